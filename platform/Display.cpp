@@ -6,6 +6,7 @@
 
 #include "platform/DisplaySdl.h"
 #include "platform/EventPump.h"
+#include "platform/ProgramEnd.h"
 #include "platform/null/NullDisplay.h"
 
 namespace platform {
@@ -48,7 +49,8 @@ bool Display::SetMode(int32_t width, int32_t height, int32_t bits, bool fullScre
 
 void Display::Present(const uint8_t* pixels, int32_t pitch,
                       const std::vector<DisplayRect>& changed) {
-    if (m_width == 0 || !pixels)
+    // A lost display shows nothing more.
+    if (m_width == 0 || !pixels || DisplayLost())
         return;
     auto upload = [&](DisplayRect rect) {
         rect.left = std::max(rect.left, 0);
@@ -61,6 +63,7 @@ void Display::Present(const uint8_t* pixels, int32_t pitch,
         m_uploaded += static_cast<uint64_t>(rect.right - rect.left) *
                       static_cast<uint64_t>(rect.bottom - rect.top);
     };
+    const uint64_t before = m_uploaded;
     if (m_wholePending) {
         m_wholePending = false;
         upload({0, 0, m_width, m_height});
@@ -68,6 +71,11 @@ void Display::Present(const uint8_t* pixels, int32_t pitch,
         for (const DisplayRect& rect : changed)
             upload(rect);
     }
+    // A still picture is not shown again: the window keeps it.
+    if (m_uploaded == before && !m_showPending)
+        return;
+    m_showPending = false;
+    ++m_shows;
     Show();
 }
 

@@ -21,6 +21,7 @@
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "net/SessionHolder.h"
+#include "platform/EventPump.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
 #include "platform/VirtualClock.h"
@@ -28,6 +29,9 @@
 #include "world/Scenario.h"
 
 namespace {
+
+// The longest rest between two passes: one tick of the game timer.
+constexpr uint32_t kRestLimitMilliseconds = 15;
 
 // "_COVEVT_PING_": the head and the local player's number, for the host's
 // game server.
@@ -194,6 +198,13 @@ void RunMainLoop() {
         } else {
             RunGameFrame();
         }
+
+        // 4. Rest until there is something to do: the next tick of the
+        // timer, a window message, or at the latest one tick's time (the
+        // network is read at the next pass). Passes that found work while
+        // they ran go on at once; the virtual clock never rests.
+        if (!ending)
+            platform::WaitForWork(kRestLimitMilliseconds);
     }
     g_shell.inMainLoop = 0;
 }
