@@ -93,6 +93,35 @@ std::vector<std::string> Literals(const std::string& code) {
     return found;
 }
 
+// The key-shaped literals of a piece of source, but those joined to a
+// name with "+" (a stem or an ending of a key built from data).
+std::vector<std::string> KeyLiterals(const std::string& code) {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '\'') {
+            for (++i; i < code.size() && code[i] != '\''; ++i)
+                if (code[i] == '\\')
+                    ++i;
+            continue;
+        }
+        if (code[i] != '"')
+            continue;
+        const size_t open = i;
+        for (++i; i < code.size() && code[i] != '"'; ++i)
+            if (code[i] == '\\')
+                ++i;
+        const std::string text = code.substr(open + 1, i - open - 1);
+        const size_t before =
+            open == 0 ? std::string::npos : code.find_last_not_of(" \t\n", open - 1);
+        const size_t after = code.find_first_not_of(" \t\n", i + 1);
+        const bool joined = (before != std::string::npos && code[before] == '+') ||
+                            (after != std::string::npos && code[after] == '+');
+        if (!joined && IsKeyShaped(text))
+            found.push_back(text);
+    }
+    return found;
+}
+
 // The end (just past) of the bracketed group that opens at `open`, strings
 // and nested brackets passed over; npos when it does not close.
 size_t GroupEnd(const std::string& code, size_t open) {
@@ -238,9 +267,8 @@ void ScanSource(const std::string& source, const std::string& file, const KeyRul
             // an expression (a choice of two keys) when they look like one.
             const bool lone =
                 literals.size() == 1 && !text.empty() && text.front() == '"' && text.back() == '"';
-            for (const std::string& literal : literals)
-                if (lone || IsKeyShaped(literal))
-                    keys.push_back({literal, file + " (" + name + ")"});
+            for (const std::string& literal : lone ? literals : KeyLiterals(text))
+                keys.push_back({literal, file + " (" + name + ")"});
         }
     }
     for (const std::string& name : rules.tables) {
@@ -254,9 +282,8 @@ void ScanSource(const std::string& source, const std::string& file, const KeyRul
                 if (end == std::string::npos)
                     continue;
                 matched.insert(name);
-                for (const std::string& literal : Literals(code.substr(open, end - open)))
-                    if (IsKeyShaped(literal))
-                        keys.push_back({literal, file + " (" + name + ")"});
+                for (const std::string& literal : KeyLiterals(code.substr(open, end - open)))
+                    keys.push_back({literal, file + " (" + name + ")"});
             }
         }
     }
@@ -278,9 +305,8 @@ void ScanSource(const std::string& source, const std::string& file, const KeyRul
             if (end == std::string::npos)
                 continue;
             matched.insert(name);
-            for (const std::string& literal : Literals(code.substr(body, end - body)))
-                if (IsKeyShaped(literal))
-                    keys.push_back({literal, file + " (" + name + ")"});
+            for (const std::string& literal : KeyLiterals(code.substr(body, end - body)))
+                keys.push_back({literal, file + " (" + name + ")"});
         }
     }
 }
@@ -321,7 +347,7 @@ const std::string kUnknown = "UNKNOWN STRING WANTED\n";
 
 TEST(TextKeys, ScannerFindsCallArgumentsTablesAndFunctionsButNotComments) {
     KeyRules rules;
-    rules.calls = {{"GetText", 1}, {"ShowStage", 3}};
+    rules.calls = {{"GetText", 1}, {"ShowStage", 3}, {"Text", 1}};
     rules.tables = {"kNames"};
     rules.functions = {"KeyOf"};
     const std::string source = R"(
@@ -330,6 +356,7 @@ TEST(TextKeys, ScannerFindsCallArgumentsTablesAndFunctionsButNotComments) {
 std::string a = g_textDatabase.GetText("PLAIN");
 std::string b = FormatDataText(g_textDatabase.GetText( "NESTED" ), {x, "lower text"});
 std::string c = g_textDatabase.GetText(big ? "CHOICE_A" : "CHOICE_B");
+std::string g = Text(name + "DESC") + g_textDatabase.GetText("STEM_" + name);
 std::string d = g_textDatabase.GetText(FormatText("%s_%d", stem, n));
 std::string e = g_textDatabase.GetText("a text, not a key");
 const std::string& GetText() const;
@@ -352,7 +379,7 @@ const char* other = KeyOf(2) ? "NOT_IN_BODY" : "";
         "CHOICE_A", "CHOICE_B", "KEY_OTHER", "KEY_ZERO", "NAME_ONE",
         "NAME_TWO", "NESTED",   "PLAIN",     "STAGE",    "a text, not a key"};
     EXPECT_EQ(found, expected);
-    EXPECT_EQ(matched, (std::set<std::string>{"GetText", "KeyOf", "ShowStage", "kNames"}));
+    EXPECT_EQ(matched, (std::set<std::string>{"GetText", "KeyOf", "ShowStage", "Text", "kNames"}));
 }
 
 // The whole tree: every key named in the sources and in the list is in the
