@@ -132,8 +132,15 @@ std::vector<std::string> Reach(const std::string& when) {
             screenshots.push_back(line.file);
         else if (line.losesDisplay)
             ReportDisplayLost("the script took the display away");
-        else if (!line.isPlay)
+        else if (!line.isPlay) {
+            // A button is pressed where the pointer is: the pointer moves
+            // there first, as a player's hand would.
+            const MessageType type = line.message.type;
+            if (type == MessageType::LeftButtonDown || type == MessageType::LeftButtonUp ||
+                type == MessageType::RightButtonDown || type == MessageType::RightButtonUp)
+                SetCursorPosition(line.message.x, line.message.y);
             PostWindowMessage(line.message);
+        }
     }
     return screenshots;
 }
