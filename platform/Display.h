@@ -113,6 +113,7 @@ private:
     bool m_fullScreen = false;
     bool m_wholePending = true;
     bool m_showPending = true;
+    std::vector<uint16_t> m_lastShown; // the picture as last uploaded
     uint64_t m_uploaded = 0;
     uint64_t m_shows = 0;
 };
