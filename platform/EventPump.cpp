@@ -270,6 +270,9 @@ void WaitForWork(uint32_t timeoutMs) {
         return;
     std::unique_lock lock(g_pump.waitingMutex);
     if (g_pump.woken || !g_pump.waiting.empty()) {
+        // The wake-up's event in SDL's queue is taken with it.
+        if (g_pump.woken && g_pump.wakeEventType != 0 && SDL_WasInit(SDL_INIT_EVENTS))
+            SDL_FlushEvent(g_pump.wakeEventType);
         g_pump.woken = false;
         return;
     }
