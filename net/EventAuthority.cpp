@@ -49,7 +49,7 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_BOOTUP_READY, Session()},
     {EVT_PLAYER_START, Session()},
     {EVT_PING, Session()},
-    // Anyone who plays may stop the clock or answer a war pact.
+    // Any player of the session may stop the clock or answer a war pact.
     {EVT_PAUSE, AnyPlayer()},
     {EVT_UNPAUSE, AnyPlayer()},
     {EVT_PAUSEADD, AnyPlayer()},
@@ -221,7 +221,7 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
     case S::Session:
         return std::nullopt;
     case S::AnyPlayer:
-        if (rights.host || rights.country >= 0)
+        if (rights.host || rights.slot >= 0)
             return std::nullopt;
         return fault;
     case S::Country:

@@ -26,8 +26,8 @@ enum class EventSender : uint8_t {
     Host,      // the host alone
     Session,   // any player of the session: the session's own and the lobby's
                // messages, which their handlers check against the sender
-    AnyPlayer, // any player who plays a country: notices that name no acting
-               // country (pause, a declined war pact)
+    AnyPlayer, // any player with a slot: notices that name no acting country
+               // (pause, a declined war pact)
     Country,   // the player who plays the acting country, or the host
 };
 

@@ -20,7 +20,8 @@ namespace sessiontest {
 
 namespace {
 
-constexpr uint32_t kPostType = EVT_UNNAMED_143; // travels, carries a number
+// Travels from any player of the session and carries a number.
+constexpr uint32_t kPostType = EVT_PAUSEADD;
 constexpr PayloadField<uint32_t> kPostValue{"value", EVENT_HEAD_SIZE};
 constexpr uint32_t kEnumerationMs = 3000;
 
