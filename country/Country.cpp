@@ -828,7 +828,9 @@ int32_t CCountry::ReadField(CFieldReader& in, ReadMarks& marks) {
         const bool savedGame = g_scenarioInfo && g_scenarioInfo->saved;
         const uint32_t controller = m_number < kCountrySlots ? g_countryController[m_number] : 0;
         if (!savedGame && (controller == 1 || controller == 2) && g_config)
-            m_treasury *= TreasuryFactor(g_config->GetWord(ConfigOffset::kDifficulty));
+            m_treasury = static_cast<float>(ClampFigure(
+                double{m_treasury} * TreasuryFactor(g_config->GetWord(ConfigOffset::kDifficulty)),
+                kMoneyRange));
         return FIELD_BLOCK_END;
     }
     case KW_VP:
