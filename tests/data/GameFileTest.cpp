@@ -183,7 +183,7 @@ TEST_F(GameFileObjectsTest, StructuralErrorsAtTheTopLevelStopTheRead) {
          "globaldata = { id = 1 }\nmecenat = { id = 2\n",
          FIELD_ERROR,
          {"globaldata 1", "mecenat 2"},
-         "(End of file inside a block) 'id = 2' Line = 3 file = test.ovg"},
+         "(End of file inside a block) 'id = 2' Line = 2 file = "},
         {"file ending inside a nested block",
          "globaldata = { id = 1 }\ncountry = { id = 3\n  army = { infantry = 1000 }\n"
          "  fleet = { warships = 5\n",
@@ -203,7 +203,8 @@ TEST_F(GameFileObjectsTest, StructuralErrorsAtTheTopLevelStopTheRead) {
         EXPECT_EQ(LoadText(c.text), c.result);
         EXPECT_EQ(g_log, c.log);
         if (c.box) {
-            EXPECT_TRUE(BoxShown(c.box));
+            EXPECT_TRUE(BoxShown(c.box)) << (boxes.texts.empty() ? "" : boxes.texts.front());
+            EXPECT_TRUE(BoxShown("test.ovg"));
         } else {
             EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
         }

@@ -17,6 +17,7 @@
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"
+#include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
@@ -68,6 +69,21 @@ CUnit* FirstUnit(uint32_t country) {
                 first = unit;
         });
     return first;
+}
+
+// An idle army of the country in the province, made for the test.
+CUnit* RaiseArmy(uint32_t country, int32_t province) {
+    CCountry* owner = CountryOfNumber(country);
+    if (!owner)
+        return nullptr;
+    auto* army = new CLandUnit(owner);
+    army->AssignNewId();
+    army->SetLocation(province);
+    army->SetStrength(2, 5000.0f);
+    army->morale = owner->GetLandMorale();
+    army->SetIdleState();
+    owner->AddUnit(army);
+    return army;
 }
 
 std::vector<uint8_t> BlockOf(COVEvent&& event) {
@@ -187,6 +203,9 @@ TEST_F(ForgedRequestsTest, AForgedRequestChangesNothingAndTheClientsOwnGoesThrou
         const CProvince* at = GetProvince(army->GetLocation());
         return at && at->neighbourCount > 0 ? at->neighbours[0].id : 0;
     };
+    // The armies asked to disband stand still.
+    const ObjectId hostReserve = RaiseArmy(kHostCountry, hostArmy->GetLocation())->GetId();
+    const ObjectId clientReserve = RaiseArmy(kClientCountry, clientArmy->GetLocation())->GetId();
     ASSERT_NE(neighbourOf(kHostCountry), 0);
     ASSERT_NE(neighbourOf(kClientCountry), 0);
 
@@ -231,7 +250,8 @@ TEST_F(ForgedRequestsTest, AForgedRequestChangesNothingAndTheClientsOwnGoesThrou
         {"unit request",
          [&](uint32_t country) {
              return Data(EVT_REQUEST_DISBAND_UNIT, g_unitRequestsId, [&](COVEventData& p) {
-                 p.Set(UnitRequestPayload::kUnit, armyOf(country));
+                 p.Set(UnitRequestPayload::kUnit,
+                       country == kHostCountry ? hostReserve : clientReserve);
              });
          }},
     };
