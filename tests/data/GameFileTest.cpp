@@ -183,7 +183,7 @@ TEST_F(GameFileObjectsTest, StructuralErrorsAtTheTopLevelStopTheRead) {
          "globaldata = { id = 1 }\nmecenat = { id = 2\n",
          FIELD_ERROR,
          {"globaldata 1", "mecenat 2"},
-         "(End of file inside a block) 'id = 2' Line = 2 file = "},
+         "(End of file inside a block) 'mecenat = {' Line = 3 file = "},
         {"file ending inside a nested block",
          "globaldata = { id = 1 }\ncountry = { id = 3\n  army = { infantry = 1000 }\n"
          "  fleet = { warships = 5\n",

@@ -285,9 +285,15 @@ TEST_F(UnitBlockTest, HugeStrengthsAreHeldWithinTheTroopTotals) {
     CLandUnit army(&country);
     ASSERT_EQ(
         ReadUnit("landunit = { infantry = 99999999999 cavalry = -5.5 artillery = 0.2 }", army), 0);
+    // A file's figures are held to what a game reaches as they are read.
+    EXPECT_EQ(army.GetRoundedInfantry(), 10000000);
+    EXPECT_EQ(army.GetRoundedCavalry(), 0);
+    EXPECT_EQ(army.GetRoundedArtillery(), 1);
+    // Figures beyond them in memory still saturate the rounding and totals.
+    army.SetStrength(2, 99999999999.0f);
+    army.SetStrength(1, -5.5f);
     EXPECT_EQ(army.GetRoundedInfantry(), 2147483647);
     EXPECT_EQ(army.GetRoundedCavalry(), -5);
-    EXPECT_EQ(army.GetRoundedArtillery(), 1);
     country.m_infantryTotal = 10;
     country.m_cavalryTotal = 3;
     army.AddToOwnerTotals();
