@@ -7,7 +7,7 @@
 #include "country/StartupTables.h"
 #include "data/Keywords.h"
 #include "dialogs/Console.h"
-#include "dialogs/GameFrame.h"
+#include "dialogs/frame/GameFrame.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/frame/PlayerLagDialog.h"
 #include "dialogs/messages/MessageLog.h"

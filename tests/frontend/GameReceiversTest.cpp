@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "country/Country.h"
-#include "dialogs/GameFrame.h"
+#include "dialogs/frame/GameFrame.h"
 #include "dialogs/GameMenu.h"
 #include "engine/Date.h"
 #include "engine/GameTimer.h"
