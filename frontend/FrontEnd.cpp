@@ -1,5 +1,6 @@
 #include "frontend/FrontEnd.h"
 
+#include "dialogs/frame/GameFrameHooks.h"
 #include "engine/CDAudio.h"
 #include "net/Receivers.h"
 
@@ -18,6 +19,12 @@ const bool g_frontEndStateRegistered = [] {
 // While no game runs the front end takes the broadcast messages.
 const bool g_frontEndReceiverRegistered =
     RegisterBroadcastReceiver(kSlotFrontEnd, &OfferToHolder<g_frontEnd>);
+
+// The game frame hands the front end the input and, in the front end, its messages.
+const bool g_frontEndFrameRegistered = [] {
+    g_gameFrameHooks.frontEnd = &OfferToHolder<g_frontEnd>;
+    return true;
+}();
 
 } // namespace
 
