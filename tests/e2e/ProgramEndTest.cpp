@@ -33,7 +33,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 // on the real clock (no virtual clock), headless.
 class BackgroundRun {
 public:
-    explicit BackgroundRun(const std::vector<std::string>& script) {
+    explicit BackgroundRun(const std::vector<std::string>& script,
+                           const std::string& extraEnv = std::string()) {
         std::string text;
         for (const std::string& line : script)
             text += line + "\n";
@@ -43,7 +44,8 @@ public:
         for (const auto& [name, value] : m_run.env)
             if (name != "ORVANDEL_VIRTUAL_CLOCK")
                 command += " " + name + "='" + value + "'";
-        command += " ORVANDEL_SCRIPT=e2e_script.txt '" ORV_PROGRAM "' 2> e2e_stderr.txt";
+        command +=
+            " " + extraEnv + " ORVANDEL_SCRIPT=e2e_script.txt '" ORV_PROGRAM "' 2> e2e_stderr.txt";
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
         if (posix_spawn(&m_pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) !=
             0)
@@ -196,8 +198,12 @@ TEST(ProgramEnd, AStillScreenRestsAndSigtermShutsDownInOrder) {
 // cause, the shutdown runs, and the program ends with its own exit code
 // within a second.
 TEST(ProgramEnd, ALostDisplayEndsTheProgramWithinASecond) {
+    // The leak check of a sanitizer build at the program's end stops every
+    // thread, the deadline's too, and takes more than a second on a busy
+    // machine: it is left out here (the next test runs with it).
     BackgroundRun run({"movie1 keyup 27", "movie2 keyup 27", "1 play scenarios\\amber_coast 1 0",
-                       "60 losedisplay"});
+                       "60 losedisplay"},
+                      "ASAN_OPTIONS=detect_leaks=0");
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.WaitForStderr("display lost:", std::chrono::seconds(90))) << run.Stderr();
     const auto lost = Clock::now();

@@ -262,6 +262,11 @@ int64_t RestMilliseconds(uint32_t timeoutMs, std::function<void()> wake = nullpt
 }
 
 void CheckRests() {
+    // What earlier tests left (a timer's wake-up, a window's own events)
+    // ends the first rests.
+    for (int i = 0; i < 50 && RestMilliseconds(20) < 15; ++i) {
+    }
+    platform::ClearWindowMessages();
     // Nothing to do: the rest lasts its time.
     EXPECT_GE(RestMilliseconds(60), 55);
     // A wake-up, a posted message or a timer event from another thread ends
@@ -292,9 +297,5 @@ TEST(EventPumpRest, WithoutADisplayTheRestEndsAtTheFirstThingToDo) {
 }
 
 TEST_F(EventPumpTest, WithAWindowTheRestEndsAtTheFirstThingToDo) {
-    // The window's own events from its making end the first rests.
-    for (int i = 0; i < 50 && RestMilliseconds(20) < 15; ++i) {
-    }
-    Drain();
     CheckRests();
 }
