@@ -199,7 +199,6 @@ const demo::DemoText kCountryTexts[] = {
     {"YEARLYDIP_PROT", "Protestant: %d\\n"},
     {"YEARLYDIP_CATH", "Catholic: %d\\n"},
     {"YEARLYDIP_MAX", "The allowance can grow no further.\\n"},
-    {"WAITING_FOR_PLAYERS", "Waiting for the other players..."},
 };
 
 } // namespace
