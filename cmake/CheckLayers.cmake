@@ -3,7 +3,8 @@
 #   cmake -DORV_SOURCE_DIR=<tree> -DORV_LAYERS=platform,engine,... -P CheckLayers.cmake
 #
 # A folder may include its own headers and those of the folders before it in
-# ORV_LAYERS. A test folder tests/<folder>/ keeps to <folder>'s place;
+# ORV_LAYERS. A layer may sit inside another's folder (ui/screen inside ui):
+# a path belongs to the longest layer folder it lies in. A test folder tests/<folder>/ keeps to <folder>'s place;
 # tests/e2e, tests/fuzz and tests/bench drive the whole program and may
 # include any folder. Every violation is named with its file and line.
 cmake_minimum_required(VERSION 3.25)
@@ -36,6 +37,21 @@ function(rank_of folder out)
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
+# layer_of(<path> <first> <out>): the longest layer folder the path lies in,
+# or <first> (the path's first folder) when it lies in no nested layer.
+function(layer_of path first out)
+  set(found "${first}")
+  set(found_length 0)
+  foreach(layer IN LISTS ORV_LAYERS)
+    string(LENGTH "${layer}" length)
+    if(path MATCHES "^${layer}/" AND length GREATER found_length)
+      set(found "${layer}")
+      set(found_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(sources)
 foreach(folder IN LISTS ORV_LAYERS ITEMS tests tools)
   if(IS_DIRECTORY "${ORV_SOURCE_DIR}/${folder}")
@@ -43,6 +59,7 @@ foreach(folder IN LISTS ORV_LAYERS ITEMS tests tools)
     list(APPEND sources ${found})
   endif()
 endforeach()
+list(REMOVE_DUPLICATES sources)
 list(SORT sources)
 
 set(violations 0)
@@ -59,6 +76,8 @@ foreach(path IN LISTS sources)
     if(folder IN_LIST whole_program_tests)
       continue()
     endif()
+    string(REGEX REPLACE "^tests/" "" tested "${relative}")
+    layer_of("${tested}" "${folder}" folder)
     if(folder STREQUAL "tools" AND depth GREATER 3)
       list(GET parts 2 program)
       tool_layer("${program}" folder)
@@ -69,6 +88,8 @@ foreach(path IN LISTS sources)
       list(GET parts 1 program)
     endif()
     tool_layer("${program}" folder)
+  else()
+    layer_of("${relative}" "${folder}" folder)
   endif()
   rank_of("${folder}" own_rank)
   if(own_rank LESS 0)
@@ -91,6 +112,10 @@ foreach(path IN LISTS sources)
         continue()
       endif()
       list(GET included_parts 1 included_folder)
+      string(REGEX REPLACE "^tests/" "" included_path "${included}")
+      layer_of("${included_path}" "${included_folder}" included_folder)
+    else()
+      layer_of("${included}" "${included_folder}" included_folder)
     endif()
     rank_of("${included_folder}" included_rank)
     if(included_rank GREATER own_rank)

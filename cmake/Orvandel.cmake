@@ -1,5 +1,12 @@
 # Shared helpers for the project's libraries, tests, fuzz targets and benchmarks.
 
+# orv_layer_target(<folder> <out>): the library target of a layer folder; a
+# nested layer folder ("ui/screen") names its library with "_" ("ui_screen").
+function(orv_layer_target folder out)
+  string(REPLACE "/" "_" target "${folder}")
+  set(${out} "${target}" PARENT_SCOPE)
+endfunction()
+
 # orv_link_folders(target scope lib...): links the folder libraries whole, so
 # that the registrations an upper folder makes in its files (broadcast
 # receivers, saved-game blocks, hooks) are in every program that links it,
@@ -7,6 +14,7 @@
 function(orv_link_folders target scope)
   foreach(lib IN LISTS ARGN)
     if(lib IN_LIST ORV_LAYERS)
+      orv_layer_target(${lib} lib)
       target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
     else()
       target_link_libraries(${target} ${scope} ${lib})
@@ -17,7 +25,8 @@ endfunction()
 # orv_folder_library(name [DEPS external...]): the static library of a source
 # folder, made of every .cpp file in it. It links the library of the nearest
 # folder below it in ORV_LAYERS, and through that one every lower folder;
-# DEPS names outside libraries only.
+# DEPS names outside libraries only. A sub-folder that is a layer of its own
+# (ui/screen inside ui) is left to its own library.
 function(orv_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   list(FIND ORV_LAYERS ${name} rank)
@@ -28,12 +37,19 @@ function(orv_folder_library name)
   while(rank GREATER 0 AND NOT below)
     math(EXPR rank "${rank} - 1")
     list(GET ORV_LAYERS ${rank} candidate)
-    if(TARGET ${candidate})
+    orv_layer_target(${candidate} candidate_target)
+    if(TARGET ${candidate_target})
       set(below ${candidate})
     endif()
   endwhile()
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(layer IN LISTS ORV_LAYERS)
+    if(layer MATCHES "^${name}/")
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${layer}/")
+    endif()
+  endforeach()
+  orv_layer_target(${name} name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -4,14 +4,14 @@
 
 #include "data/Keywords.h"
 #include "net/MousePosition.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 #include "world/MapView.h"
 
 namespace {
 
 // The unit-group keys in the order written: "group1" is group 0, "group0"
 // group 9.
-constexpr std::array<uint32_t, CMainScreen::kUnitGroupCount> kGroupKeys = {
+constexpr std::array<uint32_t, CInterfaceState::kUnitGroupCount> kGroupKeys = {
     KW_GROUP1, KW_GROUP2, KW_GROUP3, KW_GROUP4, KW_GROUP5,
     KW_GROUP6, KW_GROUP7, KW_GROUP8, KW_GROUP9, KW_GROUP0};
 
@@ -84,8 +84,8 @@ template <class Controls> void ReadPressedStates(CFieldReader& in, Controls& win
 } // namespace
 
 CDataBlock* WriteInterfaceSection() {
-    CMainScreen scratch;
-    CMainScreen& screen = g_mainScreen ? *g_mainScreen : scratch;
+    CInterfaceState scratch;
+    CInterfaceState& screen = g_interfaceState ? *g_interfaceState : scratch;
 
     CDataBlock* block = new CDataBlock();
     const MousePosition& mouse = *GetMousePosition();
@@ -94,7 +94,7 @@ CDataBlock* WriteInterfaceSection() {
     Add(*block, KW_MAPMODE, new CDataInt(g_mapMode));
     Add(*block, KW_ZOOM, new CDataInt(g_zoomShift));
     Add(*block, KW_MERCHANT, new CDataBool(screen.merchant != 0));
-    for (int index = 0; index < CMainScreen::kUnitGroupCount; ++index) {
+    for (int index = 0; index < CInterfaceState::kUnitGroupCount; ++index) {
         CDataBlock* group = new CDataBlock();
         screen.GetUnitGroup(index).ForEach(
             [group](ObjectId id) { group->AddChild(new CDataAssignment(KW_ID, id.MakeNode())); });
@@ -106,8 +106,8 @@ CDataBlock* WriteInterfaceSection() {
 }
 
 int32_t ReadInterfaceSection(CFieldReader& in) {
-    CMainScreen scratch;
-    CMainScreen& screen = g_mainScreen ? *g_mainScreen : scratch;
+    CInterfaceState scratch;
+    CInterfaceState& screen = g_interfaceState ? *g_interfaceState : scratch;
 
     for (;;) {
         int32_t result = in.ReadFieldOrClose();

@@ -3,7 +3,7 @@
 // player's screen that loading restores (cursor, map view, map mode and
 // zoom, the centre-of-trade option, the ten unit groups and the pressed
 // buttons of the religion and treasury windows). The main screen registers
-// the object with the file reader (MainScreen.cpp).
+// the object with the file reader (InterfaceState.cpp).
 #include <cstdint>
 
 #include "data/DataTree.h"

@@ -144,13 +144,13 @@ public:
 
 // Files a traveller read whole in the main game screen's traveller list:
 // true when the list took it (and owns it now). The main game screen lies
-// above the world; ui/MainScreenState.cpp sets this once, by a static
+// above the world; ui/InterfaceStateTravellers.cpp sets this once, by a static
 // registration. While it is null no screen takes a traveller (as without a
 // main game screen).
 extern bool (*g_fileTraveller)(CMecenat* traveller);
 // The main game screen's traveller list, for the handlers that send and
 // call back travellers; null (or a null answer) while there is no main game
-// screen. Set by ui/MainScreenState.cpp as g_fileTraveller.
+// screen. Set by ui/InterfaceStateTravellers.cpp as g_fileTraveller.
 extern CMecenatList* (*g_travellerList)();
 // g_travellerList's answer, null without one.
 CMecenatList* GetTravellerList();

@@ -19,7 +19,7 @@
 #include "net/InputEvent.h"
 #include "net/Receivers.h"
 #include "ui/DirtySpans.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 #include "ui/widgets/InputReceiver.h"
 #include "world/Map.h"
 #include "world/Minimap.h"
@@ -361,7 +361,7 @@ int CGameFrame::HandleInput(CInputEvent& event) {
         answer = Offer(hooks.chatEntry, event);
     if (answer == EVENT_NOT_HANDLED)
         answer = windows.HandleEvent(event);
-    if (answer == EVENT_NOT_HANDLED && g_mainScreen && !mapMenu)
+    if (answer == EVENT_NOT_HANDLED && g_interfaceState && !mapMenu)
         answer = Offer(hooks.minimap, event);
     if (answer == EVENT_NOT_HANDLED)
         answer = OfferToPanels(event);

@@ -25,7 +25,7 @@
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
 #include "platform/VirtualClock.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -228,8 +228,8 @@ void RunGameFrame() {
     if (g_netSessionHolder)
         UpdateNetStartup();
 
-    if (g_mainScreen && g_mainScreen->shadingNeeded)
-        g_mainScreen->UpdateProvinceShading();
+    if (g_interfaceState && g_interfaceState->shadingNeeded)
+        g_interfaceState->UpdateProvinceShading();
     if (!IsInFrontEnd() && g_scenario && g_scenario->gameStarted) {
         if (g_displayList)
             g_displayList->DrawAll();

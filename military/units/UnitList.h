@@ -9,6 +9,7 @@
 // galleys + warships, less the needs of the armies it carries.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/LinkedList.h"
 #include "military/units/Unit.h"
@@ -176,6 +177,24 @@ public:
     // its figure's map position.
     void VisitVisible(const std::function<bool(const CUnit&)>& filter,
                       const std::function<void(CUnit&, MapPoint)>& visitor) const;
+
+    // --- the player's selection (military/units/UnitSelection.cpp) ---
+    // The units in list order.
+    std::vector<CUnit*> Items() const;
+    // The first unit; null when empty.
+    CUnit* GetFirst() const;
+    // Appends the unit (not when already listed) and marks it selected.
+    void AddAndSelect(CUnit* unit);
+    // Takes the unit out and unmarks it; false when it was not listed.
+    bool RemoveAndDeselect(CUnit* unit);
+    // Unmarks every unit and empties the list.
+    void DeselectAll();
+    // The stacks of the listed units' provinces, asked for a unit at the
+    // screen point: A finds a unit by its figure or portrait, B only an army
+    // aboard a fleet by the fleet's cargo marker (it then has a carrier).
+    // Null when none.
+    CUnit* FindUnitAtA(int32_t screenX, int32_t screenY) const;
+    CUnit* FindUnitAtB(int32_t screenX, int32_t screenY) const;
 
     // A unit of the list is selected (set by the flag layout).
     bool selectedInStack = false;

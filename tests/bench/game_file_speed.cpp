@@ -24,7 +24,7 @@
 #include "net/Scheduler.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ struct BenchWorld {
         platform::SetBoxHandler(
             [](const std::string&, const std::string&) { return platform::BoxAnswer::Ignore; });
         BuildKeywordIndex();
-        g_mainScreen = new CMainScreen();
+        g_interfaceState = new CInterfaceState();
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
         platform::ForgetPathCache();

@@ -21,7 +21,7 @@
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "ui/DirtySpans.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 #include "ui/widgets/InputReceiver.h"
 #include "ui/widgets/PopupWindow.h"
 
@@ -116,7 +116,7 @@ protected:
         g_gameState.isInFrontEnd = [] { return g_frontEndActive; };
         g_gameState.isMultiplayerGame = [] { return g_multiplayer; };
 
-        g_mainScreen = &m_mainScreen;
+        g_interfaceState = &m_interfaceState;
         frame = std::make_unique<CGameFrame>();
         frame->AddPopup(new FakePopup("popup"));
         frame->AddWindow(new FakeWindow("window", 1, {300, 100, 500, 300}));
@@ -126,7 +126,7 @@ protected:
 
     void TearDown() override {
         DropFrame();
-        g_mainScreen = nullptr;
+        g_interfaceState = nullptr;
         g_gameFrameHooks = m_keptHooks;
         g_gameState = m_keptState;
         g_inputState = {};
@@ -154,7 +154,7 @@ protected:
 private:
     GameFrameHooks m_keptHooks;
     GameStateHooks m_keptState;
-    CMainScreen m_mainScreen;
+    CInterfaceState m_interfaceState;
 };
 
 const Log kGameRoad = {"console", "mapmenu", "button93", "popup", "log",
@@ -193,7 +193,7 @@ TEST_F(GameFrameTest, YearBookAndMapMenuCloseParts) {
 
     // Without a game screen there is no minimap.
     g_mapMenuOpen = false;
-    g_mainScreen = nullptr;
+    g_interfaceState = nullptr;
     g_log.clear();
     Input(EVT_MOUSELBUP);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "minimap"), 0);

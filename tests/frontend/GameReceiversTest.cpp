@@ -24,7 +24,7 @@
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "tests/net/RecordingReceivers.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 #include "world/GlobalsHandler.h"
 #include "world/Map.h"
 #include "world/Scenario.h"
@@ -99,7 +99,7 @@ protected:
         g_scheduler.Clear();
         g_scheduler.FlushSend();
         InitIdRegistries(g_nullId);
-        g_mainScreen = &mainScreen;
+        g_interfaceState = &mainScreen;
         g_frontEnd = &frontEnd;
         g_hostDispatcher = &dispatcher;
         g_map = &map;
@@ -113,7 +113,7 @@ protected:
 
     void TearDown() override {
         g_openGameMenu = nullptr;
-        g_mainScreen = nullptr;
+        g_interfaceState = nullptr;
         g_frontEnd = nullptr;
         g_hostDispatcher = nullptr;
         g_map = nullptr;
@@ -140,7 +140,7 @@ protected:
         return event.Execute();
     }
 
-    Recording<CMainScreen> mainScreen{"mainscreen", 7};
+    Recording<CInterfaceState> mainScreen{"mainscreen", 7};
     Recording<CFrontEnd> frontEnd{"frontend", 5};
     RecordingDispatcher dispatcher;
     Recording<CMap> map{"map", EVENT_CONSUMED};

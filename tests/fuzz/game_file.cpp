@@ -15,7 +15,7 @@
 #include "military/units/Unit.h"
 #include "net/Scheduler.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 #include "windows/YearBook.h"
 #include "world/CentreOfTrade.h"
 #include "world/Globals.h"
@@ -42,7 +42,7 @@ void ResetWorld() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         BuildKeywordIndex();
-        g_mainScreen = new CMainScreen();
+        g_interfaceState = new CInterfaceState();
         // Every top-level object has its owner linked in, so the bytes reach
         // the readers of the whole game.
         for (uint32_t keyword : {KW_GLOBALDATA, KW_PROVINCE, KW_COT, KW_COUNTRY, KW_MISSION, KW_EYR,
@@ -66,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(result == FIELD_BLOCK_END || result == FIELD_ERROR);
     SaveGameFile("saved.ovg");
     ResetWorld();
-    g_mainScreen->ClearTravellers();
+    g_interfaceState->ClearTravellers();
     return 0;
 }

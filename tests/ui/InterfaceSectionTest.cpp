@@ -9,7 +9,7 @@
 #include "net/MousePosition.h"
 #include "tests/data/TextFormatFixture.h"
 #include "ui/InterfaceSection.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 #include "world/MapView.h"
 
 namespace test {
@@ -27,14 +27,14 @@ protected:
     void TearDown() override {
         reader.Close();
         ResetScreen();
-        delete g_mainScreen;
-        g_mainScreen = nullptr;
+        delete g_interfaceState;
+        g_interfaceState = nullptr;
         FreeIdRegistries();
     }
 
     void ResetScreen() {
-        delete g_mainScreen;
-        g_mainScreen = new CMainScreen();
+        delete g_interfaceState;
+        g_interfaceState = new CInterfaceState();
         g_mousePos = MousePosition();
         SetViewCentre(0, 0);
         RecolourMap(0, 0);
@@ -50,7 +50,7 @@ protected:
 
     std::vector<ObjectId> Group(int index) {
         std::vector<ObjectId> ids;
-        g_mainScreen->GetUnitGroup(index).ForEach([&](ObjectId id) { ids.push_back(id); });
+        g_interfaceState->GetUnitGroup(index).ForEach([&](ObjectId id) { ids.push_back(id); });
         return ids;
     }
 
@@ -73,12 +73,12 @@ TEST_F(InterfaceSectionTest, InterfaceWritesTheScreenAndReadsItBack) {
     SetViewCentre(5000, 2000);
     RecolourMap(0, 3);
     SetZoomShift(2);
-    g_mainScreen->merchant = 1;
-    g_mainScreen->GetUnitGroup(0).AddTail(first.GetId());
-    g_mainScreen->GetUnitGroup(9).AddTail(second.GetId());
-    g_mainScreen->GetUnitGroup(9).AddTail(first.GetId());
-    g_mainScreen->religionWindow.controls[7].button.Press();
-    g_mainScreen->treasuryWindow.controls[1].button.Press();
+    g_interfaceState->merchant = 1;
+    g_interfaceState->GetUnitGroup(0).AddTail(first.GetId());
+    g_interfaceState->GetUnitGroup(9).AddTail(second.GetId());
+    g_interfaceState->GetUnitGroup(9).AddTail(first.GetId());
+    g_interfaceState->religionWindow.controls[7].button.Press();
+    g_interfaceState->treasuryWindow.controls[1].button.Press();
 
     const std::string printed = Print(WriteInterfaceSection());
     EXPECT_EQ(
@@ -104,21 +104,21 @@ TEST_F(InterfaceSectionTest, InterfaceWritesTheScreenAndReadsItBack) {
     EXPECT_EQ(g_viewCentreY, 2000);
     EXPECT_EQ(g_mapMode, 3);
     EXPECT_EQ(g_zoomShift, 2);
-    EXPECT_EQ(g_mainScreen->merchant, 1);
+    EXPECT_EQ(g_interfaceState->merchant, 1);
     EXPECT_EQ(Group(0), std::vector<ObjectId>{first.GetId()});
     EXPECT_EQ(Group(9), (std::vector<ObjectId>{second.GetId(), first.GetId()}));
     EXPECT_TRUE(Group(1).empty());
-    EXPECT_TRUE(g_mainScreen->religionWindow.controls[7].button.IsPressed());
-    EXPECT_EQ(Pressed(g_mainScreen->treasuryWindow), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
+    EXPECT_TRUE(g_interfaceState->religionWindow.controls[7].button.IsPressed());
+    EXPECT_EQ(Pressed(g_interfaceState->treasuryWindow), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
     EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(InterfaceSectionTest, InterfaceReadingKeepsWhatTheBlockDoesNotChange) {
     Registered known(5);
-    g_mainScreen->merchant = 1;
-    CButton& held = g_mainScreen->treasuryWindow.controls[0].button;
+    g_interfaceState->merchant = 1;
+    CButton& held = g_interfaceState->treasuryWindow.controls[0].button;
     held.soundLatch = 1;
-    g_mainScreen->treasuryWindow.controls[1].button.Press();
+    g_interfaceState->treasuryWindow.controls[1].button.Press();
 
     // "no" keeps the flag; an id of a vanished object is dropped; a list of
     // four entries touches four controls, and a 0 releases nothing.
@@ -126,9 +126,9 @@ TEST_F(InterfaceSectionTest, InterfaceReadingKeepsWhatTheBlockDoesNotChange) {
         "{ merchant = no group3 = { id = { type = 4712 id = 77 } id = { type = 4712 id = 5 } } "
         "treasury = { 1 0 0 1 } }");
     EXPECT_EQ(ReadInterfaceSection(reader), FIELD_BLOCK_END);
-    EXPECT_EQ(g_mainScreen->merchant, 1);
+    EXPECT_EQ(g_interfaceState->merchant, 1);
     EXPECT_EQ(Group(2), std::vector<ObjectId>{known.GetId()});
-    EXPECT_EQ(Pressed(g_mainScreen->treasuryWindow), (std::vector<uint8_t>{1, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(Pressed(g_interfaceState->treasuryWindow), (std::vector<uint8_t>{1, 1, 0, 1, 0, 0}));
     EXPECT_EQ(held.soundLatch, 0);
     EXPECT_EQ(held.frame, CButton::kFrameDown);
 

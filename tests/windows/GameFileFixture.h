@@ -24,7 +24,7 @@
 #include "platform/Files.h"
 #include "tests/TestSupport.h"
 #include "tests/data/TextFormatFixture.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 #include "windows/YearBook.h"
 #include "world/CentreOfTrade.h"
 #include "world/Globals.h"
@@ -44,8 +44,8 @@ protected:
 
     void TearDown() override {
         ResetWorld();
-        delete g_mainScreen;
-        g_mainScreen = nullptr;
+        delete g_interfaceState;
+        g_interfaceState = nullptr;
         g_gameTimer.reset();
     }
 
@@ -53,8 +53,8 @@ protected:
     // demo scenario's start, 1 March 1560.
     void ResetWorld() {
         g_scheduler.Clear();
-        delete g_mainScreen;
-        g_mainScreen = new CMainScreen();
+        delete g_interfaceState;
+        g_interfaceState = new CInterfaceState();
         DeleteAllCombats(); // before the units their sides list
         DeleteAllCountries();
         for (CProvince& province : g_provinces) {

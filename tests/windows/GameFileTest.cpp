@@ -202,9 +202,9 @@ TEST_F(GameFileTest, SaveLoadSaveGivesIdenticalBytes) {
     CopyDemoScenario();
     ASSERT_EQ(Load("scenarios\\amber_coast.ovg"), FIELD_BLOCK_END) << AllBoxes();
     // Some screen state and a traveller, so that every object is written.
-    g_mainScreen->merchant = 1;
+    g_interfaceState->merchant = 1;
     g_viewCentreX = 4000;
-    g_mainScreen->GetUnitGroup(0).AddTail(Units(g_countries[1]->m_units).front()->GetId());
+    g_interfaceState->GetUnitGroup(0).AddTail(Units(g_countries[1]->m_units).front()->GetId());
     // A battle of the last English army against the first French one.
     const auto idText = [](const CUnit* unit) {
         return "id = { type = " + std::to_string(unit->GetId().type) +
@@ -284,7 +284,7 @@ TEST_F(GameFileTest, TreatiesSaveLoadSaveGiveIdenticalBytes) {
 
 TEST_F(GameFileTest, MultiplayerSaveHasNoInterfaceAndNoTravellers) {
     ASSERT_EQ(LoadText("mecenat = { source = 101 }\n"), FIELD_BLOCK_END);
-    ASSERT_EQ(g_mainScreen->travellers.GetCount(), 1u);
+    ASSERT_EQ(g_interfaceState->travellers.GetCount(), 1u);
 
     CNetSession session;
     session.m_active = 1;

@@ -1,6 +1,6 @@
 // The parts of the main game screen that a saved game keeps.
 #include "engine/CriticalError.h"
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 #include "world/Mecenat.h"
 
 namespace {
@@ -8,21 +8,21 @@ namespace {
 // A traveller read from a saved game joins the screen's traveller list.
 const bool g_travellerFilerRegistered = [] {
     g_fileTraveller = [](CMecenat* traveller) {
-        return g_mainScreen && g_mainScreen->travellers.AddTail(traveller);
+        return g_interfaceState && g_interfaceState->travellers.AddTail(traveller);
     };
     g_travellerList = []() -> CMecenatList* {
-        return g_mainScreen ? &g_mainScreen->travellers : nullptr;
+        return g_interfaceState ? &g_interfaceState->travellers : nullptr;
     };
     return true;
 }();
 
 } // namespace
 
-CMainScreen::~CMainScreen() {
+CInterfaceState::~CInterfaceState() {
     ClearTravellers();
 }
 
-CObjectIdList& CMainScreen::GetUnitGroup(int index) {
+CObjectIdList& CInterfaceState::GetUnitGroup(int index) {
     if (index < 0 || index >= kUnitGroupCount) {
         DebugPrint("Array bounds violation.\n");
         index = 0;
@@ -30,6 +30,6 @@ CObjectIdList& CMainScreen::GetUnitGroup(int index) {
     return m_unitGroups[static_cast<size_t>(index)];
 }
 
-void CMainScreen::ClearTravellers() {
+void CInterfaceState::ClearTravellers() {
     travellers.DeleteAll();
 }

@@ -1,4 +1,4 @@
-#include "ui/MainScreen.h"
+#include "ui/InterfaceState.h"
 
 #include "data/GameFile.h"
 #include "data/Keywords.h"
@@ -6,17 +6,17 @@
 #include "ui/InterfaceSection.h"
 #include "world/Mecenat.h"
 
-CMainScreen* g_mainScreen = nullptr;
+CInterfaceState* g_interfaceState = nullptr;
 
 namespace {
 
 // The main screen takes the game-winner broadcast.
 const bool g_mainScreenRegistered =
-    RegisterBroadcastReceiver(kSlotMainScreen, &OfferToHolder<g_mainScreen>);
+    RegisterBroadcastReceiver(kSlotMainScreen, &OfferToHolder<g_interfaceState>);
 
 } // namespace
 
-int CMainScreen::HandleMessage(COVEvent& event) {
+int CInterfaceState::HandleMessage(COVEvent& event) {
     travellers.HandleEvent(event);
     return EVENT_NOT_HANDLED;
 }
@@ -39,8 +39,8 @@ int32_t ReadTraveller(CFieldReader& in) {
 
 // The travellers in the order they were filed.
 void WriteTravellers(CGameFileOutput& out) {
-    if (g_mainScreen)
-        g_mainScreen->travellers.ForEach(
+    if (g_interfaceState)
+        g_interfaceState->travellers.ForEach(
             [&](CMecenat* traveller) { out.Write(traveller->Write()); });
 }
 

@@ -1,7 +1,11 @@
 #pragma once
-// The main game screen; its message handler takes the game-winner broadcast
-// (EVT_GAME_WINNER) directly and offers every message it is given to the
-// travellers.
+// The part of the main game screen that lies below the windows: what a saved
+// game keeps of the player's interface (the unit groups, the window controls,
+// the automatic-merchants choice) and the travellers on the map. The main game
+// screen (ui/screen/MainScreen.h) is one; without a screen (computer-only
+// runs, the tests of the lower folders) a plain one may stand in. Its message
+// handler takes the game-winner broadcast (EVT_GAME_WINNER) and offers every
+// message it is given to the travellers.
 #include <array>
 #include <cstdint>
 
@@ -10,15 +14,15 @@
 #include "ui/WindowControl.h"
 #include "world/Mecenat.h"
 
-class CMainScreen : public CMessageReceiver {
+class CInterfaceState : public CMessageReceiver {
 public:
     static constexpr int kUnitGroupCount = 10;
 
-    CMainScreen() = default;
+    CInterfaceState() = default;
     // Deletes the travellers.
-    ~CMainScreen() override;
-    CMainScreen(const CMainScreen&) = delete;
-    CMainScreen& operator=(const CMainScreen&) = delete;
+    ~CInterfaceState() override;
+    CInterfaceState(const CInterfaceState&) = delete;
+    CInterfaceState& operator=(const CInterfaceState&) = delete;
 
     int HandleMessage(COVEvent& event) override;
 
@@ -48,5 +52,6 @@ private:
     std::array<CObjectIdList, kUnitGroupCount> m_unitGroups;
 };
 
-// Made at start-up; null before.
-extern CMainScreen* g_mainScreen;
+// The main game screen's part while a screen exists (or a stand-in); null
+// before.
+extern CInterfaceState* g_interfaceState;

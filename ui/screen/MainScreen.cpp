@@ -1,0 +1,299 @@
+// The main game screen: construction and teardown, the sidebar's buttons,
+// the info-window switch and the drawing of the screen.
+#include "ui/screen/MainScreen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "country/CountryVariants.h"
+#include "engine/CriticalError.h"
+#include "engine/Display.h"
+#include "engine/DisplayList.h"
+#include "engine/Font.h"
+#include "engine/TextDatabase.h"
+#include "net/InputEvent.h"
+#include "ui/widgets/PopupHost.h"
+#include "ui/widgets/TextArea.h"
+#include "windows/base/AreYouSureDialog.h"
+#include "windows/base/InfoWindow.h"
+#include "windows/map/MapMenu.h"
+#include "world/MapModes.h"
+#include "world/MapView.h"
+
+CMainScreen* g_mainScreen = nullptr;
+constinit MainScreenHooks g_mainScreenHooks;
+
+namespace {
+
+constexpr char kButtonFile[] = "config\\buttons.txt";
+constexpr char kEmptyPanel[] = "gfx\\interface\\iw_none.bmp";
+constexpr char kLabelFont[] = "gfx\\fonts\\garamond14bold.bmp";
+constexpr char kCaptionFont[] = "gfx\\fonts\\garamond14bold.bmp";
+
+// The order the windows are made in (window 0 first, by itself).
+constexpr std::array<int32_t, 25> kWindowOrder = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 1, 13,
+                                                  14, 15, 16, 17, 18, 20, 19, 21, 22, 23, 24, 25};
+
+// The buttons the screen listens to.
+constexpr std::array<int32_t, 42> kListenedButtons = {
+    70, 60, 61, 62, 48, 59, 6,  7,  64, 92, 66, 68, 69, 67, 65, 41, 42, 43, 73, 74, 75,
+    76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 88, 87, 93, 0,  1,  2,  3,  4,  5,  72};
+
+struct SidebarPlace {
+    int32_t id;
+    int32_t x;
+    int32_t y;
+};
+// Buttons 71 and 72 (quick save and load) are parked off the screen.
+constexpr std::array<SidebarPlace, 19> kSidebarPlaces = {{
+    {60, 136, 481}, {61, 96, 481},      {62, 60, 481},      {48, 88, 571}, {59, 192, 496},
+    {6, 20, 579},   {7, 168, 579},      {64, 84, 3},        {66, 156, 10}, {67, 192, 28},
+    {68, 38, 10},   {69, 6, 28},        {41, 32, 450},      {42, 92, 447}, {43, 148, 449},
+    {65, 0, 496},   {71, 10000, 10000}, {72, 10000, 10000}, {93, 768, 8},
+}};
+
+// The windows that show the selection hand their input to the move order.
+bool ShowsSelection(int32_t id) {
+    return id == WINDOW_ARMY || id == WINDOW_LAND_BATTLE || id == WINDOW_SIEGE ||
+           id == WINDOW_NAVAL_BATTLE || id == WINDOW_NAVY;
+}
+
+// The empty panel's text, "PLEASESELECT", centred in a column from x = 32.
+void LabelEmptyPanel(CInfoWindow& panel) {
+    if (!panel.image || !panel.MakeImagePrivate() || !panel.image)
+        return;
+    CTextArea text(160, 200, 0);
+    text.font = g_fonts.Get(kLabelFont);
+    text.SetTextColoured(g_textDatabase.GetText("PLEASESELECT"), 0xFFFF);
+    text.SetDestination(panel.image);
+    text.SetPosition(32, panel.GetHeight() / 2 - text.GetContentHeight() / 2);
+    text.Draw(0);
+}
+
+std::unique_ptr<CCountry> MakeMainScreen(uint32_t number) {
+    return std::make_unique<CMainScreen>(number);
+}
+
+const bool g_registered = [] {
+    g_countryVariants.mainScreen = &MakeMainScreen;
+    g_infoWindowScreen.handleCommand = [](CMainScreen& screen, int32_t id) {
+        screen.OnButtonCommand(id);
+    };
+    g_infoWindowScreen.carryOutConfirmed = [](CMainScreen& screen, int32_t kind) {
+        screen.CarryOutConfirmed(kind);
+    };
+    g_infoWindowScreen.issueMoveOrder = [](CMainScreen& screen, COVEvent& event) {
+        return screen.IssueMoveOrder(event);
+    };
+    return true;
+}();
+
+} // namespace
+
+CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
+    g_mainScreen = this;
+    g_interfaceState = this;
+    loansCountry = this;
+
+    buttons = std::make_unique<CInterfaceButtonTable>(kButtonFile);
+    m_placeholder = std::make_unique<CInterfaceButton>(InterfaceButtonKind::Press, nullptr);
+
+    auto panel = std::make_unique<CInfoWindow>(this, kEmptyPanel);
+    LabelEmptyPanel(*panel);
+    infoWindows[0] = std::move(panel);
+    for (int32_t id : kWindowOrder) {
+        if (ShowsSelection(id))
+            infoWindows[static_cast<size_t>(id)] =
+                std::make_unique<CSelectionWindow>(this, kEmptyPanel);
+        else
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CInfoWindow>(this, kEmptyPanel);
+    }
+
+    for (int32_t id : kListenedButtons)
+        Button(id).listener = this;
+    Button(71).listener = this;
+    Button(93).hotkey = 19;
+
+    m_drawable = std::make_unique<CScreenDrawable>(*this);
+    if (g_displayList)
+        for (const auto& [layer, pass] : kDrawEntries)
+            g_displayList->Add(m_drawable.get(), layer, pass);
+    AddPanelToFrame(this);
+    activeWindow = 0;
+    previousWindow = 0;
+}
+
+CMainScreen::~CMainScreen() {
+    RemovePanelFromFrame(this);
+    confirmDialog.reset();
+    mapMenu.reset();
+    selection.DeselectAll();
+    menuUnits.RemoveAll();
+    m_drawable.reset();
+    for (auto& window : infoWindows)
+        window.reset();
+    buttons.reset();
+    if (g_interfaceState == this)
+        g_interfaceState = nullptr;
+    if (g_mainScreen == this)
+        g_mainScreen = nullptr;
+}
+
+CInterfaceButton& CMainScreen::Button(int32_t id) {
+    if (buttons)
+        if (CInterfaceButton* button = buttons->Get(id))
+            return *button;
+    const char* name = GetInterfaceButtonName(id);
+    DebugPrint("missing interface button %s (%d)\n", name ? name : "?", id);
+    m_placeholder->SetPosition(-1000, -1000);
+    m_placeholder->listener = nullptr;
+    return *m_placeholder;
+}
+
+void CMainScreen::PlaceSidebarButtons() {
+    for (const SidebarPlace& place : kSidebarPlaces)
+        Button(place.id).SetPosition(place.x, place.y);
+}
+
+void CMainScreen::HideAllButtons() {
+    if (buttons)
+        buttons->HideAll();
+}
+
+void CMainScreen::SetStatusText(const char* title, const char* text) {
+    std::snprintf(caption1, sizeof caption1, "%s", title ? title : "");
+    std::snprintf(caption2, sizeof caption2, "%s", text ? text : "");
+}
+
+CInfoWindow* CMainScreen::GetInfoWindow(int32_t id) const {
+    if (id < 0 || id >= kInfoWindowCount)
+        return nullptr;
+    return infoWindows[static_cast<size_t>(id)].get();
+}
+
+void CMainScreen::ShowInfoWindow(int32_t id) {
+    if (id < 0 || id >= kInfoWindowCount) {
+        DebugPrint("Array bounds violation.\n");
+        id = WINDOW_NONE;
+    }
+    menuWasOpen = mapMenu ? 1 : 0;
+    if (CInfoWindow* active = GetInfoWindow(activeWindow))
+        active->Hide();
+    previousWindow = activeWindow;
+
+    if (id == WINDOW_NONE) {
+        SetStatusText("", "");
+        switch (g_mapMode) {
+        case 2:
+            ShowInfoWindow(WINDOW_GOODS);
+            return;
+        case 3:
+            ShowInfoWindow(WINDOW_FOREIGN_PROVINCE);
+            return;
+        case 5:
+            ShowInfoWindow(WINDOW_DIPLOMACY);
+            return;
+        case 10:
+            RecolourMap(static_cast<int32_t>(GetNumber()), 1);
+            break;
+        default:
+            break;
+        }
+    }
+
+    g_viewingCountry = static_cast<int32_t>(GetNumber());
+    activeWindow = id;
+    HideAllButtons();
+    PlaceSidebarButtons();
+
+    if (id == WINDOW_ARMY || id == WINDOW_LAND_BATTLE || id == WINDOW_NAVAL_BATTLE ||
+        id == WINDOW_NAVY) {
+        if (selection.IsEmpty())
+            activeWindow = WINDOW_NONE;
+    } else if (id != WINDOW_SIEGE && !selection.IsEmpty()) {
+        selection.DeselectAll();
+    }
+
+    if (CInfoWindow* window = GetInfoWindow(activeWindow)) {
+        window->SetPosition(kWindowX, kWindowY);
+        window->Show();
+    }
+}
+
+void CMainScreen::RefreshInfoWindow() {
+    ShowInfoWindow(activeWindow);
+}
+
+void CMainScreen::SetMapMenu(std::unique_ptr<CMapMenu> menu) {
+    mapMenu = std::move(menu);
+}
+
+int CMainScreen::DispatchToMapMenu(COVEvent& event) {
+    if (!mapMenu)
+        return EVENT_NOT_HANDLED;
+    const int answer = mapMenu->HandleEvent(event);
+    if (answer != DRAWABLE_DELETE_ME)
+        return answer;
+    mapMenu.reset();
+    menuUnits.RemoveAll();
+    commandUnits = &selection;
+    commandProvince = g_selectedProvince;
+    SetSelectedObject(nullptr);
+    if (!selection.IsEmpty())
+        SetSelectedObject(selection.GetFirst());
+    return EVENT_CONSUMED;
+}
+
+void CMainScreen::Confirm(const std::string& question, int32_t kind) {
+    confirmDialog = std::make_unique<CAreYouSureDialog>(question, kind, this);
+}
+
+void CMainScreen::CarryOutConfirmed(int32_t) {
+    // The confirmed actions come with the commands.
+}
+
+void CMainScreen::OnButtonCommand(int32_t) {
+    // The interface commands come with later work.
+}
+
+bool CMainScreen::IsDragging() const {
+    if (!buttonDown)
+        return false;
+    const MousePosition* mouse = GetMousePosition();
+    return std::abs(mouse->x - dragStartX) + std::abs(mouse->y - dragStartY) > kDragDistance;
+}
+
+void CMainScreen::DrawScreen(int32_t pass) {
+    CImage* screen = g_screen.get();
+    if (!screen)
+        return;
+    switch (pass) {
+    case 0: {
+        if (IsMouseButtonHeld() && IsDragging()) {
+            const MousePosition* mouse = GetMousePosition();
+            screen->penColour = 0xFFFF;
+            screen->DrawLine(dragStartX, dragStartY, mouse->x, dragStartY);
+            screen->DrawLine(mouse->x, dragStartY, mouse->x, mouse->y);
+            screen->DrawLine(mouse->x, mouse->y, dragStartX, mouse->y);
+            screen->DrawLine(dragStartX, mouse->y, dragStartX, dragStartY);
+        }
+        if (CInfoWindow* window = GetInfoWindow(activeWindow))
+            window->Draw(0);
+        if (confirmDialog)
+            confirmDialog->Draw(0);
+        break;
+    }
+    case 2:
+        if (CFont* font = g_fonts.Get(kCaptionFont)) {
+            font->DrawTextCentred(caption1, 112, 70, screen, 0);
+            font->DrawTextCentred(caption2, 112, 84, screen, 0);
+        }
+        break;
+    case 5:
+        if (mapMenu)
+            mapMenu->Draw(0);
+        break;
+    default:
+        break;
+    }
+}

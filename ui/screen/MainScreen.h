@@ -1,0 +1,240 @@
+#pragma once
+// The main game screen: the country of the human player at this machine and,
+// in the same object, the game screen around the map (the sidebar with its
+// info windows and captions, the date bar, the interface buttons, the unit
+// selection, picking on the map, map clicks, the drag box and move orders).
+// The country factory makes it for the country the local player controls
+// (g_countryVariants.mainScreen); g_mainScreen points to it while it lives.
+//
+// Its message handler (HandleMessage) takes the place of the country's: it
+// sees every message addressed to the player's country and every input event
+// the game frame routes to its panels, and hands them on in a fixed order
+// (the year book, the country's own dispatcher, an open confirmation dialog,
+// the active info window, then the map's mouse handling).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "country/Country.h"
+#include "engine/Drawable.h"
+#include "military/units/UnitList.h"
+#include "ui/InterfaceState.h"
+#include "ui/widgets/InputReceiver.h"
+#include "ui/widgets/InterfaceButton.h"
+#include "windows/YearBook.h"
+
+class CAreYouSureDialog;
+class CInfoWindow;
+class CMapMenu;
+class CUnit;
+
+// Hit codes of CMainScreen::PickAt.
+enum PickCode : int32_t {
+    PICK_NOTHING = 0,
+    PICK_OWN_UNIT = 1,
+    PICK_FOREIGN_UNIT = 2,
+    PICK_OWN_UNIT_BY_LIST = 3,
+    PICK_FOREIGN_UNIT_BY_LIST = 4,
+    PICK_OWN_TRADING_POST = 5,
+    PICK_OWN_LARGE_CITY = 6,
+    PICK_OWN_CITY = 7,
+    PICK_UNOWNED = 8,
+    PICK_FOREIGN_PROVINCE = 9,
+    PICK_PORT = 10,
+    PICK_SEA_ZONE = 11,
+    PICK_CENTRE_OF_TRADE = 12,
+    PICK_CENTRE_OWNER_MARKER = 13,
+    PICK_CAPITAL_MARKER = 14,
+    PICK_CONSTRUCTION = 15,
+    PICK_CARRIED_UNIT = 16,
+    PICK_UNDISCOVERED = 17,
+};
+
+// The info windows of the sidebar by id.
+enum InfoWindowId : int32_t {
+    WINDOW_NONE = 0,
+    WINDOW_SEA_ZONE = 1,
+    WINDOW_DIPLOMACY = 2,
+    WINDOW_ARMY = 3,
+    WINDOW_TRADE_CENTRE = 4,
+    WINDOW_LAND_BATTLE = 5,
+    WINDOW_SIEGE = 6,
+    WINDOW_NAVAL_BATTLE = 7,
+    WINDOW_NAVY = 8,
+    WINDOW_PROVINCE = 9,
+    WINDOW_FOREIGN_PROVINCE = 10,
+    WINDOW_BUY_ARMY = 11,
+    WINDOW_BUY_NAVY = 12,
+    WINDOW_GOODS = 17,
+    WINDOW_COUNTRY = 22,
+};
+constexpr int32_t kInfoWindowCount = 26;
+
+// Cursor kinds of the game frame's cursor table.
+enum CursorKind : int32_t {
+    CURSOR_ATTACK_ARMY = 0,
+    CURSOR_ATTACK_NAVY = 1,
+    CURSOR_CLICK = 2,
+    CURSOR_ENTER_PORT = 3,
+    CURSOR_EXPLORE_ARMY = 4,
+    CURSOR_EXPLORE_NAVY = 5,
+    CURSOR_ILLEGAL = 6,
+    CURSOR_LOAD = 7,
+    CURSOR_MOVE_ARMY = 8,
+    CURSOR_MOVE_NAVY = 9,
+    CURSOR_SELECT = 10,
+    CURSOR_SEND_COLONIST = 11,
+    CURSOR_SEND_MERCHANT = 12,
+    CURSOR_UNLOAD = 13,
+    CURSOR_SMALL = 14,
+};
+
+// What the screen asks of the layers above it (the game frame, the map
+// command menu's builder and the commands, which come with later work). A
+// null entry answers as a game without that part: nothing happens.
+struct MainScreenHooks {
+    // The game frame's cursor of the kind (CGameFrame::SetCursor).
+    void (*setCursor)(int32_t kind) = nullptr;
+    // The right click the active window did not take: the map command menu
+    // is built and opened; EVENT_CONSUMED when it was.
+    int (*openMapMenu)(COVEvent& event) = nullptr;
+};
+extern constinit MainScreenHooks g_mainScreenHooks;
+
+class CMainScreen : public CCountry,
+                    public CYearBook,
+                    public CInterfaceState,
+                    public CInputReceiver,
+                    public CButtonCommandListener {
+public:
+    // The sidebar's width and the active window's place.
+    static constexpr int32_t kSidebarWidth = 224;
+    static constexpr int32_t kWindowX = 0;
+    static constexpr int32_t kWindowY = 103;
+    // The drag box starts beyond this distance (horizontal plus vertical).
+    static constexpr int32_t kDragDistance = 16;
+    // The display-list entries of the screen: layer and pass.
+    static constexpr std::array<std::array<int32_t, 2>, 5> kDrawEntries = {
+        {{1250, 0}, {400, 3}, {2202, 2}, {9000, 5}, {2400, 4}}};
+
+    explicit CMainScreen(uint32_t number);
+    ~CMainScreen() override;
+    CMainScreen(const CMainScreen&) = delete;
+    CMainScreen& operator=(const CMainScreen&) = delete;
+
+    // --- the message handler ---
+    int HandleMessage(COVEvent& event) override;
+    // The panel, drawable and country entries all lead to HandleMessage.
+    int HandleEvent(COVEvent& event) override { return HandleMessage(event); }
+
+    // --- commands ---
+    // An interface button's command. The commands themselves come with later
+    // work; here the map-mode buttons re-place the sidebar.
+    void OnButtonCommand(int32_t id) override;
+    // The action a confirmation dialog's OK confirmed (kinds 0 to 9).
+    void CarryOutConfirmed(int32_t kind);
+    // Opens the confirmation dialog with the question (the screen owns it;
+    // an open one is replaced).
+    void Confirm(const std::string& question, int32_t kind);
+    CAreYouSureDialog* GetConfirmDialog() const { return confirmDialog.get(); }
+
+    // --- the sidebar ---
+    void PlaceSidebarButtons();
+    void HideAllButtons();
+    // The button of the id; a missing one is reported by name and a hidden
+    // placeholder answers in its place.
+    CInterfaceButton& Button(int32_t id);
+    void SetStatusText(const char* title, const char* text);
+    // Switches the sidebar to window id (0 to 25; another id is reported and
+    // shows window 0).
+    void ShowInfoWindow(int32_t id);
+    void RefreshInfoWindow();
+    CInfoWindow* GetInfoWindow(int32_t id) const;
+    // The screen's draw passes 0 to 5.
+    void DrawScreen(int32_t pass);
+    // The open map command menu, null when none; the screen takes ownership.
+    void SetMapMenu(std::unique_ptr<CMapMenu> menu);
+    CMapMenu* GetMapMenu() const { return mapMenu.get(); }
+    // Offers the event to the open map command menu: 0 with none, the
+    // menu's answer, or EVENT_CONSUMED after it closed itself.
+    int DispatchToMapMenu(COVEvent& event);
+
+    // --- picking and selection ---
+    int32_t PickAt(int32_t x, int32_t y);
+    int32_t PickProvinceAt(int32_t x, int32_t y);
+    bool IsPointOnInterface(int32_t x, int32_t y) const;
+    bool IsSelectable(const CUnit& unit) const;
+    virtual void SelectUnit(CUnit* unit);
+    void DeselectUnit(CUnit* unit);
+    void ShowUnitWindow();
+    void UpdatePointer();
+    bool IsDragging() const;
+    CIdEntity* GetSelectedObject() const;
+    void SetSelectedObject(const CUnit* unit);
+    CUnitList& GetSelection() { return selection; }
+
+    // --- mouse on the map ---
+    int HandleLeftRelease(COVEvent& event, int result);
+    int HandleDoubleClick(COVEvent& event, int result);
+    int IssueMoveOrder(COVEvent& event);
+
+    // The countries' selection of units the screen shows.
+    CUnitList selection;
+    // 1 when the selection holds fleets, 0 armies.
+    uint8_t isNaval = 0;
+    CUnitList menuUnits;
+    CUnitList* commandUnits = nullptr;
+    int32_t commandProvince = 0;
+    ObjectId selectedObjectId;
+
+    // The last pick.
+    CUnit* pickedUnit = nullptr;
+    int32_t pickedProvince = 0;
+    int32_t pickedCentreProvince = 0;
+
+    std::unique_ptr<CInterfaceButtonTable> buttons;
+    int32_t shownCentreOfTrade = 0;
+    uint8_t menuWasOpen = 0;
+    std::array<std::unique_ptr<CInfoWindow>, kInfoWindowCount> infoWindows;
+    int32_t activeWindow = 0;
+    int32_t previousWindow = 0;
+    CCountry* loansCountry = nullptr;
+    char caption1[256] = {};
+    char caption2[256] = {};
+    int32_t dragStartX = 0;
+    int32_t dragStartY = 0;
+    uint8_t buttonDown = 0;
+    int32_t lastGroup = -1;
+    uint8_t autoMerchants = 0;
+
+private:
+    // The screen's entries in the display list: each draws its pass.
+    class CScreenDrawable : public Drawable {
+    public:
+        CScreenDrawable(CMainScreen& screen) : m_screen(screen) {}
+        void Draw(int32_t param) override { m_screen.DrawScreen(param); }
+
+    private:
+        CMainScreen& m_screen;
+    };
+
+    void UpdateButtonStates();
+    int HandleDragBox(int32_t x, int32_t y);
+    // Selects the unit after a click: the selection sound, the Shift rules.
+    int ClickUnit(CUnit& unit);
+    void ClickProvince(int32_t code, int32_t x, int32_t y);
+    void PlayInterfaceSound(uint32_t id) const;
+    // The small animation at the map point of a move order: accepted or
+    // refused.
+    void PlayMoveAnimation(int32_t mapX, int32_t mapY, bool accepted);
+    bool ShiftHeld() const;
+
+    std::unique_ptr<CAreYouSureDialog> confirmDialog;
+    std::unique_ptr<CMapMenu> mapMenu;
+    std::unique_ptr<CScreenDrawable> m_drawable;
+    std::unique_ptr<CInterfaceButton> m_placeholder;
+};
+
+// The screen while it lives; null before and after.
+extern CMainScreen* g_mainScreen;

@@ -1,0 +1,248 @@
+// The main game screen: what lies under a screen point (PickAt), the unit
+// selection and the pointer's shape.
+#include <vector>
+
+#include "engine/CriticalError.h"
+#include "engine/ObjectId.h"
+#include "military/units/LandUnit.h"
+#include "military/units/NavalUnit.h"
+#include "net/InputEvent.h"
+#include "ui/screen/MainScreen.h"
+#include "windows/base/InfoWindow.h"
+#include "windows/map/MapMenu.h"
+#include "world/City.h"
+#include "world/MapModes.h"
+#include "world/MapView.h"
+#include "world/Province.h"
+
+namespace {
+
+// The map-mode flag bits the picking reads.
+constexpr uint32_t kPickUnits = 1;
+
+CProvince* ProvinceRecord(int32_t id) {
+    if (id < kFirstProvinceId || id > kLastProvinceId)
+        return nullptr;
+    return &g_provinces[static_cast<size_t>(id)];
+}
+
+bool IsSeaProvince(int32_t id) {
+    const CProvince* province = ProvinceRecord(id);
+    return province && province->IsSea();
+}
+
+bool Discovered(const CProvince& province, uint32_t country) {
+    return country < province.discoveredBy.size() && province.discoveredBy[country] != 0;
+}
+
+bool SeenBy(int32_t id, uint32_t country) {
+    const CProvince* province = ProvinceRecord(id);
+    return province && Discovered(*province, country) && province->visible;
+}
+
+std::vector<CUnit*> UnitsOf(CCountry& country) {
+    std::vector<CUnit*> units;
+    country.m_units.ForEach([&](CUnit* unit) {
+        if (unit)
+            units.push_back(unit);
+    });
+    return units;
+}
+
+bool FigureHit(CUnit& unit, int32_t x, int32_t y) {
+    return unit.HasFigure() && unit.GetFigure()->HitTest(x, y);
+}
+
+// The combat kinds of a unit (UnitCombatType): a field battle on land or at
+// sea; the others are covers, sieges and assaults.
+constexpr int32_t kLandCombat = 1;
+constexpr int32_t kNavalCombat = 2;
+
+bool InSiegeOrCover(const CUnit& unit) {
+    const int32_t type = UnitCombatType(unit);
+    return type != 0 && type != kLandCombat && type != kNavalCombat;
+}
+
+} // namespace
+
+bool CMainScreen::IsSelectable(const CUnit& unit) const {
+    if (unit.GetOwner() != this)
+        return false;
+    return selection.IsEmpty() || unit.IsFleet() == (isNaval != 0);
+}
+
+void CMainScreen::SelectUnit(CUnit* unit) {
+    if (!unit)
+        return;
+    selection.AddAndSelect(unit);
+    if (selection.GetCount() == 1)
+        isNaval = unit->IsFleet() ? 1 : 0;
+    lastGroup = -1;
+}
+
+void CMainScreen::DeselectUnit(CUnit* unit) {
+    if (!unit)
+        return;
+    const bool wasSelected = selection.RemoveAndDeselect(unit);
+    if (wasSelected)
+        ShowUnitWindow();
+    if (commandUnits && commandUnits != &selection)
+        commandUnits->Remove(unit);
+    menuUnits.Remove(unit);
+}
+
+void CMainScreen::ShowUnitWindow() {
+    CUnit* first = selection.GetFirst();
+    if (!first) {
+        ShowInfoWindow(WINDOW_NONE);
+        return;
+    }
+    if (isNaval) {
+        ShowInfoWindow(UnitInCombat(*first) ? WINDOW_NAVAL_BATTLE : WINDOW_NAVY);
+        return;
+    }
+    if (InSiegeOrCover(*first)) {
+        if (activeWindow != WINDOW_SIEGE || g_selectedProvince != first->GetLocation())
+            ShowInfoWindow(WINDOW_SIEGE);
+        return;
+    }
+    ShowInfoWindow(UnitInCombat(*first) ? WINDOW_LAND_BATTLE : WINDOW_ARMY);
+}
+
+CIdEntity* CMainScreen::GetSelectedObject() const {
+    return selectedObjectId.IsNull() ? nullptr : ResolveId(selectedObjectId);
+}
+
+void CMainScreen::SetSelectedObject(const CUnit* unit) {
+    selectedObjectId = unit ? unit->GetId() : ObjectId();
+}
+
+bool CMainScreen::IsPointOnInterface(int32_t x, int32_t) const {
+    return x < kSidebarWidth;
+}
+
+int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
+    const uint32_t me = GetNumber();
+    if (g_mapModeFlags & kPickUnits) {
+        if (!selection.IsEmpty()) {
+            if (CUnit* unit = selection.FindUnitAtB(x, y); unit && IsSelectable(*unit)) {
+                pickedUnit = unit;
+                return PICK_CARRIED_UNIT;
+            }
+            if (CUnit* unit = selection.FindUnitAtA(x, y); unit && IsSelectable(*unit)) {
+                pickedUnit = unit;
+                return PICK_OWN_UNIT;
+            }
+        }
+        // Every country's units by their flags over the stacks.
+        for (CCountry* country : g_countries) {
+            if (!country)
+                continue;
+            for (CUnit* unit : UnitsOf(*country)) {
+                if (!unit->HasFlag() || !unit->GetFlag()->HitTest(x, y))
+                    continue;
+                pickedUnit = unit;
+                if (IsSelectable(*unit))
+                    return PICK_OWN_UNIT_BY_LIST;
+                if (SeenBy(unit->GetLocation(), me))
+                    return PICK_FOREIGN_UNIT_BY_LIST;
+            }
+        }
+        // The player's own units by their figures: the largest of a province
+        // answers for its stack (the first of equal sizes).
+        const std::vector<CUnit*> own = UnitsOf(*this);
+        for (CUnit* unit : own) {
+            if (!IsSelectable(*unit) || !FigureHit(*unit, x, y))
+                continue;
+            if (unit->IsFleet() && !IsSeaProvince(unit->GetLocation())) {
+                pickedUnit = unit; // a fleet in port
+                return PICK_OWN_UNIT;
+            }
+            CUnit* largest = unit;
+            for (CUnit* other : own)
+                if (other->GetLocation() == unit->GetLocation() && IsSelectable(*other) &&
+                    other->GetSize() > largest->GetSize())
+                    largest = other;
+            pickedUnit = largest;
+            return PICK_OWN_UNIT;
+        }
+        // Other countries' units on provinces the player has discovered and
+        // sees.
+        for (CCountry* country : g_countries) {
+            if (!country || country == this)
+                continue;
+            for (CUnit* unit : UnitsOf(*country)) {
+                if (!FigureHit(*unit, x, y))
+                    continue;
+                pickedUnit = unit;
+                if (SeenBy(unit->GetLocation(), me))
+                    return PICK_FOREIGN_UNIT;
+            }
+        }
+    }
+    return PickProvinceAt(x, y);
+}
+
+int32_t CMainScreen::PickProvinceAt(int32_t x, int32_t y) {
+    const MapPoint at = ScreenToWorld(x, y);
+    pickedProvince = ProvinceAtMapPoint(at.x, at.y);
+    const CProvince* province = ProvinceRecord(pickedProvince);
+    if (!province || province->terrain == 8)
+        return PICK_NOTHING;
+    const uint32_t me = GetNumber();
+    if (!Discovered(*province, me))
+        return PICK_UNDISCOVERED;
+    if (province->IsSea())
+        return PICK_SEA_ZONE;
+    const CCountry* owner = province->GetOwner();
+    if (!owner)
+        return PICK_UNOWNED;
+    if (owner != this)
+        return PICK_FOREIGN_PROVINCE;
+    if (province->GetTradingPost())
+        return PICK_OWN_TRADING_POST;
+    if (const CCity* city = province->GetCity(); city && city->IsLargeCity())
+        return PICK_OWN_LARGE_CITY;
+    return PICK_OWN_CITY;
+}
+
+void CMainScreen::UpdatePointer() {
+    const MousePosition* mouse = GetMousePosition();
+    const int32_t code = PickAt(mouse->x, mouse->y);
+    int32_t cursor = CURSOR_SELECT;
+    if (mapMenu && mapMenu->ContainsPoint(mouse->x, mouse->y)) {
+        cursor = CURSOR_SMALL;
+    } else if (IsMouseButtonHeld()) {
+        cursor = CURSOR_CLICK;
+    } else if (IsPointOnInterface(mouse->x, mouse->y)) {
+        cursor = CURSOR_SELECT;
+    } else if ((activeWindow == WINDOW_ARMY || activeWindow == WINDOW_SIEGE ||
+                activeWindow == WINDOW_NAVY) &&
+               !selection.IsEmpty()) {
+        CUnit* first = selection.GetFirst();
+        const bool naval = isNaval != 0;
+        int32_t fallback = naval ? CURSOR_MOVE_NAVY : CURSOR_MOVE_ARMY;
+        if (!first->CanReach(pickedProvince))
+            fallback = CURSOR_ILLEGAL;
+        cursor = fallback;
+        if (code == PICK_OWN_UNIT || code == PICK_OWN_UNIT_BY_LIST) {
+            cursor = CURSOR_SELECT;
+            if (!naval && pickedUnit && pickedUnit->IsFleet()) {
+                std::vector<const CLandUnit*> armies;
+                for (CUnit* unit : selection.Items())
+                    if (unit->IsArmy())
+                        armies.push_back(static_cast<const CLandUnit*>(unit));
+                cursor = static_cast<CNavalUnit*>(pickedUnit)->CanCarry(armies) ? CURSOR_LOAD
+                                                                                : CURSOR_ILLEGAL;
+            }
+        } else if (code == PICK_FOREIGN_UNIT || code == PICK_FOREIGN_UNIT_BY_LIST) {
+            const CCountry* owner = pickedUnit ? pickedUnit->GetOwner() : nullptr;
+            if (owner && IsHostileTo(owner->GetNumber()))
+                cursor = naval ? CURSOR_ATTACK_NAVY : CURSOR_ATTACK_ARMY;
+        } else if (code == PICK_UNDISCOVERED) {
+            cursor = naval ? CURSOR_EXPLORE_NAVY : CURSOR_EXPLORE_ARMY;
+        }
+    }
+    if (g_mainScreenHooks.setCursor)
+        g_mainScreenHooks.setCursor(cursor);
+}

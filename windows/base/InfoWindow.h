@@ -1,0 +1,81 @@
+#pragma once
+// The base of the sidebar's information windows: a picture of the window's
+// background with the link to the main game screen that owns it, the rating
+// dots several windows draw and the colonists' placement strip. The screen
+// makes one window of each id once and shows one at a time at (0, 103).
+//
+// The windows lie below the main game screen (ui/screen/); what they ask of
+// it goes through g_infoWindowScreen, which the screen fills at start-up.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Sprite.h"
+#include "ui/widgets/InterfaceButton.h"
+
+class CMainScreen;
+class COVEvent;
+
+// What the windows ask of the main game screen. A null entry does nothing
+// (answers 0): a window without a screen.
+struct InfoWindowScreenHooks {
+    // The screen's command handler (CMainScreen::OnButtonCommand).
+    void (*handleCommand)(CMainScreen& screen, int32_t id) = nullptr;
+    // The action a confirmation dialog's OK confirms
+    // (CMainScreen::CarryOutConfirmed).
+    void (*carryOutConfirmed)(CMainScreen& screen, int32_t kind) = nullptr;
+    // The move order of the selection (CMainScreen::IssueMoveOrder):
+    // EVENT_CONSUMED when the event was taken.
+    int (*issueMoveOrder)(CMainScreen& screen, COVEvent& event) = nullptr;
+};
+
+// Constant-initialised (all null) before any registration runs.
+extern constinit InfoWindowScreenHooks g_infoWindowScreen;
+
+class CInfoWindow : public CSprite, public CButtonCommandListener {
+public:
+    static constexpr int32_t kRatingSlots = 6;
+    static constexpr int32_t kRatingFrames = 5;
+
+    // The background picture, the link to the screen (not owned), a second
+    // copy of the background, the placement strip with the text of
+    // "MECENATPLACE" drawn into it, and the five-frame rating dots.
+    CInfoWindow(CMainScreen* screen, const std::string& background);
+    ~CInfoWindow() override;
+
+    // The screen placed the window and makes it the active one (again).
+    virtual void Show() {}
+    // Another window takes the sidebar.
+    virtual void Hide() {}
+    // The short and the long rollover line at the screen point; null where
+    // nothing has one.
+    virtual const char* GetRolloverInfo(int32_t x, int32_t y);
+    virtual const char* GetRolloverDescription(int32_t x, int32_t y);
+
+    // Ids 95 to 100 are swallowed, every other id goes to the screen's
+    // command handler.
+    virtual void OnCommand(int32_t id);
+    void OnButtonCommand(int32_t id) override { OnCommand(id); }
+
+    // The number of dots (1 to 5) a value shows against the limit (a limit
+    // below 1 counts as 1).
+    static int32_t RatingDots(float value, float limit);
+    // Draws the rating's dots 2 pixels apart from (x, y), or centred on x;
+    // the dot count is kept in lastRatings[index] for an index 0 to 5.
+    void DrawRating(int32_t x, int32_t y, float value, float limit, int32_t index, bool centred);
+
+    CMainScreen* mainScreen = nullptr;
+    std::unique_ptr<CSprite> backgroundCopy;
+    std::unique_ptr<CSprite> placementStrip;
+    std::unique_ptr<CSprite> ratingDots;
+    std::array<int32_t, kRatingSlots> lastRatings{};
+};
+
+// The army, navy, battle and siege windows hand their input to the screen's
+// move order; until they are built this plain window does so in their place.
+class CSelectionWindow : public CInfoWindow {
+public:
+    using CInfoWindow::CInfoWindow;
+    int HandleEvent(COVEvent& event) override;
+};
