@@ -118,6 +118,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     if (g_displayList)
         for (const auto& [layer, pass] : kDrawEntries)
             g_displayList->Add(m_drawable.get(), layer, pass);
+    if (g_displayList)
+        g_displayList->Add(&moveAnimations, kMoveAnimationLayer, 0);
     AddPanelToFrame(this);
     activeWindow = 0;
     previousWindow = 0;
@@ -127,9 +129,12 @@ CMainScreen::~CMainScreen() {
     RemovePanelFromFrame(this);
     confirmDialog.reset();
     mapMenu.reset();
-    selection.DeselectAll();
+    // The units go with the country; nothing of theirs is touched here.
+    selection.RemoveAll();
     menuUnits.RemoveAll();
     m_drawable.reset();
+    if (g_displayList)
+        g_displayList->RemoveObject(&moveAnimations);
     for (auto& window : infoWindows)
         window.reset();
     buttons.reset();

@@ -117,6 +117,7 @@ public:
     // The display-list entries of the screen: layer and pass.
     static constexpr std::array<std::array<int32_t, 2>, 5> kDrawEntries = {
         {{1250, 0}, {400, 3}, {2202, 2}, {9000, 5}, {2400, 4}}};
+    static constexpr int32_t kMoveAnimationLayer = 401;
 
     explicit CMainScreen(uint32_t number);
     ~CMainScreen() override;
@@ -165,8 +166,13 @@ public:
     int32_t PickProvinceAt(int32_t x, int32_t y);
     bool IsPointOnInterface(int32_t x, int32_t y) const;
     bool IsSelectable(const CUnit& unit) const;
+    // The unit is the player's (a pick's own-unit codes).
+    bool IsOwn(const CUnit& unit) const;
     virtual void SelectUnit(CUnit* unit);
     void DeselectUnit(CUnit* unit);
+    // A unit of the country goes: it leaves the selection (the sidebar shows
+    // what remains) before the country deletes it.
+    void DeleteUnit(const ObjectId& id) override;
     void ShowUnitWindow();
     void UpdatePointer();
     bool IsDragging() const;
@@ -207,6 +213,9 @@ public:
     uint8_t buttonDown = 0;
     int32_t lastGroup = -1;
     uint8_t autoMerchants = 0;
+    // The move-order animations playing (display-list layer 401); each
+    // leaves the group once it has played, the rest go with the screen.
+    CDrawableGroup moveAnimations;
 
 private:
     // The screen's entries in the display list: each draws its pass.

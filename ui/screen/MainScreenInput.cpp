@@ -38,9 +38,6 @@ constexpr int32_t kSoundRefused = 2;
 constexpr int32_t kSoundArmy = 5;
 constexpr int32_t kSoundFleet = 6;
 
-// The layer of the move-order animations.
-constexpr int32_t kMoveAnimationLayer = 401;
-
 // How long the move-order warnings stay.
 constexpr int32_t kWarningTime = 666;
 
@@ -411,8 +408,6 @@ int CMainScreen::HandleDoubleClick(COVEvent& event, int result) {
 }
 
 void CMainScreen::PlayMoveAnimation(int32_t mapX, int32_t mapY, bool accepted) {
-    if (!g_displayList)
-        return;
     auto animation = std::make_unique<SpriteWorld>(
         accepted ? "gfx\\interface\\moveorderanim.bmp" : "gfx\\interface\\illegalmoveorder.bmp");
     animation->SetFrameCount(accepted ? 21 : 10);
@@ -422,8 +417,8 @@ void CMainScreen::PlayMoveAnimation(int32_t mapX, int32_t mapY, bool accepted) {
     animation->finished = 0;
     animation->removeWhenDone = 1;
     animation->SetPosition(mapX, mapY);
-    // The display list deletes it once it has played.
-    g_displayList->Add(animation.release(), kMoveAnimationLayer, 0);
+    // The group deletes it once it has played.
+    moveAnimations.AddTail(animation.release());
 }
 
 int CMainScreen::IssueMoveOrder(COVEvent& event) {

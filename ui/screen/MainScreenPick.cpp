@@ -65,6 +65,13 @@ bool InSiegeOrCover(const CUnit& unit) {
 
 } // namespace
 
+// A pick answers an own unit of either kind: the kind decides only when the
+// unit joins the selection (IsSelectable), so that armies can be ordered
+// aboard a fleet and a Shift-click of the other kind is seen.
+bool CMainScreen::IsOwn(const CUnit& unit) const {
+    return unit.GetOwner() == this;
+}
+
 bool CMainScreen::IsSelectable(const CUnit& unit) const {
     if (unit.GetOwner() != this)
         return false;
@@ -89,6 +96,16 @@ void CMainScreen::DeselectUnit(CUnit* unit) {
     if (commandUnits && commandUnits != &selection)
         commandUnits->Remove(unit);
     menuUnits.Remove(unit);
+}
+
+void CMainScreen::DeleteUnit(const ObjectId& id) {
+    for (CUnit* unit : selection.Items())
+        if (unit->GetId() == id)
+            DeselectUnit(unit);
+    for (CUnit* unit : menuUnits.Items())
+        if (unit->GetId() == id)
+            menuUnits.Remove(unit);
+    CCountry::DeleteUnit(id);
 }
 
 void CMainScreen::ShowUnitWindow() {
@@ -125,11 +142,11 @@ int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
     const uint32_t me = GetNumber();
     if (g_mapModeFlags & kPickUnits) {
         if (!selection.IsEmpty()) {
-            if (CUnit* unit = selection.FindUnitAtB(x, y); unit && IsSelectable(*unit)) {
+            if (CUnit* unit = selection.FindUnitAtB(x, y); unit && IsOwn(*unit)) {
                 pickedUnit = unit;
                 return PICK_CARRIED_UNIT;
             }
-            if (CUnit* unit = selection.FindUnitAtA(x, y); unit && IsSelectable(*unit)) {
+            if (CUnit* unit = selection.FindUnitAtA(x, y); unit && IsOwn(*unit)) {
                 pickedUnit = unit;
                 return PICK_OWN_UNIT;
             }
@@ -142,7 +159,7 @@ int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
                 if (!unit->HasFlag() || !unit->GetFlag()->HitTest(x, y))
                     continue;
                 pickedUnit = unit;
-                if (IsSelectable(*unit))
+                if (IsOwn(*unit))
                     return PICK_OWN_UNIT_BY_LIST;
                 if (SeenBy(unit->GetLocation(), me))
                     return PICK_FOREIGN_UNIT_BY_LIST;
@@ -152,7 +169,7 @@ int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
         // answers for its stack (the first of equal sizes).
         const std::vector<CUnit*> own = UnitsOf(*this);
         for (CUnit* unit : own) {
-            if (!IsSelectable(*unit) || !FigureHit(*unit, x, y))
+            if (!IsOwn(*unit) || UnitCarrier(*unit) || !FigureHit(*unit, x, y))
                 continue;
             if (unit->IsFleet() && !IsSeaProvince(unit->GetLocation())) {
                 pickedUnit = unit; // a fleet in port
@@ -160,8 +177,8 @@ int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
             }
             CUnit* largest = unit;
             for (CUnit* other : own)
-                if (other->GetLocation() == unit->GetLocation() && IsSelectable(*other) &&
-                    other->GetSize() > largest->GetSize())
+                if (other->GetLocation() == unit->GetLocation() && IsOwn(*other) &&
+                    !UnitCarrier(*other) && other->GetSize() > largest->GetSize())
                     largest = other;
             pickedUnit = largest;
             return PICK_OWN_UNIT;

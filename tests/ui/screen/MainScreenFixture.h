@@ -1,0 +1,158 @@
+#pragma once
+// The demo scenario started in the process with the player's main game
+// screen, on the harness's memory screen: the map tables loaded, the view
+// centred on the player's capital, input handed to the screen as the game
+// frame's panel layer does, whole frames drawn through the display list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/Country.h"
+#include "country/CountryTags.h"
+#include "data/Keywords.h"
+#include "engine/DisplayList.h"
+#include "engine/GameTimer.h"
+#include "military/units/LandUnit.h"
+#include "military/units/NavalUnit.h"
+#include "net/EventTypes.h"
+#include "net/Scheduler.h"
+#include "tests/ui/ScreenHarness.h"
+#include "ui/screen/MainScreen.h"
+#include "ui/widgets/PopupHost.h"
+#include "ui/widgets/PopupWindow.h"
+#include "world/Globals.h"
+#include "world/Map.h"
+#include "world/MapModes.h"
+#include "world/MapView.h"
+#include "world/Province.h"
+#include "world/Scenario.h"
+
+namespace screentest {
+
+// The demo scenario's provinces.
+constexpr int32_t kCapital = 281;     // Avaris, the player's capital (a port)
+constexpr int32_t kOwnProvince = 282; // Dunmere
+constexpr int32_t kForeign = 284;     // Brenmark, another country's
+constexpr int32_t kFleetSeaZone = 1247;
+
+class MainScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildKeywordIndex();
+        SetCountryTagSource(FindCountryTagOfNumber);
+        g_countryController.fill(0);
+        g_gameType = 0;
+        g_scheduler.Clear();
+        g_displayList = &m_displayList;
+        g_popupHost.addPopup = [](CPopupWindow* window) { Popups().push_back(window); };
+        g_popupHost.removePopup = [](CPopupWindow* window) { std::erase(Popups(), window); };
+        g_globals.Init();
+        m_map = std::make_unique<CMap>();
+        g_map = m_map.get();
+        ASSERT_TRUE(m_map->Load());
+        m_player = static_cast<uint32_t>(FindCountryByTag("ENG"));
+        g_countryController[m_player] = 1;
+        m_scenario = std::make_unique<CScenario>("scenarios\\amber_coast.ovg", 7);
+        ASSERT_EQ(g_gameStarted, 1);
+        ASSERT_NE(g_mainScreen, nullptr);
+        screen = g_mainScreen;
+        g_mapModeFlags = kMapModeFlagWords[1];
+        g_mapMode = 1;
+        g_selectedProvince = 0;
+        CentreOn(kCapital);
+        harness.SetTarget([](COVEvent& event) { return g_mainScreen->HandleMessage(event); });
+        harness.Step(1);
+    }
+
+    void TearDown() override {
+        m_scenario.reset();
+        g_globals.Shutdown();
+        FreeMapData();
+        g_map = nullptr;
+        m_map.reset();
+        g_popupHost.addPopup = nullptr;
+        g_popupHost.removePopup = nullptr;
+        // Boxes the screen opened and nothing closed.
+        for (CPopupWindow* window : std::vector<CPopupWindow*>(Popups()))
+            delete window;
+        Popups().clear();
+        g_displayList = nullptr;
+        g_scheduler.Clear();
+        g_countryController.fill(0);
+        SetCountryTagSource(nullptr);
+    }
+
+    static std::vector<CPopupWindow*>& Popups() {
+        static std::vector<CPopupWindow*> popups;
+        return popups;
+    }
+
+    static void CentreOn(int32_t province) {
+        MapPoint centre;
+        GetProvinceCentre(centre, province);
+        SetViewCentre(centre.x, centre.y);
+    }
+
+    // The screen point of a map point.
+    static MapPoint OnScreen(MapPoint at) {
+        MapPoint out;
+        WorldToScreen(out, at.x, at.y);
+        return out;
+    }
+    static MapPoint ProvinceOnScreen(int32_t province) {
+        MapPoint centre;
+        GetProvinceCentre(centre, province);
+        return OnScreen(centre);
+    }
+    static MapPoint UnitOnScreen(CUnit& unit) {
+        unit.GetFigure();
+        unit.SetMapPlacement(unit.GetMapPlacement());
+        return OnScreen(unit.GetFigurePosition());
+    }
+
+    // The player's units of a kind, in list order.
+    std::vector<CUnit*> OwnUnits(bool fleets) const {
+        std::vector<CUnit*> out;
+        screen->m_units.ForEach([&](CUnit* unit) {
+            if (unit->IsFleet() == fleets)
+                out.push_back(unit);
+        });
+        return out;
+    }
+
+    // A new army of the player's standing in the province, its figure
+    // placed.
+    CLandUnit* AddArmy(int32_t province, float infantry) {
+        auto* army = new CLandUnit(screen);
+        army->AssignNewId();
+        army->SetStrength(2, infantry);
+        army->SetLocation(province);
+        screen->AddUnit(army);
+        army->PlaceAtLocation();
+        army->GetFigure();
+        army->SetMapPlacement(army->GetMapPlacement());
+        return army;
+    }
+
+    // The move orders queued for sending, in order.
+    std::vector<uitest::RecordedMessage> MoveOrders() const {
+        std::vector<uitest::RecordedMessage> out;
+        for (const uitest::RecordedMessage& message : harness.Sent())
+            if (message.type == EVT_UNITMOVE_ADD_DEST)
+                out.push_back(message);
+        return out;
+    }
+
+    uitest::ScreenHarness harness;
+    CMainScreen* screen = nullptr;
+    uint32_t m_player = 0;
+
+private:
+    CDisplayList m_displayList;
+    std::unique_ptr<CMap> m_map;
+    std::unique_ptr<CScenario> m_scenario;
+};
+
+} // namespace screentest

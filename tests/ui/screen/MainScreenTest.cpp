@@ -1,0 +1,374 @@
+// The main game screen on the demo scenario: made by the country factory for
+// the player's country, switching its info windows, picking what lies under
+// a point, selecting by clicks and boxes, and giving move orders.
+#include "net/Event.h"
+#include "net/InputEvent.h"
+#include "tests/ui/screen/MainScreenFixture.h"
+#include "ui/widgets/MessageBox.h"
+#include "windows/base/AreYouSureDialog.h"
+#include "windows/base/InfoWindow.h"
+
+namespace screentest {
+namespace {
+
+// The interface sounds of a click.
+constexpr uint32_t kSoundProvince = 0;
+constexpr uint32_t kSoundRefused = 2;
+constexpr uint32_t kSoundArmy = 5;
+constexpr uint32_t kSoundFleet = 6;
+
+class ShiftHeld {
+public:
+    ShiftHeld() { g_inputState.shiftHeld = 1; }
+    ~ShiftHeld() { g_inputState.shiftHeld = 0; }
+};
+
+TEST_F(MainScreenTest, TheFactoryMakesTheScreenForThePlayersCountry) {
+    EXPECT_EQ(screen->GetNumber(), m_player);
+    EXPECT_EQ(g_countries[m_player], static_cast<CCountry*>(screen));
+    EXPECT_EQ(g_interfaceState, static_cast<CInterfaceState*>(screen));
+    EXPECT_EQ(screen->activeWindow, 0);
+    for (int32_t id = 0; id < kInfoWindowCount; ++id)
+        EXPECT_NE(screen->GetInfoWindow(id), nullptr) << id;
+}
+
+// ---------------------------------------------------------------------------
+// Window switching
+
+TEST_F(MainScreenTest, WindowSwitchFollowsTheSelectionAndTheMapMode) {
+    struct Case {
+        int32_t id;
+        bool selected;
+        int32_t mapMode;
+        int32_t shown;
+        bool selectionKept;
+    };
+    const Case cases[] = {
+        // The windows of the selection fall back to the empty panel.
+        {WINDOW_ARMY, false, 1, WINDOW_NONE, false},
+        {WINDOW_LAND_BATTLE, false, 1, WINDOW_NONE, false},
+        {WINDOW_NAVAL_BATTLE, false, 1, WINDOW_NONE, false},
+        {WINDOW_NAVY, false, 1, WINDOW_NONE, false},
+        {WINDOW_ARMY, true, 1, WINDOW_ARMY, true},
+        // The siege window keeps it, the others clear it.
+        {WINDOW_SIEGE, true, 1, WINDOW_SIEGE, true},
+        {WINDOW_PROVINCE, true, 1, WINDOW_PROVINCE, false},
+        {WINDOW_COUNTRY, true, 1, WINDOW_COUNTRY, false},
+        // The empty panel follows the map mode.
+        {WINDOW_NONE, false, 2, WINDOW_GOODS, false},
+        {WINDOW_NONE, false, 3, WINDOW_FOREIGN_PROVINCE, false},
+        {WINDOW_NONE, false, 5, WINDOW_DIPLOMACY, false},
+        {WINDOW_NONE, false, 10, WINDOW_NONE, false},
+        {WINDOW_NONE, false, 1, WINDOW_NONE, false},
+    };
+    CUnit* army = OwnUnits(false).back();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "window " << c.id << " mode " << c.mapMode);
+        screen->selection.DeselectAll();
+        if (c.selected)
+            screen->SelectUnit(army);
+        g_mapMode = c.mapMode;
+        screen->SetStatusText("title", "text");
+        screen->ShowInfoWindow(c.id);
+        EXPECT_EQ(screen->activeWindow, c.shown);
+        EXPECT_EQ(!screen->selection.IsEmpty(), c.selected && c.selectionKept);
+        EXPECT_EQ(army->selected, c.selected && c.selectionKept);
+        if (c.id == WINDOW_NONE)
+            EXPECT_STREQ(screen->caption1, "");
+        // Quick save and load stay parked whatever is shown.
+        for (int32_t parked : {71, 72}) {
+            EXPECT_EQ(screen->Button(parked).x, 10000);
+            EXPECT_EQ(screen->Button(parked).y, 10000);
+        }
+    }
+}
+
+TEST_F(MainScreenTest, ABadWindowIdShowsTheEmptyPanel) {
+    screen->ShowInfoWindow(WINDOW_PROVINCE);
+    screen->ShowInfoWindow(26);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
+    screen->ShowInfoWindow(-1);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
+}
+
+// ---------------------------------------------------------------------------
+// Picking
+
+TEST_F(MainScreenTest, PickCodesAtKnownPoints) {
+    CUnit* army = OwnUnits(false).back();
+    const MapPoint armyAt = UnitOnScreen(*army);
+    struct Case {
+        const char* what;
+        MapPoint at;
+        int32_t code;
+        int32_t province;
+    };
+    const Case cases[] = {
+        {"own army", armyAt, PICK_OWN_UNIT, -1},
+        {"own large city", ProvinceOnScreen(kCapital), PICK_OWN_LARGE_CITY, kCapital},
+        {"own small city", ProvinceOnScreen(kOwnProvince), PICK_OWN_CITY, kOwnProvince},
+        {"foreign land", ProvinceOnScreen(kForeign), PICK_FOREIGN_PROVINCE, kForeign},
+        {"sea zone", ProvinceOnScreen(kFleetSeaZone), PICK_SEA_ZONE, kFleetSeaZone},
+        {"undiscovered", ProvinceOnScreen(283), PICK_UNDISCOVERED, 283},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(screen->PickAt(c.at.x, c.at.y), c.code);
+        if (c.province >= 0)
+            EXPECT_EQ(screen->pickedProvince, c.province);
+    }
+    screen->PickAt(armyAt.x, armyAt.y);
+    EXPECT_EQ(screen->pickedUnit, army);
+}
+
+TEST_F(MainScreenTest, PointsOnNoRealProvincePickNothing) {
+    // A province of type 8 is no place to click.
+    CProvince& own = g_provinces[kOwnProvince];
+    const MapPoint at = ProvinceOnScreen(kOwnProvince);
+    const int32_t terrain = own.terrain;
+    own.terrain = 8;
+    EXPECT_EQ(screen->PickProvinceAt(at.x, at.y), PICK_NOTHING);
+    harness.Click(at.x, at.y);
+    own.terrain = terrain;
+    EXPECT_EQ(g_selectedProvince, 0);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
+    // Above the map's first row lies no province.
+    SetViewCentre(9000, 0);
+    EXPECT_EQ(screen->PickAt(400, 0), PICK_NOTHING);
+    EXPECT_EQ(screen->pickedProvince, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Clicks
+
+TEST_F(MainScreenTest, AClickSelectsAnOwnArmyWithItsSound) {
+    CUnit* army = OwnUnits(false).back();
+    const MapPoint at = UnitOnScreen(*army);
+    EXPECT_EQ(harness.Click(at.x, at.y), EVENT_CONSUMED);
+    ASSERT_EQ(screen->selection.GetCount(), 1u);
+    EXPECT_EQ(screen->selection.GetFirst(), army);
+    EXPECT_TRUE(army->selected);
+    EXPECT_EQ(screen->isNaval, 0);
+    EXPECT_EQ(screen->activeWindow, WINDOW_ARMY);
+    EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{kSoundArmy});
+
+    // Shift and a click on the selected army takes it out again.
+    {
+        ShiftHeld shift;
+        harness.ClearSounds();
+        harness.Click(at.x, at.y);
+    }
+    EXPECT_TRUE(screen->selection.IsEmpty());
+    EXPECT_FALSE(army->selected);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
+    EXPECT_TRUE(harness.Sounds().empty());
+}
+
+TEST_F(MainScreenTest, AUnitInACombatIsSelectedSilently) {
+    CUnit* army = OwnUnits(false).back();
+    const MapPoint at = UnitOnScreen(*army);
+    const auto previous = g_unitStateHooks.combatType;
+    g_unitStateHooks.combatType = [](const CUnit&) { return 1; };
+    harness.Click(at.x, at.y);
+    g_unitStateHooks.combatType = previous;
+    EXPECT_EQ(screen->selection.GetFirst(), army);
+    EXPECT_TRUE(harness.Sounds().empty());
+    EXPECT_EQ(screen->activeWindow, WINDOW_LAND_BATTLE);
+}
+
+TEST_F(MainScreenTest, ShiftClickOfTheOtherKindAddsNothing) {
+    CUnit* army = OwnUnits(false).back();
+    CUnit* fleet = OwnUnits(true).front();
+    const MapPoint fleetAt = UnitOnScreen(*fleet);
+    const MapPoint armyAt = UnitOnScreen(*army);
+    harness.Click(fleetAt.x, fleetAt.y);
+    ASSERT_EQ(screen->selection.GetFirst(), fleet);
+    EXPECT_EQ(screen->isNaval, 1);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NAVY);
+    EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{kSoundFleet});
+    {
+        ShiftHeld shift;
+        harness.Click(armyAt.x, armyAt.y);
+    }
+    EXPECT_EQ(screen->selection.GetCount(), 1u);
+    EXPECT_FALSE(army->selected);
+    // Without Shift the army replaces the fleet.
+    harness.Click(armyAt.x, armyAt.y);
+    EXPECT_EQ(screen->selection.GetFirst(), army);
+    EXPECT_EQ(screen->selection.GetCount(), 1u);
+    EXPECT_EQ(screen->isNaval, 0);
+}
+
+TEST_F(MainScreenTest, ProvinceClicksOpenTheWindowOfTheMapMode) {
+    struct Case {
+        int32_t mapMode;
+        int32_t province;
+        int32_t window;
+    };
+    const Case cases[] = {
+        {1, kCapital, WINDOW_PROVINCE},      {1, kForeign, WINDOW_FOREIGN_PROVINCE},
+        {2, kCapital, WINDOW_GOODS},         {3, kCapital, WINDOW_FOREIGN_PROVINCE},
+        {1, kFleetSeaZone, WINDOW_SEA_ZONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mapMode << " province " << c.province);
+        screen->ShowInfoWindow(WINDOW_NONE);
+        g_mapMode = c.mapMode;
+        g_selectedProvince = 0;
+        harness.ClearSounds();
+        const MapPoint at = ProvinceOnScreen(c.province);
+        harness.Click(at.x, at.y);
+        g_mapMode = 1;
+        EXPECT_EQ(screen->activeWindow, c.window);
+        EXPECT_EQ(g_selectedProvince, c.province);
+        if (c.mapMode != 3)
+            EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{kSoundProvince});
+    }
+}
+
+TEST_F(MainScreenTest, LoansModeSetsTheAddresseeToTheClickedOwner) {
+    g_mapMode = 5;
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    const MapPoint at = ProvinceOnScreen(kForeign);
+    harness.Click(at.x, at.y);
+    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwner());
+    // Unowned land changes nothing.
+    const MapPoint sea = ProvinceOnScreen(kFleetSeaZone);
+    harness.Click(sea.x, sea.y);
+    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwner());
+    g_mapMode = 1;
+}
+
+TEST_F(MainScreenTest, ClicksOnTheSidebarAreTheInterfaces) {
+    EXPECT_EQ(harness.Click(100, 300), EVENT_CONSUMED);
+    EXPECT_TRUE(screen->selection.IsEmpty());
+    EXPECT_EQ(g_selectedProvince, 0);
+}
+
+TEST_F(MainScreenTest, ADragBoxTakesArmiesOverFleets) {
+    CUnit* army = OwnUnits(false).back();
+    CLandUnit* second = AddArmy(kOwnProvince, 3000);
+    CUnit* fleet = OwnUnits(true).front();
+    const MapPoint a = UnitOnScreen(*army);
+    const MapPoint b = UnitOnScreen(*second);
+    const MapPoint f = UnitOnScreen(*fleet);
+    const int32_t left = std::min({a.x, b.x, f.x}) - 20;
+    const int32_t top = std::min({a.y, b.y, f.y}) - 20;
+    const int32_t right = std::max({a.x, b.x, f.x}) + 20;
+    const int32_t bottom = std::max({a.y, b.y, f.y}) + 20;
+    ASSERT_GT(left, CMainScreen::kSidebarWidth);
+    // The box is drawn from its bottom-right corner up to the top left.
+    harness.Press(right, bottom);
+    harness.Move(left, top);
+    EXPECT_TRUE(screen->IsDragging());
+    harness.Release(left, top);
+    EXPECT_EQ(screen->selection.Items(), (std::vector<CUnit*>{army, second}));
+    EXPECT_FALSE(fleet->selected);
+    EXPECT_EQ(screen->activeWindow, WINDOW_ARMY);
+    EXPECT_EQ(screen->buttonDown, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Move orders
+
+TEST_F(MainScreenTest, ARightClickSendsOneOrderPerSelectedUnit) {
+    CUnit* army = OwnUnits(false).back();
+    CLandUnit* second = AddArmy(kCapital, 3000);
+    CLandUnit* third = AddArmy(kCapital, 2000);
+    screen->SelectUnit(third);
+    screen->SelectUnit(army);
+    screen->SelectUnit(second);
+    screen->ShowUnitWindow();
+    ASSERT_EQ(screen->activeWindow, WINDOW_ARMY);
+    const MapPoint target = ProvinceOnScreen(kOwnProvince);
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "shift" : "plain");
+        const size_t before = MoveOrders().size();
+        g_inputState.shiftHeld = shift ? 1 : 0;
+        harness.PointAt(target.x, target.y);
+        CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, target.x, target.y);
+        EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
+        g_inputState.shiftHeld = 0;
+        const std::vector<uitest::RecordedMessage> all = MoveOrders();
+        const std::vector<uitest::RecordedMessage> orders(
+            all.begin() + static_cast<ptrdiff_t>(before), all.end());
+        ASSERT_EQ(orders.size(), 3u);
+        const std::vector<CUnit*> expected = {third, army, second};
+        for (size_t i = 0; i < orders.size(); ++i) {
+            const COVEventData payload(orders[i].bytes.data(), orders[i].bytes.size());
+            EXPECT_EQ(payload.Size(), 32u);
+            EXPECT_EQ(payload.GetReceiver(), ObjectId(2, 3));
+            EXPECT_EQ(payload.Get(MoveDestinationPayload::kUnit), expected[i]->GetId());
+            EXPECT_EQ(payload.Get(MoveDestinationPayload::kDestination), kOwnProvince);
+            EXPECT_EQ(payload.Get(MoveDestinationPayload::kReplace), shift ? 0 : 1);
+        }
+    }
+}
+
+TEST_F(MainScreenTest, ARetreatingUnitGetsNoOrder) {
+    CUnit* army = OwnUnits(false).back();
+    CLandUnit* retreating = AddArmy(kCapital, 3000);
+    retreating->SetRetreating(kOwnProvince);
+    screen->SelectUnit(army);
+    screen->SelectUnit(retreating);
+    screen->ShowUnitWindow();
+    const MapPoint target = ProvinceOnScreen(kOwnProvince);
+    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, target.x, target.y);
+    harness.Send(click);
+    const std::vector<uitest::RecordedMessage> orders = MoveOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    const COVEventData payload(orders[0].bytes.data(), orders[0].bytes.size());
+    EXPECT_EQ(payload.Get(MoveDestinationPayload::kUnit), army->GetId());
+}
+
+TEST_F(MainScreenTest, UnknownLandWithoutAConquistadorWarnsAndStillSends) {
+    CUnit* army = OwnUnits(false).back();
+    screen->SelectUnit(army);
+    screen->ShowUnitWindow();
+    const MapPoint target = ProvinceOnScreen(283);
+    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, target.x, target.y);
+    EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
+    EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{kSoundRefused});
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_NE(dynamic_cast<CMessageBox*>(Popups().front()), nullptr);
+    EXPECT_EQ(MoveOrders().size(), 1u);
+}
+
+TEST_F(MainScreenTest, ArmiesOrderedOntoTheirFleetBoardIt) {
+    CUnit* army = OwnUnits(false).back();
+    CUnit* fleet = OwnUnits(true).front();
+    screen->SelectUnit(army);
+    screen->ShowUnitWindow();
+    const MapPoint at = UnitOnScreen(*fleet);
+    ASSERT_EQ(screen->PickAt(at.x, at.y), PICK_OWN_UNIT);
+    ASSERT_EQ(screen->pickedUnit, fleet);
+    harness.PointAt(at.x, at.y);
+    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, at.x, at.y);
+    EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
+    const std::vector<uitest::RecordedMessage> orders = MoveOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    const COVEventData payload(orders[0].bytes.data(), orders[0].bytes.size());
+    EXPECT_EQ(payload.Get(MoveDestinationPayload::kDestination), kFleetSeaZone);
+    EXPECT_TRUE(harness.Sounds().empty());
+}
+
+// ---------------------------------------------------------------------------
+// The confirmation dialog
+
+TEST_F(MainScreenTest, AnOpenDialogTakesEveryMessageUntilItIsAnswered) {
+    CUnit* army = OwnUnits(false).back();
+    const MapPoint at = UnitOnScreen(*army);
+    screen->Confirm("Raze the walls of Avaris?", 1);
+    ASSERT_NE(screen->GetConfirmDialog(), nullptr);
+    harness.Click(at.x, at.y);
+    EXPECT_TRUE(screen->selection.IsEmpty());
+    EXPECT_NE(screen->GetConfirmDialog(), nullptr);
+    // Esc answers it; the screen lets it go.
+    EXPECT_EQ(harness.Key(14), DRAWABLE_DELETE_ME);
+    EXPECT_EQ(screen->GetConfirmDialog(), nullptr);
+    harness.Click(at.x, at.y);
+    EXPECT_EQ(screen->selection.GetFirst(), army);
+}
+
+} // namespace
+} // namespace screentest
