@@ -22,7 +22,7 @@ protected:
 
     void TearDown() override {
         reader.Close();
-        ActiveYearBook().CreatePages();
+        ActiveYearBook().DeletePages();
     }
 
     // Opens the text (a block with its "{") and takes the "{".

@@ -348,7 +348,7 @@ CYearBookMonarchsPage::CYearBookMonarchsPage() : CYearBookPage(TitleOf(3)) {}
 void CYearBookMonarchsPage::RecordMonarch(const CMonarch* monarch) {
     if (!monarch)
         return;
-    const CLeader* leader = dynamic_cast<const CLeader*>(FindObjectById(monarch->GetId()));
+    const CLeader* leader = FindLeaderById(monarch->GetId());
     if (!leader)
         return; // no registered leader: nothing to record
     auto record = std::make_unique<EYRMonarch>();
