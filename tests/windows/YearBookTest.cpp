@@ -482,4 +482,29 @@ TEST_F(YearBookTest, MonarchRecordsKeepTheLeavingMonarchAndRoundTrip) {
     FreeIdRegistries();
 }
 
+// The open book on the wealth graph of three countries over twenty years.
+TEST_F(YearBookTest, GraphPageDrawsTheBookWithItsLinesLegendAndScales) {
+    g_countryController[1] = 1;
+    for (uint32_t number : {1u, 2u, 3u})
+        ASSERT_TRUE(CCountry::Create(number));
+    book->CreatePages();
+    auto* wealth = dynamic_cast<CYearBookGraphPage*>(book->GetPage(4));
+    ASSERT_TRUE(wealth);
+    for (int32_t year = 0; year < 20; ++year) {
+        wealth->FindSeries("ENG")->Append(static_cast<float>(100 + 12 * year));
+        wealth->FindSeries("FRA")->Append(static_cast<float>(180 + (year % 5) * 20));
+        wealth->FindSeries("HAB")->Append(static_cast<float>(40 + year * year));
+    }
+    g_gameTimer->currentDate = CDate(0, 0, 1580);
+    book->GoToPage(4);
+    book->Open();
+    harness.Fill(0);
+    book->Draw(0);
+    // For a look at the whole page.
+    test::WritePicture(std::string(ORV_UI_OUTPUT_DIR) + "/year_book.bmp",
+                       harness.Crop(0, 0, 800, 600));
+    harness.CheckGolden("year_book_graph", 40, 330, 280, 440);
+    g_countryController[1] = 0;
+}
+
 } // namespace

@@ -250,8 +250,9 @@ void CYearBookGraphPage::Draw(int32_t param) {
         const float fraction = static_cast<float>(5 - i) * kScaleStep;
         const std::string label = FormatValue(static_cast<int32_t>(largest * fraction));
         if (std::find(drawn.begin(), drawn.end(), label) == drawn.end()) {
+            // In ink: white would not show on the paper.
             font->DrawTextLeft(label, kValueLabelRight - font->GetTextWidth(label),
-                               kValueLabelTops[i], g_screen.get(), 0xFFFF);
+                               kValueLabelTops[i], g_screen.get(), RgbToPixel(0, 0, 0));
             drawn.push_back(label);
         }
         const int32_t labelYear =
