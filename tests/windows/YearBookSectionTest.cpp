@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "country/Country.h"
+#include "country/CountryTags.h"
 #include "tests/data/TextFormatFixture.h"
 #include "windows/yearbook/YearBook.h"
 #include "windows/yearbook/YearBookPages.h"
@@ -65,6 +67,38 @@ TEST_F(YearBookSectionTest, YearBookReadsIntoItsPagesAfterRebuildingThem) {
     EXPECT_EQ(ReadYearBookSection(reader), FIELD_ERROR);
     EXPECT_TRUE(BoxShown("unknown EYR page"));
     EXPECT_EQ(Graph(11)->FindSeries("EXPENSEAM")->GetCount(), 0);
+}
+
+// Samples of every saved kind, a monarch record and a full series: written,
+// read back and written again, the bytes are the same; the second of two
+// blocks replaces the first.
+TEST_F(YearBookSectionTest, SavedSamplesReadBackToTheSameBytes) {
+    DeleteAllCountries();
+    for (uint32_t number : {1u, 2u, 3u})
+        ASSERT_TRUE(CCountry::Create(number));
+    CYearBook& book = ActiveYearBook();
+    book.CreatePages();
+    for (int32_t page : {0, 4, 5, 6, 7, 20, 21, 23, 24, 29})
+        for (const auto& series : Graph(page)->GetSeries())
+            for (int32_t year = 0; year < 3; ++year)
+                series->Append(static_cast<float>(page * 10 + year) + 0.25f);
+    for (int32_t i = 0; i < 302; ++i)
+        Graph(10)->FindSeries("INCOMETAX")->Append(static_cast<float>(i) / 3.0f);
+    Graph(11)->FindSeries("EXPENSEGIFT")->Append(-12.5f);
+
+    const std::string first = Print(WriteYearBookSection());
+    EXPECT_NE(first.find("\"HAB\" = { 290.250000 291.250000 292.250000 } "), std::string::npos)
+        << first;
+    OpenBlock(first);
+    ASSERT_EQ(ReadYearBookSection(reader), FIELD_BLOCK_END);
+    EXPECT_EQ(Graph(10)->FindSeries("INCOMETAX")->GetCount(), CYearBookGraphSeries::kCapacity);
+    EXPECT_EQ(Print(WriteYearBookSection()), first);
+
+    OpenBlock("{ army = { ENG = { 7 } } }");
+    ASSERT_EQ(ReadYearBookSection(reader), FIELD_BLOCK_END);
+    EXPECT_EQ(Graph(23)->FindSeries("ENG")->GetCount(), 1);
+    EXPECT_EQ(Graph(0)->FindSeries("ENG")->GetCount(), 0) << "a second block starts afresh";
+    DeleteAllCountries();
 }
 
 } // namespace

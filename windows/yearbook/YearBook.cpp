@@ -17,6 +17,7 @@
 #include "ui/widgets/WidgetEvents.h"
 #include "windows/yearbook/YearBookPage.h"
 #include "windows/yearbook/YearBookPages.h"
+#include "world/Map.h"
 #include "world/Scenario.h"
 
 uint8_t g_yearBookOpen = 0;
@@ -401,5 +402,11 @@ int OfferToKeptBook(COVEvent& event) {
 }
 
 const bool g_keptBookRegistered = RegisterBroadcastReceiver(kSlotYearBook, &OfferToKeptBook);
+
+// The map view is not drawn under the open book.
+const bool g_mapHookRegistered = [] {
+    g_mapMessageHooks.yearBookOpen = [] { return g_yearBookOpen != 0; };
+    return true;
+}();
 
 } // namespace
