@@ -231,6 +231,7 @@ int DeliverBroadcast(COVEvent& event, bool& runHooks) {
     if (IsGameStarted()) {
         OfferToSlot(kSlotMap, event);
         OfferToSlot(kSlotGlobals, event);
+        OfferToSlot(kSlotYearBook, event);
         answer = OfferToSlot(kSlotGameFrame, event);
         if (answer == EVENT_NOT_HANDLED)
             answer = OfferToSlot(kSlotCountries, event);

@@ -19,6 +19,7 @@
 //   (the session)        net's own: EVENT_CONSUMED ends the chain
 //   kSlotMap             once the game has started (IsGameStarted); the
 //   kSlotGlobals         answers are not used
+//   kSlotYearBook
 //   kSlotGameFrame       once the game has started; its answer is kept
 //   kSlotCountries       only when the game frame answered EVENT_NOT_HANDLED
 // Last, while a game runs, EVT_START_GAME_TIMER with an armed game clock ends
@@ -46,6 +47,7 @@ enum BroadcastSlot : size_t {
     kSlotGlobals,        // world
     kSlotGameFrame,      // dialogs; input events go to it too (net/InputEvent.h)
     kSlotCountries,      // country: the list of countries, the first answer
+    kSlotYearBook,       // windows: the book of a run without a main screen
     kBroadcastSlotCount
 };
 

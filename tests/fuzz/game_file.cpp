@@ -16,7 +16,7 @@
 #include "net/Scheduler.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "ui/InterfaceState.h"
-#include "windows/YearBook.h"
+#include "windows/yearbook/YearBook.h"
 #include "world/CentreOfTrade.h"
 #include "world/Globals.h"
 #include "world/GlobalsTreaties.h"
@@ -33,7 +33,7 @@ void ResetWorld() {
     g_cotCalc.Clear();
     if (g_globalsTreaties.clearAll)
         g_globalsTreaties.clearAll();
-    g_yearBook.CreatePages();
+    ActiveYearBook().CreatePages();
     InitIdRegistries(g_nullId);
 }
 

@@ -30,8 +30,8 @@ using nettest::RecordingObject;
 // slot's name and answers what g_answers holds for the slot. The scenario's
 // one also does what the scenario does with the game-started message.
 const std::array<const char*, kBroadcastSlotCount> kSlotNames = {
-    "menu", "mainscreen", "frontend", "scenario", "dispatcher",
-    "map",  "globals",    "frame",    "countries"};
+    "menu", "mainscreen", "frontend", "scenario",  "dispatcher",
+    "map",  "globals",    "frame",    "countries", "yearbook"};
 std::array<int, kBroadcastSlotCount> g_answers{};
 
 template <size_t slot> int RecordSlot(COVEvent& event) {
@@ -48,9 +48,16 @@ template <size_t... slots> void FillSlots(std::index_sequence<slots...>) {
 // The answers unless a case says otherwise: the receivers whose answer the
 // chain does not use say EVENT_CONSUMED, the game frame lets the message
 // pass to the countries.
-constexpr std::array<int, kBroadcastSlotCount> kDefaultAnswers = {
-    EVENT_NOT_HANDLED, 7, 5, EVENT_CONSUMED, EVENT_CONSUMED, EVENT_CONSUMED, EVENT_CONSUMED,
-    EVENT_NOT_HANDLED, 6};
+constexpr std::array<int, kBroadcastSlotCount> kDefaultAnswers = {EVENT_NOT_HANDLED,
+                                                                  7,
+                                                                  5,
+                                                                  EVENT_CONSUMED,
+                                                                  EVENT_CONSUMED,
+                                                                  EVENT_CONSUMED,
+                                                                  EVENT_CONSUMED,
+                                                                  EVENT_NOT_HANDLED,
+                                                                  6,
+                                                                  EVENT_CONSUMED};
 
 // A handler interface (the host dispatcher, a country) that records.
 class RecordingHandler : public CEventHandler {
@@ -231,8 +238,9 @@ TEST_F(EventDeliveryTest, BroadcastOrder) {
     const Log menu = {"menu"};
     const Log winner = {"menu", "mainscreen"};
     const Log game = {"menu", "scenario", "dispatcher"};
-    const Log toFrame = {"menu", "scenario", "dispatcher", "map", "globals", "frame"};
-    const Log started = {"menu", "scenario", "dispatcher", "map", "globals", "frame", "countries"};
+    const Log toFrame = {"menu", "scenario", "dispatcher", "map", "globals", "yearbook", "frame"};
+    const Log started = {"menu",    "scenario", "dispatcher", "map",
+                         "globals", "yearbook", "frame",      "countries"};
     using enum Phase;
     using enum Clock;
     struct Case {

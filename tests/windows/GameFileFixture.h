@@ -25,7 +25,7 @@
 #include "tests/TestSupport.h"
 #include "tests/data/TextFormatFixture.h"
 #include "ui/InterfaceState.h"
-#include "windows/YearBook.h"
+#include "windows/yearbook/YearBook.h"
 #include "world/CentreOfTrade.h"
 #include "world/Globals.h"
 #include "world/GlobalsTreaties.h"
@@ -72,7 +72,7 @@ protected:
             g_globalsTreaties.clearAll();
         g_globals = CGlobals();
         g_cotCalc.Clear();
-        g_yearBook.CreatePages();
+        ActiveYearBook().DeletePages();
         g_mousePos = MousePosition();
         SetViewCentre(0, 0);
         RecolourMap(0, 0);

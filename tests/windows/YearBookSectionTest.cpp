@@ -4,9 +4,13 @@
 
 #include <string>
 
+#include "country/Country.h"
+#include "country/CountryTags.h"
 #include "tests/data/TextFormatFixture.h"
-#include "windows/YearBook.h"
-#include "windows/YearBookSection.h"
+#include "windows/yearbook/YearBook.h"
+#include "windows/yearbook/YearBookPages.h"
+#include "windows/yearbook/YearBookSection.h"
+#include "windows/yearbook/YearBookWidgets.h"
 
 namespace test {
 namespace {
@@ -15,12 +19,12 @@ class YearBookSectionTest : public TextFormatTest {
 protected:
     void SetUp() override {
         TextFormatTest::SetUp();
-        g_yearBook.CreatePages();
+        ActiveYearBook().CreatePages();
     }
 
     void TearDown() override {
         reader.Close();
-        g_yearBook.CreatePages();
+        ActiveYearBook().DeletePages();
     }
 
     // Opens the text (a block with its "{") and takes the "{".
@@ -29,37 +33,72 @@ protected:
         OpenText(text);
         File().Next();
     }
+
+    static CYearBookGraphPage* Graph(int32_t bookPage) {
+        return dynamic_cast<CYearBookGraphPage*>(ActiveYearBook().GetPage(bookPage));
+    }
 };
 
 TEST_F(YearBookSectionTest, YearBookWritesThirteenPagesInOrder) {
     const std::string printed = Print(WriteYearBookSection());
-    EXPECT_EQ(
-        printed,
-        "{ \n    vp = { } \n    monarch = { } \n    wealth = { } \n    pe = { } \n    te = { } \n"
-        "    inflation = { } \n    income = { } \n    expense = { } \n    landtech = { } \n"
-        "    navaltech = { } \n    army = { } \n    navy = { } \n    size = { } \n    } ");
+    size_t at = 0;
+    for (const char* key : {"vp", "monarch", "wealth", "pe", "te", "inflation", "income", "expense",
+                            "landtech", "navaltech", "army", "navy", "size"}) {
+        const size_t found = printed.find(std::string("\n    ") + key + " = {", at);
+        ASSERT_NE(found, std::string::npos) << key << " in " << printed;
+        at = found + 1;
+    }
 }
 
 TEST_F(YearBookSectionTest, YearBookReadsIntoItsPagesAfterRebuildingThem) {
-    OpenBlock("{ navy = { 1 2 } }");
+    OpenBlock("{ income = { INCOMETAX = { 1 2 } } }");
     ASSERT_EQ(ReadYearBookSection(reader), FIELD_BLOCK_END);
     // Keys in any order; a key given twice reads into its page again; pages
     // the block leaves out start empty.
-    OpenBlock("{ size = { 5 } VP = { 1 2 3 } vp = { 4 } }");
+    OpenBlock("{ expense = { EXPENSEAM = { 5 } } income = { INCOMETAX = { 1 2 3 } } "
+              "income = { INCOMETAX = { 4 } } }");
     ASSERT_EQ(ReadYearBookSection(reader), FIELD_BLOCK_END);
-    EXPECT_EQ(g_yearBook.GetPage(29)->GetCount(), 1u);
-    EXPECT_EQ(g_yearBook.GetPage(0)->GetCount(), 1u);
-    EXPECT_EQ(g_yearBook.GetPage(0)->GetBlock()->GetChild(0)->GetInt(), 4);
-    EXPECT_EQ(g_yearBook.GetPage(24)->GetCount(), 0u);
+    EXPECT_EQ(Graph(11)->FindSeries("EXPENSEAM")->GetCount(), 1);
+    EXPECT_EQ(Graph(10)->FindSeries("INCOMETAX")->GetCount(), 4);
+    EXPECT_EQ(Graph(10)->FindSeries("INCOMETAX")->GetValue(3), 4.0f);
+    EXPECT_EQ(Graph(10)->FindSeries("INCOMETRADE")->GetCount(), 0);
 
-    const std::string printed = Print(WriteYearBookSection());
-    EXPECT_NE(printed.find("    vp = { 4 } \n"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("    size = { 5 } \n    } "), std::string::npos) << printed;
-
-    OpenBlock("{ vp = { 1 } diary = { } army = { 2 } }");
+    OpenBlock("{ income = { INCOMETAX = { 1 } } diary = { } expense = { EXPENSEAM = { 2 } } }");
     EXPECT_EQ(ReadYearBookSection(reader), FIELD_ERROR);
     EXPECT_TRUE(BoxShown("unknown EYR page"));
-    EXPECT_EQ(g_yearBook.GetPage(23)->GetCount(), 0u);
+    EXPECT_EQ(Graph(11)->FindSeries("EXPENSEAM")->GetCount(), 0);
+}
+
+// Samples of every saved kind, a monarch record and a full series: written,
+// read back and written again, the bytes are the same; the second of two
+// blocks replaces the first.
+TEST_F(YearBookSectionTest, SavedSamplesReadBackToTheSameBytes) {
+    DeleteAllCountries();
+    for (uint32_t number : {1u, 2u, 3u})
+        ASSERT_TRUE(CCountry::Create(number));
+    CYearBook& book = ActiveYearBook();
+    book.CreatePages();
+    for (int32_t page : {0, 4, 5, 6, 7, 20, 21, 23, 24, 29})
+        for (const auto& series : Graph(page)->GetSeries())
+            for (int32_t year = 0; year < 3; ++year)
+                series->Append(static_cast<float>(page * 10 + year) + 0.25f);
+    for (int32_t i = 0; i < 302; ++i)
+        Graph(10)->FindSeries("INCOMETAX")->Append(static_cast<float>(i) / 3.0f);
+    Graph(11)->FindSeries("EXPENSEGIFT")->Append(-12.5f);
+
+    const std::string first = Print(WriteYearBookSection());
+    EXPECT_NE(first.find("\"HAB\" = { 290.250000 291.250000 292.250000 } "), std::string::npos)
+        << first;
+    OpenBlock(first);
+    ASSERT_EQ(ReadYearBookSection(reader), FIELD_BLOCK_END);
+    EXPECT_EQ(Graph(10)->FindSeries("INCOMETAX")->GetCount(), CYearBookGraphSeries::kCapacity);
+    EXPECT_EQ(Print(WriteYearBookSection()), first);
+
+    OpenBlock("{ army = { ENG = { 7 } } }");
+    ASSERT_EQ(ReadYearBookSection(reader), FIELD_BLOCK_END);
+    EXPECT_EQ(Graph(23)->FindSeries("ENG")->GetCount(), 1);
+    EXPECT_EQ(Graph(0)->FindSeries("ENG")->GetCount(), 0) << "a second block starts afresh";
+    DeleteAllCountries();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "country/CountryVariants.h"
+#include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
@@ -121,6 +122,7 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     if (g_displayList)
         g_displayList->Add(&moveAnimations, kMoveAnimationLayer, 0);
     AddPanelToFrame(this);
+    autosaveCountdown = AutosaveYears(g_config ? g_config->GetWord(ConfigOffset::kAutosave) : 0);
     activeWindow = 0;
     previousWindow = 0;
 }
@@ -293,6 +295,9 @@ void CMainScreen::DrawScreen(int32_t pass) {
             font->DrawTextCentred(caption1, 112, 70, screen, 0);
             font->DrawTextCentred(caption2, 112, 84, screen, 0);
         }
+        break;
+    case 4:
+        CYearBook::Draw(pass);
         break;
     case 5:
         if (mapMenu)

@@ -22,7 +22,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/widgets/InputReceiver.h"
 #include "ui/widgets/InterfaceButton.h"
-#include "windows/YearBook.h"
+#include "windows/yearbook/YearBook.h"
 
 class CAreYouSureDialog;
 class CInfoWindow;
@@ -185,6 +185,16 @@ public:
     int HandleDoubleClick(COVEvent& event, int result);
     int IssueMoveOrder(COVEvent& event);
 
+    // --- the game's course ---
+    // The game has started: the year book's pages, the capital, and with
+    // the empty panel shown the view on the capital and its window.
+    void StartGame();
+    // A new game year: on the host outside the tutorial, an autosave when
+    // the countdown has run out.
+    void Autosave();
+    // The yearly ticks between autosaves of the setting 0 to 4 (-1 never).
+    static int32_t AutosaveYears(uint32_t setting);
+
     // The countries' selection of units the screen shows.
     CUnitList selection;
     // 1 when the selection holds fleets, 0 armies.
@@ -213,6 +223,9 @@ public:
     uint8_t buttonDown = 0;
     int32_t lastGroup = -1;
     uint8_t autoMerchants = 0;
+    // Yearly ticks left until the next autosave; below 0 never.
+    int32_t autosaveCountdown = -1;
+    uint8_t autosaveNotice = 0;
     // The move-order animations playing (display-list layer 401); each
     // leaves the group once it has played, the rest go with the screen.
     CDrawableGroup moveAnimations;

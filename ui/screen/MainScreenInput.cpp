@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "country/Technology.h"
+#include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"
 #include "engine/TextDatabase.h"
@@ -23,6 +24,7 @@
 #include "world/MapView.h"
 #include "world/Minimap.h"
 #include "world/Province.h"
+#include "world/Scenario.h"
 #include "world/map/MapSprite.h"
 
 namespace {
@@ -37,6 +39,8 @@ constexpr int32_t kSoundProvince = 0;
 constexpr int32_t kSoundRefused = 2;
 constexpr int32_t kSoundArmy = 5;
 constexpr int32_t kSoundFleet = 6;
+
+constexpr char kAutosaveFile[] = "scenarios\\save games\\autosave.ovg";
 
 // How long the move-order warnings stay.
 constexpr int32_t kWarningTime = 666;
@@ -97,6 +101,10 @@ int CMainScreen::HandleMessage(COVEvent& event) {
         if (const int answer = DispatchToMapMenu(event); answer != EVENT_NOT_HANDLED)
             return answer;
 
+    // The year book: while open it takes the mouse; once a year it samples.
+    if (const int answer = CYearBook::HandleCommand(event); answer != EVENT_NOT_HANDLED)
+        return answer;
+
     int result = EVENT_NOT_HANDLED;
     if (!IsInputType(type)) {
         const int answer = CCountry::HandleMessage(event);
@@ -136,6 +144,12 @@ int CMainScreen::HandleMessage(COVEvent& event) {
         if (CInfoWindow* window = GetInfoWindow(activeWindow))
             window->HandleEvent(event);
         return EVENT_NOT_HANDLED;
+    case EVT_TIMER_YEAR:
+        Autosave();
+        break;
+    case EVT_GAME_STARTED:
+        StartGame();
+        break;
     default:
         break;
     }
@@ -164,6 +178,44 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     if (type == EVT_MOUSELBUP)
         buttonDown = 0;
     return result;
+}
+
+void CMainScreen::StartGame() {
+    if (!pagesCreated) {
+        CreatePages();
+        RefreshChapters();
+    }
+    RecomputeCapital();
+    if (activeWindow != WINDOW_NONE)
+        return;
+    MapPoint centre;
+    if (const CProvince* capital = ProvinceRecord(m_capital))
+        GetProvinceCentre(centre, capital->GetNumber());
+    SetViewCentre(centre.x, centre.y);
+    SelectProvince(m_capital);
+    ShowInfoWindow(WINDOW_PROVINCE);
+}
+
+int32_t CMainScreen::AutosaveYears(uint32_t setting) {
+    constexpr int32_t kYears[] = {-1, 1, 3, 5, 10};
+    return setting < std::size(kYears) ? kYears[setting] : -1;
+}
+
+void CMainScreen::Autosave() {
+    if (!IsHost() || CScenario::IsTutorial() || !g_scenario)
+        return;
+    // Below 0: the setting asks for no autosave.
+    if (autosaveCountdown < 0)
+        return;
+    if (autosaveCountdown > 0) {
+        --autosaveCountdown;
+        return;
+    }
+    autosaveNotice = 1;
+    g_scenario->SetFileName(kAutosaveFile);
+    g_scenario->saveRequested = 1;
+    const int32_t years = AutosaveYears(g_config ? g_config->GetWord(ConfigOffset::kAutosave) : 0);
+    autosaveCountdown = years < 0 ? -1 : years - 1;
 }
 
 void CMainScreen::UpdateButtonStates() {
@@ -422,7 +474,7 @@ void CMainScreen::PlayMoveAnimation(int32_t mapX, int32_t mapY, bool accepted) {
 }
 
 int CMainScreen::IssueMoveOrder(COVEvent& event) {
-    if (selection.IsEmpty() || event.GetType() != EVT_MOUSERBUP)
+    if (g_yearBookOpen || selection.IsEmpty() || event.GetType() != EVT_MOUSERBUP)
         return EVENT_NOT_HANDLED;
     const bool shift = ShiftHeld();
     const uint8_t flag = shift ? 0 : 1;

@@ -1,7 +1,8 @@
 #pragma once
 // The "eyr" object of a saved game: the year-book pages that a game keeps,
-// each under its own key, in a fixed order. The year book registers the
-// object with the file reader (YearBook.cpp).
+// each under its own key, in a fixed order, from the active book
+// (ActiveYearBook). YearBookSection.cpp registers the object with the file
+// reader.
 #include <cstdint>
 
 #include "data/DataTree.h"

@@ -1,9 +1,11 @@
-#include "windows/YearBookSection.h"
+#include "windows/yearbook/YearBookSection.h"
 
 #include <array>
 
+#include "data/GameFile.h"
 #include "data/Keywords.h"
-#include "windows/YearBook.h"
+#include "windows/yearbook/YearBook.h"
+#include "windows/yearbook/YearBookPage.h"
 
 namespace {
 
@@ -32,14 +34,21 @@ constexpr std::array<SavedPage, 13> kSavedPages = {{
 } // namespace
 
 CDataBlock* WriteYearBookSection() {
+    CYearBook& book = ActiveYearBook();
+    if (!book.pagesCreated)
+        book.CreatePages();
     CDataBlock* block = new CDataBlock();
-    for (const SavedPage& saved : kSavedPages)
-        block->AddChild(new CDataAssignment(saved.key, g_yearBook.GetPage(saved.page)->Write()));
+    for (const SavedPage& saved : kSavedPages) {
+        CYearBookPage* page = book.GetPage(saved.page);
+        CDataBlock* node = page ? page->MakeNode() : nullptr;
+        block->AddChild(new CDataAssignment(saved.key, node ? node : new CDataBlock()));
+    }
     return block;
 }
 
 int32_t ReadYearBookSection(CFieldReader& in) {
-    g_yearBook.CreatePages();
+    CYearBook& book = ActiveYearBook();
+    book.CreatePages();
     for (;;) {
         int32_t result = in.ReadFieldOrClose();
         if (result != FIELD_READ)
@@ -55,8 +64,25 @@ int32_t ReadYearBookSection(CFieldReader& in) {
         // A page whose value is no block has nothing to read.
         if (in.value.code != TOKEN_OPEN_BRACE)
             continue;
-        result = g_yearBook.GetPage(found->page)->Read(in);
+        CYearBookPage* page = book.GetPage(found->page);
+        result = page ? page->Read(in) : FIELD_ERROR;
         if (result != FIELD_BLOCK_END)
             return result;
     }
 }
+
+// ---------------------------------------------------------------------------
+// The "eyr" object of saved games
+
+namespace {
+
+void WriteYearBookObject(CGameFileOutput& out) {
+    out.Write(WriteYearBookSection());
+}
+
+const bool g_gameFileRegistered = [] {
+    RegisterGameFileObject(KW_EYR, {&ReadYearBookSection, &WriteYearBookObject});
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "windows/yearbook/YearBookWidgets.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "data/DataTree.h"
+#include "data/TokenFile.h"
+#include "engine/CriticalError.h"
+#include "engine/Display.h"
+#include "engine/Font.h"
+#include "engine/Format.h"
+#include "engine/Image.h"
+#include "engine/TextDatabase.h"
+
+namespace {
+
+constexpr const char* kCheckImage = "gfx\\interface\\eyr\\eyr_btn_check_false.bmp";
+constexpr const char* kLabelFont = "gfx\\fonts\\garamond14.bmp";
+
+} // namespace
+
+CYearBookCheckButton::CYearBookCheckButton(uint16_t lineColour, const std::string& labelKey)
+    : CButton(1, 1, 16), colour(lineColour) {
+    SetName(labelKey.c_str());
+    hotkey = -1;
+    releaseWhenLetGo = 0;
+    hitWholeFrame = 1;
+}
+
+void CYearBookCheckButton::EnsureImage() {
+    if (m_imageRead)
+        return;
+    m_imageRead = true;
+    const SpritePoint at = GetPosition();
+    Load(kCheckImage);
+    SetFrameCount(4);
+    SetPosition(at.x, at.y);
+    if (disabled)
+        ShowDisabled();
+    else if (IsPressed())
+        ShowDown();
+    else
+        ShowPlain();
+}
+
+int CYearBookCheckButton::HandleEvent(COVEvent& event) {
+    EnsureImage();
+    return CButton::HandleEvent(event);
+}
+
+void CYearBookCheckButton::Draw(int32_t param) {
+    EnsureImage();
+    const SpritePoint at = GetPosition();
+    const int32_t w = GetWidth();
+    const int32_t h = GetHeight();
+    CFont* font = g_fonts.Get(kLabelFont);
+    if (font && g_screen) {
+        const std::string label = FormatText("%%000%s", g_textDatabase.GetText(GetName()));
+        font->DrawTextLeft(label, at.x + w + 3, at.y + h / 2 - font->cellHeight / 2, g_screen.get(),
+                           0xFFFF);
+        const int32_t n = font->GetTextWidth(GetName());
+        g_screen->penColour = colour;
+        g_screen->DrawLine(at.x, at.y + h + 1, at.x + w + n + 3, at.y + h + 1);
+        g_screen->DrawLine(at.x, at.y + h, at.x + w + n + 3, at.y + h);
+    }
+    CButton::Draw(param);
+}
+
+CYearBookGraphSeries::CYearBookGraphSeries(uint16_t seriesColour, const std::string& seriesName)
+    : CYearBookCheckButton(seriesColour, seriesName), lineColour(seriesColour), m_name(seriesName) {
+}
+
+void CYearBookGraphSeries::Append(float value) {
+    if (count < kCapacity)
+        m_values[static_cast<size_t>(count++)] = value;
+    else
+        DebugPrint("no room for addtail in oblist\n");
+    if (value > maximum)
+        maximum = value;
+}
+
+float CYearBookGraphSeries::GetValue(int32_t index) const {
+    if (index < 0 || index >= kCapacity) {
+        DebugPrint("Array bounds violation.");
+        return 0.0f;
+    }
+    return m_values[static_cast<size_t>(index)];
+}
+
+int CYearBookGraphSeries::Read(CFieldReader& in) {
+    CTokenFile* file = in.GetTokenFile();
+    if (!file)
+        return FIELD_END_OF_FILE;
+    for (;;) {
+        const Token* next = file->Peek();
+        if (!next || next->code == TOKEN_EOF)
+            return FIELD_END_OF_FILE;
+        if (next->code == TOKEN_CLOSE_BRACE) {
+            file->Next();
+            return FIELD_BLOCK_END;
+        }
+        if (next->code == TOKEN_COMMA) {
+            file->Next();
+            continue;
+        }
+        if (next->code != TOKEN_NUMBER) {
+            // Left for the caller, so that the block around goes on.
+            in.value = *next;
+            in.ReportError("not a number");
+            return FIELD_ERROR;
+        }
+        file->Next();
+        Append(static_cast<float>(std::strtod(file->Current().text, nullptr)));
+    }
+}
+
+CDataBlock* CYearBookGraphSeries::MakeNode() const {
+    CDataBlock* block = new CDataBlock();
+    for (int32_t i = 0; i < count; ++i)
+        block->AddChild(new CFloatNode(GetValue(i)));
+    return block;
+}
+
+void CYearBookGraphSeries::DrawGraph(int32_t from, int32_t to, float scale) {
+    if (to > count - 1)
+        to = count - 1;
+    if (to - from < 1 || !g_screen)
+        return;
+    g_screen->penColour = lineColour;
+    const float step = kPlotWidth / static_cast<float>(to - from);
+    float xf = static_cast<float>(originX);
+    int32_t previousX = static_cast<int32_t>(xf);
+    const float floorLine = static_cast<float>(baseY) - 1.0f;
+    auto plotY = [&](int32_t index) {
+        const float y = static_cast<float>(baseY) - scale * GetValue(index);
+        return y > floorLine ? baseY - 1 : static_cast<int32_t>(y);
+    };
+    for (int32_t i = from; i < to; ++i) {
+        xf += step;
+        const int32_t x = static_cast<int32_t>(xf);
+        g_screen->DrawSmoothLine(previousX, plotY(i), x, plotY(i + 1));
+        previousX = x;
+    }
+}
