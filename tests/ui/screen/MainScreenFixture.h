@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(m_map->Load());
         m_player = static_cast<uint32_t>(FindCountryByTag("ENG"));
         g_countryController[m_player] = 1;
-        m_scenario = std::make_unique<CScenario>("scenarios\\amber_coast.ovg", 7);
+        g_scenario = std::make_unique<CScenario>("scenarios\\amber_coast.ovg", 7);
         ASSERT_EQ(g_gameStarted, 1);
         ASSERT_NE(g_mainScreen, nullptr);
         screen = g_mainScreen;
@@ -67,7 +67,7 @@ protected:
     }
 
     void TearDown() override {
-        m_scenario.reset();
+        g_scenario.reset();
         g_globals.Shutdown();
         FreeMapData();
         g_map = nullptr;
@@ -152,7 +152,6 @@ protected:
 private:
     CDisplayList m_displayList;
     std::unique_ptr<CMap> m_map;
-    std::unique_ptr<CScenario> m_scenario;
 };
 
 } // namespace screentest

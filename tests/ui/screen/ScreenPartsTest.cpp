@@ -1,0 +1,274 @@
+// The parts around the main game screen: the info-window base, the
+// confirmation dialog, the map command menu with the screen's order of
+// offering input, the year book in the handler, the game start and the
+// autosave countdown.
+#include <algorithm>
+
+#include "engine/Config.h"
+#include "engine/Font.h"
+#include "engine/GameTimer.h"
+#include "net/InputEvent.h"
+#include "tests/ui/screen/MainScreenFixture.h"
+#include "windows/base/AreYouSureDialog.h"
+#include "windows/base/InfoWindow.h"
+#include "windows/map/MapMenu.h"
+
+namespace screentest {
+namespace {
+
+// Records what the windows hand the screen.
+struct ScreenCalls {
+    static std::vector<int32_t>& Commands() {
+        static std::vector<int32_t> commands;
+        return commands;
+    }
+    static std::vector<int32_t>& Confirmed() {
+        static std::vector<int32_t> kinds;
+        return kinds;
+    }
+};
+
+class RecordingScreenHooks {
+public:
+    RecordingScreenHooks() : m_saved(g_infoWindowScreen) {
+        ScreenCalls::Commands().clear();
+        ScreenCalls::Confirmed().clear();
+        g_infoWindowScreen.handleCommand = [](CMainScreen&, int32_t id) {
+            ScreenCalls::Commands().push_back(id);
+        };
+        g_infoWindowScreen.carryOutConfirmed = [](CMainScreen&, int32_t kind) {
+            ScreenCalls::Confirmed().push_back(kind);
+        };
+    }
+    ~RecordingScreenHooks() { g_infoWindowScreen = m_saved; }
+
+private:
+    InfoWindowScreenHooks m_saved;
+};
+
+class RecordingListener : public CButtonCommandListener {
+public:
+    void OnButtonCommand(int32_t id) override { commands.push_back(id); }
+    std::vector<int32_t> commands;
+};
+
+// ---------------------------------------------------------------------------
+// The info-window base
+
+TEST(InfoWindowRating, DotsFollowTheValueAgainstTheLimit) {
+    struct Case {
+        float value;
+        float limit;
+        int32_t dots;
+    };
+    const Case cases[] = {
+        {0.0f, 10.0f, 1}, {10.0f, 10.0f, 5}, {0.2f, 1.0f, 1},   {0.2001f, 1.0f, 2},
+        {0.3f, 0.5f, 2},  {-5.0f, 10.0f, 1}, {99.0f, 10.0f, 5}, {1e30f, 1.0f, 5},
+        {0.5f, 0.0f, 3},  {7.5f, 10.0f, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CInfoWindow::RatingDots(c.value, c.limit), c.dots)
+            << c.value << " of " << c.limit;
+}
+
+TEST_F(MainScreenTest, RatingDotsAreDrawnAndRemembered) {
+    CInfoWindow window(screen, "gfx\\interface\\iw_none.bmp");
+    const int32_t width = window.ratingDots->GetWidth();
+    window.DrawRating(100, 50, 3.0f, 5.0f, 2, true);
+    EXPECT_EQ(window.lastRatings[2], 3);
+    // Three dots 8 wide centred on 100 start at 100 + 2 - 15 = 87; the
+    // last stands two steps of 10 further.
+    ASSERT_EQ(width, 8);
+    EXPECT_EQ(window.ratingDots->x, 87 + 2 * 10);
+    EXPECT_EQ(window.ratingDots->frame, 2);
+    window.DrawRating(10, 10, 1.0f, 1.0f, 6, false);
+    EXPECT_EQ(window.ratingDots->x, 10 + 4 * (width + 2));
+    EXPECT_EQ(window.lastRatings, (std::array<int32_t, 6>{0, 0, 3, 0, 0, 0}));
+}
+
+TEST_F(MainScreenTest, WindowCommandsReachTheScreenButTheWindowsOwn) {
+    RecordingScreenHooks hooks;
+    CInfoWindow window(screen, "gfx\\interface\\iw_none.bmp");
+    for (int32_t id : {94, 95, 97, 100, 101, 3})
+        window.OnCommand(id);
+    EXPECT_EQ(ScreenCalls::Commands(), (std::vector<int32_t>{94, 101, 3}));
+    EXPECT_EQ(window.GetRolloverInfo(10, 200), nullptr);
+    EXPECT_EQ(window.GetRolloverDescription(10, 200), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The confirmation dialog
+
+TEST_F(MainScreenTest, AOneLineQuestionIsCentredAndEnterConfirms) {
+    RecordingScreenHooks hooks;
+    CAreYouSureDialog dialog("Build?", 5, screen);
+    const int32_t line = harness.Font("gfx\\fonts\\garamond14.bmp")->cellHeight;
+    EXPECT_EQ(dialog.m_height, line + CAreYouSureDialog::kRoom);
+    EXPECT_EQ(dialog.m_x, 400 - 160);
+    EXPECT_EQ(dialog.m_y, 300 - dialog.m_height / 2);
+    EXPECT_EQ(dialog.m_okButton->y, dialog.m_y + dialog.m_height - 30);
+    harness.SetTarget(dialog);
+    EXPECT_EQ(harness.Key(13), DRAWABLE_DELETE_ME);
+    EXPECT_EQ(ScreenCalls::Confirmed(), std::vector<int32_t>{5});
+}
+
+TEST_F(MainScreenTest, APressOnOkReleasedElsewhereKeepsTheDialog) {
+    RecordingScreenHooks hooks;
+    CAreYouSureDialog dialog("Build?", 1, screen);
+    harness.SetTarget(dialog);
+    const int32_t x = dialog.m_okButton->x + 4;
+    const int32_t y = dialog.m_okButton->y + 4;
+    harness.Press(x, y);
+    EXPECT_NE(harness.Release(x + 200, y - 200), DRAWABLE_DELETE_ME);
+    EXPECT_TRUE(ScreenCalls::Confirmed().empty());
+    // A click on CANCEL finishes it without the action.
+    const int32_t cx = dialog.m_cancelButton->x + 4;
+    EXPECT_EQ(harness.Click(cx, y), DRAWABLE_DELETE_ME);
+    EXPECT_TRUE(ScreenCalls::Confirmed().empty());
+}
+
+TEST_F(MainScreenTest, ALongQuestionKeepsTheButtonsOnTheScreen) {
+    RecordingScreenHooks hooks;
+    std::string question;
+    for (int i = 0; i < 40; ++i)
+        question += "Line " + std::to_string(i) + " of a very long question.\n";
+    CAreYouSureDialog dialog(question, 2, screen);
+    EXPECT_GE(dialog.m_y, 0);
+    EXPECT_LE(dialog.m_okButton->y + dialog.m_okButton->GetHeight(), 600);
+    EXPECT_LE(dialog.m_cancelButton->y + dialog.m_cancelButton->GetHeight(), 600);
+    harness.SetTarget(dialog);
+    EXPECT_EQ(harness.Click(dialog.m_okButton->x + 4, dialog.m_okButton->y + 4),
+              DRAWABLE_DELETE_ME);
+    EXPECT_EQ(ScreenCalls::Confirmed(), std::vector<int32_t>{2});
+}
+
+// ---------------------------------------------------------------------------
+// The map command menu
+
+std::unique_ptr<CMapMenu> MenuOf(CMainScreen& screen, std::initializer_list<int32_t> ids) {
+    auto menu = std::make_unique<CMapMenu>(screen.buttons.get());
+    for (int32_t id : ids)
+        menu->AddEntry(
+            std::make_unique<CMapMenuItem>(id, "Entry " + std::to_string(id), 1, id + 1000));
+    return menu;
+}
+
+TEST_F(MainScreenTest, AnEntryWithoutItsButtonIsDisabled) {
+    CInterfaceButtonTable empty;
+    CMapMenu menu(&empty);
+    menu.AddEntry(std::make_unique<CMapMenuItem>(26, "Build a navy", 1, 0));
+    auto* entry = dynamic_cast<CMapMenuItem*>(menu.GetLine(0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->enabled, 0);
+    menu.Choose(*entry); // does nothing, reaches no button
+}
+
+TEST_F(MainScreenTest, ChoosingAnEntryPerformsItsButtonsCommand) {
+    RecordingListener listener;
+    CInterfaceButton& button = screen->Button(26);
+    CButtonCommandListener* saved = button.listener;
+    button.listener = &listener;
+    auto menu = MenuOf(*screen, {26, 83});
+    auto* disabled = std::make_unique<CMapMenuItem>(85, "View", 0, 7).release();
+    menu->AddEntry(std::unique_ptr<CMapMenuItem>(disabled));
+    harness.PointAt(400, 300);
+    menu->Open();
+    ASSERT_NE(menu->GetFrame(), nullptr);
+    EXPECT_LE(menu->height, CMapMenu::kMaxHeight);
+    menu->Choose(*disabled);
+    EXPECT_TRUE(listener.commands.empty());
+    menu->Choose(*dynamic_cast<CMapMenuItem*>(menu->GetLine(0)));
+    EXPECT_EQ(listener.commands, std::vector<int32_t>{26});
+    EXPECT_EQ(button.argument, 1026);
+    // The frame leaves the screen; the next event closes the menu.
+    EXPECT_EQ(menu->GetFrame()->x, -10000);
+    CInputEvent move(EVT_MOUSEMOVE, ObjectId(), 0, 0, 400, 300);
+    EXPECT_EQ(menu->HandleEvent(move), DRAWABLE_DELETE_ME);
+    button.listener = saved;
+}
+
+TEST_F(MainScreenTest, TheScreenOffersInputToTheOpenMenuFirst) {
+    RecordingListener listener;
+    CInterfaceButton& button = screen->Button(26);
+    CButtonCommandListener* saved = button.listener;
+    button.listener = &listener;
+    // The menu opens over the player's army: a click on its entry must not
+    // select the army under it.
+    CUnit* army = OwnUnits(false).back();
+    const MapPoint at = UnitOnScreen(*army);
+    harness.PointAt(at.x + 14, at.y + 16);
+    auto menu = MenuOf(*screen, {26});
+    menu->Open();
+    screen->SetMapMenu(std::move(menu));
+    CMapMenu* open = screen->GetMapMenu();
+    const int32_t entryX = open->GetFrame()->x + 14;
+    const int32_t entryY = open->GetFrame()->y + 14;
+    harness.Click(entryX, entryY);
+    EXPECT_EQ(listener.commands, std::vector<int32_t>{26});
+    EXPECT_TRUE(screen->selection.IsEmpty());
+    // Any event with the mouse outside the menu closes it.
+    harness.Move(700, 500);
+    EXPECT_EQ(screen->GetMapMenu(), nullptr);
+    button.listener = saved;
+}
+
+// ---------------------------------------------------------------------------
+// The year book, the game start, the autosave
+
+TEST_F(MainScreenTest, NoMoveOrderWhileTheYearBookIsOpen) {
+    CUnit* army = OwnUnits(false).back();
+    screen->SelectUnit(army);
+    screen->ShowUnitWindow();
+    const size_t before = MoveOrders().size();
+    screen->Open();
+    const MapPoint target = ProvinceOnScreen(kOwnProvince);
+    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, target.x, target.y);
+    EXPECT_EQ(screen->IssueMoveOrder(click), EVENT_NOT_HANDLED);
+    harness.Send(click);
+    screen->Close();
+    EXPECT_EQ(MoveOrders().size(), before);
+}
+
+TEST_F(MainScreenTest, TheGameStartShowsTheCapital) {
+    COVSimpleEvent started(EVT_GAME_STARTED, screen->GetId());
+    screen->HandleMessage(started);
+    EXPECT_EQ(screen->pagesCreated, 1);
+    EXPECT_EQ(g_selectedProvince, kCapital);
+    EXPECT_EQ(screen->activeWindow, WINDOW_PROVINCE);
+}
+
+TEST_F(MainScreenTest, AutosavesFollowTheSetting) {
+    struct Case {
+        uint32_t setting;
+        std::vector<int> savedOnTicks; // of twelve yearly ticks
+    };
+    const Case cases[] = {
+        {0, {}},
+        {1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {2, {4, 7, 10}},
+        {4, {11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        screen->autosaveCountdown = CMainScreen::AutosaveYears(c.setting);
+        auto config = std::make_unique<CConfig>();
+        config->SetWord(ConfigOffset::kAutosave, c.setting);
+        std::swap(config, g_config);
+        std::vector<int> saved;
+        for (int tick = 1; tick <= 12; ++tick) {
+            g_scenario->saveRequested = 0;
+            screen->Autosave();
+            if (g_scenario->saveRequested)
+                saved.push_back(tick);
+        }
+        std::swap(config, g_config);
+        EXPECT_EQ(saved, c.savedOnTicks);
+    }
+    EXPECT_EQ(screen->autosaveNotice, 1);
+    EXPECT_EQ(CMainScreen::AutosaveYears(4), 10);
+    EXPECT_EQ(CMainScreen::AutosaveYears(0), -1);
+    EXPECT_EQ(CMainScreen::AutosaveYears(9), -1);
+}
+
+} // namespace
+} // namespace screentest
