@@ -17,6 +17,7 @@
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
@@ -98,6 +99,7 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
 
     buttons = std::make_unique<CInterfaceButtonTable>(kButtonFile);
     m_placeholder = std::make_unique<CInterfaceButton>(InterfaceButtonKind::Press, nullptr);
+    mapMarkers = std::make_unique<CMapMarkers>(this);
 
     auto panel = std::make_unique<CInfoWindow>(this, kEmptyPanel);
     LabelEmptyPanel(*panel);
@@ -119,8 +121,10 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     if (g_displayList)
         for (const auto& [layer, pass] : kDrawEntries)
             g_displayList->Add(m_drawable.get(), layer, pass);
-    if (g_displayList)
+    if (g_displayList) {
         g_displayList->Add(&moveAnimations, kMoveAnimationLayer, 0);
+        g_displayList->Add(mapMarkers.get(), kMapMarkersLayer, 0);
+    }
     AddPanelToFrame(this);
     autosaveCountdown = AutosaveYears(g_config ? g_config->GetWord(ConfigOffset::kAutosave) : 0);
     activeWindow = 0;
@@ -135,6 +139,7 @@ CMainScreen::~CMainScreen() {
     selection.RemoveAll();
     menuUnits.RemoveAll();
     m_drawable.reset();
+    mapMarkers.reset();
     if (g_displayList)
         g_displayList->RemoveObject(&moveAnimations);
     for (auto& window : infoWindows)
@@ -209,6 +214,8 @@ void CMainScreen::ShowInfoWindow(int32_t id) {
     }
 
     g_viewingCountry = static_cast<int32_t>(GetNumber());
+    if (mapMarkers)
+        mapMarkers->SetKind(0);
     activeWindow = id;
     HideAllButtons();
     PlaceSidebarButtons();

@@ -26,6 +26,7 @@
 
 class CAreYouSureDialog;
 class CInfoWindow;
+class CMapMarkers;
 class CMapMenu;
 class CUnit;
 
@@ -118,6 +119,7 @@ public:
     static constexpr std::array<std::array<int32_t, 2>, 5> kDrawEntries = {
         {{1250, 0}, {400, 3}, {2202, 2}, {9000, 5}, {2400, 4}}};
     static constexpr int32_t kMoveAnimationLayer = 401;
+    static constexpr int32_t kMapMarkersLayer = 2152;
 
     explicit CMainScreen(uint32_t number);
     ~CMainScreen() override;
@@ -160,6 +162,9 @@ public:
     // Offers the event to the open map command menu: 0 with none, the
     // menu's answer, or EVENT_CONSUMED after it closed itself.
     int DispatchToMapMenu(COVEvent& event);
+
+    // The minimap's markers.
+    CMapMarkers* GetMapMarkers() const { return mapMarkers.get(); }
 
     // --- picking and selection ---
     int32_t PickAt(int32_t x, int32_t y);
@@ -254,6 +259,7 @@ private:
 
     std::unique_ptr<CAreYouSureDialog> confirmDialog;
     std::unique_ptr<CMapMenu> mapMenu;
+    std::unique_ptr<CMapMarkers> mapMarkers;
     std::unique_ptr<CScreenDrawable> m_drawable;
     std::unique_ptr<CInterfaceButton> m_placeholder;
 };

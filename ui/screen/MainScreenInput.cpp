@@ -19,6 +19,7 @@
 #include "ui/widgets/WidgetEvents.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
@@ -169,6 +170,10 @@ int CMainScreen::HandleMessage(COVEvent& event) {
             break;
         case EVT_MOUSELBDOUBLECLICK:
             result = HandleDoubleClick(event, result);
+            break;
+        case EVT_UNNAMED_287:
+            if (mapMarkers)
+                mapMarkers->SetKind(0);
             break;
         default:
             break;

@@ -11,6 +11,7 @@
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 
 namespace screentest {
@@ -268,6 +269,82 @@ TEST_F(MainScreenTest, AutosavesFollowTheSetting) {
     EXPECT_EQ(CMainScreen::AutosaveYears(4), 10);
     EXPECT_EQ(CMainScreen::AutosaveYears(0), -1);
     EXPECT_EQ(CMainScreen::AutosaveYears(9), -1);
+}
+
+} // namespace
+} // namespace screentest
+
+// ---------------------------------------------------------------------------
+// The map markers
+
+namespace screentest {
+namespace {
+
+TEST_F(MainScreenTest, MarkersOfEachKindNameTheirProvinces) {
+    CMapMarkers& markers = *screen->GetMapMarkers();
+    // A fleet without cargo counts as a fleet, not as an army's place.
+    auto* empty = new CNavalUnit(screen);
+    empty->AssignNewId();
+    empty->SetStrength(0, 2);
+    empty->SetLocation(1248);
+    screen->AddUnit(empty);
+    struct Case {
+        int32_t kind;
+        std::vector<uint32_t> markers;
+    };
+    const Case cases[] = {
+        // The fleet carrying the marines, the marines aboard it, the army.
+        {1, {kFleetSeaZone, kFleetSeaZone, kCapital}},
+        {2, {kFleetSeaZone, 1248}},
+        {5, {kOwnProvince}},
+        {6, {}},
+        {0, {}},
+        {9, {}},
+        {-1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        markers.SetKind(c.kind);
+        std::vector<uint32_t> got = markers.GetMarkers();
+        std::vector<uint32_t> expected = c.markers;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST_F(MainScreenTest, ALocateCommandIsClearedTenDaysLater) {
+    CMapMarkers& markers = *screen->GetMapMarkers();
+    markers.SetKind(2);
+    markers.ScheduleClear();
+    bool posted = false;
+    for (const uitest::RecordedMessage& message : harness.Posted())
+        if (message.type == EVT_UNNAMED_287) {
+            const COVEventData payload(message.bytes.data(), message.bytes.size());
+            EXPECT_EQ(payload.GetReceiver(), screen->GetId());
+            CDate due = g_gameTimer->GetDate();
+            due.AddDays(10);
+            EXPECT_EQ(payload.GetDueDate().GetDayCount(), due.GetDayCount());
+            posted = true;
+        }
+    EXPECT_TRUE(posted);
+    COVSimpleEvent clear(EVT_UNNAMED_287, screen->GetId());
+    screen->HandleMessage(clear);
+    EXPECT_EQ(markers.GetKind(), 0);
+    // Opening a window clears a kind as well.
+    markers.SetKind(1);
+    screen->ShowInfoWindow(WINDOW_PROVINCE);
+    EXPECT_EQ(markers.GetKind(), 0);
+}
+
+TEST_F(MainScreenTest, AtPeaceNoProvinceIsContested) {
+    CProvince& own = g_provinces[kOwnProvince];
+    CCountry* foreign = g_provinces[kForeign].GetOwner();
+    ASSERT_NE(foreign, nullptr);
+    own.SetController(foreign);
+    own.seenBy[m_player] = 1;
+    ASSERT_FALSE(screen->IsAtWar());
+    EXPECT_TRUE(screen->GetMapMarkers()->ContestedProvinces().empty());
 }
 
 } // namespace
