@@ -19,6 +19,8 @@
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "tests/ui/ScreenHarness.h"
+#include "ui/DirtySpans.h"
+#include "ui/WindowFrame.h"
 #include "ui/screen/MainScreen.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/PopupWindow.h"
@@ -48,6 +50,9 @@ protected:
         g_displayList = &m_displayList;
         g_popupHost.addPopup = [](CPopupWindow* window) { Popups().push_back(window); };
         g_popupHost.removePopup = [](CPopupWindow* window) { std::erase(Popups(), window); };
+        CreateDirtySpans();
+        g_windowFrame16 = new CWindowFrame(16);
+        g_windowFrame8 = new CWindowFrame(8);
         g_globals.Init();
         m_map = std::make_unique<CMap>();
         g_map = m_map.get();
@@ -79,6 +84,10 @@ protected:
             delete window;
         Popups().clear();
         g_displayList = nullptr;
+        delete g_windowFrame16;
+        delete g_windowFrame8;
+        g_windowFrame16 = g_windowFrame8 = nullptr;
+        FreeDirtySpans();
         g_scheduler.Clear();
         g_countryController.fill(0);
         SetCountryTagSource(nullptr);

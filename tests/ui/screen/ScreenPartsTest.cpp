@@ -349,3 +349,22 @@ TEST_F(MainScreenTest, AtPeaceNoProvinceIsContested) {
 
 } // namespace
 } // namespace screentest
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+namespace screentest {
+namespace {
+
+TEST_F(MainScreenTest, TheEmptyPanelAndTheDialogLookRight) {
+    harness.Fill(0);
+    screen->ShowInfoWindow(WINDOW_NONE);
+    screen->Confirm("Expand the fortress of Avaris for 120 ducats?", 1);
+    screen->DrawScreen(0);
+    screen->DrawScreen(2);
+    harness.CheckGolden("main_screen_panel", 0, 103, 224, 447);
+    harness.CheckGolden("confirm_dialog", 240, 220, 560, 380);
+}
+
+} // namespace
+} // namespace screentest
