@@ -13,6 +13,7 @@
 #include "ui/widgets/ButtonLabel.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/RadioGroup.h"
+#include "ui/widgets/TextItem.h"
 #include "ui/widgets/WidgetEvents.h"
 #include "world/Scenario.h"
 
