@@ -17,6 +17,7 @@
 #include "frontend/screens/ScenarioInfoPanel.h"
 #include "frontend/screens/ShieldSelector.h"
 #include "frontend/widgets/CountryShieldButton.h"
+#include "frontend/widgets/FileList.h"
 #include "frontend/widgets/LabelledControl.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
@@ -121,9 +122,9 @@ CSinglePlayerScreen::CSinglePlayerScreen(const char* backgroundFile)
         const char* folder;
     } lists[2] = {{220, 110, kScenarioFolder}, {142, 420, kSavedGameFolder}};
     for (size_t i = 0; i < 2; ++i) {
-        auto list = std::make_unique<CTextArea>(134, lists[i].height, 1);
+        auto list = std::make_unique<CFileList>(134, lists[i].height, 1, listFont);
         list->SetPosition(36, lists[i].y);
-        AddFiles(*list, listFont, lists[i].folder, "ovg");
+        list->AddFiles(lists[i].folder, "ovg");
         list->ScrollToTop();
         fileLists[i] = std::move(list);
     }
@@ -413,19 +414,14 @@ int CSinglePlayerScreen::HandleMessage(COVEvent& event) {
 
     // 4. The file lists.
     for (auto& list : fileLists) {
-        if (!list)
+        if (!list || list->HandleEvent(event) == DRAWABLE_NOT_TAKEN)
             continue;
-        list->clickedLine = nullptr;
-        if (list->HandleEvent(event) == DRAWABLE_NOT_TAKEN)
-            continue;
-        auto* item = dynamic_cast<CLabelledControl*>(list->clickedLine);
+        CLabelledControl* item = list->GetCurrentItem();
         if (!item)
             return kScreenHandled;
         for (auto& other : fileLists)
             if (other)
-                for (size_t i = 0; i < other->GetLineCount(); ++i)
-                    if (auto* entry = dynamic_cast<CLabelledControl*>(other->GetLine(i)))
-                        entry->selected = 0;
+                other->ClearMarks();
         if (widget::Kind(event) == widget::kLeftUp)
             return ChooseFile(*item);
         return kScreenHandled;

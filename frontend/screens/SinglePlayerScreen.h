@@ -16,6 +16,7 @@
 
 class CButton;
 class CEditField;
+class CFileList;
 class CGameOptionsBox;
 class CLabelledControl;
 class CScenarioInfoPanel;
@@ -67,8 +68,8 @@ public:
     CShieldSelector* Selector() const { return shieldSelector.get(); }
     CScenarioInfoPanel* InfoPanel() const { return infoPanel.get(); }
     CTextArea& LogArea() const { return *logArea; }
-    CTextArea& ScenarioList() const { return *fileLists[0]; }
-    CTextArea& SavedGameList() const { return *fileLists[1]; }
+    CFileList& ScenarioList() const { return *fileLists[0]; }
+    CFileList& SavedGameList() const { return *fileLists[1]; }
     CVictoryConditionPanel& VictoryPanel() const { return *victoryPanel; }
     int32_t ChosenNation() const { return chosenNation; }
     bool VictoryOpen() const { return victoryOpen; }
@@ -79,7 +80,7 @@ public:
     int32_t victoryType = 0;
     CVictoryConditionPanel::Values backupValues{};
     int32_t backupType = 0;
-    std::array<std::unique_ptr<CTextArea>, 4> fileLists;
+    std::array<std::unique_ptr<CFileList>, 4> fileLists;
     CVictoryConditionPanel::Buttons buttons;
     std::string fileName;
 

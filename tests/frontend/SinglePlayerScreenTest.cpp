@@ -23,6 +23,7 @@
 #include "frontend/screens/ScenarioInfoPanel.h"
 #include "frontend/screens/ShieldSelector.h"
 #include "frontend/widgets/CountryShieldButton.h"
+#include "frontend/widgets/FileList.h"
 #include "frontend/widgets/LabelledControl.h"
 #include "net/EventTypes.h"
 #include "tests/frontend/SetupTestGame.h"
@@ -82,7 +83,7 @@ protected:
         screen->Update(0);
     }
     // Clicks the entry of the list with the label.
-    int ChooseEntry(CTextArea& list, const std::string& label) {
+    int ChooseEntry(CFileList& list, const std::string& label) {
         screen->Update(0);
         for (size_t i = 0; i < list.GetLineCount(); ++i)
             if (auto* entry = dynamic_cast<CLabelledControl*>(list.GetLine(i));
