@@ -162,7 +162,12 @@ bool WriteCard(const std::filesystem::path& folder, const Card& card) {
     sheet.FillDisc2(2 * 189, 2 * 40, 30, 6);
     sheet.FillDisc2(2 * 189, 2 * 40, 18, 5);
     sheet.FillDisc2(2 * 189, 2 * 40, 10, 6);
-    return demo::WriteFile(folder / card.file, demo::MakeBmp8(w, h, sheet.indices, colours));
+    // A plain picture of its own colours (24 bits), not tied to a palette.
+    std::vector<demo::Rgb> pixels;
+    pixels.reserve(sheet.indices.size());
+    for (uint8_t index : sheet.indices)
+        pixels.push_back(colours[index]);
+    return demo::WriteFile(folder / card.file, demo::MakeBmp24(w, h, pixels));
 }
 
 bool WriteCards(const std::filesystem::path& game) {
