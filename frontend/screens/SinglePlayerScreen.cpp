@@ -359,7 +359,12 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                 ResetCountryMarks();
                 if (number > 0)
                     g_countryController[static_cast<size_t>(number)] = 1;
+                // The game gets what the screen shows, also when the
+                // victory panel was never opened (the file's end year).
                 g_gameType = victoryType;
+                g_victoryEndYear = victoryValues[0];
+                g_supremacyValue = victoryValues[1];
+                g_deathmatchValue = victoryValues[2];
                 if (g_netSession) {
                     NetSlot& slot = g_netSession->GetSlot(
                         static_cast<uint32_t>(std::max(g_netSession->m_localSlot, 0)));

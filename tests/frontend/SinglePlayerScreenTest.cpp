@@ -207,12 +207,16 @@ TEST_F(SinglePlayerScreenTest, StartWaitsForANationAndHandsItOn) {
     ASSERT_NE(screen->InfoPanel(), nullptr);
     harness.Move(5, 5);
     EXPECT_FALSE(screen->Button(CSinglePlayerScreen::kStart).disabled);
+    g_victoryEndYear = 1111;
     EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 1);
     EXPECT_EQ(screen->forward, 1);
     EXPECT_EQ(screen->GetNextState(), 12);
     EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("FRA"))], 1u);
     EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
     EXPECT_TRUE(harness.Sent().empty());
+    // The game gets the file's end year though the panel was never opened.
+    EXPECT_EQ(g_victoryEndYear, 1792);
+    EXPECT_EQ(g_gameType, 0);
 }
 
 TEST_F(SinglePlayerScreenTest, AFileGoneBeforeStartShowsNoFileAndStays) {
