@@ -74,6 +74,8 @@ public:
     int32_t ChosenNation() const { return chosenNation; }
     bool VictoryOpen() const { return victoryOpen; }
     bool OptionsOpen() const { return optionsOpen; }
+    // The "NOFILE" box is up.
+    bool ShowsMissingFile() const { return missingFileBox != nullptr; }
 
     CVictoryConditionPanel::FieldSlots editFields;
     CVictoryConditionPanel::Values victoryValues{};

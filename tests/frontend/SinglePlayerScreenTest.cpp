@@ -230,6 +230,7 @@ TEST_F(SinglePlayerScreenTest, AFileGoneBeforeStartShowsNoFileAndStays) {
     test::BoxRecorder boxes;
     EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 3);
     EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(screen->ShowsMissingFile());
     EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
     screen->Update(0);
 }
