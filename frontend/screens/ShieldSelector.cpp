@@ -107,7 +107,7 @@ void CShieldSelector::ApplySavedOptions() {
 
 int32_t CShieldSelector::CountryAt(int32_t index) const {
     const CCountryShieldButton* shield = Shield(index);
-    return shield ? shield->country : -1;
+    return shield ? shield->countryNumber : -1;
 }
 
 CCountryShieldButton* CShieldSelector::Shield(int32_t index) const {
@@ -131,7 +131,7 @@ int CShieldSelector::HandleEvent(COVEvent& event) {
                  slot < g_netSession->m_slotCount && slot < static_cast<int32_t>(kNetMaxSlots);
                  ++slot)
                 if (slot != g_netSession->m_localSlot &&
-                    g_netSession->GetSlot(static_cast<uint32_t>(slot)).country == shield.country)
+                    g_netSession->GetSlot(static_cast<uint32_t>(slot)).country == shield.countryNumber)
                     held = true;
             if (held)
                 shield.Disable();
@@ -177,7 +177,7 @@ void CShieldSelector::Draw(int32_t param) {
 void CShieldSelector::SelectCountry(int32_t number) {
     for (int32_t i = 0; number != -1 && i < shieldCount; ++i) {
         CCountryShieldButton& shield = *m_shields[static_cast<size_t>(i)];
-        if (shield.country == number) {
+        if (shield.countryNumber == number) {
             shield.Press();
             selected = i;
             return;
