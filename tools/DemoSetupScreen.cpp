@@ -7,6 +7,8 @@
 //   scenarios that the information panel shows: a parchment card with the
 //   icons of cities, colonies, trading posts and gold down its left side
 //   and the nation's banner on the right;
+//   gfx\interface\frontend\editbox.bmp, the box behind the victory
+//   panel's number fields (frame 0 active, 1 inactive);
 //   the victory, screen, rating and log texts of the set-up screens, and the
 //   history, strategy and mission texts of the nations;
 //   scenarios\the_narrow_sea.ovg, a scenario that fixes its options and
@@ -101,6 +103,27 @@ bool WriteShieldShadow(const std::filesystem::path& game) {
         }
     return demo::WriteFile(game / "gfx" / "interface" / "frontend" / "shield_shadow.bmp",
                            demo::MakeBmp8(kShadowWidth, kShadowHeight, indices, GreyRamp()));
+}
+
+// The box behind each number field of the victory panel, two frames side
+// by side: 0 the active field (a bright rim), 1 an inactive one.
+bool WriteEditBox(const std::filesystem::path& game) {
+    constexpr int32_t w = 78;
+    constexpr int32_t h = 26;
+    std::vector<demo::Rgb> pixels(static_cast<size_t>(2 * w) * h);
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        const demo::Rgb rim = frame == 0 ? demo::Rgb{236, 196, 96} : demo::Rgb{120, 92, 48};
+        const demo::Rgb dark{24, 16, 8};
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+                const bool shade = x < 4 || y < 4;
+                pixels[static_cast<size_t>(y) * 2 * w + frame * w + x] =
+                    edge ? rim : (shade ? demo::Rgb{12, 8, 4} : dark);
+            }
+    }
+    return demo::WriteFile(game / "gfx" / "interface" / "frontend" / "editbox.bmp",
+                           demo::MakeBmp24(2 * w, h, pixels));
 }
 
 // The nation cards: 240 x 112, parchment with a dark rim, four icons at the
@@ -286,6 +309,7 @@ bool WriteNarrowSea(const std::filesystem::path& game) {
 const demo::DemoWriter kFlareWriter("gfx/interface/frontend/shield_flare.bmp", &WriteFlare);
 const demo::DemoWriter kShadowWriter("gfx/interface/frontend/shield_shadow.bmp",
                                      &WriteShieldShadow);
+const demo::DemoWriter kEditBoxWriter("gfx/interface/frontend/editbox.bmp", &WriteEditBox);
 const demo::DemoWriter kCardWriter("gfx/scenarios/shield_avr.bmp", &WriteCards);
 const demo::DemoWriter kNarrowSeaWriter("scenarios/the_narrow_sea.ovg", &WriteNarrowSea);
 
