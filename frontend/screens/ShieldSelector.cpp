@@ -131,7 +131,8 @@ int CShieldSelector::HandleEvent(COVEvent& event) {
                  slot < g_netSession->m_slotCount && slot < static_cast<int32_t>(kNetMaxSlots);
                  ++slot)
                 if (slot != g_netSession->m_localSlot &&
-                    g_netSession->GetSlot(static_cast<uint32_t>(slot)).country == shield.countryNumber)
+                    g_netSession->GetSlot(static_cast<uint32_t>(slot)).country ==
+                        shield.countryNumber)
                     held = true;
             if (held)
                 shield.Disable();
