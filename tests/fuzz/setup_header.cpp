@@ -1,10 +1,10 @@
 // Fuzz target: arbitrary bytes as the file a player chooses in the
 // single-player set-up, read as the set-up reads it: the shield selector
-// reads the header (and, for a saved game, takes its options into the
-// settings), every nation's player-name entry is split as the player-name
-// match splits it, and the victory values and ratings are held to their
-// rules. Whatever the bytes: no crash, no read past a text, the row holds at
-// most twenty shields and the options stay inside their rows.
+// reads the header (a saved game's options go into the settings), the
+// option file the header names is taken, every nation's player-name entry
+// is split as the player-name match splits it, and the victory values and
+// ratings are held to their rules. Whatever the bytes: no crash, no read
+// past a text, at most twenty shields and the options inside their rows.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
             fuzz::Check(CVictoryConditionPanel::ClampDeathmatch(info->endYear) >= 10);
+            // The option file the header names, as choosing the file takes it.
+            if (!info->optionFile.empty())
+                g_config->LoadFrom(info->optionFile);
         }
         for (const GameOptionRange& range : kGameOptionRanges)
             fuzz::Check(g_config->GetWord(range.offset) <= range.highest);
