@@ -268,6 +268,16 @@ TEST_F(SinglePlayerScreenTest, ASavedGameOfThePlayerPreselectsItsNation) {
     EXPECT_EQ(screen->ChosenNation(), 1);
 }
 
+TEST_F(SinglePlayerScreenTest, TheDemoSavedGameNamesTheDefaultPlayer) {
+    game = std::make_unique<SetupGame>(true);
+    Make();
+    ChooseEntry(screen->SavedGameList(), "narrow_sea_saved");
+    ASSERT_NE(screen->Selector(), nullptr);
+    EXPECT_EQ(screen->ChosenNation(), 0);
+    EXPECT_TRUE(screen->Selector()->Shield(1)->taken);
+    EXPECT_EQ(LogLines(screen->LogArea()), (std::vector<std::string>{"Avaris : Player"}));
+}
+
 // The victory panel through the screen.
 class VictoryThroughScreenTest : public SinglePlayerScreenTest {
 protected:
