@@ -7,6 +7,7 @@
 #include "frontend/screens/FrontEndScreen.h"
 #include "frontend/screens/IntroScreen.h"
 #include "frontend/screens/MainMenuScreen.h"
+#include "frontend/screens/SinglePlayerScreen.h"
 #include "frontend/screens/StandInScreen.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
@@ -32,7 +33,7 @@ std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     case kStateMainMenu:
         return Make<CMainMenuScreen>(kBgStart);
     case kStateSinglePlayer:
-        return Make<CStandInScreen>(state, kBgFrontEnd);
+        return Make<CSinglePlayerScreen>(kBgFrontEnd);
     case kStateConnection:
     case kStateHostJoin:
     case kStateTcpIp:

@@ -105,6 +105,14 @@ void CShieldSelector::ApplySavedOptions() {
     }
 }
 
+int32_t CShieldSelector::FlareFrame() {
+    return g_flareFrame;
+}
+
+void CShieldSelector::SetFlareFrame(int32_t frame) {
+    g_flareFrame = std::clamp(frame, 0, kFlareFrames - 2);
+}
+
 int32_t CShieldSelector::CountryAt(int32_t index) const {
     const CCountryShieldButton* shield = Shield(index);
     return shield ? shield->countryNumber : -1;

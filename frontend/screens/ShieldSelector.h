@@ -37,6 +37,11 @@ public:
     // A taken shield shows disabled and cannot be picked.
     void SetTaken(int32_t index, bool taken);
 
+    // The flare's frame, shared by every selector (it turns with every
+    // event any selector takes).
+    static int32_t FlareFrame();
+    static void SetFlareFrame(int32_t frame);
+
     // The country of the shield; -1 for an index without one.
     int32_t CountryAt(int32_t index) const;
     CCountryShieldButton* Shield(int32_t index) const;

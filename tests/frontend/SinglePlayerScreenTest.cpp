@@ -366,6 +366,7 @@ TEST_F(SinglePlayerScreenTest, Goldens) {
     screen->Update(0);
     harness.CheckGolden("setup_with_file", 230, 0, 800, 360);
     ClickShield(0);
+    CShieldSelector::SetFlareFrame(0);
     harness.Move(5, 5);
     screen->Update(0);
     harness.CheckGolden("setup_with_nation", 230, 0, 800, 360);
