@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/GameState.h"
 #include "net/EventTypes.h"
 #include "net/Receivers.h"
 #include "ui/widgets/PopupHost.h"
 
 CGameFrame* g_gameFrame = nullptr;
+int (*g_frontEndInput)(COVEvent& event) = nullptr;
 
 namespace {
 
@@ -40,9 +42,18 @@ bool GoesToPopups(uint32_t type) {
            type == EVT_TICK_ANIMATIONS || type == EVT_CLOSEALLWINDOWS;
 }
 
+// The input events of the window procedure (mouse and keys).
+bool IsInputEvent(uint32_t type) {
+    return type >= EVT_UNNAMED_12 && type <= EVT_KEYUP;
+}
+
 } // namespace
 
 int CGameFrame::HandleMessage(COVEvent& event) {
+    // In the front end its screen comes first, then the popups.
+    if (g_frontEndInput && IsInFrontEnd() && IsInputEvent(event.GetType()))
+        if (const int answer = g_frontEndInput(event); answer != EVENT_NOT_HANDLED)
+            return answer;
     if (GoesToPopups(event.GetType()))
         return popups.HandleEvent(event);
     return EVENT_NOT_HANDLED;

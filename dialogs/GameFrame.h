@@ -32,3 +32,8 @@ public:
 
 // Made at start-up; null before.
 extern CGameFrame* g_gameFrame;
+
+// The front-end controller's handling of a message, which the frame offers
+// every input event first while the front end is active (the front end
+// fills it; null: none).
+extern int (*g_frontEndInput)(COVEvent& event);

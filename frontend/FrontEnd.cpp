@@ -1,5 +1,6 @@
 #include "frontend/FrontEnd.h"
 
+#include "dialogs/GameFrame.h"
 #include "engine/CDAudio.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
@@ -21,6 +22,10 @@ const bool g_frontEndStateRegistered = [] {
     g_gameState.isInFrontEnd = [] { return g_inFrontEnd != 0; };
     g_musicChoice.isGameStarted = [] { return g_frontEnd && g_frontEnd->gameStarted; };
     g_gameState.hasFrontEnd = [] { return g_frontEnd != nullptr; };
+    // The game frame hands the front end its input.
+    g_frontEndInput = [](COVEvent& event) {
+        return g_frontEnd ? g_frontEnd->HandleMessage(event) : 0;
+    };
     return true;
 }();
 
