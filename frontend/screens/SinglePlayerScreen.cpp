@@ -435,7 +435,7 @@ int CSinglePlayerScreen::HandleMessage(COVEvent& event) {
     // 5. The options box.
     if (optionsOpen) {
         enable({kStart}, false);
-        const int answer = optionsBox->HandleEvent(event);
+        const int answer = optionsBox->HandleMessage(event);
         if (answer == kScreenFinished) {
             victoryOpen = optionsOpen = false;
             LogOptionChanges();
