@@ -245,8 +245,15 @@ int CSinglePlayerScreen::ChooseFile(CLabelledControl& item) {
         }
 
     // c. The header's option file.
-    if (header && !header->optionFile.empty() && g_config)
+    // The file brings options; the player keeps the name typed here.
+    if (header && !header->optionFile.empty() && g_config) {
+        const std::string playerName = g_config->GetPlayerName();
         g_config->LoadFrom(header->optionFile);
+        if (g_config->GetPlayerName() != playerName) {
+            g_config->SetPlayerName(playerName);
+            g_config->Save();
+        }
+    }
 
     // d. The header's game type; the boxes closed.
     victoryType = header && header->gameType >= 0 && header->gameType <= 3 ? header->gameType : 0;

@@ -278,6 +278,16 @@ TEST_F(SinglePlayerScreenTest, TheDemoSavedGameNamesTheDefaultPlayer) {
     EXPECT_EQ(LogLines(screen->LogArea()), (std::vector<std::string>{"Avaris : Player"}));
 }
 
+TEST_F(SinglePlayerScreenTest, AnOptionFileBringsItsOptionsButNotItsPlayerName) {
+    game = std::make_unique<SetupGame>(true);
+    g_config->SetWord(ConfigOffset::kAggressiveness, 0);
+    Make();
+    ChooseEntry(screen->ScenarioList(), "the_narrow_sea");
+    EXPECT_EQ(g_config->GetWord(ConfigOffset::kAggressiveness), 3u);
+    EXPECT_EQ(g_config->GetPlayerName(), "Player");
+    EXPECT_EQ(screen->victoryType, 1);
+}
+
 // The victory panel through the screen.
 class VictoryThroughScreenTest : public SinglePlayerScreenTest {
 protected:
