@@ -11,6 +11,7 @@
 
 #include "engine/DirectSound.h"
 #include "engine/Display.h"
+#include "engine/GameTimer.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndScreen.h"
 #include "frontend/screens/MainMenuScreen.h"
@@ -45,6 +46,12 @@ protected:
         g_inFrontEnd = 0;
         platform::ClearWindowMessages();
     }
+    // The intro stops the game timer and starts a running one: the
+    // harness's timer, stepped by hand, comes back.
+    static void RestoreHandSteppedTimer() {
+        StopGameTimer();
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+    }
     // The first five messages of a new screen are swallowed.
     void Settle() {
         for (int i = 0; i < 5; ++i)
@@ -67,8 +74,10 @@ TEST_F(FrontEndControllerTest, ShortcutsLeadToTheirStates) {
         EXPECT_EQ(frontEnd.GetScreenState(), c.state) << c.key;
         EXPECT_EQ(frontEnd.StackDepth(), 1u) << c.key;
         EXPECT_EQ(frontEnd.StackEntry(0), kStateMainMenu) << c.key;
-        if (c.state == kStateIntro)
+        if (c.state == kStateIntro) {
             InitDisplayMode(); // the movie's mode back for the next case
+            RestoreHandSteppedTimer();
+        }
         EXPECT_FALSE(QuitWasPosted()) << c.key;
     }
 }
@@ -198,6 +207,7 @@ TEST_F(FrontEndControllerTest, IntroReplayReturnsWithTheGameModeAndSound) {
     EXPECT_EQ(g_screen->width, 640);
     // The intro leaves on its first message, the movie played.
     screen.Frame();
+    RestoreHandSteppedTimer();
     EXPECT_EQ(frontEnd.GetScreenState(), kStateMainMenu);
     EXPECT_EQ(frontEnd.StackDepth(), 0u);
     EXPECT_EQ(g_screen->width, 800);
