@@ -1,6 +1,7 @@
 #include "country/Country.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -721,12 +722,13 @@ int32_t CCountry::ReadField(CFieldReader& in, ReadMarks& marks) {
         uint32_t keyword;
         float* field;
         bool share;
+        FigureRange range{-FLT_MAX, FLT_MAX};
     };
-    const FloatField floatFields[] = {{KW_INCOME, &m_income, false},
-                                      {KW_INFLATION, &m_inflation, false},
+    const FloatField floatFields[] = {{KW_INCOME, &m_income, false, kMoneyRange},
+                                      {KW_INFLATION, &m_inflation, false, kInflationRange},
                                       {KW_BEURAUCRACY, &m_bureaucracy, false},
                                       {KW_REVOLT, &m_revolt, false},
-                                      {KW_MANPOWER, &m_manpower, false},
+                                      {KW_MANPOWER, &m_manpower, false, kStrengthRange},
                                       {KW_LANDMAINTENANCE, &m_landMaintenance, false},
                                       {KW_NAVALMAINTENANCE, &m_navalMaintenance, false},
                                       {KW_NAVALPERCENTAGE, &m_navalShare, true},
@@ -739,7 +741,8 @@ int32_t CCountry::ReadField(CFieldReader& in, ReadMarks& marks) {
         if (key == field.keyword) {
             if (IsNumber(value)) {
                 const float number = TokenToFloat(value.text);
-                *field.field = field.share ? Clamp01(number) : number;
+                *field.field =
+                    field.share ? Clamp01(number) : HoldFileFigure(number, field.range, in);
             }
             return FIELD_BLOCK_END;
         }
@@ -821,11 +824,13 @@ int32_t CCountry::ReadField(CFieldReader& in, ReadMarks& marks) {
     switch (key) {
     case KW_TREASURY: {
         if (IsNumber(value))
-            m_treasury = TokenToFloat(value.text);
+            m_treasury = HoldFileFigure(TokenToFloat(value.text), kMoneyRange, in);
         const bool savedGame = g_scenarioInfo && g_scenarioInfo->saved;
         const uint32_t controller = m_number < kCountrySlots ? g_countryController[m_number] : 0;
         if (!savedGame && (controller == 1 || controller == 2) && g_config)
-            m_treasury *= TreasuryFactor(g_config->GetWord(ConfigOffset::kDifficulty));
+            m_treasury = static_cast<float>(ClampFigure(
+                double{m_treasury} * TreasuryFactor(g_config->GetWord(ConfigOffset::kDifficulty)),
+                kMoneyRange));
         return FIELD_BLOCK_END;
     }
     case KW_VP:

@@ -19,6 +19,7 @@
 #include "engine/Saturate.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
+#include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
 #include "net/Session.h"
@@ -75,7 +76,7 @@ CProvince* NamedProvince(const COVEvent& event, uint32_t id) {
     if (IsPayloadProvince(id))
         if (CProvince* province = GetProvince(static_cast<int32_t>(id)))
             return province;
-    AppendToLog("Country message " + std::to_string(event.GetType()) + " dropped: province " +
+    LogPeerLine("Country message " + std::to_string(event.GetType()) + " dropped: province " +
                 std::to_string(id));
     return nullptr;
 }
@@ -85,7 +86,7 @@ CProvince* NamedProvince(const COVEvent& event, uint32_t id) {
 CProvince* NamedLandProvince(const COVEvent& event, uint32_t id) {
     CProvince* province = NamedProvince(event, id);
     if (province && province->IsSea()) {
-        AppendToLog("Country message " + std::to_string(event.GetType()) +
+        LogPeerLine("Country message " + std::to_string(event.GetType()) +
                     " dropped: no land in province " + std::to_string(id));
         return nullptr;
     }
@@ -96,7 +97,7 @@ CProvince* NamedLandProvince(const COVEvent& event, uint32_t id) {
 bool IsCountryNumber(const COVEvent& event, uint32_t number) {
     if (IsPayloadCountry(number))
         return true;
-    AppendToLog("Country message " + std::to_string(event.GetType()) + " dropped: country " +
+    LogPeerLine("Country message " + std::to_string(event.GetType()) + " dropped: country " +
                 std::to_string(number));
     return false;
 }
@@ -108,7 +109,7 @@ bool MerchantCountOf(const COVEvent& event, int32_t& count) {
     count = value == -1 ? 1 : value;
     if (count >= 0 && count <= static_cast<int32_t>(kMaxPayloadEntries))
         return true;
-    AppendToLog("Merchant message dropped: count " + std::to_string(value));
+    LogPeerLine("Merchant message dropped: count " + std::to_string(value));
     return false;
 }
 
@@ -651,7 +652,7 @@ int CCountry::OnExecBuildFacility(COVEvent& event) {
     const uint32_t id = payload.Get(COVFacilityEvent::kProvince);
     CProvince* province = NamedProvince(event, id);
     if (!province || !payload.Holds(COVFacilityEvent::kCost)) {
-        AppendToLog("Facility message dropped: short payload");
+        LogPeerLine("Facility message dropped: short payload");
         return EVENT_CONSUMED;
     }
     if (!IsFigureWithin(payload.Get(COVFacilityEvent::kCost), kPaymentRange, "build facility",

@@ -14,6 +14,7 @@
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
+#include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
 #include "world/Discovery.h"
@@ -110,7 +111,7 @@ void ExecuteDiscoverProvince(const CCountry& country, int32_t province) {
 // outside 0..98 or without a country.
 CCountry* NamedCountry(const COVEvent& event, uint32_t number) {
     if (!IsPayloadCountry(number)) {
-        AppendToLog("Country message " + std::to_string(event.GetType()) + " dropped: country " +
+        LogPeerLine("Country message " + std::to_string(event.GetType()) + " dropped: country " +
                     std::to_string(number));
         return nullptr;
     }
@@ -123,7 +124,7 @@ int CCountry::OnDiscoverProvince(COVEvent& event) {
     const uint32_t id = event.Payload().Get(COVProvinceEvent::kProvince);
     CProvince* province = IsPayloadProvince(id) ? GetProvince(static_cast<int32_t>(id)) : nullptr;
     if (!province) {
-        AppendToLog("Discovery dropped: province " + std::to_string(id));
+        LogPeerLine("Discovery dropped: province " + std::to_string(id));
         return EVENT_CONSUMED;
     }
     const auto p = static_cast<int32_t>(id);

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "data/TokenFile.h"
 #include "engine/CriticalError.h"
+#include "engine/Format.h"
 
 // The least and the most a figure of a message may be.
 struct FigureRange {
@@ -33,6 +35,12 @@ inline constexpr FigureRange kMaintenanceRange{0.0, 1.0};
 inline constexpr FigureRange kRulerValueRange{0.0, 255.0};
 // The victory points of one message.
 inline constexpr FigureRange kVictoryPointsRange{-1.0e6, 1.0e6};
+// The men of a regiment or the ships of a squadron: no army or fleet holds
+// ten million.
+inline constexpr double kMostStrength = 1.0e7;
+inline constexpr FigureRange kStrengthRange{0.0, kMostStrength};
+// A unit's morale: the tables' full morale is a few points.
+inline constexpr FigureRange kMoraleRange{0.0, 100.0};
 // Any finite figure: for fields whose setter holds them to their own range
 // (relations, peace-offer cash).
 inline constexpr FigureRange kAnyFiniteFigure{-DBL_MAX, DBL_MAX};
@@ -52,4 +60,18 @@ inline double ClampFigure(double figure, FigureRange range) {
     if (std::isnan(figure))
         figure = 0.0;
     return figure < range.least ? range.least : (figure > range.most ? range.most : figure);
+}
+
+// A figure read from a scenario or a saved game, held to the range as a
+// received one is; when it had to be held, one log line names the file, the
+// line, the field and the figure read.
+inline float HoldFileFigure(double figure, FigureRange range, const CFieldReader& in) {
+    const double held = ClampFigure(figure, range);
+    if (held != figure || std::isnan(figure)) {
+        const CTokenFile* file = in.GetTokenFile();
+        AppendToLog(FormatText("%s line %u: %s %g held to %g",
+                               file ? file->GetFileName().c_str() : "",
+                               file ? file->GetLine() + 1 : 0, in.key.text, figure, held));
+    }
+    return static_cast<float>(held);
 }

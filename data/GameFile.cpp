@@ -42,11 +42,21 @@ public:
 constinit std::array<GameFileObject, TOKEN_LAST_KEYWORD + 1> g_objects{};
 
 // Reads the objects of a file to its end: FIELD_END_OF_FILE at the end,
-// FIELD_ERROR at a structural error.
+// FIELD_ERROR at a structural error. A file that ends inside a block was
+// cut short (a half-written save, a damaged copy): it is reported with its
+// name and line and fails as any other broken file, rather than loading as
+// a smaller world.
 int32_t ReadObjects(CFieldReader& in) {
     ReadStackEntry entry(in);
     for (;;) {
         int32_t result = ReadTopLevelObject(in);
+        if (result == FIELD_END_OF_FILE) {
+            const CTokenFile* file = in.GetTokenFile();
+            if (file && file->GetDepth() > 0) {
+                in.ReportError("End of file inside a block");
+                return FIELD_ERROR;
+            }
+        }
         if (result == FIELD_END_OF_FILE || result == FIELD_ERROR)
             return result;
     }

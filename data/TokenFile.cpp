@@ -387,6 +387,10 @@ int32_t CTokenFile::Next() {
             ReadQuoted();
             return 1;
         }
+        if (charClass == TOKEN_OPEN_BRACE)
+            ++m_depth;
+        else if (charClass == TOKEN_CLOSE_BRACE && m_depth > 0)
+            --m_depth;
         if (charClass != TOKEN_NONE)
             return 1;
         return ReadWord() ? 1 : 0;

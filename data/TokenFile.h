@@ -99,6 +99,10 @@ public:
     // Line feeds consumed so far (0-based; messages print it plus 1).
     uint32_t GetLine() const { return m_line; }
     const std::string& GetFileName() const { return m_fileName; }
+    // The blocks open where the reading stands: every "{" read adds one,
+    // every "}" takes one away (never below 0). Above 0 at the end of the
+    // file means the file was cut inside a block.
+    uint32_t GetDepth() const { return m_depth; }
     // True the first time it is asked, false afterwards: a fault that a
     // damaged file may repeat in every field is logged once per file.
     bool FirstMissingEquals() { return !std::exchange(m_missingEqualsSeen, true); }
@@ -155,6 +159,7 @@ private:
     int32_t m_pendingResult = 0;
     bool m_pending = false;
     uint32_t m_line = 0;
+    uint32_t m_depth = 0;
     std::string m_fileName;
 };
 

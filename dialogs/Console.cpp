@@ -1,5 +1,7 @@
 #include "dialogs/Console.h"
 
+#include "dialogs/frame/GameFrameHooks.h"
+#include "net/InputEvent.h"
 #include "net/Receivers.h"
 
 CConsole* g_console = nullptr;
@@ -9,6 +11,10 @@ namespace {
 // The console takes its toggle key.
 const bool g_consoleRegistered = [] {
     g_directReceivers.console = &OfferToHolder<g_console>;
+    // The game frame offers it every input event first.
+    g_gameFrameHooks.console = [](CInputEvent& event) {
+        return g_console ? g_console->HandleMessage(event) : EVENT_NOT_HANDLED;
+    };
     return true;
 }();
 

@@ -19,6 +19,8 @@ Rect g_presentRect;
 uint32_t g_appActive = 0;
 uint8_t g_windowed = 0;
 
+void (*g_displayModeReset)() = nullptr;
+
 namespace {
 
 // The result code reported for a display that failed (no finer code exists).
@@ -105,6 +107,8 @@ bool SetGameMode(bool keepScreen) {
     g_cursorImages.clear();
     g_currentCursor = 0;
     SetCurrentCursor(LoadCursorImage("gfx\\interface\\cursor_select.bmp"));
+    if (g_displayModeReset)
+        g_displayModeReset();
     return set;
 }
 

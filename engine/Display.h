@@ -113,11 +113,14 @@ bool SetDisplayMode(int32_t width, int32_t height, int32_t bits, bool windowed);
 bool ChangeDisplayMode(int32_t width, int32_t height, int32_t bits, bool windowed);
 // 800 x 600 x 16 in the window mode of g_windowed (set anew, or changed
 // keeping g_screen), then the cursor images are dropped and
-// "gfx\interface\cursor_select.bmp" becomes the current cursor. The front
-// end's shadow images and the game frame's own cursors are their owners'
-// to free and load around these calls.
+// "gfx\interface\cursor_select.bmp" becomes the current cursor; last
+// g_displayModeReset runs (the game frame loads its cursors again there).
+// The front end's shadow images are their owner's to free and load around
+// these calls.
 bool InitDisplayMode();
 bool ResetDisplayMode();
+// Filled by the game frame (dialogs); null: nothing more happens.
+extern void (*g_displayModeReset)();
 
 // While g_appActive: copies the screen onto the front picture at the
 // present rectangle's corner, draws the current cursor (when 0 <

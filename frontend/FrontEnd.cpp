@@ -1,6 +1,6 @@
 #include "frontend/FrontEnd.h"
 
-#include "dialogs/GameFrame.h"
+#include "dialogs/frame/GameFrameHooks.h"
 #include "engine/CDAudio.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
@@ -22,16 +22,18 @@ const bool g_frontEndStateRegistered = [] {
     g_gameState.isInFrontEnd = [] { return g_inFrontEnd != 0; };
     g_musicChoice.isGameStarted = [] { return g_frontEnd && g_frontEnd->gameStarted; };
     g_gameState.hasFrontEnd = [] { return g_frontEnd != nullptr; };
-    // The game frame hands the front end its input.
-    g_frontEndInput = [](COVEvent& event) {
-        return g_frontEnd ? g_frontEnd->HandleMessage(event) : 0;
-    };
     return true;
 }();
 
 // While no game runs the front end takes the broadcast messages.
 const bool g_frontEndReceiverRegistered =
     RegisterBroadcastReceiver(kSlotFrontEnd, &OfferToHolder<g_frontEnd>);
+
+// The game frame hands the front end the input and, in the front end, its messages.
+const bool g_frontEndFrameRegistered = [] {
+    g_gameFrameHooks.frontEnd = &OfferToHolder<g_frontEnd>;
+    return true;
+}();
 
 bool IsScreenshotKey(const COVEvent& event) {
     if (event.GetType() != EVT_KEYUP)

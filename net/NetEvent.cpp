@@ -9,8 +9,10 @@
 #include "engine/Format.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
+#include "net/PeerLog.h"
 #include "net/Session.h"
 #include "platform/System.h"
 
@@ -55,21 +57,34 @@ size_t NeededPayloadSize(const EventTypeInfo& info, const COVEventData& payload)
     }
 }
 
-// The factory; the caller holds the mutex. Sets refusedType for a type that
-// must not arrive from a peer.
-std::unique_ptr<COVEvent> Rebuild(const COVNetEvent& wrapper,
-                                  std::optional<uint32_t>& refusedType) {
+// What the session knows of the sender of a received message; nothing for
+// a message whose sender is not known (kMadeHere), which the check lets by.
+std::optional<SenderRights> RightsOf(uint32_t sender) {
+    if (sender == COVEvent::kMadeHere)
+        return std::nullopt;
+    SenderRights rights;
+    if (!g_netSession)
+        return rights;
+    rights.host = sender == g_netSession->HostPlayer();
+    rights.slot = g_netSession->SlotOfPlayer(sender);
+    if (rights.slot >= 0)
+        rights.country = g_netSession->GetSlot(static_cast<uint32_t>(rights.slot)).country;
+    return rights;
+}
+
+// The factory; the caller holds the mutex. Sets refusal to the log line of
+// a message that must not arrive from this peer.
+std::unique_ptr<COVEvent> Rebuild(const COVNetEvent& wrapper, uint32_t sender,
+                                  std::optional<std::string>& refusal) {
     const COVEventData& payload = wrapper.Payload();
     const uint32_t type = payload.GetTypeId();
     const EventTypeInfo* info = GetEventTypeInfo(type);
-    if (!info) {
-        DebugPrint("Recieved unsupported event %d, go blame someone else..\n",
-                   static_cast<int>(type));
-        refusedType = type;
-        return nullptr;
-    }
-    if (info->localOnly) {
-        refusedType = type;
+    if (!info || info->localOnly) {
+        if (!info)
+            DebugPrint("Recieved unsupported event %d, go blame someone else..\n",
+                       static_cast<int>(type));
+        refusal = FormatText("Event %d from player %u has no network support; refused",
+                             static_cast<int>(type), sender);
         return nullptr;
     }
     const size_t needed = NeededPayloadSize(*info, payload);
@@ -84,28 +99,16 @@ std::unique_ptr<COVEvent> Rebuild(const COVNetEvent& wrapper,
                    DescribePayloadFault(*fault).c_str());
         return nullptr;
     }
+    if (const std::optional<SenderRights> rights = RightsOf(sender)) {
+        if (const std::optional<AuthorityFault> fault = CheckSenderAuthority(payload, *rights)) {
+            refusal = DescribeAuthorityFault(*fault);
+            return nullptr;
+        }
+    }
     std::unique_ptr<COVEvent> event = CreateEventCopy(wrapper);
     if (event)
         TraceTransfer("Recieved", type);
     return event;
-}
-
-// A type that must not arrive from a peer: one line in the log, no box (a
-// peer could otherwise stack a modal box per message, and Abort would end
-// the game). Past kMaxRefusalLines refusals the lines stop; one more line
-// says so.
-constexpr uint32_t kMaxRefusalLines = 100;
-uint32_t g_refusals = 0;
-
-std::unique_ptr<COVEvent> ReceiveRefused(uint32_t type, uint32_t sender) {
-    const uint32_t seen = g_refusals <= kMaxRefusalLines + 1 ? ++g_refusals : g_refusals;
-    if (seen <= kMaxRefusalLines) {
-        AppendToLog(FormatText("Event %d from player %u has no network support; refused",
-                               static_cast<int>(type), sender));
-    } else if (seen == kMaxRefusalLines + 1) {
-        AppendToLog("More events without network support refused; no longer logged");
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -142,7 +145,7 @@ int COVNetEvent::Execute() {
 }
 
 void ResetRefusedEventLog() {
-    g_refusals = 0;
+    ResetPeerLog();
 }
 
 bool SendEvent(CNetSession& session, const COVNetEvent& event) {
@@ -159,30 +162,35 @@ bool SendEvent(CNetSession& session, const COVNetEvent& event) {
 }
 
 std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper, uint32_t sender) {
-    std::optional<uint32_t> refusedType;
+    std::optional<std::string> refusal;
     {
         std::lock_guard<std::mutex> lock(NetlogMutex());
-        std::unique_ptr<COVEvent> event = Rebuild(wrapper, refusedType);
+        std::unique_ptr<COVEvent> event = Rebuild(wrapper, sender, refusal);
         if (event)
             event->SetNetSender(sender);
-        if (!refusedType)
+        if (!refusal)
             return event;
     }
-    return ReceiveRefused(*refusedType, sender);
+    // A peer's bad data: one line in the log, no box (a peer could
+    // otherwise stack a modal box per message, and Abort would end the
+    // game); repeats are counted.
+    LogPeerLine(*refusal);
+    return nullptr;
 }
 
 std::unique_ptr<COVEvent> ReceiveEvent(const uint8_t* data, size_t size, uint32_t sender) {
-    std::optional<uint32_t> refusedType;
+    std::optional<std::string> refusal;
     {
         std::lock_guard<std::mutex> lock(NetlogMutex());
         std::unique_ptr<COVNetEvent> wrapper = COVNetEvent::FromBlock(data, size);
         if (!wrapper)
             return nullptr;
-        std::unique_ptr<COVEvent> event = Rebuild(*wrapper, refusedType);
+        std::unique_ptr<COVEvent> event = Rebuild(*wrapper, sender, refusal);
         if (event)
             event->SetNetSender(sender);
-        if (!refusedType)
+        if (!refusal)
             return event;
     }
-    return ReceiveRefused(*refusedType, sender);
+    LogPeerLine(*refusal);
+    return nullptr;
 }

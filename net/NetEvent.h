@@ -13,7 +13,10 @@
 // travel, and the payload must be at least as large as its layout needs (for
 // the variable layouts, as large as their length or count implies), and its
 // country numbers, province ids and counts must be in range
-// (net/PayloadRoles.h). Anything else is dropped with a trace line.
+// (net/PayloadRoles.h). Anything else is dropped with a trace line. Last, the
+// sender must be allowed to send the type for the country it acts for
+// (net/EventAuthority.h); a message it may not send is dropped with one log
+// line naming its slot, the type and the country (net/PeerLog.h).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -71,6 +74,7 @@ std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper,
 std::unique_ptr<COVEvent> ReceiveEvent(const uint8_t* data, size_t size,
                                        uint32_t sender = COVEvent::kMadeHere);
 
-// Refusals are logged up to a limit, so that a flooding peer cannot fill the
-// disk; a new session (and a test) starts the count again.
+// Refusals are logged through the peers' log (net/PeerLog.h): repeats are
+// counted and the lines stop at a limit, so that a flooding peer cannot fill
+// the disk; a new session (and a test) starts the count again.
 void ResetRefusedEventLog();

@@ -11,6 +11,7 @@
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
+#include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/SessionHolder.h"
 
@@ -396,6 +397,7 @@ void CNetSession::DumpSlots() {
 // ---- Receiving and sending ----------------------------------------------------
 
 void CNetSession::Poll() {
+    FlushPeerLog();
     Message message;
     for (int i = 0; i < kMaxMessagesPerPoll && m_network && m_network->Receive(message); ++i)
         HandleNetworkMessage(message);

@@ -6,6 +6,7 @@
 
 #include "platform/DisplaySdl.h"
 #include "platform/EventPump.h"
+#include "platform/ProgramEnd.h"
 #include "platform/null/NullDisplay.h"
 
 namespace platform {
@@ -33,6 +34,7 @@ const std::vector<DisplayMode>& SupportedDisplayModes() {
 bool Display::SetMode(int32_t width, int32_t height, int32_t bits, bool fullScreen) {
     m_width = m_height = 0;
     m_wholePending = true;
+    m_showPending = true;
     const auto& modes = SupportedDisplayModes();
     bool supported = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& mode) {
         return mode.width == width && mode.height == height && mode.bitsPerPixel == bits;
@@ -48,8 +50,30 @@ bool Display::SetMode(int32_t width, int32_t height, int32_t bits, bool fullScre
 
 void Display::Present(const uint8_t* pixels, int32_t pitch,
                       const std::vector<DisplayRect>& changed) {
-    if (m_width == 0 || !pixels)
+    // A lost display shows nothing more.
+    if (m_width == 0 || !pixels || DisplayLost())
         return;
+    // Whether any uploaded pixel differs from the picture shown last (a
+    // drawn-over cursor is reported as changed at every present).
+    bool differs = false;
+    const size_t rowPixels = static_cast<size_t>(m_width);
+    if (m_lastShown.size() != rowPixels * static_cast<size_t>(m_height)) {
+        m_lastShown.assign(rowPixels * static_cast<size_t>(m_height), 0);
+        differs = true;
+    }
+    auto note = [&](const DisplayRect& rect) {
+        const size_t count = static_cast<size_t>(rect.right - rect.left);
+        for (int32_t y = rect.top; y < rect.bottom; ++y) {
+            const uint8_t* row =
+                pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(rect.left) * 2;
+            uint16_t* last = m_lastShown.data() + static_cast<size_t>(y) * rowPixels +
+                             static_cast<size_t>(rect.left);
+            if (std::memcmp(row, last, count * 2) != 0) {
+                std::memcpy(last, row, count * 2);
+                differs = true;
+            }
+        }
+    };
     auto upload = [&](DisplayRect rect) {
         rect.left = std::max(rect.left, 0);
         rect.top = std::max(rect.top, 0);
@@ -58,6 +82,7 @@ void Display::Present(const uint8_t* pixels, int32_t pitch,
         if (rect.left >= rect.right || rect.top >= rect.bottom)
             return;
         Upload(pixels, pitch, rect);
+        note(rect);
         m_uploaded += static_cast<uint64_t>(rect.right - rect.left) *
                       static_cast<uint64_t>(rect.bottom - rect.top);
     };
@@ -68,6 +93,11 @@ void Display::Present(const uint8_t* pixels, int32_t pitch,
         for (const DisplayRect& rect : changed)
             upload(rect);
     }
+    // A still picture is not shown again: the window keeps it.
+    if (!differs && !m_showPending)
+        return;
+    m_showPending = false;
+    ++m_shows;
     Show();
 }
 

@@ -82,6 +82,12 @@ public:
     uint64_t UploadedPixels() const { return m_uploaded; }
     // True when the display has a window of the window system.
     virtual bool HasWindow() const { return false; }
+    // The next present shows the picture even when nothing changed (the
+    // window was uncovered or resized).
+    void ShowAgain() { m_showPending = true; }
+    // Presents that showed the picture; a present with nothing changed
+    // shows nothing.
+    uint64_t ShownPresents() const { return m_shows; }
     // The window's place and size on the screen, and where in the window the
     // picture is shown (window pixels); empty without a window.
     virtual DisplayRect WindowArea() const { return {}; }
@@ -106,7 +112,10 @@ private:
     int32_t m_height = 0;
     bool m_fullScreen = false;
     bool m_wholePending = true;
+    bool m_showPending = true;
+    std::vector<uint16_t> m_lastShown; // the picture as last uploaded
     uint64_t m_uploaded = 0;
+    uint64_t m_shows = 0;
 };
 
 // A display of the configured back-end; null when SDL's video cannot start.

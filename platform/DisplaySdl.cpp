@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "platform/ProgramEnd.h"
 #include "platform/SdlBox.h"
 
 namespace platform {
@@ -15,6 +18,26 @@ class SdlDisplay;
 SdlDisplay* g_current = nullptr; // the display whose window the pointer warps in
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+// The connection to the X server broke (the server ended or the network
+// failed): the game ends. Xlib's own handler would end the program on the
+// spot, under the game's feet; this one reports the loss and returns.
+int OnXConnectionLost(::Display* display) {
+    const int error = errno;
+    std::string cause = "the connection to the X server";
+    if (display != nullptr && DisplayString(display) != nullptr)
+        cause += std::string(" \"") + DisplayString(display) + "\"";
+    cause += " was lost";
+    if (error != 0)
+        cause += std::string(" (") + std::strerror(error) + ")";
+    ReportDisplayLost(cause);
+    return 0;
+}
+
+// Called when the handler above returns: returning here leaves the
+// connection dead, every later call on it does nothing, and the game shuts
+// down without its display.
+void KeepRunningAfterXLoss(::Display*, void*) {}
+
 // True when a window manager runs on the X display (it names its check
 // window on the root window).
 bool HasWindowManager(::Display* display) {
@@ -46,6 +69,11 @@ public:
             g_current = nullptr;
         if (m_boxInstalled)
             RemoveWindowBox();
+        // A lost display is left as it is: its window, renderer and
+        // connection are gone with the server, and SDL's teardown would
+        // wait on them.
+        if (DisplayLost())
+            return;
         if (m_texture)
             SDL_DestroyTexture(m_texture);
         if (m_renderer)
@@ -84,7 +112,7 @@ public:
     }
 
     void Warp(int32_t x, int32_t y) {
-        if (!m_window || !m_renderer)
+        if (!m_window || !m_renderer || DisplayLost())
             return;
         int windowX = 0;
         int windowY = 0;
@@ -174,8 +202,11 @@ private:
 #if defined(SDL_VIDEO_DRIVER_X11)
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11)
+        if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            XSetIOErrorHandler(&OnXConnectionLost);
+            XSetIOErrorExitHandler(info.info.x11.display, &KeepRunningAfterXLoss, nullptr);
             m_checkX11 = !HasWindowManager(info.info.x11.display);
+        }
 #endif
         return true;
     }
@@ -187,7 +218,7 @@ private:
     // window itself is given the place and size SDL takes it for.
     void MatchWindowToSdl() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-        if (!m_checkX11 || !m_window)
+        if (!m_checkX11 || !m_window || DisplayLost())
             return;
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -225,6 +256,11 @@ std::unique_ptr<Display> CreateSdlDisplay(const DisplayConfig& config) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     return std::make_unique<SdlDisplay>(config.force555, config.windowed);
+}
+
+void ShowSdlPictureAgain() {
+    if (g_current)
+        g_current->ShowAgain();
 }
 
 void WarpSdlPointer(int32_t x, int32_t y) {

@@ -3,18 +3,25 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
 #include "platform/DisplaySdl.h"
+#include "platform/ProgramEnd.h"
+#include "platform/VirtualClock.h"
 
 namespace platform {
 
 namespace {
 
 struct PumpState {
-    std::mutex waitingMutex; // guards waiting: any thread may post
+    std::mutex waitingMutex; // guards waiting and woken: any thread may post
     std::deque<WindowMessage> waiting;
+    std::condition_variable wake; // a message was posted or the loop woken
+    bool woken = false;           // WakeMainLoop since the last rest
+    uint32_t wakeEventType = 0;   // SDL's event that ends its wait (0: none yet)
     int32_t cursorX = 0;
     int32_t cursorY = 0;
     int32_t areaWidth = 800;
@@ -140,6 +147,10 @@ void Translate(const SDL_Event& event) {
             Post(MessageType::ActivateApp, 1, 0);
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             Post(MessageType::ActivateApp, 0, 0);
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 event.window.event == SDL_WINDOWEVENT_RESTORED)
+            ShowSdlPictureAgain();
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -215,7 +226,7 @@ uint32_t VirtualKeyOfSdlKey(int32_t sdlKey) {
 }
 
 bool PollWindowMessage(WindowMessage& message) {
-    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) && !DisplayLost()) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
             Translate(event);
@@ -229,8 +240,59 @@ bool PollWindowMessage(WindowMessage& message) {
 }
 
 void PostWindowMessage(const WindowMessage& message) {
-    std::lock_guard lock(g_pump.waitingMutex);
-    g_pump.waiting.push_back(message);
+    {
+        std::lock_guard lock(g_pump.waitingMutex);
+        g_pump.waiting.push_back(message);
+    }
+    WakeMainLoop();
+}
+
+void WakeMainLoop() {
+    uint32_t sdlEvent = 0;
+    {
+        std::lock_guard lock(g_pump.waitingMutex);
+        // One wake-up is enough until the rest has taken it.
+        if (g_pump.woken)
+            return;
+        g_pump.woken = true;
+        sdlEvent = g_pump.wakeEventType;
+    }
+    g_pump.wake.notify_all();
+    if (sdlEvent != 0 && SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event event{};
+        event.type = sdlEvent;
+        SDL_PushEvent(&event);
+    }
+}
+
+void WaitForWork(uint32_t timeoutMs) {
+    if (VirtualClockOn())
+        return;
+    std::unique_lock lock(g_pump.waitingMutex);
+    if (g_pump.woken || !g_pump.waiting.empty()) {
+        // The wake-up's event in SDL's queue is taken with it.
+        if (g_pump.woken && g_pump.wakeEventType != 0 && SDL_WasInit(SDL_INIT_EVENTS))
+            SDL_FlushEvent(g_pump.wakeEventType);
+        g_pump.woken = false;
+        return;
+    }
+    if (SDL_WasInit(SDL_INIT_EVENTS) && !DisplayLost()) {
+        // The window system's events and the wake-ups come through SDL's
+        // queue: WakeMainLoop pushes its event from now on.
+        if (g_pump.wakeEventType == 0) {
+            const Uint32 type = SDL_RegisterEvents(1);
+            g_pump.wakeEventType = type == static_cast<Uint32>(-1) ? 0 : type;
+        }
+        lock.unlock();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)))
+            Translate(event);
+        lock.lock();
+    } else {
+        g_pump.wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [] { return g_pump.woken || !g_pump.waiting.empty(); });
+    }
+    g_pump.woken = false;
 }
 
 void ClearWindowMessages() {

@@ -51,8 +51,18 @@ struct WindowMessage {
 // events); false when none waits. Never blocks. The waiting messages are
 // guarded: other threads may post (and clear) while the main thread polls.
 bool PollWindowMessage(WindowMessage& message);
-// Appends a message to the waiting ones (a quit, or input for tests).
+// Appends a message to the waiting ones (a quit, or input for tests) and
+// ends a rest of the main thread.
 void PostWindowMessage(const WindowMessage& message);
+
+// Rests the calling thread (the main loop's) until there is something to
+// do: a window message waits, a window system event arrives, or WakeMainLoop
+// was called since the last rest (every timer event calls it once its
+// callback has run); at most timeoutMs. Answers at once with the virtual
+// clock on, whose time moves only with the passes.
+void WaitForWork(uint32_t timeoutMs);
+// Ends the current rest, or the next one when none runs. Any thread.
+void WakeMainLoop();
 // Drops every waiting message.
 void ClearWindowMessages();
 // Drops the waiting messages of the type that carry the data word (a

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/EventPump.h"
+#include "platform/ProgramEnd.h"
 
 namespace platform {
 
@@ -16,6 +17,7 @@ struct ScriptLine {
     std::string when; // a pass number or a checkpoint name
     bool isScreenshot = false;
     bool isPlay = false;
+    bool losesDisplay = false;
     std::string file;
     int32_t country = 0;
     int32_t gameType = 0;
@@ -73,6 +75,9 @@ bool ParseLine(const std::string& text, std::vector<ScriptLine>& out) {
     } else if (action == "close") {
         line.message = {MessageType::Quit, 0, 0, 0, 0, 0};
         out.push_back(line);
+    } else if (action == "losedisplay") {
+        line.losesDisplay = true;
+        out.push_back(line);
     } else if (action == "screenshot") {
         if (!(in >> line.file))
             return false;
@@ -125,8 +130,17 @@ std::vector<std::string> Reach(const std::string& when) {
             continue;
         if (line.isScreenshot)
             screenshots.push_back(line.file);
-        else if (!line.isPlay)
+        else if (line.losesDisplay)
+            ReportDisplayLost("the script took the display away");
+        else if (!line.isPlay) {
+            // A button is pressed where the pointer is: the pointer moves
+            // there first, as a player's hand would.
+            const MessageType type = line.message.type;
+            if (type == MessageType::LeftButtonDown || type == MessageType::LeftButtonUp ||
+                type == MessageType::RightButtonDown || type == MessageType::RightButtonUp)
+                SetCursorPosition(line.message.x, line.message.y);
             PostWindowMessage(line.message);
+        }
     }
     return screenshots;
 }

@@ -9,6 +9,8 @@
 //   ldown <x> <y>, lup <x> <y>, rclick <x> <y>
 //   activate <0|1>                           the application (de)activated
 //   close                                    the window is closed
+//   losedisplay                              the display is lost, as when
+//                                            the X server goes away
 //   screenshot <file>                        the shown picture as a BMP
 //   play <file> <country> <game type>        for now, the choice the
 //                                            single-player set-up makes

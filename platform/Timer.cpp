@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/EventPump.h"
 #include "platform/VirtualClock.h"
 
 namespace platform {
@@ -106,6 +107,8 @@ private:
             m_runningId = id;
             lock.unlock();
             event.callback(id, event.user);
+            // The main loop may have work now (a tick to run).
+            WakeMainLoop();
             lock.lock();
             m_runningId = 0;
             m_done.notify_all();

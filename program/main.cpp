@@ -1,6 +1,8 @@
 // The program's entry: everything happens in GameMain.
 #include "frontend/shell/Shell.h"
+#include "platform/ProgramEnd.h"
 
 int main() {
-    return GameMain();
+    platform::InstallEndSignals();
+    return platform::ProgramExitCode(GameMain());
 }

@@ -100,12 +100,15 @@ bool WriteLoadingBar(const std::filesystem::path& game) {
 
 const demo::DemoWriter kLoadingBarWriter("gfx/loadingbar.bmp", &WriteLoadingBar);
 
-// The captions of the start-up stages.
+// The captions of the start-up stages and of a scenario's start.
 const demo::DemoText kStageTexts[] = {
     {"INIT_SOUND", "Loading sounds..."},
     {"INIT_INTERFACE", "Building the interface..."},
     {"INIT_GAMEMAP_SPRITES", "Loading the map..."},
     {"INIT_GLOBALS", "Preparing the world..."},
+    {"INIT_PROVINCES", "Reading the provinces..."},
+    {"INIT_SCENARIO", "Reading the scenario..."},
+    {"INIT_SCRIPT", "Starting the game..."},
 };
 
 } // namespace

@@ -115,4 +115,33 @@ const DemoWriter kNavalWriter("db/naval.csv", &WriteNaval);
 const DemoWriter kInfraWriter("db/infra.csv", &WriteInfra);
 const DemoWriter kTradeWriter("db/trade.csv", &WriteTrade);
 
+// The levels' names and what reaching each brings, which the technology
+// screens look up by the track's prefix and the level: "LTLEVEL_%d" and
+// "LTLEVEL_IMPSTRING_%d", and the same for the other tracks.
+const bool kLevelTexts = [] {
+    struct Track {
+        const char* prefix;
+        const char* name;
+        int levels;
+        const char* gain;
+    };
+    const Track tracks[] = {
+        {"LTLEVEL", "Land", kLandLevels, "Your armies fight better."},
+        {"NTLEVEL", "Naval", kNavalLevels, "Your fleets fight better."},
+        {"INFLEVEL", "Infrastructure", kInfraLevels, "Your realm is better run."},
+        {"TRADELEVEL", "Trade", kTradeLevels, "Your merchants compete better."},
+    };
+    for (const Track& track : tracks)
+        for (int level = 0; level < track.levels; ++level) {
+            const std::string number = std::to_string(level);
+            const std::string prefix = track.prefix;
+            demo::DemoText((prefix + "_" + number).c_str(),
+                           (std::string(track.name) + " level " + number).c_str());
+            demo::DemoText(
+                (prefix + "_IMPSTRING_" + number).c_str(),
+                (std::string(track.name) + " level " + number + ": " + track.gain).c_str());
+        }
+    return true;
+}();
+
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "country/Country.h"
 #include "dialogs/Console.h"
-#include "dialogs/GameFrame.h"
+#include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/PlayerLagDialog.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
@@ -21,6 +21,7 @@
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "net/SessionHolder.h"
+#include "platform/EventPump.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
 #include "platform/VirtualClock.h"
@@ -28,6 +29,9 @@
 #include "world/Scenario.h"
 
 namespace {
+
+// The longest rest between two passes: one tick of the game timer.
+constexpr uint32_t kRestLimitMilliseconds = 15;
 
 // "_COVEVT_PING_": the head and the local player's number, for the host's
 // game server.
@@ -202,6 +206,13 @@ void RunMainLoop() {
         } else {
             RunGameFrame();
         }
+
+        // 4. Rest until there is something to do: the next tick of the
+        // timer, a window message, or at the latest one tick's time (the
+        // network is read at the next pass). Passes that found work while
+        // they ran go on at once; the virtual clock never rests.
+        if (!ending)
+            platform::WaitForWork(kRestLimitMilliseconds);
     }
     g_shell.inMainLoop = 0;
 }
@@ -230,8 +241,6 @@ void RunGameFrame() {
     if (!IsInFrontEnd() && g_scenario && g_scenario->gameStarted) {
         if (g_displayList)
             g_displayList->DrawAll();
-        if (g_gameFrame)
-            g_gameFrame->DrawPopups();
         if (g_console)
             g_console->Draw(0);
     }

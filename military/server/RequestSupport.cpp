@@ -6,9 +6,10 @@
 #include "engine/CriticalError.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
+#include "net/PeerLog.h"
 
 void LogRefusedRequest(const COVEvent& request, const char* server, const char* reason) {
-    AppendToLog(std::string(server) + ": " + GetEventTypeName(request) + " (" +
+    LogPeerLine(std::string(server) + ": " + GetEventTypeName(request) + " (" +
                 std::to_string(request.GetType()) + ") refused: " + reason);
 }
 

@@ -13,6 +13,7 @@
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "world/PathSearch.h"
@@ -152,6 +153,20 @@ CUnit* FindUnitById(const ObjectId& id) {
         return nullptr;
     return dynamic_cast<CUnit*>(ResolveId(id));
 }
+
+namespace {
+
+// The receiving check asks who owns a unit that a player orders.
+const bool g_unitOwnersRegistered = [] {
+    g_unitOwners.ownerOf = [](const ObjectId& id) -> int32_t {
+        const CUnit* unit = FindUnitById(id);
+        const CCountry* owner = unit ? unit->GetOwner() : nullptr;
+        return owner ? static_cast<int32_t>(owner->GetNumber()) : -1;
+    };
+    return true;
+}();
+
+} // namespace
 
 // --------------------------------------------------------------- UnitServer
 

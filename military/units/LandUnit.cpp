@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "country/Country.h"
+#include "country/PayloadChecks.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "engine/Random.h"
@@ -182,7 +183,7 @@ bool CLandUnit::ReadOwnField(CFieldReader& in) {
         return false;
     }
     if (in.value.code == TOKEN_NUMBER)
-        m_strength[index] = TokenToFloat(in.value.text);
+        m_strength[index] = HoldFileFigure(TokenToFloat(in.value.text), kStrengthRange, in);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "country/Country.h"
+#include "country/PayloadChecks.h"
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/Keywords.h"
@@ -117,7 +118,7 @@ bool CNavalUnit::ReadOwnField(CFieldReader& in) {
         return false;
     }
     if (value.code == TOKEN_NUMBER)
-        m_strength[index] = TokenToFloat(value.text);
+        m_strength[index] = HoldFileFigure(TokenToFloat(value.text), kStrengthRange, in);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "country/Country.h"
 #include "country/CountryMilitary.h"
+#include "country/PayloadChecks.h"
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/Keywords.h"
@@ -295,7 +296,7 @@ int32_t CUnit::Read(CFieldReader& in) {
                 in.ReportError("Illegal province ID");
             break;
         case KW_MORALE:
-            morale = TokenToFloat(value.text);
+            morale = HoldFileFigure(TokenToFloat(value.text), kMoraleRange, in);
             break;
         case KW_DATE:
             if (value.code == TOKEN_OPEN_BRACE)

@@ -1,6 +1,8 @@
 // The country block: reading, writing and the round trip of a country.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 #include <string>
 
@@ -182,6 +184,44 @@ TEST_F(CountryBlockTest, TreasuryOfAHumanPlayedCountryFollowsTheDifficulty) {
             << "controller " << c.controller << " saved " << c.saved << " difficulty "
             << c.difficulty;
     }
+}
+
+// A hand-made or damaged file's huge figures are held to what a game
+// reaches, with one log line each naming the file and line, so that nothing
+// overflows in the countries' arithmetic later.
+TEST_F(CountryBlockTest, HugeFiguresAreHeldWithALogLine) {
+    struct Case {
+        const char* body;
+        float CCountry::*field;
+        float held;
+    };
+    const Case cases[] = {
+        {"treasury = 100000000000000000000000 }", &CCountry::m_treasury, 1.0e9f},
+        {"treasury = -340282346638528859811704183484516925440 }", &CCountry::m_treasury, -1.0e9f},
+        {"income = 99999999999999 }", &CCountry::m_income, 1.0e9f},
+        {"inflation = 2147483647 }", &CCountry::m_inflation, 10.0f},
+        {"manpower = 2147483647 }", &CCountry::m_manpower, 1.0e7f},
+        {"treasury = 250 }", &CCountry::m_treasury, 250.0f},
+    };
+    int held = 0;
+    for (const Case& c : cases) {
+        DeleteAllCountries();
+        CCountry& country = Make(1);
+        ASSERT_EQ(Read(country, c.body), FIELD_BLOCK_END) << c.body;
+        EXPECT_FLOAT_EQ(country.*c.field, c.held) << c.body;
+        held += country.*c.field != 250.0f;
+    }
+    const std::string log = dir.ReadFile("log.txt");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), held) << log;
+    EXPECT_NE(log.find("line 1: treasury 1e+23 held to 1e+09"), std::string::npos) << log;
+
+    // The difficulty's factor keeps a held treasury within the range.
+    DeleteAllCountries();
+    g_countryController[1] = 1;
+    g_config->SetWord(ConfigOffset::kDifficulty, 0);
+    CCountry& scaled = Make(1);
+    ASSERT_EQ(Read(scaled, "treasury = 900000000 }"), FIELD_BLOCK_END);
+    EXPECT_FLOAT_EQ(scaled.m_treasury, 1.0e9f);
 }
 
 TEST_F(CountryBlockTest, OneVpSetsBothValuesALaterOneOnlyTheRankCheck) {

@@ -177,10 +177,23 @@ TEST_F(GameFileObjectsTest, StructuralErrorsAtTheTopLevelStopTheRead) {
          FIELD_BLOCK_END,
          {"globaldata 1600"},
          nullptr},
+        // A file cut short fails as a broken file does, rather than
+        // loading as a smaller world; the box names the file and line.
         {"file ending inside a block",
          "globaldata = { id = 1 }\nmecenat = { id = 2\n",
-         FIELD_BLOCK_END,
+         FIELD_ERROR,
          {"globaldata 1", "mecenat 2"},
+         "(End of file inside a block) 'mecenat = {' Line = 3 file = "},
+        {"file ending inside a nested block",
+         "globaldata = { id = 1 }\ncountry = { id = 3\n  army = { infantry = 1000 }\n"
+         "  fleet = { warships = 5\n",
+         FIELD_ERROR,
+         {"globaldata 1", "country 3"},
+         "End of file inside a block"},
+        {"nested blocks closed to the end",
+         "country = { id = 3 army = { a = { b = 1 } } }\n",
+         FIELD_BLOCK_END,
+         {"country 3"},
          nullptr},
     };
     for (const Case& c : cases) {
@@ -190,7 +203,8 @@ TEST_F(GameFileObjectsTest, StructuralErrorsAtTheTopLevelStopTheRead) {
         EXPECT_EQ(LoadText(c.text), c.result);
         EXPECT_EQ(g_log, c.log);
         if (c.box) {
-            EXPECT_TRUE(BoxShown(c.box));
+            EXPECT_TRUE(BoxShown(c.box)) << (boxes.texts.empty() ? "" : boxes.texts.front());
+            EXPECT_TRUE(BoxShown("test.ovg"));
         } else {
             EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
         }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogs/Console.h"
-#include "dialogs/GameFrame.h"
+#include "dialogs/frame/GameFrame.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/Scheduler.h"
@@ -15,8 +15,8 @@ namespace {
 
 class RecordingFrame : public CGameFrame {
 public:
-    int HandleMessage(COVEvent& event) override {
-        codes.push_back(dynamic_cast<const CInputEvent&>(event).GetCode());
+    int HandleInput(CInputEvent& event) override {
+        codes.push_back(event.GetCode());
         return 5;
     }
     std::vector<uint32_t> codes;

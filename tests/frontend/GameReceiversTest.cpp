@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "country/Country.h"
-#include "dialogs/GameFrame.h"
 #include "dialogs/GameMenu.h"
+#include "dialogs/frame/GameFrame.h"
 #include "engine/Date.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"

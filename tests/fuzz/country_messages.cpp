@@ -9,7 +9,10 @@
 // count), byte 2 the receiving country (its index among the countries that
 // exist, modulo their count; the top bit set sends the payload as it came,
 // clear pads it with zeros to the type's size so that short inputs reach the
-// handlers), the rest the payload after its head. The head's receiver is the
+// handlers; bit 6 set sends it from the client's player, who plays the
+// second realm, clear from the host's), the rest the payload after its head.
+// What the client may not send is refused; what it may send names its own
+// country. The head's receiver is the
 // chosen country, its due date today.
 //
 // The world lives for the whole run, as it does in a game: each input finds
@@ -27,6 +30,7 @@
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/Scheduler.h"
+#include "tests/fuzz/FuzzPeers.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -39,6 +43,7 @@ using fuzz::Check;
 
 constexpr size_t kInputHead = 3;
 constexpr uint8_t kAsItCame = 0x80;
+constexpr uint8_t kFromClient = 0x40;
 
 void EndWorld() {
     g_scenario.reset();
@@ -111,7 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (countries.empty())
         return 0;
     const uint32_t type = (data[0] | (data[1] << 8)) % EVENT_TYPE_COUNT;
-    CCountry* country = countries[(data[2] & ~kAsItCame) % countries.size()];
+    CCountry* country = countries[(data[2] & 0x3F) % countries.size()];
+    const int32_t clientCountry =
+        static_cast<int32_t>(countries[countries.size() > 1 ? 1 : 0]->GetNumber());
+    fuzz::SeatPlayers(static_cast<int32_t>(countries[0]->GetNumber()), clientCountry);
+    const uint32_t sender = (data[2] & kFromClient) ? fuzz::kClientPlayer : fuzz::kHostPlayer;
 
     // The block as it arrives: length, then the payload with its head.
     std::vector<uint8_t> payload(EVENT_HEAD_SIZE, 0);
@@ -129,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     block[1] = static_cast<uint8_t>((payload.size() + 2) >> 8);
     head.GetBytes(0, block.data() + COVNetEvent::kBlockHeadSize, payload.size());
 
-    if (std::unique_ptr<COVEvent> event = ReceiveEvent(block.data(), block.size())) {
+    if (std::unique_ptr<COVEvent> event = ReceiveEvent(block.data(), block.size(), sender)) {
+        fuzz::CheckLetIn(*event, sender, clientCountry);
         country->HandleMessage(*event);
         g_scheduler.RunDue();
         g_scheduler.FlushSend();

@@ -5,14 +5,18 @@
 // name; with the bit 8 of the first byte the session is a client's. Whatever
 // arrives, the slot table stays within its 16 slots, a game message of a
 // peer changes no slot's player, name, country or the count (only the host
-// sends them, and here it sends none), and a chat line that runs names its
-// sender's slot (the session's own sender only on a client, for its host).
+// sends them, and here it sends none), a chat line that runs names its
+// sender's slot (the session's own sender only on a client, for its host),
+// and a game message of a player other than the host runs only when that
+// player may send it, for the country of its slot (slot n plays country
+// n + 1).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "dialogs/GameMenu.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
@@ -29,6 +33,15 @@ using fuzz::Check;
 class Lobby : public CGameMenu {
 public:
     int HandleMessage(COVEvent& event) override {
+        const uint32_t sender = event.GetNetSender();
+        if (g_netSession && sender != COVEvent::kMadeHere && sender != g_netSession->HostPlayer()) {
+            const EventAuthority& authority = GetEventAuthority(event.GetType());
+            Check(authority.sender != EventSender::Nobody && authority.sender != EventSender::Host);
+            const int32_t slot = g_netSession->SlotOfPlayer(sender);
+            if (authority.sender == EventSender::Country)
+                Check(slot >= 0 && GetActingCountry(event.Payload()) ==
+                                       g_netSession->GetSlot(static_cast<uint32_t>(slot)).country);
+        }
         if (event.GetType() == EVT_PLAYER_DATA && g_netSession)
             g_netSession->UpdateSlot(event);
         if (event.GetType() == EVT_APPMSG_CHATSTRING && g_netSession) {
@@ -91,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i < 3) {
             slot.playerId = i + 1;
             slot.name = i == 0 ? "Ann" : "Player";
+            slot.country = static_cast<int32_t>(i + 1);
             slot.ready = 1;
             slot.present = 1;
         }

@@ -8,13 +8,17 @@
 // Input: byte 0 the request (an index into the request types below, modulo
 // their count), bytes 1 and 2 the first and the second unit (an index among
 // the units that exist, modulo their count; with the top bit set the ids
-// stay as the payload gives them), the rest the payload after its head,
+// stay as the payload gives them; bit 6 of byte 2 sends the request from the
+// client's player, who plays the country of the first unit another country
+// than the first unit's owns, clear from the host's, and the second unit's
+// index keeps the bits below), the rest the payload after its head,
 // padded with zeros to the type's size. The chosen units' ids go to +20 and
 // +28 (the leader requests: the unit to +24), the head's receiver is the
 // request's server and its due date today.
 //
 // The world lives for the whole run, as it does in a game: each input finds
-// the world the inputs before it left.
+// the world the inputs before it left. What the client may not send (a
+// request for a unit of another country, a host's decision) is refused.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -33,6 +37,7 @@
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/Scheduler.h"
+#include "tests/fuzz/FuzzPeers.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -44,6 +49,7 @@ using fuzz::Check;
 
 constexpr size_t kInputHead = 3;
 constexpr uint8_t kRawIds = 0x80;
+constexpr uint8_t kFromClient = 0x40;
 
 constexpr std::array<uint32_t, 23> kRequests = {
     EVT_REQUEST_SPLIT_ARMY,
@@ -163,14 +169,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(data[1] & kRawIds) && head.Holds(first, 8))
             head.SetId(first, units[(data[1] & ~kRawIds) % units.size()]->GetId());
         if (!(data[2] & kRawIds) && !leaderRequest && head.Holds(28, 8))
-            head.SetId(28, units[(data[2] & ~kRawIds) % units.size()]->GetId());
+            head.SetId(28, units[(data[2] & 0x3F) % units.size()]->GetId());
     }
+    int32_t hostCountry = -1;
+    int32_t clientCountry = -1;
+    for (CUnit* unit : units) {
+        const int32_t owner =
+            unit->GetOwner() ? static_cast<int32_t>(unit->GetOwner()->GetNumber()) : -1;
+        if (hostCountry < 0)
+            hostCountry = owner;
+        else if (clientCountry < 0 && owner != hostCountry)
+            clientCountry = owner;
+    }
+    fuzz::SeatPlayers(hostCountry, clientCountry);
+    const uint32_t sender = (data[2] & kFromClient) ? fuzz::kClientPlayer : fuzz::kHostPlayer;
     std::vector<uint8_t> block(COVNetEvent::kBlockHeadSize + payload.size(), 0);
     block[0] = static_cast<uint8_t>((payload.size() + 2) & 0xFF);
     block[1] = static_cast<uint8_t>((payload.size() + 2) >> 8);
     head.GetBytes(0, block.data() + COVNetEvent::kBlockHeadSize, payload.size());
 
-    if (std::unique_ptr<COVEvent> event = ReceiveEvent(block.data(), block.size())) {
+    if (std::unique_ptr<COVEvent> event = ReceiveEvent(block.data(), block.size(), sender)) {
+        fuzz::CheckLetIn(*event, sender, clientCountry);
         if (leaderRequest) {
             if (g_leaderRegistry)
                 g_leaderRegistry->HandleEvent(*event);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 
@@ -234,6 +236,30 @@ TEST_F(UnitBlockTest, BadLocationsAndPathProvincesAreReportedAndDropped) {
     EXPECT_EQ(edge.GetLocation(), 1472);
 }
 
+// An army of 2,147,483,647 men or a fleet of 1e30 ships in a file is held
+// to what a game reaches, with one log line each.
+TEST_F(UnitBlockTest, HugeStrengthsAndMoraleAreHeldWithALogLine) {
+    CLandUnit army(&country);
+    ASSERT_EQ(ReadUnit("landunit = { infantry = 2147483647 cavalry = -5 artillery = 12 "
+                       "morale = 1000000000000000000000000000000 }",
+                       army),
+              FIELD_BLOCK_END);
+    EXPECT_FLOAT_EQ(army.GetStrength(2), 1.0e7f);
+    EXPECT_FLOAT_EQ(army.GetStrength(1), 0.0f);
+    EXPECT_FLOAT_EQ(army.GetStrength(0), 12.0f);
+    EXPECT_FLOAT_EQ(army.morale, 100.0f);
+    CNavalUnit fleet(&country);
+    ASSERT_EQ(
+        ReadUnit("navalunit = { warships = 1000000000000000000000000000000 galleys = 3 }", fleet),
+        FIELD_BLOCK_END);
+    EXPECT_FLOAT_EQ(fleet.GetStrength(0), 1.0e7f);
+    EXPECT_FLOAT_EQ(fleet.GetStrength(1), 3.0f);
+    const std::string log = dir.ReadFile("log.txt");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+    EXPECT_NE(log.find("infantry 2.14748e+09 held to 1e+07"), std::string::npos) << log;
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
 TEST_F(UnitBlockTest, ReadsOnOverFaultyFieldsAndStopsOnABrokenMovementList) {
     CLandUnit army(&country);
     boxes.texts.clear();
@@ -259,9 +285,15 @@ TEST_F(UnitBlockTest, HugeStrengthsAreHeldWithinTheTroopTotals) {
     CLandUnit army(&country);
     ASSERT_EQ(
         ReadUnit("landunit = { infantry = 99999999999 cavalry = -5.5 artillery = 0.2 }", army), 0);
+    // A file's figures are held to what a game reaches as they are read.
+    EXPECT_EQ(army.GetRoundedInfantry(), 10000000);
+    EXPECT_EQ(army.GetRoundedCavalry(), 0);
+    EXPECT_EQ(army.GetRoundedArtillery(), 1);
+    // Figures beyond them in memory still saturate the rounding and totals.
+    army.SetStrength(2, 99999999999.0f);
+    army.SetStrength(1, -5.5f);
     EXPECT_EQ(army.GetRoundedInfantry(), 2147483647);
     EXPECT_EQ(army.GetRoundedCavalry(), -5);
-    EXPECT_EQ(army.GetRoundedArtillery(), 1);
     country.m_infantryTotal = 10;
     country.m_cavalryTotal = 3;
     army.AddToOwnerTotals();

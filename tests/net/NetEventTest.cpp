@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/EventTypes.h"
+#include "net/PeerLog.h"
 #include "net/Session.h"
 #include "platform/MessageBox.h"
 #include "platform/System.h"
@@ -295,16 +296,36 @@ TEST(ReceiveEvent, TypesThatMustNotArriveAreRefusedWithALogLineAndNoBox) {
     EXPECT_TRUE(NetlogMutexIsFreeForOthers());
 }
 
-// A flood of such messages writes a bounded number of lines.
-TEST(ReceiveEvent, RefusalLinesStopAfterTheirLimit) {
+// A flood of one refused message writes its line once; the repeats are
+// counted and written with their count once a second has passed. Lines that
+// differ stop at a limit.
+TEST(ReceiveEvent, RefusalLinesAreCountedAndStopAfterTheirLimit) {
     test::ScopedGameDir dir;
+    static uint32_t now = 0;
+    SetPeerLogClock([] { return now; });
     ResetRefusedEventLog();
     const Bytes block = Block(4 + 200, 202, 400);
     for (int i = 0; i < 1000; ++i)
         EXPECT_EQ(ReceiveEvent(block.data(), block.size(), 7), nullptr);
+    EXPECT_EQ(dir.ReadFile("log.txt"), "Event 400 from player 7 has no network support; refused\n");
+    now = 999;
+    FlushPeerLog();
+    EXPECT_EQ(dir.ReadFile("log.txt"), "Event 400 from player 7 has no network support; refused\n");
+    now = 1000;
+    FlushPeerLog();
+    FlushPeerLog();
+    EXPECT_EQ(dir.ReadFile("log.txt"),
+              "Event 400 from player 7 has no network support; refused\n"
+              "Event 400 from player 7 has no network support; refused (repeated 999 times)\n");
+
+    // Distinct lines (every sender its own) stop at the limit.
+    ResetRefusedEventLog();
+    for (uint32_t sender = 1; sender <= 1000; ++sender)
+        EXPECT_EQ(ReceiveEvent(block.data(), block.size(), sender), nullptr);
     const std::string log = dir.ReadFile("log.txt");
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 101);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2 + kMaxPeerLogLines + 1);
     EXPECT_NE(log.find("no longer logged"), std::string::npos);
+    SetPeerLogClock(nullptr);
 }
 
 TEST(ReceiveEvent, MalformedBlocksAreDroppedQuietly) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/EventTypes.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
 #include "tests/net/SessionPeer.h"
@@ -361,6 +362,28 @@ TEST_P(SessionMachines, AForgingClientChangesNoSlotAndChatsAsItself) {
     const std::vector<std::string> four = SlotsOnceAll(4, 4);
     ASSERT_EQ(four.size(), 4u);
     EXPECT_EQ(four[3], "slots 4 1:Ann:-1 2:Bob:-1 3:Cid:-1 4:Dan:-1");
+}
+
+// A hostile client sends a request for a country that is not its own and
+// two of the host's decisions (money made and days of the clock): no machine
+// runs them, while its ordinary messages still arrive and the host's own
+// decision runs everywhere.
+TEST_P(SessionMachines, AHostilePeersForgedRequestsAndDecisionsRunNowhere) {
+    StartSession({"Bob", "Cid"});
+    SlotsOnceAll(3, 3);
+    StartGame();
+    M().Command(1, "forge " + std::to_string(EVT_REQ_CHANGE_RELIGION) + " 0");
+    M().Command(1, "forge " + std::to_string(EVT_GAINMONEY) + " 0");
+    M().Command(1, "forge " + std::to_string(EVT_TIMER_DATE) + " 0");
+    M().Command(1, "post 9");
+    for (size_t i : {0u, 2u})
+        EXPECT_TRUE(M().WaitFor(i, "post 9")) << "machine " << i;
+    M().Command(0, "forge " + std::to_string(EVT_TIMER_DATE) + " 0");
+    for (size_t i : {1u, 2u})
+        EXPECT_TRUE(M().WaitFor(i, "got " + std::to_string(EVT_TIMER_DATE))) << "machine " << i;
+    M().Settle();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(M().Count(i, "got"), i == 0 ? 0u : 1u) << "machine " << i;
 }
 
 TEST_P(SessionMachines, AKilledClientIsReportedGoneOnce) {

@@ -20,7 +20,8 @@ namespace sessiontest {
 
 namespace {
 
-constexpr uint32_t kPostType = EVT_UNNAMED_143; // travels, carries a number
+// Travels from any player of the session and carries a number.
+constexpr uint32_t kPostType = EVT_PAUSEADD;
 constexpr PayloadField<uint32_t> kPostValue{"value", EVENT_HEAD_SIZE};
 constexpr uint32_t kEnumerationMs = 3000;
 
@@ -80,6 +81,12 @@ public:
             break;
         case EVT_SESSION_REMOVED:
             peer.Say("removed");
+            break;
+        case EVT_REQ_CHANGE_RELIGION:
+        case EVT_LOSEMONEY:
+        case EVT_GAINMONEY:
+        case EVT_TIMER_DATE:
+            peer.Say("got " + std::to_string(event.GetType()));
             break;
         default:
             break;
@@ -202,6 +209,15 @@ void SessionPeer::Command(const std::string& line) {
         std::string text;
         std::getline(in >> std::ws, text);
         SendEventOnly(std::make_unique<COVChatEvent>(text, 0xFFFFFFFFu, g_broadcastId));
+    } else if (verb == "forge") {
+        // A message this player may not send: a request for the country of
+        // the number, or one of the host's decisions.
+        uint32_t type = 0;
+        uint32_t country = 0;
+        in >> type >> country;
+        auto event = std::make_unique<COVDataEvent>(type, g_broadcastId);
+        event->Payload().Set(PairPayload::kFirst, country);
+        SendEventOnly(std::move(event));
     } else if (verb == "post") {
         uint32_t value = 0;
         in >> value;

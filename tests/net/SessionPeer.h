@@ -14,13 +14,15 @@
 //                                   or "join failed"
 //   chat <text>                     a chat line to everybody
 //   post <n>                        a message with the send flag, value n
+//   forge <type> <country>          a message of the type for the country
+//                                   that this player may not send
 //   slots                           "slots <count> <id>:<name>:<country> ..."
 //   start                           host: load the game and start it
 //   lag <ticks>                     AddWaitTime(0, ticks); "waits <w0> <w1> ..."
 //   waits                           "waits <w0> <w1> ..."
 //   ping                            a ping to the other machines
 // Lines seen: "chat <sender> <text>", "post <n>", "loadgame", "started",
-// "timer", "removed".
+// "timer", "removed", "got <type>" (a request or a decision let in).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -257,3 +257,31 @@ TEST(Display, EachBackEndMakesItsOwnDisplay) {
 }
 
 } // namespace
+
+// A present shows the picture only when a pixel changed since the last one
+// shown (a cursor drawn again over the same place is reported as changed),
+// after a mode change, or when the window asks for it again.
+TEST(Display, AStillPictureIsNotShownAgain) {
+    auto display = MakeNullDisplay();
+    ASSERT_TRUE(display->SetMode(800, 600, 16, true));
+    Front front(800, 600);
+    display->Present(front.bytes.data(), front.pitch, {});
+    EXPECT_EQ(display->ShownPresents(), 1u);
+    display->Present(front.bytes.data(), front.pitch, {});
+    display->Present(front.bytes.data(), front.pitch, {{10, 10, 42, 42}});
+    EXPECT_EQ(display->ShownPresents(), 1u);
+
+    front.Set(20, 20, 0x1234);
+    display->Present(front.bytes.data(), front.pitch, {{10, 10, 42, 42}});
+    EXPECT_EQ(display->ShownPresents(), 2u);
+    EXPECT_EQ(display->Shown()[20 * 800 + 20], 0x1234);
+    display->Present(front.bytes.data(), front.pitch, {{10, 10, 42, 42}});
+    EXPECT_EQ(display->ShownPresents(), 2u);
+
+    display->ShowAgain();
+    display->Present(front.bytes.data(), front.pitch, {});
+    EXPECT_EQ(display->ShownPresents(), 3u);
+    ASSERT_TRUE(display->SetMode(800, 600, 16, false));
+    display->Present(front.bytes.data(), front.pitch, {});
+    EXPECT_EQ(display->ShownPresents(), 4u);
+}

@@ -2,10 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/Display.h"
 #include "platform/EventPump.h"
+#include "platform/Timer.h"
 
 namespace {
 
@@ -234,3 +238,64 @@ TEST(EventPumpWithoutDisplay, OnlyPostedMessagesArrive) {
 }
 
 } // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a rest took, in milliseconds, with the wake-up (if any) given by
+// another thread after `after` milliseconds.
+int64_t RestMilliseconds(uint32_t timeoutMs, std::function<void()> wake = nullptr, int after = 20) {
+    std::thread waker;
+    if (wake)
+        waker = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(after));
+            wake();
+        });
+    const auto start = Clock::now();
+    platform::WaitForWork(timeoutMs);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    if (waker.joinable())
+        waker.join();
+    return took;
+}
+
+void CheckRests() {
+    // What earlier tests left (a timer's wake-up, a window's own events)
+    // ends the first rests.
+    for (int i = 0; i < 50 && RestMilliseconds(20) < 15; ++i) {
+    }
+    platform::ClearWindowMessages();
+    // Nothing to do: the rest lasts its time.
+    EXPECT_GE(RestMilliseconds(60), 55);
+    // A wake-up, a posted message or a timer event from another thread ends
+    // it early.
+    EXPECT_LT(RestMilliseconds(2000, [] { platform::WakeMainLoop(); }), 1000);
+    EXPECT_LT(RestMilliseconds(2000, [] { platform::PostWindowMessage({}); }), 1000);
+    platform::ClearWindowMessages();
+    ASSERT_NE(platform::TimeSetEvent(
+                  20, [](uint32_t, void*) {}, nullptr),
+              0u);
+    EXPECT_LT(RestMilliseconds(2000), 1000);
+    // A wake-up that came while the loop was busy ends the next rest at
+    // once, and only that one.
+    platform::WakeMainLoop();
+    EXPECT_LT(RestMilliseconds(2000), 100);
+    EXPECT_GE(RestMilliseconds(60), 55);
+    // So does a message already waiting.
+    platform::PostWindowMessage({});
+    EXPECT_LT(RestMilliseconds(2000), 100);
+    platform::ClearWindowMessages();
+}
+
+} // namespace
+
+TEST(EventPumpRest, WithoutADisplayTheRestEndsAtTheFirstThingToDo) {
+    platform::ClearWindowMessages();
+    CheckRests();
+}
+
+TEST_F(EventPumpTest, WithAWindowTheRestEndsAtTheFirstThingToDo) {
+    CheckRests();
+}

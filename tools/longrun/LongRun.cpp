@@ -65,10 +65,7 @@ int32_t MonthIndex(const CDate& date) {
 }
 
 std::string DateText(const CDate& date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month + 1,
-                  date.GetDisplayDay());
-    return text;
+    return ShownDate(date);
 }
 
 // ---------------------------------------------------------------- timing
@@ -321,11 +318,13 @@ public:
 
         const Clock::time_point start = Clock::now();
         summary.startDate = DateText(g_gameTimer->GetDate());
+        summary.startDay = CalendarDate(g_gameTimer->GetDate());
         m_worldEvents.Start();
         const uint64_t startHash = WorldStateHash();
         result.monthlyHashes.push_back(startHash);
         const FaultReport fault = PlayHost(result, m_options.years * 12, true);
         summary.endDate = DateText(g_gameTimer->GetDate());
+        summary.endDay = CalendarDate(g_gameTimer->GetDate());
         summary.endHash = WorldStateHashText(result.monthlyHashes.back());
         summary.wallSeconds = SecondsSince(start);
         if (fault.found) {

@@ -1,7 +1,9 @@
 #include "tools/longrun/RunFigures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "country/Alliance.h"
 #include "country/Country.h"
 #include "country/War.h"
+#include "engine/Date.h"
 #include "military/combat/Combat.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
@@ -83,6 +86,48 @@ double PerDay(double value, uint32_t days) {
 }
 
 } // namespace
+
+std::string ShownDate(const CDate& date) {
+    static const char* const kMonths[12] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
+    int month = date.month % 12;
+    if (month < 0)
+        month += 12;
+    return std::string(kMonths[month]) + " " + std::to_string(date.GetDisplayDay() + 1) + ", " +
+           std::to_string(date.year);
+}
+
+std::string CalendarDate(const CDate& date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month % 12 + 1,
+                  date.GetDisplayDay() + 1);
+    return text;
+}
+
+std::string MessageNameInWords(uint32_t type) {
+    switch (type) {
+    case EVT_AI_TICK:
+        return "computer players' timers";
+    case EVT_TIMER_TICK_LOOP:
+        return "frame ticks";
+    case EVT_TIMER_DATE:
+        return "day changes";
+    case EVT_TIMER_MONTH:
+        return "month changes";
+    default:
+        break;
+    }
+    std::string name = GetEventTypeName(type);
+    for (const char* prefix : {"_COVEVT_", "_COVREQ_"})
+        if (name.rfind(prefix, 0) == 0)
+            name.erase(0, std::strlen(prefix));
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    for (char& c : name)
+        c = c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
 
 const char* MonthPartName(int part) {
     switch (part) {
@@ -223,12 +268,12 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " bytes\n";
         out << "  path searches: " << period.pathSearches << " in " << Fixed(period.pathSeconds, 3)
             << " s\n";
-        out << "  run per day:";
+        out << "  messages run per day (the most frequent, with their time):";
         int shown = 0;
         for (const auto& [type, figures] : ByCount(period)) {
             if (shown++ == 8)
                 break;
-            out << " " << GetEventTypeName(type) << " "
+            out << (shown > 1 ? ";" : "") << " " << MessageNameInWords(type) << " "
                 << Fixed(PerDay(double(figures.count), period.days), 2) << " ("
                 << Fixed(figures.seconds, 3) << " s)";
         }
@@ -253,8 +298,8 @@ std::string FiguresJson(const RunSummary& summary) {
     out << "{\n  \"scenario\": " << JsonText(summary.scenario) << ",\n  \"seed\": " << summary.seed
         << ",\n  \"years\": " << summary.yearsAsked
         << ",\n  \"loopback\": " << (summary.loopback ? "true" : "false")
-        << ",\n  \"start\": " << JsonText(summary.startDate)
-        << ",\n  \"end\": " << JsonText(summary.endDate) << ",\n  \"days\": " << summary.days
+        << ",\n  \"start\": " << JsonText(summary.startDay)
+        << ",\n  \"end\": " << JsonText(summary.endDay) << ",\n  \"days\": " << summary.days
         << ",\n  \"months\": " << summary.months
         << ",\n  \"wall_seconds\": " << Fixed(summary.wallSeconds, 3)
         << ",\n  \"end_hash\": " << JsonText(summary.endHash)

@@ -7,7 +7,20 @@
 #include <string>
 #include <vector>
 
+class CDate;
+
 namespace longrun {
+
+// A date as the game shows it, "January 1, 1492" (the day as shown to the
+// player), and as a day of the calendar for the JSON, "1492-01-01".
+std::string ShownDate(const CDate& date);
+std::string CalendarDate(const CDate& date);
+
+// A message type's name in words for the report: "computer players'
+// timers" for the internal "_COVEVT_AI_TICK_"; types without words of their
+// own by their internal name in lower case ("declare war" for
+// "_COVEVT_DECLARE_WAR_").
+std::string MessageNameInWords(uint32_t type);
 
 // The parts of the month tick, timed where the month message reaches them.
 enum MonthPart : int {
@@ -92,8 +105,10 @@ struct RunSummary {
     uint32_t seed = 0;
     int32_t yearsAsked = 0;
     bool loopback = false;
-    std::string startDate;
+    std::string startDate; // as the game shows it
     std::string endDate;
+    std::string startDay; // the calendar's form, for the JSON
+    std::string endDay;
     uint32_t days = 0;
     uint32_t months = 0;
     double wallSeconds = 0.0;

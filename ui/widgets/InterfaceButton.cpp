@@ -60,13 +60,13 @@ CInterfaceButton::CInterfaceButton(InterfaceButtonKind buttonKind, CInterfaceBut
     SetPosition(kParked, kParked);
     if (kind == InterfaceButtonKind::Lighted)
         SetFrameCount(1);
-    AddWindowToFrame(this);
+    AddInterfaceButtonToFrame(this);
 }
 
 CInterfaceButton::~CInterfaceButton() {
     if (owner)
         owner->Forget(this);
-    RemoveWindowFromFrame(this);
+    RemoveInterfaceButtonFromFrame(this);
 }
 
 int CInterfaceButton::ReadDefinition(CFieldReader& reader) {

@@ -41,10 +41,10 @@ public:
     static constexpr size_t kMaxTooltip = 255;
 
     // No text, no listener, an empty up list, the placeholder background;
-    // both parked at (-1000, -1000); entered into the game frame's window
-    // layer.
+    // both parked at (-1000, -1000); entered into the game frame's list of
+    // interface buttons.
     CInterfaceButton(InterfaceButtonKind kind, CInterfaceButtonTable* table);
-    // Leaves the table's slot and the window layer.
+    // Leaves the table's slot and the game frame's list.
     ~CInterfaceButton() override;
 
     // Reads the block whose "{" has been taken, up to its "}":

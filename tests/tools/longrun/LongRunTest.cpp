@@ -11,10 +11,12 @@
 #include <string>
 
 #include "engine/Config.h"
+#include "engine/Date.h"
 #include "net/EventTypes.h"
 #include "platform/Files.h"
 #include "tests/TestSupport.h"
 #include "tools/longrun/LongRun.h"
+#include "tools/longrun/RunFigures.h"
 
 namespace {
 
@@ -81,6 +83,31 @@ TEST_F(LongRunTest, AFewYearsOfTheSmallScenarioPassEveryMonthsChecks) {
     EXPECT_EQ(std::count(json.begin(), json.end(), '{'), std::count(json.begin(), json.end(), '}'));
     EXPECT_NE(json.find("\"_COVEVT_TIMER_DATE_\": {\"per_day\": 1.0000"), std::string::npos)
         << json;
+    // The report names the messages in words, and its dates are the game's.
+    EXPECT_EQ(m_out.str().find("_COVEVT_"), std::string::npos) << m_out.str();
+    EXPECT_NE(m_out.str().find(" day changes 1.00 ("), std::string::npos) << m_out.str();
+    EXPECT_EQ(m_out.str().find("-00 "), std::string::npos) << m_out.str();
+}
+
+TEST(LongRunReport, DatesReadAsTheGameShowsThemAndMessagesInWords) {
+    struct Case {
+        CDate date;
+        const char* shown;
+        const char* calendar;
+    };
+    const Case cases[] = {
+        {CDate(0, 0, 1492), "January 1, 1492", "1492-01-01"},
+        {CDate(29, 1, 1493), "February 28, 1493", "1493-02-28"},
+        {CDate(29, 11, 1592), "December 30, 1592", "1592-12-30"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(longrun::ShownDate(c.date), c.shown);
+        EXPECT_EQ(longrun::CalendarDate(c.date), c.calendar);
+    }
+    EXPECT_EQ(longrun::MessageNameInWords(EVT_AI_TICK), "computer players' timers");
+    EXPECT_EQ(longrun::MessageNameInWords(EVT_TIMER_MONTH), "month changes");
+    const std::string other = longrun::MessageNameInWords(EVT_PING);
+    EXPECT_EQ(other, "ping");
 }
 
 TEST_F(LongRunTest, ASeedRepeatsItsMonthsAndAnotherSeedDoesNot) {

@@ -1,0 +1,240 @@
+#include "net/EventAuthority.h"
+
+#include <array>
+
+#include "data/CountryNumbers.h"
+#include "engine/Format.h"
+#include "net/Event.h"
+#include "net/EventTypes.h"
+
+UnitOwnerHooks g_unitOwners;
+
+namespace {
+
+using S = EventSender;
+using A = ActingSource;
+
+struct AuthorityEntry {
+    uint32_t type;
+    EventAuthority authority;
+};
+
+constexpr EventAuthority Receiver() {
+    return {S::Country, A::Receiver, {"receiver", 12, PayloadType::Id, 1}};
+}
+constexpr EventAuthority Number(PayloadFieldInfo field) {
+    return {S::Country, A::Number, field};
+}
+constexpr EventAuthority CountryId(PayloadFieldInfo field) {
+    return {S::Country, A::CountryId, field};
+}
+constexpr EventAuthority Unit(PayloadFieldInfo field) {
+    return {S::Country, A::Unit, field};
+}
+constexpr EventAuthority Session() {
+    return {S::Session, A::None, {"", 0, PayloadType::U32, 0}};
+}
+constexpr EventAuthority AnyPlayer() {
+    return {S::AnyPlayer, A::None, {"", 0, PayloadType::U32, 0}};
+}
+
+// The types a player's machine sends, with the field that names the country
+// they act for. Every other travelling type is the host's: the execute types
+// of the requests below, the servers' and the countries' results, the clock,
+// and the computer players' own requests, which exist only on the host.
+constexpr AuthorityEntry kPlayerTypes[] = {
+    // The session and the lobby: the session checks these against the sender.
+    {EVT_APPMSG_CHATSTRING, Session()},
+    {EVT_APPMSG_COUNTRY, Session()},
+    {EVT_BOOTUP_READY, Session()},
+    {EVT_PLAYER_START, Session()},
+    {EVT_PING, Session()},
+    // Any player of the session may stop the clock or answer a war pact.
+    {EVT_PAUSE, AnyPlayer()},
+    {EVT_UNPAUSE, AnyPlayer()},
+    {EVT_PAUSEADD, AnyPlayer()},
+    {EVT_DECLINE_WARPACT, AnyPlayer()},
+    // A siege assault names a combat and the natives' attack a province; the
+    // host's servers decide on them.
+    {EVT_SIEGE_ASSAULT, AnyPlayer()},
+    {EVT_REQUEST_NATIVE_ATTACK, AnyPlayer()},
+
+    // Unit orders and unit requests: the unit's owner acts.
+    {EVT_UNITMOVE_ADD_DEST, Unit(MoveDestinationPayload::kUnit)},
+    {EVT_REQUEST_SPLIT_ARMY, Unit(UnitRequestPayload::kUnit)},
+    {EVT_REQUEST_CREATE_DETACHMENT, Unit(UnitRequestPayload::kUnit)},
+    {EVT_REQUEST_CREATE_WARSHIPS_DETACHMENT, Unit(UnitRequestPayload::kUnit)},
+    {EVT_REQUEST_CREATE_GALLEYS_DETACHMENT, Unit(UnitRequestPayload::kUnit)},
+    {EVT_REQUEST_CREATE_TRANSPORTS_DETACHMENT, Unit(UnitRequestPayload::kUnit)},
+    {EVT_REQUEST_DETACH_SIEGE_FORCE, Unit(UnitRequestPayload::kUnit)},
+    {EVT_REQUEST_DETACH_COVER_FORCE, Unit(UnitRequestPayload::kUnit)},
+    {EVT_REQUEST_DISBAND_UNIT, Unit(UnitRequestPayload::kUnit)},
+    {EVT_REQUEST_MERGE, Unit(MergeRequestPayload::kJoining)},
+    {EVT_REQUEST_TRANSFER_INFANTRY, Unit(UnitTransferRequestPayload::kFrom)},
+    {EVT_REQUEST_TRANSFER_ARTILLERY, Unit(UnitTransferRequestPayload::kFrom)},
+    {EVT_REQUEST_TRANSFER_CAVALRY, Unit(UnitTransferRequestPayload::kFrom)},
+    {EVT_REQUEST_TRANSFER_WARSHIPS, Unit(UnitTransferRequestPayload::kFrom)},
+    {EVT_REQUEST_TRANSFER_TRANSPORTS, Unit(UnitTransferRequestPayload::kFrom)},
+    {EVT_REQUEST_TRANSFER_GALLEYS, Unit(UnitTransferRequestPayload::kFrom)},
+    {EVT_REQUEST_TRANSFER_OVERLOAD_FIX, Unit(UnitTransferRequestPayload::kFrom)},
+
+    // The country's own acts, addressed to itself.
+    {EVT_EXCEPTIONAL_TAXES, Receiver()},
+    {EVT_USE_DIPLOMAT, Receiver()},
+    {EVT_GET_COLONIST, Receiver()},
+    {EVT_GET_MERCHANT, Receiver()},
+    {EVT_GET_DIPLOMAT, Receiver()},
+    {EVT_GAINMONEY, Receiver()},
+    {EVT_LOSEMONEY, Receiver()},
+    {EVT_SEND_COLONIST, Number(COVColonistEvent::kCountry)},
+    {EVT_SEND_TRADER, Number(COVColonistEvent::kCountry)},
+    {EVT_SEND_MERCHANT, CountryId(COVMerchantEvent::kCountry)},
+    {EVT_CREATE_ARMY, CountryId(NewUnitHead::kCountry)},
+    {EVT_BUILD_ARMY, CountryId(NewUnitHead::kCountry)},
+    {EVT_BUILD_FLEET, CountryId(NewUnitHead::kCountry)},
+    {EVT_CREATE_FLEET, CountryId(NewUnitHead::kCountry)},
+    {EVT_REQUEST_NEW_MISSION, Receiver()},
+    {EVT_SET_SEND_DATE, Receiver()},
+    {EVT_ENABLE_GODMODE, Receiver()},
+    {EVT_DISABLE_GODMODE, Receiver()},
+    {EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry)},
+    {EVT_STEAL_EXPLORATION, Receiver()},
+    {EVT_RENAME_OBJECT, Receiver()},
+
+    // Money and gifts: the giver, the lender, the borrower.
+    {EVT_SENDGIFT, Number(GiftPayload::kGiver)},
+    {EVT_OFFERLOAN, CountryId(CLoanEvent::kLender)},
+    {EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst)},
+    {EVT_DECLINELOANMSG, Number(PairPayload::kFirst)},
+    {EVT_REQ_GETLOAN, Number(CLoanEvent::kBorrower)},
+    {EVT_REQ_CANCELLOAN, Number(CLoanEvent::kBorrower)},
+    {EVT_REQ_PAYLOAN, Number(CLoanEvent::kBorrower)},
+    {EVT_REQ_EXTENDLOAN, Number(CLoanEvent::kBorrower)},
+
+    // The economy's requests.
+    {EVT_REQ_BUILD_FACILITY, Number(COVFacilityEvent::kCountry)},
+    {EVT_REQ_BOOST_INVESTMENT, Number(BoostInvestmentPayload::kCountry)},
+    {EVT_REQ_START_EXPANDING_FORTRESS, Number(COVFortressEvent::kCountry)},
+    {EVT_REQUEST_INVESTMENT_CHANGE, Number(InvestmentChangePayload::kCountry)},
+    {EVT_REQUEST_SET_MAINTENANCE, Number(MaintenancePayload::kCountry)},
+    {EVT_REQ_CHANGE_TOLERANCE, Number(TolerancePayload::kCountry)},
+    {EVT_REQ_CHANGE_RELIGION, Number(PairPayload::kFirst)},
+    {EVT_REQ_START_BUILD_IMPROVEMENT, Number(COVImprovementEvent::kCountry)},
+
+    // Diplomacy: the offering, declaring, answering country.
+    {EVT_INVITE_TO_WARPACT, Number(COVWarPactEvent::kCountry)},
+    {EVT_REQUEST_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
+    {EVT_REQ_OFFER_ANNEXATION, Number(COVAnnexationEvent::kCountry)},
+    {EVT_REQ_SET_ANNEXATION, Number(COVAnnexationEvent::kOther)},
+    {EVT_REQ_DECLINE_ANNEXATION, Number(COVAnnexationEvent::kOther)},
+    {EVT_REQ_DESTROY_ALLIANCE, Number(COVAllianceEvent::kCountry)},
+    {EVT_REQ_JOIN_ALLIANCE, Number(COVAllianceEvent::kCountry)},
+    {EVT_REQ_LEAVE_ALLIANCE, Number(COVAllianceEvent::kCountry)},
+    {EVT_REQ_INVITE_ALLIANCE, Number(COVAllianceEvent::kCountry)},
+    {EVT_REQ_ASKJOIN_ALLIANCE, Number(COVAllianceEvent::kCountry)},
+    {EVT_REQ_BANNED_FROM_ALLIANCE, Number(COVAllianceEvent::kCountry)},
+    {EVT_REQ_DECLINE_ALLIANCE_OFFER, Number(COVAllianceEvent::kCountry)},
+    {EVT_REQ_DECLINE_ALLIANCE_JOIN, Number(COVAllianceEvent::kCountry)},
+    {EVT_REQ_ACCEPT_PEACE, Number(COVPeaceEvent::kCountry)},
+    {EVT_REQ_DECLINE_PEACE, Number(COVPeaceEvent::kCountry)},
+    {EVT_REQ_CREATE_PEACE_OFFER, Number(COVPeaceEvent::kCountry)},
+    {EVT_REQ_SETUP_WAR, Number(COVWarEvent::kCountry)},
+    {EVT_REQ_DISHONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
+    {EVT_REQ_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
+    {EVT_REQ_REFUSETRADE, Number(PairPayload::kFirst)},
+    {EVT_REQ_UNREFUSETRADE, Number(PairPayload::kFirst)},
+    {EVT_ASK_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry)},
+    {EVT_ACCEPT_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry)},
+    {EVT_DECLINE_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry)},
+    {EVT_REQ_RELATION, Number(RelationRequestPayload::kCountry)},
+};
+
+std::array<EventAuthority, EVENT_TYPE_COUNT> BuildTable() {
+    std::array<EventAuthority, EVENT_TYPE_COUNT> table{};
+    for (uint32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
+        if (IsLocalOnlyEvent(type))
+            table[type].sender = S::Nobody;
+    for (const AuthorityEntry& entry : kPlayerTypes)
+        table[entry.type] = entry.authority;
+    return table;
+}
+
+const std::array<EventAuthority, EVENT_TYPE_COUNT>& Table() {
+    static const std::array<EventAuthority, EVENT_TYPE_COUNT> table = BuildTable();
+    return table;
+}
+
+// Countries are addressed as {3, n}.
+constexpr uint16_t kCountryIdType = 3;
+
+constexpr EventAuthority kNobody{S::Nobody, A::None, {"", 0, PayloadType::U32, 0}};
+
+// A country id {3, n} as its number; -1 for anything else.
+int32_t CountryOfId(const ObjectId& id) {
+    if (id.type != kCountryIdType || id.number >= kCountrySlots)
+        return -1;
+    return static_cast<int32_t>(id.number);
+}
+
+} // namespace
+
+const EventAuthority& GetEventAuthority(uint32_t type) {
+    return type < EVENT_TYPE_COUNT ? Table()[type] : kNobody;
+}
+
+int32_t GetActingCountry(const COVEventData& payload) {
+    const EventAuthority& authority = GetEventAuthority(payload.GetTypeId());
+    if (authority.source == A::Receiver)
+        return CountryOfId(payload.GetReceiver());
+    if (authority.source == A::None || !payload.Holds(authority.field))
+        return -1;
+    switch (authority.source) {
+    case A::Number: {
+        const uint32_t number = payload.GetU32(authority.field.offset);
+        return number < kCountrySlots ? static_cast<int32_t>(number) : -1;
+    }
+    case A::CountryId:
+        return CountryOfId(payload.GetId(authority.field.offset));
+    case A::Unit: {
+        if (!g_unitOwners.ownerOf)
+            return -1;
+        const ObjectId unit = payload.GetId(authority.field.offset);
+        return unit.IsNull() ? -1 : g_unitOwners.ownerOf(unit);
+    }
+    default:
+        return -1;
+    }
+}
+
+std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
+                                                   const SenderRights& rights) {
+    const uint32_t type = payload.GetTypeId();
+    const EventAuthority& authority = GetEventAuthority(type);
+    AuthorityFault fault{type, rights.slot, -1, rights.country};
+    switch (authority.sender) {
+    case S::Nobody:
+        return fault;
+    case S::Host:
+        if (rights.host)
+            return std::nullopt;
+        return fault;
+    case S::Session:
+        return std::nullopt;
+    case S::AnyPlayer:
+        if (rights.host || rights.slot >= 0)
+            return std::nullopt;
+        return fault;
+    case S::Country:
+        fault.country = GetActingCountry(payload);
+        if (rights.host || (fault.country >= 0 && fault.country == rights.country))
+            return std::nullopt;
+        return fault;
+    }
+    return fault;
+}
+
+std::string DescribeAuthorityFault(const AuthorityFault& fault) {
+    const std::string name = GetEventTypeName(fault.type);
+    return FormatText("Message %s (%u) from slot %d for country %d refused: the slot plays %d",
+                      name.c_str(), fault.type, fault.slot, fault.country, fault.own);
+}

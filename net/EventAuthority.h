@@ -1,0 +1,90 @@
+#pragma once
+// Who may send each message type from another machine, and for which
+// country. A player acts only for the country its session slot plays; the
+// decisions (the execute types of every request, the servers' results, the
+// clock, the computer players' countries' requests) come from the host
+// alone. A received message whose sender may not send it is dropped where
+// it is decoded (net/NetEvent.cpp), after the size and range checks, with
+// one log line naming the slot, the type and the country.
+//
+// The table (net/EventAuthority.cpp) names for each type that a player may
+// send the field of its payload layout that holds the acting country: the
+// giver of a gift, the declarer of a war, the borrower of a loan, the owner
+// of an ordered unit. A travelling type that the table does not name is the
+// host's; the local-only types never travel at all.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/ObjectId.h"
+#include "net/PayloadField.h"
+
+class COVEventData;
+
+enum class EventSender : uint8_t {
+    Nobody,    // never travels (the local-only types)
+    Host,      // the host alone
+    Session,   // any player of the session: the session's own and the lobby's
+               // messages, which their handlers check against the sender
+    AnyPlayer, // any player with a slot: notices that name no acting country
+               // (pause, a declined war pact)
+    Country,   // the player who plays the acting country, or the host
+};
+
+// Where the acting country of a Country type stands.
+enum class ActingSource : uint8_t {
+    None,
+    Receiver,  // the receiver's id, {3, n}
+    Number,    // a u32 field holding the country number
+    CountryId, // an ObjectId field holding the country's id {3, n}
+    Unit,      // an ObjectId field naming a unit: the unit's owner
+};
+
+struct EventAuthority {
+    EventSender sender = EventSender::Host;
+    ActingSource source = ActingSource::None;
+    PayloadFieldInfo field{"", 0, PayloadType::U32, 0};
+};
+
+// The authority of a type id; Nobody for a local-only type or an id above
+// 316.
+const EventAuthority& GetEventAuthority(uint32_t type);
+
+// The owner of a unit as the military knows it: the country number, or -1
+// when the unit is unknown on this machine. Empty (every unit unknown) in a
+// program without units; military/server/UnitServer.cpp fills it.
+struct UnitOwnerHooks {
+    int32_t (*ownerOf)(const ObjectId& unit) = nullptr;
+};
+extern UnitOwnerHooks g_unitOwners;
+
+// The acting country of a payload by its type's authority (the payload's
+// size and ranges already checked); -1 when the type names none or it
+// cannot be found (a receiver that is no country, a unit unknown here).
+int32_t GetActingCountry(const COVEventData& payload);
+
+// What the session knows of a sender: whether it is the host's player, its
+// slot (-1 for none) and the country that slot plays (-1 for none).
+struct SenderRights {
+    bool host = false;
+    int32_t slot = -1;
+    int32_t country = -1;
+};
+
+// Why a message was refused: its type, the sender's slot, the acting
+// country (-1 when none was found) and the sender's own country.
+struct AuthorityFault {
+    uint32_t type = 0;
+    int32_t slot = -1;
+    int32_t country = -1;
+    int32_t own = -1;
+};
+
+// Nothing when the sender may send the payload; the host's player may send
+// every travelling type.
+std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
+                                                   const SenderRights& rights);
+
+// "Message <name> (<type>) from slot <slot> for country <country> refused"
+// and who the slot plays, for the log.
+std::string DescribeAuthorityFault(const AuthorityFault& fault);

@@ -1,0 +1,87 @@
+#include "platform/ProgramEnd.h"
+
+#include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include "platform/EventPump.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<bool> g_displayLost{false};
+
+constexpr auto kSignalDeadline = std::chrono::seconds(3);
+constexpr auto kDisplayLostDeadline = std::chrono::milliseconds(900);
+
+// Ends the program with the code after the time unless it ended before.
+void EndAfter(std::chrono::milliseconds time, int code) {
+    try {
+        std::thread([time, code] {
+            std::this_thread::sleep_for(time);
+            std::fflush(stderr);
+            _exit(code);
+        }).detach();
+    } catch (const std::system_error&) {
+        _exit(code);
+    }
+}
+
+void TakeSignals(sigset_t signals) {
+    bool first = true;
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&signals, &signal) != 0)
+            continue;
+        if (!first)
+            _exit(128 + signal);
+        first = false;
+        PostWindowMessage({MessageType::Quit, 0, 0, 0, 0, 0});
+        EndAfter(kSignalDeadline, 128 + signal);
+    }
+}
+
+} // namespace
+
+void InstallEndSignals() {
+    // SDL keeps its hands off the two signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
+        return;
+    try {
+        std::thread(TakeSignals, signals).detach();
+    } catch (const std::system_error&) {
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    }
+}
+
+void ReportDisplayLost(const std::string& cause) {
+    if (g_displayLost.exchange(true))
+        return;
+    std::fprintf(stderr, "display lost: %s; the game ends\n", cause.c_str());
+    std::fflush(stderr);
+    EndAfter(kDisplayLostDeadline, kExitDisplayLost);
+    PostWindowMessage({MessageType::Quit, 0, 0, 0, 0, 0});
+}
+
+bool DisplayLost() {
+    return g_displayLost.load();
+}
+
+int ProgramExitCode(int code) {
+    return DisplayLost() ? kExitDisplayLost : code;
+}
+
+} // namespace platform

@@ -1,0 +1,296 @@
+// A hostile client of a two-machine game (host and client over the loopback
+// hub, the generated world's known world of 1492) sends requests that name
+// the host's country: money and gifts, a change of religion, a diplomatic
+// request, a unit's move and a unit request, and decisions that only the host
+// takes. The host drops each of them: its world-state hash stays as it was
+// and it sends nothing on, so no machine changes. The same request for the
+// client's own country goes through.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/Country.h"
+#include "data/Keywords.h"
+#include "data/WorldStateHash.h"
+#include "engine/GameTimer.h"
+#include "military/units/LandUnit.h"
+#include "military/units/Unit.h"
+#include "net/EventTypes.h"
+#include "net/NetEvent.h"
+#include "net/PeerLog.h"
+#include "net/Scheduler.h"
+#include "net/Senders.h"
+#include "net/Session.h"
+#include "platform/Files.h"
+#include "platform/Network.h"
+#include "tests/TestSupport.h"
+#include "world/Globals.h"
+#include "world/Province.h"
+#include "world/Scenario.h"
+
+namespace {
+
+constexpr const char* kScenario = "scenarios\\world_1492.ovg";
+constexpr uint32_t kHostPlayer = 1;
+constexpr uint32_t kClientPlayer = 2;
+constexpr uint32_t kHostCountry = 1;
+constexpr uint32_t kClientCountry = 2;
+constexpr uint32_t kThirdCountry = 3;
+
+std::unique_ptr<CNetSession> MakeSession(std::unique_ptr<platform::net::Network> network,
+                                         bool host) {
+    auto session = std::make_unique<CNetSession>(std::move(network));
+    session->m_active = 1;
+    session->m_isHost = host ? 1 : 0;
+    session->m_slotCount = 2;
+    for (uint32_t i = 0; i < 2; ++i) {
+        NetSlot& slot = session->GetSlot(i);
+        slot.playerId = i + 1;
+        slot.name = i == 0 ? "Host" : "Client";
+        slot.country = static_cast<int32_t>(i == 0 ? kHostCountry : kClientCountry);
+        slot.ready = slot.started = slot.present = 1;
+    }
+    session->m_localSlot = host ? 0 : 1;
+    session->m_localPlayerId = session->GetNetwork()->LocalPlayer();
+    return session;
+}
+
+// The first unit of the country; null when it has none.
+CUnit* FirstUnit(uint32_t country) {
+    CCountry* owner = CountryOfNumber(country);
+    CUnit* first = nullptr;
+    if (owner)
+        owner->m_units.ForEach([&first](CUnit* unit) {
+            if (!first && unit->IsArmy())
+                first = unit;
+        });
+    return first;
+}
+
+// An idle army of the country in the province, made for the test.
+CUnit* RaiseArmy(uint32_t country, int32_t province) {
+    CCountry* owner = CountryOfNumber(country);
+    if (!owner)
+        return nullptr;
+    auto* army = new CLandUnit(owner);
+    army->AssignNewId();
+    army->SetLocation(province);
+    army->SetStrength(2, 5000.0f);
+    army->morale = owner->GetLandMorale();
+    army->SetIdleState();
+    owner->AddUnit(army);
+    return army;
+}
+
+std::vector<uint8_t> BlockOf(COVEvent&& event) {
+    return COVNetEvent(event).GetBlock();
+}
+
+std::vector<uint8_t> Data(uint32_t type, const ObjectId& receiver,
+                          const std::function<void(COVEventData&)>& fill) {
+    COVDataEvent event(type, receiver);
+    fill(event.Payload());
+    return BlockOf(std::move(event));
+}
+
+class ForgedRequestsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildKeywordIndex();
+        test::CopyDemoWorld(m_dir.Path());
+        std::filesystem::create_directories(m_dir.Path() / "map");
+        std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
+                                   m_dir.Path() / "map" / "adjacent.tbl");
+        platform::ForgetPathCache();
+        SetCountryTagSource(FindCountryTagOfNumber);
+        platform::net::NetConfig config;
+        config.port = 0;
+        config.clock = [] { return uint64_t{0}; };
+        auto hostNetwork = m_hub.CreateNetwork(config);
+        auto clientNetwork = m_hub.CreateNetwork(config);
+        platform::net::SessionDesc desc;
+        desc.name = "Forged requests";
+        desc.maxPlayers = 2;
+        ASSERT_TRUE(hostNetwork->Host(desc, "Host"));
+        ASSERT_EQ(
+            clientNetwork->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Client"),
+            platform::net::JoinResult::Joined);
+        m_host = MakeSession(std::move(hostNetwork), true);
+        m_client = MakeSession(std::move(clientNetwork), false);
+        ASSERT_EQ(m_host->HostPlayer(), kHostPlayer);
+        ASSERT_EQ(m_client->m_localPlayerId, kClientPlayer);
+        ResetRefusedEventLog();
+
+        g_netSession = m_host.get();
+        g_countryController.fill(0);
+        g_countryController[kHostCountry] = 1;
+        g_countryController[kClientCountry] = 2;
+        g_gameType = 0;
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+        g_scheduler.Clear();
+        g_globals.Init();
+        g_scenario = std::make_unique<CScenario>(kScenario, 7);
+        ASSERT_EQ(g_gameStarted, 1);
+        g_gameTimer->SetDate(g_globals.startDate);
+        Run();
+        Drain();
+    }
+
+    void TearDown() override {
+        g_scenario.reset();
+        g_globals.Shutdown();
+        g_scheduler.Clear();
+        g_gameTimer.reset();
+        g_countryController.fill(0);
+        for (CProvince& province : g_provinces)
+            province.ClearNeighbours();
+        g_netSession = nullptr;
+        m_client.reset();
+        m_host.reset();
+        SetCountryTagSource(nullptr);
+        ResetRefusedEventLog();
+    }
+
+    static void Run() {
+        g_scheduler.RunDue();
+        g_scheduler.FlushSend();
+    }
+
+    // The messages that reached the client since the last call.
+    int Drain() {
+        platform::net::Message message;
+        int count = 0;
+        while (m_client->GetNetwork()->Receive(message))
+            count += message.kind == platform::net::MessageKind::Data;
+        return count;
+    }
+
+    // The block arrives at the host from the client's player.
+    void FromClient(const std::vector<uint8_t>& block) {
+        platform::net::Message message;
+        message.player = kClientPlayer;
+        message.data = block;
+        m_host->HandleNetworkMessage(message);
+        Run();
+    }
+
+    test::ScopedGameDir m_dir;
+    test::BoxRecorder m_boxes;
+    platform::net::LoopbackHub m_hub;
+    std::unique_ptr<CNetSession> m_host;
+    std::unique_ptr<CNetSession> m_client;
+};
+
+// One request of a kind, for the given country.
+struct Kind {
+    const char* what;
+    std::function<std::vector<uint8_t>(uint32_t country)> make;
+};
+
+TEST_F(ForgedRequestsTest, AForgedRequestChangesNothingAndTheClientsOwnGoesThrough) {
+    CUnit* hostArmy = FirstUnit(kHostCountry);
+    CUnit* clientArmy = FirstUnit(kClientCountry);
+    ASSERT_TRUE(hostArmy && clientArmy);
+    auto armyOf = [&](uint32_t country) {
+        return country == kHostCountry ? hostArmy->GetId() : clientArmy->GetId();
+    };
+    auto neighbourOf = [&](uint32_t country) {
+        const CUnit* army = country == kHostCountry ? hostArmy : clientArmy;
+        const CProvince* at = GetProvince(army->GetLocation());
+        return at && at->neighbourCount > 0 ? at->neighbours[0].id : 0;
+    };
+    // The armies asked to disband stand still.
+    const ObjectId hostReserve = RaiseArmy(kHostCountry, hostArmy->GetLocation())->GetId();
+    const ObjectId clientReserve = RaiseArmy(kClientCountry, clientArmy->GetLocation())->GetId();
+    ASSERT_NE(neighbourOf(kHostCountry), 0);
+    ASSERT_NE(neighbourOf(kClientCountry), 0);
+
+    const std::vector<Kind> kinds = {
+        {"money",
+         [](uint32_t country) {
+             return Data(EVT_LOSEMONEY, MakeCountryId(country), [](COVEventData& p) {
+                 p.Set(MoneyPayload::kAmount, 100.0f);
+                 p.Set(MoneyPayload::kKind, 0u);
+             });
+         }},
+        {"gift",
+         [](uint32_t country) {
+             return Data(EVT_SENDGIFT, MakeCountryId(kThirdCountry), [&](COVEventData& p) {
+                 p.Set(GiftPayload::kAmount, 50.0f);
+                 p.Set(GiftPayload::kGiver, country);
+             });
+         }},
+        {"religion",
+         [](uint32_t country) {
+             return Data(EVT_REQ_CHANGE_RELIGION, g_economyRequestsId, [&](COVEventData& p) {
+                 p.Set(PairPayload::kFirst, country);
+                 p.Set(PairPayload::kSecond, 2u);
+             });
+         }},
+        {"diplomacy",
+         [](uint32_t country) {
+             return Data(EVT_REQ_REFUSETRADE, g_diplomacyRequestsId, [&](COVEventData& p) {
+                 p.Set(PairPayload::kFirst, country);
+                 p.Set(PairPayload::kSecond, kThirdCountry);
+             });
+         }},
+        {"unit move",
+         [&](uint32_t country) {
+             return Data(EVT_UNITMOVE_ADD_DEST, g_unitServerId, [&](COVEventData& p) {
+                 p.Set(MoveDestinationPayload::kUnit, armyOf(country));
+                 p.Set(MoveDestinationPayload::kDestination,
+                       static_cast<uint16_t>(neighbourOf(country)));
+                 p.Set(MoveDestinationPayload::kReplace, uint8_t{1});
+             });
+         }},
+        {"unit request",
+         [&](uint32_t country) {
+             return Data(EVT_REQUEST_DISBAND_UNIT, g_unitRequestsId, [&](COVEventData& p) {
+                 p.Set(UnitRequestPayload::kUnit,
+                       country == kHostCountry ? hostReserve : clientReserve);
+             });
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        const uint64_t before = WorldStateHash();
+        FromClient(kind.make(kHostCountry));
+        EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before)) << kind.what;
+        EXPECT_EQ(Drain(), 0) << kind.what << ": the forged request went on";
+
+        FromClient(kind.make(kClientCountry));
+        EXPECT_NE(WorldStateHash(), before) << kind.what << ": the own request did nothing";
+        Drain();
+    }
+    const std::string log = m_dir.ReadFile("log.txt");
+    EXPECT_NE(log.find("_COVEVT_REQUEST_DISBAND_UNIT_ (67) from slot 1 for country 1 refused"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+}
+
+TEST_F(ForgedRequestsTest, AClientsDecisionsAreDroppedEvenForItsOwnCountry) {
+    const uint64_t before = WorldStateHash();
+    const CDate date = g_gameTimer->GetDate();
+    const std::vector<std::vector<uint8_t>> decisions = {
+        Data(EVT_EXEC_CHANGE_RELIGION, MakeCountryId(kClientCountry),
+             [](COVEventData& p) {
+                 p.Set(ChangeReligionPayload::kCountry, kClientCountry);
+                 p.Set(ChangeReligionPayload::kReligion, 2u);
+             }),
+        Data(EVT_GAINMONEY, MakeCountryId(kHostCountry),
+             [](COVEventData& p) { p.Set(MoneyPayload::kAmount, 1.0e6f); }),
+        BlockOf(COVTimerDateEvent(EVT_TIMER_DATE, g_timerDateId, 10)),
+    };
+    for (const std::vector<uint8_t>& block : decisions) {
+        FromClient(block);
+        EXPECT_EQ(Drain(), 0);
+    }
+    EXPECT_EQ(g_gameTimer->GetDate(), date);
+    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before));
+}
+
+} // namespace
