@@ -1,8 +1,8 @@
 // The main game screen's pictures and texts: the empty info-window panel
-// (gfx\interface\iw_none.bmp), the colonists' placement strip, the rating
-// dots, the move-order animations (accepted and refused), the map markers'
-// dots, and the texts of the empty panel, the move-order warnings and the
-// confirmation dialog.
+// (gfx\interface\iw_none.bmp), the colonists' placement strip (the rating
+// dots are the front end's, DemoFrontEndWidgets.cpp), the move-order animations (accepted and
+// refused), the map markers' dots, and the texts of the empty panel, the move-order warnings and
+// the confirmation dialog.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -117,20 +117,6 @@ bool WritePanels(const std::filesystem::path& game) {
     return demo::WriteFile(folder / "iw_mecenatplacement.bmp", strip.Bmp()) && ok;
 }
 
-// Five frames of one dot, 8 x 8 over the colour key, from red (one dot)
-// through gold to green (five).
-bool WriteRatingDots(const std::filesystem::path& game) {
-    constexpr int32_t kSide = 8;
-    Picture dots(kSide * 5, kSide, kKey);
-    const Rgb colours[5] = {{200, 50, 40}, {220, 130, 40}, kGold, {160, 200, 60}, {70, 190, 70}};
-    for (int32_t frame = 0; frame < 5; ++frame) {
-        dots.Disc(frame * kSide + 4.0, 4.0, 3.6, kBlack);
-        dots.Disc(frame * kSide + 4.0, 4.0, 2.6, colours[frame]);
-        dots.Set(frame * kSide + 3, 3, Mix(colours[frame], {255, 255, 255}, 0.6));
-    }
-    return demo::WriteFile(game / "gfx" / "interface" / "prickar.bmp", dots.Bmp());
-}
-
 // The move-order animations, 32 x 32 frames over the colour key: a gold ring
 // that widens and thins (accepted), a red cross that pulses (refused).
 bool WriteMoveOrderAnimations(const std::filesystem::path& game) {
@@ -172,7 +158,6 @@ bool WriteMarkerDots(const std::filesystem::path& game) {
 }
 
 const demo::DemoWriter kPanelsWriter("gfx/interface/iw_", &WritePanels);
-const demo::DemoWriter kRatingDotsWriter("gfx/interface/prickar.bmp", &WriteRatingDots);
 const demo::DemoWriter kMoveOrderWriter("gfx/interface/moveorderanim.bmp",
                                         &WriteMoveOrderAnimations);
 const demo::DemoWriter kMarkerDotsWriter("gfx/interface/dot_", &WriteMarkerDots);

@@ -2,9 +2,9 @@
 // map view right of the sidebar (from x = 224) and the minimap at (32, 504)
 // are drawn over what the loading screen left. A screenshot of the running
 // game, shrunk, is compared with a small golden picture (ORV_UPDATE_GOLDENS
-// set in the environment writes it anew). Until the main game screen exists
-// nothing centres the view on the player's country, so the view shows the
-// map's first corner, still undiscovered.
+// set in the environment writes it anew). The player's main game screen
+// centres the view on the player's capital when the game starts, so the
+// view shows discovered land and sea.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,21 +31,21 @@ TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     ASSERT_EQ(shot.width, 800) << run.Stderr();
     ASSERT_EQ(shot.height, 600);
 
-    // The view covers the loading screen: one colour from x = 224 on, where
-    // the loading screen has its sky, towers and bar.
+    // The view covers the loading screen from x = 224 on, where the loading
+    // screen has its sky, towers and bar: hardly a pixel is left as it was.
     const e2e::Picture loading = e2e::ReadPicture(run.PathOf("loading.bmp").string());
     ASSERT_EQ(loading.width, 800) << run.Stderr();
-    std::set<uint32_t> viewColours;
     std::set<uint32_t> loadingColours;
+    int unchanged = 0;
     auto colour = [](const uint8_t* p) {
         return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
     };
     for (int y = 0; y < 600; ++y)
         for (int x = 224; x < 800; ++x) {
-            viewColours.insert(colour(shot.At(x, y)));
             loadingColours.insert(colour(loading.At(x, y)));
+            unchanged += colour(shot.At(x, y)) == colour(loading.At(x, y)) ? 1 : 0;
         }
-    EXPECT_LE(viewColours.size(), 4u);
+    EXPECT_LT(unchanged, 576 * 600 / 20);
     EXPECT_GE(loadingColours.size(), 50u);
 
     const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);

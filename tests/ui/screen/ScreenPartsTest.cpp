@@ -77,10 +77,10 @@ TEST_F(MainScreenTest, RatingDotsAreDrawnAndRemembered) {
     const int32_t width = window.ratingDots->GetWidth();
     window.DrawRating(100, 50, 3.0f, 5.0f, 2, true);
     EXPECT_EQ(window.lastRatings[2], 3);
-    // Three dots 8 wide centred on 100 start at 100 + 2 - 15 = 87; the
-    // last stands two steps of 10 further.
-    ASSERT_EQ(width, 8);
-    EXPECT_EQ(window.ratingDots->x, 87 + 2 * 10);
+    // Three dots w wide centred on 100 start at 100 + 2 - 3 (w + 2) / 2
+    // (87 for w = 8); the last stands two steps of w + 2 further.
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(window.ratingDots->x, 100 + 2 - 3 * (width + 2) / 2 + 2 * (width + 2));
     EXPECT_EQ(window.ratingDots->frame, 2);
     window.DrawRating(10, 10, 1.0f, 1.0f, 6, false);
     EXPECT_EQ(window.ratingDots->x, 10 + 4 * (width + 2));
