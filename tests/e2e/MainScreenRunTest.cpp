@@ -1,0 +1,63 @@
+// The player's main game screen in the real program: the demo scenario
+// started through the menus shows the screen around the map, the view on the
+// player's capital; a click on the player's army and a right click on the
+// next province (a move order) run through the whole program without harm.
+// Screenshots, shrunk, are compared with small golden pictures
+// (ORV_UPDATE_GOLDENS set in the environment writes them anew). The orders'
+// messages themselves are checked by the screen's own tests
+// (tests/ui/screen), which record them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "tests/e2e/MenuWalk.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace {
+
+constexpr int kShrink = 4;
+
+// The demo scenario's view centred on Avaris: the army standing there and
+// the centre of Dunmere, the next province.
+constexpr const char* kArmy = "516 284";
+constexpr const char* kDunmere = "585 105";
+
+void CheckGolden(const e2e::Picture& shot, const std::string& name) {
+    const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);
+    const std::string golden = std::string(ORV_GOLDEN_DIR) + "/" + name + ".bmp";
+    if (std::getenv("ORV_UPDATE_GOLDENS"))
+        e2e::WritePicture(golden, small);
+    const e2e::Picture expected = e2e::ReadPicture(golden);
+    ASSERT_EQ(expected.width, small.width) << golden;
+    ASSERT_EQ(expected.height, small.height);
+    int worst = 0;
+    for (size_t i = 0; i < small.rgb.size(); ++i)
+        worst = std::max(worst, std::abs(int(small.rgb[i]) - int(expected.rgb[i])));
+    EXPECT_LE(worst, 8) << name;
+}
+
+TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
+    e2e::ProgramRun run;
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    const uint32_t pass = walk.gamePass;
+    for (const std::string& line : {std::to_string(pass + 10) + " screenshot started.bmp",
+                                    std::to_string(pass + 12) + " click " + kArmy,
+                                    std::to_string(pass + 14) + " rclick " + kDunmere,
+                                    std::to_string(pass + 16) + " screenshot ordered.bmp",
+                                    std::to_string(pass + 18) + " close"})
+        walk.lines.push_back(line);
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+    const e2e::Picture started = e2e::ReadPicture(run.PathOf("started.bmp").string());
+    const e2e::Picture ordered = e2e::ReadPicture(run.PathOf("ordered.bmp").string());
+    ASSERT_EQ(started.width, 800) << run.Stderr();
+    ASSERT_EQ(ordered.width, 800);
+    // The sidebar stands left of the map, the map around the capital.
+    CheckGolden(started, "main_screen_started");
+    CheckGolden(ordered, "main_screen_ordered");
+}
+
+} // namespace
