@@ -24,6 +24,7 @@
 #include "net/Session.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/TextArea.h"
 #include "windows/yearbook/PagedContainer.h"
 #include "windows/yearbook/YearBook.h"
 #include "windows/yearbook/YearBookPages.h"
@@ -211,6 +212,22 @@ TEST_F(YearBookTest, SecondCreatePagesReplacesThePagesInsteadOfAddingAnotherSet)
     }
     EXPECT_FALSE(book->GetPage(33));
     EXPECT_FALSE(book->GetPage(-1));
+}
+
+TEST_F(YearBookTest, TextPageStartsEveryVisitWithAnEmptyArea) {
+    for (int32_t n : {1, 18, 19, 32}) {
+        auto* page = dynamic_cast<CYearBookTextPage*>(book->GetPage(n));
+        ASSERT_TRUE(page) << n;
+        harness.SetTarget(*page);
+        EXPECT_EQ(harness.Click(300, 300), DRAWABLE_NOT_TAKEN) << "no area before the first visit";
+        page->Activate();
+        page->AddText("A war was declared in the spring.");
+        page->AddLink("Missions");
+        EXPECT_GT(page->GetTextArea()->GetLineCount(), 1u);
+        page->Activate();
+        EXPECT_EQ(page->GetTextArea()->GetLineCount(), 0u) << n;
+        page->Draw(0);
+    }
 }
 
 TEST_F(YearBookTest, GoToPageFindsTheChapterAndItsPage) {
