@@ -521,6 +521,18 @@ TEST_F(YearBookTest, GraphPageDrawsTheBookWithItsLinesLegendAndScales) {
     test::WritePicture(std::string(ORV_UI_OUTPUT_DIR) + "/year_book.bmp",
                        harness.Crop(0, 0, 800, 600));
     harness.CheckGolden("year_book_graph", 40, 330, 280, 440);
+
+    // The land technology page labels its scale with the player's level
+    // names.
+    auto* land = dynamic_cast<CYearBookGraphPage*>(book->GetPage(20));
+    for (const auto& series : land->GetSeries())
+        for (float level : {0.0f, 1.5f, 2.25f, 3.0f})
+            series->Append(level);
+    book->GoToPage(20);
+    harness.Fill(0);
+    book->Draw(0);
+    test::WritePicture(std::string(ORV_UI_OUTPUT_DIR) + "/year_book_land.bmp",
+                       harness.Crop(0, 0, 800, 600));
     g_countryController[1] = 0;
 }
 
