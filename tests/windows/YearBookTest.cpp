@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "country/Technology.h"
 #include "data/DataTree.h"
 #include "data/TokenFile.h"
 #include "engine/Display.h"
@@ -24,10 +25,12 @@
 #include "net/Session.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/TextArea.h"
 #include "windows/yearbook/PagedContainer.h"
 #include "windows/yearbook/YearBook.h"
 #include "windows/yearbook/YearBookPages.h"
 #include "windows/yearbook/YearBookWidgets.h"
+#include "world/Scenario.h"
 
 namespace {
 
@@ -197,6 +200,68 @@ TEST_F(YearBookTest, GraphScaleStandsForTheLargestValueOrTheFloorAndNeverDivides
     EXPECT_FLOAT_EQ(page.GetLastScale(), axis / 100.0f) << "the floor tops the scale";
 }
 
+TEST(YearBookValueTest, TechnologyClimbsBetweenLevelsAndStaysFiniteAtTheTop) {
+    class Track : public Technology {
+    public:
+        Track(int32_t l, int32_t v, int32_t c) : m_level(l), m_value(v), m_cost(c) {}
+        int32_t GetLevel() const override { return m_level; }
+        int32_t GetValue() const override { return m_value; }
+        int32_t GetNextLevelCost() const override { return m_cost; }
+
+    private:
+        int32_t m_level, m_value, m_cost;
+    };
+    EXPECT_FLOAT_EQ(TechnologyProgress(Track(2, 50, 200)), 2.25f);
+    EXPECT_FLOAT_EQ(TechnologyProgress(Track(0, 0, 100)), 0.0f);
+    // The last level has no price: a quotient by 0 would be saved as "inf".
+    EXPECT_FLOAT_EQ(TechnologyProgress(Track(9, 40, 0)), 9.0f);
+}
+
+TEST_F(YearBookTest, CountryValuesOfTheSampledGraphs) {
+    CCountry* c = CCountry::Create(1);
+    ASSERT_TRUE(c);
+    c->m_keptUnits = {20000, 5000, 30, 4, 3, 2};
+    c->m_ledger.thisYearIncome = {};
+    c->m_ledger.thisYearIncome[0] = 200.0f;
+    c->m_ledger.thisYearIncome[3] = 50.0f;
+    c->m_ledger.thisYearExpense[EXPENSE_ARMY_MAINTENANCE] = 40.0f;
+    c->m_ledger.thisYearExpense[EXPENSE_FLEET_MAINTENANCE] = 20.0f;
+    c->m_ledger.thisYearExpense[EXPENSE_INTEREST] = 5.0f;
+    c->m_ledger.thisYearExpense[EXPENSE_ARMY] = 99.0f; // not counted
+    for (int32_t id : {281, 282, 284})
+        c->m_ownedProvinces.AddTail(id);
+    c->m_rankFigure = 7;
+    c->m_rankProgress = 2.5f;
+    c->AddRankScore(42.0f - c->AddRankScore(0.0f));
+    c->m_inflation = 0.15f;
+
+    auto value = [&](int32_t page) {
+        auto* graph = dynamic_cast<CYearBookCountryGraphPage*>(book->GetPage(page));
+        EXPECT_TRUE(graph) << page;
+        return graph ? graph->GetValue(*c) : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(value(4), 185.0f) << "wealth";
+    EXPECT_FLOAT_EQ(value(7), c->GetCostModifier() * 100.0f) << "inflation";
+    EXPECT_FLOAT_EQ(value(23), static_cast<float>(c->GetInfantryCount() + c->GetCavalryCount() +
+                                                  1000 * c->GetArtilleryCount()))
+        << "army";
+    EXPECT_FLOAT_EQ(value(23), 55000.0f) << "army";
+    EXPECT_FLOAT_EQ(value(24), 9.0f) << "navy";
+    EXPECT_FLOAT_EQ(value(29), 3.0f) << "territory";
+    EXPECT_FLOAT_EQ(value(5), TechnologyProgress(c->GetInfraTech()));
+    EXPECT_FLOAT_EQ(value(20), TechnologyProgress(c->GetLandTech()));
+    struct Case {
+        int32_t gameType;
+        float points;
+    } cases[] = {{0, 42.0f}, {1, 42.0f}, {2, 7.0f}, {3, 2.5f}};
+    const int32_t savedType = g_gameType;
+    for (const Case& k : cases) {
+        g_gameType = k.gameType;
+        EXPECT_FLOAT_EQ(value(0), k.points) << "victory points in game type " << k.gameType;
+    }
+    g_gameType = savedType;
+}
+
 TEST_F(YearBookTest, SecondCreatePagesReplacesThePagesInsteadOfAddingAnotherSet) {
     book->CreatePages();
     int32_t total = 0;
@@ -211,6 +276,22 @@ TEST_F(YearBookTest, SecondCreatePagesReplacesThePagesInsteadOfAddingAnotherSet)
     }
     EXPECT_FALSE(book->GetPage(33));
     EXPECT_FALSE(book->GetPage(-1));
+}
+
+TEST_F(YearBookTest, TextPageStartsEveryVisitWithAnEmptyArea) {
+    for (int32_t n : {1, 18, 19, 32}) {
+        auto* page = dynamic_cast<CYearBookTextPage*>(book->GetPage(n));
+        ASSERT_TRUE(page) << n;
+        harness.SetTarget(*page);
+        EXPECT_EQ(harness.Click(300, 300), DRAWABLE_NOT_TAKEN) << "no area before the first visit";
+        page->Activate();
+        page->AddText("A war was declared in the spring.");
+        page->AddLink("Missions");
+        EXPECT_GT(page->GetTextArea()->GetLineCount(), 1u);
+        page->Activate();
+        EXPECT_EQ(page->GetTextArea()->GetLineCount(), 0u) << n;
+        page->Draw(0);
+    }
 }
 
 TEST_F(YearBookTest, GoToPageFindsTheChapterAndItsPage) {
@@ -504,6 +585,26 @@ TEST_F(YearBookTest, GraphPageDrawsTheBookWithItsLinesLegendAndScales) {
     test::WritePicture(std::string(ORV_UI_OUTPUT_DIR) + "/year_book.bmp",
                        harness.Crop(0, 0, 800, 600));
     harness.CheckGolden("year_book_graph", 40, 330, 280, 440);
+
+    // A click on a legend box hides its line and another shows it again.
+    CYearBookGraphSeries* england = wealth->FindSeries("ENG");
+    harness.Click(102 + 7, 405 + 7);
+    EXPECT_FALSE(england->IsPressed());
+    EXPECT_TRUE(wealth->FindSeries("FRA")->IsPressed());
+    harness.Click(102 + 7, 405 + 7);
+    EXPECT_TRUE(england->IsPressed());
+
+    // The land technology page labels its scale with the player's level
+    // names.
+    auto* land = dynamic_cast<CYearBookGraphPage*>(book->GetPage(20));
+    for (const auto& series : land->GetSeries())
+        for (float level : {0.0f, 1.5f, 2.25f, 3.0f})
+            series->Append(level);
+    book->GoToPage(20);
+    harness.Fill(0);
+    book->Draw(0);
+    test::WritePicture(std::string(ORV_UI_OUTPUT_DIR) + "/year_book_land.bmp",
+                       harness.Crop(0, 0, 800, 600));
     g_countryController[1] = 0;
 }
 

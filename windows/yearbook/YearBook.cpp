@@ -83,8 +83,9 @@ bool ClockRunning() {
 
 // The books that live, in the order they were made; the last is active.
 std::vector<CYearBook*>& LiveBooks() {
-    static std::vector<CYearBook*> books;
-    return books;
+    // Never destroyed: a book may outlive the statics at exit.
+    static auto* books = new std::vector<CYearBook*>();
+    return *books;
 }
 
 } // namespace
