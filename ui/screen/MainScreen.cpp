@@ -157,14 +157,19 @@ CInterfaceButton& CMainScreen::Button(int32_t id) {
             return *button;
     const char* name = GetInterfaceButtonName(id);
     DebugPrint("missing interface button %s (%d)\n", name ? name : "?", id);
+    // Hidden, disabled and heard by no one, whatever the caller did to it
+    // before.
     m_placeholder->SetPosition(-1000, -1000);
     m_placeholder->listener = nullptr;
+    m_placeholder->hotkey = -1;
+    m_placeholder->disabled = 1;
     return *m_placeholder;
 }
 
 void CMainScreen::PlaceSidebarButtons() {
     for (const SidebarPlace& place : kSidebarPlaces)
-        Button(place.id).SetPosition(place.x, place.y);
+        if (CInterfaceButton& button = Button(place.id); &button != m_placeholder.get())
+            button.SetPosition(place.x, place.y);
 }
 
 void CMainScreen::HideAllButtons() {

@@ -83,6 +83,21 @@ TEST_F(MainScreenTest, WindowSwitchFollowsTheSelectionAndTheMapMode) {
     }
 }
 
+TEST_F(MainScreenTest, MissingInterfaceButtonsAreStoodInFor) {
+    // A button table without the screen's buttons: every switch places and
+    // hides what is there and reports the rest.
+    auto empty = std::make_unique<CInterfaceButtonTable>();
+    std::swap(screen->buttons, empty);
+    screen->ShowInfoWindow(WINDOW_PROVINCE);
+    screen->PlaceSidebarButtons();
+    CInterfaceButton& standIn = screen->Button(BUTTON_ZOOM_IN);
+    EXPECT_EQ(standIn.x, -1000);
+    EXPECT_EQ(standIn.listener, nullptr);
+    standIn.Click(); // reaches no one
+    harness.Click(100, 300);
+    std::swap(screen->buttons, empty);
+}
+
 TEST_F(MainScreenTest, ABadWindowIdShowsTheEmptyPanel) {
     screen->ShowInfoWindow(WINDOW_PROVINCE);
     screen->ShowInfoWindow(26);
