@@ -1,4 +1,4 @@
-#include "dialogs/MessageTypes.h"
+#include "dialogs/messages/MessageTypes.h"
 
 #include "ui/widgets/PopupDialog.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/PauseControl.h"
+#include "dialogs/messages/PauseControl.h"
 
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
