@@ -81,3 +81,7 @@ std::string FormatDataText(std::string_view format, std::span<const FormatArg> a
 inline std::string FormatDataText(std::string_view format, std::initializer_list<FormatArg> args) {
     return FormatDataText(format, std::span<const FormatArg>(args.begin(), args.size()));
 }
+inline std::string FormatDataText(std::string_view format, std::initializer_list<FormatArg> args,
+                                  const DataTextOptions& options) {
+    return FormatDataText(format, std::span<const FormatArg>(args.begin(), args.size()), options);
+}
