@@ -276,6 +276,11 @@ void PostGameNotice(const GameNotice& notice) {
 }
 
 void CentreMapOnProvince(int32_t province) {
+    if (g_noticeLinks.centreMap)
+        g_noticeLinks.centreMap(province);
+}
+
+void CentreMapNow(int32_t province) {
     MapPoint centre;
     GetProvinceCentre(centre, province);
     SetViewCentre(centre.x, centre.y);

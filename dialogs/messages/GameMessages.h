@@ -47,6 +47,10 @@ void PostGameNotice(const GameNotice& notice);
 class CDate;
 std::string FormatNoticeDate(const CDate& date);
 
+// GetProvinceCentre, SetViewCentre to that point, SetMapRedraw (-1 counts
+// as province 1).
+void CentreMapNow(int32_t province);
+
 // What the lines and panels ask of the main game screen: an information
 // window opened, and whether its chat line is open (the panels' Enter and
 // Space then go to the chat). The screen fills them when it has those
@@ -54,9 +58,11 @@ std::string FormatNoticeDate(const CDate& date);
 struct NoticeLinkHooks {
     void (*showInfoWindow)(int32_t windowId) = nullptr;
     bool (*chatLineOpen)() = nullptr;
+    // The map moved to a province; CentreMapNow unless a test replaces it.
+    void (*centreMap)(int32_t province) = &CentreMapNow;
 };
 extern constinit NoticeLinkHooks g_noticeLinks;
 
-// GetProvinceCentre, SetViewCentre to that point, SetMapRedraw.
+// Through g_noticeLinks.
 void CentreMapOnProvince(int32_t province);
 void ShowInfoWindow(int32_t windowId);
