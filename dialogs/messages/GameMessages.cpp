@@ -276,8 +276,9 @@ void PostGameNotice(const GameNotice& notice) {
 }
 
 void CentreMapOnProvince(int32_t province) {
+    // No province (-1) counts as province 1.
     if (g_noticeLinks.centreMap)
-        g_noticeLinks.centreMap(province);
+        g_noticeLinks.centreMap(province == -1 ? 1 : province);
 }
 
 void CentreMapNow(int32_t province) {

@@ -63,6 +63,6 @@ struct NoticeLinkHooks {
 };
 extern constinit NoticeLinkHooks g_noticeLinks;
 
-// Through g_noticeLinks.
+// Through g_noticeLinks; -1 counts as province 1.
 void CentreMapOnProvince(int32_t province);
 void ShowInfoWindow(int32_t windowId);
