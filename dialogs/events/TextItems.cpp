@@ -67,7 +67,9 @@ int32_t CWrappedTextItem::GetHeight() const {
 }
 
 bool CWrappedTextItem::HitTest(int32_t pointX, int32_t pointY) const {
-    return pointX >= x && pointX < x + m_width && pointY >= y && pointY < y + GetHeight() + 20;
+    // The item's own lines: a taller rectangle would reach over the next
+    // item of a list and take its clicks.
+    return pointX >= x && pointX < x + m_width && pointY >= y && pointY < y + GetHeight();
 }
 
 void CWrappedTextItem::SetBackground(const char* imageFile) {

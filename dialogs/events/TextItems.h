@@ -29,7 +29,7 @@ public:
     // Lines x (font height + 1).
     int32_t GetHeight() const override;
     int32_t GetWidth() const override { return m_width; }
-    // The rectangle of the item, its height + 20.
+    // The rectangle of the item: its width and the height of its lines.
     bool HitTest(int32_t pointX, int32_t pointY) const override;
     // A new background picture in place of the old (null: none).
     void SetBackground(const char* imageFile);
