@@ -326,12 +326,12 @@ Rgb Shade(Rgb base, int32_t state) {
 }
 
 // A filled triangle pointing left (-1), right (1), up (-2) or down (2) in
-// the box.
+// the box: its point at the end the direction names.
 void Arrow(Canvas& canvas, int32_t left, int32_t top, int32_t size, int32_t direction, Rgb colour) {
     const int32_t half = size / 2;
     for (int32_t i = 0; i < size; ++i)
         for (int32_t j = 0; j < size; ++j) {
-            const int32_t along = direction == 1 || direction == 2 ? i : size - 1 - i;
+            const int32_t along = direction > 0 ? size - 1 - i : i;
             const int32_t across = std::abs(j - half);
             if (across * 2 <= along) {
                 if (direction == 1 || direction == -1)
