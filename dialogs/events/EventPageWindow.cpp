@@ -52,8 +52,8 @@ CEventPageWindow::CEventPageWindow(const std::string& title, const std::string& 
     if (m_link > 0)
         m_jump = std::make_unique<CTextButton>(g_textDatabase.GetText("EVENTWINDOW_GOTO"),
                                                g_fonts.Get(kBoldFont), 0);
-    Create(nullptr, std::max(m_background->GetWidth(), 48), std::max(m_background->GetHeight(), 48),
-           16);
+    Create(nullptr, std::max(m_background->GetWidth(), 24), std::max(m_background->GetHeight(), 24),
+           8);
     CImage* image = GetImage();
     for (CSprite* sprite : {m_openScroll.get(), m_background.get()}) {
         sprite->SetDestination(image);

@@ -87,6 +87,8 @@ void CMessageLogWindow::AddEntry(MessageLogEntry entry, int32_t messageType) {
     item->messageType = messageType;
     item->entry = m_entries.back().get();
     m_textList->AddItem(std::move(item));
+    if (m_textList->GetFirstVisibleIndex() < 0)
+        m_textList->ScrollToTop();
     for (int i = 0; i < kVisibleLines; ++i)
         if (m_textList->CanScrollDown())
             m_textList->ScrollDown();

@@ -37,7 +37,7 @@ CMessageSetupPopup* CMessageSetupPopup::Open(int32_t type, PopupPosition point) 
 }
 
 CMessageSetupPopup::CMessageSetupPopup(int32_t type, PopupPosition point)
-    : CPopupWindow(&point, kWidth, kHeight, 16), m_radio(std::make_unique<CRadioGroup>()),
+    : CPopupWindow(&point, kWidth, kHeight, 8), m_radio(std::make_unique<CRadioGroup>()),
       m_record(FindMessageType(type)) {
     AddPopupToFrame(this);
     if (!m_record)
