@@ -264,7 +264,10 @@ int32_t CGameFrame::FindWindowAt(int32_t x, int32_t y) const {
 int CGameFrame::HandleMessage(COVEvent& event) {
     const GameFrameHooks& hooks = g_gameFrameHooks;
     if (IsGameRunning() && !IsInFrontEnd()) {
-        int answer = Offer(hooks.mapMenu, event);
+        int answer = Offer(hooks.pauseControl, event);
+        if (answer != EVENT_NOT_HANDLED)
+            return answer;
+        answer = Offer(hooks.mapMenu, event);
         if (answer != EVENT_NOT_HANDLED)
             return answer;
         if (YearBookOpen())
@@ -401,6 +404,8 @@ void CGameFrame::DrawOwnPieces() {
     }
     if (g_gameFrameHooks.drawMessageLog)
         g_gameFrameHooks.drawMessageLog();
+    if (g_gameFrameHooks.drawPause)
+        g_gameFrameHooks.drawPause();
     if (sidebarHeader)
         sidebarHeader->Draw(0);
     if (sidebarBottom) {

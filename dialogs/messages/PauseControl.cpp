@@ -37,6 +37,13 @@ const bool g_pauseRegistered = [] {
         if (g_pauseControl)
             g_pauseControl->Unpause();
     };
+    g_gameFrameHooks.pauseControl = [](COVEvent& event) {
+        return g_pauseControl ? g_pauseControl->HandleMessage(event) : DRAWABLE_NOT_TAKEN;
+    };
+    g_gameFrameHooks.drawPause = [] {
+        if (g_pauseControl)
+            g_pauseControl->Draw(0);
+    };
     return true;
 }();
 
