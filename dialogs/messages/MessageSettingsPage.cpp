@@ -138,6 +138,7 @@ void CMessageSettingsPage::Open(const Rect& owner) {
         item->colour = CGraphicsBase::RgbToPixel(255, 255, 0);
         m_typeList->AddItem(std::move(item));
     }
+    m_typeList->ScrollToTop();
     m_active = 1;
     m_selectedType = -1;
     m_selectedItem = nullptr;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "dialogs/frame/GameFrame.h"
+#include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/messages/PauseControl.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
@@ -254,6 +256,23 @@ TEST_F(PauseControlTest, APauseTextWithTheWrongConversionStaysAsWritten) {
     Send(EVT_PAUSE, kLocalPlayer);
     EXPECT_EQ(control.GetShownText(), "%s in %d %d %");
     g_textDatabase.Load(0);
+}
+
+TEST_F(PauseControlTest, ThePauseMessagesReachTheControlThroughTheGameFrame) {
+    const GameFrameHooks keptHooks = g_gameFrameHooks;
+    g_gameState.isInFrontEnd = [] { return false; };
+    // Even while the year book keeps the rest of the frame's parts out.
+    g_gameFrameHooks.yearBookOpen = [] { return true; };
+    {
+        CGameFrame frame;
+        COVPauseEvent pause(EVT_PAUSE, g_broadcastId, kOtherPlayer);
+        EXPECT_EQ(frame.HandleMessage(pause), DRAWABLE_TAKEN);
+        EXPECT_TRUE(control.IsPaused());
+        COVPauseEvent unpause(EVT_UNPAUSE, g_broadcastId, kOtherPlayer);
+        frame.HandleMessage(unpause);
+        EXPECT_FALSE(control.IsPaused());
+    }
+    g_gameFrameHooks = keptHooks;
 }
 
 } // namespace
