@@ -114,23 +114,8 @@ void StartChosenGame() {
     g_scenario->gameEnded = 0;
 }
 
-// The headless driver's script may make the choice of the set-up screens:
-// the file, the player's country and the game type; the front end then
-// hands over to the game.
-void TakeScriptChoice(uint32_t pass) {
-    platform::PlayChoice choice;
-    if (!g_frontEnd || !platform::ScriptPlayChoice(pass, choice))
-        return;
-    g_frontEnd->chosenFile = choice.file;
-    g_countryController.fill(0);
-    g_countryController[static_cast<size_t>(choice.country)] = 1;
-    g_gameType = choice.gameType;
-    g_inFrontEnd = 0;
-}
-
 void TakeScriptScreenshots(uint32_t pass) {
     WriteShownPictures(platform::ScriptFrame(pass));
-    TakeScriptChoice(pass);
 }
 
 } // namespace
@@ -191,6 +176,10 @@ void RunMainLoop() {
             if (!g_waitingPicture)
                 RunFrontEndFrame();
             g_shell.gameStarted = 0;
+        } else if (g_frontEnd && !g_frontEnd->gameStarted && !g_shell.gameStarted) {
+            // The front end left without a game chosen (a state with no
+            // screen): back to the main menu.
+            g_frontEnd->SetState(kStateMainMenu);
         } else if (!g_shell.gameStarted) {
             StartChosenGame();
             RunGameFrame();

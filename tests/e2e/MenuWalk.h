@@ -1,0 +1,33 @@
+#pragma once
+// The one way the end-to-end tests reach a game: the script lines that walk
+// the real program's menus from the main menu to a started game, clicking
+// where a player would.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ProgramRun.h"
+
+namespace e2e {
+
+// The clock the walks fix (ORVANDEL_UTC_TIME), and the seed it gives.
+inline constexpr const char* kWalkClock = "2026 12 5 11 19 30 12 345";
+inline constexpr uint32_t kWalkSeed = 2026u * 12 * 5 * 11 * 19 * 30 * 12 * 345;
+
+struct MenuWalk {
+    std::vector<std::string> lines; // the script lines of the walk
+    uint32_t gamePass = 0;          // the pass from which the game runs
+};
+
+// From the main menu to the game file (a game path without ".ovg":
+// "scenarios\<name>" or "scenarios\save games\<name>") played as the nation
+// of that tag: "s" opens the single-player set-up at fromPass, then the
+// file's entry in its list, the nation's shield and START are clicked. The
+// places come from the run's copy of the demo world (the lists show its
+// files by name, the shields follow the header's order). The run's clock is
+// fixed (kWalkClock), so the game's seed is kWalkSeed. A file or nation the
+// set-up would not show fails the calling test.
+MenuWalk WalkToGame(ProgramRun& run, const std::string& game, const std::string& nationTag,
+                    uint32_t fromPass = 5);
+
+} // namespace e2e
