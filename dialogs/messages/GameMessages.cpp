@@ -78,17 +78,8 @@ FormatArg ToFormatArg(const NoticeArg& value) {
     return FormatArg(value.number);
 }
 
-// Formats the text with the values picked by index from the notice's
-// values (a missing index leaves its conversion as it stands).
-std::string Format(const std::string& text, const std::vector<NoticeArg>& values,
-                   std::initializer_list<size_t> picks) {
-    std::vector<FormatArg> args;
-    for (size_t index : picks)
-        if (index < values.size())
-            args.push_back(ToFormatArg(values[index]));
-    return FormatDataText(text, std::span<const FormatArg>(args.data(), args.size()),
-                          DataTextOptions{.keepUnfilled = true, .maxLength = kNoticeTextLength});
-}
+std::string FormatPicks(const std::string& text, const std::vector<NoticeArg>& values,
+                        const std::vector<size_t>& picks);
 
 // Shows the text as a log line or as a panel, as asked (not as the box
 // byte says): the posting writes a boxed notice's log line this way
@@ -100,26 +91,29 @@ std::string TextOfValue(const NoticeArg& value) {
     return value.isText ? value.text : std::to_string(value.number);
 }
 
-// The indexes of the values a posting operation formats its log text with
-// (the box text takes the name, index 0, and then the same), and whether it
-// formats at all.
+// How a posting operation formats its texts: the log text with the values
+// after the name, the box text with the name and them; the operations
+// without values hand their texts over unchanged, and the one with only a
+// name formats only its box text.
 struct OperationShape {
-    bool formatted;
+    bool formatLog;
+    bool formatBox;
     std::vector<size_t> logPicks;
 };
 
 OperationShape ShapeOf(const GameNotice& notice) {
-    switch (notice.operation) {
-    case NoticeOperation::Post0:
-    case NoticeOperation::PostWith:
-        return {false, {}};
-    default:
-        break;
-    }
     std::vector<size_t> picks;
     for (size_t i = 1; i < notice.values.size(); ++i)
         picks.push_back(i);
-    return {true, picks};
+    switch (notice.operation) {
+    case NoticeOperation::Post0:
+    case NoticeOperation::PostWith:
+        return {false, false, {}};
+    case NoticeOperation::PostN:
+        return {false, true, {}};
+    default:
+        return {true, true, picks};
+    }
 }
 
 std::string FormatPicks(const std::string& text, const std::vector<NoticeArg>& values,
@@ -157,8 +151,8 @@ void PostNotice(const GameNotice& notice) {
         // One notice only, the box or the line.
         g_pendingHistoryName = v.size() > 0 ? TextOfValue(v[0]) : std::string();
         g_pendingHistoryText = v.size() > 3 ? TextOfValue(v[3]) : std::string();
-        const std::string text =
-            box ? Format(TextOf(type, true), v, {0, 1, 2}) : Format(TextOf(type, false), v, {1});
+        const std::string text = box ? FormatPicks(TextOf(type, true), v, {0, 1, 2})
+                                     : FormatPicks(TextOf(type, false), v, {1});
         Show(type, notice.country, text, linkA, linkB, box);
         return;
     }
@@ -186,13 +180,16 @@ void PostNotice(const GameNotice& notice) {
     if (op == NoticeOperation::Post2At && (type == 128 || type == 130))
         logPicks = {2, 1};
 
-    const auto formatted = [&](const std::string& text, const std::vector<size_t>& picks) {
-        return shape.formatted ? FormatPicks(text, v, picks) : text;
-    };
-    if (writeLog)
-        Show(type, notice.country, formatted(TextOf(type, false), logPicks), linkA, linkB, false);
-    if (box)
-        Show(type, notice.country, formatted(TextOf(type, true), boxPicks), linkA, linkB, true);
+    if (writeLog) {
+        const std::string log = TextOf(type, false);
+        Show(type, notice.country, shape.formatLog ? FormatPicks(log, v, logPicks) : log, linkA,
+             linkB, false);
+    }
+    if (box) {
+        const std::string text = TextOf(type, true);
+        Show(type, notice.country, shape.formatBox ? FormatPicks(text, v, boxPicks) : text, linkA,
+             linkB, true);
+    }
 }
 
 void Show(int32_t type, uint32_t country, const std::string& text, int32_t linkA, int32_t linkB,

@@ -148,6 +148,25 @@ TEST_F(GameNoticesTest, TheSpecialRows) {
     EXPECT_EQ(g_messageLogWindow->GetEntry(g_messageLogWindow->GetEntryCount() - 1).linkB, 22);
 }
 
+TEST_F(GameNoticesTest, OperationsWithoutValuesHandTheirTextsOverUnchanged) {
+    constexpr int32_t kBankrupt = 11;
+    SetSetting(kBankrupt, kSettingLog);
+    SetText("BANKRUPT_LOG", "100%% lost %s");
+    PostGameMessage0(kBankrupt, 2);
+    EXPECT_EQ(LogLines().back(), Today() + " : 100%% lost %s");
+    PostGameMessageWith(kBankrupt, 2, 30);
+    EXPECT_EQ(LogLines().back(), Today() + " : 100%% lost %s");
+    EXPECT_EQ(g_messageLogWindow->GetEntry(1).linkB, 30);
+    // Only a name: the log text as it stands, the box text with the name.
+    PostGameMessageN(kBankrupt, 2, "Name");
+    EXPECT_EQ(LogLines().back(), Today() + " : 100%% lost %s");
+    SetSetting(kBankrupt, kSettingBox);
+    SetText("BANKRUPT_1", "%s is bankrupt, 100%%");
+    PostGameMessageN(kBankrupt, 2, "Name");
+    ASSERT_NE(Top<CNoticePanel>(), nullptr);
+    EXPECT_EQ(BlockText(*Top<CNoticePanel>(), 1), "Name is bankrupt, 100%");
+}
+
 TEST_F(GameNoticesTest, ABoxTextStopsAtItsFirstEmptyLine) {
     SetText("DECLWAR_HEADER", "Head");
     SetText("DECLWAR_1", "one");
