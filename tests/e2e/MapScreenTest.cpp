@@ -4,7 +4,8 @@
 // game, shrunk, is compared with a small golden picture (ORV_UPDATE_GOLDENS
 // set in the environment writes it anew). Until the main game screen exists
 // nothing centres the view on the player's country, so the view shows the
-// map's first corner, still undiscovered.
+// map's first corner, still undiscovered. The message log's strip lies
+// over the bottom of the view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int kShrink = 8;
+// The rows above the message log's strip.
+constexpr int kAboveLog = 480;
 
 TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     e2e::ProgramRun run;
@@ -31,8 +34,9 @@ TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     ASSERT_EQ(shot.width, 800) << run.Stderr();
     ASSERT_EQ(shot.height, 600);
 
-    // The view covers the loading screen: one colour from x = 224 on, where
-    // the loading screen has its sky, towers and bar.
+    // The view covers the loading screen: one colour from x = 224 on (above
+    // the message log), where the loading screen has its sky, towers and
+    // bar.
     const e2e::Picture loading = e2e::ReadPicture(run.PathOf("loading.bmp").string());
     ASSERT_EQ(loading.width, 800) << run.Stderr();
     std::set<uint32_t> viewColours;
@@ -40,7 +44,7 @@ TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     auto colour = [](const uint8_t* p) {
         return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
     };
-    for (int y = 0; y < 600; ++y)
+    for (int y = 0; y < kAboveLog; ++y)
         for (int x = 224; x < 800; ++x) {
             viewColours.insert(colour(shot.At(x, y)));
             loadingColours.insert(colour(loading.At(x, y)));
