@@ -65,6 +65,7 @@ int OfferToGameFrame(COVEvent& event) {
 const bool g_gameFrameRegistered = RegisterBroadcastReceiver(kSlotGameFrame, &OfferToGameFrame);
 
 const bool g_popupHostRegistered = [] {
+    g_popupHost.hasPopupLayer = [] { return g_gameFrame != nullptr; };
     g_popupHost.addPopup = [](CPopupWindow* window) {
         if (g_gameFrame)
             g_gameFrame->AddPopup(window);

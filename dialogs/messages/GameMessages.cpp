@@ -13,6 +13,7 @@
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "net/Senders.h"
+#include "ui/widgets/PopupHost.h"
 #include "world/MapView.h"
 #include "world/Province.h"
 
@@ -137,6 +138,8 @@ void PostNotice(const GameNotice& notice) {
     // Event pages linked to a province open the paged window, whatever the
     // settings.
     if (op == NoticeOperation::Post2At && record.displayKind == kEventPage) {
+        if (!HasPopupLayer())
+            return;
         new CEventPageWindow(v.size() > 0 ? TextOfValue(v[0]) : std::string(),
                              v.size() > 1 ? TextOfValue(v[1]) : std::string(),
                              v.size() > 2 ? TextOfValue(v[2]) : std::string(), linkA);
@@ -201,7 +204,9 @@ void Show(int32_t type, uint32_t country, const std::string& text, int32_t linkA
             g_messageLogWindow->AddEntry(MessageLogEntry(line, linkA, linkB), type);
         return;
     }
-    OpenMessagePanel(type, country, text, linkA, linkB);
+    // Without a popup layer (no game screen) nothing would hold the panel.
+    if (HasPopupLayer())
+        OpenMessagePanel(type, country, text, linkA, linkB);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ uint16_t Orange() {
 } // namespace
 
 CMessageSetupPopup* CMessageSetupPopup::Open(int32_t type, PopupPosition point) {
-    if (!FindMessageType(type))
+    if (!FindMessageType(type) || !HasPopupLayer())
         return nullptr;
     return new CMessageSetupPopup(type, point);
 }

@@ -8,6 +8,7 @@
 
 #include "country/Country.h"
 #include "dialogs/events/EventPageWindow.h"
+#include "dialogs/messages/MessageSetupPopup.h"
 #include "tests/dialogs/NoticeWorld.h"
 
 namespace {
@@ -61,6 +62,18 @@ TEST_F(GameNoticesTest, ABoxedTypeWritesItsLineThenOpensItsPanel) {
     EXPECT_EQ(panel->styleName, "dip");
     EXPECT_EQ(BlockText(*panel, 0), "Declaration of war");
     EXPECT_EQ(BlockText(*panel, 1), "My lord, Brenmark has declared war on us.");
+}
+
+TEST_F(GameNoticesTest, WithoutAPopupLayerOnlyTheLineIsWritten) {
+    // As in a program without the game screen: nothing would hold a panel.
+    const auto hasLayer = g_popupHost.hasPopupLayer;
+    g_popupHost.hasPopupLayer = nullptr;
+    PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12);
+    PostGameMessage2At(kHistEvent, 2, "Title", "First", "Long", -1);
+    EXPECT_EQ(CMessageSetupPopup::Open(kDeclareWar, {300, 200}), nullptr);
+    g_popupHost.hasPopupLayer = hasLayer;
+    EXPECT_EQ(LogLines().size(), 1u);
+    EXPECT_EQ(popups.GetCount(), 0u);
 }
 
 TEST_F(GameNoticesTest, SwitchedOffAndUnknownTypesPostNothing) {
