@@ -346,6 +346,9 @@ public:
     void AddBaseVictoryPoints(uint32_t category, float points);
     static constexpr uint32_t kDiplomacyVictoryPoints = 3;
     // Adds to the rank score and answers the new score (with 0: reads it).
+    float GetRankScore() const {
+        return m_rankScore;
+    }
     float AddRankScore(float points) {
         m_rankScore += points;
         return m_rankScore;

@@ -176,10 +176,16 @@ uint64_t FormatArg::AsUnsigned() const {
 }
 
 std::string FormatDataText(std::string_view format, std::span<const FormatArg> args) {
+    return FormatDataText(format, args, DataTextOptions{});
+}
+
+std::string FormatDataText(std::string_view format, std::span<const FormatArg> args,
+                           const DataTextOptions& options) {
     std::string out;
     auto next = args.begin();
     size_t pos = 0;
-    while (pos < format.size()) {
+    const auto full = [&] { return options.maxLength > 0 && out.size() >= options.maxLength; };
+    while (pos < format.size() && !full()) {
         const size_t percent = format.find('%', pos);
         out += format.substr(pos, percent == std::string_view::npos ? std::string_view::npos
                                                                     : percent - pos);
@@ -198,13 +204,18 @@ std::string FormatDataText(std::string_view format, std::span<const FormatArg> a
             continue;
         }
         pos = end;
-        if (next == args.end())
-            continue; // missing argument: nothing
+        if (next == args.end()) {
+            if (options.keepUnfilled)
+                out += format.substr(percent, end - percent);
+            continue; // otherwise a missing argument prints nothing
+        }
         const FormatArg& arg = *next++;
         if (arg.GetKind() != KindFor(conversion.type))
             out += format.substr(percent, end - percent);
         else
             AppendConversion(out, conversion, arg);
     }
+    if (options.maxLength > 0 && out.size() > options.maxLength)
+        out.resize(options.maxLength);
     return out;
 }

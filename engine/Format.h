@@ -13,6 +13,11 @@
 // unknown or malformed conversion is written as it stands (and takes no
 // argument), so is one whose argument is of the wrong kind (that argument is
 // used up). Flags that mean nothing for a conversion are left out.
+//
+// The notices, the briefing and the pause texts ask two things more of it
+// through DataTextOptions: a conversion left without an argument is written
+// as it stands (so a text that asks for more values than it is given still
+// shows where they go), and the result is cut at a length.
 #include <cstdarg>
 #include <cstdint>
 #include <initializer_list>
@@ -62,7 +67,21 @@ private:
     std::string_view m_text;
 };
 
+struct DataTextOptions {
+    // A conversion without an argument is written as it stands instead of
+    // printing nothing.
+    bool keepUnfilled = false;
+    // The longest result in bytes; 0 for no bound.
+    size_t maxLength = 0;
+};
+
 std::string FormatDataText(std::string_view format, std::span<const FormatArg> args);
+std::string FormatDataText(std::string_view format, std::span<const FormatArg> args,
+                           const DataTextOptions& options);
 inline std::string FormatDataText(std::string_view format, std::initializer_list<FormatArg> args) {
     return FormatDataText(format, std::span<const FormatArg>(args.begin(), args.size()));
+}
+inline std::string FormatDataText(std::string_view format, std::initializer_list<FormatArg> args,
+                                  const DataTextOptions& options) {
+    return FormatDataText(format, std::span<const FormatArg>(args.begin(), args.size()), options);
 }

@@ -23,7 +23,28 @@ struct NoticeArg {
     std::string text;
 };
 
+// The posting operation a notice came through: the dialogs treat some of
+// them apart (a history page through PostGameMessage2, a linked event page
+// through PostGameMessage2At even with no link).
+enum class NoticeOperation : uint8_t {
+    Post0,
+    PostN,
+    Post1,
+    Post2,
+    Post3,
+    Post4,
+    Post1At,
+    Post2At,
+    Post3At,
+    Post4At,
+    PostWith,
+    Post1With,
+    Post2With,
+    Post3With,
+};
+
 struct GameNotice {
+    NoticeOperation operation = NoticeOperation::Post0;
     int32_t type = 0;
     uint32_t country = 0;
     // name, a, b, c, d as the posting operation was given them.
@@ -40,8 +61,13 @@ struct GameNoticeHooks {
 extern GameNoticeHooks g_gameNotices;
 
 void PostGameMessage0(int32_t type, uint32_t country);
+void PostGameMessageN(int32_t type, uint32_t country, NoticeArg name);
 void PostGameMessage1(int32_t type, uint32_t country, NoticeArg name, NoticeArg a);
 void PostGameMessage2(int32_t type, uint32_t country, NoticeArg name, NoticeArg a, NoticeArg b);
+void PostGameMessage3(int32_t type, uint32_t country, NoticeArg name, NoticeArg a, NoticeArg b,
+                      NoticeArg c);
+void PostGameMessage4(int32_t type, uint32_t country, NoticeArg name, NoticeArg a, NoticeArg b,
+                      NoticeArg c, NoticeArg d);
 void PostGameMessage1At(int32_t type, uint32_t country, NoticeArg name, NoticeArg a, int32_t link);
 void PostGameMessage2At(int32_t type, uint32_t country, NoticeArg name, NoticeArg a, NoticeArg b,
                         int32_t link);
@@ -55,3 +81,5 @@ void PostGameMessage1With(int32_t type, uint32_t country, NoticeArg name, Notice
                           int32_t link);
 void PostGameMessage2With(int32_t type, uint32_t country, NoticeArg name, NoticeArg a, NoticeArg b,
                           int32_t link);
+void PostGameMessage3With(int32_t type, uint32_t country, NoticeArg name, NoticeArg a, NoticeArg b,
+                          NoticeArg c, int32_t link);

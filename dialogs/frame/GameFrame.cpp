@@ -65,6 +65,7 @@ int OfferToGameFrame(COVEvent& event) {
 const bool g_gameFrameRegistered = RegisterBroadcastReceiver(kSlotGameFrame, &OfferToGameFrame);
 
 const bool g_popupHostRegistered = [] {
+    g_popupHost.hasPopupLayer = [] { return g_gameFrame != nullptr; };
     g_popupHost.addPopup = [](CPopupWindow* window) {
         if (g_gameFrame)
             g_gameFrame->AddPopup(window);
@@ -264,7 +265,10 @@ int32_t CGameFrame::FindWindowAt(int32_t x, int32_t y) const {
 int CGameFrame::HandleMessage(COVEvent& event) {
     const GameFrameHooks& hooks = g_gameFrameHooks;
     if (IsGameRunning() && !IsInFrontEnd()) {
-        int answer = Offer(hooks.mapMenu, event);
+        int answer = Offer(hooks.pauseControl, event);
+        if (answer != EVENT_NOT_HANDLED)
+            return answer;
+        answer = Offer(hooks.mapMenu, event);
         if (answer != EVENT_NOT_HANDLED)
             return answer;
         if (YearBookOpen())
@@ -401,6 +405,8 @@ void CGameFrame::DrawOwnPieces() {
     }
     if (g_gameFrameHooks.drawMessageLog)
         g_gameFrameHooks.drawMessageLog();
+    if (g_gameFrameHooks.drawPause)
+        g_gameFrameHooks.drawPause();
     if (sidebarHeader)
         sidebarHeader->Draw(0);
     if (sidebarBottom) {

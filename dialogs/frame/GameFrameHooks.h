@@ -30,6 +30,11 @@ struct GameFrameHooks {
     int (*messageLog)(COVEvent& event) = nullptr;
     void (*drawMessageLog)() = nullptr;
     void (*addLogEntry)(const std::string& text) = nullptr;
+    // dialogs: the pause control: offered every message of the running game
+    // first (the pause messages must reach it on every machine), and its
+    // text drawn over the map.
+    int (*pauseControl)(COVEvent& event) = nullptr;
+    void (*drawPause)() = nullptr;
     // The game screen's chat entry (0 when none is open).
     int (*chatEntry)(CInputEvent& event) = nullptr;
     // world: the minimap and the map view.

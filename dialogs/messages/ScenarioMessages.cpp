@@ -1,6 +1,8 @@
 // What a scenario's start-up asks of the player's dialogs: a new message
-// log for each game read, and the player told of what went wrong.
+// log and pause control for each game read, and the player told of what
+// went wrong.
 #include "dialogs/messages/MessageLog.h"
+#include "dialogs/messages/PauseControl.h"
 #include "world/ScenarioSteps.h"
 
 namespace {
@@ -8,6 +10,8 @@ namespace {
 void ReplaceMessageLog() {
     delete g_messageLogWindow;
     g_messageLogWindow = new CMessageLogWindow;
+    delete g_pauseControl;
+    g_pauseControl = new CPauseControl;
 }
 
 void TellPlayer(const std::string& text) {

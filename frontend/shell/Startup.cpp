@@ -11,6 +11,7 @@
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/PlayerLagDialog.h"
 #include "dialogs/messages/MessageLog.h"
+#include "dialogs/messages/PauseControl.h"
 #include "dialogs/missions/MissionTable.h"
 #include "engine/CDAudio.h"
 #include "engine/Config.h"
@@ -300,6 +301,7 @@ void Shutdown() {
     FreeObject(g_moviePlayer);
 
     FreeObject(g_messageLogWindow);
+    FreeObject(g_pauseControl);
     FreeTextButtonImages();
     FreeObject(g_sound);
     FreeObject(g_console);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "dialogs/PauseControl.h"
+#include "dialogs/messages/PauseControl.h"
 #include "engine/GameTimer.h"
 #include "world/Scenario.h"
 

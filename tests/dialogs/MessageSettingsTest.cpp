@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dialogs/MessageTypes.h"
+#include "dialogs/messages/MessageTypes.h"
 #include "engine/Config.h"
 #include "tests/TestSupport.h"
 

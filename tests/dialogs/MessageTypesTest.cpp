@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "dialogs/MessageTypes.h"
+#include "dialogs/messages/MessageTypes.h"
 
 namespace {
 

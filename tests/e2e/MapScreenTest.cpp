@@ -4,7 +4,8 @@
 // game, shrunk, is compared with a small golden picture (ORV_UPDATE_GOLDENS
 // set in the environment writes it anew). The player's main game screen
 // centres the view on the player's capital when the game starts, so the
-// view shows discovered land and sea.
+// view shows discovered land and sea. The message log's strip lies
+// over the bottom of the view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int kShrink = 8;
+// The rows above the message log's strip.
+constexpr int kAboveLog = 480;
 
 TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     e2e::ProgramRun run;
@@ -31,7 +34,8 @@ TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     ASSERT_EQ(shot.width, 800) << run.Stderr();
     ASSERT_EQ(shot.height, 600);
 
-    // The view covers the loading screen from x = 224 on, where the loading
+    // The view covers the loading screen from x = 224 on (above
+    // the message log), where the loading
     // screen has its sky, towers and bar: hardly a pixel is left as it was.
     const e2e::Picture loading = e2e::ReadPicture(run.PathOf("loading.bmp").string());
     ASSERT_EQ(loading.width, 800) << run.Stderr();
@@ -40,12 +44,12 @@ TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     auto colour = [](const uint8_t* p) {
         return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
     };
-    for (int y = 0; y < 600; ++y)
+    for (int y = 0; y < kAboveLog; ++y)
         for (int x = 224; x < 800; ++x) {
             loadingColours.insert(colour(loading.At(x, y)));
             unchanged += colour(shot.At(x, y)) == colour(loading.At(x, y)) ? 1 : 0;
         }
-    EXPECT_LT(unchanged, 576 * 600 / 20);
+    EXPECT_LT(unchanged, 576 * kAboveLog / 20);
     EXPECT_GE(loadingColours.size(), 50u);
 
     const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);

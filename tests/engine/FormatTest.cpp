@@ -77,4 +77,41 @@ TEST(FormatTest, DataTextNeverTrustsItsFormat) {
         EXPECT_EQ(FormatDataText(c.format, c.args), c.expected) << c.format;
 }
 
+TEST(FormatTest, DataTextWithOptionsKeepsUnfilledConversionsAndStaysBounded) {
+    const DataTextOptions keep{.keepUnfilled = true, .maxLength = 0};
+    const DataCase cases[] = {
+        // Five conversions for two values: the last three stand as written.
+        {"%s %d %s %d %x", {"a", 1}, "a 1 %s %d %x"},
+        {"%d and %d", {}, "%d and %d"},
+        {"%5.2f", {}, "%5.2f"},
+        // A text where a number comes, and a stray '%', stand as written.
+        {"%d|%s", {"text", 7}, "%d|%s"},
+        {"50% of %s", {"x"}, "50% of x"},
+        {"100%% of %s", {}, "100% of %s"},
+    };
+    for (const DataCase& c : cases)
+        EXPECT_EQ(FormatDataText(c.format, c.args, keep), c.expected) << c.format;
+
+    const std::string longText(3000, 'y');
+    struct Bound {
+        std::string format;
+        std::vector<FormatArg> args;
+        size_t maxLength;
+        std::string expected;
+    };
+    const Bound bounds[] = {
+        {"[%s]", {longText}, 2047, "[" + longText.substr(0, 2046)},
+        {std::string(3000, 'z'), {}, 100, std::string(100, 'z')},
+        {"%999d%999d%999d", {1, 2, 3}, 10, std::string(10, ' ')},
+        {"short %d", {4}, 100, "short 4"},
+        {"", {}, 5, ""},
+    };
+    for (const Bound& b : bounds) {
+        const std::string out =
+            FormatDataText(b.format, b.args, DataTextOptions{.maxLength = b.maxLength});
+        EXPECT_EQ(out, b.expected) << b.format.substr(0, 20);
+        EXPECT_LE(out.size(), b.maxLength);
+    }
+}
+
 } // namespace

@@ -91,6 +91,8 @@ TEST_F(PopupDialogTest, LongPiecesAndBlockChanges) {
     dialog->SetText("a;b;lower text");
     dialog->UpperCaseBlock(2);
     EXPECT_EQ(BlockText(*dialog, 2), "LOWER TEXT");
+    // The block still shows its lines from the first.
+    EXPECT_EQ(dialog->GetBlock(2)->GetFirstVisibleIndex(), 0);
     dialog->SetTextArea(9, bold, 0, 10); // no such block: nothing
     dialog->SetStyleName("military");
     EXPECT_EQ(dialog->styleName, "mil");

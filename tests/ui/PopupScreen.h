@@ -41,6 +41,7 @@ public:
         g_nextPopupPosition = {200, 100};
         m_savedHost = g_popupHost;
         ScreenPopups() = &popups;
+        g_popupHost.hasPopupLayer = [] { return true; };
         g_popupHost.addPopup = [](CPopupWindow* w) { ScreenPopups()->Add(w); };
         g_popupHost.removePopup = [](CPopupWindow* w) { ScreenPopups()->Remove(w); };
         ResetPopupPause();

@@ -94,6 +94,8 @@ void CPopupDialog::UpperCaseBlock(int32_t block) {
     area->Clear();
     for (const std::string& line : lines)
         area->AddLine(line);
+    // Cleared, the area shows nothing until told where to start.
+    area->ScrollToTop();
 }
 
 void CPopupDialog::SetStyleName(const std::string& name) {

@@ -24,6 +24,9 @@ public:
 };
 
 struct PopupHostHooks {
+    // There is a popup layer to hold a new popup (the notices open their
+    // panels only then: nothing else would own them).
+    bool (*hasPopupLayer)() = nullptr;
     void (*addPopup)(CPopupWindow* window) = nullptr;
     // Takes the window out of the list when it is there; never deletes it.
     void (*removePopup)(CPopupWindow* window) = nullptr;
@@ -37,6 +40,9 @@ struct PopupHostHooks {
 
 extern constinit PopupHostHooks g_popupHost;
 
+inline bool HasPopupLayer() {
+    return g_popupHost.hasPopupLayer && g_popupHost.hasPopupLayer();
+}
 inline void AddPopupToFrame(CPopupWindow* window) {
     if (g_popupHost.addPopup)
         g_popupHost.addPopup(window);

@@ -77,6 +77,22 @@ void CTextArea::AddItem(std::unique_ptr<CTextItem> item) {
     m_lines.push_back(std::move(item));
 }
 
+std::unique_ptr<CTextItem> CTextArea::TakeLine(size_t index) {
+    if (index >= m_lines.size())
+        return nullptr;
+    std::unique_ptr<CTextItem> line = std::move(m_lines[index]);
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+    if (clickedLine == line.get())
+        clickedLine = nullptr;
+    if (m_lines.empty())
+        m_firstVisible = -1;
+    else if (m_firstVisible > static_cast<int32_t>(index))
+        --m_firstVisible;
+    else if (m_firstVisible >= static_cast<int32_t>(m_lines.size()))
+        m_firstVisible = static_cast<int32_t>(m_lines.size()) - 1;
+    return line;
+}
+
 void CTextArea::AddLine(const std::string& text) {
     if (text.empty())
         return;

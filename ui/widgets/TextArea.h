@@ -51,6 +51,9 @@ public:
     void AddItem(std::unique_ptr<CTextItem> item);
     // Deletes every line.
     void Clear();
+    // Takes the line out of the area (null for an index out of range); the
+    // lines after it move up and the first visible line stays on screen.
+    std::unique_ptr<CTextItem> TakeLine(size_t index);
     size_t GetLineCount() const { return m_lines.size(); }
     CTextItem* GetLine(size_t index) const;
 

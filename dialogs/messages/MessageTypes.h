@@ -48,3 +48,25 @@ void StoreMessageSettings(ConfigBlock& block);
 // The type's box byte when it is an answer box; 0 for other kinds and for a
 // type out of range.
 uint8_t IsMessageShownAsBox(int type);
+
+// The four settings as the editors number them: 1 do not display, 2 in the
+// log, 3 as a box, 4 as a box and pause.
+enum MessageSetting : int32_t {
+    kSettingOff = 1,
+    kSettingLog = 2,
+    kSettingBox = 3,
+    kSettingBoxAndPause = 4,
+};
+
+// Pause set gives 4; else display clear 1; else box clear 2; else 3.
+MessageSetting GetMessageSetting(const MessageTypeRecord& record);
+// 1: display and pause 0 (box kept); 2: log; 3: box; 4: box and pause.
+// Another number changes nothing.
+void ApplyMessageSetting(MessageTypeRecord& record, int32_t setting);
+// The saved bytes take the current ones (an editor opens) / the current
+// ones take the saved bytes (its CANCEL) / the defaults (its DEFAULT).
+void SaveMessageSetting(MessageTypeRecord& record);
+void RestoreMessageSetting(MessageTypeRecord& record);
+void DefaultMessageSetting(MessageTypeRecord& record);
+// The record of a type; null for a type outside 0..150.
+MessageTypeRecord* FindMessageType(int32_t type);

@@ -1,4 +1,4 @@
-#include "dialogs/MessageTypes.h"
+#include "dialogs/messages/MessageTypes.h"
 
 #include "ui/widgets/PopupDialog.h"
 
@@ -216,4 +216,64 @@ uint8_t IsMessageShownAsBox(int type) {
         return 0;
     const MessageTypeRecord& record = g_messageTypes[static_cast<size_t>(type)];
     return record.displayKind == kAnswerBox ? record.box : 0;
+}
+
+MessageSetting GetMessageSetting(const MessageTypeRecord& record) {
+    if (record.pause)
+        return kSettingBoxAndPause;
+    if (!record.display)
+        return kSettingOff;
+    if (!record.box)
+        return kSettingLog;
+    return kSettingBox;
+}
+
+void ApplyMessageSetting(MessageTypeRecord& record, int32_t setting) {
+    switch (setting) {
+    case kSettingOff:
+        record.display = 0;
+        record.pause = 0;
+        break;
+    case kSettingLog:
+        record.box = 0;
+        record.display = 1;
+        record.pause = 0;
+        break;
+    case kSettingBox:
+        record.box = 1;
+        record.display = 1;
+        record.pause = 0;
+        break;
+    case kSettingBoxAndPause:
+        record.box = 1;
+        record.display = 1;
+        record.pause = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+void SaveMessageSetting(MessageTypeRecord& record) {
+    record.savedDisplay = record.display;
+    record.savedBox = record.box;
+    record.savedPause = record.pause;
+}
+
+void RestoreMessageSetting(MessageTypeRecord& record) {
+    record.display = record.savedDisplay;
+    record.box = record.savedBox;
+    record.pause = record.savedPause;
+}
+
+void DefaultMessageSetting(MessageTypeRecord& record) {
+    record.display = record.defaultDisplay;
+    record.box = record.defaultBox;
+    record.pause = record.defaultPause;
+}
+
+MessageTypeRecord* FindMessageType(int32_t type) {
+    if (type < 0 || type >= kMessageTypeCount)
+        return nullptr;
+    return &g_messageTypes[static_cast<size_t>(type)];
 }

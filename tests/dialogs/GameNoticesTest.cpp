@@ -1,0 +1,272 @@
+// Posting a notice: its type's setting chooses nothing, one dated log line,
+// or the line and then the panel of its kind; the special rows of the
+// history and event pages; the texts formatted with typed values, bounded,
+// and the form of address by the player's rank.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "country/Country.h"
+#include "dialogs/events/EventPageWindow.h"
+#include "dialogs/messages/MessageSetupPopup.h"
+#include "tests/dialogs/NoticeWorld.h"
+
+namespace {
+
+using noticetest::NoticeWorld;
+
+class GameNoticesTest : public NoticeWorld {};
+
+constexpr int32_t kDeclareWar = 39; // map link
+constexpr int32_t kHistoryPage = 5; // plain, the History buttons' notice
+constexpr int32_t kHistEvent = 6;   // event page
+constexpr int32_t kRandomEvent = 4; // event page
+constexpr int32_t kTheySeaCombat = 128;
+constexpr int32_t kTutorial = 1;
+
+TEST_F(GameNoticesTest, ALogTypeWritesExactlyOneDatedLine) {
+    SetSetting(kDeclareWar, kSettingLog);
+    PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12);
+    EXPECT_EQ(Today(), "March 14, 1550");
+    ASSERT_EQ(LogLines(),
+              std::vector<std::string>{
+                  "March 14, 1550 : Declaration of war: Brenmark has declared war on us."});
+    EXPECT_EQ(g_messageLogWindow->GetEntry(0).linkA, 12);
+    EXPECT_EQ(g_messageLogWindow->GetEntry(0).linkB, -1);
+    EXPECT_EQ(popups.GetCount(), 0u);
+}
+
+TEST_F(GameNoticesTest, ABoxedTypeWritesItsLineThenOpensItsPanel) {
+    SetSetting(kDeclareWar, kSettingBox);
+    size_t linesWhenOpened = 99;
+    // The line stands before the panel is made.
+    struct Watch {
+        static size_t& Lines() {
+            static size_t n = 0;
+            return n;
+        }
+    };
+    const auto addPopup = g_popupHost.addPopup;
+    g_popupHost.addPopup = [](CPopupWindow* window) {
+        Watch::Lines() = g_messageLogWindow->GetEntryCount();
+        popuptest::ScreenPopups()->Add(window);
+    };
+    PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12);
+    g_popupHost.addPopup = addPopup;
+    linesWhenOpened = Watch::Lines();
+    EXPECT_EQ(linesWhenOpened, 1u);
+    ASSERT_EQ(LogLines().size(), 1u);
+    auto* panel = Top<CMapLinkPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetValue(), 12);
+    EXPECT_EQ(panel->styleName, "dip");
+    EXPECT_EQ(BlockText(*panel, 0), "Declaration of war");
+    EXPECT_EQ(BlockText(*panel, 1), "My lord, Brenmark has declared war on us.");
+}
+
+TEST_F(GameNoticesTest, WithoutAPopupLayerOnlyTheLineIsWritten) {
+    // As in a program without the game screen: nothing would hold a panel.
+    const auto hasLayer = g_popupHost.hasPopupLayer;
+    g_popupHost.hasPopupLayer = nullptr;
+    PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12);
+    PostGameMessage2At(kHistEvent, 2, "Title", "First", "Long", -1);
+    EXPECT_EQ(CMessageSetupPopup::Open(kDeclareWar, {300, 200}), nullptr);
+    g_popupHost.hasPopupLayer = hasLayer;
+    EXPECT_EQ(LogLines().size(), 1u);
+    EXPECT_EQ(popups.GetCount(), 0u);
+}
+
+TEST_F(GameNoticesTest, SwitchedOffAndUnknownTypesPostNothing) {
+    SetSetting(kDeclareWar, kSettingOff);
+    PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12);
+    for (int32_t type : {-1, 151, 100000})
+        PostGameMessage2(type, 2, "a", "b", "c");
+    ShowGameMessage(-1, 0, "text", -1, -1);
+    std::string untouched = "kept";
+    EXPECT_FALSE(FetchMessageText(kDeclareWar, untouched));
+    EXPECT_FALSE(FetchMessageText(151, untouched));
+    EXPECT_EQ(untouched, "kept");
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(popups.GetCount(), 0u);
+}
+
+TEST_F(GameNoticesTest, TheSpecialRows) {
+    SetText("HISTEVENT_LOG", "hist log %s %s");
+    SetText("HISTEVENT_1", "hist box %s %s %s");
+    SetText("THEYSNCOM_LOG", "log %s then %s");
+    SetText("THEYSNCOM_1", "box %s %s %s");
+    SetText("TUTORIAL_LOG", "tutorial %s %s %s");
+
+    // The History buttons' notice: no line, only the box.
+    PostGameMessage1(kHistoryPage, 2, "Oswin", "A long reign.");
+    EXPECT_TRUE(LogLines().empty());
+    ASSERT_NE(Top<CNoticePanel>(), nullptr);
+    popups.DeleteAll();
+
+    // A history page through PostGameMessage2: no line, the box takes
+    // (name, a), the pending history is (name, b).
+    PostGameMessage2(kHistEvent, 2, "Name", "A", "B");
+    EXPECT_TRUE(LogLines().empty());
+    auto* page = Top<CEventPanel>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(BlockText(*page, 1), "hist box Name A %s");
+    EXPECT_EQ(page->historyName, "Name");
+    EXPECT_EQ(page->historyText, "B");
+    popups.DeleteAll();
+
+    // The same values through PostGameMessage2At, even with no link and the
+    // type switched off: the paged event window.
+    SetSetting(kHistEvent, kSettingOff);
+    PostGameMessage2At(kHistEvent, 2, "Title", "First", "Long", -1);
+    EXPECT_TRUE(LogLines().empty());
+    ASSERT_NE(Top<CEventPageWindow>(), nullptr);
+    EXPECT_EQ(Top<CEventPageWindow>()->JumpButton(), nullptr);
+    popups.DeleteAll();
+
+    // A fleet attacking us: the log line takes (b, a), the box (name, a, b).
+    PostGameMessage2At(kTheySeaCombat, 2, "Name", "A", "B", 7);
+    EXPECT_EQ(LogLines().back(), Today() + " : log B then A");
+    ASSERT_NE(Top<CMapLinkPanel>(), nullptr);
+    EXPECT_EQ(BlockText(*Top<CMapLinkPanel>(), 1), "box Name A B");
+    popups.DeleteAll();
+    SetSetting(kTheySeaCombat, kSettingLog);
+    PostGameMessage2At(kTheySeaCombat, 2, "Name", "A", "B", 7);
+    EXPECT_EQ(LogLines().back(), Today() + " : log B then A");
+    EXPECT_EQ(popups.GetCount(), 0u);
+
+    // Four values: the pending history is (a, d); the tutorial's line takes
+    // (a, c) only.
+    PostGameMessage4(kTutorial, 2, "Name", "A", "B", "C", "D");
+    EXPECT_EQ(LogLines().back(), Today() + " : tutorial A C %s");
+    EXPECT_EQ(g_pendingHistoryName, "A");
+    EXPECT_EQ(g_pendingHistoryText, "D");
+    popups.DeleteAll();
+
+    // An event page through PostGameMessage3At: one notice only, with the
+    // pending history (name, c).
+    const size_t lines = LogLines().size();
+    PostGameMessage3At(kRandomEvent, 2, "Name", "A", "B", "C", 9);
+    EXPECT_EQ(LogLines().size(), lines);
+    ASSERT_EQ(popups.GetCount(), 1u);
+    auto* gotoPanel = Top<CGotoPanel>();
+    ASSERT_NE(gotoPanel, nullptr);
+    EXPECT_EQ(gotoPanel->historyName, "Name");
+    EXPECT_EQ(gotoPanel->historyText, "C");
+    popups.DeleteAll();
+    SetSetting(kRandomEvent, kSettingLog);
+    SetText("RANEVENT_LOG", "event %s %s");
+    PostGameMessage3With(kRandomEvent, 2, "Name", "A", "B", "C", 22);
+    EXPECT_EQ(LogLines().size(), lines + 1);
+    EXPECT_EQ(LogLines().back(), Today() + " : event A %s");
+    EXPECT_EQ(g_messageLogWindow->GetEntry(g_messageLogWindow->GetEntryCount() - 1).linkB, 22);
+}
+
+TEST_F(GameNoticesTest, OperationsWithoutValuesHandTheirTextsOverUnchanged) {
+    constexpr int32_t kBankrupt = 11;
+    SetSetting(kBankrupt, kSettingLog);
+    SetText("BANKRUPT_LOG", "100%% lost %s");
+    PostGameMessage0(kBankrupt, 2);
+    EXPECT_EQ(LogLines().back(), Today() + " : 100%% lost %s");
+    PostGameMessageWith(kBankrupt, 2, 30);
+    EXPECT_EQ(LogLines().back(), Today() + " : 100%% lost %s");
+    EXPECT_EQ(g_messageLogWindow->GetEntry(1).linkB, 30);
+    // Only a name: the log text as it stands, the box text with the name.
+    PostGameMessageN(kBankrupt, 2, "Name");
+    EXPECT_EQ(LogLines().back(), Today() + " : 100%% lost %s");
+    SetSetting(kBankrupt, kSettingBox);
+    SetText("BANKRUPT_1", "%s is bankrupt, 100%%");
+    PostGameMessageN(kBankrupt, 2, "Name");
+    ASSERT_NE(Top<CNoticePanel>(), nullptr);
+    EXPECT_EQ(BlockText(*Top<CNoticePanel>(), 1), "Name is bankrupt, 100%");
+}
+
+TEST_F(GameNoticesTest, ABoxTextStopsAtItsFirstEmptyLine) {
+    SetText("DECLWAR_HEADER", "Head");
+    SetText("DECLWAR_1", "one");
+    SetText("DECLWAR_2", "two");
+    SetText("DECLWAR_3", "");
+    SetText("DECLWAR_4", "four");
+    std::string text;
+    ASSERT_TRUE(FetchMessageText(kDeclareWar, text));
+    EXPECT_EQ(text, "Head;one;two");
+    SetText("DECLWAR_2", "");
+    ASSERT_TRUE(FetchMessageText(kDeclareWar, text));
+    EXPECT_EQ(text, "Head;one");
+    // A missing key shows the database's own text.
+    SetSetting(kDeclareWar, kSettingLog);
+    SetText("DECLWAR_LOG", "");
+    ASSERT_TRUE(FetchMessageText(kDeclareWar, text));
+    EXPECT_EQ(text, "");
+    ASSERT_TRUE(FetchMessageText(146, text)); // "PROMOTED", a key the test removes
+    EXPECT_NE(text, "UNKNOWN STRING WANTED\n");
+}
+
+TEST_F(GameNoticesTest, TheFormOfAddressFollowsTheRankInOnePass) {
+    struct Case {
+        float score;
+        const char* key;
+    };
+    const Case cases[] = {{-50, "MESS_MASTERCALL1"},  {99.9f, "MESS_MASTERCALL1"},
+                          {100, "MESS_MASTERCALL2"},  {250, "MESS_MASTERCALL3"},
+                          {499, "MESS_MASTERCALL5"},  {500, "MESS_MASTERCALL6"},
+                          {90000, "MESS_MASTERCALL6"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MasterCallKey(c.score), c.key) << c.score;
+
+    // Without a player's country the lowest form.
+    std::string text = "%t, the %tide turns; 100%% sure, %t";
+    ExpandMasterCall(text);
+    EXPECT_EQ(text, "My lord, the My lordide turns; 100%% sure, My lord");
+
+    // A form of address holding "%t" is put in once, not expanded again.
+    SetText("MESS_MASTERCALL1", "%t of %t");
+    text = "%t!";
+    ExpandMasterCall(text);
+    EXPECT_EQ(text, "%t of %t!");
+
+    // Bounded, however many times the form is put in.
+    SetText("MESS_MASTERCALL1", std::string(100, 'x'));
+    text.clear();
+    for (int i = 0; i < 100; ++i)
+        text += "%t";
+    ExpandMasterCall(text);
+    EXPECT_EQ(text.size(), kNoticeTextLength);
+}
+
+TEST_F(GameNoticesTest, ValuesOfTheWrongKindOrTooFewStandAsWritten) {
+    SetSetting(kDeclareWar, kSettingLog);
+    struct Case {
+        const char* text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"%s wins", "%s wins"},              // a number where a text comes
+        {"%d%% of %d", "7% of %d"},          // one value for two numbers
+        {"50%, %d", "50%, 7"},               // a stray '%'
+        {"%d %s %d %s %d", "7 %s %d %s %d"}, // five conversions, one value
+        {"%n %p %x", "%n %p 7"},             // conversions it never takes
+    };
+    for (const Case& c : cases) {
+        SetText("DECLWAR_LOG", c.text);
+        PostGameMessage1At(kDeclareWar, 2, "name", 7, 12);
+        EXPECT_EQ(LogLines().back(), Today() + " : " + c.expected) << c.text;
+    }
+    // A 3000-character text and value: the notice and the line are bounded.
+    SetText("DECLWAR_LOG", std::string(3000, 'a') + "%s");
+    PostGameMessage1At(kDeclareWar, 2, "name", std::string(3000, 'b'), 12);
+    EXPECT_EQ(LogLines().back().size(), kLogLineLength);
+    SetSetting(kDeclareWar, kSettingBox);
+    SetText("DECLWAR_1", std::string(3000, 'c') + "%s");
+    PostGameMessage1At(kDeclareWar, 2, std::string(3000, 'n'), "a", 12);
+    EXPECT_EQ(popups.GetCount(), 1u);
+}
+
+TEST_F(GameNoticesTest, TheLogOfAMonarchWithoutHistoryOpensTheOneButtonPanel) {
+    // Type 0 of a country that does not exist: the plain panel.
+    PostGameMessage2(0, 40, "King", "King", "events");
+    ASSERT_NE(Top<CNoticePanel>(), nullptr);
+    EXPECT_NE(Top<CNoticePanel>()->FirstButton(), nullptr);
+    EXPECT_EQ(Top<CNoticePanel>()->SecondButton(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// The message panels, scripted: Enter closes, Space follows the link, the
+// History button opens one history panel at a time, a right click opens the
+// setup popup, and a pausing type pauses a running single-player game only
+// when it was running. And the setup popup of one type.
+#include <gtest/gtest.h>
+
+#include "dialogs/messages/MessageSetupPopup.h"
+#include "dialogs/messages/PauseControl.h"
+#include "net/EventTypes.h"
+#include "net/InputEvent.h"
+#include "tests/dialogs/NoticeWorld.h"
+#include "ui/widgets/RadioGroup.h"
+#include "ui/widgets/TextButton.h"
+
+namespace {
+
+using noticetest::CentredOn;
+using noticetest::NoticeWorld;
+using noticetest::WindowsShown;
+
+constexpr int32_t kEnter = 13;
+constexpr int32_t kSpace = 32;
+constexpr int32_t kDeclareWar = 39; // map link
+constexpr int32_t kMissionNew = 7;  // window link
+constexpr int32_t kRandomEvent = 4; // event page
+constexpr int32_t kMercSend = 20;   // box and pause by default
+constexpr int32_t kPeaceOffer = 40; // answer box
+
+class MessagePanelsTest : public NoticeWorld {
+protected:
+    // The popup list as the game frame runs it: the topmost takes input,
+    // one answering 1 is deleted.
+    int Offer(COVEvent& event) { return popups.HandleEvent(event); }
+    void Route() {
+        screen.SetTarget([this](COVEvent& event) { return Offer(event); });
+    }
+    // The centre of a button on the screen.
+    static std::pair<int32_t, int32_t> CentreOf(const CButton& button) {
+        return {button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2};
+    }
+};
+
+TEST_F(MessagePanelsTest, EnterClosesAndSpaceFollowsTheLink) {
+    Route();
+    // A map link of -1 centres on province 1.
+    ShowGameMessage(kDeclareWar, 2, "Head;line", -1, -1);
+    ASSERT_NE(Top<CMapLinkPanel>(), nullptr);
+    screen.Key(kSpace);
+    EXPECT_EQ(CentredOn(), std::vector<int32_t>{1});
+    EXPECT_EQ(popups.GetCount(), 1u);
+    screen.Key(kEnter);
+    EXPECT_EQ(popups.GetCount(), 0u);
+
+    ShowGameMessage(kMissionNew, 2, "Head;line", -1, 17);
+    ASSERT_NE(Top<CWindowLinkPanel>(), nullptr);
+    screen.Key(kSpace);
+    EXPECT_EQ(WindowsShown(), std::vector<int32_t>{17});
+    const auto [x, y] = CentreOf(*Top<CWindowLinkPanel>()->FirstButton());
+    screen.Click(x, y);
+    EXPECT_EQ(popups.GetCount(), 0u);
+}
+
+TEST_F(MessagePanelsTest, InAMultiplayerGameWithTheChatOpenEnterAndSpaceDoNothing) {
+    Route();
+    g_gameState.isMultiplayerGame = [] { return true; };
+    g_noticeLinks.chatLineOpen = [] { return true; };
+    ShowGameMessage(kDeclareWar, 2, "Head;line", 5, -1);
+    screen.Key(kSpace);
+    screen.Key(kEnter);
+    EXPECT_TRUE(CentredOn().empty());
+    EXPECT_EQ(popups.GetCount(), 1u);
+}
+
+TEST_F(MessagePanelsTest, TheHistoryButtonOpensOneHistoryPanelAtATime) {
+    Route();
+    g_pendingHistoryName = "Oswin";
+    g_pendingHistoryText = "A long reign.";
+    ShowGameMessage(kRandomEvent, 2, "Head;line;two;three", -1, -1);
+    auto* panel = Top<CEventPanel>();
+    ASSERT_NE(panel, nullptr);
+    // The pending texts are copies: a later post does not change them.
+    g_pendingHistoryName = "other";
+    EXPECT_EQ(panel->historyName, "Oswin");
+    CTextButton& history = *panel->HistoryButton();
+    const auto [hx, hy] = CentreOf(history);
+    screen.Click(hx, hy);
+    ASSERT_EQ(popups.GetCount(), 2u);
+    CPopupWindow* historyPanel = popups.At(0);
+    EXPECT_TRUE(CMessagePanel::IsOpen(panel->GetHistoryPopup()));
+    EXPECT_TRUE(history.IsPressed());
+    // Raise the event panel again and press History once more: nothing new.
+    popups.Add(panel);
+    screen.Click(hx, hy);
+    EXPECT_EQ(popups.GetCount(), 2u);
+    EXPECT_TRUE(history.IsPressed());
+    // Once the history panel is closed, the button opens it again.
+    popups.Remove(historyPanel);
+    delete historyPanel;
+    screen.Move(hx, hy);
+    EXPECT_FALSE(history.IsPressed());
+    screen.Click(hx, hy);
+    EXPECT_EQ(popups.GetCount(), 2u);
+}
+
+TEST_F(MessagePanelsTest, ARightClickOpensTheSetupPopupAtThePoint) {
+    Route();
+    ShowGameMessage(kDeclareWar, 2, "Head;line", 5, -1);
+    CPopupWindow* panel = popups.At(0);
+    const int32_t px = panel->x + 40;
+    const int32_t py = panel->y + 30;
+    screen.PointAt(px, py);
+    CInputEvent right(EVT_MOUSERBUP, g_broadcastId, 0, 0, px, py);
+    EXPECT_EQ(screen.Send(right), DRAWABLE_TAKEN);
+    auto* setup = Top<CMessageSetupPopup>();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->x, px);
+    EXPECT_EQ(setup->y, py);
+}
+
+TEST_F(MessagePanelsTest, APausingTypePausesOnlyARunningSinglePlayerGame) {
+    CPauseControl control;
+    g_pauseControl = &control;
+    g_gameState.isGameStarted = [] { return true; };
+    struct Case {
+        bool multiplayer, pausedBefore, pauseSetting;
+        bool pausedWhileOpen, pausedAfter;
+    };
+    const Case cases[] = {
+        {false, false, true, true, false}, // pauses and resumes
+        {false, true, true, true, true},   // already paused: left alone
+        {false, false, false, false, false},
+        {true, false, true, false, false}, // never in a network game
+    };
+    for (const Case& c : cases) {
+        static bool multiplayer;
+        multiplayer = c.multiplayer;
+        g_gameState.isMultiplayerGame = [] { return multiplayer; };
+        SetSetting(kMercSend, c.pauseSetting ? kSettingBoxAndPause : kSettingBox);
+        if (c.pausedBefore)
+            control.Pause();
+        else
+            control.Unpause();
+        ShowGameMessage(kMercSend, 2, "Head;line", 3, -1);
+        EXPECT_EQ(control.IsPaused(), c.pausedWhileOpen) << &c - cases;
+        popups.DeleteAll();
+        EXPECT_EQ(control.IsPaused(), c.pausedAfter) << &c - cases;
+    }
+    g_pauseControl = nullptr;
+}
+
+TEST_F(MessagePanelsTest, SetupPopupEditsOneTypeAndCancelRestores) {
+    Route();
+    EXPECT_EQ(CMessageSetupPopup::Open(-1, {300, 200}), nullptr);
+    EXPECT_EQ(CMessageSetupPopup::Open(151, {300, 200}), nullptr);
+    EXPECT_EQ(popups.GetCount(), 0u);
+
+    MessageTypeRecord& record = *FindMessageType(kMercSend);
+    SetSetting(kMercSend, kSettingLog);
+    auto* popup = CMessageSetupPopup::Open(kMercSend, {300, 200});
+    ASSERT_NE(popup, nullptr);
+    popup->Draw(0);
+    EXPECT_EQ(popup->Radio().selectedId, static_cast<uint32_t>(kSettingLog));
+    // DEFAULT takes the factory setting at once: box and pause.
+    auto [dx, dy] = CentreOf(popup->DefaultButton());
+    screen.Click(dx, dy);
+    EXPECT_EQ(popup->Radio().selectedId, static_cast<uint32_t>(kSettingBoxAndPause));
+    EXPECT_EQ(GetMessageSetting(record), kSettingBoxAndPause);
+    // Button 1, then CANCEL: the setting the popup found.
+    auto [rx, ry] = CentreOf(*popup->RadioButton(kSettingOff));
+    screen.Click(rx, ry);
+    EXPECT_EQ(record.display, 0);
+    auto [cx, cy] = CentreOf(popup->CancelButton());
+    screen.Click(cx, cy);
+    EXPECT_EQ(popups.GetCount(), 0u);
+    EXPECT_EQ(GetMessageSetting(record), kSettingLog);
+
+    // OK keeps a change.
+    popup = CMessageSetupPopup::Open(kMercSend, {300, 200});
+    popup->Draw(0);
+    std::tie(rx, ry) = CentreOf(*popup->RadioButton(kSettingBox));
+    screen.Click(rx, ry);
+    screen.Key(kEnter);
+    EXPECT_EQ(popups.GetCount(), 0u);
+    EXPECT_EQ(GetMessageSetting(record), kSettingBox);
+
+    // An answer box has no "do not display".
+    popup = CMessageSetupPopup::Open(kPeaceOffer, {300, 200});
+    EXPECT_EQ(popup->RadioButton(kSettingOff), nullptr);
+    EXPECT_NE(popup->RadioButton(kSettingLog), nullptr);
+}
+
+TEST_F(MessagePanelsTest, ChoosingOffThenBoxKeepsTheBoxByteUntilBoxSetsIt) {
+    MessageTypeRecord& record = *FindMessageType(kDeclareWar);
+    ApplyMessageSetting(record, kSettingLog);
+    ApplyMessageSetting(record, kSettingOff);
+    EXPECT_EQ(record.box, 0);
+    EXPECT_EQ(GetMessageSetting(record), kSettingOff);
+    ApplyMessageSetting(record, kSettingBox);
+    EXPECT_EQ(record.box, 1);
+    EXPECT_EQ(record.display, 1);
+    ApplyMessageSetting(record, 9); // not a setting: nothing changes
+    EXPECT_EQ(GetMessageSetting(record), kSettingBox);
+}
+
+} // namespace
