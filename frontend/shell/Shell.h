@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DateText.h"
 #include "platform/EventPump.h"
 
 class CDate;
@@ -56,9 +57,7 @@ int MainWindowProc(const platform::WindowMessage& message);
 // was the close.
 int ShellPumpOneMessage();
 
-// "%s %d, %d": the month's name (its text key, month modulo 12), the day
-// as shown to the player plus 1, and the year.
-std::string FormatDate(const CDate& date);
+// FormatDate, the date as the player reads it, is engine/DateText.h's.
 
 // The sound effect of each slot, 0 to 62, under "sfx\wave\".
 constexpr size_t kSoundSlotCount = 63;
