@@ -187,7 +187,7 @@ const demo::DemoText kBriefingTexts[] = {
     {"SCENARIO_F1INFO", "F1 shows these goals again."},
     {"SCENARIO_DEATHMATCH_INFO1", "The first realm to hold %d provinces wins."},
     {"SCENARIO_DEATHMATCH_INFO2", "Lose your last province and your game is over."},
-    {"SCENARIOMISS_5", "The realms and their rulers:\n%s"},
+    {"SCENARIOMISS_5", "The realms and their rulers:\\n%s"},
     {"BOX_BUTTON", "Begin"},
     {"STANDARDGAME_INFO_HEADER", "The goal of this game"},
     {"STANDARDGAME_INFO_1", "The realm with the most victory points wins."},
