@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/CriticalError.h"
 #include "engine/File.h"
 #include "platform/System.h"
 
@@ -62,7 +63,7 @@ void CConfig::WriteHeader() {
 void CConfig::Load() {
     ConfigBlock block;
     if (ReadBlock(kFileName, block))
-        Accept(block);
+        Accept(block, kFileName);
     else
         SetDefaults();
 }
@@ -70,15 +71,29 @@ void CConfig::Load() {
 void CConfig::LoadFrom(const std::string& path) {
     ConfigBlock block;
     if (ReadBlock(path, block))
-        Accept(block);
+        Accept(block, path);
 }
 
-// Takes a block read from a valid file: its texts are terminated, its
-// message settings go to the table (and back), and it is written anew.
-void CConfig::Accept(const ConfigBlock& block) {
+uint32_t CConfig::HoldGameOptions() {
+    uint32_t held = 0;
+    for (const GameOptionRange& range : kGameOptionRanges)
+        if (GetWord(range.offset) > range.highest) {
+            SetWord(range.offset, range.highest);
+            ++held;
+        }
+    return held;
+}
+
+// Takes a block read from a valid file: its texts are terminated, its game
+// options held to their ranges, its message settings go to the table (and
+// back), and it is written anew.
+void CConfig::Accept(const ConfigBlock& block, const std::string& path) {
     m_block = block;
     m_block[ConfigOffset::kPlayerName + kPlayerNameSize - 1] = 0;
     m_block[ConfigOffset::kIpAddress + kIpAddressSize - 1] = 0;
+    if (const uint32_t held = HoldGameOptions())
+        AppendToLog(path + ": " + std::to_string(held) +
+                    " game option words out of range, held to their ranges");
     ApplyToMessageTable(m_block);
     StoreFromMessageTable(m_block);
     Save();

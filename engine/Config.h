@@ -38,6 +38,26 @@ inline constexpr size_t kShowHints = 612;   // the hint popup opens at a game's 
 inline constexpr size_t kHintCursor = 616;  // the number of the hint to show next
 } // namespace ConfigOffset
 
+// The game options that the front end's options box and the game read, with
+// the highest value of each (all start at 0). A game speed is an index of
+// the ticks-per-day table, 0 to 7, of which the options box offers 2 to 6.
+struct GameOptionRange {
+    size_t offset;
+    uint32_t highest;
+};
+inline constexpr GameOptionRange kGameOptionRanges[] = {
+    {ConfigOffset::kAggressiveness, 4},    {ConfigOffset::kDifficulty, 4},
+    {ConfigOffset::kGameSpeed, 7},         {ConfigOffset::kFogOfWar, 1},
+    {ConfigOffset::kRandomEvents, 1},      {ConfigOffset::kHistoricalEvents, 1},
+    {ConfigOffset::kConquerCapitals, 1},   {ConfigOffset::kMissions, 1},
+    {ConfigOffset::kBaseVictoryPoints, 1}, {ConfigOffset::kAutosave, 4},
+};
+// The game speeds of the ticks-per-day table.
+inline constexpr uint32_t kHighestGameSpeed = 7;
+// The first of the 14 option words (141 to 154) that the options travel in.
+inline constexpr size_t kFirstOptionWord = ConfigOffset::kAggressiveness;
+inline constexpr size_t kOptionWordCount = 14;
+
 constexpr size_t kPlayerNameSize = 64;
 constexpr size_t kIpAddressSize = 32;
 
@@ -65,6 +85,11 @@ public:
     // Takes the settings of another file when it is a valid settings file
     // (then applied and written to "config.ov"); otherwise nothing changes.
     void LoadFrom(const std::string& path);
+    // Holds each game option word (AI aggressiveness to base victory points
+    // and the autosave choice) to its range; answers how many were out of
+    // it. Load and LoadFrom do it to every file they take and then write one
+    // line naming the file to the log.
+    uint32_t HoldGameOptions();
 
     // Copy the text cut to fit its field (63 and 31 characters) and
     // terminated.
@@ -85,7 +110,7 @@ private:
     void WriteHeader();
     void SetText(size_t offset, size_t fieldSize, std::string_view text);
     std::string GetText(size_t offset, size_t fieldSize) const;
-    void Accept(const ConfigBlock& block);
+    void Accept(const ConfigBlock& block, const std::string& path);
 
     ConfigBlock m_block{};
 };

@@ -1040,6 +1040,14 @@ struct CountryChoicePayload {
     static constexpr PayloadFieldInfo kFields[] = {kPlayer, kCountry, kFromHost};
 };
 
+// The host's game options, the settings block's 14 option words (AI
+// aggressiveness to the last of the in-game settings) in their order.
+struct GameOptionsPayload {
+    static constexpr uint32_t kTypes[] = {EVT_APPSET_OPTIONS};
+    static constexpr PayloadArray<uint32_t, 14> kWords{"option words", 20};
+    static constexpr PayloadFieldInfo kFields[] = {kWords};
+};
+
 // A client is ready to start.
 struct BootupReadyPayload {
     static constexpr uint32_t kTypes[] = {EVT_BOOTUP_READY};

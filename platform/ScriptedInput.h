@@ -12,11 +12,12 @@
 //   losedisplay                              the display is lost, as when
 //                                            the X server goes away
 //   screenshot <file>                        the shown picture as a BMP
-//   play <file> <country> <game type>        the choice the front end's
-//                                            set-up screens make: play the
-//                                            scenario file (game path,
-//                                            without ".ovg") as the country
-//                                            number in the game type
+//   play <file> <country> <game type>        for now, the choice the
+//                                            single-player set-up makes
+//                                            (taken only while it is open):
+//                                            play the scenario file (game
+//                                            path, without ".ovg") as the
+//                                            country number in the game type
 // The events of a pass or checkpoint are posted as window messages (in the
 // script's order) when the program reaches it; the screenshots are handed
 // back to the program to write. ORVANDEL_TRACE=1 prints each checkpoint

@@ -1,14 +1,63 @@
 #include "platform/System.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/VirtualClock.h"
 
 namespace platform {
+
+bool ParseUtcTime(const std::string& text, UtcTime& out) {
+    std::istringstream in(text);
+    uint16_t* fields[8] = {&out.year, &out.month,  &out.dayOfWeek, &out.day,
+                           &out.hour, &out.minute, &out.second,    &out.milliseconds};
+    UtcTime read;
+    uint16_t* target[8] = {&read.year, &read.month,  &read.dayOfWeek, &read.day,
+                           &read.hour, &read.minute, &read.second,    &read.milliseconds};
+    for (uint16_t* field : target) {
+        long long value = -1;
+        if (!(in >> value) || value < 0 || value > 65535)
+            return false;
+        *field = static_cast<uint16_t>(value);
+    }
+    std::string rest;
+    if (in >> rest)
+        return false;
+    for (int i = 0; i < 8; ++i)
+        *fields[i] = *target[i];
+    return true;
+}
+
+UtcTime CurrentUtcTime() {
+    UtcTime time;
+    if (const char* fixed = std::getenv("ORVANDEL_UTC_TIME")) {
+        if (ParseUtcTime(fixed, time))
+            return time;
+        std::fprintf(stderr, "ORVANDEL_UTC_TIME: \"%s\" is not eight numbers 0..65535\n", fixed);
+    }
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    const auto sinceEpoch = now.time_since_epoch();
+    time.year = static_cast<uint16_t>(parts.tm_year + 1900);
+    time.month = static_cast<uint16_t>(parts.tm_mon + 1);
+    time.dayOfWeek = static_cast<uint16_t>(parts.tm_wday);
+    time.day = static_cast<uint16_t>(parts.tm_mday);
+    time.hour = static_cast<uint16_t>(parts.tm_hour);
+    time.minute = static_cast<uint16_t>(parts.tm_min);
+    time.second = static_cast<uint16_t>(parts.tm_sec);
+    time.milliseconds = static_cast<uint16_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000);
+    return time;
+}
 
 bool GetComputerName(std::string& name) {
     char buffer[256] = {};

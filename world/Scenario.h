@@ -112,6 +112,13 @@ extern std::unique_ptr<CScenario> g_scenario;
 // missions, any other value a standard game.
 extern int32_t g_gameType;
 
+// The victory settings the set-up chose beside the game type: the last
+// year of a standard game, the victory-point mark of a supremacy game and
+// the mark of a deathmatch; the end checks read these.
+extern int32_t g_victoryEndYear;
+extern int32_t g_supremacyValue;
+extern int32_t g_deathmatchValue;
+
 // 1 from the end of scenario start-up until its shutdown. Not the
 // scenario's gameStarted: that one is set only when the game-started message
 // reaches the scenario, which takes broadcast messages only once this is set.

@@ -42,9 +42,6 @@ ScenarioStepHooks g_scenarioSteps;
 
 namespace {
 
-// The end year of a standard game when the set-up chose none.
-constexpr int32_t kDefaultEndYear = 1792;
-
 void ShowLoading(int32_t percent, const char* key) {
     if (g_scenarioSteps.loadingProgress)
         g_scenarioSteps.loadingProgress(percent, key);
@@ -211,7 +208,7 @@ void CScenario::ScheduleGameEnd() {
     CDate end = GetScenarioEndDate();
     if (g_gameType != 1 && g_gameType != 2 && g_gameType != 3) {
         const int32_t year =
-            g_scenarioSteps.standardEndYear ? g_scenarioSteps.standardEndYear() : kDefaultEndYear;
+            g_scenarioSteps.standardEndYear ? g_scenarioSteps.standardEndYear() : g_victoryEndYear;
         end.year = static_cast<int16_t>(year);
     }
     PostEventAt(std::make_unique<COVSimpleEvent>(EVT_GAME_END, g_broadcastId), end);

@@ -1,14 +1,80 @@
+// The screens of the front end's states, and the game seed taken from the
+// clock.
+#include <memory>
+#include <new>
+
 #include "frontend/FrontEnd.h"
+#include "frontend/screens/FrontEndScreen.h"
+#include "frontend/screens/IntroScreen.h"
+#include "frontend/screens/MainMenuScreen.h"
+#include "frontend/screens/SinglePlayerScreen.h"
+#include "frontend/screens/StandInScreen.h"
+#include "platform/ScriptedInput.h"
+#include "platform/System.h"
 
 uint32_t g_gameSeed = 4711;
 
-// No screens exist yet: the state is noted and the front end is active.
-void CFrontEnd::SetState(int32_t state) {
-    screenState = state;
-    gameStarted = 0;
-    g_inFrontEnd = 1;
+namespace {
+
+const char* const kBgStart = "GFX\\interface\\frontend\\bg_start.bmp";
+const char* const kBgFrontEnd = "GFX\\interface\\frontend\\bg_frontend.bmp";
+const char* const kBgWinner = "GFX\\interface\\frontend\\bg_winner.bmp";
+const char* const kBgLoser = "GFX\\interface\\frontend\\bg_loser.bmp";
+
+template <class Screen, class... Args> std::unique_ptr<CFrontEndScreen> Make(Args... args) {
+    return std::unique_ptr<CFrontEndScreen>(new (std::nothrow) Screen(args...));
 }
 
-int32_t CFrontEnd::Update(int32_t) {
-    return 0;
+// The screen of a state; null for states without one. The screens of
+// states 1 to 8 and 11 that are not built yet stand in with their
+// background.
+std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
+    switch (state) {
+    case kStateMainMenu:
+        return Make<CMainMenuScreen>(kBgStart);
+    case kStateSinglePlayer:
+        return Make<CSinglePlayerScreen>(kBgFrontEnd);
+    case kStateConnection:
+    case kStateHostJoin:
+    case kStateTcpIp:
+    case kStateCredits:
+        return Make<CStandInScreen>(state, kBgStart);
+    case kStateClientLobby:
+    case kStateHostLobby:
+        return Make<CStandInScreen>(state, kBgFrontEnd);
+    case kStateVictory:
+        return Make<CStandInScreen>(state, kBgWinner);
+    case kStateDefeat:
+        return Make<CStandInScreen>(state, kBgLoser);
+    case kStateIntro:
+        return Make<CIntroScreen>();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+uint32_t SeedFromClock() {
+    const platform::UtcTime now = platform::CurrentUtcTime();
+    uint32_t seed = 1;
+    for (uint16_t field : {now.year, now.month, now.dayOfWeek, now.day, now.hour, now.minute,
+                           now.second, now.milliseconds})
+        seed *= field;
+    return seed;
+}
+
+CFrontEndScreen* CFrontEnd::SetState(int32_t state) {
+    if (state == kStateMainMenu) {
+        stackDepth = 0;
+        gameStarted = 0;
+    }
+    if (state == kStateSinglePlayer || state == kStateHostLobby)
+        g_gameSeed = SeedFromClock();
+    screen = MakeScreen(state);
+    if (!screen)
+        return nullptr;
+    g_inFrontEnd = 1;
+    platform::Trace("front end state " + std::to_string(state));
+    return screen.get();
 }

@@ -114,18 +114,22 @@ void StartChosenGame() {
     g_scenario->gameEnded = 0;
 }
 
-// The headless driver's script may make the choice of the set-up screens:
-// the file, the player's country and the game type; the front end then
-// hands over to the game.
+// Until the single-player set-up screen makes its own choice, the headless
+// driver's script may make it while that screen is open: the file, the
+// player's country and the game type; the controller then hands over to the
+// game as for the screen's START.
 void TakeScriptChoice(uint32_t pass) {
     platform::PlayChoice choice;
     if (!g_frontEnd || !platform::ScriptPlayChoice(pass, choice))
         return;
-    g_frontEnd->chosenFile = choice.file;
+    if (g_frontEnd->GetScreenState() != kStateSinglePlayer) {
+        platform::Trace("play ignored: the single-player set-up is not open");
+        return;
+    }
     g_countryController.fill(0);
     g_countryController[static_cast<size_t>(choice.country)] = 1;
     g_gameType = choice.gameType;
-    g_inFrontEnd = 0;
+    g_frontEnd->ChooseGame(choice.file);
 }
 
 void TakeScriptScreenshots(uint32_t pass) {
@@ -191,6 +195,10 @@ void RunMainLoop() {
             if (!g_waitingPicture)
                 RunFrontEndFrame();
             g_shell.gameStarted = 0;
+        } else if (g_frontEnd && !g_frontEnd->gameStarted && !g_shell.gameStarted) {
+            // The front end left without a game chosen (a state with no
+            // screen): back to the main menu.
+            g_frontEnd->SetState(kStateMainMenu);
         } else if (!g_shell.gameStarted) {
             StartChosenGame();
             RunGameFrame();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace {
@@ -12,7 +13,9 @@ using e2e::ProgramRun;
 
 TEST(ProgramGameStart, TheDemoScenarioStartsRunsAndShutsDownClean) {
     ProgramRun run;
-    ASSERT_EQ(run.Run({"3 play scenarios\\amber_coast 1 0", "12 close"}), 0) << run.Stderr();
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", 1);
+    walk.lines.push_back(std::to_string(walk.gamePass + 8) + " close");
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     const std::vector<std::string> lines = run.Lines();
     auto at = [&lines](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();
@@ -39,7 +42,9 @@ namespace {
 // the human (Castile) and every other one by the computer.
 TEST(ProgramGameStart, TheKnownWorldStartsAndShutsDownClean) {
     e2e::ProgramRun run;
-    ASSERT_EQ(run.Run({"3 play scenarios\\world_1492 8 0", "12 close"}), 0) << run.Stderr();
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", 8);
+    walk.lines.push_back(std::to_string(walk.gamePass + 8) + " close");
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_GE(run.IndexOf("scenario started scenarios\\world_1492.ovg running"), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
     EXPECT_LT(run.IndexOf("scenario shut down, ids left 0, treaties 0"),

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace {
@@ -20,10 +21,11 @@ constexpr int kShrink = 8;
 
 TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     e2e::ProgramRun run;
-    ASSERT_EQ(run.Run({"3 play scenarios\\world_1492 8 0", "INIT_SCRIPT screenshot loading.bmp",
-                       "40 screenshot map.bmp", "41 close"}),
-              0)
-        << run.Stderr();
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", 8);
+    walk.lines.push_back("INIT_SCRIPT screenshot loading.bmp");
+    walk.lines.push_back(std::to_string(walk.gamePass + 37) + " screenshot map.bmp");
+    walk.lines.push_back(std::to_string(walk.gamePass + 38) + " close");
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     ASSERT_GE(run.IndexOf("scenario started scenarios\\world_1492.ovg running"), 0) << run.Stderr();
     const e2e::Picture shot = e2e::ReadPicture(run.PathOf("map.bmp").string());
     ASSERT_EQ(shot.width, 800) << run.Stderr();

@@ -163,14 +163,15 @@ TEST(ProgramStartup, CloseDuringTheFirstMovieSkipsTheSecond) {
 TEST(ProgramStartup, ActivationWhileFilesAreReadWaitsForTheMainLoop) {
     ProgramRun run;
     // Each activation resets the display mode, which reads files. The main
-    // loop takes the first; the two that the file layer's pump meets while
-    // the mode is reset wait for the next pass instead of nesting.
+    // menu reads its pictures as the last stage ends, so the file layer's
+    // pump meets all three there: they wait for the main loop instead of
+    // nesting, which takes the last state once.
     ASSERT_EQ(run.Run({"INIT_GLOBALS activate 1", "INIT_GLOBALS activate 0",
                        "INIT_GLOBALS activate 1", "3 close"}),
               0)
         << run.Stderr();
     ExpectInOrder(run, {"checkpoint INIT_GLOBALS", "message activate 0 kept for the main loop",
-                        "message activate 1 kept for the main loop", "message activate 1 taken",
+                        "message activate 1 kept for the main loop", "front end state 0",
                         "message activate 1 taken", "shutdown done"});
 }
 
@@ -217,8 +218,7 @@ TEST(ProgramStartup, LoadingScreenShowsEachStageWithItsProgress) {
             worst = std::max(worst, std::abs(int(strip.rgb[i]) - int(expected.rgb[i])));
         EXPECT_LE(worst, 8);
     }
-    // The main loop keeps the last picture while the front end is empty;
-    // only the pointer (top left) is drawn on it now.
+    // The main menu covers the last stage's picture in the main loop.
     const e2e::Picture last = e2e::ReadPicture(run.PathOf("loop.bmp"));
     const e2e::Picture globals = e2e::ReadPicture(run.PathOf("INIT_GLOBALS.bmp"));
     ASSERT_EQ(last.rgb.size(), globals.rgb.size());
@@ -228,7 +228,7 @@ TEST(ProgramStartup, LoadingScreenShowsEachStageWithItsProgress) {
             if ((x >= 32 || y >= 32) &&
                 !std::equal(last.At(x, y), last.At(x, y) + 3, globals.At(x, y)))
                 ++differing;
-    EXPECT_EQ(differing, 0);
+    EXPECT_GT(differing, 800 * 600 / 2);
 }
 
 } // namespace

@@ -261,6 +261,46 @@ TEST_F(ConfigTest, SaveAsWritesTheBlockElsewhere) {
     EXPECT_EQ(copy, BlockBytes(config));
 }
 
+// Option words that no row and no table can show (from an old or edited
+// file) are held to their ranges when a file is taken, with one log line;
+// the words in range and the other settings stay as the file has them.
+TEST_F(ConfigTest, TakenFilesHoldTheGameOptionsToTheirRanges) {
+    std::string bytes = ValidFile();
+    PutWord(bytes, ConfigOffset::kGameSpeed, 9);
+    PutWord(bytes, ConfigOffset::kDifficulty, 0xFFFFFFFB); // -5
+    PutWord(bytes, ConfigOffset::kAutosave, 5);
+    PutWord(bytes, ConfigOffset::kFogOfWar, 0);
+    for (const char* file : {"config.ov", "scenarios\\options.cfg"}) {
+        std::filesystem::remove(m_dir.Path() / "log.txt");
+        m_dir.WriteFile(file == std::string("config.ov") ? "config.ov" : "scenarios/options.cfg",
+                        bytes);
+        CConfig config;
+        config.FillDefaults();
+        if (file == std::string("config.ov"))
+            config.Load();
+        else
+            config.LoadFrom(file);
+        EXPECT_EQ(config.GetWord(ConfigOffset::kGameSpeed), 7u) << file;
+        EXPECT_EQ(config.GetWord(ConfigOffset::kDifficulty), 4u) << file;
+        EXPECT_EQ(config.GetWord(ConfigOffset::kAutosave), 4u) << file;
+        EXPECT_EQ(config.GetWord(ConfigOffset::kFogOfWar), 0u) << file;
+        EXPECT_EQ(config.GetWord(ConfigOffset::kSoundVolume), 77u) << file;
+        EXPECT_EQ(WordAt(m_dir.ReadFile("config.ov"), ConfigOffset::kGameSpeed), 7u) << file;
+        EXPECT_EQ(m_dir.ReadFile("log.txt"),
+                  std::string(file) + ": 3 game option words out of range, held to their ranges\n");
+    }
+
+    // A file in range writes no line; a speed of 0 or 1 is a speed of the game.
+    std::filesystem::remove(m_dir.Path() / "log.txt");
+    std::string slow = ValidFile();
+    PutWord(slow, ConfigOffset::kGameSpeed, 0);
+    m_dir.WriteFile("config.ov", slow);
+    CConfig config;
+    config.Load();
+    EXPECT_EQ(config.GetWord(ConfigOffset::kGameSpeed), 0u);
+    EXPECT_EQ(m_dir.ReadFile("log.txt"), "");
+}
+
 TEST_F(ConfigTest, WordsAreLittleEndianAndBoundsChecked) {
     CConfig config;
     config.SetWord(600, 0x01020304);

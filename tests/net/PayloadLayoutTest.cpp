@@ -102,6 +102,7 @@ std::vector<Layout> AllLayouts() {
         OfData<SiegeResultPayload>("SiegeResultPayload"),
         OfData<CreateFortressUnitPayload>("CreateFortressUnitPayload"),
         OfData<CountryChoicePayload>("CountryChoicePayload"),
+        OfData<GameOptionsPayload>("GameOptionsPayload"),
         OfData<BootupReadyPayload>("BootupReadyPayload"),
         OfData<PlayerStartPayload>("PlayerStartPayload"),
         OfData<LeaderArrivalPayload>("LeaderArrivalPayload"),

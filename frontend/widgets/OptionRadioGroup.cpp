@@ -1,0 +1,76 @@
+#include "frontend/widgets/OptionRadioGroup.h"
+
+#include <algorithm>
+
+#include "engine/Display.h"
+#include "engine/Font.h"
+#include "engine/TextDatabase.h"
+#include "net/Session.h"
+#include "ui/widgets/RadioGroup.h"
+#include "ui/widgets/WidgetEvents.h"
+
+COptionRadioGroup::COptionRadioGroup(CFont* fontValue, std::string_view label, int32_t currentValue,
+                                     int32_t valueCount, std::vector<std::string> valueKeys,
+                                     int32_t rowId)
+    : CLabelledControl(fontValue, label, " ", rowId), m_group(std::make_unique<CRadioGroup>()),
+      m_valueKeys(std::move(valueKeys)) {
+    m_valueCount = std::clamp(valueCount, 1, kMaxValues);
+    m_valueKeys.resize(static_cast<size_t>(m_valueCount));
+    m_group->SetDestination(g_screen.get());
+    for (int32_t i = 0; i < m_valueCount; ++i) {
+        CRadioButton* button = m_group->AddButton(kButtonPicture, i);
+        button->homeX = kButtonX;
+        button->homeY = kFirstButtonY + kButtonStep * i;
+        button->SetPosition(button->homeX, button->homeY);
+        m_buttons.push_back(button);
+    }
+    m_group->Select(static_cast<uint32_t>(std::clamp(currentValue, 0, m_valueCount - 1)));
+}
+
+COptionRadioGroup::~COptionRadioGroup() = default;
+
+int32_t COptionRadioGroup::GetValue() const {
+    return static_cast<int32_t>(m_group->selectedId);
+}
+
+const std::string& COptionRadioGroup::GetValueKey(int32_t index) const {
+    static const std::string kNone;
+    return index >= 0 && index < m_valueCount ? m_valueKeys[static_cast<size_t>(index)] : kNone;
+}
+
+void COptionRadioGroup::DisableButtons() {
+    for (CRadioButton* button : m_buttons) {
+        if (button->IsPressed() && static_cast<uint32_t>(button->commandId) != m_group->selectedId)
+            button->Release();
+        button->disabled = 1;
+        button->ShowDisabled();
+    }
+}
+
+int COptionRadioGroup::HandleEvent(COVEvent& event) {
+    CLabelledControl::HandleEvent(event);
+    if (!selected)
+        return DRAWABLE_NOT_TAKEN;
+    if (!IsHost() || !enabled)
+        DisableButtons();
+    return m_group->HandleEvent(event);
+}
+
+void COptionRadioGroup::Draw(int32_t /*param*/) {
+    DrawLabel();
+    CFont* valueFont = g_fonts.Get(kValueFont);
+    if (!valueFont || !destination)
+        return;
+    const uint16_t white = RgbToPixel(255, 255, 255);
+    valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(GetValue())), x + kValueOffset, y,
+                            destination, white);
+    if (!selected)
+        return;
+    m_group->Draw(0);
+    const uint16_t grey = RgbToPixel(128, 128, 128);
+    for (CRadioButton* button : m_buttons) {
+        const int32_t value = button->commandId;
+        valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(value)), button->x + 22,
+                                button->y + 2, destination, value == GetValue() ? white : grey);
+    }
+}

@@ -1,0 +1,248 @@
+// The front-end controller with its main menu, stand-ins and intro replay,
+// driven through the screen harness: the shortcuts and where they lead,
+// the swallowed first messages, Escape, F4, the way back, the states that
+// build nothing, the seed from a fixed clock, the hand-over to a game and
+// the main menu as a picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/DirectSound.h"
+#include "engine/Display.h"
+#include "engine/GameTimer.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/screens/FrontEndScreen.h"
+#include "frontend/screens/MainMenuScreen.h"
+#include "platform/EventPump.h"
+#include "platform/System.h"
+#include "tests/ui/ScreenHarness.h"
+#include "ui/widgets/Button.h"
+#include "world/DataChecksum.h"
+
+namespace {
+
+constexpr uint32_t kEscape = 14;
+constexpr uint32_t kF4 = 252;
+
+bool QuitWasPosted() {
+    platform::WindowMessage message;
+    bool quit = false;
+    while (platform::PollWindowMessage(message))
+        quit = quit || message.type == platform::MessageType::Quit;
+    return quit;
+}
+
+class FrontEndControllerTest : public ::testing::Test {
+protected:
+    FrontEndControllerTest() {
+        platform::ClearWindowMessages();
+        screen.SetTarget([this](COVEvent& event) { return frontEnd.HandleMessage(event); });
+        g_frontEnd = &frontEnd;
+    }
+    ~FrontEndControllerTest() override {
+        g_frontEnd = nullptr;
+        g_inFrontEnd = 0;
+        platform::ClearWindowMessages();
+    }
+    // The intro stops the game timer and starts a running one: the
+    // harness's timer, stepped by hand, comes back.
+    static void RestoreHandSteppedTimer() {
+        StopGameTimer();
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+    }
+    // The first five messages of a new screen are swallowed.
+    void Settle() {
+        for (int i = 0; i < 5; ++i)
+            screen.Frame();
+    }
+    uitest::ScreenHarness screen;
+    CFrontEnd frontEnd;
+};
+
+TEST_F(FrontEndControllerTest, ShortcutsLeadToTheirStates) {
+    const struct {
+        uint32_t key;
+        int32_t state;
+    } cases[] = {{'s', 1}, {'m', 2}, {'c', 11}, {'i', 10}};
+    for (const auto& c : cases) {
+        ASSERT_NE(frontEnd.SetState(kStateMainMenu), nullptr);
+        EXPECT_EQ(g_inFrontEnd, 1);
+        Settle();
+        EXPECT_EQ(screen.Type(c.key), kScreenHandled) << c.key;
+        EXPECT_EQ(frontEnd.GetScreenState(), c.state) << c.key;
+        EXPECT_EQ(frontEnd.StackDepth(), 1u) << c.key;
+        EXPECT_EQ(frontEnd.StackEntry(0), kStateMainMenu) << c.key;
+        if (c.state == kStateIntro) {
+            InitDisplayMode(); // the movie's mode back for the next case
+            RestoreHandSteppedTimer();
+        }
+        EXPECT_FALSE(QuitWasPosted()) << c.key;
+    }
+}
+
+TEST_F(FrontEndControllerTest, FirstFiveMessagesAfterOpeningDoNothing) {
+    frontEnd.SetState(kStateMainMenu);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(screen.Type('s'), kScreenHandled);
+        EXPECT_EQ(frontEnd.GetScreenState(), kStateMainMenu) << i;
+    }
+    screen.Type('s');
+    EXPECT_EQ(frontEnd.GetScreenState(), kStateSinglePlayer);
+    // The click that opened the stand-in does not leave it.
+    for (int i = 0; i < 2; ++i)
+        screen.Click(400, 300);
+    EXPECT_EQ(frontEnd.GetScreenState(), kStateSinglePlayer);
+}
+
+TEST_F(FrontEndControllerTest, EscapeInTheMainMenuClosesTheWindow) {
+    frontEnd.SetState(kStateMainMenu);
+    Settle();
+    screen.Key(kEscape);
+    EXPECT_TRUE(QuitWasPosted());
+    EXPECT_EQ(frontEnd.GetScreenState(), kStateMainMenu);
+}
+
+TEST_F(FrontEndControllerTest, BackFromStandInsAndEndScreensReachesTheMainMenu) {
+    // Opened from the main menu: back to it, by Escape or a click.
+    for (uint32_t leave : {0u, 1u}) {
+        frontEnd.SetState(kStateMainMenu);
+        Settle();
+        screen.Type('c');
+        ASSERT_EQ(frontEnd.GetScreenState(), kStateCredits);
+        Settle();
+        if (leave == 0)
+            screen.Key(kEscape);
+        else
+            screen.Click(100, 100);
+        EXPECT_EQ(frontEnd.GetScreenState(), kStateMainMenu) << leave;
+        EXPECT_EQ(frontEnd.StackDepth(), 0u);
+    }
+    // The end screens go forward to the main menu; a stand-in opened with
+    // nothing to go back to goes to the main menu too.
+    for (int32_t state : {kStateVictory, kStateDefeat, kStateConnection, kStateHostLobby}) {
+        frontEnd.ChooseGame("scenarios\\x"); // drops the screen, as a game does
+        ASSERT_NE(frontEnd.SetState(state), nullptr) << state;
+        Settle();
+        screen.Key(kEscape);
+        EXPECT_EQ(frontEnd.GetScreenState(), kStateMainMenu) << state;
+        EXPECT_EQ(frontEnd.StackDepth(), 0u) << state;
+        EXPECT_EQ(frontEnd.gameStarted, 0) << state;
+    }
+}
+
+TEST_F(FrontEndControllerTest, StatesWithoutAScreenBuildNothing) {
+    for (int32_t state : {9, 12, 13, 40, -1}) {
+        g_inFrontEnd = 0;
+        EXPECT_EQ(frontEnd.SetState(state), nullptr) << state;
+        EXPECT_FALSE(frontEnd.HasScreen());
+        EXPECT_EQ(g_inFrontEnd, 0);
+        EXPECT_EQ(screen.Click(400, 350), kScreenNotHandled);
+        EXPECT_EQ(frontEnd.Update(0), 0);
+    }
+}
+
+TEST_F(FrontEndControllerTest, F4WritesTheNextFreeScreenshotUnseenByTheScreen) {
+    frontEnd.SetState(kStateMainMenu);
+    test::ScopedGameDir folder;
+    folder.WriteFile("ScreenSave0.bmp", "taken");
+    screen.WatchFolder(folder.Path());
+    const uint32_t countdown = frontEnd.GetScreen()->messageCountdown;
+    EXPECT_EQ(screen.Key(kF4), kScreenHandled);
+    EXPECT_EQ(frontEnd.GetScreen()->messageCountdown, countdown);
+    EXPECT_EQ(screen.FilesWritten(), std::vector<std::string>{"ScreenSave1.bmp"});
+    EXPECT_EQ(folder.ReadFile("ScreenSave0.bmp"), "taken");
+}
+
+TEST_F(FrontEndControllerTest, SeedComesFromTheFixedClock) {
+    setenv("ORVANDEL_UTC_TIME", "2026 12 5 11 19 30 12 345", 1);
+    g_gameSeed = 4711;
+    frontEnd.SetState(kStateSinglePlayer);
+    EXPECT_EQ(g_gameSeed, 2026u * 12 * 5 * 11 * 19 * 30 * 12 * 345);
+    frontEnd.ChooseGame("scenarios\\amber_coast");
+    EXPECT_EQ(frontEnd.chosenFile, "scenarios\\amber_coast");
+    EXPECT_EQ(frontEnd.gameStarted, 1);
+    EXPECT_EQ(g_inFrontEnd, 0);
+    EXPECT_FALSE(frontEnd.HasScreen());
+
+    // A field of 0 makes the seed 0; the main menu takes none.
+    setenv("ORVANDEL_UTC_TIME", "2026 12 5 11 19 30 12 0", 1);
+    frontEnd.SetState(kStateMainMenu);
+    EXPECT_EQ(frontEnd.gameStarted, 0);
+    EXPECT_NE(g_gameSeed, 0u);
+    frontEnd.ChooseGame("");
+    frontEnd.SetState(kStateHostLobby);
+    EXPECT_EQ(g_gameSeed, 0u);
+    unsetenv("ORVANDEL_UTC_TIME");
+
+    // A name longer than the controller keeps is cut.
+    frontEnd.ChooseGame(std::string(400, 'a'));
+    EXPECT_EQ(frontEnd.chosenFile.size(), CFrontEnd::kChosenFileSize - 1);
+}
+
+TEST(UtcTimeTest, OnlyEightNumbersInRangeAreRead) {
+    platform::UtcTime time;
+    EXPECT_TRUE(platform::ParseUtcTime("1 2 3 4 5 6 7 65535", time));
+    EXPECT_EQ(time.year, 1);
+    EXPECT_EQ(time.milliseconds, 65535);
+    for (const char* bad : {"", "1 2 3 4 5 6 7", "1 2 3 4 5 6 7 8 9", "1 2 3 4 5 6 7 65536",
+                            "1 2 3 4 5 6 7 -1", "1 2 3 4 5 6 7 x"}) {
+        platform::UtcTime untouched;
+        untouched.year = 99;
+        EXPECT_FALSE(platform::ParseUtcTime(bad, untouched)) << bad;
+        EXPECT_EQ(untouched.year, 99) << bad;
+    }
+    setenv("ORVANDEL_UTC_TIME", "not a time", 1);
+    EXPECT_GE(platform::CurrentUtcTime().year, 2020); // the clock instead
+    unsetenv("ORVANDEL_UTC_TIME");
+}
+
+TEST_F(FrontEndControllerTest, IntroReplayReturnsWithTheGameModeAndSound) {
+    CDirectSound* const sound = g_sound;
+    frontEnd.SetState(kStateMainMenu);
+    Settle();
+    screen.Type('i');
+    ASSERT_EQ(frontEnd.GetScreenState(), kStateIntro);
+    EXPECT_EQ(g_screen->width, 640);
+    // The intro leaves on its first message, the movie played.
+    screen.Frame();
+    RestoreHandSteppedTimer();
+    EXPECT_EQ(frontEnd.GetScreenState(), kStateMainMenu);
+    EXPECT_EQ(frontEnd.StackDepth(), 0u);
+    EXPECT_EQ(g_screen->width, 800);
+    EXPECT_EQ(g_screen->height, 600);
+    ASSERT_EQ(g_sound, sound);
+    screen.ClearSounds();
+    g_sound->PlaySound(3, 0, 0, 0);
+    EXPECT_EQ(screen.Sounds(), std::vector<uint32_t>{3});
+}
+
+TEST_F(FrontEndControllerTest, MainMenuPicture) {
+    g_versionRecord.text = {};
+    const std::string version = "VO 1.07";
+    std::copy(version.begin(), version.end(), g_versionRecord.text.begin());
+    CFrontEndScreen* menu = frontEnd.SetState(kStateMainMenu);
+    ASSERT_NE(menu, nullptr);
+    auto* mainMenu = static_cast<CMainMenuScreen*>(menu);
+    for (size_t i = 0; i < CMainMenuScreen::kButtonCount; ++i) {
+        const SpritePoint at = mainMenu->Button(i)->GetPosition();
+        EXPECT_EQ(at.y, 340 + 40 * static_cast<int32_t>(i));
+        EXPECT_EQ(at.x + mainMenu->Button(i)->GetWidth() / 2, 400);
+    }
+    frontEnd.Update(0);
+    screen.CheckGolden("main_menu_buttons", 240, 330, 560, 550);
+    screen.CheckGolden("main_menu_version", 0, 0, 64, 16);
+}
+
+TEST_F(FrontEndControllerTest, MissingPicturesLeaveAWorkingMenu) {
+    test::ScopedGameDir empty; // no pictures at all (the fonts are loaded)
+    screen.Fill(0x0841);
+    ASSERT_NE(frontEnd.SetState(kStateMainMenu), nullptr);
+    frontEnd.Update(0);
+    Settle();
+    screen.Type('c');
+    EXPECT_EQ(frontEnd.GetScreenState(), kStateCredits);
+}
+
+} // namespace

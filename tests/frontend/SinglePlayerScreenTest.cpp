@@ -1,0 +1,389 @@
+// The single-player set-up screen in the demo world through the screen
+// harness: the file lists, choosing a file (header, shields, player names,
+// the option file), the nation, the victory panel's outcomes, the options
+// log, START with and without a nation and with a file gone, BACK, and
+// golden crops of the screen in its states.
+#include "frontend/screens/SinglePlayerScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/Country.h"
+#include "country/CountryTags.h"
+#include "data/Keywords.h"
+#include "data/ScenarioHeader.h"
+#include "engine/Config.h"
+#include "engine/Display.h"
+#include "engine/Format.h"
+#include "engine/TextDatabase.h"
+#include "frontend/screens/FrontEndShadows.h"
+#include "frontend/screens/ScenarioInfoPanel.h"
+#include "frontend/screens/ShieldSelector.h"
+#include "frontend/widgets/CountryShieldButton.h"
+#include "frontend/widgets/FileList.h"
+#include "frontend/widgets/LabelledControl.h"
+#include "net/EventTypes.h"
+#include "tests/frontend/SetupTestGame.h"
+#include "tests/ui/ScreenHarness.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/EditField.h"
+#include "ui/widgets/TextArea.h"
+#include "ui/widgets/TextItem.h"
+#include "world/Scenario.h"
+
+namespace {
+
+using setuptest::Header;
+using setuptest::SetupGame;
+
+std::vector<std::string> Labels(const CTextArea& list) {
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < list.GetLineCount(); ++i)
+        if (auto* entry = dynamic_cast<const CLabelledControl*>(list.GetLine(i)))
+            labels.push_back(entry->GetLabel());
+    std::sort(labels.begin(), labels.end());
+    return labels;
+}
+
+std::vector<std::string> LogLines(const CTextArea& log) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < log.GetLineCount(); ++i)
+        if (auto* label = dynamic_cast<const CTextLabel*>(log.GetLine(i)))
+            lines.push_back(label->GetFullText());
+    return lines;
+}
+
+class SinglePlayerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildKeywordIndex();
+        g_config = std::make_unique<CConfig>();
+        g_config->FillDefaults();
+        g_config->SetPlayerName("Player");
+        g_gameType = 0;
+        g_victoryEndYear = 1792;
+        g_supremacyValue = 500;
+        g_deathmatchValue = 50;
+        g_scenarioInfo.reset();
+        g_countryController.fill(0);
+    }
+    void TearDown() override {
+        screen.reset();
+        FreeFrontEndShadows(); // loaded by the screen in this harness's display
+        g_scenarioInfo.reset();
+        g_config.reset();
+        g_gameType = 0;
+    }
+    void Make() {
+        screen = std::make_unique<CSinglePlayerScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
+        screen->messageCountdown = 0;
+        harness.SetTarget([this](COVEvent& event) { return screen->HandleMessage(event); });
+        screen->Update(0);
+    }
+    // Clicks the entry of the list with the label.
+    int ChooseEntry(CFileList& list, const std::string& label) {
+        screen->Update(0);
+        for (size_t i = 0; i < list.GetLineCount(); ++i)
+            if (auto* entry = dynamic_cast<CLabelledControl*>(list.GetLine(i));
+                entry && entry->GetLabel() == label)
+                return harness.Click(entry->x + 3, entry->y + 3);
+        ADD_FAILURE() << "no entry " << label;
+        return -1;
+    }
+    int ClickButton(size_t index) {
+        CButton& button = screen->Button(index);
+        return harness.Click(button.x + 10, button.y + 10);
+    }
+    int ClickShield(int32_t index) {
+        CCountryShieldButton* shield = screen->Selector()->Shield(index);
+        return harness.Click(shield->x + 24, shield->y + 28);
+    }
+
+    uitest::ScreenHarness harness;
+    std::unique_ptr<SetupGame> game;
+    std::unique_ptr<CSinglePlayerScreen> screen;
+};
+
+TEST(PlayerNameEntry, SplitsOnlyAWholeEntry) {
+    struct Case {
+        const char* entry;
+        bool split;
+        const char* country;
+        const char* player;
+    };
+    const Case cases[] = {
+        {"Avaris : Player", true, "Avaris", "Player"},
+        {"Avaris : ", true, "Avaris", ""},
+        {"Avaris : Two Words", true, "Avaris", "Two Words"},
+        {"Avaris", false, "", ""},
+        {"Avaris ", false, "", ""},
+        {"Avaris :", false, "", ""},
+        {"Avaris:Player", false, "", ""},
+        {"", false, "", ""},
+        {" : x", true, "", "x"},
+    };
+    for (const Case& c : cases) {
+        std::string country;
+        std::string player;
+        EXPECT_EQ(SplitPlayerNameEntry(c.entry, country, player), c.split) << c.entry;
+        if (c.split) {
+            EXPECT_EQ(country, c.country) << c.entry;
+            EXPECT_EQ(player, c.player) << c.entry;
+        }
+    }
+}
+
+TEST_F(SinglePlayerScreenTest, ListsShowBaseNamesOfBothFolders) {
+    game = std::make_unique<SetupGame>();
+    game->Write("scenarios/alpha.ovg", Header("", {"ENG"}));
+    game->Write("scenarios/my.save.ovg", Header("", {"ENG"}));
+    game->Write("scenarios/UPPER.OVG", Header("", {"ENG"}));
+    game->Write("scenarios/notes.txt", "x");
+    game->Write("scenarios/folder.ovg/inside.ovg", Header("", {"ENG"}));
+    game->Write("scenarios/save games/later.ovg", Header("    saved = yes\n", {"ENG"}));
+    Make();
+    EXPECT_EQ(Labels(screen->ScenarioList()),
+              (std::vector<std::string>{"UPPER", "alpha", "my.save"}));
+    EXPECT_EQ(Labels(screen->SavedGameList()), (std::vector<std::string>{"later"}));
+    // "my.save" starts "my.save.ovg".
+    EXPECT_EQ(ChooseEntry(screen->ScenarioList(), "my.save"), 3);
+    EXPECT_EQ(screen->GetChosenFile(), "scenarios\\my.save");
+    ASSERT_NE(screen->Selector(), nullptr);
+    EXPECT_EQ(screen->Selector()->shieldCount, 1);
+}
+
+TEST_F(SinglePlayerScreenTest, EmptyOrMissingFoldersGiveEmptyLists) {
+    game = std::make_unique<SetupGame>();
+    game->Remove("scenarios/save games");
+    Make();
+    EXPECT_EQ(screen->ScenarioList().GetLineCount(), 0u);
+    EXPECT_EQ(screen->SavedGameList().GetLineCount(), 0u);
+    // Without a file START and VICTORY take no click.
+    EXPECT_NE(ClickButton(CSinglePlayerScreen::kStart), 1);
+    ClickButton(CSinglePlayerScreen::kVictory);
+    EXPECT_FALSE(screen->VictoryOpen());
+}
+
+TEST_F(SinglePlayerScreenTest, MakingTheScreenPostsAMouseMove) {
+    game = std::make_unique<SetupGame>();
+    Make();
+    const std::vector<uitest::RecordedMessage> posted = harness.Posted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.front().type, 13u);
+}
+
+TEST_F(SinglePlayerScreenTest, ChoosingAFileReadsItsHeaderAndLogsItsPlayers) {
+    game = std::make_unique<SetupGame>();
+    game->Write("scenarios/two.ovg", Header("    gametype = 2\n", {"ENG", "FRA"},
+                                            "        playername = \"Somewhere : Someone\"\n"));
+    Make();
+    EXPECT_EQ(ChooseEntry(screen->ScenarioList(), "two"), 3);
+    ASSERT_NE(screen->Selector(), nullptr);
+    EXPECT_EQ(screen->Selector()->shieldCount, 2);
+    EXPECT_EQ(screen->ChosenNation(), -1);
+    EXPECT_EQ(screen->victoryType, 2);
+    EXPECT_EQ(screen->victoryValues, (CVictoryConditionPanel::Values{1792, 500, 50}));
+    const std::vector<std::string> lines = LogLines(screen->LogArea());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Somewhere : Someone", "Somewhere : Someone"}));
+    auto* line = dynamic_cast<CTextLabel*>(screen->LogArea().GetLine(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->colour, CGraphicsBase::RgbToPixel(0, 255, 0));
+    EXPECT_TRUE(screen->Button(CSinglePlayerScreen::kStart).disabled);
+    EXPECT_TRUE(screen->Button(CSinglePlayerScreen::kVictory).disabled);
+}
+
+TEST_F(SinglePlayerScreenTest, StartWaitsForANationAndHandsItOn) {
+    game = std::make_unique<SetupGame>();
+    game->Write("scenarios/two.ovg", Header("", {"ENG", "FRA"}));
+    Make();
+    ChooseEntry(screen->ScenarioList(), "two");
+    EXPECT_NE(ClickButton(CSinglePlayerScreen::kStart), 1);
+    EXPECT_EQ(ClickShield(1), 3);
+    EXPECT_EQ(screen->ChosenNation(), 1);
+    ASSERT_NE(screen->InfoPanel(), nullptr);
+    harness.Move(5, 5);
+    EXPECT_FALSE(screen->Button(CSinglePlayerScreen::kStart).disabled);
+    g_victoryEndYear = 1111;
+    EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 1);
+    EXPECT_EQ(screen->forward, 1);
+    EXPECT_EQ(screen->GetNextState(), 12);
+    EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("FRA"))], 1u);
+    EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
+    EXPECT_TRUE(harness.Sent().empty());
+    // The game gets the file's end year though the panel was never opened.
+    EXPECT_EQ(g_victoryEndYear, 1792);
+    EXPECT_EQ(g_gameType, 0);
+}
+
+TEST_F(SinglePlayerScreenTest, AFileGoneBeforeStartShowsNoFileAndStays) {
+    game = std::make_unique<SetupGame>();
+    game->Write("scenarios/two.ovg", Header("", {"ENG", "FRA"}));
+    Make();
+    ChooseEntry(screen->ScenarioList(), "two");
+    ClickShield(0);
+    harness.Move(5, 5);
+    game->Remove("scenarios/two.ovg");
+    test::BoxRecorder boxes;
+    EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 3);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(screen->ShowsMissingFile());
+    EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
+    screen->Update(0);
+}
+
+TEST_F(SinglePlayerScreenTest, BackGoesBack) {
+    game = std::make_unique<SetupGame>();
+    Make();
+    EXPECT_EQ(ClickButton(CSinglePlayerScreen::kBack), 1);
+    EXPECT_EQ(screen->forward, 0);
+}
+
+TEST_F(SinglePlayerScreenTest, ASavedGameOfThePlayerPreselectsItsNation) {
+    game = std::make_unique<SetupGame>();
+    const std::string eng = GetCountryDisplayName(static_cast<uint32_t>(FindCountryByTag("ENG")));
+    std::string text = Header("    saved = yes\n", {"ENG", "FRA", "SPA"});
+    // The second nation is the player's.
+    const size_t fra = text.find("    FRA = {\n") + 12;
+    text.insert(fra, "        playername = \"" +
+                         GetCountryDisplayName(static_cast<uint32_t>(FindCountryByTag("FRA"))) +
+                         " : Player\"\n");
+    const size_t at = text.find("    ENG = {\n") + 12;
+    text.insert(at, "        playername = \"" + eng + " : Somebody\"\n");
+    game->Write("scenarios/save games/mine.ovg", text);
+    Make();
+    ChooseEntry(screen->SavedGameList(), "mine");
+    EXPECT_EQ(screen->ChosenNation(), 1);
+    ASSERT_NE(screen->InfoPanel(), nullptr);
+    CShieldSelector& selector = *screen->Selector();
+    EXPECT_EQ(selector.selected, 1);
+    EXPECT_TRUE(selector.Shield(0)->taken);
+    EXPECT_FALSE(selector.Shield(1)->taken);
+    EXPECT_TRUE(selector.Shield(2)->taken);
+    // A taken shield does not take the choice.
+    ClickShield(2);
+    EXPECT_EQ(screen->ChosenNation(), 1);
+}
+
+TEST_F(SinglePlayerScreenTest, TheDemoSavedGameNamesTheDefaultPlayer) {
+    game = std::make_unique<SetupGame>(true);
+    Make();
+    ChooseEntry(screen->SavedGameList(), "narrow_sea_saved");
+    ASSERT_NE(screen->Selector(), nullptr);
+    EXPECT_EQ(screen->ChosenNation(), 0);
+    EXPECT_TRUE(screen->Selector()->Shield(1)->taken);
+    EXPECT_EQ(LogLines(screen->LogArea()), (std::vector<std::string>{"Avaris : Player"}));
+}
+
+TEST_F(SinglePlayerScreenTest, AnOptionFileBringsItsOptionsButNotItsPlayerName) {
+    game = std::make_unique<SetupGame>(true);
+    g_config->SetWord(ConfigOffset::kAggressiveness, 0);
+    Make();
+    ChooseEntry(screen->ScenarioList(), "the_narrow_sea");
+    EXPECT_EQ(g_config->GetWord(ConfigOffset::kAggressiveness), 3u);
+    EXPECT_EQ(g_config->GetPlayerName(), "Player");
+    EXPECT_EQ(screen->victoryType, 1);
+}
+
+// The victory panel through the screen.
+class VictoryThroughScreenTest : public SinglePlayerScreenTest {
+protected:
+    void SetUp() override {
+        SinglePlayerScreenTest::SetUp();
+        game = std::make_unique<SetupGame>();
+        game->Write("scenarios/two.ovg", Header("", {"ENG", "FRA"}));
+        Make();
+        ChooseEntry(screen->ScenarioList(), "two");
+        ClickShield(0);
+        harness.Move(5, 5);
+    }
+    void OpenVictory() {
+        EXPECT_EQ(ClickButton(CSinglePlayerScreen::kVictory), 3);
+        ASSERT_TRUE(screen->VictoryOpen());
+    }
+};
+
+TEST_F(VictoryThroughScreenTest, CancelRestoresTheValues) {
+    OpenVictory();
+    screen->editFields[0]->SetText("1600");
+    harness.Click(250, 199 + 4); // supremacy
+    EXPECT_EQ(ClickButton(CSinglePlayerScreen::kCancel), 3);
+    EXPECT_FALSE(screen->VictoryOpen());
+    EXPECT_EQ(screen->victoryValues, (CVictoryConditionPanel::Values{1792, 500, 50}));
+    EXPECT_EQ(screen->victoryType, 0);
+    EXPECT_EQ(g_victoryEndYear, 1792);
+    EXPECT_TRUE(LogLines(screen->LogArea()).empty());
+}
+
+TEST_F(VictoryThroughScreenTest, AcceptingUnchangedValuesPublishesNothing) {
+    OpenVictory();
+    g_victoryEndYear = 1111;
+    EXPECT_EQ(ClickButton(CSinglePlayerScreen::kAccept), 3);
+    EXPECT_EQ(g_victoryEndYear, 1111);
+    EXPECT_TRUE(LogLines(screen->LogArea()).empty());
+}
+
+TEST_F(VictoryThroughScreenTest, AnAcceptedChangeIsPublishedWithItsLine) {
+    OpenVictory();
+    screen->editFields[0]->SetText("1650");
+    EXPECT_EQ(ClickButton(CSinglePlayerScreen::kAccept), 3);
+    EXPECT_EQ(g_victoryEndYear, 1650);
+    EXPECT_EQ(g_gameType, 0);
+    const std::string expected =
+        FormatDataText(g_textDatabase.GetText("FEVIC_STANDARD_LOG"), {1650});
+    EXPECT_EQ(LogLines(screen->LogArea()), (std::vector<std::string>{expected}));
+}
+
+TEST_F(VictoryThroughScreenTest, SupremacyTurnsBaseVictoryPointsOn) {
+    // Base points and missions off: the choice turns base points on, and
+    // the log says so (the snapshot of the options holds 0).
+    g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 0);
+    g_config->SetWord(ConfigOffset::kMissions, 0);
+    OpenVictory();
+    harness.Click(250, 199 + 4);
+    screen->editFields[1]->SetText("321");
+    EXPECT_EQ(ClickButton(CSinglePlayerScreen::kAccept), 3);
+    EXPECT_EQ(g_gameType, 1);
+    EXPECT_EQ(g_supremacyValue, 321);
+    EXPECT_EQ(g_config->GetWord(ConfigOffset::kBaseVictoryPoints), 1u);
+    const std::vector<std::string> lines = LogLines(screen->LogArea());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], FormatDataText(g_textDatabase.GetText("FEVIC_SUPREMACY_LOG"), {321}));
+    EXPECT_NE(lines[1].find(g_textDatabase.GetText("FEOPT_BASEVP")), std::string::npos);
+}
+
+TEST_F(SinglePlayerScreenTest, OptionLogHoldsValuesToTheirRows) {
+    game = std::make_unique<SetupGame>();
+    Make();
+    static constexpr const char* kSpeeds[] = {"FEOPT_GAMESPEED2", "FEOPT_GAMESPEED3"};
+    screen->LogOptionChange(9, 2, kSpeeds, 2, "FEOPT_GAMESPEED");
+    screen->LogOptionChange(4, 4, kSpeeds, 2, "FEOPT_GAMESPEED");
+    const std::vector<std::string> lines = LogLines(screen->LogArea());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(g_textDatabase.GetText("FEOPT_GAMESPEED3")), std::string::npos);
+}
+
+TEST_F(SinglePlayerScreenTest, Goldens) {
+    game = std::make_unique<SetupGame>(true);
+    Make();
+    screen->Update(0);
+    harness.CheckGolden("setup_no_file", 0, 0, 800, 600);
+    ChooseEntry(screen->ScenarioList(), "the_narrow_sea");
+    harness.Move(5, 5);
+    screen->Update(0);
+    harness.CheckGolden("setup_with_file", 230, 0, 800, 360);
+    ClickShield(0);
+    CShieldSelector::SetFlareFrame(0);
+    harness.Move(5, 5);
+    screen->Update(0);
+    harness.CheckGolden("setup_with_nation", 230, 0, 800, 360);
+    ClickButton(CSinglePlayerScreen::kVictory);
+    harness.Move(5, 5);
+    screen->Update(0);
+    harness.CheckGolden("setup_victory", 230, 100, 800, 360);
+}
+
+} // namespace
