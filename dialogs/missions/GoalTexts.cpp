@@ -14,9 +14,7 @@
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
 
-// TEMPORARY until the front end and the notices land in main.
-extern int32_t g_supremacyValue;
-extern int32_t g_deathmatchValue;
+// TEMPORARY until the notices land in main.
 void ExpandMasterCall(std::string& text);
 
 namespace {

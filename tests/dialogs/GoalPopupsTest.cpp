@@ -23,9 +23,6 @@
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
 
-extern int32_t g_supremacyValue;
-extern int32_t g_deathmatchValue;
-
 namespace {
 
 constexpr int32_t kPlayer = 4;
