@@ -16,11 +16,8 @@ namespace {
 struct ScriptLine {
     std::string when; // a pass number or a checkpoint name
     bool isScreenshot = false;
-    bool isPlay = false;
     bool losesDisplay = false;
     std::string file;
-    int32_t country = 0;
-    int32_t gameType = 0;
     WindowMessage message;
 };
 
@@ -83,12 +80,6 @@ bool ParseLine(const std::string& text, std::vector<ScriptLine>& out) {
             return false;
         line.isScreenshot = true;
         out.push_back(line);
-    } else if (action == "play") {
-        if (!(in >> line.file) || !ReadInt(in, line.country) || !ReadInt(in, line.gameType) ||
-            line.country < 1 || line.country > 98)
-            return false;
-        line.isPlay = true;
-        out.push_back(line);
     } else {
         return false;
     }
@@ -132,7 +123,7 @@ std::vector<std::string> Reach(const std::string& when) {
             screenshots.push_back(line.file);
         else if (line.losesDisplay)
             ReportDisplayLost("the script took the display away");
-        else if (!line.isPlay) {
+        else {
             // A button is pressed where the pointer is: the pointer moves
             // there first, as a player's hand would.
             const MessageType type = line.message.type;
@@ -149,17 +140,6 @@ std::vector<std::string> Reach(const std::string& when) {
 
 std::vector<std::string> ScriptFrame(uint32_t pass) {
     return Reach(std::to_string(pass));
-}
-
-bool ScriptPlayChoice(uint32_t pass, PlayChoice& out) {
-    const std::string when = std::to_string(pass);
-    for (const ScriptLine& line : Script()) {
-        if (line.when == when && line.isPlay) {
-            out = {line.file, line.country, line.gameType};
-            return true;
-        }
-    }
-    return false;
 }
 
 std::vector<std::string> ScriptCheckpoint(const std::string& name) {

@@ -12,12 +12,6 @@
 //   losedisplay                              the display is lost, as when
 //                                            the X server goes away
 //   screenshot <file>                        the shown picture as a BMP
-//   play <file> <country> <game type>        for now, the choice the
-//                                            single-player set-up makes
-//                                            (taken only while it is open):
-//                                            play the scenario file (game
-//                                            path, without ".ovg") as the
-//                                            country number in the game type
 // The events of a pass or checkpoint are posted as window messages (in the
 // script's order) when the program reaches it; the screenshots are handed
 // back to the program to write. ORVANDEL_TRACE=1 prints each checkpoint
@@ -34,15 +28,6 @@ namespace platform {
 std::vector<std::string> ScriptFrame(uint32_t pass);
 // At a named checkpoint: the same, and the trace line "checkpoint <name>".
 std::vector<std::string> ScriptCheckpoint(const std::string& name);
-
-// A "play" line of the script.
-struct PlayChoice {
-    std::string file;
-    int32_t country = 0;
-    int32_t gameType = 0;
-};
-// The "play" choice of a main loop pass; false when it has none.
-bool ScriptPlayChoice(uint32_t pass, PlayChoice& out);
 
 // True when ORVANDEL_TRACE is "1".
 bool TraceOn();

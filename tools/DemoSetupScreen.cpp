@@ -344,6 +344,14 @@ const demo::DemoText kSetupTexts[] = {
     {"FE_STAT5", "Great"},
     {"FECLI_HOSTSET1", "Option %s "},
     {"FECLI_HOSTSET2", "is now %s."},
+    {"AMBERCOAST_AVR_HISTORY",
+     "Avaris keeps the western shore of the Ambersea and the amber it yields. Its towns "
+     "are rich, its fleet small, its neighbours hungry."},
+    {"AMBERCOAST_AVR_STRATEGY", "Hold the straits with your fleet."},
+    {"AMBERCOAST_BRN_HISTORY",
+     "Brenmark is a land of farms and levies on the eastern shore, long jealous of the "
+     "amber trade across the water."},
+    {"AMBERCOAST_BRN_STRATEGY", "Raise regiments and march on the coast."},
     {"NARROWSEA_ENG_HISTORY",
      "The island crown holds the northern shore and the tolls of the narrow sea. Its "
      "merchants prosper while its captains keep the straits."},

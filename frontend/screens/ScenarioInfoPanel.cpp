@@ -74,7 +74,11 @@ CScenarioInfoPanel::CScenarioInfoPanel(ScenarioInfo& info, uint32_t index, CButt
         m_areas[i] = std::move(area);
     }
 
-    m_picture = std::make_unique<CSprite>(m_nation ? m_nation->picture : std::string());
+    // A nation without a picture shows the placeholder (an empty name would
+    // stop the game with a file that cannot be opened).
+    m_picture = m_nation && !m_nation->picture.empty()
+                    ? std::make_unique<CSprite>(m_nation->picture)
+                    : std::make_unique<CSprite>();
     m_picture->SetDestination(g_screen.get());
     m_picture->SetPosition(kPictureX, kPictureY);
 

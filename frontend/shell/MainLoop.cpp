@@ -116,27 +116,8 @@ void StartChosenGame() {
     g_scenario->gameEnded = 0;
 }
 
-// Until the single-player set-up screen makes its own choice, the headless
-// driver's script may make it while that screen is open: the file, the
-// player's country and the game type; the controller then hands over to the
-// game as for the screen's START.
-void TakeScriptChoice(uint32_t pass) {
-    platform::PlayChoice choice;
-    if (!g_frontEnd || !platform::ScriptPlayChoice(pass, choice))
-        return;
-    if (g_frontEnd->GetScreenState() != kStateSinglePlayer) {
-        platform::Trace("play ignored: the single-player set-up is not open");
-        return;
-    }
-    g_countryController.fill(0);
-    g_countryController[static_cast<size_t>(choice.country)] = 1;
-    g_gameType = choice.gameType;
-    g_frontEnd->ChooseGame(choice.file);
-}
-
 void TakeScriptScreenshots(uint32_t pass) {
     WriteShownPictures(platform::ScriptFrame(pass));
-    TakeScriptChoice(pass);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using e2e::ProgramRun;
 
 TEST(ProgramGameStart, TheDemoScenarioStartsRunsAndShutsDownClean) {
     ProgramRun run;
-    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", 1);
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
     walk.lines.push_back(std::to_string(walk.gamePass + 8) + " close");
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     const std::vector<std::string> lines = run.Lines();
@@ -42,7 +42,7 @@ namespace {
 // the human (Castile) and every other one by the computer.
 TEST(ProgramGameStart, TheKnownWorldStartsAndShutsDownClean) {
     e2e::ProgramRun run;
-    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", 8);
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", "SPA");
     walk.lines.push_back(std::to_string(walk.gamePass + 8) + " close");
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_GE(run.IndexOf("scenario started scenarios\\world_1492.ovg running"), 0) << run.Stderr();

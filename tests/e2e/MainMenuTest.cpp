@@ -38,7 +38,7 @@ TEST(ProgramMainMenu, StartUpEndsInTheMainMenuAndEscapeEndsTheProgram) {
 
 TEST(ProgramMainMenu, TheWalkHandsTheGameOverWithTheClocksSeed) {
     e2e::ProgramRun run;
-    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", 1);
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
     walk.lines.push_back(std::to_string(walk.gamePass + 8) + " close");
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     const int menu = run.IndexOf("front end state 0");

@@ -21,7 +21,7 @@ constexpr int kShrink = 8;
 
 TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     e2e::ProgramRun run;
-    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", 8);
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", "SPA");
     walk.lines.push_back("INIT_SCRIPT screenshot loading.bmp");
     walk.lines.push_back(std::to_string(walk.gamePass + 37) + " screenshot map.bmp");
     walk.lines.push_back(std::to_string(walk.gamePass + 38) + " close");

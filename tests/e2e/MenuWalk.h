@@ -1,6 +1,7 @@
 #pragma once
 // The one way the end-to-end tests reach a game: the script lines that walk
-// the real program's menus from the main menu to a started game.
+// the real program's menus from the main menu to a started game, clicking
+// where a player would.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,15 +19,15 @@ struct MenuWalk {
     uint32_t gamePass = 0;          // the pass from which the game runs
 };
 
-// From the main menu to the scenario (a game path without ".ovg") played as
-// the nation (1..98) in the game type (0: a single player): "s" opens the
-// single-player set-up at fromPass, and the set-up makes its choice. The
-// run's clock is fixed (kWalkClock), so the game's seed is kWalkSeed.
-//
-// Until the set-up screen chooses through its own lists, buttons and
-// shields, the choice is the driver's interim "play" line, which the
-// program takes only while the set-up is open.
-MenuWalk WalkToGame(ProgramRun& run, const std::string& scenario, int32_t nation,
-                    int32_t gameType = 0, uint32_t fromPass = 5);
+// From the main menu to the game file (a game path without ".ovg":
+// "scenarios\<name>" or "scenarios\save games\<name>") played as the nation
+// of that tag: "s" opens the single-player set-up at fromPass, then the
+// file's entry in its list, the nation's shield and START are clicked. The
+// places come from the run's copy of the demo world (the lists show its
+// files by name, the shields follow the header's order). The run's clock is
+// fixed (kWalkClock), so the game's seed is kWalkSeed. A file or nation the
+// set-up would not show fails the calling test.
+MenuWalk WalkToGame(ProgramRun& run, const std::string& game, const std::string& nationTag,
+                    uint32_t fromPass = 5);
 
 } // namespace e2e

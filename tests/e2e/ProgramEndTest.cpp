@@ -2,6 +2,7 @@
 // little of the processor, SIGTERM shuts it down in order, a lost display
 // ends it within a second with its own exit code.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
 
 extern char** environ;
@@ -34,7 +37,13 @@ std::string ReadAll(const std::filesystem::path& path) {
 class BackgroundRun {
 public:
     explicit BackgroundRun(const std::vector<std::string>& script,
+                           const std::string& extraEnv = std::string())
+        : BackgroundRun([&script](ProgramRun&) { return script; }, extraEnv) {}
+    // The script made with the run at hand (a walk through the menus reads
+    // the run's world).
+    explicit BackgroundRun(const std::function<std::vector<std::string>(ProgramRun&)>& makeScript,
                            const std::string& extraEnv = std::string()) {
+        const std::vector<std::string> script = makeScript(m_run);
         std::string text;
         for (const std::string& line : script)
             text += line + "\n";
@@ -157,6 +166,22 @@ constexpr double kIdleLimit = 0.10;
 constexpr double kIdleLimit = 0.10;
 #endif
 
+// The demo scenario reached through the menus, then the lines, whose passes
+// count from the game's first pass.
+std::function<std::vector<std::string>(ProgramRun&)> InGame(std::vector<std::string> lines) {
+    return [lines](ProgramRun& run) {
+        e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+        std::vector<std::string> script = {"movie1 keyup 27", "movie2 keyup 27"};
+        script.insert(script.end(), walk.lines.begin(), walk.lines.end());
+        for (const std::string& line : lines) {
+            const size_t blank = line.find(' ');
+            script.push_back(std::to_string(walk.gamePass + std::stoul(line.substr(0, blank))) +
+                             line.substr(blank));
+        }
+        return script;
+    };
+}
+
 } // namespace
 
 // A still map (the pointer in the middle of the screen, where the view does
@@ -166,13 +191,15 @@ constexpr double kIdleLimit = 0.10;
 TEST(ProgramEnd, AStillScreenRestsAndSigtermShutsDownInOrder) {
     struct Case {
         const char* name;
-        std::vector<std::string> script;
+        std::function<std::vector<std::string>(ProgramRun&)> script;
     };
     const Case cases[] = {
-        {"map",
-         {"movie1 keyup 27", "movie2 keyup 27", "1 play scenarios\\amber_coast 1 0",
-          "60 click 400 300", "100 screenshot ready.bmp"}},
-        {"front end", {"movie1 keyup 27", "movie2 keyup 27", "100 screenshot ready.bmp"}},
+        {"map", InGame({"60 click 400 300", "100 screenshot ready.bmp"})},
+        {"front end",
+         [](ProgramRun&) {
+             return std::vector<std::string>{"movie1 keyup 27", "movie2 keyup 27",
+                                             "100 screenshot ready.bmp"};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,9 +228,7 @@ TEST(ProgramEnd, ALostDisplayEndsTheProgramWithinASecond) {
     // The leak check of a sanitizer build at the program's end stops every
     // thread, the deadline's too, and takes more than a second on a busy
     // machine: it is left out here (the next test runs with it).
-    BackgroundRun run({"movie1 keyup 27", "movie2 keyup 27", "1 play scenarios\\amber_coast 1 0",
-                       "60 losedisplay"},
-                      "ASAN_OPTIONS=detect_leaks=0");
+    BackgroundRun run(InGame({"60 losedisplay"}), "ASAN_OPTIONS=detect_leaks=0");
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.WaitForStderr("display lost:", std::chrono::seconds(90))) << run.Stderr();
     const auto lost = Clock::now();
@@ -222,7 +247,9 @@ TEST(ProgramEnd, ALostDisplayEndsTheProgramWithinASecond) {
 // program ends with the lost display's code.
 TEST(ProgramEnd, ALostDisplayStillShutsTheGameDown) {
     ProgramRun run;
-    EXPECT_EQ(run.Run({"3 play scenarios\\amber_coast 1 0", "12 losedisplay"}), 2) << run.Stderr();
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    walk.lines.push_back(std::to_string(walk.gamePass + 9) + " losedisplay");
+    EXPECT_EQ(run.Run(walk.lines), 2) << run.Stderr();
     const int lost = run.IndexOf("display lost: the script took the display away; the game ends");
     EXPECT_GE(lost, 0) << run.Stderr();
     EXPECT_GT(run.IndexOf("message close 0 shutdown"), lost) << run.Stderr();

@@ -1,6 +1,6 @@
 // The road from the main menu to a running game through the single-player
 // set-up: the demo scenario chosen from the list, a nation from its shields,
-// the victory condition changed, START; the trace shows
+// the victory condition and one game option changed, START; the trace shows
 // the hand-over and the game started from the chosen file, and a picture
 // of the set-up just before START is compared with its golden copy.
 #include <gtest/gtest.h>
@@ -46,9 +46,12 @@ std::vector<std::string> SetupScript(const std::vector<std::string>& options) {
 TEST(ProgramSinglePlayerSetup, TheMenusLeadToARunningGame) {
     ProgramRun run;
     run.env["ORVANDEL_UTC_TIME"] = e2e::kWalkClock;
-    // The game options box's lines (OPTIONS, a row, its ACCEPT) go between
-    // the victory condition and the picture.
-    ASSERT_EQ(run.Run(SetupScript({})), 0) << run.Stderr();
+    // The game options box: OPTIONS, the game speed's row (its label), its
+    // third value, ACCEPT; the set-up's log then shows the change.
+    ASSERT_EQ(run.Run(SetupScript({"140 click 710 472", "150 click 270 184", "160 click 540 212",
+                                   "170 click 445 319"})),
+              0)
+        << run.Stderr();
     const std::vector<std::string> lines = run.Lines();
     const auto chosen = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line == "game chosen scenarios\\amber_coast seed " + std::to_string(e2e::kWalkSeed);

@@ -20,6 +20,7 @@
 #include "frontend/screens/ShieldSelector.h"
 #include "frontend/screens/VictoryConditionPanel.h"
 #include "frontend/widgets/CountryShieldButton.h"
+#include "platform/MessageBox.h"
 #include "tests/frontend/SetupTestGame.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
@@ -205,6 +206,33 @@ TEST_F(InfoPanelTest, StrategyAndBackSwapTheTextsAndAnUnknownKeyShowsItself) {
     EXPECT_EQ(line->GetFullText(), "NO_SUCH_KEY_HERE");
     harness.Click(315, 309);
     EXPECT_FALSE(panel.ShowsStrategy());
+}
+
+// A nation whose block names no picture (the demo world's full scenario has
+// such nations) shows the placeholder; no box stops the set-up.
+TEST_F(SetupPanelsTest, ANationWithoutAPictureOpensNoBox) {
+    SetupGame game;
+    std::string header = Header("", {"ENG", "FRA"});
+    const std::string picture = "        picture = \"gfx\\scenarios\\shield_avr.bmp\"\n";
+    header.erase(header.find(picture), picture.size());
+    game.Write("scenarios/nopicture.ovg", header);
+    CShieldSelector selector("scenarios\\nopicture");
+    ASSERT_TRUE(selector.HeaderRead());
+    std::vector<std::string> boxes;
+    auto previous = platform::SetBoxHandler([&](const std::string&, const std::string& text) {
+        boxes.push_back(text);
+        return platform::BoxAnswer::Ignore;
+    });
+    std::array<std::unique_ptr<CButton>, 2> panelButtons;
+    for (auto& button : panelButtons)
+        button = std::make_unique<CButton>(kButtonPicture, 0, static_cast<char>(-1));
+    for (uint32_t index : {0u, 1u}) {
+        CScenarioInfoPanel panel(*g_scenarioInfo, index, panelButtons[0].get(),
+                                 panelButtons[1].get());
+        panel.Draw(0);
+    }
+    platform::SetBoxHandler(previous);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 TEST_F(InfoPanelTest, RatingsAndDifficultyScale) {
