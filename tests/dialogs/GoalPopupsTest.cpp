@@ -89,11 +89,12 @@ protected:
 
     popuptest::PopupScreen world;
 
+    test::TempDir m_texts;
+
 private:
     ScenarioStepHooks m_keptSteps;
     GameStateHooks m_keptState;
     std::unique_ptr<CConfig> m_keptConfig;
-    test::TempDir m_texts;
 };
 
 TEST_F(GoalPopupsTest, TheBriefingBodyOfEachVictoryType) {
@@ -221,6 +222,8 @@ TEST_F(GoalPopupsTest, TheBriefingButtonStartsTheClockAndOpensTheHints) {
         }
         // The briefing is gone; the hint popup came in its place or not.
         EXPECT_EQ(world.popups.GetCount(), c.popupsAfter);
+        // A hint popup writes "config.ov" as it closes: not into the world.
+        test::InFolder away(m_texts.Path());
         world.popups.DeleteAll();
     }
 }

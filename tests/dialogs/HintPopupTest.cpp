@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ protected:
         world.screen.Click(at.x + button.GetWidth() / 2, at.y + button.GetHeight() / 2);
     }
 
+    // Closing a hint popup writes "config.ov" into the current folder: the
+    // tests close theirs in a folder of their own, never in the shared
+    // demo world.
+    void CloseAllAway() {
+        test::InFolder away(saves.Path());
+        world.popups.DeleteAll();
+    }
+
+    test::TempDir saves;
     popuptest::PopupScreen world;
     CHintPopup* popup = nullptr;
 
@@ -64,6 +74,7 @@ TEST_F(HintPopupTest, StepsForwardAndBackWithTheirWrap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_config->SetWord(ConfigOffset::kHintCursor, c.cursor);
+        std::optional<test::InFolder> away;
         CHintPopup hints;
         std::vector<int32_t> shown{hints.GetCurrentHint()};
         for (char move : c.moves) {
@@ -76,6 +87,7 @@ TEST_F(HintPopupTest, StepsForwardAndBackWithTheirWrap) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(Cursor(), c.cursorAfter);
         EXPECT_EQ(hints.GetText(), HintText(shown.back()));
+        away.emplace(saves.Path());
     }
 }
 
@@ -89,6 +101,7 @@ TEST_F(HintPopupTest, WithoutAnyHintNothingBreaksAndPreviousKeepsTheHint) {
     }
     {
         g_config->SetWord(ConfigOffset::kHintCursor, 7);
+        std::optional<test::InFolder> away;
         CHintPopup hints;
         EXPECT_EQ(hints.GetCurrentHint(), 1);
         EXPECT_EQ(hints.GetText(), "");
@@ -97,12 +110,12 @@ TEST_F(HintPopupTest, WithoutAnyHintNothingBreaksAndPreviousKeepsTheHint) {
         EXPECT_EQ(Cursor(), 2u);
         hints.ShowNext();
         EXPECT_EQ(hints.GetCurrentHint(), 1);
+        away.emplace(saves.Path());
     }
     g_textDatabase.Load(0);
 }
 
 TEST_F(HintPopupTest, ButtonsStepCloseAndTheBoxIsStoredOnClosing) {
-    test::TempDir saved;
     popup = new CHintPopup; // enters the popup list
     world.popups.Draw(0);
     EXPECT_TRUE(popup->IsChecked());
@@ -120,7 +133,7 @@ TEST_F(HintPopupTest, ButtonsStepCloseAndTheBoxIsStoredOnClosing) {
 
     // Close answers "delete me"; the popup list deletes the popup, which
     // writes the settings file (here into a folder of the test's own).
-    test::InFolder in(saved.Path());
+    test::InFolder in(saves.Path());
     world.screen.SetTarget(world.popups);
     CTextButton& close = popup->CloseButton();
     const SpritePoint at = close.GetPosition();
@@ -139,6 +152,7 @@ TEST_F(HintPopupTest, Picture) {
     new CHintPopup; // enters the popup list, which deletes it
     world.popups.Draw(0);
     world.screen.CheckGolden("hint_popup", 240, 190, 560, 410);
+    CloseAllAway();
 }
 
 } // namespace
