@@ -210,7 +210,7 @@ const demo::DemoText kEndTexts[] = {
     {"END_GOOD_1", "The chroniclers sing of you, %t."},
     {"END_GOOD_2", "No realm stands higher than yours."},
     {"END_BAD_HEADER", "The game is over"},
-    {"END_BAD_1", "Another realm has the last word, %t."},
+    {"END_BAD_1", "Another realm has the last word."},
     {"END_BAD_2", "The chroniclers will be kind, perhaps."},
     {"END_BUTTON", "To the chronicle"},
     {"FINVP_MILITARY", "Military"},

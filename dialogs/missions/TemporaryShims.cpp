@@ -1,7 +1,10 @@
-// TEMPORARY until the notices land in main.
-#include <cstdint>
+// A stand-in for the form of address that the notices' posting code
+// defines (dialogs/messages/GameMessages.h): weak, so that the real one
+// replaces it as soon as it is linked in; until then "%t" is left out.
+// Remove this file then.
 #include <string>
-void ExpandMasterCall(std::string& text) {
+
+__attribute__((weak)) void ExpandMasterCall(std::string& text) {
     for (size_t at = text.find("%t"); at != std::string::npos; at = text.find("%t", at))
-        text.replace(at, 2, "Sire");
+        text.erase(at, 2);
 }
