@@ -11,6 +11,8 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/VictoryScreen.h"
 #include "frontend/widgets/VictoryPointsTable.h"
+#include "net/Session.h"
+#include "platform/Network.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/RadioGroup.h"
@@ -205,6 +207,31 @@ TEST_F(VictoryPointsTableTest, EndScreensLeaveWithOkOrEnter) {
     screen.Frame();
     EXPECT_EQ(screen.Press(320, 570), kScreenHandled);
     EXPECT_EQ(screen.Release(320, 570), kScreenFinished);
+}
+
+// A network game ends with its end screens: building the table closes the
+// session, and so does OK for a session made afterwards.
+TEST_F(VictoryPointsTableTest, TheEndClosesTheNetworkSession) {
+    Add(1, Total(10));
+    platform::net::LoopbackHub hub;
+    platform::net::NetConfig config;
+    config.port = 0;
+    CNetSession session(hub.CreateNetwork(config));
+    g_netSession = &session;
+    ASSERT_TRUE(session.HostSession("Ann"));
+    CDefeatScreen lost("GFX\\interface\\frontend\\bg_loser.bmp");
+    lost.CreatePointsTable(1);
+    EXPECT_FALSE(session.IsActive()) << "the table closes it";
+
+    CNetSession next(hub.CreateNetwork(config));
+    g_netSession = &next;
+    ASSERT_TRUE(next.HostSession("Ann"));
+    screen.SetTarget([&lost](COVEvent& event) { return lost.HandleMessage(event); });
+    for (int i = 0; i < 5; ++i)
+        screen.Frame();
+    EXPECT_EQ(screen.Key(13), kScreenFinished);
+    EXPECT_FALSE(next.IsActive()) << "OK closes it";
+    g_netSession = nullptr;
 }
 
 TEST_F(VictoryPointsTableTest, Pictures) {
