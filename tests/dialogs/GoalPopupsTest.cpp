@@ -309,6 +309,43 @@ TEST_F(GoalPopupsTest, TheEndButtonNamesTheWinner) {
     }
 }
 
+TEST_F(GoalPopupsTest, TheResumePopupRepeatsTheGoalsOfTheGameType) {
+    UseTexts(Row("STANDARDGAME_INFO_HEADER", "Goal") + Row("STANDARDGAME_INFO_1", "ends %s") +
+             Row("STANDARDGAME_INFO_2", "two") + Row("STANDARDGAME_INFO_3", "") +
+             Row("STANDARDGAME_INFO_4", "never read") + Row("VICTORYGAME_INFO_HEADER", "Race") +
+             Row("VICTORYGAME_INFO_1", "to %d") + Row("SCENARIOMISS_INFO_HEADER", "Tasks %d") +
+             Row("DECEMBER", "December") + Row("RESUME_BUTTON", "Back"));
+    Add(kPlayer, 10);
+    struct Case {
+        int32_t gameType;
+        const char* key;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        {0, "STANDARDGAME_INFO", {"Goal", "ends December 30, 1492", "two"}},
+        {1, "VICTORYGAME_INFO", {"Race", "to 500"}},
+        {2, "DEATHMATCH_INFO", {}},
+        // A mission game's text is shown unformatted.
+        {3, "SCENARIOMISS_INFO", {"Tasks %d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        g_gameType = c.gameType;
+        EXPECT_STREQ(ResumeKey(c.gameType), c.key);
+        auto* resume = new CResumePopup(kPlayer);
+        resume->BuildTexts(ResumeKey(c.gameType));
+        resume->AddButton();
+        EXPECT_EQ(Filled(resume->GetPieces()), c.pieces);
+        EXPECT_EQ(resume->GetListed().size(), 1u);
+        world.popups.Draw(0);
+        world.screen.SetTarget(world.popups);
+        CTextButton& button = *resume->GetButton();
+        const SpritePoint at = button.GetPosition();
+        world.screen.Click(at.x + button.GetWidth() / 2, at.y + button.GetHeight() / 2);
+        EXPECT_EQ(world.popups.GetCount(), 0u) << "its button closes it";
+    }
+}
+
 // The pictures, in the generated world: a briefing of each victory type,
 // the end popup and the resume popup.
 TEST_F(GoalPopupsTest, Pictures) {
