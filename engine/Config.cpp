@@ -118,7 +118,7 @@ void CConfig::FillDefaults() {
         {kAggressiveness, 1},    {kDifficulty, 2},       {kGameSpeed, 2},       {kFogOfWar, 1},
         {kRandomEvents, 1},      {kHistoricalEvents, 1}, {kConquerCapitals, 1}, {kMissions, 1},
         {kBaseVictoryPoints, 1}, {kSoundVolume, 128},    {kMusic, 1},           {kAutosave, 0},
-        {kOptionsSwitch, 1},     {kReserved, 1},
+        {kShowHints, 1},         {kHintCursor, 1},
     };
     for (const auto& [offset, value] : words)
         SetWord(offset, value);

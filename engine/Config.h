@@ -34,8 +34,8 @@ inline constexpr size_t kBaseVictoryPoints = 596;
 inline constexpr size_t kSoundVolume = 600; // 0..255
 inline constexpr size_t kMusic = 604;       // music switch
 inline constexpr size_t kAutosave = 608;    // choice 0..4
-inline constexpr size_t kOptionsSwitch = 612;
-inline constexpr size_t kReserved = 616;
+inline constexpr size_t kShowHints = 612;   // the hint popup opens at a game's start
+inline constexpr size_t kHintCursor = 616;  // the number of the hint to show next
 } // namespace ConfigOffset
 
 // The game options that the front end's options box and the game read, with

@@ -1694,4 +1694,11 @@ struct GameEndPayload {
     static constexpr PayloadField<uint32_t> kResult{"result", 20};
     static constexpr PayloadFieldInfo kFields[] = {kResult};
 };
+// The winner of the game (a country number, -1 for none), to every
+// receiver of the broadcast; the main game screen keeps it.
+struct GameWinnerPayload {
+    static constexpr uint32_t kTypes[] = {EVT_GAME_WINNER};
+    static constexpr PayloadField<int32_t> kWinner{"winner", 20};
+    static constexpr PayloadFieldInfo kFields[] = {kWinner};
+};
 // --- end of unit movement and the game server ---

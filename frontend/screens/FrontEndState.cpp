@@ -9,6 +9,7 @@
 #include "frontend/screens/MainMenuScreen.h"
 #include "frontend/screens/SinglePlayerScreen.h"
 #include "frontend/screens/StandInScreen.h"
+#include "frontend/screens/VictoryScreen.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
 
@@ -43,9 +44,9 @@ std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     case kStateHostLobby:
         return Make<CStandInScreen>(state, kBgFrontEnd);
     case kStateVictory:
-        return Make<CStandInScreen>(state, kBgWinner);
+        return Make<CVictoryScreen>(kBgWinner);
     case kStateDefeat:
-        return Make<CStandInScreen>(state, kBgLoser);
+        return Make<CDefeatScreen>(kBgLoser);
     case kStateIntro:
         return Make<CIntroScreen>();
     default:

@@ -13,6 +13,7 @@
 #include "engine/MoviePlayer.h"
 #include "engine/TextDatabase.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/screens/VictoryScreen.h"
 #include "frontend/shell/Shell.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
@@ -75,8 +76,8 @@ void KeepOrDropWaitingPicture() {
 }
 
 // The game is over: its movie on the intro's display mode, the game's
-// display mode again, the running game deleted and the waiting picture
-// kept or dropped. (The victory or defeat screen is not shown yet.)
+// display mode again, the victory or defeat screen, the running game
+// deleted and the waiting picture kept or dropped.
 void EndTheGame() {
     const std::string movie = GameEndMovie();
     platform::Trace("game end " + movie);
@@ -90,6 +91,7 @@ void EndTheGame() {
         g_moviePlayer->PlayMovie(movie, true);
     SetDisplayMode(800, 600, 16, false);
     InitDisplayMode();
+    ShowGameEndScreen();
     g_scenario.reset();
     KeepOrDropWaitingPicture();
 }
@@ -127,10 +129,27 @@ int32_t LocalPlayerCountry() {
     return -1;
 }
 
+bool LocalPlayerWon() {
+    return g_scenario && g_scenario->winner != 0 &&
+           static_cast<int32_t>(g_scenario->winner) == LocalPlayerCountry();
+}
+
+void ShowGameEndScreen() {
+    if (!g_frontEnd || g_frontEnd->HasScreen())
+        return;
+    const int32_t local = LocalPlayerCountry();
+    CFrontEndScreen* screen = g_frontEnd->SetState(LocalPlayerWon() ? kStateVictory : kStateDefeat);
+    if (auto* end = dynamic_cast<CEndScreen*>(screen))
+        end->CreatePointsTable(local);
+    g_frontEnd->Update(0);
+    PresentScreen();
+    PresentScreen();
+    if (g_gameFrame)
+        g_gameFrame->popups.DeleteAll();
+}
+
 std::string GameEndMovie() {
-    const bool won = g_scenario && g_scenario->winner != 0 &&
-                     static_cast<int32_t>(g_scenario->winner) == LocalPlayerCountry();
-    return won ? "avi\\good.avi" : "avi\\bad.avi";
+    return LocalPlayerWon() ? "avi\\good.avi" : "avi\\bad.avi";
 }
 
 void RunMainLoop() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DateText.h"
 #include "platform/EventPump.h"
 
 class CDate;
@@ -44,6 +45,14 @@ int32_t LocalPlayerCountry();
 // -1, included). The game frame plays it once the scenario names a winner
 // (any value but 0), then deletes the running game.
 std::string GameEndMovie();
+// True when the running game's winner is the local player's country.
+bool LocalPlayerWon();
+// The victory screen when the local player won, else the defeat screen,
+// with the victory-points table of the local player's country; the front
+// end is active again, its screen drawn and presented twice, and the game
+// frame's popups are deleted. Nothing without a front end, or while it
+// shows a screen.
+void ShowGameEndScreen();
 // --- end of the end of a game ---
 
 // The window procedure: one window message. Answers 0.
@@ -56,9 +65,7 @@ int MainWindowProc(const platform::WindowMessage& message);
 // was the close.
 int ShellPumpOneMessage();
 
-// "%s %d, %d": the month's name (its text key, month modulo 12), the day
-// as shown to the player plus 1, and the year.
-std::string FormatDate(const CDate& date);
+// FormatDate, the date as the player reads it, is engine/DateText.h's.
 
 // The sound effect of each slot, 0 to 62, under "sfx\wave\".
 constexpr size_t kSoundSlotCount = 63;

@@ -203,17 +203,6 @@ int ShellPumpOneMessage() {
     return 1;
 }
 
-std::string FormatDate(const CDate& date) {
-    static const char* const kMonths[12] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
-                                            "MAY",       "JUNE",     "JULY",     "AUGUST",
-                                            "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
-    int month = date.month % 12;
-    if (month < 0)
-        month += 12;
-    return std::string(g_textDatabase.GetText(kMonths[month])) + " " +
-           std::to_string(date.GetDisplayDay() + 1) + ", " + std::to_string(date.year);
-}
-
 bool WriteShownPicture(const std::string& path) {
     // The picture as shown (RGB565) when the display keeps one, else the
     // screen in the display's format.

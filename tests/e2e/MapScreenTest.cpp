@@ -21,11 +21,17 @@ namespace {
 constexpr int kShrink = 8;
 // The rows above the message log's strip.
 constexpr int kAboveLog = 480;
+// The briefing's button for Spain in the known world's standard game.
+constexpr const char* kBriefingButton = "511 402";
 
 TEST(ProgramMapScreen, TheKnownWorldShowsTheMap) {
     e2e::ProgramRun run;
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", "SPA");
     walk.lines.push_back("INIT_SCRIPT screenshot loading.bmp");
+    // The briefing's button starts the clock; the hint popup that follows
+    // is closed.
+    walk.lines.push_back(std::to_string(walk.gamePass + 10) + " click " + kBriefingButton);
+    walk.lines.push_back(std::to_string(walk.gamePass + 20) + " click " + e2e::kHintClose);
     walk.lines.push_back(std::to_string(walk.gamePass + 37) + " screenshot map.bmp");
     walk.lines.push_back(std::to_string(walk.gamePass + 38) + " close");
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();

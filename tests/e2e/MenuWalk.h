@@ -14,6 +14,11 @@ namespace e2e {
 inline constexpr const char* kWalkClock = "2026 12 5 11 19 30 12 345";
 inline constexpr uint32_t kWalkSeed = 2026u * 12 * 5 * 11 * 19 * 30 * 12 * 345;
 
+// The hint popup's Close button: the popup opens centred when the
+// briefing's button starts the clock (the hints are on in a new settings
+// file).
+inline constexpr const char* kHintClose = "400 346";
+
 struct MenuWalk {
     std::vector<std::string> lines; // the script lines of the walk
     uint32_t gamePass = 0;          // the pass from which the game runs

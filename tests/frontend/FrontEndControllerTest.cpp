@@ -119,13 +119,15 @@ TEST_F(FrontEndControllerTest, BackFromStandInsAndEndScreensReachesTheMainMenu) 
         EXPECT_EQ(frontEnd.GetScreenState(), kStateMainMenu) << leave;
         EXPECT_EQ(frontEnd.StackDepth(), 0u);
     }
-    // The end screens go forward to the main menu; a stand-in opened with
-    // nothing to go back to goes to the main menu too.
+    // The end screens go forward to the main menu with their OK (Enter); a
+    // stand-in opened with nothing to go back to goes to the main menu too.
+    constexpr uint32_t kEnter = 13;
     for (int32_t state : {kStateVictory, kStateDefeat, kStateConnection, kStateHostLobby}) {
         frontEnd.ChooseGame("scenarios\\x"); // drops the screen, as a game does
         ASSERT_NE(frontEnd.SetState(state), nullptr) << state;
         Settle();
-        screen.Key(kEscape);
+        const bool endScreen = state == kStateVictory || state == kStateDefeat;
+        screen.Key(endScreen ? kEnter : kEscape);
         EXPECT_EQ(frontEnd.GetScreenState(), kStateMainMenu) << state;
         EXPECT_EQ(frontEnd.StackDepth(), 0u) << state;
         EXPECT_EQ(frontEnd.gameStarted, 0) << state;

@@ -9,7 +9,10 @@
 #include "country/Country.h"
 #include "engine/Display.h"
 #include "engine/Image.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/screens/VictoryScreen.h"
 #include "frontend/shell/Shell.h"
+#include "frontend/widgets/VictoryPointsTable.h"
 #include "platform/Display.h"
 #include "tests/TestSupport.h"
 #include "world/Scenario.h"
@@ -99,6 +102,34 @@ TEST_F(GameEndTest, AFrameAfterTheWinnerIsNamedEndsTheGame) {
     // The frames that follow run without a game.
     RunGameFrame();
     EXPECT_EQ(g_scenario, nullptr);
+}
+
+// After the movie the end screen of the local player's country opens in
+// the front end, with that country's table, before the game is deleted.
+TEST_F(GameEndTest, TheEndScreenFollowsWithThePlayersTable) {
+    for (const auto& [winner, state] : {std::pair{kPlayer, 7}, std::pair{7u, 8}}) {
+        SCOPED_TRACE(state);
+        CFrontEnd frontEnd;
+        g_frontEnd = &frontEnd;
+        auto player = std::make_unique<CCountry>(kPlayer);
+        player->m_baseVp.values[0] = 75;
+        ASSERT_TRUE(AddCountry(std::move(player)));
+        g_scenario = std::make_unique<CScenario>();
+        g_scenario->gameStarted = 1;
+        g_scenario->winner = winner;
+        RunGameFrame();
+        EXPECT_EQ(g_scenario, nullptr);
+        EXPECT_EQ(frontEnd.GetScreenState(), state);
+        EXPECT_EQ(g_inFrontEnd, 1);
+        auto* end = dynamic_cast<CEndScreen*>(frontEnd.GetScreen());
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(end->GetPointsTable(), nullptr);
+        EXPECT_EQ(end->GetPointsTable()->GetRowCountry(0), static_cast<int32_t>(kPlayer));
+        EXPECT_FLOAT_EQ(end->GetPointsTable()->GetRowScore(0), 75.0f);
+        g_frontEnd = nullptr;
+        g_inFrontEnd = 0;
+        ClearCountryTable();
+    }
 }
 
 } // namespace

@@ -168,6 +168,7 @@ std::vector<Layout> AllLayouts() {
         OfData<GotoFriendlyPayload>("GotoFriendlyPayload"),
         OfData<SetEventFlagPayload>("SetEventFlagPayload"),
         OfData<GameEndPayload>("GameEndPayload"),
+        OfData<GameWinnerPayload>("GameWinnerPayload"),
         // Local only: no table size to agree with.
         {"COVTickAnimationsEvent",
          COVTickAnimationsEvent::kSize,

@@ -1,0 +1,92 @@
+#include "dialogs/frame/KeyedPopup.h"
+
+#include <string_view>
+
+#include "country/Country.h"
+#include "engine/Font.h"
+#include "engine/TextDatabase.h"
+#include "net/Posting.h"
+#include "ui/widgets/TextButton.h"
+
+namespace {
+
+constexpr const char* kButtonFont = "gfx\\fonts\\garamond14bold.bmp";
+constexpr std::string_view kMissingText = "UNKNOWN STRING WANTED\n";
+constexpr int32_t kButtonMargin = 16;
+
+int32_t LocalCountry() {
+    for (size_t number = 0; number < g_countryController.size(); ++number)
+        if (g_countryController[number] == 1)
+            return static_cast<int32_t>(number);
+    return 0;
+}
+
+} // namespace
+
+COVKeyedPopupAnswer::COVKeyedPopupAnswer(uint32_t type, const ObjectId& receiver,
+                                         uint32_t parameter)
+    : COVEvent(kSize, type, receiver) {
+    Payload().Set(kParameter, parameter);
+}
+
+std::string JoinKeyTexts(const std::string& key, std::initializer_list<const char*> suffixes) {
+    std::string joined;
+    for (const char* suffix : suffixes) {
+        const std::string text = g_textDatabase.GetText(key + suffix);
+        if (text.empty() || text == kMissingText)
+            continue;
+        if (!joined.empty())
+            joined += ';';
+        joined += text;
+    }
+    return joined;
+}
+
+CKeyedPopup::CKeyedPopup(const std::string& key, uint32_t parameter)
+    : CPopupDialog(LocalCountry()), m_key(key),
+      m_receiver(kCountryObjectType, static_cast<uint32_t>(LocalCountry())),
+      m_parameter(parameter) {
+    SetText(JoinKeyTexts(m_key, {"_HEADER", "_1", "_2", "_3", "_4", "_5", "_6"}));
+    Layout();
+    CFont* font = g_fonts.Get(kButtonFont);
+    m_first = std::make_unique<CTextButton>(g_textDatabase.GetText(m_key + "_BTN1"), font, 0);
+    m_second = std::make_unique<CTextButton>(g_textDatabase.GetText(m_key + "_BTN2"), font, 0);
+    PlaceButtons(true);
+}
+
+CKeyedPopup::~CKeyedPopup() = default;
+
+void CKeyedPopup::PlaceButtons(bool onScreen) {
+    const int32_t dx = onScreen ? x : 0;
+    const int32_t dy = onScreen ? y : 0;
+    for (const auto& [button, centre] :
+         {std::pair{m_first.get(), width / 4}, std::pair{m_second.get(), width * 3 / 4}})
+        button->SetPosition(dx + centre - button->GetWidth() / 2,
+                            dy + height - kButtonMargin - button->GetHeight());
+}
+
+int CKeyedPopup::HandleEvent(COVEvent& event) {
+    PlaceButtons(true);
+    for (const auto& [button, type] :
+         {std::pair{m_first.get(), kFirstAnswer}, std::pair{m_second.get(), kSecondAnswer}}) {
+        if (button->HandleEvent(event) == DRAWABLE_NOT_TAKEN)
+            continue;
+        if (!button->clicked)
+            return DRAWABLE_TAKEN;
+        PostEventNow(std::make_unique<COVKeyedPopupAnswer>(type, m_receiver, m_parameter));
+        return DRAWABLE_DELETE_ME;
+    }
+    return CPopupDialog::HandleEvent(event);
+}
+
+void CKeyedPopup::Draw(int32_t param) {
+    if (CImage* target = GetImage()) {
+        PlaceButtons(false);
+        for (CTextButton* button : {m_first.get(), m_second.get()}) {
+            button->SetDestination(target);
+            button->Draw(param);
+        }
+        PlaceButtons(true);
+    }
+    CPopupDialog::Draw(param);
+}
