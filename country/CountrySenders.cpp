@@ -224,9 +224,11 @@ void CCountry::SendAcceptLoan(uint32_t lender, uint32_t amount, uint32_t interes
     PostAndSendEventNow(Pair(EVT_ACCEPTLOANMSG, MakeCountryId(lender), GetNumber(), amount));
 }
 
-// The offered money goes back to the lender (kind 5), then its notice.
+// The lender's notice. The offered money goes back to the lender from the
+// host when the notice reaches it (CCountry::OnDeclineLoanMsg): the lender's
+// money is the host's to give, and a client's gain for another country is
+// refused on receipt.
 void CCountry::SendDeclineLoan(const ObjectId& lender, uint32_t amount) {
-    PostAndSendEventNow(Money(EVT_GAINMONEY, lender, static_cast<float>(amount), 5));
     PostAndSendEventNow(Pair(EVT_DECLINELOANMSG, lender, GetNumber(), amount));
 }
 

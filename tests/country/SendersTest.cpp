@@ -499,7 +499,7 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
         {"SendDeclineLoan", [](CCountry& c) { c.SendDeclineLoan(kOther, 1000); },
          [] {
              return std::vector<Expected>{
-                 {Post::PostAndSendEventNow, Msg(28, 93, kOther).F32(20, 1000.0f).U32(24, 5)},
+                 // The refund is the host's, made when the notice reaches it.
                  {Post::PostAndSendEventNow, Msg(28, 106, kOther).U32(20, 1).U32(24, 1000)}};
          }},
         {"SendRequestLoan with the country's own amount and interest",

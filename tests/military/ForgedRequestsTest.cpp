@@ -293,4 +293,45 @@ TEST_F(ForgedRequestsTest, AClientsDecisionsAreDroppedEvenForItsOwnCountry) {
     EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before));
 }
 
+// A client's player declines a loan that the host's country offered: the
+// offered money goes back to the lender on every machine, once. The host
+// makes the refund when the decline reaches it; a client's money message for
+// the lender would be refused.
+TEST_F(ForgedRequestsTest, ADeclinedLoanGoesBackToTheLenderFromTheHost) {
+    CCountry* lender = CountryOfNumber(kHostCountry);
+    CCountry* borrower = CountryOfNumber(kClientCountry);
+    ASSERT_TRUE(lender && borrower);
+    const float before = lender->m_treasury;
+
+    // The client's machine declines and sends.
+    g_netSession = m_client.get();
+    borrower->SendDeclineLoan(lender->GetId(), 300);
+    Run();
+    // The host receives what the client sent.
+    g_netSession = m_host.get();
+    platform::net::Message message;
+    while (m_host->GetNetwork()->Receive(message)) {
+        ASSERT_EQ(message.player, kClientPlayer);
+        m_host->HandleNetworkMessage(message);
+    }
+    Run();
+
+    EXPECT_FLOAT_EQ(lender->m_treasury, before + 300.0f);
+    // The host's refund went to the client's machine.
+    int refunds = 0;
+    while (m_client->GetNetwork()->Receive(message)) {
+        if (message.kind != platform::net::MessageKind::Data)
+            continue;
+        std::unique_ptr<COVEvent> event =
+            ReceiveEvent(message.data.data(), message.data.size(), message.player);
+        if (event && event->GetType() == EVT_GAINMONEY && event->GetReceiver() == lender->GetId()) {
+            ++refunds;
+            EXPECT_FLOAT_EQ(event->Payload().Get(MoneyPayload::kAmount), 300.0f);
+        }
+    }
+    EXPECT_EQ(refunds, 1);
+    EXPECT_EQ(m_dir.ReadFile("log.txt").find("refused"), std::string::npos)
+        << m_dir.ReadFile("log.txt");
+}
+
 } // namespace
