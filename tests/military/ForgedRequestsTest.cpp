@@ -19,6 +19,7 @@
 #include "engine/GameTimer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/PeerLog.h"
@@ -291,6 +292,27 @@ TEST_F(ForgedRequestsTest, AClientsDecisionsAreDroppedEvenForItsOwnCountry) {
     }
     EXPECT_EQ(g_gameTimer->GetDate(), date);
     EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before));
+}
+
+// The natives' attack is asked for by a country with an army in the
+// province, a siege's assault by a besieger: the unit server answers who.
+TEST_F(ForgedRequestsTest, TheNativesAttackAndAnAssaultNeedTheSendersArmyThere) {
+    CUnit* hostArmy = FirstUnit(kHostCountry);
+    CUnit* clientArmy = FirstUnit(kClientCountry);
+    ASSERT_TRUE(hostArmy && clientArmy);
+    ASSERT_NE(hostArmy->GetLocation(), clientArmy->GetLocation());
+    const SenderRights client{false, 1, static_cast<int32_t>(kClientCountry)};
+    auto attack = [](int32_t province) {
+        return COVProvinceEvent(EVT_REQUEST_NATIVE_ATTACK, g_nativesRequestsId,
+                                static_cast<uint32_t>(province));
+    };
+    EXPECT_TRUE(CheckSenderAuthority(attack(hostArmy->GetLocation()).Payload(), client));
+    EXPECT_FALSE(CheckSenderAuthority(attack(clientArmy->GetLocation()).Payload(), client));
+
+    // No siege by that id: nobody besieges it.
+    COVDataEvent assault(EVT_SIEGE_ASSAULT, g_combatRequestsId);
+    assault.Payload().Set(COVCombatEvent::kCombat, clientArmy->GetId());
+    EXPECT_TRUE(CheckSenderAuthority(assault.Payload(), client));
 }
 
 // A client's player declines a loan that the host's country offered: the
