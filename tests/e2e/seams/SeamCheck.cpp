@@ -119,7 +119,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_goodsCountries.production", "rule still owed"},
     {"g_goodsCountries.addEconomyPoints", "rule still owed"},
     {"g_goodsCountries.sumProduction", "rule still owed"},
-    {"g_goodsCities.countCity", "rule still owed"},
     {"g_pathSearchHooks.countryMayEnter", "rule still owed"},
     {"g_settlementCountries.recountProvinces", "rule still owed"},
     {"g_settlementCountries.flagPathOf", "rule still owed"},
