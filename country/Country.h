@@ -524,6 +524,13 @@ public:
     // --- province figures and yearly allowances (country/ProvinceFigures.cpp) ---
     // Recomputes every figure of m_figures from the owned provinces.
     void RecountProvinces();
+    // The production of each trade good (by goods id) summed again over the
+    // settlements of the owned provinces; what the goods' monthly awards
+    // compare.
+    void SumGoodsProduction();
+    float GetGoodsProduction(uint32_t goodsId) const {
+        return goodsId < m_goodsProduction.size() ? m_goodsProduction[goodsId] : 0.0f;
+    }
     // What the country gains a year; merchants 0..12.
     float GetYearlyColonists() const;
     float GetYearlyMerchants() const;
@@ -548,6 +555,8 @@ public:
     // trader tables.
     void SetPeriodBase();
     CProvinceFigures m_figures;
+    // By goods id; recomputed by SumGoodsProduction each month.
+    std::array<float, 19> m_goodsProduction{};
     // The integer part of the country's colonists and traders a year in the
     // tables' current period, set at set-up.
     int32_t m_periodBase = 0;

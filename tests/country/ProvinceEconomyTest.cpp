@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "engine/Config.h"
 #include "engine/TextDatabase.h"
+#include "net/EventTypes.h"
 #include "tests/world/SaveBlockFixture.h"
 #include "world/City.h"
 #include "world/Goods.h"
@@ -504,6 +506,40 @@ TEST_F(ProvinceEconomyTest, IncomeLinesNameEachIncome) {
     EXPECT_NE(lines.find("[harb 6][manu 12]"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("[pirates"), std::string::npos) << lines; // the fortress keeps them off
     EXPECT_EQ(Land().GetDelayedIncomeKey(), "12345");
+}
+
+// Each month the market sums every country's goods production again and the
+// leading producer of each good earns its economic points.
+TEST_F(ProvinceEconomyTest, TheLeadingProducerOfAGoodEarnsItsMonthlyPoints) {
+    dir.WriteFile("db/goods.csv", "goods;price;a;b;value\nWINE;12;0;0;0\nCLO;7;0;0;0\n");
+    ASSERT_TRUE(LoadGoods(g_goods));
+    g_config = std::make_unique<CConfig>();
+    g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
+    Own(Land());
+    Land().goods = g_goods.Get(GOODS_WINE);
+    Settle(Land(), 20000.0f);
+    CCountry* owner = CountryOfNumber(kOwner);
+    CCountry* other = Country(kEnemy, RELIGION_CATHOLIC);
+    // No technology tables here: the efficiency comes from the bonus.
+    owner->m_colonisationBonus = other->m_colonisationBonus = 50;
+
+    COVTimerEvent month(EVT_TIMER_MONTH, g_broadcastId, kToday);
+    HandleGoodsMessage(month);
+
+    EXPECT_GT(owner->GetGoodsProduction(GOODS_WINE), 0.0f);
+    EXPECT_EQ(owner->GetGoodsProduction(GOODS_CLO), 0.0f);
+    EXPECT_EQ(other->GetGoodsProduction(GOODS_WINE), 0.0f);
+    // Wine's leader earns; cloth, which nobody produces, gives nothing.
+    EXPECT_NEAR(owner->m_baseVp.values[0], 0.083333f, 1e-6);
+    EXPECT_EQ(other->m_baseVp.values[0], 0.0f);
+
+    // The province changes hands: next month the other country leads.
+    Land().SetOwner(other);
+    HandleGoodsMessage(month);
+    EXPECT_EQ(owner->GetGoodsProduction(GOODS_WINE), 0.0f);
+    EXPECT_NEAR(other->m_baseVp.values[0], 0.083333f, 1e-6);
+    g_goods.Clear();
+    g_config.reset();
 }
 
 } // namespace
