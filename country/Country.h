@@ -557,6 +557,10 @@ public:
     CProvinceFigures m_figures;
     // By goods id; recomputed by SumGoodsProduction each month.
     std::array<float, 19> m_goodsProduction{};
+    // The globals' two goods counters, cleared and counted again each month
+    // over the owned provinces (the second: 1 for a slave province, else the
+    // good's value).
+    std::array<float, 2> m_goodsCounters{};
     // The integer part of the country's colonists and traders a year in the
     // tables' current period, set at set-up.
     int32_t m_periodBase = 0;

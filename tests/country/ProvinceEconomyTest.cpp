@@ -14,6 +14,7 @@
 #include "net/EventTypes.h"
 #include "tests/world/SaveBlockFixture.h"
 #include "world/City.h"
+#include "world/Globals.h"
 #include "world/Goods.h"
 #include "world/Province.h"
 #include "world/ProvinceEconomy.h"
@@ -540,6 +541,32 @@ TEST_F(ProvinceEconomyTest, TheLeadingProducerOfAGoodEarnsItsMonthlyPoints) {
     EXPECT_NEAR(other->m_baseVp.values[0], 0.083333f, 1e-6);
     g_goods.Clear();
     g_config.reset();
+}
+
+// The globals' monthly work counts each owner's goods: a slave province
+// counts 1 and sets the slave trade going, any other its good's value.
+TEST_F(ProvinceEconomyTest, TheGlobalsCountTheOwnersGoodsAndTheSlaveTrade) {
+    dir.WriteFile("db/goods.csv", "goods;price;a;b;value\nWINE;12;0;0;50\nSLAV;7;0;0;80\n");
+    ASSERT_TRUE(LoadGoods(g_goods));
+    struct Case {
+        const char* what;
+        uint32_t goods;
+        float count;
+        bool slaveTrade;
+    };
+    const Case cases[] = {{"wine", GOODS_WINE, 50.0f, false}, {"slaves", GOODS_SLAV, 1.0f, true}};
+    for (const Case& c : cases) {
+        Own(Land());
+        Land().goods = g_goods.Get(c.goods);
+        CCountry* owner = CountryOfNumber(kOwner);
+        owner->m_goodsCounters = {3.0f, 4.0f}; // last month's, cleared first
+        g_globals.slaveTrade = !c.slaveTrade;
+        g_globals.CommonWork();
+        EXPECT_EQ(owner->m_goodsCounters[0], 0.0f) << c.what;
+        EXPECT_EQ(owner->m_goodsCounters[1], c.count) << c.what;
+        EXPECT_EQ(g_globals.slaveTrade, c.slaveTrade) << c.what;
+    }
+    g_goods.Clear();
 }
 
 } // namespace

@@ -114,8 +114,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_scenarioSteps.standardEndYear", "rule still owed"},
     {"g_provinceControl.addOwnedCount", "rule still owed"},
     {"g_provinceControl.updateTrespassFlags", "rule still owed"},
-    {"g_globalsCountries.clearGoodsCounters", "rule still owed"},
-    {"g_globalsCountries.addGoodsCount", "rule still owed"},
     {"g_pathSearchHooks.countryMayEnter", "rule still owed"},
     {"g_settlementCountries.recountProvinces", "rule still owed"},
     {"g_settlementCountries.flagPathOf", "rule still owed"},
