@@ -374,11 +374,13 @@ void CCountry::SendCreatePeaceOffer(uint32_t other, const std::array<uint32_t, 1
     auto event =
         std::make_unique<COVPeaceOfferEvent>(EVT_REQ_CREATE_PEACE_OFFER, g_diplomacyRequestsId);
     COVEventData& payload = event->Payload();
-    payload.Set(COVPeaceEvent::kOther, other);
+    payload.Set(COVPeaceOfferEvent::kOffering, GetNumber());
     payload.Set(COVPeaceEvent::kOffer, NewObjectId());
     payload.Set(COVPeaceEvent::kCountry, GetNumber());
     for (size_t i = 0; i < terms.size(); ++i)
         payload.Set(COVPeaceOfferEvent::kTerms[i], terms[i]);
+    // The other party stands in the terms.
+    payload.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kTo], other);
     ExecuteRequest(std::move(event));
 }
 

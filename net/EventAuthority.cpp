@@ -138,7 +138,7 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_REQ_DECLINE_ALLIANCE_JOIN, Number(COVAllianceEvent::kCountry)},
     {EVT_REQ_ACCEPT_PEACE, Number(COVPeaceEvent::kCountry)},
     {EVT_REQ_DECLINE_PEACE, Number(COVPeaceEvent::kCountry)},
-    {EVT_REQ_CREATE_PEACE_OFFER, Number(COVPeaceEvent::kCountry)},
+    {EVT_REQ_CREATE_PEACE_OFFER, Number(COVPeaceOfferEvent::kOffering)},
     {EVT_REQ_SETUP_WAR, Number(COVWarEvent::kCountry)},
     {EVT_REQ_DISHONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
     {EVT_REQ_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},

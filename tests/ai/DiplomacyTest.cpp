@@ -677,7 +677,7 @@ TEST_F(DiplomacyTest, APeaceOfferIsSentWithItsTermsInPlace) {
     auto term = [request](size_t index) {
         return request->Payload().Get(COVPeaceOfferEvent::kTerms[index]);
     };
-    EXPECT_EQ(request->Payload().Get(COVPeaceEvent::kOther), 31u);
+    EXPECT_EQ(request->Payload().Get(COVPeaceOfferEvent::kOffering), 30u);
     EXPECT_EQ(request->Payload().Get(COVPeaceEvent::kCountry), 30u);
     EXPECT_EQ(term(PeaceOfferTerms::kWarType), 4712u);
     EXPECT_EQ(term(PeaceOfferTerms::kWarNumber), 77u);
