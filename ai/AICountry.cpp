@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
@@ -365,7 +366,11 @@ void CAICountry::AnswerAnnexation(COVEvent& event) {
     CAIRelationAgent* agent = AgentFor(other);
     if (agent && agent->AnswerAnnexationOffer()) {
         DebugPrint("%s accepts an annexation from %s\n", GetName(), NameOf(other));
-        SendAcceptAnnexation(other);
+        // The acceptance hands this country to the other one, which deletes
+        // it: the request waits for the scheduler's next pass, so that this
+        // country is not deleted while its own handler runs.
+        PostRequestNow(std::make_unique<COVAnnexationEvent>(
+            EVT_REQ_SET_ANNEXATION, g_diplomacyRequestsId, other, GetNumber()));
     } else {
         DebugPrint("%s declines an annexation from %s\n", GetName(), NameOf(other));
         SendDeclineAnnexation(other);

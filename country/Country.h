@@ -527,6 +527,13 @@ public:
     // --- province figures and yearly allowances (country/ProvinceFigures.cpp) ---
     // Recomputes every figure of m_figures from the owned provinces.
     void RecountProvinces();
+    // The production of each trade good (by goods id) summed again over the
+    // settlements of the owned provinces; what the goods' monthly awards
+    // compare.
+    void SumGoodsProduction();
+    float GetGoodsProduction(uint32_t goodsId) const {
+        return goodsId < m_goodsProduction.size() ? m_goodsProduction[goodsId] : 0.0f;
+    }
     // What the country gains a year; merchants 0..12.
     float GetYearlyColonists() const;
     float GetYearlyMerchants() const;
@@ -551,6 +558,12 @@ public:
     // trader tables.
     void SetPeriodBase();
     CProvinceFigures m_figures;
+    // By goods id; recomputed by SumGoodsProduction each month.
+    std::array<float, 19> m_goodsProduction{};
+    // The globals' two goods counters, cleared and counted again each month
+    // over the owned provinces (the second: 1 for a slave province, else the
+    // good's value).
+    std::array<float, 2> m_goodsCounters{};
     // The integer part of the country's colonists and traders a year in the
     // tables' current period, set at set-up.
     int32_t m_periodBase = 0;

@@ -495,6 +495,15 @@ namespace {
 const bool g_technologyHooksRegistered = [] {
     g_globalsCountries.countTechGroups = &CountTechGroups;
     g_globalsCountries.loadTechnologyTables = [] { LoadLandNavalTables(); };
+    g_globalsCountries.clearGoodsCounters = [] {
+        for (CCountry* country : g_countries)
+            if (country)
+                country->m_goodsCounters.fill(0.0f);
+    };
+    g_globalsCountries.addGoodsCount = [](uint32_t number, float amount) {
+        if (CCountry* country = CountryOfNumber(number))
+            country->m_goodsCounters[1] += amount;
+    };
     return true;
 }();
 

@@ -224,9 +224,11 @@ void CCountry::SendAcceptLoan(uint32_t lender, uint32_t amount, uint32_t interes
     PostAndSendEventNow(Pair(EVT_ACCEPTLOANMSG, MakeCountryId(lender), GetNumber(), amount));
 }
 
-// The offered money goes back to the lender (kind 5), then its notice.
+// The lender's notice. The offered money goes back to the lender from the
+// host when the notice reaches it (CCountry::OnDeclineLoanMsg): the lender's
+// money is the host's to give, and a client's gain for another country is
+// refused on receipt.
 void CCountry::SendDeclineLoan(const ObjectId& lender, uint32_t amount) {
-    PostAndSendEventNow(Money(EVT_GAINMONEY, lender, static_cast<float>(amount), 5));
     PostAndSendEventNow(Pair(EVT_DECLINELOANMSG, lender, GetNumber(), amount));
 }
 
@@ -372,11 +374,13 @@ void CCountry::SendCreatePeaceOffer(uint32_t other, const std::array<uint32_t, 1
     auto event =
         std::make_unique<COVPeaceOfferEvent>(EVT_REQ_CREATE_PEACE_OFFER, g_diplomacyRequestsId);
     COVEventData& payload = event->Payload();
-    payload.Set(COVPeaceEvent::kOther, other);
+    payload.Set(COVPeaceOfferEvent::kOffering, GetNumber());
     payload.Set(COVPeaceEvent::kOffer, NewObjectId());
     payload.Set(COVPeaceEvent::kCountry, GetNumber());
     for (size_t i = 0; i < terms.size(); ++i)
         payload.Set(COVPeaceOfferEvent::kTerms[i], terms[i]);
+    // The other party stands in the terms.
+    payload.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kTo], other);
     ExecuteRequest(std::move(event));
 }
 

@@ -5,6 +5,7 @@
 // exchange, gold lost). A message naming a country that does not exist is
 // dropped with a trace line and changes nothing.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "country/Country.h"
@@ -18,7 +19,9 @@
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
+#include "net/Posting.h"
 #include "net/Senders.h"
+#include "net/Session.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
@@ -157,8 +160,19 @@ int CCountry::OnAcceptLoanMsg(COVEvent& event) {
     return EVENT_CONSUMED;
 }
 
+// The host gives the offered money back to the lender (kind 5) for every
+// machine; the others only tell their player.
 int CCountry::OnDeclineLoanMsg(COVEvent& event) {
     TellLoanAnswer(*this, event, kNoticeLoanRejected);
+    if (!IsHost())
+        return EVENT_CONSUMED;
+    const float amount = static_cast<float>(event.Payload().Get(PairPayload::kSecond));
+    if (!IsFigureWithin(amount, kMoneyRange, "declined loan", m_number))
+        return EVENT_CONSUMED;
+    auto refund = std::make_unique<COVDataEvent>(EVT_GAINMONEY, GetId());
+    refund->Payload().Set(MoneyPayload::kAmount, amount);
+    refund->Payload().Set(MoneyPayload::kKind, uint32_t{INCOME_LOAN});
+    ExecuteAndSendEvent(std::move(refund));
     return EVENT_CONSUMED;
 }
 

@@ -587,7 +587,7 @@ int CCountry::OnExecCreatePeaceOffer(COVEvent& event) {
     };
     auto offer = std::make_unique<CPeaceOffer>();
     offer->id = payload.Get(COVPeaceEvent::kOffer);
-    offer->from = payload.Get(COVPeaceEvent::kCountry);
+    offer->from = payload.Get(COVPeaceOfferEvent::kOffering);
     offer->to = term(PeaceOfferTerms::kTo);
     offer->provinceCount = term(PeaceOfferTerms::kProvinceCount);
     const uint32_t warType = term(PeaceOfferTerms::kWarType);

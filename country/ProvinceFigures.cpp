@@ -12,6 +12,7 @@
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Globals.h"
+#include "world/Goods.h"
 #include "world/Province.h"
 #include "world/ScenarioSteps.h"
 
@@ -145,6 +146,47 @@ void AddToPool(float& pool, float amount, float cap) {
     if (pool < 0.0f)
         pool = 0.0f;
 }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Goods production
+
+// Each owned province's settlement adds its production: the good's base
+// price x the settlement's trade factor / 12 x the production efficiency.
+void CCountry::SumGoodsProduction() {
+    m_goodsProduction.fill(0.0f);
+    const float efficiency = GetProductionEfficiency();
+    for (int32_t id = 1; id <= kLastProvinceId; ++id) {
+        const CProvince* province = GetProvince(id);
+        if (!province || province->GetOwnerNumber() != static_cast<int32_t>(m_number))
+            continue;
+        const CSettlement* settlement = province->GetSettlement();
+        const CTradeGoods* goods = province->goods;
+        if (!settlement || !goods || goods->id >= m_goodsProduction.size())
+            continue;
+        m_goodsProduction[goods->id] += static_cast<float>(goods->basePrice) *
+                                        settlement->GetTradeFactor() / 12.0f * efficiency;
+    }
+}
+
+namespace {
+
+// The goods table's monthly awards ask the countries.
+const bool g_goodsCountriesRegistered = [] {
+    g_goodsCountries.production = [](const CCountry& country, uint32_t goodsId) {
+        return country.GetGoodsProduction(goodsId);
+    };
+    g_goodsCountries.addEconomyPoints = [](CCountry& country, float points) {
+        country.AddBaseVictoryPoints(0, points);
+    };
+    g_goodsCountries.sumProduction = [] {
+        for (CCountry* country : g_countries)
+            if (country)
+                country->SumGoodsProduction();
+    };
+    return true;
+}();
 
 } // namespace
 

@@ -54,10 +54,11 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_UNPAUSE, AnyPlayer()},
     {EVT_PAUSEADD, AnyPlayer()},
     {EVT_DECLINE_WARPACT, AnyPlayer()},
-    // A siege assault names a combat and the natives' attack a province; the
-    // host's servers decide on them.
-    {EVT_SIEGE_ASSAULT, AnyPlayer()},
-    {EVT_REQUEST_NATIVE_ATTACK, AnyPlayer()},
+    // A siege assault names the siege: a besieger's country orders it. The
+    // natives' attack names a province: a country with an army there asks
+    // for it.
+    {EVT_SIEGE_ASSAULT, {S::Country, A::Besieger, COVCombatEvent::kCombat}},
+    {EVT_REQUEST_NATIVE_ATTACK, {S::Country, A::ArmyIn, COVProvinceEvent::kProvince}},
 
     // Unit orders and unit requests: the unit's owner acts.
     {EVT_UNITMOVE_ADD_DEST, Unit(MoveDestinationPayload::kUnit)},
@@ -137,7 +138,7 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_REQ_DECLINE_ALLIANCE_JOIN, Number(COVAllianceEvent::kCountry)},
     {EVT_REQ_ACCEPT_PEACE, Number(COVPeaceEvent::kCountry)},
     {EVT_REQ_DECLINE_PEACE, Number(COVPeaceEvent::kCountry)},
-    {EVT_REQ_CREATE_PEACE_OFFER, Number(COVPeaceEvent::kCountry)},
+    {EVT_REQ_CREATE_PEACE_OFFER, Number(COVPeaceOfferEvent::kOffering)},
     {EVT_REQ_SETUP_WAR, Number(COVWarEvent::kCountry)},
     {EVT_REQ_DISHONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
     {EVT_REQ_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
@@ -206,6 +207,22 @@ int32_t GetActingCountry(const COVEventData& payload) {
     }
 }
 
+bool ActsFor(const COVEventData& payload, int32_t country) {
+    const EventAuthority& authority = GetEventAuthority(payload.GetTypeId());
+    if (authority.sender != S::Country || country < 0)
+        return false;
+    switch (authority.source) {
+    case A::Besieger:
+        return payload.Holds(authority.field) && g_unitOwners.besieges &&
+               g_unitOwners.besieges(payload.GetId(authority.field.offset), country);
+    case A::ArmyIn:
+        return payload.Holds(authority.field) && g_unitOwners.hasArmyIn &&
+               g_unitOwners.hasArmyIn(payload.GetU32(authority.field.offset), country);
+    default:
+        return GetActingCountry(payload) == country;
+    }
+}
+
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                                                    const SenderRights& rights) {
     const uint32_t type = payload.GetTypeId();
@@ -225,9 +242,9 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
             return std::nullopt;
         return fault;
     case S::Country:
-        fault.country = GetActingCountry(payload);
-        if (rights.host || (fault.country >= 0 && fault.country == rights.country))
+        if (rights.host || ActsFor(payload, rights.country))
             return std::nullopt;
+        fault.country = GetActingCountry(payload);
         return fault;
     }
     return fault;

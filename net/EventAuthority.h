@@ -38,6 +38,10 @@ enum class ActingSource : uint8_t {
     Number,    // a u32 field holding the country number
     CountryId, // an ObjectId field holding the country's id {3, n}
     Unit,      // an ObjectId field naming a unit: the unit's owner
+    Besieger,  // an ObjectId field naming a siege: a country with an army
+               // among its besiegers
+    ArmyIn,    // a u32 field holding a province id: a country with an army
+               // there
 };
 
 struct EventAuthority {
@@ -51,17 +55,26 @@ struct EventAuthority {
 const EventAuthority& GetEventAuthority(uint32_t type);
 
 // The owner of a unit as the military knows it: the country number, or -1
-// when the unit is unknown on this machine. Empty (every unit unknown) in a
-// program without units; military/server/UnitServer.cpp fills it.
+// when the unit is unknown on this machine; whether the country has an army
+// among the besiegers of a siege, or in a province. Empty (every unit
+// unknown, nobody acting) in a program without units;
+// military/server/UnitServer.cpp fills them.
 struct UnitOwnerHooks {
     int32_t (*ownerOf)(const ObjectId& unit) = nullptr;
+    bool (*besieges)(const ObjectId& siege, int32_t country) = nullptr;
+    bool (*hasArmyIn)(uint32_t province, int32_t country) = nullptr;
 };
 extern UnitOwnerHooks g_unitOwners;
 
 // The acting country of a payload by its type's authority (the payload's
 // size and ranges already checked); -1 when the type names none or it
 // cannot be found (a receiver that is no country, a unit unknown here).
+// A siege or a province names no single country: -1 for them.
 int32_t GetActingCountry(const COVEventData& payload);
+
+// Whether the country acts in the payload: it is the acting country, or for
+// a siege or a province, one of the countries with an army there.
+bool ActsFor(const COVEventData& payload, int32_t country);
 
 // What the session knows of a sender: whether it is the host's player, its
 // slot (-1 for none) and the country that slot plays (-1 for none).

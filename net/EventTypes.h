@@ -837,11 +837,16 @@ public:
 // sixteen terms. Its type's class is COVPeaceEvent: the receiving side
 // rebuilds it in that class and keeps all 100 bytes that arrive, but a
 // payload from a peer is only sure to hold the first 36.
+// The peace offer's request and its execution: the offering country at +20
+// (where the peace payload has its "other"), the offer's id, the offering
+// country again at +32 (the peace payload's "country", as in the notice to
+// the other party), then the terms; the other party is the term kTo.
 class COVPeaceOfferEvent : public COVEvent {
 public:
     static constexpr size_t kSize = 100;
+    static constexpr PayloadField<uint32_t> kOffering{"offering", 20};
     static constexpr PayloadArray<uint32_t, 16> kTerms{"terms", 36};
-    static constexpr PayloadFieldInfo kFields[] = {COVPeaceEvent::kOther, COVPeaceEvent::kOffer,
+    static constexpr PayloadFieldInfo kFields[] = {kOffering, COVPeaceEvent::kOffer,
                                                    COVPeaceEvent::kCountry, kTerms};
 
     COVPeaceOfferEvent(uint32_t type, const ObjectId& receiver);

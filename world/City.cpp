@@ -13,6 +13,7 @@
 #include "net/Posting.h"
 #include "net/Senders.h"
 #include "net/Session.h"
+#include "world/Goods.h"
 #include "world/Province.h"
 
 CitySiegeHooks g_citySiege;
@@ -69,6 +70,40 @@ int32_t OwnerNumberForRead(const CFieldReader& in, const CProvince* province) {
         return g_provinceCountries.numberOf(*in.currentCountry);
     return province ? province->GetOwnerNumber() : -1;
 }
+
+// The market counts a city's improvements and its manufactory, by kind.
+const bool g_goodsCitiesRegistered = [] {
+    g_goodsCities.countCity = [](int32_t provinceId, MarketCounts& counts) {
+        const CProvince* province = GetProvince(provinceId);
+        const CCity* city = province ? province->GetCity() : nullptr;
+        if (!city)
+            return;
+        counts.barracks += province->HasBarrack() ? 1 : 0;
+        counts.shipyards += province->HasShipyard() ? 1 : 0;
+        counts.courthouses += province->HasCourthouse() ? 1 : 0;
+        counts.cityRights += province->HasCityRights() ? 1 : 0;
+        if (city->manufactory == CCity::MANUFACTORY_NONE)
+            return;
+        ++counts.manufactories;
+        switch (city->manufactory) {
+        case CCity::MANUFACTORY_WEAPONS:
+            ++counts.weapons;
+            break;
+        case CCity::MANUFACTORY_NAVAL_EQUIPMENT:
+            ++counts.navalEquipment;
+            break;
+        case CCity::MANUFACTORY_REFINERY:
+            ++counts.refineries;
+            break;
+        case CCity::MANUFACTORY_GOODS:
+            ++counts.goodsManufactories;
+            break;
+        default:
+            break;
+        }
+    };
+    return true;
+}();
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "net/Receivers.h"
 #include "world/Globals.h"
 #include "world/GlobalsTreaties.h"
+#include "world/Goods.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
@@ -126,8 +127,18 @@ void CGlobals::CommonWork() {
             const int64_t total = cityTotal + static_cast<int64_t>(city->GetPopulation());
             cityTotal = total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total);
         }
-        // The goods counters of the owners follow the provinces' trade goods,
-        // which come with the goods table.
+        // The owner counts the province's good; a slave province sets the
+        // slave trade going.
+        const int32_t owner = province.GetOwnerNumber();
+        if (owner < 0 || !province.goods || !g_globalsCountries.addGoodsCount)
+            continue;
+        if (province.goods->id == GOODS_SLAV) {
+            g_globalsCountries.addGoodsCount(static_cast<uint32_t>(owner), 1.0f);
+            slaveTrade = true;
+        } else {
+            g_globalsCountries.addGoodsCount(static_cast<uint32_t>(owner),
+                                             static_cast<float>(province.goods->value));
+        }
     }
     if (IsHost() && !CScenario::IsTutorial() && g_globalsTreaties.endStaleWars)
         g_globalsTreaties.endStaleWars();

@@ -324,10 +324,15 @@ void HandlePeaceOffer(COVEvent& event) {
         LogRefusedRequest(event, kServer, "short peace offer");
         return;
     }
-    CCountry* offering = ExistingCountry(event, kServer, payload.Get(COVPeaceEvent::kCountry));
+    CCountry* offering =
+        ExistingCountry(event, kServer, payload.Get(COVPeaceOfferEvent::kOffering));
     CCountry* other = ExistingCountry(event, kServer, Term(payload, PeaceOfferTerms::kTo));
     if (!offering || !other)
         return;
+    if (offering == other) {
+        LogRefusedRequest(event, kServer, "peace offer to itself");
+        return;
+    }
     const uint32_t count = Term(payload, PeaceOfferTerms::kProvinceCount);
     if (count > kPeaceOfferProvinceSlots) {
         LogRefusedRequest(event, kServer, ("province count " + std::to_string(count)).c_str());

@@ -13,6 +13,7 @@
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"
 #include "military/units/NavalUnit.h"
+#include "military/units/UnitList.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -53,10 +54,10 @@ CUnit* FindUnit(const ObjectId& id) {
     return dynamic_cast<CUnit*>(ResolveId(id));
 }
 
-// The kind of the combat the unit fights in, 0 when none. Combats do not
-// name their units yet, so no unit is in one.
-int32_t CombatKindOf(const CUnit&) {
-    return 0;
+// The kind of the combat the unit fights in (its field battle first, else
+// its siege), 0 when none.
+int32_t CombatKindOf(const CUnit& unit) {
+    return UnitCombatType(unit);
 }
 
 // Free to be reorganised: owned, built, in no combat and not on the move.

@@ -9,6 +9,7 @@
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"
+#include "military/combat/Siege.h"
 #include "military/server/HostDispatcher.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
@@ -162,6 +163,27 @@ const bool g_unitOwnersRegistered = [] {
         const CUnit* unit = FindUnitById(id);
         const CCountry* owner = unit ? unit->GetOwner() : nullptr;
         return owner ? static_cast<int32_t>(owner->GetNumber()) : -1;
+    };
+    g_unitOwners.besieges = [](const ObjectId& id, int32_t country) {
+        CCombat* combat = FindCombatById(id);
+        CSiegeCombat* siege = combat ? combat->GetSiege() : nullptr;
+        if (!siege)
+            return false;
+        for (const CUnit* unit : siege->Besiegers().UnitsInOrder())
+            if (unit->IsArmy() && unit->GetOwner() &&
+                static_cast<int32_t>(unit->GetOwner()->GetNumber()) == country)
+                return true;
+        return false;
+    };
+    g_unitOwners.hasArmyIn = [](uint32_t province, int32_t country) {
+        CCountry* owner = country >= 0 ? CountryOfNumber(static_cast<uint32_t>(country)) : nullptr;
+        bool found = false;
+        if (owner)
+            owner->m_units.ForEach([&](CUnit* unit) {
+                found = found ||
+                        (unit->IsArmy() && unit->GetLocation() == static_cast<int32_t>(province));
+            });
+        return found;
     };
     return true;
 }();

@@ -240,13 +240,13 @@ float CLandUnit::GetAttritionRateIn(const CProvince& province) const {
     }
     if (province.climate == 4 || province.climate == 6)
         v += 5;
-    if (const CLeader* commander = GetMovementCommander()) {
-        if (commander->category == LEADER_CONQUISTADOR) {
-            v -= 4 * commander->manoeuvre;
-            floor = 0;
-        } else {
-            v -= 2 * commander->manoeuvre;
-        }
+    // Without a listed leader the built-in one commands.
+    const CLeader& commander = GetCommanderInPlace();
+    if (commander.category == LEADER_CONQUISTADOR) {
+        v -= 4 * commander.manoeuvre;
+        floor = 0;
+    } else {
+        v -= 2 * commander.manoeuvre;
     }
     if (g_provinceSupplyValue)
         v -= g_provinceSupplyValue(province, *owner, false);

@@ -275,13 +275,13 @@ float CNavalUnit::GetAttritionRateIn(const CProvince& province) const {
     if (here && here->IsSea())
         v = TruncateToInt32(static_cast<float>(v) + owner->GetNavalTechValue36() * 2.0f *
                                                         static_cast<float>(GetMonthsAtSea()));
-    if (const CLeader* commander = GetMovementCommander()) {
-        if (commander->category == LEADER_EXPLORER) {
-            v -= 2 * commander->manoeuvre;
-            floor = 0;
-        } else {
-            v -= commander->manoeuvre;
-        }
+    // Without a listed leader the built-in one commands.
+    const CLeader& commander = GetCommanderInPlace();
+    if (commander.category == LEADER_EXPLORER) {
+        v -= 2 * commander.manoeuvre;
+        floor = 0;
+    } else {
+        v -= commander.manoeuvre;
     }
     if (IsBlockadingHostilePort())
         v -= 3;

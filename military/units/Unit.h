@@ -292,6 +292,8 @@ public:
     // The listed leader of the lowest rank (the first of equal ranks), moved
     // to the head of the list; the built-in leader when none is listed.
     CLeader* GetCommander();
+    // The same commander without moving him in the list.
+    const CLeader& GetCommanderInPlace() const;
     // The built-in leader, or the first listed leader whose siege value is
     // higher than that of every leader before it.
     CLeader* GetBestSiegeLeader();

@@ -4,6 +4,7 @@
 
 #include "country/Country.h"
 #include "country/CountryMilitary.h"
+#include "military/combat/Battle.h"
 #include "military/units/Leader.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
@@ -39,13 +40,27 @@ bool CUnit::IsEnemyOf(const CUnit& other) const {
 
 namespace {
 
-// The unit's leaders follow it to its new owner.
+// The unit's leaders, its built-in one too, follow it to its new owner, and
+// so does the commanding country of its combats' sides: the old owner may
+// be deleted next (an annexation).
 void SetUnitOwner(CUnit& unit, CCountry& country) {
+    CCountry* previous = unit.GetOwner();
     unit.SetOwner(&country);
+    unit.GetDefaultLeader().SetCountry(&country);
     const_cast<CLinkedList<CLeader>&>(unit.GetLeaders()).ForEach([&country](CLeader* leader) {
         if (leader)
             leader->SetCountry(&country);
     });
+    if (!previous)
+        return;
+    for (const ObjectId& id : {unit.GetCombat(), unit.GetSiegeCombat()}) {
+        CCombat* combat = id.IsNull() ? nullptr : FindCombatById(id);
+        if (!combat)
+            continue;
+        for (CCombatSide* side : {&combat->Attackers(), &combat->Defenders()})
+            if (side->commanderCountry == previous)
+                side->commanderCountry = &country;
+    }
 }
 
 const bool g_registered = [] {

@@ -178,13 +178,17 @@ bool CUnit::CanReach(int32_t provinceId) const {
     return FindPath(strategy, this, *start, *goal);
 }
 
+const CLeader& CUnit::GetCommanderInPlace() const {
+    const CLeader* best = GetMovementCommander();
+    return best ? *best : m_defaultLeader;
+}
+
+// The commander as GetCommander gives him: without a listed leader the
+// built-in one commands.
 double CUnit::GetPathCostFactor() const {
-    const CLeader* commander = GetMovementCommander();
-    // Without a listed leader the unit's own kind of leader commands, of
-    // no skill.
-    const int32_t category =
-        commander ? commander->category : (IsFleet() ? LEADER_ADMIRAL : LEADER_GENERAL);
-    const double manoeuvre = commander ? commander->manoeuvre : 0;
+    const CLeader& commander = GetCommanderInPlace();
+    const int32_t category = commander.category;
+    const double manoeuvre = commander.manoeuvre;
     const double base = category == LEADER_GENERAL ? 5.0 : category == LEADER_ADMIRAL ? 4.0 : 2.2;
     return base + (1.5 - manoeuvre * 0.15);
 }

@@ -2,6 +2,7 @@
 // handlers (idle, moving, in combat) for the rest; stopping, standing in a
 // province and the combats it takes part in.
 #include "country/Country.h"
+#include "country/PayloadChecks.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
 #include "military/server/CombatServer.h"
@@ -82,10 +83,15 @@ int TakeLosses(CUnit& unit, const COVEvent& event) {
 
 int CUnit::HandleEvent(COVEvent& event) {
     switch (event.GetType()) {
-    case EVT_SET_RETREAT_MORALE:
-        morale = event.Payload().Get(UnitMoralePayload::kMorale);
+    case EVT_SET_RETREAT_MORALE: {
+        // The host's figure, held as every received figure is.
+        const float value = event.Payload().Get(UnitMoralePayload::kMorale);
+        if (!IsFigureWithin(value, kMoraleRange, "unit morale", m_owner ? m_owner->GetNumber() : 0))
+            return EVENT_CONSUMED;
+        morale = value;
         Refresh();
         return EVENT_CONSUMED;
+    }
     case EVT_UNIT_FINISH:
         if (dying)
             return EVENT_CONSUMED;

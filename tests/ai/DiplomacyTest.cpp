@@ -17,6 +17,7 @@
 #include "country/Relations.h"
 #include "country/War.h"
 #include "net/EventTypes.h"
+#include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "tests/ai/AIFixture.h"
 #include "world/Province.h"
@@ -354,6 +355,34 @@ TEST_F(DiplomacyTest, PeaceAnswersTheirFixedCases) {
     EXPECT_FALSE(agent.AnswerPeaceOffer(ObjectId(4712, 999)));
 }
 
+// A computer country that accepts an annexation is deleted by the other
+// when the acceptance runs: it waits for the scheduler's next pass, never
+// runs inside the country's own answer to the offer.
+TEST_F(DiplomacyTest, AnAcceptedAnnexationWaitsForTheNextPass) {
+    CAICountry& own = MakeCountry(30);
+    CCountry& other = MakePlain(31);
+    own.GetKing()->Start();
+    Own(300, own);
+    Own(301, other);
+    Own(302, other);
+    int accepted = 0;
+    for (int i = 0; i < 100; ++i) {
+        g_scheduler.Clear();
+        COVAnnexationEvent offer(EVT_EXEC_OFFER_ANNEXATION, own.GetId(), 31, 30);
+        own.HandleMessage(offer);
+        g_scheduler.ForEachEvent([&](COVEvent* event) {
+            if (event->GetType() != EVT_REQ_SET_ANNEXATION)
+                return;
+            ++accepted;
+            EXPECT_EQ(event->Payload().Get(COVAnnexationEvent::kCountry), 31u);
+            EXPECT_EQ(event->Payload().Get(COVAnnexationEvent::kOther), 30u);
+        });
+    }
+    g_scheduler.Clear();
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(CountryOfNumber(30), &own);
+}
+
 TEST_F(DiplomacyTest, AnAnnexationDemandOnACountryLeftWithNothingIsAlmostAlwaysTaken) {
     CAICountry& own = MakeCountry(30);
     CCountry& other = MakePlain(31);
@@ -648,7 +677,7 @@ TEST_F(DiplomacyTest, APeaceOfferIsSentWithItsTermsInPlace) {
     auto term = [request](size_t index) {
         return request->Payload().Get(COVPeaceOfferEvent::kTerms[index]);
     };
-    EXPECT_EQ(request->Payload().Get(COVPeaceEvent::kOther), 31u);
+    EXPECT_EQ(request->Payload().Get(COVPeaceOfferEvent::kOffering), 30u);
     EXPECT_EQ(request->Payload().Get(COVPeaceEvent::kCountry), 30u);
     EXPECT_EQ(term(PeaceOfferTerms::kWarType), 4712u);
     EXPECT_EQ(term(PeaceOfferTerms::kWarNumber), 77u);

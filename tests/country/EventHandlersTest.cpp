@@ -820,6 +820,7 @@ TEST_F(EventHandlersTest, PeaceOfferIsBuiltFromTheMessagesTerms) {
     Make(41);
     COVPeaceOfferEvent event(EVT_EXEC_CREATE_PEACE_OFFER, CountryOfNumber(40)->GetId());
     COVEventData& payload = event.Payload();
+    payload.Set(COVPeaceOfferEvent::kOffering, 40u);
     payload.Set(COVPeaceEvent::kOffer, ObjectId(4712, 808));
     payload.Set(COVPeaceEvent::kCountry, 40u);
     const auto term = [&payload](size_t index, uint32_t value) {

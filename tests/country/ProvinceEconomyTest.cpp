@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "engine/Config.h"
 #include "engine/TextDatabase.h"
+#include "net/EventTypes.h"
 #include "tests/world/SaveBlockFixture.h"
 #include "world/City.h"
+#include "world/Globals.h"
 #include "world/Goods.h"
 #include "world/Province.h"
 #include "world/ProvinceEconomy.h"
@@ -504,6 +507,66 @@ TEST_F(ProvinceEconomyTest, IncomeLinesNameEachIncome) {
     EXPECT_NE(lines.find("[harb 6][manu 12]"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("[pirates"), std::string::npos) << lines; // the fortress keeps them off
     EXPECT_EQ(Land().GetDelayedIncomeKey(), "12345");
+}
+
+// Each month the market sums every country's goods production again and the
+// leading producer of each good earns its economic points.
+TEST_F(ProvinceEconomyTest, TheLeadingProducerOfAGoodEarnsItsMonthlyPoints) {
+    dir.WriteFile("db/goods.csv", "goods;price;a;b;value\nWINE;12;0;0;0\nCLO;7;0;0;0\n");
+    ASSERT_TRUE(LoadGoods(g_goods));
+    g_config = std::make_unique<CConfig>();
+    g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
+    Own(Land());
+    Land().goods = g_goods.Get(GOODS_WINE);
+    Settle(Land(), 20000.0f);
+    CCountry* owner = CountryOfNumber(kOwner);
+    CCountry* other = Country(kEnemy, RELIGION_CATHOLIC);
+    // No technology tables here: the efficiency comes from the bonus.
+    owner->m_colonisationBonus = other->m_colonisationBonus = 50;
+
+    COVTimerEvent month(EVT_TIMER_MONTH, g_broadcastId, kToday);
+    HandleGoodsMessage(month);
+
+    EXPECT_GT(owner->GetGoodsProduction(GOODS_WINE), 0.0f);
+    EXPECT_EQ(owner->GetGoodsProduction(GOODS_CLO), 0.0f);
+    EXPECT_EQ(other->GetGoodsProduction(GOODS_WINE), 0.0f);
+    // Wine's leader earns; cloth, which nobody produces, gives nothing.
+    EXPECT_NEAR(owner->m_baseVp.values[0], 0.083333f, 1e-6);
+    EXPECT_EQ(other->m_baseVp.values[0], 0.0f);
+
+    // The province changes hands: next month the other country leads.
+    Land().SetOwner(other);
+    HandleGoodsMessage(month);
+    EXPECT_EQ(owner->GetGoodsProduction(GOODS_WINE), 0.0f);
+    EXPECT_NEAR(other->m_baseVp.values[0], 0.083333f, 1e-6);
+    g_goods.Clear();
+    g_config.reset();
+}
+
+// The globals' monthly work counts each owner's goods: a slave province
+// counts 1 and sets the slave trade going, any other its good's value.
+TEST_F(ProvinceEconomyTest, TheGlobalsCountTheOwnersGoodsAndTheSlaveTrade) {
+    dir.WriteFile("db/goods.csv", "goods;price;a;b;value\nWINE;12;0;0;50\nSLAV;7;0;0;80\n");
+    ASSERT_TRUE(LoadGoods(g_goods));
+    struct Case {
+        const char* what;
+        uint32_t goods;
+        float count;
+        bool slaveTrade;
+    };
+    const Case cases[] = {{"wine", GOODS_WINE, 50.0f, false}, {"slaves", GOODS_SLAV, 1.0f, true}};
+    for (const Case& c : cases) {
+        Own(Land());
+        Land().goods = g_goods.Get(c.goods);
+        CCountry* owner = CountryOfNumber(kOwner);
+        owner->m_goodsCounters = {3.0f, 4.0f}; // last month's, cleared first
+        g_globals.slaveTrade = !c.slaveTrade;
+        g_globals.CommonWork();
+        EXPECT_EQ(owner->m_goodsCounters[0], 0.0f) << c.what;
+        EXPECT_EQ(owner->m_goodsCounters[1], c.count) << c.what;
+        EXPECT_EQ(g_globals.slaveTrade, c.slaveTrade) << c.what;
+    }
+    g_goods.Clear();
 }
 
 } // namespace

@@ -499,7 +499,7 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
         {"SendDeclineLoan", [](CCountry& c) { c.SendDeclineLoan(kOther, 1000); },
          [] {
              return std::vector<Expected>{
-                 {Post::PostAndSendEventNow, Msg(28, 93, kOther).F32(20, 1000.0f).U32(24, 5)},
+                 // The refund is the host's, made when the notice reaches it.
                  {Post::PostAndSendEventNow, Msg(28, 106, kOther).U32(20, 1).U32(24, 1000)}};
          }},
         {"SendRequestLoan with the country's own amount and interest",
@@ -665,10 +665,11 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
          [&] { return honor(Post::PostAndSendEventNow, 221, kOther); }},
         {"SendCreatePeaceOffer", [&](CCountry& c) { c.SendCreatePeaceOffer(2, terms); },
          [&] {
+             // The offering country at +20 and +32, the other party in the terms.
              Msg offer =
-                 Msg(100, 237, g_diplomacyRequestsId).U32(20, 2).Id(24, NewId(1)).U32(32, 1);
+                 Msg(100, 237, g_diplomacyRequestsId).U32(20, 1).Id(24, NewId(1)).U32(32, 1);
              for (size_t i = 0; i < terms.size(); ++i)
-                 offer.U32(36 + 4 * i, terms[i]);
+                 offer.U32(36 + 4 * i, i == PeaceOfferTerms::kTo ? 2 : terms[i]);
              return std::vector<Expected>{{Post::ExecuteRequest, offer}};
          }},
         {"SendAcceptPeace", [](CCountry& c) { c.SendAcceptPeace(2, kUnit); },

@@ -40,7 +40,7 @@ inline void CheckLetIn(const COVEvent& event, uint32_t sender, int32_t clientCou
     const EventAuthority& authority = GetEventAuthority(event.GetType());
     Check(authority.sender != EventSender::Nobody && authority.sender != EventSender::Host);
     if (authority.sender == EventSender::Country)
-        Check(GetActingCountry(event.Payload()) == clientCountry);
+        Check(ActsFor(event.Payload(), clientCountry));
 }
 
 } // namespace fuzz

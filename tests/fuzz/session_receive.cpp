@@ -39,8 +39,9 @@ public:
             Check(authority.sender != EventSender::Nobody && authority.sender != EventSender::Host);
             const int32_t slot = g_netSession->SlotOfPlayer(sender);
             if (authority.sender == EventSender::Country)
-                Check(slot >= 0 && GetActingCountry(event.Payload()) ==
-                                       g_netSession->GetSlot(static_cast<uint32_t>(slot)).country);
+                Check(slot >= 0 &&
+                      ActsFor(event.Payload(),
+                              g_netSession->GetSlot(static_cast<uint32_t>(slot)).country));
         }
         if (event.GetType() == EVT_PLAYER_DATA && g_netSession)
             g_netSession->UpdateSlot(event);

@@ -105,6 +105,14 @@ TEST_F(UnitMovementTest, ArmyAttritionHasAFloorForSmallAndMovingArmies) {
         army.SetLocation(0); // out of the next case's count
         GivePath(army, {});
     }
+    // Without a listed leader the built-in one commands, with his skill.
+    p.winter = 0;
+    Own(p, kPlayer);
+    CLandUnit& led = Army(710, 1000.0f);
+    led.GetDefaultLeader().category = LEADER_GENERAL;
+    led.GetDefaultLeader().manoeuvre = 3;
+    EXPECT_FLOAT_EQ(led.GetAttritionRateIn(p), 0.0f);
+    led.SetLocation(0);
     // A crowded province is held to its cap.
     p.winter = 0;
     Own(p, kPlayer);

@@ -58,9 +58,8 @@ protected:
         auto offer =
             std::make_unique<COVPeaceOfferEvent>(EVT_REQ_CREATE_PEACE_OFFER, g_diplomacyRequestsId);
         COVEventData& payload = offer->Payload();
-        payload.Set(COVPeaceEvent::kOther, other);
+        payload.Set(COVPeaceOfferEvent::kOffering, offering);
         payload.Set(COVPeaceEvent::kOffer, ObjectId(4712, 900));
-        payload.Set(COVPeaceEvent::kCountry, offering);
         const auto term = [&payload](size_t index, uint32_t value) {
             payload.Set(COVPeaceOfferEvent::kTerms[index], value);
         };
@@ -147,6 +146,26 @@ TEST_F(DiplomacyRequestsTest, APeaceOfferIsCarriedOutWithTheMoneyThePayerHolds) 
         EXPECT_EQ(sent[2]->Payload().Get(COVPeaceEvent::kOffer), ObjectId(4712, 900));
         g_peaceOffers.clear();
     }
+}
+
+// The offering country stands at +20, where the sender puts it; an offer
+// whose parties are one country is refused.
+TEST_F(DiplomacyRequestsTest, APeaceOfferIsReadFromTheOfferingCountrysPlace) {
+    auto offer = Offer(2, 1, 0.0f, false);
+    offer->Payload().Set(COVPeaceEvent::kCountry, 0u); // not read
+    HandleDiplomacyRequest(*offer);
+    auto sent = TakeSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0]->GetType(), EVT_EXEC_CREATE_PEACE_OFFER);
+    EXPECT_EQ(sent[0]->GetReceiver(), ObjectId(3, 2));
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[2]->GetReceiver(), ObjectId(3, 1));
+    EXPECT_EQ(sent[2]->Payload().Get(COVPeaceEvent::kCountry), 2u);
+    g_peaceOffers.clear();
+
+    HandleDiplomacyRequest(*Offer(2, 2, 0.0f, false));
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_TRUE(g_peaceOffers.empty());
 }
 
 TEST_F(DiplomacyRequestsTest, ADemandingOfferTellsTheOwnersOfTheProvincesAskedFor) {

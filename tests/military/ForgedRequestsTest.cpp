@@ -19,6 +19,7 @@
 #include "engine/GameTimer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/PeerLog.h"
@@ -291,6 +292,68 @@ TEST_F(ForgedRequestsTest, AClientsDecisionsAreDroppedEvenForItsOwnCountry) {
     }
     EXPECT_EQ(g_gameTimer->GetDate(), date);
     EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before));
+}
+
+// The natives' attack is asked for by a country with an army in the
+// province, a siege's assault by a besieger: the unit server answers who.
+TEST_F(ForgedRequestsTest, TheNativesAttackAndAnAssaultNeedTheSendersArmyThere) {
+    CUnit* hostArmy = FirstUnit(kHostCountry);
+    CUnit* clientArmy = FirstUnit(kClientCountry);
+    ASSERT_TRUE(hostArmy && clientArmy);
+    ASSERT_NE(hostArmy->GetLocation(), clientArmy->GetLocation());
+    const SenderRights client{false, 1, static_cast<int32_t>(kClientCountry)};
+    auto attack = [](int32_t province) {
+        return COVProvinceEvent(EVT_REQUEST_NATIVE_ATTACK, g_nativesRequestsId,
+                                static_cast<uint32_t>(province));
+    };
+    EXPECT_TRUE(CheckSenderAuthority(attack(hostArmy->GetLocation()).Payload(), client));
+    EXPECT_FALSE(CheckSenderAuthority(attack(clientArmy->GetLocation()).Payload(), client));
+
+    // No siege by that id: nobody besieges it.
+    COVDataEvent assault(EVT_SIEGE_ASSAULT, g_combatRequestsId);
+    assault.Payload().Set(COVCombatEvent::kCombat, clientArmy->GetId());
+    EXPECT_TRUE(CheckSenderAuthority(assault.Payload(), client));
+}
+
+// A client's player declines a loan that the host's country offered: the
+// offered money goes back to the lender on every machine, once. The host
+// makes the refund when the decline reaches it; a client's money message for
+// the lender would be refused.
+TEST_F(ForgedRequestsTest, ADeclinedLoanGoesBackToTheLenderFromTheHost) {
+    CCountry* lender = CountryOfNumber(kHostCountry);
+    CCountry* borrower = CountryOfNumber(kClientCountry);
+    ASSERT_TRUE(lender && borrower);
+    const float before = lender->m_treasury;
+
+    // The client's machine declines and sends.
+    g_netSession = m_client.get();
+    borrower->SendDeclineLoan(lender->GetId(), 300);
+    Run();
+    // The host receives what the client sent.
+    g_netSession = m_host.get();
+    platform::net::Message message;
+    while (m_host->GetNetwork()->Receive(message)) {
+        ASSERT_EQ(message.player, kClientPlayer);
+        m_host->HandleNetworkMessage(message);
+    }
+    Run();
+
+    EXPECT_FLOAT_EQ(lender->m_treasury, before + 300.0f);
+    // The host's refund went to the client's machine.
+    int refunds = 0;
+    while (m_client->GetNetwork()->Receive(message)) {
+        if (message.kind != platform::net::MessageKind::Data)
+            continue;
+        std::unique_ptr<COVEvent> event =
+            ReceiveEvent(message.data.data(), message.data.size(), message.player);
+        if (event && event->GetType() == EVT_GAINMONEY && event->GetReceiver() == lender->GetId()) {
+            ++refunds;
+            EXPECT_FLOAT_EQ(event->Payload().Get(MoneyPayload::kAmount), 300.0f);
+        }
+    }
+    EXPECT_EQ(refunds, 1);
+    EXPECT_EQ(m_dir.ReadFile("log.txt").find("refused"), std::string::npos)
+        << m_dir.ReadFile("log.txt");
 }
 
 } // namespace

@@ -132,10 +132,22 @@ TEST_F(UnitMovementTest, PathCostFactorFollowsTheCommander) {
     army.AttachLeader(&Leader(LEADER_GENERAL, 4, 1)); // at the head
     army.AttachLeader(&Leader(LEADER_GENERAL, 9, 2));
     EXPECT_DOUBLE_EQ(army.GetPathCostFactor(), 5.0 + 1.5 - 4 * 0.15);
-    // Without leaders an army is led as by a general of no skill, a fleet as
-    // by an admiral.
-    EXPECT_DOUBLE_EQ(Army(620, 1.0f).GetPathCostFactor(), 6.5);
-    EXPECT_DOUBLE_EQ(Fleet(620, 1.0f).GetPathCostFactor(), 5.5);
+    // Without listed leaders the unit's built-in leader commands, with his
+    // skill.
+    struct BuiltIn {
+        bool fleet;
+        int32_t category, manoeuvre;
+        double expected;
+    };
+    for (const BuiltIn& c :
+         {BuiltIn{false, LEADER_GENERAL, 0, 6.5}, BuiltIn{false, LEADER_GENERAL, 2, 6.2},
+          BuiltIn{true, LEADER_ADMIRAL, 0, 5.5}, BuiltIn{true, LEADER_ADMIRAL, 4, 4.9}}) {
+        CUnit& unit =
+            c.fleet ? static_cast<CUnit&>(Fleet(620, 1.0f)) : static_cast<CUnit&>(Army(620, 1.0f));
+        unit.GetDefaultLeader().category = c.category;
+        unit.GetDefaultLeader().manoeuvre = c.manoeuvre;
+        EXPECT_DOUBLE_EQ(unit.GetPathCostFactor(), c.expected) << c.manoeuvre;
+    }
 }
 
 TEST_F(UnitMovementTest, AnEmptyPathCostsNothingAndEndsWhereTheUnitStands) {

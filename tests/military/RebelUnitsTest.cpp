@@ -14,6 +14,7 @@
 #include "country/War.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Random.h"
+#include "military/combat/Battle.h"
 #include "military/units/Monarch.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
@@ -335,6 +336,25 @@ TEST_F(AnnexTest, TheAnnexedCountryIsAbsorbedWhole) {
 
     // Its better stability lifts ours by one.
     EXPECT_EQ(us->GetStability(), 1.0);
+}
+
+// The annexed country is deleted: its units' built-in leaders and the
+// commanding country of their battle's side must follow the units to us.
+TEST_F(AnnexTest, TheUnitsCommandersAndTheirBattleFollowThemToUs) {
+    CLandUnit& army = Unit<CLandUnit>(*them, 20, 0.0f, 0.0f, 1000.0f);
+    army.SetCountry(them);
+    auto* combat = dynamic_cast<CCombat*>(GetProvince(20)->StartCombat(CDate(), kCombatLand, 0));
+    ASSERT_NE(combat, nullptr);
+    combat->Attackers().Join(&army, true);
+    ASSERT_EQ(army.GetCommander(), &army.GetDefaultLeader());
+    ASSERT_EQ(combat->Attackers().commanderCountry, them);
+
+    us->Annex(2);
+
+    EXPECT_EQ(army.GetOwner(), us);
+    EXPECT_EQ(army.GetCommander()->GetCountry(), us);
+    EXPECT_EQ(army.GetCommander()->GetCountryNumber(), 1u);
+    EXPECT_EQ(combat->Attackers().commanderCountry, us);
 }
 
 TEST_F(AnnexTest, ChristiansTakingMuslimsGainLessInfamyAndNothingHappensWithoutACountry) {

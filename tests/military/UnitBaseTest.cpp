@@ -445,6 +445,13 @@ TEST_F(UnitBaseTest, MessagesOfEveryStateSetMoraleAndStandInAProvinceOnTheMap) {
     EXPECT_NE(army->HandleMessage(morale), EVENT_NOT_HANDLED);
     EXPECT_FLOAT_EQ(army->morale, 0.25f);
     EXPECT_EQ(army->GetState(), CUnit::EState::Moving);
+    // A broken or huge morale figure is dropped: the unit keeps its own.
+    for (float bad : {-1.0f, 1.0e30f, std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity()}) {
+        morale.Payload().Set(UnitMoralePayload::kMorale, bad);
+        army->HandleMessage(morale);
+        EXPECT_FLOAT_EQ(army->morale, 0.25f) << bad;
+    }
 
     for (uint32_t bad : {0u, 1473u, 65535u}) {
         COVProvinceEvent place(EVT_SET_IN_PROVINCE, army->GetId(), bad);

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "military/combat/Battle.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
+#include "military/units/UnitList.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
@@ -410,6 +412,30 @@ TEST_F(UnitRequestsTest, RequestsForUnknownOrBusyUnitsAndOnAClientChangeNothing)
     RequestOne(EVT_REQUEST_DISBAND_UNIT, fleet.GetId());
     EXPECT_TRUE(TakeSent().empty());
     EXPECT_NE(ResolveId(fleet.GetId()), nullptr);
+}
+
+// A unit in a battle is not free: its reorganisation waits for the battle's
+// end.
+TEST_F(UnitRequestsTest, AUnitInABattleIsNotReorganised) {
+    CLandUnit& army = Army(1, kLand, 5000, 1000, 10);
+    CLandUnit& other = Army(1, kLand, 3000);
+    auto* battle = dynamic_cast<CCombat*>(GetProvince(kLand)->StartCombat(CDate(), kCombatLand, 0));
+    ASSERT_NE(battle, nullptr);
+    battle->Attackers().Join(&army, true);
+    ASSERT_EQ(UnitCombatType(army), kCombatLand);
+    g_scheduler.Clear();
+    for (uint32_t type :
+         {EVT_REQUEST_SPLIT_ARMY, EVT_REQUEST_CREATE_DETACHMENT, EVT_REQUEST_DISBAND_UNIT,
+          EVT_REQUEST_DETACH_SIEGE_FORCE, EVT_REQUEST_DETACH_COVER_FORCE})
+        RequestOne(type, army.GetId());
+    RequestTwo(EVT_REQUEST_MERGE, army.GetId(), other.GetId());
+    RequestTwo(EVT_REQUEST_TRANSFER_INFANTRY, army.GetId(), other.GetId(), 100);
+    EXPECT_TRUE(TakeSent().empty());
+    // The same requests for the army outside the battle go through.
+    battle->Attackers().RemoveIfPresent(&army);
+    ASSERT_EQ(UnitCombatType(army), 0);
+    RequestOne(EVT_REQUEST_SPLIT_ARMY, army.GetId());
+    EXPECT_FALSE(TakeSent().empty());
 }
 
 TEST_F(UnitRequestsTest, ADisbandOfAFreeUnitDisbandsItEverywhere) {

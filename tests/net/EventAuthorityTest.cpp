@@ -51,6 +51,15 @@ protected:
         g_unitOwners.ownerOf = [](const ObjectId& unit) -> int32_t {
             return unit.number == 0 ? -1 : static_cast<int32_t>(unit.number % 10);
         };
+        // Siege n is laid by country n % 10 and its ally n / 10 % 10; the
+        // armies in province p are country p % 10's.
+        g_unitOwners.besieges = [](const ObjectId& siege, int32_t country) {
+            return siege.number != 0 && (country == static_cast<int32_t>(siege.number % 10) ||
+                                         country == static_cast<int32_t>(siege.number / 10 % 10));
+        };
+        g_unitOwners.hasArmyIn = [](uint32_t province, int32_t country) {
+            return static_cast<int32_t>(province % 10) == country;
+        };
         ResetRefusedEventLog();
     }
     void TearDown() override {
@@ -116,6 +125,18 @@ std::vector<Kind> Kinds() {
         {"unit move", unit(EVT_UNITMOVE_ADD_DEST, MoveDestinationPayload::kUnit)},
         {"disband", unit(EVT_REQUEST_DISBAND_UNIT, UnitRequestPayload::kUnit)},
         {"transfer", unit(EVT_REQUEST_TRANSFER_INFANTRY, UnitTransferRequestPayload::kFrom)},
+        {"siege assault",
+         [](uint32_t country) {
+             return BlockOf(EVT_SIEGE_ASSAULT, [&](COVEventData& p) {
+                 p.Set(COVCombatEvent::kCombat, ObjectId(4712, 6000 + country));
+             });
+         }},
+        {"natives' attack",
+         [](uint32_t country) {
+             return BlockOf(EVT_REQUEST_NATIVE_ATTACK, [&](COVEventData& p) {
+                 p.Set(COVProvinceEvent::kProvince, 30 + country);
+             });
+         }},
     };
 }
 
@@ -137,9 +158,10 @@ TEST_F(EventAuthorityTest, APlayerActsOnlyForItsOwnCountryAndTheHostForAll) {
 }
 
 TEST_F(EventAuthorityTest, DecisionsComeFromTheHostAlone) {
-    for (uint32_t type : {EVT_EXEC_CHANGE_RELIGION, EVT_EXEC_GETLOAN, EVT_EXEC_SETUP_WAR,
-                          EVT_TIMER_DATE, EVT_DISBAND_UNIT, EVT_TRANSFER_INFANTRY, EVT_PLAYER_DATA,
-                          EVT_APPMSG_LOADGAME, EVT_SETEVENTFLAG}) {
+    for (uint32_t type :
+         {EVT_EXEC_CHANGE_RELIGION, EVT_EXEC_GETLOAN, EVT_EXEC_SETUP_WAR, EVT_TIMER_DATE,
+          EVT_DISBAND_UNIT, EVT_TRANSFER_INFANTRY, EVT_PLAYER_DATA, EVT_APPMSG_LOADGAME,
+          EVT_SETEVENTFLAG, EVT_SET_RETREAT_MORALE, EVT_UNITLOSSES}) {
         const std::vector<uint8_t> block = BlockOf(type, [](COVEventData&) {});
         EXPECT_FALSE(Arrives(block, kClientPlayer)) << GetEventTypeName(type);
         EXPECT_TRUE(Arrives(block, kHostPlayer)) << GetEventTypeName(type);
@@ -160,6 +182,24 @@ TEST_F(EventAuthorityTest, AnOrderForAUnitUnknownHereIsRefused) {
     g_unitOwners.ownerOf = nullptr; // a program without units
     EXPECT_FALSE(Arrives(Kinds()[7].make(kClientCountry), kClientPlayer));
     EXPECT_TRUE(Arrives(block, kHostPlayer));
+}
+
+// Every besieging country may order the siege's assault; without the units'
+// answers (a program without units) nobody but the host may.
+TEST_F(EventAuthorityTest, AnAllyAmongTheBesiegersMayOrderTheAssault) {
+    auto assault = [](uint32_t siege) {
+        return BlockOf(EVT_SIEGE_ASSAULT, [&](COVEventData& p) {
+            p.Set(COVCombatEvent::kCombat, ObjectId(4712, siege));
+        });
+    };
+    EXPECT_TRUE(Arrives(assault(6028), kClientPlayer)); // laid by 8 with the client's 2
+    g_unitOwners.besieges = nullptr;
+    g_unitOwners.hasArmyIn = nullptr;
+    EXPECT_FALSE(Arrives(assault(6002), kClientPlayer));
+    EXPECT_FALSE(Arrives(BlockOf(EVT_REQUEST_NATIVE_ATTACK,
+                                 [](COVEventData& p) { p.Set(COVProvinceEvent::kProvince, 32u); }),
+                         kClientPlayer));
+    EXPECT_TRUE(Arrives(assault(6002), kHostPlayer));
 }
 
 TEST_F(EventAuthorityTest, ARefusalIsOneLogLineNamingSlotTypeAndCountry) {
@@ -189,7 +229,9 @@ TEST(EventAuthorityTable, NamesFieldsInsideTheirPayloads) {
         if (authority.source == ActingSource::Receiver)
             continue;
         const PayloadType expected =
-            authority.source == ActingSource::Number ? PayloadType::U32 : PayloadType::Id;
+            authority.source == ActingSource::Number || authority.source == ActingSource::ArmyIn
+                ? PayloadType::U32
+                : PayloadType::Id;
         EXPECT_EQ(authority.field.type, expected) << name;
         EXPECT_GE(authority.field.offset, size_t{EVENT_HEAD_SIZE}) << name;
         if (authority.field.offset + authority.field.Width() <= GetEventPayloadSize(type))

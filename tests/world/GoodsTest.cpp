@@ -144,4 +144,49 @@ TEST_F(GoodsTest, TheMarketCountsSettlementsAndCitiesAndSetsThePrices) {
     HandleGoodsMessage(month);
 }
 
+// The cities' improvements and manufactories raise the demand: the city
+// counts its own for the market.
+TEST_F(GoodsTest, TheCitiesImprovementsAndManufactoriesRaiseTheDemand) {
+    dir.WriteFile("db/goods.csv", "goods;price;a;b;value\nWINE;5;0;0;0\nSPIC;5;0;0;0\n"
+                                  "METAL;5;0;0;0\nMINERAL;5;0;0;0\nCLO;5;0;0;0\nCOT;5;0;0;0\n"
+                                  "NAVS;5;0;0;0\n");
+    Row(5)[15] = "WINE";
+    Row(7)[15] = "CLO";
+    WriteTable(Table());
+    ASSERT_TRUE(LoadProvinces());
+    BuildKeywordIndex();
+    auto city = [](const std::string& fields) {
+        auto made = std::make_unique<CCity>();
+        test::TempDir scratch;
+        scratch.WriteFile("c.txt", "population = 800 " + fields + " }");
+        CFieldReader in;
+        in.Open((scratch.Path() / "c.txt").string(), "r");
+        made->Read(in);
+        return made;
+    };
+    g_provinces[5].SetCity(city("shipyard = yes barrack = yes manufactory = weapons"));
+    g_provinces[7].SetCity(city("courthouse = yes cityrights = yes manufactory = goods"));
+    // A trading post counts nothing.
+    g_provinces[6].SetTradingPost(std::make_unique<CTradingPost>());
+
+    COVSimpleEvent started(EVT_GAME_STARTED, g_broadcastId);
+    HandleGoodsMessage(started);
+    struct Case {
+        uint32_t goods;
+        float demand;
+    };
+    // s 1, b 1, c 1, r 1, m 2, w 1, g 1.
+    const Case cases[] = {
+        {GOODS_WINE, 0.25f + 0.01f * (1 + 1 + 2)},         // s + b + m
+        {GOODS_SPIC, 0.75f + 0.01f * (1 + 1 + 1 + 1 + 2)}, // c + r + s + b + m
+        {GOODS_METAL, 0.5f + 0.01f * (1 + 1)},             // w + b
+        {GOODS_MINERAL, 0.5f + 0.01f * (1 + 1)},           // w + s
+        {GOODS_CLO, 0.5f + 0.01f * (1 + 1)},               // g + b
+        {GOODS_COT, 0.5f + 0.01f * (1 + 1)},               // cloth provinces + g
+        {GOODS_NAVS, 0.5f + 0.01f * (0 + 1)},              // n + s
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(g_goods.Get(c.goods)->demandFactor, c.demand, 1e-5) << c.goods;
+}
+
 } // namespace
