@@ -81,37 +81,29 @@ struct Allowance {
 };
 const Allowance kAllowedEmpty[] = {
     // Screens still owed.
-    {"g_gameNotices.post", "the player's notices: dialogs/messages is being built"},
     {"g_unitStackHooks",
-     "the main game screen draws the stacks' labels and markers: ui/screen is being built"},
-    {"g_countryVariants.mainScreen", "the main game screen: ui/screen is being built"},
-    {"g_countryVariants.tutorialScreen", "the tutorial's main screen: ui/screen is being built"},
+     "the main game screen draws the stacks' labels and markers: ui/screen is not built yet"},
+    {"g_countryVariants.tutorialScreen", "the tutorial's main screen: ui/screen is not built yet"},
     {"g_countryTick.refreshScreen",
-     "the main game screen refreshes itself: ui/screen is being built"},
+     "the main game screen refreshes itself: ui/screen is not built yet"},
     {"g_countryTick.showMessageBox",
-     "the main game screen's message box: ui/screen is being built"},
+     "the main game screen's message box: ui/screen is not built yet"},
     {"g_mapMessageHooks.scrollLocked",
-     "the main game screen's scroll lock and the year book: ui/screen is being built"},
-    {"g_mapMessageHooks.yearBookOpen", "the year book's screen is owed"},
+     "the main game screen's scroll lock and the year book: ui/screen is not built yet"},
     {"g_provinceWork.animateUnits",
-     "the units drawn and animated on the main game screen's map: ui/screen is being built"},
+     "the units drawn and animated on the main game screen's map: ui/screen is not built yet"},
     {"g_provinceWork.drawUnits",
-     "the units drawn and animated on the main game screen's map: ui/screen is being built"},
-    {"g_gameFrameHooks.mapMenuOpen", "the map command menu's dialog is owed"},
+     "the units drawn and animated on the main game screen's map: ui/screen is not built yet"},
     {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
     {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
-    {"g_gameFrameHooks.messageLog", "the message log: dialogs/messages is being built"},
-    {"g_gameFrameHooks.drawMessageLog", "the message log: dialogs/messages is being built"},
     {"g_gameFrameHooks.chatEntry", "the chat entry's dialog is owed"},
     // Rules still owed: each is to be filled by its owner with its test.
     {"g_provinceEconomy.addTradeVolume", "rule still owed"},
     {"g_provinceEconomy.notifyBlockade", "rule still owed"},
     {"g_scenarioSteps.deleteServersBeforeScheduler", "rule still owed"},
     {"g_scenarioSteps.resetEventDates", "rule still owed"},
-    {"g_scenarioSteps.showBriefing", "rule still owed"},
     {"g_scenarioSteps.clearAIListeners", "rule still owed"},
-    {"g_scenarioSteps.standardEndYear", "rule still owed"},
     {"g_provinceControl.addOwnedCount", "rule still owed"},
     {"g_provinceControl.updateTrespassFlags", "rule still owed"},
     {"g_pathSearchHooks.countryMayEnter", "rule still owed"},
@@ -160,7 +152,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_randomEventHooks.makeEventObject", "rule still owed"},
     {"g_randomEventHooks.carryOut", "rule still owed"},
     {"g_randomEventHooks.startEvent", "rule still owed"},
-    {"g_gameServerHooks.gameEnd", "rule still owed"},
     {"g_gameServerHooks.hasSpecialKindCode", "rule still owed"},
     {"g_unitServerHooks.refreshSieges", "rule still owed"},
     {"g_unitServerHooks.splitArmy", "rule still owed"},
@@ -254,11 +245,11 @@ static_assert(sizeof(UnitStateHooks) == 7 * sizeof(void (*)()),
               "g_unitStateHooks: list its new member below");
 static_assert(sizeof(UnitStackHooks) == 2 * sizeof(void (*)()),
               "g_unitStackHooks: list its new member below");
-static_assert(sizeof(PopupHostHooks) == 8 * sizeof(void (*)()),
+static_assert(sizeof(PopupHostHooks) == 9 * sizeof(void (*)()),
               "g_popupHost: list its new member below");
 static_assert(sizeof(EventPauseHooks) == 3 * sizeof(void (*)()),
               "g_eventPauseHooks: list its new member below");
-static_assert(sizeof(GameFrameHooks) == 14 * sizeof(void (*)()),
+static_assert(sizeof(GameFrameHooks) == 16 * sizeof(void (*)()),
               "g_gameFrameHooks: list its new member below");
 
 std::vector<Seam> Seams() {
@@ -678,6 +669,7 @@ std::vector<Seam> Seams() {
          }},
         {"g_popupHost",
          {
+             {"hasPopupLayer", g_popupHost.hasPopupLayer != nullptr},
              {"addPopup", g_popupHost.addPopup != nullptr},
              {"removePopup", g_popupHost.removePopup != nullptr},
              {"addWindow", g_popupHost.addWindow != nullptr},
@@ -705,6 +697,8 @@ std::vector<Seam> Seams() {
              {"messageLog", g_gameFrameHooks.messageLog != nullptr},
              {"drawMessageLog", g_gameFrameHooks.drawMessageLog != nullptr},
              {"addLogEntry", g_gameFrameHooks.addLogEntry != nullptr},
+             {"pauseControl", g_gameFrameHooks.pauseControl != nullptr},
+             {"drawPause", g_gameFrameHooks.drawPause != nullptr},
              {"chatEntry", g_gameFrameHooks.chatEntry != nullptr},
              {"minimap", g_gameFrameHooks.minimap != nullptr},
              {"mapView", g_gameFrameHooks.mapView != nullptr},
@@ -735,7 +729,8 @@ std::vector<Member> SingleHooks() {
 std::vector<Member> BroadcastSlots() {
     constexpr const char* kNames[] = {"kSlotGameMenu", "kSlotMainScreen",     "kSlotFrontEnd",
                                       "kSlotScenario", "kSlotHostDispatcher", "kSlotMap",
-                                      "kSlotGlobals",  "kSlotGameFrame",      "kSlotCountries"};
+                                      "kSlotGlobals",  "kSlotGameFrame",      "kSlotCountries",
+                                      "kSlotYearBook"};
     static_assert(std::size(kNames) == kBroadcastSlotCount, "name the new broadcast slot");
     std::vector<Member> slots;
     for (size_t i = 0; i < kBroadcastSlotCount; ++i)
