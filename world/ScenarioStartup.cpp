@@ -178,6 +178,11 @@ bool CScenario::Init() {
     timer.Start();
     Step(g_scenarioSteps.replaceMessageLog);
     ReadScenarioFile(fileName);
+    // The clock starts at the file's start date (a saved game's is the day it
+    // was saved), so that everything dated from here on, the game's end
+    // among it, counts from the right day.
+    if (g_gameTimer)
+        g_gameTimer->SetDate(g_globals.startDate);
     Step(g_scenarioSteps.rebuildDiplomaticStatus);
     ScheduleGameEnd();
     g_cotCalc.AssignAllProvinces();

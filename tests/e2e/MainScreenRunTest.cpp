@@ -23,6 +23,8 @@ constexpr int kShrink = 4;
 // the centre of Dunmere, the next province.
 constexpr const char* kArmy = "516 284";
 constexpr const char* kDunmere = "585 105";
+// The briefing's button, which starts the clock; the hint popup follows.
+constexpr const char* kBriefingButton = "511 402";
 
 void CheckGolden(const e2e::Picture& shot, const std::string& name) {
     const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);
@@ -42,11 +44,13 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
     e2e::ProgramRun run;
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
     const uint32_t pass = walk.gamePass;
-    for (const std::string& line : {std::to_string(pass + 10) + " screenshot started.bmp",
-                                    std::to_string(pass + 12) + " click " + kArmy,
-                                    std::to_string(pass + 14) + " rclick " + kDunmere,
-                                    std::to_string(pass + 16) + " screenshot ordered.bmp",
-                                    std::to_string(pass + 18) + " close"})
+    for (const std::string& line : {std::to_string(pass + 10) + " click " + kBriefingButton,
+                                    std::to_string(pass + 20) + " click " + e2e::kHintClose,
+                                    std::to_string(pass + 30) + " screenshot started.bmp",
+                                    std::to_string(pass + 32) + " click " + kArmy,
+                                    std::to_string(pass + 34) + " rclick " + kDunmere,
+                                    std::to_string(pass + 36) + " screenshot ordered.bmp",
+                                    std::to_string(pass + 38) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();

@@ -19,6 +19,9 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 ProgramRun::ProgramRun() {
     std::filesystem::copy(test::DemoWorldDir(), Dir(), std::filesystem::copy_options::recursive);
+    // A fresh machine has no settings file yet: the program writes its
+    // defaults. (Tests that run in the shared demo world may have left one.)
+    std::filesystem::remove(PathOf("config.ov"));
     env = {{"ORVANDEL_DISPLAY", "null"},
            {"ORVANDEL_AUDIO", "record"},
            {"ORVANDEL_VIRTUAL_CLOCK", "15"},

@@ -184,6 +184,12 @@ TEST_F(DemoScenarioStartTest, TheKnownWorldStartsWithEveryNationInPlace) {
 TEST_F(DemoScenarioStartTest, TheAmberCoastStartsOnOneStretchOfCoast) {
     Start("scenarios\\amber_coast.ovg", 1);
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+    // The clock stands at the scenario's first day (the notices of the start
+    // are dated by it), not at the calendar's zero.
+    const CDate today = CScenario::GetGameDate();
+    EXPECT_EQ(today.year, 1560);
+    EXPECT_EQ(today.month, g_globals.startDate.month);
+    EXPECT_EQ(today.day, g_globals.startDate.day);
     EXPECT_EQ(ValidateScenario(), 0);
     ASSERT_EQ(CountriesWithCities().size(), 3u);
 

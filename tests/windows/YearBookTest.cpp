@@ -11,6 +11,7 @@
 #include "country/Country.h"
 #include "country/Technology.h"
 #include "data/DataTree.h"
+#include "data/Keywords.h"
 #include "data/TokenFile.h"
 #include "engine/Display.h"
 #include "engine/GameTimer.h"
@@ -54,6 +55,7 @@ int32_t ShownPage(CYearBook& book) {
 class YearBookTest : public ::testing::Test {
 protected:
     YearBookTest() {
+        BuildKeywordIndex(); // the pages read their blocks by keyword
         g_yearBookOpen = 0;
         DeleteAllCountries();
         book = std::make_unique<CYearBook>();
