@@ -173,14 +173,14 @@ void CGameOptionsBox::Open() {
 
     const uint32_t randomOn = Word(kRandomEvents) != 0 ? 1 : 0;
     const uint32_t historicalOn = Word(kHistoricalEvents) != 0 ? 2 : 0;
-    struct RowSpec {
+    struct RowPlan {
         const char* labelKey;
         int32_t value;
         std::span<const char* const> keys;
         int32_t count;
         bool locked;
     };
-    const RowSpec rows[kRowCount] = {
+    const RowPlan rows[kRowCount] = {
         {"FEOPT_DIFFICULTY", RowValue(kDifficulty, 0, 5), kDifficultyKeys, 5,
          fixed && header->difficulty != -1},
         {"FEOPT_AIAGGRE", RowValue(kAggressiveness, 0, 5), kAggressivenessKeys, 5,
@@ -201,11 +201,11 @@ void CGameOptionsBox::Open() {
     };
     CFont* font = g_fonts.Get(kFont);
     for (int32_t id = 0; id < kRowCount; ++id) {
-        const RowSpec& spec = rows[id];
+        const RowPlan& plan = rows[id];
         auto row = std::make_unique<COptionRadioGroup>(
-            font, g_textDatabase.GetText(spec.labelKey), spec.value, spec.count,
-            Keys(spec.keys, static_cast<size_t>(spec.count)), id);
-        if (spec.locked)
+            font, g_textDatabase.GetText(plan.labelKey), plan.value, plan.count,
+            Keys(plan.keys, static_cast<size_t>(plan.count)), id);
+        if (plan.locked)
             row->enabled = 0;
         m_rows->AddItem(std::move(row));
     }
