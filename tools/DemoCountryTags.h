@@ -4,6 +4,7 @@
 // game's own rows for each number (country/CountryTagList.h), and the
 // technology group the game gives each number.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "country/CountryTagList.h"

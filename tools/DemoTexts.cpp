@@ -1,6 +1,10 @@
 // config\text.csv: a header row, one row per key with ten language columns
 // and a closing cell, and the "#EOF" row. Every text key the program looks
 // up has a row here, in the single-byte code page, with CR LF line ends.
+#include <algorithm>
+#include <set>
+
+#include "tools/DemoCountryTags.h"
 #include "tools/DemoWorld.h"
 
 namespace {
@@ -15,6 +19,18 @@ const demo::DemoText kMonths[] = {
     {"OCTOBER", "October"}, {"NOVEMBER", "November"}, {"DECEMBER", "December"},
 };
 
+// A made-up realm name for a country tag that no scenario names, from
+// syllables chosen by the tag's letters, so that every country the game can
+// list shows a name.
+std::string RealmNameOf(const char* tag) {
+    static const char* const kFirst[] = {"Al",  "Bre", "Cor", "Dun", "El",  "Fen", "Gar", "Hal",
+                                         "Ist", "Jor", "Kel", "Lor", "Mar", "Nor", "Os",  "Pel"};
+    static const char* const kSecond[] = {"an", "ev", "ir", "od", "un", "ar", "es", "ol"};
+    static const char* const kEnd[] = {"ia", "mark", "land", "heim", "ora", "und"};
+    const auto letter = [tag](int i) { return static_cast<unsigned char>(tag[i]); };
+    return std::string(kFirst[letter(0) % 16]) + kSecond[letter(1) % 8] + kEnd[letter(2) % 6];
+}
+
 bool WriteTextDatabase(const std::filesystem::path& game) {
     static const char* const kLanguageNames[kLanguages] = {
         "English", "French", "German",     "Spanish", "Italian",
@@ -23,7 +39,16 @@ bool WriteTextDatabase(const std::filesystem::path& game) {
     for (const char* name : kLanguageNames)
         csv += std::string(";") + name;
     csv += ";X\r\n";
-    for (const demo::TextRow& row : demo::TextRows()) {
+    std::vector<demo::TextRow> rows = demo::TextRows();
+    std::set<std::string> keys;
+    for (const demo::TextRow& row : rows)
+        keys.insert(row.key);
+    for (const demo::CountryTag& country : demo::kCountryTags)
+        if (country.tag && !keys.count(country.tag))
+            rows.push_back({country.tag, RealmNameOf(country.tag)});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const demo::TextRow& a, const demo::TextRow& b) { return a.key < b.key; });
+    for (const demo::TextRow& row : rows) {
         csv += row.key;
         for (int i = 0; i < kLanguages; ++i)
             csv += std::string(";") + row.text;
