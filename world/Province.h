@@ -361,6 +361,12 @@ public:
     // A leading neighbour has an owner, and the owner or its controller is
     // the country.
     bool BordersOwner(const CCountry& country) const;
+    // The supply the province gives the country's units: for land, what
+    // lowers an army's attrition (and the province's worth to the computer
+    // player); for a sea zone, the base of a fleet's attrition. siege: the
+    // army defends the province's besieged city and draws nothing from the
+    // land around it.
+    int32_t GetSupplyValue(CCountry& country, bool siege) const;
     // The province window's supply and attrition texts.
     std::string DescribeSupply(CCountry& country) const;
     std::string DescribeAttrition(CCountry& country, bool fleet) const;

@@ -283,42 +283,81 @@ bool CProvince::BordersOwner(const CCountry& country) const {
     return c >= 0 && any;
 }
 
-std::string CProvince::DescribeSupply(CCountry& country) const {
-    const int32_t k = NumberOf(country);
-    std::string text;
-    if (!IsSea()) {
-        const int32_t owner = GetOwnerNumber();
-        const int32_t controller = GetControllerNumber();
+namespace {
+
+// One line of a province's supply for a country: its text key, whether the
+// key's text takes the value, and what it adds to the supply value.
+struct SupplyTerm {
+    const char* key;
+    bool showsValue;
+    int32_t value;
+};
+
+// The supply a fortress level gives, and what the barracks add.
+constexpr int32_t kSupplyPerFortressLevel = 10;
+constexpr int32_t kBarrackSupply = 5;
+// A sea zone's terms: a fleet's navy too weak for storms or ice raises the
+// base of its attrition, a coast and a friendly port near lower it.
+constexpr int32_t kStormSupply = 10;
+constexpr int32_t kIceSupply = 10;
+constexpr int32_t kCoastSupply = -2;
+constexpr int32_t kPortNearSupply = -3;
+
+// The terms in the order the province window lists them. siege: the army
+// defends the province's besieged city and draws nothing from the land.
+std::vector<SupplyTerm> SupplyTerms(const CProvince& p, int32_t k, bool siege) {
+    std::vector<SupplyTerm> terms;
+    if (!p.IsSea()) {
+        const int32_t owner = p.GetOwnerNumber();
+        const int32_t controller = p.GetControllerNumber();
         int32_t m = 1;
         if (owner >= 0) {
             const bool ownerOnSide = OnSameSide(owner, k);
             const bool controllerOnSide = OnSameSide(controller, k);
             m = ownerOnSide ? (controllerOnSide ? 5 : 4) : (controllerOnSide ? 3 : 2);
         }
-        text += Formatted("PROV_SUPPLY_1", tax * m);
+        if (!siege)
+            terms.push_back({"PROV_SUPPLY_1", true, p.tax * m});
         if (owner == k && k >= 0) {
-            const int32_t fortress = m_city ? static_cast<int32_t>(m_city->GetFortress().level) : 0;
-            text += Formatted("PROV_SUPPLY_2", 10 * fortress);
-            if (m_city && m_city->HasImprovement(CCity::IMPROVEMENT_BARRACK))
-                text += Text("PROV_SUPPLY_3");
+            const CCity* city = p.GetCity();
+            const int32_t fortress = city ? static_cast<int32_t>(city->GetFortress().level) : 0;
+            terms.push_back({"PROV_SUPPLY_2", true, kSupplyPerFortressLevel * fortress});
+            if (city && city->HasImprovement(CCity::IMPROVEMENT_BARRACK))
+                terms.push_back({"PROV_SUPPLY_3", false, kBarrackSupply});
         }
-        return text;
+        return terms;
     }
     const int32_t naval =
         g_provinceControl.navalLevelOf && k >= 0 ? g_provinceControl.navalLevelOf(k) : 0;
-    if (storm && naval < kStormNavalLevel)
-        text += Text("PROV_SUPPLY_4");
-    if (iceZone && winter && naval < kIceNavalLevel)
-        text += Text("PROV_SUPPLY_5");
-    if (coastalSeaZone) {
-        text += Text("PROV_SUPPLY_6");
+    if (p.storm && naval < kStormNavalLevel)
+        terms.push_back({"PROV_SUPPLY_4", false, kStormSupply});
+    if (p.iceZone && p.winter && naval < kIceNavalLevel)
+        terms.push_back({"PROV_SUPPLY_5", false, kIceSupply});
+    if (p.coastalSeaZone) {
+        terms.push_back({"PROV_SUPPLY_6", false, kCoastSupply});
         bool port = false;
-        ForLeading(*this, [&](const CProvince& n) {
+        ForLeading(p, [&](const CProvince& n) {
             port = port || (n.GetPort() && GivesAccess(n.GetControllerNumber(), k));
         });
         if (port)
-            text += Text("PROV_SUPPLY_7");
+            terms.push_back({"PROV_SUPPLY_7", false, kPortNearSupply});
     }
+    return terms;
+}
+
+} // namespace
+
+int32_t CProvince::GetSupplyValue(CCountry& country, bool siege) const {
+    int32_t value = 0;
+    for (const SupplyTerm& term : SupplyTerms(*this, NumberOf(country), siege))
+        value += term.value;
+    return value;
+}
+
+std::string CProvince::DescribeSupply(CCountry& country) const {
+    std::string text;
+    for (const SupplyTerm& term : SupplyTerms(*this, NumberOf(country), false))
+        text += term.showsValue ? Formatted(term.key, term.value) : Text(term.key);
     return text;
 }
 

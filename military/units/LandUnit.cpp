@@ -129,8 +129,10 @@ std::vector<CUnit*> DistributionTakers(const CUnit& giver) {
     return takers;
 }
 
-int32_t (*g_provinceSupplyValue)(const CProvince& province, CCountry& country,
-                                 bool siege) = nullptr;
+int32_t (*g_provinceSupplyValue)(const CProvince& province, CCountry& country, bool siege) =
+    [](const CProvince& province, CCountry& country, bool siege) {
+        return province.GetSupplyValue(country, siege);
+    };
 
 int32_t GetTransportNeed(float infantry, float cavalry, float artillery) {
     return Regiments(infantry, 1000) + Regiments(cavalry, 1000) + Regiments(artillery, 10);
@@ -248,8 +250,10 @@ float CLandUnit::GetAttritionRateIn(const CProvince& province) const {
     } else {
         v -= 2 * commander.manoeuvre;
     }
+    // A garrison defending its besieged city lives on the city alone.
+    const bool defendsSiege = !GetSiegeCombat().IsNull() && GetSiegeSide() == 0;
     if (g_provinceSupplyValue)
-        v -= g_provinceSupplyValue(province, *owner, false);
+        v -= g_provinceSupplyValue(province, *owner, defendsSiege);
     v = std::min(v, province.GetAttrition(*owner, false));
     const int32_t least = 1000 / size;
     if (v > 0 && v < least)

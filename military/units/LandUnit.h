@@ -13,7 +13,8 @@ int32_t GetTransportNeed(float infantry, float cavalry, float artillery);
 
 // The supply value of the province for the country, which lowers the
 // attrition of the country's units there (the siege flag: asked for an army
-// besieged in it). The province side of the rules fills it; null answers 0.
+// besieged in it). By default the province's own value; tests replace it,
+// null answers 0.
 extern int32_t (*g_provinceSupplyValue)(const CProvince& province, CCountry& country, bool siege);
 
 // The country's morale of its land (naval) level: what a new unit gets and

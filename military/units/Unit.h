@@ -405,6 +405,8 @@ public:
     const ObjectId& GetSiegeCombat() const { return m_siegeCombat; }
     // The side in the field combat, else in the siege, else 0.
     uint8_t GetCombatSide() const;
+    // The side in the siege combat: 1 among the attackers, 0 the defenders.
+    uint8_t GetSiegeSide() const { return m_siegeSide; }
 
     // The portrait under the figure (made on first use): the bar shows the
     // size (an army's men of 50000, a fleet's ships of twice the bar's

@@ -515,4 +515,41 @@ TEST_F(ProvinceControlTest, SupplyAndAttritionTextsNameEachTermAndTheTotal) {
     P(kSea).coastalSeaZone = 0;
 }
 
+TEST_F(ProvinceControlTest, SupplyValueAddsTheTermsTheWindowNames) {
+    a->m_technology.land.level = 12;
+    P(3).ChangeOwner(a);
+    P(3).tax = 3;
+    CCity* city = GiveCity(3, a, 6000.0f);
+    city->GetFortress().level = 2.0f;
+    // Land: tax x 5 for the owner holding it, 10 a fortress level, 5 the
+    // barracks; a garrison besieged in the city draws on the city alone.
+    EXPECT_EQ(P(3).GetSupplyValue(*a, false), 15 + 20);
+    city->improvements[CCity::IMPROVEMENT_BARRACK] = 1;
+    EXPECT_EQ(P(3).GetSupplyValue(*a, false), 15 + 20 + 5);
+    EXPECT_EQ(P(3).GetSupplyValue(*a, true), 20 + 5);
+    P(3).SetController(b);
+    EXPECT_EQ(P(3).GetSupplyValue(*a, false), 12 + 20 + 5);
+    EXPECT_EQ(P(3).GetSupplyValue(*b, false), 9); // the city's terms are the owner's
+    EXPECT_EQ(P(3).GetSupplyValue(*c, false), 6);
+    EXPECT_EQ(P(4).GetSupplyValue(*a, false), 0);
+
+    // Sea: storms and ice raise a weak navy's attrition, a coast and a
+    // friendly port near lower it.
+    P(kSea).coastalSeaZone = 0;
+    EXPECT_EQ(P(kSea).GetSupplyValue(*a, false), 0);
+    P(kSea).storm = 1;
+    EXPECT_EQ(P(kSea).GetSupplyValue(*a, false), 10);
+    P(kSea).iceZone = 1;
+    P(kSea).winter = 1;
+    EXPECT_EQ(P(kSea).GetSupplyValue(*a, false), 20);
+    a->m_technology.naval.level = 34; // past storms, not yet past ice
+    EXPECT_EQ(P(kSea).GetSupplyValue(*a, false), 10);
+    P(kSea).coastalSeaZone = 1;
+    EXPECT_EQ(P(kSea).GetSupplyValue(*a, false), 8);
+    P(kSea).storm = 0;
+    P(kSea).iceZone = 0;
+    P(kSea).winter = 0;
+    P(kSea).coastalSeaZone = 0;
+}
+
 } // namespace

@@ -125,8 +125,14 @@ TEST_F(UnitMovementTest, ArmyAttritionHasAFloorForSmallAndMovingArmies) {
     g_provinceSupplyValue = [](const CProvince&, CCountry&, bool) { return 5; };
     p.winter = 1;
     Own(p, kPlayer);
-    EXPECT_FLOAT_EQ(Army(710, 1000.0f).GetAttritionRateIn(p), 0.06f);
+    CLandUnit& supplied = Army(710, 1000.0f);
+    EXPECT_FLOAT_EQ(supplied.GetAttritionRateIn(p), 0.06f);
+    supplied.SetLocation(0);
     g_provinceSupplyValue = saved;
+    // By default the province's own supply: tax 2 x 5 at home.
+    p.tax = 2;
+    EXPECT_FLOAT_EQ(Army(710, 1000.0f).GetAttritionRateIn(p), 0.01f);
+    p.tax = 0;
     // An empty army suffers nothing.
     EXPECT_FLOAT_EQ(Army(710, 0.0f).GetAttritionRateIn(p), 0.0f);
 }

@@ -162,7 +162,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_unitStateHooks.regainMorale", "rule still owed"},
     {"g_unitStateHooks.findRetreatProvince", "rule still owed"},
     {"g_raiseDemarcationEvent", "rule still owed"},
-    {"g_provinceSupplyValue", "rule still owed"},
 };
 
 static_assert(sizeof(IdSlotHooks) == 3 * sizeof(void (*)()),
