@@ -1,7 +1,7 @@
 // What a province's monthly work and revolt risk ask of the countries: the
 // tolerance, the last peace and bankruptcy, the event modifiers, the national
-// provinces, the capital, trade refusals, the ledger and access. The fourth
-// trade flag has no field in the country yet and reads as clear.
+// provinces, the capital, trade refusals, the ledger, access and the
+// gold-lost flag (the fourth trade flag) that keeps gold out of the ledger.
 #include "country/Country.h"
 #include "world/ProvinceWork.h"
 
@@ -47,6 +47,10 @@ const bool g_registered = [] {
     g_provinceWork.bookLedger = [](int32_t number, uint32_t kind, float amount) {
         if (CCountry* country = CountryOfNumber(number))
             country->BookLedgerEntry(kind, amount);
+    };
+    g_provinceWork.goldFlagOf = [](int32_t number) {
+        const CCountry* country = CountryOfNumber(number);
+        return country && country->m_goldLost != 0;
     };
     g_provinceWork.hasAccessTo = [](int32_t number, int32_t other) {
         const CCountry* country = CountryOfNumber(number);

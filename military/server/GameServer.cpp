@@ -32,9 +32,11 @@ const bool g_gameServerRegistered = [] {
     return true;
 }();
 
+// The country exists and a human at another machine plays it (controller
+// kinds 2 and 3).
 bool HasSpecialKind(uint32_t number) {
-    return number < kCountrySlots && g_countries[number] && g_gameServerHooks.hasSpecialKindCode &&
-           g_gameServerHooks.hasSpecialKindCode(number);
+    return number < kCountrySlots && g_countries[number] &&
+           (g_countryController[number] == 2 || g_countryController[number] == 3);
 }
 
 // Japan refuses trade with every ordinary country.

@@ -19,8 +19,6 @@ struct GameServerHooks {
     // The game is over for the local country with the result code: the end
     // popup.
     void (*gameEnd)(uint32_t result) = nullptr;
-    // The country of the number has the country kind code 2 or 3.
-    bool (*hasSpecialKindCode)(uint32_t country) = nullptr;
 };
 
 // Constant-initialised (all null) before any static registration runs.

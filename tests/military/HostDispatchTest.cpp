@@ -145,12 +145,20 @@ TEST_F(GameServerFlagsTest, ReligiousPeaceHidesTheTreatyUnlessPortugalOrSpainIsO
     EXPECT_EQ(g_gameServer->GetEventFlag(0), 1);
     g_globals.eventFlags[4] = true;
     EXPECT_EQ(g_gameServer->GetEventFlag(0), 0);
-    g_gameServerHooks.hasSpecialKindCode = [](uint32_t country) { return country == 8; };
+    const auto savedKinds = g_countryController;
+    g_countryController[8] = 2;                  // a human at another machine plays Spain
     EXPECT_EQ(g_gameServer->GetEventFlag(0), 0); // Spain does not exist
     AddCountry(std::make_unique<CCountry>(8));
     EXPECT_EQ(g_gameServer->GetEventFlag(0), 1);
+    for (uint32_t kind : {0u, 1u, 4u}) {
+        g_countryController[8] = kind;
+        EXPECT_EQ(g_gameServer->GetEventFlag(0), 0) << kind;
+    }
+    g_countryController[8] = 3;
+    EXPECT_EQ(g_gameServer->GetEventFlag(0), 1);
     g_globals.eventFlags[0] = false;
     EXPECT_EQ(g_gameServer->GetEventFlag(0), 0);
+    g_countryController = savedKinds;
 }
 
 TEST_F(GameServerFlagsTest, TheGameEndStopsTheClockAndOpensTheEndWithItsResult) {

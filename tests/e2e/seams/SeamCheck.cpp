@@ -110,7 +110,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_settlementCountries.recountProvinces", "rule still owed"},
     {"g_settlementCountries.flagPathOf", "rule still owed"},
     {"g_cotCountries.religionOf", "rule still owed"},
-    {"g_provinceWork.goldFlagOf", "rule still owed"},
     {"g_provinceWork.nativesRaid", "rule still owed"},
     {"g_provinceWork.releaseUnits", "rule still owed"},
     {"g_mapModeHooks.playerCountry", "rule still owed"},
@@ -152,7 +151,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_randomEventHooks.makeEventObject", "rule still owed"},
     {"g_randomEventHooks.carryOut", "rule still owed"},
     {"g_randomEventHooks.startEvent", "rule still owed"},
-    {"g_gameServerHooks.hasSpecialKindCode", "rule still owed"},
     {"g_unitServerHooks.refreshSieges", "rule still owed"},
     {"g_unitServerHooks.splitArmy", "rule still owed"},
     {"g_unitServerHooks.sendSizeLosses", "rule still owed"},
@@ -234,7 +232,7 @@ static_assert(sizeof(CountryMissionHooks) == 6 * sizeof(void (*)()),
               "g_countryMissions: list its new member below");
 static_assert(sizeof(RandomEventHooks) == 3 * sizeof(void (*)()),
               "g_randomEventHooks: list its new member below");
-static_assert(sizeof(GameServerHooks) == 3 * sizeof(void (*)()),
+static_assert(sizeof(GameServerHooks) == 2 * sizeof(void (*)()),
               "g_gameServerHooks: list its new member below");
 static_assert(sizeof(UnitServerHooks) == 6 * sizeof(void (*)()),
               "g_unitServerHooks: list its new member below");
@@ -635,7 +633,6 @@ std::vector<Seam> Seams() {
          {
              {"randomEvent", g_gameServerHooks.randomEvent != nullptr},
              {"gameEnd", g_gameServerHooks.gameEnd != nullptr},
-             {"hasSpecialKindCode", g_gameServerHooks.hasSpecialKindCode != nullptr},
          }},
         {"g_unitServerHooks",
          {
