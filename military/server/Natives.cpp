@@ -21,6 +21,7 @@
 #include "net/Session.h"
 #include "world/CentreOfTrade.h"
 #include "world/Province.h"
+#include "world/ProvinceWork.h"
 
 bool g_nativesAsleep = false;
 
@@ -55,6 +56,10 @@ constexpr int32_t kPacifyDays = 5;
 
 const bool g_nativesRegistered = [] {
     g_hostServers[HOST_NATIVES] = HandleNativesRequest;
+    g_provinceWork.nativesRaid = [](int32_t province) {
+        if (province > 0)
+            NativesRaid(static_cast<uint32_t>(province));
+    };
     return true;
 }();
 
@@ -93,14 +98,19 @@ void GrowNatives() {
 }
 
 // The settlement attacks: it empties and becomes an army of the natives'
-// country, to be disbanded after a few days unless it fights.
-void NativeAttack(const COVEvent& event, CProvince& province) {
+// country, to be disbanded after a few days unless it fights. request: the
+// request that asked for it, null for the month's raid.
+void NativeAttack(const COVEvent* request, CProvince& province) {
     const float size = static_cast<float>(NativesOf(province)) * 100.0f;
     if (size <= 0.0f)
         return;
     CCountry* natives = CountryOfNumber(kNativesCountry);
     if (!natives) {
-        LogRefusedRequest(event, kServer, "the natives' country does not exist");
+        if (request)
+            LogRefusedRequest(*request, kServer, "the natives' country does not exist");
+        else
+            DebugPrint("Natives: no raid in province %u: the natives' country does not exist\n",
+                       province.GetNumber());
         return;
     }
     const uint32_t id = province.GetNumber();
@@ -250,17 +260,24 @@ int HandleNativesRequest(COVEvent& event) {
         ConquistadorTest(*province);
         break;
     case EVT_REQUEST_NATIVE_ATTACK:
-        NativeAttack(event, *province);
+        NativeAttack(&event, *province);
         break;
     case EVT_REQUEST_PERHAPS_NATIVE_ATTACK:
         if (NativesAttack(*province))
-            NativeAttack(event, *province);
+            NativeAttack(&event, *province);
         break;
     default:
         DestroyTradingPost(event, *province);
         break;
     }
     return 0;
+}
+
+void NativesRaid(uint32_t province) {
+    if (!IsHost())
+        return;
+    if (CProvince* raided = IsPayloadProvince(province) ? GetProvince(province) : nullptr)
+        NativeAttack(nullptr, *raided);
 }
 
 void SendSetNatives(uint32_t province, int32_t count) {

@@ -22,6 +22,11 @@ extern bool g_nativesAsleep;
 // does nothing. Answers 0 always.
 int HandleNativesRequest(COVEvent& event);
 
+// On the host: the natives of the province raid its settlement, as an
+// attack does (the month's raid of a province; a province that does not
+// exist is ignored).
+void NativesRaid(uint32_t province);
+
 // On the host, for a province other than 0: the province's natives become
 // the count (the province holds it to its maximum), here and everywhere.
 void SendSetNatives(uint32_t province, int32_t count);

@@ -14,6 +14,7 @@
 #include "military/units/LeaderRegistry.h"
 #include "tests/military/RequestServersFixture.h"
 #include "world/CentreOfTrade.h"
+#include "world/ProvinceWork.h"
 #include "world/TradingPost.h"
 
 namespace {
@@ -205,6 +206,27 @@ TEST_F(NativesTest, ThePerhapsAttackRollsAgainstHostilityMenAndTheCommander) {
     EXPECT_EQ(GetProvince(30)->natives, 20);
     Request(EVT_REQUEST_NATIVE_ATTACK, 30);
     EXPECT_EQ(GetProvince(30)->natives, 0);
+}
+
+TEST_F(NativesTest, TheMonthsRaidOfAProvinceIsAnAttackOnTheHostOnly) {
+    Make(kNativesCountry);
+    ASSERT_TRUE(g_provinceWork.nativesRaid);
+    Settlement(30, 4, 20, 40);
+    g_provinceWork.nativesRaid(30);
+    const auto sent = TakeSent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[1]->GetType(), EVT_CREATE_ARMY);
+    EXPECT_EQ(sent[1]->Payload().Get(COVArmyEvent::kInfantry), 2000u);
+    EXPECT_EQ(GetProvince(30)->natives, 0);
+    for (int32_t province : {0, -1, 1473}) {
+        g_provinceWork.nativesRaid(province);
+        EXPECT_TRUE(TakeSent().empty()) << province;
+    }
+    Settlement(30, 4, 20, 40);
+    BecomeClient();
+    g_provinceWork.nativesRaid(30);
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_EQ(GetProvince(30)->natives, 20);
 }
 
 TEST_F(NativesTest, AConquistadorsFirstVisitKillsPartOfTheNatives) {

@@ -110,7 +110,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_settlementCountries.recountProvinces", "rule still owed"},
     {"g_settlementCountries.flagPathOf", "rule still owed"},
     {"g_cotCountries.religionOf", "rule still owed"},
-    {"g_provinceWork.nativesRaid", "rule still owed"},
     {"g_provinceWork.releaseUnits", "rule still owed"},
     {"g_mapModeHooks.playerCountry", "rule still owed"},
     {"g_mapModeHooks.isZoneProvince", "rule still owed"},
