@@ -4,6 +4,7 @@
 #include "country/Relations.h"
 #include "world/MapModes.h"
 #include "world/PathSearch.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ const bool g_registered = [] {
     };
     g_pathSearchHooks.countryGrantsAccess = [](int32_t country, int32_t other) {
         return CountryHasAccessTo(country, other);
+    };
+    g_pathSearchHooks.countryMayEnter = [](int32_t country, const CProvince& province) {
+        const CCountry* self = CountryOfNumber(country);
+        return self && self->MayEnterProvince(province.GetNumber());
     };
     g_mapModeHooks.diplomacy = [](int32_t viewer, int32_t owner, int32_t& colour, int32_t& shade) {
         DiplomacyColourOf(viewer, owner, colour, shade);

@@ -17,6 +17,7 @@
 #include "world/City.h"
 #include "world/Construction.h"
 #include "world/Globals.h"
+#include "world/PathSearch.h"
 #include "world/ProvinceEconomy.h"
 #include "world/TradingPost.h"
 
@@ -1019,6 +1020,11 @@ TEST_F(QueriesTest, TheDemarcationTreatyKeepsSpainAndPortugalApart) {
     EXPECT_FALSE(spa.MayEnterProvince(4));
     spa.SetAtWarWith(3);
     EXPECT_TRUE(spa.MayEnterProvince(4));
+    // The computer's path search asks the same.
+    ASSERT_TRUE(g_pathSearchHooks.countryMayEnter);
+    EXPECT_TRUE(g_pathSearchHooks.countryMayEnter(8, *GetProvince(4)));
+    EXPECT_FALSE(g_pathSearchHooks.countryMayEnter(9, *GetProvince(4)));
+    EXPECT_FALSE(g_pathSearchHooks.countryMayEnter(50, *GetProvince(4))); // no country
     EXPECT_FALSE(spa.MayEnterProvince(0));
     EXPECT_FALSE(spa.MayEnterProvince(1473));
 }

@@ -106,7 +106,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_scenarioSteps.clearAIListeners", "rule still owed"},
     {"g_provinceControl.addOwnedCount", "rule still owed"},
     {"g_provinceControl.updateTrespassFlags", "rule still owed"},
-    {"g_pathSearchHooks.countryMayEnter", "rule still owed"},
     {"g_settlementCountries.recountProvinces", "rule still owed"},
     {"g_settlementCountries.flagPathOf", "rule still owed"},
     {"g_cotCountries.religionOf", "rule still owed"},
