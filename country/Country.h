@@ -186,6 +186,9 @@ public:
     float m_merchants = 0.0f;
     int32_t m_dynamism = 0;
     int32_t m_capital = kNoCapitalProvince;
+    // In a deathmatch: the provinces won less the provinces lost since the
+    // game began (the country window shows it).
+    int32_t m_ownedProvinceCount = 0;
     // The country's music group: 10 gives it the second country track.
     int32_t m_musicGroup = 0;
 

@@ -45,6 +45,9 @@ const bool g_registered = [] {
             country.m_tradingPosts.AddTail(post);
     };
     hooks.recomputeCapital = [](CCountry& country) { country.RecomputeCapital(); };
+    hooks.addOwnedCount = [](CCountry& country, int32_t delta) {
+        country.m_ownedProvinceCount += delta;
+    };
     return true;
 }();
 

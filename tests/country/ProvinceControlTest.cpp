@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
 #include "engine/TextDatabase.h"
@@ -19,6 +20,7 @@
 #include "world/City.h"
 #include "world/Province.h"
 #include "world/ProvinceControl.h"
+#include "world/Scenario.h"
 #include "world/Territory.h"
 #include "world/TradingPost.h"
 
@@ -236,6 +238,28 @@ TEST_F(ProvinceControlTest, ChangesOfOwnerAndControllerKeepEveryListInStep) {
     ASSERT_TRUE(Consistent());
     EXPECT_TRUE(c->m_tradingPosts.IsEmpty());
     EXPECT_TRUE(c->m_territories.IsEmpty());
+}
+
+TEST_F(ProvinceControlTest, ADeathmatchCountsTheProvincesWonAndLostWhileTheGameRuns) {
+    const int32_t savedType = g_gameType;
+    const auto savedState = g_gameState;
+    static bool running = false;
+    g_gameState.isGameRunning = [] { return running; };
+    g_gameType = 2;
+    P(1).ChangeOwner(a); // before the game: not counted
+    running = true;
+    P(2).ChangeOwner(a);
+    P(3).ChangeOwner(a);
+    P(2).ChangeOwner(b);
+    EXPECT_EQ(a->m_ownedProvinceCount, 1);
+    EXPECT_EQ(b->m_ownedProvinceCount, 1);
+    g_gameType = 0; // another kind of game counts nothing
+    P(3).ChangeOwner(b);
+    EXPECT_EQ(a->m_ownedProvinceCount, 1);
+    EXPECT_EQ(b->m_ownedProvinceCount, 1);
+    running = false;
+    g_gameState = savedState;
+    g_gameType = savedType;
 }
 
 TEST_F(ProvinceControlTest, AbandoningTheCapitalLeavesNoCapitalBehindIt) {

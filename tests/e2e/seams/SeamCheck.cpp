@@ -104,7 +104,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_scenarioSteps.deleteServersBeforeScheduler", "rule still owed"},
     {"g_scenarioSteps.resetEventDates", "rule still owed"},
     {"g_scenarioSteps.clearAIListeners", "rule still owed"},
-    {"g_provinceControl.addOwnedCount", "rule still owed"},
     {"g_provinceControl.updateTrespassFlags", "rule still owed"},
     {"g_settlementCountries.recountProvinces", "rule still owed"},
     {"g_settlementCountries.flagPathOf", "rule still owed"},
