@@ -1,4 +1,6 @@
-// What the settlements ask of the countries that own them.
+// What the settlements ask of the countries that own them: the capital, the
+// recount after a manufactory is finished, and the flag they show.
+#include "country/Banners.h"
 #include "country/Country.h"
 #include "world/Settlement.h"
 
@@ -11,6 +13,15 @@ void SetCapital(int32_t number, int32_t province) {
 
 const bool g_settlementCountriesRegistered = [] {
     g_settlementCountries.setCapital = &SetCapital;
+    g_settlementCountries.recountProvinces = [](int32_t number) {
+        if (CCountry* country = CountryOfNumber(number))
+            country->RecountProvinces();
+    };
+    g_settlementCountries.flagPathOf = [](int32_t number) {
+        return number >= 0 && CountryOfNumber(number)
+                   ? std::string(GetCountryFlagPath(static_cast<uint32_t>(number)))
+                   : std::string();
+    };
     return true;
 }();
 

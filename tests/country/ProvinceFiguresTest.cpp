@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "country/Banners.h"
 #include "country/Country.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
@@ -199,6 +200,23 @@ TEST_F(ProvinceFiguresTest, RecountTakesEveryFigureFromTheOwnedProvinces) {
     EXPECT_FLOAT_EQ(pol->m_figures.borderShare[1], 0.0f);
     eng->RecountProvinces();
     EXPECT_EQ(eng->m_figures.shipyards, 1);
+
+    // Finishing a manufactory makes the owner recount at once.
+    GetProvince(2)->GetCity()->FinishManufactory();
+    EXPECT_EQ(eng->m_figures.manufactories, 2);
+    EXPECT_EQ(eng->m_figures.manufactoriesByType[CCity::MANUFACTORY_LUXURY], 1);
+}
+
+TEST_F(ProvinceFiguresTest, ACityShowsTheFlagOfItsController) {
+    CCountry* eng = Make(1);
+    Make(2);
+    Own(eng, 1);
+    CCity* city = City(1, 6500.0f);
+    city->UpdateFlag();
+    EXPECT_EQ(city->GetFlagPath(), GetCountryFlagPath(1));
+    EXPECT_NE(city->GetFlagPath(), "");
+    GetProvince(1)->SetController(CountryOfNumber(2));
+    EXPECT_EQ(city->GetFlagPath(), GetCountryFlagPath(2));
 }
 
 TEST_F(ProvinceFiguresTest, OnlyRussiaHoldsTheEasternProvinces) {

@@ -105,8 +105,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_scenarioSteps.resetEventDates", "rule still owed"},
     {"g_scenarioSteps.clearAIListeners", "rule still owed"},
     {"g_provinceControl.updateTrespassFlags", "rule still owed"},
-    {"g_settlementCountries.recountProvinces", "rule still owed"},
-    {"g_settlementCountries.flagPathOf", "rule still owed"},
     {"g_cotCountries.religionOf", "rule still owed"},
     {"g_provinceWork.releaseUnits", "rule still owed"},
     {"g_mapModeHooks.playerCountry", "rule still owed"},
