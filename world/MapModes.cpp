@@ -5,9 +5,30 @@
 #include "engine/CriticalError.h"
 #include "engine/CsvReader.h"
 #include "engine/Pixel.h"
+#include "world/Goods.h"
 #include "world/MapTables.h"
 #include "world/MapView.h"
 #include "world/Province.h"
+
+namespace {
+
+// The province's own figures: its goods, its yearly income, its revolt risk
+// and its member set.
+const bool g_provinceAnswersRegistered = [] {
+    g_mapModeHooks.isZoneProvince = [](const CProvince& province) {
+        return province.IsZoneProvince();
+    };
+    g_mapModeHooks.goodsOf = [](const CProvince& province) {
+        return province.goods ? static_cast<int32_t>(province.goods->id) : -1;
+    };
+    g_mapModeHooks.yearlyIncome = [](const CProvince& province) {
+        return static_cast<int32_t>(province.GetTotalIncome());
+    };
+    g_mapModeHooks.revoltRisk = [](const CProvince& province) { return province.GetRevoltRisk(); };
+    return true;
+}();
+
+} // namespace
 
 ColourScaleTable g_colourScales{};
 const char* const kColourScaleFile = "map\\colorscales.csv";

@@ -17,6 +17,7 @@
 #include "world/City.h"
 #include "world/Construction.h"
 #include "world/Globals.h"
+#include "world/MapModes.h"
 #include "world/PathSearch.h"
 #include "world/ProvinceEconomy.h"
 #include "world/TradingPost.h"
@@ -1087,6 +1088,37 @@ TEST_F(QueriesTest, ChecksChangeNothing) {
         country->CanBoostStability();
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(QueriesTest, TheMissionMapShowsWhatTheScenarioMissionCovers) {
+    ASSERT_TRUE(g_mapModeHooks.inMission);
+    CCountry& eng = Make(1);
+    CCountry& fra = Make(2);
+    eng.m_religion.stateReligion = RELIGION_CATHOLIC;
+    fra.m_religion.stateReligion = RELIGION_PROTESTANT;
+    Own(fra, 3);
+    const auto in = [](int32_t province) {
+        return g_mapModeHooks.inMission(1, *GetProvince(province));
+    };
+    // A list of provinces, or of countries whose land it covers.
+    eng.m_missionType = 0;
+    eng.m_missionArea.AddTail(4);
+    EXPECT_TRUE(in(4));
+    EXPECT_FALSE(in(3));
+    eng.m_missionType = 3;
+    eng.m_missionArea.AddTail(2);
+    EXPECT_TRUE(in(3));
+    EXPECT_FALSE(in(4)); // unowned
+    // The faith: a christian viewer's mission covers protestant land.
+    eng.m_missionType = 7;
+    EXPECT_TRUE(in(3));
+    fra.m_religion.stateReligion = RELIGION_SUNNI;
+    EXPECT_FALSE(in(3));
+    eng.m_religion.stateReligion = RELIGION_SUNNI;
+    fra.m_religion.stateReligion = RELIGION_SHIITE;
+    EXPECT_TRUE(in(3));
+    // No country of the number: nothing.
+    EXPECT_FALSE(g_mapModeHooks.inMission(50, *GetProvince(3)));
 }
 
 } // namespace

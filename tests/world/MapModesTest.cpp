@@ -7,6 +7,7 @@
 #include "engine/Image.h"
 #include "engine/Pixel.h"
 #include "tests/TestSupport.h"
+#include "world/Goods.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -91,6 +92,24 @@ TEST_F(MapModesTest, IncomeShadeFollowsTheYearlyIncome) {
     RecolourMap(1, MAPMODE_INCOME);
     EXPECT_EQ(Colour(41), kColourSea);
     EXPECT_EQ(Shade(41), 15);
+}
+
+TEST_F(MapModesTest, TheProvincesOwnFiguresAnswerByDefault) {
+    // The income shade and the goods mark.
+    CProvince& p = g_provinces[40];
+    p.tax = 60;
+    RecolourMap(1, MAPMODE_INCOME);
+    EXPECT_EQ(Shade(40), 0);
+    p.tax = 0;
+    RecolourMap(1, MAPMODE_INCOME);
+    EXPECT_EQ(Shade(40), 31);
+    ASSERT_TRUE(g_mapModeHooks.goodsOf);
+    EXPECT_EQ(g_mapModeHooks.goodsOf(p), -1);
+    CTradeGoods gold("GOLD", 10);
+    gold.id = GOODS_GOLD;
+    p.goods = &gold;
+    EXPECT_EQ(g_mapModeHooks.goodsOf(p), static_cast<int32_t>(GOODS_GOLD));
+    p.goods = nullptr;
 }
 
 TEST_F(MapModesTest, RelationsModeBandsTheRelationValue) {

@@ -7,6 +7,7 @@
 #include "ui/widgets/MessageBox.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "world/MapModes.h"
 
 namespace screentest {
 namespace {
@@ -30,6 +31,9 @@ TEST_F(MainScreenTest, TheFactoryMakesTheScreenForThePlayersCountry) {
     EXPECT_EQ(screen->activeWindow, 0);
     for (int32_t id = 0; id < kInfoWindowCount; ++id)
         EXPECT_NE(screen->GetInfoWindow(id), nullptr) << id;
+    // The map modes colour for the player's country when none is named.
+    ASSERT_TRUE(g_mapModeHooks.playerCountry);
+    EXPECT_EQ(g_mapModeHooks.playerCountry(), static_cast<int32_t>(m_player));
 }
 
 // ---------------------------------------------------------------------------
