@@ -2,6 +2,8 @@
 // the next province that every machine runs.
 #include <gtest/gtest.h>
 
+#include "country/CountryMilitary.h"
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "net/EventTypes.h"
 #include "tests/military/UnitMovementTestFixture.h"
 #include "world/PathSearch.h"
+#include "world/Territory.h"
 
 namespace {
 
@@ -278,6 +281,23 @@ TEST_F(UnitMovementTest, MovePathMessagesAreCheckedBeforeTheyAreTaken) {
         EXPECT_EQ(army.GetNextPathProvince(), 671) << c.what;
         EXPECT_EQ(army.GetFinalDestination(), 672) << c.what;
     }
+}
+
+TEST_F(UnitMovementTest, ArmiesTrespassWhereTheirOwnerMayNotEnter) {
+    CProvince& foreign = Province(730, 0);
+    Own(foreign, kNeutral);
+    CLandUnit& army = Army(730, 1000.0f);
+    CNavalUnit& fleet = Fleet(730, 5.0f);
+    ASSERT_TRUE(g_countryMilitary.updateTrespassFlags);
+    g_countryMilitary.updateTrespassFlags(Country(kPlayer));
+    EXPECT_TRUE(army.trespassing);
+    EXPECT_FALSE(fleet.trespassing); // only armies trespass
+    // The province changes hands: the armies standing in it learn at once.
+    foreign.ChangeOwner(&Country(kPlayer));
+    EXPECT_FALSE(army.trespassing);
+    foreign.ChangeOwner(&Country(kNeutral));
+    EXPECT_TRUE(army.trespassing);
+    FreeTerritories();
 }
 
 } // namespace
