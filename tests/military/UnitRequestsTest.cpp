@@ -260,6 +260,12 @@ TEST_F(UnitRequestsTest, AMergeMovesEverythingAndDisbandsTheMergedUnit) {
     CLandUnit& remaining = Army(1, kLand, 3000, 500, 5);
     CLandUnit& merged = Army(1, kLand, 2000.5f, 1000, 10);
     const ObjectId mergedId = merged.GetId();
+    // The merged army's own leader outlives it in the remaining army.
+    auto made = std::make_unique<CLeader>();
+    made->AssignNewId();
+    made->manoeuvre = 4;
+    CLeader* general = made.get();
+    merged.AdoptLeader(std::move(made));
     COVDataEvent merge(EVT_REQUEST_MERGE, g_unitRequestsId);
     merge.Payload().Set(MergeRequestPayload::kUnit, remaining.GetId());
     merge.Payload().Set(MergeRequestPayload::kJoining, mergedId);
@@ -274,6 +280,9 @@ TEST_F(UnitRequestsTest, AMergeMovesEverythingAndDisbandsTheMergedUnit) {
     EXPECT_EQ(remaining.GetStrength(1), 1500.0f);
     EXPECT_EQ(remaining.GetStrength(0), 15.0f);
     EXPECT_EQ(ResolveId(mergedId), nullptr);
+    EXPECT_TRUE(remaining.GetLeaders().Contains(general));
+    EXPECT_EQ(general->GetUnit(), &remaining);
+    EXPECT_EQ(general->manoeuvre, 4);
 
     // Fleets also hand over their cargo.
     CNavalUnit& keep = Fleet(1, kSea, 2);
@@ -351,6 +360,11 @@ TEST_F(UnitRequestsTest, ASplitHalvesTheArmyAndTakesTheFirstLeaderThatDoesNotCom
     EXPECT_EQ(sent[3].count, 10u);
     EXPECT_EQ(sent[4].leader, leaders[0].GetId());
     EXPECT_EQ(sent[4].to, sent[0].from);
+    // The leader has gone over to the new army.
+    EXPECT_FALSE(army.GetLeaders().Contains(&leaders[0]));
+    auto* newArmy = dynamic_cast<CUnit*>(ResolveId(sent[0].from));
+    ASSERT_NE(newArmy, nullptr);
+    EXPECT_TRUE(newArmy->GetLeaders().Contains(&leaders[0]));
 
     CLandUnit& single = Army(1, kLand, 4000);
     single.AttachLeader(&leaders[3]);

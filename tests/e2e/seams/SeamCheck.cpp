@@ -122,8 +122,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_countryMilitary.unitListMessage", "rule still owed"},
     {"g_countryMilitary.recomputeStrength", "rule still owed"},
     {"g_countryMilitary.leaveWreck", "rule still owed"},
-    {"g_countryMilitary.transferLeader", "rule still owed"},
-    {"g_countryMilitary.transferAllLeaders", "rule still owed"},
     {"g_countryMilitary.postMonarchEvents", "rule still owed"},
     {"g_countryMilitary.monarchEventNames", "rule still owed"},
     {"g_countryMissions.findMission", "rule still owed"},
