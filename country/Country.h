@@ -22,6 +22,7 @@
 #include "engine/NamedObject.h"
 #include "engine/ObjectId.h"
 #include "net/Event.h"
+#include "world/Goods.h"
 
 class CAlliance;
 class CCity;
@@ -615,6 +616,9 @@ public:
     // Months of exceptional war taxes (doubled tax) left, counted down each
     // month; a war tax runs while above 0.
     int32_t m_warTaxMonths = 0;
+    // The trade volume of each goods id, grown by the country's merchants'
+    // shares of the provinces' trade.
+    std::array<float, kGoodsSlots> m_tradeVolume{};
 
     // Building prices: truncate((1 + cost modifier) x base). The bailiff's
     // is also the price of city rights; a fortress costs nothing in a

@@ -5,6 +5,7 @@
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "engine/TextDatabase.h"
+#include "world/CentreOfTrade.h"
 #include "world/Globals.h"
 #include "world/MapModes.h"
 #include "world/Province.h"
@@ -83,6 +84,7 @@ const bool g_registered = [] {
     g_scenarioSteps.stateReligionOf = &StateReligionOfNumber;
     g_settlementCountries.religionOf = &StateReligionOfNumber;
     g_mapModeHooks.religionOf = &StateReligionOfNumber;
+    g_cotCountries.religionOf = &StateReligionOfNumber;
     return true;
 }();
 

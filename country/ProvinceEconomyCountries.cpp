@@ -1,8 +1,8 @@
 // What the provinces' economy asks of the countries: whether a country
 // exists, its state religion, its hostility, its stability and the tax
 // through it, its naval level, and the efficiencies of its trade and
-// infrastructure levels, and the months of war tax left. The trade volume
-// comes with the computer player and stays empty until then.
+// infrastructure levels, and the months of war tax left; the countries' trade
+// volumes grow with their shares of the provinces' trade.
 #include "country/Country.h"
 #include "country/DiplomaticQueries.h"
 #include "world/ProvinceEconomy.h"
@@ -39,6 +39,10 @@ const bool g_registered = [] {
     g_provinceEconomy.productionEfficiencyOf = [](int32_t number) {
         const CCountry* country = CountryOfNumber(number);
         return country ? country->GetProductionEfficiency() : 1.0f;
+    };
+    g_provinceEconomy.addTradeVolume = [](int32_t number, uint32_t goodsId, float amount) {
+        if (CCountry* country = CountryOfNumber(number); country && goodsId < kGoodsSlots)
+            country->m_tradeVolume[goodsId] += amount;
     };
     g_provinceEconomy.warTaxMonthsOf = [](int32_t number) -> int32_t {
         const CCountry* country = CountryOfNumber(number);
