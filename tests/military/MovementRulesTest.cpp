@@ -9,6 +9,7 @@
 
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
+#include "military/units/UnitList.h"
 #include "net/EventTypes.h"
 #include "tests/military/UnitMovementTestFixture.h"
 #include "world/PathSearch.h"
@@ -298,6 +299,29 @@ TEST_F(UnitMovementTest, ArmiesTrespassWhereTheirOwnerMayNotEnter) {
     foreign.ChangeOwner(&Country(kNeutral));
     EXPECT_TRUE(army.trespassing);
     FreeTerritories();
+}
+
+TEST_F(UnitMovementTest, TheUnitsAnswerTheServersQuestionsAboutTheirState) {
+    // The unit server's month: attrition wears an army abroad in winter, a
+    // unit being deleted is left alone.
+    CProvince& p = Province(740, 0);
+    Own(p, kNeutral);
+    p.winter = 1;
+    CLandUnit& army = Army(740, 5000.0f);
+    ASSERT_TRUE(g_unitStateHooks.monthlyAttrition && g_unitStateHooks.regainMorale &&
+                g_unitStateHooks.dying && g_unitStateHooks.findRetreatProvince &&
+                g_unitStateHooks.canUnloadTo);
+    EXPECT_GT(g_unitStateHooks.monthlyAttrition(army), 0.0f);
+    EXPECT_FALSE(g_unitStateHooks.dying(army));
+    army.dying = true;
+    EXPECT_TRUE(g_unitStateHooks.dying(army));
+    army.dying = false;
+    // A fleet sets armies ashore on land only.
+    CProvince& sea = Province(741, 5);
+    Link(sea, p);
+    CNavalUnit& fleet = Fleet(741, 5.0f);
+    EXPECT_EQ(g_unitStateHooks.canUnloadTo(fleet, 741), fleet.CanUnloadTo(741));
+    EXPECT_FALSE(g_unitStateHooks.canUnloadTo(fleet, 741));
 }
 
 } // namespace

@@ -134,11 +134,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_unitServerHooks.refreshSieges", "rule still owed"},
     {"g_unitServerHooks.splitArmy", "rule still owed"},
     {"g_unitServerHooks.sendSizeLosses", "rule still owed"},
-    {"g_unitStateHooks.canUnloadTo", "rule still owed"},
-    {"g_unitStateHooks.dying", "rule still owed"},
-    {"g_unitStateHooks.monthlyAttrition", "rule still owed"},
-    {"g_unitStateHooks.regainMorale", "rule still owed"},
-    {"g_unitStateHooks.findRetreatProvince", "rule still owed"},
     {"g_raiseDemarcationEvent", "rule still owed"},
 };
 
