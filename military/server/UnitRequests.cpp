@@ -10,6 +10,8 @@
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "military/server/HostDispatcher.h"
+#include "military/server/UnitServer.h"
+#include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"
 #include "military/units/NavalUnit.h"
@@ -510,6 +512,17 @@ const bool g_unitRequestsRegistered = [] {
     g_hostServers[HOST_UNIT_REQUESTS] = HandleUnitRequest;
     g_hostServers[HOST_LEADER_REGISTRY] = [](COVEvent& event) {
         return g_leaderRegistry ? g_leaderRegistry->HandleEvent(event) : 0;
+    };
+    // The unit server's boarding at sea splits an army that does not fit,
+    // and its galleys lost at sea are reported as size losses.
+    g_unitServerHooks.splitArmy = [](CLandUnit& army, float infantry, float cavalry,
+                                     float artillery) -> CLandUnit* {
+        return dynamic_cast<CLandUnit*>(SplitArmyKeeping(army, static_cast<int32_t>(infantry),
+                                                         static_cast<int32_t>(cavalry),
+                                                         static_cast<int32_t>(artillery)));
+    };
+    g_unitServerHooks.sendSizeLosses = [](CUnit& unit, float a, float b, float c, uint32_t cause) {
+        unit.SendSizeLosses(a, b, c, cause);
     };
     return true;
 }();

@@ -11,6 +11,7 @@
 
 #include "country/Country.h"
 #include "military/combat/Battle.h"
+#include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
@@ -374,6 +375,26 @@ TEST_F(UnitRequestsTest, ASplitHalvesTheArmyAndTakesTheFirstLeaderThatDoesNotCom
     EXPECT_TRUE(sent[0].leader.IsNull());
     EXPECT_NE(Types(sent).back(), EVT_TRANSFER_ONE_LEADER);
     DeleteAllCountries(); // the units let go of the leaders while they live
+}
+
+// The unit server's boarding at sea keeps what fits in the army and splits
+// off the rest; galleys lost at sea are reported as size losses.
+TEST_F(UnitRequestsTest, TheUnitServerSplitsAtSeaAndReportsGalleysLost) {
+    ASSERT_TRUE(g_unitServerHooks.splitArmy && g_unitServerHooks.sendSizeLosses);
+    CLandUnit& army = Army(1, kLand, 5000, 1500, 12);
+    CLandUnit* rest = g_unitServerHooks.splitArmy(army, 2000.0f, 1500.0f, 0.0f);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(army.GetStrength(2), 2000.0f);
+    EXPECT_EQ(army.GetStrength(1), 1500.0f);
+    EXPECT_EQ(army.GetStrength(0), 0.0f);
+    EXPECT_EQ(rest->GetStrength(2), 3000.0f);
+    EXPECT_EQ(rest->GetStrength(0), 12.0f);
+    TakeSent();
+
+    CNavalUnit& fleet = Fleet(1, kSea, 2, 5, 1);
+    g_unitServerHooks.sendSizeLosses(fleet, 0.0f, 2.0f, 0.0f, 0);
+    EXPECT_EQ(fleet.GetStrength(1), 3.0f);
+    TakeSent();
 }
 
 // Every request naming units that do not exist, a disband of a unit on the

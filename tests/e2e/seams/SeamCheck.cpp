@@ -132,8 +132,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_randomEventHooks.carryOut", "rule still owed"},
     {"g_randomEventHooks.startEvent", "rule still owed"},
     {"g_unitServerHooks.refreshSieges", "rule still owed"},
-    {"g_unitServerHooks.splitArmy", "rule still owed"},
-    {"g_unitServerHooks.sendSizeLosses", "rule still owed"},
     {"g_raiseDemarcationEvent", "rule still owed"},
 };
 
