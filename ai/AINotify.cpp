@@ -15,6 +15,7 @@
 #include "net/Session.h"
 #include "world/Province.h"
 #include "world/ProvinceControl.h"
+#include "world/ScenarioSteps.h"
 #include "world/Territory.h"
 
 std::array<CLinkedList<CAIEventListener>, kAIListenerTypes> g_aiListeners;
@@ -428,6 +429,7 @@ const bool g_registered = [] {
     g_territoryAI.untouch = &LandLeavesSea;
     g_territoryAI.deleted = &LandDeleted;
     g_unitStateHooks.agent = &AgentOf;
+    g_scenarioSteps.clearAIListeners = &ClearAIListeners;
     g_unitGoneAI = &UnitGone;
     g_unitCreatedAI = &UnitCreatedHere;
     g_unitAI = &UnitNotice;

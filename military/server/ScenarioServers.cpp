@@ -24,6 +24,11 @@ void CreateHostServers() {
     g_randomEvents = std::make_unique<CRandomEvents>();
 }
 
+// The random events go before the scheduler is emptied, the rest after.
+void DeleteServersBeforeScheduler() {
+    g_randomEvents.reset();
+}
+
 void DeleteServersAfterScheduler() {
     delete g_hostDispatcher;
     g_hostDispatcher = nullptr;
@@ -39,6 +44,7 @@ void DeleteServersAfterScheduler() {
 
 const bool g_serverStepsRegistered = [] {
     g_scenarioSteps.createHostServers = &CreateHostServers;
+    g_scenarioSteps.deleteServersBeforeScheduler = &DeleteServersBeforeScheduler;
     g_scenarioSteps.deleteServersAfterScheduler = &DeleteServersAfterScheduler;
     return true;
 }();

@@ -11,6 +11,7 @@
 #include "military/units/NavalUnit.h"
 #include "tests/ai/AIFixture.h"
 #include "world/Province.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -137,6 +138,16 @@ TEST_F(AINotifyTest, ClearingDuringAWalkOnlyEmptiesTheEntries) {
     a.onHear = [] { ClearAIListeners(); };
     Broadcast();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a:1-2"}));
+    EXPECT_EQ(g_aiListeners[kWar].GetCount(), 0u);
+}
+
+TEST_F(AINotifyTest, TheScenarioShutdownClearsTheListeners) {
+    ASSERT_TRUE(g_scenarioSteps.clearAIListeners);
+    Ear a("a");
+    a.Subscribe(kWar, false);
+    g_scenarioSteps.clearAIListeners();
+    Broadcast();
+    EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(g_aiListeners[kWar].GetCount(), 0u);
 }
 

@@ -17,6 +17,7 @@
 #include "tests/TestSupport.h"
 #include "tests/military/RequestServersFixture.h"
 #include "world/Globals.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -85,6 +86,13 @@ protected:
 
     RandomEventHooks m_hooks;
 };
+
+TEST_F(RandomEventsTest, TheShutdownDeletesTheRandomEventsBeforeTheScheduler) {
+    ASSERT_TRUE(g_scenarioSteps.deleteServersBeforeScheduler);
+    g_scenarioSteps.deleteServersBeforeScheduler();
+    EXPECT_EQ(g_randomEvents, nullptr);
+    EXPECT_NE(g_gameServer, nullptr); // the game server goes after it
+}
 
 TEST_F(RandomEventsTest, TheDemoTableNamesTheDrawnEventsAndABadTableIsReadAsFarAsItGoes) {
     EXPECT_EQ(g_randomEvents->GetEventName(1), "Bountiful harvest");

@@ -100,9 +100,7 @@ const Allowance kAllowedEmpty[] = {
     {"g_gameFrameHooks.chatEntry", "the chat entry's dialog is owed"},
     // Rules still owed: each is to be filled by its owner with its test.
     {"g_provinceEconomy.notifyBlockade", "rule still owed"},
-    {"g_scenarioSteps.deleteServersBeforeScheduler", "rule still owed"},
     {"g_scenarioSteps.resetEventDates", "rule still owed"},
-    {"g_scenarioSteps.clearAIListeners", "rule still owed"},
     {"g_provinceWork.releaseUnits", "rule still owed"},
     {"g_countryEconomyInputs.bestExplorerManeuver", "rule still owed"},
     {"g_countryEconomyInputs.nameNewSettlement", "rule still owed"},
