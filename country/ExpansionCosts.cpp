@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "country/Country.h"
+#include "country/CountryMilitary.h"
 #include "net/Senders.h"
 #include "net/Session.h"
 #include "world/CentreOfTrade.h"
@@ -320,8 +321,8 @@ void CCountry::FoundTradingPost(int32_t province) {
         if (country)
             country->RecountProvinces();
     g_cotCalc.AssignProvince(province);
-    if (IsHost() && g_countryEconomyInputs.nameNewSettlement)
-        g_countryEconomyInputs.nameNewSettlement(province);
+    if (IsHost() && g_countryMilitary.nameNewColony)
+        g_countryMilitary.nameNewColony(province);
 }
 
 void CCountry::FoundColony(int32_t province) {
@@ -342,6 +343,6 @@ void CCountry::FoundColony(int32_t province) {
         if (country)
             country->RecountProvinces();
     g_cotCalc.AssignProvince(province);
-    if (IsHost() && g_countryEconomyInputs.nameNewSettlement)
-        g_countryEconomyInputs.nameNewSettlement(province);
+    if (IsHost() && g_countryMilitary.nameNewColony)
+        g_countryMilitary.nameNewColony(province);
 }

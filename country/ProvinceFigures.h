@@ -52,8 +52,5 @@ struct CountryEconomyInputs {
     // The best "manuever" of the conquistadors and explorers leading the
     // country's units in the province (null: 0).
     float (*bestExplorerManeuver)(const CCountry& country, int32_t province) = nullptr;
-    // Host only: names a newly founded colony or trading post (null:
-    // nothing).
-    void (*nameNewSettlement)(int32_t province) = nullptr;
 };
 extern CountryEconomyInputs g_countryEconomyInputs;

@@ -8,6 +8,7 @@
 
 #include "country/Country.h"
 #include "country/CountryMilitary.h"
+#include "country/ProvinceFigures.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
@@ -74,9 +75,25 @@ int32_t CountCountryLeaders(const CCountry& country, int32_t category) {
     return count;
 }
 
+// The best manoeuvre of the conquistadors and explorers leading the
+// country's units in the province; 0 when none.
+float BestExplorerManeuver(const CCountry& country, int32_t province) {
+    float best = 0.0f;
+    Walk(country.m_units, [&best, province](const CUnit& unit) {
+        if (unit.GetLocation() != province)
+            return;
+        Walk(unit.GetLeaders(), [&best](const CLeader& leader) {
+            if (leader.category == LEADER_CONQUISTADOR || leader.category == LEADER_EXPLORER)
+                best = std::max(best, static_cast<float>(leader.manoeuvre));
+        });
+    });
+    return best;
+}
+
 const bool g_countryUnitCountsRegistered = [] {
     g_countryMilitary.unitTotals = CountryUnitTotals;
     g_countryMilitary.countLeaders = CountCountryLeaders;
+    g_countryEconomyInputs.bestExplorerManeuver = BestExplorerManeuver;
     return true;
 }();
 

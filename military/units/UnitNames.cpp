@@ -137,6 +137,7 @@ const char* ColonyPrefix(uint32_t country) {
 // The countries name their new units and colonies through these.
 const bool g_nameHooksRegistered = [] {
     g_countryMilitary.nameNewUnit = NameNewUnit;
+    // A colony or trading post just founded.
     g_countryMilitary.nameNewColony = [](int32_t province) {
         const CProvince* record = GetProvince(province);
         if (const CSettlement* settlement = record ? record->GetSettlement() : nullptr)

@@ -1,6 +1,7 @@
 // The military's answer to a country's month: the troops of its armies and
 // fleets (an army aboard a fleet counted once), added to the counts kept
-// outside them, and its conquistadors and explorers.
+// outside them, its conquistadors and explorers, and the best of them in a
+// province.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -72,6 +73,26 @@ TEST_F(CountryUnitCountsTest, ConquistadorsAndExplorersAreCountedOverTheUnits) {
     country.CountLeaderKinds();
     EXPECT_EQ(country.m_conquistadorCount, 2);
     EXPECT_EQ(country.m_explorerCount, 1);
+}
+
+TEST_F(CountryUnitCountsTest, TheBestExplorerInTheProvinceSpeedsColonisation) {
+    CCountry& country = *CountryOfNumber(1);
+    const int32_t manoeuvres[4] = {2, 4, 3, 6};
+    const int32_t categories[4] = {LEADER_CONQUISTADOR, LEADER_EXPLORER, LEADER_CONQUISTADOR,
+                                   LEADER_GENERAL};
+    for (int i = 0; i < 4; ++i) {
+        m_leaders[i].category = categories[i];
+        m_leaders[i].manoeuvre = manoeuvres[i];
+    }
+    CLandUnit& army = Unit<CLandUnit>(20);
+    army.AttachLeader(&m_leaders[0]);
+    army.AttachLeader(&m_leaders[3]); // a general does not count
+    CNavalUnit& fleet = Unit<CNavalUnit>(20);
+    fleet.AttachLeader(&m_leaders[1]);
+    Unit<CLandUnit>(21).AttachLeader(&m_leaders[2]); // elsewhere
+    EXPECT_FLOAT_EQ(country.GetBestExplorerManeuver(20), 4.0f);
+    EXPECT_FLOAT_EQ(country.GetBestExplorerManeuver(21), 3.0f);
+    EXPECT_FLOAT_EQ(country.GetBestExplorerManeuver(22), 0.0f);
 }
 
 } // namespace

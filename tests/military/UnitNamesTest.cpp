@@ -262,6 +262,20 @@ TEST_F(UnitNamesTest, ColoniesTakeTheirEntryThenAFreeNameThenABuiltOne) {
     // province's own name.
     EXPECT_EQ(ChooseColonyName(d, 40), "Delta");
     EXPECT_EQ(ChooseColonyName(0, 1), "");
+
+    // A colony founded by a country is named tomorrow, on every machine.
+    g_scheduler.Clear();
+    GetProvince(d)->SetOwner(CountryOfNumber(1));
+    CountryOfNumber(1)->FoundColony(d);
+    std::vector<COVEvent*> queued;
+    g_scheduler.ForEachEvent([&queued](COVEvent* event) {
+        if (event->GetType() == static_cast<uint32_t>(EVT_RENAME_OBJECT))
+            queued.push_back(event);
+    });
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0]->Payload().Get(RenameObjectPayload::kObject), GetProvince(d)->GetId());
+    EXPECT_EQ(queued[0]->Payload().Get(RenameObjectPayload::kName), "Open");
+    g_scheduler.Clear();
 }
 
 } // namespace

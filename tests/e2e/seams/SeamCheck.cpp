@@ -102,8 +102,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_provinceEconomy.notifyBlockade", "rule still owed"},
     {"g_scenarioSteps.resetEventDates", "rule still owed"},
     {"g_provinceWork.releaseUnits", "rule still owed"},
-    {"g_countryEconomyInputs.bestExplorerManeuver", "rule still owed"},
-    {"g_countryEconomyInputs.nameNewSettlement", "rule still owed"},
     {"g_treatyNotices.allianceEnded", "rule still owed"},
     {"g_countryTick.updateMission", "rule still owed"},
     {"g_countryTick.activateMission", "rule still owed"},
@@ -185,7 +183,7 @@ static_assert(sizeof(ProvinceWorkHooks) == 16 * sizeof(void (*)()),
               "g_provinceWork: list its new member below");
 static_assert(sizeof(MapModeHooks) == 13 * sizeof(void (*)()),
               "g_mapModeHooks: list its new member below");
-static_assert(sizeof(CountryEconomyInputs) == 2 * sizeof(void (*)()),
+static_assert(sizeof(CountryEconomyInputs) == 1 * sizeof(void (*)()),
               "g_countryEconomyInputs: list its new member below");
 static_assert(sizeof(TreatyNoticeHooks) == 1 * sizeof(void (*)()),
               "g_treatyNotices: list its new member below");
@@ -487,7 +485,6 @@ std::vector<Seam> Seams() {
         {"g_countryEconomyInputs",
          {
              {"bestExplorerManeuver", g_countryEconomyInputs.bestExplorerManeuver != nullptr},
-             {"nameNewSettlement", g_countryEconomyInputs.nameNewSettlement != nullptr},
          }},
         {"g_treatyNotices",
          {
