@@ -77,7 +77,8 @@ std::string CMainScreen::ConfirmQuestion(int32_t kind) {
     case 0:
         return ConfirmText("CONFIRMMAN", {NameOf(p), GetFacilityCost(p, facilityKind)});
     case 1:
-        return ConfirmText("CONFIRMFORT", {NameOf(fortProvince), GetFortressCost(fortProvince)});
+        // Confirm keeps the province in fortProvince for the OK.
+        return ConfirmText("CONFIRMFORT", {NameOf(p), GetFortressCost(p)});
     case 2: {
         const int32_t centre = CentreProvinceOf(p);
         return ConfirmText("CONFIRMMERCHANT", {NameOf(centre), GetMerchantCost(centre)});
