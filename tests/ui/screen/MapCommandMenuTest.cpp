@@ -10,7 +10,9 @@
 #include "net/InputEvent.h"
 #include "tests/ui/screen/CommandsTestSupport.h"
 #include "tests/ui/screen/MainScreenFixture.h"
+#include "ui/DirtySpans.h"
 #include "ui/screen/MapCommandMenu.h"
+#include "ui/widgets/PopupList.h"
 #include "windows/map/MapMenu.h"
 #include "world/Construction.h"
 
@@ -314,6 +316,37 @@ TEST_F(MapCommandMenuTest, ARightClickOnTheMapOpensTheMenuThroughTheScreen) {
     ASSERT_NE(screen->GetMapMenu(), nullptr);
     EXPECT_EQ(Lines(screen->GetMapMenu()).front(), Line("RCDM_VIEWPROVINCE", 75, 1));
     EXPECT_EQ(screen->commandProvince, kForeign);
+}
+
+} // namespace
+} // namespace screentest
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+namespace screentest {
+namespace {
+
+TEST_F(MapCommandMenuTest, TheOwnProvinceMenuLooksRight) {
+    harness.Fill(0);
+    harness.PointAt(400, 200);
+    screen->pickedProvince = kOwnProvince;
+    std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_OWN_CITY);
+    ASSERT_NE(menu, nullptr);
+    menu->Open();
+    CMapMenuFrame* frame = menu->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    // An opened menu shows from its first entry.
+    EXPECT_EQ(menu->GetFirstVisible(), menu->GetLine(0));
+    menu->Draw(0);
+    // The game frame draws the popups over the screen.
+    MarkScreenDirty();
+    CPopupList popups;
+    popups.Add(frame);
+    popups.Draw(0);
+    popups.Remove(frame);
+    harness.CheckGolden("map_menu_own_province", frame->x, frame->y, frame->x + frame->width,
+                        frame->y + frame->height);
 }
 
 } // namespace
