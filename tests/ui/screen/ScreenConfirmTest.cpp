@@ -267,6 +267,16 @@ TEST_F(ScreenConfirmTest, ShadingShowsOwnLandItsNeighboursAndWhereUnitsStand) {
     g_fogOfWarOff = 0;
     EXPECT_TRUE(shown(far));
 
+    // A request is carried out at the screen's next message.
+    g_fogOfWarOff = 1;
+    screen->UpdateProvinceShading();
+    g_fogOfWarOff = 0;
+    screen->RequestShadingUpdate();
+    EXPECT_TRUE(shown(far));
+    harness.Frame();
+    EXPECT_EQ(screen->shadingPending, 0);
+    EXPECT_FALSE(shown(far));
+
     // A unit of the player's standing there makes it seen.
     screen->UpdateProvinceShading();
     ASSERT_FALSE(shown(far));
