@@ -291,6 +291,19 @@ int CGameFrame::HandleEvent(COVEvent& event) {
     return answer == DRAWABLE_DELETE_ME ? DRAWABLE_TAKEN : answer;
 }
 
+int CGameFrame::OfferToInterfaceButtons(COVEvent& event) {
+    // A command may make or delete buttons: walk a copy.
+    const std::vector<Drawable*> order = interfaceButtons;
+    for (Drawable* button : order) {
+        if (std::find(interfaceButtons.begin(), interfaceButtons.end(), button) ==
+            interfaceButtons.end())
+            continue;
+        if (button->HandleEvent(event) != DRAWABLE_NOT_TAKEN)
+            return EVENT_CONSUMED;
+    }
+    return EVENT_NOT_HANDLED;
+}
+
 int CGameFrame::OfferToPanels(COVEvent& event) {
     // A panel's handler may add or remove panels: walk a copy.
     const std::vector<CInputReceiver*> order = panels;
@@ -363,6 +376,8 @@ int CGameFrame::HandleInput(CInputEvent& event) {
         answer = Offer(hooks.messageLog, static_cast<COVEvent&>(event));
     if (answer == EVENT_NOT_HANDLED)
         answer = Offer(hooks.chatEntry, event);
+    if (answer == EVENT_NOT_HANDLED && !yearBook)
+        answer = OfferToInterfaceButtons(event);
     if (answer == EVENT_NOT_HANDLED)
         answer = windows.HandleEvent(event);
     if (answer == EVENT_NOT_HANDLED && g_interfaceState && !mapMenu)
@@ -385,6 +400,9 @@ void CGameFrame::Draw(int32_t phase) {
         return;
     if (phase == kWindowPhase) {
         windows.Draw(phase);
+        // The interface buttons lie in the window layer, over the sidebar.
+        for (Drawable* button : interfaceButtons)
+            button->Draw(0);
     } else if (phase == kOwnPhase) {
         DrawOwnPieces();
     } else {

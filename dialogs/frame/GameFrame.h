@@ -139,6 +139,9 @@ private:
     void ChangeGameSpeed(const CInputEvent& event);
     // The panels in turn; EVENT_CONSUMED as soon as one answers it.
     int OfferToPanels(COVEvent& event);
+    // The interface buttons (a click or a hotkey): EVENT_CONSUMED when one
+    // took the event.
+    int OfferToInterfaceButtons(COVEvent& event);
     void DrawOwnPieces();
 
     std::array<int32_t, kCursorCount> m_cursors{};

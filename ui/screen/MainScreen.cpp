@@ -87,6 +87,9 @@ const bool g_registered = [] {
     g_infoWindowScreen.issueMoveOrder = [](CMainScreen& screen, COVEvent& event) {
         return screen.IssueMoveOrder(event);
     };
+    g_mainScreenHooks.openMapMenu = [](COVEvent& event) {
+        return g_mainScreen ? g_mainScreen->OpenMapMenu(event) : EVENT_NOT_HANDLED;
+    };
     return true;
 }();
 
@@ -265,14 +268,6 @@ int CMainScreen::DispatchToMapMenu(COVEvent& event) {
 
 void CMainScreen::Confirm(const std::string& question, int32_t kind) {
     confirmDialog = std::make_unique<CAreYouSureDialog>(question, kind, this);
-}
-
-void CMainScreen::CarryOutConfirmed(int32_t) {
-    // The confirmed actions come with the commands.
-}
-
-void CMainScreen::OnButtonCommand(int32_t) {
-    // The interface commands come with later work.
 }
 
 bool CMainScreen::IsDragging() const {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "country/Country.h"
 #include "engine/Drawable.h"
@@ -25,6 +26,7 @@
 #include "windows/yearbook/YearBook.h"
 
 class CAreYouSureDialog;
+class CConstructionOrder;
 class CInfoWindow;
 class CMapMarkers;
 class CMapMenu;
@@ -98,8 +100,13 @@ struct MainScreenHooks {
     // The game frame's cursor of the kind (CGameFrame::SetCursor).
     void (*setCursor)(int32_t kind) = nullptr;
     // The right click the active window did not take: the map command menu
-    // is built and opened; EVENT_CONSUMED when it was.
+    // is built and opened (CMainScreen::OpenMapMenu, filled by the screen);
+    // EVENT_CONSUMED when it was.
     int (*openMapMenu)(COVEvent& event) = nullptr;
+    // dialogs: the in-game menu opens (button 48).
+    void (*openGameMenu)() = nullptr;
+    // windows: the country window (22) shows the country of the number.
+    void (*showCountry)(int32_t number) = nullptr;
 };
 extern constinit MainScreenHooks g_mainScreenHooks;
 
@@ -132,8 +139,8 @@ public:
     int HandleEvent(COVEvent& event) override { return HandleMessage(event); }
 
     // --- commands ---
-    // An interface button's command. The commands themselves come with later
-    // work; here the map-mode buttons re-place the sidebar.
+    // An interface button's command (ids 0 to 93; the others do nothing
+    // here).
     void OnButtonCommand(int32_t id) override;
     // The action a confirmation dialog's OK confirmed (kinds 0 to 9).
     void CarryOutConfirmed(int32_t kind);
@@ -200,6 +207,52 @@ public:
     // The yearly ticks between autosaves of the setting 0 to 4 (-1 never).
     static int32_t AutosaveYears(uint32_t setting);
 
+    // --- commands, the map command menu and confirmations
+    // (MainScreenCommands.cpp, MapCommandMenu.cpp, MainScreenConfirm.cpp) ---
+    // The right click no window took: the command menu of the place under
+    // the pointer (the year book's pages, the locate commands, the known
+    // countries, or the commands for the object picked on the map).
+    int OpenMapMenu(COVEvent& event);
+    std::unique_ptr<CMapMenu> MakeYearBookMenu();
+    std::unique_ptr<CMapMenu> MakeLocateMenu();
+    // One entry per ordinary country whose capital the player knows, by
+    // name (ties by number), each running the command with its number.
+    std::unique_ptr<CMapMenu> MakeCountryMenu(int32_t command);
+    // The menu for a pick code with the picked fields as the pick left
+    // them; null for a code that has none.
+    std::unique_ptr<CMapMenu> MakePickMenu(int32_t code);
+    // The question of a confirmation kind (0 to 9) with its figures; empty
+    // for another kind.
+    std::string ConfirmQuestion(int32_t kind);
+    // Opens the dialog for the kind; null for a kind outside 0 to 9.
+    CAreYouSureDialog* Confirm(int32_t kind);
+    // The map mode, its options and the viewing country, saved and restored.
+    void PushMapMode();
+    void PopMapMode();
+    size_t GetMapModeDepth() const { return mapModeStack.size(); }
+    // Which provinces the player sees (the others drawn dimmed).
+    void UpdateProvinceShading();
+    void RequestShadingUpdate() { shadingPending = 1; }
+
+    // The construction order of the last pick and the one command 70
+    // cancels (not owned).
+    CConstructionOrder* pickedObject = nullptr;
+    CConstructionOrder* commandObject = nullptr;
+    // The figures of the confirmed actions.
+    int32_t facilityKind = 0;
+    int32_t newReligion = 0;
+    int32_t fortProvince = 0;
+    int32_t merchantProvince = 0;
+    uint8_t shadingPending = 0;
+    struct SavedMapMode {
+        uint32_t mode = 0;
+        uint32_t options = 0;
+        uint32_t country = 0;
+    };
+    // Newest last.
+    std::vector<SavedMapMode> mapModeStack;
+    // --- end of commands, menu and confirmations ---
+
     // The countries' selection of units the screen shows.
     CUnitList selection;
     // 1 when the selection holds fleets, 0 armies.
@@ -263,6 +316,9 @@ private:
     std::unique_ptr<CScreenDrawable> m_drawable;
     std::unique_ptr<CInterfaceButton> m_placeholder;
 };
+
+// The console's switch that shows every province undimmed (1: on).
+extern uint8_t g_fogOfWarOff;
 
 // The screen while it lives; null before and after.
 extern CMainScreen* g_mainScreen;

@@ -123,6 +123,13 @@ int CMainScreen::HandleMessage(COVEvent& event) {
 
     UpdateButtonStates();
 
+    // What the player sees changed since the last message.
+    if (shadingPending) {
+        shadingPending = 0;
+        UpdateProvinceShading();
+        SetMapRedraw(Rect{});
+    }
+
     switch (type) {
     case EVT_MOUSEMOVE:
         if (IsPointOnInterface(EventX(event), EventY(event)))

@@ -69,6 +69,8 @@ void CMapMenu::Open() {
     frame = std::make_unique<CMapMenuFrame>(&at, width + 20, height + 24, kFrameTile);
     AddPopupToFrame(frame.get());
     SetDestination(frame->GetImage());
+    // The entries show from the first.
+    ScrollToTop();
 }
 
 int CMapMenu::HandleEvent(COVEvent& event) {

@@ -40,6 +40,7 @@
 #include "net/EventAuthority.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
+#include "ui/screen/MainScreen.h"
 #include "ui/widgets/PopupDialog.h"
 #include "ui/widgets/PopupHost.h"
 #include "world/CentreOfTrade.h"
@@ -98,6 +99,8 @@ const Allowance kAllowedEmpty[] = {
     {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
     {"g_gameFrameHooks.chatEntry", "the chat entry's dialog is owed"},
+    {"g_mainScreenHooks.openGameMenu", "the in-game menu is owed"},
+    {"g_mainScreenHooks.showCountry", "the country window is owed"},
     // Rules still owed: each is to be filled by its owner with its test.
     {"g_provinceEconomy.notifyBlockade", "rule still owed"},
     {"g_scenarioSteps.resetEventDates", "rule still owed"},
@@ -217,6 +220,8 @@ static_assert(sizeof(EventPauseHooks) == 3 * sizeof(void (*)()),
               "g_eventPauseHooks: list its new member below");
 static_assert(sizeof(GameFrameHooks) == 16 * sizeof(void (*)()),
               "g_gameFrameHooks: list its new member below");
+static_assert(sizeof(MainScreenHooks) == 4 * sizeof(void (*)()),
+              "g_mainScreenHooks: list its new member below");
 
 std::vector<Seam> Seams() {
     return {
@@ -667,6 +672,13 @@ std::vector<Seam> Seams() {
              {"minimap", g_gameFrameHooks.minimap != nullptr},
              {"mapView", g_gameFrameHooks.mapView != nullptr},
              {"frontEnd", g_gameFrameHooks.frontEnd != nullptr},
+         }},
+        {"g_mainScreenHooks",
+         {
+             {"setCursor", g_mainScreenHooks.setCursor != nullptr},
+             {"openMapMenu", g_mainScreenHooks.openMapMenu != nullptr},
+             {"openGameMenu", g_mainScreenHooks.openGameMenu != nullptr},
+             {"showCountry", g_mainScreenHooks.showCountry != nullptr},
          }},
     };
 }

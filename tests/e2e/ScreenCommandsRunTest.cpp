@@ -1,0 +1,74 @@
+// The main game screen's commands in the real program, reached as a player
+// would: a right click on the player's own province opens its command menu,
+// an entry of it does its command (the province is entered: selected, its
+// window shown), and the statistics button opens the year book.
+// Screenshots, shrunk, are compared with small golden pictures
+// (ORV_UPDATE_GOLDENS set in the environment writes them anew); the
+// entries and commands themselves are checked by the screen's own tests
+// (tests/ui/screen).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "tests/e2e/MenuWalk.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace {
+
+constexpr int kShrink = 4;
+
+// The demo scenario's view centred on Avaris: the centre of Dunmere, the
+// player's province next to the capital; the menu opens there with its
+// frame 14 left and 16 above the pointer, its first entry ("View the
+// province") 10 and 12 inside the frame.
+constexpr const char* kDunmere = "585 105";
+constexpr const char* kFirstEntry = "620 107";
+// The statistics button of the sidebar.
+constexpr const char* kStatistics = "208 500";
+constexpr const char* kBriefingButton = "511 402";
+
+void CheckGolden(const e2e::Picture& shot, const std::string& name) {
+    const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);
+    const std::string golden = std::string(ORV_GOLDEN_DIR) + "/" + name + ".bmp";
+    if (std::getenv("ORV_UPDATE_GOLDENS"))
+        e2e::WritePicture(golden, small);
+    const e2e::Picture expected = e2e::ReadPicture(golden);
+    ASSERT_EQ(expected.width, small.width) << golden;
+    ASSERT_EQ(expected.height, small.height);
+    int worst = 0;
+    for (size_t i = 0; i < small.rgb.size(); ++i)
+        worst = std::max(worst, std::abs(int(small.rgb[i]) - int(expected.rgb[i])));
+    EXPECT_LE(worst, 8) << name;
+}
+
+TEST(ProgramScreenCommands, TheMenuOfAnOwnProvinceAndTheYearBook) {
+    e2e::ProgramRun run;
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    const uint32_t pass = walk.gamePass;
+    for (const std::string& line :
+         {std::to_string(pass + 10) + " click " + kBriefingButton,
+          std::to_string(pass + 20) + " click " + e2e::kHintClose,
+          std::to_string(pass + 30) + " rclick " + kDunmere,
+          std::to_string(pass + 32) + " screenshot menu.bmp",
+          std::to_string(pass + 34) + " click " + kFirstEntry,
+          std::to_string(pass + 36) + " screenshot chosen.bmp",
+          std::to_string(pass + 38) + " click " + kStatistics,
+          std::to_string(pass + 42) + " screenshot book.bmp", std::to_string(pass + 44) + " close"})
+        walk.lines.push_back(line);
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+    const e2e::Picture menu = e2e::ReadPicture(run.PathOf("menu.bmp").string());
+    const e2e::Picture chosen = e2e::ReadPicture(run.PathOf("chosen.bmp").string());
+    const e2e::Picture book = e2e::ReadPicture(run.PathOf("book.bmp").string());
+    ASSERT_EQ(menu.width, 800) << run.Stderr();
+    ASSERT_EQ(chosen.width, 800);
+    ASSERT_EQ(book.width, 800);
+    CheckGolden(menu, "screen_command_menu");
+    CheckGolden(chosen, "screen_command_chosen");
+    CheckGolden(book, "screen_year_book");
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+// The right-click command menu of the main game screen: the entries for
+// every place and pick kind in order (text, command, enabled flag and
+// argument, separators), what choosing an entry does, and which right
+// clicks open, replace or leave a menu.
+#include <string>
+#include <vector>
+
+#include "engine/Format.h"
+#include "engine/TextDatabase.h"
+#include "net/InputEvent.h"
+#include "tests/ui/screen/CommandsTestSupport.h"
+#include "tests/ui/screen/MainScreenFixture.h"
+#include "ui/DirtySpans.h"
+#include "ui/screen/MapCommandMenu.h"
+#include "ui/widgets/PopupList.h"
+#include "windows/map/MapMenu.h"
+#include "world/Construction.h"
+
+namespace screentest {
+namespace {
+
+constexpr int32_t kUnowned = 399;
+constexpr int32_t kZelunaCapital = 479;
+
+// One line of a menu as the tests write it: "text|command|enabled|argument",
+// or "---" for a separator.
+std::string Line(const char* key, int32_t command, int enabled, int32_t argument = 0) {
+    return FormatText("%s|%d|%d|%d", g_textDatabase.GetText(key), command, enabled, argument);
+}
+const std::string kSeparator = "---";
+
+std::vector<std::string> Lines(const CMapMenu* menu) {
+    std::vector<std::string> out;
+    if (!menu)
+        return out;
+    for (size_t i = 0; i < menu->GetLineCount(); ++i) {
+        const CTextItem* line = menu->GetLine(i);
+        if (const auto* entry = dynamic_cast<const CMapMenuItem*>(line))
+            out.push_back(FormatText("%s|%d|%d|%d", entry->GetFullText().c_str(), entry->commandId,
+                                     entry->enabled, entry->argument));
+        else if (dynamic_cast<const CAreaSeparatorItem*>(line))
+            out.push_back(kSeparator);
+        else
+            out.push_back("?");
+    }
+    return out;
+}
+
+class MapCommandMenuTest : public MainScreenTest {
+protected:
+    CMapMenuItem* EntryWithCommand(CMapMenu& menu, int32_t command) {
+        for (size_t i = 0; i < menu.GetLineCount(); ++i)
+            if (auto* entry = dynamic_cast<CMapMenuItem*>(menu.GetLine(i)))
+                if (entry->commandId == command)
+                    return entry;
+        return nullptr;
+    }
+    int RightClick(int32_t x, int32_t y) {
+        harness.PointAt(x, y);
+        CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, x, y);
+        return screen->OpenMapMenu(click);
+    }
+
+    RequestRecorder recorder;
+};
+
+TEST_F(MapCommandMenuTest, TheYearBookListsItsPagesByChapter) {
+    std::vector<std::string> want;
+    for (int32_t page = 0; page < 32; ++page) {
+        want.push_back(Line(FormatText("RCDM_EYR%02d", page + 1).c_str(), 92, 1, page));
+        if (page == 3 || page == 15 || page == 19 || page == 21 || page == 28)
+            want.push_back(kSeparator);
+    }
+    EXPECT_EQ(Lines(screen->MakeYearBookMenu().get()), want);
+}
+
+TEST_F(MapCommandMenuTest, TheMinimapOffersTheLocateCommandsInPairs) {
+    EXPECT_EQ(Lines(screen->MakeLocateMenu().get()),
+              (std::vector<std::string>{
+                  Line("RCDM_LOCATEARMIES", 0, 1), Line("RCDM_LOCATENAVIES", 1, 1), kSeparator,
+                  Line("RCDM_LOCATECONQ", 2, 1), Line("RCDM_LOCATEEXPL", 3, 1), kSeparator,
+                  Line("RCDM_LOCATECOL", 4, 1), Line("RCDM_LOCATETP", 5, 1)}));
+}
+
+TEST_F(MapCommandMenuTest, CountryListsHoldTheOrdinaryCountriesWhoseCapitalIsKnown) {
+    // The pirates, natives and rebels (96 to 98) are no ordinary countries.
+    const auto entry = [](const char* name, int32_t command, int32_t number) {
+        return FormatText("%s|%d|1|%d", name, command, number);
+    };
+    for (int32_t command : {79, 80}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(
+            Lines(screen->MakeCountryMenu(command).get()),
+            (std::vector<std::string>{entry("Avaris", command, 1), entry("Brenmark", command, 2),
+                                      entry("Zeluna", command, 3)}));
+    }
+    g_provinces[kZelunaCapital].discoveredBy[m_player] = 0;
+    EXPECT_EQ(Lines(screen->MakeCountryMenu(79).get()),
+              (std::vector<std::string>{entry("Avaris", 79, 1), entry("Brenmark", 79, 2)}));
+}
+
+TEST_F(MapCommandMenuTest, CountriesSortByNameThenNumber) {
+    std::vector<NamedCountry> countries = {{"Zeluna", 3}, {"Avaris", 40}, {"avaris", 2},
+                                           {"Avaris", 7}, {"", 9},        {"Brenmark", 1}};
+    SortCountriesByName(countries);
+    std::vector<std::string> order;
+    for (const NamedCountry& country : countries)
+        order.push_back(FormatText("%s %d", country.name.c_str(), country.number));
+    EXPECT_EQ(order, (std::vector<std::string>{" 9", "Avaris 7", "Avaris 40", "Brenmark 1",
+                                               "Zeluna 3", "avaris 2"}));
+}
+
+struct PickRow {
+    const char* name;
+    int32_t code;
+    int32_t province;
+    std::vector<std::string> lines;
+    int32_t commandProvince;
+};
+
+TEST_F(MapCommandMenuTest, EveryPickKindHasItsMenu) {
+    const std::vector<std::string> ownCommon = {
+        Line("RCDM_VIEWPROVINCE", 75, 1),
+        Line("RCDM_ENTERPROVINCE", 76, 1),
+        kSeparator,
+        Line("RCDM_BUILDARMY", 25, 0),
+        Line("RCDM_BUILDNAVY", 26, 0),
+        Line("RCDM_EXPANDFORT", 22, 0),
+        kSeparator,
+        Line("RCDM_BUILDMANUFAC", 24, 1),
+        Line("RCDM_BUILDSHIPYARD", 87, 0),
+        Line("RCDM_BUILDBARRACK", 88, 0),
+        Line("RCDM_BUILDBAILIFF", 89, 0),
+        Line("RCDM_BUILDCOURTHOUSE", 91, 0),
+        Line("RCDM_BUILDCITYRIGHTS", 90, 0),
+    };
+    const auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> all = ownCommon;
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    const std::vector<PickRow> rows = {
+        {"own trading post", PICK_OWN_TRADING_POST, kOwnProvince,
+         with({kSeparator, Line("RCDM_COLONIST", 77, 1), Line("RCDM_TRADER", 78, 0)}),
+         kOwnProvince},
+        {"own large city", PICK_OWN_LARGE_CITY, kOwnProvince, with({}), kOwnProvince},
+        {"own city", PICK_OWN_CITY, kOwnProvince, with({kSeparator, Line("RCDM_COLONIST", 77, 1)}),
+         kOwnProvince},
+        {"unowned",
+         PICK_UNOWNED,
+         kUnowned,
+         {Line("RCDM_COLONIST", 77, 0), Line("RCDM_TRADER", 78, 0)},
+         kUnowned},
+        {"foreign",
+         PICK_FOREIGN_PROVINCE,
+         kForeign,
+         {Line("RCDM_VIEWPROVINCE", 75, 1), Line("RCDM_VIEWCOUNTRY", 79, 1), kSeparator,
+          Line("RCDM_DECLAREWAR", 32, 1), Line("RCDM_OFFERPEACE", 33, 0), kSeparator,
+          Line("RCDM_SENDDIPLO", 80, 1), Line("RCDM_ALLOWTRADE", 81, 0),
+          Line("RCDM_REFUSETRADE", 82, 0), Line("RCDM_OFFERLOAN", 86, 1)},
+         kForeign},
+        {"port",
+         PICK_PORT,
+         kCapital,
+         {Line("RCDM_BUILDNAVY", 26, 0), Line("RCDM_VIEWPORT", 83, 1)},
+         kCapital},
+        {"centre of trade",
+         PICK_CENTRE_OF_TRADE,
+         kOwnProvince,
+         {Line("RCDM_SENDMERCHANT", 84, 0), Line("RCDM_VIEWCOT", 85, 1)},
+         kCapital},
+        {"sea zone", PICK_SEA_ZONE, kFleetSeaZone, {}, 0},
+        {"nothing", PICK_NOTHING, 0, {}, 0},
+        {"centre owner marker", PICK_CENTRE_OWNER_MARKER, kOwnProvince, {}, 0},
+        {"capital marker", PICK_CAPITAL_MARKER, kOwnProvince, {}, 0},
+        {"undiscovered", PICK_UNDISCOVERED, kUnowned, {}, 0},
+    };
+    for (const PickRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        screen->commandProvince = 0;
+        screen->pickedProvince = row.province;
+        // A centre of trade is named by the pick's own field, never by the
+        // province picked before it.
+        screen->pickedCentreProvince = kCapital;
+        const std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(row.code);
+        EXPECT_EQ(menu != nullptr, !row.lines.empty());
+        EXPECT_EQ(Lines(menu.get()), row.lines);
+        EXPECT_EQ(screen->commandProvince, row.commandProvince);
+    }
+}
+
+TEST_F(MapCommandMenuTest, AForeignProvinceWhoseOwnersCapitalIsUnknownOnlyShowsItself) {
+    g_provinces[284].discoveredBy[m_player] = 0; // Brenmark's capital
+    screen->pickedProvince = kForeign;
+    EXPECT_EQ(Lines(screen->MakePickMenu(PICK_FOREIGN_PROVINCE).get()),
+              std::vector<std::string>{Line("RCDM_VIEWPROVINCE", 75, 1)});
+}
+
+TEST_F(MapCommandMenuTest, UnitMenusDifferForArmiesAndFleets) {
+    CLandUnit* army = AddArmy(kOwnProvince, 3000);
+    CLandUnit* second = AddArmy(kOwnProvince, 1000);
+    AddArmy(kCapital, 5000); // elsewhere
+    for (int32_t code : {PICK_OWN_UNIT, PICK_OWN_UNIT_BY_LIST, PICK_CARRIED_UNIT}) {
+        SCOPED_TRACE(code);
+        screen->pickedUnit = army;
+        EXPECT_EQ(Lines(screen->MakePickMenu(code).get()),
+                  (std::vector<std::string>{
+                      Line("RCDM_SELECTALL", 73, 1), kSeparator, Line("RCDM_CREATENEW", 14, 1),
+                      Line("RCDM_SPLITARMY", 12, 1), Line("RCDM_MERGE", 20, 1), kSeparator,
+                      Line("RCDM_ASSAULT", 17, 0), Line("RCDM_SIEGE", 18, 0),
+                      Line("RCDM_COVER", 19, 0), kSeparator, Line("RCDM_DISBAND", 16, 1)}));
+        // The units of the place are the command's; the selection stays.
+        EXPECT_EQ(screen->commandUnits, &screen->menuUnits);
+        EXPECT_EQ(screen->menuUnits.Items(), (std::vector<CUnit*>{army, second}));
+        EXPECT_EQ(screen->GetSelectedObject(), army);
+        EXPECT_TRUE(screen->selection.IsEmpty());
+    }
+
+    const std::vector<CUnit*> fleets = OwnUnits(true);
+    ASSERT_FALSE(fleets.empty());
+    screen->pickedUnit = fleets.front();
+    const std::vector<std::string> lines = Lines(screen->MakePickMenu(PICK_OWN_UNIT).get());
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[6].substr(0, lines[6].find('|')), g_textDatabase.GetText("RCDM_UNLOAD"));
+    EXPECT_EQ(lines[8], Line("RCDM_DISBAND", 16, 1));
+
+    screen->pickedUnit = nullptr;
+    EXPECT_EQ(screen->MakePickMenu(PICK_OWN_UNIT), nullptr);
+}
+
+TEST_F(MapCommandMenuTest, OnlyArmyAndNavyOrdersInOwnProvincesCanBeCancelled) {
+    struct Case {
+        int32_t kind;
+        int32_t province;
+        bool offered;
+    };
+    for (const Case& c :
+         {Case{6, kOwnProvince, true}, Case{7, kOwnProvince, true}, Case{13, kOwnProvince, true},
+          Case{6, kForeign, false}, Case{1, kOwnProvince, false}, Case{8, kOwnProvince, false}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " in " << c.province);
+        CConstructionOrder order(c.kind, 0, CDate(), c.province, static_cast<int32_t>(m_player));
+        screen->pickedObject = &order;
+        const std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_CONSTRUCTION);
+        EXPECT_EQ(Lines(menu.get()), c.offered ? std::vector<std::string>{Line("CANCEL", 70, 1)}
+                                               : std::vector<std::string>{});
+        EXPECT_EQ(screen->commandObject, &order);
+        screen->pickedObject = screen->commandObject = nullptr;
+    }
+}
+
+TEST_F(MapCommandMenuTest, ChoosingRunsEnabledEntriesWithTheirArgument) {
+    std::unique_ptr<CMapMenu> countries = screen->MakeCountryMenu(79);
+    auto* zeluna = dynamic_cast<CMapMenuItem*>(countries->GetLine(2));
+    ASSERT_NE(zeluna, nullptr);
+    countries->Choose(*zeluna);
+    EXPECT_EQ(screen->Button(79).argument, 3);
+    EXPECT_EQ(recorder.countriesShown, std::vector<int32_t>{3});
+    EXPECT_EQ(screen->activeWindow, WINDOW_COUNTRY);
+
+    screen->pickedProvince = kForeign;
+    std::unique_ptr<CMapMenu> foreign = screen->MakePickMenu(PICK_FOREIGN_PROVINCE);
+    // Trade was not refused, so it cannot be allowed; nor refused so soon
+    // after the game's start.
+    for (int32_t command : {81, 82}) {
+        CMapMenuItem* disabled = EntryWithCommand(*foreign, command);
+        ASSERT_NE(disabled, nullptr);
+        ASSERT_EQ(disabled->enabled, 0);
+        foreign->Choose(*disabled);
+    }
+    EXPECT_TRUE(recorder.requests.empty());
+    EXPECT_EQ(screen->activeWindow, WINDOW_COUNTRY);
+    CMapMenuItem* loan = EntryWithCommand(*foreign, 86);
+    ASSERT_NE(loan, nullptr);
+    foreign->Choose(*loan);
+    EXPECT_EQ(screen->activeWindow, 19);
+    ASSERT_NE(screen->loansCountry, nullptr);
+    EXPECT_EQ(screen->loansCountry->GetNumber(), 2u);
+}
+
+TEST_F(MapCommandMenuTest, RightClicksOpenReplaceOrLeaveTheMenu) {
+    // On the sidebar with the country window: the country list.
+    screen->ShowInfoWindow(WINDOW_COUNTRY);
+    EXPECT_EQ(RightClick(100, 300), EVENT_CONSUMED);
+    CMapMenu* first = screen->GetMapMenu();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Lines(first).size(), 3u);
+    // Another right click on the interface replaces it.
+    EXPECT_EQ(RightClick(100, 320), EVENT_CONSUMED);
+    CMapMenu* second = screen->GetMapMenu();
+    ASSERT_NE(second, nullptr);
+    // On the map while a menu is open: nothing.
+    const MapPoint own = ProvinceOnScreen(kOwnProvince);
+    EXPECT_EQ(RightClick(own.x, own.y), EVENT_NOT_HANDLED);
+    EXPECT_EQ(screen->GetMapMenu(), second);
+    // On the interface with the empty panel: the menu goes, none comes.
+    screen->ShowInfoWindow(WINDOW_NONE);
+    EXPECT_EQ(RightClick(100, 300), EVENT_CONSUMED);
+    EXPECT_EQ(screen->GetMapMenu(), nullptr);
+    // On an own province of the map: its menu.
+    RightClick(own.x, own.y);
+    ASSERT_NE(screen->GetMapMenu(), nullptr);
+    EXPECT_EQ(Lines(screen->GetMapMenu()).front(), Line("RCDM_VIEWPROVINCE", 75, 1));
+    EXPECT_EQ(screen->commandProvince, kOwnProvince);
+    // With the year book open the pages come wherever the click is.
+    screen->CYearBook::Open();
+    EXPECT_EQ(RightClick(own.x, own.y), EVENT_CONSUMED);
+    EXPECT_EQ(Lines(screen->GetMapMenu()).size(), 37u);
+    screen->CYearBook::Close();
+}
+
+TEST_F(MapCommandMenuTest, ARightClickOnTheMapOpensTheMenuThroughTheScreen) {
+    const MapPoint foreign = ProvinceOnScreen(kForeign);
+    harness.PointAt(foreign.x, foreign.y);
+    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, foreign.x, foreign.y);
+    harness.Send(click);
+    ASSERT_NE(screen->GetMapMenu(), nullptr);
+    EXPECT_EQ(Lines(screen->GetMapMenu()).front(), Line("RCDM_VIEWPROVINCE", 75, 1));
+    EXPECT_EQ(screen->commandProvince, kForeign);
+}
+
+} // namespace
+} // namespace screentest
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+namespace screentest {
+namespace {
+
+TEST_F(MapCommandMenuTest, TheOwnProvinceMenuLooksRight) {
+    harness.Fill(0);
+    harness.PointAt(400, 200);
+    screen->pickedProvince = kOwnProvince;
+    std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_OWN_CITY);
+    ASSERT_NE(menu, nullptr);
+    menu->Open();
+    CMapMenuFrame* frame = menu->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    // An opened menu shows from its first entry.
+    EXPECT_EQ(menu->GetFirstVisible(), menu->GetLine(0));
+    menu->Draw(0);
+    // The game frame draws the popups over the screen.
+    MarkScreenDirty();
+    CPopupList popups;
+    popups.Add(frame);
+    popups.Draw(0);
+    popups.Remove(frame);
+    harness.CheckGolden("map_menu_own_province", frame->x, frame->y, frame->x + frame->width,
+                        frame->y + frame->height);
+}
+
+} // namespace
+} // namespace screentest

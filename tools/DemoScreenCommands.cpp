@@ -1,0 +1,101 @@
+// The texts of the game screen's commands: the entries of the right-click
+// command menu (the year book's pages, the locate commands, the commands
+// for units and provinces) and the questions asked before costly or final
+// actions, each with its conversions in the order the screen passes them.
+#include "tools/DemoWorld.h"
+
+namespace {
+
+const demo::DemoText kMenuTexts[] = {
+    // The year book's pages, one group per chapter.
+    {"RCDM_EYR01", "Victory points"},
+    {"RCDM_EYR02", "Missions in progress"},
+    {"RCDM_EYR03", "Sources of victory"},
+    {"RCDM_EYR04", "Monarchs of the realm"},
+    {"RCDM_EYR05", "Wealth"},
+    {"RCDM_EYR06", "Production efficiency"},
+    {"RCDM_EYR07", "Trade efficiency"},
+    {"RCDM_EYR08", "Inflation"},
+    {"RCDM_EYR09", "Income"},
+    {"RCDM_EYR10", "Expenses"},
+    {"RCDM_EYR11", "Income by source"},
+    {"RCDM_EYR12", "Expenses by kind"},
+    {"RCDM_EYR13", "Province values"},
+    {"RCDM_EYR14", "Centres of trade"},
+    {"RCDM_EYR15", "Loans"},
+    {"RCDM_EYR16", "Upkeep"},
+    {"RCDM_EYR17", "Friends"},
+    {"RCDM_EYR18", "Enemies"},
+    {"RCDM_EYR19", "Alliances"},
+    {"RCDM_EYR20", "Wars"},
+    {"RCDM_EYR21", "Land technology"},
+    {"RCDM_EYR22", "Naval technology"},
+    {"RCDM_EYR23", "Leaders"},
+    {"RCDM_EYR24", "Size of armies"},
+    {"RCDM_EYR25", "Size of navies"},
+    {"RCDM_EYR26", "Armies"},
+    {"RCDM_EYR27", "Fleets"},
+    {"RCDM_EYR28", "Recruits"},
+    {"RCDM_EYR29", "Losses"},
+    {"RCDM_EYR30", "Size of realms"},
+    {"RCDM_EYR31", "Provinces"},
+    {"RCDM_EYR32", "Colonies"},
+    // The minimap's locate commands.
+    {"RCDM_LOCATEARMIES", "Show armies"},
+    {"RCDM_LOCATENAVIES", "Show fleets"},
+    {"RCDM_LOCATECONQ", "Show conquistadors"},
+    {"RCDM_LOCATEEXPL", "Show explorers"},
+    {"RCDM_LOCATECOL", "Show colonies"},
+    {"RCDM_LOCATETP", "Show trading posts"},
+    // Units.
+    {"RCDM_SELECTALL", "Select all here"},
+    {"RCDM_CREATENEW", "New unit"},
+    {"RCDM_SPLITARMY", "Split in two"},
+    {"RCDM_MERGE", "Merge"},
+    {"RCDM_UNLOAD", "Unload the armies"},
+    {"RCDM_ASSAULT", "Storm the walls"},
+    {"RCDM_SIEGE", "Leave a siege force"},
+    {"RCDM_COVER", "Leave a covering force"},
+    {"RCDM_DISBAND", "Disband"},
+    // Provinces.
+    {"RCDM_VIEWPROVINCE", "View the province"},
+    {"RCDM_ENTERPROVINCE", "Enter the province"},
+    {"RCDM_BUILDARMY", "Raise regiments"},
+    {"RCDM_BUILDNAVY", "Build ships"},
+    {"RCDM_EXPANDFORT", "Strengthen the fortress"},
+    {"RCDM_BUILDMANUFAC", "Found a manufactory"},
+    {"RCDM_BUILDSHIPYARD", "Build a shipyard"},
+    {"RCDM_BUILDBARRACK", "Build barracks"},
+    {"RCDM_BUILDBAILIFF", "Appoint a bailiff"},
+    {"RCDM_BUILDCOURTHOUSE", "Build a courthouse"},
+    {"RCDM_BUILDCITYRIGHTS", "Grant city rights"},
+    {"RCDM_COLONIST", "Send a colonist"},
+    {"RCDM_TRADER", "Send a trader"},
+    {"RCDM_VIEWCOUNTRY", "View the realm"},
+    {"RCDM_DECLAREWAR", "Declare war"},
+    {"RCDM_OFFERPEACE", "Offer peace"},
+    {"RCDM_SENDDIPLO", "Send a diplomat"},
+    {"RCDM_ALLOWTRADE", "Allow trade"},
+    {"RCDM_REFUSETRADE", "Refuse trade"},
+    {"RCDM_OFFERLOAN", "Offer a loan"},
+    {"RCDM_VIEWPORT", "View the port"},
+    {"RCDM_SENDMERCHANT", "Send a merchant"},
+    {"RCDM_VIEWCOT", "View the centre of trade"},
+};
+
+const demo::DemoText kQuestionTexts[] = {
+    {"CONFIRMMAN", "Found a manufactory in %s for %d ducats?"},
+    {"CONFIRMFORT", "Strengthen the fortress of %s for %d ducats?"},
+    {"CONFIRMMERCHANT", "Send a merchant to the centre of trade in %s for %d ducats?"},
+    {"CONFIRMDISBANDHIS", "Disband the units of %s? They will not come back."},
+    {"CONFIRMDISBAND", "Disband the selected units? They will not come back."},
+    {"CONFIRMRELIGION",
+     "Leave the %s faith for the %s faith? Those who keep to the %s faith will not forget."},
+    {"CONFIRMBAILIFF", "Appoint a bailiff in %s for %d ducats?"},
+    {"CONFIRMCOURTHOUSE", "Build a courthouse in %s for %d ducats?"},
+    {"CONFIRMCITYRIGHTS", "Grant %s city rights for %d ducats?"},
+    {"CONFIRMBARRACKS", "Build barracks in %s for %d ducats?"},
+    {"CONFIRMSHIPYARD", "Build a shipyard in %s for %d ducats?"},
+};
+
+} // namespace
