@@ -183,7 +183,7 @@ static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 16 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 21 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 22 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -334,6 +334,7 @@ std::vector<Seam> Seams() {
              {"loadingDone", g_scenarioSteps.loadingDone != nullptr},
              {"clearCountryTable", g_scenarioSteps.clearCountryTable != nullptr},
              {"createHostServers", g_scenarioSteps.createHostServers != nullptr},
+             {"createConsole", g_scenarioSteps.createConsole != nullptr},
              {"deleteServersBeforeScheduler",
               g_scenarioSteps.deleteServersBeforeScheduler != nullptr},
              {"deleteServersAfterScheduler",
