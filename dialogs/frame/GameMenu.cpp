@@ -96,7 +96,8 @@ std::string ProposedSaveName(std::string_view countryName, std::string_view mont
 }
 
 bool IsPlainSaveName(std::string_view name) {
-    return !name.empty() && name.find_first_of("\\/:") == std::string_view::npos &&
+    return !name.empty() && name.front() != '.' &&
+           name.find_first_of("\\/:") == std::string_view::npos &&
            name.find("..") == std::string_view::npos;
 }
 

@@ -89,6 +89,6 @@ CGameMenu* OpenGameMenu();
 // "_".
 std::string ProposedSaveName(std::string_view countryName, std::string_view monthName,
                              int32_t year);
-// True for a name of a saved game in its folder: not empty, no "\", "/" or
-// ":" and no "..".
+// True for a name of a saved game in its folder: not empty, not starting
+// with ".", no "\", "/" or ":" and no "..".
 bool IsPlainSaveName(std::string_view name);

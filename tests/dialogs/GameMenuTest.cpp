@@ -226,7 +226,8 @@ TEST_F(GameMenuTest, ProposedNamesHoldOnlyWhatAFileNameCan) {
     for (const auto& [name, plain] :
          {std::pair{"England", true}, std::pair{"England_May_1560", true}, std::pair{"", false},
           std::pair{"a/b", false}, std::pair{"a\\b", false}, std::pair{"..", false},
-          std::pair{"x..y", false}, std::pair{"c:x", false}, std::pair{"Mr. Smith", true}})
+          std::pair{"x..y", false}, std::pair{".", false}, std::pair{".hidden", false},
+          std::pair{"c:x", false}, std::pair{"Mr. Smith", true}})
         EXPECT_EQ(IsPlainSaveName(name), plain) << name;
 }
 

@@ -3,6 +3,7 @@
 // player's country and a computer country, a scenario and, by the first
 // byte, no session, a host's or a client's. The console keeps its limits
 // and the scenario's file stays a game of the scenario folder.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,9 +60,12 @@ World& TheWorld() {
     return *world;
 }
 
+// A game of the scenario folder: "scenarios\<name>.ovg" with a name that
+// names no folder.
 bool StaysInTheScenarioFolder(const std::string& file) {
-    return file.rfind("scenarios\\", 0) == 0 && file.find("..") == std::string::npos &&
-           file.find('/') == std::string::npos && file.find(':') == std::string::npos;
+    const std::string name = file.substr(std::min(file.size(), std::string("scenarios\\").size()));
+    return file.rfind("scenarios\\", 0) == 0 && !name.empty() && name[0] != '.' &&
+           name.find("..") == std::string::npos && name.find_first_of("\\/:") == std::string::npos;
 }
 
 } // namespace
