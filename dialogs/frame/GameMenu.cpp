@@ -21,6 +21,7 @@
 #include "net/InputEvent.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
+#include "ui/screen/MainScreen.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ButtonLabel.h"
 #include "ui/widgets/EditField.h"
@@ -66,6 +67,8 @@ uint32_t LocalCountry() {
 const bool g_gameMenuRegistered =
     RegisterBroadcastReceiver(kSlotGameMenu, &OfferToHolder<g_gameMenu>);
 const bool g_gameMenuFrameRegistered = [] {
+    // The main game screen's game-settings button opens the menu.
+    g_mainScreenHooks.openGameMenu = [] { OpenGameMenu(); };
     g_gameFrameHooks.gameMenuOpen = [] { return g_gameMenu != nullptr; };
     g_gameFrameHooks.gameMenu = [](CInputEvent& event) {
         // The menu may let go of g_gameMenu before it asks to be deleted.

@@ -23,6 +23,7 @@
 #include "net/Session.h"
 #include "tests/TestSupport.h"
 #include "tests/ui/PopupScreen.h"
+#include "ui/screen/MainScreen.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/FileBrowser.h"
@@ -126,6 +127,18 @@ TEST_F(GameMenuTest, StopsTheSinglePlayerClockUntilItCloses) {
         test::InFolder away(saves.Path());
         world.popups.DeleteAll();
     }
+}
+
+TEST_F(GameMenuTest, TheScreensButtonOpensOneMenu) {
+    ASSERT_NE(g_mainScreenHooks.openGameMenu, nullptr);
+    g_mainScreenHooks.openGameMenu();
+    CGameMenu* menu = g_gameMenu;
+    ASSERT_NE(menu, nullptr);
+    g_mainScreenHooks.openGameMenu();
+    EXPECT_EQ(g_gameMenu, menu);
+    EXPECT_TRUE(g_gameFrameHooks.gameMenuOpen());
+    ClickMenu(CGameMenu::kBack);
+    EXPECT_FALSE(g_gameFrameHooks.gameMenuOpen());
 }
 
 TEST_F(GameMenuTest, NeverTouchesAMultiplayerClock) {

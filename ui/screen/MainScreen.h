@@ -100,6 +100,8 @@ struct MainScreenHooks {
     // The right click the active window did not take: the map command menu
     // is built and opened; EVENT_CONSUMED when it was.
     int (*openMapMenu)(COVEvent& event) = nullptr;
+    // dialogs: the in-game menu opens (button 48).
+    void (*openGameMenu)() = nullptr;
 };
 extern constinit MainScreenHooks g_mainScreenHooks;
 
