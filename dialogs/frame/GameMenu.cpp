@@ -196,6 +196,11 @@ void CGameMenu::ChooserFinished(bool save) {
         return;
     }
     const std::string file = *path + ".ovg";
+    // The scenario keeps 255 characters: a longer name would lose its end.
+    if (file.size() > CFileBrowser::kMaxPath) {
+        new CMessageBox(g_textDatabase.GetText("FILEPATHTOOLONG"), kNoFileTimeout);
+        return;
+    }
     if (!g_scenario)
         return;
     if (save) {

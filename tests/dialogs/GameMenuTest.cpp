@@ -231,6 +231,17 @@ TEST_F(GameMenuTest, NamesThatLeaveTheFolderAreRefused) {
     }
 }
 
+TEST_F(GameMenuTest, ALongNameStillSavesAWholeGameFileName) {
+    OpenGameMenu();
+    ClickMenu(CGameMenu::kSave);
+    Choose(std::string(300, 'x'));
+    const std::string& file = g_scenario->fileName;
+    EXPECT_EQ(g_scenario->saveRequested, 1);
+    EXPECT_LE(file.size(), 255u);
+    EXPECT_EQ(file.rfind("scenarios\\save games\\xxx", 0), 0u) << file;
+    EXPECT_EQ(file.substr(file.size() - 4), ".ovg") << "never cut inside the extension";
+}
+
 TEST_F(GameMenuTest, ProposedNamesHoldOnlyWhatAFileNameCan) {
     EXPECT_EQ(ProposedSaveName("England", "May", 1560), "England_May_1560");
     EXPECT_EQ(ProposedSaveName("Holy Roman/Empire: \"Old\"", "May", 1560),
