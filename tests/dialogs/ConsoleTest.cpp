@@ -365,6 +365,28 @@ TEST_F(ConsoleTest, EventFiresThroughTheRandomEventServer) {
     EXPECT_EQ(posted[0].type, static_cast<uint32_t>(EVT_EXECUTE_EVENT));
 }
 
+TEST_F(ConsoleTest, TheCursorBlockStaysOnTheScreen) {
+    struct Case {
+        std::string input;
+        int32_t magenta; // pixels of the 8 x 8 block on the screen
+    };
+    const Case cases[] = {{"", 8 * 8}, {std::string(100, 'W'), 0}};
+    for (const Case& c : cases) {
+        world.screen.Fill(0);
+        CConsole fresh;
+        CInputEvent toggle(EVT_TOGGLE_CONSOLE, g_broadcastId, 0, 0, 0, 0);
+        fresh.HandleInput(toggle);
+        fresh.SetInput(c.input);
+        for (int frame = 0; frame < 4; ++frame)
+            fresh.Draw(0); // the block shows on the fourth frame
+        int32_t magenta = 0;
+        for (int32_t y = 0; y < 600; ++y)
+            for (int32_t x = 0; x < 800; ++x)
+                magenta += world.screen.PixelAt(x, y) == 0xF81F ? 1 : 0;
+        EXPECT_EQ(magenta, c.magenta) << c.input.size();
+    }
+}
+
 TEST_F(ConsoleTest, Picture) {
     Toggle();
     world.screen.TypeText("help");
