@@ -4,6 +4,9 @@
 // its picture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -171,6 +174,13 @@ TEST_F(GameMenuTest, SaveProposesTheDatedNameAndRequestsTheSave) {
     world.screen.Move(1, 1);
     EXPECT_EQ(g_gameMenu, nullptr) << "the menu closes at the next event";
     EXPECT_EQ(g_gameTimer->running, 1);
+
+    // The main loop carries the request out: the file is written.
+    test::InFolder inSaves(saves.Path());
+    std::filesystem::create_directories(saves.Path() / "scenarios" / "save games");
+    g_scenario->ProcessRequests();
+    EXPECT_FALSE(saves.ReadFile("scenarios/save games/England.ovg").empty());
+    EXPECT_EQ(g_scenario->saveRequested, 0);
 }
 
 TEST_F(GameMenuTest, CancellingAChooserReturnsToTheButtons) {
@@ -189,6 +199,10 @@ TEST_F(GameMenuTest, CancellingAChooserReturnsToTheButtons) {
 
 TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
     saves.WriteFile("scenarios/save games/Present.ovg", "globaldata = { }\n");
+    // The box that the missing file opens takes its placeholder picture from
+    // the folder the choice is made in.
+    std::ifstream dummy("gfx/dummy.bmp", std::ios::binary);
+    saves.WriteFile("gfx/dummy.bmp", std::string(std::istreambuf_iterator<char>(dummy), {}));
     struct Case {
         const char* name;
         bool reloads;
