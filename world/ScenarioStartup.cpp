@@ -169,6 +169,7 @@ bool CScenario::Init() {
     ForgetDiscoveries();
     ClearCountryTable();
     Step(g_scenarioSteps.createHostServers);
+    Step(g_scenarioSteps.createConsole);
     g_globals.ClearGameServerValues();
     if (!LoadProvinces())
         CriticalError("%s", GetProvinceLoadError().c_str());

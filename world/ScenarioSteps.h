@@ -17,6 +17,8 @@ struct ScenarioStepHooks {
     // Makes the host's request dispatcher and servers and the console, in
     // their order.
     void (*createHostServers)() = nullptr;
+    // Makes the console, when there is none yet (dialogs).
+    void (*createConsole)() = nullptr;
     // Deletes the host's servers in their order: the first part before the
     // scheduler is emptied, the second after it.
     void (*deleteServersBeforeScheduler)() = nullptr;

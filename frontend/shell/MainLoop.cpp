@@ -3,7 +3,7 @@
 #include <string>
 
 #include "country/Country.h"
-#include "dialogs/Console.h"
+#include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/PlayerLagDialog.h"
 #include "engine/Display.h"

@@ -6,7 +6,7 @@
 #include "country/CountryMarks.h"
 #include "country/StartupTables.h"
 #include "data/Keywords.h"
-#include "dialogs/Console.h"
+#include "dialogs/console/Console.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/PlayerLagDialog.h"

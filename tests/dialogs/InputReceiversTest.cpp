@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dialogs/Console.h"
+#include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "country/Country.h"
-#include "dialogs/GameMenu.h"
 #include "dialogs/frame/GameFrame.h"
+#include "dialogs/frame/GameMenu.h"
 #include "engine/Date.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
@@ -112,7 +112,7 @@ protected:
     }
 
     void TearDown() override {
-        g_openGameMenu = nullptr;
+        g_gameMenu = nullptr;
         g_interfaceState = nullptr;
         g_frontEnd = nullptr;
         g_hostDispatcher = nullptr;
@@ -187,12 +187,12 @@ TEST_F(GameReceiversTest, FirstCountryThatAnswersEndsTheChain) {
 TEST_F(GameReceiversTest, OpenMenuIsOfferedFirst) {
     StartGame();
     Recording<CGameMenu> menu("menu", 4);
-    g_openGameMenu = &menu;
+    g_gameMenu = &menu;
     EXPECT_EQ(Run(EVT_GAME_END, g_broadcastId), 4);
     EXPECT_EQ(g_log, Log{"menu"});
 
     Recording<CGameMenu> passingMenu("menu");
-    g_openGameMenu = &passingMenu;
+    g_gameMenu = &passingMenu;
     g_log.clear();
     Run(EVT_GAME_WINNER, g_broadcastId);
     EXPECT_EQ(g_log, (Log{"menu", "mainscreen"}));

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/GameMenu.h"
+#include "dialogs/frame/GameMenu.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
+#include "net/Receivers.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "platform/Network.h"
@@ -29,10 +30,11 @@ namespace {
 using fuzz::Check;
 
 // The lobby's part: player data records go to the slot table; chat lines
-// are checked as they would be shown.
-class Lobby : public CGameMenu {
+// are checked as they would be shown. It takes the open menu's place at the
+// head of the broadcast chain.
+class Lobby {
 public:
-    int HandleMessage(COVEvent& event) override {
+    int HandleMessage(COVEvent& event) {
         const uint32_t sender = event.GetNetSender();
         if (g_netSession && sender != COVEvent::kMadeHere && sender != g_netSession->HostPlayer()) {
             const EventAuthority& authority = GetEventAuthority(event.GetType());
@@ -86,6 +88,8 @@ CNetSession& HostSession() {
     return *session;
 }
 
+Lobby* g_lobby = nullptr;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -111,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     g_netSession = &session;
-    g_openGameMenu = &lobby;
+    g_lobby = &lobby;
+    RegisterBroadcastReceiver(kSlotGameMenu, &OfferToHolder<g_lobby>);
     g_gameStarted = (data[0] & 4) ? 1 : 0;
 
     platform::net::Message message;
@@ -143,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(!session.GetSlot(i).name || session.GetSlot(i).name->size() < kNetSlotNameSize);
 
     g_scheduler.Clear();
-    g_openGameMenu = nullptr;
+    RegisterBroadcastReceiver(kSlotGameMenu, &OfferToHolder<g_gameMenu>);
+    g_lobby = nullptr;
     g_netSession = nullptr;
     g_gameStarted = 0;
     return 0;

@@ -317,8 +317,5 @@ private:
     std::unique_ptr<CInterfaceButton> m_placeholder;
 };
 
-// The console's switch that shows every province undimmed (1: on).
-extern uint8_t g_fogOfWarOff;
-
 // The screen while it lives; null before and after.
 extern CMainScreen* g_mainScreen;

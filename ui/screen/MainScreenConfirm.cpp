@@ -15,6 +15,7 @@
 #include "windows/base/AreYouSureDialog.h"
 #include "world/CentreOfTrade.h"
 #include "world/Construction.h"
+#include "world/GameSwitches.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -68,8 +69,6 @@ std::string ConfirmText(const char* key, std::initializer_list<FormatArg> args) 
 }
 
 } // namespace
-
-uint8_t g_fogOfWarOff = 0;
 
 std::string CMainScreen::ConfirmQuestion(int32_t kind) {
     const int32_t p = commandProvince;
@@ -194,7 +193,7 @@ void CMainScreen::PopMapMode() {
 }
 
 void CMainScreen::UpdateProvinceShading() {
-    if (g_fogOfWarOff || g_mapMode != 1) {
+    if (g_noFogOfWar || g_mapMode != 1) {
         for (int32_t id = 0; id <= kLastProvinceId; ++id)
             g_provinces[static_cast<size_t>(id)].SetColourVisible(1);
         return;

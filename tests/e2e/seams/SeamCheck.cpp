@@ -99,7 +99,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
     {"g_gameFrameHooks.chatEntry", "the chat entry's dialog is owed"},
-    {"g_mainScreenHooks.openGameMenu", "the in-game menu is owed"},
     {"g_mainScreenHooks.showCountry", "the country window is owed"},
     // Rules still owed: each is to be filled by its owner with its test.
     {"g_provinceEconomy.notifyBlockade", "rule still owed"},
@@ -152,7 +151,7 @@ static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 16 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 21 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 22 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -305,6 +304,7 @@ std::vector<Seam> Seams() {
              {"loadingDone", g_scenarioSteps.loadingDone != nullptr},
              {"clearCountryTable", g_scenarioSteps.clearCountryTable != nullptr},
              {"createHostServers", g_scenarioSteps.createHostServers != nullptr},
+             {"createConsole", g_scenarioSteps.createConsole != nullptr},
              {"deleteServersBeforeScheduler",
               g_scenarioSteps.deleteServersBeforeScheduler != nullptr},
              {"deleteServersAfterScheduler",

@@ -10,6 +10,7 @@
 #include "tests/ui/screen/CommandsTestSupport.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "windows/base/AreYouSureDialog.h"
+#include "world/GameSwitches.h"
 
 namespace screentest {
 namespace {
@@ -262,15 +263,15 @@ TEST_F(ScreenConfirmTest, ShadingShowsOwnLandItsNeighboursAndWhereUnitsStand) {
     RecolourMap(static_cast<int32_t>(m_player), 1);
     screen->UpdateProvinceShading();
     EXPECT_FALSE(shown(far));
-    g_fogOfWarOff = 1;
+    g_noFogOfWar = true;
     screen->UpdateProvinceShading();
-    g_fogOfWarOff = 0;
+    g_noFogOfWar = false;
     EXPECT_TRUE(shown(far));
 
     // A request is carried out at the screen's next message.
-    g_fogOfWarOff = 1;
+    g_noFogOfWar = true;
     screen->UpdateProvinceShading();
-    g_fogOfWarOff = 0;
+    g_noFogOfWar = false;
     screen->RequestShadingUpdate();
     EXPECT_TRUE(shown(far));
     harness.Frame();

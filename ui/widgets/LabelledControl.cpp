@@ -1,4 +1,4 @@
-#include "frontend/widgets/LabelledControl.h"
+#include "ui/widgets/LabelledControl.h"
 
 #include "engine/Drawable.h"
 #include "engine/Font.h"

@@ -1,4 +1,4 @@
-#include "frontend/widgets/OptionRadioGroup.h"
+#include "ui/widgets/OptionRadioGroup.h"
 
 #include <algorithm>
 

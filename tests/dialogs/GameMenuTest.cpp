@@ -1,0 +1,346 @@
+// The in-game menu in the generated world: the clock it stops and gives
+// back, saving and loading through the file chooser and the scenario's
+// requests, the quit question by session, hints, the tutorial's limits and
+// its picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "country/Country.h"
+#include "country/CountryTags.h"
+#include "data/ScenarioHeader.h"
+#include "dialogs/frame/GameFrameHooks.h"
+#include "dialogs/frame/GameMenu.h"
+#include "dialogs/frame/HintPopup.h"
+#include "dialogs/frame/KeyedPopup.h"
+#include "engine/Config.h"
+#include "engine/Date.h"
+#include "engine/GameTimer.h"
+#include "engine/Sprite.h"
+#include "engine/TextDatabase.h"
+#include "net/InputEvent.h"
+#include "net/Session.h"
+#include "tests/TestSupport.h"
+#include "tests/ui/PopupScreen.h"
+#include "ui/screen/MainScreen.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/EditField.h"
+#include "ui/widgets/FileBrowser.h"
+#include "ui/widgets/MessageBox.h"
+#include "world/Scenario.h"
+
+namespace {
+
+constexpr uint32_t kPlayer = 5;
+
+class GameMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_keptConfig = std::move(g_config);
+        g_config = std::make_unique<CConfig>();
+        g_config->FillDefaults();
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+        g_gameTimer->currentDate = CDate(0, 3, 1603);
+        g_gameTimer->running = 1;
+        g_scenario = std::make_unique<CScenario>();
+        g_scenario->fileName = "scenarios\\the running game.ovg";
+        g_gameStarted = 1;
+        g_countryController.fill(0);
+        g_countryController[kPlayer] = 1;
+        world.screen.SetTarget([](COVEvent& event) {
+            return g_gameFrameHooks.gameMenu(static_cast<CInputEvent&>(event));
+        });
+    }
+    void TearDown() override {
+        delete g_gameMenu;
+        {
+            // A closing hint popup writes "config.ov": never into the world.
+            test::InFolder away(saves.Path());
+            world.popups.DeleteAll();
+        }
+        g_netSession = nullptr;
+        g_scenarioInfo.reset();
+        g_scenario.reset();
+        g_gameTimer.reset();
+        g_gameStarted = 0;
+        g_countryController.fill(0);
+        g_config = std::move(m_keptConfig);
+    }
+
+    void Click(CButton& button) {
+        const SpritePoint at = button.GetPosition();
+        world.screen.Click(at.x + button.GetWidth() / 2, at.y + button.GetHeight() / 2);
+    }
+    void ClickMenu(size_t index) { Click(g_gameMenu->Button(index)); }
+    // Types the name into the open chooser and confirms it.
+    void Choose(const std::string& name) {
+        ASSERT_NE(g_gameMenu->Chooser(), nullptr);
+        g_gameMenu->Chooser()->NameField().SetText(name);
+        Click(g_gameMenu->Chooser()->OkButton());
+    }
+    std::string LastPopupKey() const {
+        if (world.popups.GetCount() == 0)
+            return "";
+        auto* keyed = dynamic_cast<CKeyedPopup*>(world.popups.At(world.popups.GetCount() - 1));
+        return keyed ? keyed->GetKey() : "(another popup)";
+    }
+    bool MessageBoxShown() const {
+        for (size_t i = 0; i < world.popups.GetCount(); ++i)
+            if (dynamic_cast<CMessageBox*>(world.popups.At(i)))
+                return true;
+        return false;
+    }
+    // A session of two players; this machine plays kPlayer.
+    void OpenSession(bool host) {
+        session = std::make_unique<CNetSession>();
+        session->m_active = 1;
+        session->m_isHost = host ? 1 : 0;
+        session->m_slotCount = 2;
+        session->GetSlot(0).playerId = 1;
+        session->GetSlot(0).country = kPlayer;
+        session->GetSlot(1).playerId = 2;
+        session->GetSlot(1).country = kPlayer + 1;
+        session->GetSlot(0).present = 1;
+        session->GetSlot(1).present = 1;
+        g_netSession = session.get();
+    }
+
+    test::TempDir saves;
+    popuptest::PopupScreen world;
+    std::unique_ptr<CNetSession> session;
+
+private:
+    std::unique_ptr<CConfig> m_keptConfig;
+};
+
+TEST_F(GameMenuTest, StopsTheSinglePlayerClockUntilItCloses) {
+    for (const size_t closer : {CGameMenu::kBack, CGameMenu::kHints, CGameMenu::kQuit}) {
+        SCOPED_TRACE(closer);
+        g_gameTimer->running = 1;
+        OpenGameMenu();
+        EXPECT_EQ(g_gameTimer->running, 0);
+        EXPECT_EQ(OpenGameMenu(), g_gameMenu) << "one menu at most";
+        ClickMenu(closer);
+        EXPECT_EQ(g_gameMenu, nullptr);
+        EXPECT_EQ(g_gameTimer->running, 1);
+        test::InFolder away(saves.Path());
+        world.popups.DeleteAll();
+    }
+}
+
+TEST_F(GameMenuTest, TheScreensButtonOpensOneMenu) {
+    ASSERT_NE(g_mainScreenHooks.openGameMenu, nullptr);
+    g_mainScreenHooks.openGameMenu();
+    CGameMenu* menu = g_gameMenu;
+    ASSERT_NE(menu, nullptr);
+    g_mainScreenHooks.openGameMenu();
+    EXPECT_EQ(g_gameMenu, menu);
+    EXPECT_TRUE(g_gameFrameHooks.gameMenuOpen());
+    ClickMenu(CGameMenu::kBack);
+    EXPECT_FALSE(g_gameFrameHooks.gameMenuOpen());
+}
+
+TEST_F(GameMenuTest, NeverTouchesAMultiplayerClock) {
+    OpenSession(true);
+    for (const uint8_t running : {uint8_t{1}, uint8_t{0}}) {
+        g_gameTimer->running = running;
+        OpenGameMenu();
+        EXPECT_EQ(g_gameTimer->running, running);
+        ClickMenu(CGameMenu::kBack);
+        EXPECT_EQ(g_gameMenu, nullptr);
+        EXPECT_EQ(g_gameTimer->running, running);
+    }
+}
+
+TEST_F(GameMenuTest, SaveProposesTheDatedNameAndRequestsTheSave) {
+    OpenGameMenu();
+    ClickMenu(CGameMenu::kSave);
+    ASSERT_TRUE(g_gameMenu->SaveChooserOpen());
+    const std::string expected =
+        GetCountryDisplayName(kPlayer) + "_" + g_textDatabase.GetText("APRIL") + "_1603";
+    EXPECT_EQ(g_gameMenu->Chooser()->NameField().GetText(), expected);
+    EXPECT_EQ(g_gameMenu->Chooser()->GetFolder(), "scenarios\\save games");
+
+    Choose("England");
+    EXPECT_EQ(g_scenario->fileName, "scenarios\\save games\\England.ovg");
+    EXPECT_EQ(g_scenario->saveRequested, 1);
+    EXPECT_EQ(g_scenario->reloadRequested, 0);
+    EXPECT_TRUE(g_gameMenu->Closing());
+    EXPECT_EQ(g_gameTimer->running, 0) << "the clock waits until the menu is gone";
+    world.screen.Move(1, 1);
+    EXPECT_EQ(g_gameMenu, nullptr) << "the menu closes at the next event";
+    EXPECT_EQ(g_gameTimer->running, 1);
+
+    // The main loop carries the request out: the file is written.
+    test::InFolder inSaves(saves.Path());
+    std::filesystem::create_directories(saves.Path() / "scenarios" / "save games");
+    g_scenario->ProcessRequests();
+    EXPECT_FALSE(saves.ReadFile("scenarios/save games/England.ovg").empty());
+    EXPECT_EQ(g_scenario->saveRequested, 0);
+}
+
+TEST_F(GameMenuTest, CancellingAChooserReturnsToTheButtons) {
+    OpenGameMenu();
+    for (const size_t button : {CGameMenu::kSave, CGameMenu::kLoad}) {
+        ClickMenu(button);
+        ASSERT_NE(g_gameMenu->Chooser(), nullptr);
+        Click(g_gameMenu->Chooser()->CancelButton());
+        EXPECT_EQ(g_gameMenu->Chooser(), nullptr);
+        EXPECT_FALSE(g_gameMenu->SaveChooserOpen() || g_gameMenu->LoadChooserOpen());
+        EXPECT_FALSE(g_gameMenu->Closing());
+    }
+    EXPECT_EQ(g_scenario->fileName, "scenarios\\the running game.ovg");
+    EXPECT_EQ(g_scenario->saveRequested + g_scenario->reloadRequested, 0);
+}
+
+TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
+    saves.WriteFile("scenarios/save games/Present.ovg", "globaldata = { }\n");
+    // The box that the missing file opens takes its placeholder picture from
+    // the folder the choice is made in.
+    std::ifstream dummy("gfx/dummy.bmp", std::ios::binary);
+    saves.WriteFile("gfx/dummy.bmp", std::string(std::istreambuf_iterator<char>(dummy), {}));
+    struct Case {
+        const char* name;
+        bool reloads;
+    };
+    for (const Case& c : {Case{"Missing", false}, Case{"Present", true}}) {
+        SCOPED_TRACE(c.name);
+        g_scenario->fileName = "scenarios\\the running game.ovg";
+        g_scenario->reloadRequested = 0;
+        OpenGameMenu();
+        ClickMenu(CGameMenu::kLoad);
+        {
+            test::InFolder inSaves(saves.Path());
+            Choose(c.name);
+        }
+        EXPECT_EQ(g_scenario->reloadRequested, c.reloads ? 1 : 0);
+        EXPECT_EQ(g_scenario->fileName, c.reloads ? "scenarios\\save games\\Present.ovg"
+                                                  : "scenarios\\the running game.ovg");
+        EXPECT_EQ(MessageBoxShown(), !c.reloads) << "the NOFILE box";
+        EXPECT_TRUE(g_gameMenu->Closing());
+        world.screen.Move(1, 1);
+        EXPECT_EQ(g_gameMenu, nullptr);
+        world.popups.DeleteAll();
+    }
+}
+
+TEST_F(GameMenuTest, NamesThatLeaveTheFolderAreRefused) {
+    for (const char* name : {"../x", "a/b", "..", "c:evil", "sub\\game"}) {
+        SCOPED_TRACE(name);
+        for (const size_t button : {CGameMenu::kSave, CGameMenu::kLoad}) {
+            OpenGameMenu();
+            ClickMenu(button);
+            Choose(name);
+            EXPECT_EQ(g_scenario->fileName, "scenarios\\the running game.ovg");
+            EXPECT_EQ(g_scenario->saveRequested + g_scenario->reloadRequested, 0);
+            EXPECT_TRUE(MessageBoxShown());
+            world.screen.Move(1, 1);
+            EXPECT_EQ(g_gameMenu, nullptr);
+            world.popups.DeleteAll();
+        }
+    }
+}
+
+TEST_F(GameMenuTest, ALongNameStillSavesAWholeGameFileName) {
+    OpenGameMenu();
+    ClickMenu(CGameMenu::kSave);
+    Choose(std::string(300, 'x'));
+    const std::string& file = g_scenario->fileName;
+    EXPECT_EQ(g_scenario->saveRequested, 1);
+    EXPECT_LE(file.size(), 255u);
+    EXPECT_EQ(file.rfind("scenarios\\save games\\xxx", 0), 0u) << file;
+    EXPECT_EQ(file.substr(file.size() - 4), ".ovg") << "never cut inside the extension";
+}
+
+TEST_F(GameMenuTest, ProposedNamesHoldOnlyWhatAFileNameCan) {
+    EXPECT_EQ(ProposedSaveName("England", "May", 1560), "England_May_1560");
+    EXPECT_EQ(ProposedSaveName("Holy Roman/Empire: \"Old\"", "May", 1560),
+              "Holy Roman_Empire_ _Old__May_1560");
+    EXPECT_EQ(ProposedSaveName("a\\b*c?d<e>f|g\th", "X", -3), "a_b_c_d_e_f_g_h_X_-3");
+    for (const auto& [name, plain] :
+         {std::pair{"England", true}, std::pair{"England_May_1560", true}, std::pair{"", false},
+          std::pair{"a/b", false}, std::pair{"a\\b", false}, std::pair{"..", false},
+          std::pair{"x..y", false}, std::pair{".", false}, std::pair{".hidden", false},
+          std::pair{"c:x", false}, std::pair{"Mr. Smith", true}})
+        EXPECT_EQ(IsPlainSaveName(name), plain) << name;
+}
+
+TEST_F(GameMenuTest, QuitAsksTheQuestionOfTheSession) {
+    struct Case {
+        const char* what;
+        int session; // 0 none, 1 host, 2 client, 3 inactive
+        const char* key;
+    };
+    const Case cases[] = {{"no session", 0, "QUIT"},
+                          {"host", 1, "QUITHOST"},
+                          {"client", 2, "QUITCLIENT"},
+                          {"session not active", 3, "QUIT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_netSession = nullptr;
+        if (c.session != 0) {
+            OpenSession(c.session == 1);
+            session->m_active = c.session == 3 ? 0 : 1;
+        }
+        OpenGameMenu();
+        ClickMenu(CGameMenu::kQuit);
+        EXPECT_EQ(g_gameMenu, nullptr);
+        ASSERT_EQ(world.popups.GetCount(), 1u);
+        EXPECT_EQ(LastPopupKey(), c.key);
+        auto* popup = dynamic_cast<CKeyedPopup*>(world.popups.At(0));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetParameter(), 0u);
+        world.popups.DeleteAll();
+    }
+}
+
+TEST_F(GameMenuTest, HintsOpensTheHintPopup) {
+    OpenGameMenu();
+    ClickMenu(CGameMenu::kHints);
+    EXPECT_EQ(g_gameMenu, nullptr);
+    ASSERT_EQ(world.popups.GetCount(), 1u);
+    EXPECT_NE(dynamic_cast<CHintPopup*>(world.popups.At(0)), nullptr);
+}
+
+TEST_F(GameMenuTest, TutorialDisablesSaveAndLoad) {
+    g_scenarioInfo = std::make_unique<ScenarioInfo>();
+    g_scenarioInfo->tutorial = true;
+    OpenGameMenu();
+    for (const size_t button : {CGameMenu::kSave, CGameMenu::kLoad}) {
+        ClickMenu(button);
+        EXPECT_EQ(g_gameMenu->Chooser(), nullptr);
+        EXPECT_NE(g_gameMenu->Button(button).disabled, 0);
+    }
+    ClickMenu(CGameMenu::kOptions);
+    EXPECT_TRUE(g_gameMenu->OptionsOpen()) << "the other buttons still work";
+}
+
+TEST_F(GameMenuTest, HitTestIsStrictlyInsideTheBackground) {
+    OpenGameMenu();
+    const CSprite& back = g_gameMenu->Background();
+    const int32_t l = back.x;
+    const int32_t t = back.y;
+    const int32_t r = l + back.GetWidth();
+    const int32_t b = t + back.GetHeight();
+    EXPECT_EQ(l, (800 - back.GetWidth()) / 2);
+    EXPECT_EQ(t, (600 - back.GetHeight()) / 2);
+    EXPECT_TRUE(g_gameMenu->HitTest(l + 1, t + 1));
+    EXPECT_TRUE(g_gameMenu->HitTest(r - 1, b - 1));
+    for (const auto& [x, y] :
+         {std::pair{l, t + 5}, std::pair{l + 5, t}, std::pair{r, t + 5}, std::pair{l + 5, b}})
+        EXPECT_FALSE(g_gameMenu->HitTest(x, y)) << x << "," << y;
+}
+
+TEST_F(GameMenuTest, Picture) {
+    OpenGameMenu();
+    g_gameMenu->Draw(0);
+    const CSprite& back = g_gameMenu->Background();
+    world.screen.CheckGolden("game_menu", back.x, back.y, back.x + back.GetWidth(),
+                             back.y + back.GetHeight());
+}
+
+} // namespace
