@@ -127,13 +127,14 @@ bool CChatDisplay::LineOf(const COVEvent& event, std::string& line) {
         DebugPrint("Chat line of %zu bytes passes its message; dropped\n", length);
         return false;
     }
-    if (payload.Bytes()[start + length - 1] != 0) {
+    const uint8_t* text = payload.Bytes() + start;
+    if (std::find(text, text + length, uint8_t{0}) == text + length) {
         DebugPrint("Chat line without its terminating zero; dropped\n");
         return false;
     }
-    const std::string text = payload.Get(COVChatEvent::kText.WithSize(length));
+    const std::string said = payload.Get(COVChatEvent::kText.WithSize(length));
     const auto sender = static_cast<int32_t>(payload.Get(COVChatEvent::kSender));
-    line = text;
+    line = said;
     if (sender < 0)
         return true;
     if (static_cast<uint32_t>(sender) >= PlayerCount()) {
@@ -142,7 +143,7 @@ bool CChatDisplay::LineOf(const COVEvent& event, std::string& line) {
     }
     const NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(sender));
     if (slot.name)
-        line = *slot.name + " : " + text;
+        line = *slot.name + " : " + said;
     return true;
 }
 
