@@ -13,6 +13,7 @@
 #include "engine/MoviePlayer.h"
 #include "engine/TextDatabase.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/VictoryScreen.h"
 #include "frontend/shell/Shell.h"
 #include "net/ClockEvents.h"
@@ -93,6 +94,8 @@ void EndTheGame() {
         g_moviePlayer->PlayMovie(movie, true);
     SetDisplayMode(800, 600, 16, false);
     InitDisplayMode();
+    // The shadows drew onto the screen the mode changes replaced.
+    ReloadFrontEndShadows();
     // The player's screen words the result; without one the shell does.
     if (g_mainScreen)
         g_mainScreen->ShowGameEnd();
