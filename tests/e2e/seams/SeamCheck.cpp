@@ -40,6 +40,7 @@
 #include "net/EventAuthority.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
+#include "ui/screen/ScreenShellHooks.h"
 #include "ui/widgets/PopupDialog.h"
 #include "ui/widgets/PopupHost.h"
 #include "world/CentreOfTrade.h"
@@ -97,7 +98,8 @@ const Allowance kAllowedEmpty[] = {
     {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
     {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
-    {"g_gameFrameHooks.chatEntry", "the chat entry's dialog is owed"},
+    {"g_screenShellHooks.completedMissions",
+     "the missions with their states are owed: no mission object keeps one yet"},
     // Rules still owed: each is to be filled by its owner with its test.
     {"g_provinceEconomy.addTradeVolume", "rule still owed"},
     {"g_provinceEconomy.notifyBlockade", "rule still owed"},
@@ -251,6 +253,8 @@ static_assert(sizeof(EventPauseHooks) == 3 * sizeof(void (*)()),
               "g_eventPauseHooks: list its new member below");
 static_assert(sizeof(GameFrameHooks) == 16 * sizeof(void (*)()),
               "g_gameFrameHooks: list its new member below");
+static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
+              "g_screenShellHooks: list its new member below");
 
 std::vector<Seam> Seams() {
     return {
@@ -684,6 +688,15 @@ std::vector<Seam> Seams() {
              {"typePauses", g_eventPauseHooks.typePauses != nullptr},
              {"pause", g_eventPauseHooks.pause != nullptr},
              {"unpause", g_eventPauseHooks.unpause != nullptr},
+         }},
+        {"g_screenShellHooks",
+         {
+             {"showEndScreen", g_screenShellHooks.showEndScreen != nullptr},
+             {"deletePopups", g_screenShellHooks.deletePopups != nullptr},
+             {"showGameInfo", g_screenShellHooks.showGameInfo != nullptr},
+             {"hideMessageLog", g_screenShellHooks.hideMessageLog != nullptr},
+             {"restoreMessageLog", g_screenShellHooks.restoreMessageLog != nullptr},
+             {"completedMissions", g_screenShellHooks.completedMissions != nullptr},
          }},
         {"g_gameFrameHooks",
          {
