@@ -274,6 +274,20 @@ public:
     // an active multiplayer session.
     std::unique_ptr<CChatWindow> chatWindow;
     std::unique_ptr<CChatDisplay> chatDisplay;
+    // The player's notices (Notices.cpp): each override tells the player,
+    // then the country's own handler runs with the same message.
+    int OnColonise(COVEvent& event) override;
+    int OnColonisationFailed(COVEvent& event) override;
+    int OnColonisationBounced(COVEvent& event) override;
+    int OnEstablishTradepost(COVEvent& event) override;
+    int OnEstablishTradepostFailed(COVEvent& event) override;
+    int OnKillLeader(COVEvent& event) override;
+    int OnDiscoverProvince(COVEvent& event) override;
+    int OnAcceptShareExploration(COVEvent& event) override;
+    int OnDiscoverCountry(COVEvent& event) override;
+    int OnUnhandledMessage(COVEvent& event) override;
+    // Monthly: a notice when the victory points crossed a hundred.
+    void ReportRankChange();
     // --- end of game end, shortcut keys and chat ---
 
 private:

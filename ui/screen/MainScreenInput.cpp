@@ -124,6 +124,10 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     case EVT_UNNAMED_305:
     case EVT_UNNAMED_306:
         return OnSurrender(event);
+    case EVT_TIMER_MONTH:
+        if (g_gameType != 3)
+            ReportRankChange();
+        break;
     default:
         break;
     }
