@@ -276,6 +276,8 @@ public:
     std::unique_ptr<CChatDisplay> chatDisplay;
     // The player's notices (Notices.cpp): each override tells the player,
     // then the country's own handler runs with the same message.
+    int OnMissionCompleted(COVEvent& event) override;
+    int OnMissionFailed(COVEvent& event) override;
     int OnColonise(COVEvent& event) override;
     int OnColonisationFailed(COVEvent& event) override;
     int OnColonisationBounced(COVEvent& event) override;

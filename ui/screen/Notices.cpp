@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "country/CountryMissions.h"
 #include "engine/TextDatabase.h"
 #include "military/units/Leader.h"
 #include "net/EventTypes.h"
@@ -73,6 +74,37 @@ std::string Text(const char* key) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr int32_t kNoticeMissionDone = 2;
+constexpr int32_t kNoticeMissionFailed = 3;
+constexpr int32_t kMissionListWindow = 18;
+
+// The notice of an ended mission; none when the mission is gone.
+void TellMissionEnd(const COVEvent& event, uint32_t country, bool completed) {
+    const COVEventData& payload = event.Payload();
+    MissionFacts facts;
+    if (!payload.Holds(MissionPayload::kMission) || !g_countryMissions.findMission ||
+        !g_countryMissions.findMission(payload.Get(MissionPayload::kMission), facts))
+        return;
+    const float value = completed ? facts.reward : facts.penalty;
+    PostGameMessage2With(completed ? kNoticeMissionDone : kNoticeMissionFailed, country,
+                         facts.title, std::to_string(static_cast<int32_t>(value)), facts.title,
+                         kMissionListWindow);
+}
+
+} // namespace
+
+int CMainScreen::OnMissionCompleted(COVEvent& event) {
+    TellMissionEnd(event, GetNumber(), true);
+    return CCountry::OnMissionCompleted(event);
+}
+
+int CMainScreen::OnMissionFailed(COVEvent& event) {
+    TellMissionEnd(event, GetNumber(), false);
+    return CCountry::OnMissionFailed(event);
+}
 
 // A settling notice about the province of the message; the shading follows.
 #define ORV_SETTLING_NOTICE(sound, type)                                                           \

@@ -1,6 +1,7 @@
 // The player's notices: the screen's overrides of the country's handlers
 // play their sound and post their notice before the country's own handling,
 // and the monthly rank notice.
+#include "country/CountryMissions.h"
 #include "engine/TextDatabase.h"
 #include "military/units/Leader.h"
 #include "net/ClockEvents.h"
@@ -108,6 +109,58 @@ TEST_F(NoticesTest, ExplorationAndNewCountryNoticesNameTheOtherRealm) {
         EXPECT_EQ(Notices()[0].type, c.notice);
         EXPECT_EQ(Notices()[0].values.at(1).text, other->GetName());
     }
+}
+
+TEST_F(NoticesTest, AnEndedMissionIsToldWithItsValueAndTitleAGoneOneIsNot) {
+    static int lookups = 0;
+    lookups = 0;
+    const CountryMissionHooks saved = g_countryMissions;
+    const ObjectId known(12, 7);
+    g_countryMissions.findMission = [](const ObjectId& id, MissionFacts& facts) {
+        ++lookups;
+        if (id != ObjectId(12, 7))
+            return false;
+        facts.kind = 99; // no new mission is asked for
+        facts.reward = 25.9f;
+        facts.penalty = 10.0f;
+        facts.title = "The Harbour of Avaris";
+        return true;
+    };
+    struct Case {
+        uint32_t type;
+        ObjectId mission;
+        int32_t notice; // 0: none
+        const char* value;
+    };
+    const Case cases[] = {
+        {EVT_MISSION_COMPLETED, known, 2, "25"},
+        {EVT_MISSION_FAILED, known, 3, "10"},
+        {EVT_MISSION_COMPLETED, ObjectId(12, 8), 0, ""},
+        {EVT_MISSION_FAILED, ObjectId(12, 8), 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        Notices().clear();
+        lookups = 0;
+        COVDataEvent event(c.type, screen->GetId());
+        event.Payload().Set(MissionPayload::kMission, c.mission);
+        screen->HandleMessage(event);
+        // The country's own handler looks the mission up after the notice.
+        EXPECT_EQ(lookups, 2);
+        if (c.notice == 0) {
+            EXPECT_TRUE(Notices().empty());
+            continue;
+        }
+        ASSERT_EQ(Notices().size(), 1u);
+        const GameNotice& notice = Notices()[0];
+        EXPECT_EQ(notice.type, c.notice);
+        EXPECT_EQ(notice.operation, NoticeOperation::Post2With);
+        EXPECT_EQ(notice.linkWindow, 18);
+        ASSERT_EQ(notice.values.size(), 3u);
+        EXPECT_EQ(notice.values[1].text, c.value);
+        EXPECT_EQ(notice.values[2].text, "The Harbour of Avaris");
+    }
+    g_countryMissions = saved;
 }
 
 TEST_F(NoticesTest, AGoneLeaderGetsNoNoticeAndTheHandlerStillRuns) {
