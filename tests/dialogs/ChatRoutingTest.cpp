@@ -6,6 +6,7 @@
 
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/messages/MessageLog.h"
+#include "dialogs/messages/PauseControl.h"
 #include "net/InputEvent.h"
 #include "net/Session.h"
 #include "tests/ui/screen/MainScreenFixture.h"
@@ -34,13 +35,20 @@ protected:
         m_session->GetSlot(0).chatRecipient = 1;
         m_session->GetSlot(1).chatRecipient = 1; // the own byte: posted here, never sent
         g_netSession = m_session.get();
-        g_messageLogWindow = new CMessageLogWindow;
+        // The scenario's start made the log; without it the test makes one.
+        if (!g_messageLogWindow)
+            g_messageLogWindow = new CMessageLogWindow;
+        g_messageLogWindow->open = 1;
         g_scheduler.Clear();
     }
     void TearDown() override {
         screen->chatWindow.reset();
+        // The scenario's start made them; the program's shutdown, which a
+        // test does not reach, would delete them.
         delete g_messageLogWindow;
         g_messageLogWindow = nullptr;
+        delete g_pauseControl;
+        g_pauseControl = nullptr;
         g_netSession = nullptr;
         m_session.reset();
         MainScreenTest::TearDown();
