@@ -3,11 +3,13 @@
 // start, is started through the menus; the briefing's button starts the
 // clock, and at the end date the end popup comes; its button leads, after
 // the movie, to the victory or defeat screen with its table (a golden
-// screenshot); OK there leads back to the main menu.
+// screenshot); OK there leads back to the main menu. On the way F11 leaves
+// a screenshot file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -63,17 +65,21 @@ TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
     const uint32_t pass = walk.gamePass;
     // Ten days at the set-up's speed take about 1400 passes; the end popup
     // then waits for its button.
-    for (const std::string& line : {std::to_string(pass + 10) + " click " + kBriefingButton,
-                                    std::to_string(pass + 20) + " click " + e2e::kHintClose,
-                                    std::to_string(pass + 1600) + " screenshot popup.bmp",
-                                    std::to_string(pass + 1610) + " click " + kEndPopupButton,
-                                    std::to_string(pass + 1700) + " screenshot end.bmp",
-                                    std::to_string(pass + 1720) + " click " + kEndScreenOk,
-                                    std::to_string(pass + 1900) + " screenshot menu.bmp",
-                                    std::to_string(pass + 1920) + " close"})
+    for (const std::string& line :
+         {std::to_string(pass + 10) + " click " + kBriefingButton,
+          std::to_string(pass + 20) + " click " + e2e::kHintClose,
+          std::to_string(pass + 30) + " keydown 122", std::to_string(pass + 31) + " keyup 122",
+          std::to_string(pass + 1600) + " screenshot popup.bmp",
+          std::to_string(pass + 1610) + " click " + kEndPopupButton,
+          std::to_string(pass + 1700) + " screenshot end.bmp",
+          std::to_string(pass + 1720) + " click " + kEndScreenOk,
+          std::to_string(pass + 1900) + " screenshot menu.bmp",
+          std::to_string(pass + 1920) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+    // F11 in the game left the screen in the game folder.
+    EXPECT_TRUE(std::filesystem::exists(run.PathOf("ScreenSave0.bmp")));
 
     // The player's realm leads the chronicle at the end date: the good
     // movie, the victory screen, then the main menu.
