@@ -23,6 +23,7 @@ struct MissionFacts {
     CDate duration; // a span of days, months and years
     float reward = 0.0f;
     float penalty = 0.0f;
+    std::string title; // as the player reads it
 };
 
 // A mission's values as the type-191 message carries them.

@@ -1693,11 +1693,20 @@ struct SetEventFlagPayload {
     static constexpr PayloadField<uint32_t> kFlag{"flag", 24};
     static constexpr PayloadFieldInfo kFields[] = {kValue, kFlag};
 };
-// The end of the game for the local country, with its result code.
+// The end of the game for the local country: the winner (a country number,
+// -1 for none) and a flag, always 1.
 struct GameEndPayload {
     static constexpr uint32_t kTypes[] = {EVT_UNNAMED_303};
     static constexpr PayloadField<uint32_t> kResult{"result", 20};
-    static constexpr PayloadFieldInfo kFields[] = {kResult};
+    static constexpr PayloadField<uint8_t> kFlag{"flag", 24};
+    static constexpr PayloadFieldInfo kFields[] = {kResult, kFlag};
+};
+// A keyed popup's answer to the player's country: 305 for its first
+// button, 306 for its second, with the popup's parameter.
+struct KeyedAnswerPayload {
+    static constexpr uint32_t kTypes[] = {EVT_UNNAMED_305, EVT_UNNAMED_306};
+    static constexpr PayloadField<uint32_t> kParameter{"parameter", 20};
+    static constexpr PayloadFieldInfo kFields[] = {kParameter};
 };
 // The winner of the game (a country number, -1 for none), to every
 // receiver of the broadcast; the main game screen keeps it.

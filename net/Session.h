@@ -45,11 +45,12 @@ struct NetSlot {
     uint32_t secondWord = 0; // carried in the player data message
     std::optional<std::string> name;
     uint32_t flags = 0;
-    int32_t country = -1; // -1: none chosen
-    uint8_t ready = 0;    // answered the start-up handshake; counts for lag
-    uint8_t started = 0;  // reported the start of its game
-    uint8_t present = 0;  // 1 once filled
-    int32_t wait = 0;     // lag counter in timer ticks, never below 0
+    int32_t country = -1;      // -1: none chosen
+    uint8_t ready = 0;         // answered the start-up handshake; counts for lag
+    uint8_t started = 0;       // reported the start of its game
+    uint8_t present = 0;       // 1 once filled
+    int32_t wait = 0;          // lag counter in timer ticks, never below 0
+    uint8_t chatRecipient = 0; // 1: receives the chat lines of this machine
 };
 
 // A console chat group; open when the group exists in the session.

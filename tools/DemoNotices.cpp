@@ -36,8 +36,10 @@ struct Notice {
 const Notice kNotices[] = {
     {"NEWMON", "A new ruler", "%s now holds the crown.", Values::Text, "Ruler"},
     {"TUTORIAL", "Lesson", "%s", Values::Text, "More"},
-    {"MISSUCC", "Mission accomplished", "our mission %s is fulfilled.", Values::Text, "Missions"},
-    {"MISSFAIL", "Mission failed", "our mission %s has failed.", Values::Text, "Missions"},
+    {"MISSUCC", "Mission accomplished", "for %s victory points our mission %s is fulfilled.",
+     Values::Text, "Missions"},
+    {"MISSFAIL", "Mission failed", "at a cost of %s victory points our mission %s has failed.",
+     Values::Text, "Missions"},
     {"RANEVENT", "An event", "%s", Values::Text, "History"},
     {"RANEVENTHIST", "From the chronicles", "%s", Values::Text, "Close"},
     {"HISTEVENT", "A historical event", "%s", Values::Text, "History"},

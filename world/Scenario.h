@@ -71,6 +71,9 @@ public:
     uint8_t gameStarted = 0;
     // 1 once the game-end message has reached the scenario.
     uint8_t gameEnded = 0;
+    // 1 when the player at this machine gave up the game (the game screen
+    // sets it before the game-end message).
+    uint8_t surrendered = 0;
     // 1 from the first step of start-up until the start-game-timer message
     // has run; while it is set the game clock does not resume.
     uint8_t waitingForStart = 0;
@@ -104,6 +107,9 @@ void ResetWorldForLoad();
 
 // The scenario's end date (the game-wide globals').
 CDate GetScenarioEndDate();
+// The day the game ends: the scenario's end date; a standard game ends in
+// the chosen end year.
+CDate GetGameEndDate();
 
 // The running game; null between games.
 extern std::unique_ptr<CScenario> g_scenario;

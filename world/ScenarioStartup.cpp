@@ -157,6 +157,16 @@ CDate GetScenarioEndDate() {
     return g_globals.endDate;
 }
 
+CDate GetGameEndDate() {
+    CDate end = GetScenarioEndDate();
+    if (g_gameType != 1 && g_gameType != 2 && g_gameType != 3) {
+        const int32_t year =
+            g_scenarioSteps.standardEndYear ? g_scenarioSteps.standardEndYear() : g_victoryEndYear;
+        end.year = static_cast<int16_t>(year);
+    }
+    return end;
+}
+
 bool CScenario::Init() {
     waitingForStart = 1;
     InitIdRegistries(g_nullId);
@@ -211,13 +221,7 @@ bool CScenario::Init() {
 void CScenario::ScheduleGameEnd() {
     if (IsSessionActive() && !IsSessionHost())
         return;
-    CDate end = GetScenarioEndDate();
-    if (g_gameType != 1 && g_gameType != 2 && g_gameType != 3) {
-        const int32_t year =
-            g_scenarioSteps.standardEndYear ? g_scenarioSteps.standardEndYear() : g_victoryEndYear;
-        end.year = static_cast<int16_t>(year);
-    }
-    PostEventAt(std::make_unique<COVSimpleEvent>(EVT_GAME_END, g_broadcastId), end);
+    PostEventAt(std::make_unique<COVSimpleEvent>(EVT_GAME_END, g_broadcastId), GetGameEndDate());
 }
 
 void CScenario::StartGameMessage() {

@@ -10,6 +10,7 @@
 
 #include "engine/ObjectId.h"
 #include "net/Event.h"
+#include "net/EventTypes.h"
 #include "net/PayloadField.h"
 #include "ui/widgets/PopupDialog.h"
 
@@ -19,7 +20,7 @@ class CTextButton;
 class COVKeyedPopupAnswer : public COVEvent {
 public:
     static constexpr size_t kSize = 24;
-    static constexpr PayloadField<uint32_t> kParameter{"parameter", 20};
+    static constexpr PayloadField<uint32_t> kParameter = KeyedAnswerPayload::kParameter;
     static constexpr PayloadFieldInfo kFields[] = {kParameter};
 
     COVKeyedPopupAnswer(uint32_t type, const ObjectId& receiver, uint32_t parameter);

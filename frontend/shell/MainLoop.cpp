@@ -13,6 +13,7 @@
 #include "engine/MoviePlayer.h"
 #include "engine/TextDatabase.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/VictoryScreen.h"
 #include "frontend/shell/Shell.h"
 #include "net/ClockEvents.h"
@@ -27,6 +28,8 @@
 #include "platform/System.h"
 #include "platform/VirtualClock.h"
 #include "ui/InterfaceState.h"
+#include "ui/screen/MainScreen.h"
+#include "ui/screen/ScreenShellHooks.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -91,7 +94,13 @@ void EndTheGame() {
         g_moviePlayer->PlayMovie(movie, true);
     SetDisplayMode(800, 600, 16, false);
     InitDisplayMode();
-    ShowGameEndScreen();
+    // The shadows drew onto the screen the mode changes replaced.
+    ReloadFrontEndShadows();
+    // The player's screen words the result; without one the shell does.
+    if (g_mainScreen)
+        g_mainScreen->ShowGameEnd();
+    else
+        ShowGameEndScreen();
     g_scenario.reset();
     KeepOrDropWaitingPicture();
 }
@@ -148,9 +157,30 @@ void ShowGameEndScreen() {
         g_gameFrame->popups.DeleteAll();
 }
 
+void ShowEndScreen(int32_t state, const std::string& text, int32_t country) {
+    if (!g_frontEnd || g_frontEnd->HasScreen())
+        return;
+    CFrontEndScreen* screen =
+        g_frontEnd->SetState(state == kStateVictory ? kStateVictory : kStateDefeat);
+    if (auto* victory = dynamic_cast<CVictoryScreen*>(screen))
+        victory->SetTitle(text);
+    if (auto* end = dynamic_cast<CEndScreen*>(screen))
+        end->CreatePointsTable(country);
+    g_frontEnd->Update(0);
+    PresentScreen();
+    PresentScreen();
+}
+
 std::string GameEndMovie() {
     return LocalPlayerWon() ? "avi\\good.avi" : "avi\\bad.avi";
 }
+
+namespace {
+const bool g_endScreenRegistered = [] {
+    g_screenShellHooks.showEndScreen = &ShowEndScreen;
+    return true;
+}();
+} // namespace
 
 void RunMainLoop() {
     g_shell.inMainLoop = 1;

@@ -53,6 +53,9 @@ bool LocalPlayerWon();
 // frame's popups are deleted. Nothing without a front end, or while it
 // shows a screen.
 void ShowGameEndScreen();
+// The same for the player's screen: the victory (7) or defeat screen with
+// the screen's text and the country's table.
+void ShowEndScreen(int32_t state, const std::string& text, int32_t country);
 // --- end of the end of a game ---
 
 // The window procedure: one window message. Answers 0.

@@ -13,6 +13,8 @@
 #include "engine/Font.h"
 #include "engine/TextDatabase.h"
 #include "net/InputEvent.h"
+#include "net/Session.h"
+#include "ui/screen/ChatWindow.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
@@ -132,6 +134,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     autosaveCountdown = AutosaveYears(g_config ? g_config->GetWord(ConfigOffset::kAutosave) : 0);
     activeWindow = 0;
     previousWindow = 0;
+    if (IsSessionActive())
+        chatDisplay = std::make_unique<CChatDisplay>();
 }
 
 CMainScreen::~CMainScreen() {
@@ -293,6 +297,10 @@ void CMainScreen::DrawScreen(int32_t pass) {
         }
         if (CInfoWindow* window = GetInfoWindow(activeWindow))
             window->Draw(0);
+        if (chatWindow)
+            chatWindow->Draw(0);
+        if (chatDisplay)
+            chatDisplay->Draw(0);
         if (confirmDialog)
             confirmDialog->Draw(0);
         break;

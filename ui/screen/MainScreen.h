@@ -26,8 +26,11 @@
 #include "windows/yearbook/YearBook.h"
 
 class CAreYouSureDialog;
+class CChatDisplay;
+class CChatWindow;
 class CConstructionOrder;
 class CInfoWindow;
+class CPopupWindow;
 class CMapMarkers;
 class CMapMenu;
 class CUnit;
@@ -287,6 +290,59 @@ public:
     // The move-order animations playing (display-list layer 401); each
     // leaves the group once it has played, the rest go with the screen.
     CDrawableGroup moveAnimations;
+
+    // --- game end, shortcut keys and chat (GameEnd.cpp, ShortcutKeys.cpp,
+    // ChatWindow.cpp) ---
+    // At the game-end message: on the host, when the end date has come and
+    // no surrender ended the game, the leader by victory points wins (once);
+    // otherwise this machine learns that nobody won.
+    void DecideWinnerAtEnd();
+    // On the host, once: a victory game ends at 500 victory points, a
+    // deathmatch at a score of 50.
+    void CheckVictoryThreshold();
+    // Messages 305 and 306: 305 with argument 0 ends the game by surrender.
+    int OnSurrender(COVEvent& event);
+    // The victory or defeat screen for this country.
+    void ShowGameEnd();
+    // The shortcut keys; EVENT_CONSUMED when the key was used.
+    int HandleKey(COVEvent& event);
+    // Message 303 to the game server with the winner (and flag 1), posted
+    // and sent at once.
+    static void SendGameWinner(int32_t country);
+    // The country of slots 1 to 98 with the most victory points (cut to
+    // whole points, from -2000; ties to the lower number); -1 when none.
+    static int32_t LeaderByVictoryPoints();
+    // The same by deathmatch score (from 0).
+    static int32_t LeaderByScore();
+    // The digit groups of units (ids).
+    static constexpr size_t kUnitGroups = 10;
+    std::array<std::vector<ObjectId>, kUnitGroups> unitGroups;
+    // The game's end has been sent from this machine (once per game).
+    uint8_t gameEndSent = 0;
+    uint8_t showFlag = 0;
+    // The game-information popup of F1 while the game frame lists it.
+    CPopupWindow* gameInfoPopup = nullptr;
+    // The chat entry while the player types; the chat lines over the map in
+    // an active multiplayer session.
+    std::unique_ptr<CChatWindow> chatWindow;
+    std::unique_ptr<CChatDisplay> chatDisplay;
+    // The player's notices (Notices.cpp): each override tells the player,
+    // then the country's own handler runs with the same message.
+    int OnMissionCompleted(COVEvent& event) override;
+    int OnMissionFailed(COVEvent& event) override;
+    int OnColonise(COVEvent& event) override;
+    int OnColonisationFailed(COVEvent& event) override;
+    int OnColonisationBounced(COVEvent& event) override;
+    int OnEstablishTradepost(COVEvent& event) override;
+    int OnEstablishTradepostFailed(COVEvent& event) override;
+    int OnKillLeader(COVEvent& event) override;
+    int OnDiscoverProvince(COVEvent& event) override;
+    int OnAcceptShareExploration(COVEvent& event) override;
+    int OnDiscoverCountry(COVEvent& event) override;
+    int OnUnhandledMessage(COVEvent& event) override;
+    // Monthly: a notice when the victory points crossed a hundred.
+    void ReportRankChange();
+    // --- end of game end, shortcut keys and chat ---
 
 private:
     // The screen's entries in the display list: each draws its pass.

@@ -14,6 +14,7 @@
 #include "military/units/NavalUnit.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
+#include "ui/screen/ChatWindow.h"
 #include "ui/screen/MainScreen.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/WidgetEvents.h"
@@ -102,9 +103,40 @@ int CMainScreen::HandleMessage(COVEvent& event) {
         if (const int answer = DispatchToMapMenu(event); answer != EVENT_NOT_HANDLED)
             return answer;
 
+    // The chat lines over the map see every message; they take none.
+    if (chatDisplay)
+        chatDisplay->HandleEvent(event);
+
     // The year book: while open it takes the mouse; once a year it samples.
     if (const int answer = CYearBook::HandleCommand(event); answer != EVENT_NOT_HANDLED)
         return answer;
+
+    // The end of the game.
+    switch (type) {
+    case EVT_GAME_END:
+        DecideWinnerAtEnd();
+        return EVENT_CONSUMED;
+    case EVT_GAME_WINNER:
+        if (g_scenario && event.Payload().Holds(GameWinnerPayload::kWinner))
+            g_scenario->winner =
+                static_cast<uint32_t>(event.Payload().Get(GameWinnerPayload::kWinner));
+        return EVENT_CONSUMED;
+    case EVT_UNNAMED_305:
+    case EVT_UNNAMED_306:
+        return OnSurrender(event);
+    case EVT_TIMER_MONTH:
+        if (g_gameType != 3)
+            ReportRankChange();
+        break;
+    default:
+        break;
+    }
+    // A mission game ends once the goal is reached.
+    if (g_gameType == 3 && !gameEndSent && m_rankProgress >= 100.0f) {
+        SendGameWinner(static_cast<int32_t>(GetNumber()));
+        gameEndSent = 1;
+    }
+    CheckVictoryThreshold();
 
     int result = EVENT_NOT_HANDLED;
     if (!IsInputType(type)) {
@@ -142,6 +174,10 @@ int CMainScreen::HandleMessage(COVEvent& event) {
             dragStartY = mouse->y;
             buttonDown = 1;
         }
+        break;
+    case EVT_KEYUP:
+        if (const int answer = HandleKey(event); answer != EVENT_NOT_HANDLED)
+            return answer;
         break;
     case EVT_TIMER_TICK_LOOP:
         if (CInfoWindow* window = GetInfoWindow(activeWindow))

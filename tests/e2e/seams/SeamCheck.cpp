@@ -41,6 +41,7 @@
 #include "net/Receivers.h"
 #include "net/Session.h"
 #include "ui/screen/MainScreen.h"
+#include "ui/screen/ScreenShellHooks.h"
 #include "ui/widgets/PopupDialog.h"
 #include "ui/widgets/PopupHost.h"
 #include "world/CentreOfTrade.h"
@@ -98,8 +99,9 @@ const Allowance kAllowedEmpty[] = {
     {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
     {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
-    {"g_gameFrameHooks.chatEntry", "the chat entry's dialog is owed"},
     {"g_mainScreenHooks.showCountry", "the country window is owed"},
+    {"g_screenShellHooks.completedMissions",
+     "the missions with their states are owed: no mission object keeps one yet"},
     // Rules still owed: each is to be filled by its owner with its test.
     {"g_provinceEconomy.notifyBlockade", "rule still owed"},
     {"g_scenarioSteps.resetEventDates", "rule still owed"},
@@ -221,6 +223,8 @@ static_assert(sizeof(GameFrameHooks) == 16 * sizeof(void (*)()),
               "g_gameFrameHooks: list its new member below");
 static_assert(sizeof(MainScreenHooks) == 4 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
+static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
+              "g_screenShellHooks: list its new member below");
 
 std::vector<Seam> Seams() {
     return {
@@ -653,6 +657,15 @@ std::vector<Seam> Seams() {
              {"typePauses", g_eventPauseHooks.typePauses != nullptr},
              {"pause", g_eventPauseHooks.pause != nullptr},
              {"unpause", g_eventPauseHooks.unpause != nullptr},
+         }},
+        {"g_screenShellHooks",
+         {
+             {"showEndScreen", g_screenShellHooks.showEndScreen != nullptr},
+             {"deletePopups", g_screenShellHooks.deletePopups != nullptr},
+             {"showGameInfo", g_screenShellHooks.showGameInfo != nullptr},
+             {"hideMessageLog", g_screenShellHooks.hideMessageLog != nullptr},
+             {"restoreMessageLog", g_screenShellHooks.restoreMessageLog != nullptr},
+             {"completedMissions", g_screenShellHooks.completedMissions != nullptr},
          }},
         {"g_gameFrameHooks",
          {

@@ -1,0 +1,103 @@
+// A game played to its end in the real program, reached as a player would:
+// the demo scenario, in a copy whose chronicle closes a month after its
+// start, is started through the menus; the briefing's button starts the
+// clock, and at the end date the end popup comes; its button leads, after
+// the movie, to the victory or defeat screen with its table (a golden
+// screenshot); OK there leads back to the main menu. On the way F11 leaves
+// a screenshot file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/MenuWalk.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace {
+
+constexpr int kShrink = 4;
+constexpr const char* kBriefingButton = "511 402";
+// The end popup's button and the end screen's OK.
+constexpr const char* kEndPopupButton = "512 419";
+constexpr const char* kEndScreenOk = "420 578";
+
+void CheckGolden(const e2e::Picture& shot, const std::string& name) {
+    const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);
+    const std::string golden = std::string(ORV_GOLDEN_DIR) + "/" + name + ".bmp";
+    if (std::getenv("ORV_UPDATE_GOLDENS"))
+        e2e::WritePicture(golden, small);
+    const e2e::Picture expected = e2e::ReadPicture(golden);
+    ASSERT_EQ(expected.width, small.width) << golden;
+    ASSERT_EQ(expected.height, small.height);
+    int worst = 0;
+    for (size_t i = 0; i < small.rgb.size(); ++i)
+        worst = std::max(worst, std::abs(int(small.rgb[i]) - int(expected.rgb[i])));
+    EXPECT_LE(worst, 8) << name;
+}
+
+// The run's copy of the scenario ends in its first spring: the header's end
+// year is the start year, the end date a month after the start.
+void EndSoon(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        s.replace(at, from.size(), to);
+    };
+    replace("endyear = 1620", "endyear = 1560");
+    replace("enddate = { year = 1620 month = december day = 29 }",
+            "enddate = { year = 1560 month = march day = 10 }");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << s;
+}
+
+TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
+    e2e::ProgramRun run;
+    EndSoon(run.PathOf("scenarios/amber_coast.ovg"));
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    const uint32_t pass = walk.gamePass;
+    // Ten days at the set-up's speed take about 1400 passes; the end popup
+    // then waits for its button.
+    for (const std::string& line :
+         {std::to_string(pass + 10) + " click " + kBriefingButton,
+          std::to_string(pass + 20) + " click " + e2e::kHintClose,
+          std::to_string(pass + 30) + " keydown 122", std::to_string(pass + 31) + " keyup 122",
+          std::to_string(pass + 1600) + " screenshot popup.bmp",
+          std::to_string(pass + 1610) + " click " + kEndPopupButton,
+          std::to_string(pass + 1700) + " screenshot end.bmp",
+          std::to_string(pass + 1720) + " click " + kEndScreenOk,
+          std::to_string(pass + 1900) + " screenshot menu.bmp",
+          std::to_string(pass + 1920) + " close"})
+        walk.lines.push_back(line);
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+    // F11 in the game left the screen in the game folder.
+    EXPECT_TRUE(std::filesystem::exists(run.PathOf("ScreenSave0.bmp")));
+
+    // The player's realm leads the chronicle at the end date: the good
+    // movie, the victory screen, then the main menu.
+    const int movie = run.IndexOf("game end avi\\good.avi");
+    const int victory = run.IndexOf("front end state 7");
+    ASSERT_GE(movie, 0) << run.Stderr();
+    EXPECT_GT(victory, movie);
+    const std::vector<std::string> lines = run.Lines();
+    EXPECT_NE(std::find(lines.begin() + victory, lines.end(), "front end state 0"), lines.end())
+        << run.Stderr();
+
+    const e2e::Picture popup = e2e::ReadPicture(run.PathOf("popup.bmp").string());
+    const e2e::Picture end = e2e::ReadPicture(run.PathOf("end.bmp").string());
+    const e2e::Picture menu = e2e::ReadPicture(run.PathOf("menu.bmp").string());
+    ASSERT_EQ(end.width, 800) << run.Stderr();
+    CheckGolden(popup, "game_end_popup");
+    CheckGolden(end, "game_end_victory");
+    CheckGolden(menu, "game_end_menu");
+}
+
+} // namespace
