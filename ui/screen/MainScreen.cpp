@@ -13,6 +13,7 @@
 #include "engine/Font.h"
 #include "engine/TextDatabase.h"
 #include "net/InputEvent.h"
+#include "ui/screen/MainScreenUnitWindows.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
@@ -105,7 +106,10 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     LabelEmptyPanel(*panel);
     infoWindows[0] = std::move(panel);
     for (int32_t id : kWindowOrder) {
-        if (ShowsSelection(id))
+        // The army, navy and recruitment windows.
+        if (auto window = MakeUnitWindow(this, id))
+            infoWindows[static_cast<size_t>(id)] = std::move(window);
+        else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);
         else
