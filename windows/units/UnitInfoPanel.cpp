@@ -82,14 +82,22 @@ std::string CUnitStripSprite::UnitPictureFile(const CUnit& unit) {
     return FormatText(kArmyStrip, level);
 }
 
+int32_t CUnitStripSprite::ArmyFrame(int32_t culture) {
+    return std::clamp(culture, 0, kArmyFrames - 1);
+}
+
+int32_t CUnitStripSprite::FleetFrame(float navalFigure) {
+    if (!std::isfinite(navalFigure))
+        return 0;
+    const float frame = std::clamp(navalFigure - 1.0f, 0.0f, static_cast<float>(kFleetFrames - 1));
+    return static_cast<int32_t>(frame);
+}
+
 int32_t CUnitStripSprite::UnitPictureFrame(const CUnit& unit) {
     const CCountry* owner = unit.GetOwner();
-    if (unit.IsFleet()) {
-        const float figure = owner ? owner->GetNavalLevelFigure() : 1.0f;
-        const int32_t frame = std::isfinite(figure) ? static_cast<int32_t>(figure) - 1 : 0;
-        return std::clamp(frame, 0, kFleetFrames - 1);
-    }
-    return std::clamp(unit.GetFigureKey().culture, 0, kArmyFrames - 1);
+    if (unit.IsFleet())
+        return FleetFrame(owner ? owner->GetNavalLevelFigure() : 1.0f);
+    return ArmyFrame(unit.GetFigureKey().culture);
 }
 
 void CUnitStripSprite::LoadUnitPicture(const CUnit& unit) {

@@ -46,6 +46,10 @@ public:
     // The file and frame the rules pick (for the drawing and the tests).
     static std::string UnitPictureFile(const CUnit& unit);
     static int32_t UnitPictureFrame(const CUnit& unit);
+    // The frames for an army's culture key and a fleet owner's naval level
+    // figure, held to the strips.
+    static int32_t ArmyFrame(int32_t culture);
+    static int32_t FleetFrame(float navalFigure);
     // -1: the frame stays as it is.
     static int32_t TerrainFrame(const CProvince* province, bool isFleet);
 };
