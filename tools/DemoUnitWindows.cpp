@@ -9,7 +9,7 @@
 //   gfx\interface\crb\: the terrain backdrops (13 frames of 60 x 44), the
 //   selection ring, the size icon, and the unit strips over the palette
 //   gfx\palette\aiw_armystripp palette.bmp: an army strip per land level 1
-//   to 3 (19 frames of 60 x 64, one per culture), the fleet strip (3 frames,
+//   to 3 (19 frames of 48 x 64, one per culture), the fleet strip (3 frames,
 //   one per naval level figure);
 //   the texts of the windows, the panel and the recruitment.
 #include <algorithm>
@@ -117,11 +117,11 @@ Picture Background(bool recruitment, Rgb accent) {
     if (recruitment) {
         for (int32_t column = 0; column < 3; ++column) {
             const int32_t left = 16 + column * 64;
-            p.Fill(left, 34, left + 64, 250, inset);
-            p.Border(left, 34, left + 64, 250, kBronze);
+            p.Fill(left, 38, left + 64, 250, inset);
+            p.Border(left, 38, left + 64, 250, kBronze);
         }
-        p.Fill(10, 4, 214, 32, inset);
-        p.Border(10, 4, 214, 32, accent);
+        p.Fill(10, 4, 214, 36, inset);
+        p.Border(10, 4, 214, 36, accent);
     } else {
         p.Fill(8, 6, 216, 124, inset);
         p.Border(8, 6, 216, 124, accent);
@@ -230,15 +230,15 @@ Picture ArrowButton(int32_t width, int32_t height, int32_t dx, int32_t dy) {
 
 // The leader button: a small banner with a turning arrow, 4 frames.
 Picture LeaderButton() {
-    constexpr int32_t w = 24, h = 16;
+    constexpr int32_t w = 24, h = 14;
     Picture p(w * 4, h, kKey);
     const std::array<Rgb, 4> faces = {kBronze, Mix(kBronze, kGold, 0.5), kGold, {90, 90, 90}};
     for (int32_t frame = 0; frame < 4; ++frame) {
         const int32_t left = frame * w;
         p.Fill(left + 1, 1, left + w - 1, h - 1, faces[static_cast<size_t>(frame)]);
         p.Border(left, 0, left + w, h, kInk);
-        p.Disc(left + 12, 8, 5, kInk, 3.5);
-        p.Line(left + 16, 3, left + 18, 7, 2, kInk);
+        p.Disc(left + 12, 7, 5, kInk, 3.5);
+        p.Line(left + 16, 2, left + 18, 6, 2, kInk);
     }
     return p;
 }
@@ -335,9 +335,11 @@ Picture Ranks() {
                 p.Line(left + 7 + s * 5, 8, left + 7 + s * 5, 4, 2, kGold);
             continue;
         }
-        const int32_t stars = 7 - frame;
-        for (int32_t s = 0; s < stars; ++s)
-            p.Disc(left + 12 - (stars - 1) * 1.6 + s * 3.2, 8, 1.4, kGold);
+        // Five stars for the highest rank below the crown, down to one.
+        const int32_t stars = 6 - frame;
+        for (int32_t s = 0; s < std::max(stars, 1); ++s)
+            p.Disc(left + 12 - (std::max(stars, 1) - 1) * 2.0 + s * 4.0, 8, stars > 0 ? 1.9 : 1.2,
+                   stars > 0 ? kGold : kSteel);
     }
     return p;
 }
@@ -377,8 +379,8 @@ bool WritePanelPictures(const std::filesystem::path& game) {
     badge.Line(20, 4, 6, 12, 2, kSteel);
     ok = Write(folder / "rankframe.bmp", badge) && ok;
     ok = Write(folder / "numberframe.bmp", Plate(48, 16)) && ok;
-    Picture empty(24, 16, kKey);
-    empty.Border(0, 0, 24, 16, kBronze);
+    Picture empty(24, 14, kKey);
+    empty.Border(0, 0, 24, 14, kBronze);
     ok = Write(folder / "emptyframe.bmp", empty) && ok;
     Picture name(96, 16, Mix(kInk, kBlack, 0.4));
     name.Border(0, 0, 96, 16, kGold);
@@ -390,11 +392,11 @@ bool WritePanelPictures(const std::filesystem::path& game) {
 
 // ------------------------------------------------------------ the strips
 
-// The 13 terrain backdrops, 60 x 44: 0 desert, 1 forest, 2 forest in
+// The 13 terrain backdrops, 48 x 44: 0 desert, 1 forest, 2 forest in
 // winter, 3 and 4 steppe, 5 marsh, 6 mountains, 7 mountains in winter,
 // 8 plains, 9 and 10 hills, 11 sea, 12 a harbour.
 Picture Backdrops() {
-    constexpr int32_t w = 60, h = 44;
+    constexpr int32_t w = 48, h = 44;
     Picture p(w * 13, h, kKey);
     struct Look {
         Rgb sky;
@@ -489,16 +491,16 @@ demo::ColourTable StripColours() {
 }
 
 // An army strip of the land level: three soldiers in the culture's coat
-// standing in the lower 36 rows of each 60 x 64 frame; a higher level adds
+// standing in the lower 36 rows of each 48 x 64 frame; a higher level adds
 // a gun (level 2) and a standard (level 3).
 demo::Sheet ArmyStrip(int32_t level) {
-    constexpr int32_t w = 60, h = 64;
+    constexpr int32_t w = 48, h = 64;
     demo::Sheet sheet(w * 19, h);
     for (int32_t frame = 0; frame < 19; ++frame) {
         const int32_t left = frame * w;
         const auto coat = static_cast<uint8_t>(kCulture + frame);
         for (int32_t man = 0; man < 3; ++man) {
-            const int32_t cx = left + 14 + man * 14;
+            const int32_t cx = left + 10 + man * 12;
             sheet.FillDisc2(2 * cx, 2 * 40, 4, kSkin);
             sheet.FillRect(cx - 3, 43, cx + 3, 54, coat);
             sheet.FillRect(cx - 3, 54, cx - 1, 60, kOutline);
@@ -506,10 +508,10 @@ demo::Sheet ArmyStrip(int32_t level) {
             sheet.Line(cx + 4, 32, cx + 4, 58, 1, kWood);
         }
         if (level >= 2)
-            sheet.FillRect(left + 40, 56, left + 56, 59, kMetal);
+            sheet.FillRect(left + 34, 57, left + 46, 60, kMetal);
         if (level >= 3) {
-            sheet.Line(left + 6, 30, left + 6, 60, 1, kWood);
-            sheet.FillRect(left + 7, 30, left + 15, 36, kGoldIndex);
+            sheet.Line(left + 3, 30, left + 3, 60, 1, kWood);
+            sheet.FillRect(left + 4, 30, left + 11, 36, kGoldIndex);
         }
         sheet.Outline(left, w, kOutline);
     }
@@ -517,18 +519,18 @@ demo::Sheet ArmyStrip(int32_t level) {
 }
 
 // The fleet strip: a ship per naval level figure (one, two, three masts),
-// in the upper rows of each 60 x 64 frame.
+// in the upper rows of each 48 x 64 frame.
 demo::Sheet FleetStrip() {
-    constexpr int32_t w = 60, h = 64;
+    constexpr int32_t w = 48, h = 64;
     demo::Sheet sheet(w * 3, h);
     for (int32_t frame = 0; frame < 3; ++frame) {
         const int32_t left = frame * w;
-        sheet.FillRect(left + 10, 28, left + 52, 35, kWood);
-        sheet.Line(left + 10, 28, left + 16, 35, 2, kWood);
+        sheet.FillRect(left + 8, 28, left + 44, 35, kWood);
+        sheet.Line(left + 8, 28, left + 13, 35, 2, kWood);
         for (int32_t mast = 0; mast <= frame; ++mast) {
-            const int32_t mx = left + 31 + (mast - frame / 2) * 12 - (frame == 1 ? 6 : 0);
+            const int32_t mx = left + 26 + (mast - frame / 2) * 10 - (frame == 1 ? 5 : 0);
             sheet.Line(mx, 6, mx, 28, 1, kWood);
-            sheet.FillRect(mx - 5, 9, mx + 6, 23, kSail);
+            sheet.FillRect(mx - 4, 9, mx + 5, 23, kSail);
         }
         sheet.Outline(left, w, kOutline);
     }
@@ -539,9 +541,9 @@ bool WriteStrips(const std::filesystem::path& game) {
     const std::filesystem::path crb = game / "gfx" / "interface" / "crb";
     const demo::ColourTable colours = StripColours();
     bool ok = Write(crb / "aiw_bgstripp.bmp", Backdrops());
-    Picture ring(60, 44, kKey);
-    ring.Border(0, 0, 60, 44, kGold);
-    ring.Border(1, 1, 59, 43, kGold);
+    Picture ring(48, 44, kKey);
+    ring.Border(0, 0, 48, 44, kGold);
+    ring.Border(1, 1, 47, 43, kGold);
     ok = Write(crb / "aiw_bg_select.bmp", ring) && ok;
     for (int32_t level = 1; level <= 3; ++level)
         ok = demo::WriteFile(crb / ("t-armystripp l-" + std::to_string(level) + ".bmp"),

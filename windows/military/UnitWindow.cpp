@@ -574,24 +574,27 @@ int CUnitWindow::HandleReorganiseView(COVEvent& event) {
             up.Enable();
         else
             up.Disable();
-        if (int taken = up.HandleEvent(event)) {
-            if (up.pulse)
-                TransferStrength(*bottom, *top, 1, column);
+        // A held arrow repeats on the frame ticks, which it does not take.
+        const int upTaken = up.HandleEvent(event);
+        if (up.pulse)
+            TransferStrength(*bottom, *top, 1, column);
+        if (upTaken) {
             if (up.clicked)
                 up.Release();
-            return taken;
+            return upTaken;
         }
         CButton& down = *downArrows[static_cast<size_t>(column)];
         if (topPanel->HasAmount(column))
             down.Enable();
         else
             down.Disable();
-        if (int taken = down.HandleEvent(event)) {
-            if (down.pulse)
-                TransferStrength(*top, *bottom, 1, column);
+        const int downTaken = down.HandleEvent(event);
+        if (down.pulse)
+            TransferStrength(*top, *bottom, 1, column);
+        if (downTaken) {
             if (down.clicked)
                 down.Release();
-            return taken;
+            return downTaken;
         }
         if (int taken = columnSprites[static_cast<size_t>(column)]->HandleEvent(event))
             return taken;

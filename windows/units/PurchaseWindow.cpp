@@ -136,24 +136,23 @@ bool CPurchaseWindow::MayIncrease(int32_t column) const {
     if (!player || !order || column < 0 || column > 2)
         return false;
     const int32_t province = Province();
-    const int64_t next = static_cast<int64_t>(Ordered(column)) + Step(column);
     if (m_naval) {
         const bool may = column == 0   ? player->CanRecruitWarshipsIn(province)
                          : column == 1 ? player->CanRecruitGalleysIn(province)
                                        : player->CanRecruitTransportsIn(province);
-        return may && next <= player->GetRecruitableShips(province);
+        // The ships of the three kinds come from one pool of men.
+        const int64_t ships = static_cast<int64_t>(Ordered(0)) + Ordered(1) + Ordered(2) + 1;
+        return may && ships <= player->GetRecruitableShips(province);
     }
-    switch (column) {
-    case 0:
-        return player->CanRecruitInfantryIn(province) &&
-               next <= player->GetRecruitableInfantry(province);
-    case 1:
-        return player->CanRecruitCavalryIn(province) &&
-               next <= player->GetRecruitableCavalry(province);
-    default:
-        return player->CanRecruitArtilleryIn(province) &&
-               next <= player->GetRecruitableArtillery(province);
-    }
+    const bool may = column == 0   ? player->CanRecruitInfantryIn(province)
+                     : column == 1 ? player->CanRecruitCavalryIn(province)
+                                   : player->CanRecruitArtilleryIn(province);
+    // Men and guns come from one pool of regiments: a thousand men or ten
+    // guns each.
+    const int64_t regiments = (static_cast<int64_t>(Ordered(0)) + 999) / 1000 +
+                              (static_cast<int64_t>(Ordered(1)) + 999) / 1000 +
+                              (static_cast<int64_t>(Ordered(2)) + 9) / 10 + 1;
+    return may && regiments * 1000 <= player->GetRecruitableInfantry(province);
 }
 
 void CPurchaseWindow::Increase(int32_t, int32_t column) {
@@ -201,6 +200,8 @@ void CPurchaseWindow::Show() {
         downButtons[i]->Release();
     }
 
+    PlaceTextButtons();
+
     DropOrder();
     CCountry* player = Player();
     if (!player)
@@ -245,20 +246,23 @@ int CPurchaseWindow::HandleEvent(COVEvent& event) {
 
     for (int32_t column = 0; column < 3; ++column) {
         CButton& up = *upButtons[static_cast<size_t>(column)];
-        if (const int taken = up.HandleEvent(event)) {
-            if (up.pulse)
-                Decrease(1, column);
+        // A held arrow repeats on the frame ticks, which it does not take.
+        const int upTaken = up.HandleEvent(event);
+        if (up.pulse)
+            Decrease(1, column);
+        if (upTaken) {
             if (up.clicked)
                 up.Release();
-            return taken;
+            return upTaken;
         }
         CButton& down = *downButtons[static_cast<size_t>(column)];
-        if (const int taken = down.HandleEvent(event)) {
-            if (down.pulse)
-                Increase(1, column);
+        const int downTaken = down.HandleEvent(event);
+        if (down.pulse)
+            Increase(1, column);
+        if (downTaken) {
             if (down.clicked)
                 down.Release();
-            return taken;
+            return downTaken;
         }
         if (const int taken = typePictures[static_cast<size_t>(column)]->HandleEvent(event))
             return taken;
@@ -321,19 +325,23 @@ void CPurchaseWindow::Draw(int32_t param) {
     DrawOrdered(y + 230);
     DrawTotal(y + 264);
     const int32_t centre = x + GetWidth() / 2;
+    PlaceTextButtons();
     DrawCentred(kLabelFont, g_textDatabase.GetText("IWPTITLE"), centre, y + 19);
     DrawCentred(kLabelFont, g_textDatabase.GetText("IWPAVIA"), centre, y + 86);
     DrawCentred(kLabelFont, g_textDatabase.GetText("IWPORD"), centre, y + 213);
     DrawCentred(kLabelFont, g_textDatabase.GetText(m_naval ? "IWPCOSTNAV" : "IWPCOST"), centre,
                 y + 124);
-    if (buildButton) {
-        buildButton->SetPosition(centre - buildButton->GetWidth() / 2, y + 296);
+    if (buildButton)
         buildButton->Draw(0);
-    }
-    okButton->SetPosition(x + 158 - okButton->GetWidth() / 2, y + 319);
-    cancelButton->SetPosition(x + 66 - cancelButton->GetWidth() / 2, y + 319);
     okButton->Draw(0);
     cancelButton->Draw(0);
+}
+
+void CPurchaseWindow::PlaceTextButtons() {
+    if (buildButton)
+        buildButton->SetPosition(x + GetWidth() / 2 - buildButton->GetWidth() / 2, y + 296);
+    okButton->SetPosition(x + 158 - okButton->GetWidth() / 2, y + 319);
+    cancelButton->SetPosition(x + 66 - cancelButton->GetWidth() / 2, y + 319);
 }
 
 void CPurchaseWindow::DrawAvailable(int32_t row) {

@@ -72,6 +72,8 @@ protected:
     int32_t StrengthIndex(int32_t column) const;
     int32_t Step(int32_t column) const;
     void DropOrder();
+    // The build button, OK and CANCEL in their places.
+    void PlaceTextButtons();
 
     std::unique_ptr<CUnit> order;
 

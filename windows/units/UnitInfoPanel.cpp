@@ -60,6 +60,16 @@ float ColumnStrength(const CUnit& unit, int32_t column) {
     return unit.GetStrength(2 - column);
 }
 
+// The text cut with "..." so that it fits the width.
+std::string FitText(CFont& font, const std::string& text, int32_t width) {
+    if (font.GetTextWidth(text) <= width)
+        return text;
+    std::string cut = text;
+    while (!cut.empty() && font.GetTextWidth(cut + "...") > width)
+        cut.pop_back();
+    return cut + "...";
+}
+
 bool Contains(const CSprite& sprite, int32_t px, int32_t py) {
     const SpritePoint at = sprite.GetPosition();
     return px >= at.x && py >= at.y && px < at.x + sprite.GetWidth() &&
@@ -374,7 +384,8 @@ void CUnitInfoPanel::DrawMorale(CUnit& shown) {
 void CUnitInfoPanel::DrawLeader(const CLeader& leader, bool) {
     CFont* font = LabelFont();
     CImage* screen = g_screen.get();
-    font->DrawTextCentredShadowed(leader.GetName(), nameAt.x, nameAt.y, screen, White());
+    font->DrawTextCentredShadowed(FitText(*font, leader.GetName(), namePlate->GetWidth() - 6),
+                                  nameAt.x, nameAt.y, screen, White());
     rankPicture->SetFrame(RankFrame(leader.rank, leader.category));
     rankPicture->Draw(0);
     categoryBadge->SetPosition(kParked, -110);
