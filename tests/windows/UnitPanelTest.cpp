@@ -31,6 +31,7 @@ TEST(UnitPanelTest, MenShowInThousandsFromAThousand) {
     EXPECT_EQ(CUnitInfoPanel::FormatMen(0), "0");
     EXPECT_EQ(CUnitInfoPanel::FormatMen(999), "999");
     EXPECT_EQ(CUnitInfoPanel::FormatMen(1000), "1.000");
+    EXPECT_EQ(CUnitInfoPanel::FormatMen(2000), "2.000");
     EXPECT_EQ(CUnitInfoPanel::FormatMen(12345), "12.345");
 }
 

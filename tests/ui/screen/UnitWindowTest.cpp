@@ -707,6 +707,22 @@ TEST_F(UnitWindowTest, TheViewsLookRight) {
     harness.CheckGolden("unit_window_reorganise", 0, 90, 224, 447);
 }
 
+TEST_F(UnitWindowTest, AClickOnTheArmyOnTheMapShowsItsWindowAndStatusLine) {
+    CUnit* army = OwnUnits(false).back();
+    const MapPoint at = UnitOnScreen(*army);
+    harness.Click(at.x, at.y);
+    ASSERT_EQ(screen->activeWindow, WINDOW_ARMY);
+    ASSERT_NE(Army().GetTopPanel(), nullptr);
+    EXPECT_EQ(Army().GetTopPanel()->GetUnit(), army);
+    harness.Fill(0);
+    screen->DrawScreen(0);
+    screen->DrawScreen(2);
+    // The status line names the army and its province.
+    EXPECT_EQ(std::string(screen->caption1), army->GetName());
+    EXPECT_EQ(std::string(screen->caption2), g_provinces[army->GetLocation()].name);
+    harness.CheckGolden("army_window_clicked", 0, 60, 224, 447);
+}
+
 TEST_F(UnitWindowTest, TheFleetViewLooksRight) {
     CUnit* fleet = OwnUnits(true).front();
     Select({fleet});
