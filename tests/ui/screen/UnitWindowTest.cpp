@@ -25,6 +25,13 @@ constexpr int32_t kWindowY = CMainScreen::kWindowY;
 
 class UnitWindowTest : public MainScreenTest {
 protected:
+    // The messages still queued run, so that the units a merge or a
+    // disbanding gave up are deleted by their kill messages.
+    void TearDown() override {
+        g_scheduler.RunDue();
+        MainScreenTest::TearDown();
+    }
+
     CArmyWindow& Army() { return *dynamic_cast<CArmyWindow*>(screen->GetInfoWindow(WINDOW_ARMY)); }
     CNavyWindow& Navy() { return *dynamic_cast<CNavyWindow*>(screen->GetInfoWindow(WINDOW_NAVY)); }
     CPurchaseWindow& Purchase(int32_t id) {
@@ -480,6 +487,25 @@ TEST_F(UnitWindowTest, AShownUnitThatDiesLeavesThePanelInertAndTheWindowHandsOve
     // Nothing left selected: the empty panel.
     screen->GetSelection().DeselectAll();
     harness.Frame();
+    EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
+}
+
+TEST_F(UnitWindowTest, CommandsWithNothingSelectedDoNothing) {
+    screen->GetSelection().DeselectAll();
+    screen->SetSelectedObject(nullptr);
+    const size_t sent = harness.Sent().size();
+    const size_t posted = harness.Posted().size();
+    for (int32_t id : {12, 13, 14, 15, 20, CArmyWindow::kKillNatives})
+        Army().OnCommand(id);
+    Navy().OnCommand(CNavyWindow::kUnload);
+    Purchase(WINDOW_BUY_ARMY).OnCommand(CPurchaseWindow::kCommandOk);
+    Purchase(WINDOW_BUY_ARMY).Increase(1, 0);
+    EXPECT_EQ(harness.Sent().size(), sent);
+    EXPECT_EQ(harness.Posted().size(), posted);
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_EQ(Purchase(WINDOW_BUY_ARMY).Ordered(0), 0);
+    // The window is not shown for an empty selection.
+    screen->ShowInfoWindow(WINDOW_ARMY);
     EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
 }
 
