@@ -698,6 +698,18 @@ TEST_F(RecruitmentTest, TheBuildButtonTellsTheFirstReasonInOrder) {
     EXPECT_EQ(window.buildButton->disabled, !allowed);
 }
 
+TEST_F(RecruitmentTest, TheBuildButtonAsksNothingWhereBarracksMayNotBeBuilt) {
+    // The demo's technology allows no barracks yet.
+    ASSERT_FALSE(screen->CanBuildImprovement(kCapital, 1));
+    screen->ShowInfoWindow(WINDOW_BUY_ARMY);
+    CPurchaseWindow& window = Purchase(WINDOW_BUY_ARMY);
+    harness.Frame();
+    EXPECT_TRUE(window.buildButton->disabled);
+    ClickOn(*window.buildButton);
+    EXPECT_EQ(screen->GetConfirmDialog(), nullptr);
+    EXPECT_EQ(screen->activeWindow, WINDOW_BUY_ARMY);
+}
+
 // ------------------------------------------------------------- pictures
 
 TEST_F(UnitWindowTest, TheViewsLookRight) {
