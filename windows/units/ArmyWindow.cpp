@@ -240,9 +240,12 @@ void CNavyWindow::Unload() {
                     cargo.push_back(node->item);
             for (CLandUnit* army : cargo) {
                 army->SetFigurePosition(at.x + 16, at.y - 6);
-                selection->AddAndSelect(army);
+                if (!selection->Contains(army))
+                    selection->AddAndSelect(army);
             }
-            selection->RemoveAndDeselect(carrier);
+            // A fleet that will not leave the list would be walked for ever.
+            if (!selection->RemoveAndDeselect(carrier))
+                found = false;
         }
     }
     if (selection->IsEmpty())
