@@ -698,6 +698,23 @@ TEST_F(RecruitmentTest, TheBuildButtonTellsTheFirstReasonInOrder) {
     EXPECT_EQ(window.buildButton->disabled, !allowed);
 }
 
+TEST_F(RecruitmentTest, TheBuildTooltipGivesTheFirstReasonOfItsOrder) {
+    screen->ShowInfoWindow(WINDOW_BUY_ARMY);
+    CPurchaseWindow& window = Purchase(WINDOW_BUY_ARMY);
+    window.Draw(0);
+    const int32_t x = CentreX(*window.buildButton);
+    const int32_t y = CentreY(*window.buildButton);
+    // The technology allows no barracks: the second reason of the order.
+    ASSERT_FALSE(screen->m_technology.AllowsConscriptionCenter());
+    EXPECT_STREQ(window.GetRolloverInfo(x, y), g_textDatabase.GetText("PURCHASEBAR_IF2"));
+    // With barracks standing, that is told first, whatever else fails.
+    CCity* city = g_provinces[kCapital].GetCity();
+    ASSERT_NE(city, nullptr);
+    city->improvements[CCity::IMPROVEMENT_BARRACK] = 1;
+    EXPECT_STREQ(window.GetRolloverInfo(x, y), g_textDatabase.GetText("PURCHASEBAR_IF1"));
+    city->improvements[CCity::IMPROVEMENT_BARRACK] = 0;
+}
+
 TEST_F(RecruitmentTest, TheBuildButtonAsksNothingWhereBarracksMayNotBeBuilt) {
     // The demo's technology allows no barracks yet.
     ASSERT_FALSE(screen->CanBuildImprovement(kCapital, 1));
