@@ -15,6 +15,7 @@
 #include "net/InputEvent.h"
 #include "net/Session.h"
 #include "ui/screen/ChatWindow.h"
+#include "ui/screen/MainScreenUnitWindows.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
@@ -110,7 +111,10 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     LabelEmptyPanel(*panel);
     infoWindows[0] = std::move(panel);
     for (int32_t id : kWindowOrder) {
-        if (ShowsSelection(id))
+        // The army, navy and recruitment windows.
+        if (auto window = MakeUnitWindow(this, id))
+            infoWindows[static_cast<size_t>(id)] = std::move(window);
+        else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);
         else

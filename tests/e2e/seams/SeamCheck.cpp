@@ -62,6 +62,8 @@
 #include "world/ScenarioSteps.h"
 #include "world/Settlement.h"
 #include "world/Territory.h"
+// The unit and recruitment windows' questions to the main screen.
+#include "windows/military/UnitWindow.h"
 
 namespace {
 
@@ -225,6 +227,8 @@ static_assert(sizeof(MainScreenHooks) == 4 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
 static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
               "g_screenShellHooks: list its new member below");
+static_assert(sizeof(UnitWindowScreenHooks) == 14 * sizeof(void (*)()),
+              "g_unitWindowScreen: list its new member below");
 
 std::vector<Seam> Seams() {
     return {
@@ -692,6 +696,24 @@ std::vector<Seam> Seams() {
              {"openMapMenu", g_mainScreenHooks.openMapMenu != nullptr},
              {"openGameMenu", g_mainScreenHooks.openGameMenu != nullptr},
              {"showCountry", g_mainScreenHooks.showCountry != nullptr},
+         }},
+        // The unit and recruitment windows' questions to the main screen.
+        {"g_unitWindowScreen",
+         {
+             {"country", g_unitWindowScreen.country != nullptr},
+             {"selection", g_unitWindowScreen.selection != nullptr},
+             {"setNaval", g_unitWindowScreen.setNaval != nullptr},
+             {"buttons", g_unitWindowScreen.buttons != nullptr},
+             {"activeWindow", g_unitWindowScreen.activeWindow != nullptr},
+             {"showInfoWindow", g_unitWindowScreen.showInfoWindow != nullptr},
+             {"showUnitWindow", g_unitWindowScreen.showUnitWindow != nullptr},
+             {"setStatusText", g_unitWindowScreen.setStatusText != nullptr},
+             {"selectedUnit", g_unitWindowScreen.selectedUnit != nullptr},
+             {"setSelectedUnit", g_unitWindowScreen.setSelectedUnit != nullptr},
+             {"selectUnit", g_unitWindowScreen.selectUnit != nullptr},
+             {"setCommandUnits", g_unitWindowScreen.setCommandUnits != nullptr},
+             {"setCommandProvince", g_unitWindowScreen.setCommandProvince != nullptr},
+             {"confirm", g_unitWindowScreen.confirm != nullptr},
          }},
     };
 }
