@@ -248,9 +248,20 @@ CRadioButton* CYearBookHeaderGroup::AddTextHeader(const std::string& titleText, 
 CRadioButton* CYearBookHeaderGroup::AddSymbolHeader(int32_t symbolFrame, int32_t width,
                                                     CYearBookTablePage& page) {
     titles.emplace_back();
-    std::unique_ptr<CRadioButton> button = MakeButton(width);
-    if (button->image) {
-        CSprite& strip = page.GetSymbolStrip();
+    CRadioButton* button = AddButton(MakeButton(width));
+    page.QueueSymbolHeader(*button, symbolFrame);
+    return button;
+}
+
+void CYearBookTablePage::QueueSymbolHeader(CRadioButton& button, int32_t symbolFrame) {
+    m_symbolHeaders.emplace_back(&button, symbolFrame);
+}
+
+void CYearBookTablePage::PaintSymbolHeaders() {
+    for (const auto& [button, symbolFrame] : m_symbolHeaders) {
+        if (!button->image)
+            continue;
+        CSprite& strip = GetSymbolStrip();
         const int32_t frameWidth = button->frameWidth;
         const int32_t x0 = std::max(frameWidth / 2 - strip.GetWidth() / 2, 0);
         strip.SetFrame(symbolFrame);
@@ -261,7 +272,7 @@ CRadioButton* CYearBookHeaderGroup::AddSymbolHeader(int32_t symbolFrame, int32_t
         }
         strip.SetDestination(g_screen.get());
     }
-    return AddButton(std::move(button));
+    m_symbolHeaders.clear();
 }
 
 int CYearBookHeaderGroup::Draw(int32_t param) {
@@ -277,7 +288,12 @@ CYearBookTablePage::CYearBookTablePage(const std::string& titleText, int32_t bod
     : CYearBookPage(titleText), bodyHeight(bodyHeightPixels) {
     m_headers.font = FontOf(kHeaderFont);
     m_headers.destination = g_screen.get();
-    m_textArea = std::make_unique<CTextArea>(520, bodyHeight, 3);
+}
+
+CTextArea& CYearBookTablePage::GetTextArea() {
+    if (!m_textArea)
+        m_textArea = std::make_unique<CTextArea>(520, bodyHeight, 3);
+    return *m_textArea;
 }
 
 CYearBookTablePage::~CYearBookTablePage() = default;
@@ -297,6 +313,7 @@ CSprite& CYearBookTablePage::GetSymbolStrip() {
 }
 
 void CYearBookTablePage::EnsureFrame() {
+    PaintSymbolHeaders();
     if (m_frame[0])
         return;
     for (size_t i = 0; i < m_frame.size(); ++i)
@@ -349,6 +366,8 @@ bool CYearBookTablePage::AddSymbolColumn(int32_t symbolFrame, int32_t width,
     }
     if (width == 0)
         width = GetSymbolStrip().GetWidth() > 0 ? GetSymbolStrip().GetWidth() : kSymbolFrameWidth;
+    if (width <= 0)
+        width = kSymbolFrameWidth;
     m_headers.AddSymbolHeader(symbolFrame, width, *this);
     m_headerRollovers.push_back(rollover);
     m_edges[static_cast<size_t>(m_columnCount + 1)] =
@@ -366,20 +385,22 @@ std::unique_ptr<CYearBookTableRow> CYearBookTablePage::NewRow(int32_t cellCapaci
 
 void CYearBookTablePage::AddRow(std::unique_ptr<CYearBookTableRow> row) {
     if (row)
-        m_textArea->AddItem(std::move(row));
+        GetTextArea().AddItem(std::move(row));
 }
 
 int32_t CYearBookTablePage::GetRowCount() const {
-    return static_cast<int32_t>(m_textArea->GetLineCount());
+    return m_textArea ? static_cast<int32_t>(m_textArea->GetLineCount()) : 0;
 }
 
 CYearBookTableRow* CYearBookTablePage::GetRow(int32_t index) const {
-    if (index < 0)
+    if (index < 0 || !m_textArea)
         return nullptr;
     return dynamic_cast<CYearBookTableRow*>(m_textArea->GetLine(static_cast<size_t>(index)));
 }
 
 void CYearBookTablePage::Sort(int32_t column) {
+    if (!m_textArea)
+        return;
     std::vector<std::unique_ptr<CTextItem>> sorted;
     while (m_textArea->GetLineCount() > 0) {
         std::unique_ptr<CTextItem> item = m_textArea->TakeLine(0);
@@ -408,6 +429,8 @@ void CYearBookTablePage::Sort(int32_t column) {
 }
 
 void CYearBookTablePage::PlaceTextArea() {
+    if (!m_textArea)
+        return;
     m_textArea->SetPosition(GetLeft(), GetTop() + kHeaderHeight);
     m_textArea->PlaceScrollbar(GetLeft() + tableWidth + 16);
 }
@@ -423,14 +446,15 @@ int CYearBookTablePage::HandleEvent(COVEvent& event) {
         Sort(static_cast<int32_t>(m_headers.selectedId));
         return DRAWABLE_TAKEN;
     }
-    if (answer != DRAWABLE_NOT_TAKEN)
+    if (answer != DRAWABLE_NOT_TAKEN || !m_textArea)
         return answer;
     return m_textArea->HandleEvent(event);
 }
 
 int CYearBookTablePage::SelectCountryRow(COVEvent& event) {
     const int answer = CYearBookTablePage::HandleEvent(event);
-    if (auto* row = dynamic_cast<CYearBookCountryRow*>(m_textArea->clickedLine)) {
+    auto* row = m_textArea ? dynamic_cast<CYearBookCountryRow*>(m_textArea->clickedLine) : nullptr;
+    if (row) {
         const uint32_t number = row->countryNumber;
         Deactivate();
         ViewCountry(number);
@@ -446,9 +470,11 @@ void CYearBookTablePage::Activate() {
 }
 
 void CYearBookTablePage::Deactivate() {
+    m_totals.reset();
+    if (!m_textArea)
+        return;
     m_textArea->Clear();
     m_textArea->ScrollToTop();
-    m_totals.reset();
     m_textArea->clickedLine = nullptr;
 }
 
@@ -487,6 +513,7 @@ void CYearBookTablePage::BuildTotalsRow() {
 
 void CYearBookTablePage::Draw(int32_t param) {
     EnsureFrame();
+    GetTextArea();
     PlaceTextArea();
     PlaceHeaders();
     const int32_t L = GetLeft();
@@ -497,10 +524,10 @@ void CYearBookTablePage::Draw(int32_t param) {
 
     CYearBookPage::Draw(param);
     g_yearBookRowShade = 0;
-    m_textArea->Draw(param);
+    GetTextArea().Draw(param);
     m_headers.destination = g_screen.get();
     m_headers.Draw(param);
-    m_textArea->colour = 0;
+    GetTextArea().colour = 0;
 
     auto put = [&](Piece piece, int32_t px, int32_t py) {
         CSprite& sprite = *m_frame[static_cast<size_t>(piece)];

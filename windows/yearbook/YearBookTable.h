@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/widgets/RadioGroup.h"
@@ -213,9 +214,13 @@ public:
     int32_t GetRowCount() const;
     CYearBookTableRow* GetRow(int32_t index) const;
     CYearBookTableRow* GetTotalsRow() const { return m_totals.get(); }
-    CTextArea& GetTextArea() const { return *m_textArea; }
+    // The rows' area, made on first need (its scroll bar reads pictures).
+    CTextArea& GetTextArea();
     CYearBookHeaderGroup& GetHeaders() { return m_headers; }
     CSprite& GetSymbolStrip();
+    // A symbol header is painted when the table is first drawn (the strip's
+    // picture is read then).
+    void QueueSymbolHeader(CRadioButton& button, int32_t symbolFrame);
     uint32_t GetSortColumn() const { return m_headers.selectedId; }
 
     int32_t tableWidth = 0;
@@ -234,6 +239,7 @@ private:
     void PlaceHeaders();
     void PlaceTextArea();
     void EnsureFrame();
+    void PaintSymbolHeaders();
 
     CYearBookHeaderGroup m_headers;
     std::unique_ptr<CYearBookTableRow> m_totals;
@@ -243,6 +249,7 @@ private:
     // The rollover text of each header, in column order.
     std::vector<std::string> m_headerRollovers;
     std::unique_ptr<CSprite> m_symbols;
+    std::vector<std::pair<CRadioButton*, int32_t>> m_symbolHeaders;
     std::array<std::unique_ptr<CSprite>, 11> m_frame;
     std::string m_rollover;
 };
