@@ -123,7 +123,8 @@ CYearBookMoneyCell::CYearBookMoneyCell(float number) : CYearBookNumberCell(numbe
 }
 
 CYearBookPercentCell::CYearBookPercentCell(float number) : CYearBookNumberCell(number) {
-    text = FormatText("%%000%.0f%%", static_cast<double>(number));
+    // The font shows a percent sign escaped by a backslash.
+    text = FormatText("%%000%.0f\\%%", static_cast<double>(number));
 }
 
 CYearBookSymbolCell::CYearBookSymbolCell(int32_t symbolFrame)
@@ -226,8 +227,10 @@ std::unique_ptr<CRadioButton> CYearBookHeaderGroup::MakeButton(int32_t width) {
     const int32_t height = (font ? font->cellHeight : 14) + 8;
     auto button = std::make_unique<CRadioButton>(frameWidth * 4, height, GetButtonCount());
     button->hitWholeFrame = 1;
-    if (button->image)
+    if (button->image) {
         button->image->Fill(g_colourKey);
+        button->image->hasColourKey = 1;
+    }
     return button;
 }
 
@@ -347,7 +350,8 @@ bool CYearBookTablePage::AddColumn(const std::string& titleText, int32_t width) 
     if (width <= 0 || width < fitted)
         width = fitted;
     CRadioButton* button = m_headers.AddTextHeader(titleText, width);
-    button->reserved = 0;
+    if (static_cast<uint32_t>(button->commandId) == m_headers.selectedId)
+        button->Press(); // the sort column's header shows pressed
     m_headerRollovers.push_back(titleText);
     m_edges[static_cast<size_t>(m_columnCount + 1)] =
         m_edges[static_cast<size_t>(m_columnCount)] + width;
@@ -368,7 +372,9 @@ bool CYearBookTablePage::AddSymbolColumn(int32_t symbolFrame, int32_t width,
         width = GetSymbolStrip().GetWidth() > 0 ? GetSymbolStrip().GetWidth() : kSymbolFrameWidth;
     if (width <= 0)
         width = kSymbolFrameWidth;
-    m_headers.AddSymbolHeader(symbolFrame, width, *this);
+    CRadioButton* button = m_headers.AddSymbolHeader(symbolFrame, width, *this);
+    if (static_cast<uint32_t>(button->commandId) == m_headers.selectedId)
+        button->Press();
     m_headerRollovers.push_back(rollover);
     m_edges[static_cast<size_t>(m_columnCount + 1)] =
         m_edges[static_cast<size_t>(m_columnCount)] + width;
@@ -438,10 +444,15 @@ void CYearBookTablePage::PlaceTextArea() {
 int CYearBookTablePage::HandleEvent(COVEvent& event) {
     PlaceTextArea();
     PlaceHeaders();
-    const uint32_t remembered = m_headers.selectedId;
+    // A header takes the selection when it is pressed; the click that ends
+    // on it sorts, and reverses when the column was already the sort column
+    // before the press.
+    const uint32_t kind = widget::Kind(event);
+    if (kind == widget::kLeftDown)
+        m_columnAtPress = m_headers.selectedId;
     const int answer = m_headers.HandleEvent(event);
-    if (answer == DRAWABLE_TAKEN && widget::Kind(event) == widget::kLeftUp) {
-        if (m_headers.selectedId == remembered)
+    if (answer == DRAWABLE_TAKEN && kind == widget::kLeftUp) {
+        if (m_headers.selectedId == m_columnAtPress)
             sortOrder = sortOrder ? 0 : 1;
         Sort(static_cast<int32_t>(m_headers.selectedId));
         return DRAWABLE_TAKEN;

@@ -252,6 +252,7 @@ private:
     std::vector<std::pair<CRadioButton*, int32_t>> m_symbolHeaders;
     std::array<std::unique_ptr<CSprite>, 11> m_frame;
     std::string m_rollover;
+    uint32_t m_columnAtPress = 0;
 };
 
 // The shading flip-flop of the rows being drawn.

@@ -353,9 +353,11 @@ void CYearBookProvinceValuePage::Activate() {
             row->AddCell(Money(province.GetTaxIncome()));
             row->AddCell(Number(province.GetManpower()));
             row->AddCell(Money(province.GetMonthlyProduction() * 12.0f));
-            // Without a goods record the symbol cell stays empty.
-            const CTradeGoods* goods = province.GetGoods();
-            row->AddCell(Symbol(goods ? static_cast<int32_t>(goods->id) : 0));
+            // Without a goods record the goods cell stays empty.
+            if (const CTradeGoods* goods = province.GetGoods())
+                row->AddCell(Symbol(static_cast<int32_t>(goods->id)));
+            else
+                row->AddCell(std::make_unique<CYearBookTextCell>(""));
             AddRow(std::move(row));
         }
     CYearBookTablePage::Activate();
@@ -452,8 +454,8 @@ void CYearBookMaintenancePage::Activate() {
 CYearBookRelationsPage::CYearBookRelationsPage(int32_t bookPage)
     : CYearBookTablePage(TitleOf(bookPage), 300), m_bookPage(bookPage) {
     bookPageNumber = bookPage;
-    if (CCountry* player = YearBookPlayerCountry())
-        viewedCountry = player->GetNumber();
+    CCountry* player = YearBookPlayerCountry();
+    viewedCountry = player ? player->GetNumber() : 0;
     SetTitle(YearBookFormat(GetYearBookTitleKey(bookPage), {GetCountryDisplayName(viewedCountry)}));
 }
 

@@ -91,7 +91,9 @@ public:
 class CYearBookRelationsPage : public CYearBookTablePage {
 public:
     int HandleEvent(COVEvent& event) override;
-    uint32_t viewedCountry = 0;
+    // The country both pages view; a click on a friends row changes it for
+    // both.
+    static inline uint32_t viewedCountry = 0;
 
 protected:
     explicit CYearBookRelationsPage(int32_t bookPage);
