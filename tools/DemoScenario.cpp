@@ -55,11 +55,6 @@ globaldata = {
         startdate = { year = 1558 month = june day = 0 }
         expirydate = { year = 1575 month = june day = 0 }
     }
-    war = {
-        date = { year = 1559 month = august day = 0 }
-        attackers = { type = war participant = { FRA } }
-        defenders = { type = war participant = { HAB } }
-    }
 }
 
 include = "scenarios\amber_coast_provinces.inc"

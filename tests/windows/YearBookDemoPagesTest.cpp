@@ -143,9 +143,13 @@ TEST_F(YearBookDemoPagesTest, EveryPageShowsTheDemoWorld) {
         case 18:
         case 19: {
             // The lines themselves: YearBookTableTest (this folder has no
-            // fonts to wrap them with); here one alliance and one war.
+            // fonts to wrap them with). The demo world holds one alliance
+            // and no war (a war at the start ends in a peace at once).
             auto& textPage = dynamic_cast<CYearBookTextPage&>(*page);
-            EXPECT_GE(textPage.GetTextArea()->GetLineCount(), n == 18 ? 3u : 2u) << text;
+            if (n == 18)
+                EXPECT_GE(textPage.GetTextArea()->GetLineCount(), 3u) << text;
+            else
+                EXPECT_EQ(textPage.GetTextArea()->GetLineCount(), 0u) << text;
             break;
         }
         case 22:
