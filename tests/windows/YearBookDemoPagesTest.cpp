@@ -152,12 +152,35 @@ TEST_F(YearBookDemoPagesTest, EveryPageShowsTheDemoWorld) {
                 EXPECT_EQ(textPage.GetTextArea()->GetLineCount(), 0u) << text;
             break;
         }
-        case 22:
+        case 22: {
             EXPECT_EQ(rows.size(), 2u) << "the marshal and the admiral";
+            // Kind and rank symbols: a general of rank 1, an admiral.
+            struct Symbols {
+                const char* name;
+                int32_t kind;
+                int32_t rank;
+            } leaders[] = {{"Marshal Edda Vosk", 39, 24}, {"Admiral Corvin Hale", 40, 24}};
+            for (const Symbols& l : leaders)
+                for (int32_t r = 0; r < table->GetRowCount(); ++r)
+                    if (Shown(*table->GetRow(r), 0) == l.name) {
+                        EXPECT_EQ(table->GetRow(r)->GetCell(1)->GetSymbolFrame(), l.kind) << l.name;
+                        EXPECT_EQ(table->GetRow(r)->GetCell(2)->GetSymbolFrame(), l.rank) << l.name;
+                    }
             break;
-        case 25:
-            EXPECT_TRUE(HasRowStarting(rows, "Army of the Dunes|")) << rows.size();
+        }
+        case 25: {
+            // Infantry, cavalry, artillery in the three last columns.
+            bool found = false;
+            for (const std::string& row : rows)
+                if (row.rfind("Army of the Dunes|", 0) == 0) {
+                    found = true;
+                    EXPECT_EQ(row.substr(row.size() - std::string("|8000|2000|10").size()),
+                              "|8000|2000|10")
+                        << row;
+                }
+            EXPECT_TRUE(found) << rows.size();
             break;
+        }
         case 26:
             EXPECT_TRUE(HasRowStarting(rows, "Ambersea Squadron|")) << rows.size();
             break;

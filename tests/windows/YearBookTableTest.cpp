@@ -12,6 +12,7 @@
 #include "country/CountryTags.h"
 #include "country/Ledger.h"
 #include "country/Loan.h"
+#include "country/Technology.h"
 #include "country/War.h"
 #include "data/CountryNumbers.h"
 #include "engine/Display.h"
@@ -349,15 +350,19 @@ TEST_F(YearBookTableTest, LoansPageListsWhatThePlayerLent) {
 
 TEST_F(YearBookTableTest, ProvinceValuePageShowsAProvinceWithoutGoodsWithAnEmptyCell) {
     CCountry* player = Player(1);
-    CProvince& province = g_provinces[281];
+    CProvince& province = g_provinces[1301];
+    ASSERT_FALSE(province.GetSettlement());
+    const std::string shownName = province.displayName;
+    province.displayName = "Lone Shore";
     province.SetOwner(player);
     province.SetTradingPost(std::make_unique<CTradingPost>());
     CTradeGoods* goods = province.goods;
     province.goods = nullptr;
     CYearBookProvinceValuePage page;
     page.Activate();
-    ASSERT_EQ(page.GetRowCount(), 1);
-    const CYearBookTableRow& row = *page.GetRow(0);
+    const CYearBookTableRow* listed = RowNamed(page, "Lone Shore");
+    ASSERT_TRUE(listed) << "a trading post without a city is listed";
+    const CYearBookTableRow& row = *listed;
     EXPECT_EQ(row.GetCellCount(), 5);
     EXPECT_FALSE(row.GetCell(4)->HasSymbol());
     EXPECT_EQ(Shown(row, 4), "");
@@ -367,6 +372,7 @@ TEST_F(YearBookTableTest, ProvinceValuePageShowsAProvinceWithoutGoodsWithAnEmpty
     province.goods = goods;
     province.SetTradingPost(nullptr);
     province.SetOwner(nullptr);
+    province.displayName = shownName;
 }
 
 TEST_F(YearBookTableTest, MonarchsPageCountsEachReignsPointsAndMarksAnUnknownMonarch) {
@@ -406,6 +412,16 @@ TEST_F(YearBookTableTest, MonarchsPageCountsEachReignsPointsAndMarksAnUnknownMon
     EXPECT_EQ(Shown(*first, 5), "1599");
     EXPECT_TRUE(Shown(*first, 1) == Text("EYREXCELLENT") || Shown(*first, 1) == Text("EYRVPOOR"));
     FreeIdRegistries();
+}
+
+TEST_F(YearBookTableTest, TechnologyScalesNameThePlayersLevels) {
+    CCountry* player = Player(1);
+    CYearBookLandTechPage land;
+    CYearBookNavalTechPage naval;
+    for (int32_t level : {0, 2, 5}) {
+        EXPECT_EQ(land.FormatValue(level), "%000" + player->GetLandTech().GetLevelName(level));
+        EXPECT_EQ(naval.FormatValue(level), "%000" + player->GetNavalTech().GetLevelName(level));
+    }
 }
 
 TEST(YearBookRatingTest, RatingsFollowTheAbility) {
@@ -472,6 +488,13 @@ TEST_F(YearBookTableTest, AlliancesAndWarsJoinTheirNamesIntoLines) {
     war->defenders = alliance(ALLIANCE_WAR_SIDE, {});
     g_wars.push_back(std::move(war));
     g_wars.push_back(std::make_unique<CWar>()); // no sides at all
+    auto crowd = std::make_unique<CWar>();
+    std::vector<uint32_t> everyone;
+    for (uint32_t n = 1; n < 99; ++n)
+        everyone.push_back(n);
+    crowd->attackers = alliance(ALLIANCE_WAR_SIDE, everyone);
+    crowd->defenders = alliance(ALLIANCE_WAR_SIDE, {1});
+    g_wars.push_back(std::move(crowd));
 
     const std::string eng = GetCountryDisplayName(1);
     const std::string fra = GetCountryDisplayName(2);
@@ -503,6 +526,9 @@ TEST_F(YearBookTableTest, AlliancesAndWarsJoinTheirNamesIntoLines) {
                             Text("EYRALAGAINST")),
               std::string::npos)
         << warLines;
+    // Ninety-eight attackers: the whole list, however long the line.
+    EXPECT_GT(JoinCountryNames(everyone).size(), 98u * 3u);
+    EXPECT_GT(wars.GetTextArea()->GetLineCount(), 4u);
 }
 
 TEST_F(YearBookTableTest, TradePageGivesTheFreePlacesToWhoeverHoldsSix) {
