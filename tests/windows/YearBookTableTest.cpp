@@ -257,6 +257,23 @@ TEST_F(YearBookTableTest, RolloversNameTheSymbolsAndTheSortColumn) {
     EXPECT_EQ(rollover(rowMiddle("Antwerp")), "(none)") << "no symbol, no header there";
     EXPECT_EQ(rollover(HeaderAt(page, 1)), Text("EYRSORTBY") + " Income");
     EXPECT_EQ(rollover(HeaderAt(page, 3)), "Gold coins") << "a symbol header has its own text";
+
+    // Scrolled down, the row shown at the top answers, not the first row
+    // where it stood before.
+    page.Deactivate();
+    page.entries.clear();
+    static const char* const kNames[] = {"A1", "A2", "A3", "A4", "A5", "A6",
+                                         "A7", "A8", "A9", "B1", "B2", "B3"};
+    for (int32_t i = 0; i < 12; ++i)
+        page.entries.push_back({kNames[i], 1.0f, 1.0f, i < 3 ? 2 : 5});
+    page.Activate();
+    page.Draw(0);
+    const std::pair<int32_t, int32_t> top = rowMiddle("A1");
+    for (int i = 0; i < 3; ++i)
+        page.GetTextArea().ScrollDown();
+    ASSERT_GE(page.GetTextArea().GetFirstVisibleIndex(), 3);
+    page.Draw(0);
+    EXPECT_EQ(rollover(top), Text("_EYRSYMBOL_FURS_ROLLOVER_"));
 }
 
 // A table page with its frame, shaded rows and totals, as the book shows

@@ -536,7 +536,8 @@ void CYearBookTablePage::Draw(int32_t param) {
     CYearBookPage::Draw(param);
     g_yearBookRowShade = 0;
     GetTextArea().Draw(param);
-    m_headers.destination = g_screen.get();
+    if (m_headers.destination != g_screen.get())
+        m_headers.SetDestination(g_screen.get());
     m_headers.Draw(param);
     GetTextArea().colour = 0;
 
@@ -598,8 +599,9 @@ void CYearBookTablePage::Draw(int32_t param) {
 }
 
 const char* CYearBookTablePage::GetRollover(int32_t mouseX, int32_t mouseY) {
-    if (mouseY < GetTop() + kHeaderHeight + bodyHeight) {
-        for (int32_t r = 0; r < GetRowCount(); ++r) {
+    if (mouseY < GetTop() + kHeaderHeight + bodyHeight && m_textArea) {
+        // Rows scrolled out above keep the places they were last drawn at.
+        for (int32_t r = std::max(m_textArea->GetFirstVisibleIndex(), 0); r < GetRowCount(); ++r) {
             const CYearBookTableRow* row = GetRow(r);
             if (!row || !row->HitTest(mouseX, mouseY))
                 continue;
