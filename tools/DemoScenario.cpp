@@ -48,6 +48,13 @@ header = {
 globaldata = {
     startdate = { year = 1560 month = march day = 0 }
     enddate = { year = 1620 month = december day = 29 }
+    alliance = {
+        type = militaryalliance
+        name = "Amber Compact"
+        participant = { ENG HAB }
+        startdate = { year = 1558 month = june day = 0 }
+        expirydate = { year = 1575 month = june day = 0 }
+    }
 }
 
 include = "scenarios\amber_coast_provinces.inc"
@@ -81,6 +88,14 @@ country = {
         location = @E2@
         population = 3500
     }
+    loan = {
+        tag = bank
+        interest = 8
+        amount = 100
+        expirydate = { year = 1566 month = march day = 0 }
+    }
+    combatlosses = { infantry = 1200 cavalry = 300 warships = 1 }
+    attritionlosses = { infantry = 450 cavalry = 80 }
     monarch = {
         name = "Queen Ysolde the Steadfast"
         startdate = { year = 1551 month = june day = 4 }
@@ -151,6 +166,12 @@ country = {
     ownedprovinces = { @F1@ }
     controlledprovinces = { @F1@ }
     nationalprovinces = { @F1@ }
+    loan = {
+        tag = ENG
+        interest = 6
+        amount = 150
+        expirydate = { year = 1568 month = september day = 0 }
+    }
     city = {
         name = "Brenmark"
         location = @F1@

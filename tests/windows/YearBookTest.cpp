@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "country/CountryTags.h"
 #include "country/Technology.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
@@ -30,6 +31,7 @@
 #include "windows/yearbook/PagedContainer.h"
 #include "windows/yearbook/YearBook.h"
 #include "windows/yearbook/YearBookPages.h"
+#include "windows/yearbook/YearBookTablePages.h"
 #include "windows/yearbook/YearBookWidgets.h"
 #include "world/Scenario.h"
 
@@ -274,7 +276,14 @@ TEST_F(YearBookTest, SecondCreatePagesReplacesThePagesInsteadOfAddingAnotherSet)
         CYearBookPage* page = book->GetPage(n);
         ASSERT_TRUE(page) << n;
         EXPECT_EQ(page->bookPageNumber, n);
-        EXPECT_STREQ(page->GetTitle(), g_textDatabase.GetText(GetYearBookTitleKey(n))) << n;
+        if (auto* relations = dynamic_cast<CYearBookRelationsPage*>(page))
+            // The relations pages name the country they view.
+            EXPECT_EQ(page->GetTitle(),
+                      YearBookFormat(GetYearBookTitleKey(n),
+                                     {GetCountryDisplayName(relations->viewedCountry)}))
+                << n;
+        else
+            EXPECT_STREQ(page->GetTitle(), g_textDatabase.GetText(GetYearBookTitleKey(n))) << n;
     }
     EXPECT_FALSE(book->GetPage(33));
     EXPECT_FALSE(book->GetPage(-1));

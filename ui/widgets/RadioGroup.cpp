@@ -3,6 +3,11 @@
 CRadioButton::CRadioButton(const std::string& imagePath, int32_t id)
     : CButton(imagePath, id, static_cast<char>(-1)) {}
 
+CRadioButton::CRadioButton(int32_t width, int32_t height, int32_t id) : CButton(width, height, 16) {
+    commandId = id;
+    hotkey = -1;
+}
+
 std::vector<CRadioButton*> CRadioGroup::Buttons() const {
     std::vector<CRadioButton*> buttons;
     const_cast<CDrawableGroup&>(m_list).ForEach([&buttons](Drawable* item) {
@@ -18,6 +23,14 @@ CRadioButton* CRadioGroup::AddButton(const std::string& imagePath, int32_t id) {
         button->SetDestination(destination);
     m_list.AddTail(button);
     return button;
+}
+
+CRadioButton* CRadioGroup::AddButton(std::unique_ptr<CRadioButton> button) {
+    CRadioButton* added = button.release();
+    if (destination)
+        added->SetDestination(destination);
+    m_list.AddTail(added);
+    return added;
 }
 
 void CRadioGroup::SetDestination(CImageBase* image) {

@@ -2,6 +2,7 @@
 // CRadioGroup: image buttons of which exactly one, the one with the
 // selected id, stays pressed (tabs and choices of windows and screens).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ class CImageBase;
 class CRadioButton : public CButton {
 public:
     CRadioButton(const std::string& imagePath, int32_t id);
+    // A private picture of the size (16-bit) for owners that paint its
+    // four frames themselves.
+    CRadioButton(int32_t width, int32_t height, int32_t id);
     int32_t homeX = 0;
     int32_t homeY = 0;
     uint32_t reserved = 0;
@@ -30,6 +34,8 @@ public:
     // A radio button drawing into the group's image, appended; the group
     // owns it.
     CRadioButton* AddButton(const std::string& imagePath, int32_t id);
+    // Appends a button made by the owner; the group owns it.
+    CRadioButton* AddButton(std::unique_ptr<CRadioButton> button);
     int32_t GetButtonCount() const { return static_cast<int32_t>(m_list.GetCount()); }
     void SetDestination(CImageBase* image);
     // The id becomes the selected one: its buttons pressed, the others

@@ -12,11 +12,13 @@
 #include "data/Keywords.h"
 #include "data/TokenFile.h"
 #include "engine/CriticalError.h"
+#include "engine/Format.h"
 #include "engine/ObjectId.h"
 #include "engine/Palette.h"
 #include "engine/TextDatabase.h"
 #include "military/units/Leader.h"
 #include "military/units/Monarch.h"
+#include "windows/yearbook/YearBookTablePages.h"
 #include "windows/yearbook/YearBookWidgets.h"
 #include "world/Scenario.h"
 
@@ -90,59 +92,26 @@ float TechnologyProgress(const Technology& track) {
 std::unique_ptr<CYearBookPage> MakeYearBookPage(int32_t bookPage) {
     if (bookPage < 0 || bookPage >= static_cast<int32_t>(kPages.size()))
         return nullptr;
-    std::unique_ptr<CYearBookPage> page;
-    switch (bookPage) {
-    case 0:
-        page = Make<CYearBookVictoryPointsPage>();
-        break;
-    case 3:
-        page = Make<CYearBookMonarchsPage>();
-        break;
-    case 4:
-        page = Make<CYearBookWealthPage>();
-        break;
-    case 5:
-        page = Make<CYearBookProductionEfficiencyPage>();
-        break;
-    case 6:
-        page = Make<CYearBookTradeEfficiencyPage>();
-        break;
-    case 7:
-        page = Make<CYearBookInflationPage>();
-        break;
-    case 10:
-        page = Make<CYearBookIncomeGraphPage>();
-        break;
-    case 11:
-        page = Make<CYearBookExpenseGraphPage>();
-        break;
-    case 20:
-        page = Make<CYearBookLandTechPage>();
-        break;
-    case 21:
-        page = Make<CYearBookNavalTechPage>();
-        break;
-    case 23:
-        page = Make<CYearBookArmySizePage>();
-        break;
-    case 24:
-        page = Make<CYearBookNavySizePage>();
-        break;
-    case 29:
-        page = Make<CYearBookTerritoryPage>();
-        break;
-    default:
-        // The pages that only show the game as it stands, as their kind.
-        switch (kPages[static_cast<size_t>(bookPage)].kind) {
-        case PageKind::Text:
-            page = std::make_unique<CYearBookTextPage>(TitleOf(bookPage));
-            break;
-        default:
-            page = std::make_unique<CYearBookPage>(TitleOf(bookPage));
-            break;
-        }
-        break;
-    }
+    static constexpr std::array<std::unique_ptr<CYearBookPage> (*)(), 33> kMakers = {
+        Make<CYearBookVictoryPointsPage>,   Make<CYearBookVictoryHistoryPage>,
+        Make<CYearBookBaseVPPage>,          Make<CYearBookMonarchsPage>,
+        Make<CYearBookWealthPage>,          Make<CYearBookProductionEfficiencyPage>,
+        Make<CYearBookTradeEfficiencyPage>, Make<CYearBookInflationPage>,
+        Make<CYearBookIncomePage>,          Make<CYearBookExpensePage>,
+        Make<CYearBookIncomeGraphPage>,     Make<CYearBookExpenseGraphPage>,
+        Make<CYearBookProvinceValuePage>,   Make<CYearBookTradePage>,
+        Make<CYearBookLoansPage>,           Make<CYearBookMaintenancePage>,
+        Make<CYearBookFriendsPage>,         Make<CYearBookEnemiesPage>,
+        Make<CYearBookAlliancesPage>,       Make<CYearBookWarsPage>,
+        Make<CYearBookLandTechPage>,        Make<CYearBookNavalTechPage>,
+        Make<CYearBookLeadersPage>,         Make<CYearBookArmySizePage>,
+        Make<CYearBookNavySizePage>,        Make<CYearBookArmiesPage>,
+        Make<CYearBookFleetsPage>,          Make<CYearBookRecruitsPage>,
+        Make<CYearBookLossesPage>,          Make<CYearBookTerritoryPage>,
+        Make<CYearBookProvincesPage>,       Make<CYearBookColoniesPage>,
+        Make<CYearBookHistoryPage>,
+    };
+    std::unique_ptr<CYearBookPage> page = kMakers[static_cast<size_t>(bookPage)]();
     page->bookPageNumber = bookPage;
     return page;
 }
@@ -343,7 +312,56 @@ int32_t EYRMonarch::Read(CFieldReader& in) {
     }
 }
 
-CYearBookMonarchsPage::CYearBookMonarchsPage() : CYearBookPage(TitleOf(3)) {}
+CYearBookMonarchsPage::CYearBookMonarchsPage() : CYearBookTablePage(TitleOf(3), 300) {
+    bookPageNumber = 3;
+    for (const auto& [key, width] :
+         {std::pair{"EYRMONNAME", 120}, std::pair{"EYRMONADM", 80}, std::pair{"EYRMONMIL", 80},
+          std::pair{"EYRMONDIP", 80}, std::pair{"EYRMONSTART", 60}, std::pair{"EYRMONEND", 60},
+          std::pair{"EYRMONVPS", 40}})
+        AddColumn(g_textDatabase.GetText(key), width);
+}
+
+void CYearBookMonarchsPage::Activate() {
+    auto rating = [](int32_t value) {
+        return std::make_unique<CYearBookSortTextCell>(
+            g_textDatabase.GetText(GetMonarchRatingText(value)));
+    };
+    float earlier = 0.0f;
+    for (const auto& record : m_records) {
+        auto row = NewRow(7);
+        row->AddCell(std::make_unique<CYearBookSortTextCell>(record->name.data()));
+        row->AddCell(rating(record->ADM));
+        row->AddCell(rating(record->MIL));
+        row->AddCell(rating(record->DIP));
+        row->AddCell(
+            std::make_unique<CYearBookNumberCell>(static_cast<float>(record->startDate.year)));
+        row->AddCell(std::make_unique<CYearBookSortTextCell>(
+            FormatText("%d", static_cast<int>(record->deathDate.year))));
+        row->AddCell(std::make_unique<CYearBookNumberCell>(record->vp));
+        earlier += record->vp;
+        AddRow(std::move(row));
+    }
+    if (CCountry* player = PlayerCountry()) {
+        // A monarch without a registered leader shows "---" for the name
+        // and the start.
+        const CLeader* leader =
+            player->m_monarch ? FindLeaderById(player->m_monarch->GetId()) : nullptr;
+        auto row = NewRow(7);
+        row->AddCell(std::make_unique<CYearBookSortTextCell>(leader ? leader->GetName() : "---"));
+        row->AddCell(rating(player->GetMonarchAdm()));
+        row->AddCell(rating(player->GetMonarchMil()));
+        row->AddCell(rating(player->GetMonarchDip()));
+        if (leader)
+            row->AddCell(
+                std::make_unique<CYearBookNumberCell>(static_cast<float>(leader->startDate.year)));
+        else
+            row->AddCell(std::make_unique<CYearBookTextCell>("---"));
+        row->AddCell(std::make_unique<CYearBookSortTextCell>("---"));
+        row->AddCell(std::make_unique<CYearBookNumberCell>(PlayerScore() - earlier));
+        AddRow(std::move(row));
+    }
+    CYearBookTablePage::Activate();
+}
 
 void CYearBookMonarchsPage::RecordMonarch(const CMonarch* monarch) {
     if (!monarch)

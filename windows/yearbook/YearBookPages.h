@@ -10,6 +10,7 @@
 
 #include "engine/Date.h"
 #include "windows/yearbook/YearBookPage.h"
+#include "windows/yearbook/YearBookTable.h"
 
 class CMonarch;
 
@@ -146,9 +147,13 @@ struct EYRMonarch {
     float vp = 0.0f;
 };
 
-class CYearBookMonarchsPage : public CYearBookPage {
+class CYearBookMonarchsPage : public CYearBookTablePage {
 public:
     CYearBookMonarchsPage();
+
+    // A row per recorded reign, then the reigning monarch's: the points
+    // the player earned under each.
+    void Activate() override;
 
     // The monarch who leaves the throne of the player's country: a record
     // with the leader's dates and name, the ratings held to 9 and the

@@ -178,7 +178,9 @@ TEST_F(LongRunTest, AnAllianceLapsesAfterItsExpiryDate) {
     ASSERT_EQ(result.exitCode, longrun::kExitOk) << m_err.str() << result.summary.report;
     ASSERT_EQ(result.summary.periods.size(), 1u);
     const longrun::PeriodFigures& year = result.summary.periods.front();
-    EXPECT_EQ(year.alliances, 1u + year.alliancesFormed);
+    // The one of the two that lasts, and the demo world's own alliance of
+    // ENG and HAB (to 1575).
+    EXPECT_EQ(year.alliances, 2u + year.alliancesFormed);
     EXPECT_GT(year.messagesRun.count(23), 0u);
 }
 
