@@ -11,6 +11,7 @@
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
 #include "engine/Font.h"
+#include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "net/InputEvent.h"
 #include "ui/widgets/PopupHost.h"
@@ -19,8 +20,10 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
+#include "windows/province/ProvinceWindow.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
+#include "world/Province.h"
 
 CMainScreen* g_mainScreen = nullptr;
 constinit MainScreenHooks g_mainScreenHooks;
@@ -87,6 +90,23 @@ const bool g_registered = [] {
     g_infoWindowScreen.issueMoveOrder = [](CMainScreen& screen, COVEvent& event) {
         return screen.IssueMoveOrder(event);
     };
+    // The province and battle windows.
+    g_infoWindowScreen.playerCountry = [](CMainScreen& screen) -> CCountry* { return &screen; };
+    g_infoWindowScreen.showInfoWindow = [](CMainScreen& screen, int32_t id) {
+        screen.ShowInfoWindow(id);
+    };
+    g_infoWindowScreen.setStatusText = [](CMainScreen& screen, const char* title,
+                                          const char* text) { screen.SetStatusText(title, text); };
+    g_infoWindowScreen.confirm = [](CMainScreen& screen, int32_t kind, int32_t province,
+                                    int32_t facility) {
+        screen.commandProvince = province;
+        screen.facilityKind = facility;
+        screen.Confirm(kind);
+    };
+    g_infoWindowScreen.deselectUnits = [](CMainScreen& screen) {
+        if (!screen.selection.IsEmpty())
+            screen.selection.DeselectAll();
+    };
     return true;
 }();
 
@@ -105,7 +125,9 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     LabelEmptyPanel(*panel);
     infoWindows[0] = std::move(panel);
     for (int32_t id : kWindowOrder) {
-        if (ShowsSelection(id))
+        if (id == WINDOW_PROVINCE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CProvinceWindow>(this);
+        else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);
         else
@@ -267,8 +289,98 @@ void CMainScreen::Confirm(const std::string& question, int32_t kind) {
     confirmDialog = std::make_unique<CAreYouSureDialog>(question, kind, this);
 }
 
-void CMainScreen::CarryOutConfirmed(int32_t) {
-    // The confirmed actions come with the commands.
+namespace {
+
+// The question and price of each province order.
+struct ProvinceOrder {
+    int32_t kind;
+    const char* key;
+    int32_t improvement; // the improvement started on OK, -1 for none
+};
+constexpr std::array<ProvinceOrder, 7> kProvinceOrders = {{
+    {0, "CONFIRMMAN", -1},
+    {1, "CONFIRMFORT", -1},
+    {5, "CONFIRMBAILIFF", 2},
+    {6, "CONFIRMCOURTHOUSE", 4},
+    {7, "CONFIRMCITYRIGHTS", 3},
+    {8, "CONFIRMBARRACKS", 1},
+    {9, "CONFIRMSHIPYARD", 0},
+}};
+
+bool IsOrderProvince(int32_t id) {
+    return id >= 1 && id <= kLastProvinceId;
+}
+
+const ProvinceOrder* FindProvinceOrder(int32_t kind) {
+    for (const ProvinceOrder& order : kProvinceOrders)
+        if (order.kind == kind)
+            return &order;
+    return nullptr;
+}
+
+} // namespace
+
+std::string CMainScreen::ConfirmQuestion(int32_t kind) const {
+    const ProvinceOrder* order = FindProvinceOrder(kind);
+    if (!order)
+        return {};
+    const CProvince* province = GetProvince(commandProvince);
+    const std::string name = province ? province->displayName : std::string();
+    int32_t price = 0;
+    switch (kind) {
+    case 0:
+        price = GetFacilityCost(commandProvince, facilityKind);
+        break;
+    case 1:
+        price = GetFortressCost(commandProvince);
+        break;
+    case 5:
+    case 7:
+        price = GetBailiffCost();
+        break;
+    case 6:
+        price = GetCourthouseCost();
+        break;
+    case 8:
+        price = GetConscriptionCenterCost();
+        break;
+    case 9:
+        price = GetShipyardCost();
+        break;
+    default:
+        break;
+    }
+    return FormatDataText(g_textDatabase.GetText(order->key), {name, price});
+}
+
+void CMainScreen::Confirm(int32_t kind) {
+    if (!FindProvinceOrder(kind)) {
+        DebugPrint("no question for confirmation kind %d\n", kind);
+        return;
+    }
+    if (kind == 1)
+        fortProvince = commandProvince;
+    Confirm(ConfirmQuestion(kind), kind);
+}
+
+void CMainScreen::CarryOutConfirmed(int32_t kind) {
+    const ProvinceOrder* order = FindProvinceOrder(kind);
+    // Only a province of the map is ordered; the country checks the rest
+    // again when it carries the order out.
+    if (!order)
+        return;
+    if (kind == 0) {
+        if (IsOrderProvince(commandProvince) && facilityKind >= 1 && facilityKind <= 5)
+            SendBuildFacility(
+                static_cast<uint32_t>(commandProvince), static_cast<uint32_t>(facilityKind),
+                static_cast<uint32_t>(std::max(0, GetFacilityCost(commandProvince, facilityKind))));
+    } else if (kind == 1) {
+        if (IsOrderProvince(fortProvince))
+            SendStartExpandingFortress(static_cast<uint32_t>(fortProvince));
+    } else if (IsOrderProvince(commandProvince)) {
+        SendStartBuildImprovement(static_cast<uint32_t>(commandProvince),
+                                  static_cast<uint32_t>(order->improvement));
+    }
 }
 
 void CMainScreen::OnButtonCommand(int32_t) {

@@ -140,6 +140,16 @@ public:
     // Opens the confirmation dialog with the question (the screen owns it;
     // an open one is replaced).
     void Confirm(const std::string& question, int32_t kind);
+    // --- confirmed orders of the province windows ---
+    // Asks for the order of the kind (0 manufactory, 1 fortress, 5 bailiff,
+    // 6 courthouse, 7 city rights, 8 barracks, 9 shipyard) in
+    // commandProvince with its price; another kind is reported and asks
+    // nothing.
+    void Confirm(int32_t kind);
+    // The question of the kind for commandProvince, empty for a kind
+    // without one.
+    std::string ConfirmQuestion(int32_t kind) const;
+    // --- end of confirmed orders ---
     CAreYouSureDialog* GetConfirmDialog() const { return confirmDialog.get(); }
 
     // --- the sidebar ---
@@ -207,6 +217,10 @@ public:
     CUnitList menuUnits;
     CUnitList* commandUnits = nullptr;
     int32_t commandProvince = 0;
+    // The manufactory kind (1 to 5) of confirmation kind 0 and the province
+    // of kind 1, set when the question is asked.
+    int32_t facilityKind = 0;
+    int32_t fortProvince = 0;
     ObjectId selectedObjectId;
 
     // The last pick.
