@@ -103,6 +103,9 @@ const bool g_registered = [] {
         screen.facilityKind = facility;
         screen.Confirm(kind);
     };
+    g_infoWindowScreen.button = [](CMainScreen& screen, int32_t id) -> CInterfaceButton* {
+        return screen.buttons ? screen.buttons->Get(id) : nullptr;
+    };
     g_infoWindowScreen.deselectUnits = [](CMainScreen& screen) {
         if (!screen.selection.IsEmpty())
             screen.selection.DeselectAll();

@@ -40,6 +40,8 @@ struct InfoWindowScreenHooks {
     // the manufactory kind for kind 0) through the confirmation dialog.
     void (*confirm)(CMainScreen& screen, int32_t kind, int32_t province,
                     int32_t facilityKind) = nullptr;
+    // The screen's interface button of the id, null when it has none.
+    CInterfaceButton* (*button)(CMainScreen& screen, int32_t id) = nullptr;
     // Empties the unit selection.
     void (*deselectUnits)(CMainScreen& screen) = nullptr;
     // --- end of the province and battle windows ---

@@ -200,7 +200,8 @@ CProvinceWindow::~CProvinceWindow() {
 }
 
 CInterfaceButton* CProvinceWindow::BuildingButton(int32_t id) const {
-    return g_interfaceButtonTable ? g_interfaceButtonTable->Get(id) : nullptr;
+    return mainScreen && g_infoWindowScreen.button ? g_infoWindowScreen.button(*mainScreen, id)
+                                                   : nullptr;
 }
 
 CProvince* CProvinceWindow::GetShownProvince() const {
@@ -296,6 +297,11 @@ int32_t CProvinceWindow::KindAtPanelOffset(int32_t dx, int32_t dy) {
 const char* CProvinceWindow::Keep(std::string text) {
     m_text = std::move(text);
     return m_text.c_str();
+}
+
+const char* CProvinceWindow::KeepDescription(std::string text) {
+    m_description = std::move(text);
+    return m_description.c_str();
 }
 
 void CProvinceWindow::Ask(int32_t kind) {
@@ -787,7 +793,7 @@ void CProvinceWindow::Draw(int32_t param) {
         manufactoryPanel->Draw(0);
         for (auto& button : manufactoryButtons)
             button->Draw(0);
-        cancelButton->SetPosition(x + 112 - cancelButton->GetWidth() / 2, y + 280);
+        cancelButton->SetPosition(x + 112 - cancelButton->GetWidth() / 2, y + 290);
         cancelButton->Draw(0);
     }
 }
@@ -963,8 +969,8 @@ const char* CProvinceWindow::BuildingDescription(const CProvince& province, cons
             return g_textDatabase.GetText("PIWBUILDMANU_DELAYED");
         const KindKeys& keys = kKinds[static_cast<size_t>(kind - 1)];
         const int32_t left = std::max(0, player.GetYearScaledLimit() - player.m_manufactoryCount);
-        return Keep(FormatDataText(Text(keys.description),
-                                   {keys.modifier, left, player.GetFacilityCost(number, kind)}));
+        return KeepDescription(FormatDataText(
+            Text(keys.description), {keys.modifier, left, player.GetFacilityCost(number, kind)}));
     }
     case 22:
         return g_textDatabase.GetText("PIWEXPANDFORT_DRO");
@@ -1001,13 +1007,14 @@ const char* CProvinceWindow::GetRolloverDescription(int32_t px, int32_t py) {
         if (!manufactoryPanel->HitTest(px, py) || hoveredKind < 1 || hoveredKind > kKindCount)
             return nullptr;
         const int32_t left = std::max(0, player->GetYearScaledLimit() - player->m_manufactoryCount);
-        return Keep(FormatDataText(Text(kKinds[static_cast<size_t>(hoveredKind - 1)].description),
-                                   {12, left, player->GetFacilityCost(number, hoveredKind)}));
+        return KeepDescription(
+            FormatDataText(Text(kKinds[static_cast<size_t>(hoveredKind - 1)].description),
+                           {12, left, player->GetFacilityCost(number, hoveredKind)}));
     }
     if (Inside(px, x + 62, x + 86) && Inside(py, y + 13, y + 32))
-        return Keep(province->GetDelayedIncomeKey());
+        return KeepDescription(province->GetDelayedIncomeKey());
     if (Inside(px, x + 145, x + 161) && Inside(py, y + 18, y + 32))
-        return Keep(GetTradeShareDroppedText());
+        return KeepDescription(GetTradeShareDroppedText());
     if (const int32_t building = BuildingAt(*province, px, py))
         return BuildingDescription(*province, *player, building);
     return nullptr;

@@ -59,6 +59,9 @@ public:
     static int32_t NativesFrame(int32_t terrainIndex);
     // The frame of building 63 for a city (its settlement stage).
     static int32_t SettlementFrame(const CCity& city);
+    // The tree picture of the number; a number outside 1..15 (0 for a name
+    // the layout reader did not know) is tree 1.
+    CSprite* TreePicture(int32_t number) const;
     // The manufactory kind (1..5) under the panel offset, 0 for none.
     static int32_t KindAtPanelOffset(int32_t dx, int32_t dy);
 
@@ -86,14 +89,17 @@ public:
 
 private:
     CInterfaceButton* BuildingButton(int32_t id) const;
-    CSprite* TreePicture(int32_t number) const;
     void DrawEntry(const CProvince& province, const ProvinceSpriteEntry& entry, int32_t style);
     void DrawButtonAt(CInterfaceButton& button, int32_t x, int32_t y);
     int32_t BuildingAt(const CProvince& province, int32_t x, int32_t y);
+    // The rollover texts the window formats, each kept until the next
+    // line of its kind.
     const char* Keep(std::string text);
+    const char* KeepDescription(std::string text);
     const char* BuildingRollover(const CProvince& province, const CCountry& player, int32_t id);
     const char* BuildingDescription(const CProvince& province, const CCountry& player, int32_t id);
     void Ask(int32_t kind);
 
     std::string m_text;
+    std::string m_description;
 };
