@@ -977,13 +977,13 @@ const char* CProvinceWindow::BuildingDescription(const CProvince& province, cons
     case 89:
     case 90:
     case 91: {
-        static constexpr std::array<std::array<const char*, 3>, 3> kKeys = {{
+        static constexpr std::array<std::array<const char*, 3>, 3> kImprovementDescriptions = {{
             {"PIWBAILIFF_D0", "PIWBAILIFF_D2", "PIWBAILIFF_D1"},
             {"PIWCITYRIGHTS_D0", "PIWCITYRIGHTS_D2", "PIWCITYRIGHTS_D1"},
             {"PIWCOURTHOUSE_D0", "PIWCOURTHOUSE_D2", "PIWCOURTHOUSE_D1"},
         }};
         const int32_t improvement = id == 89 ? kBailiff : (id == 90 ? kCityRights : kCourthouse);
-        const auto& keys = kKeys[static_cast<size_t>(id - 89)];
+        const auto& keys = kImprovementDescriptions[static_cast<size_t>(id - 89)];
         if (city && city->HasImprovement(improvement))
             return g_textDatabase.GetText(keys[0]);
         if (player.CanBuildImprovement(number, improvement))
