@@ -21,6 +21,7 @@
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "windows/province/ProvinceWindow.h"
+#include "windows/province/SeaZoneWindow.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -130,6 +131,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     for (int32_t id : kWindowOrder) {
         if (id == WINDOW_PROVINCE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CProvinceWindow>(this);
+        else if (id == WINDOW_SEA_ZONE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CSeaZoneWindow>(this);
         else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);
