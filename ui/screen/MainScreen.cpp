@@ -20,6 +20,7 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
+#include "windows/province/ForeignProvinceWindow.h"
 #include "windows/province/ProvinceWindow.h"
 #include "windows/province/SeaZoneWindow.h"
 #include "world/MapModes.h"
@@ -131,6 +132,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     for (int32_t id : kWindowOrder) {
         if (id == WINDOW_PROVINCE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CProvinceWindow>(this);
+        else if (id == WINDOW_FOREIGN_PROVINCE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CForeignProvinceWindow>(this);
         else if (id == WINDOW_SEA_ZONE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CSeaZoneWindow>(this);
         else if (ShowsSelection(id))
