@@ -1,6 +1,8 @@
-// The own province window in the real program: the demo scenario started
+// The province windows in the real program: the demo scenario started
 // through the menus shows the capital's window at the start; a click on
-// Dunmere, the player's other city, shows Dunmere's window in the sidebar.
+// Dunmere, the player's other city, shows Dunmere's window in the sidebar,
+// a click on Brenmark, another country's, the foreign province window, and
+// a click on the sea the sea zone window.
 // The sidebar of each screenshot, shrunk, is compared with a small golden
 // picture (ORV_UPDATE_GOLDENS set in the environment writes them anew). The
 // window's rules and orders are checked by its own tests (tests/ui/screen).
@@ -20,6 +22,8 @@ constexpr int kShrink = 2;
 // The demo scenario's view centred on Avaris: the centre of Dunmere, the
 // next province, and the briefing's button, which starts the clock.
 constexpr const char* kDunmere = "585 105";
+constexpr const char* kBrenmark = "727 99";
+constexpr const char* kSea = "391 307";
 constexpr const char* kBriefingButton = "511 402";
 
 void CheckSidebar(const e2e::Picture& shot, const std::string& name) {
@@ -40,12 +44,16 @@ TEST(ProgramProvinceWindow, SelectingAnOwnProvinceShowsItsWindow) {
     e2e::ProgramRun run;
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
     const uint32_t pass = walk.gamePass;
-    for (const std::string& line : {std::to_string(pass + 10) + " click " + kBriefingButton,
-                                    std::to_string(pass + 20) + " click " + e2e::kHintClose,
-                                    std::to_string(pass + 30) + " screenshot capital.bmp",
-                                    std::to_string(pass + 32) + " click " + kDunmere,
-                                    std::to_string(pass + 36) + " screenshot dunmere.bmp",
-                                    std::to_string(pass + 38) + " close"})
+    for (const std::string& line :
+         {std::to_string(pass + 10) + " click " + kBriefingButton,
+          std::to_string(pass + 20) + " click " + e2e::kHintClose,
+          std::to_string(pass + 30) + " screenshot capital.bmp",
+          std::to_string(pass + 32) + " click " + kDunmere,
+          std::to_string(pass + 36) + " screenshot dunmere.bmp",
+          std::to_string(pass + 38) + " click " + kBrenmark,
+          std::to_string(pass + 42) + " screenshot brenmark.bmp",
+          std::to_string(pass + 44) + " click " + kSea,
+          std::to_string(pass + 48) + " screenshot sea.bmp", std::to_string(pass + 50) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
@@ -59,6 +67,12 @@ TEST(ProgramProvinceWindow, SelectingAnOwnProvinceShowsItsWindow) {
               e2e::CropAndShrink(dunmere, 0, 103, 224, 447, 1).rgb);
     CheckSidebar(capital, "province_window_capital");
     CheckSidebar(dunmere, "province_window_dunmere");
+    const e2e::Picture brenmark = e2e::ReadPicture(run.PathOf("brenmark.bmp").string());
+    const e2e::Picture sea = e2e::ReadPicture(run.PathOf("sea.bmp").string());
+    ASSERT_EQ(brenmark.width, 800);
+    ASSERT_EQ(sea.width, 800);
+    CheckSidebar(brenmark, "province_window_foreign");
+    CheckSidebar(sea, "province_window_sea");
 }
 
 } // namespace
