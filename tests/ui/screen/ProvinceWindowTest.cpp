@@ -523,6 +523,42 @@ TEST_F(ProvinceWindowTest, NoRolloverIsTheMissingText) {
 }
 
 // ---------------------------------------------------------------------------
+// Bad input
+
+TEST_F(ProvinceWindowTest, BadOrdersAndMissingLayoutsDoNoHarm) {
+    // An order for no province, or a manufactory of no kind, sends nothing.
+    struct Case {
+        int32_t kind;
+        int32_t province;
+        int32_t facility;
+    };
+    for (const Case c : {Case{1, 0, 0}, Case{5, 0, 0}, Case{6, 1500, 0}, Case{0, kTown, 0},
+                         Case{0, kTown, 6}, Case{0, -4, 2}}) {
+        screen->commandProvince = c.province;
+        screen->facilityKind = c.facility;
+        screen->fortProvince = c.kind == 1 ? c.province : 0;
+        screen->CarryOutConfirmed(c.kind);
+    }
+    for (uint32_t type : {EVT_EXEC_START_EXPANDING_FORTRESS, EVT_EXEC_BUILD_FACILITY,
+                          EVT_REQ_START_BUILD_IMPROVEMENT, EVT_EXEC_START_BUILD_IMPROVEMENT})
+        EXPECT_TRUE(Requests(type).empty()) << type;
+    // A kind with no question opens nothing.
+    screen->Confirm(3);
+    EXPECT_EQ(screen->GetConfirmDialog(), nullptr);
+
+    // A province whose layout file is missing shows its window without
+    // buildings; a 300-character name is cut in the status line.
+    Province(kTown).windowKey = "no such layout";
+    Province(kTown).displayName = std::string(300, 'x');
+    ShowOwn(kTown);
+    harness.Move(5, 590);
+    screen->DrawScreen(0);
+    EXPECT_EQ(std::string(screen->caption1), std::string(255, 'X'));
+    for (int32_t button : CProvinceWindow::kBuildingButtons)
+        EXPECT_EQ(OnBuilding(button).x, -1) << button;
+}
+
+// ---------------------------------------------------------------------------
 // Pictures
 
 TEST_F(ProvinceWindowTest, TheWindowLooksRight) {
