@@ -61,11 +61,11 @@ const std::vector<ButtonSpec>& Buttons() {
         {19, "CREATE_COVER", "Leave a covering force", Kind::Press, nullptr, true},
         {20, "MERGE", "Merge units", Kind::Press, "m", true},
         {21, "UNLOAD_ARMY", "Unload the armies", Kind::Press, "u", true},
-        {22, "EXPAND_FORTRESS", "Strengthen the fortress"},
+        {22, "EXPAND_FORTRESS", "Strengthen the fortress", Kind::Lighted},
         {23, "EXPAND_COLONY", "Send colonists"},
-        {24, "BUILD_MANUFACTORY", "Found a manufactory"},
-        {25, "BUILD_ARMY", "Raise regiments"},
-        {26, "BUILD_NAVY", "Build ships"},
+        {24, "BUILD_MANUFACTORY", "Found a manufactory", Kind::Lighted},
+        {25, "BUILD_ARMY", "Raise regiments", Kind::Lighted},
+        {26, "BUILD_NAVY", "Build ships", Kind::Lighted},
         {27, "LAND_TECHNOLOGY", "Land technology"},
         {28, "NAVAL_TECHNOLOGY", "Naval technology"},
         {29, "DECLARE_WAR_TEMP_CB", "War on a passing pretext"},
@@ -102,7 +102,7 @@ const std::vector<ButtonSpec>& Buttons() {
         {60, "MAPMODE_RESOURCE", "Goods map", Kind::Press, "f4", false, {61, 62}},
         {61, "MAPMODE_POLITICAL", "Political map", Kind::Press, "f6", false, {60, 62}},
         {62, "MAPMODE_NORMAL", "Terrain map", Kind::Press, "f7", false, {60, 61}},
-        {63, "CHURCH", "Faith"},
+        {63, "CHURCH", "Faith", Kind::Lighted},
         {64, "VP", "Victory points"},
         {65, "MISSION", "Missions"},
         {66, "SET_BUDGET", "Budget"},
@@ -360,6 +360,13 @@ std::vector<uint8_t> Building(int32_t variant) {
     return demo::MakeBmp8(kSize, kSize, pixels, colours);
 }
 
+bool IsProvinceBuilding(int32_t id) {
+    for (int32_t building : {22, 24, 25, 26, 63, 89, 90, 91})
+        if (id == building)
+            return true;
+    return false;
+}
+
 bool WriteButtons(const std::filesystem::path& game) {
     bool ok = demo::WriteFile(game / "config" / "buttons.txt", ButtonsFile());
     const std::filesystem::path area = game / "gfx" / "interface" / "button area";
@@ -369,7 +376,11 @@ bool WriteButtons(const std::filesystem::path& game) {
     ok = demo::WriteFile(area / "empty.bmp", demo::MakeBmp24(kFace, kFace, empty.pixels)) && ok;
     int32_t variant = 0;
     for (const ButtonSpec& b : Buttons()) {
-        if (b.kind == Kind::Lighted)
+        // The province window's buildings are drawn with the window
+        // (tools/DemoOwnProvinceWindow.cpp).
+        if (b.kind == Kind::Lighted && IsProvinceBuilding(b.id))
+            ++variant;
+        else if (b.kind == Kind::Lighted)
             ok = demo::WriteFile(game / "gfx" / "interface" / "piw" / "buildings" /
                                      ("btn_" + Lower(b.name) + ".bmp"),
                                  Building(variant++)) &&

@@ -11,6 +11,7 @@
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
 #include "engine/Font.h"
+#include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "net/InputEvent.h"
 #include "net/Session.h"
@@ -22,8 +23,12 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
+#include "windows/province/ForeignProvinceWindow.h"
+#include "windows/province/ProvinceWindow.h"
+#include "windows/province/SeaZoneWindow.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
+#include "world/Province.h"
 
 CMainScreen* g_mainScreen = nullptr;
 constinit MainScreenHooks g_mainScreenHooks;
@@ -93,6 +98,26 @@ const bool g_registered = [] {
     g_mainScreenHooks.openMapMenu = [](COVEvent& event) {
         return g_mainScreen ? g_mainScreen->OpenMapMenu(event) : EVENT_NOT_HANDLED;
     };
+    // The province and battle windows.
+    g_infoWindowScreen.playerCountry = [](CMainScreen& screen) -> CCountry* { return &screen; };
+    g_infoWindowScreen.showInfoWindow = [](CMainScreen& screen, int32_t id) {
+        screen.ShowInfoWindow(id);
+    };
+    g_infoWindowScreen.setStatusText = [](CMainScreen& screen, const char* title,
+                                          const char* text) { screen.SetStatusText(title, text); };
+    g_infoWindowScreen.confirm = [](CMainScreen& screen, int32_t kind, int32_t province,
+                                    int32_t facility) {
+        screen.commandProvince = province;
+        screen.facilityKind = facility;
+        screen.Confirm(kind);
+    };
+    g_infoWindowScreen.button = [](CMainScreen& screen, int32_t id) -> CInterfaceButton* {
+        return screen.buttons ? screen.buttons->Get(id) : nullptr;
+    };
+    g_infoWindowScreen.deselectUnits = [](CMainScreen& screen) {
+        if (!screen.selection.IsEmpty())
+            screen.selection.DeselectAll();
+    };
     return true;
 }();
 
@@ -114,6 +139,12 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
         // The army, navy and recruitment windows.
         if (auto window = MakeUnitWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(window);
+        if (id == WINDOW_PROVINCE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CProvinceWindow>(this);
+        else if (id == WINDOW_FOREIGN_PROVINCE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CForeignProvinceWindow>(this);
+        else if (id == WINDOW_SEA_ZONE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CSeaZoneWindow>(this);
         else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);

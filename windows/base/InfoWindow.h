@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "ui/widgets/InterfaceButton.h"
 
+class CCountry;
 class CMainScreen;
 class COVEvent;
 
@@ -28,6 +29,22 @@ struct InfoWindowScreenHooks {
     // The move order of the selection (CMainScreen::IssueMoveOrder):
     // EVENT_CONSUMED when the event was taken.
     int (*issueMoveOrder)(CMainScreen& screen, COVEvent& event) = nullptr;
+    // --- the province and battle windows ---
+    // The player's country (the screen itself); null answers no country.
+    CCountry* (*playerCountry)(CMainScreen& screen) = nullptr;
+    // Switches the sidebar to the window (CMainScreen::ShowInfoWindow).
+    void (*showInfoWindow)(CMainScreen& screen, int32_t id) = nullptr;
+    // The screen's two status lines (CMainScreen::SetStatusText).
+    void (*setStatusText)(CMainScreen& screen, const char* title, const char* text) = nullptr;
+    // Asks for the order of the confirmation kind in the province (with
+    // the manufactory kind for kind 0) through the confirmation dialog.
+    void (*confirm)(CMainScreen& screen, int32_t kind, int32_t province,
+                    int32_t facilityKind) = nullptr;
+    // The screen's interface button of the id, null when it has none.
+    CInterfaceButton* (*button)(CMainScreen& screen, int32_t id) = nullptr;
+    // Empties the unit selection.
+    void (*deselectUnits)(CMainScreen& screen) = nullptr;
+    // --- end of the province and battle windows ---
 };
 
 // Constant-initialised (all null) before any registration runs.

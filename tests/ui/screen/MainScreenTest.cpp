@@ -77,7 +77,9 @@ TEST_F(MainScreenTest, WindowSwitchFollowsTheSelectionAndTheMapMode) {
         EXPECT_EQ(screen->activeWindow, c.shown);
         EXPECT_EQ(!screen->selection.IsEmpty(), c.selected && c.selectionKept);
         EXPECT_EQ(army->selected, c.selected && c.selectionKept);
-        if (c.id == WINDOW_NONE)
+        // The empty panel clears the status lines; a window shown in its
+        // place (the foreign province window in mode 3) writes its own.
+        if (c.id == WINDOW_NONE && c.shown == WINDOW_NONE)
             EXPECT_STREQ(screen->caption1, "");
         // Quick save and load stay parked whatever is shown.
         for (int32_t parked : {71, 72}) {
