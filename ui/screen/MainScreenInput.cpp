@@ -139,12 +139,21 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     case EVT_TIMER_TICK_LOOP:
         if (CInfoWindow* window = GetInfoWindow(activeWindow))
             window->HandleEvent(event);
+        UpdateTooltip();
         UpdatePointer();
         break;
     case EVT_TICK_ANIMATIONS:
+        AnimateScreenPictures(event);
         if (CInfoWindow* window = GetInfoWindow(activeWindow))
             window->HandleEvent(event);
         return EVENT_NOT_HANDLED;
+    case EVT_TIMER_MONTH:
+        SendAutomaticMerchants();
+        UpdateCentreLabels();
+        break;
+    case EVT_REFRESHWINDOWS:
+        UpdateCentreLabels();
+        break;
     case EVT_TIMER_YEAR:
         Autosave();
         break;
@@ -186,6 +195,7 @@ int CMainScreen::HandleMessage(COVEvent& event) {
 }
 
 void CMainScreen::StartGame() {
+    LoadCountryFlags();
     if (!pagesCreated) {
         CreatePages();
         RefreshChapters();
