@@ -132,6 +132,19 @@ std::unique_ptr<SpriteWorld> LoadMarker(const char* file, int32_t frames) {
     return marker;
 }
 
+// The width of the widest line of a text.
+int32_t WidestLine(const CFont& font, std::string_view text) {
+    int32_t widest = 0;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        widest = std::max(widest, font.GetTextWidth(text.substr(0, end)));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return widest;
+}
+
 void DrawAt(CSprite* sprite, int32_t x, int32_t y) {
     if (!sprite)
         return;
@@ -207,7 +220,8 @@ void CMainScreen::LoadScreenPictures() {
     statusBarSelect->SetFrameCount(9);
     statusBarSelect->SetFrame(0);
     statusBarSelect->tickCounter = 0;
-    statusBarSelect->speed = 15;
+    // The animation runs at the sprite's own speed, not the definition's.
+    statusBarSelect->CSprite::speed = 15;
     navySelectMarker = LoadMarker("gfx\\interface\\selectanim_navy.bmp", 13);
     armySelectMarker = LoadMarker("gfx\\interface\\selectanim_army.bmp", 13);
     armySelectMarker2 = LoadMarker("gfx\\interface\\selectanim_army.bmp", 13);
@@ -340,7 +354,8 @@ void CMainScreen::DrawSidebar() {
         if (g_gameType == 2)
             score = FormatText("%d", static_cast<int32_t>(m_rankScore));
         else if (g_gameType == 3)
-            score = FormatText("%d%c", static_cast<int32_t>(m_missionPercentage), '%');
+            // The backslash makes the font draw the percent sign as it is.
+            score = FormatText("%d\\%c", static_cast<int32_t>(m_missionPercentage), '%');
         else
             score = FormatText("%d", static_cast<int32_t>(m_vp));
         font->DrawTextCentredShadowed(score, 112, 52, screen, kWhite);
@@ -451,8 +466,8 @@ void CMainScreen::DrawTooltipBox() {
     }
     if (showBody) {
         if (font)
-            width = std::max(width, std::min(font->GetTextWidth(tooltipText) + kTooltipMargin,
-                                             kTooltipMaxWidth));
+            width = std::max(
+                width, std::min(WidestLine(*font, tooltipText) + kTooltipMargin, kTooltipMaxWidth));
         if (!tooltipTitle.empty())
             tooltipArea->AddItem(std::make_unique<CAreaSeparatorItem>(
                 width - kTooltipMargin, 4, CGraphicsBase::RgbToPixel(255, 189, 0)));
@@ -461,6 +476,10 @@ void CMainScreen::DrawTooltipBox() {
     }
     const int32_t height =
         std::min(tooltipArea->GetContentHeight() + 10 + extra, kTooltipMaxHeight);
+    // The shield stands right of the texts, beside the separator.
+    const bool shield = tooltipShieldCountry != 0 && tooltipShield;
+    if (shield)
+        width += tooltipShield->GetWidth() + 4;
     if (x + width > screen->width - kScreenEdge)
         x = screen->width - kScreenEdge - width;
     if (y + height > screen->height - kScreenEdge)
@@ -474,7 +493,7 @@ void CMainScreen::DrawTooltipBox() {
     }
     tooltipArea->SetPosition((x & ~1) + 10, y + 5);
     tooltipArea->Draw(0);
-    if (tooltipShieldCountry != 0 && tooltipShield) {
+    if (shield) {
         tooltipShield->SetPosition((x & ~1) + width - tooltipShield->GetWidth() - 4, y + 4);
         tooltipShield->Draw(0);
     }

@@ -480,7 +480,9 @@ void CMainScreen::PlayMoveAnimation(int32_t mapX, int32_t mapY, bool accepted) {
     animation->SetFrameCount(accepted ? 21 : 10);
     animation->SetFrame(0);
     animation->tickCounter = 0;
-    animation->speed = 4;
+    // The animation runs at the sprite's own speed (a map sprite's speed
+    // field is its definition's).
+    animation->CSprite::speed = 4;
     animation->finished = 0;
     animation->removeWhenDone = 1;
     animation->SetPosition(mapX, mapY);

@@ -76,15 +76,21 @@ int32_t PortAt(const CProvince& sea, int32_t x, int32_t y, bool withFleets) {
     return 0;
 }
 
-// The construction order of the province whose symbol or bar lies under the
-// map point, null when none (or the province is not shown).
-CConstructionOrder* OrderAt(CProvince* province, MapPoint at) {
+// The construction order of the province whose bar (in map coordinates) or
+// symbol (on the screen) lies under the point, null when none (or the
+// province is not shown).
+CConstructionOrder* OrderAt(CProvince* province, int32_t x, int32_t y, MapPoint at) {
     if (!province || !province->visible)
         return nullptr;
     CConstructionList& orders = province->GetConstructions();
-    for (uint32_t i = 0; i < orders.GetCount(); ++i)
-        if (orders.GetOrder(i).HitTest(at.x, at.y))
-            return &orders.GetOrder(i);
+    for (uint32_t i = 0; i < orders.GetCount(); ++i) {
+        CConstructionOrder& order = orders.GetOrder(i);
+        const MapPoint bar = order.barPosition;
+        const bool onBar = at.x >= bar.x && at.x < bar.x + CConstructionOrder::kBarWidth &&
+                           at.y >= bar.y && at.y < bar.y + CConstructionOrder::kBarHeight;
+        if (onBar || SymbolHit(order.GetSymbol(), x, y))
+            return &order;
+    }
     return nullptr;
 }
 
@@ -130,7 +136,7 @@ void CMainScreen::SelectUnit(CUnit* unit) {
         if (marker) {
             marker->SetFrame(1);
             marker->tickCounter = 0;
-            marker->speed = 4;
+            marker->CSprite::speed = 4;
             marker->finished = 0;
         }
 }
@@ -284,10 +290,11 @@ int32_t CMainScreen::PickProvinceAt(int32_t x, int32_t y) {
             return PICK_PORT;
         }
     if (g_mapModeFlags & kPickConstructions) {
-        CConstructionOrder* order = OrderAt(province, at);
+        CConstructionOrder* order = OrderAt(province, x, y, at);
         for (int32_t i = 0;
              !order && i < province->neighbourCount && i < province->GetNeighbourTotal(); ++i)
-            order = OrderAt(ProvinceRecord(province->neighbours[static_cast<size_t>(i)].id), at);
+            order =
+                OrderAt(ProvinceRecord(province->neighbours[static_cast<size_t>(i)].id), x, y, at);
         if (order) {
             pickedObject = order;
             return PICK_CONSTRUCTION;

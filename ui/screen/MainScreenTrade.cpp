@@ -7,6 +7,7 @@
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
+#include "engine/Random.h"
 #include "ui/screen/MainScreen.h"
 #include "world/CentreOfTrade.h"
 #include "world/GameNotices.h"
@@ -24,8 +25,7 @@ constexpr int32_t kLabelDrop = 14;
 } // namespace
 
 int32_t CMainScreen::NextRand15() {
-    m_randSeed = m_randSeed * 214013u + 2531011u;
-    return static_cast<int32_t>((m_randSeed >> 16) & 0x7FFF);
+    return ::NextRand15(m_randSeed);
 }
 
 void CMainScreen::SendAutomaticMerchants() {

@@ -376,14 +376,10 @@ void CMainScreen::UpdateTooltip() {
             }
         break;
     case PICK_CONSTRUCTION:
-        if (const CProvince* province = ProvinceRecord(pickedProvince)) {
-            const MapPoint at = ScreenToWorld(x, y);
-            tooltipTitle = province->GetConstructions().GetHoverText(at.x, at.y);
-            for (int32_t i = 0; tooltipTitle.empty() && i < province->neighbourCount; ++i)
-                if (const CProvince* next =
-                        ProvinceRecord(province->neighbours[static_cast<size_t>(i)].id))
-                    tooltipTitle = next->GetConstructions().GetHoverText(at.x, at.y);
-        }
+        // The order under the point, found in the province's list or its
+        // leading neighbours'.
+        if (pickedObject)
+            tooltipTitle = pickedObject->GetHoverText();
         break;
     case PICK_NOTHING:
         if (pickedProvince > kLastProvinceId) {
