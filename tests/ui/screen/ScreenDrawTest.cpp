@@ -25,6 +25,7 @@
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
+#include "world/Fortress.h"
 #include "world/GameNotices.h"
 #include "world/Minimap.h"
 #include "world/Settlement.h"
@@ -46,6 +47,9 @@ protected:
         // The game frame opens each frame's spans before its popups draw.
         MarkScreenDirty();
         g_inputState.lastMoveTick = harness.Now();
+        // The first map sprite loads the sprite definitions, which the
+        // settlements' symbols need for their pictures.
+        CMapSprite first;
     }
     void TearDown() override {
         g_yearBookOpen = 0;
@@ -63,9 +67,12 @@ protected:
         return FormatDataText(g_textDatabase.GetText(key), args);
     }
 
-    // A centre of trade seated in the province, its symbol shown on the map.
+    // The centre of trade seated in the province (the demo scenario has one
+    // in the player's second province), its symbol shown on the map.
     CCentreOfTrade* FoundCentre(int32_t province) {
-        CCentreOfTrade* centre = g_cotCalc.CreateCentreOfTrade(province);
+        CCentreOfTrade* centre = g_cotCalc.FindSeatedIn(province);
+        if (!centre)
+            centre = g_cotCalc.CreateCentreOfTrade(province);
         if (centre)
             const_cast<CSettlementSymbol&>(centre->GetSymbol()).Show();
         return centre;
@@ -634,6 +641,64 @@ TEST_F(ScreenDrawTest, AMoveOrdersAnimationPlaysOnceAndGoes) {
     EXPECT_EQ(screen->moveAnimations.GetCount(), 1u);
     screen->moveAnimations.HandleEvent(tick);
     EXPECT_EQ(screen->moveAnimations.GetCount(), 0u);
+}
+
+} // namespace
+} // namespace screentest
+
+namespace screentest {
+namespace {
+
+// The demo scenario holds every kind of place the map picks.
+TEST_F(ScreenDrawTest, TheDemoScenarioHoldsEveryKindOfPlace) {
+    // The land the player knows that nobody owns.
+    int32_t unowned = 0;
+    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId && !unowned; ++id) {
+        const CProvince& province = g_provinces[static_cast<size_t>(id)];
+        if (!province.IsSea() && province.terrain != 8 && !province.GetOwner() &&
+            province.discoveredBy[m_player])
+            unowned = id;
+    }
+    ASSERT_NE(unowned, 0);
+    const MapPoint free = ProvinceOnScreen(unowned);
+    EXPECT_EQ(screen->PickAt(free.x, free.y), PICK_UNOWNED);
+
+    // The centre of trade.
+    const CCentreOfTrade* centre = g_cotCalc.FindSeatedIn(kOwnProvince);
+    ASSERT_NE(centre, nullptr);
+    const_cast<CSettlementSymbol&>(centre->GetSymbol()).Show();
+    g_mapModeFlags = 4;
+    const MapPoint seat = SymbolOnScreen(centre->GetSymbol());
+    EXPECT_EQ(screen->PickAt(seat.x, seat.y), PICK_CENTRE_OF_TRADE);
+
+    // The capital's port, seen from its sea zone: a point of the sea zone
+    // on the port's picture.
+    CPort* port = g_provinces[kCapital].GetPort();
+    ASSERT_NE(port, nullptr);
+    port->UpdateState();
+    const_cast<CSettlementSymbol&>(port->GetSymbol()).Show();
+    CMapSprite* picture = port->GetSymbol().GetSprite();
+    ASSERT_NE(picture, nullptr);
+    g_provinces[kCapital].visible = 1;
+    g_mapModeFlags = 0;
+    const MapPoint at = SymbolOnScreen(port->GetSymbol());
+    bool found = false;
+    for (int32_t dy = -20; dy <= 20 && !found; ++dy)
+        for (int32_t dx = -20; dx <= 20 && !found; ++dx) {
+            const MapPoint world = ScreenToWorld(at.x + dx, at.y + dy);
+            if (ProvinceAtMapPoint(world.x, world.y) != kFleetSeaZone ||
+                !picture->HitTest(at.x + dx, at.y + dy))
+                continue;
+            found = true;
+            // Without fleets in port, the second port test finds it.
+            EXPECT_EQ(screen->PickProvinceAt(at.x + dx, at.y + dy), PICK_PORT);
+            EXPECT_EQ(screen->pickedProvince, kCapital);
+            g_mapModeFlags = 128;
+            TooltipAt(at.x + dx, at.y + dy);
+            EXPECT_EQ(screen->tooltipTitle, g_textDatabase.GetText("RPPORT") + std::string(" ") +
+                                                g_provinces[kCapital].name);
+        }
+    EXPECT_TRUE(found) << "the port's picture reaches into no sea";
 }
 
 } // namespace
