@@ -44,6 +44,8 @@ constexpr char kScoreFont[] = "gfx\\fonts\\garamond14.bmp";
 constexpr char kBarFont[] = "gfx\\fonts\\garamond20bold.bmp";
 constexpr char kLabelFont[] = "gfx\\fonts\\arial10.bmp";
 constexpr uint16_t kWhite = 0xFFFF;
+// A picture of the colour key alone.
+constexpr char kPlaceholder[] = "gfx\\interface\\button area\\empty.bmp";
 // A stack's size stands right of the figure, level with its top.
 constexpr int32_t kLabelOffsetX = 12;
 constexpr int32_t kLabelOffsetY = -14;
@@ -208,8 +210,9 @@ void CMainScreen::LoadScreenPictures() {
     // The band reaches up to the header, behind the score line.
     sidebarMask->originY = kMaskRise;
     sidebarBanner = LoadPicture("gfx\\interface\\sidebar_banner1.bmp");
-    cornerPicture = std::make_unique<CSprite>();
-    flagPicture = std::make_unique<CSprite>();
+    // The placeholders show nothing until they are given a picture.
+    cornerPicture = LoadPicture(kPlaceholder);
+    flagPicture = LoadPicture(kPlaceholder);
     warFlag = LoadPicture("gfx\\map\\flags\\flag_war.bmp");
     merchantIcon = LoadPicture("gfx\\interface\\button area\\btn_bar_merchant.bmp", true);
     colonistIcon = LoadPicture("gfx\\interface\\button area\\btn_bar_colonist.bmp", true);
