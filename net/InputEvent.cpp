@@ -142,7 +142,7 @@ void PollMouse() {
     if (raw.x != state.lastRaw.x || raw.y != state.lastRaw.y) {
         state.lastMovement = {raw.x - state.lastRaw.x, raw.y - state.lastRaw.y};
         QueueInput(EVT_MOUSEMOVE, 0, 0, raw.x, raw.y);
-        state.lastMoveTick = g_gameTimer ? g_gameTimer->gameTicks.load() : 0;
+        state.lastMoveTick = g_gameTimer ? g_gameTimer->interrupts.load() : 0;
     }
     state.lastRaw = raw;
 

@@ -70,7 +70,9 @@ struct InputState {
     uint8_t leftHeld = 0;     // kept by the window procedure
     uint8_t shiftHeld = 0;
     uint8_t ctrlHeld = 0;
-    uint32_t lastMoveTick = 0; // the game clock's tick count at the last movement
+    // The timer interrupts counted at the last movement (they go on while
+    // the game is paused, so a resting mouse is told while paused too).
+    uint32_t lastMoveTick = 0;
 };
 
 extern InputState g_inputState;

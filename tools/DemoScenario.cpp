@@ -4,14 +4,19 @@
 // tools/ScenarioPlacement.h), a handful of provinces (kept in an included
 // file), a fleet carrying an army in the sea zone of the first one's port,
 // leaders, a monarch, a marching army and a regiment still being raised;
+// a centre of trade in the second province of the first realm, which also
+// knows a piece of land nobody owns and borders one it has not discovered;
 // beside it the computer-player file and the monarch and leader history
 // files of one country.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tools/DemoWorld.h"
 #include "tools/ScenarioPlacement.h"
+#include "tools/WorldMap.h"
 
 namespace {
 
@@ -72,7 +77,7 @@ country = {
     navalpercentage = 0.3
     tepercentage = 0.1
     pepercentage = 0.1
-    knownprovinces = { @SEA@ @E1@ @E2@ @F1@ @H1@ @H2@ }
+    knownprovinces = { @SEA@ @E1@ @E2@ @F1@ @H1@ @H2@ @U1@ }
     ownedprovinces = { @E1@ @E2@ }
     controlledprovinces = { @E1@ @E2@ }
     nationalprovinces = { @E1@ @E2@ }
@@ -228,6 +233,15 @@ mission = {
     missionarea = { @H1@ @H2@ }
     missionpercentage = 50
 }
+
+# The centre of trade of the coast, in the second of the realm's provinces.
+cot = {
+    location = @E2@
+    merchant = {
+        tag = ENG
+        level = 1
+    }
+}
 )";
 
 const char kProvinces[] = R"(# The provinces of the Amber Coast.
@@ -334,13 +348,30 @@ historicalleader = {
 }
 )";
 
+// The land the first realm knows and nobody owns: of the land neighbours of
+// its first province outside the coast, in id order, the second (the first
+// stays undiscovered); nothing when there are fewer than two.
+std::string UnownedLand(const demo::AmberCoastPlace& place) {
+    const demo::WorldMap& map = demo::TheWorldMap();
+    std::vector<int32_t> free;
+    for (int32_t id : map.Province(place.provinces[0]).neighbours)
+        if (map.Province(id).IsLand() &&
+            std::find(place.provinces.begin(), place.provinces.end(), id) == place.provinces.end())
+            free.push_back(id);
+    std::sort(free.begin(), free.end());
+    return free.size() >= 2 ? std::to_string(free[1]) : std::string();
+}
+
 // The text with each place mark replaced by the province it stands for.
 std::string PlaceProvinces(const char* text) {
     const demo::AmberCoastPlace& place = demo::AmberCoastPlacement();
+    std::string out(text);
+    const std::string unowned = UnownedLand(place);
+    for (size_t at = out.find("@U1@"); at != std::string::npos; at = out.find("@U1@", at))
+        out.replace(at, 4, unowned);
     const std::pair<const char*, int32_t> marks[] = {
         {"@SEA@", place.seaZone},     {"@E1@", place.provinces[0]}, {"@E2@", place.provinces[1]},
         {"@F1@", place.provinces[2]}, {"@H1@", place.provinces[3]}, {"@H2@", place.provinces[4]}};
-    std::string out(text);
     for (const auto& [mark, id] : marks) {
         const std::string number = std::to_string(id);
         for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at))

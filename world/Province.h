@@ -307,6 +307,8 @@ public:
     // The centre the province trades with, null when none (the trade
     // calculator owns it); a centre's seat points to that centre.
     CCentreOfTrade* centreOfTrade = nullptr;
+    // The label the player's screen shows under a centre seated here.
+    std::string cotLabel;
 
     // --- control, ownership, discovery and combats (world/ProvinceControl.cpp) ---
     // The full change of owner (not null; null is ignored): the settlements

@@ -1,7 +1,8 @@
 // The player's main game screen in the real program: the demo scenario
 // started through the menus shows the screen around the map, the view on the
-// player's capital; a click on the player's army and a right click on the
-// next province (a move order) run through the whole program without harm.
+// player's capital, with the date bar, the sidebar and the stacks of units;
+// a click on the player's army and a right click on the next province (a
+// move order) run through the whole program without harm.
 // Screenshots, shrunk, are compared with small golden pictures
 // (ORV_UPDATE_GOLDENS set in the environment writes them anew). The orders'
 // messages themselves are checked by the screen's own tests
@@ -19,15 +20,21 @@ namespace {
 
 constexpr int kShrink = 4;
 
-// The demo scenario's view centred on Avaris: the army standing there and
-// the centre of Dunmere, the next province.
-constexpr const char* kArmy = "516 284";
+// The demo scenario's view centred on Avaris: the figure of the army
+// standing there and the centre of Dunmere, the next province.
+constexpr const char* kArmy = "580 76";
 constexpr const char* kDunmere = "585 105";
 // The briefing's button, which starts the clock; the hint popup follows.
 constexpr const char* kBriefingButton = "511 402";
 
-void CheckGolden(const e2e::Picture& shot, const std::string& name) {
-    const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);
+struct Crop {
+    int left, top, right, bottom;
+};
+
+void CheckGolden(const e2e::Picture& shot, const std::string& name, Crop crop = {0, 0, 800, 600},
+                 int shrink = kShrink) {
+    const e2e::Picture small =
+        e2e::CropAndShrink(shot, crop.left, crop.top, crop.right, crop.bottom, shrink);
     const std::string golden = std::string(ORV_GOLDEN_DIR) + "/" + name + ".bmp";
     if (std::getenv("ORV_UPDATE_GOLDENS"))
         e2e::WritePicture(golden, small);
@@ -48,6 +55,7 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
                                     std::to_string(pass + 20) + " click " + e2e::kHintClose,
                                     std::to_string(pass + 30) + " screenshot started.bmp",
                                     std::to_string(pass + 32) + " click " + kArmy,
+                                    std::to_string(pass + 33) + " screenshot selected.bmp",
                                     std::to_string(pass + 34) + " rclick " + kDunmere,
                                     std::to_string(pass + 36) + " screenshot ordered.bmp",
                                     std::to_string(pass + 38) + " close"})
@@ -62,6 +70,15 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
     // The sidebar stands left of the map, the map around the capital.
     CheckGolden(started, "main_screen_started");
     CheckGolden(ordered, "main_screen_ordered");
+
+    // The army clicked: the date bar over the map, the stacks with their
+    // sizes, the selected unit on its marker and the tooltip of the place
+    // under the mouse.
+    const e2e::Picture selected = e2e::ReadPicture(run.PathOf("selected.bmp").string());
+    ASSERT_EQ(selected.width, 800);
+    if (const char* copy = std::getenv("ORV_E2E_COPY"))
+        e2e::WritePicture(std::string(copy) + "/selected.bmp", selected);
+    CheckGolden(selected, "main_screen_selected", {224, 0, 800, 400}, 2);
 }
 
 } // namespace

@@ -229,9 +229,11 @@ TEST_F(GameFileTest, SaveLoadSaveGivesIdenticalBytes) {
     EXPECT_EQ(first.rfind("header = {", 0), 0u);
     EXPECT_EQ(first.substr(first.size() - 2), "} ");
     std::vector<std::string> keys = TopLevelKeys(first);
-    std::vector<std::string> expected = {
-        "header",  "globaldata", "province", "province", "province",  "province", "province", "cot",
-        "country", "country",    "country",  "eyr",      "interface", "mecenat",  "combat"};
+    // The scenario's centre of trade, then the one loaded above.
+    std::vector<std::string> expected = {"header",   "globaldata", "province", "province",
+                                         "province", "province",   "province", "cot",
+                                         "cot",      "country",    "country",  "country",
+                                         "eyr",      "interface",  "mecenat",  "combat"};
     EXPECT_EQ(keys, expected);
 
     ResetWorld();

@@ -38,7 +38,6 @@ namespace {
 constexpr char kButtonFile[] = "config\\buttons.txt";
 constexpr char kEmptyPanel[] = "gfx\\interface\\iw_none.bmp";
 constexpr char kLabelFont[] = "gfx\\fonts\\garamond14bold.bmp";
-constexpr char kCaptionFont[] = "gfx\\fonts\\garamond14bold.bmp";
 
 // The order the windows are made in (window 0 first, by itself).
 constexpr std::array<int32_t, 25> kWindowOrder = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 1, 13,
@@ -157,6 +156,7 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     Button(71).listener = this;
     Button(93).hotkey = 19;
 
+    LoadScreenPictures();
     m_drawable = std::make_unique<CScreenDrawable>(*this);
     if (g_displayList)
         for (const auto& [layer, pass] : kDrawEntries)
@@ -177,6 +177,8 @@ CMainScreen::~CMainScreen() {
     RemovePanelFromFrame(this);
     confirmDialog.reset();
     mapMenu.reset();
+    if (topBarFrame)
+        RemovePopupFromFrame(topBarFrame.get());
     // The units go with the country; nothing of theirs is touched here.
     selection.RemoveAll();
     menuUnits.RemoveAll();
@@ -260,6 +262,7 @@ void CMainScreen::ShowInfoWindow(int32_t id) {
         }
     }
 
+    PlaceCornerPicture();
     g_viewingCountry = static_cast<int32_t>(GetNumber());
     if (mapMarkers)
         mapMarkers->SetKind(0);
@@ -314,46 +317,4 @@ bool CMainScreen::IsDragging() const {
         return false;
     const MousePosition* mouse = GetMousePosition();
     return std::abs(mouse->x - dragStartX) + std::abs(mouse->y - dragStartY) > kDragDistance;
-}
-
-void CMainScreen::DrawScreen(int32_t pass) {
-    CImage* screen = g_screen.get();
-    if (!screen)
-        return;
-    switch (pass) {
-    case 0: {
-        if (IsMouseButtonHeld() && IsDragging()) {
-            const MousePosition* mouse = GetMousePosition();
-            screen->penColour = 0xFFFF;
-            screen->DrawLine(dragStartX, dragStartY, mouse->x, dragStartY);
-            screen->DrawLine(mouse->x, dragStartY, mouse->x, mouse->y);
-            screen->DrawLine(mouse->x, mouse->y, dragStartX, mouse->y);
-            screen->DrawLine(dragStartX, mouse->y, dragStartX, dragStartY);
-        }
-        if (CInfoWindow* window = GetInfoWindow(activeWindow))
-            window->Draw(0);
-        if (chatWindow)
-            chatWindow->Draw(0);
-        if (chatDisplay)
-            chatDisplay->Draw(0);
-        if (confirmDialog)
-            confirmDialog->Draw(0);
-        break;
-    }
-    case 2:
-        if (CFont* font = g_fonts.Get(kCaptionFont)) {
-            font->DrawTextCentred(caption1, 112, 70, screen, 0);
-            font->DrawTextCentred(caption2, 112, 84, screen, 0);
-        }
-        break;
-    case 4:
-        CYearBook::Draw(pass);
-        break;
-    case 5:
-        if (mapMenu)
-            mapMenu->Draw(0);
-        break;
-    default:
-        break;
-    }
 }

@@ -29,8 +29,13 @@ class CAreYouSureDialog;
 class CChatDisplay;
 class CChatWindow;
 class CConstructionOrder;
+class CFont;
 class CInfoWindow;
 class CPopupWindow;
+class CProvince;
+class CSprite;
+class CTextArea;
+class SpriteWorld;
 class CMapMarkers;
 class CMapMenu;
 class CUnit;
@@ -343,6 +348,80 @@ public:
     // Monthly: a notice when the victory points crossed a hundred.
     void ReportRankChange();
     // --- end of game end, shortcut keys and chat ---
+    // --- the sidebar, the date bar, the selection markers, the tooltip box,
+    // the centres' labels and the automatic merchants (MainScreenDraw.cpp,
+    // Tooltips.cpp, MainScreenTrade.cpp) ---
+    // The screen's pictures: the sidebar's mask and banner, the date bar's
+    // counters and flags, the selection markers, the top bar's frame, the
+    // tooltip's text area; called once by the constructor.
+    void LoadScreenPictures();
+    // At the game's start: the date bar's flag (and the war flag waving in
+    // step with it) and the victory-points button's shield of the country.
+    void LoadCountryFlags();
+    // The corner picture at (screen width - 10 - its width, screen height -
+    // 10 - its height).
+    void PlaceCornerPicture();
+    // The tooltip's frame of the size, each side rounded down to a multiple
+    // of 8 plus 1; made anew only when the size changes.
+    void SizeTooltipFrame(int32_t width, int32_t height);
+    // Rebuilds the tooltip's title, body and shield for the mouse position.
+    void UpdateTooltip();
+    // The own sequence of the screen's choices (the automatic merchants):
+    // 0..32767, apart from the game's shared sequence.
+    int32_t NextRand15();
+    // The province tooltip of the map mode (hit codes 5 to 9).
+    void DescribeProvince(const CProvince& province, int32_t x, int32_t y);
+    // A month's automatic merchants, while the screen's flag is set.
+    void SendAutomaticMerchants();
+    // Every centre's label "%d (%d)": its value and this country's figure.
+    void UpdateCentreLabels();
+    // The labels under the centres the player has discovered (full zoom).
+    void DrawCentreLabels();
+    // The sidebar pass for the game type (captions, score, top bar, banner,
+    // save notice), the date bar, the tooltip box and the selection markers.
+    void DrawSidebar();
+    void DrawDateBar();
+    void DrawTooltipBox();
+    void DrawSelectionMarkers();
+    // The animation tick to the war flag, the flag, the selection markers
+    // and the status-bar sprite.
+    void AnimateScreenPictures(COVEvent& tick);
+    // The sign and the stability figure of the date bar's flag tooltip.
+    static int32_t StabilityFigure(double stability);
+
+    std::string tooltipTitle;
+    std::string tooltipText;
+    int32_t tooltipShieldCountry = 0;
+    std::unique_ptr<CSprite> tooltipShield;
+    std::unique_ptr<CPopupWindow> tooltipFrame;
+    // The size the frame was asked for (the window itself keeps whole
+    // tiles).
+    std::array<int32_t, 2> tooltipFrameSize{};
+    std::unique_ptr<CTextArea> tooltipArea;
+    // The frame behind the date bar: the screen keeps it, the game frame's
+    // popup list draws it while the year book is closed.
+    std::unique_ptr<CPopupWindow> topBarFrame;
+    std::unique_ptr<CSprite> sidebarMask;
+    std::unique_ptr<CSprite> sidebarBanner;
+    std::unique_ptr<CSprite> cornerPicture;
+    std::unique_ptr<CSprite> flagPicture;
+    std::unique_ptr<CSprite> warFlag;
+    std::unique_ptr<CSprite> merchantIcon;
+    std::unique_ptr<CSprite> colonistIcon;
+    std::unique_ptr<CSprite> diplomatIcon;
+    std::unique_ptr<CSprite> soldierIcon;
+    std::unique_ptr<CSprite> treasuryIcon;
+    std::unique_ptr<SpriteWorld> statusBarSelect;
+    std::unique_ptr<SpriteWorld> navySelectMarker;
+    std::unique_ptr<SpriteWorld> armySelectMarker;
+    std::unique_ptr<SpriteWorld> armySelectMarker2;
+    int32_t dateTextWidth = 0;
+    uint8_t quickLoadNotice = 0;
+    uint8_t quickSaveNotice = 0;
+    // The construction order the last pick found (hit code 15).
+    CConstructionOrder* pickedObject = nullptr;
+    uint32_t m_randSeed = 1;
+    // --- end of the drawing, tooltips and trade block ---
 
 private:
     // The screen's entries in the display list: each draws its pass.

@@ -182,12 +182,21 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     case EVT_TIMER_TICK_LOOP:
         if (CInfoWindow* window = GetInfoWindow(activeWindow))
             window->HandleEvent(event);
+        UpdateTooltip();
         UpdatePointer();
         break;
     case EVT_TICK_ANIMATIONS:
+        AnimateScreenPictures(event);
         if (CInfoWindow* window = GetInfoWindow(activeWindow))
             window->HandleEvent(event);
         return EVENT_NOT_HANDLED;
+    case EVT_TIMER_MONTH:
+        SendAutomaticMerchants();
+        UpdateCentreLabels();
+        break;
+    case EVT_REFRESHWINDOWS:
+        UpdateCentreLabels();
+        break;
     case EVT_TIMER_YEAR:
         Autosave();
         break;
@@ -229,6 +238,7 @@ int CMainScreen::HandleMessage(COVEvent& event) {
 }
 
 void CMainScreen::StartGame() {
+    LoadCountryFlags();
     if (!pagesCreated) {
         CreatePages();
         RefreshChapters();
@@ -513,7 +523,9 @@ void CMainScreen::PlayMoveAnimation(int32_t mapX, int32_t mapY, bool accepted) {
     animation->SetFrameCount(accepted ? 21 : 10);
     animation->SetFrame(0);
     animation->tickCounter = 0;
-    animation->speed = 4;
+    // The animation runs at the sprite's own speed (a map sprite's speed
+    // field is its definition's).
+    animation->CSprite::speed = 4;
     animation->finished = 0;
     animation->removeWhenDone = 1;
     animation->SetPosition(mapX, mapY);

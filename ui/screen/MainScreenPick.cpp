@@ -10,15 +10,23 @@
 #include "ui/screen/MainScreen.h"
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMenu.h"
+#include "world/CentreOfTrade.h"
 #include "world/City.h"
+#include "world/Construction.h"
+#include "world/Fortress.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
+#include "world/Settlement.h"
+#include "world/map/MapSprite.h"
 
 namespace {
 
 // The map-mode flag bits the picking reads.
 constexpr uint32_t kPickUnits = 1;
+constexpr uint32_t kPickCentres = 4;
+constexpr uint32_t kPickConstructions = 16;
+constexpr uint32_t kPickCentreMarkers = 8192;
 
 CProvince* ProvinceRecord(int32_t id) {
     if (id < kFirstProvinceId || id > kLastProvinceId)
@@ -47,6 +55,43 @@ std::vector<CUnit*> UnitsOf(CCountry& country) {
             units.push_back(unit);
     });
     return units;
+}
+
+bool SymbolHit(const CSettlementSymbol& symbol, int32_t x, int32_t y) {
+    CMapSprite* sprite = symbol.GetSprite();
+    return sprite && sprite->HitTest(x, y);
+}
+
+// The port of a leading land neighbour of the sea zone whose picture lies
+// under the point, shown; with fleets in it when asked. 0 when none.
+int32_t PortAt(const CProvince& sea, int32_t x, int32_t y, bool withFleets) {
+    for (int32_t i = 0; i < sea.neighbourCount && i < sea.GetNeighbourTotal(); ++i) {
+        const CProvince* land = ProvinceRecord(sea.neighbours[static_cast<size_t>(i)].id);
+        const CPort* port = land ? land->GetPort() : nullptr;
+        if (!port || !land->visible || (withFleets && port->GetFleetCount() == 0))
+            continue;
+        if (SymbolHit(port->GetSymbol(), x, y))
+            return land->GetNumber();
+    }
+    return 0;
+}
+
+// The construction order of the province whose bar (in map coordinates) or
+// symbol (on the screen) lies under the point, null when none (or the
+// province is not shown).
+CConstructionOrder* OrderAt(CProvince* province, int32_t x, int32_t y, MapPoint at) {
+    if (!province || !province->visible)
+        return nullptr;
+    CConstructionList& orders = province->GetConstructions();
+    for (uint32_t i = 0; i < orders.GetCount(); ++i) {
+        CConstructionOrder& order = orders.GetOrder(i);
+        const MapPoint bar = order.barPosition;
+        const bool onBar = at.x >= bar.x && at.x < bar.x + CConstructionOrder::kBarWidth &&
+                           at.y >= bar.y && at.y < bar.y + CConstructionOrder::kBarHeight;
+        if (onBar || SymbolHit(order.GetSymbol(), x, y))
+            return &order;
+    }
+    return nullptr;
 }
 
 bool FigureHit(CUnit& unit, int32_t x, int32_t y) {
@@ -85,6 +130,15 @@ void CMainScreen::SelectUnit(CUnit* unit) {
     if (selection.GetCount() == 1)
         isNaval = unit->IsFleet() ? 1 : 0;
     lastGroup = -1;
+    // The markers' animation starts again.
+    for (SpriteWorld* marker :
+         {navySelectMarker.get(), armySelectMarker.get(), armySelectMarker2.get()})
+        if (marker) {
+            marker->SetFrame(1);
+            marker->tickCounter = 0;
+            marker->CSprite::speed = 4;
+            marker->finished = 0;
+        }
 }
 
 void CMainScreen::DeselectUnit(CUnit* unit) {
@@ -197,20 +251,65 @@ int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
             }
         }
     }
+    // The centres of trade, in the calculator's order.
+    for (int32_t slot = 0; slot < CCotCalc::kSlotCount; ++slot) {
+        const CCentreOfTrade* centre = g_cotCalc.GetSlot(slot);
+        if (!centre)
+            continue;
+        const int32_t seat = centre->GetProvinceId();
+        const CProvince* province = ProvinceRecord(seat);
+        if (!province)
+            continue;
+        const bool hit = SymbolHit(centre->GetSymbol(), x, y);
+        if ((g_mapModeFlags & kPickCentres) && hit && Discovered(*province, me)) {
+            pickedCentreProvince = seat;
+            return PICK_CENTRE_OF_TRADE;
+        }
+        // The owner's marker stands on the centre's symbol.
+        if ((g_mapModeFlags & kPickCentreMarkers) && province->GetOwner() && hit) {
+            pickedCentreProvince = seat;
+            return PICK_CENTRE_OWNER_MARKER;
+        }
+    }
     return PickProvinceAt(x, y);
 }
 
 int32_t CMainScreen::PickProvinceAt(int32_t x, int32_t y) {
+    pickedObject = nullptr;
     const MapPoint at = ScreenToWorld(x, y);
     pickedProvince = ProvinceAtMapPoint(at.x, at.y);
-    const CProvince* province = ProvinceRecord(pickedProvince);
+    CProvince* province = ProvinceRecord(pickedProvince);
     if (!province || province->terrain == 8)
         return PICK_NOTHING;
     const uint32_t me = GetNumber();
     if (!Discovered(*province, me))
         return PICK_UNDISCOVERED;
     if (province->IsSea())
+        if (const int32_t port = PortAt(*province, x, y, true)) {
+            pickedProvince = port;
+            return PICK_PORT;
+        }
+    if (g_mapModeFlags & kPickConstructions) {
+        CConstructionOrder* order = OrderAt(province, x, y, at);
+        for (int32_t i = 0;
+             !order && i < province->neighbourCount && i < province->GetNeighbourTotal(); ++i)
+            order =
+                OrderAt(ProvinceRecord(province->neighbours[static_cast<size_t>(i)].id), x, y, at);
+        if (order) {
+            pickedObject = order;
+            return PICK_CONSTRUCTION;
+        }
+        if (const CCity* city = province->GetCity();
+            city && city->IsCapital() && SymbolHit(city->GetStabilitySymbol(), x, y))
+            return PICK_CAPITAL_MARKER;
+    }
+    if (province->IsSea()) {
+        if (const int32_t port = PortAt(*province, x, y, false)) {
+            pickedProvince = port;
+            return PICK_PORT;
+        }
         return PICK_SEA_ZONE;
+    }
     const CCountry* owner = province->GetOwner();
     if (!owner)
         return PICK_UNOWNED;

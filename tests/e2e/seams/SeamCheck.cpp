@@ -85,8 +85,6 @@ struct Allowance {
 };
 const Allowance kAllowedEmpty[] = {
     // Screens still owed.
-    {"g_unitStackHooks",
-     "the main game screen draws the stacks' labels and markers: ui/screen is not built yet"},
     {"g_countryVariants.tutorialScreen", "the tutorial's main screen: ui/screen is not built yet"},
     {"g_countryTick.refreshScreen",
      "the main game screen refreshes itself: ui/screen is not built yet"},
@@ -94,10 +92,6 @@ const Allowance kAllowedEmpty[] = {
      "the main game screen's message box: ui/screen is not built yet"},
     {"g_mapMessageHooks.scrollLocked",
      "the main game screen's scroll lock and the year book: ui/screen is not built yet"},
-    {"g_provinceWork.animateUnits",
-     "the units drawn and animated on the main game screen's map: ui/screen is not built yet"},
-    {"g_provinceWork.drawUnits",
-     "the units drawn and animated on the main game screen's map: ui/screen is not built yet"},
     {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
     {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},

@@ -1,6 +1,8 @@
 // The main game screen on the demo scenario: made by the country factory for
 // the player's country, switching its info windows, picking what lies under
 // a point, selecting by clicks and boxes, and giving move orders.
+#include <algorithm>
+
 #include "net/Event.h"
 #include "net/InputEvent.h"
 #include "tests/ui/screen/MainScreenFixture.h"
@@ -350,8 +352,12 @@ TEST_F(MainScreenTest, UnknownLandWithoutAConquistadorWarnsAndStillSends) {
     CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, target.x, target.y);
     EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
     EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{kSoundRefused});
-    ASSERT_EQ(Popups().size(), 1u);
-    EXPECT_NE(dynamic_cast<CMessageBox*>(Popups().front()), nullptr);
+    // One warning box (beside the date bar's frame).
+    EXPECT_EQ(std::count_if(Popups().begin(), Popups().end(),
+                            [](CPopupWindow* window) {
+                                return dynamic_cast<CMessageBox*>(window) != nullptr;
+                            }),
+              1);
     EXPECT_EQ(MoveOrders().size(), 1u);
 }
 
