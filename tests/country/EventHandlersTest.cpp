@@ -270,7 +270,7 @@ TEST_F(EventHandlersTest, GameEventIsToldByItsKindAndArchived) {
 
 TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     CCountry& country = Make(4);
-    fake.missions[31] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f};
+    fake.missions[31] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, ""};
     COVDataEvent event = MissionMessage(EVT_MISSION_ACTIVATED, country, 31);
     Send(country, event);
     EXPECT_EQ(fake.deadlines[31], GetGameDate().Plus(CDate(0, 6, 1)));
@@ -303,7 +303,7 @@ TEST_F(EventHandlersTest, EndedMissionIsDeletedEverywhereButReplacedOnlyByTheHos
             BecomeClient();
         g_scheduler.Clear();
         fake.deleted.clear();
-        fake.missions[31] = MissionFacts{7, CDate(0, 6, 1), 10.0f, 4.0f};
+        fake.missions[31] = MissionFacts{7, CDate(0, 6, 1), 10.0f, 4.0f, ""};
         CCountry& country = Make(4);
         country.AddActiveMission(ObjectId(4712, 31));
         COVDataEvent event = MissionMessage(c.type, country, 31);

@@ -418,8 +418,6 @@ public:
     int32_t dateTextWidth = 0;
     uint8_t quickLoadNotice = 0;
     uint8_t quickSaveNotice = 0;
-    // The construction order the last pick found (hit code 15).
-    CConstructionOrder* pickedObject = nullptr;
     uint32_t m_randSeed = 1;
     // --- end of the drawing, tooltips and trade block ---
 
