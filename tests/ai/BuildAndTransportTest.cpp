@@ -106,6 +106,9 @@ TEST_F(BuildAndTransportTest, ACombatPlanShortOfPowerGetsABuildPlan) {
 }
 
 TEST_F(BuildAndTransportTest, TheShipsOfTheCountryMustHoldTheArmy) {
+    // The province overseas is an enemy's, which the army may enter.
+    us->SetAtWarWith(them->GetNumber());
+    them->SetAtWarWith(us->GetNumber());
     us->GetKing()->Start();
     CLandUnit& army = Army(101, 10001, *us);
     struct Row {
@@ -123,6 +126,9 @@ TEST_F(BuildAndTransportTest, TheShipsOfTheCountryMustHoldTheArmy) {
 }
 
 TEST_F(BuildAndTransportTest, ATransportShipsAnArmyOverseasAndHandsItBack) {
+    // The province overseas is an enemy's, which the army may enter.
+    us->SetAtWarWith(them->GetNumber());
+    them->SetAtWarWith(us->GetNumber());
     us->m_keptUnits[CCountry::UNIT_TRANSPORTS] = 10;
     us->GetKing()->Start();
     CAIKing& king = *us->GetKing();

@@ -1,5 +1,8 @@
 #include "tests/e2e/ProgramRun.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -64,6 +67,19 @@ int ProgramRun::IndexOf(const std::string& line) const {
 
 bool ProgramRun::Has(const std::string& line) const {
     return IndexOf(line) >= 0;
+}
+
+void ExpectGolden(const Picture& small, const std::string& name) {
+    const std::string golden = std::string(ORV_GOLDEN_DIR) + "/" + name + ".bmp";
+    if (std::getenv("ORV_UPDATE_GOLDENS"))
+        WritePicture(golden, small);
+    const Picture expected = ReadPicture(golden);
+    ASSERT_EQ(expected.width, small.width) << golden;
+    ASSERT_EQ(expected.height, small.height) << golden;
+    int worst = 0;
+    for (size_t i = 0; i < small.rgb.size(); ++i)
+        worst = std::max(worst, std::abs(int(small.rgb[i]) - int(expected.rgb[i])));
+    EXPECT_LE(worst, 8) << name;
 }
 
 } // namespace e2e

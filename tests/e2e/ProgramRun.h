@@ -18,6 +18,11 @@ using test::Picture;
 using test::ReadPicture;
 using test::WritePicture;
 
+// Compares a picture (cropped and shrunk) with the golden picture of the
+// name in tests/e2e/golden; each colour component may differ by 8.
+// ORV_UPDATE_GOLDENS set in the environment writes the golden anew.
+void ExpectGolden(const Picture& small, const std::string& name);
+
 class ProgramRun {
 public:
     // A fresh copy of the demo world.

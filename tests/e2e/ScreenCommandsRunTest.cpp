@@ -31,16 +31,7 @@ constexpr const char* kBriefingButton = "511 402";
 
 void CheckGolden(const e2e::Picture& shot, const std::string& name) {
     const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);
-    const std::string golden = std::string(ORV_GOLDEN_DIR) + "/" + name + ".bmp";
-    if (std::getenv("ORV_UPDATE_GOLDENS"))
-        e2e::WritePicture(golden, small);
-    const e2e::Picture expected = e2e::ReadPicture(golden);
-    ASSERT_EQ(expected.width, small.width) << golden;
-    ASSERT_EQ(expected.height, small.height);
-    int worst = 0;
-    for (size_t i = 0; i < small.rgb.size(); ++i)
-        worst = std::max(worst, std::abs(int(small.rgb[i]) - int(expected.rgb[i])));
-    EXPECT_LE(worst, 8) << name;
+    e2e::ExpectGolden(small, name);
 }
 
 TEST(ProgramScreenCommands, TheMenuOfAnOwnProvinceAndTheYearBook) {

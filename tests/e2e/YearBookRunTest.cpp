@@ -58,16 +58,7 @@ TEST(ProgramYearBook, TheStatisticsKeyOpensTheBookAndTheRightKeyTurnsToATable) {
         GTEST_SKIP() << "the statistics button's command is not built into this program yet";
     ASSERT_TRUE(ShowsTheBook(shot));
     const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);
-    const std::string golden = std::string(ORV_GOLDEN_DIR) + "/year_book_loans.bmp";
-    if (std::getenv("ORV_UPDATE_GOLDENS"))
-        e2e::WritePicture(golden, small);
-    const e2e::Picture expected = e2e::ReadPicture(golden);
-    ASSERT_EQ(expected.width, small.width) << golden;
-    ASSERT_EQ(expected.height, small.height);
-    int worst = 0;
-    for (size_t i = 0; i < small.rgb.size(); ++i)
-        worst = std::max(worst, std::abs(int(small.rgb[i]) - int(expected.rgb[i])));
-    EXPECT_LE(worst, 8);
+    e2e::ExpectGolden(small, "year_book_loans");
 }
 
 } // namespace

@@ -302,16 +302,13 @@ TEST_F(UnitMovementTest, ArmiesTrespassWhereTheirOwnerMayNotEnter) {
 }
 
 TEST_F(UnitMovementTest, TheUnitsAnswerTheServersQuestionsAboutTheirState) {
-    // The unit server's month: attrition wears an army abroad in winter, a
-    // unit being deleted is left alone.
+    // The unit server's month: a unit being deleted is left alone.
     CProvince& p = Province(740, 0);
     Own(p, kNeutral);
     p.winter = 1;
     CLandUnit& army = Army(740, 5000.0f);
-    ASSERT_TRUE(g_unitStateHooks.monthlyAttrition && g_unitStateHooks.regainMorale &&
-                g_unitStateHooks.dying && g_unitStateHooks.findRetreatProvince &&
-                g_unitStateHooks.canUnloadTo);
-    EXPECT_GT(g_unitStateHooks.monthlyAttrition(army), 0.0f);
+    ASSERT_TRUE(g_unitStateHooks.regainMorale && g_unitStateHooks.dying &&
+                g_unitStateHooks.findRetreatProvince && g_unitStateHooks.canUnloadTo);
     EXPECT_FALSE(g_unitStateHooks.dying(army));
     army.dying = true;
     EXPECT_TRUE(g_unitStateHooks.dying(army));

@@ -129,6 +129,9 @@ const Allowance kAllowedEmpty[] = {
     {"g_randomEventHooks.startEvent", "rule still owed"},
     {"g_unitServerHooks.refreshSieges", "rule still owed"},
     {"g_raiseDemarcationEvent", "rule still owed"},
+    {"g_unitStateHooks.monthlyAttrition",
+     "the host would take the month's attrition before the countries' month work and a "
+     "client after it: filled once both take it at the same point"},
 };
 
 static_assert(sizeof(IdSlotHooks) == 3 * sizeof(void (*)()),
