@@ -138,7 +138,7 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
         // The army, navy and recruitment windows.
         if (auto window = MakeUnitWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(window);
-        if (id == WINDOW_PROVINCE)
+        else if (id == WINDOW_PROVINCE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CProvinceWindow>(this);
         else if (id == WINDOW_FOREIGN_PROVINCE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CForeignProvinceWindow>(this);

@@ -128,7 +128,8 @@ void CMainScreen::CarryOutConfirmed(int32_t kind) {
     const auto province = static_cast<uint32_t>(p);
     switch (kind) {
     case 0:
-        if (ProvinceOf(p))
+        // A manufactory of a kind 1 to 5 only.
+        if (ProvinceOf(p) && facilityKind >= 1 && facilityKind <= 5)
             SendBuildFacility(province, static_cast<uint32_t>(facilityKind),
                               static_cast<uint32_t>(GetFacilityCost(p, facilityKind)));
         break;

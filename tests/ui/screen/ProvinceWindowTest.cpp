@@ -542,9 +542,6 @@ TEST_F(ProvinceWindowTest, BadOrdersAndMissingLayoutsDoNoHarm) {
     for (uint32_t type : {EVT_EXEC_START_EXPANDING_FORTRESS, EVT_EXEC_BUILD_FACILITY,
                           EVT_REQ_START_BUILD_IMPROVEMENT, EVT_EXEC_START_BUILD_IMPROVEMENT})
         EXPECT_TRUE(Requests(type).empty()) << type;
-    // A kind with no question opens nothing.
-    screen->Confirm(3);
-    EXPECT_EQ(screen->GetConfirmDialog(), nullptr);
 
     // A province whose layout file is missing shows its window without
     // buildings; a 300-character name is cut in the status line.

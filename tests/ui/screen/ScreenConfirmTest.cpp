@@ -10,6 +10,7 @@
 #include "tests/ui/screen/CommandsTestSupport.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "windows/base/AreYouSureDialog.h"
+#include "world/CentreOfTrade.h"
 #include "world/GameSwitches.h"
 
 namespace screentest {
@@ -59,9 +60,6 @@ TEST_F(ScreenConfirmTest, EachKindAsksItsQuestionAndOkSendsItsRequest) {
          48, 2},
         {1, Question("CONFIRMFORT", {name, screen->GetFortressCost(p)}),
          EVT_REQ_START_EXPANDING_FORTRESS, 20, static_cast<uint32_t>(p)},
-        // No centre of trade: the question names none, and the country
-        // sends no merchant.
-        {2, Question("CONFIRMMERCHANT", {"", screen->GetMerchantCost(0)}), 0, 0, 0},
         {3, Question("CONFIRMDISBAND", {}), 0, 0, 0},
         {4, Question("CONFIRMRELIGION", {faith, GetReligionDisplayName(RELIGION_ORTHODOX), faith}),
          EVT_REQ_CHANGE_RELIGION, 24, RELIGION_ORTHODOX},
@@ -114,7 +112,6 @@ TEST_F(ScreenConfirmTest, EachKindAsksItsQuestionAndOkSendsItsRequest) {
         }
     }
     EXPECT_EQ(screen->fortProvince, p);
-    EXPECT_EQ(screen->merchantProvince, p);
     // Kinds outside 0 to 9 ask nothing.
     for (int32_t kind : {-1, 10, 1000}) {
         EXPECT_EQ(screen->Confirm(kind), nullptr);
@@ -122,6 +119,19 @@ TEST_F(ScreenConfirmTest, EachKindAsksItsQuestionAndOkSendsItsRequest) {
         screen->CarryOutConfirmed(kind);
     }
     EXPECT_TRUE(recorder.requests.empty());
+
+    // The merchant's question names the province's centre of trade and its
+    // price; OK keeps the province for the merchant.
+    const CProvince& own = *GetProvince(p);
+    ASSERT_NE(own.centreOfTrade, nullptr);
+    const int32_t centre = own.centreOfTrade->GetProvinceId();
+    EXPECT_EQ(screen->ConfirmQuestion(2),
+              Question("CONFIRMMERCHANT",
+                       {GetProvince(centre)->displayName.empty() ? GetProvince(centre)->name
+                                                                 : GetProvince(centre)->displayName,
+                        screen->GetMerchantCost(centre)}));
+    screen->CarryOutConfirmed(2);
+    EXPECT_EQ(screen->merchantProvince, p);
 }
 
 TEST_F(ScreenConfirmTest, TheFortressQuestionKeepsItsProvinceWhileTheCommandMovesOn) {

@@ -16,6 +16,7 @@
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/units/ArmyWindow.h"
 #include "windows/units/PurchaseWindow.h"
+#include "ui/widgets/MessageBox.h"
 
 namespace screentest {
 namespace {
@@ -502,7 +503,12 @@ TEST_F(UnitWindowTest, CommandsWithNothingSelectedDoNothing) {
     Purchase(WINDOW_BUY_ARMY).Increase(1, 0);
     EXPECT_EQ(harness.Sent().size(), sent);
     EXPECT_EQ(harness.Posted().size(), posted);
-    EXPECT_TRUE(Popups().empty());
+    // No box opened (the date bar's frame is a popup of its own).
+    EXPECT_EQ(std::count_if(Popups().begin(), Popups().end(),
+                            [](CPopupWindow* window) {
+                                return dynamic_cast<CMessageBox*>(window) != nullptr;
+                            }),
+              0);
     EXPECT_EQ(Purchase(WINDOW_BUY_ARMY).Ordered(0), 0);
     // The window is not shown for an empty selection.
     screen->ShowInfoWindow(WINDOW_ARMY);
