@@ -12,11 +12,11 @@
 #include "net/InputEvent.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/MessageBox.h"
 #include "ui/widgets/TextButton.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/units/ArmyWindow.h"
 #include "windows/units/PurchaseWindow.h"
-#include "ui/widgets/MessageBox.h"
 
 namespace screentest {
 namespace {
