@@ -1,8 +1,9 @@
 // The player's main game screen in the real program: the demo scenario
 // started through the menus shows the screen around the map, the view on the
 // player's capital, with the date bar, the sidebar and the stacks of units;
-// a click on the player's army and a right click on the next province (a
-// move order) run through the whole program without harm.
+// a click on the player's army shows its window in the sidebar, and a
+// right click on the next province (a move order) runs through the whole
+// program without harm.
 // Screenshots, shrunk, are compared with small golden pictures
 // (ORV_UPDATE_GOLDENS set in the environment writes them anew). The orders'
 // messages themselves are checked by the screen's own tests
@@ -70,6 +71,9 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
     if (const char* copy = std::getenv("ORV_E2E_COPY"))
         e2e::WritePicture(std::string(copy) + "/selected.bmp", selected);
     CheckGolden(selected, "main_screen_selected", {224, 0, 800, 400}, 2);
+    // The sidebar shows the clicked army's window: its panel, leader and
+    // strengths.
+    CheckGolden(selected, "army_window_run", {0, 0, 224, 320}, 2);
 }
 
 } // namespace
