@@ -339,7 +339,8 @@ std::vector<uint8_t> Building(int32_t variant) {
     const uint8_t wall = cube(4, 3, 2);
     const uint8_t roof = cube(3 + variant % 2, 1, 1);
     const uint8_t door = cube(1, 1, 0);
-    const int32_t houseWidth = 18 + 3 * variant;
+    // Six widths of house; a wider one's roof would rise out of the picture.
+    const int32_t houseWidth = 18 + 3 * (variant % 6);
     const int32_t left = (kSize - houseWidth) / 2;
     for (int32_t y = 18; y < 34; ++y)
         for (int32_t x = left; x < left + houseWidth; ++x)
