@@ -105,8 +105,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_treatyNotices.allianceEnded", "rule still owed"},
     {"g_countryTick.updateMission", "rule still owed"},
     {"g_countryTick.activateMission", "rule still owed"},
-    {"g_countryTick.createRandomMonarch", "rule still owed"},
-    {"g_countryTick.startUnits", "rule still owed"},
     {"g_countryMonth.chooseMission", "rule still owed"},
     {"g_countryMonth.hasMission", "rule still owed"},
     {"g_countryMonth.requestNewMission", "rule still owed"},
@@ -114,7 +112,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_countryMonth.stabilitySliderToTreasury", "rule still owed"},
     {"g_countryMilitary.unitMessage", "rule still owed"},
     {"g_countryMilitary.unitListMessage", "rule still owed"},
-    {"g_countryMilitary.recomputeStrength", "rule still owed"},
     {"g_countryMilitary.leaveWreck", "rule still owed"},
     {"g_countryMilitary.postMonarchEvents", "rule still owed"},
     {"g_countryMilitary.monarchEventNames", "rule still owed"},
@@ -129,6 +126,9 @@ const Allowance kAllowedEmpty[] = {
     {"g_randomEventHooks.startEvent", "rule still owed"},
     {"g_unitServerHooks.refreshSieges", "rule still owed"},
     {"g_raiseDemarcationEvent", "rule still owed"},
+    {"g_countryTick.createRandomMonarch",
+     "made on the host alone, the random monarch takes an id there that the other machines' "
+     "id counters never count, and every later id of the two worlds differs"},
     {"g_unitStateHooks.monthlyAttrition",
      "the host would take the month's attrition before the countries' month work and a "
      "client after it: filled once both take it at the same point"},
