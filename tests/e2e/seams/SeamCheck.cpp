@@ -124,11 +124,13 @@ const Allowance kAllowedEmpty[] = {
     {"g_randomEventHooks.makeEventObject", "rule still owed"},
     {"g_randomEventHooks.carryOut", "rule still owed"},
     {"g_randomEventHooks.startEvent", "rule still owed"},
-    {"g_unitServerHooks.refreshSieges", "rule still owed"},
     {"g_raiseDemarcationEvent", "rule still owed"},
     {"g_countryTick.createRandomMonarch",
      "made on the host alone, the random monarch takes an id there that the other machines' "
      "id counters never count, and every later id of the two worlds differs"},
+    {"g_unitServerHooks.refreshSieges",
+     "the host would take the besiegers' morale again from their units, and no message tells "
+     "the other machines, whose sieges would keep the old figure"},
     {"g_unitStateHooks.monthlyAttrition",
      "the host would take the month's attrition before the countries' month work and a "
      "client after it: filled once both take it at the same point"},
