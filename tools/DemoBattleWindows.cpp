@@ -5,7 +5,7 @@
 //   gfx\interface\crb\combatbg_<word>.bmp, the scene (184 x 80) for the
 //   words plains1, forest1, forestwinter1, mountain1, mountainwinter1,
 //   desert1, marsh1, sea1 and assault;
-//   gfx\interface\crb\winner_gauge.bmp, a dial of 9 frames (78 x 40 each),
+//   gfx\interface\crb\winner_gauge.bmp, a dial of 9 frames (74 x 40 each),
 //   the needle from the attackers' side (frame 0) to the defenders' (8);
 //   gfx\interface\crb\siege_levels.bmp, 12 frames (184 x 52) of walls worn
 //   down step by step; breach.bmp and siege_ratings.bmp beside them;
@@ -118,12 +118,12 @@ Canvas Window() {
                 c.Set(x, y, Mix(kPanel, kInk, 0.35));
     c.Frame(0, 0, w, h);
     // The shields' and the gauge's places.
-    c.Fill(12, 9, 64, 54, kPlate);
-    c.Border(12, 9, 64, 54, kBronze);
-    c.Fill(148, 9, 200, 54, kPlate);
-    c.Border(148, 9, 200, 54, kBronze);
-    c.Fill(70, 9, 152, 53, kPlate);
-    c.Border(70, 9, 152, 53, kBronze);
+    c.Fill(12, 9, 64, 69, kPlate);
+    c.Border(12, 9, 64, 69, kBronze);
+    c.Fill(149, 9, 201, 69, kPlate);
+    c.Border(149, 9, 201, 69, kBronze);
+    c.Fill(70, 9, 148, 53, kPlate);
+    c.Border(70, 9, 148, 53, kBronze);
     // The scene's frame.
     c.Fill(17, 71, 207, 157, kInk);
     c.Border(17, 71, 207, 157, kGold);
@@ -132,15 +132,16 @@ Canvas Window() {
     c.Border(19, 191, 104, 199, kBronze);
     c.Fill(119, 191, 204, 199, kInk);
     c.Border(119, 191, 204, 199, kBronze);
-    // The columns of troop counts and the class icons' column between.
-    for (int32_t row = 0; row < 3; ++row) {
-        const int32_t top = 207 + row * 36;
-        c.Fill(22, top, 80, top + 32, kPlate);
-        c.Border(22, top, 80, top + 32, kBronze);
-        c.Fill(144, top, 202, top + 32, kPlate);
-        c.Border(144, top, 202, top + 32, kBronze);
-        c.Border(84, top, 138, top + 37 - (row == 2 ? 3 : 0), kBronze);
+    // The columns of troop counts (the first row also holds the
+    // garrison's word) and the class icons' column between.
+    constexpr std::array<std::array<int32_t, 2>, 3> kRows = {{{201, 237}, {241, 273}, {276, 308}}};
+    for (const auto& [top, bottom] : kRows) {
+        c.Fill(22, top, 80, bottom, kPlate);
+        c.Border(22, top, 80, bottom, kBronze);
+        c.Fill(144, top, 202, bottom, kPlate);
+        c.Border(144, top, 202, bottom, kBronze);
     }
+    c.Border(84, 206, 138, 314, kBronze);
     // The buttons' ledge.
     c.Fill(8, 314, 216, 316, kBronze);
     return c;
@@ -263,7 +264,7 @@ Canvas Scene(const std::string& word) {
 // --- the gauge, the siege pictures, the lock ---
 
 Canvas Gauge() {
-    constexpr int32_t fw = 78, fh = 40;
+    constexpr int32_t fw = 74, fh = 40;
     Canvas c(9 * fw, fh, kPlate);
     for (int32_t f = 0; f < 9; ++f) {
         const int32_t l = f * fw;
@@ -322,25 +323,25 @@ Canvas SiegeLevels() {
 }
 
 Canvas Ratings() {
-    Canvas c(198, 14, kKey);
     // Two plates for the numbers, joined by a bar with two swords.
-    c.Fill(0, 0, 14, 14, kPlate);
-    c.Border(0, 0, 14, 14, kGold);
-    c.Fill(184, 0, 198, 14, kPlate);
-    c.Border(184, 0, 198, 14, kGold);
-    c.Fill(14, 6, 184, 8, kBronze);
-    c.Line(88, 2, 110, 12, 2, kStone);
-    c.Line(110, 2, 88, 12, 2, kStone);
+    Canvas c(198, 20, kKey);
+    c.Fill(0, 0, 16, 20, kPlate);
+    c.Border(0, 0, 16, 20, kGold);
+    c.Fill(182, 0, 198, 20, kPlate);
+    c.Border(182, 0, 198, 20, kGold);
+    c.Fill(16, 9, 182, 11, kBronze);
+    c.Line(88, 4, 110, 16, 2, kStone);
+    c.Line(110, 4, 88, 16, 2, kStone);
     return c;
 }
 
 Canvas Breach() {
-    Canvas c(24, 20, kKey);
-    c.Fill(0, 4, 24, 20, kStone);
-    for (int32_t y = 8; y < 20; y += 5)
-        c.Fill(0, y, 24, y + 1, kDarkStone);
-    c.Peak(12, 2, 20, 0.55, kKey);
-    c.Line(12, 4, 6, 18, 1, kInk);
+    Canvas c(20, 16, kKey);
+    c.Fill(0, 3, 20, 16, kStone);
+    for (int32_t y = 7; y < 16; y += 4)
+        c.Fill(0, y, 20, y + 1, kDarkStone);
+    c.Peak(10, 1, 16, 0.55, kKey);
+    c.Line(10, 3, 5, 15, 1, kInk);
     return c;
 }
 

@@ -136,7 +136,7 @@ std::string CBattleWindow::ProvinceNameOf(const CUnit* unit) {
 // --- the unit and its combat ---
 
 CUnit* CBattleWindow::GetUnit() const {
-    return unitId.IsNull() ? nullptr : dynamic_cast<CUnit*>(FindObjectById(unitId));
+    return unitId.IsNull() ? nullptr : dynamic_cast<CUnit*>(ResolveId(unitId));
 }
 
 CCombat* CBattleWindow::RefreshCombat() {

@@ -264,7 +264,6 @@ void CSiegeWindow::Draw(int32_t param) {
     if (!siege)
         return;
     combat = siege;
-    backgroundPicture->Draw(param);
     siegeLevelPicture->SetPosition(x + 20, y + 74);
     siegeLevelPicture->SetFrame(LevelFrame(siege->GetSiegeModifier()));
     siegeLevelPicture->Draw(param);
