@@ -503,6 +503,10 @@ protected:
         ASSERT_EQ(screen->activeWindow, WINDOW_SIEGE);
         Tick();
         ASSERT_EQ(screen->activeWindow, WINDOW_SIEGE);
+        // The window keeps the selection and makes its first unit the
+        // screen's selected object.
+        EXPECT_TRUE(unit->selected);
+        EXPECT_EQ(screen->GetSelectedObject(), unit);
     }
 
     CProvince* m_town = nullptr;
@@ -603,6 +607,21 @@ TEST_F(SiegeWindowTest, ASiegeThatEndsHandsOverAndDrawsNothing) {
     EXPECT_EQ(PixelAt(kWindowX + 100, kWindowY + 100), 0);
     Tick();
     EXPECT_EQ(screen->activeWindow, WINDOW_ARMY);
+}
+
+TEST_F(SiegeWindowTest, WithoutACityOrASiegeTheWindowClosesAndWithoutAShipNothingIsDrawn) {
+    // Shown without a selection on a sea zone (no city) and on a city that
+    // nobody besieges.
+    for (int32_t province : {kFleetSeaZone, kForeign}) {
+        screen->GetSelection().DeselectAll();
+        g_selectedProvince = province;
+        screen->ShowInfoWindow(WINDOW_SIEGE);
+        EXPECT_EQ(screen->activeWindow, WINDOW_NONE) << province;
+    }
+    // The naval window shown with no combat has no scene.
+    screen->ShowInfoWindow(WINDOW_NAVAL_BATTLE);
+    EXPECT_EQ(Naval().smokeGroup->GetCount(), 0u);
+    screen->DrawScreen(0);
 }
 
 TEST_F(SiegeWindowTest, TheSiegeLooksRight) {
