@@ -344,12 +344,14 @@ const char* CSiegeWindow::GetRolloverDescription(int32_t px, int32_t py) {
 void CSiegeWindow::OnCommand(int32_t id) {
     switch (id) {
     case kAssaultButton: {
+        // The map's command menu reaches it too: only a selection that may
+        // storm the walls sends.
         CUnitList* selection = Selection();
-        if (!selection || selection->IsEmpty())
+        CCountry* player = Player();
+        if (!selection || !player || !CanAssaultFortress(*player, selection->Items()))
             return;
         PlaySound(kAssaultSound);
-        if (CCountry* player = Player())
-            player->SendSiegeAssault(*selection);
+        player->SendSiegeAssault(*selection);
         return;
     }
     case kDetachSiegeButton:

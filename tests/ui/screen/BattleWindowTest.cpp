@@ -5,6 +5,7 @@
 // golden pictures of the three windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -542,7 +543,13 @@ TEST_F(SiegeWindowTest, TheDetachmentsFollowTheMenPerFortressLevel) {
 
 TEST_F(SiegeWindowTest, TheOrdersSendOneRequestEachWithTheirSounds) {
     CSiegeCombat& siege = Besiege(12000.0f, kCombatSiegeSiege);
+    // A technology that knows the assault, a morale that dares it.
+    screen->GetLandTech().level = std::max(screen->GetLandTech().level, 1);
+    army->morale = std::max(army->morale, GetLandMorale(*screen));
     ShowFor(army);
+    for (int32_t id : {17, 18, 19})
+        EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_EQ(screen->Button(17).upper, g_textDatabase.GetText("BUTTON_0088"));
     CSiegeWindow& window = Siege();
     window.OnCommand(CSiegeWindow::kAssaultButton);
     window.OnCommand(CSiegeWindow::kDetachSiegeButton);
@@ -552,6 +559,22 @@ TEST_F(SiegeWindowTest, TheOrdersSendOneRequestEachWithTheirSounds) {
     ASSERT_EQ(assaults.size(), 1u);
     EXPECT_EQ(Messages(EVT_REQUEST_DETACH_SIEGE_FORCE).size(), 1u);
     EXPECT_EQ(Messages(EVT_REQUEST_DETACH_COVER_FORCE).size(), 1u);
+    (void)siege;
+}
+
+TEST_F(SiegeWindowTest, AnArmyWithoutInfantryMayNotStormAndIsToldWhy) {
+    CSiegeCombat& siege = Besiege(12000.0f, kCombatSiegeSiege);
+    army->SetStrength(2, 0.0f);
+    army->SetStrength(1, 12000.0f); // cavalry only
+    screen->GetLandTech().level = std::max(screen->GetLandTech().level, 1);
+    army->morale = std::max(army->morale, GetLandMorale(*screen));
+    ShowFor(army);
+    EXPECT_FALSE(Enabled(17));
+    EXPECT_EQ(screen->Button(17).upper, g_textDatabase.GetText("ASSAULT_NOINF"));
+    // Nor does the order reach the host by the map's menu.
+    Siege().OnCommand(CSiegeWindow::kAssaultButton);
+    EXPECT_TRUE(Messages(EVT_SIEGE_ASSAULT).empty());
+    EXPECT_TRUE(harness.Sounds().empty());
     (void)siege;
 }
 
