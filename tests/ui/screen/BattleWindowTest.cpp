@@ -439,6 +439,12 @@ TEST_F(NavalBattleTest, ShowingTwiceLeavesOneSceneAndTheSmokeMoves) {
     EXPECT_NE(Puffs().front().frame, 0);
     screen->DrawScreen(0);
     ExpectNoMissingKeys(Naval());
+    // A fleet's classes are ships.
+    const std::pair<int32_t, const char*> classes[] = {
+        {220, "CRBWAR"}, {250, "CRBGAL"}, {290, "CRBTRA"}};
+    for (const auto& [py, key] : classes)
+        EXPECT_STREQ(Naval().GetRolloverInfo(kWindowX + 100, kWindowY + py),
+                     g_textDatabase.GetText(key));
 }
 
 TEST_F(NavalBattleTest, ASideWithoutShipsGetsNoSceneAndAnEndedBattleHandsOver) {
