@@ -23,6 +23,9 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
+#include "windows/military/BattleWindow.h"
+#include "windows/military/NavalBattleWindow.h"
+#include "windows/military/SiegeWindow.h"
 #include "windows/province/ForeignProvinceWindow.h"
 #include "windows/province/ProvinceWindow.h"
 #include "windows/province/SeaZoneWindow.h"
@@ -144,6 +147,13 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CForeignProvinceWindow>(this);
         else if (id == WINDOW_SEA_ZONE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CSeaZoneWindow>(this);
+        // The battle and siege windows.
+        else if (id == WINDOW_LAND_BATTLE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CLandBattleWindow>(this);
+        else if (id == WINDOW_NAVAL_BATTLE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CNavalBattleWindow>(this);
+        else if (id == WINDOW_SIEGE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CSiegeWindow>(this);
         else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);

@@ -56,8 +56,10 @@ TEST_F(MainScreenTest, WindowSwitchFollowsTheSelectionAndTheMapMode) {
         {WINDOW_NAVAL_BATTLE, false, 1, WINDOW_NONE, false},
         {WINDOW_NAVY, false, 1, WINDOW_NONE, false},
         {WINDOW_ARMY, true, 1, WINDOW_ARMY, true},
-        // The siege window keeps it, the others clear it.
-        {WINDOW_SIEGE, true, 1, WINDOW_SIEGE, true},
+        // The siege window keeps it (with a besieging army: the siege
+        // window's own tests); without a siege it closes to the empty
+        // panel. The others clear it.
+        {WINDOW_SIEGE, true, 1, WINDOW_NONE, false},
         {WINDOW_PROVINCE, true, 1, WINDOW_PROVINCE, false},
         {WINDOW_COUNTRY, true, 1, WINDOW_COUNTRY, false},
         // The empty panel follows the map mode.

@@ -1,0 +1,67 @@
+#pragma once
+// The window of a siege: the siege's progress as a twelve-step picture,
+// the besiegers' and the garrison's siege ratings, the breach and the
+// blockade markers, both sides' panels with the garrison marked, and the
+// player's three siege orders on the main screen's buttons 17 (assault),
+// 18 (detach the siege force) and 19 (detach the cover force).
+//
+// It follows the siege through the besieged city at every event and draw,
+// so a siege that ends, or turns into an assault, hands the sidebar on.
+#include <cstdint>
+#include <memory>
+
+#include "windows/military/BattleWindow.h"
+
+class CCity;
+class CSiegeCombat;
+
+class CSiegeWindow : public CBattleWindow {
+public:
+    static constexpr int32_t kLevelFrames = 12;
+    static constexpr int32_t kAssaultButton = 17;
+    static constexpr int32_t kDetachSiegeButton = 18;
+    static constexpr int32_t kDetachCoverButton = 19;
+    // Men a detachment needs per whole level of the besieged fortress.
+    static constexpr float kSiegeForceMenPerLevel = 6000.0f;
+    static constexpr float kCoverForceMenPerLevel = 3000.0f;
+
+    explicit CSiegeWindow(CMainScreen* screen);
+    ~CSiegeWindow() override;
+
+    int HandleEvent(COVEvent& event) override;
+    void Draw(int32_t param) override;
+    void Show() override;
+    const char* GetRolloverInfo(int32_t x, int32_t y) override;
+    const char* GetRolloverDescription(int32_t x, int32_t y) override;
+    void DrawClassCounts(CCombatSide& side, int32_t centreX) override;
+    void OnCommand(int32_t id) override;
+
+    // The picture's frame of the siege level (held to 0..11) and the key of
+    // its rollover line (from the level as it is).
+    static int32_t LevelFrame(int32_t level);
+    static const char* LevelKey(int32_t level);
+    // The army in a siege (not in cover) with 6000 men per whole fortress
+    // level may leave a siege force; an army in a siege or in cover with
+    // 3000 men per level may leave a cover force.
+    static bool CanDetachSiegeForce(const CUnit& unit);
+    static bool CanDetachCoverForce(const CUnit& unit);
+
+    // The city under siege and its siege, null when there is none.
+    CCity* GetCity() const;
+    CSiegeCombat* GetCitySiege() const;
+
+    int32_t siegeProvince = 0;
+    std::unique_ptr<CSprite> siegeLevelPicture;
+    std::unique_ptr<CSprite> breachPicture;
+    std::unique_ptr<CSprite> ratingsPicture;
+    std::unique_ptr<CSprite> lockPicture;
+
+private:
+    void EnableButton(int32_t id, bool enabled);
+    void DisableAllButtons();
+    void PlaceButtons();
+    // The player's army the screen holds as its selected object, null for
+    // anything else.
+    CUnit* SelectedOwnArmy() const;
+    void PlaySound(uint32_t id) const;
+};
