@@ -216,8 +216,8 @@ TEST_F(YearBookTableTest, CellsShowTheirKindsAndFortLevels) {
     struct Fort {
         float level;
         const char* key;
-    } forts[] = {{0.0f, "EYRFORT1"},  {2.9f, "EYRFORT3"}, {5.0f, "EYRFORT6"},
-                 {-1.0f, "EYRFORT0"}, {6.0f, "EYRFORT0"}, {-0.5f, "EYRFORT1"}};
+    } forts[] = {{0.0f, "EYRFORT0"}, {1.0f, "EYRFORT1"}, {2.9f, "EYRFORT2"},  {6.0f, "EYRFORT6"},
+                 {6.5f, "EYRFORT6"}, {7.0f, "EYRFORT0"}, {-1.0f, "EYRFORT0"}, {-0.5f, "EYRFORT0"}};
     for (const Fort& f : forts) {
         const CYearBookFortCell cell(f.level);
         EXPECT_EQ(cell.GetText(), "%000" + Text(f.key)) << f.level;

@@ -135,10 +135,12 @@ bool CYearBookSymbolCell::IsBefore(const CYearBookCell& other) const {
 }
 
 const char* FortLevelKey(float level) {
-    if (!(level > -1.0f && level < 6.0f)) // NaN too
+    // One word per level, as the province windows show it: levels 1 to 6
+    // have theirs, every other level (none, negative, NaN) "EYRFORT0".
+    if (!(level >= 1.0f && level < 7.0f)) // NaN too
         return "EYRFORT0";
     const auto whole = static_cast<int32_t>(level); // toward zero
-    return kFortKeys[static_cast<size_t>(whole)];
+    return kFortKeys[static_cast<size_t>(whole - 1)];
 }
 
 CYearBookFortCell::CYearBookFortCell(float level) : CYearBookNumberCell(level) {
