@@ -574,4 +574,11 @@ bool CanSplitUnit(const CUnit& unit);
 bool CanDisbandUnits(const std::vector<const CUnit*>& units);
 // Two units or more, all in one province, none in a combat or aboard.
 bool CanMergeUnits(const std::vector<const CUnit*>& units);
+// An army besieging or covering a city, with at least 3000 men (each kind
+// rounded up) per whole level of the city's fortress: it may leave a
+// covering force behind (the siege window's and the map menu's order 19).
+bool CanDetachSiegeForce(const CUnit& unit);
+// The same for an army besieging (not covering) a city: it may leave a
+// besieging force behind (order 18).
+bool CanDetachCoverForce(const CUnit& unit);
 // --- end of unit checks ---

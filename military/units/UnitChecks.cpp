@@ -1,9 +1,15 @@
 // Checks on units before they are split, merged, disbanded, reorganised or
 // sent along a path. Every check reads the units and changes nothing.
+#include <cmath>
+
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
+#include "military/units/UnitList.h"
+#include "world/City.h"
+#include "world/Fortress.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
+#include "world/ProvinceControl.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -69,4 +75,34 @@ bool CanMergeUnits(const std::vector<const CUnit*>& units) {
             IsAboard(*unit))
             return false;
     return true;
+}
+
+namespace {
+
+// The army's men with each kind rounded up, against 3000 per whole level
+// of the walls of the city it stands before; false without a city.
+bool LargeEnoughToDetach(const CUnit& army) {
+    const int32_t location = army.GetLocation();
+    const CProvince* province = location >= kFirstProvinceId && location <= kLastProvinceId
+                                    ? GetProvince(location)
+                                    : nullptr;
+    const CCity* city = province ? province->GetCity() : nullptr;
+    if (!city)
+        return false;
+    float men = 0.0f;
+    for (int kind = 0; kind < 3; ++kind)
+        men += std::ceil(army.GetStrength(kind));
+    return men >= 3000.0f * std::trunc(city->GetFortress().level);
+}
+
+} // namespace
+
+bool CanDetachSiegeForce(const CUnit& unit) {
+    const int32_t type = UnitCombatType(unit);
+    return unit.IsArmy() && (type == kCombatSiegeSiege || type == kCombatSiegeCover) &&
+           LargeEnoughToDetach(unit);
+}
+
+bool CanDetachCoverForce(const CUnit& unit) {
+    return unit.IsArmy() && UnitCombatType(unit) == kCombatSiegeSiege && LargeEnoughToDetach(unit);
 }

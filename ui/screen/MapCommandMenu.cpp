@@ -34,39 +34,10 @@ namespace {
 constexpr int32_t kOrderArmy = 6;
 constexpr int32_t kOrderNavy = 7;
 constexpr int32_t kOrderFleet = 13;
-// Men per whole fortress level a detachment leaves behind.
-constexpr float kDetachMenPerLevel = 3000.0f;
-
 CProvince* ProvinceOf(int32_t id) {
     if (id < kFirstProvinceId || id > kLastProvinceId)
         return nullptr;
     return &g_provinces[static_cast<size_t>(id)];
-}
-
-// The army's men with each kind rounded up, against the besieged city's
-// walls.
-bool LargeEnoughToDetach(const CUnit& army) {
-    const CProvince* province = ProvinceOf(army.GetLocation());
-    const CCity* city = province ? province->GetCity() : nullptr;
-    if (!city)
-        return false;
-    float men = 0;
-    for (int kind = 0; kind < 3; ++kind)
-        men += std::ceil(army.GetStrength(kind));
-    const float level = std::trunc(city->GetFortress().level);
-    return men >= kDetachMenPerLevel * level;
-}
-
-// An army in a siege (not in cover), large enough.
-bool CanDetachCoverForce(const CUnit& unit) {
-    return unit.IsArmy() && UnitCombatType(unit) == kCombatSiegeSiege && LargeEnoughToDetach(unit);
-}
-
-// An army in a siege or in cover, large enough.
-bool CanDetachSiegeForce(const CUnit& unit) {
-    const int32_t type = UnitCombatType(unit);
-    return unit.IsArmy() && (type == kCombatSiegeSiege || type == kCombatSiegeCover) &&
-           LargeEnoughToDetach(unit);
 }
 
 std::vector<const CUnit*> Constant(const std::vector<CUnit*>& units) {

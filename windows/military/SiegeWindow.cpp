@@ -46,19 +46,6 @@ CProvince* ProvinceAt(int32_t id) {
     return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr;
 }
 
-// The army's men with each kind rounded up, against the whole levels of
-// the walls of the city it stands before; false without a city.
-bool HasMenPerLevel(const CUnit& army, float menPerLevel) {
-    const CProvince* province = ProvinceAt(army.GetLocation());
-    const CCity* city = province ? province->GetCity() : nullptr;
-    if (!city)
-        return false;
-    float men = 0.0f;
-    for (int32_t kind = 0; kind < 3; ++kind)
-        men += std::ceil(army.GetStrength(kind));
-    return men >= menPerLevel * std::trunc(city->GetFortress().level);
-}
-
 bool IsAmong(const std::vector<uint32_t>& countries, const CCountry* country) {
     return country &&
            std::find(countries.begin(), countries.end(), country->GetNumber()) != countries.end();
@@ -105,17 +92,6 @@ const char* CSiegeWindow::LevelKey(int32_t level) {
     if (level < 9)
         return "CRBSIEGE5";
     return "CRBSIEGE6";
-}
-
-bool CSiegeWindow::CanDetachSiegeForce(const CUnit& unit) {
-    return unit.IsArmy() && UnitCombatType(unit) == kCombatSiegeSiege &&
-           HasMenPerLevel(unit, kSiegeForceMenPerLevel);
-}
-
-bool CSiegeWindow::CanDetachCoverForce(const CUnit& unit) {
-    const int32_t type = UnitCombatType(unit);
-    return unit.IsArmy() && (type == kCombatSiegeSiege || type == kCombatSiegeCover) &&
-           HasMenPerLevel(unit, kCoverForceMenPerLevel);
 }
 
 CCity* CSiegeWindow::GetCity() const {
@@ -231,8 +207,8 @@ int CSiegeWindow::HandleEvent(COVEvent& event) {
     first = FirstSelected();
     if (!first)
         return CInfoWindow::HandleEvent(event);
-    EnableButton(kDetachSiegeButton, CanDetachSiegeForce(*first));
-    EnableButton(kDetachCoverButton, CanDetachCoverForce(*first));
+    EnableButton(kDetachSiegeButton, MayLeaveSiegeForce(*first));
+    EnableButton(kDetachCoverButton, MayLeaveCoverForce(*first));
     CCountry* player = Player();
     const std::vector<CUnit*> units = selection->Items();
     const bool assault = player && CanAssaultFortress(*player, units);
@@ -360,7 +336,7 @@ void CSiegeWindow::OnCommand(int32_t id) {
         // that may detach sends.
         const bool siegeForce = id == kDetachSiegeButton;
         const CUnit* army = SelectedOwnArmy();
-        if (!army || !(siegeForce ? CanDetachSiegeForce(*army) : CanDetachCoverForce(*army)))
+        if (!army || !(siegeForce ? MayLeaveSiegeForce(*army) : MayLeaveCoverForce(*army)))
             return;
         PlaySound(siegeForce ? kSiegeForceSound : kCoverForceSound);
         if (siegeForce)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "military/units/Unit.h"
 #include "windows/military/BattleWindow.h"
 
 class CCity;
@@ -21,9 +22,6 @@ public:
     static constexpr int32_t kAssaultButton = 17;
     static constexpr int32_t kDetachSiegeButton = 18;
     static constexpr int32_t kDetachCoverButton = 19;
-    // Men a detachment needs per whole level of the besieged fortress.
-    static constexpr float kSiegeForceMenPerLevel = 6000.0f;
-    static constexpr float kCoverForceMenPerLevel = 3000.0f;
 
     explicit CSiegeWindow(CMainScreen* screen);
     ~CSiegeWindow() override;
@@ -40,11 +38,10 @@ public:
     // its rollover line (from the level as it is).
     static int32_t LevelFrame(int32_t level);
     static const char* LevelKey(int32_t level);
-    // The army in a siege (not in cover) with 6000 men per whole fortress
-    // level may leave a siege force; an army in a siege or in cover with
-    // 3000 men per level may leave a cover force.
-    static bool CanDetachSiegeForce(const CUnit& unit);
-    static bool CanDetachCoverForce(const CUnit& unit);
+    // Whether the army may leave a besieging force (button 18) or a
+    // covering one (19) behind: the world's detachment checks.
+    static bool MayLeaveSiegeForce(const CUnit& unit) { return ::CanDetachCoverForce(unit); }
+    static bool MayLeaveCoverForce(const CUnit& unit) { return ::CanDetachSiegeForce(unit); }
 
     // The city under siege and its siege, null when there is none.
     CCity* GetCity() const;

@@ -527,8 +527,7 @@ TEST_F(SiegeWindowTest, TheDetachmentsFollowTheMenPerFortressLevel) {
         bool siegeForce, coverForce;
     };
     const Case cases[] = {
-        {5999.0f, kCombatSiegeSiege, false, true},
-        {6000.0f, kCombatSiegeSiege, true, true},
+        {3000.0f, kCombatSiegeSiege, true, true},
         {2999.0f, kCombatSiegeSiege, false, false},
         // In cover only the cover force may ever leave.
         {9000.0f, kCombatSiegeCover, false, true},
@@ -540,8 +539,8 @@ TEST_F(SiegeWindowTest, TheDetachmentsFollowTheMenPerFortressLevel) {
         ShowFor(army);
         EXPECT_EQ(Enabled(CSiegeWindow::kDetachSiegeButton), c.siegeForce);
         EXPECT_EQ(Enabled(CSiegeWindow::kDetachCoverButton), c.coverForce);
-        EXPECT_EQ(CSiegeWindow::CanDetachSiegeForce(*army), c.siegeForce);
-        EXPECT_EQ(CSiegeWindow::CanDetachCoverForce(*army), c.coverForce);
+        EXPECT_EQ(CSiegeWindow::MayLeaveSiegeForce(*army), c.siegeForce);
+        EXPECT_EQ(CSiegeWindow::MayLeaveCoverForce(*army), c.coverForce);
         screen->GetSelection().DeselectAll();
         EndCombat(siege);
     }
