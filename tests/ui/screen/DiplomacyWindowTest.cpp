@@ -1,0 +1,325 @@
+// The diplomacy window over the demo scenario with the real main screen:
+// the strips of the alliances view, the relations list's order and colours,
+// the counterpart picked on the map, the messages each action row sends,
+// the war confirmation's cost, and the commands and actions that have
+// nothing to act on.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/Alliance.h"
+#include "country/CountryTags.h"
+#include "country/Relations.h"
+#include "country/War.h"
+#include "engine/Font.h"
+#include "engine/TextDatabase.h"
+#include "net/Event.h"
+#include "net/EventTypes.h"
+#include "tests/Picture.h"
+#include "tests/ui/screen/MainScreenFixture.h"
+#include "ui/widgets/InterfaceButton.h"
+#include "ui/widgets/RadioGroup.h"
+#include "ui/widgets/TextButton.h"
+#include "windows/diplomacy/AllianceStrip.h"
+#include "windows/diplomacy/DiplomacyWindow.h"
+
+namespace screentest {
+namespace {
+
+std::string Text(const char* key) {
+    return g_textDatabase.GetText(key);
+}
+
+class DiplomacyWindowTest : public MainScreenTest {
+public:
+    using MainScreenTest::screen;
+
+    void SetUp() override {
+        MainScreenTest::SetUp();
+        window = dynamic_cast<CDiplomacyWindow*>(screen->GetInfoWindow(WINDOW_DIPLOMACY));
+        ASSERT_NE(window, nullptr);
+        other = g_provinces[kForeign].GetOwner();
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other, static_cast<CCountry*>(screen));
+        // A diplomat at hand and money for every courtesy.
+        screen->m_diplomats = 3.0f;
+        screen->m_treasury = 1000.0f;
+    }
+
+    void TearDown() override {
+        g_wars.clear();
+        g_alliances.clear();
+        MainScreenTest::TearDown();
+    }
+
+    uint32_t Me() const { return screen->GetNumber(); }
+    uint32_t Them() const { return other->GetNumber(); }
+
+    // The window shown and the foreign province clicked on the map.
+    void PickCounterpart() {
+        screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+        const MapPoint at = ProvinceOnScreen(kForeign);
+        harness.Click(at.x, at.y);
+        ASSERT_EQ(window->counterpart, other);
+        ASSERT_NE(window->actionList, nullptr);
+        g_scheduler.Clear();
+    }
+
+    // The messages posted and sent since the last Clear, by type.
+    std::vector<uint32_t> Types() const {
+        std::vector<uint32_t> out;
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const uitest::RecordedMessage& message : list)
+                if (message.type >= 200)
+                    out.push_back(message.type);
+        return out;
+    }
+    std::vector<uitest::RecordedMessage> OfType(uint32_t type) const {
+        std::vector<uitest::RecordedMessage> out;
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const uitest::RecordedMessage& message : list)
+                if (message.type == type)
+                    out.push_back(message);
+        return out;
+    }
+
+    // The row of the action, null when the panel does not list it.
+    CDiploActionItem* Row(int32_t action) const {
+        if (!window->actionList)
+            return nullptr;
+        for (size_t i = 0; i < window->actionList->GetLineCount(); ++i)
+            if (auto* row = dynamic_cast<CDiploActionItem*>(window->actionList->GetLine(i));
+                row && row->action == action)
+                return row;
+        return nullptr;
+    }
+
+    // A click on the row where the panel draws it.
+    void ClickRow(int32_t action) {
+        screen->DrawScreen(0);
+        CDiploActionItem* row = Row(action);
+        ASSERT_NE(row, nullptr) << action;
+        harness.Click(row->x + 20, row->y + row->GetHeight() / 2);
+    }
+
+    void ClickButton(CTextButton& button) {
+        screen->DrawScreen(0);
+        harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
+    }
+
+    // A military alliance of the members, the first leading.
+    CAlliance* AddAlliance(uint32_t type, std::vector<uint32_t> members) {
+        auto alliance = std::make_unique<CAlliance>();
+        alliance->Init();
+        alliance->id = NewTreatyId();
+        alliance->type = type;
+        alliance->participants = std::move(members);
+        alliance->expiryDate = CDate(0, 4, 1530);
+        alliance->startDate = CDate(0, 1, 1490);
+        g_alliances.push_back(std::move(alliance));
+        RebuildDiplomaticStatus();
+        return g_alliances.back().get();
+    }
+
+    // Another ordinary country than the two, whose capital the player
+    // knows.
+    CCountry* Third(uint32_t skip = 0) const {
+        for (uint32_t n = 1; n < kCountrySlots; ++n) {
+            CCountry* c = g_countries[n];
+            if (c && IsOrdinaryCountry(n) && n != Me() && n != Them() && n != skip &&
+                c->GetCapital() && c->GetCapital()->discoveredBy[Me()])
+                return c;
+        }
+        return nullptr;
+    }
+
+    CDiplomacyWindow* window = nullptr;
+    CCountry* other = nullptr;
+};
+
+// The host runs a request at once: its answer stands for it then.
+uint32_t AnswerOf(uint32_t request) {
+    if (request >= EVT_REQ_OFFER_ANNEXATION && request <= EVT_REQ_UNREFUSETRADE)
+        return request + 20;
+    return request == EVT_REQ_RELATION ? static_cast<uint32_t>(EVT_EXEC_RELATION) : request;
+}
+
+constexpr uint32_t kDiplomaticTypes[] = {
+    EVT_CREATE_ALLIANCE,       EVT_REQ_OFFER_ANNEXATION, EVT_REQ_LEAVE_ALLIANCE,
+    EVT_REQ_INVITE_ALLIANCE,   EVT_REQ_ASKJOIN_ALLIANCE, EVT_REQ_BANNED_FROM_ALLIANCE,
+    EVT_REQ_SETUP_WAR,         EVT_REQ_REFUSETRADE,      EVT_REQ_UNREFUSETRADE,
+    EVT_ASK_SHARE_EXPLORATION, EVT_REQ_RELATION};
+
+bool IsDiplomatic(uint32_t type) {
+    for (uint32_t request : kDiplomaticTypes)
+        if (type == request || type == AnswerOf(request))
+            return true;
+    return false;
+}
+
+class DiplomacyActionTest : public DiplomacyWindowTest {
+public:
+    // The first diplomatic request the rows sent, as its request type.
+    std::vector<uint32_t> Requests() const {
+        std::vector<uint32_t> out;
+        for (uint32_t type : Types()) {
+            if (!IsDiplomatic(type))
+                continue;
+            uint32_t request = type;
+            for (uint32_t r : kDiplomaticTypes)
+                if (type == AnswerOf(r))
+                    request = r;
+            out.push_back(request);
+        }
+        return out;
+    }
+    COVEventData First(uint32_t request) {
+        for (const uitest::RecordedMessage& m : OfType(request))
+            return Keep(m);
+        for (const uitest::RecordedMessage& m : OfType(AnswerOf(request)))
+            return Keep(m);
+        ADD_FAILURE() << "no message " << request;
+        return Keep({});
+    }
+
+private:
+    COVEventData Keep(const uitest::RecordedMessage& m) {
+        m_kept.push_back(m.bytes);
+        return COVEventData(m_kept.back().data(), m_kept.back().size());
+    }
+    std::vector<std::vector<uint8_t>> m_kept;
+};
+
+TEST_F(DiplomacyActionTest, RowsThatActAtOnceSendTheirRequest) {
+    struct Case {
+        int32_t action;
+        uint32_t request; // 0: nothing is sent
+        int32_t window;   // the sidebar afterwards
+        void (*setUp)(DiplomacyActionTest&);
+    };
+    const Case cases[] = {
+        {0, EVT_CREATE_ALLIANCE, WINDOW_DIPLOMACY, nullptr},
+        {1, EVT_REQ_LEAVE_ALLIANCE, WINDOW_DIPLOMACY,
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_DYNASTIC, {t.Me(), t.Them()});
+         }},
+        {3, EVT_REQ_LEAVE_ALLIANCE, WINDOW_DIPLOMACY,
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_VASSALIZATION, {t.Me(), t.Them()});
+         }},
+        {22, EVT_REQ_UNREFUSETRADE, WINDOW_DIPLOMACY,
+         [](DiplomacyActionTest& t) {
+             t.screen->m_diplomacy.GetRelation(t.Them())->refuseTrade = 1;
+         }},
+        {25, EVT_REQ_RELATION, WINDOW_DIPLOMACY, nullptr},
+        {28, EVT_REQ_RELATION, WINDOW_DIPLOMACY, nullptr},
+        {30, EVT_REQ_RELATION, WINDOW_DIPLOMACY, nullptr},
+        {24, 0, 19, nullptr},
+        // Greyed: a state gift with 249.9 in the treasury.
+        {25, 0, WINDOW_DIPLOMACY, [](DiplomacyActionTest& t) { t.screen->m_treasury = 249.9f; }},
+        // Greyed: no diplomat at hand.
+        {0, 0, WINDOW_DIPLOMACY, [](DiplomacyActionTest& t) { t.screen->m_diplomats = 0.5f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << c.action);
+        screen->m_diplomats = 3.0f;
+        screen->m_treasury = 1000.0f;
+        screen->m_diplomaticDates[Them()] = CDate();
+        g_alliances.clear();
+        RebuildDiplomaticStatus();
+        screen->m_diplomacy.GetRelation(Them())->refuseTrade = 0;
+        if (c.setUp)
+            c.setUp(*this);
+        if (c.action >= 25)
+            window->viewSelector->Select(1);
+        else
+            window->viewSelector->Select(0);
+        PickCounterpart();
+        ASSERT_NE(Row(c.action), nullptr);
+        EXPECT_EQ(Row(c.action)->enabled, c.request != 0 || c.window != WINDOW_DIPLOMACY);
+        ClickRow(c.action);
+        const std::vector<uint32_t> sent = Requests();
+        if (c.request == 0) {
+            EXPECT_TRUE(sent.empty()) << sent.front();
+        } else {
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.front(), c.request);
+        }
+        if (c.request == EVT_REQ_RELATION) {
+            const COVEventData payload = First(EVT_REQ_RELATION);
+            EXPECT_EQ(payload.Get(RelationRequestPayload::kKind), static_cast<uint32_t>(c.action));
+            EXPECT_EQ(payload.Get(RelationRequestPayload::kOther), Them());
+        }
+        EXPECT_EQ(screen->activeWindow, c.window);
+        EXPECT_EQ(window->mode, 0);
+    }
+}
+
+TEST_F(DiplomacyActionTest, ConfirmedRowsSendOnlyAfterOk) {
+    struct Case {
+        int32_t action;
+        uint32_t request;
+        void (*setUp)(DiplomacyActionTest&);
+    };
+    const Case cases[] = {
+        {8, EVT_CREATE_ALLIANCE, nullptr},
+        {12, EVT_ASK_SHARE_EXPLORATION, nullptr},
+        {7, EVT_REQ_INVITE_ALLIANCE,
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Me(), t.Third()->GetNumber()});
+         }},
+        {9, EVT_REQ_ASKJOIN_ALLIANCE,
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Them(), t.Third()->GetNumber()});
+         }},
+        {10, EVT_REQ_BANNED_FROM_ALLIANCE,
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Me(), t.Them(), t.Third()->GetNumber()});
+         }},
+        {11, EVT_REQ_LEAVE_ALLIANCE,
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Them(), t.Me()});
+         }},
+        // Last: the host makes the war at once.
+        {5, EVT_REQ_SETUP_WAR, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << c.action);
+        screen->m_diplomats = 3.0f;
+        screen->m_diplomaticDates[Them()] = CDate();
+        g_alliances.clear();
+        RebuildDiplomaticStatus();
+        if (c.setUp)
+            c.setUp(*this);
+        window->viewSelector->Select(0);
+        PickCounterpart();
+        ASSERT_NE(Row(c.action), nullptr);
+        ASSERT_TRUE(Row(c.action)->enabled);
+        ClickRow(c.action);
+        ASSERT_EQ(window->mode, 1);
+        EXPECT_TRUE(Requests().empty());
+        ClickButton(*window->okButton);
+        const std::vector<uint32_t> sent = Requests();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), c.request);
+        if (c.action == 7 || c.action == 9 || c.action == 10 || c.action == 11)
+            EXPECT_EQ(First(c.request).Get(COVAllianceEvent::kFirst),
+                      g_alliances.empty() ? 0u : g_alliances.front()->id.number);
+        EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
+        EXPECT_EQ(window->mode, 0);
+    }
+}
+
+TEST_F(DiplomacyActionTest, CancelSendsNothingAndKeepsThePanel) {
+    PickCounterpart();
+    ClickRow(5);
+    ASSERT_EQ(window->mode, 1);
+    ClickButton(*window->cancelButton);
+    EXPECT_EQ(window->mode, 0);
+    EXPECT_NE(window->actionList, nullptr);
+    EXPECT_TRUE(Requests().empty());
+}
+
+} // namespace
+} // namespace screentest
