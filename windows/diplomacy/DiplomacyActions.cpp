@@ -250,6 +250,9 @@ CAlliance* CDiplomacyWindow::FirstLedAlliance(int64_t leader, bool last) const {
 
 int32_t CDiplomacyWindow::StartAction(CCountry* country, int32_t chosen) {
     CCountry* player = Player();
+    // Each action looks its alliance up anew: an earlier one's is never
+    // carried over.
+    chosenAlliance = ObjectId();
     if (!player || !country)
         return 0;
     // A greyed row does nothing.
@@ -289,7 +292,6 @@ int32_t CDiplomacyWindow::StartAction(CCountry* country, int32_t chosen) {
     case 11: {
         // Without a fitting alliance nothing opens (OK would act on the
         // alliance of an earlier action).
-        chosenAlliance = ObjectId();
         const CAlliance* alliance = chosen == 9    ? FirstLedAlliance(n, true)
                                     : chosen == 11 ? MilitaryAllianceOf(player->GetNumber())
                                                    : FirstLedAlliance(player->GetNumber(), false);
@@ -339,11 +341,13 @@ int32_t CDiplomacyWindow::CarryOutAction(CCountry* country, int32_t chosen) {
             new CMessageBox(Text("DWCANTJOIN"), kMessageTimeout);
         break;
     case 10:
-        if (alliance)
+        // Only from an alliance the player still leads and the other is in.
+        if (alliance && alliance->GetLeader() == static_cast<int32_t>(player->GetNumber()) &&
+            alliance->HasMember(n))
             player->SendBannedFromAlliance(alliance->id.number, n);
         break;
     case 11:
-        if (alliance)
+        if (alliance && alliance->HasMember(player->GetNumber()))
             player->SendLeaveAlliance(alliance->id.number, player->GetNumber());
         break;
     case 12:

@@ -13,6 +13,7 @@
 #include "country/Relations.h"
 #include "country/War.h"
 #include "engine/Font.h"
+#include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
@@ -319,6 +320,187 @@ TEST_F(DiplomacyActionTest, CancelSendsNothingAndKeepsThePanel) {
     EXPECT_EQ(window->mode, 0);
     EXPECT_NE(window->actionList, nullptr);
     EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(DiplomacyActionTest, TheWarConfirmationListsTheCostAndItsReasonsInOrder) {
+    PickCounterpart();
+    CRelation& relation = *screen->m_diplomacy.GetRelation(Them());
+    relation.claimHeld = 0;
+    relation.hasCasusBelli = 0;
+    relation.casusBelli.clear();
+    screen->m_religion.stateReligion = other->m_religion.stateReligion;
+    AddAlliance(ALLIANCE_DYNASTIC, {Me(), Them()});
+    window->counterpart = other;
+    window->action = CDiplomacyWindow::DECLARE_WAR;
+    std::vector<const char*> reasons;
+    const int32_t cost = window->WarStabilityCost(&reasons);
+    // No claim 2, the marriage 1, the faith 1; a pause since the last peace
+    // adds 5 when the scenario has one.
+    const bool pause = screen->IsDiplomaticPauseWith(Them());
+    EXPECT_EQ(cost, 2 + 1 + 1 + (pause ? 5 : 0));
+    std::vector<std::string> keys(reasons.begin(), reasons.end());
+    std::vector<std::string> expected = {"AWDWCB", "AWDWRM", "AWDWREL"};
+    if (pause)
+        expected.push_back("AWDWQUAT");
+    EXPECT_EQ(keys, expected);
+    // The body names the cost, then the reasons in the same order.
+    const std::string body = window->ConfirmBody();
+    size_t at = body.find(FormatDataText(Text("AWDWLS"), {cost}));
+    ASSERT_NE(at, std::string::npos) << body;
+    for (const std::string& key : expected) {
+        const size_t next = body.find(Text(key.c_str()), at);
+        ASSERT_NE(next, std::string::npos) << key << " in " << body;
+        at = next;
+    }
+    // A claim, no marriage and another faith: nothing to pay, no reasons.
+    g_alliances.clear();
+    RebuildDiplomaticStatus();
+    relation.claimHeld = 1;
+    screen->m_religion.stateReligion = (other->m_religion.stateReligion + 1) % 8;
+    reasons.clear();
+    const int32_t free = window->WarStabilityCost(&reasons);
+    EXPECT_EQ(free, pause ? 5 : 0);
+    if (!pause)
+        EXPECT_EQ(window->ConfirmBody().find(Text("AWDWLS").substr(0, 6)), std::string::npos);
+}
+
+TEST_F(DiplomacyActionTest, OkIsDisabledForAllianceRowsWhileInAMilitaryAlliance) {
+    for (int32_t action : {CDiplomacyWindow::CREATE_ALLIANCE, CDiplomacyWindow::JOIN_ALLIANCE}) {
+        SCOPED_TRACE(action);
+        g_alliances.clear();
+        PickCounterpart();
+        AddAlliance(ALLIANCE_MILITARY, {Me(), Third()->GetNumber()});
+        window->counterpart = other;
+        window->action = action;
+        window->SetConfirmMode(1);
+        ClickButton(*window->okButton);
+        EXPECT_TRUE(window->okButton->disabled);
+        EXPECT_TRUE(Requests().empty());
+        EXPECT_EQ(window->mode, 1);
+    }
+}
+
+TEST_F(DiplomacyActionTest, AllianceRowsWithoutAFittingAllianceOpenAndSendNothing) {
+    // An earlier action's alliance must not be used by the next one.
+    CAlliance* earlier = AddAlliance(ALLIANCE_MILITARY, {Third()->GetNumber(), Them()});
+    PickCounterpart();
+    for (int32_t action :
+         {CDiplomacyWindow::INVITE, CDiplomacyWindow::BAN, CDiplomacyWindow::LEAVE_ALLIANCE}) {
+        SCOPED_TRACE(action);
+        window->chosenAlliance = earlier->id;
+        window->mode = 0;
+        EXPECT_EQ(window->StartAction(other, action), 0);
+        EXPECT_EQ(window->mode, 0);
+        EXPECT_TRUE(window->chosenAlliance.IsNull());
+        // Had it opened, OK would act on the earlier alliance.
+        EXPECT_EQ(window->CarryOutAction(other, action), WINDOW_DIPLOMACY);
+    }
+    for (const uint32_t type : Requests())
+        EXPECT_NE(type, static_cast<uint32_t>(EVT_REQ_BANNED_FROM_ALLIANCE));
+    for (const uint32_t type : Requests())
+        EXPECT_NE(type, static_cast<uint32_t>(EVT_REQ_LEAVE_ALLIANCE));
+    // An alliance vanishing before OK: nothing goes out either.
+    g_alliances.clear();
+    CAlliance* mine = AddAlliance(ALLIANCE_MILITARY, {Me(), Third()->GetNumber(), Them()});
+    PickCounterpart();
+    ClickRow(CDiplomacyWindow::BAN);
+    ASSERT_EQ(window->mode, 1);
+    ASSERT_EQ(window->chosenAlliance, mine->id);
+    g_alliances.clear();
+    RebuildDiplomaticStatus();
+    ClickButton(*window->okButton);
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(DiplomacyActionTest, InterfaceCommandsWithoutAUsableCounterpartDoNothing) {
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    struct Case {
+        const char* what;
+        int32_t province;
+        int32_t button;
+        void (*setUp)(DiplomacyActionTest&);
+    };
+    const Case cases[] = {
+        {"no province selected", 0, 29, nullptr},
+        {"the own province", kOwnProvince, 35, nullptr},
+        // The row's rule fails: no diplomat for a royal marriage, an
+        // alliance while already in one.
+        {"no diplomat", kForeign, 35, [](DiplomacyActionTest& t) { t.screen->m_diplomats = 0; }},
+        {"already allied", kForeign, 37,
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Me(), t.Third()->GetNumber()});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_alliances.clear();
+        RebuildDiplomaticStatus();
+        screen->m_diplomats = 3.0f;
+        if (c.setUp)
+            c.setUp(*this);
+        g_selectedProvince = c.province;
+        screen->SetDiplomacyCountry(
+            c.province ? static_cast<int32_t>(g_provinces[c.province].GetOwnerNumber()) : -1);
+        g_scheduler.Clear();
+        window->OnCommand(c.button);
+        EXPECT_FALSE(window->pendingCommand);
+        COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, ObjectId());
+        window->HandleEvent(tick);
+        EXPECT_EQ(window->mode, 0);
+        EXPECT_TRUE(Requests().empty());
+    }
+    // With a usable counterpart the command starts the row's action.
+    g_alliances.clear();
+    RebuildDiplomaticStatus();
+    screen->m_diplomats = 3.0f;
+    g_selectedProvince = kForeign;
+    window->OnCommand(29);
+    ASSERT_TRUE(window->pendingCommand);
+    COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, ObjectId());
+    window->HandleEvent(tick);
+    EXPECT_EQ(window->mode, 1);
+    EXPECT_EQ(window->action, CDiplomacyWindow::DECLARE_WAR);
+    EXPECT_EQ(window->counterpart, other);
+}
+
+TEST_F(DiplomacyWindowTest, TheMapPicksAndClearsTheCounterpartAndGoToCentresOnItsCapital) {
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    EXPECT_EQ(screen->GetMapModeDepth(), 1u);
+    // No counterpart: go-to is disabled and back stands in the middle.
+    screen->DrawScreen(0);
+    EXPECT_EQ(window->backButton->x, window->x + 112 - window->backButton->GetWidth() / 2);
+    const MapPoint foreign = ProvinceOnScreen(kForeign);
+    harness.Click(foreign.x, foreign.y);
+    ASSERT_EQ(window->counterpart, other);
+    EXPECT_EQ(g_viewingCountry, static_cast<int32_t>(Them()));
+    EXPECT_TRUE(window->IsOnPanel(window->actionPanel->x + 5, window->actionPanel->y + 5));
+    EXPECT_TRUE(screen->IsPointOnInterface(window->actionPanel->x + 5, window->actionPanel->y + 5));
+
+    // Go to: the view's centre on the counterpart's capital.
+    CentreOn(kCapital);
+    const int32_t beforeX = g_viewCentreX;
+    const int32_t beforeY = g_viewCentreY;
+    ClickButton(*window->gotoButton);
+    const int32_t afterX = g_viewCentreX;
+    const int32_t afterY = g_viewCentreY;
+    EXPECT_TRUE(afterX != beforeX || afterY != beforeY);
+    MapPoint capital;
+    GetProvinceCentre(capital, other->GetCapitalId());
+    SetViewCentre(capital.x, capital.y);
+    EXPECT_EQ(afterX, g_viewCentreX);
+    EXPECT_EQ(afterY, g_viewCentreY);
+
+    // The player's own province clears it.
+    CentreOn(kCapital);
+    const MapPoint own = ProvinceOnScreen(kCapital);
+    harness.Click(own.x, own.y);
+    EXPECT_EQ(window->counterpart, nullptr);
+    EXPECT_EQ(window->actionList, nullptr);
+    EXPECT_EQ(g_viewingCountry, static_cast<int32_t>(Me()));
+
+    // Hiding restores the map mode.
+    screen->ShowInfoWindow(WINDOW_NONE);
+    EXPECT_EQ(screen->GetMapModeDepth(), 0u);
 }
 
 } // namespace
