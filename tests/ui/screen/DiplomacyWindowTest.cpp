@@ -123,6 +123,19 @@ public:
         return g_alliances.back().get();
     }
 
+    // No treaties, wars, claims or refusals anywhere.
+    static void ClearTreaties() {
+        g_alliances.clear();
+        g_wars.clear();
+        for (CCountry* country : g_countries)
+            if (country)
+                for (CRelation& relation : country->m_diplomacy.relations) {
+                    relation.casusBelli.clear();
+                    relation.refuseTrade = 0;
+                }
+        RebuildDiplomaticStatus();
+    }
+
     // Another ordinary country than the two, whose capital the player
     // knows.
     CCountry* Third(uint32_t skip = 0) const {
@@ -501,6 +514,233 @@ TEST_F(DiplomacyWindowTest, TheMapPicksAndClearsTheCounterpartAndGoToCentresOnIt
     // Hiding restores the map mode.
     screen->ShowInfoWindow(WINDOW_NONE);
     EXPECT_EQ(screen->GetMapModeDepth(), 0u);
+}
+
+TEST_F(DiplomacyWindowTest, NamesAreJoinedWithCommasAndTheLastWithAnd) {
+    const std::string a = GetCountryDisplayName(1);
+    const std::string b = GetCountryDisplayName(2);
+    const std::string c = GetCountryDisplayName(3);
+    const std::string and_ = g_textDatabase.GetText("DIAND");
+    struct Case {
+        std::vector<uint32_t> members;
+        int64_t excluded;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{1}, -1, a},
+        {{1, 2}, -1, a + and_ + b},
+        {{1, 2, 3}, -1, a + ", " + b + and_ + c},
+        {{1, 2, 3}, 2, a + and_ + c},
+        {{2}, 2, ""},
+        {{}, -1, ""},
+    };
+    for (const Case& x : cases) {
+        std::string text = "x";
+        AppendCountryNames(text, x.members, x.excluded, 99999);
+        EXPECT_EQ(text, "x" + x.expected);
+    }
+    // A small budget breaks the line before a name once it is passed.
+    std::string broken;
+    const size_t longest = std::max({a.size(), b.size(), c.size()});
+    AppendCountryNames(broken, {1, 2, 3}, -1, static_cast<int32_t>(10 * longest));
+    EXPECT_EQ(broken, a + ", \n" + b + and_ + c);
+}
+
+class AllianceStripPanelTest : public DiplomacyWindowTest {
+public:
+    // The strips of the panel filled for the country: kind and line each.
+    static std::vector<std::pair<int32_t, std::string>> Strips(CAllianceStripPanel& panel) {
+        std::vector<std::pair<int32_t, std::string>> out;
+        for (size_t i = 0; i < panel.GetLineCount(); ++i)
+            if (const CAllianceStrip* strip = panel.GetStrip(i))
+                out.emplace_back(strip->kind, strip->line);
+        return out;
+    }
+
+    // Every kind of strip for the player: a marriage, a vassal, a military
+    // alliance of many long names, a war of two a side, claims and
+    // refusals both ways.
+    void BuildEveryKind() {
+        ClearTreaties();
+        std::vector<CCountry*> others;
+        for (uint32_t n = 1; n < kCountrySlots; ++n)
+            if (g_countries[n] && IsOrdinaryCountry(n) && n != Me())
+                others.push_back(g_countries[n]);
+        ASSERT_GE(others.size(), 2u);
+        // The demo has few countries: the treaties share them.
+        auto num = [&](size_t i) { return others[i % others.size()]->GetNumber(); };
+        AddAlliance(ALLIANCE_DYNASTIC, {Me(), num(0)});
+        AddAlliance(ALLIANCE_VASSALIZATION, {Me(), num(1)});
+        // Thirty members: many lines.
+        std::vector<uint32_t> members = {Me()};
+        for (size_t i = 0; i < 29; ++i)
+            members.push_back(num(i));
+        AddAlliance(ALLIANCE_MILITARY, members);
+        auto war = std::make_unique<CWar>();
+        war->id = NewTreatyId();
+        war->attackers = std::make_unique<CAlliance>();
+        war->attackers->Init();
+        war->attackers->type = ALLIANCE_WAR_SIDE;
+        war->attackers->participants = {Me(), num(2)};
+        war->defenders = std::make_unique<CAlliance>();
+        war->defenders->Init();
+        war->defenders->type = ALLIANCE_WAR_SIDE;
+        war->defenders->participants = {num(6), num(7)};
+        g_wars.push_back(std::move(war));
+        RebuildDiplomaticStatus();
+        CCasusBelli permanent;
+        screen->m_diplomacy.GetRelation(num(6))->casusBelli = {permanent};
+        CCasusBelli temporary;
+        temporary.temporary = 1;
+        temporary.expiry = CDate(0, 5, 1495);
+        screen->m_diplomacy.GetRelation(num(7))->casusBelli = {temporary};
+        screen->m_diplomacy.GetRelation(num(7))->refuseTrade = 1;
+        g_countries[num(3)]->m_diplomacy.GetRelation(Me())->refuseTrade = 1;
+        names.clear();
+        for (size_t i = 0; i < others.size(); ++i)
+            names.push_back(GetCountryDisplayName(num(i)));
+    }
+
+    std::vector<std::string> names;
+};
+
+TEST_F(AllianceStripPanelTest, EveryKindOfStripInItsOrderLongTextsWrapped) {
+    BuildEveryKind();
+    CAllianceStripPanel panel;
+    panel.AddAllAlliances(Me());
+    panel.AddCasusBelli(Me());
+    panel.AddRefusedTrade(Me());
+    const auto strips = Strips(panel);
+    std::vector<int32_t> firstKinds;
+    for (const auto& [kind, line] : strips) {
+        if (kind != STRIP_CONTINUATION)
+            firstKinds.push_back(kind);
+        EXPECT_LE(panel.font->GetTextWidth(line), 136 + panel.font->GetTextWidth(" ")) << line;
+    }
+    // Wars first, then the alliances in their order, the claims, the
+    // refusals (ours, then theirs).
+    EXPECT_EQ(firstKinds,
+              (std::vector<int32_t>{STRIP_WAR, STRIP_DYNASTIC, STRIP_VASSALAGE, STRIP_MILITARY,
+                                    STRIP_PERMANENT_CB, STRIP_TEMPORARY_CB, STRIP_TRADE_REFUSAL,
+                                    STRIP_TRADE_REFUSAL}));
+    // The military alliance's names do not fit one line: continuation
+    // strips follow, without a date line.
+    size_t military = 0;
+    while (military < strips.size() && strips[military].first != STRIP_MILITARY)
+        ++military;
+    ASSERT_LT(military + 1, strips.size());
+    EXPECT_EQ(strips[military + 1].first, STRIP_CONTINUATION);
+    EXPECT_FALSE(panel.GetStrip(military)->dateText.empty());
+    EXPECT_TRUE(panel.GetStrip(military + 1)->dateText.empty());
+    // The lines together hold the whole text, names and all.
+    std::string all;
+    for (const auto& [kind, line] : strips)
+        all += line;
+    for (const std::string& name : names)
+        EXPECT_NE(all.find(name), std::string::npos) << name;
+    // The marriage's date line is its expiry: the month's word and year.
+    size_t dynastic = 0;
+    while (strips[dynastic].first != STRIP_DYNASTIC)
+        ++dynastic;
+    EXPECT_EQ(panel.GetStrip(dynastic)->dateText,
+              FormatDataText(Text("ALL_EXPIRE"), {"MAY", 1530}));
+}
+
+TEST_F(AllianceStripPanelTest, AloneAtWarAndNothingToShow) {
+    ClearTreaties();
+    CAllianceStripPanel empty;
+    empty.AddCasusBelli(Me());
+    empty.AddRefusedTrade(Me());
+    EXPECT_EQ(empty.GetLineCount(), 0u);
+    // A war side of the country alone, against two.
+    CAlliance alone;
+    alone.Init();
+    alone.type = ALLIANCE_WAR_SIDE;
+    alone.participants = {Me()};
+    const std::vector<uint32_t> enemies = {1, 2};
+    CAllianceStripPanel panel;
+    panel.AddAlliance(Me(), alone, &enemies);
+    std::string all;
+    for (const auto& [kind, line] : Strips(panel))
+        all += line;
+    std::string expected = Text("DIWARALONE") + Text("DIAGAINST");
+    AppendCountryNames(expected, enemies, -1, 99999);
+    EXPECT_EQ(all, expected);
+    // A treaty the country is not in, or of one member, adds nothing.
+    CAlliance lonely;
+    lonely.Init();
+    lonely.type = ALLIANCE_MILITARY;
+    lonely.participants = {Me()};
+    CAllianceStripPanel none;
+    none.AddAlliance(Me(), lonely, nullptr);
+    lonely.participants = {Them(), Third()->GetNumber()};
+    none.AddAlliance(Me(), lonely, nullptr);
+    EXPECT_EQ(none.GetLineCount(), 0u);
+}
+
+TEST(RelationItemTest, ValuesTakeTheirBandsColourAndSign) {
+    struct Case {
+        int32_t value;
+        uint32_t rgb;
+        const char* text;
+    };
+    const Case cases[] = {
+        {200, 0x006000, "+200"},  {175, 0x006000, "+175"},  {174, 0x00A400, "+174"},
+        {125, 0x00A400, "+125"},  {124, 0x80FF00, "+124"},  {75, 0x80FF00, "+75"},
+        {74, 0xE0E000, "+74"},    {1, 0xE0E000, "+1"},      {0, 0xE0E000, "0"},
+        {-73, 0xE0E000, "-73"},   {-74, 0xE08000, "-74"},   {-123, 0xE08000, "-123"},
+        {-124, 0xA04000, "-124"}, {-173, 0xA04000, "-173"}, {-174, 0x800000, "-174"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CRelationItem::BandColour(c.value), c.rgb) << c.value;
+        EXPECT_EQ(CRelationItem::ValueText(c.value), c.text);
+    }
+}
+
+TEST_F(DiplomacyWindowTest, RelationsPutMajorsFirstInEveryOrderAndTieBelowOne) {
+    std::vector<uint32_t> numbers;
+    for (uint32_t n = 1; n < kCountrySlots && numbers.size() < 6; ++n)
+        if (g_countries[n] && n != Me())
+            numbers.push_back(n);
+    ASSERT_GE(numbers.size(), 4u);
+    g_viewingCountry = static_cast<int32_t>(Me());
+    // Majors 10.2, 10.9 (a tie once truncated) and 55.1; others 55.5, -40
+    // and 0.3.
+    const float values[] = {10.2f, 55.5f, 10.9f, -40.0f, 55.1f, 0.3f};
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        g_countries[numbers[i]]->m_major = i % 2 == 0 ? 1 : 0;
+        screen->m_diplomacy.GetRelation(numbers[i])->SetValue(values[i]);
+    }
+    for (bool byName : {false, true})
+        for (bool direction : {false, true}) {
+            SCOPED_TRACE(testing::Message() << byName << direction);
+            std::vector<uint32_t> sorted = numbers;
+            window->SortRelations(sorted, byName, direction);
+            bool seenMinor = false;
+            for (uint32_t n : sorted) {
+                if (!g_countries[n]->m_major)
+                    seenMinor = true;
+                else
+                    EXPECT_FALSE(seenMinor) << n;
+            }
+            if (!byName) {
+                // Within a group by the truncated value, ties by number.
+                for (size_t i = 1; i < sorted.size(); ++i) {
+                    const uint32_t a = sorted[i - 1];
+                    const uint32_t b = sorted[i];
+                    if (g_countries[a]->m_major != g_countries[b]->m_major)
+                        continue;
+                    const int32_t ra =
+                        static_cast<int32_t>(screen->m_diplomacy.GetRelation(a)->GetValue());
+                    const int32_t rb =
+                        static_cast<int32_t>(screen->m_diplomacy.GetRelation(b)->GetValue());
+                    if (ra == rb)
+                        EXPECT_LT(a, b);
+                    else
+                        EXPECT_EQ(ra > rb, direction);
+                }
+            }
+        }
 }
 
 } // namespace
