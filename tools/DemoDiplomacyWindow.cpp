@@ -94,8 +94,8 @@ Canvas Window() {
     Canvas c = WoodPanel(224, 344);
     c.Fill(12, 14, 212, 58, {24, 18, 14});
     c.Frame(10, 12, 214, 60);
-    c.Fill(12, 66, 212, 130, {20, 24, 34});
-    c.Frame(10, 64, 214, 132);
+    c.Fill(12, 66, 212, 110, {20, 24, 34});
+    c.Frame(10, 64, 214, 112);
     c.Fill(20, 134, 200, 284, {14, 12, 10});
     c.Frame(18, 132, 202, 286);
     return c;
@@ -253,13 +253,13 @@ const demo::DemoText kTexts[] = {
     {"DIP_EXCOMMUNICATION", "Excommunication"},
     // The confirmation.
     {"AWDW1", "Declare war on %s?"},
-    {"AWDWLS", " It costs %d stability:"},
-    {"AWDWCB", " we hold no claim,"},
-    {"AWDWRM", " our houses are married,"},
-    {"AWDWMA", " we are allies,"},
-    {"AWDWVA", " they are our vassal,"},
-    {"AWDWREL", " they share our faith,"},
-    {"AWDWQUAT", " the last treaty is too recent."},
+    {"AWDWLS", " It costs %d stability."},
+    {"AWDWCB", " We hold no claim on them."},
+    {"AWDWRM", " Our houses are married."},
+    {"AWDWMA", " We are allies."},
+    {"AWDWVA", " They are our vassal."},
+    {"AWDWREL", " They share our faith."},
+    {"AWDWQUAT", " The last treaty is too recent."},
     {"AWINV", "Invite %s into the alliance of "},
     {"AWCNEW", "Found an alliance with %s?"},
     {"AWJOIN", "Ask %s to let us join. "},

@@ -70,7 +70,9 @@ void CAllianceStrip::Draw(int32_t) {
 }
 
 const char* CAllianceStrip::GetRolloverText(int32_t px, int32_t py) {
-    if (dateText.empty() || !picture->HitTest(px, py))
+    // The picture's rectangle, its see-through pixels included.
+    if (dateText.empty() || px < x || py < y || px >= x + picture->GetWidth() ||
+        py >= y + std::max(picture->GetHeight(), GetHeight()))
         return nullptr;
     return dateText.c_str();
 }

@@ -132,6 +132,7 @@ public:
                 for (CRelation& relation : country->m_diplomacy.relations) {
                     relation.casusBelli.clear();
                     relation.refuseTrade = 0;
+                    relation.atWar = 0;
                 }
         RebuildDiplomaticStatus();
     }
@@ -581,11 +582,11 @@ public:
         war->attackers = std::make_unique<CAlliance>();
         war->attackers->Init();
         war->attackers->type = ALLIANCE_WAR_SIDE;
-        war->attackers->participants = {Me(), num(2)};
+        war->attackers->participants = {Me()};
         war->defenders = std::make_unique<CAlliance>();
         war->defenders->Init();
         war->defenders->type = ALLIANCE_WAR_SIDE;
-        war->defenders->participants = {num(6), num(7)};
+        war->defenders->participants = {num(0), num(1)};
         g_wars.push_back(std::move(war));
         RebuildDiplomaticStatus();
         CCasusBelli permanent;
@@ -741,6 +742,79 @@ TEST_F(DiplomacyWindowTest, RelationsPutMajorsFirstInEveryOrderAndTieBelowOne) {
                 }
             }
         }
+}
+
+TEST_F(AllianceStripPanelTest, TheViewsThePanelAndTheConfirmationLookRight) {
+    BuildEveryKind();
+    g_selectedProvince = 0;
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    harness.Fill(0);
+    screen->DrawScreen(0);
+    harness.CheckGolden("diplomacy_alliances", 0, 103, 224, 447);
+    // The list's date line over the marriage's strip.
+    CAllianceStripPanel& panel = dynamic_cast<CAllianceStripPanel&>(*window->countryPanel);
+    for (size_t i = 0; i < panel.GetLineCount(); ++i)
+        if (CAllianceStrip* strip = panel.GetStrip(i); strip->kind == STRIP_DYNASTIC) {
+            ASSERT_NE(window->GetRolloverInfo(strip->x + 4, strip->y + 4), nullptr);
+            EXPECT_EQ(std::string(window->GetRolloverInfo(strip->x + 4, strip->y + 4)),
+                      strip->dateText);
+        }
+
+    // The counterpart's panel, then the war's confirmation.
+    ClearTreaties();
+    screen->m_religion.stateReligion = other->m_religion.stateReligion;
+    AddAlliance(ALLIANCE_DYNASTIC, {Me(), Them()});
+    PickCounterpart();
+    harness.Fill(0);
+    screen->DrawScreen(0);
+    harness.CheckGolden("diplomacy_action_panel", 224, 103, 448, 503);
+    ClickRow(CDiplomacyWindow::DECLARE_WAR);
+    ASSERT_EQ(window->mode, 1);
+    harness.Fill(0);
+    screen->DrawScreen(0);
+    const CSprite& confirm = *window->confirmImage;
+    harness.CheckGolden("diplomacy_war_confirmation", confirm.x, confirm.y,
+                        confirm.x + confirm.GetWidth(), confirm.y + confirm.GetHeight());
+
+    // The relations view.
+    ClickButton(*window->cancelButton);
+    ClearTreaties();
+    screen->m_diplomacy.GetRelation(Them())->SetValue(-80.0f);
+    g_selectedProvince = 0;
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    screen->DrawScreen(0);
+    CRadioButton* relations = window->viewSelector->Buttons()[1];
+    harness.Click(relations->x + 4, relations->y + 4);
+    ASSERT_EQ(window->GetView(), 1);
+    harness.Fill(0);
+    screen->DrawScreen(0);
+    harness.CheckGolden("diplomacy_relations", 0, 103, 224, 447);
+}
+
+TEST_F(AllianceStripPanelTest, NoRolloverIsTheMissingText) {
+    BuildEveryKind();
+    PickCounterpart();
+    screen->DrawScreen(0);
+    for (int32_t view : {0, 1}) {
+        for (int32_t y = 103; y < 503; y += 3)
+            for (int32_t x = 0; x < 448; x += 3) {
+                for (const char* text :
+                     {window->GetRolloverInfo(x, y), window->GetRolloverDescription(x, y)})
+                    ASSERT_EQ(std::string(text ? text : "").find("UNKNOWN STRING WANTED"),
+                              std::string::npos)
+                        << x << "," << y << " view " << view;
+            }
+        // Every row's description, with a diplomat at hand and none.
+        for (int32_t action = 0; action <= 30; ++action) {
+            const char* text = window->GetActionDescription(action);
+            EXPECT_EQ(std::string(text ? text : "").find("UNKNOWN STRING WANTED"),
+                      std::string::npos)
+                << action;
+        }
+        window->viewSelector->Select(1);
+        window->ShowActionMenu(other);
+        screen->DrawScreen(0);
+    }
 }
 
 } // namespace
