@@ -312,6 +312,15 @@ void CDiplomacyWindow::DrawCountryHeader(int32_t country, int32_t centreX, int32
     }
 }
 
+std::string CDiplomacyWindow::OurRelationText() const {
+    const CCountry* player = Player();
+    if (!player || !counterpart)
+        return {};
+    const float relation = RelationValue(*player, counterpart->GetNumber());
+    const std::string sign = relation < 0.0f ? "-" : "+";
+    return FormatDataText(Text("DW_OURREL"), {sign, Truncate(std::fabs(relation))});
+}
+
 void CDiplomacyWindow::Draw(int32_t param) {
     CInfoWindow::Draw(param);
     CImageBase* screen = g_screen.get();
@@ -331,13 +340,8 @@ void CDiplomacyWindow::Draw(int32_t param) {
         countryPanel->Draw(0);
     CCountry* player = Player();
     if (GetView() == 0) {
-        if (counterpart && player) {
-            const float relation = RelationValue(*player, counterpart->GetNumber());
-            const std::string sign = relation < 0.0f ? "-" : "+";
-            body->DrawTextCentredShadowed(
-                FormatDataText(Text("DW_OURREL"), {sign, Truncate(std::fabs(relation))}), x + 112,
-                y + 116, screen, gold);
-        }
+        if (counterpart && player)
+            body->DrawTextCentredShadowed(OurRelationText(), x + 112, y + 116, screen, gold);
         if (countryPanel && countryPanel->GetLineCount() == 0)
             body->DrawTextCentredShadowed(Text("NOALLIANCES"), x + 112, y + 135, screen, gold);
     } else {

@@ -83,6 +83,9 @@ public:
     void RecolourForView();
     bool IsKnownCountry(const CCountry* country) const;
     void RebuildCountryList();
+    // The player's relation toward the counterpart through "DW_OURREL": its
+    // sign ('-' below 0, else '+') and the truncated absolute value.
+    std::string OurRelationText() const;
     // The order of the relations list: the numbers given, majors first.
     void SortRelations(std::vector<uint32_t>& numbers, bool byName, bool direction) const;
 

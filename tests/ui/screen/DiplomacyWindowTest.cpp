@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "country/Alliance.h"
+#include "country/CountryReligion.h"
 #include "country/CountryTags.h"
 #include "country/Relations.h"
 #include "country/War.h"
@@ -17,6 +18,7 @@
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
+#include "net/Senders.h"
 #include "tests/Picture.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/widgets/InterfaceButton.h"
@@ -815,6 +817,86 @@ TEST_F(AllianceStripPanelTest, NoRolloverIsTheMissingText) {
         window->ShowActionMenu(other);
         screen->DrawScreen(0);
     }
+}
+
+TEST_F(DiplomacyWindowTest, OurRelationShowsItsSignAndTheTruncatedValue) {
+    PickCounterpart();
+    struct Case {
+        float value;
+        const char* sign;
+        int32_t shown;
+    };
+    for (const Case c :
+         {Case{-37.6f, "-", 37}, Case{0.0f, "+", 0}, Case{-0.4f, "-", 0}, Case{12.9f, "+", 12}}) {
+        screen->m_diplomacy.GetRelation(Them())->SetValue(c.value);
+        EXPECT_EQ(window->OurRelationText(), FormatDataText(Text("DW_OURREL"), {c.sign, c.shown}))
+            << c.value;
+    }
+}
+
+TEST_F(DiplomacyActionTest, DescriptionsNameTheirReasonsAndDates) {
+    PickCounterpart();
+    const std::string name = GetCountryDisplayName(Them());
+    auto date = [](int32_t months) {
+        CDate d = GetGameDate();
+        d.AddMonths(months);
+        static const char* const kWords[12] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                               "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                               "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+        return std::pair<std::string, int32_t>(kWords[d.month], d.year);
+    };
+    auto described = [&](int32_t action) {
+        const char* text = window->GetActionDescription(action);
+        return std::string(text ? text : "(none)");
+    };
+    // Another faith: always the player's own religion named.
+    screen->m_religion.stateReligion = (other->m_religion.stateReligion + 1) % 8;
+    EXPECT_EQ(described(0),
+              FormatDataText(Text("DIPROL_RELIGION0"),
+                             {GetReligionDisplayName(screen->m_religion.stateReligion)}));
+    // The same faith: a marriage lasts 300 months from today.
+    screen->m_religion.stateReligion = other->m_religion.stateReligion;
+    const auto marriage = date(300);
+    EXPECT_EQ(described(0),
+              FormatDataText(Text("DIPROL_RELIGION1"), {marriage.first, marriage.second}));
+    // Breaking a tie: a year from today.
+    const auto year = date(12);
+    EXPECT_EQ(described(1),
+              FormatDataText(Text("DIPROL_DYNBRK0"), {name, year.first, year.second}));
+    EXPECT_EQ(described(3),
+              FormatDataText(Text("DIPROL_VASBRK0"), {name, year.first, year.second}));
+    // The courtesies: the monarch's diplomacy under each row's own key.
+    for (int32_t action = 25; action <= 30; ++action) {
+        const std::string key = "DIPROL_R" + std::to_string(action - 25);
+        EXPECT_EQ(described(action), FormatDataText(Text(key.c_str()), {screen->GetMonarchDip()}));
+    }
+    // No text for an id outside the table.
+    EXPECT_EQ(described(13), "(none)");
+    EXPECT_EQ(described(31), "(none)");
+    // Invitation: not at war, the player in an alliance and the other in
+    // none, the invitation refused: no text.
+    ClearTreaties();
+    AddAlliance(ALLIANCE_MILITARY, {Third()->GetNumber(), Me()});
+    ASSERT_FALSE(screen->CanInviteToAnyOwnAlliance(Them()));
+    EXPECT_EQ(described(7), "(none)");
+    // Over the rows: the wait for the last envoy comes first.
+    screen->m_diplomaticDates[Them()] = GetGameDate();
+    screen->m_diplomaticDates[Them()].AddMonths(2);
+    window->ShowActionMenu(other);
+    screen->DrawScreen(0);
+    const CDiploActionItem* row = Row(CDiplomacyWindow::OFFER_LOAN);
+    ASSERT_NE(row, nullptr);
+    const CDate& wait = screen->m_diplomaticDates[Them()];
+    const char* line = window->GetRolloverDescription(row->x + 10, row->y + 4);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::string(line),
+              FormatDataText(Text("DIPROL_NO_DELAYED"),
+                             {wait.GetDisplayDay() + 1, date(2).first, wait.year}));
+    screen->m_diplomats = 0.5f;
+    EXPECT_EQ(std::string(window->GetRolloverDescription(row->x + 10, row->y + 4)),
+              Text("DIPROL_DIPS_DELAYED"));
+    EXPECT_EQ(std::string(window->GetRolloverInfo(row->x + 10, row->y + 4)),
+              Text("DIPROL_DIPS_INSTANT"));
 }
 
 } // namespace
