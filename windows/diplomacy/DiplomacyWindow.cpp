@@ -185,6 +185,10 @@ void CDiplomacyWindow::OpenPanelFor(CCountry* country) {
 void CDiplomacyWindow::SelectCounterpart(CCountry* country) {
     if (!country)
         return;
+    // The country picked on the map is the loans window's addressee too.
+    if (mainScreen && g_diplomacyWindowScreen.setDiplomacyCountry)
+        g_diplomacyWindowScreen.setDiplomacyCountry(*mainScreen,
+                                                    static_cast<int32_t>(country->GetNumber()));
     OpenPanelFor(country);
 }
 
