@@ -899,5 +899,40 @@ TEST_F(DiplomacyActionTest, DescriptionsNameTheirReasonsAndDates) {
               Text("DIPROL_DIPS_INSTANT"));
 }
 
+TEST_F(DiplomacyWindowTest, TheListIsRebuiltOnlyWhenTheViewButtonsTakeTheEvent) {
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    screen->DrawScreen(0);
+    const CTextArea* before = window->countryPanel.get();
+    harness.Move(600, 300);
+    harness.Frame();
+    COVSimpleEvent refresh(EVT_REFRESHWINDOWS, ObjectId());
+    window->HandleEvent(refresh);
+    EXPECT_EQ(window->countryPanel.get(), before);
+    CRadioButton* relations = window->viewSelector->Buttons()[1];
+    harness.Click(relations->x + 4, relations->y + 4);
+    EXPECT_EQ(window->GetView(), 1);
+    EXPECT_NE(window->countryPanel.get(), before);
+    EXPECT_EQ(g_mapMode, 6);
+}
+
+TEST_F(DiplomacyActionTest, AnInterfaceCommandOpensTheWindowForTheSelectedOwner) {
+    screen->ShowInfoWindow(WINDOW_NONE);
+    g_selectedProvince = kForeign;
+    window->OnCommand(29);
+    EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
+    EXPECT_EQ(screen->GetDiplomacyCountry(), static_cast<int32_t>(Them()));
+    ASSERT_TRUE(window->pendingCommand);
+    COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, ObjectId());
+    window->HandleEvent(tick);
+    EXPECT_EQ(window->mode, 1);
+    EXPECT_EQ(window->action, CDiplomacyWindow::DECLARE_WAR);
+    // A command the window does not handle goes to the screen (button 41
+    // shows this very window again).
+    window->OnCommand(41);
+    EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
+    EXPECT_EQ(window->mode, 0);
+    EXPECT_TRUE(Requests().empty());
+}
+
 } // namespace
 } // namespace screentest
