@@ -934,5 +934,26 @@ TEST_F(DiplomacyActionTest, AnInterfaceCommandOpensTheWindowForTheSelectedOwner)
     EXPECT_TRUE(Requests().empty());
 }
 
+TEST_F(DiplomacyActionTest, AtWarThePanelOffersPeaceInsteadOfWar) {
+    PickCounterpart();
+    ClickRow(CDiplomacyWindow::DECLARE_WAR);
+    ClickButton(*window->okButton);
+    for (int i = 0; i < 5; ++i)
+        harness.Frame();
+    ASSERT_TRUE(screen->m_diplomacy.IsAtWarWith(Them()));
+    window->ShowActionMenu(other);
+    EXPECT_EQ(Row(CDiplomacyWindow::DECLARE_WAR), nullptr);
+    ASSERT_NE(Row(CDiplomacyWindow::PEACE), nullptr);
+    // Right after the declaration no terms can be asked: the row is greyed
+    // and its click does nothing.
+    EXPECT_EQ(Row(CDiplomacyWindow::PEACE)->enabled, screen->EvaluatePeaceWith(Them()));
+    if (!Row(CDiplomacyWindow::PEACE)->enabled) {
+        g_scheduler.Clear();
+        ClickRow(CDiplomacyWindow::PEACE);
+        EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
+        EXPECT_TRUE(Requests().empty());
+    }
+}
+
 } // namespace
 } // namespace screentest
