@@ -21,6 +21,7 @@
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "windows/military/BattleWindow.h"
@@ -145,6 +146,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CProvinceWindow>(this);
         else if (id == WINDOW_FOREIGN_PROVINCE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CForeignProvinceWindow>(this);
+        else if (id == WINDOW_DIPLOMACY)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CDiplomacyWindow>(this);
         else if (id == WINDOW_SEA_ZONE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CSeaZoneWindow>(this);
         // The battle and siege windows.

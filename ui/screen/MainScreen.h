@@ -282,6 +282,12 @@ public:
     int32_t activeWindow = 0;
     int32_t previousWindow = 0;
     CCountry* loansCountry = nullptr;
+    // --- the diplomacy window (MainScreenDiplomacy.cpp) ---
+    // The diplomacy counterpart, also the loans window's addressee: a
+    // country number, -1 when none; another number clears it.
+    int32_t GetDiplomacyCountry() const;
+    void SetDiplomacyCountry(int32_t country);
+    // --- end of the diplomacy window ---
     char caption1[256] = {};
     char caption2[256] = {};
     int32_t dragStartX = 0;

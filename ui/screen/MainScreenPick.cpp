@@ -9,6 +9,7 @@
 #include "net/InputEvent.h"
 #include "ui/screen/MainScreen.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/map/MapMenu.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
@@ -188,8 +189,15 @@ void CMainScreen::SetSelectedObject(const CUnit* unit) {
     selectedObjectId = unit ? unit->GetId() : ObjectId();
 }
 
-bool CMainScreen::IsPointOnInterface(int32_t x, int32_t) const {
-    return x < kSidebarWidth;
+bool CMainScreen::IsPointOnInterface(int32_t x, int32_t y) const {
+    if (x < kSidebarWidth)
+        return true;
+    // The diplomacy window's action panel and confirmation lie over the map.
+    if (activeWindow == WINDOW_DIPLOMACY)
+        if (const auto* diplomacy =
+                dynamic_cast<const CDiplomacyWindow*>(GetInfoWindow(activeWindow)))
+            return diplomacy->IsOnPanel(x, y);
+    return false;
 }
 
 int32_t CMainScreen::PickAt(int32_t x, int32_t y) {

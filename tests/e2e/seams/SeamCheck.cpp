@@ -63,6 +63,7 @@
 #include "world/Settlement.h"
 #include "world/Territory.h"
 // The unit and recruitment windows' questions to the main screen.
+#include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/military/UnitWindow.h"
 
 namespace {
@@ -228,6 +229,8 @@ static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
               "g_screenShellHooks: list its new member below");
 static_assert(sizeof(UnitWindowScreenHooks) == 14 * sizeof(void (*)()),
               "g_unitWindowScreen: list its new member below");
+static_assert(sizeof(DiplomacyWindowHooks) == 8 * sizeof(void (*)()),
+              "g_diplomacyWindowScreen: list its new member below");
 
 std::vector<Seam> Seams() {
     return {
@@ -713,6 +716,18 @@ std::vector<Seam> Seams() {
              {"setCommandUnits", g_unitWindowScreen.setCommandUnits != nullptr},
              {"setCommandProvince", g_unitWindowScreen.setCommandProvince != nullptr},
              {"confirm", g_unitWindowScreen.confirm != nullptr},
+         }},
+        // The diplomacy window's questions to the main screen.
+        {"g_diplomacyWindowScreen",
+         {
+             {"getDiplomacyCountry", g_diplomacyWindowScreen.getDiplomacyCountry != nullptr},
+             {"setDiplomacyCountry", g_diplomacyWindowScreen.setDiplomacyCountry != nullptr},
+             {"pushMapMode", g_diplomacyWindowScreen.pushMapMode != nullptr},
+             {"popMapMode", g_diplomacyWindowScreen.popMapMode != nullptr},
+             {"requestShading", g_diplomacyWindowScreen.requestShading != nullptr},
+             {"menuWasOpen", g_diplomacyWindowScreen.menuWasOpen != nullptr},
+             {"isPointOnInterface", g_diplomacyWindowScreen.isPointOnInterface != nullptr},
+             {"activeWindow", g_diplomacyWindowScreen.activeWindow != nullptr},
          }},
     };
 }

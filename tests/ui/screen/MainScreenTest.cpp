@@ -65,9 +65,11 @@ TEST_F(MainScreenTest, WindowSwitchFollowsTheSelectionAndTheMapMode) {
         // The empty panel follows the map mode.
         {WINDOW_NONE, false, 2, WINDOW_GOODS, false},
         {WINDOW_NONE, false, 3, WINDOW_FOREIGN_PROVINCE, false},
-        {WINDOW_NONE, false, 5, WINDOW_DIPLOMACY, false},
         {WINDOW_NONE, false, 10, WINDOW_NONE, false},
         {WINDOW_NONE, false, 1, WINDOW_NONE, false},
+        // Last: the diplomacy window keeps the map mode it was shown in and
+        // gives it back when it goes.
+        {WINDOW_NONE, false, 5, WINDOW_DIPLOMACY, false},
     };
     CUnit* army = OwnUnits(false).back();
     for (const Case& c : cases) {

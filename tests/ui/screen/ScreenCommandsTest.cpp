@@ -92,7 +92,8 @@ TEST_F(ScreenCommandsTest, EveryButtonIdHasItsEffectAndTheOthersNone) {
         {5, own, {.marker = 6, .posted = Types{EVT_UNNAMED_287}}},
         {6, own, {.zoom = 0}},
         {7, own, {.zoom = 2}},
-        {41, own, {.window = WINDOW_DIPLOMACY}},
+        // The diplomacy window shows its own map mode.
+        {41, own, {.window = WINDOW_DIPLOMACY, .mapMode = 5, .shading = true}},
         {42, own, {.window = WINDOW_TRADE_CENTRE}},
         {43, own, {.window = 14}},
         {48, own, {.gameMenus = 1}},
@@ -114,7 +115,9 @@ TEST_F(ScreenCommandsTest, EveryButtonIdHasItsEffectAndTheOthersNone) {
         {77, own, {.posted = std::nullopt}}, // the journey is checked below
         {78, own, {}},
         {79, kForeign, {.window = WINDOW_COUNTRY, .countriesShown = {2}}},
-        {80, kForeign, {.window = WINDOW_DIPLOMACY, .selected = kForeign}},
+        {80,
+         kForeign,
+         {.window = WINDOW_DIPLOMACY, .mapMode = 5, .selected = kForeign, .shading = true}},
         {81, kForeign, {.requests = {EVT_REQ_UNREFUSETRADE}}},
         {82, kForeign, {.requests = {EVT_REQ_REFUSETRADE}}},
         {83, own, {.window = WINDOW_PROVINCE, .selected = own}},

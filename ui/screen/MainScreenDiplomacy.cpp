@@ -1,0 +1,41 @@
+// What the diplomacy window asks of the screen: the diplomacy counterpart
+// (the loans window's addressee too), the map mode kept while it is shown,
+// the map menu's flag and the interface test.
+#include "ui/screen/MainScreen.h"
+#include "windows/diplomacy/DiplomacyWindow.h"
+
+namespace {
+
+const bool g_registered = [] {
+    g_diplomacyWindowScreen.getDiplomacyCountry = [](CMainScreen& screen) {
+        return screen.GetDiplomacyCountry();
+    };
+    g_diplomacyWindowScreen.setDiplomacyCountry = [](CMainScreen& screen, int32_t country) {
+        screen.SetDiplomacyCountry(country);
+    };
+    g_diplomacyWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
+    g_diplomacyWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
+    g_diplomacyWindowScreen.requestShading = [](CMainScreen& screen) {
+        screen.RequestShadingUpdate();
+    };
+    g_diplomacyWindowScreen.menuWasOpen = [](CMainScreen& screen) {
+        return screen.menuWasOpen != 0;
+    };
+    g_diplomacyWindowScreen.isPointOnInterface = [](CMainScreen& screen, int32_t x, int32_t y) {
+        return screen.IsPointOnInterface(x, y);
+    };
+    g_diplomacyWindowScreen.activeWindow = [](CMainScreen& screen) { return screen.activeWindow; };
+    return true;
+}();
+
+} // namespace
+
+int32_t CMainScreen::GetDiplomacyCountry() const {
+    return loansCountry ? static_cast<int32_t>(loansCountry->GetNumber()) : -1;
+}
+
+void CMainScreen::SetDiplomacyCountry(int32_t country) {
+    loansCountry = country >= 0 && country < static_cast<int32_t>(kCountrySlots)
+                       ? g_countries[country]
+                       : nullptr;
+}
