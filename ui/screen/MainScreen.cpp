@@ -21,6 +21,7 @@
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/diplomacy/LoansWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "windows/province/ForeignProvinceWindow.h"
@@ -117,6 +118,13 @@ const bool g_registered = [] {
         if (!screen.selection.IsEmpty())
             screen.selection.DeselectAll();
     };
+    // The loans and peace windows.
+    g_infoWindowScreen.diplomacyCountry = [](CMainScreen& screen) {
+        return screen.GetDiplomacyCountry();
+    };
+    g_infoWindowScreen.openedFromMapMenu = [](CMainScreen& screen) {
+        return screen.menuWasOpen != 0;
+    };
     return true;
 }();
 
@@ -144,6 +152,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CForeignProvinceWindow>(this);
         else if (id == WINDOW_SEA_ZONE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CSeaZoneWindow>(this);
+        else if (id == WINDOW_LOANS)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CLoansWindow>(this);
         else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);
@@ -224,6 +234,14 @@ void CMainScreen::HideAllButtons() {
 void CMainScreen::SetStatusText(const char* title, const char* text) {
     std::snprintf(caption1, sizeof caption1, "%s", title ? title : "");
     std::snprintf(caption2, sizeof caption2, "%s", text ? text : "");
+}
+
+uint32_t CMainScreen::GetDiplomacyCountry() const {
+    // The country may have left the game since it was chosen.
+    for (const CCountry* country : g_countries)
+        if (country && country == loansCountry)
+            return country->GetNumber();
+    return 0;
 }
 
 CInfoWindow* CMainScreen::GetInfoWindow(int32_t id) const {

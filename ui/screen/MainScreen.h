@@ -77,7 +77,9 @@ enum InfoWindowId : int32_t {
     WINDOW_FOREIGN_PROVINCE = 10,
     WINDOW_BUY_ARMY = 11,
     WINDOW_BUY_NAVY = 12,
+    WINDOW_PEACE = 16,
     WINDOW_GOODS = 17,
+    WINDOW_LOANS = 19,
     WINDOW_COUNTRY = 22,
 };
 constexpr int32_t kInfoWindowCount = 26;
@@ -282,6 +284,11 @@ public:
     int32_t activeWindow = 0;
     int32_t previousWindow = 0;
     CCountry* loansCountry = nullptr;
+    // --- the loans and peace windows ---
+    // The number of the country the diplomacy window shows (loansCountry),
+    // the addressee of loan and peace offers; 0 once that country is gone.
+    uint32_t GetDiplomacyCountry() const;
+    // --- end of the loans and peace windows ---
     char caption1[256] = {};
     char caption2[256] = {};
     int32_t dragStartX = 0;
