@@ -24,6 +24,7 @@
 #include "windows/diplomacy/LoansWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
+#include "windows/popups/DiploPopup.h"
 #include "windows/province/ForeignProvinceWindow.h"
 #include "windows/province/ProvinceWindow.h"
 #include "windows/province/SeaZoneWindow.h"
@@ -37,6 +38,9 @@ constinit MainScreenHooks g_mainScreenHooks;
 namespace {
 
 constexpr char kButtonFile[] = "config\\buttons.txt";
+// The column of waiting offers, right of the sidebar under the top bar.
+constexpr int32_t kOfferColumnX = CMainScreen::kSidebarWidth + 8;
+constexpr int32_t kOfferColumnY = 60;
 constexpr char kEmptyPanel[] = "gfx\\interface\\iw_none.bmp";
 constexpr char kLabelFont[] = "gfx\\fonts\\garamond14bold.bmp";
 
@@ -138,6 +142,7 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     buttons = std::make_unique<CInterfaceButtonTable>(kButtonFile);
     m_placeholder = std::make_unique<CInterfaceButton>(InterfaceButtonKind::Press, nullptr);
     mapMarkers = std::make_unique<CMapMarkers>(this);
+    offerPopups = std::make_unique<COfferPopupColumn>(kOfferColumnX, kOfferColumnY);
 
     auto panel = std::make_unique<CInfoWindow>(this, kEmptyPanel);
     LabelEmptyPanel(*panel);
@@ -187,6 +192,7 @@ CMainScreen::~CMainScreen() {
     RemovePanelFromFrame(this);
     confirmDialog.reset();
     mapMenu.reset();
+    offerPopups.reset();
     if (topBarFrame)
         RemovePopupFromFrame(topBarFrame.get());
     // The units go with the country; nothing of theirs is touched here.

@@ -38,6 +38,7 @@ class CTextArea;
 class SpriteWorld;
 class CMapMarkers;
 class CMapMenu;
+class COfferPopupColumn;
 class CUnit;
 
 // Hit codes of CMainScreen::PickAt.
@@ -288,6 +289,12 @@ public:
     // The number of the country the diplomacy window shows (loansCountry),
     // the addressee of loan and peace offers; 0 once that country is gone.
     uint32_t GetDiplomacyCountry() const;
+    // The offers of other countries that wait for the player's answer
+    // (OfferMessages.cpp): the column of their popups sees every message
+    // first; the offer messages make their popups. EVENT_NOT_HANDLED for
+    // what the rest of the screen handles.
+    int HandleOffers(COVEvent& event);
+    std::unique_ptr<COfferPopupColumn> offerPopups;
     // --- end of the loans and peace windows ---
     char caption1[256] = {};
     char caption2[256] = {};
