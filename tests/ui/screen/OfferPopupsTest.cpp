@@ -191,6 +191,11 @@ TEST_F(OfferPopupsTest, APeaceOfferWaitsCollapsedSoundsOnceAndOpensOnAClick) {
     screen->DrawScreen(0);
     EXPECT_EQ(column->RolloverAt(popup->icon->x + 2, popup->icon->y + 2),
               FormatDataText(Text("PEACE_ROLL"), {GetCountryDisplayName(Enemy())}));
+    // The screen's tooltip names the waiting offer under the pointer.
+    harness.PointAt(popup->icon->x + 2, popup->icon->y + 2);
+    screen->UpdateTooltip();
+    EXPECT_EQ(screen->tooltipTitle,
+              FormatDataText(Text("PEACE_ROLL"), {GetCountryDisplayName(Enemy())}));
     EXPECT_FALSE(Listed(popup));
     harness.Click(popup->icon->x + 2, popup->icon->y + 2);
     EXPECT_FALSE(popup->collapsed);
