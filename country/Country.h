@@ -226,6 +226,9 @@ public:
     void SendDeclineLoan(const ObjectId& lender, uint32_t amount);
     void SendRequestLoan(uint32_t amount, uint32_t interest);
     void SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t interest);
+    // The offer expires at today plus the duration (a date used as a span).
+    void SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t interest,
+                       const CDate& duration);
     void SendGift(uint32_t country, float amount);
     void SendPayLoan(const ObjectId& lender, uint32_t amount, uint32_t interest,
                      const CDate& dueDate);

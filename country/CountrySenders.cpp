@@ -239,8 +239,13 @@ void CCountry::SendRequestLoan(uint32_t amount, uint32_t interest) {
 }
 
 void CCountry::SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t interest) {
+    SendOfferLoan(borrower, amount, interest, CDate());
+}
+
+void CCountry::SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t interest,
+                             const CDate& duration) {
     PostAndSendEventNow(Loan(EVT_OFFERLOAN, MakeCountryId(borrower), GetId(), amount, interest,
-                             GetGameDate(), borrower));
+                             GetGameDate().Plus(duration), borrower));
     PostAndSendEventNow(Money(EVT_LOSEMONEY, GetId(), static_cast<float>(amount), 0));
 }
 

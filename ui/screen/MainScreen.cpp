@@ -27,6 +27,10 @@
 #include "windows/military/BattleWindow.h"
 #include "windows/military/NavalBattleWindow.h"
 #include "windows/military/SiegeWindow.h"
+#include "windows/diplomacy/LoansWindow.h"
+#include "windows/map/MapMarkers.h"
+#include "windows/map/MapMenu.h"
+#include "windows/popups/DiploPopup.h"
 #include "windows/province/ForeignProvinceWindow.h"
 #include "windows/province/ProvinceWindow.h"
 #include "windows/province/SeaZoneWindow.h"
@@ -40,6 +44,9 @@ constinit MainScreenHooks g_mainScreenHooks;
 namespace {
 
 constexpr char kButtonFile[] = "config\\buttons.txt";
+// The column of waiting offers, right of the sidebar under the top bar.
+constexpr int32_t kOfferColumnX = CMainScreen::kSidebarWidth + 8;
+constexpr int32_t kOfferColumnY = 60;
 constexpr char kEmptyPanel[] = "gfx\\interface\\iw_none.bmp";
 constexpr char kLabelFont[] = "gfx\\fonts\\garamond14bold.bmp";
 
@@ -121,6 +128,14 @@ const bool g_registered = [] {
         if (!screen.selection.IsEmpty())
             screen.selection.DeselectAll();
     };
+    // The loans and peace windows.
+    g_infoWindowScreen.diplomacyCountry = [](CMainScreen& screen) {
+        const int32_t country = screen.GetDiplomacyCountry();
+        return country > 0 ? static_cast<uint32_t>(country) : 0u;
+    };
+    g_infoWindowScreen.openedFromMapMenu = [](CMainScreen& screen) {
+        return screen.menuWasOpen != 0;
+    };
     return true;
 }();
 
@@ -134,6 +149,7 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     buttons = std::make_unique<CInterfaceButtonTable>(kButtonFile);
     m_placeholder = std::make_unique<CInterfaceButton>(InterfaceButtonKind::Press, nullptr);
     mapMarkers = std::make_unique<CMapMarkers>(this);
+    offerPopups = std::make_unique<COfferPopupColumn>(kOfferColumnX, kOfferColumnY);
 
     auto panel = std::make_unique<CInfoWindow>(this, kEmptyPanel);
     LabelEmptyPanel(*panel);
@@ -157,6 +173,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CNavalBattleWindow>(this);
         else if (id == WINDOW_SIEGE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CSiegeWindow>(this);
+        else if (id == WINDOW_LOANS)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CLoansWindow>(this);
         else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);
@@ -190,6 +208,7 @@ CMainScreen::~CMainScreen() {
     RemovePanelFromFrame(this);
     confirmDialog.reset();
     mapMenu.reset();
+    offerPopups.reset();
     if (topBarFrame)
         RemovePopupFromFrame(topBarFrame.get());
     // The units go with the country; nothing of theirs is touched here.

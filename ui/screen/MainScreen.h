@@ -38,6 +38,7 @@ class CTextArea;
 class SpriteWorld;
 class CMapMarkers;
 class CMapMenu;
+class COfferPopupColumn;
 class CUnit;
 
 // Hit codes of CMainScreen::PickAt.
@@ -77,7 +78,9 @@ enum InfoWindowId : int32_t {
     WINDOW_FOREIGN_PROVINCE = 10,
     WINDOW_BUY_ARMY = 11,
     WINDOW_BUY_NAVY = 12,
+    WINDOW_PEACE = 16,
     WINDOW_GOODS = 17,
+    WINDOW_LOANS = 19,
     WINDOW_COUNTRY = 22,
 };
 constexpr int32_t kInfoWindowCount = 26;
@@ -284,10 +287,19 @@ public:
     CCountry* loansCountry = nullptr;
     // --- the diplomacy window (MainScreenDiplomacy.cpp) ---
     // The diplomacy counterpart, also the loans window's addressee: a
-    // country number, -1 when none; another number clears it.
+    // country number, -1 when none or once that country has left the game;
+    // another number clears it.
     int32_t GetDiplomacyCountry() const;
     void SetDiplomacyCountry(int32_t country);
     // --- end of the diplomacy window ---
+    // --- the loans and peace windows ---
+    // The offers of other countries that wait for the player's answer
+    // (OfferMessages.cpp): the column of their popups sees every message
+    // first; the offer messages make their popups. EVENT_NOT_HANDLED for
+    // what the rest of the screen handles.
+    int HandleOffers(COVEvent& event);
+    std::unique_ptr<COfferPopupColumn> offerPopups;
+    // --- end of the loans and peace windows ---
     char caption1[256] = {};
     char caption2[256] = {};
     int32_t dragStartX = 0;

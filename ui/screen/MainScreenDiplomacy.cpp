@@ -31,7 +31,11 @@ const bool g_registered = [] {
 } // namespace
 
 int32_t CMainScreen::GetDiplomacyCountry() const {
-    return loansCountry ? static_cast<int32_t>(loansCountry->GetNumber()) : -1;
+    // The country may have left the game since it was chosen.
+    for (const CCountry* country : g_countries)
+        if (country && country == loansCountry)
+            return static_cast<int32_t>(country->GetNumber());
+    return -1;
 }
 
 void CMainScreen::SetDiplomacyCountry(int32_t country) {

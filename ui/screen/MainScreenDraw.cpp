@@ -29,6 +29,7 @@
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMenu.h"
+#include "windows/popups/DiploPopup.h"
 #include "world/CentreOfTrade.h"
 #include "world/Fortress.h"
 #include "world/MapModes.h"
@@ -306,6 +307,8 @@ void CMainScreen::DrawScreen(int32_t pass) {
             chatDisplay->Draw(0);
         if (confirmDialog)
             confirmDialog->Draw(0);
+        if (offerPopups)
+            offerPopups->Draw();
         break;
     }
     case 2:

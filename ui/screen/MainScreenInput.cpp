@@ -103,6 +103,10 @@ int CMainScreen::HandleMessage(COVEvent& event) {
         if (const int answer = DispatchToMapMenu(event); answer != EVENT_NOT_HANDLED)
             return answer;
 
+    // The offers waiting for an answer, and the offers that arrive.
+    if (const int answer = HandleOffers(event); answer != EVENT_NOT_HANDLED)
+        return answer;
+
     // The chat lines over the map see every message; they take none.
     if (chatDisplay)
         chatDisplay->HandleEvent(event);

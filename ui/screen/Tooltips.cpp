@@ -25,6 +25,7 @@
 #include "ui/screen/MainScreen.h"
 #include "ui/widgets/PopupWindow.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/popups/DiploPopup.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -164,6 +165,13 @@ void CMainScreen::UpdateTooltip() {
             tooltipText = body;
         return finish();
     }
+
+    // A waiting offer's icon names the offer.
+    if (offerPopups)
+        if (std::string offer = offerPopups->RolloverAt(x, y); !offer.empty()) {
+            tooltipTitle = std::move(offer);
+            return finish();
+        }
 
     // 2. The date bar's counters and the pause button.
     if (topBarFrame && topBarFrame->HitTest(x, y)) {

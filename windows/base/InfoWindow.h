@@ -45,6 +45,14 @@ struct InfoWindowScreenHooks {
     // Empties the unit selection.
     void (*deselectUnits)(CMainScreen& screen) = nullptr;
     // --- end of the province and battle windows ---
+    // --- the loans and peace windows ---
+    // The number of the country the diplomacy window shows
+    // (CMainScreen::GetDiplomacyCountry); 0 answers none.
+    uint32_t (*diplomacyCountry)(CMainScreen& screen) = nullptr;
+    // The active window was opened while a map command menu was open: it is
+    // left to the empty panel instead of the diplomacy window.
+    bool (*openedFromMapMenu)(CMainScreen& screen) = nullptr;
+    // --- end of the loans and peace windows ---
 };
 
 // Constant-initialised (all null) before any registration runs.

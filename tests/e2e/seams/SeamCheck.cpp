@@ -65,6 +65,7 @@
 // The unit and recruitment windows' questions to the main screen.
 #include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/military/UnitWindow.h"
+#include "windows/popups/DiploPopup.h"
 
 namespace {
 
@@ -221,6 +222,8 @@ static_assert(sizeof(PopupHostHooks) == 9 * sizeof(void (*)()),
               "g_popupHost: list its new member below");
 static_assert(sizeof(EventPauseHooks) == 3 * sizeof(void (*)()),
               "g_eventPauseHooks: list its new member below");
+static_assert(sizeof(OfferPopupHooks) == 3 * sizeof(void (*)()),
+              "g_offerPopupHooks: list its new member below");
 static_assert(sizeof(GameFrameHooks) == 16 * sizeof(void (*)()),
               "g_gameFrameHooks: list its new member below");
 static_assert(sizeof(MainScreenHooks) == 4 * sizeof(void (*)()),
@@ -657,6 +660,12 @@ std::vector<Seam> Seams() {
              {"removePanel", g_popupHost.removePanel != nullptr},
              {"addInterfaceButton", g_popupHost.addInterfaceButton != nullptr},
              {"removeInterfaceButton", g_popupHost.removeInterfaceButton != nullptr},
+         }},
+        {"g_offerPopupHooks",
+         {
+             {"isShownAsBox", g_offerPopupHooks.isShownAsBox != nullptr},
+             {"openMessageSetup", g_offerPopupHooks.openMessageSetup != nullptr},
+             {"expandMasterCall", g_offerPopupHooks.expandMasterCall != nullptr},
          }},
         {"g_eventPauseHooks",
          {
