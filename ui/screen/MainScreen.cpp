@@ -21,6 +21,7 @@
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/economy/TradeWindows.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "windows/province/ForeignProvinceWindow.h"
@@ -117,6 +118,14 @@ const bool g_registered = [] {
         if (!screen.selection.IsEmpty())
             screen.selection.DeselectAll();
     };
+    // The treasury, centre-of-trade, merchant and colonist windows.
+    g_infoWindowScreen.activeWindow = [](CMainScreen& screen) { return screen.activeWindow; };
+    g_infoWindowScreen.previousWindow = [](CMainScreen& screen) { return screen.previousWindow; };
+    g_infoWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
+    g_infoWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
+    g_infoWindowScreen.isPointOnInterface = [](CMainScreen& screen, int32_t x, int32_t y) {
+        return screen.IsPointOnInterface(x, y);
+    };
     return true;
 }();
 
@@ -144,6 +153,9 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CForeignProvinceWindow>(this);
         else if (id == WINDOW_SEA_ZONE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CSeaZoneWindow>(this);
+        // The treasury, centre-of-trade, merchant and colonist windows.
+        else if (auto economy = MakeTradeWindow(this, id))
+            infoWindows[static_cast<size_t>(id)] = std::move(economy);
         else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);
