@@ -93,7 +93,8 @@ TEST_F(ScreenCommandsTest, EveryButtonIdHasItsEffectAndTheOthersNone) {
         {6, own, {.zoom = 0}},
         {7, own, {.zoom = 2}},
         {41, own, {.window = WINDOW_DIPLOMACY}},
-        {42, own, {.window = WINDOW_TRADE_CENTRE}},
+        // The centre-of-trade window shows the trade map.
+        {42, own, {.window = WINDOW_TRADE_CENTRE, .mapMode = 4}},
         {43, own, {.window = 14}},
         {48, own, {.gameMenus = 1}},
         {59, own, {.bookOpen = true}},
