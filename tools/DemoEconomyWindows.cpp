@@ -170,6 +170,19 @@ Canvas Merchant() {
     return c;
 }
 
+// The colonists' window: a coast seen from the sea, a panel for the
+// figures and one for the natives and goods.
+Canvas Colonist() {
+    Canvas c = Paper({66, 74, 58});
+    c.Inset(8, 6, 216, 44, {48, 56, 44});
+    c.Inset(12, 48, 212, 86, {54, 62, 48});
+    c.Inset(12, 90, 212, 156, {54, 62, 48});
+    c.Inset(12, 160, 212, 228, {54, 62, 48});
+    c.Inset(12, 232, 212, 292, {54, 62, 48});
+    c.Frame(0, 0, kWidth, kHeight);
+    return c;
+}
+
 bool WriteEconomyWindows(const std::filesystem::path& game) {
     const std::filesystem::path folder = game / "gfx" / "interface";
     bool ok = demo::WriteFile(folder / "iw_treasury.bmp", Treasury().Bmp());
@@ -180,6 +193,7 @@ bool WriteEconomyWindows(const std::filesystem::path& game) {
         ok = demo::WriteFile(folder / ("cotlevel" + std::to_string(level) + ".bmp"),
                              Level(level).Bmp()) &&
              ok;
+    ok = demo::WriteFile(folder / "iw_Colonist.bmp", Colonist().Bmp()) && ok;
     return demo::WriteFile(folder / "merchant.bmp", Merchant().Bmp()) && ok;
 }
 
@@ -250,6 +264,48 @@ const demo::DemoText kTexts[] = {
     {"COTIWINC_D", "Your merchants' yearly income here."},
     {"COTIW_DRO",
      "Value %d, level %d: %s trades at %d in a hundred. %s earns %.1f. Merchants of %s."},
+    // The colonists' window.
+    {"HEAD_COLP", "Colonisation"},
+    {"COWBACK", "Back"},
+    {"COWSENDOL", "Colonist"},
+    {"COWSENDTRA", "Trader"},
+    {"CWSENDC", "Send a colonist or a trader to"},
+    {"CWMAXTAX", "Tax value: %d"},
+    {"CWCITY", "A colony of %d souls"},
+    {"CWTP", "A trading post of level %d"},
+    {"CWNATIVEVILL", "A native village"},
+    {"CWNOSET", "No settlement"},
+    {"CWTIME", "Months"},
+    {"CWCHANCE", "Chance"},
+    {"CWCOST", "Cost"},
+    {"CWCOLONIST", "Colonist"},
+    {"CWTRADER", "Trader"},
+    {"CWNATIVE", "The natives"},
+    {"CWNATIVESTR", "Strength"},
+    {"CWNATIVETOL", "Temper"},
+    {"CWPRO", "Its goods fetch"},
+    {"CWVLOW", "a very low price"},
+    {"CWLOW", "a low price"},
+    {"CWMEDIUM", "a fair price"},
+    {"CWHIGH", "a high price"},
+    {"CWVHIGH", "a very high price"},
+    {"CCWEMPTY", "Found a colony in %s"},
+    {"CCWEXPAND", "Send settlers to grow the colony in %s"},
+    {"CCWTP", "A colonist turns the trading post into a colony"},
+    {"CCWCOLONISTS", "You have no colonist to send"},
+    {"CCWCOLONISTSMONEY", "The treasury cannot pay a colonist"},
+    {"CCWCOASTAL", "Colonists only reach coasts or land beside your own"},
+    {"CCWEMPTYTP", "Found a trading post in %s"},
+    {"CCWEXPANDTP", "Strengthen the trading post in %s"},
+    {"CCWTPLEVEL", "Your trade technology founds no trading posts yet"},
+    {"CCWCITY", "A colony stands there already"},
+    {"CCWTPMAXXX", "The trading post is as large as it gets"},
+    {"CCWTPMONEY", "The treasury cannot pay a trader"},
+    {"CCWNATIVEROLLER", "The natives may welcome settlers or attack them"},
+    {"CCWEMPTY2", "A new colony grows with every settler that arrives."},
+    {"CCWEXPAND2", "More settlers make the colony a city sooner."},
+    {"CCWEMPTYTP2", "A trading post earns from the province's goods."},
+    {"CCWEXPANDTP2", "A larger trading post earns more."},
 };
 
 } // namespace
