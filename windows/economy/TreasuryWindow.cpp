@@ -89,11 +89,12 @@ CTreasuryWindow::CTreasuryWindow(CMainScreen* screen) : CInfoWindow(screen, kBac
     closeButton->hotkey = 14;
     closeButton->commandId = 10;
 
-    // The labels stay in the window's own picture.
+    // The labels stay in the window's own picture, above their sliders and
+    // clear of the boost buttons on their left.
     if (image && MakeImagePrivate() && image)
         if (CFont* body = g_fonts.Get(kBodyFont))
             for (int32_t row = 0; row < kRows; ++row)
-                body->DrawTextLeftShadowed(Text(kTreasuryLabels[row]), 20, 16 + kRowStep * row,
+                body->DrawTextLeftShadowed(Text(kTreasuryLabels[row]), 62, 13 + kRowStep * row,
                                            image, 0xFFFF);
 
     if (!mainScreen || !g_infoWindowScreen.button)
@@ -101,10 +102,16 @@ CTreasuryWindow::CTreasuryWindow(CMainScreen* screen) : CInfoWindow(screen, kBac
     for (int32_t id : {50, 52, 51, 27, 28, kWarTaxButton, kLoanButton})
         if (CInterfaceButton* button = g_infoWindowScreen.button(*mainScreen, id))
             button->listener = this;
-    // The loan and war-tax buttons carry their captions in the body font.
+    // The loan and war-tax buttons carry their captions in the body font (a
+    // button of the table without a text of its own: its tooltip's title).
     for (int32_t id : {kLoanButton, kWarTaxButton})
-        if (CInterfaceButton* button = g_infoWindowScreen.button(*mainScreen, id))
-            button->RenderFrames(button->GetLabel(), g_fonts.Get(kBodyFont), 88);
+        if (CInterfaceButton* button = g_infoWindowScreen.button(*mainScreen, id)) {
+            const std::string caption =
+                button->GetLabel().empty() ? button->upper : button->GetLabel();
+            button->RenderFrames(caption, g_fonts.Get(kBodyFont), 88);
+            // A text button: no symbol over the caption.
+            button->background.Load(kNoArrow);
+        }
 }
 
 CTreasuryWindow::~CTreasuryWindow() = default;
