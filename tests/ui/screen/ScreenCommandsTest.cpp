@@ -95,7 +95,8 @@ TEST_F(ScreenCommandsTest, EveryButtonIdHasItsEffectAndTheOthersNone) {
         {41, own, {.window = WINDOW_DIPLOMACY}},
         // The centre-of-trade window shows the trade map.
         {42, own, {.window = WINDOW_TRADE_CENTRE, .mapMode = 4}},
-        {43, own, {.window = 14}},
+        // The colonist window shows the colonists' map.
+        {43, own, {.window = 14, .mapMode = 10}},
         {48, own, {.gameMenus = 1}},
         {59, own, {.bookOpen = true}},
         {60,
