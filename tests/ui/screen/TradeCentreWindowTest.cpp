@@ -356,6 +356,23 @@ TEST_F(TradeCentreWindowTest, TheAutomaticOptionIsTheScreensFlagAndBackCloses) {
     EXPECT_EQ(g_mapMode, 1);
 }
 
+TEST_F(TradeCentreWindowTest, ProvincesThatAreNoneChangeNothing) {
+    SelectProvince(kCapital);
+    Open();
+    const int32_t shown = window->centreProvince;
+    for (int32_t bad : {-1, 0, 1473, 1 << 30, kFleetSeaZone})
+        EXPECT_FALSE(window->ShowCentreOfTrade(bad)) << bad;
+    EXPECT_EQ(window->centreProvince, shown);
+    // A window left without a centre answers nothing and draws.
+    window->centreProvince = 0;
+    EXPECT_EQ(window->GetRolloverInfo(window->x + 50, window->y + 20), nullptr);
+    EXPECT_EQ(window->GetRolloverDescription(window->x + 50, window->y + 20), nullptr);
+    EXPECT_EQ(window->TradeLines(), "");
+    COVSimpleEvent refresh(EVT_REFRESHWINDOWS, ObjectId());
+    harness.Send(refresh);
+    screen->DrawScreen(0);
+}
+
 TEST_F(TradeCentreWindowTest, TheWindowLooksRight) {
     ClearMerchants(*capitalCentre);
     for (int32_t n = 10; n < 17; ++n)

@@ -402,6 +402,14 @@ TEST_F(TreasuryWindowTest, BarsAreHeldToTheirLengthAndAFreeLevelIsFull) {
     Technology& trade = screen->m_technology.trade;
     trade.value = trade.GetNextLevelCost() * 3;
     EXPECT_GT(window->GetProgressFraction(3), 1.0f);
+    // Prices fallen to nothing: a next level that costs 0 is a full bar,
+    // also with nothing invested yet, and its rollovers still answer.
+    screen->m_inflation = -1.0f;
+    screen->m_technology.land.value = 0;
+    ASSERT_EQ(screen->m_technology.land.GetNextLevelCost(), 0);
+    EXPECT_EQ(window->GetProgressFraction(0), 1.0f);
+    EXPECT_NE(window->GetRolloverInfo(100, BandY(30)), nullptr);
+    EXPECT_NE(window->GetRolloverDescription(100, BandY(30)), nullptr);
     EXPECT_EQ(window->GetProgressFraction(7), 0.0f);
     EXPECT_EQ(window->GetMonthlyInvestment(5), 0.0f);
 }
