@@ -207,11 +207,14 @@ void CAIKing::AllocateBudget() {
     const float total = 2.0f * pe + s + naval + land + m;
     if (!(total > 0.0f) || !std::isfinite(total))
         return;
-    const float shares[6] = {land / total, naval / total, pe / total,
+    // Land, naval, trade, production, stability, treasury: trade takes what
+    // production takes.
+    const float te = pe;
+    const float shares[6] = {land / total, naval / total, te / total,
                              pe / total,   s / total,     m / total};
     if (shares[0] != country->m_landShare || shares[1] != country->m_navalShare ||
-        shares[2] != country->m_peShare || shares[4] != country->m_stabilityShare ||
-        shares[3] != country->m_teShare) {
+        shares[2] != country->m_teShare || shares[4] != country->m_stabilityShare ||
+        shares[3] != country->m_peShare) {
         std::array<uint32_t, 6> values{};
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = std::bit_cast<uint32_t>(shares[i]);

@@ -34,7 +34,7 @@ protected:
     }
 
     // The shares of the last investment change queued, in the order land,
-    // naval, production, trade, stability, treasury.
+    // naval, trade, production, stability, treasury.
     static std::optional<std::array<float, 6>> RequestedShares() {
         std::optional<std::array<float, 6>> shares;
         g_scheduler.ForEachEvent([&shares](COVEvent* event) {

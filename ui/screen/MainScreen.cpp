@@ -22,14 +22,13 @@
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
+#include "windows/diplomacy/LoansWindow.h"
+#include "windows/economy/TradeWindows.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "windows/military/BattleWindow.h"
 #include "windows/military/NavalBattleWindow.h"
 #include "windows/military/SiegeWindow.h"
-#include "windows/diplomacy/LoansWindow.h"
-#include "windows/map/MapMarkers.h"
-#include "windows/map/MapMenu.h"
 #include "windows/popups/DiploPopup.h"
 #include "windows/province/ForeignProvinceWindow.h"
 #include "windows/province/ProvinceWindow.h"
@@ -136,6 +135,14 @@ const bool g_registered = [] {
     g_infoWindowScreen.openedFromMapMenu = [](CMainScreen& screen) {
         return screen.menuWasOpen != 0;
     };
+    // The treasury, centre-of-trade, merchant and colonist windows.
+    g_infoWindowScreen.activeWindow = [](CMainScreen& screen) { return screen.activeWindow; };
+    g_infoWindowScreen.previousWindow = [](CMainScreen& screen) { return screen.previousWindow; };
+    g_infoWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
+    g_infoWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
+    g_infoWindowScreen.isPointOnInterface = [](CMainScreen& screen, int32_t x, int32_t y) {
+        return screen.IsPointOnInterface(x, y);
+    };
     return true;
 }();
 
@@ -175,6 +182,9 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CSiegeWindow>(this);
         else if (id == WINDOW_LOANS)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CLoansWindow>(this);
+        // The treasury, centre-of-trade, merchant and colonist windows.
+        else if (auto economy = MakeTradeWindow(this, id))
+            infoWindows[static_cast<size_t>(id)] = std::move(economy);
         else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);

@@ -53,6 +53,16 @@ struct InfoWindowScreenHooks {
     // left to the empty panel instead of the diplomacy window.
     bool (*openedFromMapMenu)(CMainScreen& screen) = nullptr;
     // --- end of the loans and peace windows ---
+    // --- the treasury, centre-of-trade, merchant and colonist windows ---
+    // The window shown now and the one shown before it (ids).
+    int32_t (*activeWindow)(CMainScreen& screen) = nullptr;
+    int32_t (*previousWindow)(CMainScreen& screen) = nullptr;
+    // Save the map mode on the screen's stack and bring the last one back.
+    void (*pushMapMode)(CMainScreen& screen) = nullptr;
+    void (*popMapMode)(CMainScreen& screen) = nullptr;
+    // The screen point lies on the interface rather than on the map.
+    bool (*isPointOnInterface)(CMainScreen& screen, int32_t x, int32_t y) = nullptr;
+    // --- end of the treasury, centre-of-trade, merchant and colonist windows ---
 };
 
 // Constant-initialised (all null) before any registration runs.

@@ -94,8 +94,10 @@ TEST_F(ScreenCommandsTest, EveryButtonIdHasItsEffectAndTheOthersNone) {
         {7, own, {.zoom = 2}},
         // The diplomacy window shows its own map mode.
         {41, own, {.window = WINDOW_DIPLOMACY, .mapMode = 5, .shading = true}},
-        {42, own, {.window = WINDOW_TRADE_CENTRE}},
-        {43, own, {.window = 14}},
+        // The centre-of-trade window shows the trade map.
+        {42, own, {.window = WINDOW_TRADE_CENTRE, .mapMode = 4}},
+        // The colonist window shows the colonists' map.
+        {43, own, {.window = 14, .mapMode = 10}},
         {48, own, {.gameMenus = 1}},
         {59, own, {.bookOpen = true}},
         {60,

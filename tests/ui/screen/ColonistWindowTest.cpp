@@ -1,0 +1,187 @@
+// The colonist window over the demo scenario with the real main screen: the
+// colonists' map mode saved and restored, the preview under the pointer, a
+// province chosen only where a colonist or trader may go, the columns'
+// colours and figures, and the sending of a colonist or a trader.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "country/Country.h"
+#include "engine/Date.h"
+#include "engine/Pixel.h"
+#include "engine/TextDatabase.h"
+#include "net/Event.h"
+#include "net/EventTypes.h"
+#include "tests/ui/screen/MainScreenFixture.h"
+#include "ui/widgets/TextButton.h"
+#include "windows/province/ColonistWindow.h"
+
+namespace screentest {
+namespace {
+
+constexpr int32_t kColonistWindow = 14;
+
+class ColonistWindowTest : public MainScreenTest {
+public:
+    void SetUp() override {
+        MainScreenTest::SetUp();
+        window = dynamic_cast<CColonistWindow*>(screen->GetInfoWindow(kColonistWindow));
+        ASSERT_NE(window, nullptr);
+        screen->m_colonists = 2.0f;
+        screen->m_treasury = 5000.0f;
+        screen->m_technology.trade.level = 3;
+    }
+
+    void Open() {
+        screen->ShowInfoWindow(kColonistWindow);
+        ASSERT_EQ(screen->activeWindow, kColonistWindow);
+    }
+
+    // A province on the map where the test allows the kind, or 0.
+    int32_t Target(bool (*allowed)(const CCountry&, int32_t)) const {
+        for (int32_t id = 1; id <= 1472; ++id) {
+            if (!allowed(*screen, id))
+                continue;
+            const MapPoint at = ProvinceOnScreen(id);
+            if (at.x <= 240 || at.x >= 1000 || at.y <= 40 || at.y >= 700)
+                continue;
+            const MapPoint world = ScreenToWorld(at.x, at.y);
+            if (ProvinceAtMapPoint(world.x, world.y) == id)
+                return id;
+        }
+        return 0;
+    }
+
+    std::vector<uint32_t> SentTypes() const {
+        std::vector<uint32_t> out;
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const uitest::RecordedMessage& message : list)
+                out.push_back(message.type);
+        return out;
+    }
+
+    CColonistWindow* window = nullptr;
+};
+
+TEST_F(ColonistWindowTest, TheColonistsMapModeComesAndGoesWithTheWindow) {
+    const size_t depth = screen->GetMapModeDepth();
+    Open();
+    EXPECT_EQ(g_mapMode, 10);
+    EXPECT_EQ(screen->GetMapModeDepth(), depth + 1);
+    screen->RefreshInfoWindow();
+    EXPECT_EQ(screen->GetMapModeDepth(), depth + 1);
+    harness.Key(14);
+    EXPECT_EQ(screen->activeWindow, 0);
+    EXPECT_EQ(g_mapMode, 1);
+    EXPECT_EQ(screen->GetMapModeDepth(), depth);
+}
+
+TEST_F(ColonistWindowTest, ThePointerPreviewsAndOnlyAllowedProvincesAreChosen) {
+    const int32_t target = Target([](const CCountry& c, int32_t id) {
+        return c.MayPlaceColonist(id) || c.MayPlaceTradingPost(id);
+    });
+    ASSERT_NE(target, 0) << "the demo has a province to settle on screen";
+    Open();
+    const MapPoint at = ProvinceOnScreen(target);
+    harness.Move(at.x, at.y);
+    EXPECT_EQ(window->ShownProvince(), target);
+    screen->DrawScreen(0);
+    EXPECT_EQ(std::string(screen->caption2), GetProvince(target)->displayName);
+    // Over the window itself nothing is previewed.
+    harness.Move(100, 300);
+    EXPECT_EQ(window->ShownProvince(), 0);
+
+    // The sea takes neither: nothing chosen.
+    const MapPoint sea = ProvinceOnScreen(kFleetSeaZone);
+    harness.Click(sea.x, sea.y);
+    EXPECT_EQ(window->chosenProvince, 0);
+    harness.Click(at.x, at.y);
+    EXPECT_EQ(window->chosenProvince, target);
+    // Shown again it starts afresh.
+    screen->ShowInfoWindow(0);
+    Open();
+    EXPECT_EQ(window->chosenProvince, 0);
+}
+
+TEST_F(ColonistWindowTest, ColumnsColourTheirChancesAndCountMonths) {
+    const uint16_t red = CGraphicsBase::RgbToPixel(224, 0, 0);
+    const uint16_t green = CGraphicsBase::RgbToPixel(0, 224, 0);
+    const uint16_t gold = CGraphicsBase::RgbToPixel(255, 192, 0);
+    const uint16_t grey = CGraphicsBase::RgbToPixel(128, 128, 128);
+    struct Case {
+        int32_t chance;
+        bool available;
+        uint16_t colour;
+    };
+    const Case cases[] = {{0, true, red},    {20, true, red},   {21, true, gold},
+                          {60, true, gold},  {61, true, green}, {100, true, green},
+                          {10, false, grey}, {90, false, grey}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CColonistWindow::ChanceColour(c.chance, c.available), c.colour)
+            << c.chance << " " << c.available;
+
+    EXPECT_EQ(CColonistWindow::Months(CDate(29, 3, 1)), 15);
+    EXPECT_EQ(CColonistWindow::Months(CDate(0, 0, 0)), 0);
+
+    const std::pair<float, const char*> prices[] = {
+        {0.0f, "CWVLOW"},   {2.9f, "CWVLOW"},    {3.0f, "CWLOW"},   {6.9f, "CWLOW"},
+        {7.0f, "CWMEDIUM"}, {14.9f, "CWMEDIUM"}, {15.0f, "CWHIGH"}, {19.9f, "CWHIGH"},
+        {20.0f, "CWVHIGH"}, {NAN, "CWVLOW"}};
+    for (const auto& [price, key] : prices)
+        EXPECT_STREQ(CColonistWindow::PriceWord(5, price), key) << price;
+    // The second goods always fetch the highest price.
+    EXPECT_STREQ(CColonistWindow::PriceWord(2, 0.0f), "CWVHIGH");
+}
+
+TEST_F(ColonistWindowTest, SendingAColonistOrATraderClosesTheWindow) {
+    struct Case {
+        const char* what;
+        bool colonist;
+        uint32_t type;
+    };
+    const Case cases[] = {{"colonist", true, EVT_SEND_COLONIST},
+                          {"trader", false, EVT_SEND_TRADER}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t target =
+            c.colonist ? Target([](const CCountry& p, int32_t id) { return p.CanSendColonist(id); })
+                       : Target([](const CCountry& p, int32_t id) { return p.CanSendTrader(id); });
+        if (target == 0) {
+            ADD_FAILURE() << "no province on screen for a " << c.what;
+            continue;
+        }
+        Open();
+        const MapPoint at = ProvinceOnScreen(target);
+        harness.Click(at.x, at.y);
+        ASSERT_EQ(window->chosenProvince, target);
+        harness.Frame();
+        screen->DrawScreen(0);
+        CTextButton& button = c.colonist ? *window->sendColonistButton : *window->sendTraderButton;
+        ASSERT_EQ(button.disabled, 0);
+        const size_t before = SentTypes().size();
+        harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
+        const std::vector<uint32_t> types = SentTypes();
+        ASSERT_GT(types.size(), before);
+        EXPECT_NE(std::find(types.begin() + static_cast<ptrdiff_t>(before), types.end(), c.type),
+                  types.end());
+        EXPECT_EQ(screen->activeWindow, 0);
+    }
+}
+
+TEST_F(ColonistWindowTest, TheWindowLooksRight) {
+    const int32_t target = Target([](const CCountry& c, int32_t id) {
+        return c.MayPlaceColonist(id) || c.MayPlaceTradingPost(id);
+    });
+    ASSERT_NE(target, 0);
+    harness.Fill(0);
+    Open();
+    const MapPoint at = ProvinceOnScreen(target);
+    harness.Click(at.x, at.y);
+    harness.Frame();
+    screen->DrawScreen(0);
+    harness.CheckGolden("colonist_window", 0, 103, 224, 447);
+}
+
+} // namespace
+} // namespace screentest
