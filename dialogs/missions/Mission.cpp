@@ -704,9 +704,27 @@ bool IsValidMission(const CMission& mission, std::string& why) {
 }
 
 std::unique_ptr<CMission> ReadMission(CCountry* country, CFieldReader& in) {
-    int32_t answer = FIELD_BLOCK_END;
-    if (!ReadOpeningField(in, KW_TYPE, "type HAS to be first in mission", FIELD_ERROR, answer))
+    switch (in.ReadField()) {
+    case FIELD_READ:
+        break;
+    case FIELD_BLOCK_END:
+        in.GetTokenFile()->Next(); // an empty block
         return nullptr;
+    case FIELD_ERROR:
+        SkipRestOfBlock(in);
+        return nullptr;
+    default:
+        return nullptr;
+    }
+    if (in.key.code != KW_TYPE || in.value.code != TOKEN_NUMBER) {
+        // The whole block is passed over, a block its first field opens
+        // included: none of it is the country's.
+        in.ReportError("type HAS to be first in mission");
+        if (in.value.code == TOKEN_OPEN_BRACE)
+            SkipRestOfBlock(in);
+        SkipRestOfBlock(in);
+        return nullptr;
+    }
     const int32_t type = TokenToInt(in.value.text);
     if (type < 0 || type >= static_cast<int32_t>(kMissionTypes)) {
         AppendToLog("Mission: type " + std::to_string(type) + " dropped");
@@ -720,6 +738,10 @@ std::unique_ptr<CMission> ReadMission(CCountry* country, CFieldReader& in) {
     std::string why;
     if (!MissionValuesValid(*mission, why)) {
         AppendToLog("Mission: " + why + " dropped");
+        return nullptr;
+    }
+    if (mission->GetId().IsNull()) {
+        AppendToLog("Mission: a mission without id dropped");
         return nullptr;
     }
     return mission;
