@@ -100,7 +100,6 @@ const Allowance kAllowedEmpty[] = {
      "the missions with their states are owed: no mission object keeps one yet"},
     // Rules still owed: each is to be filled by its owner with its test.
     {"g_provinceEconomy.notifyBlockade", "rule still owed"},
-    {"g_scenarioSteps.resetEventDates", "rule still owed"},
     {"g_provinceWork.releaseUnits", "rule still owed"},
     {"g_treatyNotices.allianceEnded", "rule still owed"},
     {"g_countryTick.createRandomMonarch", "rule still owed"},
@@ -111,8 +110,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_countryMilitary.unitListMessage", "rule still owed"},
     {"g_countryMilitary.recomputeStrength", "rule still owed"},
     {"g_countryMilitary.leaveWreck", "rule still owed"},
-    {"g_countryMilitary.postMonarchEvents", "rule still owed"},
-    {"g_countryMilitary.monarchEventNames", "rule still owed"},
     {"g_countryMissions.findGameEvent", "rule still owed"},
     {"g_randomEventHooks.makeEventObject", "rule still owed"},
     {"g_randomEventHooks.carryOut", "rule still owed"},
