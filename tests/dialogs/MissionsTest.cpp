@@ -478,6 +478,30 @@ TEST_F(MissionsTest, AnOfferReplacesTheOffersOfItsTypeAndBadOffersAreDropped) {
     EXPECT_FALSE(g_countryMissions.takeMission(*eng, values)); // region outside the table
 }
 
+// The offer message as every machine takes it: a good one becomes an offer
+// of the country under the message's id; one naming no mission is dropped
+// and leaves no id in the country's offers.
+TEST_F(MissionsTest, TheOfferMessageKeepsGoodOffersAndDropsBadOnes) {
+    const auto offer = [this](int32_t kind, uint32_t objective, uint32_t number) {
+        COVDataEvent message(EVT_UNNAMED_191, eng->GetId());
+        COVEventData& payload = message.Payload();
+        payload.Set(MissionTakenPayload::kKind, kind);
+        payload.Set(MissionTakenPayload::kGoals[0], objective);
+        payload.Set(MissionTakenPayload::kDate, MissionDuration());
+        payload.Set(MissionTakenPayload::kMission, ObjectId(4712, number));
+        payload.Set(MissionTakenPayload::kCountry, kEng);
+        eng->HandleMessage(message);
+    };
+    offer(1, kHome, 50);
+    ASSERT_EQ(eng->m_archivedMissions.GetCount(), 1u);
+    ASSERT_NE(FindMission(ObjectId(4712, 50)), nullptr);
+    EXPECT_EQ(FindMission(ObjectId(4712, 50))->owner, eng);
+    for (auto [kind, objective] : {std::pair{11, kHome}, std::pair{1, 5000}, std::pair{9, 120}})
+        offer(kind, static_cast<uint32_t>(objective), 51);
+    EXPECT_EQ(eng->m_archivedMissions.GetCount(), 1u);
+    EXPECT_EQ(FindMission(ObjectId(4712, 51)), nullptr);
+}
+
 TEST_F(MissionsTest, TheMonthlyChoiceActivatesTheBestOpenOfferWithItsNotice) {
     eng->m_technology.naval.level = 0;
     P(kWild).discoveredBy[kEng] = 0;
