@@ -33,6 +33,7 @@
 #include "world/GameNotices.h"
 #include "world/Globals.h"
 #include "world/Scenario.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -101,6 +102,14 @@ protected:
         SetCountryTagSource(FindCountryTagOfNumber);
         m_notices = g_gameNotices;
         g_notices.clear();
+        // The screens' steps of a scenario start stay out: these machines
+        // have no screens.
+        m_steps = g_scenarioSteps;
+        g_scenarioSteps.loadingProgress = nullptr;
+        g_scenarioSteps.loadingDone = nullptr;
+        g_scenarioSteps.replaceMessageLog = nullptr;
+        g_scenarioSteps.createConsole = nullptr;
+        g_scenarioSteps.showBriefing = nullptr;
         g_gameNotices.post = [](const GameNotice& notice) { g_notices.push_back(notice); };
         platform::net::NetConfig config;
         config.port = 0;
@@ -126,6 +135,7 @@ protected:
         m_client.reset();
         m_host.reset();
         g_gameNotices = m_notices;
+        g_scenarioSteps = m_steps;
         SetCountryTagSource(nullptr);
     }
 
@@ -170,6 +180,7 @@ protected:
     std::unique_ptr<CNetSession> m_host;
     std::unique_ptr<CNetSession> m_client;
     GameNoticeHooks m_notices;
+    ScenarioStepHooks m_steps;
 };
 
 TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
