@@ -18,6 +18,7 @@
 #include "world/GameNotices.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ const bool g_registered = [] {
         if (CMission* mission = FindMission(id))
             mission->BuildTexts();
     };
+    g_scenarioSteps.releaseMissions = DeleteAllMissions;
     g_countryMonth.chooseMission = ChooseMission;
     g_countryMonth.hasMission = HasMission;
     g_countryMonth.requestNewMission = [](CCountry& country, int32_t kind) {

@@ -139,7 +139,7 @@ static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 16 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 22 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 23 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -313,6 +313,7 @@ std::vector<Seam> Seams() {
              {"resetEventDates", g_scenarioSteps.resetEventDates != nullptr},
              {"showBriefing", g_scenarioSteps.showBriefing != nullptr},
              {"releaseCountries", g_scenarioSteps.releaseCountries != nullptr},
+             {"releaseMissions", g_scenarioSteps.releaseMissions != nullptr},
              {"clearAIListeners", g_scenarioSteps.clearAIListeners != nullptr},
              {"tellPlayer", g_scenarioSteps.tellPlayer != nullptr},
              {"standardEndYear", g_scenarioSteps.standardEndYear != nullptr},
