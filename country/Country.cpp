@@ -9,6 +9,7 @@
 #include "country/CountryGameFile.h"
 #include "country/CountryMarks.h"
 #include "country/CountryMilitary.h"
+#include "country/CountryMissions.h"
 #include "country/CountryVariants.h"
 #include "country/PayloadChecks.h"
 #include "data/DataTree.h"
@@ -684,6 +685,12 @@ void CCountry::ReadMissionBlock(CFieldReader& in) {
         dropped.Read(in);
         return;
     }
+    if (g_countryMissions.readMission) {
+        const ObjectId id = g_countryMissions.readMission(*this, in);
+        if (!id.IsNull())
+            AddActiveMission(id);
+        return;
+    }
     CKeptBlock& mission = m_missions[m_activeMissionCount];
     if (mission.Read(in) != FIELD_BLOCK_END) {
         mission.Clear();
@@ -1060,8 +1067,15 @@ CDataBlock* CCountry::Write() const {
         });
     }
     AddEntry(out, KW_TECHNOLOGY, m_technology.Write());
-    for (uint32_t i = 0; i < m_activeMissionCount && i < kMaxActiveMissions; ++i)
-        AddEntry(out, KW_MISSION, m_missions[i].Write());
+    if (g_countryMissions.writeMission) {
+        for (const ObjectId& id : m_activeMissionIds)
+            if (!id.IsNull())
+                if (CDataBlock* block = g_countryMissions.writeMission(id))
+                    AddEntry(out, KW_MISSION, block);
+    } else {
+        for (uint32_t i = 0; i < m_activeMissionCount && i < kMaxActiveMissions; ++i)
+            AddEntry(out, KW_MISSION, m_missions[i].Write());
+    }
     if (!m_archivedEvents.IsEmpty()) {
         auto* events = new CDataBlock;
         const_cast<CDatedIdList&>(m_archivedEvents).ForEach([events](DatedId entry) {

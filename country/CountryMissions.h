@@ -13,6 +13,8 @@
 #include "engine/ObjectId.h"
 
 class CCountry;
+class CDataBlock;
+class CFieldReader;
 
 // The mission kinds run from 0 to 10.
 constexpr int32_t kMissionKinds = 11;
@@ -56,10 +58,18 @@ struct CountryMissionHooks {
     // own object is its to delete).
     bool (*requestMission)(CCountry& country, int32_t kind, MissionValues& values) = nullptr;
     // missions: the country's mission object takes the values; each mission
-    // of the country's archived missions of the same kind is told.
-    void (*takeMission)(CCountry& country, const MissionValues& values) = nullptr;
+    // of the country's archived missions of the same kind is told. False
+    // when the values name no mission (the offer is then dropped).
+    bool (*takeMission)(CCountry& country, const MissionValues& values) = nullptr;
     // missions: the mission of the id is deleted.
     void (*deleteMission)(const ObjectId& id) = nullptr;
+    // missions: one mission block of the country whose "{" has been taken,
+    // read up to and including its "}"; the mission's id, null when the
+    // block held no mission.
+    ObjectId (*readMission)(CCountry& country, CFieldReader& in) = nullptr;
+    // missions: the block of the mission of the id (owned by the caller);
+    // null when there is none.
+    CDataBlock* (*writeMission)(const ObjectId& id) = nullptr;
     // events: the game event of the id; false when there is none.
     bool (*findGameEvent)(const ObjectId& id, GameEventFacts& facts) = nullptr;
 };

@@ -197,8 +197,10 @@ int CCountry::OnMessage191(COVEvent& event) {
         DropMessage(event, "no mission");
         return EVENT_CONSUMED;
     }
-    if (g_countryMissions.takeMission)
-        g_countryMissions.takeMission(*this, values);
+    if (g_countryMissions.takeMission && !g_countryMissions.takeMission(*this, values)) {
+        DropMessage(event, "no mission");
+        return EVENT_CONSUMED;
+    }
     AddDatedEntry(m_archivedMissions, values.id);
     return EVENT_CONSUMED;
 }

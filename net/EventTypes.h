@@ -1609,12 +1609,19 @@ struct PacifyNativePayload {
     static constexpr PayloadField<ObjectId> kArmy{"army", 20};
     static constexpr PayloadFieldInfo kFields[] = {kArmy};
 };
-// A history event started for a country: the event's id and the country.
+// A history event started for a country: the id of the monarch whose reign
+// brings it, its three parameters, its value and text, the event number and
+// the country.
 struct StartEventPayload {
     static constexpr uint32_t kTypes[] = {EVT_START_EVENT};
     static constexpr PayloadField<ObjectId> kEvent{"event", 20};
+    static constexpr PayloadArray<uint32_t, 3> kParameters{"parameters", 28};
+    static constexpr PayloadField<uint32_t> kValue{"value", 40};
+    static constexpr PayloadText kText{"text", 44, 64};
+    static constexpr PayloadField<uint32_t> kNumber{"number", 108};
     static constexpr PayloadField<uint32_t> kCountry{"country", 112};
-    static constexpr PayloadFieldInfo kFields[] = {kEvent, kCountry};
+    static constexpr PayloadFieldInfo kFields[] = {kEvent, kParameters, kValue,
+                                                   kText,  kNumber,     kCountry};
 };
 // A mission of the receiving country activated, completed or failed: the
 // date and the mission's id.

@@ -283,6 +283,7 @@ bool CScenario::Shutdown() {
     g_gameStarted = 0;
     Step(g_scenarioSteps.freeMapArrows);
     Step(g_scenarioSteps.releaseCountries);
+    Step(g_scenarioSteps.releaseMissions);
     Step(g_scenarioSteps.clearAIListeners);
     FreeTerritories();
     m_sprite.reset();

@@ -47,6 +47,8 @@ struct ScenarioStepHooks {
     void (*showBriefing)(const char* gameTypeKey) = nullptr;
     // Every country releases its game state (shutdown).
     void (*releaseCountries)() = nullptr;
+    // The game's missions are deleted (shutdown).
+    void (*releaseMissions)() = nullptr;
     // The computer player forgets its listeners (shutdown).
     void (*clearAIListeners)() = nullptr;
     // Tells the player at this machine (a failed save).

@@ -100,6 +100,7 @@ protected:
         };
         g_countryMissions.takeMission = [](CCountry& country, const MissionValues& values) {
             g_fake->taken.emplace_back(country.GetNumber(), values);
+            return true;
         };
         g_countryMissions.deleteMission = [](const ObjectId& id) {
             g_fake->deleted.push_back(id.number);

@@ -57,6 +57,7 @@ protected:
         s.resetEventDates = [] { Record("event dates"); };
         s.showBriefing = [](const char* key) { Record(std::string("briefing ") + key); };
         s.releaseCountries = [] { Record("release countries"); };
+        s.releaseMissions = [] { Record("release missions"); };
         s.clearAIListeners = [] { Record("ai listeners"); };
         s.tellPlayer = [](const std::string& text) { Record("told: " + text); };
         // The pictures the start-up reads come from the demo world.
@@ -126,8 +127,8 @@ TEST_F(ScenarioStartupTest, StartAndShutdownRunTheirStepsInOrder) {
         EXPECT_EQ(g_steps, start);
         g_steps.clear();
     }
-    const std::vector<std::string> end = {"free arrows", "release countries", "ai listeners",
-                                          "delete servers 1", "delete servers 2"};
+    const std::vector<std::string> end = {"free arrows",  "release countries", "release missions",
+                                          "ai listeners", "delete servers 1",  "delete servers 2"};
     EXPECT_EQ(g_steps, end);
     EXPECT_EQ(g_gameStarted, 0);
     EXPECT_TRUE(g_scheduler.IsEmpty());

@@ -102,26 +102,13 @@ const Allowance kAllowedEmpty[] = {
      "the missions with their states are owed: no mission object keeps one yet"},
     // Rules still owed: each is to be filled by its owner with its test.
     {"g_provinceEconomy.notifyBlockade", "rule still owed"},
-    {"g_scenarioSteps.resetEventDates", "rule still owed"},
     {"g_provinceWork.releaseUnits", "rule still owed"},
     {"g_treatyNotices.allianceEnded", "rule still owed"},
-    {"g_countryTick.updateMission", "rule still owed"},
-    {"g_countryTick.activateMission", "rule still owed"},
-    {"g_countryMonth.chooseMission", "rule still owed"},
-    {"g_countryMonth.hasMission", "rule still owed"},
-    {"g_countryMonth.requestNewMission", "rule still owed"},
     {"g_countryMonth.allianceMonth", "rule still owed"},
     {"g_countryMonth.stabilitySliderToTreasury", "rule still owed"},
     {"g_countryMilitary.unitMessage", "rule still owed"},
     {"g_countryMilitary.unitListMessage", "rule still owed"},
     {"g_countryMilitary.leaveWreck", "rule still owed"},
-    {"g_countryMilitary.postMonarchEvents", "rule still owed"},
-    {"g_countryMilitary.monarchEventNames", "rule still owed"},
-    {"g_countryMissions.findMission", "rule still owed"},
-    {"g_countryMissions.setDeadline", "rule still owed"},
-    {"g_countryMissions.requestMission", "rule still owed"},
-    {"g_countryMissions.takeMission", "rule still owed"},
-    {"g_countryMissions.deleteMission", "rule still owed"},
     {"g_countryMissions.findGameEvent", "rule still owed"},
     {"g_randomEventHooks.makeEventObject", "rule still owed"},
     {"g_randomEventHooks.carryOut", "rule still owed"},
@@ -156,7 +143,7 @@ static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 16 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 22 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 23 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -204,7 +191,7 @@ static_assert(sizeof(CountryMonthHooks) == 6 * sizeof(void (*)()),
               "g_countryMonth: list its new member below");
 static_assert(sizeof(CountryMilitaryHooks) == 55 * sizeof(void (*)()),
               "g_countryMilitary: list its new member below");
-static_assert(sizeof(CountryMissionHooks) == 6 * sizeof(void (*)()),
+static_assert(sizeof(CountryMissionHooks) == 8 * sizeof(void (*)()),
               "g_countryMissions: list its new member below");
 static_assert(sizeof(RandomEventHooks) == 3 * sizeof(void (*)()),
               "g_randomEventHooks: list its new member below");
@@ -334,6 +321,7 @@ std::vector<Seam> Seams() {
              {"resetEventDates", g_scenarioSteps.resetEventDates != nullptr},
              {"showBriefing", g_scenarioSteps.showBriefing != nullptr},
              {"releaseCountries", g_scenarioSteps.releaseCountries != nullptr},
+             {"releaseMissions", g_scenarioSteps.releaseMissions != nullptr},
              {"clearAIListeners", g_scenarioSteps.clearAIListeners != nullptr},
              {"tellPlayer", g_scenarioSteps.tellPlayer != nullptr},
              {"standardEndYear", g_scenarioSteps.standardEndYear != nullptr},
@@ -607,6 +595,8 @@ std::vector<Seam> Seams() {
              {"requestMission", g_countryMissions.requestMission != nullptr},
              {"takeMission", g_countryMissions.takeMission != nullptr},
              {"deleteMission", g_countryMissions.deleteMission != nullptr},
+             {"readMission", g_countryMissions.readMission != nullptr},
+             {"writeMission", g_countryMissions.writeMission != nullptr},
              {"findGameEvent", g_countryMissions.findGameEvent != nullptr},
          }},
         {"g_randomEventHooks",

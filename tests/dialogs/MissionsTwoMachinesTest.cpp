@@ -1,0 +1,232 @@
+// The missions' cycle on two machines of one network game, a host and a
+// client over the loopback hub, playing the generated world of 1492 with
+// missions on: the host requests, chooses and offers the missions, the
+// player at the host takes one a month, the host judges them each day; the
+// client only follows the host's messages. Both machines must then hold the
+// same missions under the same ids, and the same saved game.
+//
+// The machines run one after the other (the world is the program's global
+// state): the host plays its months, then the world starts afresh as the
+// client's, which takes the host's messages in the order they arrived. The
+// client's own country is played by nobody there, so that it sends nothing
+// the host would have needed.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "country/Country.h"
+#include "data/Keywords.h"
+#include "data/WorldStateHash.h"
+#include "dialogs/missions/Mission.h"
+#include "engine/Config.h"
+#include "engine/GameTimer.h"
+#include "net/EventTypes.h"
+#include "net/Posting.h"
+#include "net/Scheduler.h"
+#include "net/Session.h"
+#include "platform/Network.h"
+#include "tests/TestSupport.h"
+#include "world/GameNotices.h"
+#include "world/Globals.h"
+#include "world/Scenario.h"
+#include "world/ScenarioSteps.h"
+
+namespace {
+
+constexpr const char* kScenario = "scenarios\\world_1492.ovg";
+constexpr int kMonths = 4;
+constexpr uint32_t kHostCountry = 1;
+constexpr uint32_t kClientCountry = 2;
+constexpr int32_t kNoticeMissionNew = 7;
+
+std::vector<GameNotice> g_notices;
+
+std::unique_ptr<CNetSession> MakeSession(std::unique_ptr<platform::net::Network> network,
+                                         bool host) {
+    auto session = std::make_unique<CNetSession>(std::move(network));
+    session->m_active = 1;
+    session->m_isHost = host ? 1 : 0;
+    session->m_slotCount = 2;
+    for (uint32_t i = 0; i < 2; ++i) {
+        NetSlot& slot = session->GetSlot(i);
+        slot.playerId = i + 1;
+        slot.name = i == 0 ? "Host" : "Client";
+        slot.country = static_cast<int32_t>(i == 0 ? kHostCountry : kClientCountry);
+        slot.ready = slot.started = slot.present = 1;
+    }
+    session->m_localSlot = host ? 0 : 1;
+    session->m_localPlayerId = session->GetNetwork()->LocalPlayer();
+    return session;
+}
+
+// A country's missions as both machines must hold them: the active ones by
+// slot and the offered ones, each as id, type and objective.
+using MissionKey = std::tuple<uint16_t, uint32_t, uint32_t, uint32_t, uint32_t, int32_t>;
+std::vector<MissionKey> MissionsOf(CCountry& country) {
+    std::vector<MissionKey> keys;
+    const auto add = [&keys](const ObjectId& id) {
+        const CMission* mission = FindMission(id);
+        keys.emplace_back(id.type, id.number, mission ? mission->type : 99u,
+                          mission ? mission->GetObjective() : 0u,
+                          mission ? mission->GetRegion() : 0u,
+                          mission ? mission->date.GetDayCount() : -1);
+    };
+    for (const ObjectId& id : country.m_activeMissionIds)
+        add(id);
+    country.m_archivedMissions.ForEach([&add](DatedId entry) { add(entry.id); });
+    return keys;
+}
+
+std::map<uint32_t, std::vector<MissionKey>> AllMissions() {
+    std::map<uint32_t, std::vector<MissionKey>> all;
+    for (CCountry* country : g_countries)
+        if (country)
+            all[country->GetNumber()] = MissionsOf(*country);
+    return all;
+}
+
+// The saved game up to the year book's block.
+std::string WorldPart(const std::string& text) {
+    return text.substr(0, text.find("\neyr = {"));
+}
+
+class MissionsTwoMachinesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildKeywordIndex();
+        test::CopyDemoWorld(m_dir.Path());
+        SetCountryTagSource(FindCountryTagOfNumber);
+        m_notices = g_gameNotices;
+        g_notices.clear();
+        // The screens' steps of a scenario start stay out: these machines
+        // have no screens.
+        m_steps = g_scenarioSteps;
+        g_scenarioSteps.loadingProgress = nullptr;
+        g_scenarioSteps.loadingDone = nullptr;
+        g_scenarioSteps.replaceMessageLog = nullptr;
+        g_scenarioSteps.createConsole = nullptr;
+        g_scenarioSteps.showBriefing = nullptr;
+        g_gameNotices.post = [](const GameNotice& notice) { g_notices.push_back(notice); };
+        platform::net::NetConfig config;
+        config.port = 0;
+        config.floodMessages = 0;
+        config.floodBytes = 0;
+        config.clock = [] { return uint64_t{0}; };
+        auto hostNetwork = m_hub.CreateNetwork(config);
+        auto clientNetwork = m_hub.CreateNetwork(config);
+        platform::net::SessionDesc desc;
+        desc.name = "Two machines";
+        desc.maxPlayers = 2;
+        ASSERT_TRUE(hostNetwork->Host(desc, "Host"));
+        ASSERT_EQ(
+            clientNetwork->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Client"),
+            platform::net::JoinResult::Joined);
+        m_host = MakeSession(std::move(hostNetwork), true);
+        m_client = MakeSession(std::move(clientNetwork), false);
+    }
+
+    void TearDown() override {
+        StopGame();
+        g_netSession = nullptr;
+        m_client.reset();
+        m_host.reset();
+        g_gameNotices = m_notices;
+        g_scenarioSteps = m_steps;
+        SetCountryTagSource(nullptr);
+    }
+
+    void StartGame(CNetSession& session) {
+        g_netSession = &session;
+        g_countryController.fill(0);
+        const bool host = session.IsHost();
+        g_countryController[kHostCountry] = host ? 1 : 2;
+        g_countryController[kClientCountry] = 2;
+        g_gameType = 0;
+        g_config = std::make_unique<CConfig>();
+        g_config->SetWord(ConfigOffset::kMissions, 1);
+        g_config->SetWord(ConfigOffset::kRandomEvents, 0);
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+        g_scheduler.Clear();
+        g_globals.Init();
+        g_scenario = std::make_unique<CScenario>(kScenario, 7);
+        ASSERT_EQ(g_gameStarted, 1);
+        g_gameTimer->SetDate(g_globals.startDate);
+        g_scheduler.RunDue();
+        g_scheduler.FlushSend();
+    }
+
+    void StopGame() {
+        g_scenario.reset();
+        DeleteAllMissions();
+        g_globals.Shutdown();
+        g_scheduler.Clear();
+        g_gameTimer.reset();
+        g_config.reset();
+        g_countryController.fill(0);
+    }
+
+    static int MonthsSince(const CDate& start) {
+        const CDate now = g_gameTimer->GetDate();
+        return (now.year - start.year) * 12 + (now.month - start.month);
+    }
+
+    test::ScopedGameDir m_dir;
+    test::BoxRecorder m_boxes;
+    platform::net::LoopbackHub m_hub;
+    std::unique_ptr<CNetSession> m_host;
+    std::unique_ptr<CNetSession> m_client;
+    GameNoticeHooks m_notices;
+    ScenarioStepHooks m_steps;
+};
+
+TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
+    StartGame(*m_host);
+    const CDate start = g_gameTimer->GetDate();
+    ASSERT_EQ(start.year, 1492) << (m_boxes.texts.empty() ? "" : m_boxes.texts.front());
+    // Game start: each major country is offered missions.
+    CCountry* player = CountryOfNumber(kHostCountry);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->m_major);
+    EXPECT_GE(player->m_archivedMissions.GetCount(), 5u);
+    int days = 0;
+    while (MonthsSince(start) < kMonths && days < 200) {
+        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+        g_scheduler.RunDue();
+        g_scheduler.FlushSend();
+        ++days;
+    }
+    // The first month's notice, and the mission it names running.
+    bool noticed = false;
+    for (const GameNotice& notice : g_notices)
+        noticed = noticed || notice.type == kNoticeMissionNew;
+    EXPECT_TRUE(noticed);
+    EXPECT_GE(player->m_activeMissionCount, 1u);
+    const auto hostMissions = AllMissions();
+    std::string hostText;
+    ASSERT_EQ(WriteGameToMemory(hostText), FIELD_WRITTEN);
+    EXPECT_NE(hostText.find("mission = {"), std::string::npos);
+    StopGame();
+
+    StartGame(*m_client);
+    platform::net::Message message;
+    while (m_client->GetNetwork()->Receive(message)) {
+        m_client->HandleNetworkMessage(message);
+        g_scheduler.RunDue();
+        g_scheduler.FlushSend();
+    }
+    EXPECT_EQ(AllMissions(), hostMissions);
+    std::string clientText;
+    ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
+    // The year book's own record (the last block) is kept by each machine's
+    // screens for its player; the world before it must be the same.
+    EXPECT_EQ(WorldStateHashText(Fnv1a64(WorldPart(clientText))),
+              WorldStateHashText(Fnv1a64(WorldPart(hostText))));
+    for (const std::string& box : m_boxes.texts)
+        EXPECT_EQ(box.find("ission"), std::string::npos) << box;
+}
+
+} // namespace
