@@ -21,6 +21,7 @@
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/economy/EconomyWindows.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "windows/province/ForeignProvinceWindow.h"
@@ -138,6 +139,9 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
         // The army, navy and recruitment windows.
         if (auto window = MakeUnitWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(window);
+        // The budget and technology windows.
+        else if (auto economy = MakeEconomyWindow(this, id))
+            infoWindows[static_cast<size_t>(id)] = std::move(economy);
         else if (id == WINDOW_PROVINCE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CProvinceWindow>(this);
         else if (id == WINDOW_FOREIGN_PROVINCE)

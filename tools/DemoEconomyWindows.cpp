@@ -1,0 +1,170 @@
+// The budget and technology windows' pictures, drawn here (224 x 344 each,
+// the bronze frame of the other windows):
+//   gfx\interface\iw_tech.bmp, a dark steel plate with three gauge wells, a
+//   research band, a maintenance groove and a well for the description;
+//   gfx\interface\iw_Budget.bmp, a ledger of dark leather ruled into its
+//   income, expense, investment and balance blocks;
+//   the windows' texts.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "tools/Bmp.h"
+#include "tools/DemoWorld.h"
+#include "tools/PictureSheet.h"
+
+namespace {
+
+using demo::Rgb;
+
+constexpr Rgb kBronze{120, 82, 40};
+constexpr Rgb kGold{222, 176, 64};
+constexpr int32_t kWidth = 224;
+constexpr int32_t kHeight = 344;
+
+struct Canvas {
+    Canvas(int32_t w, int32_t h, Rgb fill)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    void Set(int32_t x, int32_t y, Rgb c) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<size_t>(y) * width + x] = c;
+    }
+    void Fill(int32_t l, int32_t t, int32_t r, int32_t b, Rgb c) {
+        for (int32_t y = t; y < b; ++y)
+            for (int32_t x = l; x < r; ++x)
+                Set(x, y, c);
+    }
+    // A sunken well: darker inside, a shadow above and left, a light edge
+    // below and right.
+    void Well(int32_t l, int32_t t, int32_t r, int32_t b, Rgb inside) {
+        Fill(l, t, r, b, inside);
+        Fill(l, t, r, t + 1, {12, 10, 8});
+        Fill(l, t, l + 1, b, {12, 10, 8});
+        Fill(l, b - 1, r, b, kBronze);
+        Fill(r - 1, t, r, b, kBronze);
+    }
+    void Rule(int32_t l, int32_t r, int32_t y, Rgb c) { Fill(l, y, r, y + 1, c); }
+    void Frame() {
+        for (int32_t i = 0; i < 3; ++i) {
+            const Rgb c = i == 1 ? kGold : kBronze;
+            Fill(i, i, width - i, i + 1, c);
+            Fill(i, height - i - 1, width - i, height - i, c);
+            Fill(i, i, i + 1, height - i, c);
+            Fill(width - i - 1, i, width - i, height - i, c);
+        }
+    }
+    std::vector<uint8_t> Bmp() const { return demo::MakeBmp24(width, height, pixels); }
+
+    int32_t width;
+    int32_t height;
+    std::vector<Rgb> pixels;
+};
+
+uint8_t Channel(double value) {
+    return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+// Brushed steel, dark enough for white and orange text.
+Canvas Steel() {
+    Canvas c(kWidth, kHeight, {40, 44, 50});
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const double brush = 6.0 * std::sin(y * 1.7 + std::sin(x * 0.03) * 4.0);
+            const double light = 10.0 * (1.0 - y / double(kHeight));
+            c.Set(x, y,
+                  {Channel(40 + brush + light), Channel(44 + brush + light),
+                   Channel(52 + brush + light)});
+        }
+    return c;
+}
+
+std::vector<uint8_t> TechWindow() {
+    Canvas c = Steel();
+    // Title bands for the track's name and level, and the maintenance.
+    c.Well(12, 14, 212, 62, {22, 26, 34});
+    c.Well(12, 126, 212, 146, {22, 26, 34});
+    // The three gauges' wells under their names.
+    for (int32_t centre : {54, 112, 168})
+        c.Well(centre - 26, 68, centre + 26, 96, {26, 30, 38});
+    // The research line, the unit counts and the upkeep.
+    c.Well(12, 99, 212, 118, {30, 34, 42});
+    c.Rule(20, 204, 166, {90, 96, 106});
+    c.Rule(20, 204, 185, {90, 96, 106});
+    // The maintenance groove the slider runs in.
+    c.Well(42, 203, 154, 219, {18, 20, 26});
+    // The description.
+    c.Well(26, 222, 212, 302, {24, 28, 36});
+    c.Frame();
+    return c.Bmp();
+}
+
+// Dark leather with gilt rules between the ledger's blocks.
+std::vector<uint8_t> BudgetWindow() {
+    Canvas c(kWidth, kHeight, {56, 34, 24});
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint32_t h = demo::MixBits(static_cast<uint32_t>(y * kWidth + x));
+            const double grain = static_cast<double>(h % 9) - 4.0;
+            c.Set(x, y,
+                  {Channel(56 + grain), Channel(34 + grain * 0.7), Channel(24 + grain * 0.5)});
+        }
+    // The blocks: income, fixed expenses, investments, balance, inflation.
+    const int32_t blocks[][2] = {{12, 104}, {106, 166}, {167, 274}, {277, 298}, {301, 318}};
+    for (const auto& block : blocks)
+        c.Well(14, block[0], 210, block[1], {40, 24, 18});
+    for (int32_t y : {105, 166, 275, 299})
+        c.Rule(20, 204, y, kGold);
+    c.Frame();
+    return c.Bmp();
+}
+
+bool WriteEconomyWindows(const std::filesystem::path& game) {
+    const std::filesystem::path folder = game / "gfx" / "interface";
+    bool ok = demo::WriteFile(folder / "iw_tech.bmp", TechWindow());
+    return demo::WriteFile(folder / "iw_Budget.bmp", BudgetWindow()) && ok;
+}
+
+const demo::DemoWriter kWriter("gfx/interface/iw_tech.bmp", &WriteEconomyWindows);
+
+const demo::DemoText kTexts[] = {
+    // The technology windows.
+    {"MILWCLOSE", "Close"},
+    {"MILLAND", "Land technology"},
+    {"MILLANDMA", "Army maintenance"},
+    {"MILNAVAL", "Naval technology"},
+    {"MILNAVALMA", "Navy maintenance"},
+    {"MILWRESEARCH", "Research"},
+    {"MILWSHOCK", "Shock"},
+    {"MILWMORALE", "Morale"},
+    {"MILWFIRE", "Fire"},
+    {"MILCOST", "Upkeep"},
+    {"MILTOTALS", "Units"},
+    {"MILMAIN", "Maintenance"},
+    {"LTLEVEL_LTIW", "Money put into land technology drills the regiments and casts new guns. "
+                     "Lower maintenance saves gold but lets the armies decay."},
+    {"NTLEVEL_NTIW", "Money put into naval technology builds better hulls and trains the crews. "
+                     "Lower maintenance saves gold but leaves the ships to rot."},
+    // The budget window.
+    {"CLOSE", "Close"},
+    {"HEAD_FIN", "Monthly budget"},
+    {"IWBINCOME", "Income"},
+    {"IWBTAXATION", "Taxation"},
+    {"IWBPRODUCTION", "Production"},
+    {"IWBTRADE", "Trade"},
+    {"IWBGOLD", "Gold"},
+    {"IWBTOTAL", "Total"},
+    {"IWBFEXPENSE", "Fixed expenses"},
+    {"IWBMAINTEN", "Maintenance"},
+    {"IWBINTEREST", "Interest"},
+    {"IWBBEXP", "Investments"},
+    {"IWBLTECH", "Land tech"},
+    {"IWBNTECH", "Naval tech"},
+    {"IWBSTB", "Stability"},
+    {"IWBPE", "Production"},
+    {"IWBTE", "Trade"},
+    {"IWBMONTHLY", "Balance"},
+    {"IWBINFLATION", "Inflation"},
+};
+
+} // namespace

@@ -1,0 +1,25 @@
+#include "windows/economy/EconomyWindows.h"
+
+#include "windows/economy/BudgetWindow.h"
+#include "windows/economy/TechWindow.h"
+
+namespace {
+
+constexpr int32_t kBudgetWindow = 21;
+constexpr int32_t kLandTechWindow = 23;
+constexpr int32_t kNavalTechWindow = 24;
+
+} // namespace
+
+std::unique_ptr<CInfoWindow> MakeEconomyWindow(CMainScreen* screen, int32_t id) {
+    switch (id) {
+    case kBudgetWindow:
+        return std::make_unique<CBudgetWindow>(screen);
+    case kLandTechWindow:
+        return std::make_unique<CLandTechWindow>(screen);
+    case kNavalTechWindow:
+        return std::make_unique<CNavalTechWindow>(screen);
+    default:
+        return nullptr;
+    }
+}
