@@ -42,15 +42,9 @@ int32_t Truncate(float value) {
     return static_cast<int32_t>(value);
 }
 
-// The amount before its factor; 0 where the factor is 0 (or no number).
-int32_t Before(float amount, float factor) {
-    if (factor == 0.0f || !std::isfinite(factor))
-        return 0;
-    return Truncate(amount / factor);
-}
-
+// One decimal; a negated zero shows as 0.0, not -0.0.
 std::string Value(float value) {
-    return FormatText("%.1f", static_cast<double>(value));
+    return FormatText("%.1f", static_cast<double>(value + 0.0f));
 }
 
 } // namespace
@@ -77,6 +71,12 @@ int CBudgetWindow::HandleEvent(COVEvent& event) {
     if (answer)
         return answer;
     return CInfoWindow::HandleEvent(event);
+}
+
+int32_t CBudgetWindow::AmountBeforeFactor(float amount, float factor) {
+    if (factor == 0.0f || !std::isfinite(factor))
+        return 0;
+    return Truncate(amount / factor);
 }
 
 std::array<CBudgetWindow::Row, CBudgetWindow::kRowCount>
@@ -118,14 +118,15 @@ CBudgetWindow::Rows(const CCountry& country) {
     return {{
         heading(16, "IWBINCOME"),
         Row{32, "IWBTAXATION", false, orange,
-            FormatText("%d (x%.2f)", Before(taxation, stability), static_cast<double>(stability)),
+            FormatText("%d (x%.2f)", AmountBeforeFactor(taxation, stability),
+                       static_cast<double>(stability)),
             Value(taxation), orange},
         Row{46, "IWBPRODUCTION", false, orange,
-            FormatText("%d (%d\\%%)", Before(production, productionEfficiency),
+            FormatText("%d (%d\\%%)", AmountBeforeFactor(production, productionEfficiency),
                        Truncate(productionEfficiency * 100.0f)),
             Value(production), orange},
         Row{60, "IWBTRADE", false, orange,
-            FormatText("%d (%d\\%%)", Before(trade, tradeEfficiency),
+            FormatText("%d (%d\\%%)", AmountBeforeFactor(trade, tradeEfficiency),
                        Truncate(tradeEfficiency * 100.0f)),
             Value(trade), orange},
         line(74, "IWBGOLD", income(INCOME_GOLD)),

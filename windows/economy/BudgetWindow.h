@@ -38,6 +38,9 @@ public:
     // The table's rows for the country, top to bottom (y relative to the
     // window).
     static std::array<Row, kRowCount> Rows(const CCountry& country);
+    // The amount before its factor, truncated; 0 where the factor is 0 or
+    // no number (or the quotient does not fit).
+    static int32_t AmountBeforeFactor(float amount, float factor);
 
     std::unique_ptr<CTextButton> closeButton;
 };
