@@ -4,6 +4,8 @@
 //   research band, a maintenance groove and a well for the description;
 //   gfx\interface\iw_Budget.bmp, a ledger of dark leather ruled into its
 //   income, expense, investment and balance blocks;
+//   gfx\interface\iw_Resource.bmp, a merchant's green cloth with a frame for
+//   the goods' picture and wells for the market, production and trade;
 //   the windows' texts.
 #include <algorithm>
 #include <cmath>
@@ -119,9 +121,28 @@ std::vector<uint8_t> BudgetWindow() {
     return c.Bmp();
 }
 
+// Green baize with the goods' picture frame under the title.
+std::vector<uint8_t> GoodsWindow() {
+    Canvas c(kWidth, kHeight, {24, 52, 36});
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const double weave =
+                ((x + y) % 4 == 0 ? 5.0 : 0.0) + ((x - y + 400) % 6 == 0 ? 3.0 : 0.0);
+            c.Set(x, y, {Channel(24 + weave), Channel(52 + weave), Channel(36 + weave)});
+        }
+    c.Well(12, 12, 212, 34, {14, 32, 22});
+    c.Well(96, 34, 128, 66, {14, 32, 22});
+    c.Well(18, 87, 206, 148, {16, 38, 26});
+    c.Well(18, 163, 206, 238, {16, 38, 26});
+    c.Well(18, 251, 206, 313, {16, 38, 26});
+    c.Frame();
+    return c.Bmp();
+}
+
 bool WriteEconomyWindows(const std::filesystem::path& game) {
     const std::filesystem::path folder = game / "gfx" / "interface";
     bool ok = demo::WriteFile(folder / "iw_tech.bmp", TechWindow());
+    ok = demo::WriteFile(folder / "iw_Resource.bmp", GoodsWindow()) && ok;
     return demo::WriteFile(folder / "iw_Budget.bmp", BudgetWindow()) && ok;
 }
 
@@ -165,6 +186,49 @@ const demo::DemoText kTexts[] = {
     {"IWBTE", "Trade"},
     {"IWBMONTHLY", "Balance"},
     {"IWBINFLATION", "Inflation"},
+    // The goods window.
+    {"HEAD_RES", "Trade goods"},
+    {"RWBACK", "Back"},
+    {"RW_NA", "n/a"},
+    {"RWBASIC", "Basic price"},
+    {"RWSUPPLY", "Supply"},
+    {"RWDEMAND", "Demand"},
+    {"RWCURRENT", "Current price"},
+    {"RWPROD", "Production"},
+    {"RWOURP", "Our output"},
+    {"RWUNITS", "%d units"},
+    {"RWPE", "Efficiency"},
+    {"RWPINC", "Income"},
+    {"RWLEADING", "Leader"},
+    {"RWNONE", "Nobody"},
+    {"RWTRADE", "Trade"},
+    {"RWOURT", "Our share"},
+    {"RWTE", "Efficiency"},
+    {"RWTINC", "Income"},
+    {"RW_I_GOLD", "Gold is mined, not traded: it goes straight into the treasury."},
+    {"RW_D_GOLD", "Too much gold raises inflation."},
+    {"RW_I_BASICPRICE", "%s is a %s good."},
+    {"RW_I_PRICE_VH", "very costly"},
+    {"RW_I_PRICE_H", "costly"},
+    {"RW_I_PRICE_M", "middling"},
+    {"RW_I_PRICE_L", "cheap"},
+    {"RW_I_SUPPLY", "How much %s the world offers."},
+    {"RW_D_SUPPLY", "%d provinces produce %s."},
+    {"RW_I_MAIN", "The price follows supply and demand."},
+    {"RW_I_PROD", "Our production of %s."},
+    {"RW_D_PROD", "Provinces and manufactories make goods."},
+    {"RW_I_INFRA", "We collect %d%% of what our provinces make."},
+    {"RW_D_INFRA", "Infrastructure raises the efficiency."},
+    {"RW_I_OURPI", "What our %s earns us a year."},
+    {"RW_D_OURPI", "Output times efficiency times price."},
+    {"RW_I_LEADER", "The greatest producer of %s."},
+    {"RW_D_LEADER", "Leading producers win prestige."},
+    {"RW_I_OTRADE", "Our merchants' share of this trade."},
+    {"RW_D_OTRADE", "Send merchants to the centres of trade."},
+    {"RW_I_TRADE", "We keep %d%% of our trade."},
+    {"RW_D_TRADE", "Trade technology raises the efficiency."},
+    {"RW_I_OURTI", "What trade in %s earns us a year."},
+    {"RW_D_OURTI", "Share times efficiency times price."},
 };
 
 } // namespace

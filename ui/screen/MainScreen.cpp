@@ -118,6 +118,12 @@ const bool g_registered = [] {
         if (!screen.selection.IsEmpty())
             screen.selection.DeselectAll();
     };
+    // The economy windows (goods).
+    g_infoWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
+    g_infoWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
+    g_infoWindowScreen.isPointOnInterface = [](CMainScreen& screen, int32_t x, int32_t y) {
+        return screen.IsPointOnInterface(x, y);
+    };
     return true;
 }();
 
@@ -139,7 +145,7 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
         // The army, navy and recruitment windows.
         if (auto window = MakeUnitWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(window);
-        // The budget and technology windows.
+        // The goods, budget and technology windows.
         else if (auto economy = MakeEconomyWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(economy);
         else if (id == WINDOW_PROVINCE)

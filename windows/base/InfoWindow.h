@@ -45,6 +45,15 @@ struct InfoWindowScreenHooks {
     // Empties the unit selection.
     void (*deselectUnits)(CMainScreen& screen) = nullptr;
     // --- end of the province and battle windows ---
+    // --- the economy windows (goods) ---
+    // Saves the map mode on the screen's stack (CMainScreen::PushMapMode)
+    // and restores the last one saved (CMainScreen::PopMapMode).
+    void (*pushMapMode)(CMainScreen& screen) = nullptr;
+    void (*popMapMode)(CMainScreen& screen) = nullptr;
+    // True over the sidebar, the top bar and the other interface parts
+    // (CMainScreen::IsPointOnInterface).
+    bool (*isPointOnInterface)(CMainScreen& screen, int32_t x, int32_t y) = nullptr;
+    // --- end of the economy windows ---
 };
 
 // Constant-initialised (all null) before any registration runs.

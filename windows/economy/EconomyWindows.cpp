@@ -1,10 +1,12 @@
 #include "windows/economy/EconomyWindows.h"
 
 #include "windows/economy/BudgetWindow.h"
+#include "windows/economy/GoodsWindow.h"
 #include "windows/economy/TechWindow.h"
 
 namespace {
 
+constexpr int32_t kGoodsWindow = 17;
 constexpr int32_t kBudgetWindow = 21;
 constexpr int32_t kLandTechWindow = 23;
 constexpr int32_t kNavalTechWindow = 24;
@@ -13,6 +15,8 @@ constexpr int32_t kNavalTechWindow = 24;
 
 std::unique_ptr<CInfoWindow> MakeEconomyWindow(CMainScreen* screen, int32_t id) {
     switch (id) {
+    case kGoodsWindow:
+        return std::make_unique<CGoodsWindow>(screen);
     case kBudgetWindow:
         return std::make_unique<CBudgetWindow>(screen);
     case kLandTechWindow:
