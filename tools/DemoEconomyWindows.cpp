@@ -6,6 +6,11 @@
 //   income, expense, investment and balance blocks;
 //   gfx\interface\iw_Resource.bmp, a merchant's green cloth with a frame for
 //   the goods' picture and wells for the market, production and trade;
+//   gfx\interface\iw_country.bmp, dark blue velvet with wells for the name,
+//   the shield, the rank and the religion, the ruler and the ratings;
+//   gfx\interface\icon_diplomatic.bmp (a scroll), icon_admin.bmp (a key),
+//   icon_military.bmp (a sword) and icon_vp.bmp (a laurel star), 24 x 24 on
+//   the colour key;
 //   the windows' texts.
 #include <algorithm>
 #include <cmath>
@@ -139,10 +144,84 @@ std::vector<uint8_t> GoodsWindow() {
     return c.Bmp();
 }
 
+std::vector<uint8_t> CountryWindow() {
+    Canvas c(kWidth, kHeight, {22, 28, 58});
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const double sheen = 8.0 * std::sin(x * 0.05 + y * 0.02) * std::cos(y * 0.03);
+            c.Set(x, y, {Channel(22 + sheen), Channel(28 + sheen), Channel(58 + sheen * 1.5)});
+        }
+    c.Well(10, 8, 214, 40, {12, 16, 36});    // the name
+    c.Well(22, 57, 72, 107, {12, 16, 36});   // the shield
+    c.Well(78, 62, 146, 96, {12, 16, 36});   // the rank
+    c.Well(166, 55, 208, 97, {12, 16, 36});  // the religion
+    c.Well(40, 110, 184, 136, {12, 16, 36}); // the standing
+    c.Well(12, 144, 212, 224, {16, 20, 44}); // the ruler and his abilities
+    c.Well(20, 228, 206, 316, {16, 20, 44}); // the ratings
+    for (int32_t y : {243, 257, 271, 285, 299})
+        c.Rule(26, 200, y, {44, 52, 96});
+    c.Frame();
+    return c.Bmp();
+}
+
+enum class Icon { Scroll, Key, Sword, Star };
+
+// A 24 x 24 sign on the colour key, gold with a dark outline.
+std::vector<uint8_t> IconPicture(Icon icon) {
+    constexpr Rgb kKeyColour{0, 255, 0};
+    constexpr Rgb kInk{40, 26, 10};
+    constexpr Rgb kMetal{232, 196, 96};
+    Canvas c(24, 24, kKeyColour);
+    auto box = [&](int32_t l, int32_t t, int32_t r, int32_t b, Rgb fill) {
+        c.Fill(l - 1, t - 1, r + 1, b + 1, kInk);
+        c.Fill(l, t, r, b, fill);
+    };
+    switch (icon) {
+    case Icon::Scroll:
+        box(5, 4, 19, 20, {238, 226, 190});
+        for (int32_t y : {8, 11, 14})
+            c.Rule(8, 16, y, kInk);
+        box(3, 3, 21, 5, kMetal);
+        box(3, 19, 21, 21, kMetal);
+        break;
+    case Icon::Key:
+        box(4, 4, 11, 11, kMetal);
+        c.Fill(6, 6, 9, 9, kKeyColour);
+        box(10, 7, 21, 9, kMetal);
+        box(16, 9, 18, 13, kMetal);
+        box(19, 9, 21, 12, kMetal);
+        break;
+    case Icon::Sword:
+        for (int32_t i = 0; i < 13; ++i)
+            box(6 + i, 4 + i, 8 + i, 6 + i, {210, 214, 224});
+        box(4, 14, 10, 16, kMetal);
+        box(3, 17, 6, 20, kMetal);
+        break;
+    case Icon::Star:
+        for (int32_t y = 0; y < 24; ++y)
+            for (int32_t x = 0; x < 24; ++x) {
+                const double dx = x - 11.5;
+                const double dy = y - 11.5;
+                const double angle = std::atan2(dy, dx);
+                const double reach = 6.0 + 4.5 * std::cos(5.0 * angle);
+                const double r = std::sqrt(dx * dx + dy * dy);
+                if (r <= reach + 1.0)
+                    c.Set(x, y, r <= reach ? kMetal : kInk);
+            }
+        break;
+    }
+    return c.Bmp();
+}
+
 bool WriteEconomyWindows(const std::filesystem::path& game) {
     const std::filesystem::path folder = game / "gfx" / "interface";
     bool ok = demo::WriteFile(folder / "iw_tech.bmp", TechWindow());
     ok = demo::WriteFile(folder / "iw_Resource.bmp", GoodsWindow()) && ok;
+    ok = demo::WriteFile(folder / "iw_country.bmp", CountryWindow()) && ok;
+    ok = demo::WriteFile(folder / "icon_diplomatic.bmp", IconPicture(Icon::Scroll)) && ok;
+    ok = demo::WriteFile(folder / "icon_admin.bmp", IconPicture(Icon::Key)) && ok;
+    ok = demo::WriteFile(folder / "icon_military.bmp", IconPicture(Icon::Sword)) && ok;
+    ok = demo::WriteFile(folder / "icon_vp.bmp", IconPicture(Icon::Star)) && ok;
     return demo::WriteFile(folder / "iw_Budget.bmp", BudgetWindow()) && ok;
 }
 
@@ -229,6 +308,37 @@ const demo::DemoText kTexts[] = {
     {"RW_D_TRADE", "Trade technology raises the efficiency."},
     {"RW_I_OURTI", "What trade in %s earns us a year."},
     {"RW_D_OURTI", "Share times efficiency times price."},
+    // The country window.
+    {"HEAD_CIW", "Country"},
+    {"COWEMP", "Emperor"},
+    {"COWMONARCH", "Monarch"},
+    {"COWSTABILITY", "Stability"},
+    {"COWECONOMY", "Economy"},
+    {"COWDIPLOMACY", "Diplomacy"},
+    {"COWEXPANSION", "Expansion"},
+    {"COWLAND", "Army"},
+    {"COWNAVAL", "Navy"},
+    {"COWEXCELLENT", "excellent"},
+    {"COWGOOD", "good"},
+    {"COWNORMAL", "middling"},
+    {"COWWEAK", "weak"},
+    {"COWVERYWEAK", "very weak"},
+    {"COWROLL0", "The stability of %s is %s."},
+    {"COWROLL1", "The economy of %s is %s."},
+    {"COWROLL2", "The diplomacy of %s is %s."},
+    {"COWROLL3", "The expansion of %s is %s."},
+    {"COWROLL4", "The army of %s is %s."},
+    {"COWROLL5", "The navy of %s is %s."},
+    {"COWROLLDIP1", "The ruler's diplomatic skill"},
+    {"COWROLLDIP2", "Better diplomats win more offers."},
+    {"COWROLLADM1", "The ruler's administrative skill"},
+    {"COWROLLADM2", "Better administrators keep the realm stable."},
+    {"COWROLLMIL1", "The ruler's military skill"},
+    {"COWROLLMIL2", "Better soldiers lead the armies."},
+    {"COWROLLVP", "The country's standing in the game"},
+    {"COWROLLNEXT", "Next country"},
+    {"COWROLLPREV", "Previous country"},
+    {"COW_KING_DRO", "The ruler of the realm"},
 };
 
 } // namespace

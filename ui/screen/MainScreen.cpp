@@ -21,6 +21,7 @@
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/economy/CountryWindow.h"
 #include "windows/economy/EconomyWindows.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
@@ -118,6 +119,15 @@ const bool g_registered = [] {
         if (!screen.selection.IsEmpty())
             screen.selection.DeselectAll();
     };
+    // The country window shows the country of the number.
+    g_mainScreenHooks.showCountry = [](int32_t number) {
+        if (!g_mainScreen || number < 0 || number >= static_cast<int32_t>(kCountrySlots))
+            return;
+        if (auto* window =
+                dynamic_cast<CCountryWindow*>(g_mainScreen->GetInfoWindow(WINDOW_COUNTRY)))
+            if (CCountry* country = g_countries[static_cast<size_t>(number)])
+                window->ShowCountry(country);
+    };
     // The economy windows (goods).
     g_infoWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
     g_infoWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
@@ -145,7 +155,7 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
         // The army, navy and recruitment windows.
         if (auto window = MakeUnitWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(window);
-        // The goods, budget and technology windows.
+        // The goods, budget, country and technology windows.
         else if (auto economy = MakeEconomyWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(economy);
         else if (id == WINDOW_PROVINCE)

@@ -1,6 +1,7 @@
 #include "windows/economy/EconomyWindows.h"
 
 #include "windows/economy/BudgetWindow.h"
+#include "windows/economy/CountryWindow.h"
 #include "windows/economy/GoodsWindow.h"
 #include "windows/economy/TechWindow.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 constexpr int32_t kGoodsWindow = 17;
 constexpr int32_t kBudgetWindow = 21;
+constexpr int32_t kCountryWindow = 22;
 constexpr int32_t kLandTechWindow = 23;
 constexpr int32_t kNavalTechWindow = 24;
 
@@ -19,6 +21,8 @@ std::unique_ptr<CInfoWindow> MakeEconomyWindow(CMainScreen* screen, int32_t id) 
         return std::make_unique<CGoodsWindow>(screen);
     case kBudgetWindow:
         return std::make_unique<CBudgetWindow>(screen);
+    case kCountryWindow:
+        return std::make_unique<CCountryWindow>(screen);
     case kLandTechWindow:
         return std::make_unique<CLandTechWindow>(screen);
     case kNavalTechWindow:

@@ -95,7 +95,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
     {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
-    {"g_mainScreenHooks.showCountry", "the country window is owed"},
     {"g_screenShellHooks.completedMissions",
      "the missions with their states are owed: no mission object keeps one yet"},
     // Rules still owed: each is to be filled by its owner with its test.
