@@ -11,6 +11,9 @@
 //   gfx\interface\icon_diplomatic.bmp (a scroll), icon_admin.bmp (a key),
 //   icon_military.bmp (a sword) and icon_vp.bmp (a laurel star), 24 x 24 on
 //   the colour key;
+//   gfx\interface\iw_religion.bmp, a stone chapel wall with a lancet window
+//   over the state religion and wells for the choices, the tolerances and
+//   the next religious event;
 //   the windows' texts.
 #include <algorithm>
 #include <cmath>
@@ -213,11 +216,44 @@ std::vector<uint8_t> IconPicture(Icon icon) {
     return c.Bmp();
 }
 
+std::vector<uint8_t> ReligionWindow() {
+    Canvas c(kWidth, kHeight, {70, 66, 60});
+    // Ashlar: courses of stone with mortar joints.
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const int32_t course = y / 14;
+            const int32_t shift = (course % 2) * 18;
+            const bool joint = y % 14 == 0 || (x + shift) % 36 == 0;
+            const uint32_t h = demo::MixBits(static_cast<uint32_t>(course * 31 + (x + shift) / 36));
+            const double tone = joint ? -22.0 : static_cast<double>(h % 13) - 6.0;
+            c.Set(x, y, {Channel(70 + tone), Channel(66 + tone), Channel(60 + tone)});
+        }
+    c.Well(12, 10, 212, 86, {30, 28, 40});   // the state religion and the choices
+    c.Well(12, 88, 212, 270, {34, 30, 28});  // the tolerances
+    c.Well(12, 272, 212, 316, {30, 28, 40}); // the religious event
+    // A lancet window of coloured glass at the top right.
+    for (int32_t y = 14; y < 80; ++y)
+        for (int32_t x = 180; x < 206; ++x) {
+            const double dx = (x - 193) / 13.0;
+            const double arch = y < 28 ? std::sqrt(std::max(0.0, 1.0 - dx * dx)) * 14.0 : 14.0;
+            if (28 - y > arch)
+                continue;
+            const bool lead = (x - 180) % 9 == 0 || (y - 14) % 11 == 0;
+            const Rgb glass = ((x / 9 + y / 11) % 3 == 0)   ? Rgb{150, 40, 40}
+                              : ((x / 9 + y / 11) % 3 == 1) ? Rgb{40, 70, 150}
+                                                            : Rgb{170, 140, 50};
+            c.Set(x, y, lead ? Rgb{24, 22, 20} : glass);
+        }
+    c.Frame();
+    return c.Bmp();
+}
+
 bool WriteEconomyWindows(const std::filesystem::path& game) {
     const std::filesystem::path folder = game / "gfx" / "interface";
     bool ok = demo::WriteFile(folder / "iw_tech.bmp", TechWindow());
     ok = demo::WriteFile(folder / "iw_Resource.bmp", GoodsWindow()) && ok;
     ok = demo::WriteFile(folder / "iw_country.bmp", CountryWindow()) && ok;
+    ok = demo::WriteFile(folder / "iw_religion.bmp", ReligionWindow()) && ok;
     ok = demo::WriteFile(folder / "icon_diplomatic.bmp", IconPicture(Icon::Scroll)) && ok;
     ok = demo::WriteFile(folder / "icon_admin.bmp", IconPicture(Icon::Key)) && ok;
     ok = demo::WriteFile(folder / "icon_military.bmp", IconPicture(Icon::Sword)) && ok;
@@ -339,6 +375,18 @@ const demo::DemoText kTexts[] = {
     {"COWROLLNEXT", "Next country"},
     {"COWROLLPREV", "Previous country"},
     {"COW_KING_DRO", "The ruler of the realm"},
+    // The religion window.
+    {"HEAD_REL", "Religion"},
+    {"RELWCONVERT", "Convert"},
+    {"RELWCLOSE", "Close"},
+    {"RELWSTATE", "State religion"},
+    {"RELWTOLERANCE", "Tolerance"},
+    {"RELIGION_EVENT", "Religious history"},
+    {"EVENTNAME1101", "The Reformation"},
+    {"YES", "Yes"},
+    {"NO", "No"},
+    {"MOSLEM", "Muslim"},
+    {"EVENT_NEXT", "Next"},
 };
 
 } // namespace

@@ -128,11 +128,15 @@ const bool g_registered = [] {
             if (CCountry* country = g_countries[static_cast<size_t>(number)])
                 window->ShowCountry(country);
     };
-    // The economy windows (goods).
+    // The economy windows (goods, religion).
     g_infoWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
     g_infoWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
     g_infoWindowScreen.isPointOnInterface = [](CMainScreen& screen, int32_t x, int32_t y) {
         return screen.IsPointOnInterface(x, y);
+    };
+    g_infoWindowScreen.confirmReligion = [](CMainScreen& screen, int32_t religion) {
+        screen.newReligion = religion;
+        screen.Confirm(4);
     };
     return true;
 }();
@@ -155,7 +159,7 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
         // The army, navy and recruitment windows.
         if (auto window = MakeUnitWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(window);
-        // The goods, budget, country and technology windows.
+        // The goods, budget, country, technology and religion windows.
         else if (auto economy = MakeEconomyWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(economy);
         else if (id == WINDOW_PROVINCE)

@@ -45,7 +45,7 @@ struct InfoWindowScreenHooks {
     // Empties the unit selection.
     void (*deselectUnits)(CMainScreen& screen) = nullptr;
     // --- end of the province and battle windows ---
-    // --- the economy windows (goods) ---
+    // --- the economy windows (goods, religion) ---
     // Saves the map mode on the screen's stack (CMainScreen::PushMapMode)
     // and restores the last one saved (CMainScreen::PopMapMode).
     void (*pushMapMode)(CMainScreen& screen) = nullptr;
@@ -53,6 +53,9 @@ struct InfoWindowScreenHooks {
     // True over the sidebar, the top bar and the other interface parts
     // (CMainScreen::IsPointOnInterface).
     bool (*isPointOnInterface)(CMainScreen& screen, int32_t x, int32_t y) = nullptr;
+    // Remembers the religion to convert to and asks "CONFIRMRELIGION"
+    // (CMainScreen::Confirm (4)).
+    void (*confirmReligion)(CMainScreen& screen, int32_t religion) = nullptr;
     // --- end of the economy windows ---
 };
 

@@ -3,6 +3,7 @@
 #include "windows/economy/BudgetWindow.h"
 #include "windows/economy/CountryWindow.h"
 #include "windows/economy/GoodsWindow.h"
+#include "windows/economy/ReligionWindow.h"
 #include "windows/economy/TechWindow.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr int32_t kBudgetWindow = 21;
 constexpr int32_t kCountryWindow = 22;
 constexpr int32_t kLandTechWindow = 23;
 constexpr int32_t kNavalTechWindow = 24;
+constexpr int32_t kReligionWindow = 25;
 
 } // namespace
 
@@ -27,6 +29,8 @@ std::unique_ptr<CInfoWindow> MakeEconomyWindow(CMainScreen* screen, int32_t id) 
         return std::make_unique<CLandTechWindow>(screen);
     case kNavalTechWindow:
         return std::make_unique<CNavalTechWindow>(screen);
+    case kReligionWindow:
+        return std::make_unique<CReligionWindow>(screen);
     default:
         return nullptr;
     }
