@@ -82,6 +82,7 @@ void CReligionWindow::Show() {
     if (!country)
         return;
     const uint32_t current = std::min<uint32_t>(country->m_religion.stateReligion, kPagan);
+    const uint32_t religionBefore = m_religionAtShow;
     m_religionAtShow = country->m_religion.stateReligion;
     if (mainScreen && g_infoWindowScreen.setStatusText)
         g_infoWindowScreen.setStatusText(*mainScreen,
@@ -142,9 +143,18 @@ void CReligionWindow::Show() {
 
     int32_t radioY = 51;
     int32_t rowY = 133;
+    // Shown again before the game took the tolerances sent at the last
+    // Hide (a refresh on a client): the player's values stay, or the next
+    // Hide would send the old ones back.
+    std::array<float, kReligions> countryValues{};
+    for (uint32_t r = 0; r < kReligions; ++r)
+        countryValues[r] = country->m_religion.GetTolerance(r);
+    const bool keepSent = m_sent && countryValues == m_countryWhenSent &&
+                          country->m_religion.stateReligion == religionBefore;
+    m_sent = false;
     for (uint32_t r = 0; r < kReligions; ++r) {
         CSlider& slider = *m_toleranceSliders[r];
-        const float tolerance = country->m_religion.GetTolerance(r);
+        const float tolerance = keepSent ? m_sentValues[r] : countryValues[r];
         slider.SetValue(std::isfinite(tolerance) ? std::clamp(tolerance, -kTolerance, kTolerance)
                                                  : 0.0f);
         slider.changed = 1;
@@ -197,8 +207,14 @@ void CReligionWindow::Hide() {
     CCountry* country = Player();
     // A religion changed while the window was open resets the tolerances:
     // the old ones must not follow.
-    if (country && country->m_religion.stateReligion == m_religionAtShow)
+    if (country && country->m_religion.stateReligion == m_religionAtShow) {
+        for (uint32_t r = 0; r < kReligions; ++r) {
+            m_countryWhenSent[r] = country->m_religion.GetTolerance(r);
+            m_sentValues[r] = m_toleranceSliders[r]->value;
+        }
+        m_sent = true;
         country->SendChangeTolerance(TolerancesToSend());
+    }
     if (g_interfaceState)
         for (size_t r = 0; r < kReligions; ++r) {
             CButton& saved = g_interfaceState->religionWindow.controls[r].button;

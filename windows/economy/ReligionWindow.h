@@ -53,4 +53,9 @@ public:
 private:
     CCountry* Player() const;
     bool m_mapModeSaved = false;
+    // The slider values last sent and the country's tolerances then: while
+    // the country still shows those, the request is under way.
+    bool m_sent = false;
+    std::array<float, kReligions> m_sentValues{};
+    std::array<float, kReligions> m_countryWhenSent{};
 };

@@ -114,6 +114,63 @@ TEST_F(ReligionWindowTest, AReligionChangedWhileOpenSendsNoTolerances) {
     EXPECT_FLOAT_EQ(screen->m_religion.tolerance[5], 0.0f);
 }
 
+TEST_F(ReligionWindowTest, ARefreshBeforeTheGameAnswersKeepsThePlayersTolerances) {
+    Open();
+    window->m_toleranceSliders[5]->SetValue(4.0f);
+    window->m_toleranceSliders[4]->SetValue(-4.0f);
+    // The game has not taken the values yet (as on a client): the country
+    // keeps the old ones through the refresh.
+    const auto before = screen->m_religion.tolerance;
+    CReligionWindow* shown = window;
+    window->Hide();
+    screen->m_religion.tolerance = before;
+    shown->Show();
+    EXPECT_FLOAT_EQ(window->m_toleranceSliders[5]->value, 4.0f);
+    EXPECT_FLOAT_EQ(window->m_toleranceSliders[4]->value, -4.0f);
+    // Once the country shows other values, the window reads them.
+    window->Hide();
+    screen->m_religion.tolerance[5] = 1.0f;
+    screen->m_religion.tolerance[4] = -1.0f;
+    window->Show();
+    EXPECT_FLOAT_EQ(window->m_toleranceSliders[5]->value, 1.0f);
+    EXPECT_FLOAT_EQ(window->m_toleranceSliders[4]->value, -1.0f);
+    screen->ShowInfoWindow(0);
+}
+
+TEST_F(ReligionWindowTest, ConversionsFollowReligionFlagsAndSetting) {
+    struct Case {
+        uint32_t from;
+        std::vector<uint32_t> flags;
+        bool fantasy;
+        std::vector<uint32_t> allowed; // besides the own religion
+    };
+    const Case cases[] = {
+        {0, {}, false, {3}},        {0, {2}, false, {1, 3}}, {1, {}, false, {0}},
+        {2, {}, false, {3}},        {2, {4}, false, {}},     {3, {}, false, {}},
+        {3, {1, 3}, false, {0, 2}}, {3, {}, true, {0, 7}},   {4, {}, false, {}},
+        {4, {}, true, {3, 7}},      {5, {}, true, {6, 7}},   {6, {}, true, {5, 7}},
+        {7, {}, true, {4, 5}},      {7, {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " fantasy " << c.fantasy);
+        g_globals.eventFlags.fill(false);
+        for (uint32_t flag : c.flags)
+            g_globals.eventFlags[flag] = true;
+        g_fantasyMode = c.fantasy ? 1 : 0;
+        screen->m_religion.stateReligion = c.from;
+        std::vector<uint32_t> allowed;
+        for (uint32_t to = 0; to < 8; ++to)
+            if (to != c.from && screen->CanConvertTo(to))
+                allowed.push_back(to);
+        EXPECT_EQ(allowed, c.allowed);
+        EXPECT_TRUE(screen->CanConvertTo(c.from));
+    }
+    // A religion code out of range converts nowhere.
+    screen->m_religion.stateReligion = 9;
+    EXPECT_FALSE(screen->CanConvertTo(3));
+    g_fantasyMode = 0;
+}
+
 TEST_F(ReligionWindowTest, TheShownTolerancesKeepASumOfZero) {
     Open();
     std::vector<CSlider*>& shown = window->m_sliderGroup.sliders;
