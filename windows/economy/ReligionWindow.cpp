@@ -224,8 +224,16 @@ void CReligionWindow::Hide() {
             else if (!pressed && saved.IsPressed())
                 saved.Release();
         }
-    if (m_mapModeSaved && mainScreen && g_infoWindowScreen.popMapMode)
+    // The mode saved at Show comes back unless another was chosen while
+    // the window was open (a click that opens a province in the political
+    // map, the player's map mode button): that one stays.
+    const int32_t chosen = g_mapMode;
+    if (m_mapModeSaved && mainScreen && g_infoWindowScreen.popMapMode) {
         g_infoWindowScreen.popMapMode(*mainScreen);
+        if (chosen != kReligionMapMode)
+            if (const CCountry* player = Player())
+                RecolourMap(static_cast<int32_t>(player->GetNumber()), chosen);
+    }
     m_mapModeSaved = false;
 }
 
