@@ -896,6 +896,10 @@ public:
     bool IsHREMember() const;
     // The number is the emperor's (g_globals.emperor).
     bool IsEmperor() const;
+    // Whether the country may convert from its state religion to the
+    // religion code (always to its own; the other ways by the religions,
+    // the history flags and the fantasy setting).
+    bool CanConvertTo(uint32_t religion) const;
     // The reigning monarch's name, the country's own without a monarch.
     std::string GetRulerName() const;
     // The number part of the reigning monarch's id; -1 without one.

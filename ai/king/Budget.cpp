@@ -199,22 +199,23 @@ void CAIKing::AllocateBudget() {
         ExecuteAndSendEvent(std::move(aid));
     }
 
+    // Trade gets what production gets.
+    const float te = pe;
     DebugPrint("%24s budget l %5.2f n %5.2f s%5.2f pe %5.2f te %5.2f $ %5.2f\n", country->GetName(),
                static_cast<double>(land), static_cast<double>(naval), static_cast<double>(s),
-               static_cast<double>(pe), static_cast<double>(pe), static_cast<double>(m));
+               static_cast<double>(pe), static_cast<double>(te), static_cast<double>(m));
 
     // Nothing to share out (no share at all): the shares stay as they are.
     const float total = 2.0f * pe + s + naval + land + m;
     if (!(total > 0.0f) || !std::isfinite(total))
         return;
-    // Land, naval, trade, production, stability, treasury: trade takes what
-    // production takes.
-    const float te = pe;
+    // The request's order: land, naval, trade, production, stability,
+    // treasury.
     const float shares[6] = {land / total, naval / total, te / total,
                              pe / total,   s / total,     m / total};
     if (shares[0] != country->m_landShare || shares[1] != country->m_navalShare ||
-        shares[2] != country->m_teShare || shares[4] != country->m_stabilityShare ||
-        shares[3] != country->m_peShare) {
+        shares[2] != country->m_teShare || shares[3] != country->m_peShare ||
+        shares[4] != country->m_stabilityShare) {
         std::array<uint32_t, 6> values{};
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = std::bit_cast<uint32_t>(shares[i]);

@@ -80,7 +80,7 @@ TEST_F(BudgetTest, AnUnstableCountryPutsEverythingIntoStabilityAndCoversItsUpkee
     CAIKing& king = *country.GetKing();
     GameSrand(7);
     king.AllocateBudget();
-    // s = 1, m raised to the upkeep 0.3; land 0.35, production and trade
+    // s = 1, m raised to the upkeep 0.3; land 0.35, trade and production
     // 0.175 each; over the sum 2.0.
     const auto shares = RequestedShares();
     ASSERT_TRUE(shares);
@@ -102,7 +102,7 @@ TEST_F(BudgetTest, SharesByTheCountrysState) {
         float income, upkeep, treasury;
         int32_t stability;
         bool atWar;
-        std::array<float, 6> shares; // land naval production trade stability treasury
+        std::array<float, 6> shares; // land naval trade production stability treasury
     };
     // Stability 3 with a non-negative boost base: no stability share.
     const Case cases[] = {

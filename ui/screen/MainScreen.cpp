@@ -23,6 +23,8 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/diplomacy/LoansWindow.h"
+#include "windows/economy/CountryWindow.h"
+#include "windows/economy/EconomyWindows.h"
 #include "windows/economy/TradeWindows.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
@@ -138,10 +140,23 @@ const bool g_registered = [] {
     // The treasury, centre-of-trade, merchant and colonist windows.
     g_infoWindowScreen.activeWindow = [](CMainScreen& screen) { return screen.activeWindow; };
     g_infoWindowScreen.previousWindow = [](CMainScreen& screen) { return screen.previousWindow; };
+    // The country window shows the country of the number.
+    g_mainScreenHooks.showCountry = [](int32_t number) {
+        if (!g_mainScreen || number < 0 || number >= static_cast<int32_t>(kCountrySlots))
+            return;
+        if (auto* window =
+                dynamic_cast<CCountryWindow*>(g_mainScreen->GetInfoWindow(WINDOW_COUNTRY)))
+            if (CCountry* country = g_countries[static_cast<size_t>(number)])
+                window->ShowCountry(country);
+    };
     g_infoWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
     g_infoWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
     g_infoWindowScreen.isPointOnInterface = [](CMainScreen& screen, int32_t x, int32_t y) {
         return screen.IsPointOnInterface(x, y);
+    };
+    g_infoWindowScreen.confirmReligion = [](CMainScreen& screen, int32_t religion) {
+        screen.newReligion = religion;
+        screen.Confirm(4);
     };
     return true;
 }();
@@ -165,6 +180,9 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
         // The army, navy and recruitment windows.
         if (auto window = MakeUnitWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(window);
+        // The goods, budget, country, technology and religion windows.
+        else if (auto economy = MakeEconomyWindow(this, id))
+            infoWindows[static_cast<size_t>(id)] = std::move(economy);
         else if (id == WINDOW_PROVINCE)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CProvinceWindow>(this);
         else if (id == WINDOW_FOREIGN_PROVINCE)
@@ -183,8 +201,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
         else if (id == WINDOW_LOANS)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CLoansWindow>(this);
         // The treasury, centre-of-trade, merchant and colonist windows.
-        else if (auto economy = MakeTradeWindow(this, id))
-            infoWindows[static_cast<size_t>(id)] = std::move(economy);
+        else if (auto trade = MakeTradeWindow(this, id))
+            infoWindows[static_cast<size_t>(id)] = std::move(trade);
         else if (ShowsSelection(id))
             infoWindows[static_cast<size_t>(id)] =
                 std::make_unique<CSelectionWindow>(this, kEmptyPanel);

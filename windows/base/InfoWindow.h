@@ -63,6 +63,11 @@ struct InfoWindowScreenHooks {
     // The screen point lies on the interface rather than on the map.
     bool (*isPointOnInterface)(CMainScreen& screen, int32_t x, int32_t y) = nullptr;
     // --- end of the treasury, centre-of-trade, merchant and colonist windows ---
+    // --- the religion window ---
+    // Remembers the religion to convert to and asks "CONFIRMRELIGION"
+    // (CMainScreen::Confirm (4)).
+    void (*confirmReligion)(CMainScreen& screen, int32_t religion) = nullptr;
+    // --- end of the religion window ---
 };
 
 // Constant-initialised (all null) before any registration runs.

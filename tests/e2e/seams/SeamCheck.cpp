@@ -64,6 +64,7 @@
 #include "world/Territory.h"
 // The unit and recruitment windows' questions to the main screen.
 #include "windows/diplomacy/DiplomacyWindow.h"
+#include "windows/economy/ReligionWindow.h"
 #include "windows/military/UnitWindow.h"
 #include "windows/popups/DiploPopup.h"
 
@@ -97,7 +98,10 @@ const Allowance kAllowedEmpty[] = {
     {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
     {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
-    {"g_mainScreenHooks.showCountry", "the country window is owed"},
+    {"g_religionEvents.nextEventName",
+     "the religious history events' schedule is owed: dialogs/events fills it"},
+    {"g_religionEvents.nextEventProgress",
+     "the religious history events' schedule is owed: dialogs/events fills it"},
     {"g_screenShellHooks.completedMissions",
      "the missions with their states are owed: no mission object keeps one yet"},
     // Rules still owed: each is to be filled by its owner with its test.
@@ -221,6 +225,8 @@ static_assert(sizeof(UnitWindowScreenHooks) == 14 * sizeof(void (*)()),
               "g_unitWindowScreen: list its new member below");
 static_assert(sizeof(DiplomacyWindowHooks) == 8 * sizeof(void (*)()),
               "g_diplomacyWindowScreen: list its new member below");
+static_assert(sizeof(ReligionEventHooks) == 2 * sizeof(void (*)()),
+              "g_religionEvents: list its new member below");
 
 std::vector<Seam> Seams() {
     return {
@@ -697,6 +703,12 @@ std::vector<Seam> Seams() {
              {"openMapMenu", g_mainScreenHooks.openMapMenu != nullptr},
              {"openGameMenu", g_mainScreenHooks.openGameMenu != nullptr},
              {"showCountry", g_mainScreenHooks.showCountry != nullptr},
+         }},
+        // The religion window's next religious event.
+        {"g_religionEvents",
+         {
+             {"nextEventName", g_religionEvents.nextEventName != nullptr},
+             {"nextEventProgress", g_religionEvents.nextEventProgress != nullptr},
          }},
         // The unit and recruitment windows' questions to the main screen.
         {"g_unitWindowScreen",
