@@ -121,6 +121,7 @@ const demo::DemoText kMultiplayerTexts[] = {
     {"FESTR_PLAYERS", "Players"},
     {"FESTR_WAITSCENARIO", "Waiting for the host's scenario"},
     {"FEBTN_BAN", "Ban"},
+    {"FECLI_TRANSFERFAIL", "The file from the host could not be received."},
     {"BAN_HEADER", "Removed from the game"},
     {"BAN_TEXT", "The host has removed you from this game."},
     {"PLAYERLAG_HEADER", "Waiting for players"},

@@ -295,9 +295,9 @@ void RunGameFrame() {
             }
             g_playerLagDialog->SetVisible(true);
         } else if (g_playerLagDialog) {
-            // The lag is over: the hidden dialog is freed with its pointer.
+            // The lag is over: the popup layer deletes the hidden dialog at
+            // its next message; here only the pointer goes.
             g_playerLagDialog->SetVisible(false);
-            delete g_playerLagDialog;
             g_playerLagDialog = nullptr;
         }
     }
