@@ -85,7 +85,17 @@ const char* DropReasonText(platform::net::DropReason reason) {
 
 // ---- Construction ---------------------------------------------------------
 
-CNetSession::CNetSession() : CNetSession(platform::net::CreateTcpNetwork()) {}
+namespace {
+
+std::unique_ptr<platform::net::Network> MakeTcpNetwork() {
+    platform::net::NetConfig config;
+    config.port = platform::net::ConfiguredPort();
+    return platform::net::CreateTcpNetwork(std::move(config));
+}
+
+} // namespace
+
+CNetSession::CNetSession() : CNetSession(MakeTcpNetwork()) {}
 
 CNetSession::CNetSession(std::unique_ptr<Network> network) : m_network(std::move(network)) {
     ResetRefusedEventLog();

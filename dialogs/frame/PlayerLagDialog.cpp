@@ -79,11 +79,11 @@ void CPlayerLagDialog::Build() {
     Create(&at, kWidth, kRowHeight * rows + 40, 16);
 
     CFont* buttonFont = g_fonts.Get(kButtonFont);
-    const char* const keys[kButtonCount] = {"BTN_DROPCONT", "BTN_SAVEQUIT",
-                                            "HOST_DROP_MSG_CLIENT_BTN2"};
+    const char* const kLagButtonKeys[kButtonCount] = {"BTN_DROPCONT", "BTN_SAVEQUIT",
+                                                      "HOST_DROP_MSG_CLIENT_BTN2"};
     for (size_t i = 0; i < kButtonCount; ++i)
         m_buttons[i] =
-            std::make_unique<CTextButton>(g_textDatabase.GetText(keys[i]), buttonFont, 0);
+            std::make_unique<CTextButton>(g_textDatabase.GetText(kLagButtonKeys[i]), buttonFont, 0);
     m_buttons[kDrop]->Disable();
 
     m_list = std::make_unique<CTextArea>(kWidth - 2 * kListLeft, kRowHeight * (rows - 1), 1);

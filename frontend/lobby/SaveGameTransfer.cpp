@@ -156,7 +156,7 @@ bool CSaveGameReceiver::Request(const std::string& target, uint32_t size, uint32
         platform::RemoveGameFile(m_temporary);
     }
     if (TransferTarget(target).empty()) {
-        Refuse("FECLI_TRANSFERFAIL");
+        RefuseTransfer("FECLI_TRANSFERFAIL");
         return false;
     }
     m_target = target;
@@ -183,7 +183,7 @@ void CSaveGameReceiver::Acknowledge() const {
                                              static_cast<uint32_t>(LocalSlot())));
 }
 
-void CSaveGameReceiver::Refuse(const char* key) {
+void CSaveGameReceiver::RefuseTransfer(const char* key) {
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -215,21 +215,21 @@ int CSaveGameReceiver::OnHeader(COVEvent& event) {
         return kTransferHandled;
     const int32_t size = data.Get(SaveHeaderPayload::kFileSize);
     if (size < 0 || static_cast<uint32_t>(size) != m_expectedSize) {
-        Refuse("FECLI_TRANSFERFAIL");
+        RefuseTransfer("FECLI_TRANSFERFAIL");
         return kTransferHandled;
     }
     m_total = size;
     m_received = 0;
     m_file = platform::OpenGameFile(m_temporary, "wb");
     if (!m_file) {
-        Refuse("FECLI_TRANSFERFAIL");
+        RefuseTransfer("FECLI_TRANSFERFAIL");
         return kTransferHandled;
     }
     if (m_total == 0) {
         std::fclose(m_file);
         m_file = nullptr;
         if (m_sum != m_expectedSum || !platform::ReplaceGameFile(m_temporary, m_target + ".ovg")) {
-            Refuse("FECLI_TRANSFERFAIL");
+            RefuseTransfer("FECLI_TRANSFERFAIL");
             return kTransferHandled;
         }
         m_completed = m_target + ".ovg";
@@ -248,12 +248,12 @@ int CSaveGameReceiver::OnPiece(COVEvent& event) {
         return kTransferHandled;
     const int32_t count = data.Get(SaveChunkPayload::kCount);
     if (count < 0 || count > CSaveGameSender::kPieceSize || count > m_total - m_received) {
-        Refuse("FECLI_TRANSFERFAIL");
+        RefuseTransfer("FECLI_TRANSFERFAIL");
         return kTransferHandled;
     }
     const uint8_t* bytes = data.Bytes() + SaveChunkPayload::kData.offset;
     if (std::fwrite(bytes, 1, static_cast<size_t>(count), m_file) != static_cast<size_t>(count)) {
-        Refuse("FECLI_TRANSFERFAIL");
+        RefuseTransfer("FECLI_TRANSFERFAIL");
         return kTransferHandled;
     }
     m_sum = SaveGameByteSum(m_sum, bytes, static_cast<size_t>(count));
@@ -264,7 +264,7 @@ int CSaveGameReceiver::OnPiece(COVEvent& event) {
         if (!closed || m_sum != m_expectedSum ||
             !platform::ReplaceGameFile(m_temporary, m_target + ".ovg")) {
             platform::RemoveGameFile(m_temporary);
-            Refuse("FECLI_TRANSFERFAIL");
+            RefuseTransfer("FECLI_TRANSFERFAIL");
             Acknowledge(); // the host's sender ends on it
             return kTransferHandled;
         }

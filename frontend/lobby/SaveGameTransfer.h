@@ -113,7 +113,7 @@ private:
     int OnHeader(COVEvent& event);
     int OnPiece(COVEvent& event);
     // Closes and removes the temporary file and says why.
-    void Refuse(const char* key);
+    void RefuseTransfer(const char* key);
     void Acknowledge() const;
 
     LineFunction m_line;
