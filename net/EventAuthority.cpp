@@ -49,6 +49,9 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_BOOTUP_READY, Session()},
     {EVT_PLAYER_START, Session()},
     {EVT_PING, Session()},
+    // A client asks for the announced file and acknowledges its pieces.
+    {EVT_SAVE_REQUEST, Session()},
+    {EVT_SAVE_ACK, Session()},
     // Any player of the session may stop the clock or answer a war pact.
     {EVT_PAUSE, AnyPlayer()},
     {EVT_UNPAUSE, AnyPlayer()},

@@ -347,10 +347,10 @@
     X(UNNAMED_307, 307, nullptr, TimerDate, 24, false)                                             \
     X(TIMER_DATE, 308, "_COVEVT_TIMER_DATE_", TimerDate, 24, false)                                \
     X(PING, 309, "_COVEVT_PING_", TimerDate, 24, false)                                            \
-    X(UNNAMED_310, 310, nullptr, TimerDate, 24, false)                                             \
-    X(UNNAMED_311, 311, nullptr, Data, 28, false)                                                  \
-    X(UNNAMED_312, 312, nullptr, Data, 16412, false)                                               \
-    X(UNNAMED_313, 313, nullptr, TimerDate, 24, false)                                             \
+    X(SAVE_REQUEST, 310, nullptr, TimerDate, 24, false)                                            \
+    X(SAVE_HEADER, 311, nullptr, Data, 28, false)                                                  \
+    X(SAVE_CHUNK, 312, nullptr, Data, 16412, false)                                                \
+    X(SAVE_ACK, 313, nullptr, TimerDate, 24, false)                                                \
     X(UNNAMED_314, 314, nullptr, Data, 28, false)                                                  \
     X(CHECK_ECO_DATA, 315, "_COVEVT_CHECK_ECO_DATA_", TimerDate, 24, false)                        \
     X(UNITSIZELOSSES, 316, "_COVEVT_UNITSIZELOSSES_", Data, 44, false)
@@ -470,7 +470,8 @@ public:
 class COVTimerDateEvent : public COVEvent {
 public:
     static constexpr size_t kSize = 24;
-    // The days to advance for EVT_TIMER_DATE; the sender's slot for EVT_PING.
+    // The days to advance for EVT_TIMER_DATE; the sender's slot for EVT_PING;
+    // the receiving client's slot for EVT_SAVE_REQUEST and EVT_SAVE_ACK.
     static constexpr PayloadField<uint32_t> kCount{"count", 20};
     static constexpr PayloadFieldInfo kFields[] = {kCount};
 
@@ -1051,6 +1052,26 @@ struct GameOptionsPayload {
     static constexpr uint32_t kTypes[] = {EVT_APPSET_OPTIONS};
     static constexpr PayloadArray<uint32_t, 14> kWords{"option words", 20};
     static constexpr PayloadFieldInfo kFields[] = {kWords};
+};
+
+// The host's announcement of a saved-game transfer to one client.
+struct SaveHeaderPayload {
+    static constexpr uint32_t kTypes[] = {EVT_SAVE_HEADER};
+    static constexpr PayloadField<uint32_t> kSlot{"slot", 20};
+    static constexpr PayloadField<int32_t> kFileSize{"file size", 24};
+    static constexpr PayloadFieldInfo kFields[] = {kSlot, kFileSize};
+};
+
+// One piece of a saved-game transfer: always the full size; only the count's
+// first bytes of the data are valid.
+struct SaveChunkPayload {
+    static constexpr uint32_t kTypes[] = {EVT_SAVE_CHUNK};
+    static constexpr size_t kDataSize = 16384;
+    // The data bytes in order, declared as the words they fill.
+    static constexpr PayloadArray<uint32_t, kDataSize / 4> kData{"data", 20};
+    static constexpr PayloadField<uint32_t> kSlot{"slot", 16404};
+    static constexpr PayloadField<int32_t> kCount{"count", 16408};
+    static constexpr PayloadFieldInfo kFields[] = {kData, kSlot, kCount};
 };
 
 // A client is ready to start.

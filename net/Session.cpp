@@ -85,7 +85,17 @@ const char* DropReasonText(platform::net::DropReason reason) {
 
 // ---- Construction ---------------------------------------------------------
 
-CNetSession::CNetSession() : CNetSession(platform::net::CreateTcpNetwork()) {}
+namespace {
+
+std::unique_ptr<platform::net::Network> MakeTcpNetwork() {
+    platform::net::NetConfig config;
+    config.port = platform::net::ConfiguredPort();
+    return platform::net::CreateTcpNetwork(std::move(config));
+}
+
+} // namespace
+
+CNetSession::CNetSession() : CNetSession(MakeTcpNetwork()) {}
 
 CNetSession::CNetSession(std::unique_ptr<Network> network) : m_network(std::move(network)) {
     ResetRefusedEventLog();
@@ -602,6 +612,13 @@ void CNetSession::SendLoadGame() {
     m_slots[0].ready = 1;
 }
 
+uint32_t SaveGameByteSum(uint32_t startValue, const uint8_t* bytes, size_t count) {
+    uint32_t sum = startValue;
+    for (size_t i = 0; i < count; ++i)
+        sum += bytes[i];
+    return sum;
+}
+
 void CNetSession::AnnounceSaveGame(const char* saveName, uint32_t startValue) {
     if (!m_active || !saveName)
         return;
@@ -617,8 +634,7 @@ void CNetSession::AnnounceSaveGame(const char* saveName, uint32_t startValue) {
             std::min<int32_t>(length - done, static_cast<int32_t>(buffer.size())));
         if (!file.Read(buffer.data(), count))
             return;
-        for (uint32_t i = 0; i < count; ++i)
-            sum += buffer[i];
+        sum = SaveGameByteSum(sum, buffer.data(), count);
         done += static_cast<int32_t>(count);
     }
     SendEventOnly(std::make_unique<COVScenarioEvent>(startValue, saveName,

@@ -238,6 +238,11 @@ struct SessionCountryHooks {
 // Constant-initialised (all null) before any registration runs.
 extern SessionCountryHooks g_sessionCountries;
 
+// The byte sum of a saved game as announced: the start value plus every
+// byte taken unsigned, wrapping at 32 bits. The host's announcement and the
+// client's check of a file and of a received copy both use it.
+uint32_t SaveGameByteSum(uint32_t startValue, const uint8_t* bytes, size_t count);
+
 // True when a session exists and is open.
 bool IsSessionActive();
 // The session's is-host flag; false without a session.

@@ -15,9 +15,12 @@ CNetSessionHolder::CNetSessionHolder(uint32_t defer) {
         Create();
 }
 
+SessionNetworkFactory g_sessionNetworkFactory = nullptr;
+
 bool CNetSessionHolder::Create() {
     if (!g_netSession)
-        g_netSession = new CNetSession();
+        g_netSession = g_sessionNetworkFactory ? new CNetSession(g_sessionNetworkFactory())
+                                               : new CNetSession();
     return true;
 }
 
@@ -130,4 +133,19 @@ int SendChatToGroup(const ChatGroupEntry* group, const char* text) {
     const uint32_t sender = g_netSession ? static_cast<uint32_t>(g_netSession->m_localSlot) : 0;
     return PostAndSendEventNow(
         std::make_unique<COVChatEvent>(text ? text : "", sender, ObjectId(1, group->groupId)));
+}
+
+bool RenewNetSession(bool open, const char* address) {
+    if (g_netSession)
+        g_netSession->Close();
+    if (g_netSessionHolder) {
+        g_netSessionHolder->Destroy();
+        g_netSessionHolder->Create();
+    } else {
+        CNetSessionHolder holder(1);
+        holder.Destroy();
+        holder.Create();
+    }
+    EnumNetConnections();
+    return !open || InitNetConnection(1, kNetConnectionOpen, address);
 }

@@ -3,6 +3,7 @@
 // g_netSession, and the free functions through which the rest of the program
 // reaches that session; chat to a chat group.
 #include <cstdint>
+#include <memory>
 
 #include "net/Session.h"
 
@@ -23,6 +24,16 @@ public:
 
 // Made by the program's entry.
 extern CNetSessionHolder* g_netSessionHolder;
+
+// The network a new session of Create runs over; null (the default): the
+// platform's TCP network. Tests put a loopback hub's network here.
+using SessionNetworkFactory = std::unique_ptr<platform::net::Network> (*)();
+extern SessionNetworkFactory g_sessionNetworkFactory;
+
+// Closes and deletes the session, creates a new one and enumerates its
+// connections; with open set it also opens connection 1 (TCP/IP) at the
+// address (null: none). False when the opening failed.
+bool RenewNetSession(bool open, const char* address);
 
 // Forwarders to g_netSession. Without a session they do nothing and answer
 // false, 0 or null.

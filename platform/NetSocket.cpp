@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -364,6 +365,15 @@ private:
 };
 
 } // namespace
+
+uint16_t ConfiguredPort() {
+    const char* value = std::getenv("ORVANDEL_NET_PORT");
+    if (!value || !*value)
+        return kDefaultPort;
+    char* end = nullptr;
+    const long port = std::strtol(value, &end, 10);
+    return *end == '\0' && port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kDefaultPort;
+}
 
 std::unique_ptr<Network> CreateTcpNetwork(NetConfig config) {
     auto transport = std::make_unique<SocketTransport>(config.bindAddress);

@@ -184,6 +184,11 @@ public:
 // The TCP/UDP back-end (platform/NetSocket.cpp).
 std::unique_ptr<Network> CreateTcpNetwork(NetConfig config = {});
 
+// The port the game's sessions use: ORVANDEL_NET_PORT when it holds a
+// number 1 to 65535 (two programs on one machine then find each other on
+// it), else kDefaultPort.
+uint16_t ConfiguredPort();
+
 // The loopback back-end (platform/null/NetLoopback.cpp): connects the
 // sessions made by it inside one program, without sockets. An address's host
 // part is ignored; its port picks the session. The networks may outlive the

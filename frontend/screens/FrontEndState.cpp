@@ -4,7 +4,10 @@
 #include <new>
 
 #include "frontend/FrontEnd.h"
+#include "frontend/lobby/TcpIpScreen.h"
+#include "frontend/screens/ConnectionScreen.h"
 #include "frontend/screens/FrontEndScreen.h"
+#include "frontend/screens/HostJoinScreen.h"
 #include "frontend/screens/IntroScreen.h"
 #include "frontend/screens/MainMenuScreen.h"
 #include "frontend/screens/SinglePlayerScreen.h"
@@ -27,7 +30,7 @@ template <class Screen, class... Args> std::unique_ptr<CFrontEndScreen> Make(Arg
 }
 
 // The screen of a state; null for states without one. The screens of
-// states 1 to 8 and 11 that are not built yet stand in with their
+// states 5, 6 and 11 that are not built yet stand in with their
 // background.
 std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     switch (state) {
@@ -36,8 +39,11 @@ std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     case kStateSinglePlayer:
         return Make<CSinglePlayerScreen>(kBgFrontEnd);
     case kStateConnection:
+        return Make<CConnectionScreen>(kBgStart);
     case kStateHostJoin:
+        return Make<CHostJoinScreen>(kBgStart);
     case kStateTcpIp:
+        return Make<CTcpIpScreen>(kBgStart);
     case kStateCredits:
         return Make<CStandInScreen>(state, kBgStart);
     case kStateClientLobby:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "country/Country.h"
+#include "data/WorldStateHash.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/PlayerLagDialog.h"
@@ -247,6 +248,25 @@ void RunMainLoop() {
     g_shell.inMainLoop = 0;
 }
 
+namespace {
+
+// With the trace on, each machine notes the date and the world-state hash
+// when a month begins, so that the machines of one game can be compared.
+void TraceMonthlyHash() {
+    static int32_t tracedMonth = -1;
+    if (!platform::TraceOn() || !g_gameTimer || !g_scenario || !g_scenario->gameStarted)
+        return;
+    const CDate& date = g_gameTimer->GetDate();
+    const int32_t month = date.year * 12 + date.month;
+    if (month == tracedMonth)
+        return;
+    tracedMonth = month;
+    platform::Trace("month " + std::to_string(date.year) + "-" + std::to_string(date.month) +
+                    " hash " + WorldStateHashText(WorldStateHash()));
+}
+
+} // namespace
+
 void RunGameFrame() {
     if (g_shell.inGameFrame)
         return;
@@ -265,6 +285,7 @@ void RunGameFrame() {
     }
     if (g_netSessionHolder)
         UpdateNetStartup();
+    TraceMonthlyHash();
 
     if (g_interfaceState && g_interfaceState->shadingNeeded)
         g_interfaceState->UpdateProvinceShading();
@@ -295,9 +316,9 @@ void RunGameFrame() {
             }
             g_playerLagDialog->SetVisible(true);
         } else if (g_playerLagDialog) {
-            // The lag is over: the hidden dialog is freed with its pointer.
+            // The lag is over: the popup layer deletes the hidden dialog at
+            // its next message; here only the pointer goes.
             g_playerLagDialog->SetVisible(false);
-            delete g_playerLagDialog;
             g_playerLagDialog = nullptr;
         }
     }

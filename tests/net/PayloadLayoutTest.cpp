@@ -97,6 +97,8 @@ std::vector<Layout> AllLayouts() {
         OfVariableClass<COVCountedEvent>("COVCountedEvent",
                                          {EventLayout::ProvinceBattle, EventLayout::CreateCountry}),
         OfData<PlayerDataPayload>("PlayerDataPayload"),
+        OfData<SaveHeaderPayload>("SaveHeaderPayload"),
+        OfData<SaveChunkPayload>("SaveChunkPayload"),
         OfData<CombatResultPayload>("CombatResultPayload"),
         OfData<CombatRetreatPayload>("CombatRetreatPayload"),
         OfData<SiegeResultPayload>("SiegeResultPayload"),

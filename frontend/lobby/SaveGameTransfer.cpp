@@ -1,0 +1,276 @@
+#include "frontend/lobby/SaveGameTransfer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "net/EventTypes.h"
+#include "net/Posting.h"
+#include "net/Session.h"
+#include "platform/Files.h"
+#include "platform/ScriptedInput.h"
+
+namespace {
+
+constexpr std::string_view kScenarioFolder = "scenarios\\";
+constexpr std::string_view kSavedGameFolder = "scenarios\\save games\\";
+constexpr size_t kMaxBaseName = 64;
+// The lobby's own message that sends the scenario and settings again.
+constexpr uint32_t kResendSettings = EVT_UNNAMED_7;
+
+bool IsBareName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxBaseName || name == "." || name == "..")
+        return false;
+    if (name.find("..") != std::string_view::npos)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127 || c == '\\' || c == '/' || c == ':';
+    });
+}
+
+int32_t LocalSlot() {
+    return g_netSession ? g_netSession->m_localSlot : 0;
+}
+
+void Send(std::unique_ptr<COVEvent> event) {
+    SendEventOnly(std::move(event));
+}
+
+} // namespace
+
+std::string TransferTarget(std::string_view announced) {
+    for (std::string_view folder : {kSavedGameFolder, kScenarioFolder})
+        if (announced.starts_with(folder) && IsBareName(announced.substr(folder.size())))
+            return std::string(announced);
+    return {};
+}
+
+// ---- Host ------------------------------------------------------------------------
+
+CSaveGameSender::CSaveGameSender(const std::string& chosenPath, int32_t slot)
+    : m_name(chosenPath + ".ovg"), m_slot(slot) {
+    m_file = platform::OpenGameFile(m_name, "rb");
+    if (m_file && std::fseek(m_file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(m_file);
+        if (size >= 0 && size <= INT32_MAX && std::fseek(m_file, 0, SEEK_SET) == 0)
+            m_total = static_cast<int32_t>(size);
+        else
+            m_total = -1;
+    } else {
+        m_total = -1;
+    }
+    if (m_total < 0) {
+        platform::Trace("transfer: cannot read " + m_name);
+        if (m_file)
+            std::fclose(m_file);
+        m_file = nullptr;
+        m_total = 0;
+        return;
+    }
+    auto header = std::make_unique<COVDataEvent>(EVT_SAVE_HEADER, g_broadcastId);
+    header->Payload().Set(SaveHeaderPayload::kSlot, static_cast<uint32_t>(slot));
+    header->Payload().Set(SaveHeaderPayload::kFileSize, m_total);
+    Send(std::move(header));
+}
+
+CSaveGameSender::~CSaveGameSender() {
+    if (m_file)
+        std::fclose(m_file);
+}
+
+int CSaveGameSender::HandleMessage(COVEvent& event) {
+    if (event.GetType() != EVT_SAVE_ACK || !m_file)
+        return kTransferNotMine;
+    if (static_cast<int32_t>(COVTimerDateEvent(event).GetCount()) != m_slot)
+        return kTransferNotMine;
+    if (m_sent >= m_total) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        PostEventNow(std::make_unique<COVSimpleEvent>(kResendSettings, g_broadcastId));
+        return kTransferDone;
+    }
+    const int32_t count = std::min(kPieceSize, m_total - m_sent);
+    std::vector<uint8_t> data(static_cast<size_t>(count));
+    if (std::fread(data.data(), 1, data.size(), m_file) != data.size()) {
+        // The file changed under the host: the client's check of the size
+        // and sum refuses what it got.
+        platform::Trace("transfer: short read " + m_name);
+        std::fill(data.begin(), data.end(), uint8_t{0});
+    }
+    m_sent += count;
+    auto piece = std::make_unique<COVDataEvent>(EVT_SAVE_CHUNK, g_broadcastId);
+    piece->Payload().SetBytes(SaveChunkPayload::kData.offset, data.data(), data.size());
+    piece->Payload().Set(SaveChunkPayload::kSlot, static_cast<uint32_t>(m_slot));
+    piece->Payload().Set(SaveChunkPayload::kCount, count);
+    Send(std::move(piece));
+    return kTransferHandled;
+}
+
+bool CSaveGameSenders::Request(const std::string& chosenPath, int32_t slot) {
+    const int32_t slots = g_netSession ? g_netSession->m_slotCount : 0;
+    if (slot < 0 || slot >= kEntries || slot >= slots) {
+        platform::Trace("transfer: request from slot " + std::to_string(slot) + " refused");
+        return false;
+    }
+    std::unique_ptr<CSaveGameSender>& entry = m_senders[static_cast<size_t>(slot)];
+    if (!entry)
+        entry = std::make_unique<CSaveGameSender>(chosenPath, slot);
+    if (entry->IsFinished())
+        entry.reset();
+    return true;
+}
+
+int CSaveGameSenders::HandleMessage(COVEvent& event) {
+    for (std::unique_ptr<CSaveGameSender>& sender : m_senders) {
+        if (!sender)
+            continue;
+        const int answer = sender->HandleMessage(event);
+        if (answer == kTransferDone)
+            sender.reset();
+        if (answer != kTransferNotMine)
+            return kTransferHandled;
+    }
+    return kTransferNotMine;
+}
+
+const CSaveGameSender* CSaveGameSenders::Sender(int32_t slot) const {
+    return slot >= 0 && slot < kEntries ? m_senders[static_cast<size_t>(slot)].get() : nullptr;
+}
+
+// ---- Client ----------------------------------------------------------------------
+
+CSaveGameReceiver::CSaveGameReceiver(LineFunction line) : m_line(std::move(line)) {}
+
+CSaveGameReceiver::~CSaveGameReceiver() {
+    if (m_file) {
+        std::fclose(m_file);
+        platform::RemoveGameFile(m_temporary);
+    }
+}
+
+bool CSaveGameReceiver::Request(const std::string& target, uint32_t size, uint32_t sum,
+                                uint32_t startValue) {
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        platform::RemoveGameFile(m_temporary);
+    }
+    if (TransferTarget(target).empty()) {
+        RefuseTransfer("FECLI_TRANSFERFAIL");
+        return false;
+    }
+    m_target = target;
+    m_temporary = target + ".part";
+    m_expectedSize = size;
+    m_expectedSum = sum;
+    m_sum = startValue;
+    m_total = 0;
+    m_received = 0;
+    m_expecting = true;
+    Send(std::make_unique<COVTimerDateEvent>(EVT_SAVE_REQUEST, g_broadcastId,
+                                             static_cast<uint32_t>(LocalSlot())));
+    return true;
+}
+
+int32_t CSaveGameReceiver::Percent() const {
+    if (m_total <= 0)
+        return 0;
+    return static_cast<int32_t>(static_cast<int64_t>(m_received) * 100 / m_total);
+}
+
+void CSaveGameReceiver::Acknowledge() const {
+    Send(std::make_unique<COVTimerDateEvent>(EVT_SAVE_ACK, g_broadcastId,
+                                             static_cast<uint32_t>(LocalSlot())));
+}
+
+void CSaveGameReceiver::RefuseTransfer(const char* key) {
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        platform::RemoveGameFile(m_temporary);
+    }
+    m_expecting = false;
+    platform::Trace(std::string("transfer refused ") + m_target);
+    if (m_line)
+        m_line(key);
+}
+
+int CSaveGameReceiver::HandleMessage(COVEvent& event) {
+    switch (event.GetType()) {
+    case EVT_SAVE_HEADER:
+        return OnHeader(event);
+    case EVT_SAVE_CHUNK:
+        return OnPiece(event);
+    default:
+        return kTransferNotMine;
+    }
+}
+
+int CSaveGameReceiver::OnHeader(COVEvent& event) {
+    const COVEventData& data = event.Payload();
+    if (!data.Holds(SaveHeaderPayload::kFileSize) ||
+        static_cast<int32_t>(data.Get(SaveHeaderPayload::kSlot)) != LocalSlot())
+        return kTransferNotMine;
+    if (!m_expecting || m_file) // not asked for, or a second header
+        return kTransferHandled;
+    const int32_t size = data.Get(SaveHeaderPayload::kFileSize);
+    if (size < 0 || static_cast<uint32_t>(size) != m_expectedSize) {
+        RefuseTransfer("FECLI_TRANSFERFAIL");
+        return kTransferHandled;
+    }
+    m_total = size;
+    m_received = 0;
+    m_file = platform::OpenGameFile(m_temporary, "wb");
+    if (!m_file) {
+        RefuseTransfer("FECLI_TRANSFERFAIL");
+        return kTransferHandled;
+    }
+    if (m_total == 0) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        if (m_sum != m_expectedSum || !platform::ReplaceGameFile(m_temporary, m_target + ".ovg")) {
+            RefuseTransfer("FECLI_TRANSFERFAIL");
+            return kTransferHandled;
+        }
+        m_completed = m_target + ".ovg";
+        m_expecting = false;
+    }
+    Acknowledge();
+    return kTransferHandled;
+}
+
+int CSaveGameReceiver::OnPiece(COVEvent& event) {
+    const COVEventData& data = event.Payload();
+    if (!data.Holds(SaveChunkPayload::kCount) ||
+        static_cast<int32_t>(data.Get(SaveChunkPayload::kSlot)) != LocalSlot())
+        return kTransferNotMine;
+    if (!m_file)
+        return kTransferHandled;
+    const int32_t count = data.Get(SaveChunkPayload::kCount);
+    if (count < 0 || count > CSaveGameSender::kPieceSize || count > m_total - m_received) {
+        RefuseTransfer("FECLI_TRANSFERFAIL");
+        return kTransferHandled;
+    }
+    const uint8_t* bytes = data.Bytes() + SaveChunkPayload::kData.offset;
+    if (std::fwrite(bytes, 1, static_cast<size_t>(count), m_file) != static_cast<size_t>(count)) {
+        RefuseTransfer("FECLI_TRANSFERFAIL");
+        return kTransferHandled;
+    }
+    m_sum = SaveGameByteSum(m_sum, bytes, static_cast<size_t>(count));
+    m_received += count;
+    if (m_received == m_total) {
+        const bool closed = std::fclose(m_file) == 0;
+        m_file = nullptr;
+        if (!closed || m_sum != m_expectedSum ||
+            !platform::ReplaceGameFile(m_temporary, m_target + ".ovg")) {
+            platform::RemoveGameFile(m_temporary);
+            RefuseTransfer("FECLI_TRANSFERFAIL");
+            Acknowledge(); // the host's sender ends on it
+            return kTransferHandled;
+        }
+        m_completed = m_target + ".ovg";
+        m_expecting = false;
+    }
+    Acknowledge();
+    return kTransferHandled;
+}
