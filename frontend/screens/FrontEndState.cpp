@@ -4,6 +4,7 @@
 #include <new>
 
 #include "frontend/FrontEnd.h"
+#include "frontend/screens/CreditsScreen.h"
 #include "frontend/screens/FrontEndScreen.h"
 #include "frontend/screens/IntroScreen.h"
 #include "frontend/screens/MainMenuScreen.h"
@@ -27,7 +28,7 @@ template <class Screen, class... Args> std::unique_ptr<CFrontEndScreen> Make(Arg
 }
 
 // The screen of a state; null for states without one. The screens of
-// states 1 to 8 and 11 that are not built yet stand in with their
+// states 1 to 8 that are not built yet stand in with their
 // background.
 std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     switch (state) {
@@ -38,8 +39,9 @@ std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     case kStateConnection:
     case kStateHostJoin:
     case kStateTcpIp:
-    case kStateCredits:
         return Make<CStandInScreen>(state, kBgStart);
+    case kStateCredits:
+        return Make<CCreditsScreen>();
     case kStateClientLobby:
     case kStateHostLobby:
         return Make<CStandInScreen>(state, kBgFrontEnd);
