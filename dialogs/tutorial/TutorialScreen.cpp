@@ -5,6 +5,7 @@
 #include "country/CountryVariants.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/messages/GameMessages.h"
+#include "dialogs/missions/GoalPopup.h"
 #include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"
@@ -16,6 +17,7 @@
 #include "platform/ScriptedInput.h"
 #include "ui/widgets/InfoArrow.h"
 #include "ui/widgets/InterfaceButton.h"
+#include "ui/widgets/PopupDialog.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
@@ -45,8 +47,18 @@ uint32_t LocalPlayerId() {
     return g_netSession ? g_netSession->m_localPlayerId : 0;
 }
 
+// A dialog is open over the map: a notice's panel, a question, a
+// briefing. The frames the screen keeps in the popup layer for its own bars
+// and tooltips do not count.
 bool FrameShowsPopup() {
-    return g_gameFrame && g_gameFrame->popups.GetCount() > 0;
+    if (!g_gameFrame)
+        return false;
+    for (size_t i = 0; i < g_gameFrame->popups.GetCount(); ++i) {
+        CPopupWindow* window = g_gameFrame->popups.At(i);
+        if (dynamic_cast<CPopupDialog*>(window) || dynamic_cast<CGoalPopup*>(window))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -278,13 +290,16 @@ void CTutorialScreen::GrantMerchants(const CTutorialStep& step) {
 }
 
 void CTutorialScreen::SetButtons(const CTutorialStep& step, bool enable) {
-    if (!g_interfaceButtonTable)
-        return;
     for (int32_t id : step.values) {
-        if (enable)
-            g_interfaceButtonTable->Enable(id);
-        else
-            g_interfaceButtonTable->Disable(id);
+        CInterfaceButton& button = Button(id);
+        if (enable) {
+            if (button.disabled)
+                button.Enable();
+        } else {
+            if (button.IsPressed())
+                button.Release();
+            button.Disable();
+        }
     }
 }
 
