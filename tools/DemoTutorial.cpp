@@ -55,10 +55,10 @@ bool WriteTutorialScript(const std::filesystem::path& game) {
     for (int i = 1; i <= 19; ++i)
         csv += ";Arg" + std::to_string(i);
     csv += "\r\n";
-    csv += Row("AddArrows", 0, 0, 0, {"BUTTON_BUILD_ARMY"});
+    csv += Row("AddArrows", 0, 0, 0, {"BUTTON_PAUSE"});
     csv += Row("ShowMessage", 0, 0, 0,
                {"TUTORIAL_WELCOME_A", "TUTORIAL_WELCOME_B", "TUTORIAL_WELCOME_C",
-                "TUTORIAL_WELCOME_D", "BUTTON_BUILD_ARMY"});
+                "TUTORIAL_WELCOME_D", "BUTTON_PAUSE"});
     csv += Row("DisableButtons", 0, 0, 0, {"BUTTON_DECLARE_WAR", "BUTTON_NO_SUCH_BUTTON"});
     csv += Row("SetProvinceIW", 0, 0, 0, {capital});
     csv += Row("CheckForCities", 0, 0, 0, {capital});
@@ -83,25 +83,23 @@ bool WriteTutorialScript(const std::filesystem::path& game) {
 const demo::DemoWriter kTutorialScenarioWriter("scenarios/tutorial.ovg", &WriteTutorialScenario);
 const demo::DemoWriter kTutorialScriptWriter("db/tutorial.csv", &WriteTutorialScript);
 
+// Short texts: the four of a message make one paragraph of the lesson
+// panel, which has room for four lines.
 const demo::DemoText kTutorialTexts[] = {
-    {"TUTORIAL_WELCOME_A", "welcome to the Amber Coast."},
-    {"TUTORIAL_WELCOME_B", "Your realm holds the western shore."},
-    {"TUTORIAL_WELCOME_C", "The arrow shows where new regiments are raised."},
-    {"TUTORIAL_WELCOME_D", "Close this message to begin."},
-    {"TUTORIAL_CITY_A", "this is your capital."},
-    {"TUTORIAL_CITY_B", "Its window shows its taxes, its people and its defences."},
-    {"TUTORIAL_CITY_C", "Keep it well garrisoned."},
-    {"TUTORIAL_CITY_D", "%s is the heart of your realm."},
-    {"TUTORIAL_CITY_A", "this is your capital."},
-    {"TUTORIAL_CITY_B", "Its window shows its taxes, its people and its defences."},
-    {"TUTORIAL_CITY_C", "Keep it well garrisoned."},
-    {"TUTORIAL_CITY_D", "%s is the heart of your realm."},
-    {"TUTORIAL_TRADE_A", "trade makes a realm rich."},
-    {"TUTORIAL_TRADE_B", "A centre of trade lies in your second province."},
-    {"TUTORIAL_TRADE_C", "Send a merchant there."},
-    {"TUTORIAL_TRADE_D", "The lesson goes on once one has settled."},
-    {"TUTORIAL_END_A", "you have learnt the first lessons."},
-    {"TUTORIAL_END_B", "War is allowed again."},
+    {"TUTORIAL_WELCOME_A", "welcome."},
+    {"TUTORIAL_WELCOME_B", "This shore is yours."},
+    {"TUTORIAL_WELCOME_C", "Mind the arrow."},
+    {"TUTORIAL_WELCOME_D", "Begin."},
+    {"TUTORIAL_CITY_A", "behold"},
+    {"TUTORIAL_CITY_B", "your capital."},
+    {"TUTORIAL_CITY_C", "Guard it:"},
+    {"TUTORIAL_CITY_D", "%s is your heart."},
+    {"TUTORIAL_TRADE_A", "trade brings gold."},
+    {"TUTORIAL_TRADE_B", "Send a merchant"},
+    {"TUTORIAL_TRADE_C", "to the centre"},
+    {"TUTORIAL_TRADE_D", "of trade."},
+    {"TUTORIAL_END_A", "well done."},
+    {"TUTORIAL_END_B", "War is allowed."},
     {"TUTORIAL_END_C", "Rule wisely."},
     {"TUTORIAL_END_D", "Farewell."},
 };

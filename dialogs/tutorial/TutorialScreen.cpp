@@ -306,8 +306,13 @@ void CTutorialScreen::SetButtons(const CTutorialStep& step, bool enable) {
 void CTutorialScreen::MakeArrows(const CTutorialStep& step) {
     switch (step.action) {
     case TUTORIAL_ADD_ARROWS:
-        for (int32_t id : step.values)
-            m_arrows.push_back(std::make_unique<CInfoArrow>(id, ""));
+        // At the middle of the screen's own button of the id.
+        for (int32_t id : step.values) {
+            const CInterfaceButton& button = Button(id);
+            const SpritePoint at = button.GetPosition();
+            m_arrows.push_back(std::make_unique<CInfoArrow>(at.x + button.GetWidth() / 2,
+                                                            at.y + button.GetHeight() / 2, ""));
+        }
         break;
     case TUTORIAL_ADD_ARROWS_POS:
         for (size_t i = 0; i + 1 < step.values.size(); i += 2)

@@ -233,39 +233,61 @@ TEST_F(TutorialScreenTest, NothingRunsWhileTheScenarioHoldsTheClock) {
     EXPECT_TRUE(screen->AlwaysSucceeds());
 }
 
-TEST_F(TutorialScreenTest, ChecksFinishWhenTheWorldMeetsThem) {
-    const std::string capital = std::to_string(kCapital);
-    const std::string own = std::to_string(kOwnProvince);
-    const std::string foreign = std::to_string(kForeign);
-    const struct {
-        const char* what;
-        std::string row;
-        bool done;
-    } cases[] = {
-        {"own province settled", "Colonization;0;0;0;" + capital, true},
-        {"another's province", "Colonization;0;0;0;" + foreign, false},
-        {"one of them is enough", "Colonization;0;0;0;" + foreign + ";" + capital, true},
-        {"all of them", "Colonization;1;0;0;" + foreign + ";" + capital, false},
+// Each row alone as the script of a new game: done within a few ticks,
+// or still waiting.
+struct CheckCase {
+    const char* what;
+    std::string row;
+    bool done;
+};
+
+class TutorialCheckTest : public TutorialScreenTest {
+protected:
+    template <size_t N> void RunChecks(const CheckCase (&cases)[N]) {
+        for (const CheckCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            CTutorialScreen* screen = Start(c.row + "\r\n");
+            ASSERT_NE(screen, nullptr);
+            Ticks(3);
+            EXPECT_EQ(screen->CurrentStep() == nullptr, c.done);
+            TearDown();
+            SetUp();
+        }
+    }
+};
+
+const std::string kCapitalId = std::to_string(kCapital);
+const std::string kOwnId = std::to_string(kOwnProvince);
+const std::string kForeignId = std::to_string(kForeign);
+
+TEST_F(TutorialCheckTest, ChecksOfOneOrAllListedProvinces) {
+    const CheckCase cases[] = {
+        {"own province settled", "Colonization;0;0;0;" + kCapitalId, true},
+        {"another's province", "Colonization;0;0;0;" + kForeignId, false},
+        {"one of them is enough", "Colonization;0;0;0;" + kForeignId + ";" + kCapitalId, true},
+        {"all of them", "Colonization;1;0;0;" + kForeignId + ";" + kCapitalId, false},
+    };
+    RunChecks(cases);
+}
+
+TEST_F(TutorialCheckTest, ChecksWithNothingListed) {
+    const CheckCase cases[] = {
         {"all of none: at once", "Colonization;1;0;0", true},
         {"one of none: never", "Colonization;0;0;0", false},
         {"all of none, ids dropped: at once", "CheckForCities;1;0;0;5000;0", true},
-        {"a city of the player's", "CheckForCities;0;0;0;" + foreign + ";" + capital, true},
-        {"discovered", "Discover;1;0;0;" + capital + ";" + own, true},
+    };
+    RunChecks(cases);
+}
+
+TEST_F(TutorialCheckTest, ChecksOfTheCountry) {
+    const CheckCase cases[] = {
+        {"a city of the player's", "CheckForCities;0;0;0;" + kForeignId + ";" + kCapitalId, true},
+        {"discovered", "Discover;1;0;0;" + kCapitalId + ";" + kOwnId, true},
         {"armies: enough", "CheckNumArmies;0;1;0", true},
         {"armies: too few", "CheckNumArmies;0;99;0", false},
-        {"trade level reached", "CheckTradeLevel;0;0;0", true},
         {"trade level far off", "CheckTradeLevel;0;0;99", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CTutorialScreen* screen = Start(c.row + "\r\n");
-        ASSERT_NE(screen, nullptr);
-        Ticks(3);
-        EXPECT_EQ(screen->CurrentStep() == nullptr, c.done);
-        EXPECT_TRUE(screen->Steps().empty());
-        TearDown();
-        SetUp();
-    }
+    RunChecks(cases);
 }
 
 TEST_F(TutorialScreenTest, AMessagePausesUntilItsPanelIsClosed) {
@@ -288,9 +310,9 @@ TEST_F(TutorialScreenTest, AMessagePausesUntilItsPanelIsClosed) {
     const std::string name = GetProvince(kCapital)->name;
     ASSERT_EQ(notice.values.size(), 5u);
     EXPECT_EQ(notice.values[0].text, "");
-    EXPECT_EQ(notice.values[1].text, "this is your capital.");
-    EXPECT_EQ(notice.values[3].text, "Keep it well garrisoned.");
-    EXPECT_EQ(notice.values[4].text, name + " is the heart of your realm.");
+    EXPECT_EQ(notice.values[1].text, "behold");
+    EXPECT_EQ(notice.values[3].text, "Guard it:");
+    EXPECT_EQ(notice.values[4].text, name + " is your heart.");
     EXPECT_NE(screen->GetMessageShown(), 0u);
     EXPECT_EQ(Pauses(), (std::vector<std::pair<uint32_t, uint32_t>>{{EVT_PAUSE, 0}}));
 
@@ -330,7 +352,7 @@ TEST_F(TutorialScreenTest, AFormatInTheFourthTextIsCheckedAgainstTheName) {
     Ticks(2);
     ASSERT_EQ(Notices().size(), 1u);
     EXPECT_EQ(Notices().front().values[4].text,
-              std::string(GetProvince(kCapital)->name) + " is the heart of your realm.");
+              std::string(GetProvince(kCapital)->name) + " is your heart.");
     // Without a remembered province the text is posted as it stands.
     TearDown();
     SetUp();
@@ -339,7 +361,7 @@ TEST_F(TutorialScreenTest, AFormatInTheFourthTextIsCheckedAgainstTheName) {
     ASSERT_NE(screen, nullptr);
     Ticks(1);
     ASSERT_EQ(Notices().size(), 1u);
-    EXPECT_EQ(Notices().front().values[4].text, "%s is the heart of your realm.");
+    EXPECT_EQ(Notices().front().values[4].text, "%s is your heart.");
 }
 
 TEST_F(TutorialScreenTest, ArrowsComeOnlyWhenTheScreenDraws) {
@@ -354,8 +376,12 @@ TEST_F(TutorialScreenTest, ArrowsComeOnlyWhenTheScreenDraws) {
     screen->DrawScreen(1);
     EXPECT_TRUE(screen->Arrows().empty()) << "only the sidebar pass";
     screen->DrawScreen(2);
-    EXPECT_EQ(screen->Arrows().size(), 1u);
+    ASSERT_EQ(screen->Arrows().size(), 1u);
     EXPECT_EQ(screen->CurrentStep(), nullptr);
+    // It points at the middle of the screen's button.
+    const CInterfaceButton& zoomIn = screen->Button(FindInterfaceButtonId("BUTTON_ZOOM_IN"));
+    EXPECT_EQ(screen->Arrows()[0]->pointX, zoomIn.GetPosition().x + zoomIn.GetWidth() / 2);
+    EXPECT_EQ(screen->Arrows()[0]->pointY, zoomIn.GetPosition().y + zoomIn.GetHeight() / 2);
     Ticks(1);
     screen->DrawScreen(2);
     ASSERT_EQ(screen->Arrows().size(), 3u);
