@@ -713,7 +713,8 @@ public:
     // diplomat ends with CanSendDiplomat toward the other country.
     bool CanSendDiplomat(int64_t n) const;
     bool CanTakeDiplomaticAction(int32_t action, int64_t n) const;
-    bool CanDeclareWarOn(int64_t n) const;
+    // Virtual: the tutorial allows no war until its script declares one.
+    virtual bool CanDeclareWarOn(int64_t n) const;
     bool CanRefuseTrade(int64_t n) const;
     bool CanAllowTrade(int64_t n) const;
     bool CanProposeDynasticAlliance(int64_t n) const;

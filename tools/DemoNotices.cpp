@@ -35,7 +35,7 @@ struct Notice {
 // One row per notice type, in the order of the types.
 const Notice kNotices[] = {
     {"NEWMON", "A new ruler", "%s now holds the crown.", Values::Text, "Ruler"},
-    {"TUTORIAL", "Lesson", "%s", Values::Text, "More"},
+    {"TUTORIAL", "Lesson", "%s %s %s %s", Values::Text, "More"},
     {"MISSUCC", "Mission accomplished", "for %s victory points our mission %s is fulfilled.",
      Values::Text, "Missions"},
     {"MISSFAIL", "Mission failed", "at a cost of %s victory points our mission %s has failed.",

@@ -6,6 +6,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/lobby/TcpIpScreen.h"
 #include "frontend/screens/ConnectionScreen.h"
+#include "frontend/screens/CreditsScreen.h"
 #include "frontend/screens/FrontEndScreen.h"
 #include "frontend/screens/HostJoinScreen.h"
 #include "frontend/screens/IntroScreen.h"
@@ -30,7 +31,7 @@ template <class Screen, class... Args> std::unique_ptr<CFrontEndScreen> Make(Arg
 }
 
 // The screen of a state; null for states without one. The screens of
-// states 5, 6 and 11 that are not built yet stand in with their
+// states 5 and 6 that are not built yet stand in with their
 // background.
 std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     switch (state) {
@@ -45,7 +46,7 @@ std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     case kStateTcpIp:
         return Make<CTcpIpScreen>(kBgStart);
     case kStateCredits:
-        return Make<CStandInScreen>(state, kBgStart);
+        return Make<CCreditsScreen>();
     case kStateClientLobby:
     case kStateHostLobby:
         return Make<CStandInScreen>(state, kBgFrontEnd);

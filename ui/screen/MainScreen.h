@@ -173,7 +173,8 @@ public:
     void RefreshInfoWindow();
     CInfoWindow* GetInfoWindow(int32_t id) const;
     // The screen's draw passes 0 to 5.
-    void DrawScreen(int32_t pass);
+    // Virtual: the tutorial screen adds its arrows.
+    virtual void DrawScreen(int32_t pass);
     // The open map command menu, null when none; the screen takes ownership.
     void SetMapMenu(std::unique_ptr<CMapMenu> menu);
     CMapMenu* GetMapMenu() const { return mapMenu.get(); }

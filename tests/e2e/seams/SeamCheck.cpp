@@ -88,7 +88,6 @@ struct Allowance {
 };
 const Allowance kAllowedEmpty[] = {
     // Screens still owed.
-    {"g_countryVariants.tutorialScreen", "the tutorial's main screen: ui/screen is not built yet"},
     {"g_countryTick.refreshScreen",
      "the main game screen refreshes itself: ui/screen is not built yet"},
     {"g_countryTick.showMessageBox",
