@@ -209,8 +209,6 @@ const demo::DemoText kTexts[] = {
     {"TWTRADE", "Trade"},
     {"TWPRODUCTION", "Production"},
     {"TWTREASURY", "Treasury"},
-    {"LTLEVEL_LTIW", "Land technology: the level of your armies' arms and drill"},
-    {"NTLEVEL_NTIW", "Naval technology: the level of your ships and seamanship"},
     {"STABLEVEL_STABIW", "Stability: how firmly the realm holds together"},
     {"TRADELEVEL_TRADEIW", "Trade: how well your merchants compete"},
     {"INFLEVEL_INFIW", "Production: roads, mills and workshops"},

@@ -317,14 +317,6 @@ const demo::DemoWriter kSidebarWriter("gfx/interface/sidebar_", &WriteSidebar);
 const demo::DemoWriter kTopBlobWriter("gfx/palette/topblob.act", &WriteTopBlob);
 
 const demo::DemoText kGameFrameTexts[] = {
-    {"GAMESPEED0", "Game speed: slowest"},
-    {"GAMESPEED1", "Game speed: very slow"},
-    {"GAMESPEED2", "Game speed: slow"},
-    {"GAMESPEED3", "Game speed: normal"},
-    {"GAMESPEED4", "Game speed: fast"},
-    {"GAMESPEED5", "Game speed: very fast"},
-    {"GAMESPEED6", "Game speed: faster still"},
-    {"GAMESPEED7", "Game speed: fastest"},
     {"WAITING_FOR_PLAYERS", "Waiting for the other players"},
 };
 

@@ -498,7 +498,6 @@ const demo::DemoText kTexts[] = {
     {"CWNNONE", "peaceful"},
     {"CWNVLOW", "very calm"},
     {"CWNLOW", "calm"},
-    {"CWNMEDIUM", "wary"},
     {"CWNHIGH", "hostile"},
     {"CWNVHIGH", "very hostile"},
     {"CWNEHIGH", "murderous"},
@@ -511,8 +510,6 @@ const demo::DemoText kTexts[] = {
     {"CONFIRMFORT", "Strengthen the fortress of %s for %d ducats?"},
     {"CONFIRMBAILIFF", "Appoint a bailiff in %s for %d ducats?"},
     {"CONFIRMCOURTHOUSE", "Build a courthouse in %s for %d ducats?"},
-    {"CONFIRMCITYRIGHTS", "Grant %s a town charter for %d ducats?"},
-    {"CONFIRMBARRACKS", "Build a conscription centre in %s for %d ducats?"},
     {"CONFIRMSHIPYARD", "Build a shipyard in %s for %d ducats?"},
 };
 

@@ -233,7 +233,6 @@ const demo::DemoText kSidebarTexts[] = {
     {"HEAD_TP", "Trading post"},
     {"HEAD_COL", "Colony"},
     {"HEAD_CITY", "City"},
-    {"PIWNATIVE", "%d natives, %s (%d)"},
     {"CWNNONE", "peaceful"},
     {"CWNVLOW", "very calm"},
     {"CWNLOW", "calm"},

@@ -2,6 +2,7 @@
 // and a closing cell, and the "#EOF" row. Every text key the program looks
 // up has a row here, in the single-byte code page, with CR LF line ends.
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "tools/DemoCountryTags.h"
@@ -48,6 +49,22 @@ bool WriteTextDatabase(const std::filesystem::path& game) {
             rows.push_back({country.tag, RealmNameOf(country.tag)});
     std::stable_sort(rows.begin(), rows.end(),
                      [](const demo::TextRow& a, const demo::TextRow& b) { return a.key < b.key; });
+    // A key is written once: the game would show one of two texts by the
+    // accident of its table's layout. Two files giving one key two texts
+    // is a fault of the generator.
+    bool agreed = true;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].key == rows[i - 1].key && rows[i].text != rows[i - 1].text) {
+            std::fprintf(stderr, "text key %s is given two texts: \"%s\" and \"%s\"\n",
+                         rows[i].key.c_str(), rows[i - 1].text.c_str(), rows[i].text.c_str());
+            agreed = false;
+        }
+    if (!agreed)
+        return false;
+    rows.erase(
+        std::unique(rows.begin(), rows.end(),
+                    [](const demo::TextRow& a, const demo::TextRow& b) { return a.key == b.key; }),
+        rows.end());
     for (const demo::TextRow& row : rows) {
         csv += row.key;
         for (int i = 0; i < kLanguages; ++i)

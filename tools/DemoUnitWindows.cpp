@@ -612,9 +612,6 @@ const demo::DemoText kUnitWindowTexts[] = {
     {"ANWGALLEYS", "Galleys"},
     {"ANWTRANSPORTS", "Transports"},
     {"NOUNLOADSPACE", "There is no shore here where the armies could land."},
-    {"CONFIRMDISBAND", "Disband the selected units?"},
-    {"CONFIRMDISBANDHIS", "Disband the units of %s?"},
-    {"CONFIRMBARRACKS", "Build barracks in %s for %d ducats?"},
     {"CONFIRMSHIPYARD", "Build a shipyard in %s for %d ducats?"},
     // The recruitment windows.
     {"IWPTITLE", "Recruitment"},
