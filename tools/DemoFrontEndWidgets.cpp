@@ -1,8 +1,8 @@
 // The pictures and texts of the front end's widgets and options box, all
 // drawn here:
-//   gfx\interface\prickar.bmp: the lag dots of a country shield, five
-//   frames side by side showing one to five dots (red for one, through
-//   amber, to green for five), centred in their frame;
+//   gfx\interface\prickar.bmp: the rating and lag dots, five frames of
+//   one dot each (red for a rating of one, through amber, to green for
+//   five);
 //   gfx\interface\frontend\box_options.bmp: the game options box, a dark
 //   panel with a bronze rim and a groove between the row list and the
 //   column of choices;
@@ -44,36 +44,34 @@ struct Canvas {
 
 // Lag dots ----------------------------------------------------------------------------
 
-constexpr int32_t kDotFrameWidth = 40;
+constexpr int32_t kDotFrameWidth = 8;
 constexpr int32_t kDotHeight = 8;
-constexpr int32_t kDotStep = 8;
 
+// Five frames of one dot each, coloured by the rating they stand for; a
+// rating of n shows n dots of frame n - 1 side by side.
 bool WriteLagDots(const std::filesystem::path& game) {
     const Rgb colours[5] = {
         {220, 40, 30}, {230, 120, 30}, {230, 200, 40}, {150, 210, 40}, {40, 200, 60}};
     Canvas sheet(5 * kDotFrameWidth, kDotHeight);
     for (int32_t frame = 0; frame < 5; ++frame) {
-        const int32_t dots = frame + 1;
-        const int32_t left = frame * kDotFrameWidth + (kDotFrameWidth - dots * kDotStep) / 2;
-        for (int32_t d = 0; d < dots; ++d) {
-            // A disc of diameter 6 with a dark rim and a light spot.
-            const int32_t cx2 = 2 * (left + d * kDotStep) + 8;
-            const int32_t cy2 = kDotHeight;
-            for (int32_t y = 0; y < kDotHeight; ++y)
-                for (int32_t x = left + d * kDotStep; x < left + (d + 1) * kDotStep; ++x) {
-                    const int32_t dx = 2 * x + 1 - cx2;
-                    const int32_t dy = 2 * y + 1 - cy2;
-                    const int32_t r2 = dx * dx + dy * dy;
-                    if (r2 > 36)
-                        continue;
-                    Rgb colour = colours[frame];
-                    if (r2 > 20)
-                        colour = demo::Scaled(colour, 1, 2);
-                    else if (dx < 0 && dy < 0 && r2 < 8)
-                        colour = demo::Blend(colour, {255, 255, 255}, 1, 2);
-                    sheet.Set(x, y, colour);
-                }
-        }
+        const int32_t left = frame * kDotFrameWidth;
+        // A disc of diameter 6 with a dark rim and a light spot.
+        const int32_t cx2 = 2 * left + 8;
+        const int32_t cy2 = kDotHeight;
+        for (int32_t y = 0; y < kDotHeight; ++y)
+            for (int32_t x = left; x < left + kDotFrameWidth; ++x) {
+                const int32_t dx = 2 * x + 1 - cx2;
+                const int32_t dy = 2 * y + 1 - cy2;
+                const int32_t r2 = dx * dx + dy * dy;
+                if (r2 > 36)
+                    continue;
+                Rgb colour = colours[frame];
+                if (r2 > 20)
+                    colour = demo::Scaled(colour, 1, 2);
+                else if (dx < 0 && dy < 0 && r2 < 8)
+                    colour = demo::Blend(colour, {255, 255, 255}, 1, 2);
+                sheet.Set(x, y, colour);
+            }
     }
     return demo::WriteFile(game / "gfx" / "interface" / "prickar.bmp", sheet.Bmp());
 }

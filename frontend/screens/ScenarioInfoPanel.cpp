@@ -140,10 +140,12 @@ void CScenarioInfoPanel::DrawRating(const char* prefix, int32_t value, int32_t y
     if (font && screen)
         font->DrawTextLeft(g_textDatabase.GetText(std::string(prefix) + std::to_string(value)), 690,
                            y, screen, White());
-    // Frame n of the dots picture holds n + 1 dots side by side.
+    // That many dots of frame value - 1, side by side.
     m_dots->SetFrame(value - 1);
-    m_dots->SetPosition(622, y + 2);
-    m_dots->Draw(0);
+    for (int32_t i = 0; i < value; ++i) {
+        m_dots->SetPosition(622 + i * (m_dots->GetWidth() + 2), y + 2);
+        m_dots->Draw(0);
+    }
 }
 
 void CScenarioInfoPanel::Draw(int32_t param) {

@@ -88,10 +88,15 @@ bool CCountryShieldButton::DrawLag() {
         const int32_t dots = DotsForWait(entry.wait);
         const int32_t top = bottom - m_dots->GetHeight() - 12;
         if (dots > 0) {
+            // That many dots of the frame, side by side, centred.
             m_dots->SetDestination(destination);
             m_dots->SetFrame(dots - 1);
-            m_dots->SetPosition(centreX - m_dots->GetWidth() / 2, top);
-            m_dots->Draw(0);
+            const int32_t step = m_dots->GetWidth() + 2;
+            int32_t left = centreX - (dots * step - 2) / 2;
+            for (int32_t i = 0; i < dots; ++i, left += step) {
+                m_dots->SetPosition(left, top);
+                m_dots->Draw(0);
+            }
         } else if (CFont* font = NameFont(); font && destination) {
             font->DrawTextCentredShadowed(g_textDatabase.GetText("FESTR_LAGGING"), centreX, top,
                                           destination, RgbToPixel(255, 0, 0));
