@@ -26,6 +26,7 @@
 #include "ui/widgets/PopupWindow.h"
 #include "windows/base/InfoWindow.h"
 #include "windows/popups/DiploPopup.h"
+#include "windows/province/ProvinceWindow.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -99,26 +100,6 @@ std::string RelationsLine(const CCountry* a, const CCountry* b) {
     if (b->m_diplomacy.IsOverlordOf(a->GetNumber()))
         append(Format("ALR_VASSAL", {nameA, nameB}));
     return out;
-}
-
-const char* FerocityKey(int32_t level) {
-    switch (level) {
-    case 1:
-    case 2:
-        return "CWNVLOW";
-    case 3:
-    case 4:
-        return "CWNLOW";
-    case 5:
-    case 6:
-        return "CWNMEDIUM";
-    case 7:
-        return "CWNHIGH";
-    case 8:
-        return "CWNVHIGH";
-    default:
-        return level >= 9 ? "CWNEHIGH" : "CWNNONE";
-    }
 }
 
 const CLeader* FirstLeader(const CUnit& unit) {
@@ -412,8 +393,8 @@ void CMainScreen::DescribeProvince(const CProvince& province, int32_t x, int32_t
         CMapSprite* natives = province.nativesSprite.GetSprite();
         if (province.natives > 0 && SpriteHit(natives, x, y)) {
             const int32_t level = static_cast<int32_t>(province.ferocity);
-            tooltipTitle =
-                Format("PIWNATIVE", {province.natives * 100, Text(FerocityKey(level)), level});
+            tooltipTitle = Format("PIWNATIVE", {province.natives * 100,
+                                                Text(CProvinceWindow::NativeGrade(level)), level});
             break;
         }
         tooltipTitle = Format("RINFO", {province.name});

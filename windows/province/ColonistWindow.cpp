@@ -14,6 +14,7 @@
 #include "net/Event.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/WidgetEvents.h"
+#include "windows/province/ProvinceWindow.h"
 #include "world/City.h"
 #include "world/Goods.h"
 #include "world/MapView.h"
@@ -48,43 +49,6 @@ int32_t Truncate(double value) {
 
 CProvince* ProvinceOf(int32_t id) {
     return id >= 1 && id <= kLastProvince ? GetProvince(id) : nullptr;
-}
-
-const char* NativeWord(int32_t v) {
-    if (v < 1)
-        return "CWNNONE";
-    if (v <= 2)
-        return "CWNVLOW";
-    if (v <= 4)
-        return "CWNLOW";
-    if (v <= 6)
-        return "CWNMEDIUM";
-    if (v == 7)
-        return "CWNHIGH";
-    if (v == 8)
-        return "CWNVHIGH";
-    return "CWNEHIGH";
-}
-
-int32_t NativesFrame(int32_t terrainRow) {
-    switch (terrainRow) {
-    case 0:
-    case 1:
-        return 3;
-    case 2:
-        return 4;
-    case 3:
-        return 2;
-    case 4:
-    case 5:
-    case 8:
-        return 0;
-    case 6:
-    case 7:
-        return 1;
-    default:
-        return 5;
-    }
 }
 
 void Place(CTextButton& button, int32_t centreX, int32_t top) {
@@ -297,13 +261,14 @@ void CColonistWindow::Draw(int32_t param) {
         body->DrawTextLeftShadowed(Text("CWNATIVETOL"), x + 24, y + 212, screen, Gold());
         body->DrawTextRightShadowed(FormatDataText("%d", {province->natives * 100}), x + 192,
                                     y + 198, screen, Gold());
-        body->DrawTextRightShadowed(Text(NativeWord(Truncate(province->ferocity))), x + 192,
-                                    y + 212, screen, Gold());
+        body->DrawTextRightShadowed(
+            Text(CProvinceWindow::NativeGrade(Truncate(province->ferocity))), x + 192, y + 212,
+            screen, Gold());
     }
     religionIcon->SetFrame(std::clamp(province->GetReligion(), 0, 7));
     religionIcon->SetPosition(x + 74, y + 163);
     religionIcon->Draw(0);
-    nativesPicture->SetFrame(NativesFrame(province->terrain));
+    nativesPicture->SetFrame(CProvinceWindow::NativesFrame(province->terrain));
     nativesPicture->SetPosition(x + 24, y + 161);
     nativesPicture->Draw(0);
     const CTradeGoods* goods = province->GetGoods();

@@ -90,23 +90,6 @@ struct ButtonFrames {
 constexpr std::array<ButtonFrames, 7> kButtonFrames = {
     {{25, 2}, {26, 3}, {22, 7}, {24, 6}, {89, 6}, {90, 6}, {91, 6}}};
 
-// The grades of the natives' value.
-const char* NativeGrade(int32_t value) {
-    if (value <= 0)
-        return "CWNNONE";
-    if (value <= 2)
-        return "CWNVLOW";
-    if (value <= 4)
-        return "CWNLOW";
-    if (value <= 6)
-        return "CWNMEDIUM";
-    if (value == 7)
-        return "CWNHIGH";
-    if (value == 8)
-        return "CWNVHIGH";
-    return "CWNEHIGH";
-}
-
 int32_t Truncate(float value) {
     if (!(value > -2.0e9f && value < 2.0e9f))
         return 0;
@@ -236,6 +219,22 @@ int32_t CProvinceWindow::HouseStage(int32_t house, int32_t sizeStage) {
         return 0;
     const auto& steps = kSteps[static_cast<size_t>(house - 1)];
     return sizeStage >= steps[1] ? 2 : (sizeStage >= steps[0] ? 1 : 0);
+}
+
+const char* CProvinceWindow::NativeGrade(int32_t value) {
+    if (value <= 0)
+        return "CWNNONE";
+    if (value <= 2)
+        return "CWNVLOW";
+    if (value <= 4)
+        return "CWNLOW";
+    if (value <= 6)
+        return "CWNMEDIUM";
+    if (value == 7)
+        return "CWNHIGH";
+    if (value == 8)
+        return "CWNVHIGH";
+    return "CWNEHIGH";
 }
 
 int32_t CProvinceWindow::NativesFrame(int32_t terrainIndex) {

@@ -57,6 +57,9 @@ public:
     static int32_t HouseStage(int32_t house, int32_t sizeStage);
     // The frame of the natives picture for the terrain index.
     static int32_t NativesFrame(int32_t terrainIndex);
+    // The key of the word for the natives' value (ferocity), "CWNNONE" for
+    // none up to "CWNEHIGH".
+    static const char* NativeGrade(int32_t value);
     // The frame of building 63 for a city (its settlement stage).
     static int32_t SettlementFrame(const CCity& city);
     // The tree picture of the number; a number outside 1..15 (0 for a name
