@@ -1,14 +1,36 @@
 // The game frame and the main game screen (ui/screen/) meet here: the frame
-// learns whether the screen's command menu is open, and the screen's
-// pointer takes the frame's cursors.
+// learns whether the screen's command menu or the year book is open, the
+// screen's pointer takes the frame's cursors, and the countries' questions
+// to the player's screen are answered.
+#include <string>
+
+#include "country/CountryTick.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "ui/screen/MainScreen.h"
+#include "ui/widgets/MessageBox.h"
+#include "ui/widgets/PopupHost.h"
+#include "windows/yearbook/YearBook.h"
 
 namespace {
 
+// How long the country's warning box stays, in the box's own time units.
+constexpr int32_t kWarningTime = 666;
+
 const bool g_registered = [] {
     g_gameFrameHooks.mapMenuOpen = [] { return g_mainScreen && g_mainScreen->GetMapMenu(); };
+    g_gameFrameHooks.yearBookOpen = [] { return g_yearBookOpen != 0; };
+    // The player's own country was started: its screen shows the window it
+    // shows again, now with the started game's figures.
+    g_countryTick.refreshScreen = [](CCountry& country) {
+        if (g_mainScreen && static_cast<CCountry*>(g_mainScreen) == &country)
+            g_mainScreen->RefreshInfoWindow();
+    };
+    // The popup layer owns the box once made.
+    g_countryTick.showMessageBox = [](const std::string& text) {
+        if (HasPopupLayer())
+            new CMessageBox(text, kWarningTime);
+    };
     g_mainScreenHooks.setCursor = [](int32_t kind) {
         if (g_gameFrame)
             g_gameFrame->SetCursor(kind);

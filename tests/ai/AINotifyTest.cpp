@@ -11,6 +11,7 @@
 #include "military/units/NavalUnit.h"
 #include "tests/ai/AIFixture.h"
 #include "world/Province.h"
+#include "world/ProvinceEconomy.h"
 #include "world/ScenarioSteps.h"
 
 namespace {
@@ -242,3 +243,35 @@ TEST_F(AINotifyTest, ACombatsOutcomeReachesTheListenersOfItsTypeOnTheHostOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// Records the blockade notices it hears.
+class BlockadeEar : public CAIEventListener {
+public:
+    explicit BlockadeEar(std::string name) : m_name(std::move(name)) {}
+    void OnBlockade(int32_t province, int32_t value) override {
+        g_calls.push_back(m_name + ":" + std::to_string(province) + "=" + std::to_string(value));
+    }
+
+private:
+    std::string m_name;
+};
+
+} // namespace
+
+TEST_F(AINotifyTest, APortsBlockadeChangeReachesTheComputerPlayerOnTheHostOnly) {
+    constexpr uint32_t kBlockade = 15;
+    BlockadeEar ear("ear");
+    ear.Subscribe(kBlockade, false);
+    ASSERT_NE(g_provinceEconomy.notifyBlockade, nullptr);
+    g_provinceEconomy.notifyBlockade(12, true);
+    g_provinceEconomy.notifyBlockade(12, false);
+    // A province outside the map is nobody's news.
+    g_provinceEconomy.notifyBlockade(0, true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"ear:12=1", "ear:12=0"}));
+    g_calls.clear();
+    ClientScope client;
+    g_provinceEconomy.notifyBlockade(12, true);
+    EXPECT_TRUE(g_calls.empty());
+}

@@ -4,8 +4,11 @@
 // and the form of address by the player's rank.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "country/Alliance.h"
 #include "country/Country.h"
 #include "dialogs/events/EventPageWindow.h"
 #include "dialogs/messages/MessageSetupPopup.h"
@@ -270,3 +273,27 @@ TEST_F(GameNoticesTest, TheLogOfAMonarchWithoutHistoryOpensTheOneButtonPanel) {
 }
 
 } // namespace
+
+TEST_F(GameNoticesTest, AnEndedAllianceNamesThePartnersButThePlayer) {
+    // England 1, France 2, the Habsburgs 3.
+    SetText("ENG", "Albion");
+    SetText("FRA", "Gallia");
+    SetText("HAB", "Ostmark");
+    std::vector<std::unique_ptr<CCountry>> countries;
+    for (uint32_t number : {1u, 2u, 3u}) {
+        countries.push_back(std::make_unique<CCountry>(number));
+        g_countries[number] = countries.back().get();
+    }
+    SetSetting(70, kSettingLog);
+    SetSetting(71, kSettingLog);
+    ASSERT_NE(g_treatyNotices.allianceEnded, nullptr);
+    g_treatyNotices.allianceEnded(70, 2, {1, 2, 3});
+    g_treatyNotices.allianceEnded(71, 2, {2, 3, 9});
+    for (uint32_t number : {1u, 2u, 3u})
+        g_countries[number] = nullptr;
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Today() + " : An alliance ends: our alliance with Albion and Ostmark has "
+                                  "ended.");
+    EXPECT_EQ(lines[1], Today() + " : A marriage ends: our royal ties with Ostmark have ended.");
+}

@@ -8,6 +8,7 @@
 #include "country/Country.h"
 #include "country/CountryTags.h"
 #include "country/Ledger.h"
+#include "country/MonthlyUpdate.h"
 #include "country/Technology.h"
 #include "engine/Date.h"
 #include "engine/Display.h"
@@ -74,9 +75,33 @@ int32_t BandOf(int32_t dy) {
     return CTreasuryWindow::kTreasuryRow;
 }
 
+constexpr int32_t kStabilityRow = 2;
+
+// The screen's treasury window, while it exists.
+CTreasuryWindow* g_treasuryWindow = nullptr;
+
+// The stability track is full, so the month gave its share to the treasury:
+// the window's working values follow, or its Hide would send the old
+// stability share back.
+void MoveStabilityToTreasury() {
+    if (!g_treasuryWindow)
+        return;
+    CSlider& stability = g_treasuryWindow->Slider(kStabilityRow);
+    CSlider& treasury = g_treasuryWindow->Slider(CTreasuryWindow::kTreasuryRow);
+    const float moved = stability.value;
+    stability.SetValue(0.0f);
+    treasury.SetValue(treasury.value + moved);
+}
+
+const bool g_registered = [] {
+    g_countryMonth.stabilitySliderToTreasury = &MoveStabilityToTreasury;
+    return true;
+}();
+
 } // namespace
 
 CTreasuryWindow::CTreasuryWindow(CMainScreen* screen) : CInfoWindow(screen, kBackground) {
+    g_treasuryWindow = this;
     for (auto& slider : m_sliders) {
         slider =
             std::make_unique<CSlider>(0.0f, 100.0f, 50.0f, 1.0f, kNoArrow, kNoArrow, kKnob, kTrack);
@@ -114,7 +139,10 @@ CTreasuryWindow::CTreasuryWindow(CMainScreen* screen) : CInfoWindow(screen, kBac
         }
 }
 
-CTreasuryWindow::~CTreasuryWindow() = default;
+CTreasuryWindow::~CTreasuryWindow() {
+    if (g_treasuryWindow == this)
+        g_treasuryWindow = nullptr;
+}
 
 CCountry* CTreasuryWindow::Country() const {
     if (!mainScreen || !g_infoWindowScreen.playerCountry)

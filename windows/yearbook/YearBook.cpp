@@ -407,6 +407,8 @@ const bool g_keptBookRegistered = RegisterBroadcastReceiver(kSlotYearBook, &Offe
 // The map view is not drawn under the open book.
 const bool g_mapHookRegistered = [] {
     g_mapMessageHooks.yearBookOpen = [] { return g_yearBookOpen != 0; };
+    // The view does not scroll under the open book.
+    g_mapMessageHooks.scrollLocked = [] { return g_yearBookOpen != 0; };
     return true;
 }();
 

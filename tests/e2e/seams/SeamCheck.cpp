@@ -88,14 +88,7 @@ struct Allowance {
 };
 const Allowance kAllowedEmpty[] = {
     // Screens still owed.
-    {"g_countryTick.refreshScreen",
-     "the main game screen refreshes itself: ui/screen is not built yet"},
-    {"g_countryTick.showMessageBox",
-     "the main game screen's message box: ui/screen is not built yet"},
-    {"g_mapMessageHooks.scrollLocked",
-     "the main game screen's scroll lock and the year book: ui/screen is not built yet"},
     {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
-    {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
     {"g_religionEvents.nextEventName",
      "the religious history events' schedule is owed: dialogs/events fills it"},
@@ -104,11 +97,8 @@ const Allowance kAllowedEmpty[] = {
     {"g_screenShellHooks.completedMissions",
      "the missions with their states are owed: no mission object keeps one yet"},
     // Rules still owed: each is to be filled by its owner with its test.
-    {"g_provinceEconomy.notifyBlockade", "rule still owed"},
     {"g_provinceWork.releaseUnits", "rule still owed"},
-    {"g_treatyNotices.allianceEnded", "rule still owed"},
     {"g_countryMonth.allianceMonth", "rule still owed"},
-    {"g_countryMonth.stabilitySliderToTreasury", "rule still owed"},
     {"g_countryMilitary.unitMessage", "rule still owed"},
     {"g_countryMilitary.unitListMessage", "rule still owed"},
     {"g_countryMilitary.leaveWreck", "rule still owed"},

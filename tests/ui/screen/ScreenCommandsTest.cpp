@@ -15,6 +15,7 @@
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/map/MapMarkers.h"
 #include "world/Construction.h"
+#include "world/Map.h"
 
 namespace screentest {
 namespace {
@@ -263,6 +264,17 @@ TEST_F(ScreenCommandsTest, ResourceModeKeepsASelectedProvince) {
     screen->OnButtonCommand(60);
     EXPECT_EQ(g_selectedProvince, kForeign);
     EXPECT_EQ(g_viewingCountry, static_cast<int32_t>(m_player));
+}
+
+TEST_F(ScreenCommandsTest, TheOpenBookHoldsTheMapsScrolling) {
+    Reset(kOwnProvince);
+    ASSERT_NE(g_mapMessageHooks.scrollLocked, nullptr);
+    EXPECT_FALSE(g_mapMessageHooks.scrollLocked());
+    screen->OnButtonCommand(92);
+    ASSERT_TRUE(g_yearBookOpen);
+    EXPECT_TRUE(g_mapMessageHooks.scrollLocked());
+    screen->CYearBook::Close();
+    EXPECT_FALSE(g_mapMessageHooks.scrollLocked());
 }
 
 TEST_F(ScreenCommandsTest, YearBookPageAndPauseFollowTheBook) {

@@ -243,6 +243,22 @@ TEST_F(TreasuryWindowTest, AMonthlyRefreshKeepsThePlayersWorkingValues) {
     EXPECT_FLOAT_EQ(window->Slider(0).value, 50.0f);
 }
 
+TEST_F(TreasuryWindowTest, AFullStabilityTrackMovesItsSliderIntoTheTreasury) {
+    SetShares(0.3f, 0.2f, 0.15f, 0.15f, 0.05f, 0.15f);
+    Open();
+    screen->m_technology.stability.level = 3;
+    screen->m_income = 100.0f;
+    screen->DistributeMonthlyIncome();
+    EXPECT_FLOAT_EQ(screen->m_stabilityShare, 0.0f);
+    ExpectValues({30.0f, 20.0f, 0.0f, 15.0f, 5.0f, 30.0f});
+    // The division sent when the window goes keeps the month's move.
+    screen->ShowInfoWindow(0);
+    const auto sent = Requests(EVT_REQUEST_INVESTMENT_CHANGE);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(sent[0].Get(InvestmentChangePayload::kValues[4])), 0.0f);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(sent[0].Get(InvestmentChangePayload::kValues[5])), 0.3f);
+}
+
 TEST_F(TreasuryWindowTest, BoostsAreOfferedWhenAllowedAndSendTheirKind) {
     struct Case {
         int32_t button;
