@@ -4,7 +4,8 @@
 // clock, and at the end date the end popup comes; its button leads, after
 // the movie, to the victory or defeat screen with its table (a golden
 // screenshot); OK there leads back to the main menu. On the way F11 leaves
-// a screenshot file.
+// a screenshot file, and F1 shows the goals of the game again, whose
+// country lines open the country window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kShrink = 4;
 constexpr const char* kBriefingButton = "511 402";
+// The resume popup that F1 opens: its second country line and its button.
+constexpr const char* kResumeSecondLine = "500 361";
+constexpr const char* kResumeButton = "511 418";
 // The end popup's button and the end screen's OK.
 constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
@@ -60,6 +64,11 @@ TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
          {std::to_string(pass + 10) + " click " + kBriefingButton,
           std::to_string(pass + 20) + " click " + e2e::kHintClose,
           std::to_string(pass + 30) + " keydown 122", std::to_string(pass + 31) + " keyup 122",
+          std::to_string(pass + 40) + " keydown 112", std::to_string(pass + 41) + " keyup 112",
+          std::to_string(pass + 60) + " screenshot resume.bmp",
+          std::to_string(pass + 70) + " click " + kResumeSecondLine,
+          std::to_string(pass + 80) + " click " + kResumeButton,
+          std::to_string(pass + 100) + " screenshot country.bmp",
           std::to_string(pass + 1600) + " screenshot popup.bmp",
           std::to_string(pass + 1610) + " click " + kEndPopupButton,
           std::to_string(pass + 1700) + " screenshot end.bmp",
@@ -82,10 +91,16 @@ TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
     EXPECT_NE(std::find(lines.begin() + victory, lines.end(), "front end state 0"), lines.end())
         << run.Stderr();
 
+    const e2e::Picture resume = e2e::ReadPicture(run.PathOf("resume.bmp").string());
     const e2e::Picture popup = e2e::ReadPicture(run.PathOf("popup.bmp").string());
     const e2e::Picture end = e2e::ReadPicture(run.PathOf("end.bmp").string());
     const e2e::Picture menu = e2e::ReadPicture(run.PathOf("menu.bmp").string());
     ASSERT_EQ(end.width, 800) << run.Stderr();
+    // F1 showed the goals again; a country line of that popup opened the
+    // country's window in the sidebar.
+    const e2e::Picture country = e2e::ReadPicture(run.PathOf("country.bmp").string());
+    e2e::ExpectGolden(e2e::CropAndShrink(resume, 352, 156, 672, 444, 2), "game_resume_popup");
+    e2e::ExpectGolden(e2e::CropAndShrink(country, 0, 0, 224, 600, 2), "game_resume_country");
     CheckGolden(popup, "game_end_popup");
     CheckGolden(end, "game_end_victory");
     CheckGolden(menu, "game_end_menu");
