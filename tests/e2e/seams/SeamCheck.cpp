@@ -23,6 +23,7 @@
 #include "data/ScenarioHeader.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/messages/GameMessages.h"
+#include "dialogs/messages/PauseControl.h"
 #include "engine/CDAudio.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
@@ -220,6 +221,8 @@ static_assert(sizeof(GameFrameHooks) == 16 * sizeof(void (*)()),
 // The notices' links to the main game screen.
 static_assert(sizeof(NoticeLinkHooks) == 3 * sizeof(void (*)()),
               "g_noticeLinks: list its new member below");
+static_assert(sizeof(PauseButtonHooks) == 2 * sizeof(void (*)()),
+              "g_pauseButton: list its new member below");
 static_assert(sizeof(MainScreenHooks) == 4 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
 static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
@@ -706,6 +709,11 @@ std::vector<Seam> Seams() {
              {"showInfoWindow", g_noticeLinks.showInfoWindow != nullptr},
              {"chatLineOpen", g_noticeLinks.chatLineOpen != nullptr},
              {"centreMap", g_noticeLinks.centreMap != nullptr},
+         }},
+        {"g_pauseButton",
+         {
+             {"enable", g_pauseButton.enable != nullptr},
+             {"setTooltip", g_pauseButton.setTooltip != nullptr},
          }},
         {"g_mainScreenHooks",
          {
