@@ -110,7 +110,8 @@ const std::vector<ButtonSpec>& Buttons() {
         {68, "VIEW_LAND", "Land forces", Kind::Press, nullptr, false, {67, 69}},
         {69, "VIEW_NAVAL", "Sea forces", Kind::Press, nullptr, false, {67, 68}},
         {70, "CANCEL_CONSTRUCTION", "Stop the work"},
-        {71, "QUICK_SAVE", "Quick save", Kind::Press, "f1"},
+        // F1 is the game-information key of the game screen.
+        {71, "QUICK_SAVE", "Quick save", Kind::Press},
         {72, "QUICK_LOAD", "Quick load"},
         {73, "SELECT_ALL", "Select all", Kind::Generic},
         {74, "REORGANISE", "Regroup"},

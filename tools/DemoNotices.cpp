@@ -30,12 +30,16 @@ struct Notice {
     const char* sentence; // the box's line, after the form of address
     Values values;
     const char* secondButton;
+    // The log line, where it is not the title and the sentence.
+    const char* log = nullptr;
 };
 
 // One row per notice type, in the order of the types.
 const Notice kNotices[] = {
     {"NEWMON", "A new ruler", "%s now holds the crown.", Values::Text, "Ruler"},
-    {"TUTORIAL", "Lesson", "%s %s %s %s", Values::Text, "More"},
+    // A lesson is posted with an empty name and its four texts; the box
+    // makes one paragraph of them, the log takes the first and the third.
+    {"TUTORIAL", "Lesson", "%s%s %s %s %s", Values::Text, "More", "Lesson: %s %s"},
     {"MISSUCC", "Mission accomplished", "for %s victory points our mission %s is fulfilled.",
      Values::Text, "Missions"},
     {"MISSFAIL", "Mission failed", "at a cost of %s victory points our mission %s has failed.",
@@ -220,8 +224,9 @@ const bool g_noticeTextsRegistered = [] {
         const std::string sentence = notice.sentence;
         // The log line takes the values after the name: its first value
         // stands where the box's sentence has the name.
-        const std::string log =
-            notice.values == Values::None ? title + "." : title + ": " + sentence;
+        const std::string log = notice.log                      ? std::string(notice.log)
+                                : notice.values == Values::None ? title + "."
+                                                                : title + ": " + sentence;
         demo::DemoText((stem + "_LOG").c_str(), log.c_str());
         demo::DemoText((stem + "_HEADER").c_str(), title.c_str());
         demo::DemoText((stem + "_1").c_str(), ("%t, " + sentence).c_str());

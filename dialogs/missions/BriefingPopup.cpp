@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "dialogs/frame/HintPopup.h"
+#include "dialogs/messages/GameMessages.h"
 #include "engine/Config.h"
 #include "engine/GameState.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Session.h"
+#include "ui/screen/MainScreen.h"
 #include "ui/widgets/MessageBox.h"
 #include "world/MapView.h"
 #include "world/Scenario.h"
@@ -19,6 +21,18 @@ namespace {
 constexpr int32_t kMissionMapMode = 8;
 // The message box's count-down of the mission information.
 constexpr int32_t kMissionBoxCountdown = 666;
+
+// A country line of the end or resume popup: in a mission game that
+// country's mission, else its country window.
+void ShowListedCountry(int32_t country, int32_t localCountry) {
+    if (g_gameType == 3) {
+        ShowMissionInformation(country, localCountry);
+        return;
+    }
+    ShowInfoWindow(WINDOW_COUNTRY);
+    if (g_mainScreenHooks.showCountry)
+        g_mainScreenHooks.showCountry(country);
+}
 
 } // namespace
 
@@ -68,8 +82,7 @@ int CGameEndPopup::OnButton() {
 }
 
 void CGameEndPopup::OnCountryClicked(int32_t country) {
-    if (g_gameType == 3)
-        ShowMissionInformation(country, GetCountry());
+    ShowListedCountry(country, GetCountry());
 }
 
 CResumePopup::CResumePopup(int32_t localCountry) : CGoalPopup(localCountry) {}
@@ -89,8 +102,7 @@ int CResumePopup::OnButton() {
 }
 
 void CResumePopup::OnCountryClicked(int32_t country) {
-    if (g_gameType == 3)
-        ShowMissionInformation(country, GetCountry());
+    ShowListedCountry(country, GetCountry());
 }
 
 void ShowMissionInformation(int32_t country, int32_t localCountry) {

@@ -204,6 +204,21 @@ TEST_F(GameNoticesTest, ABoxTextStopsAtItsFirstEmptyLine) {
     EXPECT_NE(text, "UNKNOWN STRING WANTED\n");
 }
 
+// The generated lesson texts: the tutorial posts an empty name and four
+// texts; its panel shows all four, its log line the first and the third.
+TEST_F(GameNoticesTest, ALessonShowsEachOfItsFourTexts) {
+    SetSetting(kTutorial, kSettingBox);
+    PostGameMessage4(kTutorial, 2, "", "welcome.", "This shore is yours.", "Mind the arrow.",
+                     "Begin.");
+    EXPECT_EQ(LogLines().back(), Today() + " : Lesson: welcome. Mind the arrow.");
+    ASSERT_EQ(popups.GetCount(), 1u);
+    auto* panel = Top<CEventPanel>();
+    ASSERT_NE(panel, nullptr);
+    const std::string shown = BlockText(*panel, 1);
+    for (const char* text : {"welcome.", "This shore is yours.", "Mind the arrow.", "Begin."})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
+}
+
 TEST_F(GameNoticesTest, TheFormOfAddressFollowsTheRankInOnePass) {
     struct Case {
         float score;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "dialogs/messages/GameMessages.h"
 #include "dialogs/missions/BriefingPopup.h"
 #include "engine/Config.h"
 #include "engine/DateText.h"
@@ -17,9 +18,11 @@
 #include "net/Scheduler.h"
 #include "tests/TestSupport.h"
 #include "tests/ui/PopupScreen.h"
+#include "ui/screen/MainScreen.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextButton.h"
 #include "world/Globals.h"
+#include "world/MapView.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
 
@@ -344,6 +347,56 @@ TEST_F(GoalPopupsTest, TheResumePopupRepeatsTheGoalsOfTheGameType) {
         world.screen.Click(at.x + button.GetWidth() / 2, at.y + button.GetHeight() / 2);
         EXPECT_EQ(world.popups.GetCount(), 0u) << "its button closes it";
     }
+}
+
+// A country line of the end or resume popup opens that country's window;
+// in a mission game the country's mission instead, in a box, with the map
+// showing the missions.
+TEST_F(GoalPopupsTest, AListedCountryOpensItsWindowOrItsMission) {
+    static std::vector<int32_t> windows;
+    static std::vector<int32_t> countries;
+    windows.clear();
+    countries.clear();
+    const NoticeLinkHooks keptLinks = g_noticeLinks;
+    const MainScreenHooks keptScreen = g_mainScreenHooks;
+    const int32_t keptMode = g_mapMode;
+    const int32_t keptViewing = g_viewingCountry;
+    g_noticeLinks.showInfoWindow = [](int32_t window) { windows.push_back(window); };
+    g_mainScreenHooks.showCountry = [](int32_t number) { countries.push_back(number); };
+    Add(kPlayer, 120);
+    Add(6, 300);
+    auto clickSecondLine = [&](CGoalPopup& popup) {
+        world.popups.Draw(0);
+        world.screen.SetTarget(world.popups);
+        const Rect line = popup.GetListLine(1);
+        world.screen.Click((line.left + line.right) / 2, (line.top + line.bottom) / 2);
+    };
+
+    auto* end = new CGameEndPopup(kPlayer, 6);
+    end->BuildTexts();
+    end->AddButton();
+    ASSERT_EQ(end->GetListed().size(), 2u);
+    clickSecondLine(*end);
+    EXPECT_EQ(windows, std::vector<int32_t>{22});
+    EXPECT_EQ(countries, std::vector<int32_t>{kPlayer}) << "the second best";
+    EXPECT_EQ(world.popups.GetCount(), 1u) << "the popup stays";
+    world.popups.DeleteAll();
+
+    g_gameType = 3;
+    auto* resume = new CResumePopup(kPlayer);
+    resume->BuildTexts(ResumeKey(g_gameType));
+    resume->AddButton();
+    ASSERT_EQ(resume->GetListed().size(), 2u);
+    clickSecondLine(*resume);
+    EXPECT_EQ(windows.size(), 1u) << "no country window in a mission game";
+    EXPECT_EQ(world.popups.GetCount(), 2u) << "the mission's box";
+    EXPECT_EQ(g_mapMode, 8);
+    world.popups.DeleteAll();
+
+    g_noticeLinks = keptLinks;
+    g_mainScreenHooks = keptScreen;
+    g_mapMode = keptMode;
+    g_viewingCountry = keptViewing;
 }
 
 // The pictures, in the generated world: a briefing of each victory type,

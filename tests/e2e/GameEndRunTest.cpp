@@ -1,10 +1,11 @@
 // A game played to its end in the real program, reached as a player would:
-// the demo scenario, in a copy whose chronicle closes a month after its
+// the demo scenario, in a copy whose chronicle closes ten days after its
 // start, is started through the menus; the briefing's button starts the
 // clock, and at the end date the end popup comes; its button leads, after
 // the movie, to the victory or defeat screen with its table (a golden
 // screenshot); OK there leads back to the main menu. On the way F11 leaves
-// a screenshot file.
+// a screenshot file, and F1 shows the goals of the game again, whose
+// country lines open the country window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kShrink = 4;
 constexpr const char* kBriefingButton = "511 402";
+// The resume popup that F1 opens: its second country line and its button.
+constexpr const char* kResumeSecondLine = "500 361";
+constexpr const char* kResumeButton = "511 418";
 // The end popup's button and the end screen's OK.
 constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
@@ -31,7 +35,7 @@ void CheckGolden(const e2e::Picture& shot, const std::string& name) {
 }
 
 // The run's copy of the scenario ends in its first spring: the header's end
-// year is the start year, the end date a month after the start.
+// year is the start year, the end date ten days after the start.
 void EndSoon(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
@@ -54,18 +58,31 @@ TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
     EndSoon(run.PathOf("scenarios/amber_coast.ovg"));
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
     const uint32_t pass = walk.gamePass;
-    // Ten days at the set-up's speed take about 1400 passes; the end popup
-    // then waits for its button.
-    for (const std::string& line :
-         {std::to_string(pass + 10) + " click " + kBriefingButton,
-          std::to_string(pass + 20) + " click " + e2e::kHintClose,
-          std::to_string(pass + 30) + " keydown 122", std::to_string(pass + 31) + " keyup 122",
-          std::to_string(pass + 1600) + " screenshot popup.bmp",
-          std::to_string(pass + 1610) + " click " + kEndPopupButton,
-          std::to_string(pass + 1700) + " screenshot end.bmp",
-          std::to_string(pass + 1720) + " click " + kEndScreenOk,
-          std::to_string(pass + 1900) + " screenshot menu.bmp",
-          std::to_string(pass + 1920) + " close"})
+    // Ctrl and the keypad's "+" five times make the game's fastest speed:
+    // the days to the end then pass in about a hundred passes; the end popup
+    // waits for its button.
+    std::vector<std::string> script = {std::to_string(pass + 10) + " click " + kBriefingButton,
+                                       std::to_string(pass + 20) + " click " + e2e::kHintClose,
+                                       std::to_string(pass + 30) + " keydown 122",
+                                       std::to_string(pass + 31) + " keyup 122",
+                                       std::to_string(pass + 40) + " keydown 112",
+                                       std::to_string(pass + 41) + " keyup 112",
+                                       std::to_string(pass + 60) + " screenshot resume.bmp",
+                                       std::to_string(pass + 70) + " click " + kResumeSecondLine,
+                                       std::to_string(pass + 80) + " click " + kResumeButton,
+                                       std::to_string(pass + 100) + " screenshot country.bmp",
+                                       std::to_string(pass + 110) + " keydown 17"};
+    for (int i = 0; i < 5; ++i)
+        script.push_back(std::to_string(pass + 111 + i) + " keydown 107");
+    for (const std::string& line : {std::to_string(pass + 116) + " keyup 17",
+                                    std::to_string(pass + 400) + " screenshot popup.bmp",
+                                    std::to_string(pass + 410) + " click " + kEndPopupButton,
+                                    std::to_string(pass + 500) + " screenshot end.bmp",
+                                    std::to_string(pass + 520) + " click " + kEndScreenOk,
+                                    std::to_string(pass + 700) + " screenshot menu.bmp",
+                                    std::to_string(pass + 720) + " close"})
+        script.push_back(line);
+    for (const std::string& line : script)
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
@@ -82,10 +99,16 @@ TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
     EXPECT_NE(std::find(lines.begin() + victory, lines.end(), "front end state 0"), lines.end())
         << run.Stderr();
 
+    const e2e::Picture resume = e2e::ReadPicture(run.PathOf("resume.bmp").string());
     const e2e::Picture popup = e2e::ReadPicture(run.PathOf("popup.bmp").string());
     const e2e::Picture end = e2e::ReadPicture(run.PathOf("end.bmp").string());
     const e2e::Picture menu = e2e::ReadPicture(run.PathOf("menu.bmp").string());
     ASSERT_EQ(end.width, 800) << run.Stderr();
+    // F1 showed the goals again; a country line of that popup opened the
+    // country's window in the sidebar.
+    const e2e::Picture country = e2e::ReadPicture(run.PathOf("country.bmp").string());
+    e2e::ExpectGolden(e2e::CropAndShrink(resume, 352, 156, 672, 444, 2), "game_resume_popup");
+    e2e::ExpectGolden(e2e::CropAndShrink(country, 0, 0, 224, 600, 2), "game_resume_country");
     CheckGolden(popup, "game_end_popup");
     CheckGolden(end, "game_end_victory");
     CheckGolden(menu, "game_end_menu");

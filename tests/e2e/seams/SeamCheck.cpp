@@ -22,6 +22,8 @@
 #include "country/ProvinceFigures.h"
 #include "data/ScenarioHeader.h"
 #include "dialogs/frame/GameFrameHooks.h"
+#include "dialogs/messages/GameMessages.h"
+#include "dialogs/messages/PauseControl.h"
 #include "engine/CDAudio.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
@@ -206,6 +208,11 @@ static_assert(sizeof(OfferPopupHooks) == 3 * sizeof(void (*)()),
               "g_offerPopupHooks: list its new member below");
 static_assert(sizeof(GameFrameHooks) == 16 * sizeof(void (*)()),
               "g_gameFrameHooks: list its new member below");
+// The notices' links to the main game screen.
+static_assert(sizeof(NoticeLinkHooks) == 3 * sizeof(void (*)()),
+              "g_noticeLinks: list its new member below");
+static_assert(sizeof(PauseButtonHooks) == 2 * sizeof(void (*)()),
+              "g_pauseButton: list its new member below");
 static_assert(sizeof(MainScreenHooks) == 4 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
 static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
@@ -685,6 +692,18 @@ std::vector<Seam> Seams() {
              {"minimap", g_gameFrameHooks.minimap != nullptr},
              {"mapView", g_gameFrameHooks.mapView != nullptr},
              {"frontEnd", g_gameFrameHooks.frontEnd != nullptr},
+         }},
+        // The notices' links to the main game screen.
+        {"g_noticeLinks",
+         {
+             {"showInfoWindow", g_noticeLinks.showInfoWindow != nullptr},
+             {"chatLineOpen", g_noticeLinks.chatLineOpen != nullptr},
+             {"centreMap", g_noticeLinks.centreMap != nullptr},
+         }},
+        {"g_pauseButton",
+         {
+             {"enable", g_pauseButton.enable != nullptr},
+             {"setTooltip", g_pauseButton.setTooltip != nullptr},
          }},
         {"g_mainScreenHooks",
          {
