@@ -101,6 +101,28 @@ std::string ReligionName(const CCountry* country) {
     return GetReligionDisplayName(religion);
 }
 
+// The words of the war score over the heavens.
+const char* WarScoreKey(int32_t score) {
+    if (score >= 7)
+        return "PO_PD_H";
+    if (score >= 5)
+        return "PO_PD_G";
+    if (score >= 3)
+        return "PO_PD_F";
+    if (score >= 1)
+        return "PO_PD_E";
+    if (score >= -2)
+        return "PO_PD_D";
+    if (score >= -4)
+        return "PO_PD_C";
+    if (score >= -6)
+        return "PO_PD_B";
+    return "PO_PD_A";
+}
+
+// The labels of the choice page's buttons: offer, white peace, demand.
+constexpr const char* kChoiceKeys[] = {"POOFFER", "PONO", "PODEMAND"};
+
 // Enables the button, or disables it (released first) when the rule fails.
 void Gate(CButton& button, bool allowed) {
     if (allowed) {
@@ -722,18 +744,13 @@ void CPeaceWindow::Draw(int32_t param) {
     const int32_t cancelCentre = page == CHOICE ? 112 : 66;
     cancelButton->SetPosition(x + cancelCentre - cancelButton->GetWidth() / 2, y + 319);
     if (page == CHOICE) {
-        struct Choice {
-            CButton* button;
-            const char* key;
-        };
-        for (const Choice& choice :
-             {Choice{offerButton.get(), "POOFFER"}, Choice{whitePeaceButton.get(), "PONO"},
-              Choice{demandButton.get(), "PODEMAND"}}) {
-            choice.button->Draw(0);
+        CButton* choices[] = {offerButton.get(), whitePeaceButton.get(), demandButton.get()};
+        for (size_t i = 0; i < 3; ++i) {
+            CButton& button = *choices[i];
+            button.Draw(0);
             if (body)
-                body->DrawTextLeftShadowed(Text(choice.key), x + 80,
-                                           choice.button->y + choice.button->GetHeight() / 2 -
-                                               body->cellHeight / 2,
+                body->DrawTextLeftShadowed(Text(kChoiceKeys[i]), x + 80,
+                                           button.y + button.GetHeight() / 2 - body->cellHeight / 2,
                                            screen, white);
         }
     } else if (page == TERMS) {
@@ -808,15 +825,7 @@ const char* CPeaceWindow::GetRolloverInfo(int32_t px, int32_t py) {
             return Keep(Text("PO_PD_I"));
         if (page == CONVERSION)
             return Keep(FormatDataText(Text("PO_PD_J"), {ReligionName(player)}));
-        const char* key = warScore >= 7    ? "PO_PD_H"
-                          : warScore >= 5  ? "PO_PD_G"
-                          : warScore >= 3  ? "PO_PD_F"
-                          : warScore >= 1  ? "PO_PD_E"
-                          : warScore >= -2 ? "PO_PD_D"
-                          : warScore >= -4 ? "PO_PD_C"
-                          : warScore >= -6 ? "PO_PD_B"
-                                           : "PO_PD_A";
-        return Keep(Text(key));
+        return Keep(Text(WarScoreKey(warScore)));
     }
     if (page != TERMS)
         return nullptr;
