@@ -450,12 +450,53 @@ TEST_F(PeaceWindowTest, ARemovalClickOnAnEmptyTableChangesNothing) {
     EXPECT_EQ(window->page, CPeaceWindow::TERMS);
 }
 
-TEST_F(PeaceWindowTest, CancelLeavesToTheDiplomacyWindow) {
-    OpenAtWar();
+TEST_F(PeaceWindowTest, CancelLeavesByTheWayItCameOrTurnsBackAPage) {
+    MakeWar({Me()}, {Them()});
+    for (bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu);
+        screen->ShowInfoWindow(WINDOW_PEACE);
+        ASSERT_EQ(screen->activeWindow, WINDOW_PEACE);
+        screen->menuWasOpen = fromMenu ? 1 : 0;
+        Idle();
+        ClickButton(*window->cancelButton);
+        EXPECT_EQ(screen->activeWindow, fromMenu ? WINDOW_NONE : WINDOW_DIPLOMACY);
+    }
+    // The conversion page turns back to the choice, the terms page leaves.
+    screen->ShowInfoWindow(WINDOW_PEACE);
+    window->page = CPeaceWindow::CONVERSION;
     Idle();
     ClickButton(*window->cancelButton);
-    EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
+    EXPECT_EQ(screen->activeWindow, WINDOW_PEACE);
+    EXPECT_EQ(window->page, CPeaceWindow::CHOICE);
     EXPECT_TRUE(Offers().empty());
+}
+
+TEST_F(PeaceWindowTest, TheRolloverNamesTheScoreAndTheTerms) {
+    const int32_t province = Occupy(*enemy, *screen);
+    OpenAtWar();
+    const CSprite& heavens = *window->heavensSprite;
+    const std::pair<int32_t, const char*> scores[] = {
+        {7, "PO_PD_H"}, {5, "PO_PD_G"},  {3, "PO_PD_F"},  {1, "PO_PD_E"},
+        {0, "PO_PD_D"}, {-3, "PO_PD_C"}, {-5, "PO_PD_B"}, {-7, "PO_PD_A"}};
+    for (const auto& [score, key] : scores) {
+        window->warScore = score;
+        const char* text = window->GetRolloverInfo(heavens.x + 2, heavens.y + 2);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::string(text), g_textDatabase.GetText(key)) << score;
+    }
+    window->warScore = 4;
+    Idle();
+    ClickButton(*window->demandButton);
+    ASSERT_EQ(window->page, CPeaceWindow::TERMS);
+    ClickEntry(province);
+    ASSERT_EQ(window->offer->provinceCount, 1u);
+    const std::string name = GetProvince(province)->displayName;
+    const char* row = window->GetRolloverInfo(window->x + 60, window->y + 265);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(std::string(row).find(name), std::string::npos);
+    EXPECT_NE(std::string(row).find(g_textDatabase.GetText("POROLLDEMAND")), std::string::npos);
+    // Under the last chosen row there is nothing to name.
+    EXPECT_EQ(window->GetRolloverInfo(window->x + 60, window->y + 300), nullptr);
 }
 
 TEST_F(PeaceWindowTest, ChoiceAndTermsPagesAsPictures) {
