@@ -347,5 +347,21 @@ TEST_F(AlliancePopupsTest, TheCallToArmsGoesToEveryAllyOrNowhere) {
         EXPECT_NE(message.type, EVT_REQUEST_HONOR_ALLIANCE);
 }
 
+TEST_F(AlliancePopupsTest, AnOpenCallToHonourLooksRight) {
+    const CWar& war = AddWar({Other()}, {third});
+    Honour(war, third, Other());
+    ASSERT_EQ(column->Size(), 1u);
+    CDiploPopup* popup = column->At(0);
+    screen->DrawScreen(0);
+    harness.Step(100);
+    harness.Click(popup->icon->x + 2, popup->icon->y + 2);
+    ASSERT_FALSE(popup->collapsed);
+    harness.Fill(0);
+    MarkScreenDirty();
+    popup->Draw(0);
+    harness.CheckGolden("honour_alliance_popup", popup->x, popup->y, popup->x + popup->width,
+                        popup->y + popup->height);
+}
+
 } // namespace
 } // namespace screentest
