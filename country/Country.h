@@ -257,6 +257,11 @@ public:
     void SendHonorAlliance(const std::array<uint32_t, 8>& values);
     void SendDishonorAlliance(const std::array<uint32_t, 8>& values);
     void SendRequestHonorAlliance(uint32_t ally, const std::array<uint32_t, 8>& values);
+    // The call to arms offered to the country's controller against the
+    // enemy (the war's id, the alliance's, one more word): the player's
+    // screen answers it in a popup; nothing here.
+    virtual void OnCallToArms(uint32_t /*enemy*/, const ObjectId& /*first*/,
+                              const ObjectId& /*second*/, uint32_t /*unused*/) {}
     // A peace offer to the other country with its sixteen terms.
     void SendCreatePeaceOffer(uint32_t other, const std::array<uint32_t, 16>& terms);
     void SendAcceptPeace(uint32_t other, const ObjectId& offer);
@@ -733,6 +738,14 @@ public:
     bool EvaluatePeaceTerms(uint32_t own, int64_t n, const CAlliance& ownSide,
                             const CAlliance& enemySide, const ObjectId& war) const;
     bool MayOfferPeaceTo(int64_t n) const;
+    // A new peace proposal in the war: own and enemy are the parties (a
+    // country number, 0 for the whole side). False while an offer of the war
+    // between the same parties stands (either way round), else a diplomat to
+    // the receiving party (the enemy, or the enemy side's first participant).
+    bool CanProposePeace(uint32_t own, uint32_t enemy, const CAlliance& ownSide,
+                         const CAlliance& enemySide, const ObjectId& war) const;
+    // None of the country's own standing peace offers lists the province.
+    bool MayOfferProvinceInPeace(int32_t province) const;
     bool CanDemandAnnexation(int64_t n) const;
     bool CanDemandConversion(int64_t n) const;
 

@@ -348,6 +348,40 @@ bool CCountry::MayOfferPeaceTo(int64_t n) const {
 
 namespace {
 
+// The first participant of the side, 0 for an empty one.
+uint32_t FirstParticipant(const CAlliance& side) {
+    return side.participants.empty() ? 0 : side.participants.front();
+}
+
+} // namespace
+
+bool CCountry::CanProposePeace(uint32_t own, uint32_t enemy, const CAlliance& ownSide,
+                               const CAlliance& enemySide, const ObjectId& war) const {
+    if (own == 0 && enemy == 0 && CCountryDiplomacy::HasPeaceOffer(ownSide, enemySide, war))
+        return false;
+    const uint32_t from = own != 0 ? own : FirstParticipant(ownSide);
+    const uint32_t to = enemy != 0 ? enemy : FirstParticipant(enemySide);
+    for (const auto& offer : g_peaceOffers)
+        if (offer->war == war &&
+            ((offer->from == from && offer->to == to) || (offer->from == to && offer->to == from)))
+            return false;
+    return to != 0 && CanSendDiplomat(to);
+}
+
+bool CCountry::MayOfferProvinceInPeace(int32_t province) const {
+    for (const auto& offer : g_peaceOffers) {
+        if (offer->from != m_number)
+            continue;
+        const uint32_t count = std::min(offer->provinceCount, kMaxPeaceProvinces);
+        for (uint32_t i = 0; i < count; ++i)
+            if (offer->provinces[i] == static_cast<uint32_t>(province))
+                return false;
+    }
+    return true;
+}
+
+namespace {
+
 // The war between the country and n, with both sides; null when none.
 const CWar* WarBetween(const CCountry& country, int64_t n) {
     const CWar* war = country.m_diplomacy.FindWarWith(n);

@@ -858,6 +858,51 @@ std::unique_ptr<CAlliance> Treaty(uint32_t type, std::vector<uint32_t> members) 
     return alliance;
 }
 
+TEST_F(QueriesTest, ANewPeaceProposalWaitsForAnOfferOfTheSamePartiesAndProvincesForOwnOffers) {
+    CCountry& eng = Able(1);
+    Able(2);
+    Able(3);
+    DiscoverAll();
+    auto war = std::make_unique<CWar>();
+    war->id = NewTreatyId();
+    war->attackers = Treaty(ALLIANCE_WAR_SIDE, {1});
+    war->defenders = Treaty(ALLIANCE_WAR_SIDE, {2, 3});
+    const CWar& held = *war;
+    g_wars.push_back(std::move(war));
+    RebuildDiplomaticStatus();
+    const CAlliance& own = *held.attackers;
+    const CAlliance& enemy = *held.defenders;
+    // Parties: a country, or 0 for its whole side.
+    EXPECT_TRUE(eng.CanProposePeace(0, 0, own, enemy, held.id));
+    EXPECT_TRUE(eng.CanProposePeace(1, 3, own, enemy, held.id));
+
+    auto offer = std::make_unique<CPeaceOffer>();
+    offer->war = held.id;
+    offer->from = 3;
+    offer->to = 1;
+    offer->separateFrom = 1;
+    offer->provinceCount = 1;
+    offer->provinces[0] = 7;
+    g_peaceOffers.push_back(std::move(offer));
+    // A separate offer of 3 to the player stands: the same parties wait
+    // either way round, the whole side (led by 2) does not.
+    EXPECT_FALSE(eng.CanProposePeace(1, 3, own, enemy, held.id));
+    EXPECT_TRUE(eng.CanProposePeace(0, 0, own, enemy, held.id));
+    EXPECT_TRUE(eng.CanProposePeace(1, 3, own, enemy, NewTreatyId()));
+    // Only the offering country's own offers hold its provinces.
+    EXPECT_TRUE(eng.MayOfferProvinceInPeace(7));
+    EXPECT_FALSE(g_countries[3]->MayOfferProvinceInPeace(7));
+    EXPECT_TRUE(g_countries[3]->MayOfferProvinceInPeace(8));
+
+    g_peaceOffers.front()->separateFrom = 0;
+    g_peaceOffers.front()->from = 2;
+    EXPECT_FALSE(eng.CanProposePeace(0, 0, own, enemy, held.id));
+    // No diplomat: nothing at all.
+    g_peaceOffers.clear();
+    eng.m_diplomats = 0.0f;
+    EXPECT_FALSE(eng.CanProposePeace(0, 0, own, enemy, held.id));
+}
+
 TEST_F(QueriesTest, PeaceOffersWarScoresAndCallsToWar) {
     CCountry& eng = Able(1);
     CCountry& fra = Able(2);

@@ -23,6 +23,7 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/diplomacy/LoansWindow.h"
+#include "windows/diplomacy/PeaceWindow.h"
 #include "windows/economy/CountryWindow.h"
 #include "windows/economy/EconomyWindows.h"
 #include "windows/economy/TradeWindows.h"
@@ -200,6 +201,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CSiegeWindow>(this);
         else if (id == WINDOW_LOANS)
             infoWindows[static_cast<size_t>(id)] = std::make_unique<CLoansWindow>(this);
+        else if (id == WINDOW_PEACE)
+            infoWindows[static_cast<size_t>(id)] = std::make_unique<CPeaceWindow>(this);
         // The treasury, centre-of-trade, merchant and colonist windows.
         else if (auto trade = MakeTradeWindow(this, id))
             infoWindows[static_cast<size_t>(id)] = std::move(trade);

@@ -299,6 +299,10 @@ public:
     // first; the offer messages make their popups. EVENT_NOT_HANDLED for
     // what the rest of the screen handles.
     int HandleOffers(COVEvent& event);
+    // The player answers an ally's call to arms against the enemy in a
+    // popup (the war's id and the alliance's).
+    void OnCallToArms(uint32_t enemy, const ObjectId& first, const ObjectId& second,
+                      uint32_t unused) override;
     std::unique_ptr<COfferPopupColumn> offerPopups;
     // --- end of the loans and peace windows ---
     char caption1[256] = {};

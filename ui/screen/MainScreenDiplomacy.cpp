@@ -1,6 +1,6 @@
-// What the diplomacy window asks of the screen: the diplomacy counterpart
-// (the loans window's addressee too), the map mode kept while it is shown,
-// the map menu's flag and the interface test.
+// What the diplomacy window asks of the screen beyond the windows' common
+// questions: the diplomacy counterpart (the loans window's addressee too) and
+// the province shading.
 #include "ui/screen/MainScreen.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
 
@@ -13,18 +13,9 @@ const bool g_registered = [] {
     g_diplomacyWindowScreen.setDiplomacyCountry = [](CMainScreen& screen, int32_t country) {
         screen.SetDiplomacyCountry(country);
     };
-    g_diplomacyWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
-    g_diplomacyWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
     g_diplomacyWindowScreen.requestShading = [](CMainScreen& screen) {
         screen.RequestShadingUpdate();
     };
-    g_diplomacyWindowScreen.menuWasOpen = [](CMainScreen& screen) {
-        return screen.menuWasOpen != 0;
-    };
-    g_diplomacyWindowScreen.isPointOnInterface = [](CMainScreen& screen, int32_t x, int32_t y) {
-        return screen.IsPointOnInterface(x, y);
-    };
-    g_diplomacyWindowScreen.activeWindow = [](CMainScreen& screen) { return screen.activeWindow; };
     return true;
 }();
 

@@ -3,12 +3,15 @@
 // before the rest of the screen.
 #include <memory>
 
+#include "country/Alliance.h"
 #include "country/Country.h"
 #include "country/Loan.h"
 #include "country/PeaceOffer.h"
+#include "country/War.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "ui/screen/MainScreen.h"
+#include "windows/popups/AlliancePopups.h"
 #include "windows/popups/DiploPopup.h"
 #include "windows/popups/OfferPopups.h"
 #include "world/Province.h"
@@ -25,6 +28,13 @@ bool ControlsAProvince(uint32_t number) {
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
         if (const CProvince* province = GetProvince(id);
             province && province->GetControllerNumber() == static_cast<int32_t>(number))
+            return true;
+    return false;
+}
+
+bool IsStandingAlliance(uint32_t number) {
+    for (const auto& alliance : g_alliances)
+        if (alliance && alliance->id.number == number)
             return true;
     return false;
 }
@@ -97,7 +107,58 @@ int CMainScreen::HandleOffers(COVEvent& event) {
             offerPopups->Add(std::make_unique<CExchangePopup>(this, static_cast<int32_t>(other)));
         return EVENT_CONSUMED;
     }
+    case EVT_EXEC_INVITE_ALLIANCE:
+    case EVT_EXEC_ASKJOIN_ALLIANCE: {
+        // The alliance by its number, the country beside it.
+        if (!payload.Holds(COVAllianceEvent::kExtraCountry))
+            return EVENT_CONSUMED;
+        const uint32_t alliance = payload.Get(COVAllianceEvent::kFirst);
+        const uint32_t other = payload.Get(COVAllianceEvent::kSecond);
+        // An alliance that is none: nothing to answer.
+        if (IsStandingAlliance(alliance)) {
+            if (type == EVT_EXEC_INVITE_ALLIANCE)
+                offerPopups->Add(std::make_unique<CInvitationPopup>(this, alliance));
+            else if (OfferCountry(other) && other != GetNumber())
+                offerPopups->Add(std::make_unique<CJoinAlliancePopup>(this, alliance,
+                                                                      static_cast<int32_t>(other)));
+        }
+        CCountry::HandleMessage(event);
+        return EVENT_CONSUMED;
+    }
+    case EVT_INVITE_TO_WARPACT: {
+        if (!payload.Holds(COVWarPactEvent::kCountry))
+            return EVENT_CONSUMED;
+        const uint32_t other = payload.Get(COVWarPactEvent::kCountry);
+        const ObjectId pact(static_cast<uint16_t>(payload.Get(COVWarPactEvent::kFirst) & 0xFFFF),
+                            payload.Get(COVWarPactEvent::kSecond));
+        if (OfferCountry(other) && other != GetNumber())
+            offerPopups->Add(
+                std::make_unique<CWarPactPopup>(this, pact, static_cast<int32_t>(other)));
+        return EVENT_CONSUMED;
+    }
+    case EVT_REQUEST_HONOR_ALLIANCE: {
+        if (!payload.Holds(HonorAlliancePayload::kValues))
+            return EVENT_CONSUMED;
+        CCountry::HandleMessage(event);
+        CHonourAlliancePopup::Words words{};
+        for (size_t i = 0; i < words.size(); ++i)
+            words[i] = payload.Get(HonorAlliancePayload::kValues[i]);
+        const uint32_t ally = words[CHonourAlliancePopup::kAlly];
+        // A call naming no war: nothing to answer.
+        const ObjectId war(static_cast<uint16_t>(words[CHonourAlliancePopup::kWar] & 0xFFFF),
+                           words[CHonourAlliancePopup::kWar + 1]);
+        if (OfferCountry(ally) && ally != GetNumber() && FindWar(war))
+            offerPopups->Add(std::make_unique<CHonourAlliancePopup>(this, words));
+        return EVENT_CONSUMED;
+    }
     default:
         return EVENT_NOT_HANDLED;
     }
+}
+
+void CMainScreen::OnCallToArms(uint32_t enemy, const ObjectId& first, const ObjectId& second,
+                               uint32_t /*unused*/) {
+    if (offerPopups && OfferCountry(enemy) && enemy != GetNumber())
+        offerPopups->Add(
+            std::make_unique<CCallToArmsPopup>(this, first, second, static_cast<int32_t>(enemy)));
 }

@@ -45,15 +45,16 @@ struct InfoWindowScreenHooks {
     // Empties the unit selection.
     void (*deselectUnits)(CMainScreen& screen) = nullptr;
     // --- end of the province and battle windows ---
-    // --- the loans and peace windows ---
+    // --- the diplomacy, loans and peace windows ---
     // The number of the country the diplomacy window shows
     // (CMainScreen::GetDiplomacyCountry); 0 answers none.
     uint32_t (*diplomacyCountry)(CMainScreen& screen) = nullptr;
     // The active window was opened while a map command menu was open: it is
     // left to the empty panel instead of the diplomacy window.
     bool (*openedFromMapMenu)(CMainScreen& screen) = nullptr;
-    // --- end of the loans and peace windows ---
-    // --- the treasury, centre-of-trade, merchant and colonist windows ---
+    // --- end of the diplomacy, loans and peace windows ---
+    // --- the treasury, centre-of-trade, merchant, colonist and diplomacy
+    // windows ---
     // The window shown now and the one shown before it (ids).
     int32_t (*activeWindow)(CMainScreen& screen) = nullptr;
     int32_t (*previousWindow)(CMainScreen& screen) = nullptr;

@@ -227,8 +227,8 @@ void CDiplomacyWindow::OnActionChosen(CCountry* country, int32_t chosen) {
     const int32_t wasMode = mode;
     const int32_t result =
         mode == 0 ? StartAction(country, chosen) : CarryOutAction(country, chosen);
-    const bool fromMenu = mainScreen && g_diplomacyWindowScreen.menuWasOpen &&
-                          g_diplomacyWindowScreen.menuWasOpen(*mainScreen);
+    const bool fromMenu = mainScreen && g_infoWindowScreen.openedFromMapMenu &&
+                          g_infoWindowScreen.openedFromMapMenu(*mainScreen);
     if (fromMenu && chosen == DECLARE_WAR && wasMode == 1)
         ShowWindow(kEmptyPanel);
     if (result != 0)

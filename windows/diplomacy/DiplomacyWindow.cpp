@@ -206,8 +206,8 @@ void CDiplomacyWindow::Show() {
     }
     pendingCommand = false;
     counterpart = nullptr;
-    if (mainScreen && g_diplomacyWindowScreen.pushMapMode)
-        g_diplomacyWindowScreen.pushMapMode(*mainScreen);
+    if (mainScreen && g_infoWindowScreen.pushMapMode)
+        g_infoWindowScreen.pushMapMode(*mainScreen);
     if (player)
         g_viewingCountry = static_cast<int32_t>(player->GetNumber());
     if (mainScreen && g_diplomacyWindowScreen.requestShading)
@@ -227,8 +227,8 @@ void CDiplomacyWindow::Show() {
 
 void CDiplomacyWindow::Hide() {
     CloseActionMenu();
-    if (mainScreen && g_diplomacyWindowScreen.popMapMode)
-        g_diplomacyWindowScreen.popMapMode(*mainScreen);
+    if (mainScreen && g_infoWindowScreen.popMapMode)
+        g_infoWindowScreen.popMapMode(*mainScreen);
 }
 
 void CDiplomacyWindow::SortRelations(std::vector<uint32_t>& numbers, bool byName,
@@ -453,8 +453,8 @@ int CDiplomacyWindow::HandleEvent(COVEvent& event) {
             const int32_t px = event.Payload().Get(CInputEvent::kX);
             const int32_t py = event.Payload().Get(CInputEvent::kY);
             const bool onInterface =
-                mainScreen && g_diplomacyWindowScreen.isPointOnInterface
-                    ? g_diplomacyWindowScreen.isPointOnInterface(*mainScreen, px, py)
+                mainScreen && g_infoWindowScreen.isPointOnInterface
+                    ? g_infoWindowScreen.isPointOnInterface(*mainScreen, px, py)
                     : px < 224;
             if (!onInterface && !IsOnPanel(px, py)) {
                 const MapPoint at = ScreenToWorld(px, py);
@@ -490,8 +490,8 @@ int CDiplomacyWindow::HandleEvent(COVEvent& event) {
             const int cancel = cancelButton->HandleEvent(event);
             if (cancelButton->clicked) {
                 cancelButton->clicked = 0;
-                if (mainScreen && g_diplomacyWindowScreen.menuWasOpen &&
-                    g_diplomacyWindowScreen.menuWasOpen(*mainScreen))
+                if (mainScreen && g_infoWindowScreen.openedFromMapMenu &&
+                    g_infoWindowScreen.openedFromMapMenu(*mainScreen))
                     ShowWindow(kEmptyPanel);
                 else
                     SetConfirmMode(0);
@@ -517,8 +517,8 @@ void CDiplomacyWindow::OnCommand(int32_t id) {
         CInfoWindow::OnCommand(id);
         return;
     }
-    const bool active = mainScreen && g_diplomacyWindowScreen.activeWindow &&
-                        g_diplomacyWindowScreen.activeWindow(*mainScreen) == kDiplomacyWindow;
+    const bool active = mainScreen && g_infoWindowScreen.activeWindow &&
+                        g_infoWindowScreen.activeWindow(*mainScreen) == kDiplomacyWindow;
     if (!active) {
         if (const CProvince* selected = GetProvince(g_selectedProvince)) {
             SelectProvince(g_selectedProvince);

@@ -18,23 +18,15 @@ class CTextArea;
 class CTextButton;
 
 // What the diplomacy window asks of the main game screen beyond
-// g_infoWindowScreen. A null entry does nothing (answers 0 / false / -1).
+// g_infoWindowScreen (which answers its map mode, the map menu's flag, the
+// interface test and the active window). A null entry does nothing (answers 0 / false / -1).
 struct DiplomacyWindowHooks {
     // The screen's diplomacy counterpart (the loans window's addressee too):
     // a country number, -1 when none.
     int32_t (*getDiplomacyCountry)(CMainScreen& screen) = nullptr;
     void (*setDiplomacyCountry)(CMainScreen& screen, int32_t country) = nullptr;
-    // The map mode saved while the window is shown and restored after.
-    void (*pushMapMode)(CMainScreen& screen) = nullptr;
-    void (*popMapMode)(CMainScreen& screen) = nullptr;
     // The province shading recomputed at the screen's next update.
     void (*requestShading)(CMainScreen& screen) = nullptr;
-    // The window was opened from the map command menu.
-    bool (*menuWasOpen)(CMainScreen& screen) = nullptr;
-    // The point lies on the interface rather than the map.
-    bool (*isPointOnInterface)(CMainScreen& screen, int32_t x, int32_t y) = nullptr;
-    // The id of the window the sidebar shows.
-    int32_t (*activeWindow)(CMainScreen& screen) = nullptr;
 };
 
 // Constant-initialised (all null) before any registration runs.

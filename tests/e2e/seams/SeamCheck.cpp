@@ -219,7 +219,7 @@ static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
               "g_screenShellHooks: list its new member below");
 static_assert(sizeof(UnitWindowScreenHooks) == 14 * sizeof(void (*)()),
               "g_unitWindowScreen: list its new member below");
-static_assert(sizeof(DiplomacyWindowHooks) == 8 * sizeof(void (*)()),
+static_assert(sizeof(DiplomacyWindowHooks) == 3 * sizeof(void (*)()),
               "g_diplomacyWindowScreen: list its new member below");
 static_assert(sizeof(ReligionEventHooks) == 2 * sizeof(void (*)()),
               "g_religionEvents: list its new member below");
@@ -741,12 +741,7 @@ std::vector<Seam> Seams() {
          {
              {"getDiplomacyCountry", g_diplomacyWindowScreen.getDiplomacyCountry != nullptr},
              {"setDiplomacyCountry", g_diplomacyWindowScreen.setDiplomacyCountry != nullptr},
-             {"pushMapMode", g_diplomacyWindowScreen.pushMapMode != nullptr},
-             {"popMapMode", g_diplomacyWindowScreen.popMapMode != nullptr},
              {"requestShading", g_diplomacyWindowScreen.requestShading != nullptr},
-             {"menuWasOpen", g_diplomacyWindowScreen.menuWasOpen != nullptr},
-             {"isPointOnInterface", g_diplomacyWindowScreen.isPointOnInterface != nullptr},
-             {"activeWindow", g_diplomacyWindowScreen.activeWindow != nullptr},
          }},
     };
 }
