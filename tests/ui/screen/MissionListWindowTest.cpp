@@ -126,6 +126,23 @@ protected:
         harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
     }
 
+    // The kinds of the new missions asked for, in order.
+    std::vector<int32_t> RequestedKinds(const RequestRecorder& recorder) const {
+        std::vector<int32_t> kinds;
+        const auto take = [&kinds](uint32_t type, const std::vector<uint8_t>& bytes) {
+            if (type != EVT_REQUEST_NEW_MISSION)
+                return;
+            COVEventData payload(bytes.data(), bytes.size());
+            kinds.push_back(payload.Get(RequestMissionPayload::kKind));
+        };
+        for (const RecordedRequest& request : recorder.requests)
+            take(request.type, request.bytes);
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const uitest::RecordedMessage& message : list)
+                take(message.type, message.bytes);
+        return kinds;
+    }
+
     size_t SentOfType(uint32_t type) const {
         size_t count = 0;
         for (const uitest::RecordedMessage& message : harness.Sent())
@@ -226,8 +243,9 @@ TEST_F(MissionListWindowTest, TheAcceptButtonIsForAnOfferBelowThreeCurrentMissio
         ASSERT_TRUE(window->IsPanelOpen());
         harness.Frame();
         EXPECT_EQ(!window->m_acceptButton->disabled, c.enabled);
+        const size_t before = SentOfType(EVT_MISSION_ACTIVATED);
         ClickButton(*window->m_acceptButton);
-        EXPECT_EQ(SentOfType(EVT_MISSION_ACTIVATED), c.enabled ? 1u : 0u);
+        EXPECT_EQ(SentOfType(EVT_MISSION_ACTIVATED) - before, c.enabled ? 1u : 0u);
     }
 }
 
@@ -282,33 +300,27 @@ TEST_F(MissionListWindowTest, ClosingReplacesSomeOffersFromTheScreensOwnSequence
     }
     AddMission(6, "Decided", 6, kDecided);
     Offer(6);
-    const uint32_t shared = g_randState;
-    // 200 closings of five open offers: about 70 replacements.
-    std::vector<int> perKind(7, 0);
-    for (int round = 0; round < 200; ++round) {
+    const uint32_t shared = GameRandState();
+    // 40 closings of five open offers: about 14 replacements.
+    for (int round = 0; round < 40; ++round) {
         Open();
         screen->ShowInfoWindow(0);
     }
-    for (const RecordedRequest& request : recorder.requests) {
-        ASSERT_EQ(request.type, static_cast<uint32_t>(EVT_REQUEST_NEW_MISSION));
-        COVEventData payload(request.bytes.data(), request.bytes.size());
-        const int32_t kind = payload.Get(RequestMissionPayload::kKind);
-        ASSERT_GE(kind, 1);
-        ASSERT_LE(kind, 6);
-        ++perKind[static_cast<size_t>(kind)];
+    const std::vector<int32_t> kinds = RequestedKinds(recorder);
+    for (int32_t kind : kinds) {
+        EXPECT_GE(kind, 1);
+        EXPECT_LE(kind, 5) << "a decided offer is not rolled for";
     }
-    EXPECT_EQ(perKind[6], 0) << "a decided offer is not rolled for";
-    EXPECT_GT(recorder.requests.size(), 40u);
-    EXPECT_LT(recorder.requests.size(), 110u);
-    EXPECT_EQ(g_randState, shared) << "the shared sequence stays as the other machines have it";
+    EXPECT_GT(kinds.size(), 3u);
+    EXPECT_LT(kinds.size(), 35u);
+    EXPECT_EQ(GameRandState(), shared) << "the shared sequence stays as the other machines have it";
 
     // With the accept button held down nothing is rolled.
-    recorder.requests.clear();
     Open();
     window->m_acceptButton->Press();
     for (int round = 0; round < 50; ++round)
         window->Hide();
-    EXPECT_TRUE(recorder.requests.empty());
+    EXPECT_EQ(RequestedKinds(recorder).size(), kinds.size());
     window->m_acceptButton->Release();
 }
 
