@@ -112,11 +112,6 @@ std::vector<Kind> Kinds() {
              return BlockOf(EVT_LOSEMONEY,
                             [&](COVEventData& p) { p.SetReceiver(ObjectId(3, country)); });
          }},
-        {"mission taken",
-         [](uint32_t country) {
-             return BlockOf(EVT_MISSION_ACTIVATED,
-                            [&](COVEventData& p) { p.SetReceiver(ObjectId(3, country)); });
-         }},
         {"loan offered",
          [](uint32_t country) {
              return BlockOf(EVT_OFFERLOAN, [&](COVEventData& p) {
@@ -141,6 +136,11 @@ std::vector<Kind> Kinds() {
              return BlockOf(EVT_REQUEST_NATIVE_ATTACK, [&](COVEventData& p) {
                  p.Set(COVProvinceEvent::kProvince, 30 + country);
              });
+         }},
+        {"mission taken",
+         [](uint32_t country) {
+             return BlockOf(EVT_MISSION_ACTIVATED,
+                            [&](COVEventData& p) { p.SetReceiver(ObjectId(3, country)); });
          }},
     };
 }
