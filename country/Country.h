@@ -1047,6 +1047,9 @@ public:
     void ArchiveGameEvent(const ObjectId& event, const CDate& date);
     // Asks the host for a new mission of the kind (0..10) for the country.
     void RequestNewMission(int32_t kind);
+    // Takes up the offered mission of the id (dated today, carried out here
+    // and sent); nothing when there is no such mission.
+    void ActivateMission(const ObjectId& id);
     // The missions the country has taken, each with the day it took it.
     CDatedIdList m_archivedMissions;
     // Set by a change of religion: ten years on from it, and how many

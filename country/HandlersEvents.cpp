@@ -120,6 +120,16 @@ void CCountry::RequestNewMission(int32_t kind) {
     PostRequestNow(std::move(request));
 }
 
+void CCountry::ActivateMission(const ObjectId& id) {
+    MissionFacts facts;
+    if (!g_countryMissions.findMission || !g_countryMissions.findMission(id, facts))
+        return;
+    auto message = std::make_unique<COVDataEvent>(EVT_MISSION_ACTIVATED, GetId());
+    message->Payload().Set(MissionPayload::kDate, GetGameDate());
+    message->Payload().Set(MissionPayload::kMission, id);
+    ExecuteAndSendEvent(std::move(message));
+}
+
 int CCountry::OnMissionActivated(COVEvent& event) {
     const ObjectId id = event.Payload().Get(MissionPayload::kMission);
     MissionFacts facts;

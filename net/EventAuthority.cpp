@@ -98,6 +98,7 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_BUILD_FLEET, CountryId(NewUnitHead::kCountry)},
     {EVT_CREATE_FLEET, CountryId(NewUnitHead::kCountry)},
     {EVT_REQUEST_NEW_MISSION, Receiver()},
+    {EVT_MISSION_ACTIVATED, Receiver()},
     {EVT_SET_SEND_DATE, Receiver()},
     {EVT_ENABLE_GODMODE, Receiver()},
     {EVT_DISABLE_GODMODE, Receiver()},

@@ -110,7 +110,8 @@ bool WritePanels(const std::filesystem::path& game) {
     none.Line(76, 250, 148, 250, 2, kBronze);
     none.Disc(112, 250, 4, kGold);
 
-    Picture strip = Panel(224, 300);
+    // The placement cover hides the whole window it is drawn over.
+    Picture strip = Panel(224, 344);
     for (int32_t x = 40; x < 184; x += 24)
         strip.Disc(x, 260, 5, {90, 60, 30});
     bool ok = demo::WriteFile(folder / "iw_none.bmp", none.Bmp());

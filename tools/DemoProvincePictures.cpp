@@ -5,8 +5,10 @@
 //   gfx\map\landscape\storm_strip.bmp, a storm in 8 frames with its palette
 //   "storm_strip_palette.bmp", and ice_strip.bmp, drifting floes in 8 frames
 //   drawn in the colours of "landscape_palette.bmp";
-//   gfx\interface\piw\buildings\resource.bmp, one frame per goods id (0 none,
-//   1 CLO ... 18 WOOL), with its palette "resource.bmp";
+//   gfx\interface\piw\buildings\resource.bmp, 23 frames, each good in the
+//   frame the game gives its keyword (0 none, 1 CLO, 4 GOLD ... 22 WOOL; the
+//   frames of goods the demo world lacks stay empty), with its palette
+//   "resource.bmp";
 //   gfx\interface\piw\<key>.txt, where the province window of each window key
 //   places its symbols;
 //   the natives' and the loot's map symbols: sprite definitions in
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "tools/Bmp.h"
+#include "tools/DemoGoods.h"
 #include "tools/DemoWorld.h"
 #include "tools/PictureSheet.h"
 
@@ -258,7 +261,6 @@ bool WriteStrips(const std::filesystem::path& game) {
 
 // Trade goods ----------------------------------------------------------------------
 
-constexpr int32_t kGoodsFrames = 19; // goods ids 0 (none) .. 18
 constexpr int32_t kIcon = 24;
 
 // The resource palette: 0 transparent, 1 shadow, 2 outline; named colours
@@ -297,8 +299,9 @@ ColourTable GoodsColours() {
     return colours;
 }
 
-void Icon(Sheet& s, int32_t id) {
-    const int32_t l = id * kIcon;
+// The picture of the good of the id into the frame.
+void Icon(Sheet& s, int32_t id, int32_t frame) {
+    const int32_t l = frame * kIcon;
     auto rect = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t c) {
         s.FillRect(l + x0, y0, l + x1, y1, c);
     };
@@ -422,10 +425,11 @@ void Icon(Sheet& s, int32_t id) {
 
 bool WriteResources(const std::filesystem::path& game) {
     const ColourTable colours = GoodsColours();
-    Sheet sheet(kGoodsFrames * kIcon, kIcon);
-    for (int32_t id = 1; id < kGoodsFrames; ++id) {
-        Icon(sheet, id);
-        sheet.Outline(id * kIcon, kIcon, kGoodsOutline);
+    Sheet sheet(demo::kGoodsPictureFrames * kIcon, kIcon);
+    for (size_t id = 1; id < demo::kGoods.size(); ++id) {
+        const int32_t frame = demo::kGoods[id].frame;
+        Icon(sheet, static_cast<int32_t>(id), frame);
+        sheet.Outline(frame * kIcon, kIcon, kGoodsOutline);
     }
     bool ok =
         demo::WriteFile(game / "gfx" / "palette" / "resource.bmp", demo::PaletteSwatch(colours));

@@ -42,6 +42,9 @@ uint32_t GetGoodsId(std::string_view keyword);
 // The frame of the resource picture that shows the good of the keyword; 0
 // for a word without one.
 uint32_t GetGoodsFrame(std::string_view keyword);
+// The frames of the resource picture ("gfx\interface\piw\buildings\resource.bmp"):
+// every frame GetGoodsFrame answers.
+constexpr uint32_t kGoodsPictureFrames = 23;
 
 class CTradeGoods {
 public:

@@ -13,8 +13,6 @@
 #include "dialogs/missions/Mission.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
-#include "net/EventTypes.h"
-#include "net/Posting.h"
 #include "world/GameNotices.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -196,10 +194,7 @@ void ChooseMission(CCountry& country) {
         if (winner) {
             PostGameMessage1With(kNoticeMissionNew, country.GetNumber(), winner->title,
                                  winner->title, kMissionListWindow);
-            auto message = std::make_unique<COVDataEvent>(EVT_MISSION_ACTIVATED, country.GetId());
-            message->Payload().Set(MissionPayload::kDate, CScenario::GetGameDate());
-            message->Payload().Set(MissionPayload::kMission, winner->GetId());
-            ExecuteAndSendEvent(std::move(message));
+            country.ActivateMission(winner->GetId());
         }
     }
     ReplaceDecidedOffers(country);

@@ -21,6 +21,7 @@
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "tests/country/EconomyFixture.h"
+#include "windows/economy/MissionListWindow.h"
 #include "world/Areas.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
@@ -531,6 +532,36 @@ TEST_F(MissionsTest, TheMonthlyChoiceActivatesTheBestOpenOfferWithItsNotice) {
         EXPECT_EQ(event->GetType(), static_cast<uint32_t>(EVT_REQUEST_NEW_MISSION));
         EXPECT_EQ(event->Payload().Get(RequestMissionPayload::kKind), 6);
     }
+}
+
+TEST_F(MissionsTest, TheMissionWindowReadsAnOfferAndTakingItMakesItCurrent) {
+    const ObjectId id(4712, 41);
+    KeepMission(CreateMission(eng, id, 1, MissionDuration(), MissionReward(1), MissionPenalty(1),
+                              static_cast<uint32_t>(kHome)));
+    FindMission(id)->BuildTexts();
+    CCountry::AddDatedEntry(eng->m_archivedMissions, id);
+
+    MissionView view;
+    ASSERT_NE(g_missionWindow.findMission, nullptr);
+    EXPECT_FALSE(g_missionWindow.findMission(ObjectId(4712, 99), view));
+    ASSERT_TRUE(g_missionWindow.findMission(id, view));
+    EXPECT_EQ(view.evaluation, 0);
+    EXPECT_EQ(view.kind, 1);
+    EXPECT_EQ(view.deadline, MissionDuration());
+    EXPECT_EQ(view.vpSuccess, static_cast<int32_t>(MissionReward(1)));
+    EXPECT_EQ(view.vpFailure, static_cast<int32_t>(MissionPenalty(1)));
+    EXPECT_EQ(view.title, FindMission(id)->title);
+    EXPECT_EQ(view.description, FindMission(id)->description);
+
+    g_scheduler.Clear();
+    eng->ActivateMission(ObjectId(4712, 99)); // no such mission: nothing sent
+    EXPECT_TRUE(Queued().empty());
+    eng->ActivateMission(id);
+    EXPECT_EQ(eng->m_activeMissionIds[0], id);
+    EXPECT_EQ(eng->m_activeMissionCount, 1u);
+    EXPECT_EQ(eng->m_archivedMissions.GetCount(), 0u);
+    ASSERT_TRUE(g_missionWindow.findMission(id, view));
+    EXPECT_EQ(view.deadline, CDate(kToday.day, kToday.month, kToday.year + 5));
 }
 
 // --- blocks ---

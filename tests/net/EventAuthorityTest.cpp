@@ -137,6 +137,11 @@ std::vector<Kind> Kinds() {
                  p.Set(COVProvinceEvent::kProvince, 30 + country);
              });
          }},
+        {"mission taken",
+         [](uint32_t country) {
+             return BlockOf(EVT_MISSION_ACTIVATED,
+                            [&](COVEventData& p) { p.SetReceiver(ObjectId(3, country)); });
+         }},
     };
 }
 

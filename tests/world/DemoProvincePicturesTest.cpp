@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/Palette.h"
 #include "tests/TestSupport.h"
+#include "world/Goods.h"
 #include "world/map/MapSprite.h"
 
 namespace {
@@ -61,8 +62,8 @@ TEST_F(DemoProvincePicturesTest, PicturesHaveTheirFramesAndPalettes) {
         {"gfx\\interface\\religions.bmp", 16, 8, false, nullptr},
         {"gfx\\map\\landscape\\storm_strip.bmp", 8, 8, false, "storm_strip_palette.bmp"},
         {"gfx\\map\\landscape\\ice_strip.bmp", 8, 8, false, "landscape_palette.bmp"},
-        // Frame 0 is the goods id of no goods.
-        {piw + "buildings\\resource.bmp", 8, 19, true, "resource.bmp"},
+        // Frame 0 is no goods; a frame for every frame a good may name.
+        {piw + "buildings\\resource.bmp", 8, 23, true, "resource.bmp"},
         // The province window's pictures.
         {piw + "backgrounds\\coast.bmp", 8, 1, false, "piwbg_palette.bmp"},
         {piw + "buildings\\native.bmp", 8, 6, false, "piw.bmp"},
@@ -107,6 +108,34 @@ TEST_F(DemoProvincePicturesTest, PicturesHaveTheirFramesAndPalettes) {
             }
     }
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// The windows show a good in the frame its keyword names (GOLD in 4, not in
+// its id's 2): exactly the frames of the world's goods are drawn.
+TEST_F(DemoProvincePicturesTest, EachGoodIsDrawnInItsOwnFrame) {
+    CBitmap picture;
+    ASSERT_TRUE(picture.LoadBmp("gfx\\interface\\piw\\buildings\\resource.bmp"));
+    constexpr int32_t kFrames = 23;
+    const int32_t frameWidth = picture.width / kFrames;
+    const auto drawn = [&](int32_t frame) {
+        for (int32_t y = 0; y < picture.height; ++y)
+            for (int32_t x = frame * frameWidth; x < (frame + 1) * frameWidth; ++x)
+                if (picture.pixels[static_cast<size_t>(y) * picture.pitch + x] != 0)
+                    return true;
+        return false;
+    };
+    CGoodsTable table;
+    ASSERT_TRUE(LoadGoods(table));
+    std::vector<bool> named(kFrames, false);
+    for (uint32_t id = 1; id < kGoodsSlots; ++id)
+        if (const CTradeGoods* goods = table.Get(id)) {
+            ASSERT_LT(goods->frame, static_cast<uint32_t>(kFrames)) << goods->name;
+            named[goods->frame] = true;
+        }
+    EXPECT_TRUE(named[GetGoodsFrame("GOLD")]);
+    for (int32_t frame = 0; frame < kFrames; ++frame)
+        EXPECT_EQ(drawn(frame), named[static_cast<size_t>(frame)]) << "frame " << frame;
+    table.Clear();
 }
 
 TEST_F(DemoProvincePicturesTest, EveryLandscapeDecorationHasItsTile) {

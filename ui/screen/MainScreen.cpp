@@ -159,6 +159,7 @@ const bool g_registered = [] {
         screen.newReligion = religion;
         screen.Confirm(4);
     };
+    g_infoWindowScreen.nextRand15 = [](CMainScreen& screen) { return screen.NextRand15(); };
     return true;
 }();
 

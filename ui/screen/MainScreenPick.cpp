@@ -10,6 +10,7 @@
 #include "ui/screen/MainScreen.h"
 #include "windows/base/InfoWindow.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
+#include "windows/economy/MissionListWindow.h"
 #include "windows/map/MapMenu.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
@@ -197,6 +198,9 @@ bool CMainScreen::IsPointOnInterface(int32_t x, int32_t y) const {
         if (const auto* diplomacy =
                 dynamic_cast<const CDiplomacyWindow*>(GetInfoWindow(activeWindow)))
             return diplomacy->IsOnPanel(x, y);
+    // So does the mission list window's detail panel.
+    if (const auto* missions = dynamic_cast<const CMissionListWindow*>(GetInfoWindow(activeWindow)))
+        return missions->IsOnPanel(x, y);
     return false;
 }
 

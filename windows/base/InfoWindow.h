@@ -69,6 +69,11 @@ struct InfoWindowScreenHooks {
     // (CMainScreen::Confirm (4)).
     void (*confirmReligion)(CMainScreen& screen, int32_t religion) = nullptr;
     // --- end of the religion window ---
+    // --- the mission list window ---
+    // The next number of the screen's own random sequence (0 to 32767), so
+    // that a roll on this machine leaves the shared sequence alone.
+    int32_t (*nextRand15)(CMainScreen& screen) = nullptr;
+    // --- end of the mission list window ---
 };
 
 // Constant-initialised (all null) before any registration runs.

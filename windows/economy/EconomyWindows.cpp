@@ -3,12 +3,14 @@
 #include "windows/economy/BudgetWindow.h"
 #include "windows/economy/CountryWindow.h"
 #include "windows/economy/GoodsWindow.h"
+#include "windows/economy/MissionListWindow.h"
 #include "windows/economy/ReligionWindow.h"
 #include "windows/economy/TechWindow.h"
 
 namespace {
 
 constexpr int32_t kGoodsWindow = 17;
+constexpr int32_t kMissionListWindow = 18;
 constexpr int32_t kBudgetWindow = 21;
 constexpr int32_t kCountryWindow = 22;
 constexpr int32_t kLandTechWindow = 23;
@@ -21,6 +23,8 @@ std::unique_ptr<CInfoWindow> MakeEconomyWindow(CMainScreen* screen, int32_t id) 
     switch (id) {
     case kGoodsWindow:
         return std::make_unique<CGoodsWindow>(screen);
+    case kMissionListWindow:
+        return std::make_unique<CMissionListWindow>(screen);
     case kBudgetWindow:
         return std::make_unique<CBudgetWindow>(screen);
     case kCountryWindow:

@@ -33,7 +33,6 @@ constexpr int32_t kEmptyPanel = 0;
 constexpr int32_t kProvinceDetailWindow = 10;
 constexpr int32_t kGoodsMapMode = 2;
 constexpr int32_t kPoliticalMapMode = 3;
-constexpr int32_t kGoodsFrames = 19;
 
 uint16_t Gold() {
     return CGraphicsBase::RgbToPixel(255, 189, 0);
@@ -155,9 +154,10 @@ void CGoodsWindow::Fill() {
 
     m_goodsPicture->LoadImage(kGoodsPictures);
     m_goodsPicture->SetPalette(::GetPalette("resource.bmp"));
-    m_goodsPicture->SetFrameCount(kGoodsFrames);
+    m_goodsPicture->SetFrameCount(kGoodsPictureFrames);
     m_goodsPicture->SetFrame(
-        goods ? static_cast<int32_t>(std::min<uint32_t>(goods->frame, kGoodsFrames - 1)) : 0);
+        goods ? static_cast<int32_t>(std::min<uint32_t>(goods->frame, kGoodsPictureFrames - 1))
+              : 0);
 
     LoadImage(kBackground);
     if (!image || !MakeImagePrivate() || !image || !goods)

@@ -65,7 +65,7 @@ CColonistWindow::CColonistWindow(CMainScreen* screen) : CInfoWindow(screen, kBac
     religionIcon->SetFrameCount(8);
     goodsIcon = std::make_unique<CSprite>("gfx\\interface\\piw\\buildings\\resource.bmp");
     goodsIcon->SetPalette(::GetPalette("resource.bmp"));
-    goodsIcon->SetFrameCount(19);
+    goodsIcon->SetFrameCount(kGoodsPictureFrames);
     nativesPicture = std::make_unique<CSprite>("gfx\\interface\\piw\\buildings\\native.bmp");
     nativesPicture->SetPalette(::GetPalette("piw.bmp"));
     nativesPicture->SetFrameCount(6);
@@ -272,7 +272,9 @@ void CColonistWindow::Draw(int32_t param) {
     nativesPicture->SetPosition(x + 24, y + 161);
     nativesPicture->Draw(0);
     const CTradeGoods* goods = province->GetGoods();
-    goodsIcon->SetFrame(goods ? static_cast<int32_t>(std::min<uint32_t>(goods->frame, 18)) : 0);
+    goodsIcon->SetFrame(
+        goods ? static_cast<int32_t>(std::min<uint32_t>(goods->frame, kGoodsPictureFrames - 1))
+              : 0);
     goodsIcon->SetPosition(x + 24, y + 238);
     goodsIcon->Draw(0);
     if (body && bold) {

@@ -76,7 +76,7 @@ CForeignProvinceWindow::CForeignProvinceWindow(CMainScreen* screen)
     goodsButton = std::make_unique<CButton>("gfx\\interface\\piw\\buildings\\resource.bmp", 0, 0);
     goodsButton->hotkey = -1;
     goodsButton->SetPalette(::GetPalette("resource.bmp"));
-    goodsButton->SetFrameCount(19);
+    goodsButton->SetFrameCount(kGoodsPictureFrames);
     valueAnimation = std::make_unique<CSprite>("gfx\\interface\\anim_value.bmp");
     valueAnimation->SetFrameCount(6);
     centreIcon = std::make_unique<CSprite>("gfx\\interface\\cot.bmp");
@@ -358,7 +358,9 @@ void CForeignProvinceWindow::Draw(int32_t param) {
         return;
     const CTradeGoods* goods = province->GetGoods();
     goodsButton->SetPosition(x + 16, y + 258);
-    goodsButton->SetFrame(goods ? static_cast<int32_t>(std::min<uint32_t>(goods->frame, 18)) : 0);
+    goodsButton->SetFrame(
+        goods ? static_cast<int32_t>(std::min<uint32_t>(goods->frame, kGoodsPictureFrames - 1))
+              : 0);
     goodsButton->CSprite::Draw(0);
     backButton->Draw(0);
     if (province->GetController())

@@ -148,7 +148,7 @@ CProvinceWindow::CProvinceWindow(CMainScreen* screen) : CInfoWindow(screen, kBac
     occupierShield = std::make_unique<CSprite>();
     ownerShield = std::make_unique<CSprite>();
     goodsPlate = Picture("gfx\\interface\\crest.bmp", 1, "crest_palette.bmp");
-    goods = Picture(kBuildings + std::string("resource.bmp"), 19, "resource.bmp");
+    goods = Picture(kBuildings + std::string("resource.bmp"), kGoodsPictureFrames, "resource.bmp");
     pulse = Picture("gfx\\interface\\anim_puls.bmp", 16, "anim_puls_palette.bmp");
     pulse->speed = 5;
     banner = std::make_unique<CSprite>("gfx\\interface\\sidebar_banner2.bmp");
@@ -747,7 +747,8 @@ void CProvinceWindow::Draw(int32_t param) {
     goodsPlate->SetPosition(x + 52, y);
     goodsPlate->Draw(0);
     const CTradeGoods* tradeGoods = province->GetGoods();
-    goods->SetFrame(tradeGoods ? static_cast<int32_t>(std::min<uint32_t>(tradeGoods->frame, 18))
+    goods->SetFrame(tradeGoods ? static_cast<int32_t>(
+                                     std::min<uint32_t>(tradeGoods->frame, kGoodsPictureFrames - 1))
                                : 0);
     goods->SetPosition(x + 82, y + 4);
     goods->Draw(0);

@@ -66,6 +66,7 @@
 #include "world/Territory.h"
 // The unit and recruitment windows' questions to the main screen.
 #include "windows/diplomacy/DiplomacyWindow.h"
+#include "windows/economy/MissionListWindow.h"
 #include "windows/economy/ReligionWindow.h"
 #include "windows/military/UnitWindow.h"
 #include "windows/popups/DiploPopup.h"
@@ -223,6 +224,8 @@ static_assert(sizeof(DiplomacyWindowHooks) == 3 * sizeof(void (*)()),
               "g_diplomacyWindowScreen: list its new member below");
 static_assert(sizeof(ReligionEventHooks) == 2 * sizeof(void (*)()),
               "g_religionEvents: list its new member below");
+static_assert(sizeof(MissionWindowHooks) == 1 * sizeof(void (*)()),
+              "g_missionWindow: list its new member below");
 
 std::vector<Seam> Seams() {
     return {
@@ -717,6 +720,11 @@ std::vector<Seam> Seams() {
          {
              {"nextEventName", g_religionEvents.nextEventName != nullptr},
              {"nextEventProgress", g_religionEvents.nextEventProgress != nullptr},
+         }},
+        // The mission list window's missions.
+        {"g_missionWindow",
+         {
+             {"findMission", g_missionWindow.findMission != nullptr},
          }},
         // The unit and recruitment windows' questions to the main screen.
         {"g_unitWindowScreen",
