@@ -382,8 +382,10 @@ bool WritePanelPictures(const std::filesystem::path& game) {
     Picture empty(24, 14, kKey);
     empty.Border(0, 0, 24, 14, kBronze);
     ok = Write(folder / "emptyframe.bmp", empty) && ok;
-    Picture name(96, 16, Mix(kInk, kBlack, 0.4));
-    name.Border(0, 0, 96, 16, kGold);
+    // The leader's name stands 6 pixels below the plate's top, its capitals
+    // 10 high with room for the descenders below them.
+    Picture name(96, 22, Mix(kInk, kBlack, 0.4));
+    name.Border(0, 0, 96, 22, kGold);
     ok = Write(folder / "nameframe.bmp", name) && ok;
     Picture morale(60, 8, {20, 14, 8});
     morale.Border(0, 0, 60, 8, kGold);
