@@ -251,6 +251,7 @@ TEST_F(ConsoleTest, InfoShowsTheCountrysFigures) {
 TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheScenarioFolder) {
     test::TempDir folder;
     folder.WriteFile("scenarios/kept.ovg", "globaldata = { }\n");
+    folder.WriteFile("scenarios/cut.ovg", "globaldata = { startdate = {\n");
     test::InFolder inFolder(folder.Path());
     g_scenario = std::make_unique<CScenario>();
     g_scenario->fileName = "scenarios\\running.ovg";
@@ -263,6 +264,11 @@ TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheScenarioFolder) {
     const Case cases[] = {
         {"load nosuchfile",
          {"%700 Cannot open scenarios\\nosuchfile.ovg\n", "\n"},
+         "scenarios\\running.ovg",
+         false,
+         false},
+        {"load cut",
+         {"%700 The game scenarios\\cut.ovg is damaged\n", "\n"},
          "scenarios\\running.ovg",
          false,
          false},
