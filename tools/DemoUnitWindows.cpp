@@ -120,6 +120,13 @@ Picture Background(bool recruitment, Rgb accent) {
             p.Fill(left, 38, left + 64, 250, inset);
             p.Border(left, 38, left + 64, 250, kBronze);
         }
+        // The row titles run across the columns ("Price per regiment" is
+        // wider than one): the inner rims open where they stand (y 86, 124
+        // and 213, one line of the label font).
+        for (const int32_t title : {86, 124, 213})
+            for (int32_t y = title - 1; y < title + 17; ++y)
+                for (const int32_t x : {79, 80, 143, 144})
+                    p.Set(x, y, inset);
         p.Fill(10, 4, 214, 36, inset);
         p.Border(10, 4, 214, 36, accent);
     } else {
