@@ -9,7 +9,10 @@
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
+#include "data/Token.h"
+#include "data/TokenFile.h"
 #include "engine/CriticalError.h"
+#include "engine/File.h"
 #include "engine/GameState.h"
 #include "platform/Files.h"
 
@@ -268,4 +271,27 @@ int32_t SaveGameFile(const std::string& path) {
     platform::RemoveGameFile(temporary);
     CriticalError("Could not save the game to %s; the previous file is kept.", path.c_str());
     return FIELD_ERROR;
+}
+
+bool GameFileIsWhole(const std::string& path) {
+    // The token file reports a file it cannot open: look first.
+    if (!FileExists(path))
+        return false;
+    CTokenFile file(path, "r");
+    if (!file.IsOpen())
+        return false;
+    int64_t depth = 0;
+    bool field = false;
+    while (file.Next()) {
+        const uint32_t code = file.Current().code;
+        if (code == TOKEN_OPEN_BRACE) {
+            ++depth;
+        } else if (code == TOKEN_CLOSE_BRACE) {
+            if (--depth < 0)
+                return false;
+        } else if (code == TOKEN_EQUALS) {
+            field = true;
+        }
+    }
+    return field && depth == 0;
 }

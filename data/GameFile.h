@@ -47,6 +47,12 @@ int32_t WriteGameFile(CFieldReader& out);
 // or FIELD_ERROR after a failure (reported).
 int32_t SaveGameFile(const std::string& path);
 
+// A quiet look at a game file before the running game is given up for it:
+// true when the file exists and opens, holds at least one "key =" field,
+// and every "{" is closed by its "}" before the file ends (a save cut short
+// is not whole). Nothing is read into the world and nothing is shown.
+bool GameFileIsWhole(const std::string& path);
+
 // ---------------------------------------------------------------------------
 // The registered objects
 

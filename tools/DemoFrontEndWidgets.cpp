@@ -78,7 +78,9 @@ bool WriteLagDots(const std::filesystem::path& game) {
 
 // The options box ---------------------------------------------------------------------
 
-constexpr int32_t kBoxWidth = 420;
+// The box stands at x 238; the CANCEL (BACK) button of the set-up screen
+// stands at 520 and is 140 wide: the rim lies a few pixels beyond it.
+constexpr int32_t kBoxWidth = 428;
 constexpr int32_t kBoxHeight = 200;
 
 bool WriteOptionsBox(const std::filesystem::path& game) {

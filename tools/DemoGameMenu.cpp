@@ -118,6 +118,7 @@ const demo::DemoText kMenuTexts[] = {
     {"SAVEGAME_TITLE", "Save Game"},
     {"LOADGAME_TITLE", "Load Game"},
     {"BADSAVENAME", "A saved game's name may not hold a folder or a drive."},
+    {"DAMAGEDSAVE", "The chosen game is damaged and cannot be loaded."},
     {"OPTIONHEADER", "Options"},
     {"OPTION_SFXVOLUME", "Effect volume"},
     {"OPTION_MUSICVOLUME", "Music"},

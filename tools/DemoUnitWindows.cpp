@@ -120,6 +120,13 @@ Picture Background(bool recruitment, Rgb accent) {
             p.Fill(left, 38, left + 64, 250, inset);
             p.Border(left, 38, left + 64, 250, kBronze);
         }
+        // The row titles run across the columns ("Price per regiment" is
+        // wider than one): the inner rims open where they stand (y 86, 124
+        // and 213, one line of the label font).
+        for (const int32_t title : {86, 124, 213})
+            for (int32_t y = title - 1; y < title + 17; ++y)
+                for (const int32_t x : {79, 80, 143, 144})
+                    p.Set(x, y, inset);
         p.Fill(10, 4, 214, 36, inset);
         p.Border(10, 4, 214, 36, accent);
     } else {
@@ -382,8 +389,10 @@ bool WritePanelPictures(const std::filesystem::path& game) {
     Picture empty(24, 14, kKey);
     empty.Border(0, 0, 24, 14, kBronze);
     ok = Write(folder / "emptyframe.bmp", empty) && ok;
-    Picture name(96, 16, Mix(kInk, kBlack, 0.4));
-    name.Border(0, 0, 96, 16, kGold);
+    // The leader's name stands 6 pixels below the plate's top, its capitals
+    // 10 high with room for the descenders below them.
+    Picture name(96, 22, Mix(kInk, kBlack, 0.4));
+    name.Border(0, 0, 96, 22, kGold);
     ok = Write(folder / "nameframe.bmp", name) && ok;
     Picture morale(60, 8, {20, 14, 8});
     morale.Border(0, 0, 60, 8, kGold);

@@ -16,6 +16,7 @@
 #include "ai/military/MilitaryMinister.h"
 #include "country/Country.h"
 #include "country/CountryTags.h"
+#include "data/GameFile.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameMenu.h"
 #include "engine/CriticalError.h"
@@ -231,8 +232,11 @@ bool CConsole::RunCommand(const std::string& line, const std::string& word, uint
                 g_scenario->SetFileName(file);
                 g_scenario->saveRequested = 1;
             } else if (!FileExists(file)) {
-                // The running game stays when the other cannot be opened.
+                // The running game stays when the other cannot be opened or
+                // is not whole.
                 Print("%%700 Cannot open %s\n", file.c_str());
+            } else if (!GameFileIsWhole(file)) {
+                Print("%%700 The game %s is damaged\n", file.c_str());
             } else {
                 g_scenario->SetFileName(file);
                 g_scenario->reloadRequested = 1;

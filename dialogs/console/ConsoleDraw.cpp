@@ -1,6 +1,8 @@
 // The console's panel: the upper left quarter of the screen dimmed, the
 // input line at its bottom with a blinking cursor block and the lines
-// above it, newest first.
+// above it, newest first. The panel is dimmed twice (to a quarter) and the
+// lines cast a black shadow, so that green and cyan lines stay readable
+// over the green and busy pictures of the windows beneath.
 #include <algorithm>
 
 #include "dialogs/console/Console.h"
@@ -22,18 +24,20 @@ void CConsole::Draw(int32_t /*param*/) {
         return;
     CImage& screen = *g_screen;
     const int32_t width = CGraphicsBase::GetScreenWidth();
-    screen.DimRect(Rect{0, 0, width / 2, kBottom});
+    const Rect panel{0, 0, width / 2, kBottom};
+    screen.DimRect(panel);
+    screen.DimRect(panel);
     if (!m_font)
         return;
     const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
     const int32_t lineHeight = std::max(m_font->cellHeight, 1);
     const int32_t end =
-        m_font->DrawTextLeft("%070" + m_input, 0, kBottom - lineHeight, &screen, white);
+        m_font->DrawTextLeftShadowed("%070" + m_input, 0, kBottom - lineHeight, &screen, white);
     for (int32_t i = 0; i < m_lineCount; ++i) {
         const int32_t top = kBottom - (i + 2) * lineHeight;
         if (top <= 0)
             break;
-        m_font->DrawTextLeft(m_ring[static_cast<size_t>(i)].text, 0, top, &screen, white);
+        m_font->DrawTextLeftShadowed(m_ring[static_cast<size_t>(i)].text, 0, top, &screen, white);
     }
     // The cursor block, written straight into the screen's pixels and held
     // to the screen.

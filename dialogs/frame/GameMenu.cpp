@@ -4,6 +4,7 @@
 
 #include "country/Country.h"
 #include "country/CountryTags.h"
+#include "data/GameFile.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/HintPopup.h"
@@ -208,9 +209,14 @@ void CGameMenu::ChooserFinished(bool save) {
         g_scenario->saveRequested = 1;
         return;
     }
-    // The running game is kept unless the chosen one can be opened.
+    // The running game is kept unless the chosen one can be opened and is
+    // whole.
     if (!FileExists(file)) {
         new CMessageBox(g_textDatabase.GetText("NOFILE"), kNoFileTimeout);
+        return;
+    }
+    if (!GameFileIsWhole(file)) {
+        new CMessageBox(g_textDatabase.GetText("DAMAGEDSAVE"), kNoFileTimeout);
         return;
     }
     g_scenario->SetFileName(file);

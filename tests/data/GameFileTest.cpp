@@ -372,6 +372,31 @@ TEST_F(GameFileObjectsTest, TheSharedWorldLeavesOutWhereEachMachinesNumberingGoe
     EXPECT_EQ(WorldStateHash(), before);
 }
 
+// The quiet look before a load: a file cut short, one closing a block too
+// many, one without fields, an empty one and a missing one are not whole.
+TEST(GameFileIsWholeTest, OnlyFilesWhoseBlocksCloseAreWhole) {
+    TempDir folder;
+    InFolder inFolder(folder.Path());
+    struct Case {
+        const char* text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"globaldata = { startdate = { year = 1500 } }\ncountry = { tag = ENG }\n", true},
+        {"name = \"a { in a text\"\n", true},
+        {"globaldata = { startdate = { year = 1500 }\n", false},
+        {"globaldata = { startdate = { year = 1500 } }\ncountry = { tag = E", false},
+        {"globaldata = { } }\n", false},
+        {"{ }\n", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        folder.WriteFile("game.ovg", c.text);
+        EXPECT_EQ(GameFileIsWhole("game.ovg"), c.whole) << c.text;
+    }
+    EXPECT_FALSE(GameFileIsWhole("missing.ovg"));
+}
+
 TEST(WorldStateHashTest, HashAndTextFormAreFixed) {
     // The published FNV-1a test vectors: a change of the function would
     // make every recorded hash of a long run useless.

@@ -14,16 +14,20 @@
 #include "dialogs/console/Console.h"
 #include "engine/Display.h"
 #include "engine/ObjectId.h"
+#include "engine/Palette.h"
+#include "engine/Sprite.h"
 #include "engine/TextDatabase.h"
 #include "military/server/GameServer.h"
 #include "military/server/Natives.h"
 #include "military/server/RandomEvents.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
+#include "net/Scheduler.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
 #include "tests/ui/PopupScreen.h"
 #include "world/GameSwitches.h"
+#include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
 
@@ -247,6 +251,7 @@ TEST_F(ConsoleTest, InfoShowsTheCountrysFigures) {
 TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheScenarioFolder) {
     test::TempDir folder;
     folder.WriteFile("scenarios/kept.ovg", "globaldata = { }\n");
+    folder.WriteFile("scenarios/cut.ovg", "globaldata = { startdate = {\n");
     test::InFolder inFolder(folder.Path());
     g_scenario = std::make_unique<CScenario>();
     g_scenario->fileName = "scenarios\\running.ovg";
@@ -259,6 +264,11 @@ TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheScenarioFolder) {
     const Case cases[] = {
         {"load nosuchfile",
          {"%700 Cannot open scenarios\\nosuchfile.ovg\n", "\n"},
+         "scenarios\\running.ovg",
+         false,
+         false},
+        {"load cut",
+         {"%700 The game scenarios\\cut.ovg is damaged\n", "\n"},
          "scenarios\\running.ovg",
          false,
          false},
@@ -339,6 +349,40 @@ TEST_F(ConsoleTest, EventFlagWordsNeedARunningGame) {
         EXPECT_EQ(Run(word), (Lines{"%700 No game is running\n", "\n"})) << word;
 }
 
+// In a running game the event-flag words flip their flag (ferlap only sets
+// it) and tell the flag's new state.
+TEST_F(ConsoleTest, EventFlagWordsFlipTheGamesFlags) {
+    g_globals.eventFlags.fill(false);
+    auto server = std::make_unique<CGameServer>();
+    g_gameServer = server.get();
+    struct Case {
+        const char* word;
+        uint32_t flag;
+        const char* first;
+        const char* second;
+        bool afterTwo;
+    };
+    const Case cases[] = {
+        {"windax", 1, "[CHEAT] The Reformation has been invented!\n",
+         "[CHEAT] Everybody forgot about the Reformation!\n", false},
+        {"bosky", 3, "[CHEAT] The church council has taken place!\n",
+         "[CHEAT] Everybody forgot about the church council!\n", false},
+        {"murtol", 2, "[CHEAT] The second reformer has arrived!\n",
+         "[CHEAT] Everybody forgot about the second reformer!\n", false},
+        {"ferlap", 5, "[CHEAT] Japan is now closed!\n", "[CHEAT] Japan is now closed!\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(Run(c.word), (Lines{c.first, "\n"}));
+        EXPECT_EQ(g_gameServer->GetEventFlag(c.flag), 1);
+        EXPECT_EQ(Run(c.word), (Lines{c.second, "\n"}));
+        EXPECT_EQ(g_gameServer->GetEventFlag(c.flag), c.afterTwo ? 1 : 0);
+    }
+    g_gameServer = nullptr;
+    g_scheduler.Clear();
+    g_globals.eventFlags.fill(false);
+}
+
 TEST_F(ConsoleTest, MultiplayerAnswersCheatsAndInspectionAsUnknown) {
     OpenSession();
     const Lines unknown = {"%700?unknown %600command %500error\n"};
@@ -395,6 +439,26 @@ TEST_F(ConsoleTest, Picture) {
     for (int frame = 0; frame < 4; ++frame)
         console.Draw(0); // the cursor block shows on the fourth frame
     world.screen.CheckGolden("console_open", 0, 0, 400, 300);
+}
+
+// Over the busy picture of a window the lines keep a dark edge: the
+// province window's plains tiled under the console.
+TEST_F(ConsoleTest, PictureOverAWindow) {
+    CSprite plains("gfx\\interface\\piw\\backgrounds\\piwbg_plains.bmp");
+    plains.SetPalette(GetPalette("piwbg_palette.bmp"));
+    ASSERT_GT(plains.GetWidth(), 0);
+    for (int32_t y = 0; y < 300; y += plains.GetHeight())
+        for (int32_t x = 0; x < 400; x += plains.GetWidth()) {
+            plains.SetPosition(x, y);
+            plains.Draw(0);
+        }
+    Toggle();
+    world.screen.TypeText("help");
+    world.screen.Key(13);
+    world.screen.TypeText("quax");
+    world.screen.Key(13);
+    console.Draw(0);
+    world.screen.CheckGolden("console_over_window", 0, 0, 400, 300);
 }
 
 } // namespace

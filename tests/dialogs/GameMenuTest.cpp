@@ -199,6 +199,7 @@ TEST_F(GameMenuTest, CancellingAChooserReturnsToTheButtons) {
 
 TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
     saves.WriteFile("scenarios/save games/Present.ovg", "globaldata = { }\n");
+    saves.WriteFile("scenarios/save games/Damaged.ovg", "globaldata = { startdate = {\n");
     // The box that the missing file opens takes its placeholder picture from
     // the folder the choice is made in.
     std::ifstream dummy("gfx/dummy.bmp", std::ios::binary);
@@ -207,7 +208,7 @@ TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
         const char* name;
         bool reloads;
     };
-    for (const Case& c : {Case{"Missing", false}, Case{"Present", true}}) {
+    for (const Case& c : {Case{"Missing", false}, Case{"Damaged", false}, Case{"Present", true}}) {
         SCOPED_TRACE(c.name);
         g_scenario->fileName = "scenarios\\the running game.ovg";
         g_scenario->reloadRequested = 0;
@@ -220,7 +221,7 @@ TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
         EXPECT_EQ(g_scenario->reloadRequested, c.reloads ? 1 : 0);
         EXPECT_EQ(g_scenario->fileName, c.reloads ? "scenarios\\save games\\Present.ovg"
                                                   : "scenarios\\the running game.ovg");
-        EXPECT_EQ(MessageBoxShown(), !c.reloads) << "the NOFILE box";
+        EXPECT_EQ(MessageBoxShown(), !c.reloads) << "the NOFILE or DAMAGEDSAVE box";
         EXPECT_TRUE(g_gameMenu->Closing());
         world.screen.Move(1, 1);
         EXPECT_EQ(g_gameMenu, nullptr);

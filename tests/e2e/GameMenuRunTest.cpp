@@ -1,11 +1,17 @@
-// The in-game menu in the real program: the game-settings button's key
-// (F10) opens the menu over the running game (a shrunk screenshot against
-// its golden), and Save, OK on the proposed name "<country>_<month>_<year>",
-// writes the game into the scenario folder's saved games.
+// The in-game menu in the real program, as a player uses it: the sidebar's
+// game-settings button opens the menu over the running game (a shrunk
+// screenshot against its golden); Save and Enter on the proposed name
+// "<country>_<month>_<year>" writes the game into the scenario folder's
+// saved games, and so does a typed name; Options sets another game speed
+// into config.ov; Load of the typed name starts the game again from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,11 +21,39 @@
 namespace {
 
 constexpr const char* kBriefingButton = "511 402";
-// The menu's Save button and the file browser's OK.
+// The sidebar's game-settings button; the menu's Save, Load, Options and
+// Back buttons.
+constexpr const char* kSettingsButton = "104 587";
 constexpr const char* kSaveButton = "400 205";
-constexpr const char* kBrowserOk = "460 472";
+constexpr const char* kLoadButton = "400 252";
+constexpr const char* kOptionsButton = "400 299";
+constexpr const char* kBackButton = "400 446";
+// On the options screen: the game speed's row, its choice "Faster" (the
+// seventh, value 6) and OK.
+constexpr const char* kSpeedRow = "250 164";
+constexpr const char* kFasterChoice = "418 370";
+constexpr const char* kOptionsOk = "490 472";
+constexpr uint32_t kFaster = 6;
+constexpr size_t kSpeedWord = 143;
 
-TEST(ProgramGameMenu, F10OpensTheMenuAndSaveWritesTheGame) {
+uint32_t ConfigWord(const std::filesystem::path& file, size_t word) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    uint32_t value = 0;
+    if (bytes.size() >= word * 4 + 4)
+        std::memcpy(&value, bytes.data() + word * 4, 4);
+    return value;
+}
+
+// The script lines of a player at the keyboard, one key a pass from the
+// pass given; answers the pass after them.
+uint32_t Type(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
+    for (const char c : text)
+        lines.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    return pass;
+}
+
+TEST(ProgramGameMenu, TheSettingsButtonOpensTheMenuThatSavesSetsTheSpeedAndLoads) {
     e2e::ProgramRun run;
     const std::filesystem::path saved = run.PathOf("scenarios/save games");
     std::vector<std::filesystem::path> before;
@@ -27,16 +61,51 @@ TEST(ProgramGameMenu, F10OpensTheMenuAndSaveWritesTheGame) {
         before.push_back(entry.path());
 
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
-    const uint32_t pass = walk.gamePass;
-    for (const std::string& line :
-         {std::to_string(pass + 10) + " click " + kBriefingButton,
-          std::to_string(pass + 20) + " click " + e2e::kHintClose,
-          std::to_string(pass + 30) + " keydown 121", std::to_string(pass + 31) + " keyup 121",
-          std::to_string(pass + 34) + " screenshot menu.bmp",
-          std::to_string(pass + 36) + " click " + kSaveButton,
-          std::to_string(pass + 40) + " click " + kBrowserOk, std::to_string(pass + 60) + " close"})
-        walk.lines.push_back(line);
-    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    std::vector<std::string>& lines = walk.lines;
+    uint32_t pass = walk.gamePass;
+    auto at = [&](uint32_t when, const std::string& action) {
+        lines.push_back(std::to_string(when) + " " + action);
+    };
+    // A key that nothing answers: the closing menu takes it and goes.
+    auto nudge = [&](uint32_t when) {
+        at(when, "keydown 16");
+        at(when + 1, "keyup 16");
+    };
+    at(pass + 10, std::string("click ") + kBriefingButton);
+    at(pass + 20, std::string("click ") + e2e::kHintClose);
+    at(pass + 30, std::string("click ") + kSettingsButton);
+    at(pass + 34, "screenshot menu.bmp");
+    // Save: Enter takes the proposed name as it stands.
+    at(pass + 36, std::string("click ") + kSaveButton);
+    at(pass + 40, "char 13");
+    nudge(pass + 42);
+    // Save again under a typed name.
+    at(pass + 50, std::string("click ") + kSettingsButton);
+    at(pass + 54, std::string("click ") + kSaveButton);
+    pass += 56;
+    for (int i = 0; i < 40; ++i)
+        at(pass++, "char 8");
+    pass = Type(lines, pass, "menutest");
+    at(pass++, "char 13");
+    nudge(pass);
+    // Options: another game speed, OK, back to the game.
+    at(pass + 10, std::string("click ") + kSettingsButton);
+    at(pass + 14, std::string("click ") + kOptionsButton);
+    at(pass + 18, std::string("click ") + kSpeedRow);
+    at(pass + 20, std::string("click ") + kFasterChoice);
+    at(pass + 22, std::string("click ") + kOptionsOk);
+    at(pass + 26, std::string("click ") + kBackButton);
+    // Load the typed name.
+    at(pass + 30, std::string("click ") + kSettingsButton);
+    at(pass + 34, std::string("click ") + kLoadButton);
+    pass = Type(lines, pass + 36, "menutest");
+    at(pass++, "char 13");
+    nudge(pass);
+    at(pass + 40, "close");
+
+    const uint32_t speedBefore = ConfigWord(run.PathOf("config.ov"), kSpeedWord);
+    ASSERT_NE(speedBefore, kFaster);
+    ASSERT_EQ(run.Run(lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
 
     // The menu's header and its first buttons.
@@ -44,17 +113,27 @@ TEST(ProgramGameMenu, F10OpensTheMenuAndSaveWritesTheGame) {
     ASSERT_EQ(menu.width, 800) << run.Stderr();
     e2e::ExpectGolden(e2e::CropAndShrink(menu, 224, 80, 576, 280, 2), "game_menu_run");
 
-    // One new saved game, named for the country and the date, with its
-    // settings beside it.
+    // Two new saved games, one named for the country and the date, one as
+    // typed, each with its settings beside it.
     std::vector<std::string> added;
     for (const auto& entry : std::filesystem::directory_iterator(saved))
         if (std::find(before.begin(), before.end(), entry.path()) == before.end())
             added.push_back(entry.path().filename().string());
     std::sort(added.begin(), added.end());
-    ASSERT_EQ(added.size(), 2u) << run.Stderr();
+    ASSERT_EQ(added.size(), 4u) << run.Stderr();
     EXPECT_TRUE(added[0].ends_with("_March_1560.ovg")) << added[0];
     EXPECT_EQ(added[1], added[0] + ".cfg");
+    EXPECT_EQ(added[2], "menutest.ovg");
+    EXPECT_EQ(added[3], "menutest.ovg.cfg");
     EXPECT_GT(std::filesystem::file_size(saved / added[0]), 1000u);
+    EXPECT_GT(std::filesystem::file_size(saved / added[2]), 1000u);
+
+    EXPECT_EQ(ConfigWord(run.PathOf("config.ov"), kSpeedWord), kFaster);
+
+    const int first = run.IndexOf("scenario started scenarios\\amber_coast.ovg running");
+    const int again = run.IndexOf("scenario started scenarios\\save games\\menutest.ovg running");
+    ASSERT_GE(first, 0) << run.Stderr();
+    EXPECT_GT(again, first) << run.Stderr();
 }
 
 } // namespace

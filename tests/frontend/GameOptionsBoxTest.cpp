@@ -9,6 +9,7 @@
 
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
+#include "engine/Sprite.h"
 #include "frontend/screens/GameOptionsBox.h"
 #include "frontend/widgets/OptionRadioGroup.h"
 #include "net/EventTypes.h"
@@ -233,6 +234,24 @@ TEST_F(GameOptionsBoxTest, LogTableNamesEveryStoredValue) {
     EXPECT_STREQ(OptionValueKey(speed, 0), "FEOPT_GAMESPEED2");
     EXPECT_STREQ(OptionValueKey(speed, 7), "FEOPT_GAMESPEED7");
     EXPECT_STREQ(OptionValueKey(OptionLogTable()[1], 0), "FE_DIFFI5");
+}
+
+// ACCEPT, BACK and OK stand inside the box's rim (3 pixels wide).
+TEST_F(GameOptionsBoxTest, ItsButtonsStandInsideTheRim) {
+    m_box->Open();
+    CSprite box(Box::kBoxPicture);
+    const int32_t left = 238 + 3;
+    const int32_t top = 146 + 3;
+    const int32_t right = 238 + box.GetWidth() - 3;
+    const int32_t bottom = 146 + box.GetHeight() - 3;
+    const CButton* buttons[] = {&m_accept, &m_back, &m_box->GetOkButton()};
+    for (const CButton* button : buttons) {
+        const SpritePoint at = button->GetPosition();
+        EXPECT_GE(at.x, left) << at.x;
+        EXPECT_GE(at.y, top) << at.y;
+        EXPECT_LE(at.x + button->GetWidth(), right) << at.x;
+        EXPECT_LE(at.y + button->GetHeight(), bottom) << at.y;
+    }
 }
 
 TEST_F(GameOptionsBoxTest, GoldenWithALockedRow) {

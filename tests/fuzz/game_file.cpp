@@ -1,6 +1,7 @@
-// Fuzz target: arbitrary bytes as a whole scenario or saved-game file, read
-// with the file reader into an empty world (the file may include itself or
-// the other file of the folder), then saved. Reading must end, and must not
+// Fuzz target: arbitrary bytes as a whole scenario or saved-game file, first
+// looked at quietly as a load does, then read with the file reader into an
+// empty world (the file may include itself or the other file of the
+// folder), then saved. Reading must end, and must not
 // touch memory it does not own, whatever the bytes.
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "include = \"game.ovg\"\nglobaldata = { startdate = { year = 1500 } }\n";
     folder.WriteFile("other.ovg", kOther, sizeof(kOther) - 1);
 
+    // The quiet look a load takes first: it ends and answers, whatever the
+    // bytes.
+    (void)GameFileIsWhole("game.ovg");
     ResetWorld();
     CFieldReader in;
     in.Open("game.ovg", "r");

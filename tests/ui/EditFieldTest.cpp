@@ -117,6 +117,25 @@ TEST_F(EditFieldTest, MaximumLengthAndBoundedTexts) {
     EXPECT_EQ(eight.GetCaret(), 0);
 }
 
+// A field made with a text has its caret after it: typing goes on after the
+// text, Enter takes it at once, and a text wider than the field shows its
+// end.
+TEST_F(EditFieldTest, TheCaretFollowsAnInitialText) {
+    CEditField named(100, 140, 200, 40, font, g_screen.get(), "England_March_1560");
+    screen.SetTarget(named);
+    EXPECT_EQ(named.GetCaret(), 18);
+    screen.Type(13);
+    EXPECT_EQ(named.submitted, 1);
+    screen.TypeText("b");
+    EXPECT_EQ(named.GetText(), "England_March_1560b");
+
+    const std::string wide(40, 'W');
+    CEditField narrow(100, 180, 60, 40, font, g_screen.get(), wide.c_str());
+    EXPECT_EQ(narrow.GetCaret(), 40);
+    EXPECT_GT(narrow.GetFirstShown(), 0);
+    EXPECT_LE(font->GetTextWidth(wide.substr(static_cast<size_t>(narrow.GetFirstShown()))), 60);
+}
+
 TEST_F(EditFieldTest, TypingPastTheWidthKeepsTheCaretShown) {
     CEditField narrow(100, 140, 40, 60, font, g_screen.get(), nullptr);
     screen.SetTarget(narrow);

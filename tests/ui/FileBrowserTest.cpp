@@ -117,6 +117,25 @@ TEST_F(FileBrowserTest, DoubleClickOnAFilePicksItAndEnterTakesATypedName) {
     EXPECT_EQ(browser->GetSelectedPath(), folder + "\\autosaveTwo");
 }
 
+// A proposed name and a name picked from the list are taken by Enter as
+// they stand, and typing goes on after them.
+TEST_F(FileBrowserTest, EnterTakesTheProposedOrPickedNameAsItStands) {
+    Open("England_March_1560");
+    screen.Type(13);
+    EXPECT_EQ(browser->accepted, 1);
+    EXPECT_EQ(browser->GetSelectedPath(), folder + "\\England_March_1560");
+
+    Open("kept");
+    screen.TypeText("2");
+    EXPECT_EQ(browser->NameField().GetText(), "kept2");
+
+    Open();
+    screen.Click(RowX(), RowY(3));
+    screen.Type(13);
+    EXPECT_EQ(browser->accepted, 1);
+    EXPECT_EQ(browser->GetSelectedPath(), folder + "\\x.v2");
+}
+
 TEST_F(FileBrowserTest, CancelAnswersNotAccepted) {
     Open("kept");
     const SpritePoint cancel = browser->CancelButton().GetPosition();

@@ -177,6 +177,35 @@ TEST_F(YearBookTest, LinesRunAcrossThePlotAndNeverBelowTheBaseLine) {
     EXPECT_NE(harness.PixelAt(624, 379), pen);
 }
 
+// A legend label longer than its place is cut with "..." and stops short
+// of the next entry; without a place it is drawn whole.
+TEST_F(YearBookTest, LegendLabelsStopShortOfTheNextEntry) {
+    const uint16_t paper = 0xFFFF;
+    const uint16_t ink = 0x0000; // the labels' colour code "%000"
+    auto inkRightOf = [&](const CYearBookCheckButton& entry, int32_t edge) {
+        int32_t pixels = 0;
+        const SpritePoint at = entry.GetPosition();
+        for (int32_t y = at.y; y < at.y + entry.GetHeight(); ++y)
+            for (int32_t x = edge; x < edge + 120; ++x)
+                pixels += harness.PixelAt(x, y) == ink ? 1 : 0;
+        return pixels;
+    };
+    ASSERT_GT(std::string(g_textDatabase.GetText("INCOMEDTAX")).size(), 12u);
+    CYearBookCheckButton placed(0x001F, "INCOMEDTAX");
+    placed.slotWidth = 86;
+    placed.SetPosition(102, 405);
+    harness.Fill(paper);
+    placed.Draw(0);
+    EXPECT_EQ(inkRightOf(placed, 102 + 86 - 4), 0);
+    EXPECT_GT(inkRightOf(placed, 102 + 20), 20) << "the cut label is drawn";
+
+    CYearBookCheckButton whole(0x001F, "INCOMEDTAX");
+    whole.SetPosition(102, 405);
+    harness.Fill(paper);
+    whole.Draw(0);
+    EXPECT_GT(inkRightOf(whole, 102 + 86 - 4), 0);
+}
+
 TEST_F(YearBookTest, GraphScaleStandsForTheLargestValueOrTheFloorAndNeverDividesByZero) {
     class FloorPage : public CYearBookGraphPage {
     public:

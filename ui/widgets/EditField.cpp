@@ -16,6 +16,15 @@ CEditField::CEditField(int32_t x, int32_t y, int32_t widthValue, int32_t maxLeng
     SetPosition(x, y);
     if (initialText)
         m_text.assign(initialText, strnlen(initialText, static_cast<size_t>(m_maxLength)));
+    // A given text is there to be finished or confirmed: the caret follows
+    // it, so that typing goes on after it and Enter takes it.
+    MoveCaretToEnd();
+}
+
+void CEditField::MoveCaretToEnd() {
+    caret = static_cast<int32_t>(m_text.size());
+    firstShown = 0;
+    Fit();
 }
 
 void CEditField::SetPosition(int32_t x, int32_t y) {
@@ -156,9 +165,7 @@ void CEditField::HandleKey(COVEvent& event) {
         firstShown = 0;
         return;
     case kKeyEnd:
-        caret = length;
-        firstShown = 0;
-        Fit();
+        MoveCaretToEnd();
         return;
     default:
         // Only typed, printable characters: a mapped key (F1 is 255, Shift+F1

@@ -29,7 +29,8 @@ public:
     static constexpr int32_t kBlinkTicks = 10;
     static constexpr size_t kMaxShown = 127;
 
-    // The initial text, when given, keeps at most maxLength characters.
+    // The initial text, when given, keeps at most maxLength characters; the
+    // caret stands after it.
     CEditField(int32_t x, int32_t y, int32_t width, int32_t maxLength, CFont* font,
                CImageBase* destination, const char* initialText);
 
@@ -39,6 +40,8 @@ public:
     // The text, cut to the maximum length; the caret and the first shown
     // character stay (held to the new text).
     void SetText(const std::string& text);
+    // The caret after the last character, as the End key puts it.
+    void MoveCaretToEnd();
     // "%" and three digits d1 d2 d3: the colour RGB(d3 x 32, d2 x 32,
     // d1 x 32), the first digit blue as in the font markup; codes of
     // another length are ignored.

@@ -169,8 +169,10 @@ void CFileBrowser::EnterSelectedFolder() {
 
 void CFileBrowser::TakeSelectedFile() {
     const char* full = m_list->GetSelectedFullText();
-    if (full && std::string(full).size() >= 4)
+    if (full && std::string(full).size() >= 4) {
         m_name->SetText(std::string(full).substr(4));
+        m_name->MoveCaretToEnd();
+    }
 }
 
 std::optional<std::string> CFileBrowser::GetSelectedPath() const {

@@ -226,6 +226,7 @@ void CYearBookGraphPage::Draw(int32_t param) {
             legendY += kLegendRowStep;
         }
         series->SetPosition(legendX, legendY);
+        series->slotWidth = kLegendStep;
         legendX += kLegendStep;
     }
     largest = std::max(largest, GetScaleFloor());

@@ -1,5 +1,6 @@
 #include "windows/yearbook/YearBookWidgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,6 +17,16 @@ namespace {
 
 constexpr const char* kCheckImage = "gfx\\interface\\eyr\\eyr_btn_check_false.bmp";
 constexpr const char* kLabelFont = "gfx\\fonts\\garamond14.bmp";
+
+// The text cut with "..." to the room (0: the whole text).
+std::string FitLabel(CFont& font, const std::string& text, int32_t room) {
+    if (room <= 0 || font.GetTextWidth(text) <= room)
+        return text;
+    std::string cut = text;
+    while (!cut.empty() && font.GetTextWidth(cut + "...") > room)
+        cut.pop_back();
+    return cut + "...";
+}
 
 } // namespace
 
@@ -55,7 +66,9 @@ void CYearBookCheckButton::Draw(int32_t param) {
     const int32_t h = GetHeight();
     CFont* font = g_fonts.Get(kLabelFont);
     if (font && g_screen) {
-        const std::string label = FormatText("%%000%s", g_textDatabase.GetText(GetName()));
+        const int32_t room = slotWidth > 0 ? std::max(slotWidth - w - 3 - 4, 1) : 0;
+        const std::string label =
+            FormatText("%%000%s", FitLabel(*font, g_textDatabase.GetText(GetName()), room).c_str());
         font->DrawTextLeft(label, at.x + w + 3, at.y + h / 2 - font->cellHeight / 2, g_screen.get(),
                            0xFFFF);
         const int32_t n = font->GetTextWidth(GetName());

@@ -25,6 +25,10 @@ public:
     void Draw(int32_t param) override;
 
     uint16_t colour = 0;
+    // The width of the entry's place, box and label (0: the label as wide
+    // as it is); a longer label is cut and ends in "...", so that it stops
+    // 4 pixels short of the next legend entry.
+    int32_t slotWidth = 0;
 
 private:
     void EnsureImage();

@@ -768,6 +768,40 @@ TEST_F(UnitWindowTest, TheViewsLookRight) {
     harness.CheckGolden("unit_window_reorganise", 0, 90, 224, 447);
 }
 
+// The leader's name is drawn inside its plate (found through the plate's
+// tooltip): no white pixel of it on the plate's rim or below it.
+TEST_F(UnitWindowTest, TheLeadersNameStaysInsideItsPlate) {
+    CLandUnit* army = AddArmy(kOwnProvince, 4000);
+    GiveLeader(*army, "Marshal Edda", 2, 0);
+    Select({army});
+    harness.Frame();
+    harness.Fill(0);
+    Army().Draw(0);
+    CUnitInfoPanel* panel = Army().GetTopPanel();
+    ASSERT_NE(panel, nullptr);
+    const std::string plateTitle = g_textDatabase.GetText("UNITLEADERNAME");
+    int32_t left = 800, top = 600, right = -1, bottom = -1;
+    for (int32_t y = 0; y < 600; ++y)
+        for (int32_t x = 0; x < 240; ++x) {
+            const char* title = panel->GetTooltipTitle(x, y);
+            if (title && plateTitle == title) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(right, left);
+    int32_t white = 0;
+    for (int32_t y = top; y <= bottom + 5; ++y)
+        for (int32_t x = left; x <= right; ++x)
+            if (harness.PixelAt(x, y) == 0xFFFF) {
+                ++white;
+                EXPECT_TRUE(y > top + 1 && y < bottom - 1) << x << "," << y;
+            }
+    EXPECT_GT(white, 20) << "the name is drawn";
+}
+
 TEST_F(UnitWindowTest, AClickOnTheArmyOnTheMapShowsItsWindowAndStatusLine) {
     CUnit* army = OwnUnits(false).back();
     const MapPoint at = UnitOnScreen(*army);
