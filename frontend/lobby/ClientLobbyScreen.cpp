@@ -19,6 +19,7 @@
 #include "frontend/screens/ScenarioInfoPanel.h"
 #include "frontend/screens/ShieldSelector.h"
 #include "frontend/screens/SinglePlayerScreen.h"
+#include "frontend/shell/Shell.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Session.h"
@@ -111,6 +112,7 @@ void CClientLobbyScreen::TakeScenario(const std::string& name) {
     ResetVictoryForFile();
     SetLocalCountry(-1);
     platform::Trace("lobby: file " + name);
+    ReachCheckpoint("lobby_scenario");
     if (!header)
         return;
     for (uint32_t i = 0; i < header->nationCount; ++i) {
@@ -188,6 +190,8 @@ void CClientLobbyScreen::HandleCountry(const COVEvent& event) {
     platform::Trace("CountryID=" + std::to_string(country));
     if (slot != LocalSlot() || !shieldSelector)
         return;
+    if (country >= 0)
+        ReachCheckpoint("lobby_country");
     shieldSelector->SelectCountry(country);
     if (shieldSelector->selected != chosenIndex) {
         chosenIndex = shieldSelector->selected;

@@ -13,6 +13,7 @@
 #include "frontend/screens/ScenarioInfoPanel.h"
 #include "frontend/screens/ShieldSelector.h"
 #include "frontend/screens/SinglePlayerScreen.h"
+#include "frontend/shell/Shell.h"
 #include "frontend/widgets/FileList.h"
 #include "frontend/widgets/LabelledControl.h"
 #include "frontend/widgets/PlayerRow.h"
@@ -392,6 +393,7 @@ int CHostLobbyScreen::ChooseFile(CLabelledControl& item) {
     ResetVictoryForFile();
     AnnounceNetSaveGame(path.c_str(), g_gameSeed);
     SendSettings();
+    ReachCheckpoint("lobby_scenario");
     return kScreenHandled;
 }
 
@@ -510,7 +512,10 @@ int CHostLobbyScreen::HandleMessage(COVEvent& event) {
         return kScreenHandled;
 
     // 15. START.
-    EnableButtons({kStart}, EverySlotHasCountry(2) && !victoryOpen && !optionsOpen);
+    const bool startable = EverySlotHasCountry(2) && !victoryOpen && !optionsOpen;
+    if (startable && buttons[kStart]->disabled)
+        ReachCheckpoint("lobby_startable");
+    EnableButtons({kStart}, startable);
     return kScreenNotHandled;
 }
 
