@@ -33,7 +33,7 @@
     X(UNNAMED_4, 4, nullptr, LocalOnly, 0, true)                                                   \
     X(APPSET_VICTORY, 5, "APPSET_VICTORY", Data, 36, false)                                        \
     X(APPSET_OPTIONS, 6, "APPSET_OPTIONS", Data, 76, false)                                        \
-    X(UNNAMED_7, 7, nullptr, LocalOnly, 0, true)                                                   \
+    X(LOBBY_RESEND_SETTINGS, 7, nullptr, LocalOnly, 0, true)                                       \
     X(PLAYER_DATA, 8, "_COVEVT_PLAYER_DATA_", Data, 108, false)                                    \
     X(PLAYER_REMOVE, 9, "_COVEVT_PLAYER_REMOVE_", Data, 24, false)                                 \
     X(SESSION_REMOVED, 10, "_COVEVT_SESSION_REMOVED_", Simple, 20, false)                          \
@@ -344,7 +344,7 @@
     X(WHITE_PEACE, 304, "_COVEVT_WHITE_PEACE_", Data, 28, false)                                   \
     X(UNNAMED_305, 305, nullptr, LocalOnly, 0, true)                                               \
     X(UNNAMED_306, 306, nullptr, LocalOnly, 0, true)                                               \
-    X(UNNAMED_307, 307, nullptr, TimerDate, 24, false)                                             \
+    X(LOBBY_BAN, 307, nullptr, TimerDate, 24, false)                                               \
     X(TIMER_DATE, 308, "_COVEVT_TIMER_DATE_", TimerDate, 24, false)                                \
     X(PING, 309, "_COVEVT_PING_", TimerDate, 24, false)                                            \
     X(SAVE_REQUEST, 310, nullptr, TimerDate, 24, false)                                            \
@@ -471,7 +471,8 @@ class COVTimerDateEvent : public COVEvent {
 public:
     static constexpr size_t kSize = 24;
     // The days to advance for EVT_TIMER_DATE; the sender's slot for EVT_PING;
-    // the receiving client's slot for EVT_SAVE_REQUEST and EVT_SAVE_ACK.
+    // the receiving client's slot for EVT_SAVE_REQUEST and EVT_SAVE_ACK; the
+    // banned slot for EVT_LOBBY_BAN.
     static constexpr PayloadField<uint32_t> kCount{"count", 20};
     static constexpr PayloadFieldInfo kFields[] = {kCount};
 
@@ -1035,6 +1036,24 @@ struct PlayerDataPayload {
     static constexpr PayloadField<int32_t> kSlotCount{"slot count", 104};
     static constexpr PayloadFieldInfo kFields[] = {kSlot,  kPlayer,  kSecondWord, kName,
                                                    kFlags, kCountry, kSlotCount};
+};
+
+// The victory condition the host's lobby chose: the type (0 standard, 1
+// supremacy, 2 deathmatch, 3 mission) and the values of the first three.
+struct VictorySettingsPayload {
+    static constexpr uint32_t kTypes[] = {EVT_APPSET_VICTORY};
+    static constexpr PayloadField<int32_t> kType{"victory type", 20};
+    static constexpr PayloadField<int32_t> kYear{"standard year", 24};
+    static constexpr PayloadField<int32_t> kSupremacy{"supremacy value", 28};
+    static constexpr PayloadField<int32_t> kDeathmatch{"deathmatch value", 32};
+    static constexpr PayloadFieldInfo kFields[] = {kType, kYear, kSupremacy, kDeathmatch};
+};
+
+// The host's removal of a player slot.
+struct PlayerRemovePayload {
+    static constexpr uint32_t kTypes[] = {EVT_PLAYER_REMOVE};
+    static constexpr PayloadField<uint32_t> kSlot{"slot", 20};
+    static constexpr PayloadFieldInfo kFields[] = {kSlot};
 };
 
 // A player's choice of country; the flag is set when the host sends it.

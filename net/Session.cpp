@@ -493,7 +493,7 @@ void CNetSession::HandleCreation(bool group, const std::string& name) {
         DebugPrint("%s joined\n", line.c_str());
     }
     if (m_isHost && HasFrontEnd()) {
-        PostEventNow(std::make_unique<COVSimpleEvent>(EVT_UNNAMED_7, g_broadcastId));
+        PostEventNow(std::make_unique<COVSimpleEvent>(EVT_LOBBY_RESEND_SETTINGS, g_broadcastId));
         if (m_active)
             SendLocalSlot();
         if (!group)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/EventPump.h"
@@ -114,36 +115,70 @@ const std::vector<ScriptLine>& Script() {
     return script;
 }
 
+// Runs one line: a screenshot's file is added to the list.
+void Perform(const ScriptLine& line, std::vector<std::string>& screenshots) {
+    if (line.isScreenshot) {
+        screenshots.push_back(line.file);
+    } else if (line.losesDisplay) {
+        ReportDisplayLost("the script took the display away");
+    } else {
+        // A button is pressed where the pointer is: the pointer moves
+        // there first, as a player's hand would.
+        const MessageType type = line.message.type;
+        if (type == MessageType::LeftButtonDown || type == MessageType::LeftButtonUp ||
+            type == MessageType::RightButtonDown || type == MessageType::RightButtonUp)
+            SetCursorPosition(line.message.x, line.message.y);
+        PostWindowMessage(line.message);
+    }
+}
+
 std::vector<std::string> Reach(const std::string& when) {
     std::vector<std::string> screenshots;
-    for (const ScriptLine& line : Script()) {
-        if (line.when != when)
-            continue;
-        if (line.isScreenshot)
-            screenshots.push_back(line.file);
-        else if (line.losesDisplay)
-            ReportDisplayLost("the script took the display away");
-        else {
-            // A button is pressed where the pointer is: the pointer moves
-            // there first, as a player's hand would.
-            const MessageType type = line.message.type;
-            if (type == MessageType::LeftButtonDown || type == MessageType::LeftButtonUp ||
-                type == MessageType::RightButtonDown || type == MessageType::RightButtonUp)
-                SetCursorPosition(line.message.x, line.message.y);
-            PostWindowMessage(line.message);
-        }
-    }
+    for (const ScriptLine& line : Script())
+        if (line.when == when)
+            Perform(line, screenshots);
     return screenshots;
+}
+
+// The lines "<checkpoint>+<n>" wait for the pass n passes after the one in
+// which the checkpoint was reached: by pass, the indexes of their lines.
+std::multimap<uint32_t, size_t>& Waiting() {
+    static std::multimap<uint32_t, size_t> waiting;
+    return waiting;
+}
+
+uint32_t g_lastPass = 0;
+
+void ScheduleAfter(const std::string& name) {
+    const std::vector<ScriptLine>& script = Script();
+    for (size_t i = 0; i < script.size(); ++i) {
+        const std::string& when = script[i].when;
+        if (when.size() <= name.size() + 1 || when.compare(0, name.size(), name) != 0 ||
+            when[name.size()] != '+')
+            continue;
+        const std::string count = when.substr(name.size() + 1);
+        if (count.size() > 6 || count.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        Waiting().emplace(g_lastPass + static_cast<uint32_t>(std::stoul(count)), i);
+    }
 }
 
 } // namespace
 
 std::vector<std::string> ScriptFrame(uint32_t pass) {
-    return Reach(std::to_string(pass));
+    g_lastPass = pass;
+    std::vector<std::string> screenshots = Reach(std::to_string(pass));
+    auto& waiting = Waiting();
+    while (!waiting.empty() && waiting.begin()->first <= pass) {
+        Perform(Script()[waiting.begin()->second], screenshots);
+        waiting.erase(waiting.begin());
+    }
+    return screenshots;
 }
 
 std::vector<std::string> ScriptCheckpoint(const std::string& name) {
     Trace("checkpoint " + name);
+    ScheduleAfter(name);
     return Reach(name);
 }
 

@@ -15,7 +15,7 @@ constexpr std::string_view kScenarioFolder = "scenarios\\";
 constexpr std::string_view kSavedGameFolder = "scenarios\\save games\\";
 constexpr size_t kMaxBaseName = 64;
 // The lobby's own message that sends the scenario and settings again.
-constexpr uint32_t kResendSettings = EVT_UNNAMED_7;
+constexpr uint32_t kResendSettings = EVT_LOBBY_RESEND_SETTINGS;
 
 bool IsBareName(std::string_view name) {
     if (name.empty() || name.size() > kMaxBaseName || name == "." || name == "..")

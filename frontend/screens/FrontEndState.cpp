@@ -4,6 +4,8 @@
 #include <new>
 
 #include "frontend/FrontEnd.h"
+#include "frontend/lobby/ClientLobbyScreen.h"
+#include "frontend/lobby/HostLobbyScreen.h"
 #include "frontend/lobby/TcpIpScreen.h"
 #include "frontend/screens/ConnectionScreen.h"
 #include "frontend/screens/CreditsScreen.h"
@@ -12,7 +14,6 @@
 #include "frontend/screens/IntroScreen.h"
 #include "frontend/screens/MainMenuScreen.h"
 #include "frontend/screens/SinglePlayerScreen.h"
-#include "frontend/screens/StandInScreen.h"
 #include "frontend/screens/VictoryScreen.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
@@ -30,9 +31,7 @@ template <class Screen, class... Args> std::unique_ptr<CFrontEndScreen> Make(Arg
     return std::unique_ptr<CFrontEndScreen>(new (std::nothrow) Screen(args...));
 }
 
-// The screen of a state; null for states without one. The screens of
-// states 5 and 6 that are not built yet stand in with their
-// background.
+// The screen of a state; null for states without one.
 std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     switch (state) {
     case kStateMainMenu:
@@ -48,8 +47,9 @@ std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
     case kStateCredits:
         return Make<CCreditsScreen>();
     case kStateClientLobby:
+        return Make<CClientLobbyScreen>(kBgFrontEnd);
     case kStateHostLobby:
-        return Make<CStandInScreen>(state, kBgFrontEnd);
+        return Make<CHostLobbyScreen>(kBgFrontEnd);
     case kStateVictory:
         return Make<CVictoryScreen>(kBgWinner);
     case kStateDefeat:

@@ -1,4 +1,4 @@
-// The front-end controller with its main menu, stand-ins and intro replay,
+// The front-end controller with its main menu, lobbies and intro replay,
 // driven through the screen harness: the shortcuts and where they lead,
 // the swallowed first messages, Escape, F4, the way back, the states that
 // build nothing, the seed from a fixed clock, the hand-over to a game and

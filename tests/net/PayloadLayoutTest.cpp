@@ -103,6 +103,8 @@ std::vector<Layout> AllLayouts() {
         OfData<CombatRetreatPayload>("CombatRetreatPayload"),
         OfData<SiegeResultPayload>("SiegeResultPayload"),
         OfData<CreateFortressUnitPayload>("CreateFortressUnitPayload"),
+        OfData<VictorySettingsPayload>("VictorySettingsPayload"),
+        OfData<PlayerRemovePayload>("PlayerRemovePayload"),
         OfData<CountryChoicePayload>("CountryChoicePayload"),
         OfData<GameOptionsPayload>("GameOptionsPayload"),
         OfData<BootupReadyPayload>("BootupReadyPayload"),

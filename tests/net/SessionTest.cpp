@@ -266,7 +266,8 @@ TEST_F(SessionTest, AGroupMadeInTheLobbyGivesTheGroupLine) {
     Run();
     ASSERT_NE(host.GetChatGroup(0), nullptr);
     EXPECT_EQ(recorder.chats, std::vector<std::string>{"%%707Group Created\n"});
-    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), EVT_UNNAMED_7), 1);
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), EVT_LOBBY_RESEND_SETTINGS),
+              1);
 
     // In a running game the group is made without a line.
     g_game.inFrontEnd = false;

@@ -1,0 +1,420 @@
+#include "frontend/lobby/ClientLobbyScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "country/Country.h"
+#include "country/CountryMarks.h"
+#include "country/CountryTags.h"
+#include "data/ScenarioHeader.h"
+#include "engine/Config.h"
+#include "engine/Display.h"
+#include "engine/Font.h"
+#include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/screens/BanPopup.h"
+#include "frontend/screens/GameOptionsBox.h"
+#include "frontend/screens/ScenarioInfoPanel.h"
+#include "frontend/screens/ShieldSelector.h"
+#include "frontend/screens/SinglePlayerScreen.h"
+#include "frontend/shell/Shell.h"
+#include "net/EventTypes.h"
+#include "net/Posting.h"
+#include "net/Session.h"
+#include "net/SessionHolder.h"
+#include "platform/Files.h"
+#include "platform/ScriptedInput.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/EditField.h"
+#include "ui/widgets/LabelledControl.h"
+#include "ui/widgets/PopupHost.h"
+#include "ui/widgets/TextArea.h"
+#include "world/Scenario.h"
+
+namespace {
+
+constexpr const char* kPlainFont = "gfx\\fonts\\garamond14.bmp";
+
+int32_t LocalSlot() {
+    return g_netSession ? g_netSession->m_localSlot : -1;
+}
+
+int32_t SlotCount() {
+    return g_netSession ? std::clamp<int32_t>(g_netSession->m_slotCount, 0, kNetMaxSlots) : 0;
+}
+
+// The size and byte sum of the game file; false when it cannot be read.
+bool MeasureFile(const std::string& path, uint32_t start, uint32_t& size, uint32_t& sum) {
+    std::FILE* file = platform::OpenGameFile(path, "rb");
+    if (!file)
+        return false;
+    std::vector<uint8_t> buffer(64 * 1024);
+    size = 0;
+    sum = start;
+    bool ok = true;
+    for (;;) {
+        const size_t count = std::fread(buffer.data(), 1, buffer.size(), file);
+        sum = SaveGameByteSum(sum, buffer.data(), count);
+        size += static_cast<uint32_t>(count);
+        if (count < buffer.size()) {
+            ok = std::ferror(file) == 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
+} // namespace
+
+CClientLobbyScreen::CClientLobbyScreen(const char* backgroundFile)
+    : CLobbyScreen(backgroundFile, true) {
+    // The host starts the game; the client has no START.
+    buttons[kStart]->SetPosition(-100, -100);
+    receiver = std::make_unique<CSaveGameReceiver>(
+        [this](const char* key) { AddGreenLine(g_textDatabase.GetText(key)); });
+}
+
+CClientLobbyScreen::~CClientLobbyScreen() = default;
+
+std::string CClientLobbyScreen::CountryText(int32_t slot) const {
+    if (!g_netSession || slot < 0 || slot >= SlotCount())
+        return {};
+    const int32_t country = g_netSession->GetSlot(static_cast<uint32_t>(slot)).country;
+    const bool receiving = receiver->IsReceiving() && receiver->TotalSize() > 0 &&
+                           receiver->BytesReceived() != receiver->TotalSize();
+    if (receiving && (slot == LocalSlot() || country >= 0))
+        return std::to_string(receiver->Percent()) + "%";
+    if (country < 0 || static_cast<uint32_t>(country) >= kNetCountrySlots)
+        return g_textDatabase.GetText("FESTR_NOSELECTION");
+    return UpperCaseText(GetCountryDisplayName(static_cast<uint32_t>(country)));
+}
+
+int CClientLobbyScreen::Leave() {
+    forward = 0;
+    if (g_netSession)
+        g_netSession->Close();
+    return kScreenFinished;
+}
+
+void CClientLobbyScreen::TakeScenario(const std::string& name) {
+    chosenFile = name;
+    infoPanel.reset();
+    shieldSelector = std::make_unique<CShieldSelector>(name);
+    chosenIndex = -1;
+    ScenarioInfo* header = shieldSelector->info;
+    victoryType = header && header->gameType >= 0 && header->gameType <= 3 ? header->gameType : 0;
+    victoryOpen = optionsOpen = false;
+    buttons[kInfo]->Release();
+    buttons[kVictory]->Release();
+    ResetVictoryForFile();
+    SetLocalCountry(-1);
+    platform::Trace("lobby: file " + name);
+    ReachCheckpoint("lobby_scenario");
+    if (!header)
+        return;
+    for (uint32_t i = 0; i < header->nationCount; ++i) {
+        const CSelectableNation* nation = header->nations[header->nationOrder[i]].get();
+        if (!nation || nation->playerName.empty())
+            continue;
+        AddGreenLine(nation->playerName);
+        std::string country;
+        std::string player;
+        if (!g_config || !SplitPlayerNameEntry(nation->playerName, country, player) ||
+            player != g_config->GetPlayerName())
+            continue;
+        int32_t number = 0;
+        for (uint32_t n = 1; n <= 98 && number == 0; ++n)
+            if (GetCountryDisplayName(n) == country)
+                number = static_cast<int32_t>(n);
+        int32_t index = -1;
+        for (int32_t s = 0; s < shieldSelector->shieldCount && index < 0; ++s)
+            if (number != 0 && shieldSelector->CountryAt(s) == number)
+                index = s;
+        if (index < 0)
+            continue;
+        for (int32_t s = 0; s < shieldSelector->shieldCount; ++s)
+            shieldSelector->SetTaken(s, s != index);
+        shieldSelector->SelectCountry(number);
+        chosenIndex = shieldSelector->selected;
+        MakeInfoPanel(chosenIndex);
+        SetLocalCountry(number);
+    }
+}
+
+void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
+    const COVScenarioEvent announcement(event);
+    g_gameSeed = announcement.GetStartValue();
+    const std::string name = announcement.GetFileName();
+    if (!chosenFile.empty() && name == chosenFile)
+        return;
+    // Only a bare name under the game's folders; the checks are quiet.
+    if (TransferTarget(name).empty()) {
+        platform::Trace("lobby: announced file refused");
+        AddGreenLine(g_textDatabase.GetText("FECLI_TRANSFERFAIL"));
+        return;
+    }
+    uint32_t size = 0;
+    uint32_t sum = 0;
+    if (MeasureFile(name + ".ovg", announcement.GetStartValue(), size, sum) &&
+        size == announcement.GetFileSize() && sum == announcement.GetByteSum()) {
+        TakeScenario(name);
+        return;
+    }
+    // Not here, or another file of that name: the host sends it, then
+    // announces it again.
+    infoPanel.reset();
+    shieldSelector.reset();
+    chosenFile.clear();
+    chosenIndex = -1;
+    SetLocalCountry(-1);
+    receiver->Request(name, announcement.GetFileSize(), announcement.GetByteSum(),
+                      announcement.GetStartValue());
+}
+
+void CClientLobbyScreen::HandleCountry(const COVEvent& event) {
+    const COVEventData& data = event.Payload();
+    if (data.Get(CountryChoicePayload::kFromHost) == 0 || !g_netSession)
+        return;
+    const int32_t country = data.Get(CountryChoicePayload::kCountry);
+    if (country < -1 || country >= static_cast<int32_t>(kNetCountrySlots)) {
+        platform::Trace("lobby: country " + std::to_string(country) + " refused");
+        return;
+    }
+    const int32_t slot = g_netSession->SlotOfPlayer(data.Get(CountryChoicePayload::kPlayer));
+    if (slot < 0)
+        return;
+    g_netSession->GetSlot(static_cast<uint32_t>(slot)).country = country;
+    platform::Trace("CountryID=" + std::to_string(country));
+    if (slot != LocalSlot() || !shieldSelector)
+        return;
+    if (country >= 0)
+        ReachCheckpoint("lobby_country");
+    shieldSelector->SelectCountry(country);
+    if (shieldSelector->selected != chosenIndex) {
+        chosenIndex = shieldSelector->selected;
+        MakeInfoPanel(chosenIndex);
+    }
+}
+
+void CClientLobbyScreen::HandleOptions(const COVEvent& event) {
+    if (!g_config)
+        return;
+    const COVEventData& data = event.Payload();
+    for (const LobbyOptionRow& row : kLobbyOptionRows) {
+        const size_t word = (row.offset - kFirstOptionWord) / 4;
+        uint32_t value = data.Get(GameOptionsPayload::kWords[word]);
+        // Each word is held to its row's values.
+        const uint32_t highest = static_cast<uint32_t>(row.valueCount - 1);
+        if (value > highest) {
+            platform::Trace("lobby: option " + std::string(row.key) + " " + std::to_string(value) +
+                            " held to " + std::to_string(highest));
+            value = highest;
+        }
+        const uint32_t old = g_config->GetWord(row.offset);
+        if (value == old)
+            continue;
+        LogOptionChange(value, old, row.offset);
+        g_config->SetWord(row.offset, value);
+    }
+    if (optionsOpen)
+        optionsBox->Open();
+}
+
+int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
+    switch (event.GetType()) {
+    case EVT_APPMSG_CHATSTRING:
+        ShowChat(event);
+        return kScreenHandled;
+    case EVT_APPMSG_LOADGAME:
+        DumpNetSlots();
+        if (chosenFile.empty()) {
+            platform::Trace("lobby: the game starts without the file here");
+            return Leave();
+        }
+        forward = 1;
+        platform::Trace("lobby: start " + chosenFile);
+        return kScreenFinished;
+    case EVT_APPMSG_SCENARIO:
+        HandleScenario(event);
+        return kScreenHandled;
+    case EVT_APPMSG_COUNTRY:
+        HandleCountry(event);
+        return kScreenHandled;
+    case EVT_APPSET_VICTORY:
+        ApplyVictory(event);
+        return kScreenHandled;
+    case EVT_APPSET_OPTIONS:
+        HandleOptions(event);
+        return kScreenHandled;
+    case EVT_PLAYER_DATA:
+        if (g_netSession)
+            g_netSession->UpdateSlot(event);
+        return kScreenHandled;
+    case EVT_PLAYER_REMOVE: {
+        // The host's slot records that follow carry the table.
+        const uint32_t index = event.Payload().Get(PlayerRemovePayload::kSlot);
+        if (index >= static_cast<uint32_t>(SlotCount()))
+            platform::Trace("lobby: removal of slot " + std::to_string(index) + " refused");
+        return kScreenHandled;
+    }
+    case EVT_SESSION_REMOVED:
+        platform::Trace("lobby: session ended");
+        return Leave();
+    case EVT_LOBBY_BAN: {
+        const int32_t slot = static_cast<int32_t>(COVTimerDateEvent(event).GetCount());
+        if (slot != LocalSlot())
+            return kScreenHandled;
+        platform::Trace("lobby: banned");
+        if (HasPopupLayer())
+            new CBanPopup; // the popup layer owns it
+        return Leave();
+    }
+    default:
+        return kScreenNotHandled;
+    }
+}
+
+int CClientLobbyScreen::HandleButtons(COVEvent& event) {
+    for (size_t index : {kVictory, kOptions, kBack}) {
+        CButton& button = *buttons[index];
+        if (button.HandleEvent(event) == DRAWABLE_NOT_TAKEN)
+            continue;
+        if (!button.clicked)
+            return kScreenHandled;
+        if (button.IsPressed() && index != kBack) {
+            for (size_t tab : {kInfo, kVictory, kOptions})
+                buttons[tab]->Release();
+            victoryOpen = optionsOpen = false;
+            button.Press();
+        }
+        switch (index) {
+        case kVictory:
+            if (!shieldSelector)
+                return kScreenHandled;
+            victoryOpen = button.IsPressed();
+            buttons[kInfo]->Release();
+            backupValues = victoryValues;
+            backupType = victoryType;
+            victoryPanel->PlaceButtons();
+            victoryPanel->SetUp(g_scenarioInfo ? g_scenarioInfo->startYear : 0,
+                                g_scenarioInfo ? g_scenarioInfo->endYear : 0, victoryValues[0],
+                                victoryValues[1], victoryValues[2], victoryType);
+            return kScreenHandled;
+        case kOptions:
+            if (!optionsOpen && button.IsPressed()) {
+                optionsBox->Open();
+                optionsOpen = true;
+            }
+            return kScreenHandled;
+        case kBack:
+            return Leave();
+        default:
+            return kScreenHandled;
+        }
+    }
+    if (!victoryOpen && !optionsOpen && chosenIndex >= 0)
+        buttons[kInfo]->Press();
+    if (optionsOpen)
+        buttons[kOptions]->Press();
+    if (victoryOpen)
+        buttons[kVictory]->Press();
+    return kScreenNotHandled;
+}
+
+int CClientLobbyScreen::HandleMessage(COVEvent& event) {
+    // 1. The base, then the transfer.
+    if (const int answer = CFrontEndScreen::HandleMessage(event))
+        return answer;
+    if (receiver->HandleMessage(event) != kTransferNotMine)
+        return kScreenHandled;
+
+    // 2. The buttons by panel.
+    if (!optionsOpen)
+        EnableButtons({kOptions, kInfo}, !victoryOpen);
+    if (!victoryOpen)
+        EnableButtons({kVictory, kInfo}, !optionsOpen && shieldSelector != nullptr);
+
+    // 3. The lobby messages, the chat area's scroll bar.
+    if (const int answer = HandleLobbyMessage(event))
+        return answer;
+    if (const int answer = chatArea->HandleEvent(event))
+        return answer;
+
+    // 4. The options box.
+    if (optionsOpen) {
+        const int answer = optionsBox->HandleMessage(event);
+        if (answer == kScreenFinished) {
+            optionsOpen = victoryOpen = false;
+            buttons[kOptions]->Release();
+            return kScreenHandled;
+        }
+        if (answer != kScreenNotHandled)
+            return answer;
+    }
+
+    // 5. The shields, the country panel, the victory panel.
+    if (shieldSelector && !victoryOpen && !optionsOpen) {
+        if (const int answer = shieldSelector->HandleEvent(event)) {
+            const int32_t index = shieldSelector->selected;
+            if (index < 0) {
+                ForgetCountry();
+                EnableButtons({kVictory}, false);
+                SetLocalCountry(-1);
+            } else if (index != chosenIndex) {
+                chosenIndex = index;
+                MakeInfoPanel(index);
+                SetLocalCountry(shieldSelector->CountryAt(index));
+            }
+            return answer;
+        }
+        if (infoPanel)
+            if (const int answer = infoPanel->HandleEvent(event))
+                return answer;
+    }
+    if (victoryOpen) {
+        const int answer = victoryPanel->HandleEvent(event);
+        if (answer == kScreenFinished) {
+            victoryOpen = false;
+            buttons[kVictory]->Release();
+            return kScreenHandled;
+        }
+        if (answer != kScreenNotHandled)
+            return answer;
+    }
+
+    // 6. The buttons, while no panel is open.
+    if (!victoryOpen && !optionsOpen)
+        if (const int answer = HandleButtons(event))
+            return answer;
+
+    // 7. The chat line.
+    if (HandleChatField(event))
+        return kScreenHandled;
+    return kScreenNotHandled;
+}
+
+void CClientLobbyScreen::Update(int32_t param) {
+    DrawLobby(param, "FESTR_WAITSCENARIO");
+    CFont* font = g_fonts.Find(kPlainFont);
+    CImage* screen = g_screen.get();
+    if (!font || !screen || !g_netSession)
+        return;
+    const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
+    for (int32_t i = 0; i < SlotCount(); ++i) {
+        const NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(i));
+        if (!slot.name)
+            continue;
+        const int32_t y = 421 + i * font->cellHeight;
+        font->DrawTextLeft(CutTextToWidth(font, *slot.name, 80), 36, y, screen, white);
+        std::string text = CountryText(i);
+        const bool none = slot.country < 0 && text == g_textDatabase.GetText("FESTR_NOSELECTION");
+        // The font takes "%" for a colour code; "\%" draws the sign.
+        if (!text.empty() && text.back() == '%')
+            text.insert(text.size() - 1, "\\");
+        font->DrawTextRight(text, 186, y, screen,
+                            none ? CGraphicsBase::RgbToPixel(192, 64, 0) : white);
+    }
+}

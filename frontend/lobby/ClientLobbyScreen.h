@@ -1,0 +1,41 @@
+#pragma once
+// CClientLobbyScreen: front-end state 5, the lobby of a player who joined
+// another machine's network game. It shows the players and their countries,
+// takes the scenario, the victory condition and the game options the host
+// announces (asking the host for a file it lacks or holds in another form),
+// lets the player wish for a country of the scenario and chat, and waits for
+// the host to start the game.
+#include <memory>
+#include <string>
+
+#include "frontend/lobby/LobbyScreen.h"
+#include "frontend/lobby/SaveGameTransfer.h"
+
+class CClientLobbyScreen : public CLobbyScreen {
+public:
+    explicit CClientLobbyScreen(const char* backgroundFile);
+    ~CClientLobbyScreen() override;
+
+    int HandleMessage(COVEvent& event) override;
+    void Update(int32_t param) override;
+    int32_t GetState() const override { return 5; }
+
+    const CSaveGameReceiver& Receiver() const { return *receiver; }
+    // The text shown for the slot's country in the player list: the
+    // download's percentage on the local row while a file arrives, the
+    // country's name, or the no-country text.
+    std::string CountryText(int32_t slot) const;
+
+private:
+    int HandleLobbyMessage(COVEvent& event);
+    void HandleScenario(const COVEvent& event);
+    void HandleCountry(const COVEvent& event);
+    void HandleOptions(const COVEvent& event);
+    // The file is here as announced: its shields and settings.
+    void TakeScenario(const std::string& name);
+    int HandleButtons(COVEvent& event);
+    // Leaves the lobby backwards with the session closed.
+    int Leave();
+
+    std::unique_ptr<CSaveGameReceiver> receiver;
+};

@@ -1,0 +1,316 @@
+#include "frontend/lobby/LobbyScreen.h"
+
+#include <algorithm>
+
+#include "data/ScenarioHeader.h"
+#include "engine/Config.h"
+#include "engine/Display.h"
+#include "engine/Font.h"
+#include "engine/Format.h"
+#include "engine/Sprite.h"
+#include "engine/TextDatabase.h"
+#include "frontend/screens/FrontEndShadows.h"
+#include "frontend/screens/GameOptionsBox.h"
+#include "frontend/screens/NetScreenParts.h"
+#include "frontend/screens/ScenarioInfoPanel.h"
+#include "frontend/screens/ShieldSelector.h"
+#include "net/EventTypes.h"
+#include "net/InputEvent.h"
+#include "net/MousePosition.h"
+#include "net/Posting.h"
+#include "net/Session.h"
+#include "platform/ScriptedInput.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/ButtonLabel.h"
+#include "ui/widgets/EditField.h"
+#include "ui/widgets/TextArea.h"
+#include "ui/widgets/TextItem.h"
+#include "world/Scenario.h"
+
+namespace {
+
+constexpr const char* kButtonPicture = "GFX\\interface\\frontend\\btn_frontend.bmp";
+constexpr const char* kPicture = "GFX\\interface\\frontend\\bg_multiplayer.bmp";
+constexpr const char* kBoldFont = "gfx\\fonts\\garamond14bold.bmp";
+constexpr const char* kPlainFont = "gfx\\fonts\\garamond14.bmp";
+constexpr const char* kTitleFont = "gfx\\fonts\\garamond20bold.bmp";
+constexpr const char* kLabelKeys[10] = {
+    "FEBTN_INFO",     "FEBTN_VICTORY", "FEBTN_OPTIONS", "FEBTN_START", "FEBTN_ACCEPT",
+    "FEBTN_STRATEGY", "FEBTN_BACK",    "FEBTN_BACK",    "FEBTN_BACK",  "FEBTN_CANCEL"};
+constexpr size_t kDrawnButtons[5] = {CLobbyScreen::kInfo, CLobbyScreen::kVictory,
+                                     CLobbyScreen::kOptions, CLobbyScreen::kStart,
+                                     CLobbyScreen::kBack};
+constexpr int32_t kChatLineWidth = 346;
+constexpr uint32_t kSessionSender = 0xFFFFFFFF;
+
+constexpr const char* kAiLevels[] = {"FEOPT_AI_LEVEL1", "FEOPT_AI_LEVEL2", "FEOPT_AI_LEVEL3",
+                                     "FEOPT_AI_LEVEL4", "FEOPT_AI_LEVEL5"};
+constexpr const char* kDifficulties[] = {"FE_DIFFI5", "FE_DIFFI4", "FE_DIFFI3", "FE_DIFFI2",
+                                         "FE_DIFFI1"};
+// Speeds 0 to 7: the rows name 2 to 7; a speed below 2 shows the row of 2.
+constexpr const char* kSpeeds[] = {"FEOPT_GAMESPEED2", "FEOPT_GAMESPEED2", "FEOPT_GAMESPEED2",
+                                   "FEOPT_GAMESPEED3", "FEOPT_GAMESPEED4", "FEOPT_GAMESPEED5",
+                                   "FEOPT_GAMESPEED6", "FEOPT_GAMESPEED7"};
+constexpr const char* kSwitch[] = {"FEOPT_OFF", "FEOPT_ON"};
+
+uint16_t Rgb(int32_t r, int32_t g, int32_t b) {
+    return CGraphicsBase::RgbToPixel(r, g, b);
+}
+
+} // namespace
+
+const std::array<LobbyOptionRow, 9> kLobbyOptionRows = {{
+    {ConfigOffset::kAggressiveness, "FEOPT_AIAGGRE", kAiLevels, 5},
+    {ConfigOffset::kDifficulty, "FEOPT_DIFFICULTY", kDifficulties, 5},
+    {ConfigOffset::kGameSpeed, "FEOPT_GAMESPEED", kSpeeds, 8},
+    {ConfigOffset::kFogOfWar, "FEOPT_FOGOFWAR", kSwitch, 2},
+    {ConfigOffset::kRandomEvents, "FEOPT_RANDOM", kSwitch, 2},
+    {ConfigOffset::kHistoricalEvents, "FEOPT_MONARCH", kSwitch, 2},
+    {ConfigOffset::kConquerCapitals, "FEOPT_CONQCAP", kSwitch, 2},
+    {ConfigOffset::kMissions, "FEOPT_MISSIONS", kSwitch, 2},
+    {ConfigOffset::kBaseVictoryPoints, "FEOPT_BASEVP", kSwitch, 2},
+}};
+
+CLobbyScreen::CLobbyScreen(const char* backgroundFile, bool readOnlyVictory)
+    : CFrontEndScreen(backgroundFile) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        // BACK answers Escape, as on the other multiplayer screens.
+        auto button = std::make_unique<CButton>(
+            kButtonPicture, 0, i == kBack ? kEscapeShortcut : static_cast<char>(-1));
+        button->MakeImagePrivate();
+        RenderButtonLabel(kLabelKeys[i], *button, kBoldFont);
+        button->SetDestination(g_screen.get());
+        button->SetPosition(-100, -100);
+        buttons[i] = std::move(button);
+    }
+    buttons[kInfo]->SetPosition(642, 367);
+    buttons[kVictory]->SetPosition(642, 412);
+    buttons[kOptions]->SetPosition(642, 458);
+    buttons[kBack]->SetPosition(642, 504);
+    buttons[kStart]->SetPosition(642, 552);
+    buttons[kVictory]->Disable();
+
+    chatArea = std::make_unique<CTextArea>(354, 161, 1);
+    chatArea->SetPosition(246, 390);
+    chatArea->SetDestination(g_screen.get());
+    chatField = std::make_unique<CEditField>(254, 565, 354, static_cast<int32_t>(kChatLength),
+                                             g_fonts.Find(kPlainFont), g_screen.get(), nullptr);
+    chatField->colour = Rgb(255, 255, 255);
+
+    victoryValues = {g_victoryEndYear, 500, 50};
+    victoryPanel = std::make_unique<CVictoryConditionPanel>(editFields, victoryValues, buttons,
+                                                            readOnlyVictory);
+    optionsBox =
+        std::make_unique<CGameOptionsBox>(buttons[kOptionsBack].get(), buttons[kAccept].get());
+    picture = std::make_unique<CSprite>(kPicture);
+    if (!picture->image || !picture->image->pixels)
+        ReportMissingPicture(kPicture);
+    picture->SetPosition(230, 366);
+
+    PostEventNow(std::make_unique<CInputEvent>(EVT_MOUSEMOVE, g_broadcastId, 0, 0, g_mousePos.x,
+                                               g_mousePos.y));
+}
+
+CLobbyScreen::~CLobbyScreen() {
+    // The panels hold the buttons; they go first.
+    infoPanel.reset();
+    victoryPanel.reset();
+    optionsBox.reset();
+}
+
+std::string CLobbyScreen::ChatLine(size_t index) const {
+    const auto* label = dynamic_cast<const CTextLabel*>(chatArea->GetLine(index));
+    return label ? label->GetFullText() : std::string();
+}
+
+uint16_t CLobbyScreen::ChatLineColour(size_t index) const {
+    const CTextItem* item = chatArea->GetLine(index);
+    return item ? item->colour : 0;
+}
+
+bool CLobbyScreen::EverySlotHasCountry(int32_t minimumSlots) {
+    if (!g_netSession)
+        return false;
+    const int32_t count = std::min<int32_t>(g_netSession->m_slotCount, kNetMaxSlots);
+    if (count < minimumSlots)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (g_netSession->GetSlot(static_cast<uint32_t>(i)).country < 0)
+            return false;
+    return true;
+}
+
+void CLobbyScreen::AddChatLine(const std::string& text, uint16_t colour) {
+    chatArea->AddItem(std::make_unique<CTextLabel>(
+        g_fonts.Find(kPlainFont), text.substr(0, kChatLength), kChatLineWidth, colour, 0));
+    if (chatArea->GetFirstVisibleIndex() < 0)
+        chatArea->ScrollToTop();
+    while (chatArea->CanScrollDown())
+        chatArea->ScrollDown();
+}
+
+void CLobbyScreen::AddGreenLine(const std::string& text) {
+    AddChatLine(text, Rgb(0, 255, 0));
+}
+
+void CLobbyScreen::ShowChat(const COVEvent& event) {
+    const COVChatEvent chat(event);
+    const uint32_t sender = chat.GetSender();
+    const int32_t local = g_netSession ? g_netSession->m_localSlot : 0;
+    uint16_t colour = Rgb(255, 255, 0);
+    if (sender == kSessionSender)
+        colour = Rgb(0, 255, 0);
+    else if (static_cast<int32_t>(sender) == local)
+        colour = Rgb(255, 255, 255);
+    AddChatLine(chat.GetText(), colour);
+}
+
+int CLobbyScreen::HandleChatField(COVEvent& event) {
+    if (chatField->HandleEvent(event) == DRAWABLE_NOT_TAKEN)
+        return kScreenNotHandled;
+    if (chatField->submitted) {
+        chatField->submitted = 0;
+        const std::string name = g_config ? g_config->GetPlayerName() : std::string();
+        const std::string line = "<" + name + "> : " + chatField->GetText();
+        const uint32_t slot =
+            g_netSession ? static_cast<uint32_t>(std::max(g_netSession->m_localSlot, 0)) : 0;
+        chatField->Clear();
+        PostAndSendEventNow(std::make_unique<COVChatEvent>(line, slot, g_broadcastId));
+    }
+    return kScreenHandled;
+}
+
+void CLobbyScreen::ApplyVictory(const COVEvent& event) {
+    const COVEventData& data = event.Payload();
+    const int32_t type = data.Get(VictorySettingsPayload::kType);
+    const CVictoryConditionPanel::Values values = {data.Get(VictorySettingsPayload::kYear),
+                                                   data.Get(VictorySettingsPayload::kSupremacy),
+                                                   data.Get(VictorySettingsPayload::kDeathmatch)};
+    if (type < 0 || type > 3) {
+        platform::Trace("lobby: victory type " + std::to_string(type) + " refused");
+        return;
+    }
+    if (type == victoryType && values == victoryValues)
+        return;
+    victoryType = type;
+    victoryValues = values;
+    g_gameType = type;
+    g_victoryEndYear = values[0];
+    g_supremacyValue = values[1];
+    g_deathmatchValue = values[2];
+    const int32_t start = g_scenarioInfo ? g_scenarioInfo->startYear : 0;
+    const int32_t end = g_scenarioInfo ? g_scenarioInfo->endYear : 0;
+    victoryPanel->SetUp(start, end, values[0], values[1], values[2], type);
+    static constexpr const char* kLogKeys[4] = {"FEVIC_STANDARD_LOG", "FEVIC_SUPREMACY_LOG",
+                                                "FEVIC_DEATHMATCH_LOG", "FEVIC_MISSION_LOG"};
+    const char* format = g_textDatabase.GetText(kLogKeys[type]);
+    if (type < 3)
+        AddGreenLine(FormatDataText(format, {values[static_cast<size_t>(type)]}));
+    else
+        AddGreenLine(format);
+}
+
+void CLobbyScreen::LogOptionChange(uint32_t newValue, uint32_t oldValue, size_t offset) {
+    if (newValue == oldValue)
+        return;
+    for (const LobbyOptionRow& row : kLobbyOptionRows) {
+        if (row.offset != offset)
+            continue;
+        const size_t index = std::min<size_t>(newValue, row.valueCount - 1);
+        const std::string format = std::string(g_textDatabase.GetText("FECLI_HOSTSET1")) +
+                                   g_textDatabase.GetText("FECLI_HOSTSET2");
+        AddGreenLine(
+            FormatDataText(format, {std::string(g_textDatabase.GetText(row.key)),
+                                    std::string(g_textDatabase.GetText(row.values[index]))}));
+    }
+}
+
+int32_t CLobbyScreen::LocalCountry() const {
+    if (!g_netSession || g_netSession->m_localSlot < 0 ||
+        static_cast<uint32_t>(g_netSession->m_localSlot) >= kNetMaxSlots)
+        return -1;
+    return g_netSession->GetSlot(static_cast<uint32_t>(g_netSession->m_localSlot)).country;
+}
+
+void CLobbyScreen::SetLocalCountry(int32_t number) {
+    if (!g_netSession || g_netSession->m_localSlot < 0 ||
+        static_cast<uint32_t>(g_netSession->m_localSlot) >= kNetMaxSlots)
+        return;
+    NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(g_netSession->m_localSlot));
+    if (slot.country == number)
+        return;
+    slot.country = number;
+    g_netSession->SendLocalSlot();
+    platform::Trace("lobby: own country " + std::to_string(number));
+}
+
+void CLobbyScreen::MakeInfoPanel(int32_t index) {
+    infoPanel.reset();
+    if (index >= 0 && g_scenarioInfo)
+        infoPanel = std::make_unique<CScenarioInfoPanel>(
+            *g_scenarioInfo, static_cast<uint32_t>(index), buttons[kPanelBack].get(),
+            buttons[kStrategy].get());
+}
+
+void CLobbyScreen::ForgetCountry() {
+    chosenIndex = -1;
+    infoPanel.reset();
+    buttons[kInfo]->Release();
+}
+
+void CLobbyScreen::ResetVictoryForFile() {
+    const int32_t start = g_scenarioInfo ? g_scenarioInfo->startYear : 0;
+    const int32_t end = g_scenarioInfo ? g_scenarioInfo->endYear : 0;
+    victoryValues = {end, 500, 50};
+    victoryPanel->SetUp(start, end, end, 500, 50, victoryType);
+}
+
+void CLobbyScreen::EnableButtons(std::initializer_list<size_t> list, bool on) {
+    for (size_t index : list) {
+        if (on && buttons[index]->disabled)
+            buttons[index]->Enable();
+        else if (!on && !buttons[index]->disabled)
+            buttons[index]->Disable();
+    }
+}
+
+void CLobbyScreen::DrawLobby(int32_t param, const char* noScenarioKey) {
+    CFrontEndScreen::Update(param);
+    if (picture)
+        picture->Draw(param);
+    CSprite* shadow = g_frontEndShadows[kShadowButton];
+    for (size_t index : kDrawnButtons)
+        if (shadow) {
+            shadow->SetPosition(buttons[index]->x - 8, buttons[index]->y);
+            shadow->Draw(param);
+        }
+    CImage* screen = g_screen.get();
+    const uint16_t white = Rgb(255, 255, 255);
+    if (CFont* title = g_fonts.Find(kTitleFont); title && screen) {
+        title->DrawTextCentredShadowed(g_textDatabase.GetText("FESTR_SCENARIOS"), 112, 66, screen,
+                                       white);
+        title->DrawTextCentredShadowed(g_textDatabase.GetText("FESTR_PLAYERS"), 112, 390, screen,
+                                       white);
+    }
+    if (optionsOpen)
+        optionsBox->Draw(param);
+    CFont* bold = g_fonts.Find(kBoldFont);
+    if (!shieldSelector) {
+        if (!optionsOpen && bold && screen)
+            bold->DrawTextCentredShadowed(g_textDatabase.GetText(noScenarioKey), 494, 226, screen,
+                                          white);
+    } else {
+        shieldSelector->Draw(param);
+        if (infoPanel && !victoryOpen && !optionsOpen)
+            infoPanel->Draw(param);
+        if (victoryOpen)
+            victoryPanel->Draw(param);
+        if (!infoPanel && !victoryOpen && !optionsOpen && bold && screen)
+            bold->DrawTextCentredShadowed(g_textDatabase.GetText("FESTR_NOCOUNTRY"), 494, 226,
+                                          screen, white);
+    }
+    chatArea->Draw(param);
+    chatField->Draw(param);
+    for (size_t index : kDrawnButtons)
+        buttons[index]->Draw(param);
+}

@@ -1,0 +1,567 @@
+// The host's and the client's lobbies talking to each other: each lobby has
+// its own session (the host in slot 0, the client in slot 1), and every
+// message one sends is recorded (type, bytes) and handed to the other as
+// the network would, with its sender. Choosing a file announces it with its
+// settings; a client lacking it receives it piece by piece; country wishes,
+// settings lines, chat colours, the ban, BACK and START; and what a broken
+// or hostile peer may send.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Keywords.h"
+#include "data/ScenarioHeader.h"
+#include "engine/Config.h"
+#include "engine/Display.h"
+#include "engine/Font.h"
+#include "engine/TextDatabase.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/lobby/ClientLobbyScreen.h"
+#include "frontend/lobby/HostLobbyScreen.h"
+#include "frontend/screens/BanPopup.h"
+#include "frontend/screens/FrontEndShadows.h"
+#include "frontend/screens/ShieldSelector.h"
+#include "frontend/widgets/CountryShieldButton.h"
+#include "frontend/widgets/FileList.h"
+#include "frontend/widgets/LabelledControl.h"
+#include "net/EventTypes.h"
+#include "net/NetEvent.h"
+#include "net/Scheduler.h"
+#include "net/Session.h"
+#include "tests/frontend/SetupTestGame.h"
+#include "tests/ui/ScreenHarness.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/EditField.h"
+#include "ui/widgets/PopupHost.h"
+#include "ui/widgets/PopupWindow.h"
+#include "ui/widgets/TextArea.h"
+#include "world/Scenario.h"
+
+namespace {
+
+using setuptest::Header;
+using setuptest::SetupGame;
+
+constexpr uint32_t kHostPlayer = 1;
+constexpr uint32_t kClientPlayer = 2;
+
+struct Recorded {
+    bool fromHost;
+    uint32_t type;
+    std::vector<uint8_t> bytes;
+};
+
+void MakeSession(CNetSession& session, bool host) {
+    session.m_isHost = host ? 1 : 0;
+    session.m_active = 1;
+    session.m_localPlayerId = host ? kHostPlayer : kClientPlayer;
+    session.m_localSlot = host ? 0 : 1;
+    session.m_slotCount = 2;
+    const char* names[2] = {"Host", "Guest"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        NetSlot& slot = session.GetSlot(i);
+        slot.playerId = i + 1;
+        slot.name = names[i];
+        slot.present = 1;
+        slot.country = -1;
+    }
+}
+
+class LobbyExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Shadows another test left behind draw into its screen.
+        FreeFrontEndShadows();
+        BuildKeywordIndex();
+        g_config = std::make_unique<CConfig>();
+        g_config->FillDefaults();
+        g_config->SetPlayerName("Host");
+        g_scenarioInfo.reset();
+        g_scheduler.Clear();
+        MakeSession(hostSession, true);
+        MakeSession(clientSession, false);
+        // What the host flushes to the network at once reaches the client
+        // too.
+        hostSession.SetSendFunction([this](const std::vector<uint8_t>& block) {
+            flushed.push_back(block);
+            return true;
+        });
+        game = std::make_unique<SetupGame>();
+        game->Write("scenarios/amber.ovg", Header("", {"ENG", "FRA", "SPA"}));
+        // The client's machine has a folder of its own.
+        clientGame = std::make_unique<SetupGame>();
+        std::filesystem::current_path(game->Path());
+    }
+    void TearDown() override {
+        client.reset();
+        host.reset();
+        FreeFrontEndShadows();
+        g_fonts.DeleteAll(); // the transfer bar loaded its number's font
+        g_netSession = nullptr;
+        g_scheduler.Clear();
+        std::filesystem::current_path(clientGame->Path());
+        clientGame.reset();
+        game.reset();
+        g_scenarioInfo.reset();
+        g_config.reset();
+    }
+    void MakeHost() {
+        g_netSession = &hostSession;
+        std::filesystem::current_path(game->Path());
+        host = std::make_unique<CHostLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
+        host->messageCountdown = 0;
+        Drain(true);
+    }
+    void MakeClient() {
+        g_netSession = &clientSession;
+        std::filesystem::current_path(clientGame->Path());
+        client = std::make_unique<CClientLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
+        client->messageCountdown = 0;
+        Drain(false);
+    }
+    // A message handed to one side, as from the machine named.
+    int Deliver(bool toHost, COVEvent& event) {
+        g_netSession = toHost ? &hostSession : &clientSession;
+        std::filesystem::current_path(toHost ? game->Path() : clientGame->Path());
+        int answer = kScreenNotHandled;
+        if (toHost && host)
+            answer = host->HandleMessage(event);
+        else if (!toHost && client)
+            answer = client->HandleMessage(event);
+        if (toHost)
+            hostAnswers.push_back(answer);
+        else
+            clientAnswers.push_back(answer);
+        return answer;
+    }
+    // What the side posted runs there; what it sent reaches the other one.
+    // Runs until both are quiet.
+    void Drain(bool fromHost) {
+        std::vector<std::pair<bool, std::unique_ptr<COVEvent>>> work;
+        Collect(fromHost, work);
+        for (int passes = 0; !work.empty() && passes < 10000; ++passes) {
+            auto [toHost, event] = std::move(work.front());
+            work.erase(work.begin());
+            Deliver(toHost, *event);
+            Collect(toHost, work);
+        }
+    }
+    void Collect(bool side, std::vector<std::pair<bool, std::unique_ptr<COVEvent>>>& work) {
+        g_scheduler.ForEachEvent([&](COVEvent* event) {
+            if (event->GetType() != EVT_MOUSEMOVE)
+                work.emplace_back(side, std::make_unique<COVDataEvent>(*event));
+        });
+        g_scheduler.ForEachSend([&](const COVEvent& event) {
+            const COVEventData& payload = event.Payload();
+            log.push_back(
+                {side, event.GetType(), {payload.Bytes(), payload.Bytes() + payload.Size()}});
+            std::unique_ptr<COVEvent> copy = CreateEventCopy(event);
+            // The client's messages carry its player; the host's are taken
+            // as the host's (the session's own check of the host's player
+            // is its own test's).
+            if (copy && holdAcks && !side && copy->GetType() == EVT_SAVE_ACK) {
+                copy->SetNetSender(kClientPlayer);
+                heldAcks.push_back(std::move(copy));
+            } else if (copy) {
+                copy->SetNetSender(side ? COVEvent::kMadeHere : kClientPlayer);
+                work.emplace_back(!side, std::move(copy));
+            }
+        });
+        g_scheduler.Clear();
+        for (const std::vector<uint8_t>& block : flushed) {
+            std::unique_ptr<COVEvent> event = ReceiveEvent(block.data(), block.size());
+            if (!event)
+                continue;
+            const COVEventData& payload = event->Payload();
+            log.push_back(
+                {true, event->GetType(), {payload.Bytes(), payload.Bytes() + payload.Size()}});
+            event->SetNetSender(COVEvent::kMadeHere);
+            work.emplace_back(false, std::move(event));
+        }
+        flushed.clear();
+    }
+    void ReleaseHeldAck() {
+        ASSERT_FALSE(heldAcks.empty());
+        std::unique_ptr<COVEvent> ack = std::move(heldAcks.front());
+        heldAcks.erase(heldAcks.begin());
+        Deliver(true, *ack);
+        Drain(true);
+    }
+    std::string ReadClientFile(const std::string& rel) const {
+        std::ifstream in(clientGame->Path() / rel, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A message from the other machine to one side, then the exchange.
+    int FromPeer(bool toHost, std::unique_ptr<COVEvent> event) {
+        event->SetNetSender(toHost ? kClientPlayer : COVEvent::kMadeHere);
+        const int answer = Deliver(toHost, *event);
+        Drain(toHost);
+        return answer;
+    }
+    std::vector<uint32_t> SentTypes(bool fromHost) const {
+        std::vector<uint32_t> types;
+        for (const Recorded& r : log)
+            if (r.fromHost == fromHost)
+                types.push_back(r.type);
+        return types;
+    }
+    size_t Count(bool fromHost, uint32_t type) const {
+        const std::vector<uint32_t> types = SentTypes(fromHost);
+        return static_cast<size_t>(std::count(types.begin(), types.end(), type));
+    }
+    // Clicks on a side's screen.
+    int Click(bool onHost, int32_t x, int32_t y) {
+        g_netSession = onHost ? &hostSession : &clientSession;
+        harness.SetTarget([this, onHost](COVEvent& event) { return Deliver(onHost, event); });
+        const int answer = harness.Click(x, y);
+        Drain(onHost);
+        return answer;
+    }
+    int ClickButton(bool onHost, CButton& button) {
+        return Click(onHost, button.x + 10, button.y + 10);
+    }
+    void ChooseFile(const std::string& label) {
+        g_netSession = &hostSession;
+        host->Update(0);
+        CFileList& list = host->FileList();
+        for (size_t i = 0; i < list.GetLineCount(); ++i)
+            if (auto* entry = dynamic_cast<CLabelledControl*>(list.GetLine(i));
+                entry && entry->GetLabel() == label) {
+                Click(true, entry->x + 3, entry->y + 3);
+                return;
+            }
+        ADD_FAILURE() << "no entry " << label;
+    }
+    void ClickShield(bool onHost, int32_t index) {
+        CShieldSelector* selector = onHost ? host->Selector() : client->Selector();
+        ASSERT_NE(selector, nullptr);
+        CCountryShieldButton* shield = selector->Shield(index);
+        Click(onHost, shield->x + 24, shield->y + 28);
+    }
+    std::unique_ptr<COVEvent> Wish(uint32_t player, int32_t country) {
+        auto wish = std::make_unique<COVDataEvent>(EVT_APPMSG_COUNTRY, g_broadcastId);
+        wish->Payload().Set(CountryChoicePayload::kPlayer, player);
+        wish->Payload().Set(CountryChoicePayload::kCountry, country);
+        return wish;
+    }
+    std::unique_ptr<COVEvent> Victory(int32_t type, int32_t year, int32_t supremacy,
+                                      int32_t deathmatch) {
+        auto victory = std::make_unique<COVDataEvent>(EVT_APPSET_VICTORY, g_broadcastId);
+        victory->Payload().Set(VictorySettingsPayload::kType, type);
+        victory->Payload().Set(VictorySettingsPayload::kYear, year);
+        victory->Payload().Set(VictorySettingsPayload::kSupremacy, supremacy);
+        victory->Payload().Set(VictorySettingsPayload::kDeathmatch, deathmatch);
+        return victory;
+    }
+
+    uitest::ScreenHarness harness;
+    std::unique_ptr<SetupGame> game;
+    std::unique_ptr<SetupGame> clientGame;
+    bool holdAcks = false;
+    std::vector<std::vector<uint8_t>> flushed;
+    std::vector<std::unique_ptr<COVEvent>> heldAcks;
+    CNetSession hostSession{nullptr};
+    CNetSession clientSession{nullptr};
+    std::unique_ptr<CHostLobbyScreen> host;
+    std::unique_ptr<CClientLobbyScreen> client;
+    std::vector<Recorded> log;
+    std::vector<int> hostAnswers;
+    std::vector<int> clientAnswers;
+};
+
+TEST_F(LobbyExchangeTest, ChoosingAFileAnnouncesItAndItsSettings) {
+    MakeHost();
+    g_gameSeed = 777;
+    ChooseFile("amber");
+    ASSERT_NE(host->Selector(), nullptr);
+    EXPECT_EQ(host->GetChosenFile(), "scenarios\\amber");
+    const std::vector<uint32_t> types = SentTypes(true);
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>(types.end() - 3, types.end()),
+              (std::vector<uint32_t>{EVT_APPMSG_SCENARIO, EVT_APPSET_VICTORY, EVT_APPSET_OPTIONS}));
+    const std::string bytes = Header("", {"ENG", "FRA", "SPA"});
+    for (const Recorded& r : log) {
+        if (r.type != EVT_APPMSG_SCENARIO)
+            continue;
+        COVDataEvent event(EVT_APPMSG_SCENARIO, g_broadcastId);
+        event.Payload().SetBytes(0, r.bytes.data(), r.bytes.size());
+        const COVScenarioEvent scenario(event);
+        EXPECT_EQ(scenario.GetStartValue(), 777u);
+        EXPECT_EQ(scenario.GetFileName(), "scenarios\\amber");
+        EXPECT_EQ(scenario.GetFileSize(), bytes.size());
+        EXPECT_EQ(
+            scenario.GetByteSum(),
+            SaveGameByteSum(777, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    }
+}
+
+TEST_F(LobbyExchangeTest, ClientLackingTheFileReceivesItAndTakesTheReannouncement) {
+    struct Case {
+        const char* name;
+        size_t size;
+    };
+    // No bytes, whole pieces, a short last piece.
+    const Case cases[] = {{"empty", 0}, {"whole", 2 * 16384}, {"short", 16384 + 1}};
+    for (const Case& c : cases) {
+        std::string bytes = Header("", {"ENG", "FRA"});
+        if (c.size == 0)
+            bytes.clear();
+        for (size_t i = bytes.size(); i < c.size; ++i)
+            bytes.push_back(static_cast<char>(i * 7)); // bytes above 127 too
+        const std::string rel = std::string("scenarios/") + c.name + ".ovg";
+        game->Write(rel, bytes);
+        log.clear();
+        MakeHost();
+        MakeClient();
+        ChooseFile(c.name);
+        // The client asked, took the header and every piece with an
+        // acknowledgement each, and the host announced the file again.
+        const size_t pieces = (c.size + 16383) / 16384;
+        EXPECT_EQ(Count(false, EVT_SAVE_REQUEST), 1u) << c.name;
+        EXPECT_EQ(Count(true, EVT_SAVE_HEADER), 1u) << c.name;
+        EXPECT_EQ(Count(true, EVT_SAVE_CHUNK), pieces) << c.name;
+        EXPECT_EQ(Count(false, EVT_SAVE_ACK), pieces + 1) << c.name;
+        EXPECT_EQ(Count(true, EVT_APPMSG_SCENARIO), 2u) << c.name;
+        EXPECT_EQ(ReadClientFile(rel), bytes) << c.name;
+        EXPECT_EQ(client->GetChosenFile(), std::string("scenarios\\") + c.name) << c.name;
+        client.reset();
+        host.reset();
+        clientGame->Remove(rel);
+    }
+}
+
+TEST_F(LobbyExchangeTest, TheDownloadShowsItsPercentageOnTheClientsRow) {
+    std::string bytes = Header("", {"ENG", "FRA"});
+    bytes.resize(3 * 16384, ' ');
+    game->Write("scenarios/big.ovg", bytes);
+    MakeHost();
+    MakeClient();
+    holdAcks = true;
+    ChooseFile("big");
+    // The header's acknowledgement through: one piece of three has arrived.
+    ReleaseHeldAck();
+    EXPECT_EQ(client->CountryText(1), "33%");
+    EXPECT_EQ(client->CountryText(0), g_textDatabase.GetText("FESTR_NOSELECTION"));
+    FromPeer(true, std::make_unique<COVChatEvent>("<Guest> : a moment, please", 1, g_broadcastId));
+    FromPeer(false, std::make_unique<COVChatEvent>("<Host> : take your time", 0, g_broadcastId));
+    g_netSession = &clientSession;
+    client->Update(0);
+    harness.CheckGolden("lobby_client_download", 0, 360, 800, 600);
+    g_netSession = &hostSession;
+    host->Update(0);
+    harness.CheckGolden("lobby_host_transfer", 0, 360, 800, 600);
+}
+
+TEST_F(LobbyExchangeTest, CountryWishesAreRefusedForHeldOrForeignCountriesAndNoneIsAlwaysTaken) {
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    ASSERT_NE(client->Selector(), nullptr);
+    const int32_t eng = host->Selector()->CountryAt(0);
+    const int32_t fra = host->Selector()->CountryAt(1);
+    ClickShield(true, 0); // the host takes the first country
+    EXPECT_EQ(hostSession.GetSlot(0).country, eng);
+    EXPECT_EQ(clientSession.GetSlot(0).country, eng);
+    struct Case {
+        uint32_t player;
+        int32_t country;
+        int32_t expected; // the client's slot afterwards
+    };
+    const Case cases[] = {
+        {kClientPlayer, eng, -1},  // held by the host
+        {kClientPlayer, 200, -1},  // no country
+        {kClientPlayer, -7, -1},   // no country
+        {kClientPlayer, fra, fra}, // free
+        {kClientPlayer, -1, -1},   // none, always
+        {kHostPlayer, -1, -1},     // for another player: refused
+    };
+    for (const Case& c : cases) {
+        FromPeer(true, Wish(c.player, c.country));
+        EXPECT_EQ(hostSession.GetSlot(1).country, c.expected) << c.country;
+        EXPECT_EQ(clientSession.GetSlot(1).country, c.expected) << c.country;
+        EXPECT_EQ(hostSession.GetSlot(0).country, eng) << c.country;
+    }
+    // The client's own choice travels as a wish and comes back granted.
+    ClickShield(false, 2);
+    EXPECT_EQ(hostSession.GetSlot(1).country, host->Selector()->CountryAt(2));
+    // A new file: every slot loses its country, announced to all.
+    ChooseFile("amber");
+    EXPECT_EQ(hostSession.GetSlot(0).country, -1);
+    EXPECT_EQ(hostSession.GetSlot(1).country, -1);
+    EXPECT_EQ(clientSession.GetSlot(1).country, -1);
+}
+
+TEST_F(LobbyExchangeTest, StartNeedsTwoSlotsAllHoldingCountriesAndStartsBothWithOneFileAndSeed) {
+    MakeHost();
+    MakeClient();
+    g_gameSeed = 4242;
+    ChooseFile("amber");
+    ClickShield(true, 0);
+    host->Update(0);
+    EXPECT_TRUE(host->Button(CLobbyScreen::kStart).disabled);
+    EXPECT_NE(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
+    // One slot alone never starts.
+    hostSession.m_slotCount = 1;
+    Click(true, 5, 5);
+    EXPECT_TRUE(host->Button(CLobbyScreen::kStart).disabled);
+    hostSession.m_slotCount = 2;
+    ClickShield(false, 1);
+    Click(true, 5, 5);
+    EXPECT_FALSE(host->Button(CLobbyScreen::kStart).disabled);
+    g_gameSeed = 0;
+    clientAnswers.clear();
+    EXPECT_EQ(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
+    EXPECT_EQ(Count(true, EVT_APPMSG_LOADGAME), 1u);
+    EXPECT_EQ(clientAnswers.back(), kScreenFinished);
+    EXPECT_EQ(client->forward, 1);
+    EXPECT_EQ(client->GetChosenFile(), host->GetChosenFile());
+}
+
+TEST_F(LobbyExchangeTest, SettingsChangesGiveOneGreenLineEachAndOptionWordsKeepTheirRange) {
+    MakeClient();
+    const size_t before = client->ChatArea().GetLineCount();
+    FromPeer(false, Victory(1, 1700, 600, 50));
+    FromPeer(false, Victory(1, 1700, 600, 50)); // a repeat
+    FromPeer(false, Victory(9, 1700, 600, 50)); // no such type
+    EXPECT_EQ(client->ChatArea().GetLineCount(), before + 1);
+    EXPECT_EQ(client->VictoryType(), 1);
+    EXPECT_EQ(g_supremacyValue, 600);
+
+    auto options = [](std::vector<uint32_t> words) {
+        auto event = std::make_unique<COVDataEvent>(EVT_APPSET_OPTIONS, g_broadcastId);
+        for (size_t i = 0; i < words.size(); ++i)
+            event->Payload().Set(GameOptionsPayload::kWords[i], words[i]);
+        return event;
+    };
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i < kOptionWordCount; ++i)
+        words.push_back(g_config->GetWord(kFirstOptionWord + 4 * i));
+    words[3] ^= 1; // fog of war
+    words[0] = words[0] == 4 ? 3 : 4;
+    const size_t lines = client->ChatArea().GetLineCount();
+    FromPeer(false, options(words));
+    EXPECT_EQ(client->ChatArea().GetLineCount(), lines + 2);
+    EXPECT_EQ(g_config->GetWord(ConfigOffset::kFogOfWar), words[3]);
+    FromPeer(false, options(words)); // a repeat
+    EXPECT_EQ(client->ChatArea().GetLineCount(), lines + 2);
+    // Words out of their rows' range are held to it.
+    FromPeer(false, options({99, 0xFFFFFFFF, 40000, 7, 2}));
+    EXPECT_EQ(g_config->GetWord(ConfigOffset::kAggressiveness), 4u);
+    EXPECT_EQ(g_config->GetWord(ConfigOffset::kDifficulty), 4u);
+    EXPECT_EQ(g_config->GetWord(ConfigOffset::kGameSpeed), 7u);
+    EXPECT_EQ(g_config->GetWord(ConfigOffset::kFogOfWar), 1u);
+    EXPECT_EQ(g_config->GetWord(ConfigOffset::kRandomEvents), 1u);
+}
+
+TEST_F(LobbyExchangeTest, ChatIsColouredBySenderAndLongLinesAreCut) {
+    MakeClient();
+    const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
+    const uint16_t green = CGraphicsBase::RgbToPixel(0, 255, 0);
+    const uint16_t yellow = CGraphicsBase::RgbToPixel(255, 255, 0);
+    const struct {
+        uint32_t sender;
+        uint16_t colour;
+    } cases[] = {{1, white}, {0xFFFFFFFF, green}, {0, yellow}, {5, yellow}};
+    for (const auto& c : cases) {
+        FromPeer(false, std::make_unique<COVChatEvent>("hello", c.sender, g_broadcastId));
+        const size_t last = client->ChatArea().GetLineCount() - 1;
+        EXPECT_EQ(client->ChatLine(last), "hello");
+        EXPECT_EQ(client->ChatLineColour(last), c.colour) << c.sender;
+    }
+    FromPeer(false, std::make_unique<COVChatEvent>(std::string(300, 'a'), 0, g_broadcastId));
+    EXPECT_LE(client->ChatLine(client->ChatArea().GetLineCount() - 1).size(), 256u);
+    // Typed on the host: its own line in white, the client's in yellow.
+    MakeHost();
+    g_netSession = &hostSession;
+    harness.SetTarget([this](COVEvent& event) { return Deliver(true, event); });
+    harness.Click(300, 570);
+    harness.TypeText("hi");
+    harness.Key(CEditField::kKeyEnter);
+    Drain(true);
+    EXPECT_EQ(host->ChatLine(host->ChatArea().GetLineCount() - 1), "<Host> : hi");
+    EXPECT_EQ(host->ChatLineColour(host->ChatArea().GetLineCount() - 1), white);
+    EXPECT_EQ(client->ChatLineColour(client->ChatArea().GetLineCount() - 1), yellow);
+}
+
+TEST_F(LobbyExchangeTest, BanShowsTheClientTheBanBoxAndTakesItBack) {
+    MakeHost();
+    MakeClient();
+    // Another slot's ban is not this player's.
+    FromPeer(false, std::make_unique<COVTimerDateEvent>(EVT_LOBBY_BAN, g_broadcastId, 99));
+    EXPECT_TRUE(clientSession.IsActive());
+    // The host marks the guest's row and bans it.
+    host->Update(0);
+    CTextArea& players = host->PlayersList();
+    ASSERT_EQ(players.GetLineCount(), 2u);
+    CTextItem* guest = players.GetLine(1);
+    Click(true, guest->x + 2, guest->y + 2);
+    EXPECT_EQ(host->SelectedSlot(), 1);
+    static std::vector<std::unique_ptr<CPopupWindow>> popups;
+    const PopupHostHooks saved = g_popupHost;
+    g_popupHost.hasPopupLayer = [] { return true; };
+    g_popupHost.addPopup = [](CPopupWindow* window) { popups.emplace_back(window); };
+    clientAnswers.clear();
+    ClickButton(true, host->BanButton());
+    EXPECT_EQ(Count(true, EVT_LOBBY_BAN), 1u);
+    ASSERT_FALSE(clientAnswers.empty());
+    EXPECT_EQ(clientAnswers.back(), kScreenFinished);
+    EXPECT_EQ(client->forward, 0);
+    EXPECT_FALSE(clientSession.IsActive());
+    g_popupHost = saved;
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_NE(dynamic_cast<CBanPopup*>(popups.front().get()), nullptr);
+    popups.clear();
+}
+
+TEST_F(LobbyExchangeTest, HostsBackMakesClientsLeave) {
+    MakeHost();
+    MakeClient();
+    clientAnswers.clear();
+    EXPECT_EQ(ClickButton(true, host->Button(CLobbyScreen::kBack)), kScreenFinished);
+    EXPECT_EQ(host->forward, 0);
+    EXPECT_EQ(Count(true, EVT_SESSION_REMOVED), 1u);
+    ASSERT_FALSE(clientAnswers.empty());
+    EXPECT_EQ(clientAnswers.back(), kScreenFinished);
+    EXPECT_EQ(client->forward, 0);
+}
+
+TEST_F(LobbyExchangeTest, BrokenOrHostileMessagesChangeNothing) {
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    log.clear();
+    // Requests for slots that are not the asker's or not there.
+    for (uint32_t slot : {8u, 15u, 0xFFFFFFFFu, 0u})
+        FromPeer(true, std::make_unique<COVTimerDateEvent>(EVT_SAVE_REQUEST, g_broadcastId, slot));
+    EXPECT_EQ(Count(true, EVT_SAVE_HEADER), 0u);
+    // Removals at or past the slot count, and of the host itself.
+    for (uint32_t slot : {2u, 16u, 0u}) {
+        auto remove = std::make_unique<COVDataEvent>(EVT_PLAYER_REMOVE, g_broadcastId);
+        remove->Payload().Set(PlayerRemovePayload::kSlot, slot);
+        FromPeer(true, std::move(remove));
+        EXPECT_EQ(hostSession.m_slotCount, 2) << slot;
+    }
+    // Announced names outside the game's folders: no request, no file.
+    const std::string names[] = {"..\\x", "/etc/x", "a:b", "scenarios\\" + std::string(200, 'n'),
+                                 "scenarios\\..\\x"};
+    for (const std::string& name : names) {
+        FromPeer(false, std::make_unique<COVScenarioEvent>(1, name, 10, 10));
+        EXPECT_EQ(Count(false, EVT_SAVE_REQUEST), 0u) << name;
+    }
+    // A name without its zero is cut at the field's end.
+    auto unterminated = std::make_unique<COVScenarioEvent>(1, "scenarios\\x", 10, 10);
+    for (size_t i = 0; i < COVScenarioEvent::kNameSize; ++i)
+        unterminated->Payload().Set(
+            PayloadField<uint8_t>{"", COVScenarioEvent::kFileName.offset + i}, 'n');
+    FromPeer(false, std::move(unterminated));
+    EXPECT_EQ(Count(false, EVT_SAVE_REQUEST), 0u);
+    EXPECT_EQ(client->GetChosenFile(), "scenarios\\amber");
+}
+
+} // namespace
