@@ -83,5 +83,58 @@ TEST_F(MainScreenTest, TheScenariosUnitsArePickedByTheirFigures) {
     EXPECT_GE(checked, 2);
 }
 
+TEST_F(MainScreenTest, UnitsArePickedByTheirFlagsFirstThenByTheirFigures) {
+    CMapSprite first; // loads the definitions
+    CUnit* own = nullptr;
+    for (CUnit* unit : OwnUnits(false))
+        if (unit->GetLocation() == kCapital)
+            own = unit;
+    CUnit* foreign = nullptr;
+    g_provinces[kForeign].visible = 1;
+    CUnitList there;
+    CollectProvinceUnits(kForeign, there);
+    for (CUnit* unit : there.Items())
+        if (unit->GetOwner() != screen)
+            foreign = unit;
+    there.RemoveAll();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(foreign, nullptr);
+
+    // By the figures (no flag laid out yet).
+    struct Case {
+        CUnit* unit;
+        int32_t byFigure;
+        int32_t byFlag;
+    };
+    const Case cases[] = {{own, PICK_OWN_UNIT, PICK_OWN_UNIT_BY_LIST},
+                          {foreign, PICK_FOREIGN_UNIT, PICK_FOREIGN_UNIT_BY_LIST}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit->GetName());
+        const MapPoint at = UnitOnScreen(*c.unit);
+        EXPECT_EQ(screen->PickAt(at.x, at.y - 2), c.byFigure);
+        EXPECT_EQ(screen->pickedUnit, c.unit);
+    }
+    // The stacks lay out their flags as the map draws them: a point on a
+    // flag finds its unit through the country's list.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit->GetName());
+        CUnitList stack;
+        CollectProvinceUnits(c.unit->GetLocation(), stack);
+        stack.LayoutAllFlags(false);
+        stack.RemoveAll();
+        const SpritePoint flag = static_cast<SpriteWorld*>(c.unit->GetFlag())->GetPosition();
+        // A point of the cloth near the flag's middle.
+        const MapPoint middle = OnScreen(MapPoint{flag.x, flag.y});
+        MapPoint at{-1, -1};
+        for (int32_t dy = -8; dy <= 8 && at.x < 0; ++dy)
+            for (int32_t dx = -8; dx <= 8 && at.x < 0; ++dx)
+                if (c.unit->GetFlag()->HitTest(middle.x + dx, middle.y + dy))
+                    at = {middle.x + dx, middle.y + dy};
+        ASSERT_GE(at.x, 0) << "the flag shows nothing";
+        EXPECT_EQ(screen->PickAt(at.x, at.y), c.byFlag);
+        EXPECT_EQ(screen->pickedUnit, c.unit);
+    }
+}
+
 } // namespace
 } // namespace screentest
