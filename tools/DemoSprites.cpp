@@ -1,9 +1,9 @@
 // The demo world's map pictures, all drawn here:
 //   gfx\map\units\*.spr, the sprite definitions, whose file names carry their
-//   keys ("c-eng.t-army.a-walk.d-e.spr"), with their 8-bit sprite sheets in
-//   gfx\map\units\bmp\ and their palette gfx\palette\units.act: armies of two
-//   cultures standing and walking four ways, a fleet, two cities, a fire
-//   drawn as light, a siege tower and the travellers' wagon;
+//   keys ("t-city.l-1.spr"), with their 8-bit sprite sheets in
+//   gfx\map\units\bmp\ and their palette gfx\palette\units.act: two
+//   cities, a fire drawn as light, a siege tower and the travellers' wagon
+//   (the units' figures are DemoUnitFigures.cpp's);
 //   gfx\map\T-MAP_ARROWS.bmp, the route's arrow heads in 8 frames (n, ne, e,
 //   se, s, sw, w, nw), 24 bits with pure green transparent;
 //   gfx\map\landscape\Plains0.bmp ... Sea3.bmp, four tiles of each terrain
@@ -80,55 +80,6 @@ ColourTable UnitColours() {
         colours[static_cast<size_t>(i)] = {level(0.5 + t), level(t * 1.5 - 0.3), level(t * 2 - 1)};
     }
     return colours;
-}
-
-// Directions as the keys name them, with their way on the screen.
-struct Way {
-    const char* name;
-    int32_t dx;
-    int32_t dy;
-};
-const Way kWays[] = {{"n", 0, -1}, {"e", 1, 0}, {"s", 0, 1}, {"w", -1, 0}};
-
-constexpr int32_t kArmyFrame = 16;
-constexpr int32_t kArmyHeight = 20;
-
-// A soldier with a flag; walking frames swing the legs and lean the flag the
-// way he goes.
-Sheet ArmySheet(uint8_t coat, uint8_t trim, int32_t frames, const Way* way) {
-    Sheet sheet(kArmyFrame * frames, kArmyHeight);
-    for (int32_t f = 0; f < frames; ++f) {
-        const int32_t left = f * kArmyFrame;
-        const int32_t swing = way ? (f % 2 ? 2 : -2) : 0;
-        sheet.FillRect(left + 4, 18, left + 12, 20, kShadow);
-        sheet.FillRect(left + 6, 3, left + 10, 7, kSkin);                              // head
-        sheet.FillRect(left + 5, 7, left + 11, 13, coat);                              // coat
-        sheet.FillRect(left + 5, 12, left + 11, 13, trim);                             // belt
-        sheet.FillRect(left + 6 + swing / 2, 13, left + 8 + swing / 2, 18, kDarkBlue); // legs
-        sheet.FillRect(left + 8 - swing / 2, 13, left + 10 - swing / 2, 18, kDarkBlue);
-        sheet.FillRect(left + 12, 1, left + 13, 17, kDarkWood); // pole
-        const int32_t lean = way ? way->dx : 0;
-        sheet.FillRect(left + 13 + lean, 1, left + 16 + lean, 5, trim); // flag
-        if (way && way->dy != 0)
-            sheet.Set(left + 8, way->dy < 0 ? 2 : 19, kGold);
-    }
-    return sheet;
-}
-
-// A ship rocking on two frames.
-Sheet NavySheet() {
-    Sheet sheet(2 * 24, 20);
-    for (int32_t f = 0; f < 2; ++f) {
-        const int32_t left = f * 24;
-        const int32_t rock = f;
-        sheet.FillRect(left + 3, 14 + rock, left + 21, 18 + rock, kWood);
-        sheet.FillRect(left + 5, 17 + rock, left + 19, 19, kDarkWood);
-        sheet.FillRect(left + 11, 2, left + 12, 15, kDarkWood);
-        sheet.FillRect(left + 6, 4 + rock, left + 11, 12, kSail);
-        sheet.FillRect(left + 12, 5 - rock, left + 18, 12, kSail);
-        sheet.FillRect(left + 12, 1, left + 16, 3, kRed);
-    }
-    return sheet;
 }
 
 // Houses under roofs round a church; a larger town at level 2.
@@ -235,23 +186,6 @@ std::string SprText(const Definition& d) {
 
 bool WriteUnitSprites(const std::filesystem::path& game) {
     std::vector<Definition> definitions;
-    const struct {
-        const char* culture;
-        uint8_t coat;
-        uint8_t trim;
-    } cultures[] = {{"eng", kRed, kWhite}, {"fra", kBlue, kWhite}};
-    for (const auto& culture : cultures) {
-        const std::string prefix = std::string("c-") + culture.culture + ".t-army.";
-        definitions.push_back({prefix + "a-stand.spr",
-                               std::string("army_") + culture.culture + "_stand.bmp",
-                               ArmySheet(culture.coat, culture.trim, 1, nullptr), 1, 8, 18, 25});
-        for (const Way& way : kWays)
-            definitions.push_back(
-                {prefix + "a-walk.d-" + way.name + ".spr",
-                 std::string("army_") + culture.culture + "_walk_" + way.name + ".bmp",
-                 ArmySheet(culture.coat, culture.trim, 4, &way), 4, 8, 18, 12});
-    }
-    definitions.push_back({"t-navy.a-stand.spr", "navy.bmp", NavySheet(), 2, 12, 17, 40});
     definitions.push_back({"t-city.l-1.spr", "city1.bmp", CitySheet(1), 1, 12, 21, 0, true});
     definitions.push_back({"t-city.l-2.spr", "city2.bmp", CitySheet(2), 1, 16, 29, 0, true});
     definitions.push_back({"t-fire.spr", "fire.bmp", FireSheet(), 4, 8, 12, 6, false, 1, 0});

@@ -47,10 +47,10 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
                                     std::to_string(pass + 20) + " click " + e2e::kHintClose,
                                     std::to_string(pass + 30) + " screenshot started.bmp",
                                     std::to_string(pass + 32) + " click " + kArmy,
-                                    std::to_string(pass + 33) + " screenshot selected.bmp",
-                                    std::to_string(pass + 34) + " rclick " + kDunmere,
-                                    std::to_string(pass + 36) + " screenshot ordered.bmp",
-                                    std::to_string(pass + 38) + " close"})
+                                    std::to_string(pass + 40) + " screenshot selected.bmp",
+                                    std::to_string(pass + 41) + " rclick " + kDunmere,
+                                    std::to_string(pass + 43) + " screenshot ordered.bmp",
+                                    std::to_string(pass + 45) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();

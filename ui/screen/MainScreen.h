@@ -118,6 +118,11 @@ struct MainScreenHooks {
     void (*openGameMenu)() = nullptr;
     // windows: the country window (22) shows the country of the number.
     void (*showCountry)(int32_t number) = nullptr;
+    // dialogs: the in-game menu is open.
+    bool (*gameMenuOpen)() = nullptr;
+    // dialogs: the point lies on the open in-game menu or on the message
+    // log's strip.
+    bool (*onShellWindow)(int32_t x, int32_t y) = nullptr;
 };
 extern constinit MainScreenHooks g_mainScreenHooks;
 

@@ -7,6 +7,7 @@
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "net/InputEvent.h"
+#include "ui/DirtySpans.h"
 #include "ui/screen/MainScreen.h"
 #include "windows/base/InfoWindow.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
@@ -191,7 +192,12 @@ void CMainScreen::SetSelectedObject(const CUnit* unit) {
 }
 
 bool CMainScreen::IsPointOnInterface(int32_t x, int32_t y) const {
+    // The in-game menu and the message log's strip lie over the map.
+    if (g_mainScreenHooks.onShellWindow && g_mainScreenHooks.onShellWindow(x, y))
+        return true;
     if (x < kSidebarWidth)
+        return true;
+    if (cornerPicture && cornerPicture->HitTest(x, y))
         return true;
     // The diplomacy window's action panel and confirmation lie over the map.
     if (activeWindow == WINDOW_DIPLOMACY)
@@ -342,7 +348,8 @@ void CMainScreen::UpdatePointer() {
         cursor = CURSOR_SMALL;
     } else if (IsMouseButtonHeld()) {
         cursor = CURSOR_CLICK;
-    } else if (IsPointOnInterface(mouse->x, mouse->y)) {
+    } else if (g_yearBookOpen || IsPointOnInterface(mouse->x, mouse->y) ||
+               IsPointUnderPopup(mouse->x, mouse->y)) {
         cursor = CURSOR_SELECT;
     } else if ((activeWindow == WINDOW_ARMY || activeWindow == WINDOW_SIEGE ||
                 activeWindow == WINDOW_NAVY) &&

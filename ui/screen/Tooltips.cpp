@@ -232,8 +232,9 @@ void CMainScreen::UpdateTooltip() {
         return finish();
     }
 
-    // 3. A popup window covers the point (the in-game menu among them).
-    if (IsPointUnderPopup(x, y))
+    // 3. The in-game menu is open, or a popup window covers the point.
+    if ((g_mainScreenHooks.gameMenuOpen && g_mainScreenHooks.gameMenuOpen()) ||
+        IsPointUnderPopup(x, y))
         return finish();
 
     // 4. An interface button: its two lines, each a format of its argument.

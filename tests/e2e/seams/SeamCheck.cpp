@@ -214,7 +214,7 @@ static_assert(sizeof(NoticeLinkHooks) == 3 * sizeof(void (*)()),
               "g_noticeLinks: list its new member below");
 static_assert(sizeof(PauseButtonHooks) == 2 * sizeof(void (*)()),
               "g_pauseButton: list its new member below");
-static_assert(sizeof(MainScreenHooks) == 4 * sizeof(void (*)()),
+static_assert(sizeof(MainScreenHooks) == 6 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
 static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
               "g_screenShellHooks: list its new member below");
@@ -714,6 +714,8 @@ std::vector<Seam> Seams() {
              {"openMapMenu", g_mainScreenHooks.openMapMenu != nullptr},
              {"openGameMenu", g_mainScreenHooks.openGameMenu != nullptr},
              {"showCountry", g_mainScreenHooks.showCountry != nullptr},
+             {"gameMenuOpen", g_mainScreenHooks.gameMenuOpen != nullptr},
+             {"onShellWindow", g_mainScreenHooks.onShellWindow != nullptr},
          }},
         // The religion window's next religious event.
         {"g_religionEvents",

@@ -13,6 +13,7 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
+#include "world/Minimap.h"
 
 namespace screentest {
 namespace {
@@ -311,6 +312,19 @@ TEST_F(MainScreenTest, MarkersOfEachKindNameTheirProvinces) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(got, expected);
     }
+}
+
+TEST_F(MainScreenTest, MarkersAreDotsOnTheMinimap) {
+    ASSERT_NE(g_minimap, nullptr);
+    // The armies' places: the capital and the sea zone of the fleet with the
+    // marines aboard.
+    CMapMarkers& markers = *screen->GetMapMarkers();
+    markers.SetKind(1);
+    harness.Fill(0);
+    g_minimap->Draw();
+    markers.Draw(0);
+    harness.CheckGolden("minimap_markers", CMinimap::kLeft, CMinimap::kTop,
+                        CMinimap::kLeft + g_minimap->Width(), CMinimap::kTop + g_minimap->Height());
 }
 
 TEST_F(MainScreenTest, ALocateCommandIsClearedTenDaysLater) {
