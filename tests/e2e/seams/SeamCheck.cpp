@@ -64,6 +64,7 @@
 #include "world/Territory.h"
 // The unit and recruitment windows' questions to the main screen.
 #include "windows/diplomacy/DiplomacyWindow.h"
+#include "windows/economy/EventWindow.h"
 #include "windows/economy/ReligionWindow.h"
 #include "windows/military/UnitWindow.h"
 #include "windows/popups/DiploPopup.h"
@@ -97,10 +98,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
     {"g_gameFrameHooks.yearBookOpen", "the year book's screen is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
-    {"g_religionEvents.nextEventName",
-     "the religious history events' schedule is owed: dialogs/events fills it"},
-    {"g_religionEvents.nextEventProgress",
-     "the religious history events' schedule is owed: dialogs/events fills it"},
     {"g_screenShellHooks.completedMissions",
      "the missions with their states are owed: no mission object keeps one yet"},
     // Rules still owed: each is to be filled by its owner with its test.
@@ -112,10 +109,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_countryMilitary.unitMessage", "rule still owed"},
     {"g_countryMilitary.unitListMessage", "rule still owed"},
     {"g_countryMilitary.leaveWreck", "rule still owed"},
-    {"g_countryMissions.findGameEvent", "rule still owed"},
-    {"g_randomEventHooks.makeEventObject", "rule still owed"},
-    {"g_randomEventHooks.carryOut", "rule still owed"},
-    {"g_randomEventHooks.startEvent", "rule still owed"},
     {"g_raiseDemarcationEvent", "rule still owed"},
     {"g_countryTick.createRandomMonarch",
      "made on the host alone, the random monarch takes an id there that the other machines' "
@@ -218,12 +211,14 @@ static_assert(sizeof(GameFrameHooks) == 16 * sizeof(void (*)()),
               "g_gameFrameHooks: list its new member below");
 static_assert(sizeof(MainScreenHooks) == 4 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
-static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
+static_assert(sizeof(ScreenShellHooks) == 7 * sizeof(void (*)()),
               "g_screenShellHooks: list its new member below");
 static_assert(sizeof(UnitWindowScreenHooks) == 14 * sizeof(void (*)()),
               "g_unitWindowScreen: list its new member below");
 static_assert(sizeof(DiplomacyWindowHooks) == 8 * sizeof(void (*)()),
               "g_diplomacyWindowScreen: list its new member below");
+static_assert(sizeof(EventWindowHooks) == 1 * sizeof(void (*)()),
+              "g_eventWindowEvents: list its new member below");
 static_assert(sizeof(ReligionEventHooks) == 2 * sizeof(void (*)()),
               "g_religionEvents: list its new member below");
 
@@ -676,6 +671,7 @@ std::vector<Seam> Seams() {
              {"hideMessageLog", g_screenShellHooks.hideMessageLog != nullptr},
              {"restoreMessageLog", g_screenShellHooks.restoreMessageLog != nullptr},
              {"completedMissions", g_screenShellHooks.completedMissions != nullptr},
+             {"checkReligiousEvents", g_screenShellHooks.checkReligiousEvents != nullptr},
          }},
         {"g_gameFrameHooks",
          {
@@ -708,6 +704,11 @@ std::vector<Seam> Seams() {
          {
              {"nextEventName", g_religionEvents.nextEventName != nullptr},
              {"nextEventProgress", g_religionEvents.nextEventProgress != nullptr},
+         }},
+        // The event window's events.
+        {"g_eventWindowEvents",
+         {
+             {"findEvent", g_eventWindowEvents.findEvent != nullptr},
          }},
         // The unit and recruitment windows' questions to the main screen.
         {"g_unitWindowScreen",
