@@ -51,7 +51,8 @@ void CEventWindow::Show() {
     country->m_archivedEvents.ForEach([this](DatedId entry) {
         EventView view;
         if (FindEvent(entry.id, view) && view.answered)
-            eventList->AddLink("%%777" + view.name, 0, 1, entry.id);
+            // The link text is "%777" and the name: white, as the font reads it.
+            eventList->AddLink("%777" + view.name, 0, 1, entry.id);
     });
 }
 
