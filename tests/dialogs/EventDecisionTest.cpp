@@ -11,6 +11,7 @@
 
 #include "country/Country.h"
 #include "dialogs/events/EventDecisionWindow.h"
+#include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/events/ReligiousEvents.h"
 #include "engine/Config.h"
 #include "engine/TextDatabase.h"
@@ -289,6 +290,54 @@ TEST_F(EventDecisionTest, ReligiousEventsFireOnceInTheirOrder) {
     EXPECT_TRUE(TakeSent().empty());
     EXPECT_EQ(GetNextReligiousEventName(), "");
     EXPECT_FLOAT_EQ(GetNextReligiousEventProgress(), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A historical monarch event: carried out only for the country played
+// here; 24 and 50 only when the record names a country; 50 acts on that
+// country's capital.
+TEST_F(EventDecisionTest, AMonarchsEventRunsOnlyForThePlayerHereAndNeedsItsCountries) {
+    g_countryController[3] = 1;
+    CCountry& player = Able(3);
+    CCountry& computer = Able(4);
+    CCountry& other = Able(5);
+    CEventRecord wedding;
+    wedding.number = 24;
+    wedding.p1 = 0; // a tag that no country has
+    CEventRecord claim;
+    claim.number = 50;
+    claim.p1 = 7;
+    claim.p2 = 5;
+    CEventRecord gift;
+    gift.number = 13;
+
+    CEventDecisionWindow worker;
+    worker.target = &computer;
+    worker.ExecuteRandomEvent(gift);
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_TRUE(g_notices.empty());
+    EXPECT_EQ(worker.GetNumber(), 0u);
+
+    worker.target = &player;
+    worker.ExecuteRandomEvent(wedding);
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_TRUE(g_notices.empty());
+
+    worker.ExecuteRandomEvent(claim);
+    EXPECT_TRUE(worker.IsAnswered());
+    EXPECT_EQ(worker.subject, static_cast<uint32_t>(other.m_capital));
+    EXPECT_EQ(worker.values[0], 5);
+    EXPECT_EQ(worker.values[1], 7);
+    EXPECT_EQ(worker.GetNumber(), 0u);
+
+    worker.ExecuteRandomEvent(gift);
+    EXPECT_EQ(Types(TakeSent()), std::vector<uint32_t>{EVT_GAINMONEY});
+    ASSERT_FALSE(g_notices.empty());
+    EXPECT_EQ(g_notices.back().type, 4);
+    EXPECT_EQ(g_notices.back().country, 3u);
 }
 
 } // namespace
