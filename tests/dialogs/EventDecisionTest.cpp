@@ -51,6 +51,9 @@ protected:
         row("EVENTDESC46", "Coins");
         row("EVENTEFFE46", "Treasury %s");
         row("EVENTNAME101", "Reformation");
+        row("EVENTNAME13", std::string(400, 'n'));
+        row("EVENTDESC13", std::string(3000, 'd') + "%s");
+        row("EVENTEFFE13", std::string(3000, 'e') + "%s");
         row("EVENTNAME102", "Counter-Reformation");
         dir.WriteFile("config/text.csv", texts + "#EOF;\n");
         g_textDatabase.Load(0);
@@ -175,6 +178,17 @@ TEST_F(EventDecisionTest, AmountsAndTheirTextsComeFromR) {
     EXPECT_FLOAT_EQ(sent[0]->Payload().Get(MoneyPayload::kAmount), 400.0f);
     EXPECT_EQ(sent[0]->Payload().Get(MoneyPayload::kKind), 6u);
     EXPECT_EQ(sent[0]->GetReceiver(), country.GetId());
+}
+
+TEST_F(EventDecisionTest, TextsFromTheDatabaseAreBounded) {
+    CCountry& country = Able(3);
+    auto gift = Worker(13, country, 1);
+    gift->Prepare();
+    ASSERT_TRUE(gift->IsAnswered());
+    EXPECT_EQ(gift->name.size(), CEventDecisionWindow::kNameLength);
+    EXPECT_LE(gift->description.size(), CEventDecisionWindow::kTextLength);
+    EXPECT_LE(gift->effect.size(), CEventDecisionWindow::kTextLength);
+    EXPECT_GT(gift->effect.size(), 2000u);
 }
 
 TEST_F(EventDecisionTest, TheWeddingNeedsACountryToWed) {
