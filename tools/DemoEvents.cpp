@@ -18,7 +18,7 @@ struct MonarchEventRow {
 };
 
 constexpr MonarchEventRow kRows[] = {
-    {1, 0, 10, 2, {"1", "0", "1", "Coronation gifts"}, "The coronation feast"},
+    {1, 0, 10, 2, {"6", "5", "7", "Coronation gifts"}, "The coronation feast"},
     {1, 14, 57, 3, {"5", "", "", ""}, "A learned court"},
     {1, 40, 24, 25, {"FRA", "HAB", "ENG", ""}, "The wedding of three crowns"},
     {2, 6, 50, 0, {"4", "FRA", "", ""}, "A claim pressed"},

@@ -71,14 +71,6 @@ std::unique_ptr<COVEvent> ExecuteMessage(const ObjectId& receiver, const ObjectI
     return message;
 }
 
-// The country played at this machine; -1 for none.
-int32_t LocalCountry() {
-    for (uint32_t n = 0; n < kCountrySlots; ++n)
-        if (g_countries[n] && g_countries[n]->IsLocalHuman())
-            return static_cast<int32_t>(n);
-    return -1;
-}
-
 // The cell trimmed of blanks and a carriage return.
 std::string Trimmed(const char* cell) {
     std::string text(cell);
@@ -233,14 +225,15 @@ void CRandomEvents::Execute(COVEvent& event) {
         DebugPrint("RandomEvents: event {%u, %u} without an object\n", id.type, id.number);
         return;
     }
+    const ObjectId subject = payload.Get(ExecuteEventPayload::kSubject);
     if (object->GetEventKind() == CGameEventObject::kHistoryEvent) {
-        const int32_t local = LocalCountry();
-        if (local >= 0)
-            ExecuteAndSendEvent(
-                ExecuteMessage(id, id, MakeCountryId(static_cast<uint32_t>(local))));
+        // The host alone hands the event on, to every machine's object with
+        // one random value; each machine tells its own player.
+        object->country = subject.number;
+        if (IsHost())
+            ExecuteAndSendEvent(ExecuteMessage(id, id, subject));
         return;
     }
-    const ObjectId subject = payload.Get(ExecuteEventPayload::kSubject);
     object->country = subject.number;
     if (!IsHost())
         return;

@@ -39,6 +39,10 @@ public:
     // The country the event concerns now.
     uint32_t country = 0;
 
+protected:
+    // An object under no id (a worker that carries one event out once).
+    explicit CGameEventObject(int32_t kind) : m_kind(kind) {}
+
 private:
     int32_t m_kind;
 };
@@ -90,9 +94,9 @@ public:
     // "_COVEVT_EXECUTE_EVENT_" and "_COVEVT_START_EVENT_" from the game
     // server: 3 when handled, else 0.
     int HandleEvent(COVEvent& event);
-    // A due event: a history event runs for the country played here; a
-    // random event takes its country and, on the host, runs and draws the
-    // country's next event.
+    // A due event: the host hands a history event on to every machine;
+    // a random event takes its country and, on the host, runs and draws
+    // the country's next event.
     void Execute(COVEvent& event);
 
     void AddLogWindow(CGameEventObject* object) { m_randomEvents.push_back(object); }

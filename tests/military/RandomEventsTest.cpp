@@ -228,7 +228,9 @@ TEST_F(RandomEventsTest, TheReformationEventRunsEventSevenForCountryOneWithoutAN
     EXPECT_EQ(CRandomEvents::FindEvent(7)->firedByCommand, 0);
 }
 
-TEST_F(RandomEventsTest, AHistoryEventIsCarriedOutForTheCountryPlayedHere) {
+// The host hands a history event on with the subject it came with; each
+// machine's object then tells its own player.
+TEST_F(RandomEventsTest, TheHostHandsAHistoryEventOnWithItsSubject) {
     g_countryController[2] = 1;
     auto history = std::make_unique<COVDataEvent>(EVT_EXECUTE_EVENT, g_serverId);
     history->Payload().Set(ExecuteEventPayload::kEvent, ObjectId(7, 101));
@@ -236,7 +238,7 @@ TEST_F(RandomEventsTest, AHistoryEventIsCarriedOutForTheCountryPlayedHere) {
     ExecuteEvent(std::move(history));
     ASSERT_EQ(g_carriedOut.size(), 1u);
     EXPECT_EQ(g_carriedOut[0].event, 101u);
-    EXPECT_EQ(g_carriedOut[0].subject, ObjectId(3, 2));
+    EXPECT_EQ(g_carriedOut[0].subject, ObjectId(3, 1));
     EXPECT_TRUE(Pending().empty());
 }
 

@@ -16,6 +16,7 @@
 #include "net/InputEvent.h"
 #include "ui/screen/ChatWindow.h"
 #include "ui/screen/MainScreen.h"
+#include "ui/screen/ScreenShellHooks.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/WidgetEvents.h"
 #include "windows/base/AreYouSureDialog.h"
@@ -131,6 +132,8 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     case EVT_TIMER_MONTH:
         if (g_gameType != 3)
             ReportRankChange();
+        if (g_screenShellHooks.checkReligiousEvents)
+            g_screenShellHooks.checkReligiousEvents();
         break;
     default:
         break;

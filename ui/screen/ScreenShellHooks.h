@@ -22,6 +22,8 @@ struct ScreenShellHooks {
     void (*restoreMessageLog)() = nullptr;
     // dialogs: how many of the country's missions are completed.
     int32_t (*completedMissions)(int32_t country) = nullptr;
+    // dialogs: on the host, the religious history events that are due start.
+    void (*checkReligiousEvents)() = nullptr;
 };
 
 // Constant-initialised (all null) before any registration runs.

@@ -2,6 +2,7 @@
 
 #include "windows/economy/BudgetWindow.h"
 #include "windows/economy/CountryWindow.h"
+#include "windows/economy/EventWindow.h"
 #include "windows/economy/GoodsWindow.h"
 #include "windows/economy/MissionListWindow.h"
 #include "windows/economy/ReligionWindow.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int32_t kGoodsWindow = 17;
 constexpr int32_t kMissionListWindow = 18;
+constexpr int32_t kEventWindow = 20;
 constexpr int32_t kBudgetWindow = 21;
 constexpr int32_t kCountryWindow = 22;
 constexpr int32_t kLandTechWindow = 23;
@@ -25,6 +27,8 @@ std::unique_ptr<CInfoWindow> MakeEconomyWindow(CMainScreen* screen, int32_t id) 
         return std::make_unique<CGoodsWindow>(screen);
     case kMissionListWindow:
         return std::make_unique<CMissionListWindow>(screen);
+    case kEventWindow:
+        return std::make_unique<CEventWindow>(screen);
     case kBudgetWindow:
         return std::make_unique<CBudgetWindow>(screen);
     case kCountryWindow:

@@ -67,6 +67,7 @@
 // The unit and recruitment windows' questions to the main screen.
 #include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/economy/MissionListWindow.h"
+#include "windows/economy/EventWindow.h"
 #include "windows/economy/ReligionWindow.h"
 #include "windows/military/UnitWindow.h"
 #include "windows/popups/DiploPopup.h"
@@ -93,10 +94,6 @@ const Allowance kAllowedEmpty[] = {
     // Screens still owed.
     {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
     {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
-    {"g_religionEvents.nextEventName",
-     "the religious history events' schedule is owed: dialogs/events fills it"},
-    {"g_religionEvents.nextEventProgress",
-     "the religious history events' schedule is owed: dialogs/events fills it"},
     {"g_screenShellHooks.completedMissions",
      "the missions with their states are owed: no mission object keeps one yet"},
     // Rules still owed: each is to be filled by its owner with its test.
@@ -105,10 +102,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_countryMilitary.unitMessage", "rule still owed"},
     {"g_countryMilitary.unitListMessage", "rule still owed"},
     {"g_countryMilitary.leaveWreck", "rule still owed"},
-    {"g_countryMissions.findGameEvent", "rule still owed"},
-    {"g_randomEventHooks.makeEventObject", "rule still owed"},
-    {"g_randomEventHooks.carryOut", "rule still owed"},
-    {"g_randomEventHooks.startEvent", "rule still owed"},
     {"g_raiseDemarcationEvent", "rule still owed"},
     {"g_countryTick.createRandomMonarch",
      "made on the host alone, the random monarch takes an id there that the other machines' "
@@ -216,12 +209,14 @@ static_assert(sizeof(PauseButtonHooks) == 2 * sizeof(void (*)()),
               "g_pauseButton: list its new member below");
 static_assert(sizeof(MainScreenHooks) == 6 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
-static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
+static_assert(sizeof(ScreenShellHooks) == 7 * sizeof(void (*)()),
               "g_screenShellHooks: list its new member below");
 static_assert(sizeof(UnitWindowScreenHooks) == 14 * sizeof(void (*)()),
               "g_unitWindowScreen: list its new member below");
 static_assert(sizeof(DiplomacyWindowHooks) == 3 * sizeof(void (*)()),
               "g_diplomacyWindowScreen: list its new member below");
+static_assert(sizeof(EventWindowHooks) == 1 * sizeof(void (*)()),
+              "g_eventWindowEvents: list its new member below");
 static_assert(sizeof(ReligionEventHooks) == 2 * sizeof(void (*)()),
               "g_religionEvents: list its new member below");
 static_assert(sizeof(MissionWindowHooks) == 1 * sizeof(void (*)()),
@@ -676,6 +671,7 @@ std::vector<Seam> Seams() {
              {"hideMessageLog", g_screenShellHooks.hideMessageLog != nullptr},
              {"restoreMessageLog", g_screenShellHooks.restoreMessageLog != nullptr},
              {"completedMissions", g_screenShellHooks.completedMissions != nullptr},
+             {"checkReligiousEvents", g_screenShellHooks.checkReligiousEvents != nullptr},
          }},
         {"g_gameFrameHooks",
          {
@@ -727,6 +723,11 @@ std::vector<Seam> Seams() {
         {"g_missionWindow",
          {
              {"findMission", g_missionWindow.findMission != nullptr},
+         }},
+        // The event window's events.
+        {"g_eventWindowEvents",
+         {
+             {"findEvent", g_eventWindowEvents.findEvent != nullptr},
          }},
         // The unit and recruitment windows' questions to the main screen.
         {"g_unitWindowScreen",

@@ -1,0 +1,59 @@
+// A random event in the real program: fired from the console over the
+// running game, it comes up as the event's panel, with its line in the
+// message log, and the player answers it. The screen before and after,
+// shrunk, is compared with small golden pictures (ORV_UPDATE_GOLDENS set in
+// the environment writes them anew). The events' rules are checked by
+// their own tests (tests/dialogs, tests/ui/screen).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/MenuWalk.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace {
+
+constexpr const char* kBriefingButton = "511 402";
+constexpr int32_t kShrink = 2;
+// The OK button of the event's panel.
+constexpr const char* kPanelOk = "454 232";
+
+uint32_t TypeLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
+    for (char c : text)
+        lines.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    lines.push_back(std::to_string(pass++) + " char 13");
+    return pass;
+}
+
+TEST(ProgramEvents, AnEventComesUpAndThePlayerAnswersIt) {
+    e2e::ProgramRun run;
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    uint32_t pass = walk.gamePass;
+    for (const std::string& line :
+         {std::to_string(pass + 10) + " click " + kBriefingButton,
+          std::to_string(pass + 20) + " click " + e2e::kHintClose,
+          std::to_string(pass + 30) + " keydown 123", std::to_string(pass + 31) + " keyup 123"})
+        walk.lines.push_back(line);
+    // The treasure event for the player's country.
+    pass = TypeLine(walk.lines, pass + 32, "event 46");
+    for (const std::string& line :
+         {std::to_string(pass + 2) + " keydown 123", std::to_string(pass + 3) + " keyup 123",
+          std::to_string(pass + 20) + " screenshot page.bmp",
+          std::to_string(pass + 22) + " click " + kPanelOk,
+          std::to_string(pass + 30) + " screenshot answered.bmp",
+          std::to_string(pass + 40) + " close"})
+        walk.lines.push_back(line);
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+    const e2e::Picture page = e2e::ReadPicture(run.PathOf("page.bmp").string());
+    ASSERT_EQ(page.width, 800) << run.Stderr();
+    e2e::ExpectGolden(e2e::CropAndShrink(page, 0, 0, 800, 600, kShrink), "event_page");
+    // The panel is gone once answered; the log keeps the event's line.
+    const e2e::Picture answered = e2e::ReadPicture(run.PathOf("answered.bmp").string());
+    ASSERT_EQ(answered.width, 800) << run.Stderr();
+    e2e::ExpectGolden(e2e::CropAndShrink(answered, 0, 0, 800, 600, kShrink), "event_answered");
+}
+
+} // namespace
