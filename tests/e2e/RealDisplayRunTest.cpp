@@ -93,7 +93,7 @@ TEST(ProgramRealDisplay, TheGameRunsInAnXWindowWithSdlSound) {
     // No leak check at the end: the libraries SDL loads for X (D-Bus, the
     // GL driver, unloaded before the check) keep blocks to the end that
     // cannot be told apart by their source, and the check of their large
-    // mappings would nearly double the run's time. The same walk on the null
+    // mappings would add half to the run's time. The same walk on the null
     // display checks the game's own leaks.
     const char* asan = std::getenv("ASAN_OPTIONS");
     run.env["ASAN_OPTIONS"] =
