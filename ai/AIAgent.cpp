@@ -44,10 +44,13 @@ void CAIEventListener::PostTimer(int32_t days, uint32_t value) {
     PostEventAt(std::make_unique<COVAITickEvent>(GetId(), value), due);
 }
 
+static_assert(kAIListenerTypes <= 64, "one bit per listener type");
+
 void CAIEventListener::Subscribe(uint32_t type, bool atHead) {
     if (type >= kAIListenerTypes)
         return;
     CLinkedList<CAIEventListener>& list = g_aiListeners[type];
+    m_subscribedTypes |= uint64_t{1} << type;
     if (list.Contains(this))
         return;
     if (atHead)
@@ -57,6 +60,8 @@ void CAIEventListener::Subscribe(uint32_t type, bool atHead) {
 }
 
 void CAIEventListener::Unsubscribe(uint32_t type) {
+    if (type < kAIListenerTypes)
+        m_subscribedTypes &= ~(uint64_t{1} << type);
     RemoveAIListener(this, type);
 }
 

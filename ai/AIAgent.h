@@ -46,7 +46,8 @@ public:
 // The base of everything that hears notifications. Subscribing twice to a
 // type is one subscription; unsubscribing clears every entry of the
 // listener in the list of the type; the destructor clears the listener
-// from every list.
+// from every list it subscribed to, and looks in no other (most agents hear
+// nothing, and the lists are long).
 class CAIEventListener : public CIdEntity, public CMessageReceiver {
 public:
     CAIEventListener() = default;
@@ -65,6 +66,8 @@ public:
     // Files the listener in the list of the type (at the head or the tail).
     void Subscribe(uint32_t type, bool atHead);
     void Unsubscribe(uint32_t type);
+    // The types subscribed to and not left since, one bit per type.
+    uint64_t SubscribedTypes() const { return m_subscribedTypes; }
 
     // --- the notification handlers, in notification-slot order; all empty
     // here (ai/AINotify.h names the type of each) ---
@@ -108,6 +111,9 @@ public:
     virtual void OnSettlementChanged(int32_t a, int32_t b) { (void)a, (void)b; }
     virtual void OnMerchantPlaced(int32_t a, int32_t b) { (void)a, (void)b; }
     virtual void OnLeaderEvent(int32_t a, int32_t b) { (void)a, (void)b; }
+
+private:
+    uint64_t m_subscribedTypes = 0;
 };
 
 // The nine resource categories an agent may ask its King for.
