@@ -96,9 +96,16 @@ CAIAgent::~CAIAgent() {
             request->requester = nullptr;
         request = nullptr;
     }
-    for (int32_t id = 0; id <= kLastProvinceId; ++id)
-        if (g_provinces[static_cast<size_t>(id)].aiHolder == this)
-            g_provinces[static_cast<size_t>(id)].aiHolder = nullptr;
+    if (m_everHolder)
+        for (int32_t id = 0; id <= kLastProvinceId; ++id)
+            if (g_provinces[static_cast<size_t>(id)].aiHolder == this)
+                g_provinces[static_cast<size_t>(id)].aiHolder = nullptr;
+}
+
+void CAIAgent::SetHolder(CProvince& province, CAIAgent* agent) {
+    province.aiHolder = agent;
+    if (agent)
+        agent->m_everHolder = true;
 }
 
 void CAIAgent::DetachUnits(CLinkedList<CUnit>& units) {
@@ -473,7 +480,7 @@ void CAIAgent::GiveProvince(CAIAgent* receiver, CProvince* province) {
     if (!receiver || !province)
         return;
     RemoveProvince(province);
-    province->aiHolder = receiver;
+    SetHolder(*province, receiver);
     receiver->AddProvince(province);
     CTemplateList<CProvince>* held = receiver->GetProvinces();
     if (receiver->IsPlan() && held && held->Contains(province))
@@ -485,7 +492,7 @@ void CAIAgent::GiveSeaZone(CAIAgent* receiver, CProvince* zone) {
     if (!receiver || !zone)
         return;
     RemoveSeaZone(zone);
-    zone->aiHolder = receiver;
+    SetHolder(*zone, receiver);
     receiver->AddSeaZone(zone);
     CTemplateList<CProvince>* held = receiver->GetSeaZones();
     if (receiver->IsPlan() && held && held->Contains(zone))

@@ -241,6 +241,10 @@ public:
     void GiveResource(uint32_t category, CAIAgent* receiver, float amount);
     void GiveProvince(CAIAgent* receiver, CProvince* province);
     void GiveSeaZone(CAIAgent* receiver, CProvince* zone);
+    // Makes the agent the province's holder (null: none). The destructor
+    // clears the holder of every province only for an agent that was ever
+    // made one.
+    static void SetHolder(CProvince& province, CAIAgent* agent);
     // Lets go of the units of the list (those that point here are detached)
     // and empties it; the destructors of the classes that hold units call
     // it.
@@ -290,6 +294,8 @@ protected:
     // The King that deletes this agent if it goes before the kill message
     // runs (set by Kill).
     CAIKing* m_dyingWith = nullptr;
+    // Some province was given this agent as its holder.
+    bool m_everHolder = false;
 };
 
 // A standing agent of the King (ministers, explorer, merchant agent,
