@@ -44,10 +44,13 @@ void CAIEventListener::PostTimer(int32_t days, uint32_t value) {
     PostEventAt(std::make_unique<COVAITickEvent>(GetId(), value), due);
 }
 
+static_assert(kAIListenerTypes <= 64, "one bit per listener type");
+
 void CAIEventListener::Subscribe(uint32_t type, bool atHead) {
     if (type >= kAIListenerTypes)
         return;
     CLinkedList<CAIEventListener>& list = g_aiListeners[type];
+    m_subscribedTypes |= uint64_t{1} << type;
     if (list.Contains(this))
         return;
     if (atHead)
@@ -57,6 +60,8 @@ void CAIEventListener::Subscribe(uint32_t type, bool atHead) {
 }
 
 void CAIEventListener::Unsubscribe(uint32_t type) {
+    if (type < kAIListenerTypes)
+        m_subscribedTypes &= ~(uint64_t{1} << type);
     RemoveAIListener(this, type);
 }
 
@@ -91,9 +96,16 @@ CAIAgent::~CAIAgent() {
             request->requester = nullptr;
         request = nullptr;
     }
-    for (int32_t id = 0; id <= kLastProvinceId; ++id)
-        if (g_provinces[static_cast<size_t>(id)].aiHolder == this)
-            g_provinces[static_cast<size_t>(id)].aiHolder = nullptr;
+    if (m_everHolder)
+        for (int32_t id = 0; id <= kLastProvinceId; ++id)
+            if (g_provinces[static_cast<size_t>(id)].aiHolder == this)
+                g_provinces[static_cast<size_t>(id)].aiHolder = nullptr;
+}
+
+void CAIAgent::SetHolder(CProvince& province, CAIAgent* agent) {
+    province.aiHolder = agent;
+    if (agent)
+        agent->m_everHolder = true;
 }
 
 void CAIAgent::DetachUnits(CLinkedList<CUnit>& units) {
@@ -468,7 +480,7 @@ void CAIAgent::GiveProvince(CAIAgent* receiver, CProvince* province) {
     if (!receiver || !province)
         return;
     RemoveProvince(province);
-    province->aiHolder = receiver;
+    SetHolder(*province, receiver);
     receiver->AddProvince(province);
     CTemplateList<CProvince>* held = receiver->GetProvinces();
     if (receiver->IsPlan() && held && held->Contains(province))
@@ -480,7 +492,7 @@ void CAIAgent::GiveSeaZone(CAIAgent* receiver, CProvince* zone) {
     if (!receiver || !zone)
         return;
     RemoveSeaZone(zone);
-    zone->aiHolder = receiver;
+    SetHolder(*zone, receiver);
     receiver->AddSeaZone(zone);
     CTemplateList<CProvince>* held = receiver->GetSeaZones();
     if (receiver->IsPlan() && held && held->Contains(zone))

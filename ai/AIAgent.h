@@ -46,7 +46,8 @@ public:
 // The base of everything that hears notifications. Subscribing twice to a
 // type is one subscription; unsubscribing clears every entry of the
 // listener in the list of the type; the destructor clears the listener
-// from every list.
+// from every list it subscribed to, and looks in no other (most agents hear
+// nothing, and the lists are long).
 class CAIEventListener : public CIdEntity, public CMessageReceiver {
 public:
     CAIEventListener() = default;
@@ -65,6 +66,8 @@ public:
     // Files the listener in the list of the type (at the head or the tail).
     void Subscribe(uint32_t type, bool atHead);
     void Unsubscribe(uint32_t type);
+    // The types subscribed to and not left since, one bit per type.
+    uint64_t SubscribedTypes() const { return m_subscribedTypes; }
 
     // --- the notification handlers, in notification-slot order; all empty
     // here (ai/AINotify.h names the type of each) ---
@@ -108,6 +111,9 @@ public:
     virtual void OnSettlementChanged(int32_t a, int32_t b) { (void)a, (void)b; }
     virtual void OnMerchantPlaced(int32_t a, int32_t b) { (void)a, (void)b; }
     virtual void OnLeaderEvent(int32_t a, int32_t b) { (void)a, (void)b; }
+
+private:
+    uint64_t m_subscribedTypes = 0;
 };
 
 // The nine resource categories an agent may ask its King for.
@@ -235,6 +241,10 @@ public:
     void GiveResource(uint32_t category, CAIAgent* receiver, float amount);
     void GiveProvince(CAIAgent* receiver, CProvince* province);
     void GiveSeaZone(CAIAgent* receiver, CProvince* zone);
+    // Makes the agent the province's holder (null: none). The destructor
+    // clears the holder of every province only for an agent that was ever
+    // made one.
+    static void SetHolder(CProvince& province, CAIAgent* agent);
     // Lets go of the units of the list (those that point here are detached)
     // and empties it; the destructors of the classes that hold units call
     // it.
@@ -284,6 +294,8 @@ protected:
     // The King that deletes this agent if it goes before the kill message
     // runs (set by Kill).
     CAIKing* m_dyingWith = nullptr;
+    // Some province was given this agent as its holder.
+    bool m_everHolder = false;
 };
 
 // A standing agent of the King (ministers, explorer, merchant agent,

@@ -49,8 +49,13 @@ void RemoveAIListener(CAIEventListener* listener, uint32_t type) {
 }
 
 void RemoveAIListenerEverywhere(CAIEventListener* listener) {
+    if (!listener)
+        return;
+    // Only the lists the listener was filed in through Subscribe.
+    const uint64_t types = listener->SubscribedTypes();
     for (uint32_t type = 0; type < kAIListenerTypes; ++type)
-        RemoveAIListener(listener, type);
+        if ((types >> type) & 1)
+            ClearNodesOf(listener, type);
 }
 
 void ClearAIListeners() {

@@ -36,7 +36,8 @@ extern std::array<CLinkedList<CAIEventListener>, kAIListenerTypes> g_aiListeners
 
 // Clears every entry of the listener in the list of the type.
 void RemoveAIListener(CAIEventListener* listener, uint32_t type);
-// Clears the listener from every list.
+// Clears the listener from every list it subscribed to (entries filed by
+// hand in other lists are left).
 void RemoveAIListenerEverywhere(CAIEventListener* listener);
 // Empties every list.
 void ClearAIListeners();

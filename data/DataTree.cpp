@@ -267,7 +267,16 @@ int32_t CDataObjectId::Write(CFieldReader& out, int32_t /*indent*/) {
 // CDataAssignment
 
 CDataAssignment::CDataAssignment(uint32_t keywordId, CDataNode* value)
-    : CDataAssignment(NODE_ASSIGNMENT, new CDataIdentifier(keywordId), value) {}
+    : CDataAssignment(NODE_ASSIGNMENT, nullptr, value) {
+    m_keywordId = keywordId;
+    m_keywordKey = true;
+}
+
+CDataNode* CDataAssignment::Key() const {
+    if (m_keywordKey && !m_key)
+        m_key.Reset(new CDataIdentifier(m_keywordId));
+    return m_key.Get();
+}
 
 CDataAssignment::CDataAssignment(CDataNode* key, CDataNode* value)
     : CDataAssignment(NODE_KEYED_ASSIGNMENT, key, value) {}
@@ -289,7 +298,14 @@ int32_t CDataAssignment::Write(CFieldReader& out, int32_t indent) {
     if (guard.TooDeep())
         return FIELD_ERROR;
     CNodeRef<CDataNode> value = m_value;
-    int32_t result = WriteNode(m_key.Get(), out, indent);
+    int32_t result = FIELD_WRITTEN;
+    if (m_key || !m_keywordKey) {
+        result = WriteNode(m_key.Get(), out, indent);
+    } else {
+        // What the keyword's identifier writes.
+        const char* text = m_keywordId != 0 ? KeywordText(m_keywordId) : nullptr;
+        result = WriteWord(out, text ? text : "identifier");
+    }
     if (result != FIELD_WRITTEN)
         return result;
     if ((result = WriteCode(out, TOKEN_EQUALS)) != FIELD_WRITTEN)
@@ -298,8 +314,8 @@ int32_t CDataAssignment::Write(CFieldReader& out, int32_t indent) {
 }
 
 CDataNode* CDataAssignment::Clone() {
-    return new CDataAssignment(m_key ? m_key->Clone() : nullptr,
-                               m_value ? m_value->Clone() : nullptr);
+    CDataNode* key = Key();
+    return new CDataAssignment(key ? key->Clone() : nullptr, m_value ? m_value->Clone() : nullptr);
 }
 
 CDataNode* CDataAssignment::Evaluate(CDataNode* context) {

@@ -307,10 +307,15 @@ public:
     // Type 13: a ready key.
     CDataAssignment(CDataNode* key, CDataNode* value);
 
-    CDataNode* GetKey() const { return m_key.Get(); }
-    uint32_t GetKeywordId() const override { return m_key ? m_key->GetKeywordId() : 0; }
-    CDataNode* GetIdentifier() override { return m_key.Get(); }
-    const char* GetName() override { return m_key ? m_key->GetName() : nullptr; }
+    CDataNode* GetKey() const { return Key(); }
+    uint32_t GetKeywordId() const override {
+        return m_key ? m_key->GetKeywordId() : m_keywordKey ? m_keywordId : 0;
+    }
+    CDataNode* GetIdentifier() override { return Key(); }
+    const char* GetName() override {
+        CDataNode* key = Key();
+        return key ? key->GetName() : nullptr;
+    }
     CDataNode* GetValue() override { return m_value.Get(); }
     // Keeps the value node when it takes over the other's contents
     // (AssignFrom); otherwise holds the new node instead. Answers the node
@@ -328,7 +333,13 @@ protected:
     CDataAssignment(uint32_t nodeType, CDataNode* key, CDataNode* value);
 
 private:
-    CNodeRef<CDataNode> m_key;
+    // The key; a keyword's identifier is made only when it is asked for (a
+    // saved section's entries are written from the keyword alone).
+    CDataNode* Key() const;
+
+    mutable CNodeRef<CDataNode> m_key;
+    uint32_t m_keywordId = 0;
+    bool m_keywordKey = false; // type 0 whose identifier is not made yet
     CNodeRef<CDataNode> m_value;
 };
 

@@ -116,9 +116,11 @@ CTokenFile::CTokenFile(const std::string& path, const char* mode) : m_fileName(p
 
 CTokenFile::CTokenFile(std::string* sink) : m_sink(sink), m_fileName("(memory)") {}
 
+CTokenFile::CTokenFile(CWriteSink& sink) : m_byteSink(&sink), m_fileName("(memory)") {}
+
 CTokenFile::~CTokenFile() {
     // What is still buffered goes to the file before it is closed.
-    if (m_file && m_writeBuffer)
+    if ((m_file || m_byteSink) && m_writeBuffer)
         WriteBuffered();
 }
 
@@ -408,6 +410,15 @@ const Token* CTokenFile::Peek() {
 }
 
 bool CTokenFile::WriteBuffered() {
+    if (m_byteSink) {
+        if (m_writeBuffer) {
+            m_byteSink->Take(std::string_view(
+                m_writeBuffer.get(), static_cast<size_t>(m_writeAt - m_writeBuffer.get())));
+            m_writeAt = m_writeBuffer.get();
+            m_writeRoom = kWriteBufferSize;
+        }
+        return true;
+    }
     if (m_writeBuffer) {
         const size_t count = static_cast<size_t>(m_writeAt - m_writeBuffer.get());
         if (!m_writeFailed && count > 0 &&
@@ -428,7 +439,7 @@ bool CTokenFile::WriteUnbuffered(std::string_view bytes) {
         m_sink->append(bytes);
         return true;
     }
-    if (!m_file || m_writeFailed)
+    if ((!m_file && !m_byteSink) || m_writeFailed)
         return false;
     if (bytes.empty())
         return true;
@@ -442,6 +453,10 @@ bool CTokenFile::WriteUnbuffered(std::string_view bytes) {
         return false;
     }
     if (bytes.size() > m_writeRoom) {
+        if (m_byteSink) {
+            m_byteSink->Take(bytes);
+            return true;
+        }
         if (std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) != bytes.size()) {
             m_writeFailed = true;
             m_writeRoom = 0;
@@ -455,6 +470,8 @@ bool CTokenFile::WriteUnbuffered(std::string_view bytes) {
 bool CTokenFile::Flush() {
     if (m_sink)
         return true;
+    if (m_byteSink)
+        return WriteBuffered();
     if (!m_file)
         return false;
     return WriteBuffered() && std::fflush(m_file.get()) == 0 && std::ferror(m_file.get()) == 0;
@@ -486,6 +503,11 @@ void CFieldReader::Open(const std::string& path, const char* mode) {
 void CFieldReader::OpenMemory(std::string& sink) {
     m_file.reset();
     m_file = std::make_unique<CTokenFile>(&sink);
+}
+
+void CFieldReader::OpenSink(CWriteSink& sink) {
+    m_file.reset();
+    m_file = std::make_unique<CTokenFile>(sink);
 }
 
 void CFieldReader::Close() {

@@ -51,6 +51,14 @@ using CDatedIdList = TListBase<DatedId>;
 // Turns a country tag into its country number (0 when no country has it).
 using CountryTagLookup = std::function<int32_t(const char* tag)>;
 
+// Where a file that writes into memory hands its bytes: whole write buffers
+// at a time, in order.
+class CWriteSink {
+public:
+    virtual ~CWriteSink() = default;
+    virtual void Take(std::string_view bytes) = 0;
+};
+
 class CTokenFile {
 public:
     // Opens the game path in the given mode ("r" to read, "w" to write).
@@ -61,6 +69,11 @@ public:
     // A file that writes into the string (appended to) instead of a file on
     // disk: reads find the end of the file; writes never fail.
     explicit CTokenFile(std::string* sink);
+    // A file that hands what it writes to the sink (the sink outlives the
+    // file): the bytes gather in the write buffer, which goes to the sink
+    // when it is full, at Flush and when the file is closed. Reads find the
+    // end of the file; writes never fail.
+    explicit CTokenFile(CWriteSink& sink);
     virtual ~CTokenFile();
     CTokenFile(const CTokenFile&) = delete;
     CTokenFile& operator=(const CTokenFile&) = delete;
@@ -94,7 +107,7 @@ public:
     // ClassifyWord of the current token's text.
     uint32_t Classify() const;
 
-    bool IsOpen() const { return m_file != nullptr || m_sink != nullptr; }
+    bool IsOpen() const { return m_file != nullptr || m_sink != nullptr || m_byteSink != nullptr; }
     const Token& Current() const { return m_current; }
     // Line feeds consumed so far (0-based; messages print it plus 1).
     uint32_t GetLine() const { return m_line; }
@@ -145,7 +158,8 @@ private:
     };
 
     std::unique_ptr<std::FILE, FileCloser> m_file;
-    std::string* m_sink = nullptr; // the memory file's bytes; null for a file on disk
+    std::string* m_sink = nullptr;    // the memory file's bytes; null for a file on disk
+    CWriteSink* m_byteSink = nullptr; // where a sink's file hands its buffers
     bool m_missingEqualsSeen = false;
     std::vector<char> m_buffer;
     size_t m_bufferPos = 0;
@@ -176,6 +190,8 @@ public:
     // Makes a CTokenFile that writes into the string (a file still open is
     // closed first): the writers then build the text in memory.
     void OpenMemory(std::string& sink);
+    // Makes a CTokenFile that hands what the writers write to the sink.
+    void OpenSink(CWriteSink& sink);
     // Deletes the CTokenFile, closing the file.
     void Close();
     // True while a file is open.

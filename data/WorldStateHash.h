@@ -1,8 +1,9 @@
 #pragma once
 // The world-state hash: one number that stands for everything a saved game
-// holds. The game is written as a saved game into memory through the
-// saved-game writer (data/GameFile.h) and its registered block writers, and
-// the bytes are hashed with 64-bit FNV-1a (offset basis 0xcbf29ce484222325,
+// holds. The game is written as a saved game through the saved-game writer
+// (data/GameFile.h) and its registered block writers, and the bytes are
+// hashed as they are written (no text of the whole game is built) with
+// 64-bit FNV-1a (offset basis 0xcbf29ce484222325,
 // prime 0x100000001b3, one byte at a time, XOR then multiply). The writers
 // walk the world in its own order (ids and numbers, never addresses), so two
 // machines holding the same world answer the same hash, in any process, on
@@ -27,7 +28,8 @@ int32_t WriteGameToMemory(std::string& text);
 // True while WriteGameToMemory runs: writers leave out host-only state.
 bool WritingSharedStateOnly();
 
-// The hash of the saved game WriteGameToMemory writes now.
+// The hash of the saved game WriteGameToMemory writes now, Fnv1a64 of that
+// text; the bytes are hashed as the writers write them, without the text.
 uint64_t WorldStateHash();
 
 // The short text form for reports and logs: 16 lower-case hexadecimal digits.

@@ -152,7 +152,7 @@ void CAIKing::Start() {
     for (CProvince* province : OwnedProvinces(*country)) {
         if (!m_provinces.Contains(province))
             m_provinces.AddTail(province);
-        province->aiHolder = this;
+        SetHolder(*province, this);
     }
     AddMoney(country->m_treasury);
     AddMerchants(country->m_merchants);
@@ -507,7 +507,7 @@ void CAIKing::OnProvinceOwnerChanged(int32_t, int32_t id) {
     if (province->GetOwnerNumber() == static_cast<int32_t>(country->GetNumber())) {
         if (!m_provinces.Contains(province))
             m_provinces.AddTail(province);
-        province->aiHolder = this;
+        SetHolder(*province, this);
         QueuePlacesOf(*province);
     } else {
         m_provinces.Remove(province);

@@ -11,6 +11,7 @@
 #include "net/Posting.h"
 #include "tests/ai/AIFixture.h"
 #include "tests/ai/TestPlans.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -73,6 +74,29 @@ TEST_F(AIAgentTest, AKilledPlanGivesBackItsMoneyAndIsDeletedByItsKillMessage) {
     auto kill = std::make_unique<COVDataEvent>(EVT_KILL, id);
     kill->Payload().Set(KillPayload::kUnit, id);
     EXPECT_EQ(ExecuteEvent(std::move(kill)), EVENT_NOT_HANDLED);
+}
+
+// A province handed to a plan names the plan as its holder until the plan
+// is gone (a failed plan may hand its land back to the King first).
+TEST_F(AIAgentTest, ADeletedHolderLeavesItsProvincesWithoutOne) {
+    CAICountry& country = MakeCountry(30);
+    CAIKing& king = *country.GetKing();
+    king.Start();
+    bool deleted = false;
+    TestPlan* plan = TestPlan::Under(king, king, 1.0f, &deleted);
+    CProvince& land = g_provinces[5];
+    CProvince& sea = g_provinces[6];
+    king.GiveProvince(plan, &land);
+    king.GiveSeaZone(plan, &sea);
+    ASSERT_EQ(land.aiHolder, plan);
+    ASSERT_EQ(sea.aiHolder, plan);
+    const void* gone = plan;
+    plan->Fail();
+    g_scheduler.RunDue();
+    ASSERT_TRUE(deleted);
+    EXPECT_NE(static_cast<const void*>(land.aiHolder), gone);
+    EXPECT_TRUE(land.aiHolder == nullptr || land.aiHolder == &king);
+    EXPECT_EQ(sea.aiHolder, nullptr);
 }
 
 TEST_F(AIAgentTest, AnAgentHoldingNoMoneySendsNoneToTheKing) {

@@ -124,6 +124,32 @@ TEST_F(AINotifyTest, ADeletedListenerLeavesEveryList) {
     EXPECT_EQ(g_aiListeners[18].GetCount(), 0u);
 }
 
+// A listener that left a list and came back, during a walk or not, is
+// cleared from it when it is deleted, and from no list it left.
+TEST_F(AINotifyTest, ADeletedListenerThatCameBackLeavesTheListsItIsOn) {
+    auto gone = std::make_unique<Ear>("gone");
+    Ear stays("stays");
+    gone->Subscribe(kWar, false);
+    gone->Subscribe(18, false);
+    stays.Subscribe(kWar, false);
+    gone->Unsubscribe(18);
+    stays.onHear = [&] {
+        stays.onHear = nullptr;
+        gone->Unsubscribe(kWar);
+        gone->Subscribe(kWar, false);
+    };
+    Broadcast();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"gone:1-2", "stays:1-2", "gone:1-2"}));
+    EXPECT_EQ(gone->SubscribedTypes(), uint64_t{1} << kWar);
+    gone.reset();
+    g_calls.clear();
+    Broadcast();
+    NotifyAIListeners(18, &CAIEventListener::OnPeace, 1, 2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"stays:1-2"}));
+    EXPECT_EQ(g_aiListeners[kWar].GetCount(), 1u);
+    EXPECT_EQ(g_aiListeners[18].GetCount(), 0u);
+}
+
 TEST_F(AINotifyTest, ABroadcastOnAClientCallsNobody) {
     Ear a("a");
     a.Subscribe(kWar, false);

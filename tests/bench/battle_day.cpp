@@ -9,14 +9,15 @@
 // plain loop over the same armies doing the day's arithmetic itself (the
 // strengths, one table lookup per side and the losses shared out over
 // copies of the strengths), in the same run.
-// BM_BattleDayRatio reports ratio = the battles' day / the plain loop; the
+// BM_BattleDayRatio times both in interleaved rounds (tests/bench/Rounds.h),
+// each over armies set up afresh, and reports the median ratio = the
+// battles' day / the plain loop; the
 // goal is a ratio of 25 or less (the messages, the scheduler and the
 // bookkeeping of sides and units should cost no more than that many times
 // the arithmetic they carry).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +40,7 @@
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "tests/TestSupport.h"
+#include "tests/bench/Rounds.h"
 #include "world/City.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -289,38 +291,42 @@ void BM_PlainBattleDay(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBattleDay)->Unit(benchmark::kMicrosecond);
 
-// Both over the same armies, one after the other in each iteration.
+// Both over the same armies, each side set up afresh for its run, in
+// interleaved rounds.
 void BM_BattleDayRatio(benchmark::State& state) {
     if (!WorldReady(state))
         return;
     const CDate start = g_gameTimer->GetDate();
-    using Clock = std::chrono::steady_clock;
-    double day = 0.0;
-    double plain = 0.0;
     size_t fought = 0;
-    for (auto _ : state) {
+    size_t days = 0;
+    bench::Rounds rounds;
+    auto battleDay = [&] {
         const std::vector<Battle> battles = StartBattles();
         std::vector<float> before;
         for (const Battle& battle : battles)
             before.push_back(battle.attacker->GetStrength(2));
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RunPlainDay(battles));
-        const auto t1 = Clock::now();
-        RunBattleDay();
-        const auto t2 = Clock::now();
+        const double seconds = bench::Seconds([] { RunBattleDay(); });
         for (const Battle& battle : battles)
             fought += battle.attacker->GetStrength(2) < before[&battle - battles.data()];
+        ++days;
         EndBattles(battles, start);
-        plain += std::chrono::duration<double>(t1 - t0).count();
-        day += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double ratio = plain > 0.0 ? day / plain : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kGoalRatio;
+        return seconds;
+    };
+    auto plainDay = [&] {
+        const std::vector<Battle> battles = StartBattles();
+        const double seconds =
+            bench::Seconds([&] { benchmark::DoNotOptimize(RunPlainDay(battles)); });
+        EndBattles(battles, start);
+        return seconds;
+    };
+    for (auto _ : state)
+        rounds.RunTimed(battleDay, plainDay);
+    const double ratio = rounds.MedianRatio();
+    rounds.Report(state, "ratio", kGoalRatio);
     state.counters["battles"] = static_cast<double>(kBattles);
     state.counters["sieges"] = static_cast<double>(StartWorld().towns.size());
     state.counters["fought"] =
-        static_cast<double>(fought) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+        static_cast<double>(fought) / static_cast<double>(std::max<size_t>(1, days));
     state.SetLabel(ratio <= kGoalRatio ? "battles within their goal"
                                        : "battles slower than their goal");
 }

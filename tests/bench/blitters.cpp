@@ -1,6 +1,9 @@
 // Blitters over a whole 800 x 600 screen: a colour-keyed 16-bit picture and
 // an 8-bit picture through a palette, each against a memcpy of the same
-// number of bytes as the baseline.
+// number of bytes as the baseline. BM_ColourKeyedBlitRatio times the
+// colour-keyed blit and the memcpy in interleaved rounds
+// (tests/bench/Rounds.h) and reports the median ratio; the goal is 1.5 or
+// less.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,11 +12,13 @@
 
 #include "engine/Image.h"
 #include "engine/Palette.h"
+#include "tests/bench/Rounds.h"
 
 namespace {
 
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
+constexpr double kColourKeyGoal = 1.5;
 
 // The pictures, made once: a 16-bit one with a colour-key pixel in every 7,
 // an 8-bit one with transparent and shadow indices among its colours.
@@ -87,5 +92,26 @@ void BM_MemcpyScreen800x600(benchmark::State& state) {
                             static_cast<int64_t>(p.from.size()));
 }
 BENCHMARK(BM_MemcpyScreen800x600);
+
+void BM_ColourKeyedBlitRatio(benchmark::State& state) {
+    Pictures& p = Data();
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run(
+            [&] {
+                p.keyed.DrawWhole(0, 0, &p.screen);
+                benchmark::DoNotOptimize(p.screen.pixels);
+                benchmark::ClobberMemory();
+            },
+            [&] {
+                std::memcpy(p.to.data(), p.from.data(), p.from.size());
+                benchmark::DoNotOptimize(p.to.data());
+                benchmark::ClobberMemory();
+            });
+    state.SetLabel(rounds.Report(state, "ratio", kColourKeyGoal)
+                       ? "the colour-keyed blit within its goal"
+                       : "the colour-keyed blit slower than its goal");
+}
+BENCHMARK(BM_ColourKeyedBlitRatio);
 
 } // namespace

@@ -2,19 +2,19 @@
 // (CCotCalc::AssignAllProvinces over the 1473 records with 58 centres) against a
 // plain loop over arrays doing the same rating in the same run. The world is
 // made here: a 64 x 23 grid of land provinces owned by 40 countries, a
-// centre seated in every 25th. BM_CotAssignRatio times both and reports
-// ratio = AssignAllProvinces time / plain time; the goal is a ratio of 2.0 or
-// less.
+// centre seated in every 25th. BM_CotAssignRatio times both in interleaved
+// rounds (tests/bench/Rounds.h) and reports the median ratio = AssignAllProvinces time / plain
+// time; the goal is a ratio of 2.0 or less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/LinkedList.h"
+#include "tests/bench/Rounds.h"
 #include "world/CentreOfTrade.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -153,23 +153,13 @@ void BM_CotAssignRatio(benchmark::State& state) {
     MakeWorld();
     const Plain plain = MakePlain();
     std::vector<int32_t> best;
-    using Clock = std::chrono::steady_clock;
-    double assign = 0.0;
-    double baseline = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RunAssign());
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(RunPlain(plain, best));
-        const auto t2 = Clock::now();
-        assign += std::chrono::duration<double>(t1 - t0).count();
-        baseline += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double ratio = baseline > 0.0 ? assign / baseline : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kGoalRatio;
-    state.SetLabel(ratio <= kGoalRatio ? "AssignAllProvinces within its goal"
-                                       : "AssignAllProvinces slower than its goal");
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run([&] { benchmark::DoNotOptimize(RunAssign()); },
+                   [&] { benchmark::DoNotOptimize(RunPlain(plain, best)); });
+    state.SetLabel(rounds.Report(state, "ratio", kGoalRatio)
+                       ? "AssignAllProvinces within its goal"
+                       : "AssignAllProvinces slower than its goal");
 }
 BENCHMARK(BM_CotAssignRatio)->Unit(benchmark::kMicrosecond);
 

@@ -2,12 +2,17 @@
 // units), beside reading the scenario's bytes and writing the saved game's
 // bytes plainly, in one run. The save writes a temporary file and renames
 // it; so does the plain writer, through the same file layer, with exactly
-// the bytes the save wrote. BM_SaveRatio times both in the same iterations
-// and reports ratio = save time / plain time; the goal is 3 or less.
+// the bytes the save wrote. BM_SaveRatio times both in interleaved rounds
+// (tests/bench/Rounds.h) and reports the median ratio = save time / plain
+// time; the goal is 3 or less.
+// BM_LoadRatio loads the saved game into an emptied world against a lean
+// tokenizer over the same file (read whole, split into words, quoted
+// strings and punctuation, comments passed over, numbers told from words)
+// in interleaved rounds; the goal is 2 or less.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +29,7 @@
 #include "net/Scheduler.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "tests/bench/Rounds.h"
 #include "ui/InterfaceState.h"
 
 namespace {
@@ -32,6 +38,7 @@ constexpr int kCountries = 40;
 constexpr int kProvincesPerCountry = 15; // 600 provinces
 constexpr int kArmiesPerCountry = 10;    // 400 armies, 40 fleets with 40 more aboard
 constexpr double kSaveGoal = 3.0;
+constexpr double kLoadGoal = 2.0;
 
 // The tag of the country number from the fixed tag table.
 std::string Tag(int number) {
@@ -195,29 +202,99 @@ void BM_WriteSameBytesPlainly(benchmark::State& state) {
                             static_cast<int64_t>(saved.size()));
 }
 
-// Saving and writing the saved bytes plainly in each iteration: ratio = save
+// Saving and writing the saved bytes plainly in interleaved rounds: ratio = save
 // time / plain time, against its goal.
 void BM_SaveRatio(benchmark::State& state) {
     const std::string& saved = SavedBytes(state);
-    using Clock = std::chrono::steady_clock;
-    double save = 0.0;
-    double plain = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (SaveGameFile("bench_saved.ovg") != FIELD_WRITTEN)
-            state.SkipWithError("the game did not save");
-        const auto t1 = Clock::now();
-        if (!WritePlainly(saved))
-            state.SkipWithError("the bytes did not write");
-        const auto t2 = Clock::now();
-        save += std::chrono::duration<double>(t1 - t0).count();
-        plain += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double ratio = plain > 0.0 ? save / plain : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kSaveGoal;
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run(
+            [&] {
+                if (SaveGameFile("bench_saved.ovg") != FIELD_WRITTEN)
+                    state.SkipWithError("the game did not save");
+            },
+            [&] {
+                if (!WritePlainly(saved))
+                    state.SkipWithError("the bytes did not write");
+            });
+    const double ratio = rounds.MedianRatio();
+    rounds.Report(state, "ratio", kSaveGoal);
     state.counters["bytes"] = static_cast<double>(saved.size());
     state.SetLabel(ratio <= kSaveGoal ? "saving within its goal" : "saving slower than its goal");
+}
+
+// The saved game read into an emptied world.
+bool LoadSavedGame() {
+    BenchWorld::Reset();
+    CFieldReader in;
+    in.Open("bench_saved.ovg", "r");
+    return ReadGameFile(in) == FIELD_BLOCK_END;
+}
+
+// The lean tokenizer: the file read whole, then every token found as the
+// game's format splits them; answers the tokens, with the numbers' and the
+// words' bytes summed so that nothing is left out.
+size_t LeanTokenize(const char* path, std::vector<char>& bytes) {
+    std::FILE* in = platform::OpenGameFile(path, "rb");
+    if (!in)
+        return 0;
+    const size_t size = std::fread(bytes.data(), 1, bytes.size(), in);
+    std::fclose(in);
+    size_t tokens = 0;
+    size_t numberBytes = 0;
+    size_t wordBytes = 0;
+    const char* p = bytes.data();
+    const char* end = p + size;
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == '\0'; };
+    auto punctuation = [](char c) {
+        return c == '=' || c == '{' || c == '}' || c == '(' || c == ')' || c == ',' || c == '"' ||
+               c == '!' || c == '#' || c == ';';
+    };
+    while (p < end) {
+        const char c = *p;
+        if (blank(c)) {
+            ++p;
+        } else if (c == '!' || c == '#' || c == ';') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (c == '"') {
+            const auto* close =
+                static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+            const char* stop = close ? close : end;
+            wordBytes += static_cast<size_t>(stop - p - 1);
+            p = close ? close + 1 : end;
+            ++tokens;
+        } else if (punctuation(c)) {
+            ++p;
+            ++tokens;
+        } else {
+            const char* start = p;
+            bool number = true;
+            for (; p < end && !blank(*p) && !punctuation(*p); ++p)
+                number = number && ((*p >= '0' && *p <= '9') || *p == '.' || *p == '-');
+            (number ? numberBytes : wordBytes) += static_cast<size_t>(p - start);
+            ++tokens;
+        }
+    }
+    return tokens + numberBytes + wordBytes;
+}
+
+// Loading the saved game and the lean tokenizer over its bytes in
+// interleaved rounds: ratio = load time / tokenizer time, against its goal.
+void BM_LoadRatio(benchmark::State& state) {
+    const std::string& saved = SavedBytes(state);
+    std::vector<char> buffer(saved.size());
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run(
+            [&] {
+                if (!LoadSavedGame())
+                    state.SkipWithError("the saved game did not load");
+            },
+            [&] { benchmark::DoNotOptimize(LeanTokenize("bench_saved.ovg", buffer)); });
+    const bool holds = rounds.Report(state, "ratio", kLoadGoal);
+    state.counters["bytes"] = static_cast<double>(saved.size());
+    state.SetLabel(holds ? "loading within its goal" : "loading slower than its goal");
 }
 
 BENCHMARK(BM_LoadScenario)->Unit(benchmark::kMillisecond);
@@ -225,5 +302,6 @@ BENCHMARK(BM_ReadSameBytesPlainly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSameBytesPlainly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRatio)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,19 +1,21 @@
 // The map view of the generated world (576 x 608 screen pixels, every
 // province known) drawn whole at zoom 0 and at zoom 4 against a memcpy of
 // the same screen bytes, and a one-cell scroll against a whole redraw.
+// Both ratio benchmarks time their two sides in interleaved rounds
+// (tests/bench/Rounds.h) and report the median ratio.
 // BM_MapRedrawRatio reports ratio = redraw time / memcpy time (goal: 150
 // or less: each pixel takes a light, a fog and a table lookup); and
 // BM_MapScrollRatio ratio = one-cell scroll / whole redraw (goal: 0.1 or
 // less: one column of 19 cells out of 342 is drawn).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/Image.h"
 #include "tests/TestSupport.h"
+#include "tests/bench/Rounds.h"
 #include "world/Map.h"
 #include "world/MapModes.h"
 #include "world/MapRender.h"
@@ -108,33 +110,20 @@ void BM_MapOneCellScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_MapOneCellScroll)->Unit(benchmark::kMicrosecond);
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
 void BM_MapRedrawRatio(benchmark::State& state) {
     if (!WorldReady(state, static_cast<int32_t>(state.range(0))))
         return;
     std::vector<uint8_t> from(kWidth * kHeight * 2, 7);
     std::vector<uint8_t> to(from.size());
-    double redraw = 0.0;
-    double copy = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Redraw();
-        const auto t1 = Clock::now();
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        redraw += Seconds(t0, t1);
-        copy += Seconds(t1, t2);
-    }
-    const double ratio = copy > 0.0 ? redraw / copy : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kRedrawGoal;
-    state.SetLabel(ratio <= kRedrawGoal ? "redraw within its goal" : "redraw slower than its goal");
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run([] { Redraw(); },
+                   [&] {
+                       std::memcpy(to.data(), from.data(), from.size());
+                       benchmark::ClobberMemory();
+                   });
+    state.SetLabel(rounds.Report(state, "ratio", kRedrawGoal) ? "redraw within its goal"
+                                                              : "redraw slower than its goal");
 }
 BENCHMARK(BM_MapRedrawRatio)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -142,23 +131,17 @@ void BM_MapScrollRatio(benchmark::State& state) {
     if (!WorldReady(state, 0))
         return;
     Redraw();
-    double scroll = 0.0;
-    double redraw = 0.0;
     int32_t direction = 1;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ScrollOneCell(direction);
-        const auto t1 = Clock::now();
-        Redraw();
-        const auto t2 = Clock::now();
-        direction = -direction;
-        scroll += Seconds(t0, t1);
-        redraw += Seconds(t1, t2);
-    }
-    const double ratio = redraw > 0.0 ? scroll / redraw : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kScrollGoal;
-    state.SetLabel(ratio <= kScrollGoal ? "scroll within its goal" : "scroll slower than its goal");
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run(
+            [&] {
+                ScrollOneCell(direction);
+                direction = -direction;
+            },
+            [] { Redraw(); });
+    state.SetLabel(rounds.Report(state, "ratio", kScrollGoal) ? "scroll within its goal"
+                                                              : "scroll slower than its goal");
 }
 BENCHMARK(BM_MapScrollRatio)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,13 @@
 // One month of the whole world's economy: every country's monthly update
 // on the generated world's 1492 scenario, against a plain loop that reads
 // the same province and country records once and books a month's money in
-// the same run. BM_MonthEconomyRatio times both and reports ratio = month
+// the same run. BM_MonthEconomyRatio times both in interleaved rounds
+// (tests/bench/Rounds.h) and reports the median ratio = month
 // time / plain time; the goal is a ratio of 25.0 or less (the month also
 // recomputes manpower, grows the cities, invests in five tracks and drifts
 // every pair of relations).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "tests/TestSupport.h"
+#include "tests/bench/Rounds.h"
 #include "world/City.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -108,21 +109,12 @@ BENCHMARK(BM_PlainMonth)->Unit(benchmark::kMicrosecond);
 
 void BM_MonthEconomyRatio(benchmark::State& state) {
     TheWorld();
-    using Clock = std::chrono::steady_clock;
-    double month = 0.0;
-    double baseline = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RunMonth());
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(RunPlain());
-        const auto t2 = Clock::now();
-        month += std::chrono::duration<double>(t1 - t0).count();
-        baseline += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double ratio = baseline > 0.0 ? month / baseline : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kGoalRatio;
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run([&] { benchmark::DoNotOptimize(RunMonth()); },
+                   [&] { benchmark::DoNotOptimize(RunPlain()); });
+    const double ratio = rounds.MedianRatio();
+    rounds.Report(state, "ratio", kGoalRatio);
     state.SetLabel(ratio <= kGoalRatio ? "the month within its goal"
                                        : "the month slower than its goal");
 }

@@ -2,8 +2,8 @@
 // with messages of the same sizes: the round trip host -> client -> host,
 // and the rate of messages from host to client (in batches of up to 64 KiB,
 // each plain message behind a 4-byte length as the layer's has its head).
-// BM_RoundTripRatio times both round trips in the same iterations and
-// reports ratio = layer / plain against its goal.
+// BM_RoundTripRatio times both round trips in interleaved rounds
+// (tests/bench/Rounds.h) and reports the median ratio = layer / plain against its goal.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "platform/NetFraming.h"
 #include "platform/Network.h"
 #include "platform/TcpClient.h"
+#include "tests/bench/Rounds.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void BM_PlainRoundTrip(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 2 * state.range(0));
 }
 
-// Both round trips in each iteration, one after the other: ratio = layer
+// Both round trips in interleaved rounds: ratio = layer
 // time / plain time, against its goal (1.3 for small messages, 1.5 for the
 // largest).
 void BM_RoundTripRatio(benchmark::State& state) {
@@ -159,28 +160,20 @@ void BM_RoundTripRatio(benchmark::State& state) {
     std::vector<uint8_t> echo(size);
     Message message;
     const char* failure = nullptr;
-    using Clock = std::chrono::steady_clock;
-    double layer = 0.0;
-    double direct = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (!LayerRoundTrip(pair, bytes, message, failure)) {
-            state.SkipWithError(failure);
-            return;
-        }
-        const auto t1 = Clock::now();
-        if (!PlainRoundTrip(a, b, plain, echo)) {
-            state.SkipWithError("echo failed");
-            return;
-        }
-        const auto t2 = Clock::now();
-        layer += std::chrono::duration<double>(t1 - t0).count();
-        direct += std::chrono::duration<double>(t2 - t1).count();
-    }
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run(
+            [&] {
+                if (!LayerRoundTrip(pair, bytes, message, failure))
+                    state.SkipWithError(failure);
+            },
+            [&] {
+                if (!PlainRoundTrip(a, b, plain, echo))
+                    state.SkipWithError("echo failed");
+            });
     const double goal = size >= 60000 ? 1.5 : 1.3;
-    const double ratio = direct > 0.0 ? layer / direct : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = goal;
+    const double ratio = rounds.MedianRatio();
+    rounds.Report(state, "ratio", goal);
     state.SetLabel(ratio <= goal ? "round trip within its goal"
                                  : "round trip slower than its goal");
 }

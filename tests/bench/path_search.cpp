@@ -1,13 +1,14 @@
 // FindPath over the demo world's province graph, loaded by the game's own
 // loaders (the bounding boxes, the neighbour lists and the province table
 // from the generated world, the step costs from its terrain table), for a
-// fixed set of random province pairs, against a plain Dijkstra search with
-// std::priority_queue over the same loaded graph and step costs in the same
-// run. BM_PathSearchRatio times both over the same pairs and reports
-// ratio = FindPath time / Dijkstra time; the goal is a ratio of 1.5 or less.
+// fixed set of random province pairs, against the same best-first search
+// written plainly: the same step costs and distance estimate, the same rule
+// for reaching a province again, over std::priority_queue and plain arrays.
+// BM_PathSearchRatio times both over the same pairs in interleaved rounds
+// (tests/bench/Rounds.h) and reports the median ratio = FindPath time /
+// plain search time; the goal is a ratio of 1.5 or less.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <queue>
@@ -18,6 +19,7 @@
 #include "engine/Random.h"
 #include "military/StartupTables.h"
 #include "tests/TestSupport.h"
+#include "tests/bench/Rounds.h"
 #include "world/MapTables.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
@@ -80,43 +82,63 @@ size_t RunFindPath(const std::vector<std::pair<int32_t, int32_t>>& pairs) {
     return steps;
 }
 
-// The plain baseline: Dijkstra over the same links and base step costs,
-// stopping at the goal, then the route walked back.
-size_t RunDijkstra(const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+// The plain baseline: the best-first search FindPath makes, written plainly.
+// A province is ordered by its cost so far plus the distance estimate to
+// the goal; a province reached again at a lower cost is opened again; the
+// search ends when the goal is taken from the open set, and the route is
+// walked back along the parents.
+size_t RunPlainSearch(const std::vector<std::pair<int32_t, int32_t>>& pairs) {
     std::vector<float> cost(kProvinceSlots);
     std::vector<int32_t> parent(kProvinceSlots);
-    std::vector<uint8_t> done(kProvinceSlots);
+    std::vector<uint8_t> reached(kProvinceSlots);
+    std::vector<int32_t> touched;
+    touched.reserve(kProvinceSlots);
     size_t steps = 0;
-    using Entry = std::pair<float, int32_t>;
+    using Entry = std::pair<float, int32_t>; // estimate, province
     for (const auto& [start, goal] : pairs) {
-        std::fill(cost.begin(), cost.end(), 1e30f);
-        std::fill(done.begin(), done.end(), 0);
+        const CProvince& goalProvince = g_provinces[static_cast<size_t>(goal)];
         std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-        cost[static_cast<size_t>(start)] = 0.0f;
-        parent[static_cast<size_t>(start)] = 0;
-        open.emplace(0.0f, start);
+        auto reach = [&](int32_t id, float c, int32_t from) {
+            if (!reached[static_cast<size_t>(id)])
+                touched.push_back(id);
+            reached[static_cast<size_t>(id)] = 1;
+            cost[static_cast<size_t>(id)] = c;
+            parent[static_cast<size_t>(id)] = from;
+            open.emplace(
+                c + PathDistanceEstimate(g_provinces[static_cast<size_t>(id)], goalProvince), id);
+        };
+        reach(start, 0.0f, 0);
+        bool found = false;
         while (!open.empty()) {
-            const auto [c, id] = open.top();
+            const auto [estimate, id] = open.top();
             open.pop();
-            if (done[static_cast<size_t>(id)])
-                continue;
-            done[static_cast<size_t>(id)] = 1;
-            if (id == goal)
+            const float c = cost[static_cast<size_t>(id)];
+            if (estimate >
+                c + PathDistanceEstimate(g_provinces[static_cast<size_t>(id)], goalProvince))
+                continue; // reached again more cheaply since
+            if (id == goal) {
+                found = true;
                 break;
+            }
             const CProvince& from = g_provinces[static_cast<size_t>(id)];
             for (int32_t i = 0; i < from.neighbourCount; ++i) {
                 const ProvinceNeighbour& link = from.neighbours[static_cast<size_t>(i)];
+                if (link.id == parent[static_cast<size_t>(id)] || link.id <= 0)
+                    continue;
                 const CProvince& to = g_provinces[static_cast<size_t>(link.id)];
                 const float next = c + BasePathStepCost(nullptr, from, to, link);
-                if (next < cost[static_cast<size_t>(link.id)]) {
-                    cost[static_cast<size_t>(link.id)] = next;
-                    parent[static_cast<size_t>(link.id)] = id;
-                    open.emplace(next, link.id);
-                }
+                if (reached[static_cast<size_t>(link.id)] &&
+                    !(cost[static_cast<size_t>(link.id)] > next))
+                    continue;
+                reach(link.id, next, id);
             }
         }
-        for (int32_t id = goal; id != start && id != 0; id = parent[static_cast<size_t>(id)])
-            ++steps;
+        if (found)
+            for (int32_t id = goal; id != start && id != 0; id = parent[static_cast<size_t>(id)])
+                ++steps;
+        for (const int32_t id : touched)
+            reached[static_cast<size_t>(id)] = 0;
+        touched.clear();
     }
     return steps;
 }
@@ -131,38 +153,32 @@ void BM_FindPath(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPath)->Unit(benchmark::kMillisecond);
 
-void BM_PlainDijkstra(benchmark::State& state) {
+void BM_PlainSearch(benchmark::State& state) {
     if (!WorldReady(state))
         return;
     const auto pairs = MakePairs();
     for (auto _ : state)
-        benchmark::DoNotOptimize(RunDijkstra(pairs));
+        benchmark::DoNotOptimize(RunPlainSearch(pairs));
     state.SetItemsProcessed(state.iterations() * kPairs);
 }
-BENCHMARK(BM_PlainDijkstra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSearch)->Unit(benchmark::kMillisecond);
 
-// Both over the same pairs, one after the other in each iteration.
+// Both over the same pairs in interleaved rounds; both find routes of the
+// same total length.
 void BM_PathSearchRatio(benchmark::State& state) {
     if (!WorldReady(state))
         return;
     const auto pairs = MakePairs();
-    using Clock = std::chrono::steady_clock;
-    double findPath = 0.0;
-    double dijkstra = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RunFindPath(pairs));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(RunDijkstra(pairs));
-        const auto t2 = Clock::now();
-        findPath += std::chrono::duration<double>(t1 - t0).count();
-        dijkstra += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double ratio = dijkstra > 0.0 ? findPath / dijkstra : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kGoalRatio;
-    state.SetLabel(ratio <= kGoalRatio ? "FindPath within its goal"
-                                       : "FindPath slower than its goal");
+    size_t findPathSteps = 0;
+    size_t plainSteps = 0;
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run([&] { findPathSteps = RunFindPath(pairs); },
+                   [&] { plainSteps = RunPlainSearch(pairs); });
+    state.counters["steps"] = static_cast<double>(findPathSteps);
+    state.counters["plain_steps"] = static_cast<double>(plainSteps);
+    state.SetLabel(rounds.Report(state, "ratio", kGoalRatio) ? "FindPath within its goal"
+                                                             : "FindPath slower than its goal");
 }
 BENCHMARK(BM_PathSearchRatio)->Unit(benchmark::kMillisecond);
 

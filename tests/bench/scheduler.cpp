@@ -1,7 +1,8 @@
 // The scheduler's date heap against a plain std::priority_queue that keeps
 // each message's due day beside its pointer as the heap does: a million
 // dated messages posted, then all run once the game date has passed them.
-// BM_SchedulerRatio times both in the same iterations and reports ratio =
+// BM_SchedulerRatio times both in interleaved rounds (tests/bench/Rounds.h)
+// and reports the median ratio =
 // scheduler time / queue time; the goal is 1.5 or less.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
+#include "tests/bench/Rounds.h"
 
 namespace {
 
@@ -97,26 +99,17 @@ void BM_PriorityQueuePostAndRun(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
-// Both over the same dates in each iteration: ratio = scheduler time /
+// Both over the same dates in interleaved rounds: ratio = scheduler time /
 // queue time, against its goal.
 void BM_SchedulerRatio(benchmark::State& state) {
     const std::vector<CDate> dates = MakeDates();
     ClockPastTheDates clock;
-    using Clock = std::chrono::steady_clock;
-    double scheduler = 0.0;
-    double queue = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(SchedulerPostAndRun(dates));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(QueuePostAndRun(dates));
-        const auto t2 = Clock::now();
-        scheduler += std::chrono::duration<double>(t1 - t0).count();
-        queue += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double ratio = queue > 0.0 ? scheduler / queue : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kGoalRatio;
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run([&] { benchmark::DoNotOptimize(SchedulerPostAndRun(dates)); },
+                   [&] { benchmark::DoNotOptimize(QueuePostAndRun(dates)); });
+    const double ratio = rounds.MedianRatio();
+    rounds.Report(state, "ratio", kGoalRatio);
     state.SetLabel(ratio <= kGoalRatio ? "the scheduler within its goal"
                                        : "the scheduler slower than its goal");
 }

@@ -2,12 +2,12 @@
 // program, headless, closed on its first pass) without the intro movies
 // (the copied game folder holds none, so start-up passes them over), against
 // reading and plainly parsing the files that start-up opens, in the same
-// run. BM_StartupRatio times both in the same iterations and reports ratio =
+// run. BM_StartupRatio times both in interleaved rounds
+// (tests/bench/Rounds.h) and reports the median ratio =
 // start-up time / plain time; the goal is 4 or less (the program also starts
 // a process, its display, sound and timer).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/TestSupport.h"
+#include "tests/bench/Rounds.h"
 
 namespace {
 
@@ -274,25 +275,19 @@ void BM_StartupToMainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToMainLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Both in each iteration: ratio = start-up time / plain time.
+// Both in interleaved rounds: ratio = start-up time / plain time.
 void BM_StartupRatio(benchmark::State& state) {
     const std::vector<std::filesystem::path> files = StartupFiles();
-    using Clock = std::chrono::steady_clock;
-    double startup = 0.0;
-    double plain = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (!RunToTheMainLoop())
-            state.SkipWithError("the program failed");
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(ReadAndParsePlainly(files));
-        const auto t2 = Clock::now();
-        startup += std::chrono::duration<double>(t1 - t0).count();
-        plain += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double ratio = plain > 0.0 ? startup / plain : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kGoalRatio;
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run(
+            [&] {
+                if (!RunToTheMainLoop())
+                    state.SkipWithError("the program failed");
+            },
+            [&] { benchmark::DoNotOptimize(ReadAndParsePlainly(files)); });
+    const double ratio = rounds.MedianRatio();
+    rounds.Report(state, "ratio", kGoalRatio);
     state.counters["files"] = static_cast<double>(files.size());
     state.SetLabel(ratio <= kGoalRatio ? "start-up within its goal"
                                        : "start-up slower than its goal");

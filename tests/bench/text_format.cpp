@@ -1,12 +1,12 @@
 // Text format: writing a large generated file through the token writer,
 // tokenizing it and reading it field by field, against a plain byte scan
 // (counting "=" bytes) of the same file in the same run, so the figures can
-// be given as ratios of the scan. BM_ReadingRatios times all three in the
-// same iterations and reports the tokenizer's ratio (goal: 9 or less) and
-// the field reader's (goal: 12 or less).
+// be given as ratios of the scan. BM_ReadingRatios times the tokenizer and
+// the field reader each against the scan in interleaved rounds
+// (tests/bench/Rounds.h) and reports the median of the tokenizer's ratio
+// (goal: 9 or less) and of the field reader's (goal: 12 or less).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "tests/TestSupport.h"
+#include "tests/bench/Rounds.h"
 
 namespace {
 
@@ -170,37 +171,23 @@ void BM_ReadFields(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFields)->Unit(benchmark::kMillisecond);
 
-// The scan, the tokenizer and the field reader over the same file in each
-// iteration: the tokenizer's and the field reader's times as ratios of the
+// The scan, the tokenizer and the field reader over the same file in
+// interleaved rounds: the tokenizer's and the field reader's times as ratios of the
 // scan's, each against its goal.
 void BM_ReadingRatios(benchmark::State& state) {
     Fixture& fixture = GetFixture();
     std::vector<char> buffer(64 * 1024);
-    using Clock = std::chrono::steady_clock;
-    double scan = 0.0;
-    double tokenize = 0.0;
-    double fields = 0.0;
+    bench::Rounds tokenize;
+    bench::Rounds fields;
+    auto scan = [&] { benchmark::DoNotOptimize(ByteScan(fixture.path, buffer)); };
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(ByteScan(fixture.path, buffer));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(Tokenize(fixture.path));
-        const auto t2 = Clock::now();
-        benchmark::DoNotOptimize(ReadFields(fixture.path));
-        const auto t3 = Clock::now();
-        scan += std::chrono::duration<double>(t1 - t0).count();
-        tokenize += std::chrono::duration<double>(t2 - t1).count();
-        fields += std::chrono::duration<double>(t3 - t2).count();
+        tokenize.Run([&] { benchmark::DoNotOptimize(Tokenize(fixture.path)); }, scan);
+        fields.Run([&] { benchmark::DoNotOptimize(ReadFields(fixture.path)); }, scan);
     }
-    const double tokenizeRatio = scan > 0.0 ? tokenize / scan : 0.0;
-    const double fieldsRatio = scan > 0.0 ? fields / scan : 0.0;
-    state.counters["tokenize_ratio"] = tokenizeRatio;
-    state.counters["tokenize_goal"] = kTokenizeGoal;
-    state.counters["fields_ratio"] = fieldsRatio;
-    state.counters["fields_goal"] = kFieldsGoal;
-    state.SetLabel(tokenizeRatio <= kTokenizeGoal && fieldsRatio <= kFieldsGoal
-                       ? "reading within its goals"
-                       : "reading slower than its goals");
+    const bool tokenizeHolds = tokenize.Report(state, "tokenize_ratio", kTokenizeGoal);
+    const bool fieldsHold = fields.Report(state, "fields_ratio", kFieldsGoal);
+    state.SetLabel(tokenizeHolds && fieldsHold ? "reading within its goals"
+                                               : "reading slower than its goals");
 }
 BENCHMARK(BM_ReadingRatios)->Unit(benchmark::kMillisecond);
 

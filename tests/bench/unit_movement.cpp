@@ -3,12 +3,12 @@
 // path search included), then thirty days of steps run through the
 // scheduler and the month's pass follows. The baseline is the same number
 // of bare FindPath calls over the same starts and goals, in the same run.
-// BM_UnitMovementRatio reports ratio = server month / bare searches; the goal
+// BM_UnitMovementRatio times both in interleaved rounds (tests/bench/Rounds.h)
+// and reports the median ratio = server month / bare searches; the goal
 // is a ratio of 3 or less (the steps, the messages and the month should cost
 // no more than twice the searches themselves).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +27,7 @@
 #include "military/units/NavalUnit.h"
 #include "net/Scheduler.h"
 #include "tests/TestSupport.h"
+#include "tests/bench/Rounds.h"
 #include "world/Globals.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
@@ -201,26 +202,17 @@ void BM_BareFindPath(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFindPath)->Unit(benchmark::kMillisecond);
 
-// Both over the same orders, one after the other in each iteration.
+// Both over the same orders in interleaved rounds.
 void BM_UnitMovementRatio(benchmark::State& state) {
     if (!WorldReady(state))
         return;
     const auto& orders = StartWorld().orders;
-    using Clock = std::chrono::steady_clock;
-    double server = 0.0;
-    double bare = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RunServerMonth(orders));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(RunFindPaths(orders));
-        const auto t2 = Clock::now();
-        server += std::chrono::duration<double>(t1 - t0).count();
-        bare += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double ratio = bare > 0.0 ? server / bare : 0.0;
-    state.counters["ratio"] = ratio;
-    state.counters["goal"] = kGoalRatio;
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run([&] { benchmark::DoNotOptimize(RunServerMonth(orders)); },
+                   [&] { benchmark::DoNotOptimize(RunFindPaths(orders)); });
+    const double ratio = rounds.MedianRatio();
+    rounds.Report(state, "ratio", kGoalRatio);
     state.counters["units"] = static_cast<double>(orders.size());
     state.SetLabel(ratio <= kGoalRatio ? "unit server within its goal"
                                        : "unit server slower than its goal");

@@ -344,6 +344,31 @@ TEST_F(DirectWriterTest, ClosingALargeFileKeepsEveryByte) {
     EXPECT_GT(written.size(), 4u * 64 * 1024);
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
+
+    // A sink gets the same bytes, whole buffers at a time, once flushed or
+    // closed; a write larger than the buffer goes to it in one piece.
+    struct Collector : CWriteSink {
+        void Take(std::string_view bytes) override {
+            text.append(bytes);
+            ++calls;
+        }
+        std::string text;
+        int calls = 0;
+    };
+    Collector sink;
+    CFieldReader out;
+    out.OpenSink(sink);
+    write(out);
+    EXPECT_LT(sink.text.size(), expected.size());
+    EXPECT_TRUE(out.GetTokenFile()->Flush());
+    EXPECT_TRUE(sink.text == expected);
+    EXPECT_GE(sink.calls, static_cast<int>(expected.size() / (64 * 1024)));
+    EXPECT_LE(sink.calls, static_cast<int>(expected.size() / (32 * 1024)));
+    const std::string big(100 * 1024, 'x');
+    EXPECT_EQ(out.WriteString(big.substr(0, Token::MAX_TEXT_LENGTH).c_str()), FIELD_WRITTEN);
+    EXPECT_TRUE(out.GetTokenFile()->Write(big));
+    out.Close();
+    EXPECT_EQ(sink.text.size(), expected.size() + Token::MAX_TEXT_LENGTH + big.size());
 }
 
 } // namespace

@@ -80,6 +80,9 @@ TEST_F(MonthlyWorldTest, TheStartedWorldSavesToAFileAsItPrintsInMemory) {
     EXPECT_GT(saved.size(), 4u * 64 * 1024);
     EXPECT_EQ(saved.size(), printed.size());
     EXPECT_TRUE(saved == printed);
+    // The hash taken as the writers write (its buffers handed over many
+    // times) is the hash of the whole text.
+    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(Fnv1a64(printed)));
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
 }
 
@@ -145,6 +148,11 @@ TEST_F(MonthlyWorldTest, AYearOfMonthsKeepsEveryCountrysBooksInOrder) {
     const CCountry* player = CountryOfNumber(1);
     ASSERT_NE(player, nullptr);
     EXPECT_GT(player->m_ledger.thisYearIncome[INCOME_TAX], 0.0f);
+
+    // After the year the world-state hash is still the hash of the text.
+    std::string printed;
+    ASSERT_EQ(WriteGameToMemory(printed), FIELD_WRITTEN);
+    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(Fnv1a64(printed)));
 }
 
 } // namespace

@@ -293,10 +293,14 @@ public:
         summary.seed = m_options.seed;
         summary.yearsAsked = m_options.years;
         summary.loopback = m_options.loopback;
+        summary.checks = m_options.checks;
 
         if (m_options.years < 1 || m_options.reportStep < 1) {
             return Error(result, "the years and the report step must be at least 1");
         }
+        if (m_options.loopback && !m_options.checks)
+            return Error(result, "the loopback client is compared month by month: it needs the "
+                                 "monthly hash");
 
         BoxWatch boxes;
         m_boxes = &boxes;
@@ -325,8 +329,10 @@ public:
         const FaultReport fault = PlayHost(result, m_options.years * 12, true);
         summary.endDate = DateText(g_gameTimer->GetDate());
         summary.endDay = CalendarDate(g_gameTimer->GetDate());
-        summary.endHash = WorldStateHashText(result.monthlyHashes.back());
         summary.wallSeconds = SecondsSince(start);
+        if (!m_options.checks)
+            result.monthlyHashes.push_back(WorldStateHash());
+        summary.endHash = WorldStateHashText(result.monthlyHashes.back());
         if (fault.found) {
             summary.outcome = "fault";
             summary.report = fault.text;
@@ -342,7 +348,11 @@ public:
 
         if (!fault.found && m_options.loopback) {
             game.Stop();
+            // The client's share counts in the run's figures.
+            const Clock::time_point clientStart = Clock::now();
             const FaultReport difference = FollowAsClient(result, game, *host, *client);
+            summary.clientSeconds = SecondsSince(clientStart);
+            summary.wallSeconds += summary.clientSeconds;
             if (difference.found) {
                 summary.outcome = "mismatch";
                 summary.report = difference.text;
@@ -463,7 +473,7 @@ private:
             const int32_t month = MonthIndex(g_gameTimer->GetDate());
             if (month != checked) {
                 checked = month;
-                if (check) {
+                if (check && m_options.checks) {
                     ++m_period->months;
                     ++result.summary.months;
                     FaultReport fault = CheckMonth(result, *m_period);
@@ -494,7 +504,7 @@ private:
             figures.heapSizeMax = std::max(figures.heapSizeMax, waiting);
             FlushSendCounted(figures);
             RunTickLoopTimed(figures);
-            if (check) {
+            if (check && m_options.checks) {
                 const Clock::time_point start = Clock::now();
                 const std::vector<WorldFault> ended = m_endedCombats.NoteDay();
                 figures.checkSeconds += SecondsSince(start);
@@ -528,9 +538,7 @@ private:
 
     FaultReport CheckMonth(Result& result, PeriodFigures& figures) {
         Clock::time_point start = Clock::now();
-        std::string text;
-        WriteGameToMemory(text);
-        const uint64_t hash = Fnv1a64(text);
+        const uint64_t hash = WorldStateHash();
         result.monthlyHashes.push_back(hash);
         figures.hashSeconds += SecondsSince(start);
 

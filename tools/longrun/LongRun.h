@@ -32,6 +32,10 @@ struct Options {
     int32_t reportStep = 10; // game years per report period
     std::string json;        // the JSON figures' file; empty: none
     bool loopback = false;
+    // The monthly world-state hash and checks; off, the game alone is timed
+    // and only the start and the end are hashed (not with loopback, whose
+    // client is compared month by month).
+    bool checks = true;
     bool progress = false; // a progress line on the error stream
     // The saved game written at a fault, in the game folder.
     std::string faultSave = "longrun_fault.ovg";
@@ -39,7 +43,8 @@ struct Options {
 
 struct Result {
     int exitCode = kExitOk;
-    // The host's world-state hash at the start and at every month checked.
+    // The host's world-state hash at the start and at every month checked
+    // (with the checks off, at the start and at the end).
     std::vector<uint64_t> monthlyHashes;
     RunSummary summary;
 };

@@ -3,6 +3,7 @@
 //
 //   orvandel-longrun [--scenario <file>] [--seed <n>] [--years <n>]
 //                    [--report-step <years>] [--json <file>] [--loopback]
+//                    [--no-checks]
 //
 // Exit codes: 0 the run ended with every check passed, 1 a check failed (or
 // the client differed from the host), 2 the run could not start.
@@ -18,6 +19,7 @@ namespace {
 void PrintUsage(std::ostream& out) {
     out << "usage: orvandel-longrun [--scenario <file>] [--seed <n>] [--years <n>]\n"
            "                        [--report-step <years>] [--json <file>] [--loopback]\n"
+           "                        [--no-checks]\n"
            "  --scenario     the scenario in the game folder (default "
            "scenarios\\world_1492.ovg)\n"
            "  --seed         the game's random seed, 0 included (default 0)\n"
@@ -25,7 +27,10 @@ void PrintUsage(std::ostream& out) {
            "  --report-step  game years per report period (default 10)\n"
            "  --json         also write the figures as JSON to the file\n"
            "  --loopback     a host and a client over the loopback network; the client's\n"
-           "                 world must equal the host's every month\n";
+           "                 world must equal the host's every month (its share counts in\n"
+           "                 the figures)\n"
+           "  --no-checks    no monthly world-state hash and checks: the game alone is timed\n"
+           "                 (the start and the end are still hashed)\n";
 }
 
 // A whole decimal number in range; false otherwise.
@@ -49,6 +54,10 @@ int main(int argc, char** argv) {
         }
         if (option == "--loopback") {
             options.loopback = true;
+            continue;
+        }
+        if (option == "--no-checks") {
+            options.checks = false;
             continue;
         }
         if (i + 1 >= argc) {

@@ -246,8 +246,13 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
         << summary.startDate << " to " << summary.endDate << " (" << summary.days << " days, "
         << summary.months << " months checked) in " << Fixed(summary.wallSeconds, 1)
         << " s: " << Fixed(summary.wallSeconds > 0 ? summary.days / summary.wallSeconds : 0.0, 0)
-        << " days/s" << (summary.loopback ? ", host and client over the loopback network" : "")
-        << "\n";
+        << " days/s";
+    if (summary.loopback)
+        out << ", host and client over the loopback network (the client "
+            << Fixed(summary.clientSeconds, 1) << " s of it)";
+    if (!summary.checks)
+        out << ", no monthly hash or checks";
+    out << "\n";
     for (const PeriodFigures& period : summary.periods) {
         out << "\n"
             << period.firstYear << "-" << period.lastYear << ": " << period.days << " days in "
@@ -301,7 +306,9 @@ std::string FiguresJson(const RunSummary& summary) {
         << ",\n  \"start\": " << JsonText(summary.startDay)
         << ",\n  \"end\": " << JsonText(summary.endDay) << ",\n  \"days\": " << summary.days
         << ",\n  \"months\": " << summary.months
+        << ",\n  \"checks\": " << (summary.checks ? "true" : "false")
         << ",\n  \"wall_seconds\": " << Fixed(summary.wallSeconds, 3)
+        << ",\n  \"client_seconds\": " << Fixed(summary.clientSeconds, 3)
         << ",\n  \"end_hash\": " << JsonText(summary.endHash)
         << ",\n  \"outcome\": " << JsonText(summary.outcome)
         << ",\n  \"report\": " << JsonText(summary.report) << ",\n  \"periods\": [";

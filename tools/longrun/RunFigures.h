@@ -111,7 +111,9 @@ struct RunSummary {
     std::string endDay;
     uint32_t days = 0;
     uint32_t months = 0;
-    double wallSeconds = 0.0;
+    double wallSeconds = 0.0;   // the host's run and, with loopback, the client's
+    double clientSeconds = 0.0; // the loopback client's share
+    bool checks = true;         // the monthly hash and checks ran
     std::string endHash;
     std::string outcome; // "ok", "fault", "mismatch", "ended", "error"
     std::string report;  // the fault or mismatch report; empty when none

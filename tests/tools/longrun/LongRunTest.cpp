@@ -123,6 +123,29 @@ TEST_F(LongRunTest, ASeedRepeatsItsMonthsAndAnotherSeedDoesNot) {
     EXPECT_NE(other.monthlyHashes.back(), first.monthlyHashes.back());
 }
 
+// Without the monthly hash and checks the game plays the same: it ends on
+// the hash of the checked run (hashing changes nothing in the world), and
+// only the start and the end are hashed. Loopback needs the monthly hash.
+TEST_F(LongRunTest, WithoutTheChecksTheRunEndsOnTheCheckedRunsHash) {
+    const longrun::Result checked = Run(Small(1));
+    ASSERT_EQ(checked.exitCode, longrun::kExitOk) << m_err.str();
+    longrun::Options options = Small(1);
+    options.checks = false;
+    const longrun::Result unchecked = Run(options);
+    ASSERT_EQ(unchecked.exitCode, longrun::kExitOk) << m_err.str();
+    ASSERT_EQ(unchecked.monthlyHashes.size(), 2u);
+    EXPECT_EQ(unchecked.monthlyHashes.front(), checked.monthlyHashes.front());
+    EXPECT_EQ(unchecked.monthlyHashes.back(), checked.monthlyHashes.back());
+    EXPECT_EQ(unchecked.summary.endHash, checked.summary.endHash);
+    EXPECT_EQ(unchecked.summary.days, checked.summary.days);
+    EXPECT_EQ(unchecked.summary.months, 0u);
+    EXPECT_NE(m_out.str().find(", no monthly hash or checks"), std::string::npos) << m_out.str();
+
+    options.loopback = true;
+    EXPECT_EQ(Run(options).exitCode, longrun::kExitError);
+    EXPECT_NE(m_err.str().find("needs the monthly hash"), std::string::npos) << m_err.str();
+}
+
 // The full world: the client, which follows the host's messages, holds the
 // host's world at every month of a year.
 TEST_F(LongRunTest, ALoopbackClientHoldsTheHostsWorldForAYear) {
@@ -138,6 +161,10 @@ TEST_F(LongRunTest, ALoopbackClientHoldsTheHostsWorldForAYear) {
     EXPECT_NE(m_out.str().find("the client held the host's world-state hash at all 13 checks"),
               std::string::npos)
         << m_out.str();
+    // The client's replay is part of the run's time.
+    EXPECT_GT(result.summary.clientSeconds, 0.0);
+    EXPECT_GT(result.summary.wallSeconds, result.summary.clientSeconds);
+    EXPECT_NE(m_out.str().find("(the client "), std::string::npos) << m_out.str();
 }
 
 TEST_F(LongRunTest, TheFirstDifferenceNamesTheObjectAndItsLine) {
