@@ -94,8 +94,6 @@ TEST(ProgramBattleWindows, TheFightingArmyShowsTheBattleAndTheBesiegingArmyTheSi
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
-    // The program ends cleanly: the symbols the war put on the map leave no
-    // picture behind for the end of the program (the sanitizers' exit code).
     const e2e::Picture battle = e2e::ReadPicture(run.PathOf("battle.bmp").string());
     const e2e::Picture siege = e2e::ReadPicture(run.PathOf("siege.bmp").string());
     ASSERT_EQ(battle.width, 800) << run.Stderr();
