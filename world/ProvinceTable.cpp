@@ -226,6 +226,10 @@ void CProvince::Release() {
     SetTradingPost(nullptr);
     m_constructions.Clear();
     combats.reset();
+    // The symbols' pictures belong to the image cache, which is emptied
+    // before the province table itself goes at the program's end.
+    nativesSprite.Hide();
+    lootSprite.Hide();
 }
 
 void CProvince::ResetForGame() {

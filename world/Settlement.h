@@ -54,6 +54,8 @@ public:
 
     // Makes the map sprite when graphics are on and it has none yet.
     void Show();
+    // Drops the map sprite and its hold on the picture; Show makes it anew.
+    void Hide() { m_sprite.reset(); }
     // The map sprite, null without graphics.
     CMapSprite* GetSprite() const { return m_sprite.get(); }
     void Draw(int32_t param);
