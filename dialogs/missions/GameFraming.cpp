@@ -23,7 +23,7 @@ int32_t LocalCountry() {
 // A popup needs the game frame's popup layer and a player at this machine
 // to be answered; without them the game goes on as its button would.
 bool CanAsk() {
-    return g_popupHost.addPopup != nullptr && LocalCountry() >= 0;
+    return HasPopupLayer() && LocalCountry() >= 0;
 }
 
 void ShowBriefing(const char* key) {

@@ -225,8 +225,12 @@ TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
     // screens for its player; the world before it must be the same.
     EXPECT_EQ(WorldStateHashText(Fnv1a64(WorldPart(clientText))),
               WorldStateHashText(Fnv1a64(WorldPart(hostText))));
+    // This world holds no pictures, so the screens' windows (the mission
+    // list's among them) report theirs missing; any other box about
+    // missions is a fault.
     for (const std::string& box : m_boxes.texts)
-        EXPECT_EQ(box.find("ission"), std::string::npos) << box;
+        if (box.find("Could not open file") == std::string::npos)
+            EXPECT_EQ(box.find("ission"), std::string::npos) << box;
 }
 
 } // namespace

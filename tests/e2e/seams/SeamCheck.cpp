@@ -66,8 +66,8 @@
 #include "world/Territory.h"
 // The unit and recruitment windows' questions to the main screen.
 #include "windows/diplomacy/DiplomacyWindow.h"
-#include "windows/economy/MissionListWindow.h"
 #include "windows/economy/EventWindow.h"
+#include "windows/economy/MissionListWindow.h"
 #include "windows/economy/ReligionWindow.h"
 #include "windows/military/UnitWindow.h"
 #include "windows/popups/DiploPopup.h"
