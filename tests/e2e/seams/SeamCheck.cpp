@@ -92,10 +92,14 @@ struct Allowance {
 };
 const Allowance kAllowedEmpty[] = {
     // Screens still owed.
-    {"g_gameFrameHooks.mapMenu", "the map command menu's dialog is owed"},
-    {"g_gameFrameHooks.interfaceButton93", "the interface button's dialog is owed"},
+    {"g_gameFrameHooks.mapMenu",
+     "the main screen offers its messages to its open command menu itself; a second road "
+     "from the frame waits until one order of the two is settled"},
+    {"g_gameFrameHooks.interfaceButton93",
+     "the frame offers input to button 93 among the interface buttons; its road for the "
+     "other messages waits for the same settling"},
     {"g_screenShellHooks.completedMissions",
-     "the missions with their states are owed: no mission object keeps one yet"},
+     "a finished mission leaves its slot and keeps no state that could be counted"},
     // Rules still owed: each is to be filled by its owner with its test.
     {"g_provinceWork.releaseUnits", "rule still owed"},
     {"g_countryMonth.allianceMonth", "rule still owed"},
