@@ -125,10 +125,7 @@ void CClientLobbyScreen::TakeScenario(const std::string& name) {
         if (!g_config || !SplitPlayerNameEntry(nation->playerName, country, player) ||
             player != g_config->GetPlayerName())
             continue;
-        int32_t number = 0;
-        for (uint32_t n = 1; n <= 98 && number == 0; ++n)
-            if (GetCountryDisplayName(n) == country)
-                number = static_cast<int32_t>(n);
+        const int32_t number = CountryNumberOfDisplayName(country);
         int32_t index = -1;
         for (int32_t s = 0; s < shieldSelector->shieldCount && index < 0; ++s)
             if (number != 0 && shieldSelector->CountryAt(s) == number)
@@ -203,7 +200,7 @@ void CClientLobbyScreen::HandleOptions(const COVEvent& event) {
     if (!g_config)
         return;
     const COVEventData& data = event.Payload();
-    for (const LobbyOptionRow& row : kLobbyOptionRows) {
+    for (const GameOptionRow& row : kGameOptionRows) {
         const size_t word = (row.offset - kFirstOptionWord) / 4;
         uint32_t value = data.Get(GameOptionsPayload::kWords[word]);
         // Each word is held to its row's values.

@@ -468,7 +468,7 @@ int CHostLobbyScreen::HandleMessage(COVEvent& event) {
         if (answer == kScreenFinished) {
             optionsOpen = victoryOpen = false;
             buttons[kOptions]->Release();
-            for (const LobbyOptionRow& row : kLobbyOptionRows)
+            for (const GameOptionRow& row : kGameOptionRows)
                 LogOptionChange(ConfigWord(row.offset),
                                 optionsCopy[(row.offset - kFirstOptionWord) / 4], row.offset);
             return kScreenHandled;

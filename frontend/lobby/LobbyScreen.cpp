@@ -43,33 +43,11 @@ constexpr size_t kDrawnButtons[5] = {CLobbyScreen::kInfo, CLobbyScreen::kVictory
 constexpr int32_t kChatLineWidth = 346;
 constexpr uint32_t kSessionSender = 0xFFFFFFFF;
 
-constexpr const char* kAiLevels[] = {"FEOPT_AI_LEVEL1", "FEOPT_AI_LEVEL2", "FEOPT_AI_LEVEL3",
-                                     "FEOPT_AI_LEVEL4", "FEOPT_AI_LEVEL5"};
-constexpr const char* kDifficulties[] = {"FE_DIFFI5", "FE_DIFFI4", "FE_DIFFI3", "FE_DIFFI2",
-                                         "FE_DIFFI1"};
-// Speeds 0 to 7: the rows name 2 to 7; a speed below 2 shows the row of 2.
-constexpr const char* kSpeeds[] = {"FEOPT_GAMESPEED2", "FEOPT_GAMESPEED2", "FEOPT_GAMESPEED2",
-                                   "FEOPT_GAMESPEED3", "FEOPT_GAMESPEED4", "FEOPT_GAMESPEED5",
-                                   "FEOPT_GAMESPEED6", "FEOPT_GAMESPEED7"};
-constexpr const char* kSwitch[] = {"FEOPT_OFF", "FEOPT_ON"};
-
 uint16_t Rgb(int32_t r, int32_t g, int32_t b) {
     return CGraphicsBase::RgbToPixel(r, g, b);
 }
 
 } // namespace
-
-const std::array<LobbyOptionRow, 9> kLobbyOptionRows = {{
-    {ConfigOffset::kAggressiveness, "FEOPT_AIAGGRE", kAiLevels, 5},
-    {ConfigOffset::kDifficulty, "FEOPT_DIFFICULTY", kDifficulties, 5},
-    {ConfigOffset::kGameSpeed, "FEOPT_GAMESPEED", kSpeeds, 8},
-    {ConfigOffset::kFogOfWar, "FEOPT_FOGOFWAR", kSwitch, 2},
-    {ConfigOffset::kRandomEvents, "FEOPT_RANDOM", kSwitch, 2},
-    {ConfigOffset::kHistoricalEvents, "FEOPT_MONARCH", kSwitch, 2},
-    {ConfigOffset::kConquerCapitals, "FEOPT_CONQCAP", kSwitch, 2},
-    {ConfigOffset::kMissions, "FEOPT_MISSIONS", kSwitch, 2},
-    {ConfigOffset::kBaseVictoryPoints, "FEOPT_BASEVP", kSwitch, 2},
-}};
 
 CLobbyScreen::CLobbyScreen(const char* backgroundFile, bool readOnlyVictory)
     : CFrontEndScreen(backgroundFile) {
@@ -213,16 +191,9 @@ void CLobbyScreen::ApplyVictory(const COVEvent& event) {
 void CLobbyScreen::LogOptionChange(uint32_t newValue, uint32_t oldValue, size_t offset) {
     if (newValue == oldValue)
         return;
-    for (const LobbyOptionRow& row : kLobbyOptionRows) {
-        if (row.offset != offset)
-            continue;
-        const size_t index = std::min<size_t>(newValue, row.valueCount - 1);
-        const std::string format = std::string(g_textDatabase.GetText("FECLI_HOSTSET1")) +
-                                   g_textDatabase.GetText("FECLI_HOSTSET2");
-        AddGreenLine(
-            FormatDataText(format, {std::string(g_textDatabase.GetText(row.key)),
-                                    std::string(g_textDatabase.GetText(row.values[index]))}));
-    }
+    for (const GameOptionRow& row : kGameOptionRows)
+        if (row.offset == offset)
+            AddGreenLine(OptionChangeLine(row.key, row.values, row.valueCount, newValue));
 }
 
 int32_t CLobbyScreen::LocalCountry() const {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frontend/screens/FrontEndScreen.h"
+#include "frontend/screens/GameOptionRows.h"
 #include "frontend/screens/VictoryConditionPanel.h"
 
 class CButton;
@@ -112,13 +113,3 @@ protected:
     std::unique_ptr<CEditField> chatField;
     std::unique_ptr<CSprite> picture;
 };
-
-// The nine game options as the lobby lines name them: the settings word,
-// the option's key and the keys of its values in value order.
-struct LobbyOptionRow {
-    size_t offset;
-    const char* key;
-    const char* const* values;
-    size_t valueCount;
-};
-extern const std::array<LobbyOptionRow, 9> kLobbyOptionRows;

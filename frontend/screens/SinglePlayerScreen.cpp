@@ -13,6 +13,7 @@
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "frontend/screens/FrontEndShadows.h"
+#include "frontend/screens/GameOptionRows.h"
 #include "frontend/screens/GameOptionsBox.h"
 #include "frontend/screens/ScenarioInfoPanel.h"
 #include "frontend/screens/ShieldSelector.h"
@@ -50,36 +51,6 @@ constexpr size_t kScreenButtons[5] = {CSinglePlayerScreen::kInfo, CSinglePlayerS
                                       CSinglePlayerScreen::kBack};
 constexpr int32_t kLogLineWidth = 346;
 constexpr int32_t kSupremacyType = 1;
-
-// The option rows as the log names them: the word, the option's key and
-// the keys of its values in value order.
-constexpr const char* kAiLevels[] = {"FEOPT_AI_LEVEL1", "FEOPT_AI_LEVEL2", "FEOPT_AI_LEVEL3",
-                                     "FEOPT_AI_LEVEL4", "FEOPT_AI_LEVEL5"};
-constexpr const char* kDifficulties[] = {"FE_DIFFI5", "FE_DIFFI4", "FE_DIFFI3", "FE_DIFFI2",
-                                         "FE_DIFFI1"};
-// Speeds 0 to 7: the rows name 2 to 7; a speed below 2 shows the row of 2.
-constexpr const char* kSpeeds[] = {"FEOPT_GAMESPEED2", "FEOPT_GAMESPEED2", "FEOPT_GAMESPEED2",
-                                   "FEOPT_GAMESPEED3", "FEOPT_GAMESPEED4", "FEOPT_GAMESPEED5",
-                                   "FEOPT_GAMESPEED6", "FEOPT_GAMESPEED7"};
-constexpr const char* kSwitch[] = {"FEOPT_OFF", "FEOPT_ON"};
-
-struct OptionRow {
-    size_t offset;
-    const char* key;
-    const char* const* values;
-    size_t valueCount;
-};
-const OptionRow kOptionRows[] = {
-    {ConfigOffset::kAggressiveness, "FEOPT_AIAGGRE", kAiLevels, 5},
-    {ConfigOffset::kDifficulty, "FEOPT_DIFFICULTY", kDifficulties, 5},
-    {ConfigOffset::kGameSpeed, "FEOPT_GAMESPEED", kSpeeds, 8},
-    {ConfigOffset::kFogOfWar, "FEOPT_FOGOFWAR", kSwitch, 2},
-    {ConfigOffset::kRandomEvents, "FEOPT_RANDOM", kSwitch, 2},
-    {ConfigOffset::kHistoricalEvents, "FEOPT_MONARCH", kSwitch, 2},
-    {ConfigOffset::kConquerCapitals, "FEOPT_CONQCAP", kSwitch, 2},
-    {ConfigOffset::kMissions, "FEOPT_MISSIONS", kSwitch, 2},
-    {ConfigOffset::kBaseVictoryPoints, "FEOPT_BASEVP", kSwitch, 2},
-};
 
 size_t SnapshotIndex(size_t offset) {
     return (offset - ConfigOffset::kAggressiveness) / 4;
@@ -166,16 +137,11 @@ void CSinglePlayerScreen::LogOptionChange(uint32_t newValue, uint32_t oldValue,
                                           const char* optionKey) {
     if (newValue == oldValue || valueCount == 0)
         return;
-    const size_t index = std::min<size_t>(newValue, valueCount - 1);
-    const std::string format = std::string(g_textDatabase.GetText("FECLI_HOSTSET1")) +
-                               g_textDatabase.GetText("FECLI_HOSTSET2");
-    AddLogLine(FormatDataText(format, {std::string(g_textDatabase.GetText(optionKey)),
-                                       std::string(g_textDatabase.GetText(valueKeys[index]))}),
-               1);
+    AddLogLine(OptionChangeLine(optionKey, valueKeys, valueCount, newValue), 1);
 }
 
 void CSinglePlayerScreen::LogOptionChanges() {
-    for (const OptionRow& row : kOptionRows)
+    for (const GameOptionRow& row : kGameOptionRows)
         LogOptionChange(ConfigWord(row.offset), optionsSnapshot[SnapshotIndex(row.offset)],
                         row.values, row.valueCount, row.key);
 }
@@ -205,10 +171,7 @@ void CSinglePlayerScreen::MatchPlayerName(const std::string& entry) {
         return;
     if (player != g_config->GetPlayerName())
         return;
-    int32_t number = 0;
-    for (uint32_t n = 1; n <= 98 && number == 0; ++n)
-        if (GetCountryDisplayName(n) == country)
-            number = static_cast<int32_t>(n);
+    const int32_t number = CountryNumberOfDisplayName(country);
     int32_t index = -1;
     for (int32_t i = 0; i < shieldSelector->shieldCount && index < 0; ++i)
         if (number != 0 && shieldSelector->CountryAt(i) == number)
@@ -304,8 +267,10 @@ int CSinglePlayerScreen::HandleVictoryAnswer() {
                 g_config->GetWord(ConfigOffset::kBaseVictoryPoints) == 0 &&
                 g_config->GetWord(ConfigOffset::kMissions) == 0) {
                 g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
-                LogOptionChange(1, optionsSnapshot[SnapshotIndex(ConfigOffset::kBaseVictoryPoints)],
-                                kSwitch, 2, "FEOPT_BASEVP");
+                for (const GameOptionRow& row : kGameOptionRows)
+                    if (row.offset == ConfigOffset::kBaseVictoryPoints)
+                        LogOptionChange(1, optionsSnapshot[SnapshotIndex(row.offset)], row.values,
+                                        row.valueCount, row.key);
             }
             for (int32_t i = 0; i < 3; ++i)
                 logArea->ScrollDown();

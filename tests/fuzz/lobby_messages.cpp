@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check((toHost ? host->ChatLine(i) : client->ChatLine(i)).size() <=
                   CLobbyScreen::kChatLength);
         if (!toHost)
-            for (const LobbyOptionRow& row : kLobbyOptionRows)
+            for (const GameOptionRow& row : kGameOptionRows)
                 Check(g_config->GetWord(row.offset) < row.valueCount);
     }
     g_netSession = &hostSession;
