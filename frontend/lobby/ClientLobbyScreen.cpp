@@ -120,21 +120,9 @@ void CClientLobbyScreen::TakeScenario(const std::string& name) {
         if (!nation || nation->playerName.empty())
             continue;
         AddGreenLine(nation->playerName);
-        std::string country;
-        std::string player;
-        if (!g_config || !SplitPlayerNameEntry(nation->playerName, country, player) ||
-            player != g_config->GetPlayerName())
+        const int32_t number = ChooseOwnSavedCountry(*shieldSelector, nation->playerName);
+        if (number == 0)
             continue;
-        const int32_t number = CountryNumberOfDisplayName(country);
-        int32_t index = -1;
-        for (int32_t s = 0; s < shieldSelector->shieldCount && index < 0; ++s)
-            if (number != 0 && shieldSelector->CountryAt(s) == number)
-                index = s;
-        if (index < 0)
-            continue;
-        for (int32_t s = 0; s < shieldSelector->shieldCount; ++s)
-            shieldSelector->SetTaken(s, s != index);
-        shieldSelector->SelectCountry(number);
         chosenIndex = shieldSelector->selected;
         MakeInfoPanel(chosenIndex);
         SetLocalCountry(number);

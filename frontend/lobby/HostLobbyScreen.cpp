@@ -329,24 +329,9 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
 }
 
 void CHostLobbyScreen::ApplySavedPlayerText(const std::string& entry) {
-    std::string country;
-    std::string player;
-    if (!g_config || !shieldSelector || !SplitPlayerNameEntry(entry, country, player) ||
-        player != g_config->GetPlayerName())
+    const int32_t number = shieldSelector ? ChooseOwnSavedCountry(*shieldSelector, entry) : 0;
+    if (number == 0)
         return;
-    int32_t number = 0;
-    for (uint32_t n = 1; n <= 98 && number == 0; ++n)
-        if (GetCountryDisplayName(n) == country)
-            number = static_cast<int32_t>(n);
-    int32_t index = -1;
-    for (int32_t i = 0; i < shieldSelector->shieldCount && index < 0; ++i)
-        if (number != 0 && shieldSelector->CountryAt(i) == number)
-            index = i;
-    if (index < 0)
-        return;
-    for (int32_t i = 0; i < shieldSelector->shieldCount; ++i)
-        shieldSelector->SetTaken(i, i != index);
-    shieldSelector->SelectCountry(number);
     chosenIndex = shieldSelector->selected;
     MakeInfoPanel(chosenIndex);
     SetLocalCountry(number);

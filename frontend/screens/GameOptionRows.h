@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class CShieldSelector;
+
 // A game option: its settings word, its key and the keys of its values in
 // value order.
 struct GameOptionRow {
@@ -24,3 +26,9 @@ std::string OptionChangeLine(const char* optionKey, const char* const* valueKeys
 
 // The number (1..98) of the country whose shown name this is; 0 for none.
 int32_t CountryNumberOfDisplayName(const std::string& name);
+
+// A saved game's player-name entry ("<country> : <player>") that names this
+// machine's player chooses that country's shield and marks every other one
+// taken. Answers the country's number; 0 when the entry is another player's
+// or names no shield.
+int32_t ChooseOwnSavedCountry(CShieldSelector& selector, const std::string& entry);

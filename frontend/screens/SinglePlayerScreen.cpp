@@ -165,22 +165,8 @@ bool SplitPlayerNameEntry(const std::string& entry, std::string& country, std::s
 }
 
 void CSinglePlayerScreen::MatchPlayerName(const std::string& entry) {
-    std::string country;
-    std::string player;
-    if (!g_config || !shieldSelector || !SplitPlayerNameEntry(entry, country, player))
+    if (!shieldSelector || ChooseOwnSavedCountry(*shieldSelector, entry) == 0)
         return;
-    if (player != g_config->GetPlayerName())
-        return;
-    const int32_t number = CountryNumberOfDisplayName(country);
-    int32_t index = -1;
-    for (int32_t i = 0; i < shieldSelector->shieldCount && index < 0; ++i)
-        if (number != 0 && shieldSelector->CountryAt(i) == number)
-            index = i;
-    if (index < 0)
-        return;
-    for (int32_t i = 0; i < shieldSelector->shieldCount; ++i)
-        shieldSelector->SetTaken(i, i != index);
-    shieldSelector->SelectCountry(number);
     chosenNation = shieldSelector->selected;
     MakeInfoPanel(chosenNation);
 }
