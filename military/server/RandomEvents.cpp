@@ -32,6 +32,7 @@ constexpr uint32_t kRandomEventNumbers[] = {1,  2,  3,  7,  8,  9,  10, 11, 12, 
 constexpr uint32_t kHistoryEventNumbers[] = {101, 102, 204, 302, 1101, 401};
 
 void RaiseReformationEvent(int32_t randomNumber);
+void RaiseDemarcationEvent(int32_t randomNumber);
 
 // The game server hands the events over; the countries roll their first
 // event at the start of the game, which the host alone does.
@@ -45,6 +46,7 @@ const bool g_randomEventsRegistered = [] {
             g_randomEvents->Roll(country);
     };
     g_raiseReformationEvent = &RaiseReformationEvent;
+    g_raiseDemarcationEvent = &RaiseDemarcationEvent;
     return true;
 }();
 
@@ -95,6 +97,18 @@ void RaiseReformationEvent(int32_t randomNumber) {
     message->Payload().Set(ExecuteEventPayload::kSubject, MakeCountryId(kReformingCountry));
     message->Payload().Set(ExecuteEventPayload::kRandom, static_cast<uint32_t>(randomNumber));
     ExecuteAndSendEvent(std::move(message));
+}
+
+// The demarcation treaty (history event 1101), raised on the host by a
+// colony: posted to the game server for no country, which hands it on to
+// every machine as it does every history event.
+void RaiseDemarcationEvent(int32_t randomNumber) {
+    constexpr uint32_t kDemarcationEvent = 1101;
+    auto message = std::make_unique<COVDataEvent>(EVT_EXECUTE_EVENT, g_serverId);
+    message->Payload().Set(ExecuteEventPayload::kEvent, EventId(kDemarcationEvent));
+    message->Payload().Set(ExecuteEventPayload::kSubject, ObjectId(0, 0));
+    message->Payload().Set(ExecuteEventPayload::kRandom, static_cast<uint32_t>(randomNumber));
+    PostEventNow(std::move(message));
 }
 
 } // namespace

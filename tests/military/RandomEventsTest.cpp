@@ -228,6 +228,17 @@ TEST_F(RandomEventsTest, TheReformationEventRunsEventSevenForCountryOneWithoutAN
     EXPECT_EQ(CRandomEvents::FindEvent(7)->firedByCommand, 0);
 }
 
+// A colony raising the demarcation treaty brings history event 1101 to
+// pass for no country, with the colony's random number.
+TEST_F(RandomEventsTest, TheDemarcationTreatyRunsHistoryEventElevenHundredOneForNoCountry) {
+    ASSERT_NE(g_raiseDemarcationEvent, nullptr);
+    g_raiseDemarcationEvent(4321);
+    g_scheduler.RunDue();
+    ASSERT_EQ(g_carriedOut.size(), 1u);
+    EXPECT_EQ(g_carriedOut[0].event, 1101u);
+    EXPECT_EQ(g_carriedOut[0].subject, ObjectId(0, 0));
+}
+
 // The host hands a history event on with the subject it came with; each
 // machine's object then tells its own player.
 TEST_F(RandomEventsTest, TheHostHandsAHistoryEventOnWithItsSubject) {

@@ -106,7 +106,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_countryMilitary.unitMessage", "rule still owed"},
     {"g_countryMilitary.unitListMessage", "rule still owed"},
     {"g_countryMilitary.leaveWreck", "rule still owed"},
-    {"g_raiseDemarcationEvent", "rule still owed"},
     {"g_countryTick.createRandomMonarch",
      "made on the host alone, the random monarch takes an id there that the other machines' "
      "id counters never count, and every later id of the two worlds differs"},
