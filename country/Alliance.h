@@ -49,6 +49,11 @@ public:
     // or the day after its expiry date), else 0.
     uint32_t HandleEvent(COVEvent& event);
 
+    // The month's turn of a military alliance one of whose members is at
+    // war, for the date ten days ahead. An alliance keeps no monthly state:
+    // the turn changes nothing.
+    void OnMonth(const CDate& date) const { (void)date; }
+
     // Moves the participant of the highest score (above 0; the first on
     // ties) to the head.
     void ElectLeader();

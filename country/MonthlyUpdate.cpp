@@ -277,12 +277,10 @@ void CCountry::MonthRequestMissions() {
 
 // 16. At war, the military alliance's monthly work, ten days ahead.
 void CCountry::MonthAllianceAtWar() {
-    if (!IsAtWar() || !g_countryMonth.allianceMonth)
+    if (!IsAtWar())
         return;
-    CAlliance* alliance = FindAlliance(m_diplomacy.GetMilitaryAllianceId());
-    if (!alliance)
-        return;
-    g_countryMonth.allianceMonth(*alliance, Today().Plus(CDate(10, 0, 0)));
+    if (const CAlliance* alliance = FindAlliance(m_diplomacy.GetMilitaryAllianceId()))
+        alliance->OnMonth(Today().Plus(CDate(10, 0, 0)));
 }
 
 // 17. The Aztecs and the Incas stay without technology outside the fantasy

@@ -8,7 +8,6 @@
 
 #include "engine/Date.h"
 
-class CAlliance;
 class CCountry;
 
 // The notice kind of a colony that died out.
@@ -24,8 +23,6 @@ struct CountryMonthHooks {
     void (*requestNewMission)(CCountry& country, int32_t kind) = nullptr;
     // computer player: the base victory points' monthly step.
     void (*victoryPointsMonth)(CCountry& country) = nullptr;
-    // the alliance's monthly work while a member is at war, for the date.
-    void (*allianceMonth)(CAlliance& alliance, const CDate& date) = nullptr;
     // the budget window: the stability slider's value goes to the treasury
     // slider and the stability slider becomes 0.
     void (*stabilitySliderToTreasury)() = nullptr;

@@ -467,8 +467,7 @@ public:
     // The drawing at the province's centre: the centre-of-trade label, the
     // siege and the port with its fleets and units.
     void Draw(int32_t param);
-    // Deletes the combats and the construction orders and forgets the units
-    // (which are not deleted).
+    // Deletes the combats and the construction orders; the units stay.
     void Reset();
     // The map symbols of the natives and of a looted province.
     CSettlementSymbol nativesSprite{SpriteKey{}};

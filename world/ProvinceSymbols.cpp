@@ -114,8 +114,9 @@ void CProvince::Draw(int32_t param) {
         const_cast<CSettlementSymbol&>(m_city->GetSiegeTowerSymbol()).Draw(param);
 }
 
+// The province keeps no list of its units or fleets (they are found through
+// their countries), so only the combats and the orders go.
 void CProvince::Reset() {
-    if (g_provinceWork.releaseUnits)
-        g_provinceWork.releaseUnits(*this);
+    combats.reset();
     m_constructions.Clear();
 }

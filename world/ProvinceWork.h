@@ -56,9 +56,6 @@ struct ProvinceWorkHooks {
     // Draws the fleets in the port and the units of the province (null:
     // none drawn).
     void (*drawUnits)(CProvince& province, int32_t param) = nullptr;
-    // Forgets the province's combats and its units and fleets without
-    // deleting the units (null: nothing).
-    void (*releaseUnits)(CProvince& province) = nullptr;
 };
 
 // Constant-initialised (all null) before any registration runs.

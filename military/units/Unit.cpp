@@ -98,6 +98,33 @@ void ReleaseUnit(CUnit& unit) {
         carrier->UnloadArmy(&army);
 }
 
+// A message the country does not take goes to its units.
+int UnitMessage(CUnit& unit, COVEvent& event) {
+    return unit.HandleEvent(event);
+}
+
+// The second list offers the message to each of its units and, when a fleet
+// does not take it, to the armies the fleet carries, until one takes it.
+int UnitListMessage(CLinkedList<CUnit>& units, COVEvent& event) {
+    std::vector<CUnit*> items;
+    units.ForEach([&items](CUnit* unit) { items.push_back(unit); });
+    for (CUnit* unit : items) {
+        if (!unit || !units.Contains(unit))
+            continue;
+        if (unit->HandleEvent(event) != EVENT_NOT_HANDLED)
+            return EVENT_CONSUMED;
+        if (!unit->IsFleet())
+            continue;
+        std::vector<CLandUnit*> cargo;
+        const_cast<CLinkedList<CLandUnit>&>(static_cast<const CNavalUnit*>(unit)->GetCargo())
+            .ForEach([&cargo](CLandUnit* army) { cargo.push_back(army); });
+        for (CLandUnit* army : cargo)
+            if (army && army->HandleEvent(event) != EVENT_NOT_HANDLED)
+                return EVENT_CONSUMED;
+    }
+    return EVENT_NOT_HANDLED;
+}
+
 // The countries read, write and delete their units through these.
 const bool g_countryUnitsRegistered = [] {
     g_countryMilitary.readUnit = ReadCountryUnit;
@@ -111,6 +138,8 @@ const bool g_countryUnitsRegistered = [] {
     };
     g_countryMilitary.describeUnit = DescribeUnit;
     g_countryMilitary.releaseUnit = ReleaseUnit;
+    g_countryMilitary.unitMessage = UnitMessage;
+    g_countryMilitary.unitListMessage = UnitListMessage;
     return true;
 }();
 

@@ -435,6 +435,40 @@ TEST_F(UnitBaseTest, EachStateAnswersItsOwnMessagesAndDropsTheRest) {
     }
 }
 
+// A message the country has no handler for goes to its first unit that
+// takes it; in the second list a fleet that drops it hands it to its cargo.
+TEST_F(UnitBaseTest, MessagesTheCountryLeavesReachItsUnitsAndTheArmiesItsFleetsCarry) {
+    CIntList path;
+    path.AddTail(13);
+    path.AddTail(14);
+    auto first = Army(1000, 0, 0);
+    auto second = Army(1000, 0, 0);
+    first->SetPath(0, path);
+    second->SetPath(0, path);
+    country.m_units.AddTail(first.get());
+    country.m_units.AddTail(second.get());
+    COVDataEvent cancel(EVT_UNITMOVECANCEL, country.GetId());
+    country.HandleMessage(cancel);
+    EXPECT_TRUE(first->IsPathEmpty());
+    EXPECT_FALSE(second->IsPathEmpty());
+    country.m_units.RemoveAll();
+
+    // A fleet in combat drops a cancel; the army it carries takes it.
+    auto fleet = std::make_unique<CNavalUnit>(&country);
+    fleet->AssignNewId();
+    fleet->SetLocation(12);
+    fleet->CombatStarted(ObjectId(4712, 5000), 1, 1);
+    auto carried = Army(1000, 0, 0);
+    carried->SetPath(0, path);
+    fleet->LoadArmy(carried.get());
+    country.m_unitsInDevelopment.AddTail(fleet.get());
+    COVDataEvent again(EVT_UNITMOVECANCEL, country.GetId());
+    country.HandleMessage(again);
+    EXPECT_TRUE(carried->IsPathEmpty());
+    country.m_unitsInDevelopment.RemoveAll();
+    fleet->UnloadArmy(carried.get());
+}
+
 TEST_F(UnitBaseTest, MessagesOfEveryStateSetMoraleAndStandInAProvinceOnTheMap) {
     auto army = Army(1000, 0, 0);
     CIntList path;

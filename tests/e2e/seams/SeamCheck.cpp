@@ -100,12 +100,9 @@ const Allowance kAllowedEmpty[] = {
      "other messages waits for the same settling"},
     {"g_screenShellHooks.completedMissions",
      "a finished mission leaves its slot and keeps no state that could be counted"},
-    // Rules still owed: each is to be filled by its owner with its test.
-    {"g_provinceWork.releaseUnits", "rule still owed"},
-    {"g_countryMonth.allianceMonth", "rule still owed"},
-    {"g_countryMilitary.unitMessage", "rule still owed"},
-    {"g_countryMilitary.unitListMessage", "rule still owed"},
-    {"g_countryMilitary.leaveWreck", "rule still owed"},
+    {"g_countryMilitary.leaveWreck",
+     "the mark a unit leaves where it was deleted names no picture and is never taken off "
+     "the map during a game: left out until its picture and its end are known"},
     {"g_countryTick.createRandomMonarch",
      "made on the host alone, the random monarch takes an id there that the other machines' "
      "id counters never count, and every later id of the two worlds differs"},
@@ -165,7 +162,7 @@ static_assert(sizeof(CotCountryHooks) == 11 * sizeof(void (*)()),
               "g_cotCountries: list its new member below");
 static_assert(sizeof(CotProvinceValues) == 3 * sizeof(void (*)()),
               "g_cotProvinceValues: list its new member below");
-static_assert(sizeof(ProvinceWorkHooks) == 16 * sizeof(void (*)()),
+static_assert(sizeof(ProvinceWorkHooks) == 15 * sizeof(void (*)()),
               "g_provinceWork: list its new member below");
 static_assert(sizeof(MapModeHooks) == 13 * sizeof(void (*)()),
               "g_mapModeHooks: list its new member below");
@@ -179,7 +176,7 @@ static_assert(sizeof(CountryVariantHooks) == 6 * sizeof(void (*)()),
               "g_countryVariants: list its new member below");
 static_assert(sizeof(CountryTickHooks) == 7 * sizeof(void (*)()),
               "g_countryTick: list its new member below");
-static_assert(sizeof(CountryMonthHooks) == 6 * sizeof(void (*)()),
+static_assert(sizeof(CountryMonthHooks) == 5 * sizeof(void (*)()),
               "g_countryMonth: list its new member below");
 static_assert(sizeof(CountryMilitaryHooks) == 55 * sizeof(void (*)()),
               "g_countryMilitary: list its new member below");
@@ -473,7 +470,6 @@ std::vector<Seam> Seams() {
              {"deleteCombat", g_provinceWork.deleteCombat != nullptr},
              {"animateUnits", g_provinceWork.animateUnits != nullptr},
              {"drawUnits", g_provinceWork.drawUnits != nullptr},
-             {"releaseUnits", g_provinceWork.releaseUnits != nullptr},
          }},
         {"g_mapModeHooks",
          {
@@ -530,7 +526,6 @@ std::vector<Seam> Seams() {
              {"hasMission", g_countryMonth.hasMission != nullptr},
              {"requestNewMission", g_countryMonth.requestNewMission != nullptr},
              {"victoryPointsMonth", g_countryMonth.victoryPointsMonth != nullptr},
-             {"allianceMonth", g_countryMonth.allianceMonth != nullptr},
              {"stabilitySliderToTreasury", g_countryMonth.stabilitySliderToTreasury != nullptr},
          }},
         {"g_countryMilitary",
