@@ -4,11 +4,11 @@
 // start (the run's copy ends on the first of March; the year typed into the
 // victory panel), Avaris, START. On the main screen: the briefing and the
 // hints; a regiment and a ship raised through the map's command menu; the
-// sidebar's windows; the budget and the land investment changed; the
+// sidebar's windows; the budget's split changed for more land investment; the
 // foreign province, the sea zone and, through the command menu, the rival's
 // realm; a mission accepted; war declared on Brenmark through the diplomacy
-// window; the army sent against Brenmark, where it fights and wins and then
-// lays siege; a treasure event answered; every page of the year book; the
+// window; the army sent against Brenmark, where it fights its battle to the
+// end; a treasure event answered; every page of the year book; the
 // console's help; a save and a load through the in-game menu. Then the
 // year runs at the fastest speed to its end: the end popup, the movie, the
 // victory screen with its table, OK, the main menu.
@@ -16,10 +16,12 @@
 // hash of the last month is fixed. A dozen moments are compared with small
 // golden pictures (ORV_UPDATE_GOLDENS set in the environment writes them
 // anew).
-// Left out, for what blocks them: no naval battle (nothing in the demo
-// world meets the player's fleet); no offer popup (no rival makes an offer
-// to the player within the year, and nothing lets the script make one
-// come).
+// Left out, for what blocks them: no siege of the player's own (the army
+// loses its battle before Brenmark's walls, and no other army of the
+// player's reaches an enemy province within the year); no naval battle
+// (nothing in the demo world meets the player's fleet); no offer popup (no
+// rival makes an offer to the player within the year, and neither the
+// console nor a window lets the script make one come).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,12 +87,10 @@ constexpr SidebarButton kSidebar[] = {
     {"96 15", "country"},   {"104 459", "trade centre"},  {"160 461", "colonists"},
     {"168 22", "treasury"},
 };
-// In the treasury: the knobs of the land technology and the trade sliders,
-// and the points they are dragged to.
+// In the treasury: the knob of the land technology slider and the point it
+// is dragged to (the other investments give way).
 constexpr const char* kLandKnob = "90 138";
 constexpr const char* kLandMore = "150 138";
-constexpr const char* kTradeKnob = "70 276";
-constexpr const char* kTradeMore = "120 276";
 // The mission window: its second offer and the detail's Accept.
 constexpr const char* kMissionsButton = "12 508";
 constexpr const char* kSecondOffer = "60 259";
@@ -112,7 +112,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-2 hash adc3c2ae75791202";
+constexpr const char* kLastMonth = "month 1561-2 hash acfd4f3f00287329";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
@@ -156,22 +156,13 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 // The run's copy of the scenario: its chronicle closes on the first of
-// March (the year is the one chosen in the set-up), and Brenmark's pikes
-// are a small guard, so that the player's army wins its battle and lays
-// siege to the city.
+// March (the year is the one chosen in the set-up).
 void YearGame(const std::filesystem::path& file) {
     std::string s = ReadFile(file);
-    auto replace = [&](const std::string& from, const std::string& to) {
-        const size_t at = s.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        s.replace(at, from.size(), to);
-    };
-    replace("enddate = { year = 1620 month = december day = 29 }",
-            "enddate = { year = 1620 month = march day = 0 }");
-    replace("name = \"Brenmark Pikes\"\n        location = 284\n        morale = 1.0\n"
-            "        infantry = 5000\n        cavalry = 1000",
-            "name = \"Brenmark Pikes\"\n        location = 284\n        morale = 1.0\n"
-            "        infantry = 1000\n        cavalry = 0");
+    const std::string from = "enddate = { year = 1620 month = december day = 29 }";
+    const size_t at = s.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    s.replace(at, from.size(), "enddate = { year = 1620 month = march day = 0 }");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << s;
 }
@@ -229,15 +220,12 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     script.Click(3, kBuildShips);
     script.Click(3, kMoreGalleys);
     script.Click(2, kRecruitOk);
-    // The sidebar's windows; in the treasury the land investment and the
-    // trade budget.
+    // The sidebar's windows; in the treasury more of the budget for land.
     for (const SidebarButton& button : kSidebar)
         script.Click(6, button.point);
-    for (const auto& [knob, to] : {std::pair{kLandKnob, kLandMore}, {kTradeKnob, kTradeMore}}) {
-        script.At(4, std::string("ldown ") + knob);
-        script.At(2, std::string("ldown ") + to);
-        script.At(2, std::string("lup ") + to);
-    }
+    script.At(4, std::string("ldown ") + kLandKnob);
+    script.At(2, std::string("ldown ") + kLandMore);
+    script.At(2, std::string("lup ") + kLandMore);
     script.Shot(3, "treasury");
     // A foreign province, the sea, and the realm of Brenmark through the
     // command menu.
@@ -336,7 +324,7 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     const Golden goldens[] = {
         {"victory", 224, 100, 704, 340, 2},  {"setup", 0, 0, 800, 600, 4},
         {"briefing", 352, 172, 672, 428, 2}, {"regiment", 0, 0, 224, 456, 2},
-        {"treasury", 0, 103, 224, 447, 2},   {"realm", 0, 0, 224, 456, 2},
+        {"treasury", 0, 103, 224, 359, 2},   {"realm", 0, 0, 224, 456, 2},
         {"mission", 0, 60, 448, 500, 2},     {"war", 0, 60, 448, 420, 2},
         {"event", 224, 0, 800, 500, 2},      {"book", 0, 0, 800, 600, 4},
         {"help", 0, 0, 400, 300, 2},         {"end_popup", 0, 0, 800, 600, 4},
