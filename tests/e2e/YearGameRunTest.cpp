@@ -324,8 +324,8 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     const Golden goldens[] = {
         {"victory", 224, 100, 704, 340, 2},  {"setup", 0, 0, 800, 600, 4},
         {"briefing", 352, 172, 672, 428, 2}, {"regiment", 0, 0, 224, 456, 2},
-        {"treasury", 0, 103, 224, 359, 2},   {"realm", 0, 0, 224, 456, 2},
-        {"mission", 0, 60, 448, 500, 2},     {"war", 0, 60, 448, 420, 2},
+        {"treasury", 0, 103, 400, 447, 2},   {"realm", 0, 0, 224, 456, 2},
+        {"mission", 0, 60, 448, 500, 2},     {"war", 0, 60, 448, 392, 2},
         {"event", 224, 0, 800, 500, 2},      {"book", 0, 0, 800, 600, 4},
         {"help", 0, 0, 400, 300, 2},         {"end_popup", 0, 0, 800, 600, 4},
         {"end_screen", 0, 0, 800, 600, 4},   {"menu", 0, 0, 800, 600, 4},
