@@ -181,15 +181,25 @@ const Notice kNotices[] = {
     {"LBWINOTHER", "A battle abroad", "%s won a battle.", Values::Text, "Go there"},
     {"ARMYDESTROY", "An army destroyed", "our army in %s is no more.", Values::Text, "Go there"},
     {"NAVYDESTROY", "A fleet destroyed", "our fleet at %s is no more.", Values::Text, "Go there"},
-    {"ARMYARRIVE", "An army arrives", "our army has reached %s.", Values::Text, "Go there"},
-    {"FLEETARRIVE", "A fleet arrives", "our fleet has reached %s.", Values::Text, "Go there"},
+    // A unit's arrival is posted with the unit's name, then the place: the
+    // box names both, the log the place.
+    {"ARMYARRIVE", "An army arrives", "%s has reached %s.", Values::Text, "Go there",
+     "An army arrives: our army has reached %s."},
+    {"FLEETARRIVE", "A fleet arrives", "%s has reached %s.", Values::Text, "Go there",
+     "A fleet arrives: our fleet has reached %s."},
     {"WESNCOM", "Our fleet engages", "our fleet engages the enemy at %s.", Values::Text,
      "Go there"},
-    {"THEYSNCOM", "A fleet attacks us", "%s attacks our fleet.", Values::Text, "Go there"},
+    // The enemy's attack is posted with the enemy twice, then the place;
+    // its log line takes the place first.
+    {"THEYSNCOM", "A fleet attacks us", "%s attacks our fleet.", Values::Text, "Go there",
+     "A fleet attacks us: at %s, %s attacks our fleet."},
     {"WESLCOM", "Our army engages", "our army engages the enemy at %s.", Values::Text, "Go there"},
-    {"THEYSLCOM", "An army attacks us", "%s attacks our army.", Values::Text, "Go there"},
+    {"THEYSLCOM", "An army attacks us", "%s attacks our army.", Values::Text, "Go there",
+     "An army attacks us: at %s, %s attacks our army."},
     {"WESSIEGE", "We lay siege", "our army besieges %s.", Values::Text, "Go there"},
-    {"THEYSSIEGE", "We are besieged", "the enemy besieges %s.", Values::Text, "Go there"},
+    // A siege of ours is posted with the enemy twice, then the place.
+    {"THEYSSIEGE", "We are besieged", "%s is at our gates: the army of %s besieges %s.",
+     Values::Text, "Go there", "We are besieged: %s besieges %s."},
     {"OTHERRELIGION", "A change of faith abroad", "%s has changed its faith.", Values::Text,
      "More"},
     {"WERELIGION", "A change of faith", "the realm turns from %s.", Values::Text, "More"},

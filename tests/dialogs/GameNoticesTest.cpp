@@ -67,6 +67,59 @@ TEST_F(GameNoticesTest, ABoxedTypeWritesItsLineThenOpensItsPanel) {
     EXPECT_EQ(BlockText(*panel, 1), "My lord, Brenmark has declared war on us.");
 }
 
+// A unit at the end of its way posts its own name, then the place it
+// reached: the panel names both, the log line the place.
+TEST_F(GameNoticesTest, AUnitsArrivalNamesTheUnitInItsPanelAndThePlaceInBoth) {
+    const struct {
+        int32_t type;
+        const char* unit;
+        const char* log;
+    } cases[] = {
+        {125, "Army of the Dunes", "An army arrives: our army has reached Fenisrak."},
+        {126, "Ambersea Squadron", "A fleet arrives: our fleet has reached Fenisrak."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetSetting(c.type, kSettingBox);
+        PostGameMessage1At(c.type, 1, c.unit, "Fenisrak", 12);
+        ASSERT_FALSE(LogLines().empty());
+        EXPECT_EQ(LogLines().back(), Today() + " : " + c.log);
+        auto* panel = Top<CMapLinkPanel>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(BlockText(*panel, 1),
+                  std::string("My lord, ") + c.unit + " has reached Fenisrak.");
+        popups.DeleteAll();
+    }
+}
+
+// An enemy's attack or siege is posted with the enemy's name twice, then
+// the place: the panel and the log line name both, each in its place.
+TEST_F(GameNoticesTest, AnEnemysAttackOrSiegeNamesTheEnemyAndThePlace) {
+    const struct {
+        int32_t type;
+        const char* panel;
+        const char* log;
+    } cases[] = {
+        {128, "My lord, Brenmark attacks our fleet.",
+         "A fleet attacks us: at Garlo, Brenmark attacks our fleet."},
+        {130, "My lord, Brenmark attacks our army.",
+         "An army attacks us: at Garlo, Brenmark attacks our army."},
+        {132, "My lord, Brenmark is at our gates: the army of Brenmark besieges Garlo.",
+         "We are besieged: Brenmark besieges Garlo."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetSetting(c.type, kSettingBox);
+        PostGameMessage2At(c.type, 1, "Brenmark", "Brenmark", "Garlo", 12);
+        ASSERT_FALSE(LogLines().empty());
+        EXPECT_EQ(LogLines().back(), Today() + " : " + c.log);
+        auto* panel = Top<CMapLinkPanel>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(BlockText(*panel, 1), c.panel);
+        popups.DeleteAll();
+    }
+}
+
 TEST_F(GameNoticesTest, WithoutAPopupLayerOnlyTheLineIsWritten) {
     // As in a program without the game screen: nothing would hold a panel.
     const auto hasLayer = g_popupHost.hasPopupLayer;

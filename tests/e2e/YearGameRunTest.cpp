@@ -1,0 +1,342 @@
+// A year of the demo world played in the real program as a player plays it,
+// from the main menu to the end screen and back. The set-up: the scenario,
+// a game option, a standard game whose chronicle closes a year after the
+// start (the run's copy ends on the first of March; the year typed into the
+// victory panel), Avaris, START. On the main screen: the briefing and the
+// hints; a regiment and a ship raised through the map's command menu; the
+// sidebar's windows; the budget's split changed for more land investment; the
+// foreign province, the sea zone and, through the command menu, the rival's
+// realm; a mission accepted; war declared on Brenmark through the diplomacy
+// window; the army sent against Brenmark, where it fights its battle to the
+// end; a treasure event answered; every page of the year book; the
+// console's help; a save and a load through the in-game menu. Then the
+// year runs at the fastest speed to its end: the end popup, the movie, the
+// victory screen with its table, OK, the main menu.
+// Every run of this script is the same game: the trace's monthly world-state
+// hash of the last month is fixed. A dozen moments are compared with small
+// golden pictures (ORV_UPDATE_GOLDENS set in the environment writes them
+// anew).
+// Left out, for what blocks them: no siege of the player's own (the army
+// loses its battle before Brenmark's walls, and no other army of the
+// player's reaches an enemy province within the year); no naval battle
+// (nothing in the demo world meets the player's fleet); no offer popup (no
+// rival makes an offer to the player within the year, and neither the
+// console nor a window lets the script make one come).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/MenuWalk.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace {
+
+// Windows key codes.
+constexpr int kEnter = 13;
+constexpr int kShift = 16;
+constexpr int kControl = 17;
+constexpr int kEscape = 27;
+constexpr int kRight = 39;
+constexpr int kKeypadPlus = 107;
+constexpr int kF8 = 119;
+constexpr int kF12 = 123;
+
+// The single-player set-up: the first scenario, the first shield, the
+// victory panel (standard, its year field, ACCEPT), the options box (the
+// game speed's row, its third value, ACCEPT), START.
+constexpr const char* kFirstScenario = "40 117";
+constexpr const char* kFirstShield = "270 60";
+constexpr const char* kVictoryButton = "660 420";
+constexpr const char* kStandardChoice = "252 165";
+constexpr const char* kVictoryAccept = "390 312";
+constexpr const char* kOptionsButton = "710 472";
+constexpr const char* kSpeedRow = "270 184";
+constexpr const char* kThirdSpeed = "540 212";
+constexpr const char* kOptionsAccept = "445 319";
+constexpr const char* kStart = "660 560";
+
+// The main screen, the view on the capital: Fenisrak (the capital's
+// neighbour), Brenmark's Ularstead, the sea, the army at the capital.
+constexpr const char* kBriefingButton = "511 402";
+constexpr const char* kFenisrak = "585 105";
+constexpr const char* kUlarstead = "727 99";
+constexpr const char* kSea = "391 307";
+constexpr const char* kArmy = "580 76";
+// The command menu opened at Fenisrak: "Raise regiments", "Build ships";
+// at Ularstead: "View the realm".
+constexpr const char* kRaiseRegiments = "620 140";
+constexpr const char* kBuildShips = "620 154";
+constexpr const char* kViewRealm = "620 114";
+// The recruitment windows: the lower arrow of the first and the second
+// column adds a step; OK.
+constexpr const char* kMoreInfantry = "43 297";
+constexpr const char* kMoreGalleys = "107 297";
+constexpr const char* kRecruitOk = "157 430";
+
+struct SidebarButton {
+    const char* point;
+    const char* name;
+};
+constexpr SidebarButton kSidebar[] = {
+    {"204 40", "budget"},   {"50 22", "land technology"}, {"18 40", "naval technology"},
+    {"96 15", "country"},   {"104 459", "trade centre"},  {"160 461", "colonists"},
+    {"168 22", "treasury"},
+};
+// In the treasury: the knob of the land technology slider and the point it
+// is dragged to (the other investments give way).
+constexpr const char* kLandKnob = "90 138";
+constexpr const char* kLandMore = "150 138";
+// The mission window: its second offer and the detail's Accept.
+constexpr const char* kMissionsButton = "12 508";
+constexpr const char* kSecondOffer = "60 259";
+constexpr const char* kAcceptMission = "424 437";
+// The diplomacy window: its button, the war row, OK of the confirmation,
+// Back.
+constexpr const char* kDiplomatButton = "45 462";
+constexpr const char* kWarRow = "290 181";
+constexpr const char* kConfirmOk = "326 368";
+constexpr const char* kDiplomacyBack = "65 430";
+// The event's panel: OK.
+constexpr const char* kEventOk = "592 370";
+// The in-game menu: the settings button, Save and Load.
+constexpr const char* kSettingsButton = "104 587";
+constexpr const char* kSaveButton = "400 205";
+constexpr const char* kLoadButton = "400 252";
+// The end popup's button and the end screen's OK.
+constexpr const char* kEndPopupButton = "512 419";
+constexpr const char* kEndScreenOk = "420 578";
+
+// The trace's line of the last month the year reaches.
+constexpr const char* kLastMonth = "month 1561-2 hash acfd4f3f00287329";
+
+// The year book has 33 pages.
+constexpr int kBookPages = 33;
+
+// The script, moment by moment.
+class Script {
+public:
+    void At(uint32_t after, const std::string& action) {
+        m_pass += after;
+        lines.push_back(std::to_string(m_pass) + " " + action);
+    }
+    void Click(uint32_t after, const char* point) { At(after, std::string("click ") + point); }
+    void RightClick(uint32_t after, const char* point) {
+        At(after, std::string("rclick ") + point);
+    }
+    void Key(uint32_t after, int key) {
+        At(after, "keydown " + std::to_string(key));
+        At(1, "keyup " + std::to_string(key));
+    }
+    // One character a pass, then Enter.
+    void Type(uint32_t after, const std::string& text) {
+        m_pass += after;
+        for (const char c : text)
+            At(1, "char " + std::to_string(int(c)));
+        At(1, "char " + std::to_string(kEnter));
+    }
+    void Shot(uint32_t after, const std::string& name) { At(after, "screenshot " + name + ".bmp"); }
+    uint32_t Pass() const { return m_pass; }
+
+    std::vector<std::string> lines;
+
+private:
+    uint32_t m_pass = 0;
+};
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The run's copy of the scenario: its chronicle closes on the first of
+// March (the year is the one chosen in the set-up).
+void YearGame(const std::filesystem::path& file) {
+    std::string s = ReadFile(file);
+    const std::string from = "enddate = { year = 1620 month = december day = 29 }";
+    const size_t at = s.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    s.replace(at, from.size(), "enddate = { year = 1620 month = march day = 0 }");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << s;
+}
+
+// The last "month <date> hash <hash>" line of the trace.
+std::string LastMonthHash(const std::vector<std::string>& lines) {
+    std::string last;
+    for (const std::string& line : lines)
+        if (line.rfind("month ", 0) == 0 && line.find(" hash ") != std::string::npos)
+            last = line;
+    return last;
+}
+
+e2e::Picture Shot(const e2e::ProgramRun& run, const std::string& name) {
+    return e2e::ReadPicture(run.PathOf(name + ".bmp").string());
+}
+
+TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
+    e2e::ProgramRun run;
+    YearGame(run.PathOf("scenarios/amber_coast.ovg"));
+    run.env["ORVANDEL_UTC_TIME"] = e2e::kWalkClock;
+    Script script;
+
+    // The set-up: "s", the scenario, the nation; the victory panel with
+    // the year after the start typed over the proposed one; the options.
+    script.At(5, "char 115");
+    script.Click(8, kFirstScenario);
+    script.Click(8, kFirstShield);
+    script.Click(8, kVictoryButton);
+    script.Click(8, kStandardChoice);
+    for (int i = 0; i < 4; ++i)
+        script.At(i == 0 ? 2 : 1, "char 8");
+    script.Type(0, "1561");
+    script.Shot(1, "victory");
+    script.Click(2, kVictoryAccept);
+    script.Click(8, kOptionsButton);
+    script.Click(8, kSpeedRow);
+    script.Click(6, kThirdSpeed);
+    script.Click(6, kOptionsAccept);
+    script.Shot(6, "setup");
+    script.Click(2, kStart);
+    // The briefing; its button starts the clock, the hints follow.
+    script.Shot(12, "briefing");
+    script.Click(2, kBriefingButton);
+    script.Click(10, e2e::kHintClose);
+
+    // A regiment and a ship, each through the command menu of Fenisrak.
+    script.Click(8, kFenisrak);
+    script.RightClick(4, kFenisrak);
+    script.Click(3, kRaiseRegiments);
+    script.Click(3, kMoreInfantry);
+    script.Shot(2, "regiment");
+    script.Click(2, kRecruitOk);
+    script.RightClick(4, kFenisrak);
+    script.Click(3, kBuildShips);
+    script.Click(3, kMoreGalleys);
+    script.Click(2, kRecruitOk);
+    // The sidebar's windows; in the treasury more of the budget for land.
+    for (const SidebarButton& button : kSidebar)
+        script.Click(6, button.point);
+    script.At(4, std::string("ldown ") + kLandKnob);
+    script.At(2, std::string("ldown ") + kLandMore);
+    script.At(2, std::string("lup ") + kLandMore);
+    script.Shot(3, "treasury");
+    // A foreign province, the sea, and the realm of Brenmark through the
+    // command menu.
+    script.Click(4, kUlarstead);
+    script.Click(4, kSea);
+    script.RightClick(4, kUlarstead);
+    script.Click(3, kViewRealm);
+    script.Shot(3, "realm");
+    // A mission accepted.
+    script.Click(4, kMissionsButton);
+    script.Click(4, kSecondOffer);
+    script.Click(4, kAcceptMission);
+    script.Shot(4, "mission");
+    // War on Brenmark through the diplomacy window.
+    script.Click(4, kDiplomatButton);
+    script.Click(6, kUlarstead);
+    script.Click(4, kWarRow);
+    script.Click(4, kConfirmOk);
+    script.Shot(4, "war");
+    script.Click(2, kDiplomacyBack);
+    // The army at the capital, sent against Brenmark.
+    script.Click(4, kArmy);
+    script.RightClick(3, kUlarstead);
+    script.Shot(3, "army");
+    // A treasure event from the console, answered.
+    script.Key(4, kF12);
+    script.Type(1, "event 46");
+    script.Key(1, kF12);
+    script.Shot(10, "event");
+    script.Click(2, kEventOk);
+    // Every page of the year book, then Escape.
+    script.Key(4, kF8);
+    for (int page = 1; page < kBookPages; ++page) {
+        script.Key(2, kRight);
+        if (page == 20)
+            script.Shot(1, "book");
+    }
+    script.Key(3, kEscape);
+    // The console's help.
+    script.Key(4, kF12);
+    script.Type(1, "help");
+    script.Shot(3, "help");
+    script.Key(1, kF12);
+    // Save under a typed name through the in-game menu, then load it.
+    script.Click(4, kSettingsButton);
+    script.Click(4, kSaveButton);
+    for (int i = 0; i < 40; ++i)
+        script.At(i == 0 ? 2 : 1, "char 8");
+    script.Type(0, "yeargame");
+    script.Key(1, kShift);
+    script.Click(6, kSettingsButton);
+    script.Click(4, kLoadButton);
+    script.Type(2, "yeargame");
+    script.Key(1, kShift);
+    // The loaded game opens with its briefing again.
+    script.Click(40, kBriefingButton);
+    script.Click(10, e2e::kHintClose);
+    // The fastest speed: Control and the keypad's "+" five times.
+    script.At(4, "keydown " + std::to_string(kControl));
+    for (int i = 0; i < 5; ++i)
+        script.At(1, "keydown " + std::to_string(kKeypadPlus));
+    script.At(1, "keyup " + std::to_string(kControl));
+    // The year runs to its end; the end popup waits for its button.
+    script.Shot(2600, "end_popup");
+    script.Click(2, kEndPopupButton);
+    script.Shot(100, "end_screen");
+    script.Click(2, kEndScreenOk);
+    script.Shot(150, "menu");
+    script.At(2, "close");
+
+    ASSERT_EQ(run.Run(script.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+    // The game saved through the menu came back from its file.
+    EXPECT_TRUE(std::filesystem::is_regular_file(run.PathOf("scenarios/save games/yeargame.ovg")));
+    const int first = run.IndexOf("scenario started scenarios\\amber_coast.ovg running");
+    const int again = run.IndexOf("scenario started scenarios\\save games\\yeargame.ovg running");
+    ASSERT_GE(first, 0) << run.Stderr();
+    EXPECT_GT(again, first) << run.Stderr();
+    // The year ran out: the player's realm leads the chronicle, the good
+    // movie, the victory screen, then the main menu.
+    const int movie = run.IndexOf("game end avi\\good.avi");
+    const int victory = run.IndexOf("front end state 7");
+    ASSERT_GT(movie, again) << run.Stderr();
+    EXPECT_GT(victory, movie);
+    const std::vector<std::string> lines = run.Lines();
+    EXPECT_NE(std::find(lines.begin() + victory, lines.end(), "front end state 0"), lines.end())
+        << run.Stderr();
+    // The same seed and the same moves make the same world.
+    EXPECT_EQ(LastMonthHash(lines), kLastMonth) << run.Stderr();
+
+    struct Golden {
+        const char* shot;
+        int left, top, right, bottom, shrink;
+    };
+    const Golden goldens[] = {
+        {"victory", 224, 100, 704, 340, 2},  {"setup", 0, 0, 800, 600, 4},
+        {"briefing", 352, 172, 672, 428, 2}, {"regiment", 0, 0, 224, 456, 2},
+        {"treasury", 0, 103, 400, 447, 2},   {"realm", 0, 0, 224, 456, 2},
+        {"mission", 0, 60, 448, 500, 2},     {"war", 0, 60, 448, 392, 2},
+        {"event", 224, 0, 800, 500, 2},      {"book", 0, 0, 800, 600, 4},
+        {"help", 0, 0, 400, 300, 2},         {"end_popup", 0, 0, 800, 600, 4},
+        {"end_screen", 0, 0, 800, 600, 4},   {"menu", 0, 0, 800, 600, 4},
+    };
+    for (const Golden& g : goldens) {
+        SCOPED_TRACE(g.shot);
+        const e2e::Picture shot = Shot(run, g.shot);
+        ASSERT_EQ(shot.width, 800) << run.Stderr();
+        e2e::ExpectGolden(e2e::CropAndShrink(shot, g.left, g.top, g.right, g.bottom, g.shrink),
+                          std::string("year_game_") + g.shot);
+    }
+}
+
+} // namespace
