@@ -622,3 +622,44 @@ TEST_F(EventWorldTest, EachEventWaitsForWhatItNeeds) {
 }
 
 } // namespace
+
+namespace {
+
+// A colony's unrest has a subject but a number below 3: its player reads
+// nothing of it, and the host still carries it out.
+TEST_F(EventWorldTest, AColonysUnrestIsCarriedOutWithoutAPage) {
+    g_countryController[3] = 1;
+    CEventLogWindow unrest(2);
+    unrest.HandleLogEvent(*ExecuteMessage(2, 3, 4));
+    EXPECT_TRUE(unrest.IsAnswered());
+    EXPECT_EQ(unrest.subject, 31u);
+    EXPECT_TRUE(g_notices.empty());
+    EXPECT_EQ(Types(TakeSent()), (std::vector<uint32_t>{EVT_UNNAMED_209, EVT_CREATE_ARMY}));
+}
+
+// The start message of a monarch's event: carried out for the country
+// played here, dropped for an empty slot.
+TEST_F(EventWorldTest, AStartedMonarchsEventRunsForThePlayerAndNotForAnEmptySlot) {
+    {
+        test::InFolder demo(test::DemoWorldDir());
+        g_randomEvents = std::make_unique<CRandomEvents>();
+    }
+    g_countryController[3] = 1;
+    const auto start = [](uint32_t country) {
+        COVDataEvent message(EVT_START_EVENT, g_serverId);
+        message.Payload().Set(StartEventPayload::kEvent, ObjectId(6, 1492));
+        message.Payload().Set(StartEventPayload::kNumber, 13u);
+        message.Payload().Set(StartEventPayload::kCountry, country);
+        return g_randomEvents->HandleEvent(message);
+    };
+    EXPECT_EQ(start(60), 3);
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_TRUE(g_notices.empty());
+    EXPECT_EQ(start(3), 3);
+    EXPECT_EQ(Types(TakeSent()), std::vector<uint32_t>{EVT_GAINMONEY});
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(g_notices[0].type, 4);
+    EXPECT_EQ(g_notices[0].country, 3u);
+}
+
+} // namespace
