@@ -615,14 +615,16 @@ bool Prepare(Event& e, CCountry& c) {
         if (c.m_bank || year < 1540)
             return false;
         float x = c.GetTradeEfficiency() + 0.5f * c.GetProductionEfficiency();
-        bool at_once = false;
+        bool atOnce = false;
         if (n == 1 || n == 4)
             x += 0.25f;
+        else if ((n == 7 || n == 10) && year >= 1640)
+            atOnce = true;
         else if (n == 7 || n == 10)
-            year < 1640 ? x -= 0.2f : at_once = true;
+            x -= 0.2f;
         else if (year < 1640)
             x -= 0.5f;
-        if (!at_once && x >= 1.0f)
+        if (!atOnce && x >= 1.0f)
             return false;
         e.subject = static_cast<uint32_t>(c.GetCapitalId());
         return true;

@@ -14,6 +14,7 @@
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/events/ReligiousEvents.h"
 #include "engine/Config.h"
+#include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"
 #include "military/server/GameServer.h"
 #include "military/server/RandomEvents.h"
@@ -660,6 +661,37 @@ TEST_F(EventWorldTest, AStartedMonarchsEventRunsForThePlayerAndNotForAnEmptySlot
     ASSERT_EQ(g_notices.size(), 1u);
     EXPECT_EQ(g_notices[0].type, 4);
     EXPECT_EQ(g_notices[0].country, 3u);
+}
+
+} // namespace
+
+namespace {
+
+// The bank: a country founds one while its trade and production together
+// stay below the mark, which the first countries reach sooner and two
+// others pass over from 1640.
+TEST_F(EventDecisionTest, ABankComesWhileTradeStaysBelowTheMark) {
+    struct Row {
+        uint32_t country;
+        int32_t year;
+        int32_t tradeBonus; // percent of trade efficiency
+        bool valid;
+    };
+    const Row rows[] = {
+        {3, 1600, 110, true},  {3, 1650, 110, false}, {3, 1650, 90, true},
+        {1, 1600, 80, false},  {1, 1600, 70, true},   {7, 1600, 110, true},
+        {7, 1600, 130, false}, {7, 1650, 500, true},  {3, 1539, 0, false},
+    };
+    for (const Row& row : rows) {
+        CCountry& country =
+            CountryOfNumber(row.country) ? *CountryOfNumber(row.country) : Able(row.country);
+        country.m_tradeBonus = row.tradeBonus;
+        g_gameTimer->currentDate = CDate(0, 0, row.year);
+        auto bank = Worker(20, country, 1);
+        bank->Prepare();
+        EXPECT_EQ(bank->IsAnswered(), row.valid) << row.country << " " << row.year;
+    }
+    g_gameTimer->currentDate = kToday;
 }
 
 } // namespace
