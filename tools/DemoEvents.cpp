@@ -25,6 +25,10 @@ constexpr MonarchEventRow kRows[] = {
     {2, 30, 11, 0, {"", "", "", ""}, "The great plague"},
     {3, 0, 13, 0, {"", "", "", ""}, "A comet over the capital"},
     {3, 120, 7, 0, {"", "", "", ""}, ""},
+    // The heir who takes Portugal's throne on the 1492 world's second day:
+    // a gift five days after, walls a year and a half later.
+    {1492, 0, 13, 0, {"", "", "", ""}, "The coronation gifts of Lisboa"},
+    {1492, 18, 57, 0, {"2", "", "", ""}, "Walls for the harbour"},
 };
 
 std::string MonarchEventsTable() {

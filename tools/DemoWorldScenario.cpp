@@ -182,6 +182,18 @@ struct MonarchSpec {
     int32_t born, dies, adm, dip, mil;
 };
 
+// Heirs who take the throne in the game's first days, under a fixed number
+// that their historical events name (db\historical events monarchs.csv).
+struct HeirSpec {
+    const char* tag;
+    const char* name;
+    int32_t number, day, dies, adm, dip, mil;
+};
+
+const HeirSpec kHeirs[] = {
+    {"POR", "King Joao the Bold", 1492, 1, 1521, 8, 7, 6},
+};
+
 const MonarchSpec kMonarchs[] = {
     {"SPA", "Queen Aldonza the Wise", 1474, 1504, 8, 7, 6},
     {"POR", "King Tristao the Navigator", 1481, 1495, 7, 6, 4},
@@ -405,6 +417,19 @@ std::string CountryBlock(const PlacedNation& nation) {
         text += "        ADM = " + std::to_string(monarch.adm) + "\r\n";
         text += "        DIP = " + std::to_string(monarch.dip) + "\r\n";
         text += "        MIL = " + std::to_string(monarch.mil) + "\r\n    }\r\n";
+    }
+    for (const HeirSpec& heir : kHeirs) {
+        if (std::string(heir.tag) != plan.tag)
+            continue;
+        text +=
+            std::string("    monarchtable = {\r\n    historicalmonarch = {\r\n        name = \"") +
+            heir.name + "\"\r\n";
+        text += "        id = { type = 6 id = " + std::to_string(heir.number) + " }\r\n";
+        text += "        startdate = " + Date(1492, "january", heir.day) + "\r\n";
+        text += "        deathdate = " + Date(heir.dies, "october", 20) + "\r\n";
+        text += "        ADM = " + std::to_string(heir.adm) + "\r\n";
+        text += "        DIP = " + std::to_string(heir.dip) + "\r\n";
+        text += "        MIL = " + std::to_string(heir.mil) + "\r\n    }\r\n    }\r\n";
     }
 
     // The home army at the capital; a great power keeps a second one at its

@@ -12,16 +12,20 @@
 #include "country/Country.h"
 #include "country/CountryRebels.h"
 #include "country/CountryReligion.h"
+#include "country/Relations.h"
 #include "country/Technology.h"
 #include "data/CountryNumbers.h"
 #include "dialogs/events/EventDecisionWindow.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "military/server/GameServer.h"
+#include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"
 #include "military/units/Monarch.h"
+#include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
+#include "military/units/UnitList.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -134,6 +138,60 @@ CDate InMonths(int32_t months) {
 
 // --- the messages ---
 
+// Type 209: the city's new population, fortress level and manufactory.
+void CityState(uint32_t province, uint32_t value, float population) {
+    const CProvince* p = GetProvince(province);
+    const CCity* city = p ? p->GetCity() : nullptr;
+    if (!city)
+        return;
+    auto message =
+        std::make_unique<COVDataEvent>(EVT_UNNAMED_209, ObjectId(kProvinceIdType, province));
+    message->Payload().Set(CityStatePayload::kValue, value);
+    message->Payload().Set(CityStatePayload::kPopulation, population);
+    message->Payload().Set(CityStatePayload::kFortressLevel,
+                           static_cast<float>(static_cast<int32_t>(city->GetFortress().level)));
+    message->Payload().Set(CityStatePayload::kManufactory, city->manufactory);
+    PostAndSendEventNow(std::move(message));
+}
+
+float PopulationOf(uint32_t province) {
+    const CProvince* p = GetProvince(province);
+    return p && p->GetCity() ? p->GetCity()->GetPopulation() : 0.0f;
+}
+
+// A new army (fleet) of the country in the province, ready today, under a
+// new id, created at once on every machine; answers the id.
+ObjectId NewUnit(const CCountry& c, uint32_t province, bool fleet, uint32_t first,
+                 uint32_t second) {
+    std::unique_ptr<COVEvent> message;
+    if (fleet)
+        message = std::make_unique<COVFleetEvent>(EVT_CREATE_FLEET, c.GetId());
+    else
+        message = std::make_unique<COVArmyEvent>(EVT_CREATE_ARMY, c.GetId());
+    const ObjectId unit = NewObjectId();
+    const CDate today = CScenario::GetGameDate();
+    COVEventData& payload = message->Payload();
+    payload.Set(NewUnitHead::kProvince, province);
+    payload.Set(NewUnitHead::kDate, today);
+    payload.Set(NewUnitHead::kUnit, unit);
+    payload.Set(NewUnitHead::kReady, today);
+    payload.Set(NewUnitHead::kCountry, c.GetId());
+    if (fleet) {
+        payload.Set(COVFleetEvent::kWarships, first);
+        payload.Set(COVFleetEvent::kGalleys, second);
+    } else {
+        payload.Set(COVArmyEvent::kInfantry, first);
+        payload.Set(COVArmyEvent::kCavalry, second);
+    }
+    ExecuteAndSendEvent(std::move(message));
+    return unit;
+}
+
+// A new random leader of the country takes command of the new unit.
+void LeadNewUnit(const CCountry& c, const ObjectId& unit, int32_t category) {
+    SendActivateLeader(CreateRandomLeader(c.GetNumber(), unit, category), unit);
+}
+
 void Now(std::unique_ptr<COVEvent> message) {
     PostAndSendEventNow(std::move(message));
 }
@@ -167,6 +225,13 @@ std::unique_ptr<COVEvent> MonarchValues(const CCountry& country, int32_t adm, in
 void ProvinceValue(uint32_t type, uint32_t province, int32_t value) {
     auto message = std::make_unique<COVDataEvent>(type, ObjectId(kProvinceIdType, province));
     message->Payload().Set(ProvinceValuePayload::kValue, value);
+    Now(std::move(message));
+}
+
+void ProvinceIncome(uint32_t province, float amount) {
+    auto message = std::make_unique<COVDataEvent>(EVT_CHANGE_INCOME_PROVINCE,
+                                                  ObjectId(kProvinceIdType, province));
+    message->Payload().Set(ProvinceAmountPayload::kAmount, amount);
     Now(std::move(message));
 }
 
@@ -223,6 +288,89 @@ std::vector<int32_t> WithoutManufactory(CCountry& c) {
     return Gather(c.m_ownedProvinces, [&](const CProvince& p) {
         return Owns(p, c) && p.GetCity() && p.GetManufactoryType() == 0;
     });
+}
+
+bool HasFortress(const CProvince& province) {
+    return province.GetFortressLevel() >= 1;
+}
+
+// The other country of the number, when it exists and is not this one.
+CCountry* Other(const CCountry& c, uint32_t n) {
+    return n != c.GetNumber() ? CountryOfNumber(n) : nullptr;
+}
+
+bool HoldsFortress(CCountry& country) {
+    return !Gather(country.m_ownedProvinces, [&](const CProvince& p) {
+                return Owns(p, country) && HasFortress(p);
+            }).empty();
+}
+
+// Picks by R among country numbers into V1 (the event has no subject).
+bool PickCountryInto(Event& e, const std::vector<int32_t>& candidates) {
+    if (candidates.empty())
+        return false;
+    e.values[0] = candidates[R(e) % candidates.size()];
+    return true;
+}
+
+// The country's units of one kind that stand in no combat (fleets also
+// carry no army); the pick goes into V2 (number) and V4 (id type), its
+// province becomes the subject, V3 the share lost and V1 the loss.
+bool PrepareUnitLoss(Event& e, CCountry& c, bool fleets) {
+    std::vector<CUnit*> candidates;
+    c.m_units.ForEach([&](CUnit* unit) {
+        if (!unit || unit->IsFleet() != fleets || UnitInCombat(*unit))
+            return;
+        if (fleets) {
+            const auto* fleet = dynamic_cast<const CNavalUnit*>(unit);
+            if (!fleet || fleet->HasCargo())
+                return;
+        }
+        candidates.push_back(unit);
+    });
+    if (candidates.empty())
+        return false;
+    const uint32_t r = R(e);
+    CUnit& unit = *candidates[r % candidates.size()];
+    auto& v = e.values;
+    v[1] = static_cast<int32_t>(unit.GetId().number);
+    v[3] = unit.GetId().type;
+    v[2] = std::min(static_cast<int32_t>(r % 100 + 10), 100);
+    v[0] = static_cast<int32_t>(static_cast<double>(unit.GetSize()) * v[2] * 0.01);
+    if (v[0] < 1)
+        return false;
+    v[0] = std::min(v[0], fleets ? 10 : 25000);
+    e.subject = static_cast<uint32_t>(std::max(0, unit.GetLocation()));
+    return true;
+}
+
+CUnit* PickedUnit(const Event& e, CCountry& c) {
+    const ObjectId id(static_cast<uint16_t>(e.values[3]), static_cast<uint32_t>(e.values[1]));
+    CUnit* found = nullptr;
+    c.m_units.ForEach([&](CUnit* unit) {
+        if (unit && unit->GetId() == id)
+            found = unit;
+    });
+    return found;
+}
+
+// The smaller countries of the same faith this one may take in peacefully.
+std::vector<int32_t> AnnexationCandidates(CCountry& c) {
+    std::vector<int32_t> found;
+    for (uint32_t n = 1; n < kCountrySlots; ++n) {
+        CCountry* other = IsOrdinaryCountry(n) ? Other(c, n) : nullptr;
+        const CRelation* relation = c.m_diplomacy.GetRelation(n);
+        if (!other || other->m_major || !relation || relation->GetValue() < 150.0f)
+            continue;
+        if (other->IsAtWar() || c.m_diplomacy.IsAtWarWith(n))
+            continue;
+        if (other->m_ownedProvinces.GetCount() >= c.m_ownedProvinces.GetCount())
+            continue;
+        if (other->m_religion.stateReligion != c.m_religion.stateReligion)
+            continue;
+        found.push_back(static_cast<int32_t>(n));
+    }
+    return found;
 }
 
 bool Prepare(Event& e, CCountry& c) {
@@ -432,6 +580,130 @@ bool Prepare(Event& e, CCountry& c) {
         return PickInto(e, Gather(c.m_ownedProvinces, [&](const CProvince& p) {
                             return OwnsAndControls(p, c) && p.GetCity() && p.GetFortressLevel() < 6;
                         }));
+    case 2: {
+        if (!PickInto(e, Gather(c.m_ownedProvinces, [](const CProvince& p) {
+                          return p.GetCity() && p.GetCity()->IsColony();
+                      })))
+            return false;
+        v[0] = static_cast<int32_t>(r % 40 + 10);
+        return true;
+    }
+    case 14: {
+        if (c.m_goldLost)
+            return false;
+        return !Gather(c.m_ownedProvinces, [](const CProvince& p) {
+                    return p.continent != 2 && p.terrain != 13 && p.GetGoods() &&
+                           p.GetGoods()->id == 2;
+                }).empty();
+    }
+    case 18: {
+        uint32_t goods = r % 18 + 1;
+        if (goods == 2)
+            goods = 3;
+        const auto candidates = Gather(c.m_ownedProvinces, [goods](const CProvince& p) {
+            return p.GetGoods() && p.GetGoods()->id == goods;
+        });
+        if (candidates.empty())
+            return false;
+        v[1] = candidates[r % candidates.size()];
+        v[0] = static_cast<int32_t>(GetProvince(v[1])->GetTotalIncome());
+        return true;
+    }
+    case 20: {
+        const int32_t year = Year();
+        const uint32_t n = c.GetNumber();
+        if (c.m_bank || year < 1540)
+            return false;
+        float x = c.GetTradeEfficiency() + 0.5f * c.GetProductionEfficiency();
+        bool atOnce = false;
+        if (n == 1 || n == 4)
+            x += 0.25f;
+        else if ((n == 7 || n == 10) && year >= 1640)
+            atOnce = true;
+        else if (n == 7 || n == 10)
+            x -= 0.2f;
+        else if (year < 1640)
+            x -= 0.5f;
+        if (!atOnce && x >= 1.0f)
+            return false;
+        e.subject = static_cast<uint32_t>(c.GetCapitalId());
+        return true;
+    }
+    case 26:
+        return PickInto(e, Gather(c.m_ownedProvinces, [&](const CProvince& p) {
+                            return OwnsAndControls(p, c) && HasFortress(p);
+                        }));
+    case 29: {
+        std::vector<int32_t> candidates;
+        for (uint32_t n = 1; n < kCountrySlots; ++n) {
+            CCountry* other = Other(c, n);
+            if (!other || !other->m_major)
+                continue;
+            const CRelation* toward = other->m_diplomacy.GetRelation(c.GetNumber());
+            const bool tie = (toward && (toward->dynastic || toward->military)) ||
+                             other->m_diplomacy.IsOverlordOf(c.GetNumber()) ||
+                             c.m_diplomacy.IsOverlordOf(n);
+            if (tie && HoldsFortress(*other))
+                candidates.push_back(static_cast<int32_t>(n));
+        }
+        return PickCountryInto(e, candidates);
+    }
+    case 30: {
+        const auto candidates = WithoutManufactory(c);
+        if (candidates.size() < 3)
+            return false;
+        for (uint32_t i = 0; i < 3; ++i)
+            v[i] = candidates[(r + i) % candidates.size()];
+        e.subject = static_cast<uint32_t>(v[0]);
+        return true;
+    }
+    case 31:
+    case 32:
+        return PrepareUnitLoss(e, c, e.GetNumber() == 31);
+    case 36: {
+        const uint32_t n = c.GetNumber();
+        if (!PickInto(e, Gather(c.m_ownedProvinces, [&](const CProvince& p) {
+                          return OwnsAndControls(p, c) && HasFortress(p) &&
+                                 p.discoveredBy[n % kCountrySlots] != 0;
+                      })))
+            return false;
+        v[0] = static_cast<int32_t>(r % 3 + 4) + static_cast<int32_t>(c.GetStability()) +
+               (n == 1 || n == 2 || n == 4 ? 2 : 0);
+        return v[0] >= 1;
+    }
+    case 37:
+        return PickCountryInto(e, AnnexationCandidates(c));
+    case 38:
+        return true;
+    case 50: {
+        // The claim needs a country to press it against: at peace with
+        // this one, not yet claimed and its capital known.
+        v[2] = 12;
+        std::vector<int32_t> candidates;
+        for (uint32_t n = 0; n < kCountrySlots; ++n) {
+            CCountry* other = Other(c, n);
+            if (!other || !other->m_major)
+                continue;
+            const CRelation* toward = other->m_diplomacy.GetRelation(c.GetNumber());
+            const CRelation* claim = c.m_diplomacy.GetRelation(n);
+            const CProvince* capital = other->GetCapital();
+            if (toward && !toward->atWar && claim && claim->casusBelli.empty() && capital &&
+                capital->discoveredBy[c.GetNumber() % kCountrySlots] != 0)
+                candidates.push_back(static_cast<int32_t>(n));
+        }
+        if (!PickCountryInto(e, candidates))
+            return false;
+        v[1] = static_cast<int32_t>(r % 30);
+        e.subject = static_cast<uint32_t>(CountryOfNumber(v[0])->GetCapitalId());
+        return true;
+    }
+    case 58:
+        return PickInto(e, Gather(c.m_ownedProvinces, [&](const CProvince& p) {
+                            return OwnsAndControls(p, c) && p.GetCity() && HasFortress(p);
+                        }));
+    case 59:
+        return PickInto(e, Gather(c.m_ownedProvinces,
+                                  [&](const CProvince& p) { return Owns(p, c) && p.GetCity(); }));
     default:
         return false;
     }
@@ -445,9 +717,40 @@ void Describe(Event& e, const CCountry& c) {
     const auto& v = e.values;
     switch (e.GetNumber()) {
     case 1:
+    case 2:
     case 3:
+    case 26:
     case 57:
+    case 58:
+    case 59:
         E[0] = ProvinceName(e.subject);
+        break;
+    case 18:
+        E[0] = Money(v[0]);
+        if (const CProvince* p = GetProvince(v[1]); p && p->GetGoods())
+            D[0] = g_textDatabase.GetText(p->GetGoods()->name);
+        D[1] = ProvinceName(v[1]);
+        break;
+    case 29:
+        E[0] = CountryName(v[0]);
+        break;
+    case 30:
+        for (size_t i = 0; i < 3; ++i)
+            E[i] = ProvinceName(v[i]);
+        break;
+    case 31:
+    case 32:
+        E[0] = Number(v[0]);
+        E[1] = ProvinceName(e.subject);
+        break;
+    case 36:
+        E[0] = Number(v[0]);
+        break;
+    case 37:
+        E[0] = D[0] = CountryName(v[0]);
+        break;
+    case 50:
+        D[1] = Number(v[1]);
         break;
     case 7:
         E[0] = ProvinceName(e.subject);
@@ -666,6 +969,120 @@ void Execute(Event& e, CCountry& c) {
                                                c.GetNumber()));
         break;
     }
+    case 2: {
+        const float population = static_cast<float>(v[0]) * 0.01f * PopulationOf(e.subject);
+        CityState(e.subject, 0, population);
+        const CProvince* p = GetProvince(e.subject);
+        if (p && p->natives > 99)
+            c.SendRequestNativeAttack(e.subject);
+        else
+            c.RaiseRevolt(static_cast<int32_t>(e.subject));
+        break;
+    }
+    case 14:
+        SimpleTo(EVT_GOLD_LOST, c);
+        PostEventAtAndSend(std::make_unique<COVSimpleEvent>(EVT_GOLD_LOST, c.GetId()),
+                           InMonths(12));
+        break;
+    case 18:
+        GainMoney(c, static_cast<float>(v[0]));
+        break;
+    case 20:
+        SimpleTo(EVT_CREATE_BANK, c);
+        break;
+    case 26: {
+        const ObjectId fleet = NewUnit(c, e.subject, true, 3, 0);
+        const ObjectId army = NewObjectId();
+        const ObjectId spare = NewObjectId();
+        ExecuteAndSendEvent(std::make_unique<COVCreateArmyOnFleetEvent>(
+            EVT_CREATE_ARMY_ON_FLEET, c.GetId(),
+            std::array<uint32_t, 9>{army.type, army.number, fleet.type, fleet.number, spare.type,
+                                    spare.number, 3000, 0, 0}));
+        LeadNewUnit(c, army, LEADER_GENERAL);
+        c.SendGetColonist(2);
+        break;
+    }
+    case 29:
+        c.SendStealExploration(static_cast<uint32_t>(v[0]));
+        break;
+    case 30:
+        for (size_t i = 0; i < 3; ++i) {
+            const auto province = static_cast<uint32_t>(v[i]);
+            if (province == 0)
+                continue;
+            const CProvince* p = GetProvince(province);
+            if (i == 0 && (!p || !p->GetCity() ||
+                           static_cast<int32_t>(p->GetCity()->GetFortress().level) >=
+                               c.GetMaxFortressLevel()))
+                continue;
+            CityState(province, province, 0.5f * PopulationOf(province));
+        }
+        break;
+    case 31:
+    case 32:
+        if (CUnit* unit = PickedUnit(e, c))
+            ApplyUnitLosses(*unit, static_cast<float>(v[0]));
+        break;
+    case 35:
+        NewUnit(c, e.subject, false, static_cast<uint32_t>(std::max(0, v[0])),
+                static_cast<uint32_t>(std::max(0, v[1])));
+        break;
+    case 36:
+        NewUnit(c, e.subject, true, static_cast<uint32_t>(v[0]), 0);
+        break;
+    case 37:
+        ExecuteAndSendEvent(std::make_unique<COVAnnexationEvent>(
+            EVT_EXEC_SET_ANNEXATION, c.GetId(), c.GetNumber(), static_cast<uint32_t>(v[0])));
+        break;
+    case 38: {
+        // Plains (and from 1700 forests) of the unmarked provinces gain; the
+        // first countries gain everywhere.
+        const uint32_t n = c.GetNumber();
+        const bool late = Year() >= 1700;
+        c.m_ownedProvinces.ForEach([&](int32_t id) {
+            const CProvince* p = GetProvince(id);
+            if (!p || !Owns(*p, c))
+                return;
+            const bool a = p->column9Flag == 0 && p->terrain == 0;
+            const bool b = p->column9Flag == 0 && (p->terrain == 0 || p->terrain == 1);
+            float gain = 0.0f;
+            if (!late)
+                gain = n == 1 || n == 4 || a ? 1.0f : 0.0f;
+            else if (n == 1)
+                gain = 1.0f;
+            else if (n == 4)
+                gain = 2.0f;
+            else if (n == 7)
+                gain = (a ? 1.0f : 0.0f) + (b ? 1.0f : 0.0f);
+            else
+                gain = b ? 1.0f : 0.0f;
+            if (gain > 0.0f)
+                ProvinceIncome(static_cast<uint32_t>(id), gain);
+        });
+        break;
+    }
+    case 50: {
+        auto claim = std::make_unique<COVDataEvent>(EVT_GIVECB, c.GetId());
+        claim->Payload().Set(CasusBelliPayload::kExpiry, InMonths(v[2]));
+        claim->Payload().Set(CasusBelliPayload::kAgainst,
+                             MakeCountryId(static_cast<uint32_t>(v[0])));
+        claim->Payload().Set(CasusBelliPayload::kFlags[0], 1);
+        claim->Payload().Set(CasusBelliPayload::kFlags[1], 0);
+        Now(std::move(claim));
+        // The relation change goes to every machine as a message.
+        ExecRelation(c, static_cast<float>(v[1]), static_cast<uint32_t>(v[0]));
+        break;
+    }
+    case 58: {
+        const ObjectId fleet = NewUnit(c, e.subject, true, 1, 0);
+        LeadNewUnit(c, fleet, LEADER_ADMIRAL);
+        break;
+    }
+    case 59: {
+        const ObjectId army = NewUnit(c, e.subject, false, 1000, 0);
+        LeadNewUnit(c, army, LEADER_GENERAL);
+        break;
+    }
     default:
         break;
     }
@@ -691,9 +1108,10 @@ int32_t HistoryFlag(uint32_t number) {
     }
 }
 
-constexpr uint32_t kCatalogue[] = {1,  3,  7,  8,  9,  10, 11, 12, 13, 15, 16, 17,
-                                   21, 22, 24, 25, 27, 28, 33, 34, 35, 39, 40, 41,
-                                   42, 43, 44, 45, 46, 47, 48, 49, 52, 54, 57};
+constexpr uint32_t kCatalogue[] = {1,  2,  3,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                   17, 18, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31,
+                                   32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+                                   45, 46, 47, 48, 49, 50, 52, 54, 57, 58, 59};
 
 } // namespace
 

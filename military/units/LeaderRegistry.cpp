@@ -383,6 +383,8 @@ void CLeaderRegistry::AddMonarch(CMonarch* monarch) {
         std::make_unique<COVDataEvent>(EVT_ACTIVATE_MONARCH, leader.GetCountry()->GetId());
     activation->Payload().Set(MonarchActivationPayload::kLeader, leader.GetId());
     activation->Payload().Set(MonarchActivationPayload::kEvent2Start, monarch->event2start);
-    PostEventAt(std::move(activation), leader.startDate);
+    // The new monarch reigns on every machine: only the host schedules the
+    // accession, so it goes out to the others too.
+    PostEventAtAndSend(std::move(activation), leader.startDate);
     leader.loadedActive = 1;
 }

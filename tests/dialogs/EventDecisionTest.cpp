@@ -14,9 +14,12 @@
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/events/ReligiousEvents.h"
 #include "engine/Config.h"
+#include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"
 #include "military/server/GameServer.h"
 #include "military/server/RandomEvents.h"
+#include "military/units/LandUnit.h"
+#include "military/units/NavalUnit.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
@@ -26,6 +29,7 @@
 #include "world/City.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
+#include "world/Goods.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -346,12 +350,348 @@ TEST_F(EventDecisionTest, AMonarchsEventRunsOnlyForThePlayerHereAndNeedsItsCount
     EXPECT_EQ(worker.values[0], 5);
     EXPECT_EQ(worker.values[1], 7);
     EXPECT_EQ(worker.GetNumber(), 0u);
+    // The claim: the relation changes by the record's value, then the
+    // casus belli against the country it names.
+    const auto claimed = TakeSent();
+    ASSERT_EQ(Types(claimed), (std::vector<uint32_t>{EVT_EXEC_RELATION, EVT_GIVECB}));
+    EXPECT_FLOAT_EQ(claimed[0]->Payload().Get(ExecRelationPayload::kChange), 7.0f);
+    EXPECT_EQ(claimed[1]->Payload().Get(CasusBelliPayload::kAgainst), MakeCountryId(5));
 
     worker.ExecuteRandomEvent(gift);
     EXPECT_EQ(Types(TakeSent()), std::vector<uint32_t>{EVT_GAINMONEY});
     ASSERT_FALSE(g_notices.empty());
     EXPECT_EQ(g_notices.back().type, 4);
     EXPECT_EQ(g_notices.back().country, 3u);
+}
+
+} // namespace
+
+namespace {
+
+// A small world for the events that act on provinces, other countries and
+// units: country 3 holds its capital (13, with walls) and three colonies
+// (30 to 32) without manufactory, an army and a fleet; country 4 is a
+// great power tied to it by a royal marriage, with a walled capital;
+// country 5 is a small friendly neighbour of the same faith.
+class EventWorldTest : public EventDecisionTest {
+protected:
+    void SetUp() override {
+        EventDecisionTest::SetUp();
+        CCountry& own = Able(3);
+        own.m_religion.stateReligion = 0;
+        City(own.m_capital, 12000.0f);
+        for (int32_t id : {30, 31, 32}) {
+            CProvince& colony = Touch(id);
+            colony.SetOwner(&own);
+            colony.SetControllerField(&own);
+            colony.discoveredBy.fill(1);
+            City(id, 500.0f);
+        }
+        CCountry& power = Able(4);
+        power.m_major = 1;
+        power.m_religion.stateReligion = 0;
+        City(power.m_capital, 8000.0f);
+        power.m_diplomacy.GetRelation(3)->dynastic = 1;
+        CCountry& small = Able(5);
+        small.m_religion.stateReligion = 0;
+        own.m_diplomacy.GetRelation(5)->SetValue(180.0f);
+        m_army = Unit<CLandUnit>(own, 30, 0.0f, 1000.0f, 9000.0f);
+        m_fleet = Unit<CNavalUnit>(own, 31, 0.0f, 0.0f, 8.0f);
+        // Gold in one colony, cloth (goods 5) in another.
+        m_gold.id = 2;
+        m_cloth.id = 5;
+        GetProvince(31)->goods = &m_gold;
+        GetProvince(32)->goods = &m_cloth;
+    }
+    void TearDown() override {
+        for (CProvince* province : m_touched)
+            province->SetCity(nullptr);
+        EventDecisionTest::TearDown();
+    }
+
+    void City(int32_t id, float population) {
+        auto city = std::make_unique<CCity>();
+        city->SetPopulation(population);
+        GetProvince(id)->SetCity(std::move(city));
+    }
+    template <class T> ObjectId Unit(CCountry& owner, int32_t province, float a, float b, float c) {
+        auto* unit = new T(&owner);
+        unit->SetIdParts(5, m_nextUnit++);
+        unit->SetLocation(province);
+        unit->SetStrength(0, a);
+        unit->SetStrength(1, b);
+        unit->SetStrength(2, c);
+        owner.AddUnit(unit);
+        return unit->GetId();
+    }
+    // The event of the number prepared for country 3 with R.
+    std::unique_ptr<CEventDecisionWindow> Prepared(uint32_t number, uint32_t random) {
+        auto event = Worker(number, *CountryOfNumber(3), static_cast<int32_t>(random));
+        event->Prepare();
+        return event;
+    }
+
+    // The country's first army (kind 0) or fleet (kind 1).
+    static CUnit* FindOwn(CCountry& own, int kind) {
+        CUnit* found = nullptr;
+        own.m_units.ForEach([&](CUnit* unit) {
+            if (!found && unit && unit->IsFleet() == (kind == 1))
+                found = unit;
+        });
+        return found;
+    }
+
+    ObjectId m_army;
+    ObjectId m_fleet;
+    uint32_t m_nextUnit = 900;
+    CTradeGoods m_gold{"gold", 10};
+    CTradeGoods m_cloth{"cloth", 10};
+};
+
+// Each row: the event, R, the subject it picks and the messages its
+// execution sends, in order.
+struct WorldRow {
+    uint32_t number;
+    uint32_t random;
+    uint32_t subject;
+    std::vector<uint32_t> sent;
+};
+
+TEST_F(EventWorldTest, EachEventPicksFromTheWorldAndSendsItsMessages) {
+    const WorldRow rows[] = {
+        // A colony loses people, then rises (no natives to call on).
+        {2, 4, 31, {EVT_UNNAMED_209, EVT_CREATE_ARMY}},
+        {14, 4, 0, {EVT_GOLD_LOST}},
+        {18, 4, 0, {EVT_GAINMONEY}},
+        {20, 4, 13, {EVT_CREATE_BANK}},
+        // Ships, soldiers aboard, two colonists; the new units' finishing.
+        {26,
+         4,
+         13,
+         {EVT_CREATE_FLEET, EVT_CREATE_ARMY_ON_FLEET, EVT_GET_COLONIST, EVT_GET_COLONIST,
+          EVT_UNIT_FINISH, EVT_UNIT_FINISH}},
+        {29, 4, 0, {EVT_STEAL_EXPLORATION}},
+        // The capital's walls stand at the most its land level allows: only
+        // the second and third city lose half their people.
+        {30, 4, 13, {EVT_UNNAMED_209, EVT_UNNAMED_209}},
+        {31, 4, 31, {EVT_UNITLOSSES}},
+        {32, 4, 30, {EVT_UNITLOSSES}},
+        {35, 4, 13, {EVT_CREATE_ARMY, EVT_UNIT_FINISH}},
+        {36, 4, 13, {EVT_CREATE_FLEET, EVT_UNIT_FINISH}},
+        {38,
+         4,
+         0,
+         {EVT_CHANGE_INCOME_PROVINCE, EVT_CHANGE_INCOME_PROVINCE, EVT_CHANGE_INCOME_PROVINCE,
+          EVT_CHANGE_INCOME_PROVINCE}},
+        {50, 4, 14, {EVT_EXEC_RELATION, EVT_GIVECB}},
+        {58, 4, 13, {EVT_CREATE_FLEET, EVT_UNIT_FINISH}},
+        {59, 4, 13, {EVT_CREATE_ARMY, EVT_UNIT_FINISH}},
+        // Last: the annexation takes country 5 in for good.
+        {37, 4, 0, {EVT_EXEC_SET_ANNEXATION}},
+    };
+    for (const WorldRow& row : rows) {
+        auto event = Prepared(row.number, row.random);
+        ASSERT_TRUE(event->IsAnswered()) << row.number;
+        EXPECT_EQ(event->subject, row.subject) << row.number;
+        event->Execute(CountryOfNumber(3));
+        EXPECT_EQ(Types(TakeSent()), row.sent) << row.number;
+    }
+    EXPECT_EQ(GetProvince(5 + kCapitalOffset)->GetOwnerNumber(), 3);
+}
+
+TEST_F(EventWorldTest, TheAmountsComeFromRAndTheWorld) {
+    // The colony keeps (4 mod 40 + 10) percent of its 500 people.
+    auto colony = Prepared(2, 4);
+    EXPECT_EQ(colony->values[0], 14);
+    colony->Execute(CountryOfNumber(3));
+    auto sent = TakeSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0]->GetReceiver(), ObjectId(kProvinceIdType, 31));
+    EXPECT_FLOAT_EQ(sent[0]->Payload().Get(CityStatePayload::kPopulation), 70.0f);
+
+    // Goods 4 mod 18 + 1 = 5: province 32's yearly income, as a gift.
+    auto goods = Prepared(18, 4);
+    ASSERT_TRUE(goods->IsAnswered());
+    EXPECT_EQ(goods->values[1], 32);
+    EXPECT_EQ(goods->values[0], static_cast<int32_t>(GetProvince(32)->GetTotalIncome()));
+    EXPECT_EQ(goods->effectArgs[0], "+" + std::to_string(goods->values[0]) + "$");
+
+    // The fleet of 8 ships loses (4 mod 100 + 10) percent, whole ships.
+    auto storm = Prepared(31, 4);
+    EXPECT_EQ(storm->values[0], 1);
+    EXPECT_EQ(storm->values[2], 14);
+    storm->Execute(CountryOfNumber(3));
+    sent = TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->Payload().Get(UnitLossesPayload::kUnit), m_fleet);
+    EXPECT_FLOAT_EQ(sent[0]->Payload().Get(UnitLossesPayload::kAmount), 1.0f);
+
+    // The claim on the great power: a year's casus belli and a relation
+    // change of R mod 30 that every machine applies.
+    auto claim = Prepared(50, 4);
+    EXPECT_EQ(claim->descriptionArgs[1], "4");
+    claim->Execute(CountryOfNumber(3));
+    sent = TakeSent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_FLOAT_EQ(sent[0]->Payload().Get(ExecRelationPayload::kChange), 4.0f);
+    EXPECT_EQ(sent[0]->Payload().Get(ExecRelationPayload::kOther), 4u);
+    EXPECT_EQ(sent[1]->GetReceiver(), CountryOfNumber(3)->GetId());
+    EXPECT_EQ(sent[1]->Payload().Get(CasusBelliPayload::kAgainst), MakeCountryId(4));
+    CDate expiry = CScenario::GetGameDate();
+    expiry.AddMonths(12);
+    EXPECT_EQ(sent[1]->Payload().Get(CasusBelliPayload::kExpiry), expiry);
+
+    // A raised army: ((4 mod 3 + 7) x 10 - stability) x 50 men and a fifth
+    // as many horse, at the capital.
+    auto levy = Prepared(35, 4);
+    levy->Execute(CountryOfNumber(3));
+    sent = TakeSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0]->Payload().Get(NewUnitHead::kProvince), 13u);
+    EXPECT_EQ(sent[0]->Payload().Get(COVArmyEvent::kInfantry),
+              static_cast<uint32_t>(levy->values[0]));
+    EXPECT_EQ(sent[0]->Payload().Get(COVArmyEvent::kCavalry),
+              static_cast<uint32_t>(levy->values[1]));
+}
+
+// Each row: the event and what takes away the one condition it needs.
+struct BrokenRow {
+    uint32_t number;
+    void (*breakIt)(CCountry& own);
+};
+
+void NoColonies(CCountry&) {
+    for (int32_t id : {30, 31, 32})
+        GetProvince(id)->GetCity()->SetPopulation(5000.0f);
+}
+void NoWalls(CCountry&) {
+    for (int32_t id : {13, 30, 31, 32})
+        GetProvince(id)->GetCity()->GetFortress().level = 0.0f;
+}
+
+TEST_F(EventWorldTest, EachEventWaitsForWhatItNeeds) {
+    const BrokenRow rows[] = {
+        {2, NoColonies},
+        {14, [](CCountry& own) { own.m_goldLost = 1; }},
+        {18, [](CCountry&) { GetProvince(32)->goods = nullptr; }},
+        {20, [](CCountry& own) { own.m_bank = 1; }},
+        {26, NoWalls},
+        {29, [](CCountry&) { CountryOfNumber(4)->m_diplomacy.GetRelation(3)->dynastic = 0; }},
+        {29, [](CCountry&) { GetProvince(14)->GetCity()->GetFortress().level = 0.0f; }},
+        // Only two cities without manufactory left.
+        {30,
+         [](CCountry&) {
+             GetProvince(31)->GetCity()->manufactory = 2;
+             GetProvince(32)->GetCity()->manufactory = 2;
+         }},
+        // One ship: 14 percent of it is no whole ship.
+        {31, [](CCountry& own) { FindOwn(own, 1)->SetStrength(2, 1.0f); }},
+        {32,
+         [](CCountry& own) {
+             FindOwn(own, 0)->SetStrength(1, 0.0f);
+             FindOwn(own, 0)->SetStrength(2, 5.0f);
+         }},
+        {36,
+         [](CCountry&) {
+             for (int32_t id : {13, 30, 31, 32})
+                 GetProvince(id)->discoveredBy[3] = 0;
+         }},
+        {37, [](CCountry& own) { own.m_diplomacy.GetRelation(5)->SetValue(149.0f); }},
+        {37, [](CCountry&) { CountryOfNumber(5)->m_religion.stateReligion = 1; }},
+        {50, [](CCountry& own) { own.m_diplomacy.GetRelation(4)->casusBelli.emplace_back(); }},
+        {50, [](CCountry&) { CountryOfNumber(4)->m_diplomacy.GetRelation(3)->atWar = 1; }},
+        {58, NoWalls},
+        {59,
+         [](CCountry&) {
+             for (int32_t id : {13, 30, 31, 32})
+                 GetProvince(id)->SetCity(nullptr);
+         }},
+    };
+    for (const BrokenRow& row : rows) {
+        TearDown();
+        SetUp();
+        GetProvince(31)->goods = &m_gold;
+        GetProvince(32)->goods = &m_cloth;
+        ASSERT_TRUE(Prepared(row.number, 4)->IsAnswered()) << row.number;
+        CCountry& own = *CountryOfNumber(3);
+        row.breakIt(own);
+        auto event = Prepared(row.number, 4);
+        EXPECT_FALSE(event->IsAnswered()) << row.number;
+        event->Execute(&own);
+        EXPECT_TRUE(TakeSent().empty()) << row.number;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A colony's unrest has a subject but a number below 3: its player reads
+// nothing of it, and the host still carries it out.
+TEST_F(EventWorldTest, AColonysUnrestIsCarriedOutWithoutAPage) {
+    g_countryController[3] = 1;
+    CEventLogWindow unrest(2);
+    unrest.HandleLogEvent(*ExecuteMessage(2, 3, 4));
+    EXPECT_TRUE(unrest.IsAnswered());
+    EXPECT_EQ(unrest.subject, 31u);
+    EXPECT_TRUE(g_notices.empty());
+    EXPECT_EQ(Types(TakeSent()), (std::vector<uint32_t>{EVT_UNNAMED_209, EVT_CREATE_ARMY}));
+}
+
+// The start message of a monarch's event: carried out for the country
+// played here, dropped for an empty slot.
+TEST_F(EventWorldTest, AStartedMonarchsEventRunsForThePlayerAndNotForAnEmptySlot) {
+    {
+        test::InFolder demo(test::DemoWorldDir());
+        g_randomEvents = std::make_unique<CRandomEvents>();
+    }
+    g_countryController[3] = 1;
+    const auto start = [](uint32_t country) {
+        COVDataEvent message(EVT_START_EVENT, g_serverId);
+        message.Payload().Set(StartEventPayload::kEvent, ObjectId(6, 1492));
+        message.Payload().Set(StartEventPayload::kNumber, 13u);
+        message.Payload().Set(StartEventPayload::kCountry, country);
+        return g_randomEvents->HandleEvent(message);
+    };
+    EXPECT_EQ(start(60), 3);
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_TRUE(g_notices.empty());
+    EXPECT_EQ(start(3), 3);
+    EXPECT_EQ(Types(TakeSent()), std::vector<uint32_t>{EVT_GAINMONEY});
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(g_notices[0].type, 4);
+    EXPECT_EQ(g_notices[0].country, 3u);
+}
+
+} // namespace
+
+namespace {
+
+// The bank: a country founds one while its trade and production together
+// stay below the mark, which the first countries reach sooner and two
+// others pass over from 1640.
+TEST_F(EventDecisionTest, ABankComesWhileTradeStaysBelowTheMark) {
+    struct Row {
+        uint32_t country;
+        int32_t year;
+        int32_t tradeBonus; // percent of trade efficiency
+        bool valid;
+    };
+    const Row rows[] = {
+        {3, 1600, 110, true},  {3, 1650, 110, false}, {3, 1650, 90, true},
+        {1, 1600, 80, false},  {1, 1600, 70, true},   {7, 1600, 110, true},
+        {7, 1600, 130, false}, {7, 1650, 500, true},  {3, 1539, 0, false},
+    };
+    for (const Row& row : rows) {
+        CCountry& country =
+            CountryOfNumber(row.country) ? *CountryOfNumber(row.country) : Able(row.country);
+        country.m_tradeBonus = row.tradeBonus;
+        g_gameTimer->currentDate = CDate(0, 0, row.year);
+        auto bank = Worker(20, country, 1);
+        bank->Prepare();
+        EXPECT_EQ(bank->IsAnswered(), row.valid) << row.country << " " << row.year;
+    }
+    g_gameTimer->currentDate = kToday;
 }
 
 } // namespace

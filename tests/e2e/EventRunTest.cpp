@@ -18,6 +18,8 @@ constexpr const char* kBriefingButton = "511 402";
 constexpr int32_t kShrink = 2;
 // The OK button of the event's panel.
 constexpr const char* kPanelOk = "454 232";
+// The OK button of the new ruler's panel.
+constexpr const char* kRulerPanelOk = "374 232";
 
 uint32_t TypeLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
     for (char c : text)
@@ -54,6 +56,31 @@ TEST(ProgramEvents, AnEventComesUpAndThePlayerAnswersIt) {
     const e2e::Picture answered = e2e::ReadPicture(run.PathOf("answered.bmp").string());
     ASSERT_EQ(answered.width, 800) << run.Stderr();
     e2e::ExpectGolden(e2e::CropAndShrink(answered, 0, 0, 800, 600, kShrink), "event_answered");
+}
+
+} // namespace
+
+namespace {
+
+// A historical monarch event: in the 1492 world an heir takes Portugal's
+// throne on the game's second day, and his coronation gifts come five days
+// later. The new ruler's panel is closed; the event's panel then comes up by
+// itself, with its line in the log and the gift in the treasury.
+TEST(ProgramEvents, AMonarchsEventComesUpEarlyInTheGame) {
+    e2e::ProgramRun run;
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", "POR");
+    const uint32_t pass = walk.gamePass;
+    for (const std::string& line : {std::to_string(pass + 10) + " click " + kBriefingButton,
+                                    std::to_string(pass + 20) + " click " + e2e::kHintClose,
+                                    std::to_string(pass + 400) + " click " + kRulerPanelOk,
+                                    std::to_string(pass + 1000) + " screenshot monarch.bmp",
+                                    std::to_string(pass + 1010) + " close"})
+        walk.lines.push_back(line);
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+    const e2e::Picture page = e2e::ReadPicture(run.PathOf("monarch.bmp").string());
+    ASSERT_EQ(page.width, 800) << run.Stderr();
+    e2e::ExpectGolden(e2e::CropAndShrink(page, 0, 0, 800, 600, kShrink), "monarch_event_page");
 }
 
 } // namespace

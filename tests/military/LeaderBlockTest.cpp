@@ -351,6 +351,8 @@ TEST_F(LeaderBlockTest, RegistryStoresLeadersAndSchedulesTheirStartOnTheHost) {
               ObjectId(kLeaderIdType, 40));
     EXPECT_EQ(activation->Payload().Get(MonarchActivationPayload::kEvent2Start), 77);
     EXPECT_EQ(activation->GetDueDate(), CDate(5, 6, 1601));
+    // Only the host schedules it: the other machines take it from the host.
+    EXPECT_EQ(activation->GetSendFlag(), 1);
 
     // A leader that goes gives its slot back.
     {
