@@ -1,7 +1,8 @@
 // The scenario "The Frost Marches": a small northern war that puts every
 // window of the sidebar to work in its first days. The player's realm (ENG)
 // holds a fortified port whose sea zone freezes in winter, a town without
-// walls and a young colony; it keeps a trading post in a province of its
+// walls and a young colony (a city block without a fortress gets the
+// strongest, so theirs say level 0); it keeps a trading post in a province of its
 // enemy (FRA), and a tribe of natives lives beside them. The war is on from
 // the start: on the first day one army of the player's marches into the
 // enemy's field army, another lays siege to the enemy's walled city, and
@@ -236,11 +237,13 @@ country = {
         name = "Skarvik"
         location = @TOWN@
         population = 2600
+        fortress = { level = 0 }
     }
     city = {
         name = "Larchwatch"
         location = @COL@
         population = 350
+        fortress = { level = 0 }
     }
     tradingpost = {
         name = "Fellmonger's Post"
@@ -335,6 +338,7 @@ country = {
         name = "Hallstead"
         location = @EF@
         population = 1800
+        fortress = { level = 0 }
     }
     navalunit = {
         name = "Grauholm Flotilla"
