@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "engine/Display.h"
+#include "engine/Pixel.h"
 #include "engine/TextDatabase.h"
 #include "engine/TextUtil.h"
 #include "military/combat/Combat.h"
@@ -204,6 +206,10 @@ TEST_F(WindowScenarioTest, EachKindOfProvinceShowsItsWindowAndStatusLines) {
         ClickProvince(c.province);
         EXPECT_EQ(g_selectedProvince, c.province);
         EXPECT_EQ(screen->activeWindow, c.window);
+        // The next event keeps it: no siege, no foreign controller (nobody's
+        // land has none), the owner's land stays the owner's.
+        Tick();
+        EXPECT_EQ(screen->activeWindow, c.window);
         EXPECT_EQ(Status1(), UpperCaseText(GetProvince(c.province)->displayName));
         EXPECT_EQ(Status2(), c.header ? Text(c.header) : std::string());
     }
@@ -294,6 +300,47 @@ TEST_F(WindowScenarioTest, TheFirstDaysFightsShowTheirWindowsWordsAndOrders) {
     EXPECT_EQ(harness.Sounds(), (std::vector<uint32_t>{23}));
     screen->DrawScreen(0);
     ExpectNoMissingKeys(siege);
+}
+
+TEST_F(WindowScenarioTest, ATradingPostOfAnyLevelShowsAStageItHas) {
+    const int32_t post = TradingPostProvince();
+    ASSERT_NE(post, 0);
+    CTradingPost& tradingPost = *GetProvince(post)->GetTradingPost();
+    // Level less one, truncated, held to the picture's six stages; a post
+    // of half a level is the first.
+    const std::pair<float, int32_t> cases[] = {{0.0f, 0}, {0.5f, 0}, {1.0f, 0}, {2.9f, 1},
+                                               {6.0f, 5}, {9.0f, 5}, {-3.0f, 0}};
+    for (const auto& [level, frame] : cases) {
+        SCOPED_TRACE(level);
+        tradingPost.level = level;
+        g_selectedProvince = 0;
+        SelectProvince(post);
+        screen->ShowInfoWindow(WINDOW_PROVINCE);
+        ASSERT_EQ(screen->activeWindow, WINDOW_PROVINCE);
+        screen->DrawScreen(0);
+        EXPECT_EQ(screen->Button(63).frame, frame);
+    }
+}
+
+TEST_F(WindowScenarioTest, ABattleWithoutItsScenePictureStillShowsItsSides) {
+    CUnit* host = UnitNamed("Host of the Fells");
+    CUnit* guard = UnitNamed("Grauholm Guard");
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(guard, nullptr);
+    Fight(*host, *guard, kCombatLand);
+    Select(host);
+    ASSERT_EQ(screen->activeWindow, WINDOW_LAND_BATTLE);
+    auto& window = *dynamic_cast<CLandBattleWindow*>(screen->GetInfoWindow(WINDOW_LAND_BATTLE));
+    window.backgroundPicture->Load("gfx\\interface\\crb\\combatbg_nowhere1.bmp");
+    harness.Fill(0);
+    screen->DrawScreen(0);
+    // The attacker's morale bar is drawn whatever the scene.
+    const CImage& image = *g_screen;
+    const uint16_t bar = reinterpret_cast<const uint16_t*>(
+        image.pixels + static_cast<size_t>(kWindowY + 192) * image.pitch)[kWindowX + 20];
+    EXPECT_EQ(bar, CGraphicsBase::RgbToPixel(31, 98, 22));
+    Tick();
+    EXPECT_EQ(screen->activeWindow, WINDOW_LAND_BATTLE);
 }
 
 } // namespace
