@@ -230,6 +230,18 @@ TEST_F(WindowScenarioTest, EachKindOfProvinceShowsItsWindowAndStatusLines) {
     EXPECT_GE(burn.x, kWindowX);
     EXPECT_LT(burn.x, kWindowX + 224);
     EXPECT_EQ(burn.y, kWindowY + 319);
+    // Its command (the button's listener is the window; the game frame
+    // passes it the click) asks once to burn the post and clears the
+    // sidebar.
+    CInfoWindow* window = screen->GetInfoWindow(WINDOW_FOREIGN_PROVINCE);
+    ASSERT_EQ(screen->Button(94).listener, window);
+    window->OnCommand(94);
+    size_t requests = 0;
+    for (const auto& list : {harness.Posted(), harness.Sent()})
+        for (const uitest::RecordedMessage& message : list)
+            requests += message.type == EVT_REQ_DESTROY_TPOST ? 1 : 0;
+    EXPECT_EQ(requests, 1u);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
 }
 
 TEST_F(WindowScenarioTest, ThePortsSeaIsFrozenInTheWinterTheGameStartsIn) {
