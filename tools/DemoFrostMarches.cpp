@@ -119,22 +119,30 @@ header = {
     gametype = 0
     ENG = {
         desc = "FROSTMARCH_ENG_HISTORY"
-        picture = "gfx\scenarios\shield_avr.bmp"
+        picture = "gfx\scenarios\shield_frm.bmp"
         countrytactics = "FROSTMARCH_ENG_STRATEGY"
         countrydifficulty = 2
         countryeconomy = 2
         countrymilitary = 3
         countrydiplomacy = 2
+        numcities = 2
+        numcolonies = 1
+        numtradingposts = 1
+        numgold = 400
         missiontype = 1
     }
     FRA = {
         desc = "FROSTMARCH_FRA_HISTORY"
-        picture = "gfx\scenarios\shield_brn.bmp"
+        picture = "gfx\scenarios\shield_grh.bmp"
         countrytactics = "FROSTMARCH_FRA_STRATEGY"
         countrydifficulty = 3
         countryeconomy = 2
         countrymilitary = 2
         countrydiplomacy = 2
+        numcities = 2
+        numcolonies = 0
+        numtradingposts = 0
+        numgold = 220
         missiontype = 2
     }
 }
