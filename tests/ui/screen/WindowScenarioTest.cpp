@@ -212,6 +212,8 @@ TEST_F(WindowScenarioTest, EachKindOfProvinceShowsItsWindowAndStatusLines) {
         EXPECT_EQ(screen->activeWindow, c.window);
         EXPECT_EQ(Status1(), UpperCaseText(GetProvince(c.province)->displayName));
         EXPECT_EQ(Status2(), c.header ? Text(c.header) : std::string());
+        screen->DrawScreen(0);
+        ExpectNoMissingKeys(*screen->GetInfoWindow(c.window));
     }
     // What the scenario promises besides: a wall at the capital and none
     // at the town, the post on the enemy's land, a tribe.
