@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "country/Country.h"
@@ -27,6 +28,8 @@
 #include "windows/military/BattleWindow.h"
 #include "windows/military/NavalBattleWindow.h"
 #include "windows/military/SiegeWindow.h"
+#include "windows/province/ForeignProvinceWindow.h"
+#include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/ProvinceWork.h"
 #include "world/TradingPost.h"
@@ -355,6 +358,60 @@ TEST_F(WindowScenarioTest, ABattleWithoutItsScenePictureStillShowsItsSides) {
     EXPECT_EQ(bar, CGraphicsBase::RgbToPixel(31, 98, 22));
     Tick();
     EXPECT_EQ(screen->activeWindow, WINDOW_LAND_BATTLE);
+}
+
+TEST_F(WindowScenarioTest, AForeignProvincesSupplyIsColouredAndItsTradeIconCentresTheMap) {
+    const int32_t grauholm = CityProvince("Grauholm");
+    const int32_t capital = CityProvince("Rimeholt");
+    ASSERT_NE(grauholm, 0);
+    ASSERT_NE(capital, 0);
+    // Grauholm trades at a centre seated in Rimeholt.
+    CCentreOfTrade centre;
+    centre.SetProvinceId(capital);
+    CProvince& province = *GetProvince(grauholm);
+    CCentreOfTrade* const before = province.centreOfTrade;
+    province.centreOfTrade = &centre;
+    ClickProvince(grauholm);
+    ASSERT_EQ(screen->activeWindow, WINDOW_FOREIGN_PROVINCE);
+    screen->DrawScreen(0);
+
+    // The supply figure in green where the land feeds the player's armies,
+    // yellow where a neighbour does, else red.
+    const uint16_t colour = province.SuppliesCountry(*screen) ? CGraphicsBase::RgbToPixel(0, 255, 0)
+                            : province.NeighbourSupplies(*screen)
+                                ? CGraphicsBase::RgbToPixel(255, 255, 0)
+                                : CGraphicsBase::RgbToPixel(255, 0, 0);
+    const CImage& image = *g_screen;
+    int32_t found = 0;
+    for (int32_t y = kWindowY + 116; y < kWindowY + 132; ++y)
+        for (int32_t x = kWindowX + 146; x < kWindowX + 210; ++x)
+            found += reinterpret_cast<const uint16_t*>(image.pixels + static_cast<size_t>(y) *
+                                                                          image.pitch)[x] == colour;
+    EXPECT_GT(found, 0);
+
+    // A click on the trade icon centres the map on the centre's seat (as
+    // far as the map lets the view go).
+    MapPoint seat;
+    GetProvinceCentre(seat, capital);
+    SetViewCentre(seat.x, seat.y);
+    const int32_t seatX = g_viewCentreX, seatY = g_viewCentreY;
+    CentreOn(grauholm);
+    ASSERT_NE(std::make_pair(g_viewCentreX, g_viewCentreY), std::make_pair(seatX, seatY));
+    auto& window =
+        *dynamic_cast<CForeignProvinceWindow*>(screen->GetInfoWindow(WINDOW_FOREIGN_PROVINCE));
+    CSprite& icon = *window.centreIcon;
+    bool clicked = false;
+    for (int32_t y = icon.y; y < icon.y + icon.GetHeight() && !clicked; ++y)
+        for (int32_t x = icon.x; x < icon.x + icon.GetWidth() && !clicked; ++x)
+            if (icon.HitTest(x, y)) {
+                harness.Click(x, y);
+                clicked = true;
+            }
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(g_viewCentreX, seatX);
+    EXPECT_EQ(g_viewCentreY, seatY);
+    EXPECT_EQ(screen->activeWindow, WINDOW_FOREIGN_PROVINCE);
+    province.centreOfTrade = before;
 }
 
 } // namespace
