@@ -2,8 +2,10 @@
 // kind of province it holds shows its window when clicked on the map, with
 // the status lines the player reads; the scenario's own armies and fleets,
 // put into the fights the first day brings, show the land battle, naval
-// battle and siege windows with their orders and words; no rollover line of
-// any of these windows is the missing-key text.
+// battle and siege windows with their orders and words; the post on enemy
+// land may be burnt, a foreign province colours its supply and its trade icon
+// centres the map; odd trading-post levels and a missing scene picture do no
+// harm; no rollover line of any of these windows is the missing-key text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
