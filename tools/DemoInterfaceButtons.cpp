@@ -25,6 +25,13 @@ using demo::Rgb;
 
 constexpr Rgb kKey{0, 255, 0};
 constexpr int32_t kFace = 32;
+// The siege window's three orders stand in the row below its troop table,
+// which leaves room for smaller faces only.
+constexpr int32_t kSmallFace = 22;
+
+bool IsSiegeOrder(int32_t id) {
+    return id == 17 || id == 18 || id == 19;
+}
 
 enum class Kind { Press, Hold, Lighted, Generic };
 
@@ -179,7 +186,10 @@ std::string ButtonsFile() {
             break;
         default:
             out += std::string("\tbackground = \"") +
-                   (b.id % 3 == 0 ? "btn_round.bmp" : "btn_square.bmp") + "\"\n";
+                   (IsSiegeOrder(b.id) ? "btn_small.bmp"
+                    : b.id % 3 == 0    ? "btn_round.bmp"
+                                       : "btn_square.bmp") +
+                   "\"\n";
             out += "\tbitmap = \"icon_" + std::to_string(b.id) + ".bmp\"\n";
             break;
         }
@@ -252,33 +262,33 @@ Rgb Scale(Rgb c, double f) {
 // A face of four frames: plain bronze, lighter when the pointer is over
 // it, sunk when down, grey when disabled. Round faces are discs, square
 // ones bevelled squares; outside the face lies the colour key.
-std::vector<uint8_t> Face(bool round) {
-    Picture strip(4 * kFace, kFace, kKey);
+std::vector<uint8_t> Face(bool round, int32_t size = kFace) {
+    Picture strip(4 * size, size, kKey);
     const Rgb bronze{150, 104, 46};
     const Rgb grey{120, 120, 120};
     for (int32_t frame = 0; frame < 4; ++frame) {
         const Rgb base = frame == 3 ? grey : frame == 1 ? Scale(bronze, 1.3) : bronze;
         const bool sunk = frame == 2;
-        for (int32_t y = 0; y < kFace; ++y)
-            for (int32_t x = 0; x < kFace; ++x) {
-                const double dx = x + 0.5 - kFace / 2.0;
-                const double dy = y + 0.5 - kFace / 2.0;
+        for (int32_t y = 0; y < size; ++y)
+            for (int32_t x = 0; x < size; ++x) {
+                const double dx = x + 0.5 - size / 2.0;
+                const double dy = y + 0.5 - size / 2.0;
                 bool inside;
                 double light; // -1 shadowed edge .. 1 lit edge
                 if (round) {
                     const double r = std::sqrt(dx * dx + dy * dy);
-                    inside = r < kFace / 2.0 - 0.5;
-                    light = r > kFace / 2.0 - 3.5 ? -(dx + dy) / (r + 0.01) : 0.0;
+                    inside = r < size / 2.0 - 0.5;
+                    light = r > size / 2.0 - 3.5 ? -(dx + dy) / (r + 0.01) : 0.0;
                 } else {
-                    inside = x >= 1 && y >= 1 && x < kFace - 1 && y < kFace - 1;
-                    const bool edge = x < 3 || y < 3 || x >= kFace - 3 || y >= kFace - 3;
+                    inside = x >= 1 && y >= 1 && x < size - 1 && y < size - 1;
+                    const bool edge = x < 3 || y < 3 || x >= size - 3 || y >= size - 3;
                     light = edge ? ((x < 3 || y < 3) ? 1.0 : -1.0) : 0.0;
                 }
                 if (!inside)
                     continue;
                 if (sunk)
                     light = -light;
-                strip.Set(frame * kFace + x, y, Scale(base, 1.0 + 0.45 * light));
+                strip.Set(frame * size + x, y, Scale(base, 1.0 + 0.45 * light));
             }
     }
     return demo::MakeBmp24(strip.width, strip.height, strip.pixels);
@@ -286,16 +296,16 @@ std::vector<uint8_t> Face(bool round) {
 
 // The symbol of a button: one of eight shapes in a colour of its own,
 // centred on the key.
-std::vector<uint8_t> Icon(int32_t id) {
-    Picture icon(kFace, kFace, kKey);
+std::vector<uint8_t> Icon(int32_t id, int32_t size = kFace) {
+    Picture icon(size, size, kKey);
     static const Rgb kColours[] = {{250, 240, 210}, {40, 30, 20},   {200, 40, 30},
                                    {40, 90, 180},   {230, 200, 60}, {30, 120, 60}};
     const Rgb ink = kColours[id % 6];
     const int32_t shape = (id / 6) % 8;
-    for (int32_t y = 0; y < kFace; ++y)
-        for (int32_t x = 0; x < kFace; ++x) {
-            const int32_t dx = x - kFace / 2;
-            const int32_t dy = y - kFace / 2;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const int32_t dx = x - size / 2;
+            const int32_t dy = y - size / 2;
             const int32_t ax = dx < 0 ? -dx : dx;
             const int32_t ay = dy < 0 ? -dy : dy;
             bool on = false;
@@ -374,6 +384,7 @@ bool WriteButtons(const std::filesystem::path& game) {
     const std::filesystem::path area = game / "gfx" / "interface" / "button area";
     ok = demo::WriteFile(area / "btn_round.bmp", Face(true)) && ok;
     ok = demo::WriteFile(area / "btn_square.bmp", Face(false)) && ok;
+    ok = demo::WriteFile(area / "btn_small.bmp", Face(true, kSmallFace)) && ok;
     const Picture empty(kFace, kFace, kKey);
     ok = demo::WriteFile(area / "empty.bmp", demo::MakeBmp24(kFace, kFace, empty.pixels)) && ok;
     int32_t variant = 0;
@@ -388,8 +399,9 @@ bool WriteButtons(const std::filesystem::path& game) {
                                  Building(variant++)) &&
                  ok;
         else if (b.kind != Kind::Generic)
-            ok =
-                demo::WriteFile(area / ("icon_" + std::to_string(b.id) + ".bmp"), Icon(b.id)) && ok;
+            ok = demo::WriteFile(area / ("icon_" + std::to_string(b.id) + ".bmp"),
+                                 Icon(b.id, IsSiegeOrder(b.id) ? kSmallFace : kFace)) &&
+                 ok;
     }
     return ok;
 }

@@ -140,6 +140,9 @@ const Card kCards[] = {
     {"shield_brn.bmp", {188, 26, 32}, {236, 236, 226}},
     {"shield_nse.bmp", {30, 110, 60}, {236, 236, 226}},
     {"shield_nsw.bmp", {110, 40, 120}, {222, 180, 48}},
+    // The Frost Marches (tools/DemoFrostMarches.cpp).
+    {"shield_frm.bmp", {70, 120, 170}, {240, 244, 250}},
+    {"shield_grh.bmp", {96, 96, 104}, {222, 180, 48}},
 };
 
 bool WriteCard(const std::filesystem::path& folder, const Card& card) {

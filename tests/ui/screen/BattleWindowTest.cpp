@@ -567,6 +567,26 @@ TEST_F(SiegeWindowTest, TheOrdersSendOneRequestEachWithTheirSounds) {
     (void)siege;
 }
 
+TEST_F(SiegeWindowTest, TheOrdersStandInTheRowBelowTheTroopsInsideTheFrame) {
+    Besiege(12000.0f, kCombatSiegeSiege);
+    ShowFor(army);
+    const CSiegeWindow& window = Siege();
+    // The window's frame is three pixels wide; the troop table ends on its
+    // ledge at 316.
+    constexpr int32_t kFrame = 3;
+    constexpr int32_t kLedge = 316;
+    for (int32_t id : {17, 18, 19}) {
+        SCOPED_TRACE(id);
+        CInterfaceButton& button = screen->Button(id);
+        const SpritePoint at = button.GetPosition();
+        ASSERT_GT(button.GetHeight(), 0);
+        EXPECT_GE(at.y, window.y + kLedge);
+        EXPECT_LE(at.y + button.GetHeight(), window.y + window.GetHeight() - kFrame);
+        EXPECT_GE(at.x, window.x + kFrame);
+        EXPECT_LE(at.x + button.GetWidth(), window.x + window.GetWidth() - kFrame);
+    }
+}
+
 TEST_F(SiegeWindowTest, AnArmyWithoutInfantryMayNotStormAndIsToldWhy) {
     CSiegeCombat& siege = Besiege(12000.0f, kCombatSiegeSiege);
     army->SetStrength(2, 0.0f);

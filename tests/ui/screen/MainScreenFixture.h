@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(m_map->Load());
         m_player = static_cast<uint32_t>(FindCountryByTag("ENG"));
         g_countryController[m_player] = 1;
-        g_scenario = std::make_unique<CScenario>("scenarios\\amber_coast.ovg", 7);
+        g_scenario = std::make_unique<CScenario>(ScenarioFile(), 7);
         ASSERT_EQ(g_gameStarted, 1);
         ASSERT_NE(g_mainScreen, nullptr);
         screen = g_mainScreen;
@@ -92,6 +92,10 @@ protected:
         g_countryController.fill(0);
         SetCountryTagSource(nullptr);
     }
+
+    // The scenario started, played as ENG (the window scenario's fixture
+    // starts its own).
+    virtual const char* ScenarioFile() const { return "scenarios\\amber_coast.ovg"; }
 
     static std::vector<CPopupWindow*>& Popups() {
         static std::vector<CPopupWindow*> popups;
