@@ -771,6 +771,36 @@ TEST(RelationItemTest, ValuesTakeTheirBandsColourAndSign) {
     }
 }
 
+// The relations list holds the countries whose capital the viewer knows,
+// never the viewer itself.
+TEST_F(DiplomacyWindowTest, TheRelationsListHoldsOnlyKnownCountries) {
+    g_viewingCountry = static_cast<int32_t>(Me());
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    window->viewSelector->Select(1);
+    const auto listed = [this] {
+        window->RebuildCountryList();
+        std::vector<std::string> names;
+        for (size_t i = 0; i < window->countryPanel->GetLineCount(); ++i)
+            if (const auto* item =
+                    dynamic_cast<const CRelationItem*>(window->countryPanel->GetLine(i)))
+                names.push_back(item->name);
+        return names;
+    };
+    const auto holds = [](const std::vector<std::string>& names, uint32_t n) {
+        return std::find(names.begin(), names.end(), GetCountryDisplayName(n)) != names.end();
+    };
+    CProvince* capital = other->GetCapital();
+    ASSERT_NE(capital, nullptr);
+    capital->discoveredBy[Me()] = 1;
+    std::vector<std::string> names = listed();
+    EXPECT_TRUE(holds(names, Them()));
+    EXPECT_FALSE(holds(names, Me()));
+    capital->discoveredBy[Me()] = 0;
+    names = listed();
+    EXPECT_FALSE(holds(names, Them()));
+    capital->discoveredBy[Me()] = 1;
+}
+
 TEST_F(DiplomacyWindowTest, RelationsPutMajorsFirstInEveryOrderAndTieBelowOne) {
     std::vector<uint32_t> numbers;
     for (uint32_t n = 1; n < kCountrySlots && numbers.size() < 6; ++n)
