@@ -118,6 +118,16 @@ void EnterWarWith(CCountry& country, uint32_t enemy) {
     country.RemoveLoansFrom(enemy);
 }
 
+// A country in a military alliance that enters a war (declaring it or
+// declared upon) may call its allies to arms against the enemy: its
+// controller is asked (the player's screen in a popup), naming the war and
+// the country's side in it.
+void CallAlliesAgainst(CCountry& country, uint32_t enemy, const ObjectId& war,
+                       const ObjectId& side) {
+    if (FindAlliance(country.m_diplomacy.GetMilitaryAllianceId()))
+        country.OnCallToArms(enemy, war, side, 0);
+}
+
 // The war between the two, its last change made today and a's score
 // against b raised by the step, held within 0..7.
 void AddWarScore(uint32_t a, uint32_t b, int32_t step) {
@@ -203,6 +213,7 @@ int CCountry::OnWeDeclareWar(COVEvent& event) {
         DecreaseStability(3);
 
     EnterWarWith(*this, defender);
+    CallAlliesAgainst(*this, defender, m.war, m.attackerSide);
     SendRefreshWindows();
     RecolourMapNow();
     return EVENT_CONSUMED;
@@ -218,6 +229,7 @@ int CCountry::OnTheyDeclareWar(COVEvent& event) {
     const double lift = enemy && enemy->m_major ? 0.2 : 0.1;
     SetStability(static_cast<int32_t>(GetStability() + lift));
     EnterWarWith(*this, attacker);
+    CallAlliesAgainst(*this, attacker, m.war, m.defenderSide);
     SendRefreshWindows();
     RecolourMapNow();
     NotifyAI(kAINoticeWarDeclared, m_number, attacker);

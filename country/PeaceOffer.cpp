@@ -2,6 +2,7 @@
 #include "engine/Saturate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "country/Alliance.h"
@@ -10,6 +11,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "net/EventTypes.h"
 #include "world/Province.h"
 
 std::vector<std::unique_ptr<CPeaceOffer>> g_peaceOffers;
@@ -219,3 +221,25 @@ const bool g_gameFileRegistered = [] {
 }();
 
 } // namespace
+
+std::array<uint32_t, 16> CPeaceOffer::Terms() const {
+    std::array<uint32_t, 16> terms{};
+    terms[PeaceOfferTerms::kWarType] = war.type;
+    terms[PeaceOfferTerms::kWarNumber] = war.number;
+    terms[PeaceOfferTerms::kTo] = to;
+    terms[PeaceOfferTerms::kDemanding] = demanding;
+    const uint32_t count = std::min(provinceCount, kMaxPeaceProvinces);
+    terms[PeaceOfferTerms::kProvinceCount] = count;
+    terms[PeaceOfferTerms::kColonies] = static_cast<uint32_t>(colonies);
+    for (uint32_t i = 0; i < count; ++i) {
+        terms[PeaceOfferTerms::kProvinces + i] = provinces[i];
+        terms[PeaceOfferTerms::kNewOwners + i] = newOwners[i];
+    }
+    terms[PeaceOfferTerms::kCash] = std::bit_cast<uint32_t>(cash);
+    terms[PeaceOfferTerms::kValue] = static_cast<uint32_t>(value);
+    terms[PeaceOfferTerms::kFlags] =
+        static_cast<uint32_t>(separateFrom) | static_cast<uint32_t>(separateTo) << 8 |
+        static_cast<uint32_t>(isBetter) << 16 | static_cast<uint32_t>(annexation) << 24;
+    terms[PeaceOfferTerms::kReligion] = religion;
+    return terms;
+}

@@ -27,6 +27,12 @@ public:
     // The computer player's acceptance test.
     bool IsAcceptable() const;
 
+    // The sixteen terms of the message that proposes this offer (its war,
+    // the other party, what changes hands and its flags), the inverse of
+    // what the offer's execution reads; the computer player and the
+    // player's peace window both send these.
+    std::array<uint32_t, 16> Terms() const;
+
     // Bounds of the value and the cash as a file or a message gives them, so
     // that weighing the offer (the value negated, a part of the cash made a
     // whole number) and its treaty's terms stay in range.

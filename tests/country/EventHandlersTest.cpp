@@ -887,6 +887,55 @@ TEST_F(EventHandlersTest, PeaceOfferIsBuiltFromTheMessagesTerms) {
     EXPECT_FALSE(g_peaceOffers[1]->IsAcceptable());
 }
 
+// The terms an offer sends are what the offer's execution reads back: every
+// field that travels, each flag in its own byte.
+TEST_F(EventHandlersTest, AnOffersTermsBuildTheSameOfferAgain) {
+    Make(40);
+    Make(41);
+    CPeaceOffer sent;
+    sent.war = ObjectId(4712, 77);
+    sent.to = 41;
+    sent.value = -35;
+    sent.provinceCount = 3;
+    sent.colonies = 2;
+    sent.provinces = {640, 641, 642};
+    sent.newOwners = {40, 41, 40};
+    sent.cash = 125.5f;
+    sent.demanding = 1;
+    sent.separateTo = 1;
+    sent.isBetter = 1;
+    sent.religion = 1;
+    COVPeaceOfferEvent event(EVT_EXEC_CREATE_PEACE_OFFER, CountryOfNumber(40)->GetId());
+    event.Payload().Set(COVPeaceOfferEvent::kOffering, 40u);
+    event.Payload().Set(COVPeaceEvent::kOffer, ObjectId(4712, 820));
+    const std::array<uint32_t, 16> terms = sent.Terms();
+    for (size_t i = 0; i < terms.size(); ++i)
+        event.Payload().Set(COVPeaceOfferEvent::kTerms[i], terms[i]);
+    Send(*CountryOfNumber(40), event);
+
+    ASSERT_EQ(g_peaceOffers.size(), 1u);
+    const CPeaceOffer& read = *g_peaceOffers[0];
+    EXPECT_EQ(read.war, sent.war);
+    EXPECT_EQ(read.from, 40u);
+    EXPECT_EQ(read.to, sent.to);
+    EXPECT_EQ(read.value, sent.value);
+    EXPECT_EQ(read.provinceCount, sent.provinceCount);
+    EXPECT_EQ(read.colonies, sent.colonies);
+    EXPECT_EQ(read.provinces, sent.provinces);
+    EXPECT_EQ(read.newOwners, sent.newOwners);
+    EXPECT_FLOAT_EQ(read.cash, sent.cash);
+    EXPECT_EQ(read.demanding, 1);
+    EXPECT_EQ(read.separateFrom, 0);
+    EXPECT_EQ(read.separateTo, 1);
+    EXPECT_EQ(read.isBetter, 1);
+    EXPECT_EQ(read.annexation, 0);
+    EXPECT_EQ(read.religion, 1);
+
+    // More provinces than an offer holds send only the first three.
+    sent.provinceCount = 7;
+    EXPECT_EQ(sent.Terms()[PeaceOfferTerms::kProvinceCount], kMaxPeaceProvinces);
+}
+
 // --- the sounds of the other handlers ---
 
 TEST_F(EventHandlersTest, HandlersPlayTheirSoundForThePlayerOnly) {

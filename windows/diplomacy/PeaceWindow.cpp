@@ -477,26 +477,7 @@ void CPeaceWindow::SendOffer() {
     offer->demanding = demanding;
     offer->value = warScore;
     offer->war = warId;
-    std::array<uint32_t, 16> terms{};
-    terms[PeaceOfferTerms::kWarType] = offer->war.type;
-    terms[PeaceOfferTerms::kWarNumber] = offer->war.number;
-    terms[PeaceOfferTerms::kTo] = offer->to;
-    terms[PeaceOfferTerms::kDemanding] = offer->demanding;
-    const uint32_t count = std::min(offer->provinceCount, kMaxPeaceProvinces);
-    terms[PeaceOfferTerms::kProvinceCount] = count;
-    terms[PeaceOfferTerms::kColonies] = static_cast<uint32_t>(offer->colonies);
-    for (uint32_t i = 0; i < count; ++i) {
-        terms[PeaceOfferTerms::kProvinces + i] = offer->provinces[i];
-        terms[PeaceOfferTerms::kNewOwners + i] = offer->newOwners[i];
-    }
-    terms[PeaceOfferTerms::kCash] = std::bit_cast<uint32_t>(offer->cash);
-    terms[PeaceOfferTerms::kValue] = static_cast<uint32_t>(offer->value);
-    terms[PeaceOfferTerms::kFlags] = static_cast<uint32_t>(offer->separateFrom) |
-                                     static_cast<uint32_t>(offer->separateTo) << 8 |
-                                     static_cast<uint32_t>(offer->isBetter) << 16 |
-                                     static_cast<uint32_t>(offer->annexation) << 24;
-    terms[PeaceOfferTerms::kReligion] = offer->religion;
-    player->SendCreatePeaceOffer(to, terms);
+    player->SendCreatePeaceOffer(to, offer->Terms());
     Leave();
 }
 

@@ -12,6 +12,7 @@
 #include "country/Relations.h"
 #include "country/War.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "net/EventTypes.h"
 #include "net/Receivers.h"
 #include "net/Senders.h"
@@ -345,6 +346,74 @@ TEST_F(AlliancePopupsTest, TheCallToArmsGoesToEveryAllyOrNowhere) {
     EXPECT_EQ(column->Size(), 0u);
     for (const auto& message : harness.Posted())
         EXPECT_NE(message.type, EVT_REQUEST_HONOR_ALLIANCE);
+}
+
+// Entering a war, by declaring it or being declared upon, asks the player in
+// a military alliance whether to call the allies: the popup names the war
+// and the player's own side, and its accept calls every ally. A player
+// whose only military alliance held the enemy has left it on entering the
+// war, and is asked nothing.
+TEST_F(AlliancePopupsTest, EnteringAWarAsksThePlayerToCallTheAllies) {
+    while (const CAlliance* held = ::FindAlliance(screen->m_diplomacy.GetMilitaryAllianceId()))
+        RemoveAlliance(*held);
+    const ObjectId war(4712, 930);
+    const ObjectId attackers(4712, 931);
+    const ObjectId defenders(4712, 932);
+    struct Case {
+        const char* name;
+        uint32_t type;
+        bool declaring;
+    };
+    for (const Case& c : {Case{"we declare", EVT_WE_DECLARE_WAR, true},
+                          Case{"they declare", EVT_THEY_DECLARE_WAR, false}}) {
+        SCOPED_TRACE(c.name);
+        const CAlliance& own = AddAlliance(ALLIANCE_MILITARY, {Me(), Other()});
+        const ObjectId ownAlliance = own.id;
+        g_scheduler.Clear();
+        Requests().clear();
+        const uint32_t attacker = c.declaring ? Me() : third;
+        const uint32_t defender = c.declaring ? third : Me();
+        COVWarEvent declaration(c.type, screen->GetId(),
+                                {war.type, war.number, attackers.type, attackers.number,
+                                 defenders.type, defenders.number, attacker, defender});
+        screen->HandleMessage(declaration);
+        ASSERT_EQ(column->Size(), 1u);
+        const CDiploPopup& popup = *column->At(0);
+        EXPECT_EQ(popup.messageType, CCallToArmsPopup::kMessageType);
+        EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody + 1),
+                  UpperCaseText(GetCountryDisplayName(third)));
+        EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody + 3), GetCountryDisplayName(Other()));
+        Answer(true);
+        std::vector<ObjectId> receivers;
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const auto& message : list)
+                if (message.type == EVT_REQUEST_HONOR_ALLIANCE) {
+                    const COVEventData data(message.bytes.data(), message.bytes.size());
+                    receivers.push_back(data.GetReceiver());
+                    // The war at +32, the player's side at +40, the enemy,
+                    // the calling player.
+                    EXPECT_EQ(data.Get(HonorAlliancePayload::kValues[2]), war.type);
+                    EXPECT_EQ(data.Get(HonorAlliancePayload::kValues[3]), war.number);
+                    EXPECT_EQ(data.Get(HonorAlliancePayload::kValues[5]),
+                              (c.declaring ? attackers : defenders).number);
+                    EXPECT_EQ(data.Get(HonorAlliancePayload::kValues[6]), third);
+                    EXPECT_EQ(data.Get(HonorAlliancePayload::kValues[7]), Me());
+                }
+        EXPECT_EQ(receivers, std::vector<ObjectId>{MakeCountryId(Other())});
+        EXPECT_EQ(column->Size(), 0u);
+        if (const CAlliance* left = ::FindAlliance(ownAlliance))
+            RemoveAlliance(*left);
+        screen->EndWarWith(third);
+        if (CCountry* enemy = CountryOfNumber(third))
+            enemy->EndWarWith(Me());
+    }
+
+    // Out of every military alliance: a declaration asks nothing.
+    COVWarEvent declaration(EVT_WE_DECLARE_WAR, screen->GetId(),
+                            {war.type, war.number, attackers.type, attackers.number, defenders.type,
+                             defenders.number, Me(), Other()});
+    screen->HandleMessage(declaration);
+    EXPECT_EQ(column->Size(), 0u);
 }
 
 TEST_F(AlliancePopupsTest, AnOpenCallToHonourLooksRight) {

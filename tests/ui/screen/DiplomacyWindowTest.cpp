@@ -22,6 +22,7 @@
 #include "tests/Picture.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/widgets/InterfaceButton.h"
+#include "ui/widgets/MessageBox.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/TextButton.h"
 #include "windows/diplomacy/AllianceStrip.h"
@@ -325,6 +326,70 @@ TEST_F(DiplomacyActionTest, ConfirmedRowsSendOnlyAfterOk) {
                       g_alliances.empty() ? 0u : g_alliances.front()->id.number);
         EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
         EXPECT_EQ(window->mode, 0);
+    }
+}
+
+// An invitation or a request to join whose rule fails between the row and
+// OK (the other joined a military alliance meanwhile; the player became the
+// vassal of a member other than the alliance's leader) says so in a box
+// and sends nothing.
+TEST_F(DiplomacyActionTest, ARuleThatFailsBeforeOkSaysSoAndSendsNothing) {
+    struct Case {
+        int32_t action;
+        uint32_t request;
+        void (*setUp)(DiplomacyActionTest&);
+        void (*meanwhile)(DiplomacyActionTest&);
+    };
+    const Case cases[] = {
+        {CDiplomacyWindow::JOIN_ALLIANCE, EVT_REQ_ASKJOIN_ALLIANCE,
+         [](DiplomacyActionTest& t) {
+             t.other->m_diplomats = 3.0f;
+             t.other->m_diplomaticDates[t.Me()] = CDate();
+             // The other knows where to send its diplomat.
+             g_provinces[t.screen->GetCapitalId()].discoveredBy[t.Them()] = 1;
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Them(), t.Third()->GetNumber()});
+         },
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_VASSALIZATION, {t.Third()->GetNumber(), t.Me()});
+         }},
+        {CDiplomacyWindow::INVITE, EVT_REQ_INVITE_ALLIANCE,
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Me(), t.Third()->GetNumber()});
+         },
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Them(), t.Third()->GetNumber()});
+         }},
+    };
+    const auto boxes = [] {
+        return std::count_if(Popups().begin(), Popups().end(), [](CPopupWindow* window) {
+            return dynamic_cast<CMessageBox*>(window) != nullptr;
+        });
+    };
+    ASSERT_NE(Third(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << c.action);
+        screen->m_diplomats = 3.0f;
+        screen->m_diplomaticDates[Them()] = CDate();
+        g_alliances.clear();
+        RebuildDiplomaticStatus();
+        c.setUp(*this);
+        window->viewSelector->Select(0);
+        PickCounterpart();
+        ASSERT_NE(Row(c.action), nullptr);
+        ASSERT_TRUE(Row(c.action)->enabled);
+        ClickRow(c.action);
+        ASSERT_EQ(window->mode, 1);
+        c.meanwhile(*this);
+        const auto before = boxes();
+        ClickButton(*window->okButton);
+        EXPECT_EQ(boxes(), before + 1);
+        for (const uint32_t type : Requests())
+            EXPECT_NE(type, c.request);
+        EXPECT_EQ(window->mode, 0);
+        // The box closed, the game runs on.
+        for (CPopupWindow* box : std::vector<CPopupWindow*>(Popups()))
+            if (dynamic_cast<CMessageBox*>(box))
+                delete box;
     }
 }
 
@@ -647,6 +712,12 @@ TEST_F(AllianceStripPanelTest, EveryKindOfStripInItsOrderLongTextsWrapped) {
         ++dynastic;
     EXPECT_EQ(panel.GetStrip(dynastic)->dateText,
               FormatDataText(Text("ALL_EXPIRE"), {"MAY", 1530}));
+    // The vassalage's date line is when it began.
+    size_t vassalage = 0;
+    while (strips[vassalage].first != STRIP_VASSALAGE)
+        ++vassalage;
+    EXPECT_EQ(panel.GetStrip(vassalage)->dateText,
+              FormatDataText(Text("ALL_VASSAL"), {"FEBRUARY", 1490}));
 }
 
 TEST_F(AllianceStripPanelTest, AloneAtWarAndNothingToShow) {
@@ -698,6 +769,36 @@ TEST(RelationItemTest, ValuesTakeTheirBandsColourAndSign) {
         EXPECT_EQ(CRelationItem::BandColour(c.value), c.rgb) << c.value;
         EXPECT_EQ(CRelationItem::ValueText(c.value), c.text);
     }
+}
+
+// The relations list holds the countries whose capital the viewer knows,
+// never the viewer itself.
+TEST_F(DiplomacyWindowTest, TheRelationsListHoldsOnlyKnownCountries) {
+    g_viewingCountry = static_cast<int32_t>(Me());
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    window->viewSelector->Select(1);
+    const auto listed = [this] {
+        window->RebuildCountryList();
+        std::vector<std::string> names;
+        for (size_t i = 0; i < window->countryPanel->GetLineCount(); ++i)
+            if (const auto* item =
+                    dynamic_cast<const CRelationItem*>(window->countryPanel->GetLine(i)))
+                names.push_back(item->name);
+        return names;
+    };
+    const auto holds = [](const std::vector<std::string>& names, uint32_t n) {
+        return std::find(names.begin(), names.end(), GetCountryDisplayName(n)) != names.end();
+    };
+    CProvince* capital = other->GetCapital();
+    ASSERT_NE(capital, nullptr);
+    capital->discoveredBy[Me()] = 1;
+    std::vector<std::string> names = listed();
+    EXPECT_TRUE(holds(names, Them()));
+    EXPECT_FALSE(holds(names, Me()));
+    capital->discoveredBy[Me()] = 0;
+    names = listed();
+    EXPECT_FALSE(holds(names, Them()));
+    capital->discoveredBy[Me()] = 1;
 }
 
 TEST_F(DiplomacyWindowTest, RelationsPutMajorsFirstInEveryOrderAndTieBelowOne) {
