@@ -62,6 +62,12 @@ country = {
     ownedprovinces = { @E1@ @E2@ }
     controlledprovinces = { @E1@ @E2@ }
     nationalprovinces = { @E1@ @E2@ }
+    technology = {
+        land = { level = 2 }
+        naval = { level = 2 }
+        trade = { level = 3 }
+        infra = { level = 1 }
+    }
     city = {
         name = "Cindermoor"
         location = @E1@
@@ -245,7 +251,7 @@ province = {
 }
 province = {
     id = @H1@
-    natives = 600
+    natives = 50
     max = 1200
     income = 3
     religion = pagan
@@ -261,7 +267,7 @@ province = {
 }
 province = {
     id = @U1@
-    natives = 400
+    natives = 30
     max = 900
     income = 2
     religion = pagan

@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(m_map->Load());
         m_player = static_cast<uint32_t>(FindCountryByTag("ENG"));
         g_countryController[m_player] = 1;
-        g_scenario = std::make_unique<CScenario>("scenarios\\amber_coast.ovg", 7);
+        g_scenario = std::make_unique<CScenario>(scenarioFile, 7);
         ASSERT_EQ(g_gameStarted, 1);
         ASSERT_NE(g_mainScreen, nullptr);
         screen = g_mainScreen;
@@ -157,6 +157,9 @@ protected:
     uitest::ScreenHarness harness;
     CMainScreen* screen = nullptr;
     uint32_t m_player = 0;
+    // The scenario started (a fixture of another demo scenario sets it in
+    // its constructor; the province constants above are the Amber Coast's).
+    const char* scenarioFile = "scenarios\\amber_coast.ovg";
 
 private:
     CDisplayList m_displayList;
