@@ -137,6 +137,19 @@ int CCountry::OnMissionActivated(COVEvent& event) {
         DropMessage(event, "no mission");
         return EVENT_CONSUMED;
     }
+    // Only a mission on offer to this country, and only into a free slot:
+    // another country's mission, a current one or a fourth one changes
+    // nothing.
+    bool offered = false;
+    m_archivedMissions.ForEach([&](DatedId entry) { offered = offered || entry.id == id; });
+    if (!offered) {
+        DropMessage(event, "mission not offered");
+        return EVENT_CONSUMED;
+    }
+    if (m_activeMissionCount >= kMaxActiveMissions) {
+        DropMessage(event, "no free mission slot");
+        return EVENT_CONSUMED;
+    }
     if (g_countryMissions.setDeadline)
         g_countryMissions.setDeadline(id, GetGameDate().Plus(facts.duration));
     AddActiveMission(id);

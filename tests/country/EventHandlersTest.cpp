@@ -272,6 +272,7 @@ TEST_F(EventHandlersTest, GameEventIsToldByItsKindAndArchived) {
 TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     CCountry& country = Make(4);
     fake.missions[31] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 31));
     COVDataEvent event = MissionMessage(EVT_MISSION_ACTIVATED, country, 31);
     Send(country, event);
     EXPECT_EQ(fake.deadlines[31], GetGameDate().Plus(CDate(0, 6, 1)));
@@ -282,6 +283,52 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     COVDataEvent unknown = MissionMessage(EVT_MISSION_ACTIVATED, country, 99);
     Send(country, unknown);
     EXPECT_EQ(country.m_activeMissionCount, 1u);
+}
+
+// The host takes up only a mission on offer to the country that sends the
+// acceptance, and only into a free slot: a forged acceptance of another
+// country's offer, of a current mission or of a fourth one changes nothing,
+// neither the sender's slots nor the offers nor the mission's deadline.
+TEST_F(EventHandlersTest, AnAcceptanceOfAMissionNotOfferedToTheSenderChangesNothing) {
+    struct Case {
+        const char* name;
+        uint32_t mission;
+        bool threeCurrent;
+    };
+    const Case cases[] = {
+        {"another country's offer", 32, false},
+        {"a current mission", 33, false},
+        {"no offer at all", 34, false},
+        {"an offer beyond three current missions", 31, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.deadlines.clear();
+        for (uint32_t id : {31u, 32u, 33u, 34u, 41u, 42u})
+            fake.missions[id] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+        CCountry& sender = Make(4);
+        CCountry& other = Make(5);
+        CCountry::AddDatedEntry(sender.m_archivedMissions, ObjectId(4712, 31));
+        CCountry::AddDatedEntry(other.m_archivedMissions, ObjectId(4712, 32));
+        sender.AddActiveMission(ObjectId(4712, 33));
+        if (c.threeCurrent) {
+            sender.AddActiveMission(ObjectId(4712, 41));
+            sender.AddActiveMission(ObjectId(4712, 42));
+        }
+        const auto slots = sender.m_activeMissionIds;
+        const uint32_t count = sender.m_activeMissionCount;
+
+        COVDataEvent forged = MissionMessage(EVT_MISSION_ACTIVATED, sender, c.mission);
+        Send(sender, forged);
+
+        EXPECT_EQ(sender.m_activeMissionCount, count);
+        EXPECT_EQ(sender.m_activeMissionIds, slots);
+        EXPECT_EQ(other.m_activeMissionCount, 0u);
+        EXPECT_TRUE(fake.deadlines.empty());
+        EXPECT_EQ(sender.m_archivedMissions.GetCount(), 1u);
+        EXPECT_EQ(other.m_archivedMissions.GetCount(), 1u);
+        DeleteAllCountries();
+    }
 }
 
 // A mission that ends counts its reward or penalty, leaves its slot and is

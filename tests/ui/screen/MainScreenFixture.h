@@ -161,6 +161,9 @@ protected:
     uitest::ScreenHarness harness;
     CMainScreen* screen = nullptr;
     uint32_t m_player = 0;
+    // The scenario started (a fixture of another demo scenario sets it in
+    // its constructor; the province constants above are the Amber Coast's).
+    const char* scenarioFile = "scenarios\\amber_coast.ovg";
 
 private:
     CDisplayList m_displayList;

@@ -94,6 +94,28 @@ TEST_F(ReligionWindowTest, OneMuslimRowForBothAndTheValuesSentTruncated) {
     EXPECT_FLOAT_EQ(taken[3], 9.0f);
 }
 
+// A country holding tolerances beyond the sliders' range (a hand-edited
+// save) shows them at the range's ends and sends them so, still summing
+// to 0.
+TEST_F(ReligionWindowTest, TolerancesBeyondTheRangeAreShownAndSentAtItsEnds) {
+    screen->m_religion.tolerance[3] = 15.0f;
+    screen->m_religion.tolerance[5] = -15.0f;
+    Open();
+    EXPECT_FLOAT_EQ(window->m_toleranceSliders[3]->value, 10.0f);
+    EXPECT_FLOAT_EQ(window->m_toleranceSliders[5]->value, -10.0f);
+    harness.Frame();
+    float sum = 0.0f;
+    for (CSlider* slider : window->m_sliderGroup.sliders)
+        sum += slider->value;
+    EXPECT_NEAR(sum, 0.0f, 1e-3f);
+    g_scheduler.Clear();
+    screen->ShowInfoWindow(0);
+    const auto& taken = screen->m_religion.tolerance;
+    EXPECT_FLOAT_EQ(taken[3], 10.0f);
+    EXPECT_FLOAT_EQ(taken[5], -10.0f);
+    EXPECT_FLOAT_EQ(taken[6], -10.0f);
+}
+
 TEST_F(ReligionWindowTest, AMuslimCountryCopiesProtestantToReformed) {
     screen->m_religion.stateReligion = 5;
     Open();

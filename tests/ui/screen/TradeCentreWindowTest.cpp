@@ -184,8 +184,11 @@ TEST_F(TradeCentreWindowTest, ShieldsStandByLevelAndSqueezeFromSix) {
         Place(*capitalCentre, n, 3.0f);
     Place(*capitalCentre, 30, 6.0f);
     SelectProvince(kCapital);
+    harness.Fill(0);
     Open();
     ASSERT_EQ(window->hits.size(), 12u);
+    screen->DrawScreen(0);
+    harness.CheckGolden("trade_centre_squeezed_shields", 60, 103 + 40, 224, 103 + 300);
     auto row = [this](int32_t top) {
         std::vector<int32_t> lefts;
         for (const auto& hit : window->hits)
@@ -388,6 +391,19 @@ TEST_F(TradeCentreWindowTest, TheWindowLooksRight) {
 
 // ---------------------------------------------------------------------------
 // The merchant placement popup
+
+TEST_F(TradeCentreWindowTest, ThePopupLooksRight) {
+    ClearMerchants(*capitalCentre);
+    for (int32_t n = 10; n < 13; ++n)
+        Place(*capitalCentre, n, 2.0f);
+    Place(*capitalCentre, static_cast<int32_t>(m_player), 1.0f, 4.0f);
+    capitalCentre->value = 90.0f;
+    SelectProvince(kCapital);
+    harness.Fill(0);
+    Open(kPopup);
+    screen->DrawScreen(0);
+    harness.CheckGolden("merchant_popup", 0, 103, 224, 447);
+}
 
 TEST_F(TradeCentreWindowTest, ThePopupKeepsTheMapModeStackBalanced) {
     SelectProvince(kCapital);
