@@ -181,8 +181,11 @@ const Notice kNotices[] = {
     {"LBWINOTHER", "A battle abroad", "%s won a battle.", Values::Text, "Go there"},
     {"ARMYDESTROY", "An army destroyed", "our army in %s is no more.", Values::Text, "Go there"},
     {"NAVYDESTROY", "A fleet destroyed", "our fleet at %s is no more.", Values::Text, "Go there"},
-    {"ARMYARRIVE", "An army arrives", "our army has reached %s.", Values::Text, "Go there"},
-    {"FLEETARRIVE", "A fleet arrives", "our fleet has reached %s.", Values::Text, "Go there"},
+    // A unit's arrival names the unit and the place; the log the place.
+    {"ARMYARRIVE", "An army arrives", "%s has reached %s.", Values::Text, "Go there",
+     "An army arrives at %s."},
+    {"FLEETARRIVE", "A fleet arrives", "%s has reached %s.", Values::Text, "Go there",
+     "A fleet arrives at %s."},
     {"WESNCOM", "Our fleet engages", "our fleet engages the enemy at %s.", Values::Text,
      "Go there"},
     {"THEYSNCOM", "A fleet attacks us", "%s attacks our fleet.", Values::Text, "Go there"},

@@ -67,6 +67,34 @@ TEST_F(GameNoticesTest, ABoxedTypeWritesItsLineThenOpensItsPanel) {
     EXPECT_EQ(BlockText(*panel, 1), "My lord, Brenmark has declared war on us.");
 }
 
+// A unit that reached the end of its way is posted with its name and the
+// place: the box names both, the log line the place.
+TEST_F(GameNoticesTest, AnArrivalNamesThePlace) {
+    struct Case {
+        int32_t type;
+        const char* unit;
+        const char* log;
+        const char* box;
+    };
+    const Case cases[] = {
+        {125, "Army of the Dunes", "March 14, 1550 : An army arrives at Avaris.",
+         "My lord, Army of the Dunes has reached Avaris."},
+        {126, "Fleet of the Narrows", "March 14, 1550 : A fleet arrives at Avaris.",
+         "My lord, Fleet of the Narrows has reached Avaris."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetSetting(c.type, kSettingBox);
+        PostGameMessage1At(c.type, 2, c.unit, "Avaris", 281);
+        ASSERT_FALSE(LogLines().empty());
+        EXPECT_EQ(LogLines().back(), c.log);
+        auto* panel = Top<CMapLinkPanel>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(BlockText(*panel, 1), c.box);
+        EXPECT_EQ(panel->GetValue(), 281);
+    }
+}
+
 TEST_F(GameNoticesTest, WithoutAPopupLayerOnlyTheLineIsWritten) {
     // As in a program without the game screen: nothing would hold a panel.
     const auto hasLayer = g_popupHost.hasPopupLayer;

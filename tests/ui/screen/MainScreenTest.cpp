@@ -110,6 +110,49 @@ TEST_F(MainScreenTest, MissingInterfaceButtonsAreStoodInFor) {
     std::swap(screen->buttons, empty);
 }
 
+// The sidebar's own buttons, at their places, stay inside the sidebar: none
+// reaches out over the map.
+TEST_F(MainScreenTest, TheSidebarsButtonsStayInsideIt) {
+    screen->ShowInfoWindow(WINDOW_PROVINCE);
+    screen->PlaceSidebarButtons();
+    for (int32_t id : {60, 61, 62, 48, 59, 6, 7, 64, 66, 67, 68, 69, 41, 42, 43, 65}) {
+        SCOPED_TRACE(id);
+        CInterfaceButton& button = screen->Button(id);
+        ASSERT_GT(button.GetWidth(), 0);
+        EXPECT_GE(button.x, 0);
+        EXPECT_LE(button.x + button.GetWidth(), CMainScreen::kSidebarWidth);
+    }
+}
+
+// The corner picture: a blank placeholder until a window gives it a picture;
+// every switch of windows puts it 10 pixels from the screen's right and
+// bottom edges by its size; there it is interface, not map, and it is drawn
+// with the screen's first pass.
+TEST_F(MainScreenTest, TheCornerPictureSitsInTheCornerByItsSize) {
+    ASSERT_NE(screen->cornerPicture, nullptr);
+    screen->ShowInfoWindow(WINDOW_PROVINCE);
+    CSprite& corner = *screen->cornerPicture;
+    EXPECT_EQ(corner.x, 800 - 10 - corner.GetWidth());
+    EXPECT_EQ(corner.y, 600 - 10 - corner.GetHeight());
+    EXPECT_FALSE(screen->IsPointOnInterface(corner.x + 2, corner.y + 2)) << "blank";
+
+    // A window's picture in it, the next switch places it by the new size.
+    corner.LoadImage("gfx\\interface\\iw_draw.bmp");
+    corner.SetFrameCount(1);
+    ASSERT_GT(corner.GetWidth(), 32);
+    screen->ShowInfoWindow(0);
+    EXPECT_EQ(corner.x, 800 - 10 - corner.GetWidth());
+    EXPECT_EQ(corner.y, 600 - 10 - corner.GetHeight());
+    const int32_t cx = corner.x + corner.GetWidth() / 2;
+    const int32_t cy = corner.y + corner.GetHeight() / 2;
+    EXPECT_TRUE(screen->IsPointOnInterface(cx, cy));
+    EXPECT_FALSE(screen->IsPointOnInterface(corner.x - 4, corner.y - 4));
+    harness.Fill(0);
+    screen->DrawScreen(0);
+    EXPECT_NE(harness.PixelAt(cx, cy), 0);
+    EXPECT_EQ(harness.PixelAt(corner.x - 4, corner.y - 4), 0);
+}
+
 TEST_F(MainScreenTest, ABadWindowIdShowsTheEmptyPanel) {
     screen->ShowInfoWindow(WINDOW_PROVINCE);
     screen->ShowInfoWindow(26);
