@@ -10,6 +10,7 @@
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
 #include "world/MapModes.h"
+#include "world/Minimap.h"
 
 namespace screentest {
 namespace {
@@ -373,6 +374,31 @@ TEST_F(MainScreenTest, ARightClickSendsOneOrderPerSelectedUnit) {
             EXPECT_EQ(payload.Get(MoveDestinationPayload::kReplace), shift ? 0 : 1);
         }
     }
+}
+
+// The minimap lies in the sidebar, yet a right click on it orders the
+// selection to the place it shows.
+TEST_F(MainScreenTest, TheMinimapOrdersToItsMapPoint) {
+    ASSERT_NE(g_minimap, nullptr);
+    CUnit* army = OwnUnits(false).back();
+    screen->SelectUnit(army);
+    screen->ShowUnitWindow();
+    MapPoint centre;
+    GetProvinceCentre(centre, kOwnProvince);
+    const MapPoint on = WorldToMinimap(centre.x, centre.y);
+    ASSERT_TRUE(g_minimap->HitTest(on.x, on.y));
+    const MapPoint back = MinimapToWorld(on.x, on.y);
+    const int32_t province = ProvinceAtMapPoint(back.x, back.y);
+    ASSERT_NE(province, 0);
+    const size_t before = MoveOrders().size();
+    harness.PointAt(on.x, on.y);
+    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, on.x, on.y);
+    EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
+    const std::vector<uitest::RecordedMessage> orders = MoveOrders();
+    ASSERT_EQ(orders.size(), before + 1);
+    const COVEventData payload(orders.back().bytes.data(), orders.back().bytes.size());
+    EXPECT_EQ(payload.Get(MoveDestinationPayload::kUnit), army->GetId());
+    EXPECT_EQ(payload.Get(MoveDestinationPayload::kDestination), province);
 }
 
 TEST_F(MainScreenTest, ARetreatingUnitGetsNoOrder) {
