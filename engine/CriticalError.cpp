@@ -10,6 +10,15 @@
 
 namespace {
 constexpr size_t kBoxTextSize = 1024;
+CQuietCriticalErrors* g_quietErrors = nullptr;
+} // namespace
+
+CQuietCriticalErrors::CQuietCriticalErrors() : m_outer(g_quietErrors) {
+    g_quietErrors = this;
+}
+
+CQuietCriticalErrors::~CQuietCriticalErrors() {
+    g_quietErrors = m_outer;
 }
 
 void CriticalError(const char* format, ...) {
@@ -28,6 +37,11 @@ void CriticalErrorText(const std::string& text) {
     if (box.size() > kBoxTextSize - 1)
         box.resize(kBoxTextSize - 1);
     DebugPrint("%s", box.c_str());
+    if (g_quietErrors) {
+        ++g_quietErrors->m_count;
+        AppendToLog(std::string(message));
+        return;
+    }
     switch (platform::ShowAbortRetryIgnore("Critical error!", box)) {
     case platform::BoxAnswer::Abort:
         // Ends the program at once: no shutdown of the game runs.

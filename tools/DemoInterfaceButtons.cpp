@@ -105,7 +105,9 @@ const std::vector<ButtonSpec>& Buttons() {
         {56, "OFFER_LOAN", "Lend money"},
         {57, "GIFT", "Send a gift"},
         {58, "LOANS", "Loans"},
-        {59, "VIEW_STATISTICS", "Chronicle", Kind::Generic, "f8"},
+        // A symbol, as its neighbours: a label would reach past the
+        // sidebar's edge from its place near it.
+        {59, "VIEW_STATISTICS", "Chronicle", Kind::Press, "f8"},
         {60, "MAPMODE_RESOURCE", "Goods map", Kind::Press, "f4", false, {61, 62}},
         {61, "MAPMODE_POLITICAL", "Political map", Kind::Press, "f6", false, {60, 62}},
         {62, "MAPMODE_NORMAL", "Terrain map", Kind::Press, "f7", false, {60, 61}},

@@ -51,7 +51,11 @@ public:
 
     // Once per pass of the main loop: carries out a requested save (first)
     // and a requested reload, then clears both requests. A failed save is
-    // reported to the player and the game goes on; the old file stays.
+    // reported to the player and the game goes on; the old file stays. A
+    // reload keeps the running game in a file of its own first and reads
+    // the chosen one with its errors held back: when any came up, the kept
+    // game is read again, the player is told (damagedGame) and the game
+    // goes on where it was.
     void ProcessRequests();
 
     // The random seed the fantasy start draws from.
@@ -88,8 +92,14 @@ private:
     // Steps 23 and 24: new native values for every province.
     void FantasyStart();
 
+    // The reload of ProcessRequests.
+    void Reload();
+
     std::unique_ptr<CSprite> m_sprite;
     bool m_started = false;
+    // The file the running game was read from (fileName at the last Init):
+    // a request names the next one in fileName before the reload.
+    std::string m_readFrom;
 };
 
 // Writes the running game to the file (the scenario's file name becomes

@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "net/Event.h"
 #include "net/Scheduler.h"
+#include "platform/Files.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
 
@@ -24,6 +25,52 @@ bool SaveGame(CScenario& scenario, const std::string& name) {
     if (g_scenarioSteps.tellPlayer)
         g_scenarioSteps.tellPlayer(text);
     return false;
+}
+
+namespace {
+
+// Where the running game waits while another is read in its place.
+constexpr const char* kKeptGame = "reload keep.ovg";
+
+} // namespace
+
+void CScenario::Reload() {
+    const std::string chosen = fileName;
+    const std::string running = m_readFrom;
+    // The running game is written under its own name as it stands (the
+    // header's option file keeps to it), quietly: without the copy the
+    // chosen game is read as it always was.
+    bool kept = false;
+    {
+        CQuietCriticalErrors quiet;
+        SetFileName(running);
+        kept = SaveGameFile(kKeptGame) == FIELD_WRITTEN && quiet.Count() == 0;
+        SetFileName(chosen);
+    }
+    if (!kept) {
+        Shutdown();
+        Init();
+        return;
+    }
+    int32_t errors = 0;
+    {
+        CQuietCriticalErrors quiet;
+        Shutdown();
+        Init();
+        errors = quiet.Count();
+    }
+    if (errors > 0) {
+        AppendToLog(
+            FormatText("%s could not be read whole; the running game goes on", chosen.c_str()));
+        SetFileName(kKeptGame);
+        Shutdown();
+        Init();
+        SetFileName(running);
+        m_readFrom = running;
+        if (g_scenarioSteps.damagedGame)
+            g_scenarioSteps.damagedGame(chosen);
+    }
+    platform::RemoveGameFile(kKeptGame);
 }
 
 void CScenario::ProcessRequests() {
@@ -45,8 +92,7 @@ void CScenario::ProcessRequests() {
             PresentScreen();
             PresentScreen();
         }
-        Shutdown();
-        Init();
+        Reload();
     }
     saveRequested = 0;
     reloadRequested = 0;

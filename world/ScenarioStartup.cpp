@@ -188,6 +188,7 @@ bool CScenario::Init() {
     CCycleCounter timer;
     timer.Start();
     Step(g_scenarioSteps.replaceMessageLog);
+    m_readFrom = fileName;
     ReadScenarioFile(fileName);
     // The clock starts at the file's start date (a saved game's is the day it
     // was saved), so that everything dated from here on, the game's end

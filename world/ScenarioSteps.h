@@ -53,6 +53,9 @@ struct ScenarioStepHooks {
     void (*clearAIListeners)() = nullptr;
     // Tells the player at this machine (a failed save).
     void (*tellPlayer)(const std::string& text) = nullptr;
+    // A game chosen to replace the running one could not be read whole; the
+    // running game has been taken back. Tells the player, naming the file.
+    void (*damagedGame)(const std::string& file) = nullptr;
     // The chosen end year of a standard game (1792 unless the set-up
     // changed it).
     int32_t (*standardEndYear)() = nullptr;

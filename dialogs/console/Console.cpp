@@ -109,8 +109,10 @@ std::string CConsole::TypedCommand(int32_t n) const {
 
 int CConsole::HandleInput(COVEvent& event) {
     if (event.GetType() == EVT_TOGGLE_CONSOLE) {
+        // Hidden, the panel goes at once: it is not drawn over the game
+        // until some other key happens to arrive.
         m_visible = !m_visible;
-        m_bottom = kBottom;
+        m_bottom = m_visible ? kBottom : 0;
         return EVENT_NOT_HANDLED;
     }
     if (!m_visible) {

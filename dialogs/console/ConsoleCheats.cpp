@@ -9,6 +9,7 @@
 #include "dialogs/console/Console.h"
 #include "military/server/GameServer.h"
 #include "military/server/Natives.h"
+#include "ui/screen/MainScreen.h"
 #include "world/City.h"
 #include "world/Discovery.h"
 #include "world/GameSwitches.h"
@@ -87,6 +88,9 @@ bool Give(std::string_view word, CCountry& country, const char*& line) {
     } else if (word == "wetmarko") {
         const bool on = country.m_alternativeBanner == 0;
         country.SendGodMode(on ? 1 : 0);
+        // The banner has changed with the message: the sidebar's shield too.
+        if (g_mainScreen && g_mainScreen->GetNumber() == country.GetNumber())
+            g_mainScreen->RefreshCountryShield();
         line = on ? "[CHEAT ON] You are now playing like a god!\n"
                   : "[CHEAT OFF] Playing like everybody else...\n";
     } else if (word == "haspidor") {

@@ -5,6 +5,7 @@
 #include "country/Country.h"
 #include "country/CountryTags.h"
 #include "data/GameFile.h"
+#include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/HintPopup.h"
@@ -29,6 +30,7 @@
 #include "ui/widgets/FileBrowser.h"
 #include "ui/widgets/MessageBox.h"
 #include "world/Scenario.h"
+#include "world/ScenarioSteps.h"
 
 CGameMenu* g_gameMenu = nullptr;
 int32_t g_gameMenuX = 0;
@@ -81,6 +83,17 @@ const bool g_gameMenuFrameRegistered = [] {
             return answer;
         delete menu;
         return EVENT_CONSUMED;
+    };
+    return true;
+}();
+
+// A game chosen from the menu or the console that could not be read whole:
+// the running game was taken back; the box and the console say so.
+const bool g_damagedGameRegistered = [] {
+    g_scenarioSteps.damagedGame = [](const std::string& file) {
+        new CMessageBox(g_textDatabase.GetText("DAMAGEDSAVE"), kNoFileTimeout);
+        if (g_console)
+            g_console->Print("%%700 The game %s is damaged\n", file.c_str());
     };
     return true;
 }();

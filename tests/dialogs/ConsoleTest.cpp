@@ -25,6 +25,7 @@
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
+#include "tests/data/ScriptTestScope.h"
 #include "tests/ui/PopupScreen.h"
 #include "world/GameSwitches.h"
 #include "world/Globals.h"
@@ -395,6 +396,20 @@ TEST_F(ConsoleTest, MultiplayerAnswersCheatsAndInspectionAsUnknown) {
 
 TEST_F(ConsoleTest, AScriptLineCompilesOrSaysTheSystemIsMissing) {
     EXPECT_EQ(Run("(1)"), (Lines{"\nError: Script system not initialized!\n"}));
+
+    // With the script system a typed line runs through it and the console
+    // prints what the compiler prints: its result's line.
+    test::ScriptTestScope scope;
+    scope.Build();
+    const Lines printed = Run("(add 1 2, add 10 -5)");
+    const Lines errors = Run("(add 1)");
+    ReleaseGlobalTrees();
+    EXPECT_EQ(scope.log, (std::vector<std::string>{"3", "5"}));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind("\nReturns: ", 0), 0u) << printed[0];
+    EXPECT_NE(printed[0], "\nReturns: 0\n") << "a result";
+    EXPECT_EQ(errors, (Lines{"Parse error!\nInvalid argument #2: Invalid token.",
+                             "Parse error!\nNot an executable statement!", "\nReturns: 0\n"}));
 }
 
 TEST_F(ConsoleTest, EventFiresThroughTheRandomEventServer) {
@@ -429,6 +444,27 @@ TEST_F(ConsoleTest, TheCursorBlockStaysOnTheScreen) {
                 magenta += world.screen.PixelAt(x, y) == 0xF81F ? 1 : 0;
         EXPECT_EQ(magenta, c.magenta) << c.input.size();
     }
+}
+
+// F12 that hides the console takes the panel off the game picture at once,
+// before any other key reaches the console.
+TEST_F(ConsoleTest, AHiddenConsoleDrawsNothingAtOnce) {
+    Toggle();
+    world.screen.TypeText("help");
+    world.screen.Key(13);
+    Toggle();
+    EXPECT_EQ(console.GetBottom(), 0);
+    const uint16_t ground = 0x1234;
+    world.screen.Fill(ground);
+    for (int frame = 0; frame < 8; ++frame)
+        console.Draw(0); // the cursor block would show on the fourth
+    int32_t changed = 0;
+    for (int32_t y = 0; y < 600; ++y)
+        for (int32_t x = 0; x < 800; ++x)
+            changed += world.screen.PixelAt(x, y) != ground ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+    Toggle();
+    EXPECT_EQ(console.GetBottom(), CConsole::kBottom) << "shown again at once";
 }
 
 TEST_F(ConsoleTest, Picture) {

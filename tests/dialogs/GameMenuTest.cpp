@@ -13,6 +13,7 @@
 #include "country/Country.h"
 #include "country/CountryTags.h"
 #include "data/ScenarioHeader.h"
+#include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/GameMenu.h"
 #include "dialogs/frame/HintPopup.h"
@@ -32,6 +33,7 @@
 #include "ui/widgets/FileBrowser.h"
 #include "ui/widgets/MessageBox.h"
 #include "world/Scenario.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -227,6 +229,25 @@ TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
         EXPECT_EQ(g_gameMenu, nullptr);
         world.popups.DeleteAll();
     }
+}
+
+// A chosen game that opened and closed its blocks but could not be read
+// whole: the running game was taken back, and the player reads why in the
+// box and in the console.
+TEST_F(GameMenuTest, ADamagedGameFoundWhileReadingIsToldInTheBoxAndTheConsole) {
+    ASSERT_NE(g_scenarioSteps.damagedGame, nullptr);
+    CConsole console;
+    g_console = &console;
+    g_scenarioSteps.damagedGame("scenarios\\save games\\Broken.ovg");
+    g_console = nullptr;
+    EXPECT_TRUE(MessageBoxShown());
+    ASSERT_GE(console.GetLineCount(), 1);
+    EXPECT_EQ(console.GetEntry(0).text,
+              "%700 The game scenarios\\save games\\Broken.ovg is damaged\n");
+    // Without a console the box alone.
+    world.popups.DeleteAll();
+    g_scenarioSteps.damagedGame("x.ovg");
+    EXPECT_TRUE(MessageBoxShown());
 }
 
 TEST_F(GameMenuTest, NamesThatLeaveTheFolderAreRefused) {

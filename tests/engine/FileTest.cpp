@@ -229,6 +229,28 @@ TEST(CriticalErrorTest, CutsLongTextsTo1024Bytes) {
     EXPECT_EQ(boxes.texts[0], BoxText(std::string(900, 's')));
 }
 
+// While a quiet scope lives no box opens: the innermost scope counts each
+// error, the log keeps its text; afterwards boxes show again.
+TEST(CriticalErrorTest, AQuietScopeCountsAndLogsInsteadOfShowing) {
+    test::ScopedGameDir dir;
+    test::BoxRecorder boxes;
+    {
+        CQuietCriticalErrors outer;
+        CriticalError("first %d", 1);
+        {
+            CQuietCriticalErrors inner;
+            CriticalErrorText("second");
+            CriticalErrorText("third");
+            EXPECT_EQ(inner.Count(), 2);
+        }
+        EXPECT_EQ(outer.Count(), 1);
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(dir.ReadFile("log.txt"), "first 1\nsecond\nthird\n");
+    CriticalErrorText("shown");
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{BoxText("shown")}));
+}
+
 TEST(CriticalErrorTest, RetryWithoutADebuggerCarriesOn) {
     if (platform::IsDebuggerAttached())
         GTEST_SKIP() << "running under a debugger";

@@ -60,6 +60,7 @@ protected:
         s.releaseMissions = [] { Record("release missions"); };
         s.clearAIListeners = [] { Record("ai listeners"); };
         s.tellPlayer = [](const std::string& text) { Record("told: " + text); };
+        s.damagedGame = [](const std::string& file) { Record("damaged: " + file); };
         // The pictures the start-up reads come from the demo world.
         // So do the province tables.
         for (const char* file : {"gfx/dummy.bmp", "gfx/palette/palette.act", "db/province.csv",
@@ -260,6 +261,53 @@ TEST_F(ScenarioStartupTest, SaveThenReloadInOnePass) {
     EXPECT_EQ(scenario.saveRequested, 0);
     EXPECT_EQ(scenario.reloadRequested, 0);
     EXPECT_EQ(g_gameStarted, 1);
+}
+
+// A chosen game whose blocks close but whose fields are wrong: its errors
+// are held back, the running game is read again from the copy kept before
+// and the player told; a sound one replaces the running game.
+TEST_F(ScenarioStartupTest, ADamagedGameChosenForAReloadKeepsTheRunningOne) {
+    WriteScenario();
+    // The picture shown while a game is read.
+    std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
+                               m_dir.Path() / "gfx/town.bmp");
+    CScenario scenario("scenario.ovg", 0);
+    ASSERT_EQ(g_globals.startDate.year, 1492);
+    struct Case {
+        const char* text;
+        bool damaged;
+        int32_t year; // the start year of the game that runs afterwards
+    };
+    const Case cases[] = {
+        {"globaldata = {\n\tstartdate = { year = 1550 }\n}\nnosuchobject = { a = 1 }\n", true,
+         1492},
+        {"globaldata = {\n\tstartdate = { year = 1550 }\n\twrongfield = 3\n}\n", true, 1492},
+        {"globaldata = {\n\tstartdate = { year = 1550 month = smarch }\n}\n", true, 1492},
+        {"globaldata = {\n\tstartdate = { year = 1550 }\n}\n", false, 1550},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_dir.WriteFile("chosen.ovg", c.text);
+        g_steps.clear();
+        scenario.SetFileName("chosen.ovg");
+        scenario.reloadRequested = 1;
+        scenario.ProcessRequests();
+        EXPECT_EQ(g_gameStarted, 1);
+        EXPECT_EQ(g_globals.startDate.year, c.year);
+        EXPECT_EQ(scenario.fileName, c.damaged ? "scenario.ovg" : "chosen.ovg");
+        EXPECT_EQ(g_steps.back(), c.damaged ? "damaged: chosen.ovg" : "briefing STANDARDGAME");
+        EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "reload keep.ovg"));
+        if (c.damaged)
+            EXPECT_NE(m_dir.ReadFile("log.txt").find("chosen.ovg could not be read whole"),
+                      std::string::npos);
+        // The next reload starts from the game that runs.
+        if (!c.damaged) {
+            scenario.SetFileName("scenario.ovg");
+            scenario.reloadRequested = 1;
+            scenario.ProcessRequests();
+        }
+    }
 }
 
 TEST_F(ScenarioStartupTest, AFailedSaveIsToldAndKeepsTheOldFile) {

@@ -386,6 +386,11 @@ public:
     // At the game's start: the date bar's flag (and the war flag waving in
     // step with it) and the victory-points button's shield of the country.
     void LoadCountryFlags();
+    // The victory-points button (64) shows the country's shield anew: the
+    // shield picture of the country as it stands (the god-mode banner when
+    // that is set), its palette, 4 frames. The console calls it after the
+    // god-mode word.
+    void RefreshCountryShield();
     // The corner picture at (screen width - 10 - its width, screen height -
     // 10 - its height).
     void PlaceCornerPicture();

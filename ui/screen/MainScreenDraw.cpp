@@ -251,13 +251,18 @@ void CMainScreen::LoadCountryFlags() {
             warFlag->SetPalette(colours);
         warFlag->SetFrame(flagPicture->frame);
     }
-    if (buttons)
-        if (CInterfaceButton* shield = buttons->Get(64)) {
-            shield->Load(GetCountryShieldPath(number));
-            if (CPalette* colours = GetPalette("shield palette.bmp"))
-                shield->SetPalette(colours);
-            shield->SetFrameCount(4);
-        }
+    RefreshCountryShield();
+}
+
+void CMainScreen::RefreshCountryShield() {
+    if (!buttons)
+        return;
+    if (CInterfaceButton* shield = buttons->Get(64)) {
+        shield->Load(GetCountryShieldPath(GetNumber()));
+        if (CPalette* colours = GetPalette("shield palette.bmp"))
+            shield->SetPalette(colours);
+        shield->SetFrameCount(4);
+    }
 }
 
 void CMainScreen::AnimateScreenPictures(COVEvent& tick) {

@@ -132,7 +132,7 @@ static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 16 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 23 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 24 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -324,6 +324,7 @@ std::vector<Seam> Seams() {
              {"releaseMissions", g_scenarioSteps.releaseMissions != nullptr},
              {"clearAIListeners", g_scenarioSteps.clearAIListeners != nullptr},
              {"tellPlayer", g_scenarioSteps.tellPlayer != nullptr},
+             {"damagedGame", g_scenarioSteps.damagedGame != nullptr},
              {"standardEndYear", g_scenarioSteps.standardEndYear != nullptr},
          }},
         {"g_territoryAI",

@@ -10,6 +10,7 @@
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
 #include "world/MapModes.h"
+#include "world/Minimap.h"
 
 namespace screentest {
 namespace {
@@ -108,6 +109,49 @@ TEST_F(MainScreenTest, MissingInterfaceButtonsAreStoodInFor) {
     standIn.Click(); // reaches no one
     harness.Click(100, 300);
     std::swap(screen->buttons, empty);
+}
+
+// The sidebar's own buttons, at their places, stay inside the sidebar: none
+// reaches out over the map.
+TEST_F(MainScreenTest, TheSidebarsButtonsStayInsideIt) {
+    screen->ShowInfoWindow(WINDOW_PROVINCE);
+    screen->PlaceSidebarButtons();
+    for (int32_t id : {60, 61, 62, 48, 59, 6, 7, 64, 66, 67, 68, 69, 41, 42, 43, 65}) {
+        SCOPED_TRACE(id);
+        CInterfaceButton& button = screen->Button(id);
+        ASSERT_GT(button.GetWidth(), 0);
+        EXPECT_GE(button.x, 0);
+        EXPECT_LE(button.x + button.GetWidth(), CMainScreen::kSidebarWidth);
+    }
+}
+
+// The corner picture: a blank placeholder until a window gives it a picture;
+// every switch of windows puts it 10 pixels from the screen's right and
+// bottom edges by its size; there it is interface, not map, and it is drawn
+// with the screen's first pass.
+TEST_F(MainScreenTest, TheCornerPictureSitsInTheCornerByItsSize) {
+    ASSERT_NE(screen->cornerPicture, nullptr);
+    screen->ShowInfoWindow(WINDOW_PROVINCE);
+    CSprite& corner = *screen->cornerPicture;
+    EXPECT_EQ(corner.x, 800 - 10 - corner.GetWidth());
+    EXPECT_EQ(corner.y, 600 - 10 - corner.GetHeight());
+    EXPECT_FALSE(screen->IsPointOnInterface(corner.x + 2, corner.y + 2)) << "blank";
+
+    // A window's picture in it, the next switch places it by the new size.
+    corner.LoadImage("gfx\\interface\\iw_draw.bmp");
+    corner.SetFrameCount(1);
+    ASSERT_GT(corner.GetWidth(), 32);
+    screen->ShowInfoWindow(0);
+    EXPECT_EQ(corner.x, 800 - 10 - corner.GetWidth());
+    EXPECT_EQ(corner.y, 600 - 10 - corner.GetHeight());
+    const int32_t cx = corner.x + corner.GetWidth() / 2;
+    const int32_t cy = corner.y + corner.GetHeight() / 2;
+    EXPECT_TRUE(screen->IsPointOnInterface(cx, cy));
+    EXPECT_FALSE(screen->IsPointOnInterface(corner.x - 4, corner.y - 4));
+    harness.Fill(0);
+    screen->DrawScreen(0);
+    EXPECT_NE(harness.PixelAt(cx, cy), 0);
+    EXPECT_EQ(harness.PixelAt(corner.x - 4, corner.y - 4), 0);
 }
 
 TEST_F(MainScreenTest, ABadWindowIdShowsTheEmptyPanel) {
@@ -330,6 +374,31 @@ TEST_F(MainScreenTest, ARightClickSendsOneOrderPerSelectedUnit) {
             EXPECT_EQ(payload.Get(MoveDestinationPayload::kReplace), shift ? 0 : 1);
         }
     }
+}
+
+// The minimap lies in the sidebar, yet a right click on it orders the
+// selection to the place it shows.
+TEST_F(MainScreenTest, TheMinimapOrdersToItsMapPoint) {
+    ASSERT_NE(g_minimap, nullptr);
+    CUnit* army = OwnUnits(false).back();
+    screen->SelectUnit(army);
+    screen->ShowUnitWindow();
+    MapPoint centre;
+    GetProvinceCentre(centre, kOwnProvince);
+    const MapPoint on = WorldToMinimap(centre.x, centre.y);
+    ASSERT_TRUE(g_minimap->HitTest(on.x, on.y));
+    const MapPoint back = MinimapToWorld(on.x, on.y);
+    const int32_t province = ProvinceAtMapPoint(back.x, back.y);
+    ASSERT_NE(province, 0);
+    const size_t before = MoveOrders().size();
+    harness.PointAt(on.x, on.y);
+    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, on.x, on.y);
+    EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
+    const std::vector<uitest::RecordedMessage> orders = MoveOrders();
+    ASSERT_EQ(orders.size(), before + 1);
+    const COVEventData payload(orders.back().bytes.data(), orders.back().bytes.size());
+    EXPECT_EQ(payload.Get(MoveDestinationPayload::kUnit), army->GetId());
+    EXPECT_EQ(payload.Get(MoveDestinationPayload::kDestination), province);
 }
 
 TEST_F(MainScreenTest, ARetreatingUnitGetsNoOrder) {

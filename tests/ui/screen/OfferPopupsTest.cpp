@@ -22,6 +22,7 @@
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/TextItem.h"
+#include "windows/map/MapMenu.h"
 #include "windows/popups/DiploPopup.h"
 #include "windows/popups/OfferPopups.h"
 
@@ -209,6 +210,49 @@ TEST_F(OfferPopupsTest, APeaceOfferWaitsCollapsedSoundsOnceAndOpensOnAClick) {
     EXPECT_EQ(column->Size(), 1u);
     const auto types = MessageTypes();
     EXPECT_FALSE(types.count(EVT_REQ_ACCEPT_PEACE) || types.count(EVT_REQ_DECLINE_PEACE));
+}
+
+// The open command menu over a waiting offer's icon: a click on its entry
+// is the menu's; with the pointer beside the menu the offers come first.
+TEST_F(OfferPopupsTest, AMenuOverAnOffersIconKeepsItsClicks) {
+    struct Listener : CButtonCommandListener {
+        void OnButtonCommand(int32_t id) override { commands.push_back(id); }
+        std::vector<int32_t> commands;
+    } listener;
+    CInterfaceButton& button = screen->Button(26);
+    CButtonCommandListener* saved = button.listener;
+    button.listener = &listener;
+    const auto openMenuAt = [&](int32_t x, int32_t y) {
+        harness.PointAt(x, y);
+        auto menu = std::make_unique<CMapMenu>(screen->buttons.get());
+        menu->AddEntry(std::make_unique<CMapMenuItem>(26, "Entry", 1, 0));
+        menu->Open();
+        screen->SetMapMenu(std::move(menu));
+        return screen->GetMapMenu()->GetFrame();
+    };
+    CPeaceOfferPopup* popup = PeacePopup();
+    ASSERT_NE(popup, nullptr);
+    Nudge();
+    screen->DrawScreen(0);
+    const int32_t iconX = popup->icon->x + 2;
+    const int32_t iconY = popup->icon->y + 2;
+
+    const CMapMenuFrame* frame = openMenuAt(iconX, iconY);
+    ASSERT_NE(frame, nullptr);
+    harness.Click(frame->x + 14, frame->y + 14);
+    EXPECT_EQ(listener.commands, std::vector<int32_t>{26});
+    EXPECT_TRUE(popup->collapsed) << "the icon beneath the entry took nothing";
+    harness.Move(700, 500);
+    EXPECT_EQ(screen->GetMapMenu(), nullptr);
+
+    // The menu elsewhere: the click on the icon opens the offer.
+    openMenuAt(500, 300);
+    harness.Click(iconX, iconY);
+    EXPECT_FALSE(popup->collapsed);
+    EXPECT_EQ(listener.commands, std::vector<int32_t>{26});
+    harness.Move(700, 500);
+    EXPECT_EQ(screen->GetMapMenu(), nullptr);
+    button.listener = saved;
 }
 
 TEST_F(OfferPopupsTest, AnOfferSetToShowAsABoxIsOpenAtOnce) {
