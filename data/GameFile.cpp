@@ -200,6 +200,39 @@ int32_t ReadGameFile(CFieldReader& in) {
     return FIELD_ERROR;
 }
 
+CGameFileOutput::CGameFileOutput(CFieldReader& out, bool throughTrees)
+    : m_out(out), m_throughTrees(throughTrees) {}
+
+CGameFileOutput::~CGameFileOutput() = default;
+
+CSaveWriter& CGameFileOutput::BeginStream() {
+    if (m_throughTrees) {
+        if (!m_tree)
+            m_tree = std::make_unique<CSaveTreeWriter>();
+        return *m_tree;
+    }
+    if (!m_text)
+        m_text = std::make_unique<CSaveTextWriter>();
+    m_text->Begin(m_keyword);
+    return *m_text;
+}
+
+bool CGameFileOutput::EndStream() {
+    if (m_throughTrees)
+        return Write(m_keyword, m_tree->Take());
+    if (m_result != FIELD_WRITTEN)
+        return false;
+    if (!m_first) {
+        m_out.WriteCode(TOKEN_NEWLINE);
+        m_out.WriteCode(TOKEN_NEWLINE);
+    }
+    m_first = false;
+    CTokenFile* file = m_out.GetTokenFile();
+    if (!file || !file->Write(m_text->Text()))
+        m_result = FIELD_ERROR;
+    return m_result == FIELD_WRITTEN;
+}
+
 bool CGameFileOutput::Write(CDataNode* tree) {
     return Write(m_keyword, tree);
 }
@@ -228,8 +261,7 @@ void CGameFileOutput::WriteRegistered(uint32_t keyword) {
     object->write(*this);
 }
 
-int32_t WriteGameFile(CFieldReader& out) {
-    CGameFileOutput objects(out);
+int32_t WriteObjects(CGameFileOutput& objects, CFieldReader& out) {
     if (g_scenarioInfo) {
         objects.Write(KW_HEADER, g_scenarioInfo->Write());
     } else {
@@ -252,6 +284,16 @@ int32_t WriteGameFile(CFieldReader& out) {
     }
     objects.WriteRegistered(KW_COMBAT);
     return objects.Result();
+}
+
+int32_t WriteGameFile(CFieldReader& out) {
+    CGameFileOutput objects(out);
+    return WriteObjects(objects, out);
+}
+
+int32_t WriteGameFileThroughTrees(CFieldReader& out) {
+    CGameFileOutput objects(out, true);
+    return WriteObjects(objects, out);
 }
 
 int32_t SaveGameFile(const std::string& path) {

@@ -1,0 +1,184 @@
+#pragma once
+// Saved sections written as a stream of keys and values instead of a data
+// tree: a section's writer calls the writer's methods in the order of its
+// entries, and the text writer puts the bytes straight into its buffer, laid
+// out exactly as the data tree prints the same entries (data/DataTree.h):
+// "{ " children "} ", on several lines (four blanks per level) when the
+// block is less than 3 deep, has more than 3 entries and its first entry is
+// a "key = value" rather than a value of its own.
+//
+//     void CThing::Save(CSaveWriter& out) const {
+//         out.Open();
+//         out.Field(KW_ID).Int(m_id);         // id = 12
+//         out.Field(KW_DATE);
+//         m_date.Save(out);                   // date = { year = ... }
+//         out.Field(KW_VALUES).Open();        // values = { 1 2 3 }
+//         for (int32_t v : m_values)
+//             out.Int(v);
+//         out.Close();
+//         out.Close();
+//     }
+//
+// A value that follows Field belongs to that key; any other value is an
+// entry of its own in the open block. A section that still builds a data
+// tree for a part hands the tree to Node, which prints it in place.
+//
+// CSaveTreeWriter takes the same calls and builds the data tree they stand
+// for: what the tree prints is what the text writer writes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/DataTree.h"
+#include "data/TokenFile.h"
+#include "engine/Date.h"
+
+// The tag an id prints as: a country's, from the tag source
+// (SetCountryTagSource); null for every other id and before a source is set.
+const char* ObjectIdTag(const ObjectId& id);
+
+class CSaveWriter {
+public:
+    virtual ~CSaveWriter() = default;
+
+    // The key of the next value, as an entry of the open block.
+    CSaveWriter& Field(uint32_t keyword) {
+        Key(keyword);
+        return *this;
+    }
+    // A key that is a data tree of its own (an object's id); the writer
+    // releases it.
+    CSaveWriter& Field(CDataNode* key) {
+        KeyNode(key);
+        return *this;
+    }
+
+    virtual void Int(int32_t value) = 0;
+    // Six decimals ("%f" of the value widened to double).
+    virtual void Float(float value) = 0;
+    // "yes" or "no".
+    virtual void Bool(bool value) = 0;
+    // A quoted text; a double quote inside it is written as a single quote.
+    virtual void String(const char* text) = 0;
+    // A keyword as a value ("january", "catholic").
+    virtual void Word(uint32_t keyword) = 0;
+    // An object id as its node prints it: a country's tag, any other id as
+    // { type = 4 id = 17 }.
+    virtual void Id(const ObjectId& id) = 0;
+    // A data tree as a value, printed in place; the writer releases it (a
+    // node nobody else holds is deleted). Null writes nothing.
+    virtual void Node(CDataNode* node) = 0;
+    // "{": the values up to the matching Close are the block's entries.
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+
+protected:
+    virtual void Key(uint32_t keyword) = 0;
+    virtual void KeyNode(CDataNode* key) = 0;
+};
+
+// Writes the calls as text into a string: one top-level object at a time
+// (Begin, the object's value, Take).
+class CSaveTextWriter : public CSaveWriter {
+public:
+    CSaveTextWriter();
+    ~CSaveTextWriter() override;
+
+    // Starts the object "keyword = " at the start of an empty text.
+    void Begin(uint32_t keyword);
+    // The text written since Begin; the writer is ready for the next Begin.
+    const std::string& Text() const { return m_text; }
+    void Clear();
+
+    void Int(int32_t value) override;
+    void Float(float value) override;
+    void Bool(bool value) override;
+    void String(const char* text) override;
+    void Word(uint32_t keyword) override;
+    void Id(const ObjectId& id) override;
+    void Node(CDataNode* node) override;
+    void Open() override;
+    void Close() override;
+
+protected:
+    void Key(uint32_t keyword) override;
+    void KeyNode(CDataNode* key) override;
+
+private:
+    // An open block, or the top level (indent -1).
+    struct Level {
+        int32_t indent = -1;
+        uint32_t entries = 0;
+        bool keyed = false;        // a key waits for its value
+        bool severalLines = false; // written on several lines so far
+        // Where the line breaks of the first entries stand, taken out again
+        // when the block closes with fewer than 4 entries.
+        size_t breaks[4] = {};
+    };
+
+    // A value begins: a new entry unless it is a key's.
+    void BeginValue(bool isValue);
+    // A value ended: it ends its entry.
+    void EndValue();
+    void BeginEntry(bool isValue);
+    void EndEntry();
+    void LineBreak(Level& level);
+    void Append(const char* text, size_t length) { m_text.append(text, length); }
+    // The indent a value written now is printed at.
+    int32_t ValueIndent() const;
+
+    std::string m_text;
+    std::vector<Level> m_levels;
+    // Prints data trees handed to Node and KeyNode into the text.
+    CFieldReader m_nodes;
+};
+
+// Builds the data tree of the calls: after a whole object, Take answers its
+// value (count 0, owned by the caller).
+class CSaveTreeWriter : public CSaveWriter {
+public:
+    CSaveTreeWriter();
+    ~CSaveTreeWriter() override;
+
+    CDataNode* Take();
+
+    void Int(int32_t value) override;
+    void Float(float value) override;
+    void Bool(bool value) override;
+    void String(const char* text) override;
+    void Word(uint32_t keyword) override;
+    void Id(const ObjectId& id) override;
+    void Node(CDataNode* node) override;
+    void Open() override;
+    void Close() override;
+
+protected:
+    void Key(uint32_t keyword) override;
+    void KeyNode(CDataNode* key) override;
+
+private:
+    void Put(CDataNode* value);
+
+    std::vector<CNodeRef<CDataBlock>> m_blocks;
+    CNodeRef<CDataNode> m_key;
+    uint32_t m_keyword = 0;
+    bool m_keyed = false;
+    CNodeRef<CDataNode> m_result;
+};
+
+// The data tree of the one value that save(CSaveWriter&) writes (a block
+// for a section's Save); the caller owns it.
+template <class Save> CDataBlock* SaveAsTree(Save&& save) {
+    CSaveTreeWriter tree;
+    save(tree);
+    CDataNode* node = tree.Take();
+    CDataBlock* block = node ? node->AsBlock() : nullptr;
+    if (!block)
+        CDataNode::DeleteIfUnheld(node);
+    return block;
+}
+
+// A date as a value: the block CDate::Write makes,
+// { year = 1492 month = october day = 11 }.
+void SaveDate(CSaveWriter& out, const CDate& date);
