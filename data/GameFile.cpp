@@ -205,7 +205,7 @@ CGameFileOutput::CGameFileOutput(CFieldReader& out, bool throughTrees)
 
 CGameFileOutput::~CGameFileOutput() = default;
 
-CSaveWriter& CGameFileOutput::BeginStream() {
+CSaveWriter& CGameFileOutput::BeginStream(uint32_t keyword) {
     if (m_throughTrees) {
         if (!m_tree)
             m_tree = std::make_unique<CSaveTreeWriter>();
@@ -213,13 +213,13 @@ CSaveWriter& CGameFileOutput::BeginStream() {
     }
     if (!m_text)
         m_text = std::make_unique<CSaveTextWriter>();
-    m_text->Begin(m_keyword);
+    m_text->Begin(keyword);
     return *m_text;
 }
 
-bool CGameFileOutput::EndStream() {
+bool CGameFileOutput::EndStream(uint32_t keyword) {
     if (m_throughTrees)
-        return Write(m_keyword, m_tree->Take());
+        return Write(keyword, m_tree->Take());
     if (m_result != FIELD_WRITTEN)
         return false;
     if (!m_first) {
@@ -241,6 +241,14 @@ bool CGameFileOutput::Write(uint32_t keyword, CDataNode* tree) {
     if (m_result != FIELD_WRITTEN) {
         CDataNode::DeleteIfUnheld(tree);
         return false;
+    }
+    if (auto* saved = dynamic_cast<CSavedBlock*>(tree)) {
+        // Streamed; as a whole tree when the trees are asked for.
+        CNodeRef<CDataNode> held(saved);
+        if (m_throughTrees)
+            return Write(keyword, saved->Clone());
+        BeginStream(keyword).Node(saved);
+        return EndStream(keyword);
     }
     if (!m_first) {
         m_out.WriteCode(TOKEN_NEWLINE);

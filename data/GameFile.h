@@ -87,8 +87,8 @@ public:
     // write(CSaveWriter&) writes the object's value (data/SaveWriter.h),
     // straight into the output without a data tree.
     template <class WriteValue> bool Stream(WriteValue&& write) {
-        write(BeginStream());
-        return EndStream();
+        write(BeginStream(m_keyword));
+        return EndStream(m_keyword);
     }
 
     // FIELD_WRITTEN, or FIELD_ERROR once a write has failed.
@@ -105,8 +105,8 @@ private:
     // Runs the writer registered under the keyword (nothing when there is
     // none).
     void WriteRegistered(uint32_t keyword);
-    CSaveWriter& BeginStream();
-    bool EndStream();
+    CSaveWriter& BeginStream(uint32_t keyword);
+    bool EndStream(uint32_t keyword);
 
     CFieldReader& m_out;
     bool m_throughTrees = false;

@@ -35,8 +35,19 @@ void CSaveTextWriter::Clear() {
 
 void CSaveTextWriter::Begin(uint32_t keyword) {
     Clear();
-    m_levels.push_back(Level{});
+    Level top;
+    top.top = true;
+    m_levels.push_back(top);
     Key(keyword);
+}
+
+void CSaveTextWriter::BeginAt(int32_t indent) {
+    Clear();
+    Level top;
+    top.top = true;
+    top.indent = indent - 1;
+    top.keyed = true;
+    m_levels.push_back(top);
 }
 
 int32_t CSaveTextWriter::ValueIndent() const {
@@ -53,7 +64,7 @@ void CSaveTextWriter::BeginEntry(bool isValue) {
     if (m_levels.empty())
         return;
     Level& level = m_levels.back();
-    if (level.indent < 0)
+    if (level.top)
         return;
     if (level.entries == 0) {
         level.severalLines = level.indent < 3 && !isValue;
@@ -69,7 +80,7 @@ void CSaveTextWriter::EndEntry() {
     if (m_levels.empty())
         return;
     Level& level = m_levels.back();
-    if (level.indent < 0 || !level.severalLines)
+    if (level.top || !level.severalLines)
         return;
     if (level.entries <= 3)
         level.breaks[level.entries] = m_text.size();
@@ -186,6 +197,12 @@ void CSaveTextWriter::Id(const ObjectId& id) {
 
 void CSaveTextWriter::Node(CDataNode* node) {
     CNodeRef<CDataNode> held(node);
+    if (auto* saved = dynamic_cast<CSavedBlock*>(node)) {
+        Open();
+        saved->SaveTo(*this);
+        Close();
+        return;
+    }
     BeginValue(node && node->IsValue());
     if (node)
         node->Write(m_nodes, ValueIndent());
@@ -202,7 +219,7 @@ void CSaveTextWriter::Open() {
 }
 
 void CSaveTextWriter::Close() {
-    if (m_levels.empty() || m_levels.back().indent < 0)
+    if (m_levels.empty() || m_levels.back().top)
         return; // no block open
     const Level level = m_levels.back();
     if (level.severalLines && level.entries <= 3) {
@@ -288,6 +305,13 @@ void CSaveTreeWriter::Id(const ObjectId& id) {
 }
 
 void CSaveTreeWriter::Node(CDataNode* node) {
+    CNodeRef<CDataNode> held(node);
+    if (auto* saved = dynamic_cast<CSavedBlock*>(node)) {
+        Open();
+        saved->SaveTo(*this);
+        Close();
+        return;
+    }
     Put(node);
 }
 
@@ -300,4 +324,35 @@ void CSaveTreeWriter::Open() {
 void CSaveTreeWriter::Close() {
     if (!m_blocks.empty())
         m_blocks.pop_back();
+}
+
+// ---------------------------------------------------------------------------
+// CSavedBlock
+
+void SaveEntriesOf(CDataBlock& block, CSaveWriter& out) {
+    if (auto* saved = dynamic_cast<CSavedBlock*>(&block)) {
+        saved->SaveTo(out);
+        return;
+    }
+    for (uint32_t i = 0; i < block.GetChildCount(); ++i)
+        out.Node(block.GetChild(i));
+}
+
+void CSavedBlock::SaveTo(CSaveWriter& out) {
+    if (m_save)
+        m_save(out);
+    for (uint32_t i = 0; i < GetChildCount(); ++i)
+        out.Node(GetChild(i));
+}
+
+int32_t CSavedBlock::Write(CFieldReader& out, int32_t indent) {
+    CSaveTextWriter text;
+    text.BeginAt(indent);
+    text.Node(this);
+    CTokenFile* file = out.GetTokenFile();
+    return file && file->IsOpen() && file->Write(text.Text()) ? FIELD_WRITTEN : FIELD_ERROR;
+}
+
+CDataNode* CSavedBlock::Clone() {
+    return SaveAsTree([this](CSaveWriter& out) { out.Node(this); });
 }

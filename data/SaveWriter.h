@@ -27,6 +27,7 @@
 // for: what the tree prints is what the text writer writes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
 
     // Starts the object "keyword = " at the start of an empty text.
     void Begin(uint32_t keyword);
+    // Starts an empty text for one value printed at the indent, as a data
+    // tree's node at that indent prints it.
+    void BeginAt(int32_t indent);
     // The text written since Begin; the writer is ready for the next Begin.
     const std::string& Text() const { return m_text; }
     void Clear();
@@ -106,8 +110,9 @@ protected:
     void KeyNode(CDataNode* key) override;
 
 private:
-    // An open block, or the top level (indent -1).
+    // An open block, or the top level (outside every block).
     struct Level {
+        bool top = false;
         int32_t indent = -1;
         uint32_t entries = 0;
         bool keyed = false;        // a key waits for its value
@@ -133,6 +138,31 @@ private:
     // Prints data trees handed to Node and KeyNode into the text.
     CFieldReader m_nodes;
 };
+
+// A block whose entries its owner's save function writes when the block is
+// written, straight into the output (a streaming writer runs it in place, a
+// tree writer builds the tree of its calls); entries added to the block as
+// nodes follow them. Owners hand it out where a data tree is asked for; it
+// refers to the owner, so it is written and let go while the owner lives.
+class CSavedBlock : public CDataBlock {
+public:
+    using SaveEntries = std::function<void(CSaveWriter&)>;
+    explicit CSavedBlock(SaveEntries save) : m_save(std::move(save)) {}
+
+    // The entries into the writer's open block: the save function's, then
+    // the added nodes.
+    void SaveTo(CSaveWriter& out);
+    int32_t Write(CFieldReader& out, int32_t indent) override;
+    // A data tree of the same entries.
+    CDataNode* Clone() override;
+
+private:
+    SaveEntries m_save;
+};
+
+// The entries of a block into the writer's open block: a saved block's
+// own, any other block's children.
+void SaveEntriesOf(CDataBlock& block, CSaveWriter& out);
 
 // Builds the data tree of the calls: after a whole object, Take answers its
 // value (count 0, owned by the caller).

@@ -111,6 +111,25 @@ void Blit8To16Zoom(const PixelView& source, const Rect& r, const uint16_t* lut, 
     }
 }
 
+// One row of the colour-keyed copy at zoom 0: a select rather than a
+// skipped store, so that the loop vectorises; made for AVX2 as well, which
+// the processor's loader picks where it has it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) &&                  \
+    !defined(ORV_SANITIZED_BUILD)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void KeyedRow(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
+    for (int64_t i = 0; i < columns; ++i) {
+        uint16_t pixel = LoadPixel(from + i * 2);
+        StorePixel(to + i * 2, pixel == key ? LoadPixel(to + i * 2) : pixel);
+    }
+}
+
 } // namespace
 
 void Blit8To8(const PixelView& source, Rect r, int32_t s, const PixelView& dest, int32_t x,
@@ -143,12 +162,8 @@ void Blit16To16(const PixelView& source, Rect r, int32_t s, bool sourceHasColour
         const uint8_t* from =
             SourceRow(source, static_cast<int32_t>(r.top + (j << s))) + r.left * 2;
         uint8_t* to = DestRow(dest, static_cast<int32_t>(y + j)) + x * 2;
-        // A select rather than a skipped store, so that the loop vectorises.
         if (s == 0) {
-            for (int64_t i = 0; i < columns; ++i) {
-                uint16_t pixel = LoadPixel(from + i * 2);
-                StorePixel(to + i * 2, pixel == key ? LoadPixel(to + i * 2) : pixel);
-            }
+            KeyedRow(from, to, columns, key);
             continue;
         }
         for (int64_t i = 0; i < columns; ++i) {
