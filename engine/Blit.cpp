@@ -111,9 +111,17 @@ void Blit8To16Zoom(const PixelView& source, const Rect& r, const uint16_t* lut, 
     }
 }
 
-// One row of the colour-keyed copy at zoom 0: a select rather than a
-// skipped store, so that the loop vectorises; made for AVX2 as well, which
-// the processor's loader picks where it has it.
+// One row of the colour-keyed copy at zoom 0. The plain loop takes a
+// select rather than a skipped store, so that it vectorises; processors with
+// AVX-512 store the pixels that are not the key under a mask and never read
+// the destination, those with AVX2 take wider selects. The loader picks once.
+void KeyedRowSelect(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
+    for (int64_t i = 0; i < columns; ++i) {
+        uint16_t pixel = LoadPixel(from + i * 2);
+        StorePixel(to + i * 2, pixel == key ? LoadPixel(to + i * 2) : pixel);
+    }
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define ORV_SANITIZED_BUILD 1
@@ -121,13 +129,41 @@ void Blit8To16Zoom(const PixelView& source, const Rect& r, const uint16_t* lut, 
 #endif
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) &&                  \
     !defined(ORV_SANITIZED_BUILD)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void KeyedRow(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
+#define ORV_WIDE_ROWS 1
+__attribute__((target("avx2"))) void KeyedRowAvx2(const uint8_t* from, uint8_t* to, int64_t columns,
+                                                  uint16_t key) {
     for (int64_t i = 0; i < columns; ++i) {
         uint16_t pixel = LoadPixel(from + i * 2);
         StorePixel(to + i * 2, pixel == key ? LoadPixel(to + i * 2) : pixel);
     }
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void
+KeyedRowMasked(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
+    for (int64_t i = 0; i < columns; ++i) {
+        uint16_t pixel = LoadPixel(from + i * 2);
+        if (pixel != key)
+            StorePixel(to + i * 2, pixel);
+    }
+}
+#endif
+
+using KeyedRowFunction = void (*)(const uint8_t*, uint8_t*, int64_t, uint16_t);
+
+KeyedRowFunction PickKeyedRow() {
+#ifdef ORV_WIDE_ROWS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        return &KeyedRowMasked;
+    if (__builtin_cpu_supports("avx2"))
+        return &KeyedRowAvx2;
+#endif
+    return &KeyedRowSelect;
+}
+
+void KeyedRow(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
+    static const KeyedRowFunction row = PickKeyedRow();
+    row(from, to, columns, key);
 }
 
 } // namespace
