@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "data/Keywords.h"
 #include "data/TextOutput.h"
@@ -13,6 +14,31 @@ const char* IdentifierText(uint32_t keyword) {
     const char* text = keyword != 0 ? KeywordText(keyword) : nullptr;
     return text ? text : "identifier";
 }
+
+// Every keyword's text followed by " = " (as a key) and by " " (as a
+// value), made once: a key or word is then one append.
+struct KeywordPieces {
+    std::vector<std::string> keys;
+    std::vector<std::string> words;
+
+    KeywordPieces() {
+        keys.resize(TOKEN_LAST_KEYWORD + 1);
+        words.resize(TOKEN_LAST_KEYWORD + 1);
+        for (uint32_t id = 0; id <= TOKEN_LAST_KEYWORD; ++id) {
+            const std::string text = IdentifierText(id);
+            keys[id] = text + " = ";
+            words[id] = text + " ";
+        }
+    }
+};
+
+const KeywordPieces& Pieces() {
+    static const KeywordPieces pieces;
+    return pieces;
+}
+
+// A line feed and the blanks of the deepest indent a line break takes.
+constexpr std::string_view kBreak = "\n                ";
 
 constexpr size_t kNumberRoom = 64;
 
@@ -55,7 +81,12 @@ int32_t CSaveTextWriter::ValueIndent() const {
 }
 
 void CSaveTextWriter::LineBreak(Level& level) {
+    // Lines break only in blocks less than 3 deep: at most 12 blanks.
     const size_t blanks = 4 * static_cast<size_t>(level.indent + 1);
+    if (1 + blanks <= kBreak.size()) {
+        m_text.append(kBreak.data(), 1 + blanks);
+        return;
+    }
     m_text.push_back('\n');
     m_text.append(blanks, ' ');
 }
@@ -101,9 +132,13 @@ void CSaveTextWriter::EndValue() {
 
 void CSaveTextWriter::Key(uint32_t keyword) {
     BeginEntry(false);
-    const char* text = IdentifierText(keyword);
-    Append(text, std::strlen(text));
-    Append(" = ", 3);
+    if (keyword <= TOKEN_LAST_KEYWORD) {
+        m_text.append(Pieces().keys[keyword]);
+    } else {
+        const char* text = IdentifierText(keyword);
+        Append(text, std::strlen(text));
+        Append(" = ", 3);
+    }
     if (!m_levels.empty())
         m_levels.back().keyed = true;
 }
@@ -166,9 +201,13 @@ void CSaveTextWriter::String(const char* text) {
 
 void CSaveTextWriter::Word(uint32_t keyword) {
     BeginValue(true);
-    const char* text = IdentifierText(keyword);
-    Append(text, std::strlen(text));
-    Append(" ", 1);
+    if (keyword <= TOKEN_LAST_KEYWORD) {
+        m_text.append(Pieces().words[keyword]);
+    } else {
+        const char* text = IdentifierText(keyword);
+        Append(text, std::strlen(text));
+        Append(" ", 1);
+    }
     EndValue();
 }
 
