@@ -1,5 +1,6 @@
 #include "data/SaveWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -16,19 +17,27 @@ const char* IdentifierText(uint32_t keyword) {
 }
 
 // Every keyword's text followed by " = " (as a key) and by " " (as a
-// value), made once: a key or word is then one append.
-struct KeywordPieces {
-    std::vector<std::string> keys;
-    std::vector<std::string> words;
+// value), each in room for a piece: a key or a word is then one copy.
+struct Piece {
+    char text[32] = {};
+    size_t length = 0;
+};
 
-    KeywordPieces() {
-        keys.resize(TOKEN_LAST_KEYWORD + 1);
-        words.resize(TOKEN_LAST_KEYWORD + 1);
+struct KeywordPieces {
+    std::vector<Piece> keys;
+    std::vector<Piece> words;
+
+    KeywordPieces() : keys(TOKEN_LAST_KEYWORD + 1), words(TOKEN_LAST_KEYWORD + 1) {
         for (uint32_t id = 0; id <= TOKEN_LAST_KEYWORD; ++id) {
             const std::string text = IdentifierText(id);
-            keys[id] = text + " = ";
-            words[id] = text + " ";
+            Set(keys[id], text + " = ");
+            Set(words[id], text + " ");
         }
+    }
+    // Keywords are at most 24 characters long.
+    static void Set(Piece& piece, const std::string& text) {
+        piece.length = std::min(text.size(), sizeof piece.text);
+        std::memcpy(piece.text, text.data(), piece.length);
     }
 };
 
@@ -37,8 +46,9 @@ const KeywordPieces& Pieces() {
     return pieces;
 }
 
-// A line feed and the blanks of the deepest indent a line break takes.
-constexpr std::string_view kBreak = "\n                ";
+// A line feed and the blanks of the deepest indent a line break takes, in
+// room for a piece.
+constexpr char kBreak[32] = "\n            ";
 
 constexpr size_t kNumberRoom = 64;
 
@@ -48,15 +58,28 @@ constexpr size_t kNumberRoom = 64;
 // CSaveTextWriter
 
 CSaveTextWriter::CSaveTextWriter() {
-    m_nodes.OpenMemory(m_text);
+    m_nodes.OpenSink(m_sink);
     m_levels.reserve(16);
 }
 
 CSaveTextWriter::~CSaveTextWriter() = default;
 
 void CSaveTextWriter::Clear() {
-    m_text.clear();
+    m_size = 0;
     m_levels.clear();
+}
+
+void CSaveTextWriter::Grow(size_t length) {
+    const size_t capacity = std::max(m_capacity * 2, m_size + length + 4096);
+    auto buffer = std::make_unique<char[]>(capacity);
+    if (m_size > 0)
+        std::memcpy(buffer.get(), m_buffer.get(), m_size);
+    m_buffer = std::move(buffer);
+    m_capacity = capacity;
+}
+
+void CSaveTextWriter::TakeNodeBytes() {
+    m_nodes.GetTokenFile()->Flush();
 }
 
 void CSaveTextWriter::Begin(uint32_t keyword) {
@@ -83,12 +106,14 @@ int32_t CSaveTextWriter::ValueIndent() const {
 void CSaveTextWriter::LineBreak(Level& level) {
     // Lines break only in blocks less than 3 deep: at most 12 blanks.
     const size_t blanks = 4 * static_cast<size_t>(level.indent + 1);
-    if (1 + blanks <= kBreak.size()) {
-        m_text.append(kBreak.data(), 1 + blanks);
+    if (1 + blanks < sizeof kBreak) {
+        AppendPiece(kBreak, 1 + blanks);
         return;
     }
-    m_text.push_back('\n');
-    m_text.append(blanks, ' ');
+    Reserve(1 + blanks);
+    m_buffer[m_size++] = '\n';
+    std::memset(m_buffer.get() + m_size, ' ', blanks);
+    m_size += blanks;
 }
 
 void CSaveTextWriter::BeginEntry(bool isValue) {
@@ -100,7 +125,7 @@ void CSaveTextWriter::BeginEntry(bool isValue) {
     if (level.entries == 0) {
         level.severalLines = level.indent < 3 && !isValue;
         if (level.severalLines) {
-            level.breaks[0] = m_text.size();
+            level.breaks[0] = m_size;
             LineBreak(level);
         }
     }
@@ -114,7 +139,7 @@ void CSaveTextWriter::EndEntry() {
     if (level.top || !level.severalLines)
         return;
     if (level.entries <= 3)
-        level.breaks[level.entries] = m_text.size();
+        level.breaks[level.entries] = m_size;
     LineBreak(level);
 }
 
@@ -133,7 +158,8 @@ void CSaveTextWriter::EndValue() {
 void CSaveTextWriter::Key(uint32_t keyword) {
     BeginEntry(false);
     if (keyword <= TOKEN_LAST_KEYWORD) {
-        m_text.append(Pieces().keys[keyword]);
+        const Piece& piece = Pieces().keys[keyword];
+        AppendPiece(piece.text, piece.length);
     } else {
         const char* text = IdentifierText(keyword);
         Append(text, std::strlen(text));
@@ -146,8 +172,10 @@ void CSaveTextWriter::Key(uint32_t keyword) {
 void CSaveTextWriter::KeyNode(CDataNode* key) {
     CNodeRef<CDataNode> held(key);
     BeginEntry(false);
-    if (key)
+    if (key) {
         key->Write(m_nodes, ValueIndent());
+        TakeNodeBytes();
+    }
     Append("= ", 2);
     if (!m_levels.empty())
         m_levels.back().keyed = true;
@@ -158,7 +186,7 @@ void CSaveTextWriter::Int(int32_t value) {
     char text[kNumberRoom];
     char* end = std::to_chars(text, text + kNumberRoom, value).ptr;
     *end++ = ' ';
-    Append(text, static_cast<size_t>(end - text));
+    AppendPiece(text, static_cast<size_t>(end - text)); // at most 12 bytes
     EndValue();
 }
 
@@ -169,7 +197,11 @@ void CSaveTextWriter::Float(float value) {
                               std::chars_format::fixed, 6)
                     .ptr;
     *end++ = ' ';
-    Append(text, static_cast<size_t>(end - text));
+    const auto length = static_cast<size_t>(end - text);
+    if (length <= kPieceRoom)
+        AppendPiece(text, length);
+    else
+        Append(text, length);
     EndValue();
 }
 
@@ -202,7 +234,8 @@ void CSaveTextWriter::String(const char* text) {
 void CSaveTextWriter::Word(uint32_t keyword) {
     BeginValue(true);
     if (keyword <= TOKEN_LAST_KEYWORD) {
-        m_text.append(Pieces().words[keyword]);
+        const Piece& piece = Pieces().words[keyword];
+        AppendPiece(piece.text, piece.length);
     } else {
         const char* text = IdentifierText(keyword);
         Append(text, std::strlen(text));
@@ -243,8 +276,10 @@ void CSaveTextWriter::Node(CDataNode* node) {
         return;
     }
     BeginValue(node && node->IsValue());
-    if (node)
+    if (node) {
         node->Write(m_nodes, ValueIndent());
+        TakeNodeBytes();
+    }
     EndValue();
 }
 
@@ -268,11 +303,11 @@ void CSaveTextWriter::Close() {
         size_t to = level.breaks[0];
         for (size_t k = 0; k < count; ++k) {
             const size_t from = level.breaks[k] + width;
-            const size_t end = k + 1 < count ? level.breaks[k + 1] : m_text.size();
-            std::memmove(m_text.data() + to, m_text.data() + from, end - from);
+            const size_t end = k + 1 < count ? level.breaks[k + 1] : m_size;
+            std::memmove(m_buffer.get() + to, m_buffer.get() + from, end - from);
             to += end - from;
         }
-        m_text.resize(to);
+        m_size = to;
     }
     Append("} ", 2);
     m_levels.pop_back();

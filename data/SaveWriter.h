@@ -27,8 +27,11 @@
 // for: what the tree prints is what the text writer writes.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DataTree.h"
@@ -92,7 +95,7 @@ public:
     // tree's node at that indent prints it.
     void BeginAt(int32_t indent);
     // The text written since Begin; the writer is ready for the next Begin.
-    const std::string& Text() const { return m_text; }
+    std::string_view Text() const { return std::string_view(m_buffer.get(), m_size); }
     void Clear();
 
     void Int(int32_t value) override;
@@ -129,12 +132,46 @@ private:
     void BeginEntry(bool isValue);
     void EndEntry();
     void LineBreak(Level& level);
-    void Append(const char* text, size_t length) { m_text.append(text, length); }
+    // Room for the bytes and kPieceRoom more.
+    void Reserve(size_t length) {
+        if (m_capacity - m_size < length + kPieceRoom)
+            Grow(length + kPieceRoom);
+    }
+    void Grow(size_t length);
+    void Append(const char* text, size_t length) {
+        Reserve(length);
+        std::memcpy(m_buffer.get() + m_size, text, length);
+        m_size += length;
+    }
+    // A piece of at most kPieceRoom bytes from a source that holds
+    // kPieceRoom readable bytes: one copy of fixed size.
+    void AppendPiece(const char* piece, size_t length) {
+        Reserve(0);
+        std::memcpy(m_buffer.get() + m_size, piece, kPieceRoom);
+        m_size += length;
+    }
     // The indent a value written now is printed at.
     int32_t ValueIndent() const;
+    // What the trees printed through m_nodes wrote joins the text.
+    void TakeNodeBytes();
 
-    std::string m_text;
+    static constexpr size_t kPieceRoom = 32;
+
+    // Hands the bytes of the trees printed through m_nodes to the text.
+    class NodeSink : public CWriteSink {
+    public:
+        explicit NodeSink(CSaveTextWriter& writer) : m_writer(writer) {}
+        void Take(std::string_view bytes) override { m_writer.Append(bytes.data(), bytes.size()); }
+
+    private:
+        CSaveTextWriter& m_writer;
+    };
+
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
     std::vector<Level> m_levels;
+    NodeSink m_sink{*this};
     // Prints data trees handed to Node and KeyNode into the text.
     CFieldReader m_nodes;
 };

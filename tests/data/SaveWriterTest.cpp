@@ -22,7 +22,7 @@ std::string Streamed(const Script& script) {
     CSaveTextWriter writer;
     writer.Begin(KW_PROVINCE);
     script(writer);
-    return writer.Text();
+    return std::string(writer.Text());
 }
 
 // The same object built as a data tree and printed by it.
