@@ -14,6 +14,7 @@
 #include "country/PayloadChecks.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
 #include "engine/CDAudio.h"
 #include "engine/Config.h"
@@ -122,11 +123,11 @@ float Clamp01(float value) {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
-CDataBlock* MakeIntListNode(const CIntList& list) {
-    auto* block = new CDataBlock;
-    auto& items = const_cast<CIntList&>(list);
-    items.ForEach([block](int32_t value) { block->AddChild(new CDataInt(value)); });
-    return block;
+// The list as a block of its numbers.
+void SaveIntList(CSaveWriter& out, const CIntList& list) {
+    out.Open();
+    const_cast<CIntList&>(list).ForEach([&out](int32_t value) { out.Int(value); });
+    out.Close();
 }
 
 std::vector<int32_t> ListItems(CIntList& list) {
@@ -188,10 +189,6 @@ int32_t ReadDateTable(CFieldReader& in, std::array<CDate, kCountrySlots>& dates)
         }
         dates[static_cast<size_t>(number)].Read(in);
     }
-}
-
-void AddEntry(CDataBlock& block, uint32_t keyword, CDataNode* value) {
-    block.AddChild(new CDataAssignment(keyword, value));
 }
 
 // The provinces find their owners and controllers by number and keep the
@@ -988,118 +985,117 @@ int CCountry::Read(CFieldReader& in) {
     return FIELD_BLOCK_END;
 }
 
+// The country's entries are streamed when the block is written.
 CDataBlock* CCountry::Write() const {
-    auto* block = new CDataBlock;
-    CDataBlock& out = *block;
-    AddEntry(out, KW_TAG, GetId().MakeNode());
-    AddEntry(out, KW_AI, new CDataString(m_aiFile.c_str()));
-    AddEntry(out, KW_BADBOY, new CDataInt(m_badBoy));
-    AddEntry(out, KW_COLONIALATTEMPTS, new CDataInt(m_colonialAttempts));
-    AddEntry(out, KW_COLONIALNATION, new CDataBool(m_colonialNation != 0));
-    AddEntry(out, KW_MAJOR, new CDataBool(m_major != 0));
-    AddEntry(out, KW_BANK, new CDataBool(m_bank != 0));
-    AddEntry(out, KW_STOCK, new CDataBool(m_stock != 0));
-    AddEntry(out, KW_LEDGER, m_ledger.Write());
-    AddEntry(out, KW_BASEVP, m_baseVp.Write());
-    AddEntry(out, KW_VP, new CFloatNode(m_vp));
-    AddEntry(out, KW_VP, new CFloatNode(m_vpAtRankCheck));
-    for (const CModifierTable::Entry& entry : m_modifiers.GetEntries())
-        AddEntry(out, KW_MODIFIERS, CModifierTable::WriteEntry(entry));
-    AddEntry(out, KW_LASTBANKRUPTCY, m_lastBankruptcy.Write());
-    AddEntry(out, KW_WAR, m_warDate.Write());
-    AddEntry(out, KW_LASTPEACE, m_lastPeace.Write());
-    AddEntry(out, KW_COMBATLOSSES, m_combatLosses.Write());
-    AddEntry(out, KW_ATTRITIONLOSSES, m_attritionLosses.Write());
-    AddEntry(out, KW_DISBANDLOSSES, m_disbandLosses.Write());
-    AddEntry(out, KW_CANCELLEDLOANS, new CDataInt(m_cancelledLoans));
-    AddEntry(out, KW_EXTENDEDLOANS, new CDataInt(m_extendedLoans));
-    const std::pair<uint32_t, float> numbers[] = {{KW_TREASURY, m_treasury},
-                                                  {KW_INCOME, m_income},
-                                                  {KW_INFLATION, m_inflation},
-                                                  {KW_BEURAUCRACY, m_bureaucracy},
-                                                  {KW_REVOLT, m_revolt},
-                                                  {KW_MANPOWER, m_manpower},
-                                                  {KW_LANDMAINTENANCE, m_landMaintenance},
-                                                  {KW_NAVALMAINTENANCE, m_navalMaintenance},
-                                                  {KW_NAVALPERCENTAGE, m_navalShare},
-                                                  {KW_LANDPERCENTAGE, m_landShare},
-                                                  {KW_TEPERCENTAGE, m_teShare},
-                                                  {KW_PEPERCENTAGE, m_peShare},
-                                                  {KW_STABILITYPERCENTAGE, m_stabilityShare},
-                                                  {KW_TREASURYPERCENTAGE, m_treasuryShare}};
-    for (const auto& [keyword, number] : numbers)
-        AddEntry(out, keyword, new CFloatNode(number));
-    AddEntry(out, KW_RELIGION, m_religion.Write());
-    const CountryMilitaryHooks& military = g_countryMilitary;
-    if (m_monarch && military.monarchId && m_minister.GetId() == military.monarchId(*m_monarch))
-        AddEntry(out, KW_MINISTER, m_minister.Write());
-    if (m_monarch && military.writeMonarch) {
-        uint32_t keyword = 0;
-        CDataBlock* monarch = military.writeMonarch(*m_monarch, keyword);
-        AddEntry(out, keyword, monarch);
-    }
-    AddEntry(out, KW_DIPLOMACY, m_diplomacy.Write());
-    AddEntry(out, KW_CHANGEDRELIGION, new CDataBool(m_changedReligion != 0));
-    AddEntry(out, KW_MISSIONPERCENTAGE, new CFloatNode(m_missionPercentage));
-    AddEntry(out, KW_MISSIONTYPE, new CDataInt(m_missionType + 1));
-    AddEntry(out, KW_MISSIONAREANAME, new CDataString(m_missionAreaName));
-    AddEntry(out, KW_MISSIONNAME, new CDataString(m_missionName));
-    AddEntry(out, KW_MISSIONAREA, MakeIntListNode(m_missionArea));
-    AddEntry(out, KW_KNOWNPROVINCES, MakeIntListNode(m_knownProvinces));
-    AddEntry(out, KW_OWNEDPROVINCES, MakeIntListNode(m_ownedProvinces));
-    AddEntry(out, KW_CONTROLLEDPROVINCES, MakeIntListNode(m_controlledProvinces));
-    AddEntry(out, KW_NATIONALPROVINCES, MakeIntListNode(m_nationalProvinces));
-    for (const auto& loan : m_loans)
-        AddEntry(out, KW_LOAN, loan->Write());
-    const_cast<CLinkedList<CCity>&>(m_cities).ForEach(
-        [&out](CCity* city) { AddEntry(out, KW_CITY, city->Write()); });
-    const_cast<CLinkedList<CTradingPost>&>(m_tradingPosts).ForEach([&out](CTradingPost* post) {
-        AddEntry(out, KW_TRADINGPOST, post->Write());
-    });
-    AddEntry(out, KW_MONARCHTABLE, m_monarchTable.Write());
-    AddEntry(out, KW_LEADERTABLE, m_leaderTable.Write());
-    for (const CLinkedList<CUnit>* list : {&m_units, &m_unitsInDevelopment}) {
-        const_cast<CLinkedList<CUnit>*>(list)->ForEach([&out](CUnit* unit) {
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_TAG).Id(GetId());
+        out.Field(KW_AI).String(m_aiFile.c_str());
+        out.Field(KW_BADBOY).Int(m_badBoy);
+        out.Field(KW_COLONIALATTEMPTS).Int(m_colonialAttempts);
+        out.Field(KW_COLONIALNATION).Bool(m_colonialNation != 0);
+        out.Field(KW_MAJOR).Bool(m_major != 0);
+        out.Field(KW_BANK).Bool(m_bank != 0);
+        out.Field(KW_STOCK).Bool(m_stock != 0);
+        out.Field(KW_LEDGER).Node(m_ledger.Write());
+        out.Field(KW_BASEVP).Node(m_baseVp.Write());
+        out.Field(KW_VP).Float(m_vp);
+        out.Field(KW_VP).Float(m_vpAtRankCheck);
+        for (const CModifierTable::Entry& entry : m_modifiers.GetEntries())
+            out.Field(KW_MODIFIERS).Node(CModifierTable::WriteEntry(entry));
+        SaveDate(out.Field(KW_LASTBANKRUPTCY), m_lastBankruptcy);
+        SaveDate(out.Field(KW_WAR), m_warDate);
+        SaveDate(out.Field(KW_LASTPEACE), m_lastPeace);
+        out.Field(KW_COMBATLOSSES).Node(m_combatLosses.Write());
+        out.Field(KW_ATTRITIONLOSSES).Node(m_attritionLosses.Write());
+        out.Field(KW_DISBANDLOSSES).Node(m_disbandLosses.Write());
+        out.Field(KW_CANCELLEDLOANS).Int(m_cancelledLoans);
+        out.Field(KW_EXTENDEDLOANS).Int(m_extendedLoans);
+        const std::pair<uint32_t, float> numbers[] = {{KW_TREASURY, m_treasury},
+                                                      {KW_INCOME, m_income},
+                                                      {KW_INFLATION, m_inflation},
+                                                      {KW_BEURAUCRACY, m_bureaucracy},
+                                                      {KW_REVOLT, m_revolt},
+                                                      {KW_MANPOWER, m_manpower},
+                                                      {KW_LANDMAINTENANCE, m_landMaintenance},
+                                                      {KW_NAVALMAINTENANCE, m_navalMaintenance},
+                                                      {KW_NAVALPERCENTAGE, m_navalShare},
+                                                      {KW_LANDPERCENTAGE, m_landShare},
+                                                      {KW_TEPERCENTAGE, m_teShare},
+                                                      {KW_PEPERCENTAGE, m_peShare},
+                                                      {KW_STABILITYPERCENTAGE, m_stabilityShare},
+                                                      {KW_TREASURYPERCENTAGE, m_treasuryShare}};
+        for (const auto& [keyword, number] : numbers)
+            out.Field(keyword).Float(number);
+        out.Field(KW_RELIGION).Node(m_religion.Write());
+        const CountryMilitaryHooks& military = g_countryMilitary;
+        if (m_monarch && military.monarchId && m_minister.GetId() == military.monarchId(*m_monarch))
+            out.Field(KW_MINISTER).Node(m_minister.Write());
+        if (m_monarch && military.writeMonarch) {
             uint32_t keyword = 0;
-            if (g_countryMilitary.writeUnit)
-                if (CDataBlock* node = g_countryMilitary.writeUnit(*unit, keyword))
-                    AddEntry(out, keyword, node);
-        });
-    }
-    AddEntry(out, KW_TECHNOLOGY, m_technology.Write());
-    if (g_countryMissions.writeMission) {
-        for (const ObjectId& id : m_activeMissionIds)
-            if (!id.IsNull())
-                if (CDataBlock* block = g_countryMissions.writeMission(id))
-                    AddEntry(out, KW_MISSION, block);
-    } else {
-        for (uint32_t i = 0; i < m_activeMissionCount && i < kMaxActiveMissions; ++i)
-            AddEntry(out, KW_MISSION, m_missions[i].Write());
-    }
-    if (!m_archivedEvents.IsEmpty()) {
-        auto* events = new CDataBlock;
-        const_cast<CDatedIdList&>(m_archivedEvents).ForEach([events](DatedId entry) {
-            events->AddChild(entry.date.Write());
-            events->AddChild(new CDataInt(static_cast<int32_t>(entry.id.number)));
-        });
-        AddEntry(out, KW_ARCHIVEDGAMEEVENTS, events);
-    }
-    for (const auto& [keyword, dates] :
-         {std::pair{KW_DIPLOMATICDATES, &m_diplomaticDates}, std::pair{KW_WARDATES, &m_warDates}}) {
-        auto* table = new CDataBlock;
-        for (uint32_t number = 1; number < kCountrySlots; ++number) {
-            const CDate& date = (*dates)[number];
-            if (date.year > 0)
-                table->AddChild(new CDataAssignment(ObjectId(kCountryObjectType, number).MakeNode(),
-                                                    date.Write()));
+            CDataBlock* monarch = military.writeMonarch(*m_monarch, keyword);
+            out.Field(keyword).Node(monarch);
         }
-        AddEntry(out, keyword, table);
-    }
-    AddEntry(out, KW_COLONISTS, new CFloatNode(m_colonists));
-    AddEntry(out, KW_DIPLOMATS, new CFloatNode(m_diplomats));
-    AddEntry(out, KW_MERCHANTS, new CFloatNode(m_merchants));
-    AddEntry(out, KW_DYNAMISM, new CDataInt(m_dynamism));
-    return block;
+        out.Field(KW_DIPLOMACY).Node(m_diplomacy.Write());
+        out.Field(KW_CHANGEDRELIGION).Bool(m_changedReligion != 0);
+        out.Field(KW_MISSIONPERCENTAGE).Float(m_missionPercentage);
+        out.Field(KW_MISSIONTYPE).Int(m_missionType + 1);
+        out.Field(KW_MISSIONAREANAME).String(m_missionAreaName);
+        out.Field(KW_MISSIONNAME).String(m_missionName);
+        SaveIntList(out.Field(KW_MISSIONAREA), m_missionArea);
+        SaveIntList(out.Field(KW_KNOWNPROVINCES), m_knownProvinces);
+        SaveIntList(out.Field(KW_OWNEDPROVINCES), m_ownedProvinces);
+        SaveIntList(out.Field(KW_CONTROLLEDPROVINCES), m_controlledProvinces);
+        SaveIntList(out.Field(KW_NATIONALPROVINCES), m_nationalProvinces);
+        for (const auto& loan : m_loans)
+            out.Field(KW_LOAN).Node(loan->Write());
+        const_cast<CLinkedList<CCity>&>(m_cities).ForEach(
+            [&out](CCity* city) { out.Field(KW_CITY).Node(city->Write()); });
+        const_cast<CLinkedList<CTradingPost>&>(m_tradingPosts).ForEach([&out](CTradingPost* post) {
+            out.Field(KW_TRADINGPOST).Node(post->Write());
+        });
+        out.Field(KW_MONARCHTABLE).Node(m_monarchTable.Write());
+        out.Field(KW_LEADERTABLE).Node(m_leaderTable.Write());
+        for (const CLinkedList<CUnit>* list : {&m_units, &m_unitsInDevelopment}) {
+            const_cast<CLinkedList<CUnit>*>(list)->ForEach([&out](CUnit* unit) {
+                uint32_t keyword = 0;
+                if (g_countryMilitary.writeUnit)
+                    if (CDataBlock* node = g_countryMilitary.writeUnit(*unit, keyword))
+                        out.Field(keyword).Node(node);
+            });
+        }
+        out.Field(KW_TECHNOLOGY).Node(m_technology.Write());
+        if (g_countryMissions.writeMission) {
+            for (const ObjectId& id : m_activeMissionIds)
+                if (!id.IsNull())
+                    if (CDataBlock* block = g_countryMissions.writeMission(id))
+                        out.Field(KW_MISSION).Node(block);
+        } else {
+            for (uint32_t i = 0; i < m_activeMissionCount && i < kMaxActiveMissions; ++i)
+                out.Field(KW_MISSION).Node(m_missions[i].Write());
+        }
+        if (!m_archivedEvents.IsEmpty()) {
+            out.Field(KW_ARCHIVEDGAMEEVENTS).Open();
+            const_cast<CDatedIdList&>(m_archivedEvents).ForEach([&out](DatedId entry) {
+                SaveDate(out, entry.date);
+                out.Int(static_cast<int32_t>(entry.id.number));
+            });
+            out.Close();
+        }
+        for (const auto& [keyword, dates] : {std::pair{KW_DIPLOMATICDATES, &m_diplomaticDates},
+                                             std::pair{KW_WARDATES, &m_warDates}}) {
+            out.Field(keyword).Open();
+            for (uint32_t number = 1; number < kCountrySlots; ++number) {
+                const CDate& date = (*dates)[number];
+                if (date.year > 0)
+                    SaveDate(out.Field(ObjectId(kCountryObjectType, number).MakeNode()), date);
+            }
+            out.Close();
+        }
+        out.Field(KW_COLONISTS).Float(m_colonists);
+        out.Field(KW_DIPLOMATS).Float(m_diplomats);
+        out.Field(KW_MERCHANTS).Float(m_merchants);
+        out.Field(KW_DYNAMISM).Int(m_dynamism);
+    });
 }
 
 // ---------------------------------------------------------------------------

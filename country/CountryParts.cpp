@@ -5,6 +5,7 @@
 
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "world/Areas.h"
 #include "world/Province.h"
 
@@ -42,14 +43,14 @@ int32_t CLossesRecord::Read(CFieldReader& in) {
 }
 
 CDataBlock* CLossesRecord::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_WARSHIPS, new CFloatNode(warships)));
-    block->AddChild(new CDataAssignment(KW_GALLEYS, new CFloatNode(galleys)));
-    block->AddChild(new CDataAssignment(KW_TRANSPORTS, new CFloatNode(transports)));
-    block->AddChild(new CDataAssignment(KW_INFANTRY, new CFloatNode(infantry)));
-    block->AddChild(new CDataAssignment(KW_CAVALRY, new CFloatNode(cavalry)));
-    block->AddChild(new CDataAssignment(KW_ARTILLERY, new CFloatNode(artillery)));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_WARSHIPS).Float(warships);
+        out.Field(KW_GALLEYS).Float(galleys);
+        out.Field(KW_TRANSPORTS).Float(transports);
+        out.Field(KW_INFANTRY).Float(infantry);
+        out.Field(KW_CAVALRY).Float(cavalry);
+        out.Field(KW_ARTILLERY).Float(artillery);
+    });
 }
 
 int32_t CBaseVP::Read(CFieldReader& in) {
@@ -69,10 +70,10 @@ int32_t CBaseVP::Read(CFieldReader& in) {
 }
 
 CDataBlock* CBaseVP::Write() const {
-    auto* block = new CDataBlock;
-    for (float value : values)
-        block->AddChild(new CFloatNode(value));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        for (float value : values)
+            out.Float(value);
+    });
 }
 
 // ---------------------------------------------------------------------------

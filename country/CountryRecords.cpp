@@ -10,6 +10,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
 
@@ -87,13 +88,13 @@ int CMinister::Read(CFieldReader& in) {
 }
 
 CDataBlock* CMinister::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_NAME, new CDataString(GetName())));
-    block->AddChild(new CDataAssignment(KW_ID, MakeIdBlock(m_id)));
-    block->AddChild(new CDataAssignment(KW_ADM, new CDataInt(adm)));
-    block->AddChild(new CDataAssignment(KW_DIP, new CDataInt(dip)));
-    block->AddChild(new CDataAssignment(KW_MIL, new CDataInt(mil)));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_NAME).String(GetName());
+        out.Field(KW_ID).Node(MakeIdBlock(m_id));
+        out.Field(KW_ADM).Int(adm);
+        out.Field(KW_DIP).Int(dip);
+        out.Field(KW_MIL).Int(mil);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -223,16 +224,16 @@ int32_t CMonarchTable::ReadEntries(CFieldReader& in, bool wholeFile) {
 }
 
 CDataBlock* CMonarchTable::Write() const {
-    auto* block = new CDataBlock;
-    for (const auto& monarch : m_monarchs) {
-        uint32_t keyword = KW_HISTORICALMONARCH;
-        if (g_countryMilitary.writeMonarch)
-            if (CDataBlock* node = g_countryMilitary.writeMonarch(*monarch, keyword))
-                block->AddChild(new CDataAssignment(KW_HISTORICALMONARCH, node));
-    }
-    for (const CKeptBlock& kept : m_kept)
-        block->AddChild(new CDataAssignment(KW_HISTORICALMONARCH, kept.Write()));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        for (const auto& monarch : m_monarchs) {
+            uint32_t keyword = KW_HISTORICALMONARCH;
+            if (g_countryMilitary.writeMonarch)
+                if (CDataBlock* node = g_countryMilitary.writeMonarch(*monarch, keyword))
+                    out.Field(KW_HISTORICALMONARCH).Node(node);
+        }
+        for (const CKeptBlock& kept : m_kept)
+            out.Field(KW_HISTORICALMONARCH).Node(kept.Write());
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -276,13 +277,13 @@ int32_t CForceRecord::Read(CFieldReader& in) {
 }
 
 CDataBlock* CForceRecord::Write() const {
-    auto* block = new CDataBlock;
-    const std::pair<uint32_t, float> values[] = {
-        {KW_INFANTRY, infantry}, {KW_CAVALRY, cavalry}, {KW_ARTILLERY, artillery},
-        {KW_WARSHIPS, warships}, {KW_GALLEYS, galleys}, {KW_TRANSPORTS, transports}};
-    for (const auto& [keyword, value] : values)
-        block->AddChild(new CDataAssignment(keyword, new CFloatNode(value)));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        const std::pair<uint32_t, float> values[] = {
+            {KW_INFANTRY, infantry}, {KW_CAVALRY, cavalry}, {KW_ARTILLERY, artillery},
+            {KW_WARSHIPS, warships}, {KW_GALLEYS, galleys}, {KW_TRANSPORTS, transports}};
+        for (const auto& [keyword, value] : values)
+            out.Field(keyword).Float(value);
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "engine/TextDatabase.h"
 #include "world/CentreOfTrade.h"
 #include "world/Globals.h"
@@ -143,15 +144,15 @@ int32_t CCountryReligion::Read(CFieldReader& in) {
 }
 
 CDataBlock* CCountryReligion::Write() const {
-    auto* block = new CDataBlock();
-    const uint32_t type =
-        stateReligion < kReligionCount ? stateReligion : static_cast<uint32_t>(RELIGION_PAGAN);
-    block->AddChild(new CDataAssignment(KW_TYPE, new CDataIdentifier(kReligionKeywords[type])));
-    for (uint32_t religion : {RELIGION_CATHOLIC, RELIGION_ORTHODOX, RELIGION_PROTESTANT,
-                              RELIGION_SUNNI, RELIGION_SHIITE, RELIGION_PAGAN, RELIGION_REFORMED})
-        block->AddChild(
-            new CDataAssignment(kReligionKeywords[religion], new CFloatNode(tolerance[religion])));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        const uint32_t type =
+            stateReligion < kReligionCount ? stateReligion : static_cast<uint32_t>(RELIGION_PAGAN);
+        out.Field(KW_TYPE).Word(kReligionKeywords[type]);
+        for (uint32_t religion :
+             {RELIGION_CATHOLIC, RELIGION_ORTHODOX, RELIGION_PROTESTANT, RELIGION_SUNNI,
+              RELIGION_SHIITE, RELIGION_PAGAN, RELIGION_REFORMED})
+            out.Field(kReligionKeywords[religion]).Float(tolerance[religion]);
+    });
 }
 
 CCountryReligion GetDefaultTolerances(uint32_t religion) {

@@ -7,6 +7,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "engine/TextDatabase.h"
 
 namespace {
@@ -55,11 +56,12 @@ int32_t ReadTable(CFieldReader& in, std::span<float> table) {
     });
 }
 
-CDataBlock* MakeTable(std::span<const float> values) {
-    auto* block = new CDataBlock;
+// The values as a block of numbers.
+void SaveTable(CSaveWriter& out, std::span<const float> values) {
+    out.Open();
     for (float value : values)
-        block->AddChild(new CFloatNode(value));
-    return block;
+        out.Float(value);
+    out.Close();
 }
 
 } // namespace
@@ -177,16 +179,16 @@ int32_t CLedger::Read(CFieldReader& in) {
     return FIELD_BLOCK_END;
 }
 
+// The ledger's entries are streamed when the block is written.
 CDataBlock* CLedger::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_INCOME, MakeTable(thisYearIncome)));
-    block->AddChild(new CDataAssignment(KW_EXPENSE, MakeTable(thisYearExpense)));
-    block->AddChild(new CDataAssignment(KW_THISMONTHINCOME, MakeTable(thisMonthIncome)));
-    block->AddChild(new CDataAssignment(KW_THISMONTHEXPENSE, MakeTable(thisMonthExpense)));
-    block->AddChild(new CDataAssignment(KW_LASTYEARINCOME, MakeTable(lastYearIncome)));
-    block->AddChild(new CDataAssignment(KW_LASTYEAREXPENSE, MakeTable(lastYearExpense)));
-    block->AddChild(new CDataAssignment(KW_LASTMONTHINCOME, new CFloatNode(lastMonthIncomeTotal)));
-    block->AddChild(
-        new CDataAssignment(KW_LASTMONTHEXPENSE, new CFloatNode(lastMonthExpenseTotal)));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        SaveTable(out.Field(KW_INCOME), thisYearIncome);
+        SaveTable(out.Field(KW_EXPENSE), thisYearExpense);
+        SaveTable(out.Field(KW_THISMONTHINCOME), thisMonthIncome);
+        SaveTable(out.Field(KW_THISMONTHEXPENSE), thisMonthExpense);
+        SaveTable(out.Field(KW_LASTYEARINCOME), lastYearIncome);
+        SaveTable(out.Field(KW_LASTYEAREXPENSE), lastYearExpense);
+        out.Field(KW_LASTMONTHINCOME).Float(lastMonthIncomeTotal);
+        out.Field(KW_LASTMONTHEXPENSE).Float(lastMonthExpenseTotal);
+    });
 }

@@ -9,6 +9,7 @@
 #include "country/War.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/Senders.h"
@@ -79,11 +80,10 @@ int32_t CCasusBelli::Read(CFieldReader& in) {
 }
 
 CDataBlock* CCasusBelli::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(
-        new CDataAssignment(KW_TYPE, new CDataIdentifier(temporary ? KW_TEMPORARY : KW_PERMANENT)));
-    block->AddChild(new CDataAssignment(KW_EXPIRYDATE, expiry.Write()));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_TYPE).Word(temporary ? KW_TEMPORARY : KW_PERMANENT);
+        SaveDate(out.Field(KW_EXPIRYDATE), expiry);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -139,13 +139,13 @@ int32_t CRelation::Read(CFieldReader& in) {
 }
 
 CDataBlock* CRelation::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_TAG, ObjectId(kCountryObjectType, country).MakeNode()));
-    block->AddChild(new CDataAssignment(KW_VALUE, new CFloatNode(value)));
-    block->AddChild(new CDataAssignment(KW_REFUSETRADE, new CDataBool(refuseTrade != 0)));
-    for (const CCasusBelli& entry : casusBelli)
-        block->AddChild(new CDataAssignment(KW_CASUSBELLI, entry.Write()));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_TAG).Id(ObjectId(kCountryObjectType, country));
+        out.Field(KW_VALUE).Float(value);
+        out.Field(KW_REFUSETRADE).Bool(refuseTrade != 0);
+        for (const CCasusBelli& entry : casusBelli)
+            out.Field(KW_CASUSBELLI).Node(entry.Write());
+    });
 }
 
 bool CRelation::NeedsSaving() const {
@@ -246,13 +246,13 @@ int32_t CCountryDiplomacy::Read(CFieldReader& in) {
 }
 
 CDataBlock* CCountryDiplomacy::Write() const {
-    auto* block = new CDataBlock;
-    for (uint32_t number = 1; number < kCountrySlots; ++number) {
-        const CRelation& relation = relations[number];
-        if (CountryOfNumber(number) && relation.NeedsSaving())
-            block->AddChild(new CDataAssignment(KW_RELATION, relation.Write()));
-    }
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        for (uint32_t number = 1; number < kCountrySlots; ++number) {
+            const CRelation& relation = relations[number];
+            if (CountryOfNumber(number) && relation.NeedsSaving())
+                out.Field(KW_RELATION).Node(relation.Write());
+        }
+    });
 }
 
 int CCountryDiplomacy::HandleEvent(COVEvent& event) {

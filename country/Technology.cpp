@@ -11,6 +11,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "engine/CriticalError.h"
 #include "engine/CsvReader.h"
 #include "engine/Format.h"
@@ -244,10 +245,10 @@ void Technology::SetLevel(int32_t n) {
 }
 
 CDataBlock* Technology::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_LEVEL, new CDataInt(level)));
-    block->AddChild(new CDataAssignment(KW_VALUE, new CDataInt(value)));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_LEVEL).Int(level);
+        out.Field(KW_VALUE).Int(value);
+    });
 }
 
 int32_t Technology::Read(CFieldReader& in) {
@@ -400,12 +401,12 @@ int32_t TechBase::Read(CFieldReader& in) {
 }
 
 CDataBlock* TechBase::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_LAND, land.Write()));
-    block->AddChild(new CDataAssignment(KW_NAVAL, naval.Write()));
-    block->AddChild(new CDataAssignment(KW_STABILITY, stability.Write()));
-    block->AddChild(new CDataAssignment(KW_TRADE, trade.Write()));
-    block->AddChild(new CDataAssignment(KW_INFRA, infra.Write()));
-    block->AddChild(new CDataAssignment(KW_GROUP, new CDataIdentifier(kGroupKeywords[group % 4])));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_LAND).Node(land.Write());
+        out.Field(KW_NAVAL).Node(naval.Write());
+        out.Field(KW_STABILITY).Node(stability.Write());
+        out.Field(KW_TRADE).Node(trade.Write());
+        out.Field(KW_INFRA).Node(infra.Write());
+        out.Field(KW_GROUP).Word(kGroupKeywords[group % 4]);
+    });
 }

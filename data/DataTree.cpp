@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/TextOutput.h"
 #include "engine/CriticalError.h"
 
@@ -242,11 +243,13 @@ void SetCountryTagSource(CountryTagSource source) {
     g_countryTagSource = source;
 }
 
+const char* ObjectIdTag(const ObjectId& id) {
+    return id.type == 3 && g_countryTagSource ? g_countryTagSource(id.number) : nullptr;
+}
+
 int32_t CDataObjectId::Write(CFieldReader& out, int32_t /*indent*/) {
-    if (m_id.type == 3 && g_countryTagSource) {
-        if (const char* tag = g_countryTagSource(m_id.number))
-            return WriteWord(out, tag);
-    }
+    if (const char* tag = ObjectIdTag(m_id))
+        return WriteWord(out, tag);
     int32_t result = FIELD_WRITTEN;
     for (uint32_t code : {TOKEN_OPEN_BRACE, static_cast<uint32_t>(KW_TYPE), TOKEN_EQUALS}) {
         if ((result = WriteCode(out, code)) != FIELD_WRITTEN)

@@ -2,6 +2,7 @@
 
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 
 int32_t CDate::Read(CFieldReader& in) {
     for (;;) {
@@ -46,13 +47,17 @@ int32_t CDate::Read(CFieldReader& in) {
     }
 }
 
-CDataBlock* CDate::Write() const {
+void SaveDate(CSaveWriter& out, const CDate& date) {
     uint32_t monthKeyword = KW_JANUARY;
-    if (month >= 0 && month < static_cast<int8_t>(kMonthsPerYear))
-        monthKeyword = KW_JANUARY + static_cast<uint32_t>(month);
-    CDataBlock* block = new CDataBlock();
-    block->AddChild(new CDataAssignment(KW_YEAR, new CDataInt(year)));
-    block->AddChild(new CDataAssignment(KW_MONTH, new CDataIdentifier(monthKeyword)));
-    block->AddChild(new CDataAssignment(KW_DAY, new CDataInt(day)));
-    return block;
+    if (date.month >= 0 && date.month < static_cast<int8_t>(kMonthsPerYear))
+        monthKeyword = KW_JANUARY + static_cast<uint32_t>(date.month);
+    out.Open();
+    out.Field(KW_YEAR).Int(date.year);
+    out.Field(KW_MONTH).Word(monthKeyword);
+    out.Field(KW_DAY).Int(date.day);
+    out.Close();
+}
+
+CDataBlock* CDate::Write() const {
+    return SaveAsTree([this](CSaveWriter& out) { SaveDate(out, *this); });
 }

@@ -200,6 +200,39 @@ int32_t ReadGameFile(CFieldReader& in) {
     return FIELD_ERROR;
 }
 
+CGameFileOutput::CGameFileOutput(CFieldReader& out, bool throughTrees)
+    : m_out(out), m_throughTrees(throughTrees) {}
+
+CGameFileOutput::~CGameFileOutput() = default;
+
+CSaveWriter& CGameFileOutput::BeginStream(uint32_t keyword) {
+    if (m_throughTrees) {
+        if (!m_tree)
+            m_tree = std::make_unique<CSaveTreeWriter>();
+        return *m_tree;
+    }
+    if (!m_text)
+        m_text = std::make_unique<CSaveTextWriter>();
+    m_text->Begin(keyword);
+    return *m_text;
+}
+
+bool CGameFileOutput::EndStream(uint32_t keyword) {
+    if (m_throughTrees)
+        return Write(keyword, m_tree->Take());
+    if (m_result != FIELD_WRITTEN)
+        return false;
+    if (!m_first) {
+        m_out.WriteCode(TOKEN_NEWLINE);
+        m_out.WriteCode(TOKEN_NEWLINE);
+    }
+    m_first = false;
+    CTokenFile* file = m_out.GetTokenFile();
+    if (!file || !file->Write(m_text->Text()))
+        m_result = FIELD_ERROR;
+    return m_result == FIELD_WRITTEN;
+}
+
 bool CGameFileOutput::Write(CDataNode* tree) {
     return Write(m_keyword, tree);
 }
@@ -208,6 +241,14 @@ bool CGameFileOutput::Write(uint32_t keyword, CDataNode* tree) {
     if (m_result != FIELD_WRITTEN) {
         CDataNode::DeleteIfUnheld(tree);
         return false;
+    }
+    if (auto* saved = dynamic_cast<CSavedBlock*>(tree)) {
+        // Streamed; as a whole tree when the trees are asked for.
+        CNodeRef<CDataNode> held(saved);
+        if (m_throughTrees)
+            return Write(keyword, saved->Clone());
+        BeginStream(keyword).Node(saved);
+        return EndStream(keyword);
     }
     if (!m_first) {
         m_out.WriteCode(TOKEN_NEWLINE);
@@ -228,8 +269,7 @@ void CGameFileOutput::WriteRegistered(uint32_t keyword) {
     object->write(*this);
 }
 
-int32_t WriteGameFile(CFieldReader& out) {
-    CGameFileOutput objects(out);
+int32_t WriteObjects(CGameFileOutput& objects, CFieldReader& out) {
     if (g_scenarioInfo) {
         objects.Write(KW_HEADER, g_scenarioInfo->Write());
     } else {
@@ -252,6 +292,16 @@ int32_t WriteGameFile(CFieldReader& out) {
     }
     objects.WriteRegistered(KW_COMBAT);
     return objects.Result();
+}
+
+int32_t WriteGameFile(CFieldReader& out) {
+    CGameFileOutput objects(out);
+    return WriteObjects(objects, out);
+}
+
+int32_t WriteGameFileThroughTrees(CFieldReader& out) {
+    CGameFileOutput objects(out, true);
+    return WriteObjects(objects, out);
 }
 
 int32_t SaveGameFile(const std::string& path) {

@@ -15,8 +15,10 @@
 // (RegisterGameFileObject), from a static initialiser in the file that
 // defines the object's state.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 
 class CDataNode;
@@ -40,6 +42,10 @@ int32_t ReadTopLevelObject(CFieldReader& in);
 // Writes the whole game through a reader opened with mode "w": FIELD_WRITTEN,
 // or FIELD_ERROR at the first failed write (the file is then incomplete).
 int32_t WriteGameFile(CFieldReader& out);
+// The same bytes as WriteGameFile, every object's data tree built whole and
+// then printed (the objects that stream their entries hand them to a tree
+// writer): the slow reference that the streaming writers are checked against.
+int32_t WriteGameFileThroughTrees(CFieldReader& out);
 
 // Saves the game to the game path: the file is written beside the target
 // under a temporary name and put in the target's place only when every byte
@@ -67,7 +73,8 @@ enum class GameFileValue : uint8_t {
 // writer was registered with.
 class CGameFileOutput {
 public:
-    explicit CGameFileOutput(CFieldReader& out) : m_out(out) {}
+    explicit CGameFileOutput(CFieldReader& out, bool throughTrees = false);
+    ~CGameFileOutput();
     CGameFileOutput(const CGameFileOutput&) = delete;
     CGameFileOutput& operator=(const CGameFileOutput&) = delete;
 
@@ -76,19 +83,35 @@ public:
     // far succeeded; after a failed write nothing more is written (the tree
     // is deleted unused) and the owner stops.
     bool Write(CDataNode* tree);
+    // Writes one object as Write does, its entries streamed:
+    // write(CSaveWriter&) writes the object's value (data/SaveWriter.h),
+    // straight into the output without a data tree.
+    template <class WriteValue> bool Stream(WriteValue&& write) {
+        write(BeginStream(m_keyword));
+        return EndStream(m_keyword);
+    }
 
     // FIELD_WRITTEN, or FIELD_ERROR once a write has failed.
     int32_t Result() const { return m_result; }
 
 private:
-    friend int32_t WriteGameFile(CFieldReader& out);
+    friend int32_t WriteObjects(CGameFileOutput& objects, CFieldReader& out);
+    // The same bytes as WriteGameFile, every object's data tree built whole and
+    // then printed (the objects that stream their entries hand them to a tree
+    // writer): the slow reference that the streaming writers are checked against.
+    int32_t WriteGameFileThroughTrees(CFieldReader& out);
 
     bool Write(uint32_t keyword, CDataNode* tree);
     // Runs the writer registered under the keyword (nothing when there is
     // none).
     void WriteRegistered(uint32_t keyword);
+    CSaveWriter& BeginStream(uint32_t keyword);
+    bool EndStream(uint32_t keyword);
 
     CFieldReader& m_out;
+    bool m_throughTrees = false;
+    std::unique_ptr<CSaveTextWriter> m_text;
+    std::unique_ptr<CSaveTreeWriter> m_tree;
     uint32_t m_keyword = 0;
     bool m_first = true;
     int32_t m_result = FIELD_WRITTEN;

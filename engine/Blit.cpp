@@ -111,6 +111,61 @@ void Blit8To16Zoom(const PixelView& source, const Rect& r, const uint16_t* lut, 
     }
 }
 
+// One row of the colour-keyed copy at zoom 0. The plain loop takes a
+// select rather than a skipped store, so that it vectorises; processors with
+// AVX-512 store the pixels that are not the key under a mask and never read
+// the destination, those with AVX2 take wider selects. The loader picks once.
+void KeyedRowSelect(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
+    for (int64_t i = 0; i < columns; ++i) {
+        uint16_t pixel = LoadPixel(from + i * 2);
+        StorePixel(to + i * 2, pixel == key ? LoadPixel(to + i * 2) : pixel);
+    }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) &&                  \
+    !defined(ORV_SANITIZED_BUILD)
+#define ORV_WIDE_ROWS 1
+__attribute__((target("avx2"))) void KeyedRowAvx2(const uint8_t* from, uint8_t* to, int64_t columns,
+                                                  uint16_t key) {
+    for (int64_t i = 0; i < columns; ++i) {
+        uint16_t pixel = LoadPixel(from + i * 2);
+        StorePixel(to + i * 2, pixel == key ? LoadPixel(to + i * 2) : pixel);
+    }
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void
+KeyedRowMasked(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
+    for (int64_t i = 0; i < columns; ++i) {
+        uint16_t pixel = LoadPixel(from + i * 2);
+        if (pixel != key)
+            StorePixel(to + i * 2, pixel);
+    }
+}
+#endif
+
+using KeyedRowFunction = void (*)(const uint8_t*, uint8_t*, int64_t, uint16_t);
+
+KeyedRowFunction PickKeyedRow() {
+#ifdef ORV_WIDE_ROWS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        return &KeyedRowMasked;
+    if (__builtin_cpu_supports("avx2"))
+        return &KeyedRowAvx2;
+#endif
+    return &KeyedRowSelect;
+}
+
+void KeyedRow(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
+    static const KeyedRowFunction row = PickKeyedRow();
+    row(from, to, columns, key);
+}
+
 } // namespace
 
 void Blit8To8(const PixelView& source, Rect r, int32_t s, const PixelView& dest, int32_t x,
@@ -143,12 +198,8 @@ void Blit16To16(const PixelView& source, Rect r, int32_t s, bool sourceHasColour
         const uint8_t* from =
             SourceRow(source, static_cast<int32_t>(r.top + (j << s))) + r.left * 2;
         uint8_t* to = DestRow(dest, static_cast<int32_t>(y + j)) + x * 2;
-        // A select rather than a skipped store, so that the loop vectorises.
         if (s == 0) {
-            for (int64_t i = 0; i < columns; ++i) {
-                uint16_t pixel = LoadPixel(from + i * 2);
-                StorePixel(to + i * 2, pixel == key ? LoadPixel(to + i * 2) : pixel);
-            }
+            KeyedRow(from, to, columns, key);
             continue;
         }
         for (int64_t i = 0; i < columns; ++i) {

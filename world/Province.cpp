@@ -104,30 +104,40 @@ bool CProvince::HasSaveState() const {
            nationalismDate.year > 0;
 }
 
-CDataBlock* CProvince::Write() const {
-    CDataBlock* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_ID, new CDataInt(GetNumber())));
-    block->AddChild(new CDataAssignment(KW_DATE, lootEndDate.Write()));
-    block->AddChild(new CDataAssignment(KW_NATIONALISM, nationalismDate.Write()));
-    block->AddChild(new CDataAssignment(KW_LOOTED, new CDataBool(looted != 0)));
-    block->AddChild(new CDataAssignment(KW_WINTER, new CDataBool(winter != 0)));
-    block->AddChild(new CDataAssignment(KW_STORM, new CDataBool(storm != 0)));
-    block->AddChild(new CDataAssignment(KW_WHITEMAN, new CDataBool(whiteman != 0)));
-    block->AddChild(new CDataAssignment(KW_NATIVES, new CDataInt(natives)));
-    block->AddChild(new CDataAssignment(KW_INCOME, new CDataInt(tax)));
-    block->AddChild(new CDataAssignment(KW_WILDERNESS, new CDataInt(wilderness)));
-    block->AddChild(new CDataAssignment(KW_TAX, new CDataInt(tax)));
-    block->AddChild(new CDataAssignment(KW_FEROCITY, new CDataInt(TruncateToInt(ferocity))));
-    block->AddChild(new CDataAssignment(KW_EFFICIENCY, new CDataInt(TruncateToInt(efficiency))));
-    block->AddChild(new CDataAssignment(KW_NEGOTIATION, new CDataInt(negotiation)));
-    block->AddChild(new CDataAssignment(KW_TOLERANCE, new CDataInt(tolerance)));
-    block->AddChild(new CDataAssignment(KW_MAX, new CDataInt(maxNatives)));
+namespace {
+
+// The province's saved block.
+void SaveProvince(CSaveWriter& out, const CProvince& province) {
+    out.Open();
+    out.Field(KW_ID).Int(province.GetNumber());
+    SaveDate(out.Field(KW_DATE), province.lootEndDate);
+    SaveDate(out.Field(KW_NATIONALISM), province.nationalismDate);
+    out.Field(KW_LOOTED).Bool(province.looted != 0);
+    out.Field(KW_WINTER).Bool(province.winter != 0);
+    out.Field(KW_STORM).Bool(province.storm != 0);
+    out.Field(KW_WHITEMAN).Bool(province.whiteman != 0);
+    out.Field(KW_NATIVES).Int(province.natives);
+    out.Field(KW_INCOME).Int(province.tax);
+    out.Field(KW_WILDERNESS).Int(province.wilderness);
+    out.Field(KW_TAX).Int(province.tax);
+    out.Field(KW_FEROCITY).Int(TruncateToInt(province.ferocity));
+    out.Field(KW_EFFICIENCY).Int(TruncateToInt(province.efficiency));
+    out.Field(KW_NEGOTIATION).Int(province.negotiation);
+    out.Field(KW_TOLERANCE).Int(province.tolerance);
+    out.Field(KW_MAX).Int(province.maxNatives);
+    const int32_t religion = province.religion;
     if (religion >= 0 && religion < kReligionCount)
-        block->AddChild(new CDataAssignment(
-            KW_RELIGION, new CDataIdentifier(kReligionKeywords[static_cast<size_t>(religion)])));
-    for (uint32_t i = 0; i < m_constructions.GetCount(); ++i)
-        block->AddChild(new CDataAssignment(KW_CONSTRUCTION, m_constructions.GetOrder(i).Write()));
-    return block;
+        out.Field(KW_RELIGION).Word(kReligionKeywords[static_cast<size_t>(religion)]);
+    const CConstructionList& constructions = province.GetConstructions();
+    for (uint32_t i = 0; i < constructions.GetCount(); ++i)
+        out.Field(KW_CONSTRUCTION).Node(constructions.GetOrder(i).Write());
+    out.Close();
+}
+
+} // namespace
+
+CDataBlock* CProvince::Write() const {
+    return SaveAsTree([this](CSaveWriter& out) { SaveProvince(out, *this); });
 }
 
 int32_t CProvince::Read(CFieldReader& in) {
@@ -244,7 +254,8 @@ int32_t ReadProvinceAndGoOn(CFieldReader& in) {
 void WriteProvinceObjects(CGameFileOutput& out) {
     for (int32_t id = 0; id <= kLastProvinceId; ++id) {
         const CProvince* province = GetProvince(id);
-        if (province->HasSaveState() && !out.Write(province->Write()))
+        if (province->HasSaveState() &&
+            !out.Stream([province](CSaveWriter& writer) { SaveProvince(writer, *province); }))
             return;
     }
 }

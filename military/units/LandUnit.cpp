@@ -8,6 +8,7 @@
 #include "country/PayloadChecks.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "engine/Random.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
@@ -161,12 +162,13 @@ CLandUnit::~CLandUnit() {
 }
 
 CDataBlock* CLandUnit::Write() const {
-    CDataBlock* block = new CDataBlock;
-    block->AddContents(CUnit::Write());
-    block->AddChild(new CDataAssignment(KW_INFANTRY, new CFloatNode(m_strength[2])));
-    block->AddChild(new CDataAssignment(KW_CAVALRY, new CFloatNode(m_strength[1])));
-    block->AddChild(new CDataAssignment(KW_ARTILLERY, new CFloatNode(m_strength[0])));
-    return block;
+    CNodeRef<CDataBlock> unit(CUnit::Write());
+    return new CSavedBlock([this, unit](CSaveWriter& out) {
+        SaveEntriesOf(*unit, out);
+        out.Field(KW_INFANTRY).Float(m_strength[2]);
+        out.Field(KW_CAVALRY).Float(m_strength[1]);
+        out.Field(KW_ARTILLERY).Float(m_strength[0]);
+    });
 }
 
 bool CLandUnit::ReadOwnField(CFieldReader& in) {

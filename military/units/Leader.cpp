@@ -4,6 +4,7 @@
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "world/Province.h"
 
@@ -63,23 +64,23 @@ void CLeader::SetCountry(CCountry* country) {
         m_countryNumber = country->GetNumber();
 }
 
+// The leader's entries are streamed when the block is written.
 CDataBlock* CLeader::Write() const {
-    CDataBlock* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_ID, GetId().MakeNode()));
-    block->AddChild(new CDataAssignment(KW_NAME, new CDataString(m_name.c_str())));
-    block->AddChild(new CDataAssignment(
-        KW_CATEGORY, new CDataIdentifier(leader_block::KeywordOfCategory(category))));
-    block->AddChild(new CDataAssignment(KW_LOCATION, new CDataInt(location)));
-    block->AddChild(new CDataAssignment(KW_RANK, new CDataInt(rank)));
-    block->AddChild(new CDataAssignment(KW_FIRE, new CDataInt(fire)));
-    block->AddChild(new CDataAssignment(KW_SHOCK, new CDataInt(shock)));
-    block->AddChild(new CDataAssignment(KW_SIEGE, new CDataInt(siege)));
-    block->AddChild(new CDataAssignment(KW_MOVEMENT, new CDataInt(manoeuvre)));
-    if (special != 0)
-        block->AddChild(new CDataAssignment(KW_SPECIAL, new CDataInt(special)));
-    block->AddChild(new CDataAssignment(KW_STARTDATE, startDate.Write()));
-    block->AddChild(new CDataAssignment(KW_DEATHDATE, endDate.Write()));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_ID).Id(GetId());
+        out.Field(KW_NAME).String(m_name.c_str());
+        out.Field(KW_CATEGORY).Word(leader_block::KeywordOfCategory(category));
+        out.Field(KW_LOCATION).Int(location);
+        out.Field(KW_RANK).Int(rank);
+        out.Field(KW_FIRE).Int(fire);
+        out.Field(KW_SHOCK).Int(shock);
+        out.Field(KW_SIEGE).Int(siege);
+        out.Field(KW_MOVEMENT).Int(manoeuvre);
+        if (special != 0)
+            out.Field(KW_SPECIAL).Int(special);
+        SaveDate(out.Field(KW_STARTDATE), startDate);
+        SaveDate(out.Field(KW_DEATHDATE), endDate);
+    });
 }
 
 bool CLeader::ReadLeaderField(CFieldReader& in, bool monarchBlock) {

@@ -9,6 +9,7 @@
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"
@@ -63,18 +64,20 @@ CNavalUnit::~CNavalUnit() {
 }
 
 CDataBlock* CNavalUnit::Write() const {
-    CDataBlock* block = new CDataBlock;
-    block->AddContents(CUnit::Write());
-    block->AddChild(new CDataAssignment(KW_WARSHIPS, new CFloatNode(m_strength[0])));
-    block->AddChild(new CDataAssignment(KW_GALLEYS, new CFloatNode(m_strength[1])));
-    block->AddChild(new CDataAssignment(KW_TRANSPORTS, new CFloatNode(m_strength[2])));
-    if (GetMonthsAtSea() > 0)
-        block->AddChild(new CDataAssignment(KW_PORT, portDate.Write()));
-    CLinkedList<CLandUnit>::CListPosition position = nullptr;
-    for (m_cargo.GetHeadPosition(position); position; CLinkedList<CLandUnit>::MoveNext(position))
-        if (!position->removed && position->item)
-            block->AddChild(new CDataAssignment(KW_LANDUNIT, position->item->Write()));
-    return block;
+    CNodeRef<CDataBlock> unit(CUnit::Write());
+    return new CSavedBlock([this, unit](CSaveWriter& out) {
+        SaveEntriesOf(*unit, out);
+        out.Field(KW_WARSHIPS).Float(m_strength[0]);
+        out.Field(KW_GALLEYS).Float(m_strength[1]);
+        out.Field(KW_TRANSPORTS).Float(m_strength[2]);
+        if (GetMonthsAtSea() > 0)
+            SaveDate(out.Field(KW_PORT), portDate);
+        CLinkedList<CLandUnit>::CListPosition position = nullptr;
+        for (m_cargo.GetHeadPosition(position); position;
+             CLinkedList<CLandUnit>::MoveNext(position))
+            if (!position->removed && position->item)
+                out.Field(KW_LANDUNIT).Node(position->item->Write());
+    });
 }
 
 bool CNavalUnit::ReadOwnField(CFieldReader& in) {

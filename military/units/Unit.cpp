@@ -11,6 +11,7 @@
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"
 #include "military/units/Leader.h"
@@ -253,26 +254,31 @@ void CUnit::SetPath(int32_t replace, const CIntList& provinces) {
     m_state = EState::Moving;
 }
 
+// The unit's entries are streamed when the block is written.
 CDataBlock* CUnit::Write() const {
-    CDataBlock* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_ID, GetId().MakeNode()));
-    block->AddChild(new CDataAssignment(KW_NAME, new CDataString(m_name.c_str())));
-    block->AddChild(new CDataAssignment(KW_LOCATION, new CDataInt(m_location)));
-    block->AddChild(new CDataAssignment(KW_DATE, completionDate.Write()));
-    block->AddChild(new CDataAssignment(KW_DEVELOPMENT, new CDataBool(m_development != 0)));
-    block->AddChild(new CDataAssignment(KW_MORALE, new CFloatNode(morale)));
-    // TListBase::ForEach is not const; walk the nodes.
-    CLinkedList<CLeader>::CListPosition position = nullptr;
-    for (m_leaders.GetHeadPosition(position); position; CLinkedList<CLeader>::MoveNext(position)) {
-        const CLeader* leader = position->item;
-        if (position->removed || !leader)
-            continue;
-        block->AddChild(new CDataAssignment(
-            leader->IsHistorical() ? KW_HISTORICALLEADER : KW_LEADER, leader->Write()));
-    }
-    if (!m_path.IsEmpty())
-        WriteMovement(*block);
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_ID).Id(GetId());
+        out.Field(KW_NAME).String(m_name.c_str());
+        out.Field(KW_LOCATION).Int(m_location);
+        SaveDate(out.Field(KW_DATE), completionDate);
+        out.Field(KW_DEVELOPMENT).Bool(m_development != 0);
+        out.Field(KW_MORALE).Float(morale);
+        // TListBase::ForEach is not const; walk the nodes.
+        CLinkedList<CLeader>::CListPosition position = nullptr;
+        for (m_leaders.GetHeadPosition(position); position;
+             CLinkedList<CLeader>::MoveNext(position)) {
+            const CLeader* leader = position->item;
+            if (position->removed || !leader)
+                continue;
+            out.Field(leader->IsHistorical() ? KW_HISTORICALLEADER : KW_LEADER)
+                .Node(leader->Write());
+        }
+        if (!m_path.IsEmpty()) {
+            CNodeRef<CDataBlock> movement(new CDataBlock);
+            WriteMovement(*movement);
+            SaveEntriesOf(*movement, out);
+        }
+    });
 }
 
 void CUnit::WriteMovement(CDataBlock& block) const {

@@ -244,6 +244,25 @@ TEST_F(GameFileTest, SaveLoadSaveGivesIdenticalBytes) {
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
 }
 
+// The objects that stream their entries write the bytes their data trees
+// print, for the whole demo scenario with a province's construction and a
+// moving army.
+TEST_F(GameFileTest, TheStreamingWritersWriteWhatTheDataTreesPrint) {
+    CopyDemoScenario();
+    ASSERT_EQ(Load("scenarios\\amber_coast.ovg"), FIELD_BLOCK_END) << AllBoxes();
+    std::string streamed;
+    std::string printed;
+    for (auto [text, write] :
+         {std::pair{&streamed, &WriteGameFile}, std::pair{&printed, &WriteGameFileThroughTrees}}) {
+        CFieldReader out;
+        out.OpenMemory(*text);
+        ASSERT_EQ(write(out), FIELD_WRITTEN);
+    }
+    EXPECT_GT(streamed.size(), 10000u);
+    EXPECT_NE(streamed.find("\nprovince = { \n    id = "), std::string::npos);
+    EXPECT_EQ(streamed, printed);
+}
+
 // A game with a dynastic and a military alliance, a war with its score and
 // a pending peace offer: the treaties survive a save and come back the same.
 TEST_F(GameFileTest, TreatiesSaveLoadSaveGiveIdenticalBytes) {

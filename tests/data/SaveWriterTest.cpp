@@ -1,0 +1,147 @@
+// The streaming writer against the data tree: the same calls written as
+// text and built as a tree must give the same bytes, whatever the nesting,
+// the number of entries and the kind of the first entry (which decide
+// whether a block stands on one line or several).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "data/DataTree.h"
+#include "data/Keywords.h"
+#include "data/SaveWriter.h"
+#include "data/TokenFile.h"
+
+namespace {
+
+using Script = std::function<void(CSaveWriter&)>;
+
+// The object "province = <value>" as the streaming writer writes it.
+std::string Streamed(const Script& script) {
+    CSaveTextWriter writer;
+    writer.Begin(KW_PROVINCE);
+    script(writer);
+    return std::string(writer.Text());
+}
+
+// The same object built as a data tree and printed by it.
+std::string Printed(const Script& script) {
+    CNodeRef<CDataAssignment> entry(
+        new CDataAssignment(KW_PROVINCE, SaveAsTree([&](CSaveWriter& w) { script(w); })));
+    std::string text;
+    CFieldReader out;
+    out.OpenMemory(text);
+    EXPECT_EQ(entry->Write(out, 0), FIELD_WRITTEN);
+    return text;
+}
+
+class SaveWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { BuildKeywordIndex(); }
+};
+
+TEST_F(SaveWriterTest, BlocksStandOnOneLineOrSeveralAsTheTreePrintsThem) {
+    // A block of n entries, keyed or bare, nested to the depth.
+    std::function<void(CSaveWriter&, int, int, bool)> block = [&](CSaveWriter& w, int entries,
+                                                                  int depth, bool keyed) {
+        w.Open();
+        for (int i = 0; i < entries; ++i) {
+            if (keyed)
+                w.Field(KW_ID);
+            if (depth > 0 && i == entries - 1)
+                block(w, entries, depth - 1, keyed);
+            else
+                w.Int(i);
+        }
+        w.Close();
+    };
+    for (int entries = 0; entries <= 5; ++entries)
+        for (int depth = 0; depth <= 4; ++depth)
+            for (bool keyed : {true, false}) {
+                const Script script = [&](CSaveWriter& w) { block(w, entries, depth, keyed); };
+                EXPECT_EQ(Streamed(script), Printed(script))
+                    << entries << " entries, depth " << depth << (keyed ? " keyed" : " bare");
+            }
+    // Several lines, then one line for a date of three entries inside.
+    const std::string dated = Streamed([](CSaveWriter& w) {
+        w.Open();
+        for (int i = 0; i < 3; ++i)
+            w.Field(KW_VALUE).Int(i);
+        SaveDate(w.Field(KW_DATE), CDate(11, 9, 1492));
+        w.Close();
+    });
+    EXPECT_EQ(dated, "province = { \n    value = 0 \n    value = 1 \n    value = 2 \n    date = { "
+                     "year = 1492 month = october day = 11 } \n    } ");
+}
+
+TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
+    SetCountryTagSource(
+        [](uint32_t number) -> const char* { return number == 5 ? "ENG" : nullptr; });
+    // A small deterministic generator of whole objects: every kind of value,
+    // keyed and bare entries, trees handed in whole, keys that are ids.
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        const Script script = [seed](CSaveWriter& w) {
+            uint32_t state = seed;
+            auto next = [&state](uint32_t range) {
+                state = state * 1103515245u + 12345u;
+                return (state >> 16) % range;
+            };
+            std::function<void(int)> value = [&](int depth) {
+                switch (next(depth < 5 ? 11 : 8)) {
+                case 0:
+                    w.Int(static_cast<int32_t>(next(100000)) - 50000);
+                    break;
+                case 1:
+                    w.Float(static_cast<float>(next(100000)) / 7.0f - 1000.0f);
+                    break;
+                case 2:
+                    w.Bool(next(2) == 1);
+                    break;
+                case 3:
+                    w.String(next(2) ? "a \"quoted\" name" : "");
+                    break;
+                case 4:
+                    w.Word(KW_JANUARY + next(12));
+                    break;
+                case 5:
+                    w.Id(ObjectId(static_cast<uint16_t>(next(2) ? 3 : 4), 5 + next(2)));
+                    break;
+                case 6:
+                    SaveDate(w, CDate(static_cast<int>(next(30)), static_cast<int>(next(12)),
+                                      1400 + static_cast<int>(next(300))));
+                    break;
+                case 7:
+                    w.Node(next(2) ? CDate(2, 1, 1500).Write() : nullptr);
+                    break;
+                default: {
+                    w.Open();
+                    const uint32_t entries = next(7);
+                    const bool keyedFirst = next(3) != 0;
+                    for (uint32_t i = 0; i < entries; ++i) {
+                        if ((i == 0 && keyedFirst) || (i > 0 && next(3) != 0)) {
+                            if (next(5) == 0)
+                                w.Field(ObjectId(3, 5 + next(2)).MakeNode());
+                            else
+                                w.Field(KW_TAX);
+                        }
+                        value(depth + 1);
+                    }
+                    w.Close();
+                }
+                }
+            };
+            w.Open();
+            const uint32_t entries = next(8);
+            for (uint32_t i = 0; i < entries; ++i) {
+                w.Field(KW_VALUE);
+                value(1);
+            }
+            w.Close();
+        };
+        ASSERT_EQ(Streamed(script), Printed(script)) << "seed " << seed;
+    }
+    SetCountryTagSource(nullptr);
+}
+
+} // namespace
