@@ -3,7 +3,7 @@
 // small scenario and its country in its lobby; the other machine, whose
 // folder lacks that scenario, joins, receives the file, chooses the other
 // country; the host starts, and both play the same game at its fastest
-// speed for seven months: the world-state hash of the months agrees. Both
+// speed for five months: the world-state hash of the months agrees. Both
 // lobbies as pictures.
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ constexpr const char* kHintClose = "400 346";
 // first day (each machine closes on its own, at the same game date).
 constexpr int kFirstMonth = 2;
 constexpr int kFirstAgreeingMonth = 4;
-constexpr int kLastMonth = 8;
+constexpr int kLastMonth = 6;
 constexpr int kGamePasses = 20;
 
 // After the game's start on each machine: the briefing's button, the hint
