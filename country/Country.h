@@ -767,6 +767,9 @@ public:
     // --- standing toward other countries (country/CountryMethods.cpp) ---
     // At war with anyone.
     bool IsAtWar() const;
+    // The day as the last of peace, or of war when at war with anyone
+    // (country/HandlersTick.cpp).
+    void NoteWarOrPeace(const CDate& day);
     // At war with n; never toward itself; always toward and from the
     // pirates, natives and rebels (96..98).
     bool IsHostileTo(int64_t n) const;

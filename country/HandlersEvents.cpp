@@ -150,8 +150,11 @@ int CCountry::OnMissionActivated(COVEvent& event) {
         DropMessage(event, "no free mission slot");
         return EVENT_CONSUMED;
     }
+    // The deadline counts from the day the mission was taken, which the
+    // message carries: another machine carries it out on its own later day.
     if (g_countryMissions.setDeadline)
-        g_countryMissions.setDeadline(id, GetGameDate().Plus(facts.duration));
+        g_countryMissions.setDeadline(
+            id, event.Payload().Get(MissionPayload::kDate).Plus(facts.duration));
     AddActiveMission(id);
     return EVENT_CONSUMED;
 }

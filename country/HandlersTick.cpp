@@ -18,6 +18,7 @@
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
+#include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
 #include "net/Posting.h"
@@ -51,12 +52,29 @@ bool IsProvinceId(int64_t id) {
 
 } // namespace
 
-int CCountry::OnTimerTickLoop(COVEvent&) {
-    const CDate today = CScenario::GetGameDate();
+void CCountry::NoteWarOrPeace(const CDate& day) {
     if (!IsAtWar())
-        m_lastPeace = today;
+        m_lastPeace = day;
     else
-        m_warDate = today;
+        m_warDate = day;
+}
+
+namespace {
+// Every day that ends is noted by every country, on every machine at the
+// same moment of the game; the frames' notes alone would leave the machines
+// with the days their own frames happened to fall on.
+const bool g_dayNotesRegistered = [] {
+    g_clockHooks.dayEnding = [](const CDate& day) {
+        for (CCountry* country : g_countries)
+            if (country)
+                country->NoteWarOrPeace(day);
+    };
+    return true;
+}();
+} // namespace
+
+int CCountry::OnTimerTickLoop(COVEvent&) {
+    NoteWarOrPeace(CScenario::GetGameDate());
 
     if (IsHost() && g_countryTick.updateMission) {
         for (const ObjectId& mission : m_activeMissionIds)

@@ -87,10 +87,20 @@ int CGameTimer::Update() {
     return 0;
 }
 
+ClockHooks g_clockHooks;
+
 void CGameTimer::AdvanceDays(uint32_t days) {
     CDate& date = currentDate;
     const int month = date.month;
     const int year = date.year;
+    for (uint32_t i = 0; i < days; ++i) {
+        CDate day = date;
+        day.AddDays(static_cast<int32_t>(i));
+        if (day.day == 0 && g_clockHooks.monthBegun)
+            g_clockHooks.monthBegun(day);
+        if (g_clockHooks.dayEnding)
+            g_clockHooks.dayEnding(day);
+    }
     date.AddDays(static_cast<int32_t>(days));
 
     const CDate last(0, 0, kLastYear);

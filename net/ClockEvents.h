@@ -11,6 +11,7 @@
 
 #include "net/Event.h"
 
+class CDate;
 class CGameTimer;
 
 // The most days one day message carries; the rest of a longer stall is
@@ -37,6 +38,20 @@ public:
 // Where animation ticks go instead of the display list's event dispatch
 // (DispatchToDisplayList); empty: to the display list.
 extern std::function<int(COVEvent&)> g_animationDispatch;
+
+// What the layers above do as the calendar moves, at the same moment of the
+// game on every machine: inside a day message, before it moves the date, for
+// each day that ends. dayEnding: the countries note whether they were at war
+// or at peace on the day. monthBegun, before that, when the day is the first
+// of a month: everything the host did as the month began, and sent, has been
+// carried out on every machine by then (the main loop notes the world-state
+// hash there for comparing machines). Empty: nothing.
+struct ClockHooks {
+    void (*dayEnding)(const CDate& day) = nullptr;
+    void (*monthBegun)(const CDate& date) = nullptr;
+};
+// Constant-initialised (all null) before any registration runs.
+extern ClockHooks g_clockHooks;
 
 // CGameTimer::Update and CGameTimer::AdvanceDays are defined in ClockEvents.cpp.
 

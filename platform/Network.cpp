@@ -64,6 +64,7 @@ struct Peer {
     uint64_t floodMessages = 0;
     uint64_t floodBytes = 0;
     bool closed = false;                   // the connection has ended
+    bool writeEnded = false;               // a write found the connection ended
     DropReason failure = DropReason::None; // set once: the peer is to be dropped
 };
 
@@ -169,6 +170,8 @@ private:
 
 void Endpoint::Queue(Peer& peer, FrameKind kind, PlayerId sender, const uint8_t* payload,
                      size_t size) {
+    if (peer.writeEnded)
+        return;
     wire::AppendFrame(peer.out, kind, sender, payload, size);
     peer.lastSent = Now();
     if (peer.out.size() - peer.outStart > kMaxBacklog)
@@ -180,10 +183,13 @@ void Endpoint::Flush(Peer& peer) {
         size_t taken = 0;
         if (!peer.link->Write(peer.out.data() + peer.outStart, peer.out.size() - peer.outStart,
                               taken)) {
-            // A peer that went away in the middle of a frame cut it, whether
-            // its reading or this writing finds out first.
-            Fail(peer, peer.reader.HasPartial() ? DropReason::CutFrame : DropReason::Closed);
-            break;
+            // The connection has ended, but what the peer sent before it went
+            // away is still to be read: the next read takes it and ends the
+            // peer (a frame cut in the middle shows there).
+            peer.writeEnded = true;
+            peer.out.clear();
+            peer.outStart = 0;
+            return;
         }
         if (taken == 0)
             break;
@@ -228,6 +234,9 @@ void Endpoint::ReadFrom(Peer& peer) {
     }
     if (total > 0)
         peer.lastHeard = Now();
+    // Nothing more can come over a connection that could not be written to.
+    if (peer.writeEnded)
+        peer.closed = true;
 }
 
 // Hands every whole frame that has arrived to handle, until the peer fails;

@@ -250,20 +250,23 @@ void RunMainLoop() {
 
 namespace {
 
-// With the trace on, each machine notes the date and the world-state hash
-// when a month begins, so that the machines of one game can be compared.
-void TraceMonthlyHash() {
-    static int32_t tracedMonth = -1;
-    if (!platform::TraceOn() || !g_gameTimer || !g_scenario || !g_scenario->gameStarted)
-        return;
-    const CDate& date = g_gameTimer->GetDate();
-    const int32_t month = date.year * 12 + date.month;
-    if (month == tracedMonth)
-        return;
-    tracedMonth = month;
-    platform::Trace("month " + std::to_string(date.year) + "-" + std::to_string(date.month) +
-                    " hash " + WorldStateHashText(WorldStateHash()));
+// As the first day of a month ends, at the same moment of the game on every
+// machine (what the host did as the month began has been carried out
+// everywhere):
+// with the trace on, the date and the world-state hash, so that the machines
+// of one game can be compared; and the checkpoint "month-<year>-<month>", at
+// which a script may act on a game date.
+void NoteMonthStart(const CDate& date) {
+    const std::string text = std::to_string(date.year) + "-" + std::to_string(date.month);
+    if (platform::TraceOn())
+        platform::Trace("month " + text + " hash " + WorldStateHashText(WorldStateHash()));
+    ReachCheckpoint("month-" + text);
 }
+
+const bool g_monthNoteRegistered = [] {
+    g_clockHooks.monthBegun = &NoteMonthStart;
+    return true;
+}();
 
 } // namespace
 
@@ -285,7 +288,6 @@ void RunGameFrame() {
     }
     if (g_netSessionHolder)
         UpdateNetStartup();
-    TraceMonthlyHash();
 
     if (g_interfaceState && g_interfaceState->shadingNeeded)
         g_interfaceState->UpdateProvinceShading();

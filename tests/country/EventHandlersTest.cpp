@@ -279,10 +279,20 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     EXPECT_EQ(country.m_activeMissionCount, 1u);
     EXPECT_EQ(country.m_activeMissionIds[0], ObjectId(4712, 31));
 
+    // Taken on another machine some days ago: the deadline counts from the
+    // day the message carries, not from the day it arrives here.
+    fake.missions[32] = MissionFacts{3, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    COVDataEvent late = MissionMessage(EVT_MISSION_ACTIVATED, country, 32);
+    const CDate taken(3, 1, 1500);
+    late.Payload().Set(MissionPayload::kDate, taken);
+    ASSERT_TRUE(GetGameDate().IsAfter(taken)) << "the game must be past the day taken";
+    Send(country, late);
+    EXPECT_EQ(fake.deadlines[32], taken.Plus(CDate(0, 6, 1)));
+
     // A mission nobody knows takes no slot.
     COVDataEvent unknown = MissionMessage(EVT_MISSION_ACTIVATED, country, 99);
     Send(country, unknown);
-    EXPECT_EQ(country.m_activeMissionCount, 1u);
+    EXPECT_EQ(country.m_activeMissionCount, 2u);
 }
 
 // The host takes up only a mission on offer to the country that sends the

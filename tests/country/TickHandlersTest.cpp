@@ -14,6 +14,7 @@
 #include "country/Loan.h"
 #include "country/MonthlyUpdate.h"
 #include "country/Relations.h"
+#include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Senders.h"
 #include "tests/country/EconomyFixture.h"
@@ -187,6 +188,20 @@ TEST_F(TickHandlersTest, TickDatesPeaceOrWar) {
     Send(country, tick);
     EXPECT_EQ(country.m_warDate, CDate(1, 6, 1601));
     EXPECT_EQ(country.m_lastPeace, kToday);
+}
+
+// A day message notes every day it ends, before any frame's tick: machines
+// whose frames fall on other days hold the same dates.
+TEST_F(TickHandlersTest, EveryDayThatEndsIsNotedAsPeaceOrWar) {
+    CCountry& calm = Make(1);
+    CCountry& fighting = Make(2);
+    Make(3);
+    fighting.SetAtWarWith(3);
+    g_gameTimer->currentDate = CDate(10, 3, 1601);
+    g_gameTimer->AdvanceDays(3);
+    EXPECT_EQ(calm.m_lastPeace, CDate(12, 3, 1601));
+    EXPECT_EQ(fighting.m_warDate, CDate(12, 3, 1601));
+    EXPECT_NE(fighting.m_lastPeace, CDate(12, 3, 1601));
 }
 
 TEST_F(TickHandlersTest, YearRaisesInflationByTheGoldShareAndKeepsItNotNegative) {

@@ -329,6 +329,28 @@ protected:
     std::unique_ptr<Network> host;
 };
 
+// A client says its last words and leaves; the host, before it reads them,
+// sends to the client and finds the connection gone. The words still
+// arrive, before the departure.
+TEST_F(NetworkTcp, WhatAClientSentBeforeLeavingArrivesThoughAWriteFoundItGone) {
+    StartHost(Config());
+    auto client = Client("Bo");
+    std::vector<std::vector<std::string>> logs;
+    Settle({host.get()}, logs);
+    ASSERT_EQ(logs[0], std::vector<std::string>{"created 2 Bo"});
+
+    ASSERT_TRUE(client->Send("ready", 5));
+    client->Close();
+    // The first write is taken and answered with a reset; a later one fails.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(host->Send("tick", 4));
+        std::this_thread::sleep_for(5ms);
+    }
+    logs.clear();
+    Settle({host.get()}, logs);
+    EXPECT_EQ(logs[0], (std::vector<std::string>{"2:ready", "destroyed 2 Bo Closed"}));
+}
+
 // A client that sends what no client may is dropped with the reason; the
 // others lose nothing and carry on.
 TEST_F(NetworkTcp, ABadClientIsDroppedAndTheOthersCarryOn) {

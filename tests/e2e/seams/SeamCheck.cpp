@@ -38,6 +38,7 @@
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "military/units/UnitList.h"
+#include "net/ClockEvents.h"
 #include "net/Event.h"
 #include "net/EventAuthority.h"
 #include "net/Receivers.h"
@@ -126,6 +127,8 @@ static_assert(sizeof(ScenarioHeaderHooks) == 4 * sizeof(void (*)()),
               "g_scenarioHeaderHooks: list its new member below");
 static_assert(sizeof(SessionCountryHooks) == 4 * sizeof(void (*)()),
               "g_sessionCountries: list its new member below");
+static_assert(sizeof(ClockHooks) == 2 * sizeof(void (*)()),
+              "g_clockHooks: list its new member below");
 static_assert(sizeof(DirectReceivers) == 4 * sizeof(void (*)()),
               "g_directReceivers: list its new member below");
 static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
@@ -258,6 +261,11 @@ std::vector<Seam> Seams() {
              {"describeRunningCountry", g_scenarioHeaderHooks.describeRunningCountry != nullptr},
              {"gameType", g_scenarioHeaderHooks.gameType != nullptr},
              {"scenarioFileName", g_scenarioHeaderHooks.scenarioFileName != nullptr},
+         }},
+        {"g_clockHooks",
+         {
+             {"dayEnding", g_clockHooks.dayEnding != nullptr},
+             {"monthBegun", g_clockHooks.monthBegun != nullptr},
          }},
         {"g_sessionCountries",
          {
