@@ -242,7 +242,8 @@ int CCountry::OnTheyDeclareWar(COVEvent& event) {
         const std::string words = "MESS_BADWORDS" + std::to_string(m.war.number % 4 + 1);
         PostGameMessage1At(kNoticeDeclareWar, m_number, words, NameOf(attacker),
                            enemy ? enemy->GetCapitalId() : -1);
-    } else {
+    } else if (!enemy || !enemy->IsLocalHuman()) {
+        // The player who declared the war is told nothing of his own war.
         PostGameMessage2(kNoticeDeclareWarOther, m_number, NameOf(attacker), NameOf(attacker),
                          GetName());
     }

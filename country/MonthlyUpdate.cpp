@@ -8,6 +8,7 @@
 #include "country/Alliance.h"
 #include "country/Country.h"
 #include "country/CountryMilitary.h"
+#include "country/Loan.h"
 #include "country/MonthlyUpdate.h"
 #include "country/Relations.h"
 #include "engine/Config.h"
@@ -162,9 +163,21 @@ void CCountry::MonthTradeIncome() {
     BookLedgerEntry(INCOME_HARBOUR_FEES, centres / 12.0f);
 }
 
-// 11. The units hear of the month, the leaders are counted, the ledger's
-// month closes.
+// 11. The loans and the units hear of the month, the leaders are counted,
+// the ledger's month closes.
 void CCountry::MonthReceiversAndLedger(COVEvent& event) {
+    // A loan charges its interest and may remind its borrower, whose answer
+    // can take or repay loans: each loan still held when its turn comes.
+    std::vector<CLoan*> loans;
+    for (const std::unique_ptr<CLoan>& loan : m_loans)
+        loans.push_back(loan.get());
+    for (CLoan* loan : loans) {
+        const auto held = std::find_if(
+            m_loans.begin(), m_loans.end(),
+            [loan](const std::unique_ptr<CLoan>& entry) { return entry.get() == loan; });
+        if (held != m_loans.end())
+            loan->HandleMessage(event);
+    }
     if (const auto unitMessage = g_countryMilitary.unitMessage) {
         std::vector<CUnit*> units;
         m_units.ForEach([&units](CUnit* unit) { units.push_back(unit); });

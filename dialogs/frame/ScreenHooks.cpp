@@ -13,6 +13,7 @@
 #include "ui/screen/MainScreen.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/PopupHost.h"
+#include "ui/widgets/PopupWindow.h"
 #include "windows/yearbook/YearBook.h"
 
 namespace {
@@ -38,12 +39,20 @@ const bool g_registered = [] {
         if (g_gameFrame)
             g_gameFrame->SetCursor(kind);
     };
-    // The in-game menu and the message log lie over the map: the screen
-    // describes and picks nothing under them.
+    // The in-game menu, the message log and the open popups (the notices'
+    // and events' panels among them) lie over the map: the screen describes
+    // and picks nothing under them.
     g_mainScreenHooks.gameMenuOpen = [] { return g_gameMenu != nullptr; };
     g_mainScreenHooks.onShellWindow = [](int32_t x, int32_t y) {
-        return (g_gameMenu && g_gameMenu->HitTest(x, y)) ||
-               (g_messageLogWindow && g_messageLogWindow->HitTest(x, y));
+        if ((g_gameMenu && g_gameMenu->HitTest(x, y)) ||
+            (g_messageLogWindow && g_messageLogWindow->HitTest(x, y)))
+            return true;
+        if (g_gameFrame)
+            for (size_t i = 0; i < g_gameFrame->popups.GetCount(); ++i)
+                if (const CPopupWindow* popup = g_gameFrame->popups.At(i);
+                    popup && popup->HitTest(x, y))
+                    return true;
+        return false;
     };
     return true;
 }();

@@ -19,8 +19,12 @@ namespace {
 
 constexpr std::string_view kMissingText = "UNKNOWN STRING WANTED\n";
 // Only scores above this count for the end and resume lists.
-constexpr float kLowestListedScore = -500.0f;
+constexpr int32_t kLowestListedScore = -500;
 constexpr size_t kListedBest = 5;
+
+int32_t WholeVictoryPoints(const CCountry& country) {
+    return static_cast<int32_t>(country.m_vp);
+}
 
 std::string Text(const std::string& key) {
     const std::string text = g_textDatabase.GetText(key);
@@ -219,10 +223,11 @@ std::vector<GoalCountry> ListGoalCountries(int32_t localCountry) {
         return listed;
     }
     // The best five, best first: each country goes in before the first
-    // listed one it strictly beats.
-    std::vector<std::pair<CCountry*, float>> best;
+    // listed one it strictly beats. The whole victory points rank, as they
+    // decide the winner, so the winner heads the list.
+    std::vector<std::pair<CCountry*, int32_t>> best;
     for (CCountry* country : countries) {
-        const float score = country->m_rankScore;
+        const int32_t score = WholeVictoryPoints(*country);
         if (score <= kLowestListedScore)
             continue;
         auto at = std::find_if(best.begin(), best.end(),
@@ -238,11 +243,11 @@ std::vector<GoalCountry> ListGoalCountries(int32_t localCountry) {
         if (CCountry* local = CountryAt(localCountry)) {
             if (best.size() == kListedBest)
                 best.pop_back();
-            best.push_back({local, local->m_rankScore});
+            best.push_back({local, WholeVictoryPoints(*local)});
         }
     }
     for (const auto& [country, score] : best)
-        listed.push_back({static_cast<int32_t>(country->GetNumber()), static_cast<int32_t>(score)});
+        listed.push_back({static_cast<int32_t>(country->GetNumber()), score});
     return listed;
 }
 

@@ -38,7 +38,8 @@ struct GoalCountry {
     int32_t number = 0;
     int32_t value = 0;
 };
-// Standard and supremacy: the five best by rank score (only above -500;
+// Standard and supremacy: the five best by whole victory points, which
+// decide the winner (only above -500;
 // a later country replaces a listed one only with a strictly higher score)
 // and the local country fifth when it is not among them; deathmatch: every
 // major country by number; mission: every major country by its mission

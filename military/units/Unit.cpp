@@ -161,6 +161,9 @@ std::unique_ptr<COVEvent> MakeMoveStepEvent(const ObjectId& unit, uint16_t provi
 
 CUnit::CUnit(CCountry* owner) : created(Today()), m_owner(owner) {
     m_defaultLeader.SetUnit(this);
+    // A unit without leaders is commanded by its built-in one, whose country
+    // is the one its combat sides fight for.
+    m_defaultLeader.SetCountry(owner);
     m_figureKey.action = FIGURE_STAND;
 }
 

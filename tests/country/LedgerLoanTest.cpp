@@ -2,6 +2,7 @@
 // and block, and the price of a new loan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,9 +162,13 @@ public:
     using CCountry::CCountry;
     int OnUnhandledMessage(COVEvent& event) override {
         received.push_back(event.GetType());
+        if (repayOnReminder && event.GetType() == EVT_ASKEXTENDLOAN)
+            m_loans.clear();
         return EVENT_CONSUMED;
     }
     std::vector<uint32_t> received;
+    // Answers a due loan's reminder by dropping every loan it holds.
+    bool repayOnReminder = false;
 };
 
 class LoanTest : public test::EconomyTest {
@@ -231,6 +236,51 @@ TEST_F(LoanTest, TheReminderGoesOutOnceOnOrAfterTheExpiryDate) {
     }
     EXPECT_EQ(borrower.received, std::vector<uint32_t>{EVT_ASKEXTENDLOAN});
     EXPECT_TRUE(loan.reminderSent);
+}
+
+// The country's month reaches its loans: each charges its interest into
+// the month the ledger closes, and a due loan reminds its borrower once.
+// A borrower that answers the reminder by dropping its loans leaves the
+// rest of the month's loans unvisited.
+TEST_F(LoanTest, TheCountrysMonthReachesEveryLoanItHolds) {
+    for (const bool repay : {false, true}) {
+        DeleteAllCountries();
+        RecordingCountry& borrower = MakeRecording(1);
+        CCountry& lender = Make(2);
+        borrower.repayOnReminder = repay;
+        const auto add = [&borrower](ObjectId from, int32_t amount, int32_t interest,
+                                     CDate expiry) {
+            auto loan = std::make_unique<CLoan>(borrower.GetId());
+            loan->lender = from;
+            loan->amount = amount;
+            loan->interest = interest;
+            loan->expiryDate = expiry;
+            borrower.m_loans.push_back(std::move(loan));
+        };
+        add(ObjectId(3, 2), 1000, 12, CDate(0, 0, 1700));
+        add(g_bankId, 600, 5, kToday);
+        add(g_bankId, 1200, 10, kToday);
+
+        COVTimerEvent month(EVT_TIMER_MONTH, borrower.GetId(), kToday);
+        EXPECT_EQ(borrower.HandleMessage(month), EVENT_NOT_HANDLED);
+        const auto reminders = [&borrower] {
+            return std::count(borrower.received.begin(), borrower.received.end(),
+                              EVT_ASKEXTENDLOAN);
+        };
+        // 1000 x 12 / 1200 + 600 x 5 / 1200, and the third loan's 10 unless
+        // the first reminder repaid it.
+        EXPECT_FLOAT_EQ(borrower.m_ledger.lastMonthExpense[EXPENSE_INTEREST],
+                        repay ? 12.5f : 22.5f);
+        EXPECT_FLOAT_EQ(lender.m_ledger.thisMonthIncome[INCOME_LOAN], 10.0f);
+        EXPECT_EQ(reminders(), repay ? 1 : 2);
+        if (repay)
+            continue;
+
+        COVTimerEvent next(EVT_TIMER_MONTH, borrower.GetId(), kToday);
+        borrower.HandleMessage(next);
+        EXPECT_EQ(reminders(), 2) << "a reminder goes out once";
+        EXPECT_FLOAT_EQ(borrower.m_ledger.lastMonthExpense[EXPENSE_INTEREST], 22.5f);
+    }
 }
 
 TEST_F(LoanTest, TheBlockRoundTripsForTheBankAndForACountry) {

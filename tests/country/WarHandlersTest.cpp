@@ -365,6 +365,36 @@ TEST_F(WarHandlersTest, DeclaringWarDuringThePauseCostsMore) {
     }
 }
 
+// The defender's player hears the declaration, a player beside the war
+// hears of a war abroad, the declaring player hears nothing of his own war.
+TEST_F(WarHandlersTest, EachPlayerHearsOfADeclarationAsHisPartInItAsks) {
+    struct Case {
+        uint32_t player;
+        std::vector<int32_t> notices;
+    };
+    const Case cases[] = {{6, {39}}, {7, {84}}, {5, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player);
+        DeleteAllCountries();
+        g_wars.clear();
+        g_countryController.fill(0);
+        CCountry& attacker = Make(5);
+        Make(6);
+        Make(7);
+        g_countryController[c.player] = 1;
+        g_notices.clear();
+        COVWarEvent setup(EVT_EXEC_SETUP_WAR, attacker.GetId(),
+                          {4712, 900, 4712, 901, 4712, 902, 5, 6});
+        Send(attacker, setup);
+        std::vector<int32_t> types;
+        for (const GameNotice& notice : g_notices)
+            if (notice.type == 39 || notice.type == 84)
+                types.push_back(notice.type);
+        EXPECT_EQ(types, c.notices);
+    }
+    g_countryController.fill(0);
+}
+
 // A war already fought is not set up twice.
 TEST_F(WarHandlersTest, SetupAgainstAnEnemyAlreadyFoughtDoesNothing) {
     CCountry& attacker = Make(5);

@@ -22,6 +22,7 @@
 #include "net/InputEvent.h"
 #include "ui/DirtySpans.h"
 #include "ui/InterfaceState.h"
+#include "ui/screen/MainScreen.h"
 #include "ui/widgets/InputReceiver.h"
 #include "ui/widgets/PopupWindow.h"
 
@@ -429,6 +430,27 @@ TEST_F(GameFrameTest, DisplayListEntriesAndDrawingPhases) {
     DropFrame();
     EXPECT_TRUE(list.IsEmpty());
     g_displayList = nullptr;
+}
+
+// An open panel lies over the map like the in-game menu: the game screen
+// describes and picks nothing under it, and the map again once it closes.
+TEST_F(GameFrameTest, TheScreenSeesNothingUnderAnOpenPanel) {
+    ASSERT_NE(g_mainScreenHooks.onShellWindow, nullptr);
+    g_gameFrame = frame.get();
+    auto panel = std::make_unique<FakePopup>("panel");
+    panel->x = 300;
+    panel->y = 200;
+    panel->width = 200;
+    panel->height = 100;
+    frame->AddPopup(panel.get());
+    const auto covered = [](int32_t x, int32_t y) { return g_mainScreenHooks.onShellWindow(x, y); };
+    EXPECT_TRUE(covered(400, 250));
+    EXPECT_TRUE(covered(300, 200));
+    EXPECT_FALSE(covered(299, 250));
+    EXPECT_FALSE(covered(400, 301));
+    frame->RemovePopup(panel.get());
+    EXPECT_FALSE(covered(400, 250));
+    g_gameFrame = nullptr;
 }
 
 TEST_F(GameFrameTest, CursorsAreLoadedAgainAfterAModeChange) {

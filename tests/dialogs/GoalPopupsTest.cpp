@@ -78,6 +78,7 @@ protected:
     static CCountry& Add(int32_t number, float rankScore) {
         auto country = std::make_unique<CCountry>(static_cast<uint32_t>(number));
         country->m_rankScore = rankScore;
+        country->m_vp = rankScore;
         CCountry* added = country.get();
         EXPECT_TRUE(AddCountry(std::move(country)));
         return *added;
@@ -282,6 +283,23 @@ TEST_F(GoalPopupsTest, TheEndListsTheBestFiveWithThePlayerFifth) {
     EXPECT_EQ(missions[0].number, kPlayer);
     EXPECT_EQ(missions[0].value, 80);
     EXPECT_EQ(missions[1].value, 12);
+}
+
+// The winner is the country of the most whole victory points, the lower
+// number on a tie; the end list ranks by the same points so that it never
+// shows the winner below another realm.
+TEST_F(GoalPopupsTest, TheEndListRanksByTheVictoryPointsThatDecideTheWinner) {
+    g_gameType = 0;
+    Add(1, 300).m_vp = 40.0f; // a high other score, few points
+    Add(2, 10).m_vp = 120.2f; // ties in whole points with 6: goes first
+    Add(kPlayer, 5).m_vp = 250.0f;
+    Add(6, 200).m_vp = 120.7f;
+    std::vector<std::pair<int32_t, int32_t>> listed;
+    for (const GoalCountry& entry : ListGoalCountries(kPlayer))
+        listed.emplace_back(entry.number, entry.value);
+    const std::vector<std::pair<int32_t, int32_t>> want = {
+        {kPlayer, 250}, {2, 120}, {6, 120}, {1, 40}};
+    EXPECT_EQ(listed, want);
 }
 
 TEST_F(GoalPopupsTest, TheEndButtonNamesTheWinner) {

@@ -337,21 +337,30 @@ TEST_F(BattleNoticeTest, ThePlayerHearsOfABattleHeFightsOnOneSideOnly) {
         bool playerAttacks;
         bool playerOnBothSides;
         int32_t notice; // -1: none
+        bool enemyLeaderless = false;
     } cases[] = {
-        {0, true, false, 129},  {0, false, false, 130}, {5, true, false, 127},
-        {5, false, false, 128}, {0, true, true, -1},
+        {0, true, false, 129},
+        {0, false, false, 130},
+        {5, true, false, 127},
+        {5, false, false, 128},
+        {0, true, true, -1},
+        // Without a leader the enemy's built-in one names its country.
+        {0, false, false, 130, true},
     };
     for (const Case& c : cases) {
         s_posted.clear();
         m_plains->terrain = c.terrain;
         CCombat& combat = MakeBattle();
         CLandUnit& mine = ArmyWith(5000, 2.0f, nullptr);
-        CLandUnit& theirs = ArmyWith(5000, 2.0f, &enemyLeader, kNeutral);
+        CLandUnit& theirs =
+            ArmyWith(5000, 2.0f, c.enemyLeaderless ? nullptr : &enemyLeader, kNeutral);
         combat.RequestJoinAttackers(c.playerAttacks ? &mine : &theirs);
         combat.RequestJoinDefenders(c.playerAttacks ? &theirs : &mine);
         if (c.playerOnBothSides)
             combat.RequestJoinDefenders(&ArmyWith(1000, 2.0f, nullptr));
         Start(combat);
+        EXPECT_EQ(combat.Defenders().commanderCountry,
+                  c.playerAttacks ? &Country(kNeutral) : &Country(kPlayer));
         if (c.notice < 0) {
             EXPECT_TRUE(s_posted.empty()) << c.terrain;
         } else {
