@@ -282,6 +282,7 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     // Taken on another machine some days ago: the deadline counts from the
     // day the message carries, not from the day it arrives here.
     fake.missions[32] = MissionFacts{3, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 32));
     COVDataEvent late = MissionMessage(EVT_MISSION_ACTIVATED, country, 32);
     const CDate taken(3, 1, 1500);
     late.Payload().Set(MissionPayload::kDate, taken);
