@@ -485,26 +485,7 @@ bool CCountry::CanBuildFacility(int32_t province, int32_t kind) const {
     const CProvince* target = ProvinceOf(province);
     if (!target || target->HasOrdinaryUnit())
         return false;
-    bool allowed = false;
-    switch (kind) {
-    case 1:
-        allowed = m_technology.AllowsArtsManufactory();
-        break;
-    case 2:
-        allowed = m_technology.AllowsWeaponsManufactory();
-        break;
-    case 3:
-        allowed = m_technology.AllowsNavalManufactory();
-        break;
-    case 4:
-        allowed = m_technology.AllowsRefinery();
-        break;
-    case 5:
-        allowed = m_technology.AllowsGoodsManufactory();
-        break;
-    default:
-        break;
-    }
+    const bool allowed = m_technology.AllowsFacility(kind);
     if (!allowed || !MayBuildAtAll(*this) || !CanBuildInProvince(province))
         return false;
     return static_cast<float>(GetFacilityCost(province, kind)) <= m_treasury;

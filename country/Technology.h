@@ -205,6 +205,24 @@ public:
     bool AllowsArtsManufactory() const { return infra.level >= 4; }
     bool AllowsCityRights() const { return infra.level >= 5; }
     bool AllowsGoodsManufactory() const { return infra.level >= 6; }
+    // The facility of the kind (1 arts, 2 weapons, 3 naval manufactory, 4
+    // refinery, 5 goods manufactory) is known; false for any other kind.
+    bool AllowsFacility(int32_t kind) const {
+        switch (kind) {
+        case 1:
+            return AllowsArtsManufactory();
+        case 2:
+            return AllowsWeaponsManufactory();
+        case 3:
+            return AllowsNavalManufactory();
+        case 4:
+            return AllowsRefinery();
+        case 5:
+            return AllowsGoodsManufactory();
+        default:
+            return false;
+        }
+    }
     bool AllowsMerchants() const { return trade.level >= 1; }
     bool AllowsTradingPosts() const { return trade.level >= 2; }
     bool TradeLevelAtLeast3() const { return trade.level >= 3; }

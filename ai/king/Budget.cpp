@@ -41,24 +41,6 @@ bool LocalPlayerCostModifier(float& modifier) {
     return false;
 }
 
-bool TechnologyAllows(const CCountry& country, int32_t kind) {
-    const TechBase& tech = country.m_technology;
-    switch (kind) {
-    case 1:
-        return tech.AllowsArtsManufactory();
-    case 2:
-        return tech.AllowsWeaponsManufactory();
-    case 3:
-        return tech.AllowsNavalManufactory();
-    case 4:
-        return tech.AllowsRefinery();
-    case 5:
-        return tech.AllowsGoodsManufactory();
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 int32_t DrawManufactoryKind(const int32_t (&weights)[6], int32_t firstDraw, int32_t fallbackDraw) {
@@ -324,7 +306,7 @@ void CAIKing::ChooseManufactory() {
             bestKind = provinceKind;
         }
     }
-    if (bestProvince == 0 || !TechnologyAllows(*country, bestKind))
+    if (bestProvince == 0 || !country->m_technology.AllowsFacility(bestKind))
         return;
     auto* plan = new CAIManufactoryPlan(this);
     plan->SetUp(this, bestProvince, bestKind);

@@ -517,19 +517,7 @@ bool Prepare(Event& e, CCountry& c) {
         }
         if (static_cast<int32_t>(e.subject) == c.GetCapitalId())
             v[0] = 1;
-        const TechBase& tech = c.m_technology;
-        switch (v[0]) {
-        case 1:
-            return tech.AllowsArtsManufactory();
-        case 2:
-            return tech.AllowsWeaponsManufactory();
-        case 3:
-            return tech.AllowsNavalManufactory();
-        case 4:
-            return tech.AllowsRefinery();
-        default:
-            return tech.AllowsGoodsManufactory();
-        }
+        return c.m_technology.AllowsFacility(v[0]);
     }
     case 33:
     case 34: {

@@ -337,6 +337,13 @@ CEventDecisionWindow* FindEventObject(uint32_t number) {
 
 namespace {
 
+// The event object under the id, null for an id of another kind or none.
+const CEventDecisionWindow* EventObjectOf(const ObjectId& id) {
+    if (id.type != kEntityIdType)
+        return nullptr;
+    return dynamic_cast<const CEventDecisionWindow*>(ResolveId(id));
+}
+
 const bool g_registered = [] {
     g_randomEventHooks.makeEventObject = [](uint32_t number, int32_t kind) -> CGameEventObject* {
         if (kind == CGameEventObject::kRandomEvent)
@@ -373,9 +380,7 @@ const bool g_registered = [] {
         worker.ExecuteRandomEvent(record);
     };
     g_countryMissions.findGameEvent = [](const ObjectId& id, GameEventFacts& facts) {
-        if (id.type != kEntityIdType)
-            return false;
-        auto* object = dynamic_cast<CEventDecisionWindow*>(ResolveId(id));
+        const CEventDecisionWindow* object = EventObjectOf(id);
         if (!object)
             return false;
         facts.kind = object->GetEventKind();
@@ -387,9 +392,7 @@ const bool g_registered = [] {
     // The event window lists an event by what the object holds now; the
     // events here offer no choices of their own.
     g_eventWindowEvents.findEvent = [](const ObjectId& id, EventView& view) {
-        if (id.type != kEntityIdType)
-            return false;
-        auto* object = dynamic_cast<CEventDecisionWindow*>(ResolveId(id));
+        const CEventDecisionWindow* object = EventObjectOf(id);
         if (!object)
             return false;
         view.answered = object->IsAnswered();
