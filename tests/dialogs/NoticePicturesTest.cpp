@@ -90,12 +90,17 @@ TEST_F(NoticePicturesTest, TheSettingsPage) {
 }
 
 TEST_F(NoticePicturesTest, ThePauseTexts) {
+    // The popups (the timed pause's box), then the text over the map.
+    const auto check = [&](CPauseControl& control, const char* golden, int32_t bottom) {
+        g_screen->Fill(0);
+        popups.Draw(0);
+        control.Draw(0);
+        screen.CheckGolden(golden, 224, 30, 800, bottom);
+    };
     CPauseControl control;
     COVPauseEvent pause(EVT_PAUSE, g_broadcastId, 5);
     control.HandleMessage(pause);
-    g_screen->Fill(0);
-    control.Draw(0);
-    screen.CheckGolden("notice_pause", 224, 30, 800, 60);
+    check(control, "notice_pause", 60);
 
     // A session whose pauses are timed: another player's pause counts down
     // to its start, then the box shows how long it may last.
@@ -107,9 +112,7 @@ TEST_F(NoticePicturesTest, ThePauseTexts) {
     CPauseControl timed;
     COVPauseEvent other(EVT_PAUSE, g_broadcastId, 777);
     timed.HandleMessage(other);
-    g_screen->Fill(0);
-    timed.Draw(0);
-    screen.CheckGolden("notice_pause_countdown", 224, 30, 800, 60);
+    check(timed, "notice_pause_countdown", 60);
     COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, g_broadcastId);
     g_gameTimer->interrupts += 5 * kCountdownUnit;
     timed.HandleMessage(tick);
@@ -117,10 +120,7 @@ TEST_F(NoticePicturesTest, ThePauseTexts) {
     timed.HandleMessage(tick);
     ASSERT_NE(timed.GetBox(), nullptr);
     EXPECT_EQ(timed.GetShownText(), "The pause ends in 20");
-    g_screen->Fill(0);
-    popups.Draw(0);
-    timed.Draw(0);
-    screen.CheckGolden("notice_pause_others", 224, 30, 800, 90);
+    check(timed, "notice_pause_others", 90);
     g_netSession = nullptr;
 }
 
