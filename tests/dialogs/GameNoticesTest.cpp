@@ -261,8 +261,7 @@ TEST_F(GameNoticesTest, ABoxTextStopsAtItsFirstEmptyLine) {
 TEST_F(GameNoticesTest, AMissingKeyShowsTheDatabasesOwnText) {
     const std::string missing = "UNKNOWN STRING WANTED\n";
     test::TempDir texts;
-    texts.WriteFile("config/text.csv", "KEY;T;T;T;T;T;T;T;T;T;T\nMESS_MASTERCALL1;Sire;;;;;;;;;\n"
-                                       "#EOF\n");
+    texts.WriteFile("config/text.csv", "KEY;T;T;T;T;T;T;T;T;T;T\n#EOF\n");
     {
         test::InFolder in(texts.Path());
         ASSERT_TRUE(g_textDatabase.Load(0));
