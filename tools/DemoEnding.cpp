@@ -1,6 +1,7 @@
 // What frames a game: the hint popup's check box and texts, the keyed
-// popups' texts, the briefing, resume and end popups' texts, the tabs and
-// texts of the victory-points table and the end screens' texts.
+// popups' texts, the briefing, resume and end popups' texts, the realms'
+// mission information, the tabs and texts of the victory-points table and
+// the end screens' texts.
 //   gfx\interface\btn_kryssruta_small.bmp: four 16 x 16 frames (empty,
 //     pointer over, checked, disabled);
 //   gfx\interface\frontend\btn_radio_flik.bmp and btn_radio_flik_2.bmp:
@@ -203,6 +204,29 @@ const demo::DemoText kBriefingTexts[] = {
     {"SCENARIOMISS_INFO_2", "Fulfil the mission of your realm before any other."},
     {"RESUME_BUTTON", "Back to the game"},
     {"MISSION_INFORMATION", "Mission Information"},
+};
+
+// A realm's mission in a mission game, by the mission's kind, told to the
+// realm played here ("_YOUR") and of the others ("_OTHER").
+const demo::DemoText kMissionInformationTexts[] = {
+    {"CONQUER_YOUR", "Our realm must conquer %s."},
+    {"CONQUER_OTHER", "This realm must conquer %s."},
+    {"HOLD_YOUR", "Our realm must hold %s to the end."},
+    {"HOLD_OTHER", "This realm must hold %s to the end."},
+    {"COLONIZE_YOUR", "Our realm must settle %s in the name of %s."},
+    {"COLONIZE_OTHER", "This realm must settle %s in the name of %s."},
+    {"DEFEAT_YOUR", "Our realm must defeat %s."},
+    {"DEFEAT_OTHER", "This realm must defeat %s."},
+    {"MONOPOLY_YOUR", "Our realm must hold a monopoly of trade."},
+    {"MONOPOLY_OTHER", "This realm must hold a monopoly of trade."},
+    {"COLOEMPIRE_YOUR", "Our realm must build an empire of colonies."},
+    {"COLOEMPIRE_OTHER", "This realm must build an empire of colonies."},
+    {"TRADEEMPIRE_YOUR", "Our realm must build an empire of trade."},
+    {"TRADEEMPIRE_OTHER", "This realm must build an empire of trade."},
+    {"CATHOLIC_YOUR", "Our realm must bring every land to its faith."},
+    {"CATHOLIC_OTHER", "This realm must bring every land to its faith."},
+    {"CONTROLL_YOUR", "Our realm must control %s."},
+    {"CONTROLL_OTHER", "This realm must control %s."},
 };
 
 const demo::DemoText kEndTexts[] = {

@@ -12,6 +12,7 @@
 #include "country/Country.h"
 #include "dialogs/events/EventPageWindow.h"
 #include "dialogs/messages/MessageSetupPopup.h"
+#include "tests/TestSupport.h"
 #include "tests/dialogs/NoticeWorld.h"
 
 namespace {
@@ -248,13 +249,37 @@ TEST_F(GameNoticesTest, ABoxTextStopsAtItsFirstEmptyLine) {
     SetText("DECLWAR_2", "");
     ASSERT_TRUE(FetchMessageText(kDeclareWar, text));
     EXPECT_EQ(text, "Head;one");
-    // A missing key shows the database's own text.
+    // An empty log text stays empty.
     SetSetting(kDeclareWar, kSettingLog);
     SetText("DECLWAR_LOG", "");
     ASSERT_TRUE(FetchMessageText(kDeclareWar, text));
     EXPECT_EQ(text, "");
-    ASSERT_TRUE(FetchMessageText(146, text)); // "PROMOTED", a key the test removes
-    EXPECT_NE(text, "UNKNOWN STRING WANTED\n");
+}
+
+// Texts whose keys the database lacks: the database's own text stands in
+// their place, in the line and in the panel, and nothing else is lost.
+TEST_F(GameNoticesTest, AMissingKeyShowsTheDatabasesOwnText) {
+    const std::string missing = "UNKNOWN STRING WANTED\n";
+    test::TempDir texts;
+    texts.WriteFile("config/text.csv", "KEY;T;T;T;T;T;T;T;T;T;T\n#EOF\n");
+    {
+        test::InFolder in(texts.Path());
+        ASSERT_TRUE(g_textDatabase.Load(0));
+    }
+    std::string text;
+    SetSetting(kDeclareWar, kSettingLog);
+    ASSERT_TRUE(FetchMessageText(kDeclareWar, text));
+    EXPECT_EQ(text, missing);
+    PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12);
+    // The month's key is missing too.
+    ASSERT_EQ(LogLines(), std::vector<std::string>{missing + " 14, 1550 : " + missing});
+    SetSetting(kDeclareWar, kSettingBox);
+    PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12);
+    EXPECT_EQ(LogLines().size(), 2u);
+    auto* panel = Top<CMapLinkPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(BlockText(*panel, 0).find("UNKNOWN STRING WANTED"), std::string::npos);
+    EXPECT_NE(BlockText(*panel, 1).find("UNKNOWN STRING WANTED"), std::string::npos);
 }
 
 // The generated lesson texts: the tutorial posts an empty name and four
@@ -294,6 +319,21 @@ TEST_F(GameNoticesTest, TheFormOfAddressFollowsTheRankInOnePass) {
     text = "%t!";
     ExpandMasterCall(text);
     EXPECT_EQ(text, "%t of %t!");
+
+    // The player's country gives the rank: 250 is the third form.
+    auto player = std::make_unique<CCountry>(3);
+    player->m_rankScore = 250;
+    g_countries[3] = player.get();
+    g_countryController[3] = 1;
+    text = "%t, a ship";
+    ExpandMasterCall(text);
+    EXPECT_EQ(text, std::string(g_textDatabase.GetText("MESS_MASTERCALL3")) + ", a ship");
+    SetSetting(kDeclareWar, kSettingBox);
+    PostGameMessage1At(kDeclareWar, 3, "Brenmark", "Brenmark", 12);
+    g_countries[3] = nullptr;
+    g_countryController[3] = 0;
+    ASSERT_NE(Top<CMapLinkPanel>(), nullptr);
+    EXPECT_EQ(BlockText(*Top<CMapLinkPanel>(), 1), "Your Grace, Brenmark has declared war on us.");
 
     // Bounded, however many times the form is put in.
     SetText("MESS_MASTERCALL1", std::string(100, 'x'));

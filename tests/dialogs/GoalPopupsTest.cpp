@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "country/CountryTags.h"
 #include "dialogs/messages/GameMessages.h"
 #include "dialogs/missions/BriefingPopup.h"
+#include "dialogs/missions/GoalTexts.h"
 #include "engine/Config.h"
 #include "engine/DateText.h"
 #include "engine/GameState.h"
@@ -23,6 +25,7 @@
 #include "ui/widgets/TextButton.h"
 #include "world/Globals.h"
 #include "world/MapView.h"
+#include "world/Province.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
 
@@ -415,6 +418,49 @@ TEST_F(GoalPopupsTest, AListedCountryOpensItsWindowOrItsMission) {
     g_mainScreenHooks = keptScreen;
     g_mapMode = keptMode;
     g_viewingCountry = keptViewing;
+}
+
+// A realm's mission in the generated texts: the text of its kind, told to
+// the realm played here or of another, with the provinces or realms of the
+// mission filled in.
+TEST_F(GoalPopupsTest, TheMissionInformationNamesWhatTheMissionAsks) {
+    const std::string keptNames[] = {g_provinces[12].name, g_provinces[13].name};
+    g_provinces[12].name = "Garlo";
+    g_provinces[13].name = "Dunmere";
+    CCountry& player = Add(kPlayer, 0);
+    CCountry& other = Add(5, 0);
+    const std::string realm = GetCountryDisplayName(5);
+    struct Case {
+        int32_t missionType;
+        std::vector<int32_t> area;
+        int32_t country;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, {12, 13, 12}, kPlayer, "Our realm must conquer Garlo, Dunmere, Garlo."},
+        {1, {13}, 5, "This realm must hold Dunmere to the end."},
+        {2, {12, 13, 12}, 5, "This realm must settle Garlo, Dunmere in the name of " + realm + "."},
+        {3, {5}, kPlayer, "Our realm must defeat " + realm + "."},
+        {4, {}, kPlayer, "Our realm must hold a monopoly of trade."},
+        {5, {}, 5, "This realm must build an empire of colonies."},
+        {6, {}, kPlayer, "Our realm must build an empire of trade."},
+        {7, {}, 5, "This realm must bring every land to its faith."},
+        {8, {12}, kPlayer, "Our realm must control Garlo."},
+        {9, {12}, kPlayer, ""},
+        {-1, {12}, kPlayer, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missionType);
+        CCountry& country = c.country == kPlayer ? player : other;
+        country.m_missionType = c.missionType;
+        country.m_missionArea.RemoveAll();
+        for (int32_t entry : c.area)
+            country.m_missionArea.AddTail(entry);
+        EXPECT_EQ(BuildMissionInformation(c.country, kPlayer), c.text);
+    }
+    EXPECT_EQ(BuildMissionInformation(60, kPlayer), "") << "no such realm";
+    g_provinces[12].name = keptNames[0];
+    g_provinces[13].name = keptNames[1];
 }
 
 // The pictures, in the generated world: a briefing of each victory type,

@@ -1,14 +1,18 @@
 // The notices on the screen, as golden crops from the generated world: a
 // map-link panel, an event panel with its history button, the setup popup
-// of an answer box, and the message log strip open and hidden.
+// of an answer box, the pause texts (plain, counting down to a timed pause,
+// and the timed pause seen by the other players, with its box), and the
+// message log strip open and hidden.
 #include <gtest/gtest.h>
 
 #include "dialogs/messages/MessageSettingsPage.h"
 #include "dialogs/messages/MessageSetupPopup.h"
 #include "dialogs/messages/PauseControl.h"
 #include "net/EventTypes.h"
+#include "net/Session.h"
 #include "tests/dialogs/NoticeWorld.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/TimedDrawable.h"
 
 namespace {
 
@@ -86,12 +90,38 @@ TEST_F(NoticePicturesTest, TheSettingsPage) {
 }
 
 TEST_F(NoticePicturesTest, ThePauseTexts) {
+    // The popups (the timed pause's box), then the text over the map.
+    const auto check = [&](CPauseControl& control, const char* golden, int32_t bottom) {
+        g_screen->Fill(0);
+        popups.Draw(0);
+        control.Draw(0);
+        screen.CheckGolden(golden, 224, 30, 800, bottom);
+    };
     CPauseControl control;
     COVPauseEvent pause(EVT_PAUSE, g_broadcastId, 5);
     control.HandleMessage(pause);
-    g_screen->Fill(0);
-    control.Draw(0);
-    screen.CheckGolden("notice_pause", 224, 30, 800, 60);
+    check(control, "notice_pause", 60);
+
+    // A session whose pauses are timed: another player's pause counts down
+    // to its start, then the box shows how long it may last.
+    CNetSession session;
+    session.m_active = 1;
+    session.m_limitedPause = 1;
+    session.m_localPlayerId = 501;
+    g_netSession = &session;
+    CPauseControl timed;
+    COVPauseEvent other(EVT_PAUSE, g_broadcastId, 777);
+    timed.HandleMessage(other);
+    check(timed, "notice_pause_countdown", 60);
+    COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, g_broadcastId);
+    g_gameTimer->interrupts += 5 * kCountdownUnit;
+    timed.HandleMessage(tick);
+    g_gameTimer->interrupts += 10 * kCountdownUnit;
+    timed.HandleMessage(tick);
+    ASSERT_NE(timed.GetBox(), nullptr);
+    EXPECT_EQ(timed.GetShownText(), "The pause ends in 20");
+    check(timed, "notice_pause_others", 90);
+    g_netSession = nullptr;
 }
 
 TEST_F(NoticePicturesTest, SetupPopupOfAnAnswerBox) {
