@@ -1053,6 +1053,12 @@ public:
     // Takes up the offered mission of the id (dated today, carried out here
     // and sent); nothing when there is no such mission.
     void ActivateMission(const ObjectId& id);
+    // Asks for the event to be carried out for the country (a choice the
+    // player made): "_COVEVT_EXECUTE_EVENT_" to the game server, which
+    // hands it to the event object on the host. The random value is the
+    // caller's: a click happens on one machine only, and the shared
+    // sequence must stay alike everywhere.
+    void SendExecuteEvent(const ObjectId& event, uint32_t random);
     // The missions the country has taken, each with the day it took it.
     CDatedIdList m_archivedMissions;
     // Set by a change of religion: ten years on from it, and how many

@@ -130,6 +130,14 @@ void CCountry::ActivateMission(const ObjectId& id) {
     ExecuteAndSendEvent(std::move(message));
 }
 
+void CCountry::SendExecuteEvent(const ObjectId& event, uint32_t random) {
+    auto message = std::make_unique<COVDataEvent>(EVT_EXECUTE_EVENT, g_serverId);
+    message->Payload().Set(ExecuteEventPayload::kEvent, event);
+    message->Payload().Set(ExecuteEventPayload::kSubject, GetId());
+    message->Payload().Set(ExecuteEventPayload::kRandom, random & 0x7FFFFFFFu);
+    PostAndSendEventNow(std::move(message));
+}
+
 int CCountry::OnMissionActivated(COVEvent& event) {
     const ObjectId id = event.Payload().Get(MissionPayload::kMission);
     MissionFacts facts;

@@ -5,8 +5,6 @@
 #include "engine/Font.h"
 #include "engine/Random.h"
 #include "engine/TextDatabase.h"
-#include "net/EventTypes.h"
-#include "net/Posting.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/TextItem.h"
@@ -103,11 +101,7 @@ void CEventWindow::SendChoice(const ObjectId& id) {
         // and the shared one must stay alike everywhere.
         const uint32_t high = static_cast<uint32_t>(NextRand15(m_randomState));
         const uint32_t low = static_cast<uint32_t>(NextRand15(m_randomState));
-        auto message = std::make_unique<COVDataEvent>(EVT_EXECUTE_EVENT, id);
-        message->Payload().Set(ExecuteEventPayload::kEvent, id);
-        message->Payload().Set(ExecuteEventPayload::kSubject, country->GetId());
-        message->Payload().Set(ExecuteEventPayload::kRandom, (high << 15 | low) & 0x7FFFFFFFu);
-        PostAndSendEventNow(std::move(message));
+        country->SendExecuteEvent(id, high << 15 | low);
     }
     ShowEventInfo(nullptr);
 }

@@ -18,6 +18,7 @@
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
+#include "net/Receivers.h"
 #include "net/Senders.h"
 #include "tests/Picture.h"
 #include "tests/ui/screen/MainScreenFixture.h"
@@ -327,6 +328,159 @@ TEST_F(DiplomacyActionTest, ConfirmedRowsSendOnlyAfterOk) {
         EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
         EXPECT_EQ(window->mode, 0);
     }
+}
+
+// The requests that reach the host, as they came, kept there instead of
+// carried out.
+class CHostRequests : public CEventHandler {
+public:
+    int HandleEvent(COVEvent& event) override {
+        uitest::RecordedMessage message;
+        message.type = event.GetType();
+        message.bytes.assign(event.Payload().Bytes(),
+                             event.Payload().Bytes() + event.Payload().Size());
+        requests.push_back(std::move(message));
+        return EVENT_CONSUMED;
+    }
+    std::vector<uitest::RecordedMessage> requests;
+};
+CHostRequests g_hostRequests;
+
+// The other a minor country richer in friendship than in income.
+void MinorFriend(DiplomacyActionTest& t) {
+    t.other->m_major = 0;
+    t.screen->m_diplomacy.GetRelation(t.Them())->SetValue(200.0f);
+    t.screen->m_figures.totalIncome = t.other->m_figures.totalIncome + 1;
+}
+
+// Every message of a row, not only its first: the offers of a dynastic,
+// vassal or military alliance make the alliance and then invite the other
+// into that very alliance; annexing a vassal and refusing trade send their
+// one request; the peace row opens the peace window and sends nothing.
+TEST_F(DiplomacyActionTest, EachRowSendsAllItsMessagesAndNoOthers) {
+    struct Case {
+        int32_t action;
+        bool confirmed;                 // sent only after OK
+        std::vector<uint32_t> requests; // sorted
+        uint32_t allianceKind;          // of the 214, when one is sent
+        int32_t window;                 // the sidebar afterwards
+        void (*setUp)(DiplomacyActionTest&);
+    };
+    const Case cases[] = {
+        {0,
+         false,
+         {EVT_CREATE_ALLIANCE, EVT_REQ_INVITE_ALLIANCE},
+         ALLIANCE_DYNASTIC,
+         WINDOW_DIPLOMACY,
+         nullptr},
+        {2,
+         false,
+         {EVT_CREATE_ALLIANCE, EVT_REQ_INVITE_ALLIANCE},
+         ALLIANCE_VASSALIZATION,
+         WINDOW_DIPLOMACY,
+         [](DiplomacyActionTest& t) {
+             MinorFriend(t);
+             t.AddAlliance(ALLIANCE_DYNASTIC, {t.Me(), t.Them()});
+         }},
+        {8,
+         true,
+         {EVT_CREATE_ALLIANCE, EVT_REQ_INVITE_ALLIANCE},
+         ALLIANCE_MILITARY,
+         WINDOW_DIPLOMACY,
+         nullptr},
+        {4,
+         false,
+         {EVT_REQ_OFFER_ANNEXATION},
+         0,
+         WINDOW_DIPLOMACY,
+         [](DiplomacyActionTest& t) {
+             MinorFriend(t);
+             t.screen->m_figures.neighbour[t.Them()] = 1;
+             CAlliance* fealty = t.AddAlliance(ALLIANCE_VASSALIZATION, {t.Me(), t.Them()});
+             fealty->startDate = CDate(0, 1, 1300);
+             RebuildDiplomaticStatus();
+         }},
+        {23,
+         true,
+         {EVT_REQ_REFUSETRADE},
+         0,
+         WINDOW_DIPLOMACY,
+         [](DiplomacyActionTest& t) { t.screen->m_technology.trade.level = 4; }},
+        {6,
+         false,
+         {},
+         0,
+         WINDOW_PEACE,
+         [](DiplomacyActionTest& t) {
+             auto war = std::make_unique<CWar>();
+             war->id = NewTreatyId();
+             war->attackers = std::make_unique<CAlliance>();
+             war->attackers->Init();
+             war->attackers->type = ALLIANCE_WAR_SIDE;
+             war->attackers->participants = {t.Me()};
+             war->defenders = std::make_unique<CAlliance>();
+             war->defenders->Init();
+             war->defenders->type = ALLIANCE_WAR_SIDE;
+             war->defenders->participants = {t.Them()};
+             g_wars.push_back(std::move(war));
+             RebuildDiplomaticStatus();
+         }},
+    };
+    const uint8_t major = other->m_major;
+    const int32_t income = screen->m_figures.totalIncome;
+    const auto hostDispatcher = g_directReceivers.hostDispatcher;
+    g_directReceivers.hostDispatcher = []() -> CEventHandler* { return &g_hostRequests; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << c.action);
+        screen->ShowInfoWindow(WINDOW_NONE);
+        screen->m_diplomats = 3.0f;
+        screen->m_diplomaticDates[Them()] = CDate();
+        ClearTreaties();
+        other->m_major = major;
+        screen->m_figures.totalIncome = income;
+        if (c.setUp)
+            c.setUp(*this);
+        window->viewSelector->Select(0);
+        PickCounterpart();
+        g_hostRequests.requests.clear();
+        ASSERT_NE(Row(c.action), nullptr);
+        ASSERT_TRUE(Row(c.action)->enabled);
+        ClickRow(c.action);
+        if (c.confirmed) {
+            ASSERT_EQ(window->mode, 1);
+            EXPECT_TRUE(Requests().empty());
+            EXPECT_TRUE(g_hostRequests.requests.empty());
+            ClickButton(*window->okButton);
+        }
+        std::vector<uint32_t> sent = Requests();
+        for (const uitest::RecordedMessage& request : g_hostRequests.requests)
+            sent.push_back(request.type);
+        std::sort(sent.begin(), sent.end());
+        EXPECT_EQ(sent, c.requests);
+        if (c.allianceKind) {
+            // The invitation names the alliance the first message made and
+            // the other country: the request as the window sent it, caught
+            // before the host carries it out.
+            const COVEventData made = First(EVT_CREATE_ALLIANCE);
+            EXPECT_EQ(made.Get(COVCreateAllianceEvent::kKind), c.allianceKind);
+            EXPECT_EQ(made.Get(COVCreateAllianceEvent::kCountry), Me());
+            const std::vector<uitest::RecordedMessage>& asked = g_hostRequests.requests;
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].type, EVT_REQ_INVITE_ALLIANCE);
+            const COVEventData invite(asked[0].bytes.data(), asked[0].bytes.size());
+            EXPECT_EQ(invite.Get(COVAllianceEvent::kCountry), Me());
+            EXPECT_EQ(invite.Get(COVAllianceEvent::kSecond), Them());
+            const CAlliance* alliance =
+                FindAlliance(ObjectId(made.Get(COVCreateAllianceEvent::kAllianceType),
+                                      made.Get(COVCreateAllianceEvent::kAllianceNumber)));
+            ASSERT_NE(alliance, nullptr);
+            EXPECT_EQ(invite.Get(COVAllianceEvent::kFirst), alliance->id.number);
+        }
+        EXPECT_EQ(screen->activeWindow, c.window);
+    }
+    g_directReceivers.hostDispatcher = hostDispatcher;
+    other->m_major = major;
+    screen->m_figures.totalIncome = income;
 }
 
 // An invitation or a request to join whose rule fails between the row and

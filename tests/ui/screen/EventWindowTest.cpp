@@ -131,6 +131,8 @@ TEST_F(EventWindowTest, AChoiceSendsOneRequestAndClosesThePanel) {
     const COVEventData request(requests[0].bytes.data(), requests[0].bytes.size());
     EXPECT_EQ(request.Get(ExecuteEventPayload::kEvent), ObjectId(kEntityIdType, 472));
     EXPECT_EQ(request.Get(ExecuteEventPayload::kSubject), screen->GetId());
+    // To the game server, which hands the choice to its event on the host.
+    EXPECT_EQ(request.GetReceiver(), g_serverId);
     EXPECT_EQ(window->descriptionArea, nullptr);
     EXPECT_EQ(window->secondChoiceButton, nullptr);
 }
