@@ -321,6 +321,118 @@ TEST_F(WindowScenarioTest, TheFirstDaysFightsShowTheirWindowsWordsAndOrders) {
     ExpectNoMissingKeys(siege);
 }
 
+// The player's own town besieged by the enemy: its window gives way to the
+// siege window at the next event, where the player, who lays no siege, has
+// no order to give.
+TEST_F(WindowScenarioTest, AnOwnTownUnderSiegeHandsItsWindowToTheSiege) {
+    CUnit* guard = UnitNamed("Grauholm Guard");
+    ASSERT_NE(guard, nullptr);
+    const int32_t town = CityProvince("Skarvik");
+    ASSERT_NE(town, 0);
+    g_selectedProvince = 0;
+    SelectProvince(town);
+    screen->ShowInfoWindow(WINDOW_PROVINCE);
+    ASSERT_EQ(screen->activeWindow, WINDOW_PROVINCE);
+    Besiege(*guard, town);
+    ASSERT_TRUE(GetProvince(town)->GetCity()->IsUnderSiege());
+    harness.Move(100, 200);
+    ASSERT_EQ(screen->activeWindow, WINDOW_SIEGE);
+    EXPECT_EQ(Status1(), Text("HEAD_SIE"));
+    EXPECT_EQ(Status2(), GetProvince(town)->displayName);
+    Tick();
+    for (int32_t id : {CSiegeWindow::kAssaultButton, CSiegeWindow::kDetachSiegeButton,
+                       CSiegeWindow::kDetachCoverButton})
+        EXPECT_TRUE(screen->Button(id).disabled) << id;
+}
+
+// A controller's number that names no country (one that has left the game):
+// the own province is not taken for foreign, the enemy's city shows without
+// the controller's shield, and neither window says anything of it.
+TEST_F(WindowScenarioTest, AControllerWithoutACountryIsNotForeignAndSaysNothing) {
+    uint32_t gone = 0;
+    while (gone < kCountrySlots && g_countries[gone])
+        ++gone;
+    ASSERT_LT(gone, kCountrySlots);
+    CCountry ghost(gone);
+    const int32_t town = CityProvince("Skarvik");
+    const int32_t enemyCity = CityProvince("Grauholm");
+    for (const auto& [province, window] :
+         {std::pair{town, WINDOW_PROVINCE}, std::pair{enemyCity, WINDOW_FOREIGN_PROVINCE}}) {
+        SCOPED_TRACE(province);
+        CProvince& p = *GetProvince(province);
+        CCountry* const controller = p.GetController();
+        ASSERT_NE(controller, nullptr);
+        p.SetControllerField(&ghost);
+        ASSERT_EQ(p.GetControllerNumber(), static_cast<int32_t>(gone));
+        ASSERT_EQ(p.GetController(), nullptr);
+        g_selectedProvince = 0;
+        SelectProvince(province);
+        screen->ShowInfoWindow(window);
+        ASSERT_EQ(screen->activeWindow, window);
+        harness.Move(100, 200);
+        Tick();
+        EXPECT_EQ(screen->activeWindow, window);
+        screen->DrawScreen(0);
+        ExpectNoMissingKeys(*screen->GetInfoWindow(window));
+        if (window == WINDOW_FOREIGN_PROVINCE) {
+            auto& foreign =
+                *dynamic_cast<CForeignProvinceWindow*>(screen->GetInfoWindow(window));
+            const std::string controlledBy = Text("HPCONI1");
+            const std::string prefix = controlledBy.substr(0, controlledBy.find('%'));
+            for (int32_t py = kWindowY; py < kWindowY + foreign.GetHeight(); py += 2)
+                for (int32_t px = kWindowX; px < kWindowX + foreign.GetWidth(); px += 2)
+                    if (const char* info = foreign.GetRolloverInfo(px, py); info && !prefix.empty())
+                        ASSERT_NE(std::string(info).rfind(prefix, 0), 0u) << px << "," << py;
+        }
+        p.SetControllerField(controller);
+    }
+}
+
+// Texts from the data whose conversions fit none of the values the windows
+// give them: every rollover of every kind of province is still made, and
+// what does not fit is written as it stands (a printf would have taken the
+// "%n" for an address to write to).
+TEST_F(WindowScenarioTest, TextsWhoseConversionsDoNotFitTheirValuesAreShownAsTheyStand) {
+    g_textDatabase.ForEach([](std::string* text) {
+        if (text->find('%') == std::string::npos)
+            return;
+        std::string swapped;
+        for (size_t i = 0; i < text->size(); ++i) {
+            if ((*text)[i] == '%' && i + 1 < text->size() &&
+                ((*text)[i + 1] == 'd' || (*text)[i + 1] == 's')) {
+                swapped += (*text)[i + 1] == 'd' ? "%s" : "%d";
+                ++i;
+            } else {
+                swapped += (*text)[i];
+            }
+        }
+        *text = "%n%99999s" + swapped + "%s%d%f%c";
+    });
+    size_t kept = 0;
+    for (const int32_t province :
+         {CityProvince("Rimeholt"), CityProvince("Larchwatch"), CityProvince("Grauholm"),
+          TradingPostProvince(), NativesProvince()}) {
+        SCOPED_TRACE(province);
+        ASSERT_NE(province, 0);
+        ClickProvince(province);
+        Tick();
+        CInfoWindow& window = *screen->GetInfoWindow(screen->activeWindow);
+        screen->DrawScreen(0);
+        for (int32_t py = kWindowY; py < kWindowY + window.GetHeight(); py += 2)
+            for (int32_t px = kWindowX; px < kWindowX + window.GetWidth(); px += 2)
+                for (const char* line :
+                     {window.GetRolloverInfo(px, py), window.GetRolloverDescription(px, py)}) {
+                    if (!line)
+                        continue;
+                    const std::string text = line;
+                    EXPECT_LT(text.size(), 2000u) << px << "," << py;
+                    kept += text.rfind("%n%99999s", 0) == 0 ? 1 : 0;
+                }
+    }
+    g_textDatabase.Load(0);
+    EXPECT_GT(kept, 0u) << "some rollover was made from a text with conversions";
+}
+
 TEST_F(WindowScenarioTest, ATradingPostOfAnyLevelShowsAStageItHas) {
     const int32_t post = TradingPostProvince();
     ASSERT_NE(post, 0);
