@@ -229,8 +229,9 @@ void CForeignProvinceWindow::Show() {
         value(Text(FortressWord(fortress)), 102, gold);
     }
     if (player) {
-        supplyColour = province->SuppliesCountry(*player) ? CGraphicsBase::RgbToPixel(0, 255, 0)
-                       : province->NeighbourSupplies(*player)
+        supplyColour = province->SuppliesCountryDirectly(*player)
+                           ? CGraphicsBase::RgbToPixel(0, 255, 0)
+                       : province->NeighbourSuppliesCountry(*player)
                            ? CGraphicsBase::RgbToPixel(255, 255, 0)
                            : CGraphicsBase::RgbToPixel(255, 0, 0);
         label("HPWSUPPLY", 116);

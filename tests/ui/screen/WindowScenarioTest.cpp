@@ -335,6 +335,9 @@ TEST_F(WindowScenarioTest, AnOwnTownUnderSiegeHandsItsWindowToTheSiege) {
     ASSERT_EQ(screen->activeWindow, WINDOW_PROVINCE);
     Besiege(*guard, town);
     ASSERT_TRUE(GetProvince(town)->GetCity()->IsUnderSiege());
+    // Besieged without a fortress, the town no longer feeds the player's
+    // armies itself.
+    EXPECT_FALSE(GetProvince(town)->SuppliesCountryDirectly(*screen));
     harness.Move(100, 200);
     ASSERT_EQ(screen->activeWindow, WINDOW_SIEGE);
     EXPECT_EQ(Status1(), Text("HEAD_SIE"));
@@ -343,6 +346,24 @@ TEST_F(WindowScenarioTest, AnOwnTownUnderSiegeHandsItsWindowToTheSiege) {
     for (int32_t id : {CSiegeWindow::kAssaultButton, CSiegeWindow::kDetachSiegeButton,
                        CSiegeWindow::kDetachCoverButton})
         EXPECT_TRUE(screen->Button(id).disabled) << id;
+}
+
+// A besieged city still feeds its holder's armies behind a fortress whose
+// lock flag is clear; a blockaded one does not.
+TEST_F(WindowScenarioTest, ABesiegedFortressSuppliesItsHolderUntilItIsLocked) {
+    CUnit* guard = UnitNamed("Grauholm Guard");
+    ASSERT_NE(guard, nullptr);
+    CProvince& capital = *GetProvince(CityProvince("Rimeholt"));
+    ASSERT_GT(capital.GetFortressLevel(), 0);
+    EXPECT_TRUE(capital.SuppliesCountryDirectly(*screen));
+    EXPECT_FALSE(capital.SuppliesCountryDirectly(*enemy));
+    Besiege(*guard, capital.GetNumber());
+    ASSERT_TRUE(capital.GetCity()->IsUnderSiege());
+    capital.blockaded = 0;
+    EXPECT_TRUE(capital.SuppliesCountryDirectly(*screen));
+    capital.blockaded = 1;
+    EXPECT_FALSE(capital.SuppliesCountryDirectly(*screen));
+    capital.blockaded = 0;
 }
 
 // A controller's number that names no country (one that has left the game):
@@ -489,19 +510,54 @@ TEST_F(WindowScenarioTest, AForeignProvincesSupplyIsColouredAndItsTradeIconCentr
     ASSERT_EQ(screen->activeWindow, WINDOW_FOREIGN_PROVINCE);
     screen->DrawScreen(0);
 
-    // The supply figure in green where the land feeds the player's armies,
-    // yellow where a neighbour does, else red.
-    const uint16_t colour = province.SuppliesCountry(*screen) ? CGraphicsBase::RgbToPixel(0, 255, 0)
-                            : province.NeighbourSupplies(*screen)
-                                ? CGraphicsBase::RgbToPixel(255, 255, 0)
-                                : CGraphicsBase::RgbToPixel(255, 0, 0);
-    const CImage& image = *g_screen;
-    int32_t found = 0;
-    for (int32_t y = kWindowY + 116; y < kWindowY + 132; ++y)
-        for (int32_t x = kWindowX + 146; x < kWindowX + 210; ++x)
-            found += reinterpret_cast<const uint16_t*>(image.pixels + static_cast<size_t>(y) *
-                                                                          image.pitch)[x] == colour;
-    EXPECT_GT(found, 0);
+    // The supply figure in green where the city itself feeds the player's
+    // armies, yellow where a neighbour does, else red.
+    auto& window =
+        *dynamic_cast<CForeignProvinceWindow*>(screen->GetInfoWindow(WINDOW_FOREIGN_PROVINCE));
+    CProvince* land = nullptr;
+    for (int32_t i = 0; i < province.neighbourCount && !land; ++i)
+        if (CProvince* n = GetProvince(province.neighbours[static_cast<size_t>(i)].id);
+            n && !n->IsSea() && n->GetController() && n->GetController() != screen)
+            land = n;
+    ASSERT_NE(land, nullptr);
+    CProvince& beside = *land;
+    CCountry* const besideController = beside.GetController();
+    const int32_t besideLevel = beside.supplyLevel;
+    for (int32_t i = 0; i < province.neighbourCount; ++i)
+        GetProvince(province.neighbours[static_cast<size_t>(i)].id)->supplyLevel = 0;
+    struct Case {
+        const char* what;
+        CCountry* controller;
+        CCountry* besideController;
+        uint16_t colour;
+    };
+    const Case cases[] = {
+        {"the enemy's, nothing near", enemy, besideController, CGraphicsBase::RgbToPixel(255, 0, 0)},
+        {"the enemy's, the player beside", enemy, screen, CGraphicsBase::RgbToPixel(255, 255, 0)},
+        {"taken by the player", screen, besideController, CGraphicsBase::RgbToPixel(0, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        province.SetControllerField(c.controller);
+        beside.SetControllerField(c.besideController);
+        beside.supplyLevel = c.besideController == screen ? 1 : 0;
+        // The month's message paints the window anew.
+        COVSimpleEvent month(EVT_TIMER_MONTH, ObjectId());
+        window.HandleEvent(month);
+        harness.Fill(0);
+        screen->DrawScreen(0);
+        EXPECT_EQ(window.supplyColour, c.colour);
+        const CImage& image = *g_screen;
+        int32_t found = 0;
+        for (int32_t y = kWindowY + 116; y < kWindowY + 132; ++y)
+            for (int32_t x = kWindowX + 146; x < kWindowX + 210; ++x)
+                found += reinterpret_cast<const uint16_t*>(
+                             image.pixels + static_cast<size_t>(y) * image.pitch)[x] == c.colour;
+        EXPECT_GT(found, 0);
+    }
+    province.SetControllerField(enemy);
+    beside.SetControllerField(besideController);
+    beside.supplyLevel = besideLevel;
 
     // A click on the trade icon centres the map on the centre's seat (as
     // far as the map lets the view go).
@@ -511,8 +567,6 @@ TEST_F(WindowScenarioTest, AForeignProvincesSupplyIsColouredAndItsTradeIconCentr
     const int32_t seatX = g_viewCentreX, seatY = g_viewCentreY;
     CentreOn(grauholm);
     ASSERT_NE(std::make_pair(g_viewCentreX, g_viewCentreY), std::make_pair(seatX, seatY));
-    auto& window =
-        *dynamic_cast<CForeignProvinceWindow*>(screen->GetInfoWindow(WINDOW_FOREIGN_PROVINCE));
     CSprite& icon = *window.centreIcon;
     bool clicked = false;
     for (int32_t y = icon.y; y < icon.y + icon.GetHeight() && !clicked; ++y)
