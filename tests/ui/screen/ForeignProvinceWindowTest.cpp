@@ -152,12 +152,9 @@ TEST_F(ForeignProvinceWindowTest, EachFigureLineHasItsRolloverBand) {
     };
     auto text = [](const char* key) { return std::string(g_textDatabase.GetText(key)); };
     const Case cases[] = {
-        {65, text("HPPOPI1"), text("HPPOPI2")},
-        {95, text("HPWMANPW_I"), ""},
-        {103, text("HPFORTI1"), text("HPFORTI2")},
-        {116, text("HPFORTI1"), text("HPFORTI2")},
-        {117, text("HPFORTI1"), text("HPFORTI2")},
-        {118, text("HPSUPPLY_IRO"), supply},
+        {65, text("HPPOPI1"), text("HPPOPI2")},    {95, text("HPWMANPW_I"), ""},
+        {103, text("HPFORTI1"), text("HPFORTI2")}, {116, text("HPFORTI1"), text("HPFORTI2")},
+        {117, text("HPFORTI1"), text("HPFORTI2")}, {118, text("HPSUPPLY_IRO"), supply},
         {130, text("HPSUPPLY_IRO"), supply},
     };
     for (const Case& c : cases) {

@@ -396,8 +396,7 @@ TEST_F(WindowScenarioTest, AControllerWithoutACountryIsNotForeignAndSaysNothing)
         screen->DrawScreen(0);
         ExpectNoMissingKeys(*screen->GetInfoWindow(window));
         if (window == WINDOW_FOREIGN_PROVINCE) {
-            auto& foreign =
-                *dynamic_cast<CForeignProvinceWindow*>(screen->GetInfoWindow(window));
+            auto& foreign = *dynamic_cast<CForeignProvinceWindow*>(screen->GetInfoWindow(window));
             const std::string controlledBy = Text("HPCONI1");
             const std::string prefix = controlledBy.substr(0, controlledBy.find('%'));
             for (int32_t py = kWindowY; py < kWindowY + foreign.GetHeight(); py += 2)
@@ -532,7 +531,8 @@ TEST_F(WindowScenarioTest, AForeignProvincesSupplyIsColouredAndItsTradeIconCentr
         uint16_t colour;
     };
     const Case cases[] = {
-        {"the enemy's, nothing near", enemy, besideController, CGraphicsBase::RgbToPixel(255, 0, 0)},
+        {"the enemy's, nothing near", enemy, besideController,
+         CGraphicsBase::RgbToPixel(255, 0, 0)},
         {"the enemy's, the player beside", enemy, screen, CGraphicsBase::RgbToPixel(255, 255, 0)},
         {"taken by the player", screen, besideController, CGraphicsBase::RgbToPixel(0, 255, 0)},
     };
