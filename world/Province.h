@@ -355,6 +355,15 @@ public:
     bool SuppliesCountry(CCountry& country) const;
     // A leading neighbour has a level above 0 and lets the supply pass.
     bool NeighbourSupplies(CCountry& country) const;
+    // The foreign province window's supply colours. Directly: the province
+    // has an owner, a controller and a city, the controller gives the
+    // country access, and the city is not besieged or, besieged, has a
+    // fortress whose lock flag (blockaded) is clear. Through a neighbour: a
+    // leading neighbour has a level above 0 and its holder (the besieger's
+    // country while its city is besieged, else its controller) gives the
+    // country access.
+    bool SuppliesCountryDirectly(CCountry& country) const;
+    bool NeighbourSuppliesCountry(CCountry& country) const;
     // The attrition in percent for the country's units here (fleet: a
     // fleet's).
     int32_t GetAttrition(CCountry& country, bool fleet) const;

@@ -247,6 +247,23 @@ bool CProvince::NeighbourSupplies(CCountry& country) const {
     return any;
 }
 
+bool CProvince::SuppliesCountryDirectly(CCountry& country) const {
+    const CCity* city = GetCity();
+    if (!city || !GetOwner() || !GetController() ||
+        !GivesAccess(GetControllerNumber(), NumberOf(country)))
+        return false;
+    return !city->IsUnderSiege() || (GetFortressLevel() > 0 && !blockaded);
+}
+
+bool CProvince::NeighbourSuppliesCountry(CCountry& country) const {
+    const int32_t k = NumberOf(country);
+    bool any = false;
+    ForLeading(*this, [&](const CProvince& n) {
+        any = any || (n.supplyLevel > 0 && n.GetController() && GivesAccess(HolderOf(n), k));
+    });
+    return any;
+}
+
 bool CProvince::SuppliesCountry(CCountry& country) const {
     if (GetNumber() == 0)
         return false;

@@ -438,6 +438,60 @@ TEST_F(ProvinceControlTest, SupplyCountsTheSourcesReachableThroughPassableProvin
     EXPECT_TRUE(P(1).NeighbourSupplies(*a));
 }
 
+// The foreign province window's two supply questions: the province itself
+// (a city held by a country that gives access) and its neighbours (one with
+// a level, held by a country that gives access, the besieger's while its
+// city is besieged).
+TEST_F(ProvinceControlTest, DirectAndNeighbourSupplyAskWhoHoldsTheProvince) {
+    for (int32_t id : {1, 2, 3, 6})
+        P(id).ChangeOwner(a);
+    P(4).ChangeOwner(b);
+    P(5).ChangeOwner(c);
+    GiveCity(1, a, 800.0f);
+    GiveCity(4, b, 800.0f);
+    GiveCity(5, c, 800.0f);
+    GiveCity(6, a, 800.0f);
+    GiveCity(8, nullptr, 800.0f); // nobody's
+    UpdateCountrySupply(*a);
+    struct Case {
+        const char* what;
+        int32_t province;
+        bool direct, neighbour;
+    };
+    auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.what);
+            EXPECT_EQ(P(k.province).SuppliesCountryDirectly(*a), k.direct);
+            EXPECT_EQ(P(k.province).NeighbourSuppliesCountry(*a), k.neighbour);
+        }
+    };
+    check({
+        {"own city beside own land", 1, true, true},
+        {"own land without a city", 2, false, true},
+        {"a neutral's city", 4, false, true},
+        {"a neutral's city beside own land", 5, false, true},
+        {"own city, neighbours unsupplied", 6, true, false},
+        {"beside an own city", 7, false, true},
+        {"a city nobody holds", 8, false, true},
+        {"no province", 0, false, false},
+    });
+    // On a's side, c gives access: its city and the land beside it.
+    SameSide(a, c);
+    UpdateCountrySupply(*a);
+    check({{"an ally's city", 5, true, true}, {"beside an ally's city", 4, false, true}});
+    // b holds a's city 1, the only source of 1 to 3: neither it nor the
+    // land beside it supplies a.
+    P(1).SetController(b);
+    UpdateCountrySupply(*a);
+    check({{"own city held by another", 1, false, false}});
+    // b besieges 6: beside it, 6 counts through b.
+    g_provinceControl.siegeCommanderCountry = [](const CProvince& p) {
+        return p.GetNumber() == 6 ? 11 : -1;
+    };
+    P(6).supplyLevel = 1;
+    check({{"beside a besieged city", 7, false, false}});
+}
+
 TEST_F(ProvinceControlTest, AttritionAddsItsTermsByProvinceAndSeason) {
     a->m_technology.land.level = 12;
     for (int32_t id : {1, 2, 3})

@@ -336,6 +336,18 @@ TEST_F(ConsoleTest, GiftWordsReachThePlayersCountry) {
     EXPECT_EQ(Run("galbotrimeska"), (Lines{"[CHEAT] Yeah, gimme those cannonfodder!\n", "\n"}));
     EXPECT_EQ(Run("pomix"), (Lines{"[CHEAT] Our Capital have gotten 10000 more souls!\n", "\n"}))
         << "no capital: nothing grows, nothing breaks";
+    // The other gifts, each with its line.
+    const std::pair<const char*, const char*> lines[] = {
+        {"drimmelout", "[CHEAT] 10 new colonists at your service!\n"},
+        {"fessik", "[CHEAT] 10 new merchants report for duty!\n"},
+        {"lopuv", "[CHEAT] Your NavalTech is increased!\n"},
+        {"nimbrale", "[CHEAT] Your LandTech is increased!\n"},
+        {"yarbesto", "[CHEAT] Your production efficieny is improved!\n"},
+        {"treb", "[CHEAT] Your trade efficieny is improved!\n"},
+        {"haspidor", "[CHEAT] You open your eyes and discover a whole world!\n"},
+    };
+    for (const auto& [word, line] : lines)
+        EXPECT_EQ(Run(word), (Lines{line, "\n"})) << word;
 
     // Without a country played here the words say so and do nothing.
     g_countryController.fill(0);

@@ -229,10 +229,10 @@ void CForeignProvinceWindow::Show() {
         value(Text(FortressWord(fortress)), 102, gold);
     }
     if (player) {
-        supplyColour = province->SuppliesCountry(*player) ? CGraphicsBase::RgbToPixel(0, 255, 0)
-                       : province->NeighbourSupplies(*player)
-                           ? CGraphicsBase::RgbToPixel(255, 255, 0)
-                           : CGraphicsBase::RgbToPixel(255, 0, 0);
+        supplyColour =
+            province->SuppliesCountryDirectly(*player)    ? CGraphicsBase::RgbToPixel(0, 255, 0)
+            : province->NeighbourSuppliesCountry(*player) ? CGraphicsBase::RgbToPixel(255, 255, 0)
+                                                          : CGraphicsBase::RgbToPixel(255, 0, 0);
         label("HPWSUPPLY", 116);
         value(FormatText("%d", province->supplyLevel), 116, supplyColour);
         label("HPWATTRITION", 130);

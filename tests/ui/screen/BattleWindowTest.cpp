@@ -680,6 +680,11 @@ TEST_F(SiegeWindowTest, TheSiegeLooksRight) {
     harness.Fill(0);
     ShowFor(army);
     screen->DrawScreen(0);
+    // The orders are interface buttons, which the game frame draws over the
+    // screen.
+    for (int32_t id : {CSiegeWindow::kAssaultButton, CSiegeWindow::kDetachSiegeButton,
+                       CSiegeWindow::kDetachCoverButton})
+        screen->Button(id).Draw(0);
     ExpectNoMissingKeys(Siege());
     harness.CheckGolden("siege_window", 0, kWindowY, 224, kWindowY + 344);
 }

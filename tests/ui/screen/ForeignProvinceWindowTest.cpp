@@ -139,6 +139,33 @@ TEST_F(ForeignProvinceWindowTest, TheMonthRepaintsAndAPostNotThePlayersIsKept) {
             EXPECT_NE(message.type, static_cast<uint32_t>(EVT_REQ_DESTROY_TPOST));
 }
 
+// The figure lines' rollover bands; where the fort's band meets the
+// supply's (116 and 117) both lines speak of the fort.
+TEST_F(ForeignProvinceWindowTest, EachFigureLineHasItsRolloverBand) {
+    ShowProvince(kForeign);
+    ASSERT_EQ(screen->activeWindow, WINDOW_FOREIGN_PROVINCE);
+    const CProvince& province = *GetProvince(kForeign);
+    const std::string supply = province.DescribeSupply(*screen);
+    struct Case {
+        int32_t dy;
+        std::string info, description;
+    };
+    auto text = [](const char* key) { return std::string(g_textDatabase.GetText(key)); };
+    const Case cases[] = {
+        {65, text("HPPOPI1"), text("HPPOPI2")},    {95, text("HPWMANPW_I"), ""},
+        {103, text("HPFORTI1"), text("HPFORTI2")}, {116, text("HPFORTI1"), text("HPFORTI2")},
+        {117, text("HPFORTI1"), text("HPFORTI2")}, {118, text("HPSUPPLY_IRO"), supply},
+        {130, text("HPSUPPLY_IRO"), supply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dy);
+        const char* info = window->GetRolloverInfo(window->x + 100, window->y + c.dy);
+        const char* description = window->GetRolloverDescription(window->x + 100, window->y + c.dy);
+        EXPECT_EQ(info ? std::string(info) : "", c.info);
+        EXPECT_EQ(description ? std::string(description) : "", c.description);
+    }
+}
+
 TEST_F(ForeignProvinceWindowTest, NoRolloverIsTheMissingTextAndItLooksRight) {
     ShowProvince(kForeign);
     harness.Move(5, 590);

@@ -555,6 +555,29 @@ TEST_F(ProvinceWindowTest, BadOrdersAndMissingLayoutsDoNoHarm) {
         EXPECT_EQ(OnBuilding(button).x, -1) << button;
 }
 
+// Pictures missing from the data: each draws as the placeholder and the
+// window's orders still work.
+TEST_F(ProvinceWindowTest, MissingPicturesLeaveAWorkingWindow) {
+    City(kTown).GetFortress().level = 1.0f;
+    ShowOwn(kTown);
+    const char* missing = "gfx\\interface\\piw\\no_such_picture.bmp";
+    for (auto& house : window->houses)
+        house->Load(missing);
+    for (auto& tree : window->trees)
+        tree->Load(missing);
+    for (CSprite* sprite : {window->natives.get(), window->blockade.get(), window->goodsPlate.get(),
+                            window->siegeMarker.get(), window->occupierShield.get()})
+        sprite->Load(missing);
+    harness.Move(5, 590);
+    screen->DrawScreen(0);
+    EXPECT_EQ(screen->activeWindow, WINDOW_PROVINCE);
+    ClickBuilding(22);
+    ASSERT_NE(screen->GetConfirmDialog(), nullptr);
+    harness.Key(13);
+    EXPECT_EQ(Requests(EVT_EXEC_START_EXPANDING_FORTRESS).size(), 1u);
+    screen->DrawScreen(0);
+}
+
 // ---------------------------------------------------------------------------
 // Pictures
 

@@ -321,6 +321,138 @@ TEST_F(WindowScenarioTest, TheFirstDaysFightsShowTheirWindowsWordsAndOrders) {
     ExpectNoMissingKeys(siege);
 }
 
+// The player's own town besieged by the enemy: its window gives way to the
+// siege window at the next event, where the player, who lays no siege, has
+// no order to give.
+TEST_F(WindowScenarioTest, AnOwnTownUnderSiegeHandsItsWindowToTheSiege) {
+    CUnit* guard = UnitNamed("Grauholm Guard");
+    ASSERT_NE(guard, nullptr);
+    const int32_t town = CityProvince("Skarvik");
+    ASSERT_NE(town, 0);
+    g_selectedProvince = 0;
+    SelectProvince(town);
+    screen->ShowInfoWindow(WINDOW_PROVINCE);
+    ASSERT_EQ(screen->activeWindow, WINDOW_PROVINCE);
+    Besiege(*guard, town);
+    ASSERT_TRUE(GetProvince(town)->GetCity()->IsUnderSiege());
+    // Besieged without a fortress, the town no longer feeds the player's
+    // armies itself.
+    EXPECT_FALSE(GetProvince(town)->SuppliesCountryDirectly(*screen));
+    harness.Move(100, 200);
+    ASSERT_EQ(screen->activeWindow, WINDOW_SIEGE);
+    EXPECT_EQ(Status1(), Text("HEAD_SIE"));
+    EXPECT_EQ(Status2(), GetProvince(town)->displayName);
+    Tick();
+    for (int32_t id : {CSiegeWindow::kAssaultButton, CSiegeWindow::kDetachSiegeButton,
+                       CSiegeWindow::kDetachCoverButton})
+        EXPECT_TRUE(screen->Button(id).disabled) << id;
+}
+
+// A besieged city still feeds its holder's armies behind a fortress whose
+// lock flag is clear; a blockaded one does not.
+TEST_F(WindowScenarioTest, ABesiegedFortressSuppliesItsHolderUntilItIsLocked) {
+    CUnit* guard = UnitNamed("Grauholm Guard");
+    ASSERT_NE(guard, nullptr);
+    CProvince& capital = *GetProvince(CityProvince("Rimeholt"));
+    ASSERT_GT(capital.GetFortressLevel(), 0);
+    EXPECT_TRUE(capital.SuppliesCountryDirectly(*screen));
+    EXPECT_FALSE(capital.SuppliesCountryDirectly(*enemy));
+    Besiege(*guard, capital.GetNumber());
+    ASSERT_TRUE(capital.GetCity()->IsUnderSiege());
+    capital.blockaded = 0;
+    EXPECT_TRUE(capital.SuppliesCountryDirectly(*screen));
+    capital.blockaded = 1;
+    EXPECT_FALSE(capital.SuppliesCountryDirectly(*screen));
+    capital.blockaded = 0;
+}
+
+// A controller's number that names no country (one that has left the game):
+// the own province is not taken for foreign, the enemy's city shows without
+// the controller's shield, and neither window says anything of it.
+TEST_F(WindowScenarioTest, AControllerWithoutACountryIsNotForeignAndSaysNothing) {
+    uint32_t gone = 0;
+    while (gone < kCountrySlots && g_countries[gone])
+        ++gone;
+    ASSERT_LT(gone, kCountrySlots);
+    CCountry ghost(gone);
+    const int32_t town = CityProvince("Skarvik");
+    const int32_t enemyCity = CityProvince("Grauholm");
+    for (const auto& [province, window] :
+         {std::pair{town, WINDOW_PROVINCE}, std::pair{enemyCity, WINDOW_FOREIGN_PROVINCE}}) {
+        SCOPED_TRACE(province);
+        CProvince& p = *GetProvince(province);
+        CCountry* const controller = p.GetController();
+        ASSERT_NE(controller, nullptr);
+        p.SetControllerField(&ghost);
+        ASSERT_EQ(p.GetControllerNumber(), static_cast<int32_t>(gone));
+        ASSERT_EQ(p.GetController(), nullptr);
+        g_selectedProvince = 0;
+        SelectProvince(province);
+        screen->ShowInfoWindow(window);
+        ASSERT_EQ(screen->activeWindow, window);
+        harness.Move(100, 200);
+        Tick();
+        EXPECT_EQ(screen->activeWindow, window);
+        screen->DrawScreen(0);
+        ExpectNoMissingKeys(*screen->GetInfoWindow(window));
+        if (window == WINDOW_FOREIGN_PROVINCE) {
+            auto& foreign = *dynamic_cast<CForeignProvinceWindow*>(screen->GetInfoWindow(window));
+            const std::string controlledBy = Text("HPCONI1");
+            const std::string prefix = controlledBy.substr(0, controlledBy.find('%'));
+            for (int32_t py = kWindowY; py < kWindowY + foreign.GetHeight(); py += 2)
+                for (int32_t px = kWindowX; px < kWindowX + foreign.GetWidth(); px += 2)
+                    if (const char* info = foreign.GetRolloverInfo(px, py); info && !prefix.empty())
+                        ASSERT_NE(std::string(info).rfind(prefix, 0), 0u) << px << "," << py;
+        }
+        p.SetControllerField(controller);
+    }
+}
+
+// Texts from the data whose conversions fit none of the values the windows
+// give them: every rollover of every kind of province is still made, and
+// what does not fit is written as it stands (a printf would have taken the
+// "%n" for an address to write to).
+TEST_F(WindowScenarioTest, TextsWhoseConversionsDoNotFitTheirValuesAreShownAsTheyStand) {
+    g_textDatabase.ForEach([](std::string* text) {
+        if (text->find('%') == std::string::npos)
+            return;
+        std::string swapped;
+        for (size_t i = 0; i < text->size(); ++i) {
+            if ((*text)[i] == '%' && i + 1 < text->size() &&
+                ((*text)[i + 1] == 'd' || (*text)[i + 1] == 's')) {
+                swapped += (*text)[i + 1] == 'd' ? "%s" : "%d";
+                ++i;
+            } else {
+                swapped += (*text)[i];
+            }
+        }
+        *text = "%n%99999s" + swapped + "%s%d%f%c";
+    });
+    size_t kept = 0;
+    for (const int32_t province :
+         {CityProvince("Rimeholt"), CityProvince("Larchwatch"), CityProvince("Grauholm"),
+          TradingPostProvince(), NativesProvince()}) {
+        SCOPED_TRACE(province);
+        ASSERT_NE(province, 0);
+        ClickProvince(province);
+        Tick();
+        CInfoWindow& window = *screen->GetInfoWindow(screen->activeWindow);
+        screen->DrawScreen(0);
+        for (int32_t py = kWindowY; py < kWindowY + window.GetHeight(); py += 2)
+            for (int32_t px = kWindowX; px < kWindowX + window.GetWidth(); px += 2)
+                for (const char* line :
+                     {window.GetRolloverInfo(px, py), window.GetRolloverDescription(px, py)}) {
+                    if (!line)
+                        continue;
+                    const std::string text = line;
+                    EXPECT_LT(text.size(), 2000u) << px << "," << py;
+                    kept += text.rfind("%n%99999s", 0) == 0 ? 1 : 0;
+                }
+    }
+    g_textDatabase.Load(0);
+    EXPECT_GT(kept, 0u) << "some rollover was made from a text with conversions";
+}
+
 TEST_F(WindowScenarioTest, ATradingPostOfAnyLevelShowsAStageItHas) {
     const int32_t post = TradingPostProvince();
     ASSERT_NE(post, 0);
@@ -377,19 +509,55 @@ TEST_F(WindowScenarioTest, AForeignProvincesSupplyIsColouredAndItsTradeIconCentr
     ASSERT_EQ(screen->activeWindow, WINDOW_FOREIGN_PROVINCE);
     screen->DrawScreen(0);
 
-    // The supply figure in green where the land feeds the player's armies,
-    // yellow where a neighbour does, else red.
-    const uint16_t colour = province.SuppliesCountry(*screen) ? CGraphicsBase::RgbToPixel(0, 255, 0)
-                            : province.NeighbourSupplies(*screen)
-                                ? CGraphicsBase::RgbToPixel(255, 255, 0)
-                                : CGraphicsBase::RgbToPixel(255, 0, 0);
-    const CImage& image = *g_screen;
-    int32_t found = 0;
-    for (int32_t y = kWindowY + 116; y < kWindowY + 132; ++y)
-        for (int32_t x = kWindowX + 146; x < kWindowX + 210; ++x)
-            found += reinterpret_cast<const uint16_t*>(image.pixels + static_cast<size_t>(y) *
-                                                                          image.pitch)[x] == colour;
-    EXPECT_GT(found, 0);
+    // The supply figure in green where the city itself feeds the player's
+    // armies, yellow where a neighbour does, else red.
+    auto& window =
+        *dynamic_cast<CForeignProvinceWindow*>(screen->GetInfoWindow(WINDOW_FOREIGN_PROVINCE));
+    CProvince* land = nullptr;
+    for (int32_t i = 0; i < province.neighbourCount && !land; ++i)
+        if (CProvince* n = GetProvince(province.neighbours[static_cast<size_t>(i)].id);
+            n && !n->IsSea() && n->GetController() && n->GetController() != screen)
+            land = n;
+    ASSERT_NE(land, nullptr);
+    CProvince& beside = *land;
+    CCountry* const besideController = beside.GetController();
+    const int32_t besideLevel = beside.supplyLevel;
+    for (int32_t i = 0; i < province.neighbourCount; ++i)
+        GetProvince(province.neighbours[static_cast<size_t>(i)].id)->supplyLevel = 0;
+    struct Case {
+        const char* what;
+        CCountry* controller;
+        CCountry* besideController;
+        uint16_t colour;
+    };
+    const Case cases[] = {
+        {"the enemy's, nothing near", enemy, besideController,
+         CGraphicsBase::RgbToPixel(255, 0, 0)},
+        {"the enemy's, the player beside", enemy, screen, CGraphicsBase::RgbToPixel(255, 255, 0)},
+        {"taken by the player", screen, besideController, CGraphicsBase::RgbToPixel(0, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        province.SetControllerField(c.controller);
+        beside.SetControllerField(c.besideController);
+        beside.supplyLevel = c.besideController == screen ? 1 : 0;
+        // The month's message paints the window anew.
+        COVSimpleEvent month(EVT_TIMER_MONTH, ObjectId());
+        window.HandleEvent(month);
+        harness.Fill(0);
+        screen->DrawScreen(0);
+        EXPECT_EQ(window.supplyColour, c.colour);
+        const CImage& image = *g_screen;
+        int32_t found = 0;
+        for (int32_t y = kWindowY + 116; y < kWindowY + 132; ++y)
+            for (int32_t x = kWindowX + 146; x < kWindowX + 210; ++x)
+                found += reinterpret_cast<const uint16_t*>(
+                             image.pixels + static_cast<size_t>(y) * image.pitch)[x] == c.colour;
+        EXPECT_GT(found, 0);
+    }
+    province.SetControllerField(enemy);
+    beside.SetControllerField(besideController);
+    beside.supplyLevel = besideLevel;
 
     // A click on the trade icon centres the map on the centre's seat (as
     // far as the map lets the view go).
@@ -399,8 +567,6 @@ TEST_F(WindowScenarioTest, AForeignProvincesSupplyIsColouredAndItsTradeIconCentr
     const int32_t seatX = g_viewCentreX, seatY = g_viewCentreY;
     CentreOn(grauholm);
     ASSERT_NE(std::make_pair(g_viewCentreX, g_viewCentreY), std::make_pair(seatX, seatY));
-    auto& window =
-        *dynamic_cast<CForeignProvinceWindow*>(screen->GetInfoWindow(WINDOW_FOREIGN_PROVINCE));
     CSprite& icon = *window.centreIcon;
     bool clicked = false;
     for (int32_t y = icon.y; y < icon.y + icon.GetHeight() && !clicked; ++y)
