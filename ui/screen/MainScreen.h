@@ -373,6 +373,12 @@ public:
     int OnAcceptShareExploration(COVEvent& event) override;
     int OnDiscoverCountry(COVEvent& event) override;
     int OnUnhandledMessage(COVEvent& event) override;
+    int OnBuildFacility(COVEvent& event) override;
+    int OnBuildFacilityFailed(COVEvent& event) override;
+    int OnActivateLeader(COVEvent& event) override;
+    int OnActivateMonarch(COVEvent& event) override;
+    int OnStealExploration(COVEvent& event) override;
+    int OnExecDestroyTPost(COVEvent& event) override;
     // Monthly: a notice when the victory points crossed a hundred.
     void ReportRankChange();
     // --- end of game end, shortcut keys and chat ---

@@ -8,20 +8,30 @@
 #include <string>
 
 #include "country/CountryMissions.h"
+#include "engine/GameState.h"
 #include "engine/TextDatabase.h"
 #include "military/units/Leader.h"
+#include "military/units/Monarch.h"
+#include "military/units/Unit.h"
 #include "net/EventTypes.h"
 #include "ui/screen/MainScreen.h"
 #include "ui/widgets/WidgetEvents.h"
+#include "windows/yearbook/YearBookPages.h"
+#include "world/City.h"
 #include "world/GameNotices.h"
 #include "world/MapRender.h"
 #include "world/MapView.h"
 #include "world/Province.h"
+#include "world/Scenario.h"
 
 namespace {
 
 // Notice types.
+constexpr int32_t kNoticeManufactoryBuilt = 14;
+constexpr int32_t kNoticeManufactoryFailed = 15;
 constexpr int32_t kNoticeLeaderDies = 104;
+constexpr int32_t kNoticeLeaderNew = 105;
+constexpr int32_t kNoticeTradePostBurnt = 118;
 constexpr int32_t kNoticeColonyNew = 135;
 constexpr int32_t kNoticeColonyExpanded = 136;
 constexpr int32_t kNoticeColonyFailed = 137;
@@ -36,11 +46,20 @@ constexpr int32_t kNoticePromoted = 146;
 constexpr int32_t kNoticeDemoted = 147;
 constexpr int32_t kNoticeShareDeclined = 93;
 constexpr int32_t kNoticeShareAccepted = 94;
+constexpr int32_t kNoticeMapsStolen = 149;
 constexpr int32_t kNoticeNewCountry = 150;
 // Sounds.
 constexpr int32_t kSoundSettled = 57;
 constexpr int32_t kSoundRefused = 58;
 constexpr int32_t kSoundLeaderDies = 49;
+constexpr int32_t kSoundMonarch = 44;
+constexpr int32_t kSoundLeaderNew = 48;
+constexpr int32_t kSoundManufactory = 59;
+// A new leader is not told in the game's first days (the scenario's own
+// leaders take their armies then).
+constexpr int32_t kQuietDaysAtStart = 10;
+// The monarchs' page of the year book (chapter 0, its fourth page).
+constexpr int32_t kMonarchsPage = 3;
 
 CProvince* ProvinceOf(uint32_t id) {
     if (id < static_cast<uint32_t>(kFirstProvinceId) || id > static_cast<uint32_t>(kLastProvinceId))
@@ -71,6 +90,39 @@ const char* RankKey(int32_t points) {
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
+}
+
+// The manufactory of the province's city, finished or being built: its kind
+// (1 to 5), or 0 when there is none.
+int32_t ManufactoryKind(const CProvince* province) {
+    const CCity* city = province ? province->GetCity() : nullptr;
+    if (!city)
+        return CCity::MANUFACTORY_NONE;
+    for (const int32_t kind : {city->manufactoryBuilding, city->manufactory})
+        if (kind >= CCity::MANUFACTORY_LUXURY && kind <= CCity::MANUFACTORY_GOODS)
+            return kind;
+    return CCity::MANUFACTORY_NONE;
+}
+
+// The name of a manufactory kind (1 to 5): its first key's text, followed by
+// the second's when that is not empty.
+std::string ManufactoryName(int32_t kind) {
+    static constexpr const char* kFirst[] = {"MANARTS1", "MANWEAP1", "MANNAV1", "MANREF1",
+                                             "MANGOOD1"};
+    static constexpr const char* kSecond[] = {"MANARTS2", "MANWEAP2", "MANNAV2", "MANREF2",
+                                              "MANGOOD2"};
+    const size_t index = static_cast<size_t>(kind - CCity::MANUFACTORY_LUXURY);
+    const std::string first = Text(kFirst[index]);
+    const std::string second = Text(kSecond[index]);
+    return second.empty() ? first : first + " " + second;
+}
+
+// The manufactory notice of the province (none without a manufactory).
+void TellManufactory(int32_t type, uint32_t country, const CProvince* province) {
+    const int32_t kind = ManufactoryKind(province);
+    if (kind != CCity::MANUFACTORY_NONE)
+        PostGameMessage1At(type, country, ManufactoryName(kind), province->name,
+                           province->GetNumber());
 }
 
 } // namespace
@@ -203,6 +255,87 @@ int CMainScreen::OnUnhandledMessage(COVEvent& event) {
         PostGameMessage1(kNoticeShareDeclined, GetNumber(), other, other);
     }
     return CCountry::OnUnhandledMessage(event);
+}
+
+int CMainScreen::OnBuildFacility(COVEvent& event) {
+    widget::PlaySound(kSoundManufactory);
+    const COVEventData& payload = event.Payload();
+    // Manufactories a starting scenario finishes are not news.
+    if (payload.Holds(COVProvinceEvent::kProvince) && !IsWaitingForStart())
+        TellManufactory(kNoticeManufactoryBuilt, GetNumber(),
+                        ProvinceOf(payload.Get(COVProvinceEvent::kProvince)));
+    return CCountry::OnBuildFacility(event);
+}
+
+int CMainScreen::OnBuildFacilityFailed(COVEvent& event) {
+    // The refusal answers the request with its layout.
+    const COVEventData& payload = event.Payload();
+    if (payload.Holds(COVFacilityEvent::kProvince))
+        TellManufactory(kNoticeManufactoryFailed, GetNumber(),
+                        ProvinceOf(payload.Get(COVFacilityEvent::kProvince)));
+    return CCountry::OnBuildFacilityFailed(event);
+}
+
+int CMainScreen::OnActivateLeader(COVEvent& event) {
+    const COVEventData& payload = event.Payload();
+    const CLeader* leader = payload.Holds(ActivateLeaderPayload::kLeader)
+                                ? FindLeaderById(payload.Get(ActivateLeaderPayload::kLeader))
+                                : nullptr;
+    // A leader is new while he commands no unit yet; one that is gone, or
+    // only changes his unit, goes without a word.
+    if (leader && !leader->GetUnit()) {
+        widget::PlaySound(kSoundLeaderNew);
+        CDate quietUntil = GetScenarioStartDate();
+        quietUntil.AddDays(kQuietDaysAtStart);
+        const auto* unit =
+            dynamic_cast<const CUnit*>(ResolveId(payload.Get(ActivateLeaderPayload::kUnit)));
+        const CProvince* province =
+            unit ? ProvinceOf(static_cast<uint32_t>(unit->GetLocation())) : nullptr;
+        if (province && CScenario::GetGameDate().IsNotBefore(quietUntil))
+            PostGameMessage1At(kNoticeLeaderNew, GetNumber(), leader->GetName(), province->name,
+                               province->GetNumber());
+    }
+    return CCountry::OnActivateLeader(event);
+}
+
+int CMainScreen::OnActivateMonarch(COVEvent& event) {
+    const COVEventData& payload = event.Payload();
+    const ObjectId named = payload.Get(MonarchActivationPayload::kLeader);
+    if (payload.Holds(MonarchActivationPayload::kLeader) && FindLeaderById(named)) {
+        widget::PlaySound(kSoundMonarch);
+        // The year book keeps the reign that ends, before the new one starts.
+        if (pagesCreated && m_monarch && m_monarch->GetId() != named)
+            if (auto* page = dynamic_cast<CYearBookMonarchsPage*>(GetPage(kMonarchsPage)))
+                page->RecordMonarch(m_monarch.get());
+    }
+    return CCountry::OnActivateMonarch(event);
+}
+
+int CMainScreen::OnStealExploration(COVEvent& event) {
+    const COVEventData& payload = event.Payload();
+    // The country whose maps are taken; the second word flags the notice.
+    if (payload.Holds(PairPayload::kSecond) && (payload.Get(PairPayload::kSecond) & 0xFF) != 0) {
+        const std::string other = CountryName(payload.Get(PairPayload::kFirst));
+        if (!other.empty())
+            PostGameMessage1(kNoticeMapsStolen, GetNumber(), other, other);
+    }
+    return CCountry::OnStealExploration(event);
+}
+
+int CMainScreen::OnExecDestroyTPost(COVEvent& event) {
+    const COVEventData& payload = event.Payload();
+    const CProvince* province = payload.Holds(COVProvinceEvent::kProvince)
+                                    ? ProvinceOf(payload.Get(COVProvinceEvent::kProvince))
+                                    : nullptr;
+    // Told to the province's controller, before the post is gone.
+    if (province) {
+        const int32_t controller = province->GetControllerNumber();
+        const uint32_t addressee =
+            controller >= 0 ? static_cast<uint32_t>(controller) : GetNumber();
+        PostGameMessage1At(kNoticeTradePostBurnt, addressee, GetName(),
+                           CountryName(static_cast<uint32_t>(controller)), province->GetNumber());
+    }
+    return CCountry::OnExecDestroyTPost(event);
 }
 
 void CMainScreen::ReportRankChange() {
