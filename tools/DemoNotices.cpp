@@ -40,10 +40,12 @@ const Notice kNotices[] = {
     // A lesson is posted with an empty name and its four texts; the box
     // makes one paragraph of them, the log takes the first and the third.
     {"TUTORIAL", "Lesson", "%s%s %s %s %s", Values::Text, "More", "Lesson: %s %s"},
-    {"MISSUCC", "Mission accomplished", "for %s victory points our mission %s is fulfilled.",
-     Values::Text, "Missions"},
-    {"MISSFAIL", "Mission failed", "at a cost of %s victory points our mission %s has failed.",
-     Values::Text, "Missions"},
+    // The box reads the mission's title, then its value; the log line the
+    // value, then the title.
+    {"MISSUCC", "Mission accomplished", "our mission %s is fulfilled, for %s victory points.",
+     Values::Text, "Missions", "Mission accomplished: %s victory points for our mission %s."},
+    {"MISSFAIL", "Mission failed", "our mission %s has failed, at a cost of %s victory points.",
+     Values::Text, "Missions", "Mission failed: %s victory points lost with our mission %s."},
     {"RANEVENT", "An event", "%s", Values::Text, "History"},
     {"RANEVENTHIST", "From the chronicles", "%s", Values::Text, "Close"},
     {"HISTEVENT", "A historical event", "%s", Values::Text, "History"},

@@ -92,6 +92,67 @@ TEST_F(GameNoticesTest, AUnitsArrivalNamesTheUnitInItsPanelAndThePlaceInBoth) {
     }
 }
 
+// The screen's notices of a name and a place (a manufactory, a new leader),
+// of two countries (a burnt trading post, stolen maps) or of a mission's
+// title and value: the panel and the log line read each value in its place.
+TEST_F(GameNoticesTest, NoticesOfANameAndAPlaceReadEachInItsPlace) {
+    const struct {
+        int32_t type;
+        const char* name;
+        const char* value;
+        const char* panel;
+        const char* log;
+    } cases[] = {
+        {14, "Weapons cheaper troops", "Garlo",
+         "My lord, a new manufactory (Weapons cheaper troops) stands in Garlo.",
+         "Manufactory built in Garlo."},
+        {15, "Refinery sugar, spirits", "Garlo",
+         "My lord, the manufactory (Refinery sugar, spirits) in Garlo could not be founded.",
+         "Manufactory failed in Garlo."},
+        {105, "Aldo Brenn", "Garlo", "My lord, Aldo Brenn takes command in Garlo.",
+         "A new leader takes command in Garlo."},
+        {118, "England", "Brenmark", "My lord, the trading post of England was burnt by Brenmark.",
+         "A trading post burnt by Brenmark."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetSetting(c.type, kSettingBox);
+        PostGameMessage1At(c.type, 1, c.name, c.value, 12);
+        ASSERT_FALSE(LogLines().empty());
+        EXPECT_EQ(LogLines().back(), Today() + " : " + c.log);
+        auto* panel = Top<CMessagePanel>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(BlockText(*panel, 1), c.panel);
+        popups.DeleteAll();
+    }
+    // An ended mission: its title as the name, then its value and title.
+    const struct {
+        int32_t type;
+        const char* panel;
+        const char* log;
+    } missions[] = {
+        {2, "My lord, our mission The Harbour is fulfilled, for 25 victory points.",
+         "Mission accomplished: 25 victory points for our mission The Harbour."},
+        {3, "My lord, our mission The Harbour has failed, at a cost of 25 victory points.",
+         "Mission failed: 25 victory points lost with our mission The Harbour."},
+    };
+    for (const auto& c : missions) {
+        SCOPED_TRACE(c.type);
+        SetSetting(c.type, kSettingBox);
+        PostGameMessage2With(c.type, 1, "The Harbour", "25", "The Harbour", 18);
+        ASSERT_FALSE(LogLines().empty());
+        EXPECT_EQ(LogLines().back(), Today() + " : " + c.log);
+        auto* panel = Top<CMessagePanel>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(BlockText(*panel, 1), c.panel);
+        popups.DeleteAll();
+    }
+    SetSetting(149, kSettingBox);
+    PostGameMessage1(149, 1, "Brenmark", "Brenmark");
+    EXPECT_EQ(LogLines().back(),
+              Today() + " : Maps stolen: our spies copied the maps of Brenmark.");
+}
+
 // An enemy's attack or siege is posted with the enemy's name twice, then
 // the place: the panel and the log line name both, each in its place.
 TEST_F(GameNoticesTest, AnEnemysAttackOrSiegeNamesTheEnemyAndThePlace) {
