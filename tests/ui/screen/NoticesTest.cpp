@@ -1,7 +1,9 @@
 // The player's notices: the screen's overrides of the country's handlers
 // play their sound and post their notice before the country's own handling,
 // and the monthly rank notice.
+#include "country/Alliance.h"
 #include "country/CountryMissions.h"
+#include "country/CountryTags.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"
@@ -424,6 +426,69 @@ TEST_F(NoticesTest, ABurntTradingPostIsToldToTheProvincesControllerWithBothNames
     COVProvinceEvent none(EVT_EXEC_DESTROY_TPOST, screen->GetId(), 0u);
     screen->HandleMessage(none);
     EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(NoticesTest, RelationLinesFollowTheirOrder) {
+    CCountry* other = g_provinces[kForeign].GetOwner();
+    ASSERT_NE(other, nullptr);
+    const uint32_t me = m_player;
+    const uint32_t them = other->GetNumber();
+    // No ties, or one country twice: nothing.
+    EXPECT_EQ(screen->GetRelationsText(nullptr, other), "");
+    EXPECT_EQ(screen->GetRelationsText(nullptr, screen), "");
+    EXPECT_EQ(screen->GetRelationsText(other, other), "");
+    EXPECT_EQ(screen->GetRelationsText(other, nullptr), "");
+
+    // Every tie at once (each way where it has two), set up in another
+    // order than the lines come.
+    auto claim = [](CCountry& owner, uint32_t against) {
+        CCasusBelli entry;
+        entry.temporary = 0;
+        owner.m_diplomacy.GetRelation(against)->casusBelli.push_back(entry);
+    };
+    claim(*other, me);
+    claim(*screen, them);
+    other->m_diplomacy.GetRelation(me)->refuseTrade = 1;
+    screen->m_diplomacy.GetRelation(them)->refuseTrade = 1;
+    auto ally = [&](uint32_t type, std::vector<uint32_t> members, CDate start, const char* name) {
+        auto alliance = std::make_unique<CAlliance>();
+        alliance->type = type;
+        alliance->participants = std::move(members);
+        alliance->startDate = start;
+        alliance->name = name;
+        alliance->id = ObjectId(kEntityIdType, 9000 + static_cast<uint32_t>(g_alliances.size()));
+        g_alliances.push_back(std::move(alliance));
+    };
+    const size_t alliancesBefore = g_alliances.size();
+    ally(ALLIANCE_MILITARY, {them, me}, CDate(0, 0, 1540), "Amber League");
+    ally(ALLIANCE_DYNASTIC, {me, them}, CDate(0, 4, 1530), "");
+    ally(ALLIANCE_VASSALIZATION, {them, me}, CDate(), "");
+    ally(ALLIANCE_VASSALIZATION, {me, them}, CDate(), "");
+    screen->m_diplomacy.GetRelation(them)->atWar = 1;
+
+    const std::string a = GetCountryDisplayName(me);
+    const std::string b = GetCountryDisplayName(them);
+    const std::string may = g_textDatabase.GetText("MAY");
+    const std::string january = g_textDatabase.GetText("JANUARY");
+    const std::string want =
+        a + " and " + b + " are at war.\n" +                                                //
+        b + " is a vassal of " + a + ".\n" +                                                //
+        a + " is a vassal of " + b + ".\n" +                                                //
+        a + " and " + b + " are joined by a royal marriage since " + may + " 1530.\n" +     //
+        a + " and " + b + " are allies in the Amber League since " + january + " 1540.\n" + //
+        a + " refuses trade with " + b + ".\n" +                                            //
+        b + " refuses trade with " + a + ".\n" +                                            //
+        a + " holds a lasting claim against " + b + ".\n" +                                 //
+        b + " holds a lasting claim against " + a + ".";
+    EXPECT_EQ(screen->GetRelationsText(nullptr, other), want);
+    EXPECT_EQ(screen->GetRelationsText(screen, other), want);
+
+    g_alliances.resize(alliancesBefore);
+    screen->m_diplomacy.GetRelation(them)->atWar = 0;
+    screen->m_diplomacy.GetRelation(them)->refuseTrade = 0;
+    other->m_diplomacy.GetRelation(me)->refuseTrade = 0;
+    screen->m_diplomacy.GetRelation(them)->casusBelli.pop_back();
+    other->m_diplomacy.GetRelation(me)->casusBelli.pop_back();
 }
 
 TEST_F(NoticesTest, RankNoticesWhenAHundredIsCrossed) {
