@@ -14,6 +14,7 @@
 #include "country/CountryReligion.h"
 #include "country/CountryTags.h"
 #include "country/Ledger.h"
+#include "engine/DateText.h"
 #include "engine/Format.h"
 #include "engine/Palette.h"
 #include "engine/Sprite.h"
@@ -78,14 +79,6 @@ std::string SettlementHeader(const CProvince& province) {
     return key ? Text(key) : std::string();
 }
 
-// The month's word and the year of a date, for the texts of the ties.
-constexpr const char* kMonthKeys[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
-                                      "MAY",       "JUNE",     "JULY",     "AUGUST",
-                                      "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
-std::string MonthOf(const CDate& date) {
-    return Text(kMonthKeys[static_cast<size_t>(((date.month % 12) + 12) % 12)]);
-}
-
 // The alliance of the type that holds both countries, null when none.
 const CAlliance* SharedAlliance(uint32_t type, uint32_t a, uint32_t b) {
     for (const auto& alliance : g_alliances)
@@ -140,10 +133,10 @@ std::string CMainScreen::GetRelationsText(const CCountry* a, const CCountry* b) 
     if (b->m_diplomacy.IsOverlordOf(na))
         append(Format("ALR_VASSAL", {nameA, nameB}));
     if (const CAlliance* marriage = SharedAlliance(ALLIANCE_DYNASTIC, na, nb))
-        append(Format("ALR_DYNASTIC", {nameA, nameB, MonthOf(marriage->startDate),
+        append(Format("ALR_DYNASTIC", {nameA, nameB, MonthText(marriage->startDate),
                                        static_cast<int32_t>(marriage->startDate.year)}));
     if (const CAlliance* alliance = SharedAlliance(ALLIANCE_MILITARY, na, nb))
-        append(Format("ALR_MILITARY", {nameA, nameB, alliance->name, MonthOf(alliance->startDate),
+        append(Format("ALR_MILITARY", {nameA, nameB, alliance->name, MonthText(alliance->startDate),
                                        static_cast<int32_t>(alliance->startDate.year)}));
     // The trade tie the relations keep is a refusal, each way.
     if (a->m_diplomacy.RefusesTradeWith(nb))
