@@ -67,11 +67,21 @@ CProvince* ProvinceOf(uint32_t id) {
     return &g_provinces[id];
 }
 
-CProvince* ColonistProvince(const COVEvent& event) {
+// The province the message's field names; null when the message is too
+// short to hold it or the number names no province.
+template <class Field> CProvince* ProvinceIn(const COVEvent& event, const Field& field) {
     const COVEventData& payload = event.Payload();
-    return payload.Holds(COVColonistEvent::kProvince)
-               ? ProvinceOf(payload.Get(COVColonistEvent::kProvince))
-               : nullptr;
+    return payload.Holds(field) ? ProvinceOf(payload.Get(field)) : nullptr;
+}
+
+// The leader the message's field names; null when none holds the id.
+template <class Field> const CLeader* LeaderIn(const COVEvent& event, const Field& field) {
+    const COVEventData& payload = event.Payload();
+    return payload.Holds(field) ? FindLeaderById(payload.Get(field)) : nullptr;
+}
+
+CProvince* ColonistProvince(const COVEvent& event) {
+    return ProvinceIn(event, COVColonistEvent::kProvince);
 }
 
 std::string CountryName(uint32_t number) {
@@ -206,11 +216,8 @@ int CMainScreen::OnEstablishTradepostFailed(COVEvent& event) {
 #undef ORV_SETTLING_NOTICE
 
 int CMainScreen::OnKillLeader(COVEvent& event) {
-    const COVEventData& payload = event.Payload();
     // A leader that is gone, or commands no unit, goes without a notice.
-    const CLeader* leader = payload.Holds(LeaderArrivalPayload::kLeader)
-                                ? FindLeaderById(payload.Get(LeaderArrivalPayload::kLeader))
-                                : nullptr;
+    const CLeader* leader = LeaderIn(event, LeaderArrivalPayload::kLeader);
     if (leader && leader->GetUnit()) {
         widget::PlaySound(kSoundLeaderDies);
         PostGameMessage1(kNoticeLeaderDies, GetNumber(), leader->GetName(), leader->GetName());
@@ -219,13 +226,11 @@ int CMainScreen::OnKillLeader(COVEvent& event) {
 }
 
 int CMainScreen::OnDiscoverProvince(COVEvent& event) {
-    const COVEventData& payload = event.Payload();
-    if (payload.Holds(COVProvinceEvent::kProvince))
-        if (const CProvince* province = ProvinceOf(payload.Get(COVProvinceEvent::kProvince))) {
-            PostGameMessage1At(kNoticeExplore, GetNumber(), province->name, province->name,
-                               province->GetNumber());
-            RevealProvince(GetNumber(), province->GetNumber());
-        }
+    if (const CProvince* province = ProvinceIn(event, COVProvinceEvent::kProvince)) {
+        PostGameMessage1At(kNoticeExplore, GetNumber(), province->name, province->name,
+                           province->GetNumber());
+        RevealProvince(GetNumber(), province->GetNumber());
+    }
     return CCountry::OnDiscoverProvince(event);
 }
 
@@ -259,28 +264,23 @@ int CMainScreen::OnUnhandledMessage(COVEvent& event) {
 
 int CMainScreen::OnBuildFacility(COVEvent& event) {
     widget::PlaySound(kSoundManufactory);
-    const COVEventData& payload = event.Payload();
     // Manufactories a starting scenario finishes are not news.
-    if (payload.Holds(COVProvinceEvent::kProvince) && !IsWaitingForStart())
+    if (!IsWaitingForStart())
         TellManufactory(kNoticeManufactoryBuilt, GetNumber(),
-                        ProvinceOf(payload.Get(COVProvinceEvent::kProvince)));
+                        ProvinceIn(event, COVProvinceEvent::kProvince));
     return CCountry::OnBuildFacility(event);
 }
 
 int CMainScreen::OnBuildFacilityFailed(COVEvent& event) {
     // The refusal answers the request with its layout.
-    const COVEventData& payload = event.Payload();
-    if (payload.Holds(COVFacilityEvent::kProvince))
-        TellManufactory(kNoticeManufactoryFailed, GetNumber(),
-                        ProvinceOf(payload.Get(COVFacilityEvent::kProvince)));
+    TellManufactory(kNoticeManufactoryFailed, GetNumber(),
+                    ProvinceIn(event, COVFacilityEvent::kProvince));
     return CCountry::OnBuildFacilityFailed(event);
 }
 
 int CMainScreen::OnActivateLeader(COVEvent& event) {
     const COVEventData& payload = event.Payload();
-    const CLeader* leader = payload.Holds(ActivateLeaderPayload::kLeader)
-                                ? FindLeaderById(payload.Get(ActivateLeaderPayload::kLeader))
-                                : nullptr;
+    const CLeader* leader = LeaderIn(event, ActivateLeaderPayload::kLeader);
     // A leader is new while he commands no unit yet; one that is gone, or
     // only changes his unit, goes without a word.
     if (leader && !leader->GetUnit()) {
@@ -323,10 +323,7 @@ int CMainScreen::OnStealExploration(COVEvent& event) {
 }
 
 int CMainScreen::OnExecDestroyTPost(COVEvent& event) {
-    const COVEventData& payload = event.Payload();
-    const CProvince* province = payload.Holds(COVProvinceEvent::kProvince)
-                                    ? ProvinceOf(payload.Get(COVProvinceEvent::kProvince))
-                                    : nullptr;
+    const CProvince* province = ProvinceIn(event, COVProvinceEvent::kProvince);
     // Told to the province's controller, before the post is gone.
     if (province) {
         const int32_t controller = province->GetControllerNumber();

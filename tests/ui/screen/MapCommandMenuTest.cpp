@@ -312,13 +312,7 @@ TEST_F(MapCommandMenuTest, RightClicksOpenReplaceOrLeaveTheMenu) {
 TEST_F(MapCommandMenuTest, AForeignUnitGivesTheMenuOfTheProvinceUnderIt) {
     CMapSprite definitions; // loads the figures
     g_provinces[kForeign].visible = 1;
-    CUnit* foreign = nullptr;
-    CUnitList there;
-    CollectProvinceUnits(kForeign, there);
-    for (CUnit* unit : there.Items())
-        if (unit->GetOwner() != screen)
-            foreign = unit;
-    there.RemoveAll();
+    CUnit* foreign = ForeignUnitIn(kForeign);
     ASSERT_NE(foreign, nullptr);
     const MapPoint at = UnitOnScreen(*foreign);
     ASSERT_EQ(screen->PickAt(at.x, at.y - 2), PICK_FOREIGN_UNIT);
