@@ -300,8 +300,10 @@ int CMainScreen::OnActivateLeader(COVEvent& event) {
 
 int CMainScreen::OnActivateMonarch(COVEvent& event) {
     const COVEventData& payload = event.Payload();
-    const ObjectId named = payload.Get(MonarchActivationPayload::kLeader);
-    if (payload.Holds(MonarchActivationPayload::kLeader) && FindLeaderById(named)) {
+    const ObjectId named = payload.Holds(MonarchActivationPayload::kLeader)
+                               ? payload.Get(MonarchActivationPayload::kLeader)
+                               : ObjectId();
+    if (LeaderIn(event, MonarchActivationPayload::kLeader)) {
         widget::PlaySound(kSoundMonarch);
         // The year book keeps the reign that ends, before the new one starts.
         if (pagesCreated && m_monarch && m_monarch->GetId() != named)
@@ -314,7 +316,8 @@ int CMainScreen::OnActivateMonarch(COVEvent& event) {
 int CMainScreen::OnStealExploration(COVEvent& event) {
     const COVEventData& payload = event.Payload();
     // The country whose maps are taken; the second word flags the notice.
-    if (payload.Holds(PairPayload::kSecond) && (payload.Get(PairPayload::kSecond) & 0xFF) != 0) {
+    if (payload.Holds(PairPayload::kSecond) && (payload.Get(PairPayload::kSecond) & 0xFF) != 0 &&
+        payload.Get(PairPayload::kFirst) != GetNumber()) {
         const std::string other = CountryName(payload.Get(PairPayload::kFirst));
         if (!other.empty())
             PostGameMessage1(kNoticeMapsStolen, GetNumber(), other, other);

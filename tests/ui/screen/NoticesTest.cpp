@@ -390,13 +390,15 @@ TEST_F(NoticesTest, StolenMapsAreToldOnlyWhenFlagged) {
     }
     // The country's handler ran: the other's capital is known here.
     EXPECT_TRUE(IsProvinceDiscovered(m_player, other->GetCapitalId()));
-    // A country that is none: no notice.
-    Notices().clear();
-    COVDataEvent nobody(EVT_STEAL_EXPLORATION, screen->GetId());
-    nobody.Payload().Set(PairPayload::kFirst, 200u);
-    nobody.Payload().Set(PairPayload::kSecond, 1u);
-    screen->HandleMessage(nobody);
-    EXPECT_TRUE(Notices().empty());
+    // A country that is none, or the player's own: no notice.
+    for (const uint32_t number : {200u, m_player}) {
+        Notices().clear();
+        COVDataEvent nobody(EVT_STEAL_EXPLORATION, screen->GetId());
+        nobody.Payload().Set(PairPayload::kFirst, number);
+        nobody.Payload().Set(PairPayload::kSecond, 1u);
+        screen->HandleMessage(nobody);
+        EXPECT_TRUE(Notices().empty()) << number;
+    }
 }
 
 TEST_F(NoticesTest, ABurntTradingPostIsToldToTheProvincesControllerWithBothNames) {
