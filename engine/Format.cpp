@@ -1,6 +1,9 @@
 #include "engine/Format.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "engine/CriticalError.h"
 
 namespace {
 
@@ -205,14 +208,23 @@ std::string FormatDataText(std::string_view format, std::span<const FormatArg> a
         }
         pos = end;
         if (next == args.end()) {
-            if (options.keepUnfilled)
+            if (options.keepUnfilled) {
                 out += format.substr(percent, end - percent);
-            continue; // otherwise a missing argument prints nothing
+            } else {
+                // A missing argument prints nothing.
+                DebugPrint("data text: no value for conversion %d of \"%.*s\"\n",
+                           static_cast<int>(args.size()) + 1,
+                           static_cast<int>(std::min<size_t>(format.size(), 200)), format.data());
+            }
+            continue;
         }
         const FormatArg& arg = *next++;
-        if (arg.GetKind() != KindFor(conversion.type))
+        if (arg.GetKind() != KindFor(conversion.type)) {
+            DebugPrint("data text: conversion %d of \"%.*s\" takes no value of its kind\n",
+                       static_cast<int>(next - args.begin()),
+                       static_cast<int>(std::min<size_t>(format.size(), 200)), format.data());
             out += format.substr(percent, end - percent);
-        else
+        } else
             AppendConversion(out, conversion, arg);
     }
     if (options.maxLength > 0 && out.size() > options.maxLength)

@@ -40,10 +40,12 @@ const Notice kNotices[] = {
     // A lesson is posted with an empty name and its four texts; the box
     // makes one paragraph of them, the log takes the first and the third.
     {"TUTORIAL", "Lesson", "%s%s %s %s %s", Values::Text, "More", "Lesson: %s %s"},
-    {"MISSUCC", "Mission accomplished", "for %s victory points our mission %s is fulfilled.",
-     Values::Text, "Missions"},
-    {"MISSFAIL", "Mission failed", "at a cost of %s victory points our mission %s has failed.",
-     Values::Text, "Missions"},
+    // The box reads the mission's title, then its value; the log line the
+    // value, then the title.
+    {"MISSUCC", "Mission accomplished", "our mission %s is fulfilled, for %s victory points.",
+     Values::Text, "Missions", "Mission accomplished: %s victory points for our mission %s."},
+    {"MISSFAIL", "Mission failed", "our mission %s has failed, at a cost of %s victory points.",
+     Values::Text, "Missions", "Mission failed: %s victory points lost with our mission %s."},
     {"RANEVENT", "An event", "%s", Values::Text, "History"},
     {"RANEVENTHIST", "From the chronicles", "%s", Values::Text, "Close"},
     {"HISTEVENT", "A historical event", "%s", Values::Text, "History"},
@@ -55,9 +57,11 @@ const Notice kNotices[] = {
     {"AUTOLOAN", "A loan was taken", "the treasury took a loan to pay its way.", Values::None,
      "More"},
     {"MANULOAN", "A loan was granted", "the bankers have lent us money.", Values::None, "More"},
-    {"MANUFINISH", "Manufactory built", "a manufactory stands in %s.", Values::Text, "Go there"},
-    {"MANUFAILED", "Manufactory failed", "the manufactory in %s was not built.", Values::Text,
-     "Go there"},
+    // The manufactory's name, then the province's.
+    {"MANUFINISH", "Manufactory built", "a new manufactory (%s) stands in %s.", Values::Text,
+     "Go there", "Manufactory built in %s."},
+    {"MANUFAILED", "Manufactory failed", "the manufactory (%s) in %s could not be founded.",
+     Values::Text, "Go there", "Manufactory failed in %s."},
     {"STABDROP", "Stability falls", "unrest spreads through the realm.", Values::None, "Details"},
     {"STABINCREASE", "Stability rises", "the realm grows calmer.", Values::None, "Details"},
     {"TEDROP", "Trade falls", "our trade efficiency has fallen.", Values::None, "Details"},
@@ -159,7 +163,9 @@ const Notice kNotices[] = {
     {"CWARUS", "Civil war", "civil war tears at the realm.", Values::None, "More"},
     {"CWAROTHER", "Civil war abroad", "civil war tears at %s.", Values::Text, "More"},
     {"LEADERDIES", "A leader dies", "%s has died.", Values::Text, "More"},
-    {"LEADERNEW", "A new leader", "%s takes command.", Values::Text, "Go there"},
+    // The leader's name, then the province's.
+    {"LEADERNEW", "A new leader", "%s takes command in %s.", Values::Text, "Go there",
+     "A new leader takes command in %s."},
     {"PROVOWNOCC", "A province occupied", "%s has fallen to the enemy.", Values::Text, "Go there"},
     {"LBLOSS", "A battle lost", "we lost the battle at %s.", Values::Text, "Go there"},
     {"LBWIN", "A battle won", "we won the battle at %s.", Values::Text, "Go there"},
@@ -173,8 +179,9 @@ const Notice kNotices[] = {
     {"NATIVESKILL", "Settlers killed", "the natives of %s killed our settlers.", Values::Text,
      "Go there"},
     {"COLONYDIE", "A colony lost", "the colony in %s has died out.", Values::Text, "Go there"},
-    {"TPOSTBURN", "A trading post burnt", "our trading post in %s was burnt.", Values::Text,
-     "Go there"},
+    // The post's owner, then the province's controller.
+    {"TPOSTBURN", "A trading post burnt", "the trading post of %s was burnt by %s.", Values::Text,
+     "Go there", "A trading post burnt by %s."},
     {"LIBPROVOTHERALLY", "An ally's province freed", "%s is freed.", Values::Text, "Go there"},
     {"REVOLTOTHER", "Revolt abroad", "%s is in revolt.", Values::Text, "Go there"},
     {"SBWINOTHER", "A siege abroad", "%s has fallen.", Values::Text, "Go there"},
@@ -221,7 +228,8 @@ const Notice kNotices[] = {
     {"PROMOTED", "Rank risen", "%s rises in rank.", Values::Text, "More"},
     {"DEMOTED", "Rank fallen", "%s falls in rank.", Values::Text, "More"},
     {"EXPLORESPEC", "A great discovery", "%s made a great discovery.", Values::Text, "Go there"},
-    {"EXPLORESTEAL", "Maps stolen", "%s has stolen our maps.", Values::Text, "More"},
+    // Told to the country that took the maps.
+    {"EXPLORESTEAL", "Maps stolen", "our spies copied the maps of %s.", Values::Text, "More"},
     {"NEWCOUNTRY", "A new country", "%s appears on the map.", Values::Text, "Go there"},
 };
 static_assert(sizeof(kNotices) / sizeof(kNotices[0]) == 151);

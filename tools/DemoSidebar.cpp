@@ -261,6 +261,10 @@ const demo::DemoText kSidebarTexts[] = {
     {"CANTSENDCOLONIST3", "A colonist or trader is already on the way here."},
     {"ALR_WAR", "%s and %s are at war."},
     {"ALR_VASSAL", "%s is a vassal of %s."},
+    {"ALR_DYNASTIC", "%s and %s are joined by a royal marriage since %s %d."},
+    {"ALR_MILITARY", "%s and %s are allies in the %s since %s %d."},
+    {"ALR_TRADE", "%s refuses trade with %s."},
+    {"ALR_PERMCB", "%s holds a lasting claim against %s."},
 };
 
 } // namespace

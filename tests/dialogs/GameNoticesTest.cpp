@@ -4,6 +4,7 @@
 // and the form of address by the player's rank.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,24 @@ namespace {
 
 using noticetest::NoticeWorld;
 
-class GameNoticesTest : public NoticeWorld {};
+class GameNoticesTest : public NoticeWorld {
+protected:
+    // Posts a notice of the type shown as a box: its log line and the
+    // panel's text (the panel of the kind given) as they read.
+    template <class Panel = CMessagePanel>
+    void ExpectLineAndPanel(int32_t type, const std::function<void()>& post, const std::string& log,
+                            const std::string& text) {
+        SCOPED_TRACE(type);
+        SetSetting(type, kSettingBox);
+        post();
+        ASSERT_FALSE(LogLines().empty());
+        EXPECT_EQ(LogLines().back(), Today() + " : " + log);
+        auto* panel = Top<Panel>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(BlockText(*panel, 1), text);
+        popups.DeleteAll();
+    }
+};
 
 constexpr int32_t kDeclareWar = 39; // map link
 constexpr int32_t kHistoryPage = 5; // plain, the History buttons' notice
@@ -79,18 +97,57 @@ TEST_F(GameNoticesTest, AUnitsArrivalNamesTheUnitInItsPanelAndThePlaceInBoth) {
         {125, "Army of the Dunes", "An army arrives: our army has reached Fenisrak."},
         {126, "Ambersea Squadron", "A fleet arrives: our fleet has reached Fenisrak."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        SetSetting(c.type, kSettingBox);
-        PostGameMessage1At(c.type, 1, c.unit, "Fenisrak", 12);
-        ASSERT_FALSE(LogLines().empty());
-        EXPECT_EQ(LogLines().back(), Today() + " : " + c.log);
-        auto* panel = Top<CMapLinkPanel>();
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(BlockText(*panel, 1),
-                  std::string("My lord, ") + c.unit + " has reached Fenisrak.");
-        popups.DeleteAll();
-    }
+    for (const auto& c : cases)
+        ExpectLineAndPanel<CMapLinkPanel>(
+            c.type, [&] { PostGameMessage1At(c.type, 1, c.unit, "Fenisrak", 12); }, c.log,
+            std::string("My lord, ") + c.unit + " has reached Fenisrak.");
+}
+
+// The screen's notices of a name and a place (a manufactory, a new leader),
+// of two countries (a burnt trading post, stolen maps) or of a mission's
+// title and value: the panel and the log line read each value in its place.
+TEST_F(GameNoticesTest, NoticesOfANameAndAPlaceReadEachInItsPlace) {
+    const struct {
+        int32_t type;
+        const char* name;
+        const char* value;
+        const char* panel;
+        const char* log;
+    } cases[] = {
+        {14, "Weapons cheaper troops", "Garlo",
+         "My lord, a new manufactory (Weapons cheaper troops) stands in Garlo.",
+         "Manufactory built in Garlo."},
+        {15, "Refinery sugar, spirits", "Garlo",
+         "My lord, the manufactory (Refinery sugar, spirits) in Garlo could not be founded.",
+         "Manufactory failed in Garlo."},
+        {105, "Aldo Brenn", "Garlo", "My lord, Aldo Brenn takes command in Garlo.",
+         "A new leader takes command in Garlo."},
+        {118, "England", "Brenmark", "My lord, the trading post of England was burnt by Brenmark.",
+         "A trading post burnt by Brenmark."},
+    };
+    for (const auto& c : cases)
+        ExpectLineAndPanel(
+            c.type, [&] { PostGameMessage1At(c.type, 1, c.name, c.value, 12); }, c.log, c.panel);
+    // An ended mission: its title as the name, then its value and title.
+    const struct {
+        int32_t type;
+        const char* panel;
+        const char* log;
+    } missions[] = {
+        {2, "My lord, our mission The Harbour is fulfilled, for 25 victory points.",
+         "Mission accomplished: 25 victory points for our mission The Harbour."},
+        {3, "My lord, our mission The Harbour has failed, at a cost of 25 victory points.",
+         "Mission failed: 25 victory points lost with our mission The Harbour."},
+    };
+    for (const auto& c : missions)
+        ExpectLineAndPanel(
+            c.type,
+            [&] { PostGameMessage2With(c.type, 1, "The Harbour", "25", "The Harbour", 18); }, c.log,
+            c.panel);
+    SetSetting(149, kSettingBox);
+    PostGameMessage1(149, 1, "Brenmark", "Brenmark");
+    EXPECT_EQ(LogLines().back(),
+              Today() + " : Maps stolen: our spies copied the maps of Brenmark.");
 }
 
 // An enemy's attack or siege is posted with the enemy's name twice, then
@@ -108,17 +165,10 @@ TEST_F(GameNoticesTest, AnEnemysAttackOrSiegeNamesTheEnemyAndThePlace) {
         {132, "My lord, Brenmark is at our gates: the army of Brenmark besieges Garlo.",
          "We are besieged: Brenmark besieges Garlo."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        SetSetting(c.type, kSettingBox);
-        PostGameMessage2At(c.type, 1, "Brenmark", "Brenmark", "Garlo", 12);
-        ASSERT_FALSE(LogLines().empty());
-        EXPECT_EQ(LogLines().back(), Today() + " : " + c.log);
-        auto* panel = Top<CMapLinkPanel>();
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(BlockText(*panel, 1), c.panel);
-        popups.DeleteAll();
-    }
+    for (const auto& c : cases)
+        ExpectLineAndPanel<CMapLinkPanel>(
+            c.type, [&] { PostGameMessage2At(c.type, 1, "Brenmark", "Brenmark", "Garlo", 12); },
+            c.log, c.panel);
 }
 
 TEST_F(GameNoticesTest, WithoutAPopupLayerOnlyTheLineIsWritten) {

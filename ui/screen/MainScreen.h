@@ -373,6 +373,12 @@ public:
     int OnAcceptShareExploration(COVEvent& event) override;
     int OnDiscoverCountry(COVEvent& event) override;
     int OnUnhandledMessage(COVEvent& event) override;
+    int OnBuildFacility(COVEvent& event) override;
+    int OnBuildFacilityFailed(COVEvent& event) override;
+    int OnActivateLeader(COVEvent& event) override;
+    int OnActivateMonarch(COVEvent& event) override;
+    int OnStealExploration(COVEvent& event) override;
+    int OnExecDestroyTPost(COVEvent& event) override;
     // Monthly: a notice when the victory points crossed a hundred.
     void ReportRankChange();
     // --- end of game end, shortcut keys and chat ---
@@ -399,6 +405,12 @@ public:
     void SizeTooltipFrame(int32_t width, int32_t height);
     // Rebuilds the tooltip's title, body and shield for the mouse position.
     void UpdateTooltip();
+    // The ties between two countries, a line each in a fixed order (war,
+    // vassalage each way, royal marriage with its date, military alliance
+    // with its name and date, trade refused each way, permanent claims each
+    // way); a null a is the player's country; empty for one country twice
+    // or two without ties.
+    std::string GetRelationsText(const CCountry* a, const CCountry* b) const;
     // The own sequence of the screen's choices (the automatic merchants):
     // 0..32767, apart from the game's shared sequence.
     int32_t NextRand15();

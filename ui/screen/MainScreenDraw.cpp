@@ -8,6 +8,7 @@
 
 #include "country/Banners.h"
 #include "country/Ledger.h"
+#include "engine/DateText.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -81,10 +82,6 @@ constexpr int32_t kScreenEdge = 8;
 // A body alone shows once the mouse has rested longer than this many timer
 // interrupts.
 constexpr uint32_t kTooltipRest = 50;
-
-const char* const kMonthKeys[12] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
-                                    "MAY",       "JUNE",     "JULY",     "AUGUST",
-                                    "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 
 // The frame behind the date bar: drawn by the game frame's popup list, never
 // raised, dragged or closed by it.
@@ -430,7 +427,7 @@ void CMainScreen::DrawDateBar() {
 
     if (g_gameTimer) {
         const CDate& date = g_gameTimer->currentDate;
-        const std::string month = g_textDatabase.GetText(kMonthKeys[date.month % 12]);
+        const std::string month = MonthText(date);
         const std::string text =
             FormatText("%s %d, %d", month.c_str(), date.GetDisplayDay() + 1, date.year);
         const bool running = g_gameTimer->running.load() != 0;

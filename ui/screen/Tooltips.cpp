@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "country/Alliance.h"
 #include "country/Banners.h"
 #include "country/CountryReligion.h"
 #include "country/CountryTags.h"
 #include "country/Ledger.h"
+#include "engine/DateText.h"
 #include "engine/Format.h"
 #include "engine/Palette.h"
 #include "engine/Sprite.h"
@@ -27,6 +29,7 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/popups/DiploPopup.h"
 #include "windows/province/ProvinceWindow.h"
+#include "windows/province/SettlementHeader.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -72,34 +75,23 @@ int32_t RoundUp(float value) {
 
 // The settlement's heading of the province: trading post, colony or city.
 std::string SettlementHeader(const CProvince& province) {
-    if (province.GetTradingPost())
-        return Text("HEAD_TP");
-    if (const CCity* city = province.GetCity())
-        return Text(city->IsColony() ? "HEAD_COL" : "HEAD_CITY");
-    return {};
+    const char* key = GetSettlementHeaderKey(province);
+    return key ? Text(key) : std::string();
 }
 
-// The ties between two countries the map-mode tooltips show.
-std::string RelationsLine(const CCountry* a, const CCountry* b) {
-    if (!a || !b || a == b)
-        return {};
-    const std::string nameA = CountryName(a);
-    const std::string nameB = CountryName(b);
-    std::string out;
-    auto append = [&](std::string line) {
-        if (line.empty())
-            return;
-        if (!out.empty())
-            out += "\n";
-        out += line;
-    };
-    if (a->m_diplomacy.IsAtWarWith(b->GetNumber()))
-        append(Format("ALR_WAR", {nameA, nameB}));
-    if (a->m_diplomacy.IsOverlordOf(b->GetNumber()))
-        append(Format("ALR_VASSAL", {nameB, nameA}));
-    if (b->m_diplomacy.IsOverlordOf(a->GetNumber()))
-        append(Format("ALR_VASSAL", {nameA, nameB}));
-    return out;
+// The alliance of the type that holds both countries, null when none.
+const CAlliance* SharedAlliance(uint32_t type, uint32_t a, uint32_t b) {
+    for (const auto& alliance : g_alliances)
+        if (alliance && alliance->type == type && alliance->HasMember(a) && alliance->HasMember(b))
+            return alliance.get();
+    return nullptr;
+}
+
+// A permanent claim of the owner of the relations against the country.
+bool HasPermanentClaim(const CCountry& owner, uint32_t against) {
+    const CRelation* relation = owner.m_diplomacy.GetRelation(against);
+    return relation && std::any_of(relation->casusBelli.begin(), relation->casusBelli.end(),
+                                   [](const CCasusBelli& entry) { return !entry.temporary; });
 }
 
 const CLeader* FirstLeader(const CUnit& unit) {
@@ -116,6 +108,47 @@ bool SpriteHit(CMapSprite* sprite, int32_t x, int32_t y) {
 }
 
 } // namespace
+
+std::string CMainScreen::GetRelationsText(const CCountry* a, const CCountry* b) const {
+    if (!a)
+        a = this;
+    if (!b || a == b)
+        return {};
+    const uint32_t na = a->GetNumber();
+    const uint32_t nb = b->GetNumber();
+    const std::string nameA = CountryName(a);
+    const std::string nameB = CountryName(b);
+    std::string out;
+    auto append = [&](std::string line) {
+        if (line.empty())
+            return;
+        if (!out.empty())
+            out += "\n";
+        out += line;
+    };
+    if (a->m_diplomacy.IsAtWarWith(nb))
+        append(Format("ALR_WAR", {nameA, nameB}));
+    if (a->m_diplomacy.IsOverlordOf(nb))
+        append(Format("ALR_VASSAL", {nameB, nameA}));
+    if (b->m_diplomacy.IsOverlordOf(na))
+        append(Format("ALR_VASSAL", {nameA, nameB}));
+    if (const CAlliance* marriage = SharedAlliance(ALLIANCE_DYNASTIC, na, nb))
+        append(Format("ALR_DYNASTIC", {nameA, nameB, MonthText(marriage->startDate),
+                                       static_cast<int32_t>(marriage->startDate.year)}));
+    if (const CAlliance* alliance = SharedAlliance(ALLIANCE_MILITARY, na, nb))
+        append(Format("ALR_MILITARY", {nameA, nameB, alliance->name, MonthText(alliance->startDate),
+                                       static_cast<int32_t>(alliance->startDate.year)}));
+    // The trade tie the relations keep is a refusal, each way.
+    if (a->m_diplomacy.RefusesTradeWith(nb))
+        append(Format("ALR_TRADE", {nameA, nameB}));
+    if (b->m_diplomacy.RefusesTradeWith(na))
+        append(Format("ALR_TRADE", {nameB, nameA}));
+    if (HasPermanentClaim(*a, nb))
+        append(Format("ALR_PERMCB", {nameA, nameB}));
+    if (HasPermanentClaim(*b, na))
+        append(Format("ALR_PERMCB", {nameB, nameA}));
+    return out;
+}
 
 void CMainScreen::UpdateTooltip() {
     const int32_t previousShield = tooltipShieldCountry;
@@ -447,7 +480,7 @@ void CMainScreen::DescribeProvince(const CProvince& province, int32_t x, int32_t
                 g_viewingCountry >= 0 && g_viewingCountry < static_cast<int32_t>(kCountrySlots)
                     ? g_countries[static_cast<size_t>(g_viewingCountry)]
                     : nullptr;
-            tooltipText = RelationsLine(viewed ? viewed : this, owner);
+            tooltipText = GetRelationsText(viewed, owner);
         } else {
             tooltipText = province.name;
         }

@@ -16,6 +16,7 @@
 #include "engine/GameTimer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
+#include "military/units/UnitList.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "tests/ui/ScreenHarness.h"
@@ -133,6 +134,18 @@ protected:
                 out.push_back(unit);
         });
         return out;
+    }
+
+    // A unit of another country standing in the province (null when none).
+    CUnit* ForeignUnitIn(int32_t province) const {
+        CUnit* foreign = nullptr;
+        CUnitList there;
+        CollectProvinceUnits(province, there);
+        for (CUnit* unit : there.Items())
+            if (unit->GetOwner() != screen)
+                foreign = unit;
+        there.RemoveAll();
+        return foreign;
     }
 
     // A new army of the player's standing in the province, its figure

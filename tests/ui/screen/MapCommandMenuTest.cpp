@@ -15,6 +15,7 @@
 #include "ui/widgets/PopupList.h"
 #include "windows/map/MapMenu.h"
 #include "world/Construction.h"
+#include "world/map/MapSprite.h"
 
 namespace screentest {
 namespace {
@@ -306,6 +307,22 @@ TEST_F(MapCommandMenuTest, RightClicksOpenReplaceOrLeaveTheMenu) {
     EXPECT_EQ(RightClick(own.x, own.y), EVENT_CONSUMED);
     EXPECT_EQ(Lines(screen->GetMapMenu()).size(), 37u);
     screen->CYearBook::Close();
+}
+
+TEST_F(MapCommandMenuTest, AForeignUnitGivesTheMenuOfTheProvinceUnderIt) {
+    CMapSprite definitions; // loads the figures
+    g_provinces[kForeign].visible = 1;
+    CUnit* foreign = ForeignUnitIn(kForeign);
+    ASSERT_NE(foreign, nullptr);
+    const MapPoint at = UnitOnScreen(*foreign);
+    ASSERT_EQ(screen->PickAt(at.x, at.y - 2), PICK_FOREIGN_UNIT);
+    const CIdEntity* selected = screen->GetSelectedObject();
+    RightClick(at.x, at.y - 2);
+    ASSERT_NE(screen->GetMapMenu(), nullptr);
+    EXPECT_EQ(Lines(screen->GetMapMenu()).front(), Line("RCDM_VIEWPROVINCE", 75, 1));
+    EXPECT_EQ(Lines(screen->GetMapMenu())[1], Line("RCDM_VIEWCOUNTRY", 79, 1));
+    EXPECT_EQ(screen->commandProvince, kForeign);
+    EXPECT_EQ(screen->GetSelectedObject(), selected);
 }
 
 TEST_F(MapCommandMenuTest, ARightClickOnTheMapOpensTheMenuThroughTheScreen) {
