@@ -110,6 +110,19 @@ public:
         return -1;
     }
 
+    // How often the program's main thread has given up the processor of
+    // its own accord (a sleep or a wait) so far.
+    long long Rests() const {
+        std::ifstream in("/proc/" + std::to_string(m_pid) + "/task/" + std::to_string(m_pid) +
+                         "/status");
+        std::string line;
+        const std::string key = "voluntary_ctxt_switches:";
+        while (std::getline(in, line))
+            if (line.compare(0, key.size(), key) == 0)
+                return std::stoll(line.substr(key.size()));
+        return -1;
+    }
+
     // The processor time the program has used so far, user and system.
     std::chrono::milliseconds CpuTime() const {
         std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
@@ -137,34 +150,45 @@ private:
     bool m_ended = false;
 };
 
-// The share of one core the still program uses over two seconds, once the
-// screenshot at the pass has been written.
-double IdleShare(BackgroundRun& run, const std::string& readyFile) {
+struct Stillness {
+    double share = -1; // of one core, over the two seconds
+    long long rests = -1; // times the main thread slept or waited meanwhile
+};
+
+// How the still program spends two seconds, once the screenshot at the pass
+// has been written.
+Stillness MeasureStillness(BackgroundRun& run, const std::string& readyFile) {
     if (!run.WaitForFile(readyFile, std::chrono::seconds(90)))
-        return -1;
+        return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto cpuBefore = run.CpuTime();
+    const long long restsBefore = run.Rests();
     const auto before = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const auto cpu = run.CpuTime() - cpuBefore;
+    const long long rests = run.Rests() - restsBefore;
     const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before);
-    return static_cast<double>(cpu.count()) / static_cast<double>(wall.count());
+    return {static_cast<double>(cpu.count()) / static_cast<double>(wall.count()), rests};
 }
 
 // The goal is a tenth of a core. The sanitizers make every pass several
-// times dearer, so their builds are held only to what a loop that never
-// rests cannot meet; the figure is reported either way.
+// times dearer, and on a busy machine the same passes cost more processor
+// time still, so there the share is only reported: their builds are held
+// to what a loop that never rests cannot do, sleeping between the ticks
+// (at least ten times a second).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kIdleLimit = 0.60;
+constexpr bool kShareIsHeld = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr double kIdleLimit = 0.60;
+constexpr bool kShareIsHeld = false;
 #else
-constexpr double kIdleLimit = 0.10;
+constexpr bool kShareIsHeld = true;
 #endif
 #else
-constexpr double kIdleLimit = 0.10;
+constexpr bool kShareIsHeld = true;
 #endif
+constexpr double kIdleLimit = 0.10;
+constexpr long long kLeastRests = 20;
 
 // The demo scenario reached through the menus, then the lines, whose passes
 // count from the game's first pass.
@@ -205,12 +229,16 @@ TEST(ProgramEnd, AStillScreenRestsAndSigtermShutsDownInOrder) {
         SCOPED_TRACE(c.name);
         BackgroundRun run(c.script);
         ASSERT_TRUE(run.Started());
-        const double share = IdleShare(run, "ready.bmp");
+        const Stillness still = MeasureStillness(run, "ready.bmp");
+        const double share = still.share;
         ASSERT_GE(share, 0) << "the screen never came: " << run.Stderr();
-        std::printf("still %s: %.1f %% of one core\n", c.name, share * 100);
+        std::printf("still %s: %.1f %% of one core, %lld rests in two seconds\n", c.name,
+                    share * 100, still.rests);
         RecordProperty(std::string("idle_percent_") + (c.name[0] == 'm' ? "map" : "front_end"),
                        static_cast<int>(share * 100));
-        EXPECT_LT(share, kIdleLimit);
+        if (kShareIsHeld)
+            EXPECT_LT(share, kIdleLimit);
+        EXPECT_GE(still.rests, kLeastRests);
 
         kill(run.Pid(), SIGTERM);
         EXPECT_EQ(run.WaitForExit(std::chrono::seconds(3)), 0) << run.Stderr();
