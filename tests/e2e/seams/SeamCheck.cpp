@@ -104,15 +104,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_countryMilitary.leaveWreck",
      "the mark a unit leaves where it was deleted names no picture and is never taken off "
      "the map during a game: left out until its picture and its end are known"},
-    {"g_countryTick.createRandomMonarch",
-     "made on the host alone, the random monarch takes an id there that the other machines' "
-     "id counters never count, and every later id of the two worlds differs"},
-    {"g_unitServerHooks.refreshSieges",
-     "the host would take the besiegers' morale again from their units, and no message tells "
-     "the other machines, whose sieges would keep the old figure"},
-    {"g_unitStateHooks.monthlyAttrition",
-     "the host would take the month's attrition before the countries' month work and a "
-     "client after it: filled once both take it at the same point"},
 };
 
 static_assert(sizeof(IdSlotHooks) == 3 * sizeof(void (*)()),
