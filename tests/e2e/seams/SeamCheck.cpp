@@ -99,8 +99,6 @@ const Allowance kAllowedEmpty[] = {
     {"g_gameFrameHooks.interfaceButton93",
      "the frame offers input to button 93 among the interface buttons; its road for the "
      "other messages waits for the same settling"},
-    {"g_screenShellHooks.completedMissions",
-     "a finished mission leaves its slot and keeps no state that could be counted"},
     {"g_countryMilitary.leaveWreck",
      "the mark a unit leaves where it was deleted names no picture and is never taken off "
      "the map during a game: left out until its picture and its end are known"},
