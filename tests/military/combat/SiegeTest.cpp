@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "country/CountryMilitary.h"
 #include "data/GameFile.h"
@@ -55,6 +56,15 @@ protected:
         EXPECT_NE(combat, nullptr);
         EXPECT_NE(combat->GetSiege(), nullptr);
         return *combat->GetSiege();
+    }
+    // A siege of a walled town (level 2, 10000 people) laid by an army of
+    // 20000 men and 60 guns.
+    std::pair<CSiegeCombat*, CLandUnit*> LaySiege() {
+        City(2.0f, 10000.0f);
+        CSiegeCombat& siege = MakeSiege();
+        CLandUnit& army = Army(10, 20000, 0, 60);
+        siege.RequestJoinAttackers(&army);
+        return {&siege, &army};
     }
     // The phase messages queued for the combat.
     static size_t QueuedPhases(const ObjectId& combat) {
@@ -244,10 +254,9 @@ TEST_F(SiegeTest, ShortageStopsAtEightAndThePenaltyFollowsTheSupply) {
 // A client runs no phase of the siege: the roll it takes from the host is
 // where its sides' morale follows their units, as the host's did.
 TEST_F(SiegeTest, ARollTakesTheSidesMoraleFromTheirUnitsOnEveryMachine) {
-    City(2.0f, 10000.0f);
-    CSiegeCombat& siege = MakeSiege();
-    CLandUnit& army = Army(10, 20000, 0, 60);
-    siege.RequestJoinAttackers(&army);
+    const auto [laid, besieger] = LaySiege();
+    CSiegeCombat& siege = *laid;
+    CLandUnit& army = *besieger;
     ASSERT_EQ(siege.GetType(), kCombatSiegeSiege);
     army.morale = 0.1f; // the month's morale, as every machine counts it
     siege.Attackers().morale = 0.5f;
@@ -256,10 +265,9 @@ TEST_F(SiegeTest, ARollTakesTheSidesMoraleFromTheirUnitsOnEveryMachine) {
 }
 
 TEST_F(SiegeTest, TheHostsMonthRestoresTheGarrisonAndTheOthersRefreshBothSidesFromItsMessage) {
-    City(2.0f, 10000.0f);
-    CSiegeCombat& siege = MakeSiege();
-    CLandUnit& army = Army(10, 20000, 0, 60);
-    siege.RequestJoinAttackers(&army);
+    const auto [laid, besieger] = LaySiege();
+    CSiegeCombat& siege = *laid;
+    CLandUnit& army = *besieger;
     ASSERT_EQ(siege.GetType(), kCombatSiegeSiege);
     CLandUnit* garrison = siege.Garrison().GetGarrison();
     ASSERT_NE(garrison, nullptr);
