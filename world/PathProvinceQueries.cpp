@@ -11,7 +11,7 @@ namespace {
 
 const bool g_registered = [] {
     g_pathSearchHooks.provinceHasFortress = [](const CProvince& province) {
-        return province.GetPort() != nullptr;
+        return province.HasHarbourFortress();
     };
     g_pathSearchHooks.fortressSeaZone = [](const CProvince& province) -> int32_t {
         const CPort* port = province.GetPort();

@@ -265,6 +265,10 @@ public:
 
     // The port of the province's city, null when none.
     CPort* GetPort() const { return m_city ? m_city->GetPort() : nullptr; }
+    // The fortress fleets may lie in: the city has a port and walls (a
+    // fortress level of 1 or more); a town whose walls are razed, or that
+    // never had any, shelters no fleet.
+    bool HasHarbourFortress() const { return GetPort() != nullptr && GetFortressLevel() >= 1; }
 
     // --- the economy (world/ProvinceEconomy.cpp) ---
     // Amounts are floats; to truncate is to convert toward zero.

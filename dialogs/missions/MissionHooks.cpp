@@ -1,7 +1,7 @@
 // The countries' mission handlers reach the missions through these entries:
 // the offers, activations and ends, the tick's judging on the host, the
 // monthly choice of the player's mission and the mission blocks of the
-// country files.
+// country files; the end of a mission game counts the completed ones.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "dialogs/missions/Mission.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
+#include "ui/screen/ScreenShellHooks.h"
 #include "world/GameNotices.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -212,7 +213,22 @@ CDataBlock* WriteMission(const ObjectId& id) {
     return mission ? mission->Write() : nullptr;
 }
 
+// The country's current missions that stand completed: what the end of a
+// mission game shows a country that did not win.
+int32_t CompletedMissions(int32_t number) {
+    const CCountry* country = CountryOfNumber(number);
+    if (!country)
+        return 0;
+    int32_t count = 0;
+    for (const ObjectId& id : country->m_activeMissionIds)
+        if (const CMission* mission = FindMission(id);
+            mission && mission->Evaluate() == MISSION_COMPLETED)
+            ++count;
+    return count;
+}
+
 const bool g_registered = [] {
+    g_screenShellHooks.completedMissions = CompletedMissions;
     CountryMissionHooks& missions = g_countryMissions;
     missions.findMission = FindFacts;
     missions.setDeadline = SetDeadline;

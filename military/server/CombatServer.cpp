@@ -383,6 +383,33 @@ int32_t CombatTypeOf(const CUnit& unit) {
     return combat ? combat->GetType() : 0;
 }
 
+// The month's morale work of the sieges of the country's cities: the
+// garrison of a siege that is not stormed regains morale, then both sides
+// take their morale from their units again, the besiegers first. The
+// garrison's morale goes to the other machines every month, changed or not:
+// taking it, they refresh the two sides as the host did here.
+void RefreshSieges(CCountry& country) {
+    country.m_ownedProvinces.ForEach([](int32_t id) {
+        const CProvince* province = GetProvince(id);
+        if (!province || !province->IsUnderSiege())
+            return;
+        CCombat* combat = SiegeOf(*province);
+        CSiegeCombat* siege = combat ? combat->GetSiege() : nullptr;
+        if (!siege || siege->GetType() == kCombatSiegeAssault)
+            return;
+        CLandUnit* garrison = siege->Garrison().GetGarrison();
+        if (garrison)
+            garrison->RegainMorale();
+        siege->Attackers().RefreshMorale();
+        siege->Defenders().RefreshMorale();
+        if (!garrison)
+            return;
+        auto morale = std::make_unique<COVDataEvent>(EVT_SET_RETREAT_MORALE, garrison->GetId());
+        morale->Payload().Set(UnitMoralePayload::kMorale, garrison->morale);
+        SendEventOnly(std::move(morale));
+    });
+}
+
 const bool g_combatServerRegistered = [] {
     g_hostServers[HOST_COMBAT_SERVER] = [](COVEvent& event) {
         return g_combatServer ? g_combatServer->HandleEvent(event) : 0;
@@ -405,6 +432,7 @@ const bool g_combatServerRegistered = [] {
                 .RequestRetreat(province);
     };
     g_unitStateHooks.combatType = &CombatTypeOf;
+    g_unitServerHooks.refreshSieges = &RefreshSieges;
     return true;
 }();
 

@@ -1,6 +1,7 @@
 #include "military/server/HostDispatcher.h"
 
 #include "net/EventTypes.h"
+#include "net/Posting.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
 
@@ -24,12 +25,23 @@ constexpr HostRequestCategory kOfferOrder[] = {
 } // namespace
 
 int CHostDispatcher::HandleMessage(COVEvent& event) {
-    // The unit server does the units' monthly work on the host, and the
-    // natives grow.
-    if (event.GetType() == EVT_TIMER_MONTH && IsHost())
-        for (HostRequestCategory each : {HOST_UNIT_SERVER, HOST_NATIVES})
-            if (HostServerHandler server = g_hostServers[each])
-                server(event);
+    if (event.GetType() != EVT_TIMER_MONTH || !IsHost())
+        return EVENT_NOT_HANDLED;
+    // The natives grow.
+    if (HostServerHandler natives = g_hostServers[HOST_NATIVES])
+        natives(event);
+    // The unit server does the units' monthly work (attrition, morale, the
+    // sieges) on the host once the month has passed every receiver here: a
+    // client carries out what it sends after its own month, so the host
+    // takes it after its own too, and the countries' month work sees the
+    // same units on every machine. Posted here alone, never sent.
+    if (g_hostServers[HOST_UNIT_SERVER]) {
+        auto month = std::make_unique<COVTimerEvent>(event);
+        month->SetReceiver(g_unitServerId);
+        month->SetSendFlag(0);
+        month->SetLocalFlag(1);
+        PostEventNow(std::move(month));
+    }
     return EVENT_NOT_HANDLED;
 }
 

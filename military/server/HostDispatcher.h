@@ -4,7 +4,8 @@
 // its handler interface (DispatchHostRequest), which hands it to the server
 // of the category given by the receiver number. Its message handler also
 // takes every broadcast message while a game runs (the answer is not used):
-// on the host the month goes on to the unit server and the natives.
+// on the host the month goes on to the natives, and to the unit server as a
+// message of its own that runs after the month has passed every receiver.
 #include <array>
 #include <cstdint>
 

@@ -4,12 +4,14 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "country/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "military/server/HostDispatcher.h"
+#include "military/server/RequestSupport.h"
 #include "military/server/UnitServer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
@@ -60,6 +62,16 @@ CUnit* FindUnit(const ObjectId& id) {
 // its siege), 0 when none.
 int32_t CombatKindOf(const CUnit& unit) {
     return UnitCombatType(unit);
+}
+
+// A unit in a battle or a siege is not reorganised: the request is refused
+// with one line in the log.
+bool RefusedInCombat(const COVEvent& request, const CUnit* unit) {
+    if (!unit || CombatKindOf(*unit) == 0)
+        return false;
+    LogRefusedRequest(request, "UnitRequests",
+                      ("unit " + std::to_string(unit->GetId().number) + " in combat").c_str());
+    return true;
 }
 
 // Free to be reorganised: owned, built, in no combat and not on the move.
@@ -279,21 +291,23 @@ void RunOverloadFix(CNavalUnit& fleet, CNavalUnit* second) {
         DropExcessCargo(fleet);
 }
 
-// The siege or cover force: needed men per fortress level.
-void DetachForce(CUnit& army, int32_t menPerLevel, bool coverToo) {
+// The siege or cover force: needed men per fortress level. False when the
+// army neither besieges nor (with coverToo) covers: the request is refused.
+bool DetachForce(CUnit& army, int32_t menPerLevel, bool coverToo) {
     const int32_t kind = CombatKindOf(army);
     if (army.IsFleet() || !army.GetOwner() ||
         !(kind == kCombatSiege || (coverToo && kind == kCombatCover)))
-        return;
+        return false;
     const CProvince* province = GetProvince(army.GetLocation());
     const CCity* city = province ? province->GetCity() : nullptr;
     if (!city)
-        return;
+        return true;
     const int64_t needed = int64_t{menPerLevel} * TruncateToInt(city->GetFortress().level);
     const int64_t total = int64_t{Whole(army.GetStrength(kArtillery))} +
                           Whole(army.GetStrength(kCavalry)) + Whole(army.GetStrength(kInfantry));
     if (needed > 0 && total >= needed)
         SplitArmy(army, static_cast<float>(needed) / static_cast<float>(total));
+    return true;
 }
 
 void CreateDetachment(CUnit& unit) {
@@ -549,10 +563,14 @@ int HandleUnitRequest(COVEvent& event) {
                        payload.Get(UnitRequestPayload::kUnit).number);
             return 0;
         }
-        if (type == EVT_REQUEST_DETACH_SIEGE_FORCE)
-            DetachForce(*unit, 6000, false);
-        else if (type == EVT_REQUEST_DETACH_COVER_FORCE)
-            DetachForce(*unit, 3000, true);
+        if (type == EVT_REQUEST_DETACH_SIEGE_FORCE || type == EVT_REQUEST_DETACH_COVER_FORCE) {
+            const bool cover = type == EVT_REQUEST_DETACH_COVER_FORCE;
+            if (!DetachForce(*unit, cover ? 3000 : 6000, cover))
+                LogRefusedRequest(
+                    event, "UnitRequests",
+                    ("unit " + std::to_string(unit->GetId().number) + " not besieging").c_str());
+        } else if (RefusedInCombat(event, unit))
+            return 0;
         else if (IsIdle(*unit))
             HandleOneUnit(type, *unit);
         return 0;
@@ -560,6 +578,8 @@ int HandleUnitRequest(COVEvent& event) {
     case EVT_REQUEST_MERGE: {
         CUnit* remaining = FindUnit(payload.Get(MergeRequestPayload::kUnit));
         CUnit* merged = FindUnit(payload.Get(MergeRequestPayload::kJoining));
+        if (RefusedInCombat(event, remaining) || RefusedInCombat(event, merged))
+            return 0;
         if (!remaining || !merged || !IsIdle(*remaining) || !IsIdle(*merged) ||
             !FitTogether(*remaining, *merged, remaining->IsFleet())) {
             DebugPrint("UnitRequests: merge of %u into %u dropped\n",
@@ -579,6 +599,8 @@ int HandleUnitRequest(COVEvent& event) {
         CUnit* source = FindUnit(payload.Get(UnitTransferRequestPayload::kFrom));
         CUnit* target = FindUnit(payload.Get(UnitTransferRequestPayload::kTo));
         int64_t amount = payload.Get(UnitTransferRequestPayload::kAmount);
+        if (RefusedInCombat(event, source) || RefusedInCombat(event, target))
+            return 0;
         if (CheckTransferRequest(type, source, target, amount))
             SendTransfer(type, *source, target->GetId(), amount);
         return 0;
@@ -587,6 +609,8 @@ int HandleUnitRequest(COVEvent& event) {
         CUnit* first = FindUnit(payload.Get(UnitTransferRequestPayload::kFrom));
         CUnit* second = FindUnit(payload.Get(UnitTransferRequestPayload::kTo));
         int64_t amount = 0;
+        if (RefusedInCombat(event, first) || RefusedInCombat(event, second))
+            return 0;
         if (CheckTransferRequest(EVT_REQUEST_TRANSFER_TRANSPORTS, first, second, amount))
             FixFleetOverload(*first, second);
         return 0;

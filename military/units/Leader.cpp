@@ -141,6 +141,9 @@ bool CLeader::ReadLeaderField(CFieldReader& in, bool monarchBlock) {
         if (value.code == TOKEN_OPEN_BRACE) {
             ObjectId id;
             id.Read(in);
+            // A monarch made alike on every machine: its kind of ids goes
+            // on after it.
+            NoteSharedObjectId(id);
             SetId(id);
         }
         return true;

@@ -107,6 +107,14 @@ CRandomLeader* CreateRandomLeader(uint32_t country, const ObjectId& unit, int32_
 // "_COVEVT_CREATE_MONARCH_" tells the other machines; its replacement
 // request is posted for its end date.
 CMonarch* CreateRandomMonarch(CCountry& country);
+// On every machine alike, for a country without a monarch at the start of a
+// game or made during one: the random monarch made as above, but from a
+// sequence of draws of its own seeded by the country's number and the day
+// (the shared sequence is not touched) and with an id of the shared kind,
+// so that each machine makes the same monarch with the same id and no
+// message is needed. Its replacement request is posted for its end date
+// (the host answers it).
+CMonarch* CreateSharedRandomMonarch(CCountry& country);
 // --- end of random leaders and monarchs ---
 
 // Made when a scenario is set up, deleted when it ends; null in between.

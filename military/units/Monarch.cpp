@@ -137,8 +137,12 @@ int32_t CMonarch::Read(CFieldReader& in) {
 }
 
 void CMonarch::SetRandomReign() {
+    SetRandomReign(GameRand());
+}
+
+void CMonarch::SetRandomReign(int draw) {
     const CDate today = g_gameTimer ? g_gameTimer->GetDate() : CDate();
     m_leader->startDate = today;
     m_leader->endDate = today;
-    m_leader->endDate.AddYears(GameRand() % 40 + 5);
+    m_leader->endDate.AddYears(draw % 40 + 5);
 }

@@ -40,8 +40,10 @@ public:
     // FIELD_END_OF_FILE when the file ends inside the block.
     int32_t Read(CFieldReader& in);
 
-    // The reign starts today and lasts 5 to 44 whole years.
+    // The reign starts today and lasts 5 to 44 whole years, drawn from the
+    // shared sequence or given as a draw (0..32767) of the caller's.
     void SetRandomReign();
+    void SetRandomReign(int draw);
 
     int32_t event2start = 0; // the historical event that starts with the reign
     int32_t mil = 0;

@@ -32,9 +32,9 @@ int32_t Ceil(float value) {
     return value > 0.0f ? static_cast<int32_t>(std::ceil(value)) : 0;
 }
 
-// A province whose city has a port: the fortress fleets lie in.
+// The fortress fleets lie in.
 bool HasFortress(const CProvince& province) {
-    return province.GetPort() != nullptr;
+    return province.HasHarbourFortress();
 }
 
 bool IsCoastal(const CProvince& province) {

@@ -7,6 +7,7 @@
 
 #include "country/Country.h"
 #include "country/CountryTags.h"
+#include "country/CountryTick.h"
 #include "country/CsvRows.h"
 #include "engine/CriticalError.h"
 #include "engine/CsvReader.h"
@@ -124,6 +125,23 @@ CRandomLeader* CreateRandomLeader(uint32_t country, const ObjectId& unit, int32_
     return g_leaderRegistry->Keep(std::move(leader));
 }
 
+namespace {
+
+// The monarch succeeds the country's monarch and its replacement request is
+// posted for the end of its reign.
+CMonarch* Install(CCountry& country, std::unique_ptr<CMonarch> monarch) {
+    CMonarch* made = monarch.get();
+    country.m_monarch.reset(monarch.release());
+    auto replacement =
+        std::make_unique<COVDataEvent>(EVT_REQUEST_REPLACEMENT_MONARCH, g_leaderRequestsId);
+    replacement->Payload().Set(ReplacementMonarchPayload::kMonarch, made->GetId());
+    replacement->Payload().Set(ReplacementMonarchPayload::kCountry, country.GetNumber());
+    PostEventAt(std::move(replacement), made->GetLeader().endDate);
+    return made;
+}
+
+} // namespace
+
 CMonarch* CreateRandomMonarch(CCountry& country) {
     auto monarch = std::make_unique<CMonarch>();
     CLeader& leader = monarch->GetLeader();
@@ -135,13 +153,34 @@ CMonarch* CreateRandomMonarch(CCountry& country) {
     // The reign is complete before the other machines hear of it.
     DrawEndDayAndMonth(leader);
     SendEventOnly(MakeCreateMonarchEvent(*monarch, country.GetId()));
-    CMonarch* made = monarch.get();
-    country.m_monarch.reset(monarch.release());
-
-    auto replacement =
-        std::make_unique<COVDataEvent>(EVT_REQUEST_REPLACEMENT_MONARCH, g_leaderRequestsId);
-    replacement->Payload().Set(ReplacementMonarchPayload::kMonarch, made->GetId());
-    replacement->Payload().Set(ReplacementMonarchPayload::kCountry, country.GetNumber());
-    PostEventAt(std::move(replacement), made->GetLeader().endDate);
-    return made;
+    return Install(country, std::move(monarch));
 }
+
+CMonarch* CreateSharedRandomMonarch(CCountry& country) {
+    const CDate today = g_gameTimer ? g_gameTimer->GetDate() : CDate();
+    uint32_t state = static_cast<uint32_t>(today.GetDayCount()) * 99u + country.GetNumber() + 1u;
+    auto monarch = std::make_unique<CMonarch>();
+    CLeader& leader = monarch->GetLeader();
+    // A seed of 0 would draw from the shared sequence.
+    leader.SetName(GetRandomLeaderName(country.GetNumber(), NextRand15(state) + 1));
+    leader.SetId(NewSharedObjectId());
+    leader.category = LEADER_MONARCH;
+    monarch->SetRandomReign(NextRand15(state));
+    leader.SetCountry(&country);
+    if (leader.endDate.day == 0 && leader.endDate.month == 0) {
+        leader.endDate.day = static_cast<uint8_t>(NextRand15(state) % 30);
+        leader.endDate.month = static_cast<uint8_t>(NextRand15(state) % 12);
+    }
+    return Install(country, std::move(monarch));
+}
+
+namespace {
+
+const bool g_sharedMonarchRegistered = [] {
+    g_countryTick.createRandomMonarch = [](CCountry& country) {
+        CreateSharedRandomMonarch(country);
+    };
+    return true;
+}();
+
+} // namespace

@@ -46,9 +46,9 @@ bool HasDiscovered(const CProvince& province, int32_t country) {
            province.discoveredBy[static_cast<size_t>(country)] != 0;
 }
 
-// A province whose city has a port: the fortress fleets lie in.
+// The fortress fleets lie in.
 bool HasFortress(const CProvince& province) {
-    return province.GetPort() != nullptr;
+    return province.HasHarbourFortress();
 }
 
 bool IsExploringCategory(int32_t category) {

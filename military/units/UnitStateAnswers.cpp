@@ -1,9 +1,7 @@
 // The units answer the unit lists' and the unit server's questions about
 // their state: where a fleet may set armies ashore, whether a unit is being
-// deleted, its morale's recovery and where it retreats to. The month's
-// attrition is not answered yet: the host would take the losses in the
-// middle of the month's broadcast, before the countries' month work, while
-// a client takes them after it, and the two worlds would part.
+// deleted, its month's attrition, its morale's recovery and where it
+// retreats to.
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
@@ -16,6 +14,9 @@ const bool g_registered = [] {
         return fleet.CanUnloadTo(province);
     };
     g_unitStateHooks.dying = [](const CUnit& unit) { return unit.dying; };
+    g_unitStateHooks.monthlyAttrition = [](const CUnit& unit) {
+        return unit.GetMonthlyAttrition();
+    };
     g_unitStateHooks.regainMorale = [](CUnit& unit) {
         return unit.IsFleet() ? static_cast<CNavalUnit&>(unit).RegainMorale()
                               : static_cast<CLandUnit&>(unit).RegainMorale();

@@ -5,12 +5,15 @@
 #include "country/PayloadChecks.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
+#include "military/combat/Battle.h"
+#include "military/combat/Siege.h"
 #include "military/server/CombatServer.h"
 #include "military/server/UnitServer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
 #include "net/Session.h"
+#include "world/City.h"
 #include "world/GameNotices.h"
 #include "world/Province.h"
 
@@ -73,6 +76,22 @@ int TakePath(CUnit& unit, COVEvent& event) {
     return unit.OnMovePath(event) ? EVENT_CONSUMED : EVENT_NOT_HANDLED;
 }
 
+// The siege the unit defends: the siege combat it stands in on the
+// defending side, or for a garrison its city's siege; null when none.
+CSiegeCombat* DefendedSiege(const CUnit& unit) {
+    ObjectId id;
+    if (!unit.GetSiegeCombat().IsNull() && unit.GetSiegeSide() == 0) {
+        id = unit.GetSiegeCombat();
+    } else if (unit.garrison) {
+        const CProvince* province = GetProvince(unit.GetLocation());
+        const CCity* city = province ? province->GetCity() : nullptr;
+        if (city)
+            id = city->GetSiegeId();
+    }
+    CCombat* combat = id.IsNull() ? nullptr : FindCombatById(id);
+    return combat ? combat->GetSiege() : nullptr;
+}
+
 int TakeLosses(CUnit& unit, const COVEvent& event) {
     unit.ApplyLosses(event.Payload().Get(UnitLossesPayload::kAmount),
                      event.Payload().Get(UnitLossesPayload::kCause));
@@ -90,6 +109,12 @@ int CUnit::HandleEvent(COVEvent& event) {
             return EVENT_CONSUMED;
         morale = value;
         Refresh();
+        // The garrison's figure comes with the month's work of its siege,
+        // whose two sides the host took from their units again.
+        if (CSiegeCombat* siege = DefendedSiege(*this)) {
+            siege->Attackers().RefreshMorale();
+            siege->Defenders().RefreshMorale();
+        }
         return EVENT_CONSUMED;
     }
     case EVT_UNIT_FINISH:

@@ -21,6 +21,7 @@
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "tests/country/EconomyFixture.h"
+#include "ui/screen/ScreenShellHooks.h"
 #include "windows/economy/MissionListWindow.h"
 #include "world/Areas.h"
 #include "world/City.h"
@@ -305,6 +306,27 @@ TEST_F(MissionsTest, ARegionMissionEndsByWhetherTheCountryStillHoldsTheRegion) {
     P(kBorder).SetOwner(spa);
     EXPECT_EQ(MissionOf(5, kFra, State::Overdue, kRegion)->Evaluate(), MISSION_COMPLETED);
     EXPECT_EQ(MissionOf(5, 50, State::Running, kRegion)->Evaluate(), MISSION_COMPLETED);
+}
+
+TEST_F(MissionsTest, TheEndOfAMissionGameCountsTheCurrentMissionsThatStandCompleted) {
+    ASSERT_NE(g_screenShellHooks.completedMissions, nullptr);
+    constexpr uint32_t kRegion = 11;
+    Own(*fra, kBorder);
+    P(kBorder).region = static_cast<int32_t>(kRegion);
+    AddProvinceToGroups(P(kBorder));
+    const CDate overdue(0, 0, kToday.year - 1);
+    // Nobody holds region 50 (completed); France still holds region 11 when
+    // its time is up (failed).
+    eng->AddActiveMission(KeepMission(MissionOf(5, 50, State::Running, kRegion))->GetId());
+    eng->AddActiveMission(
+        KeepMission(CreateMission(eng, ObjectId(4712, 201), 5, overdue, MissionReward(5),
+                                  MissionPenalty(5), kFra, kRegion))
+            ->GetId());
+    EXPECT_EQ(g_screenShellHooks.completedMissions(kEng), 1);
+    EXPECT_EQ(g_screenShellHooks.completedMissions(kFra), 0);
+    EXPECT_EQ(g_screenShellHooks.completedMissions(98), 0); // no such country
+    P(kBorder).SetOwner(spa); // France has lost the region: both stand completed
+    EXPECT_EQ(g_screenShellHooks.completedMissions(kEng), 2);
 }
 
 TEST_F(MissionsTest, RewardsAndPenaltiesByType) {

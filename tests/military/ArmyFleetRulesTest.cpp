@@ -2,9 +2,11 @@
 // morale, boarding and landing.
 #include <gtest/gtest.h>
 
+#include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "net/EventTypes.h"
+#include "net/Scheduler.h"
 #include "tests/military/UnitMovementTestFixture.h"
 #include "world/PathSearch.h"
 
@@ -135,6 +137,20 @@ TEST_F(UnitMovementTest, ArmyAttritionHasAFloorForSmallAndMovingArmies) {
     p.tax = 0;
     // An empty army suffers nothing.
     EXPECT_FLOAT_EQ(Army(710, 0.0f).GetAttritionRateIn(p), 0.0f);
+}
+
+TEST_F(UnitMovementTest, TheHostsMonthTakesTheAttritionOfTheArmyWhereItStands) {
+    // 1 % of 1000 men standing at home, by the rules above.
+    CProvince& p = Province(710, 0);
+    Own(p, kPlayer);
+    CLandUnit& army = Army(710, 1000.0f);
+    CLandUnit& empty = Army(710, 0.0f);
+    ASSERT_FLOAT_EQ(army.GetMonthlyAttrition(), 10.0f);
+    UnitServer server;
+    server.OnMonth();
+    g_scheduler.Clear();
+    EXPECT_FLOAT_EQ(army.GetStrength(2), 990.0f);
+    EXPECT_FLOAT_EQ(empty.GetStrength(2), 0.0f);
 }
 
 TEST_F(UnitMovementTest, FleetAttritionIsCappedByItsSize) {

@@ -8,10 +8,13 @@
 #include <array>
 #include <bit>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "country/Relations.h"
 #include "engine/Random.h"
+#include "net/PeerLog.h"
+#include "tests/TestSupport.h"
 #include "tests/military/RequestServersFixture.h"
 
 namespace {
@@ -163,9 +166,14 @@ TEST_F(DiplomacyRequestsTest, APeaceOfferIsReadFromTheOfferingCountrysPlace) {
     EXPECT_EQ(sent[2]->Payload().Get(COVPeaceEvent::kCountry), 2u);
     g_peaceOffers.clear();
 
+    test::ScopedGameDir folder; // the log is written here
+    ResetPeerLog();
     HandleDiplomacyRequest(*Offer(2, 2, 0.0f, false));
     EXPECT_TRUE(TakeSent().empty());
     EXPECT_TRUE(g_peaceOffers.empty());
+    const std::string log = folder.ReadFile("log.txt");
+    EXPECT_NE(log.find("refused: peace offer to itself"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
 }
 
 TEST_F(DiplomacyRequestsTest, ADemandingOfferTellsTheOwnersOfTheProvincesAskedFor) {

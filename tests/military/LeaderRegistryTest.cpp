@@ -10,6 +10,7 @@
 #include "country/Country.h"
 #include "country/CountryAI.h"
 #include "country/CountryTags.h"
+#include "country/CountryTick.h"
 #include "engine/Random.h"
 #include "military/server/HostDispatcher.h"
 #include "military/server/UnitRequests.h"
@@ -340,6 +341,58 @@ TEST_F(LeaderRegistryTest, ARandomMonarchsEndDateIsDrawnBeforeItIsAnnounced) {
     g_leaderRegistry->HandleEvent(request);
     EXPECT_EQ(country.m_monarch.get(), now);
     EXPECT_TRUE(TakeSent().empty());
+}
+
+TEST_F(LeaderRegistryTest, ACountryWithoutAMonarchGetsTheSameOneOnEveryMachine) {
+    // Each machine makes it itself, at the same moment of the game: the
+    // same name, reign and id wherever the shared sequence and the machine's
+    // own ids stand, and no message.
+    ASSERT_NE(g_countryTick.createRandomMonarch, nullptr);
+    CCountry& country = *CountryOfNumber(1);
+    g_randomLeaderNames[1].Add("Aldric");
+    g_randomLeaderNames[1].Add("Bertolf");
+    g_randomLeaderNames[1].Add("Conrad");
+    struct Made {
+        std::string name;
+        ObjectId id;
+        CDate start;
+        CDate end;
+    };
+    auto make = [&](uint32_t rand, int hostIds) {
+        g_gameTimer->currentDate = CDate(0, 0, 1492); // day and month 0
+        InitIdRegistries(g_nullId);
+        for (int i = 0; i < hostIds; ++i)
+            NewObjectId();
+        GameSrand(rand);
+        country.m_monarch.reset();
+        g_countryTick.createRandomMonarch(country);
+        EXPECT_EQ(GameRandState(), rand) << "the shared sequence was drawn";
+        EXPECT_TRUE(TakeSent().empty());
+        EXPECT_NE(country.m_monarch, nullptr);
+        if (!country.m_monarch)
+            return Made{};
+        const CLeader& leader = country.m_monarch->GetLeader();
+        EXPECT_EQ(leader.category, LEADER_MONARCH);
+        EXPECT_EQ(leader.GetCountry(), &country);
+        return Made{leader.GetName(), leader.GetId(), leader.startDate, leader.endDate};
+    };
+    const Made host = make(11, 7);
+    const Made client = make(4242, 0);
+    EXPECT_EQ(client.name, host.name);
+    EXPECT_EQ(client.id, host.id);
+    EXPECT_EQ(client.id.type, kSharedIdType);
+    EXPECT_EQ(client.start, host.start);
+    EXPECT_EQ(client.end, host.end);
+    EXPECT_FALSE(host.end.day == 0 && host.end.month == 0);
+    EXPECT_GE(host.end.year - 1492, 5);
+    EXPECT_LE(host.end.year - 1492, 44);
+    // Another country, or another day, draws its own.
+    g_randomLeaderNames[2].Add("Dietmar");
+    CCountry& other = *CountryOfNumber(2);
+    g_countryTick.createRandomMonarch(other);
+    ASSERT_NE(other.m_monarch, nullptr);
+    EXPECT_NE(other.m_monarch->GetId(), host.id);
+    TakeSent();
 }
 
 // The host's dispatcher hands the leader requests to the registry and the

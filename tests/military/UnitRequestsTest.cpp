@@ -16,8 +16,10 @@
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
 #include "net/EventTypes.h"
+#include "net/PeerLog.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
+#include "tests/TestSupport.h"
 #include "tests/military/MilitaryBlockFixture.h"
 #include "world/Province.h"
 
@@ -42,6 +44,7 @@ class UnitRequestsTest : public test::MilitaryBlockTest {
 protected:
     void SetUp() override {
         MilitaryBlockTest::SetUp();
+        ResetPeerLog();
         AddCountry(std::make_unique<CCountry>(1));
         AddCountry(std::make_unique<CCountry>(2));
         m_seaTerrain = GetProvince(kSea)->terrain;
@@ -137,6 +140,8 @@ protected:
     }
 
     int32_t m_seaTerrain = 0;
+    // The log is written here.
+    test::ScopedGameDir m_folder;
 };
 
 // Troops leave no remnant under a regiment behind, and a transfer larger
@@ -465,7 +470,21 @@ TEST_F(UnitRequestsTest, AUnitInABattleIsNotReorganised) {
         RequestOne(type, army.GetId());
     RequestTwo(EVT_REQUEST_MERGE, army.GetId(), other.GetId());
     RequestTwo(EVT_REQUEST_TRANSFER_INFANTRY, army.GetId(), other.GetId(), 100);
+    RequestTwo(EVT_REQUEST_TRANSFER_CAVALRY, other.GetId(), army.GetId(), 100);
     EXPECT_TRUE(TakeSent().empty());
+    // One line in the log for each refused request (the two detachments
+    // are for besiegers, refused by their own rule with a line of theirs).
+    const std::string log = m_folder.ReadFile("log.txt");
+    size_t lines = 0;
+    for (size_t at = log.find("in combat"); at != std::string::npos;
+         at = log.find("in combat", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 6u) << log;
+    EXPECT_NE(log.find("_COVEVT_REQUEST_SPLIT_ARMY_ (60) refused: unit "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("_COVEVT_REQUEST_DETACH_COVER_FORCE_ (66) refused: unit "),
+              std::string::npos)
+        << log;
     // The same requests for the army outside the battle go through.
     battle->Attackers().RemoveIfPresent(&army);
     ASSERT_EQ(UnitCombatType(army), 0);

@@ -499,6 +499,21 @@ TEST_F(UnitServerTest, TheMonthDeletesStrandedRetreatsEverywhereAndReportsAttrit
     }
 }
 
+TEST_F(UnitServerTest, TheHostsMonthReachesTheUnitServerOnlyAfterEveryReceiverOfTheMonth) {
+    // A client takes what the unit server sends after its own month: the
+    // host's countries must see the units as they were too.
+    CLandUnit& army = Army(103, 1000.0f);
+    g_stage.attrition = 25.0f;
+    COVTimerEvent month(EVT_TIMER_MONTH, g_broadcastId, kToday);
+    g_hostDispatcher->HandleMessage(month);
+    EXPECT_FLOAT_EQ(army.GetStrength(2), 1000.0f) << "losses in the middle of the month";
+    EXPECT_TRUE(Sent().empty());
+    g_scheduler.RunDue();
+    EXPECT_FLOAT_EQ(army.GetStrength(2), 975.0f);
+    // Only the losses travel; the unit server's month stays here.
+    EXPECT_EQ(Types(Sent()), std::vector<uint32_t>{EVT_UNITLOSSES});
+}
+
 TEST_F(UnitServerTest, CancellingARetreatWithNowhereToGoDeletesTheUnitOnEveryMachine) {
     CLandUnit& army = Army(102);
     Order(army, 104, 1);

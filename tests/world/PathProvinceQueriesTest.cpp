@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/ObjectId.h"
@@ -59,7 +60,7 @@ protected:
     static CProvince& P(int32_t id) { return *GetProvince(id); }
 };
 
-TEST_F(PathProvinceQueriesTest, FortressIsThePortOfTheCityAndOpensOnItsSeaZone) {
+TEST_F(PathProvinceQueriesTest, FortressIsThePortOfAWalledCityAndOpensOnItsSeaZone) {
     const PathSearchHooks& hooks = g_pathSearchHooks;
     ASSERT_NE(hooks.provinceHasFortress, nullptr);
     ASSERT_NE(hooks.fortressSeaZone, nullptr);
@@ -74,6 +75,15 @@ TEST_F(PathProvinceQueriesTest, FortressIsThePortOfTheCityAndOpensOnItsSeaZone) 
         SCOPED_TRACE(c.province);
         EXPECT_EQ(hooks.provinceHasFortress(P(c.province)), c.fortress);
         EXPECT_EQ(hooks.fortressSeaZone(P(c.province)), c.seaZone);
+    }
+    // A town without walls shelters no fleet, whatever its port: below
+    // level 1 there are none.
+    CFortress& walls = P(kPortProvince).GetCity()->GetFortress();
+    for (const auto& [level, fortress] :
+         std::vector<std::pair<float, bool>>{{0.0f, false}, {0.9f, false}, {1.0f, true}}) {
+        walls.level = level;
+        EXPECT_EQ(hooks.provinceHasFortress(P(kPortProvince)), fortress) << level;
+        EXPECT_EQ(P(kPortProvince).HasHarbourFortress(), fortress) << level;
     }
     // The city goes: so does the port.
     P(kPortProvince).SetCity(nullptr);

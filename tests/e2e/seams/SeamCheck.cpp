@@ -94,25 +94,19 @@ struct Allowance {
 const Allowance kAllowedEmpty[] = {
     // Screens still owed.
     {"g_gameFrameHooks.mapMenu",
-     "the main screen offers its messages to its open command menu itself; a second road "
-     "from the frame waits until one order of the two is settled"},
+     "the open command menu takes its input from the main screen, after the offers waiting "
+     "for an answer unless the pointer is on the menu (the screen's tests hold that order); "
+     "this road from the frame would hand it the same input again, earlier, ahead of the "
+     "popups and the message log: empty until one of the two roads is taken out"},
     {"g_gameFrameHooks.interfaceButton93",
-     "the frame offers input to button 93 among the interface buttons; its road for the "
-     "other messages waits for the same settling"},
-    {"g_screenShellHooks.completedMissions",
-     "a finished mission leaves its slot and keeps no state that could be counted"},
+     "button 93 (pause) is one of the interface buttons the frame offers input to in their "
+     "turn; this second road would offer it the same input again, ahead of the popups: empty "
+     "until the frame's order is settled with the screen's"},
     {"g_countryMilitary.leaveWreck",
-     "the mark a unit leaves where it was deleted names no picture and is never taken off "
-     "the map during a game: left out until its picture and its end are known"},
-    {"g_countryTick.createRandomMonarch",
-     "made on the host alone, the random monarch takes an id there that the other machines' "
-     "id counters never count, and every later id of the two worlds differs"},
-    {"g_unitServerHooks.refreshSieges",
-     "the host would take the besiegers' morale again from their units, and no message tells "
-     "the other machines, whose sieges would keep the old figure"},
-    {"g_unitStateHooks.monthlyAttrition",
-     "the host would take the month's attrition before the countries' month work and a "
-     "client after it: filled once both take it at the same point"},
+     "the mark a deleted unit leaves is a fleet's map sprite that names no picture or an "
+     "army's province marker that draws only while its province is newly revealed, and "
+     "nothing takes either off during a game: every lost unit would grow the display list "
+     "for good, so no mark is left until its picture and its end are known"},
 };
 
 static_assert(sizeof(IdSlotHooks) == 3 * sizeof(void (*)()),

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "country/CountryMilitary.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "engine/GameState.h"
 #include "military/combat/Combat.h"
+#include "military/server/UnitServer.h"
 #include "military/units/LandUnit.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -54,6 +56,15 @@ protected:
         EXPECT_NE(combat, nullptr);
         EXPECT_NE(combat->GetSiege(), nullptr);
         return *combat->GetSiege();
+    }
+    // A siege of a walled town (level 2, 10000 people) laid by an army of
+    // 20000 men and 60 guns.
+    std::pair<CSiegeCombat*, CLandUnit*> LaySiege() {
+        City(2.0f, 10000.0f);
+        CSiegeCombat& siege = MakeSiege();
+        CLandUnit& army = Army(10, 20000, 0, 60);
+        siege.RequestJoinAttackers(&army);
+        return {&siege, &army};
     }
     // The phase messages queued for the combat.
     static size_t QueuedPhases(const ObjectId& combat) {
@@ -243,15 +254,65 @@ TEST_F(SiegeTest, ShortageStopsAtEightAndThePenaltyFollowsTheSupply) {
 // A client runs no phase of the siege: the roll it takes from the host is
 // where its sides' morale follows their units, as the host's did.
 TEST_F(SiegeTest, ARollTakesTheSidesMoraleFromTheirUnitsOnEveryMachine) {
-    City(2.0f, 10000.0f);
-    CSiegeCombat& siege = MakeSiege();
-    CLandUnit& army = Army(10, 20000, 0, 60);
-    siege.RequestJoinAttackers(&army);
+    const auto [laid, besieger] = LaySiege();
+    CSiegeCombat& siege = *laid;
+    CLandUnit& army = *besieger;
     ASSERT_EQ(siege.GetType(), kCombatSiegeSiege);
     army.morale = 0.1f; // the month's morale, as every machine counts it
     siege.Attackers().morale = 0.5f;
     siege.OnSiegeResult(3); // a roll that changes nothing else
     EXPECT_FLOAT_EQ(siege.Attackers().morale, 0.1f);
+}
+
+TEST_F(SiegeTest, TheHostsMonthRestoresTheGarrisonAndTheOthersRefreshBothSidesFromItsMessage) {
+    const auto [laid, besieger] = LaySiege();
+    CSiegeCombat& siege = *laid;
+    CLandUnit& army = *besieger;
+    ASSERT_EQ(siege.GetType(), kCombatSiegeSiege);
+    CLandUnit* garrison = siege.Garrison().GetGarrison();
+    ASSERT_NE(garrison, nullptr);
+    // The country here has no morale of its own: the garrison aims at 1.
+    garrison->trespassing = true;
+    const float aim = 1.0f;
+    garrison->morale = 0.0f;
+    siege.Attackers().morale = siege.Defenders().morale = 9.0f; // stale figures
+    g_scheduler.Clear();
+
+    // The host: the month of the town's owner.
+    UnitServer server;
+    server.OnMonth();
+    EXPECT_FLOAT_EQ(garrison->morale, 0.3f * aim);
+    EXPECT_FLOAT_EQ(siege.Defenders().morale, garrison->morale);
+    EXPECT_FLOAT_EQ(siege.Attackers().morale, army.morale);
+    std::unique_ptr<COVEvent> told;
+    g_scheduler.ForEachSend([&](const COVEvent& event) {
+        if (event.GetType() == EVT_SET_RETREAT_MORALE && event.GetReceiver() == garrison->GetId())
+            told = std::make_unique<COVEvent>(event);
+    });
+    g_scheduler.Clear();
+    ASSERT_NE(told, nullptr) << "the other machines hear nothing of the siege's month";
+
+    // Another machine takes the garrison's figure and refreshes both sides
+    // as the host did, also in a month when the figure did not change.
+    for (float before : {0.0f, 0.3f * aim}) {
+        garrison->morale = before;
+        siege.Attackers().morale = siege.Defenders().morale = 9.0f;
+        ExecuteEvent(std::make_unique<COVEvent>(*told));
+        EXPECT_FLOAT_EQ(garrison->morale, 0.3f * aim);
+        EXPECT_FLOAT_EQ(siege.Defenders().morale, garrison->morale);
+        EXPECT_FLOAT_EQ(siege.Attackers().morale, army.morale);
+    }
+
+    // A siege being stormed is left alone.
+    siege.StartAssault();
+    ASSERT_EQ(siege.GetType(), kCombatSiegeAssault);
+    garrison->morale = 0.0f;
+    siege.Attackers().morale = 9.0f;
+    g_scheduler.Clear();
+    server.OnMonth();
+    EXPECT_FLOAT_EQ(garrison->morale, 0.0f);
+    EXPECT_FLOAT_EQ(siege.Attackers().morale, 9.0f);
+    g_scheduler.Clear();
 }
 
 TEST_F(SiegeTest, AnAssaultThatBreaksFallsBackWhileTheBesiegersAreStrongEnough) {
