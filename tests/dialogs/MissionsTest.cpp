@@ -425,6 +425,18 @@ TEST_F(MissionsTest, ADecidedMissionEndsWithItsMessageAndItsPoints) {
                                                       MissionReward(6), MissionPenalty(6), kWild));
         eng->AddActiveMission(mission->GetId());
         g_countryTick.updateMission(*eng, ObjectId(4712, 7));
+        // Sent to the other machines: the mission's id and its country's,
+        // due at once.
+        std::vector<const COVEvent*> sent;
+        g_scheduler.ForEachSend([&sent](const COVEvent& event) { sent.push_back(&event); });
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]->GetType(),
+                  static_cast<uint32_t>(completed ? EVT_MISSION_COMPLETED : EVT_MISSION_FAILED));
+        EXPECT_EQ(sent[0]->GetReceiver(), eng->GetId());
+        EXPECT_EQ(sent[0]->GetDueDate(), CDate());
+        EXPECT_EQ(sent[0]->Payload().Size(), 36u);
+        EXPECT_EQ(sent[0]->Payload().Get(MissionPayload::kMission), ObjectId(4712, 7));
+        EXPECT_EQ(sent[0]->Payload().Get(MissionPayload::kCountry), eng->GetId());
         EXPECT_EQ(FindMission(ObjectId(4712, 7)), nullptr);
         EXPECT_FLOAT_EQ(eng->m_baseVp.values[kMissionPoints], completed ? 5.0f : -3.0f);
         EXPECT_EQ(eng->m_activeMissionCount, 0u);
