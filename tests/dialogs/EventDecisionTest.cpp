@@ -715,6 +715,18 @@ void Nothing(CCountry&) {}
 void Reigning(CCountry& own) {
     own.m_monarch.reset(new CHistoricalMonarch);
 }
+// Every manufactory known, and land and naval tracks that can advance.
+void Learned(CCountry& own) {
+    static CTechTable land("LTLEVEL");
+    static CTechTable naval("NTLEVEL");
+    land.SetRows(std::vector<CTechRow>(50));
+    naval.SetRows(std::vector<CTechRow>(50));
+    own.GetLandTech().table = &land;
+    own.GetNavalTech().table = &naval;
+    for (Technology* track : {&own.m_technology.land, &own.m_technology.naval,
+                              &own.m_technology.infra, &own.m_technology.trade})
+        track->level = 40;
+}
 void Year(int32_t year) {
     g_gameTimer->currentDate = CDate(0, 0, year);
 }
@@ -797,7 +809,12 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
              }
              EXPECT_EQ(others, (std::vector<uint32_t>{3, 4, 5}));
          }},
+        // A manufactory of the kind 4 mod 3 (weapons) in the capital, the
+        // first city without one.
+        {27, Learned, 13, {EVT_CREATE_PRODUCTION_FACILITY}, value(0, 2)},
         {28, Nothing, 0, std::vector<uint32_t>(6, EVT_GET_MERCHANT), none},
+        // The capital gets the arts manufactory.
+        {52, Learned, 13, {EVT_CREATE_PRODUCTION_FACILITY}, value(0, 1)},
         // A manufactory lost in the colony that had one.
         {39,
          [](CCountry&) { GetProvince(30)->GetCity()->manufactory = 2; },
@@ -847,6 +864,24 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
         const bool modifier = row.number == 15 || row.number == 16 || row.number == 22 ||
                               row.number == 44 || row.number == 48;
         EXPECT_EQ(own.m_modifiers.GetEntries().size(), modifiers + (modifier ? 1 : 0));
+    }
+    // A push of the land or naval track: every machine's preparation
+    // invests a quarter of the next level's cost (at least 100) itself, and
+    // nothing is sent.
+    for (const uint32_t number : {33u, 34u}) {
+        SCOPED_TRACE(number);
+        TearDown();
+        SetUp();
+        CCountry& own = *CountryOfNumber(3);
+        Learned(own);
+        const Technology& track = number == 33 ? own.GetLandTech() : own.GetNavalTech();
+        const int32_t before = track.GetLevel() * 100000 + track.value;
+        auto event = Prepared(number, 4);
+        ASSERT_TRUE(event->IsAnswered());
+        EXPECT_EQ(event->values[0], 100);
+        EXPECT_GT(track.GetLevel() * 100000 + track.value, before);
+        event->Execute(&own);
+        EXPECT_TRUE(TakeSent().empty());
     }
     g_gameTimer->currentDate = kToday;
 }
