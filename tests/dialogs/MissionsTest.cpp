@@ -395,6 +395,72 @@ TEST_F(MissionsTest, TheCountrySearchWeighsRelationsAndSkipsAllies) {
     EXPECT_EQ(ChooseNewMission(*eng, 9)->found, 0);
 }
 
+TEST_F(MissionsTest, TheShipyardCountryAndRegionSearchesScoreTheirCandidates) {
+    // Shipyard: the richest own province with walls and no shipyard, once
+    // the fleet's technology allows one.
+    Own(*eng, kSecond);
+    Own(*eng, kBorder);
+    P(kHome).tax = 5;
+    P(kSecond).tax = 8;
+    P(kBorder).tax = 9;
+    PlaceCity(kHome, 2.0f, false);
+    PlaceCity(kSecond, 2.0f, true);
+    PlaceCity(kBorder, 0.0f, false);
+    eng->m_technology.naval.level = 15;
+    EXPECT_EQ(ChooseNewMission(*eng, 4)->found, 0);
+    eng->m_technology.naval.level = 16;
+    EXPECT_EQ(ChooseNewMission(*eng, 4)->objective, static_cast<uint32_t>(kHome));
+
+    // Two small countries beside the three great ones, every capital known
+    // to England; England's own income does not count here.
+    constexpr uint32_t kNear = 20;
+    constexpr uint32_t kAway = 21;
+    CCountry& near = Make(kNear);
+    CCountry& away = Make(kAway);
+    Own(near, kFar);
+    near.m_capital = kFar;
+    Own(away, kWild);
+    away.m_capital = kWild;
+    DiscoverAll(kEng);
+    eng->m_figures.totalIncome = 0;
+    eng->m_diplomacy.relations[kNear].SetValue(100.0f);
+    eng->m_diplomacy.relations[kAway].SetValue(150.0f);
+    eng->m_diplomacy.relations[kFra].SetValue(200.0f);
+    eng->m_diplomacy.relations[kSpa].SetValue(-100.0f);
+    // Vassalise: a small country only (100 + 0..49 against 150 + 0..49),
+    // a neighbour's score doubled (200 + 0..98).
+    EXPECT_EQ(ChooseNewMission(*eng, 2)->objective, kAway);
+    eng->m_figures.neighbour[kNear] = 1;
+    EXPECT_EQ(ChooseNewMission(*eng, 2)->objective, kNear);
+    // Destroy: a small neighbour only.
+    EXPECT_EQ(ChooseNewMission(*eng, 3)->objective, kNear);
+    eng->m_figures.neighbour[kNear] = 0;
+    EXPECT_EQ(ChooseNewMission(*eng, 3)->found, 0);
+    // Marry: the best relation, not one married already.
+    eng->m_diplomacy.relations[kAway].SetValue(0.0f);
+    EXPECT_EQ(ChooseNewMission(*eng, 10)->objective, kFra);
+    eng->m_diplomacy.relations[kFra].dynastic = 1;
+    EXPECT_EQ(ChooseNewMission(*eng, 10)->objective, kNear);
+
+    // Drive out: a great power's province in a region away from its
+    // capital, worse relations first, fewer provinces in the region first.
+    ClearAreaGroups();
+    Own(*fra, kBorder);
+    P(kBorder).region = 11;
+    Own(*spa, kSecond);
+    P(kSecond).region = 12;
+    AddProvinceToGroups(P(kBorder));
+    AddProvinceToGroups(P(kSecond));
+    std::unique_ptr<CMission> region = ChooseNewMission(*eng, 5);
+    ASSERT_EQ(region->found, 1);
+    EXPECT_EQ(region->objective, kSpa);
+    EXPECT_EQ(region->GetRegion(), 12u);
+    spa->m_capital = kSecond; // its capital's region is its own
+    region = ChooseNewMission(*eng, 5);
+    EXPECT_EQ(region->objective, kFra);
+    EXPECT_EQ(region->GetRegion(), 11u);
+}
+
 TEST_F(MissionsTest, ATableDefinitionIsTakenUnlessItIsAlreadyDecided) {
     Own(*eng, kSecond);
     P(kHome).tax = 9;
