@@ -760,11 +760,7 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
         {1, Nothing, 13, {EVT_CREATE_ARMY}, none},
         // A province of another faith rises, or takes up the own faith (0).
         {3, Nothing, 13, {EVT_CREATE_ARMY}, none},
-        {7,
-         Nothing,
-         13,
-         {EVT_CHANGE_RELIGION_PROVINCE},
-         value(0, 0)},
+        {7, Nothing, 13, {EVT_CHANGE_RELIGION_PROVINCE}, value(0, 0)},
         // The reformation reaches a catholic province: it would turn
         // protestant, which this world does not offer, so it turns to
         // religion 3.
@@ -778,7 +774,10 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
          value(0, 3)},
         // A regency: the minister goes, the monarch's values are set, and
         // the regent's name comes.
-        {9, Reigning, 13, {EVT_REMOVE_MINISTER, EVT_SET_MONARCH_VALUES, EVT_UNNAMED_210},
+        {9,
+         Reigning,
+         13,
+         {EVT_REMOVE_MINISTER, EVT_SET_MONARCH_VALUES, EVT_UNNAMED_210},
          monarch(1, 4 % 6 + 3, (4 + 7) % 6 + 3, (4 + 8) % 6 + 3)},
         // A minister for (4 mod 10 + 5) years; he leaves later.
         {10, Reigning, 0, {EVT_SET_MINISTER}, none},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "country/Alliance.h"
 #include "country/Country.h"
 #include "country/CountryMissions.h"
 #include "country/CountryTags.h"
@@ -123,6 +124,13 @@ public:
     }
 
     static CProvince& P(int32_t id) { return *GetProvince(id); }
+    // An alliance of the kind; the first member leads it.
+    static void Alliance(uint32_t type, std::vector<uint32_t> members) {
+        auto alliance = std::make_unique<CAlliance>();
+        alliance->type = type;
+        alliance->participants = std::move(members);
+        g_alliances.push_back(std::move(alliance));
+    }
 
     static void Own(CCountry& country, int32_t id) {
         P(id).SetOwner(&country);
@@ -266,6 +274,24 @@ TEST_F(MissionsTest, EvaluateJudgesEachTypeByItsStateAndTheWorld) {
         {"3 overdue: only its end completes it", 3, S::Overdue, nothing, MISSION_FAILED, kFra},
         {"3 offered", 3, S::Offered, nothing, MISSION_OPEN, kFra},
         {"2 overdue", 2, S::Overdue, nothing, MISSION_FAILED, kFra},
+        {"2 vassal of ours", 2, S::Running,
+         [](MissionsTest&) {
+             Alliance(ALLIANCE_VASSALIZATION, {kEng, kFra});
+         },
+         MISSION_COMPLETED, kFra},
+        {"2 running", 2, S::Running, nothing, MISSION_OPEN, kFra},
+        {"2 offered", 2, S::Offered, nothing, MISSION_OPEN, kFra},
+        {"9 allied elsewhere", 9, S::Running,
+         [](MissionsTest&) {
+             Alliance(ALLIANCE_MILITARY, {kSpa, kFra});
+         },
+         MISSION_FAILED, kFra},
+        {"9 we are another's vassal", 9, S::Running,
+         [](MissionsTest&) {
+             Alliance(ALLIANCE_VASSALIZATION, {kSpa, kEng});
+         },
+         MISSION_FAILED, kFra},
+        {"9 running", 9, S::Running, nothing, MISSION_OPEN, kFra},
         {"9 allied", 9, S::Offered,
          [](MissionsTest& t) { t.eng->m_diplomacy.relations[kFra].military = 1; },
          MISSION_COMPLETED, kFra},
@@ -282,6 +308,7 @@ TEST_F(MissionsTest, EvaluateJudgesEachTypeByItsStateAndTheWorld) {
          kFra},
     };
     for (const EvaluateCase& c : cases) {
+        g_alliances.clear();
         ClearWorld();
         eng->m_ownedProvinces.RemoveAll();
         fra->m_ownedProvinces.RemoveAll();
@@ -292,6 +319,7 @@ TEST_F(MissionsTest, EvaluateJudgesEachTypeByItsStateAndTheWorld) {
         const std::unique_ptr<CMission> mission = MissionOf(c.type, c.objective, c.state);
         EXPECT_EQ(mission->Evaluate(), c.expected) << c.name;
     }
+    g_alliances.clear();
 }
 
 TEST_F(MissionsTest, ARegionMissionEndsByWhetherTheCountryStillHoldsTheRegion) {
