@@ -266,6 +266,8 @@ TEST_F(EventDecisionTest, ReligiousEventsFireOnceInTheirOrder) {
         test::InFolder demo(test::DemoWorldDir());
         g_randomEvents = std::make_unique<CRandomEvents>();
     }
+    // Country 2 is played here: each event is told to its player.
+    g_countryController[2] = 1;
     CCountry& second = Able(2);
     CCountry& protestant = Able(6);
     second.m_religion.stateReligion = 0;
@@ -310,6 +312,13 @@ TEST_F(EventDecisionTest, ReligiousEventsFireOnceInTheirOrder) {
     EXPECT_TRUE(TakeSent().empty());
     EXPECT_EQ(GetNextReligiousEventName(), "");
     EXPECT_FLOAT_EQ(GetNextReligiousEventProgress(), 0.0f);
+    // The four, each once, as history pages for the player here.
+    std::vector<uint32_t> told;
+    for (const GameNotice& notice : g_notices)
+        if (notice.type == 6)
+            told.push_back(notice.country);
+    EXPECT_EQ(told, std::vector<uint32_t>(4, 2));
+    g_countryController[2] = 0;
 }
 
 } // namespace
