@@ -16,6 +16,7 @@
 #include "dialogs/events/ReligiousEvents.h"
 #include "engine/Config.h"
 #include "engine/GameTimer.h"
+#include "engine/Random.h"
 #include "engine/TextDatabase.h"
 #include "military/server/GameServer.h"
 #include "military/server/RandomEvents.h"
@@ -850,6 +851,8 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
         SetUp();
         CCountry& own = *CountryOfNumber(3);
         row.setUp(own);
+        // The rebels' strength draws from the game's generator.
+        GameSrand(7);
         const size_t modifiers = own.m_modifiers.GetEntries().size();
         auto event = Prepared(row.number, 4);
         if (row.number == 401) {
