@@ -125,8 +125,9 @@ void CCountry::ActivateMission(const ObjectId& id) {
     if (!g_countryMissions.findMission || !g_countryMissions.findMission(id, facts))
         return;
     auto message = std::make_unique<COVDataEvent>(EVT_MISSION_ACTIVATED, GetId());
-    message->Payload().Set(MissionPayload::kDate, GetGameDate());
+    message->SetDueDate(GetGameDate());
     message->Payload().Set(MissionPayload::kMission, id);
+    message->Payload().Set(MissionPayload::kCountry, GetId());
     ExecuteAndSendEvent(std::move(message));
 }
 
@@ -159,10 +160,13 @@ int CCountry::OnMissionActivated(COVEvent& event) {
         return EVENT_CONSUMED;
     }
     // The deadline counts from the day the mission was taken, which the
-    // message carries: another machine carries it out on its own later day.
+    // message carries as its due date: another machine carries it out on its
+    // own later day. A message without one counts from today.
+    CDate taken = event.GetDueDate();
+    if (taken.GetDayCount() < 1)
+        taken = GetGameDate();
     if (g_countryMissions.setDeadline)
-        g_countryMissions.setDeadline(
-            id, event.Payload().Get(MissionPayload::kDate).Plus(facts.duration));
+        g_countryMissions.setDeadline(id, taken.Plus(facts.duration));
     AddActiveMission(id);
     return EVENT_CONSUMED;
 }

@@ -1664,13 +1664,14 @@ struct StartEventPayload {
                                                    kText,  kNumber,     kCountry};
 };
 // A mission of the receiving country activated, completed or failed: the
-// date and the mission's id.
+// mission's id and the country's. An activation carries the day the
+// mission was taken as its due date; the ends carry none.
 struct MissionPayload {
     static constexpr uint32_t kTypes[] = {EVT_MISSION_ACTIVATED, EVT_MISSION_COMPLETED,
                                           EVT_MISSION_FAILED};
-    static constexpr PayloadField<CDate> kDate{"date", 20};
-    static constexpr PayloadField<ObjectId> kMission{"mission", 28};
-    static constexpr PayloadFieldInfo kFields[] = {kDate, kMission};
+    static constexpr PayloadField<ObjectId> kMission{"mission", 20};
+    static constexpr PayloadField<ObjectId> kCountry{"country", 28};
+    static constexpr PayloadFieldInfo kFields[] = {kMission, kCountry};
 };
 // A new mission of the kind asked for the receiving country.
 struct RequestMissionPayload {

@@ -235,8 +235,8 @@ void CMission::Update() {
         return;
     auto message = std::make_unique<COVDataEvent>(
         result == MISSION_COMPLETED ? EVT_MISSION_COMPLETED : EVT_MISSION_FAILED, owner->GetId());
-    message->Payload().Set(MissionPayload::kDate, CDate());
     message->Payload().Set(MissionPayload::kMission, GetId());
+    message->Payload().Set(MissionPayload::kCountry, owner->GetId());
     // The handlers end the mission: nothing of it is touched afterwards.
     ExecuteAndSendEvent(std::move(message));
 }

@@ -184,8 +184,9 @@ protected:
 
     static COVDataEvent MissionMessage(uint32_t type, const CCountry& country, uint32_t mission) {
         COVDataEvent event(type, country.GetId());
-        event.Payload().Set(MissionPayload::kDate, GetGameDate());
+        event.SetDueDate(GetGameDate());
         event.Payload().Set(MissionPayload::kMission, ObjectId(4712, mission));
+        event.Payload().Set(MissionPayload::kCountry, country.GetId());
         return event;
     }
 
@@ -285,15 +286,23 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 32));
     COVDataEvent late = MissionMessage(EVT_MISSION_ACTIVATED, country, 32);
     const CDate taken(3, 1, 1500);
-    late.Payload().Set(MissionPayload::kDate, taken);
+    late.SetDueDate(taken);
     ASSERT_TRUE(GetGameDate().IsAfter(taken)) << "the game must be past the day taken";
     Send(country, late);
     EXPECT_EQ(fake.deadlines[32], taken.Plus(CDate(0, 6, 1)));
 
+    // A message without the day counts from today.
+    fake.missions[33] = MissionFacts{4, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 33));
+    COVDataEvent undated = MissionMessage(EVT_MISSION_ACTIVATED, country, 33);
+    undated.SetDueDate(CDate());
+    Send(country, undated);
+    EXPECT_EQ(fake.deadlines[33], GetGameDate().Plus(CDate(0, 6, 1)));
+
     // A mission nobody knows takes no slot.
     COVDataEvent unknown = MissionMessage(EVT_MISSION_ACTIVATED, country, 99);
     Send(country, unknown);
-    EXPECT_EQ(country.m_activeMissionCount, 2u);
+    EXPECT_EQ(country.m_activeMissionCount, 3u);
 }
 
 // The host takes up only a mission on offer to the country that sends the

@@ -5,6 +5,7 @@
 // events in their order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +16,12 @@
 #include "dialogs/events/ReligiousEvents.h"
 #include "engine/Config.h"
 #include "engine/GameTimer.h"
+#include "engine/Random.h"
 #include "engine/TextDatabase.h"
 #include "military/server/GameServer.h"
 #include "military/server/RandomEvents.h"
 #include "military/units/LandUnit.h"
+#include "military/units/Monarch.h"
 #include "military/units/NavalUnit.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
@@ -264,6 +267,8 @@ TEST_F(EventDecisionTest, ReligiousEventsFireOnceInTheirOrder) {
         test::InFolder demo(test::DemoWorldDir());
         g_randomEvents = std::make_unique<CRandomEvents>();
     }
+    // Country 2 is played here: each event is told to its player.
+    g_countryController[2] = 1;
     CCountry& second = Able(2);
     CCountry& protestant = Able(6);
     second.m_religion.stateReligion = 0;
@@ -308,6 +313,13 @@ TEST_F(EventDecisionTest, ReligiousEventsFireOnceInTheirOrder) {
     EXPECT_TRUE(TakeSent().empty());
     EXPECT_EQ(GetNextReligiousEventName(), "");
     EXPECT_FLOAT_EQ(GetNextReligiousEventProgress(), 0.0f);
+    // The four, each once, as history pages for the player here.
+    std::vector<uint32_t> told;
+    for (const GameNotice& notice : g_notices)
+        if (notice.type == 6)
+            told.push_back(notice.country);
+    EXPECT_EQ(told, std::vector<uint32_t>(4, 2));
+    g_countryController[2] = 0;
 }
 
 } // namespace
@@ -690,6 +702,197 @@ TEST_F(EventDecisionTest, ABankComesWhileTradeStaysBelowTheMark) {
         auto bank = Worker(20, country, 1);
         bank->Prepare();
         EXPECT_EQ(bank->IsAnswered(), row.valid) << row.country << " " << row.year;
+    }
+    g_gameTimer->currentDate = kToday;
+}
+
+} // namespace
+
+namespace {
+
+// The rest of the catalogue on the small world, each with what it needs:
+// the event, its set-up, the subject it picks, the messages it sends now
+// (later ones wait in the queue) and the payload that carries its effect.
+struct EffectRow {
+    uint32_t number;
+    void (*setUp)(CCountry& own);
+    uint32_t subject;
+    std::vector<uint32_t> sent;
+    std::function<void(const std::vector<std::unique_ptr<COVEvent>>&)> check;
+};
+
+void Nothing(CCountry&) {}
+void Reigning(CCountry& own) {
+    own.m_monarch.reset(new CHistoricalMonarch);
+}
+// Every manufactory known, and land and naval tracks that can advance.
+void Learned(CCountry& own) {
+    static CTechTable land("LTLEVEL");
+    static CTechTable naval("NTLEVEL");
+    land.SetRows(std::vector<CTechRow>(50));
+    naval.SetRows(std::vector<CTechRow>(50));
+    own.GetLandTech().table = &land;
+    own.GetNavalTech().table = &naval;
+    for (Technology* track : {&own.m_technology.land, &own.m_technology.naval,
+                              &own.m_technology.infra, &own.m_technology.trade})
+        track->level = 40;
+}
+void Year(int32_t year) {
+    g_gameTimer->currentDate = CDate(0, 0, year);
+}
+
+TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
+    const auto value = [](size_t index, int32_t expected) {
+        return [index, expected](const std::vector<std::unique_ptr<COVEvent>>& sent) {
+            ASSERT_GT(sent.size(), index);
+            EXPECT_EQ(sent[index]->Payload().Get(ProvinceValuePayload::kValue), expected);
+        };
+    };
+    const auto monarch = [](size_t index, int32_t adm, int32_t dip, int32_t mil) {
+        return [=](const std::vector<std::unique_ptr<COVEvent>>& sent) {
+            ASSERT_GT(sent.size(), index);
+            const COVEvent& values = *sent[index];
+            EXPECT_EQ(values.Payload().Get(MonarchValuesPayload::kAdm), adm);
+            EXPECT_EQ(values.Payload().Get(MonarchValuesPayload::kDip), dip);
+            EXPECT_EQ(values.Payload().Get(MonarchValuesPayload::kMil), mil);
+        };
+    };
+    const auto flag = [](uint32_t index) {
+        return [index](const std::vector<std::unique_ptr<COVEvent>>& sent) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0]->Payload().Get(SetEventFlagPayload::kFlag), index);
+            EXPECT_EQ(sent[0]->Payload().Get(SetEventFlagPayload::kValue), 1);
+        };
+    };
+    const auto none = [](const std::vector<std::unique_ptr<COVEvent>>&) {};
+    const EffectRow rows[] = {
+        // Unrest in a province: the rebels rise.
+        {1, Nothing, 13, {EVT_CREATE_ARMY}, none},
+        // A province of another faith rises, or takes up the own faith (0).
+        {3, Nothing, 13, {EVT_CREATE_ARMY}, none},
+        {7, Nothing, 13, {EVT_CHANGE_RELIGION_PROVINCE}, value(0, 0)},
+        // The reformation reaches a catholic province: it would turn
+        // protestant, which this world does not offer, so it turns to
+        // religion 3.
+        {8,
+         [](CCountry&) {
+             g_globals.eventFlags[1] = 1;
+             GetProvince(13)->religion = 0;
+         },
+         13,
+         {EVT_CHANGE_RELIGION_PROVINCE},
+         value(0, 3)},
+        // A regency: the minister goes, the monarch's values are set, and
+        // the regent's name comes.
+        {9,
+         Reigning,
+         13,
+         {EVT_REMOVE_MINISTER, EVT_SET_MONARCH_VALUES, EVT_UNNAMED_210},
+         monarch(1, 4 % 6 + 3, (4 + 7) % 6 + 3, (4 + 8) % 6 + 3)},
+        // A minister for (4 mod 10 + 5) years; he leaves later.
+        {10, Reigning, 0, {EVT_SET_MINISTER}, none},
+        // The monarch falls ill: each value down by 4 mod 5, at least 1.
+        {11, Nothing, 0, {EVT_SET_MONARCH_VALUES}, monarch(0, 1, 1, 1)},
+        {15, [](CCountry&) { Year(1700); }, 0, {}, none},
+        {16, Nothing, 0, {}, none},
+        {17, Nothing, 0, {EVT_GET_COLONIST, EVT_GET_COLONIST, EVT_GET_COLONIST}, none},
+        {22,
+         [](CCountry&) { Year(1560); },
+         13,
+         {EVT_CHANGE_PE, EVT_GAINMONEY},
+         [](const std::vector<std::unique_ptr<COVEvent>>& sent) {
+             ASSERT_EQ(sent.size(), 2u);
+             EXPECT_FLOAT_EQ(sent[0]->Payload().Get(TrackInvestmentPayload::kAmount), 500.0f);
+             EXPECT_FLOAT_EQ(sent[1]->Payload().Get(MoneyPayload::kAmount), 200.0f);
+         }},
+        // Good relations with every ordinary country there is.
+        {25,
+         Nothing,
+         0,
+         {EVT_EXEC_RELATION, EVT_EXEC_RELATION, EVT_EXEC_RELATION},
+         [](const std::vector<std::unique_ptr<COVEvent>>& sent) {
+             std::vector<uint32_t> others;
+             for (const auto& message : sent) {
+                 EXPECT_FLOAT_EQ(message->Payload().Get(ExecRelationPayload::kChange), 10.0f);
+                 others.push_back(message->Payload().Get(ExecRelationPayload::kOther));
+             }
+             EXPECT_EQ(others, (std::vector<uint32_t>{3, 4, 5}));
+         }},
+        // A manufactory of the kind 4 mod 3 (weapons) in the capital, the
+        // first city without one.
+        {27, Learned, 13, {EVT_CREATE_PRODUCTION_FACILITY}, value(0, 2)},
+        {28, Nothing, 0, std::vector<uint32_t>(6, EVT_GET_MERCHANT), none},
+        // The capital gets the arts manufactory.
+        {52, Learned, 13, {EVT_CREATE_PRODUCTION_FACILITY}, value(0, 1)},
+        // A manufactory lost in the colony that had one.
+        {39,
+         [](CCountry&) { GetProvince(30)->GetCity()->manufactory = 2; },
+         30,
+         {EVT_CREATE_PRODUCTION_FACILITY},
+         value(0, 0)},
+        {44, Nothing, 0, {}, none},
+        // Madness: three falls of stability and the values 2, 2, 2 for
+        // (4 mod 3 + 4) months.
+        {47,
+         Nothing,
+         0,
+         {EVT_DECREASE_STABILITY, EVT_DECREASE_STABILITY, EVT_DECREASE_STABILITY,
+          EVT_SET_MONARCH_VALUES},
+         monarch(3, 2, 2, 2)},
+        {48, Nothing, 0, {}, none},
+        {102, Nothing, 0, {EVT_SETEVENTFLAG}, flag(3)},
+        {204, Nothing, 0, {EVT_SETEVENTFLAG}, flag(2)},
+        {401, [](CCountry&) { (void)CountryOfNumber(63); }, 0, {}, none},
+        {1101, Nothing, 0, {EVT_SETEVENTFLAG}, flag(0)},
+    };
+    for (const EffectRow& row : rows) {
+        SCOPED_TRACE(row.number);
+        TearDown();
+        SetUp();
+        CCountry& own = *CountryOfNumber(3);
+        row.setUp(own);
+        // The rebels' strength draws from the game's generator.
+        GameSrand(7);
+        const size_t modifiers = own.m_modifiers.GetEntries().size();
+        auto event = Prepared(row.number, 4);
+        if (row.number == 401) {
+            // Valid only while slot 63 holds a country.
+            EXPECT_FALSE(event->IsAnswered());
+            Able(63);
+            event = Prepared(row.number, 4);
+            ASSERT_TRUE(event->IsAnswered());
+            event->Execute(&own);
+            EXPECT_EQ(Types(TakeSent()), std::vector<uint32_t>{EVT_SETEVENTFLAG});
+            continue;
+        }
+        ASSERT_TRUE(event->IsAnswered());
+        EXPECT_EQ(event->subject, row.subject);
+        event->Execute(&own);
+        const auto sent = TakeSent();
+        EXPECT_EQ(Types(sent), row.sent);
+        row.check(sent);
+        // The modifiers of 15, 16, 22, 44 and 48 are the host's own record.
+        const bool modifier = row.number == 15 || row.number == 16 || row.number == 22 ||
+                              row.number == 44 || row.number == 48;
+        EXPECT_EQ(own.m_modifiers.GetEntries().size(), modifiers + (modifier ? 1 : 0));
+    }
+    // A push of the land or naval track: every machine's preparation
+    // invests a quarter of the next level's cost (at least 100) itself, and
+    // nothing is sent.
+    for (const uint32_t number : {33u, 34u}) {
+        SCOPED_TRACE(number);
+        TearDown();
+        SetUp();
+        CCountry& own = *CountryOfNumber(3);
+        Learned(own);
+        const Technology& track = number == 33 ? own.GetLandTech() : own.GetNavalTech();
+        const int32_t before = track.GetLevel() * 100000 + track.value;
+        auto event = Prepared(number, 4);
+        ASSERT_TRUE(event->IsAnswered());
+        EXPECT_EQ(event->values[0], 100);
+        EXPECT_GT(track.GetLevel() * 100000 + track.value, before);
+        event->Execute(&own);
+        EXPECT_TRUE(TakeSent().empty());
     }
     g_gameTimer->currentDate = kToday;
 }

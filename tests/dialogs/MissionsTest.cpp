@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "country/Alliance.h"
 #include "country/Country.h"
 #include "country/CountryMissions.h"
 #include "country/CountryTags.h"
@@ -124,6 +125,13 @@ public:
     }
 
     static CProvince& P(int32_t id) { return *GetProvince(id); }
+    // An alliance of the kind; the first member leads it.
+    static void Alliance(uint32_t type, std::vector<uint32_t> members) {
+        auto alliance = std::make_unique<CAlliance>();
+        alliance->type = type;
+        alliance->participants = std::move(members);
+        g_alliances.push_back(std::move(alliance));
+    }
 
     static void Own(CCountry& country, int32_t id) {
         P(id).SetOwner(&country);
@@ -267,6 +275,24 @@ TEST_F(MissionsTest, EvaluateJudgesEachTypeByItsStateAndTheWorld) {
         {"3 overdue: only its end completes it", 3, S::Overdue, nothing, MISSION_FAILED, kFra},
         {"3 offered", 3, S::Offered, nothing, MISSION_OPEN, kFra},
         {"2 overdue", 2, S::Overdue, nothing, MISSION_FAILED, kFra},
+        {"2 vassal of ours", 2, S::Running,
+         [](MissionsTest&) {
+             Alliance(ALLIANCE_VASSALIZATION, {kEng, kFra});
+         },
+         MISSION_COMPLETED, kFra},
+        {"2 running", 2, S::Running, nothing, MISSION_OPEN, kFra},
+        {"2 offered", 2, S::Offered, nothing, MISSION_OPEN, kFra},
+        {"9 allied elsewhere", 9, S::Running,
+         [](MissionsTest&) {
+             Alliance(ALLIANCE_MILITARY, {kSpa, kFra});
+         },
+         MISSION_FAILED, kFra},
+        {"9 we are another's vassal", 9, S::Running,
+         [](MissionsTest&) {
+             Alliance(ALLIANCE_VASSALIZATION, {kSpa, kEng});
+         },
+         MISSION_FAILED, kFra},
+        {"9 running", 9, S::Running, nothing, MISSION_OPEN, kFra},
         {"9 allied", 9, S::Offered,
          [](MissionsTest& t) { t.eng->m_diplomacy.relations[kFra].military = 1; },
          MISSION_COMPLETED, kFra},
@@ -283,6 +309,7 @@ TEST_F(MissionsTest, EvaluateJudgesEachTypeByItsStateAndTheWorld) {
          kFra},
     };
     for (const EvaluateCase& c : cases) {
+        g_alliances.clear();
         ClearWorld();
         eng->m_ownedProvinces.RemoveAll();
         fra->m_ownedProvinces.RemoveAll();
@@ -293,6 +320,7 @@ TEST_F(MissionsTest, EvaluateJudgesEachTypeByItsStateAndTheWorld) {
         const std::unique_ptr<CMission> mission = MissionOf(c.type, c.objective, c.state);
         EXPECT_EQ(mission->Evaluate(), c.expected) << c.name;
     }
+    g_alliances.clear();
 }
 
 TEST_F(MissionsTest, ARegionMissionEndsByWhetherTheCountryStillHoldsTheRegion) {
@@ -417,6 +445,72 @@ TEST_F(MissionsTest, TheCountrySearchWeighsRelationsAndSkipsAllies) {
     EXPECT_EQ(ChooseNewMission(*eng, 9)->found, 0);
 }
 
+TEST_F(MissionsTest, TheShipyardCountryAndRegionSearchesScoreTheirCandidates) {
+    // Shipyard: the richest own province with walls and no shipyard, once
+    // the fleet's technology allows one.
+    Own(*eng, kSecond);
+    Own(*eng, kBorder);
+    P(kHome).tax = 5;
+    P(kSecond).tax = 8;
+    P(kBorder).tax = 9;
+    PlaceCity(kHome, 2.0f, false);
+    PlaceCity(kSecond, 2.0f, true);
+    PlaceCity(kBorder, 0.0f, false);
+    eng->m_technology.naval.level = 15;
+    EXPECT_EQ(ChooseNewMission(*eng, 4)->found, 0);
+    eng->m_technology.naval.level = 16;
+    EXPECT_EQ(ChooseNewMission(*eng, 4)->objective, static_cast<uint32_t>(kHome));
+
+    // Two small countries beside the three great ones, every capital known
+    // to England; England's own income does not count here.
+    constexpr uint32_t kNear = 20;
+    constexpr uint32_t kAway = 21;
+    CCountry& near = Make(kNear);
+    CCountry& away = Make(kAway);
+    Own(near, kFar);
+    near.m_capital = kFar;
+    Own(away, kWild);
+    away.m_capital = kWild;
+    DiscoverAll(kEng);
+    eng->m_figures.totalIncome = 0;
+    eng->m_diplomacy.relations[kNear].SetValue(100.0f);
+    eng->m_diplomacy.relations[kAway].SetValue(150.0f);
+    eng->m_diplomacy.relations[kFra].SetValue(200.0f);
+    eng->m_diplomacy.relations[kSpa].SetValue(-100.0f);
+    // Vassalise: a small country only (100 + 0..49 against 150 + 0..49),
+    // a neighbour's score doubled (200 + 0..98).
+    EXPECT_EQ(ChooseNewMission(*eng, 2)->objective, kAway);
+    eng->m_figures.neighbour[kNear] = 1;
+    EXPECT_EQ(ChooseNewMission(*eng, 2)->objective, kNear);
+    // Destroy: a small neighbour only.
+    EXPECT_EQ(ChooseNewMission(*eng, 3)->objective, kNear);
+    eng->m_figures.neighbour[kNear] = 0;
+    EXPECT_EQ(ChooseNewMission(*eng, 3)->found, 0);
+    // Marry: the best relation, not one married already.
+    eng->m_diplomacy.relations[kAway].SetValue(0.0f);
+    EXPECT_EQ(ChooseNewMission(*eng, 10)->objective, kFra);
+    eng->m_diplomacy.relations[kFra].dynastic = 1;
+    EXPECT_EQ(ChooseNewMission(*eng, 10)->objective, kNear);
+
+    // Drive out: a great power's province in a region away from its
+    // capital, worse relations first, fewer provinces in the region first.
+    ClearAreaGroups();
+    Own(*fra, kBorder);
+    P(kBorder).region = 11;
+    Own(*spa, kSecond);
+    P(kSecond).region = 12;
+    AddProvinceToGroups(P(kBorder));
+    AddProvinceToGroups(P(kSecond));
+    std::unique_ptr<CMission> region = ChooseNewMission(*eng, 5);
+    ASSERT_EQ(region->found, 1);
+    EXPECT_EQ(region->objective, kSpa);
+    EXPECT_EQ(region->GetRegion(), 12u);
+    spa->m_capital = kSecond; // its capital's region is its own
+    region = ChooseNewMission(*eng, 5);
+    EXPECT_EQ(region->objective, kFra);
+    EXPECT_EQ(region->GetRegion(), 11u);
+}
+
 TEST_F(MissionsTest, ATableDefinitionIsTakenUnlessItIsAlreadyDecided) {
     Own(*eng, kSecond);
     P(kHome).tax = 9;
@@ -447,6 +541,18 @@ TEST_F(MissionsTest, ADecidedMissionEndsWithItsMessageAndItsPoints) {
                                                       MissionReward(6), MissionPenalty(6), kWild));
         eng->AddActiveMission(mission->GetId());
         g_countryTick.updateMission(*eng, ObjectId(4712, 7));
+        // Sent to the other machines: the mission's id and its country's,
+        // due at once.
+        std::vector<const COVEvent*> sent;
+        g_scheduler.ForEachSend([&sent](const COVEvent& event) { sent.push_back(&event); });
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]->GetType(),
+                  static_cast<uint32_t>(completed ? EVT_MISSION_COMPLETED : EVT_MISSION_FAILED));
+        EXPECT_EQ(sent[0]->GetReceiver(), eng->GetId());
+        EXPECT_EQ(sent[0]->GetDueDate(), CDate());
+        EXPECT_EQ(sent[0]->Payload().Size(), 36u);
+        EXPECT_EQ(sent[0]->Payload().Get(MissionPayload::kMission), ObjectId(4712, 7));
+        EXPECT_EQ(sent[0]->Payload().Get(MissionPayload::kCountry), eng->GetId());
         EXPECT_EQ(FindMission(ObjectId(4712, 7)), nullptr);
         EXPECT_FLOAT_EQ(eng->m_baseVp.values[kMissionPoints], completed ? 5.0f : -3.0f);
         EXPECT_EQ(eng->m_activeMissionCount, 0u);

@@ -12,6 +12,7 @@
 // the host would have needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ constexpr int kMonths = 4;
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
 constexpr int32_t kNoticeMissionNew = 7;
+constexpr size_t kMissionPoints = 6; // the base victory points' mission category
 
 std::vector<GameNotice> g_notices;
 
@@ -148,6 +150,7 @@ protected:
         g_gameType = 0;
         g_config = std::make_unique<CConfig>();
         g_config->SetWord(ConfigOffset::kMissions, 1);
+        g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
         g_config->SetWord(ConfigOffset::kRandomEvents, 0);
         g_gameTimer = std::make_unique<CGameTimer>(15);
         g_scheduler.Clear();
@@ -167,6 +170,13 @@ protected:
         g_gameTimer.reset();
         g_config.reset();
         g_countryController.fill(0);
+    }
+
+    // The host's day goes on: its messages run and go out.
+    static void NextDay() {
+        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+        g_scheduler.RunDue();
+        g_scheduler.FlushSend();
     }
 
     static int MonthsSince(const CDate& start) {
@@ -194,9 +204,7 @@ TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
     EXPECT_GE(player->m_archivedMissions.GetCount(), 5u);
     int days = 0;
     while (MonthsSince(start) < kMonths && days < 200) {
-        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
+        NextDay();
         ++days;
     }
     // The first month's notice, and the mission it names running.
@@ -204,11 +212,49 @@ TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
     for (const GameNotice& notice : g_notices)
         noticed = noticed || notice.type == kNoticeMissionNew;
     EXPECT_TRUE(noticed);
-    EXPECT_GE(player->m_activeMissionCount, 1u);
+    ASSERT_GE(player->m_activeMissionCount, 1u);
+    std::string runningText;
+    ASSERT_EQ(WriteGameToMemory(runningText), FIELD_WRITTEN);
+    EXPECT_NE(runningText.find("mission = {"), std::string::npos);
+
+    // The running mission's deadline passes (brought forward to yesterday
+    // on the host: five years are not played here). The host judges it at
+    // its next tick; completed or failed, the country's mission points
+    // move by its reward or penalty on both machines, and the host asks for
+    // a new mission of its type, which comes as a new offer.
+    const ObjectId running = player->m_activeMissionIds[0];
+    CMission* judged = FindMission(running);
+    ASSERT_NE(judged, nullptr);
+    const uint32_t judgedType = judged->type;
+    const float reward = static_cast<float>(judged->reward);
+    const float penalty = static_cast<float>(judged->penalty);
+    const float pointsBefore = player->m_baseVp.values[kMissionPoints];
+    std::vector<ObjectId> offersBefore;
+    player->m_archivedMissions.ForEach(
+        [&offersBefore](DatedId entry) { offersBefore.push_back(entry.id); });
+    CDate yesterday = g_gameTimer->GetDate();
+    yesterday.SetFromDays(yesterday.GetDayCount() - 1);
+    judged->date = yesterday;
+    ExecuteEvent(std::make_unique<COVSimpleEvent>(EVT_TIMER_TICK_LOOP, player->GetId()));
+    NextDay();
+    EXPECT_EQ(FindMission(running), nullptr);
+    for (const ObjectId& id : player->m_activeMissionIds)
+        EXPECT_NE(id, running);
+    const float moved = player->m_baseVp.values[kMissionPoints] - pointsBefore;
+    EXPECT_TRUE(moved == reward || moved == -penalty) << moved;
+    bool newOffer = false;
+    player->m_archivedMissions.ForEach([&](DatedId entry) {
+        const CMission* offered = FindMission(entry.id);
+        newOffer = newOffer || (offered && offered->type == judgedType &&
+                                std::find(offersBefore.begin(), offersBefore.end(), entry.id) ==
+                                    offersBefore.end());
+    });
+    EXPECT_TRUE(newOffer) << "no new offer of type " << judgedType;
+    const float hostPoints = player->m_baseVp.values[kMissionPoints];
+
     const auto hostMissions = AllMissions();
     std::string hostText;
     ASSERT_EQ(WriteGameToMemory(hostText), FIELD_WRITTEN);
-    EXPECT_NE(hostText.find("mission = {"), std::string::npos);
     StopGame();
 
     StartGame(*m_client);
@@ -219,6 +265,7 @@ TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
         g_scheduler.FlushSend();
     }
     EXPECT_EQ(AllMissions(), hostMissions);
+    EXPECT_EQ(CountryOfNumber(kHostCountry)->m_baseVp.values[kMissionPoints], hostPoints);
     std::string clientText;
     ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
     // The year book's own record (the last block) is kept by each machine's
