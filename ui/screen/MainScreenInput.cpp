@@ -23,6 +23,7 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
+#include "world/Fortress.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Minimap.h"
@@ -552,12 +553,19 @@ int CMainScreen::IssueMoveOrder(COVEvent& event) {
     const bool shift = ShiftHeld();
     const uint8_t flag = shift ? 0 : 1;
 
-    // Boarding: armies ordered onto a fleet at sea go to its sea zone.
+    // Boarding: armies ordered onto a fleet at sea go to its sea zone; onto
+    // a fleet in port (its figure or the port's picture) nowhere.
     if (!isNaval) {
         const MousePosition* mouse = GetMousePosition();
         if (!IsPointOnInterface(mouse->x, mouse->y)) {
             const int32_t code = PickAt(mouse->x, mouse->y);
-            if (code == PICK_OWN_UNIT && pickedUnit && pickedUnit->IsFleet()) {
+            if (code == PICK_PORT) {
+                const CProvince* land = ProvinceRecord(pickedProvince);
+                const CPort* port = land ? land->GetPort() : nullptr;
+                pickedUnit = port ? dynamic_cast<CUnit*>(port->GetFirstFleet()) : nullptr;
+            }
+            if ((code == PICK_OWN_UNIT || code == PICK_PORT) && pickedUnit &&
+                pickedUnit->IsFleet()) {
                 const int32_t seaZone = pickedUnit->GetLocation();
                 const CProvince* sea = ProvinceRecord(seaZone);
                 CUnitList fleets;

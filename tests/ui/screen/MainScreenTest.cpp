@@ -3,14 +3,18 @@
 // a point, selecting by clicks and boxes, and giving move orders.
 #include <algorithm>
 
+#include "engine/TextDatabase.h"
 #include "net/Event.h"
 #include "net/InputEvent.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/widgets/MessageBox.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "world/Fortress.h"
 #include "world/MapModes.h"
 #include "world/Minimap.h"
+#include "world/Settlement.h"
+#include "world/map/MapSprite.h"
 
 namespace screentest {
 namespace {
@@ -417,21 +421,66 @@ TEST_F(MainScreenTest, ARetreatingUnitGetsNoOrder) {
     EXPECT_EQ(payload.Get(MoveDestinationPayload::kUnit), army->GetId());
 }
 
-TEST_F(MainScreenTest, UnknownLandWithoutAConquistadorWarnsAndStillSends) {
+// Orders into unknown land without the technology or the commander for it
+// warn, with the refusal's sound and animation, and still go out; a known
+// destination goes quietly with the accepted animation; a point on no
+// province sends nothing.
+TEST_F(MainScreenTest, OrdersIntoTheUnknownWarnAndStillSendAndNowhereSendsNothing) {
     CUnit* army = OwnUnits(false).back();
-    screen->SelectUnit(army);
-    screen->ShowUnitWindow();
-    const MapPoint target = ProvinceOnScreen(283);
-    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, target.x, target.y);
-    EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
-    EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{kSoundRefused});
-    // One warning box (beside the date bar's frame).
-    EXPECT_EQ(std::count_if(Popups().begin(), Popups().end(),
-                            [](CPopupWindow* window) {
-                                return dynamic_cast<CMessageBox*>(window) != nullptr;
-                            }),
-              1);
-    EXPECT_EQ(MoveOrders().size(), 1u);
+    CUnit* fleet = OwnUnits(true).front();
+    const MapPoint off{400, 1};
+    struct Case {
+        const char* what;
+        CUnit* unit;
+        MapPoint at;
+        const char* warning; // null: none
+        uint32_t sound;      // 0: none
+        const char* animation;
+        size_t orders;
+    };
+    const Case cases[] = {
+        {"army into known land", army, ProvinceOnScreen(kOwnProvince), nullptr, 0,
+         "gfx\\interface\\moveorderanim.bmp", 1},
+        {"army into unknown land", army, ProvinceOnScreen(283), "LANDMORON", kSoundRefused,
+         "gfx\\interface\\illegalmoveorder.bmp", 1},
+        {"fleet toward unknown land", fleet, ProvinceOnScreen(283), "NAVALMORON", kSoundRefused,
+         "gfx\\interface\\illegalmoveorder.bmp", 1},
+        {"army to no province", army, off, "RIKTIGTERRA", kSoundRefused,
+         "gfx\\interface\\illegalmoveorder.bmp", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CentreOn(kCapital);
+        if (c.at.x == off.x && c.at.y == off.y)
+            SetViewCentre(9000, 0); // above the map's first row
+        screen->selection.DeselectAll();
+        screen->SelectUnit(c.unit);
+        screen->ShowUnitWindow();
+        harness.ClearSounds();
+        const size_t before = MoveOrders().size();
+        const size_t shown = Popups().size();
+        const uint32_t animations = screen->moveAnimations.GetCount();
+        harness.PointAt(c.at.x, c.at.y);
+        CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, c.at.x, c.at.y);
+        EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
+        std::vector<std::string> boxes;
+        for (size_t i = shown; i < Popups().size(); ++i)
+            if (const auto* box = dynamic_cast<CMessageBox*>(Popups()[i]))
+                boxes.push_back(box->GetText());
+        EXPECT_EQ(boxes, c.warning ? std::vector<std::string>{g_textDatabase.GetText(c.warning)}
+                                   : std::vector<std::string>{});
+        EXPECT_EQ(harness.Sounds(),
+                  c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
+        ASSERT_EQ(screen->moveAnimations.GetCount(), animations + 1);
+        EXPECT_EQ(static_cast<SpriteWorld*>(screen->moveAnimations.GetTail()->item)->GetImageName(),
+                  c.animation);
+        const std::vector<uitest::RecordedMessage> orders = MoveOrders();
+        ASSERT_EQ(orders.size(), before + c.orders);
+        if (c.orders) {
+            const COVEventData payload(orders.back().bytes.data(), orders.back().bytes.size());
+            EXPECT_EQ(payload.Get(MoveDestinationPayload::kUnit), c.unit->GetId());
+        }
+    }
 }
 
 TEST_F(MainScreenTest, ArmiesOrderedOntoTheirFleetBoardIt) {
@@ -450,6 +499,43 @@ TEST_F(MainScreenTest, ArmiesOrderedOntoTheirFleetBoardIt) {
     const COVEventData payload(orders[0].bytes.data(), orders[0].bytes.size());
     EXPECT_EQ(payload.Get(MoveDestinationPayload::kDestination), kFleetSeaZone);
     EXPECT_TRUE(harness.Sounds().empty());
+}
+
+// Armies ordered onto their fleet lying in port, picked through the port's
+// picture from the sea, go nowhere; the click is taken.
+TEST_F(MainScreenTest, ArmiesOrderedOntoAFleetInPortStay) {
+    CMapSprite definitions; // loads the map pictures' definitions
+    CUnit* army = OwnUnits(false).back();
+    CUnit* fleet = OwnUnits(true).front();
+    CProvince& avaris = g_provinces[kCapital];
+    CPort* port = avaris.GetPort();
+    ASSERT_NE(port, nullptr);
+    const int32_t sea = fleet->GetLocation();
+    fleet->SetLocation(kCapital);
+    port->AddUnit(fleet);
+    port->UpdateState();
+    const_cast<CSettlementSymbol&>(port->GetSymbol()).Show();
+    CMapSprite* picture = port->GetSymbol().GetSprite();
+    ASSERT_NE(picture, nullptr);
+    avaris.visible = 1;
+    const MapPoint symbol = OnScreen(port->GetSymbol().GetPosition());
+    MapPoint at{};
+    for (int32_t dy = -20; dy <= 20 && !at.x; ++dy)
+        for (int32_t dx = -20; dx <= 20 && !at.x; ++dx) {
+            const MapPoint world = ScreenToWorld(symbol.x + dx, symbol.y + dy);
+            if (ProvinceAtMapPoint(world.x, world.y) == kFleetSeaZone &&
+                screen->PickAt(symbol.x + dx, symbol.y + dy) == PICK_PORT)
+                at = {symbol.x + dx, symbol.y + dy};
+        }
+    ASSERT_NE(at.x, 0) << "the port's picture reaches into no sea";
+    screen->SelectUnit(army);
+    screen->ShowUnitWindow();
+    harness.PointAt(at.x, at.y);
+    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, at.x, at.y);
+    EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
+    port->RemoveUnit(fleet);
+    fleet->SetLocation(sea);
+    EXPECT_TRUE(MoveOrders().empty());
 }
 
 // ---------------------------------------------------------------------------
