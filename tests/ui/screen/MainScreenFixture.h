@@ -24,12 +24,15 @@
 #include "ui/screen/MainScreen.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/PopupWindow.h"
+#include "world/Fortress.h"
 #include "world/Globals.h"
 #include "world/Map.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
+#include "world/Settlement.h"
+#include "world/map/MapSprite.h"
 
 namespace screentest {
 
@@ -123,6 +126,30 @@ protected:
         unit.GetFigure();
         unit.SetMapPlacement(unit.GetMapPlacement());
         return OnScreen(unit.GetFigurePosition());
+    }
+
+    // A point of the capital's sea zone on the picture of the capital's
+    // port, the picture shown; {0, 0} when the picture reaches into no sea.
+    MapPoint PortPictureFromTheSea() {
+        CMapSprite definitions; // loads the map pictures' definitions
+        CProvince& avaris = g_provinces[kCapital];
+        CPort* port = avaris.GetPort();
+        if (!port)
+            return {};
+        port->UpdateState();
+        const_cast<CSettlementSymbol&>(port->GetSymbol()).Show();
+        avaris.visible = 1;
+        if (!port->GetSymbol().GetSprite())
+            return {};
+        const MapPoint symbol = OnScreen(port->GetSymbol().GetPosition());
+        for (int32_t dy = -20; dy <= 20; ++dy)
+            for (int32_t dx = -20; dx <= 20; ++dx) {
+                const MapPoint world = ScreenToWorld(symbol.x + dx, symbol.y + dy);
+                if (ProvinceAtMapPoint(world.x, world.y) == kFleetSeaZone &&
+                    screen->PickAt(symbol.x + dx, symbol.y + dy) == PICK_PORT)
+                    return {symbol.x + dx, symbol.y + dy};
+            }
+        return {};
     }
 
     // The player's units of a kind, in list order.

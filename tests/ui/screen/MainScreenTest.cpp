@@ -3,6 +3,7 @@
 // a point, selecting by clicks and boxes, and giving move orders.
 #include <algorithm>
 
+#include "country/BuildingCosts.h"
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
 #include "net/InputEvent.h"
@@ -10,6 +11,7 @@
 #include "ui/widgets/MessageBox.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "world/City.h"
 #include "world/Fortress.h"
 #include "world/MapModes.h"
 #include "world/Minimap.h"
@@ -504,7 +506,6 @@ TEST_F(MainScreenTest, ArmiesOrderedOntoTheirFleetBoardIt) {
 // Armies ordered onto their fleet lying in port, picked through the port's
 // picture from the sea, go nowhere; the click is taken.
 TEST_F(MainScreenTest, ArmiesOrderedOntoAFleetInPortStay) {
-    CMapSprite definitions; // loads the map pictures' definitions
     CUnit* army = OwnUnits(false).back();
     CUnit* fleet = OwnUnits(true).front();
     CProvince& avaris = g_provinces[kCapital];
@@ -513,20 +514,7 @@ TEST_F(MainScreenTest, ArmiesOrderedOntoAFleetInPortStay) {
     const int32_t sea = fleet->GetLocation();
     fleet->SetLocation(kCapital);
     port->AddUnit(fleet);
-    port->UpdateState();
-    const_cast<CSettlementSymbol&>(port->GetSymbol()).Show();
-    CMapSprite* picture = port->GetSymbol().GetSprite();
-    ASSERT_NE(picture, nullptr);
-    avaris.visible = 1;
-    const MapPoint symbol = OnScreen(port->GetSymbol().GetPosition());
-    MapPoint at{};
-    for (int32_t dy = -20; dy <= 20 && !at.x; ++dy)
-        for (int32_t dx = -20; dx <= 20 && !at.x; ++dx) {
-            const MapPoint world = ScreenToWorld(symbol.x + dx, symbol.y + dy);
-            if (ProvinceAtMapPoint(world.x, world.y) == kFleetSeaZone &&
-                screen->PickAt(symbol.x + dx, symbol.y + dy) == PICK_PORT)
-                at = {symbol.x + dx, symbol.y + dy};
-        }
+    const MapPoint at = PortPictureFromTheSea();
     ASSERT_NE(at.x, 0) << "the port's picture reaches into no sea";
     screen->SelectUnit(army);
     screen->ShowUnitWindow();
@@ -536,6 +524,56 @@ TEST_F(MainScreenTest, ArmiesOrderedOntoAFleetInPortStay) {
     port->RemoveUnit(fleet);
     fleet->SetLocation(sea);
     EXPECT_TRUE(MoveOrders().empty());
+}
+
+// A double click on the player's port opens the navy recruitment for its
+// province where ships can be bought; elsewhere, or without the money for
+// a ship, it does nothing.
+TEST_F(MainScreenTest, ADoubleClickOnOurPortOpensTheNavyRecruitment) {
+    const MapPoint land = ProvinceOnScreen(kOwnProvince);
+    const MapPoint at = PortPictureFromTheSea();
+    ASSERT_NE(at.x, 0) << "the port's picture reaches into no sea";
+    const float treasury = screen->m_treasury;
+    CCity& city = *g_provinces[kCapital].GetCity();
+    const float fortress = city.GetFortress().level;
+    city.GetFortress().level = 1.0f; // ships are built behind walls
+    const auto costs = g_buildingCostClasses[m_player];
+    g_buildingCostClasses[m_player].fill(1); // the country builds every kind
+    for (const float money : {0.0f, 100000.0f}) {
+        SCOPED_TRACE(money);
+        screen->m_treasury = money;
+        screen->ShowInfoWindow(WINDOW_NONE);
+        g_selectedProvince = 0;
+        harness.DoubleClick(land.x, land.y);
+        EXPECT_NE(screen->activeWindow, WINDOW_BUY_NAVY);
+        screen->ShowInfoWindow(WINDOW_NONE);
+        g_selectedProvince = 0;
+        harness.DoubleClick(at.x, at.y);
+        EXPECT_EQ(screen->activeWindow, money > 0.0f ? WINDOW_BUY_NAVY : WINDOW_NONE);
+        EXPECT_EQ(g_selectedProvince, money > 0.0f ? kCapital : 0);
+    }
+    screen->m_treasury = treasury;
+    city.GetFortress().level = fortress;
+    g_buildingCostClasses[m_player] = costs;
+}
+
+// A click on the player's port selects the first fleet lying there.
+TEST_F(MainScreenTest, AClickOnOurPortSelectsItsFirstFleet) {
+    CUnit* fleet = OwnUnits(true).front();
+    CPort* port = g_provinces[kCapital].GetPort();
+    ASSERT_NE(port, nullptr);
+    const int32_t sea = fleet->GetLocation();
+    fleet->SetLocation(kCapital);
+    port->AddUnit(fleet);
+    const MapPoint at = PortPictureFromTheSea();
+    ASSERT_NE(at.x, 0) << "the port's picture reaches into no sea";
+    screen->SelectUnit(OwnUnits(false).back());
+    harness.Click(at.x, at.y);
+    port->RemoveUnit(fleet);
+    fleet->SetLocation(sea);
+    EXPECT_EQ(screen->selection.Items(), std::vector<CUnit*>{fleet});
+    EXPECT_EQ(screen->isNaval, 1);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NAVY);
 }
 
 // ---------------------------------------------------------------------------
