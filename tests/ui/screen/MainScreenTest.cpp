@@ -5,6 +5,7 @@
 
 #include "country/BuildingCosts.h"
 #include "engine/TextDatabase.h"
+#include "military/units/UnitList.h"
 #include "net/Event.h"
 #include "net/InputEvent.h"
 #include "tests/ui/screen/MainScreenFixture.h"
