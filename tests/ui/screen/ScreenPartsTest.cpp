@@ -4,10 +4,12 @@
 // autosave countdown.
 #include <algorithm>
 
+#include "data/ScenarioHeader.h"
 #include "engine/Config.h"
 #include "engine/Font.h"
 #include "engine/GameTimer.h"
 #include "net/InputEvent.h"
+#include "net/Session.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
@@ -315,6 +317,27 @@ TEST_F(MainScreenTest, AutosavesFollowTheSetting) {
         EXPECT_EQ(saved, c.savedOnTicks);
     }
     EXPECT_EQ(screen->autosaveNotice, 1);
+    EXPECT_EQ(g_scenario->fileName, "scenarios\\save games\\autosave.ovg");
+
+    // Only the host saves, and never in a tutorial.
+    for (const bool tutorial : {false, true}) {
+        SCOPED_TRACE(tutorial ? "tutorial" : "client");
+        CNetSession client(nullptr);
+        client.m_active = 1;
+        client.m_isHost = 0;
+        if (!tutorial)
+            g_netSession = &client;
+        ASSERT_TRUE(g_scenarioInfo);
+        const bool wasTutorial = g_scenarioInfo->tutorial;
+        g_scenarioInfo->tutorial = tutorial;
+        screen->autosaveCountdown = 0;
+        g_scenario->saveRequested = 0;
+        screen->Autosave();
+        g_scenarioInfo->tutorial = wasTutorial;
+        g_netSession = nullptr;
+        EXPECT_EQ(g_scenario->saveRequested, 0);
+        EXPECT_EQ(screen->autosaveCountdown, 0);
+    }
     EXPECT_EQ(CMainScreen::AutosaveYears(4), 10);
     EXPECT_EQ(CMainScreen::AutosaveYears(0), -1);
     EXPECT_EQ(CMainScreen::AutosaveYears(9), -1);
