@@ -17,6 +17,7 @@
 #include "world/City.h"
 #include "world/Construction.h"
 #include "world/Fortress.h"
+#include "world/GameSwitches.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -117,10 +118,12 @@ bool InSiegeOrCover(const CUnit& unit) {
 // unit joins the selection (IsSelectable), so that armies can be ordered
 // aboard a fleet and a Shift-click of the other kind is seen.
 bool CMainScreen::IsOwn(const CUnit& unit) const {
-    return unit.GetOwner() == this;
+    return g_totalControl || unit.GetOwner() == this;
 }
 
 bool CMainScreen::IsSelectable(const CUnit& unit) const {
+    if (g_totalControl)
+        return true;
     if (unit.GetOwner() != this)
         return false;
     return selection.IsEmpty() || unit.IsFleet() == (isNaval != 0);
@@ -260,10 +263,21 @@ int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
         for (CCountry* country : g_countries) {
             if (!country || country == this)
                 continue;
-            for (CUnit* unit : UnitsOf(*country)) {
+            const std::vector<CUnit*> theirs = UnitsOf(*country);
+            for (CUnit* unit : theirs) {
                 if (!FigureHit(*unit, x, y))
                     continue;
                 pickedUnit = unit;
+                // Under total control an army, or a fleet at sea, answers as
+                // one of the player's: the largest of its stack.
+                if (g_totalControl && !UnitCarrier(*unit) &&
+                    (unit->IsArmy() || IsSeaProvince(unit->GetLocation()))) {
+                    for (CUnit* other : theirs)
+                        if (other->GetLocation() == unit->GetLocation() && !UnitCarrier(*other) &&
+                            other->GetSize() > pickedUnit->GetSize())
+                            pickedUnit = other;
+                    return PICK_OWN_UNIT;
+                }
                 if (SeenBy(unit->GetLocation(), me))
                     return PICK_FOREIGN_UNIT;
             }

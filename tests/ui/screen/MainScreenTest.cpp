@@ -14,6 +14,7 @@
 #include "windows/base/InfoWindow.h"
 #include "world/City.h"
 #include "world/Fortress.h"
+#include "world/GameSwitches.h"
 #include "world/MapModes.h"
 #include "world/Minimap.h"
 #include "world/Settlement.h"
@@ -197,6 +198,38 @@ TEST_F(MainScreenTest, PickCodesAtKnownPoints) {
     }
     screen->PickAt(armyAt.x, armyAt.y);
     EXPECT_EQ(screen->pickedUnit, army);
+}
+
+// Under total control another country's unit answers as the player's: it
+// is picked as one of ours and joins the selection.
+TEST_F(MainScreenTest, UnderTotalControlAForeignUnitIsPickedAndSelectedAsOurs) {
+    g_provinces[kForeign].visible = 1;
+    CUnit* foreign = nullptr;
+    {
+        CUnitList there;
+        CollectProvinceUnits(kForeign, there);
+        for (CUnit* unit : there.Items())
+            if (unit->GetOwner() != screen && unit->IsArmy())
+                foreign = unit;
+        there.RemoveAll();
+    }
+    ASSERT_NE(foreign, nullptr);
+    const MapPoint figure = UnitOnScreen(*foreign);
+    const MapPoint at{figure.x, figure.y - 2};
+    ASSERT_EQ(screen->PickAt(at.x, at.y), PICK_FOREIGN_UNIT);
+    EXPECT_FALSE(screen->IsSelectable(*foreign));
+
+    g_totalControl = true;
+    EXPECT_EQ(screen->PickAt(at.x, at.y), PICK_OWN_UNIT);
+    ASSERT_NE(screen->pickedUnit, nullptr);
+    EXPECT_EQ(screen->pickedUnit->GetOwner(), foreign->GetOwner());
+    screen->SelectUnit(OwnUnits(true).front()); // a fleet: the other kind
+    EXPECT_TRUE(screen->IsSelectable(*foreign));
+    harness.Click(at.x, at.y);
+    g_totalControl = false;
+    ASSERT_EQ(screen->selection.GetCount(), 1u);
+    EXPECT_EQ(screen->selection.GetFirst()->GetOwner(), foreign->GetOwner());
+    EXPECT_EQ(screen->activeWindow, WINDOW_ARMY);
 }
 
 TEST_F(MainScreenTest, PointsOnNoRealProvincePickNothing) {
