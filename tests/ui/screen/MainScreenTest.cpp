@@ -90,6 +90,8 @@ TEST_F(MainScreenTest, WindowSwitchFollowsTheSelectionAndTheMapMode) {
         screen->SetStatusText("title", "text");
         screen->ShowInfoWindow(c.id);
         EXPECT_EQ(screen->activeWindow, c.shown);
+        if (c.mapMode == 10)
+            EXPECT_EQ(g_mapMode, 1) << "the empty panel colours the map plainly again";
         EXPECT_EQ(!screen->selection.IsEmpty(), c.selected && c.selectionKept);
         EXPECT_EQ(army->selected, c.selected && c.selectionKept);
         // The empty panel clears the status lines; a window shown in its
