@@ -319,9 +319,14 @@ TEST_F(MainScreenTest, ProvinceClicksOpenTheWindowOfTheMapMode) {
         int32_t window;
     };
     const Case cases[] = {
-        {1, kCapital, WINDOW_PROVINCE},      {1, kForeign, WINDOW_FOREIGN_PROVINCE},
-        {2, kCapital, WINDOW_GOODS},         {3, kCapital, WINDOW_FOREIGN_PROVINCE},
+        {1, kCapital, WINDOW_PROVINCE},
+        {1, kForeign, WINDOW_FOREIGN_PROVINCE},
+        {2, kCapital, WINDOW_GOODS},
+        {3, kCapital, WINDOW_FOREIGN_PROVINCE},
         {1, kFleetSeaZone, WINDOW_SEA_ZONE},
+        // Map mode 7 selects the province and opens no window.
+        {7, kCapital, WINDOW_NONE},
+        {7, kForeign, WINDOW_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mapMode << " province " << c.province);
