@@ -16,6 +16,7 @@
 #include "engine/GameTimer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
+#include "military/units/UnitList.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "tests/ui/ScreenHarness.h"
@@ -127,6 +128,54 @@ protected:
         unit.SetMapPlacement(unit.GetMapPlacement());
         return OnScreen(unit.GetFigurePosition());
     }
+
+    // A unit of another country standing in the province (an army when
+    // asked), the province shown; null when none.
+    CUnit* ForeignUnitIn(int32_t province, bool armyOnly = false) const {
+        g_provinces[static_cast<size_t>(province)].visible = 1;
+        CUnit* found = nullptr;
+        CUnitList there;
+        CollectProvinceUnits(province, there);
+        for (CUnit* unit : there.Items())
+            if (unit->GetOwner() != screen && (!armyOnly || unit->IsArmy()))
+                found = unit;
+        there.RemoveAll();
+        return found;
+    }
+
+    // The first land the player knows that nobody owns; 0 when none.
+    int32_t UnownedKnownLand() const {
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            const CProvince& province = g_provinces[static_cast<size_t>(id)];
+            if (!province.IsSea() && province.terrain != 8 && !province.GetOwner() &&
+                province.discoveredBy[m_player])
+                return id;
+        }
+        return 0;
+    }
+
+    // The fleet lies in the capital's port while this lives.
+    class InCapitalPort {
+    public:
+        explicit InCapitalPort(CUnit& fleet)
+            : m_fleet(fleet), m_port(g_provinces[kCapital].GetPort()), m_sea(fleet.GetLocation()) {
+            fleet.SetLocation(kCapital);
+            if (m_port)
+                m_port->AddUnit(&fleet);
+        }
+        ~InCapitalPort() {
+            if (m_port)
+                m_port->RemoveUnit(&m_fleet);
+            m_fleet.SetLocation(m_sea);
+        }
+        InCapitalPort(const InCapitalPort&) = delete;
+        InCapitalPort& operator=(const InCapitalPort&) = delete;
+
+    private:
+        CUnit& m_fleet;
+        CPort* m_port;
+        int32_t m_sea;
+    };
 
     // A point of the capital's sea zone on the picture of the capital's
     // port, the picture shown; {0, 0} when the picture reaches into no sea.

@@ -205,16 +205,7 @@ TEST_F(MainScreenTest, PickCodesAtKnownPoints) {
 // Under total control another country's unit answers as the player's: it
 // is picked as one of ours and joins the selection.
 TEST_F(MainScreenTest, UnderTotalControlAForeignUnitIsPickedAndSelectedAsOurs) {
-    g_provinces[kForeign].visible = 1;
-    CUnit* foreign = nullptr;
-    {
-        CUnitList there;
-        CollectProvinceUnits(kForeign, there);
-        for (CUnit* unit : there.Items())
-            if (unit->GetOwner() != screen && unit->IsArmy())
-                foreign = unit;
-        there.RemoveAll();
-    }
+    CUnit* foreign = ForeignUnitIn(kForeign, true);
     ASSERT_NE(foreign, nullptr);
     const MapPoint figure = UnitOnScreen(*foreign);
     const MapPoint at{figure.x, figure.y - 2};
@@ -549,12 +540,8 @@ TEST_F(MainScreenTest, ArmiesOrderedOntoTheirFleetBoardIt) {
 TEST_F(MainScreenTest, ArmiesOrderedOntoAFleetInPortStay) {
     CUnit* army = OwnUnits(false).back();
     CUnit* fleet = OwnUnits(true).front();
-    CProvince& avaris = g_provinces[kCapital];
-    CPort* port = avaris.GetPort();
-    ASSERT_NE(port, nullptr);
-    const int32_t sea = fleet->GetLocation();
-    fleet->SetLocation(kCapital);
-    port->AddUnit(fleet);
+    ASSERT_NE(g_provinces[kCapital].GetPort(), nullptr);
+    const InCapitalPort inPort(*fleet);
     const MapPoint at = PortPictureFromTheSea();
     ASSERT_NE(at.x, 0) << "the port's picture reaches into no sea";
     screen->SelectUnit(army);
@@ -562,8 +549,6 @@ TEST_F(MainScreenTest, ArmiesOrderedOntoAFleetInPortStay) {
     harness.PointAt(at.x, at.y);
     CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, at.x, at.y);
     EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
-    port->RemoveUnit(fleet);
-    fleet->SetLocation(sea);
     EXPECT_TRUE(MoveOrders().empty());
 }
 
@@ -601,17 +586,12 @@ TEST_F(MainScreenTest, ADoubleClickOnOurPortOpensTheNavyRecruitment) {
 // A click on the player's port selects the first fleet lying there.
 TEST_F(MainScreenTest, AClickOnOurPortSelectsItsFirstFleet) {
     CUnit* fleet = OwnUnits(true).front();
-    CPort* port = g_provinces[kCapital].GetPort();
-    ASSERT_NE(port, nullptr);
-    const int32_t sea = fleet->GetLocation();
-    fleet->SetLocation(kCapital);
-    port->AddUnit(fleet);
+    ASSERT_NE(g_provinces[kCapital].GetPort(), nullptr);
+    const InCapitalPort inPort(*fleet);
     const MapPoint at = PortPictureFromTheSea();
     ASSERT_NE(at.x, 0) << "the port's picture reaches into no sea";
     screen->SelectUnit(OwnUnits(false).back());
     harness.Click(at.x, at.y);
-    port->RemoveUnit(fleet);
-    fleet->SetLocation(sea);
     EXPECT_EQ(screen->selection.Items(), std::vector<CUnit*>{fleet});
     EXPECT_EQ(screen->isNaval, 1);
     EXPECT_EQ(screen->activeWindow, WINDOW_NAVY);

@@ -696,13 +696,7 @@ namespace {
 // The demo scenario holds every kind of place the map picks.
 TEST_F(ScreenDrawTest, TheDemoScenarioHoldsEveryKindOfPlace) {
     // The land the player knows that nobody owns.
-    int32_t unowned = 0;
-    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId && !unowned; ++id) {
-        const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        if (!province.IsSea() && province.terrain != 8 && !province.GetOwner() &&
-            province.discoveredBy[m_player])
-            unowned = id;
-    }
+    const int32_t unowned = UnownedKnownLand();
     ASSERT_NE(unowned, 0);
     const MapPoint free = ProvinceOnScreen(unowned);
     EXPECT_EQ(screen->PickAt(free.x, free.y), PICK_UNOWNED);

@@ -114,25 +114,10 @@ TEST_F(ScreenOverlaysTest, ThePointerFollowsTheWindowAndWhatLiesUnderIt) {
         if (UnitCarrier(*army))
             carried = army;
     ASSERT_NE(carried, nullptr) << "the demo's fleet carries an army";
-    g_provinces[kForeign].visible = 1;
-    CUnit* foreign = nullptr;
-    {
-        CUnitList there;
-        CollectProvinceUnits(kForeign, there);
-        for (CUnit* unit : there.Items())
-            if (unit->GetOwner() != screen)
-                foreign = unit;
-        there.RemoveAll();
-    }
+    CUnit* foreign = ForeignUnitIn(kForeign);
     ASSERT_NE(foreign, nullptr);
     const uint32_t enemy = foreign->GetOwner()->GetNumber();
-    int32_t unowned = 0;
-    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId && !unowned; ++id) {
-        const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        if (!province.IsSea() && province.terrain != 8 && !province.GetOwner() &&
-            province.discoveredBy[m_player])
-            unowned = id;
-    }
+    const int32_t unowned = UnownedKnownLand();
     ASSERT_NE(unowned, 0);
     const MapPoint fleetAt = UnitOnScreen(*fleet);
     const MapPoint foreignAt = UnitOnScreen(*foreign);

@@ -89,14 +89,7 @@ TEST_F(MainScreenTest, UnitsArePickedByTheirFlagsFirstThenByTheirFigures) {
     for (CUnit* unit : OwnUnits(false))
         if (unit->GetLocation() == kCapital)
             own = unit;
-    CUnit* foreign = nullptr;
-    g_provinces[kForeign].visible = 1;
-    CUnitList there;
-    CollectProvinceUnits(kForeign, there);
-    for (CUnit* unit : there.Items())
-        if (unit->GetOwner() != screen)
-            foreign = unit;
-    there.RemoveAll();
+    CUnit* foreign = ForeignUnitIn(kForeign);
     ASSERT_NE(own, nullptr);
     ASSERT_NE(foreign, nullptr);
 
