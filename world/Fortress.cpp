@@ -95,6 +95,14 @@ void CPort::RemoveUnit(CIdEntity* fleet) {
         m_symbol.SetLevel(kLevelEmpty);
 }
 
+CIdEntity* CPort::GetFirstFleet() const {
+    CLinkedList<CIdEntity>::CListPosition node = nullptr;
+    for (m_fleets.GetHeadPosition(node); node; CLinkedList<CIdEntity>::MoveNext(node))
+        if (!node->removed && node->item)
+            return node->item;
+    return nullptr;
+}
+
 void CPort::UpdateState() {
     const CProvince* province = m_provinceId > 0 ? ::GetProvince(m_provinceId) : nullptr;
     if (!province)

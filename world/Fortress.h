@@ -67,6 +67,8 @@ public:
     void RemoveUnit(CIdEntity* fleet);
     bool HasFleet(CIdEntity* fleet) const { return m_fleets.Contains(fleet); }
     uint32_t GetFleetCount() const { return m_fleets.GetCount(); }
+    // The fleet that came in first of those lying in port; null when empty.
+    CIdEntity* GetFirstFleet() const;
 
     // Action 11 while the province is blockaded (else 27); the shipyard kind
     // once the city has a shipyard; drawn while visible, dimmed once when

@@ -25,6 +25,11 @@ constexpr int kShrink = 4;
 // standing there and the centre of Dunmere, the next province.
 constexpr const char* kArmy = "580 76";
 constexpr const char* kDunmere = "585 105";
+// A province away from the army, then a box round Avaris and Dunmere drawn
+// from its top-left corner.
+constexpr const char* kElsewhere = "700 300";
+constexpr const char* kBoxCorner = "540 50";
+constexpr const char* kBoxOtherCorner = "650 150";
 // The briefing's button, which starts the clock; the hint popup follows.
 constexpr const char* kBriefingButton = "511 402";
 
@@ -50,7 +55,11 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
                                     std::to_string(pass + 40) + " screenshot selected.bmp",
                                     std::to_string(pass + 41) + " rclick " + kDunmere,
                                     std::to_string(pass + 43) + " screenshot ordered.bmp",
-                                    std::to_string(pass + 45) + " close"})
+                                    std::to_string(pass + 45) + " click " + kElsewhere,
+                                    std::to_string(pass + 48) + " ldown " + kBoxCorner,
+                                    std::to_string(pass + 50) + " lup " + kBoxOtherCorner,
+                                    std::to_string(pass + 53) + " screenshot boxed.bmp",
+                                    std::to_string(pass + 55) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
@@ -74,6 +83,11 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
     // The sidebar shows the clicked army's window: its panel, leader and
     // strengths.
     CheckGolden(selected, "army_window_run", {0, 0, 224, 320}, 2);
+    // A drag box over the map selects the army again: its window in the
+    // sidebar, the army on its marker.
+    const e2e::Picture boxed = e2e::ReadPicture(run.PathOf("boxed.bmp").string());
+    ASSERT_EQ(boxed.width, 800);
+    CheckGolden(boxed, "main_screen_boxed", {0, 0, 800, 400}, 2);
 }
 
 } // namespace

@@ -598,6 +598,16 @@ TEST_F(YearBookTest, MonarchRecordsKeepTheLeavingMonarchAndRoundTrip) {
     EXPECT_EQ(bad.Read(badReader), FIELD_ERROR);
     ASSERT_EQ(bad.GetRecords().size(), 2u);
     EXPECT_STREQ(bad.GetRecords()[1]->name.data(), "B");
+
+    // A saved name too long for a record is cut, the record kept.
+    dir.WriteFile("long.txt", "monarch = { name = \"" + std::string(300, 'Z') + "\" ADM = 3 } }");
+    CYearBookMonarchsPage longName;
+    CFieldReader longReader;
+    longReader.Open("long.txt", "r");
+    EXPECT_EQ(longName.Read(longReader), FIELD_BLOCK_END);
+    ASSERT_EQ(longName.GetRecords().size(), 1u);
+    EXPECT_EQ(std::string(longName.GetRecords()[0]->name.data()), std::string(255, 'Z'));
+    EXPECT_EQ(longName.GetRecords()[0]->ADM, 3);
     g_countryController[1] = 0;
     DeleteAllCountries();
     FreeIdRegistries();

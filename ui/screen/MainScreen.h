@@ -78,6 +78,8 @@ enum InfoWindowId : int32_t {
     WINDOW_FOREIGN_PROVINCE = 10,
     WINDOW_BUY_ARMY = 11,
     WINDOW_BUY_NAVY = 12,
+    WINDOW_SEND_COLONIST = 14,
+    WINDOW_SEND_MERCHANT = 15,
     WINDOW_PEACE = 16,
     WINDOW_GOODS = 17,
     WINDOW_LOANS = 19,
@@ -204,6 +206,9 @@ public:
     void DeleteUnit(const ObjectId& id) override;
     void ShowUnitWindow();
     void UpdatePointer();
+    // The pointer over the map by the active window, for the hit code of a
+    // pick at the point just made (its fields are read).
+    int32_t MapPointerFor(int32_t code, int32_t x, int32_t y) const;
     bool IsDragging() const;
     CIdEntity* GetSelectedObject() const;
     void SetSelectedObject(const CUnit* unit);

@@ -23,6 +23,8 @@
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
+#include "world/City.h"
+#include "world/Fortress.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Minimap.h"
@@ -435,6 +437,14 @@ void CMainScreen::ClickProvince(int32_t code, int32_t x, int32_t y) {
         break;
     }
     const CProvince* province = ProvinceRecord(g_selectedProvince);
+    // A besieged city shows its siege.
+    if (const CCity* city = province ? province->GetCity() : nullptr;
+        city && city->IsUnderSiege()) {
+        if (!selection.IsEmpty())
+            selection.DeselectAll();
+        ShowInfoWindow(WINDOW_SIEGE);
+        return;
+    }
     if (province && province->GetController() == this)
         ShowInfoWindow(WINDOW_PROVINCE);
     else
@@ -469,8 +479,17 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
         }
         return result;
     }
-    if (g_mapMode == 4)
+    // The trade map: a click on a centre's owner marker sends a merchant
+    // there; nothing else is picked.
+    if (g_mapMode == 4) {
+        if (PickAt(x, y) == PICK_CENTRE_OWNER_MARKER) {
+            shownCentreOfTrade = pickedCentreProvince;
+            SelectProvince(pickedCentreProvince);
+            commandProvince = pickedCentreProvince;
+            CarryOutConfirmed(2);
+        }
         return result;
+    }
     if (IsDragging())
         return HandleDragBox(x, y);
 
@@ -488,12 +507,41 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
     case PICK_FOREIGN_PROVINCE:
         ClickProvince(code, x, y);
         break;
+    case PICK_PORT: {
+        // The player's port: its first fleet, when it is ours, takes the
+        // selection.
+        const CProvince* land = ProvinceRecord(pickedProvince);
+        const CPort* port = land && land->GetOwner() == this ? land->GetPort() : nullptr;
+        auto* fleet = port ? dynamic_cast<CUnit*>(port->GetFirstFleet()) : nullptr;
+        if (fleet && fleet->GetOwner() == this) {
+            selection.DeselectAll();
+            SelectUnit(fleet);
+            isNaval = 1;
+            ShowUnitWindow();
+        }
+        break;
+    }
     case PICK_SEA_ZONE:
         PlayInterfaceSound(kSoundProvince);
         SelectProvince(pickedProvince);
         if (activeWindow != WINDOW_DIPLOMACY)
             ShowInfoWindow(WINDOW_SEA_ZONE);
         break;
+    case PICK_CENTRE_OF_TRADE:
+        shownCentreOfTrade = pickedCentreProvince;
+        if (activeWindow != WINDOW_DIPLOMACY)
+            ShowInfoWindow(WINDOW_TRADE_CENTRE);
+        break;
+    case PICK_CAPITAL_MARKER:
+        if (const CProvince* province = ProvinceRecord(pickedProvince);
+            province && province->GetOwner()) {
+            ShowInfoWindow(WINDOW_COUNTRY);
+            if (g_mainScreenHooks.showCountry)
+                g_mainScreenHooks.showCountry(
+                    static_cast<int32_t>(province->GetOwner()->GetNumber()));
+        }
+        buttonDown = 0;
+        return EVENT_CONSUMED;
     case PICK_CARRIED_UNIT: {
         // The carrier of the picked army takes the selection; an army that
         // no fleet carries counts as a plain click on it.
@@ -552,12 +600,19 @@ int CMainScreen::IssueMoveOrder(COVEvent& event) {
     const bool shift = ShiftHeld();
     const uint8_t flag = shift ? 0 : 1;
 
-    // Boarding: armies ordered onto a fleet at sea go to its sea zone.
+    // Boarding: armies ordered onto a fleet at sea go to its sea zone; onto
+    // a fleet in port (its figure or the port's picture) nowhere.
     if (!isNaval) {
         const MousePosition* mouse = GetMousePosition();
         if (!IsPointOnInterface(mouse->x, mouse->y)) {
             const int32_t code = PickAt(mouse->x, mouse->y);
-            if (code == PICK_OWN_UNIT && pickedUnit && pickedUnit->IsFleet()) {
+            if (code == PICK_PORT) {
+                const CProvince* land = ProvinceRecord(pickedProvince);
+                const CPort* port = land ? land->GetPort() : nullptr;
+                pickedUnit = port ? dynamic_cast<CUnit*>(port->GetFirstFleet()) : nullptr;
+            }
+            if ((code == PICK_OWN_UNIT || code == PICK_PORT) && pickedUnit &&
+                pickedUnit->IsFleet()) {
                 const int32_t seaZone = pickedUnit->GetLocation();
                 const CProvince* sea = ProvinceRecord(seaZone);
                 CUnitList fleets;

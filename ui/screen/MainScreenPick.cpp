@@ -17,6 +17,7 @@
 #include "world/City.h"
 #include "world/Construction.h"
 #include "world/Fortress.h"
+#include "world/GameSwitches.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -117,10 +118,12 @@ bool InSiegeOrCover(const CUnit& unit) {
 // unit joins the selection (IsSelectable), so that armies can be ordered
 // aboard a fleet and a Shift-click of the other kind is seen.
 bool CMainScreen::IsOwn(const CUnit& unit) const {
-    return unit.GetOwner() == this;
+    return g_totalControl || unit.GetOwner() == this;
 }
 
 bool CMainScreen::IsSelectable(const CUnit& unit) const {
+    if (g_totalControl)
+        return true;
     if (unit.GetOwner() != this)
         return false;
     return selection.IsEmpty() || unit.IsFleet() == (isNaval != 0);
@@ -260,10 +263,21 @@ int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
         for (CCountry* country : g_countries) {
             if (!country || country == this)
                 continue;
-            for (CUnit* unit : UnitsOf(*country)) {
+            const std::vector<CUnit*> theirs = UnitsOf(*country);
+            for (CUnit* unit : theirs) {
                 if (!FigureHit(*unit, x, y))
                     continue;
                 pickedUnit = unit;
+                // Under total control an army, or a fleet at sea, answers as
+                // one of the player's: the largest of its stack.
+                if (g_totalControl && !UnitCarrier(*unit) &&
+                    (unit->IsArmy() || IsSeaProvince(unit->GetLocation()))) {
+                    for (CUnit* other : theirs)
+                        if (other->GetLocation() == unit->GetLocation() && !UnitCarrier(*other) &&
+                            other->GetSize() > pickedUnit->GetSize())
+                            pickedUnit = other;
+                    return PICK_OWN_UNIT;
+                }
                 if (SeenBy(unit->GetLocation(), me))
                     return PICK_FOREIGN_UNIT;
             }
@@ -344,40 +358,104 @@ void CMainScreen::UpdatePointer() {
     const MousePosition* mouse = GetMousePosition();
     const int32_t code = PickAt(mouse->x, mouse->y);
     int32_t cursor = CURSOR_SELECT;
-    if (mapMenu && mapMenu->ContainsPoint(mouse->x, mouse->y)) {
+    if (mapMenu && mapMenu->ContainsPoint(mouse->x, mouse->y))
         cursor = CURSOR_SMALL;
-    } else if (IsMouseButtonHeld()) {
+    else if (IsMouseButtonHeld())
         cursor = CURSOR_CLICK;
-    } else if (g_yearBookOpen || IsPointOnInterface(mouse->x, mouse->y) ||
-               IsPointUnderPopup(mouse->x, mouse->y)) {
-        cursor = CURSOR_SELECT;
-    } else if ((activeWindow == WINDOW_ARMY || activeWindow == WINDOW_SIEGE ||
-                activeWindow == WINDOW_NAVY) &&
-               !selection.IsEmpty()) {
-        CUnit* first = selection.GetFirst();
-        const bool naval = isNaval != 0;
-        int32_t fallback = naval ? CURSOR_MOVE_NAVY : CURSOR_MOVE_ARMY;
-        if (!first->CanReach(pickedProvince))
-            fallback = CURSOR_ILLEGAL;
-        cursor = fallback;
-        if (code == PICK_OWN_UNIT || code == PICK_OWN_UNIT_BY_LIST) {
-            cursor = CURSOR_SELECT;
-            if (!naval && pickedUnit && pickedUnit->IsFleet()) {
-                std::vector<const CLandUnit*> armies;
-                for (CUnit* unit : selection.Items())
-                    if (unit->IsArmy())
-                        armies.push_back(static_cast<const CLandUnit*>(unit));
-                cursor = static_cast<CNavalUnit*>(pickedUnit)->CanCarry(armies) ? CURSOR_LOAD
-                                                                                : CURSOR_ILLEGAL;
-            }
-        } else if (code == PICK_FOREIGN_UNIT || code == PICK_FOREIGN_UNIT_BY_LIST) {
-            const CCountry* owner = pickedUnit ? pickedUnit->GetOwner() : nullptr;
-            if (owner && IsHostileTo(owner->GetNumber()))
-                cursor = naval ? CURSOR_ATTACK_NAVY : CURSOR_ATTACK_ARMY;
-        } else if (code == PICK_UNDISCOVERED) {
-            cursor = naval ? CURSOR_EXPLORE_NAVY : CURSOR_EXPLORE_ARMY;
-        }
-    }
+    else if (!g_yearBookOpen && !IsPointOnInterface(mouse->x, mouse->y) &&
+             !IsPointUnderPopup(mouse->x, mouse->y))
+        cursor = MapPointerFor(code, mouse->x, mouse->y);
     if (g_mainScreenHooks.setCursor)
         g_mainScreenHooks.setCursor(cursor);
+}
+
+int32_t CMainScreen::MapPointerFor(int32_t code, int32_t x, int32_t y) const {
+    const uint32_t me = GetNumber();
+    const bool naval = isNaval != 0;
+    const int32_t attack = naval ? CURSOR_ATTACK_NAVY : CURSOR_ATTACK_ARMY;
+    const int32_t explore = naval ? CURSOR_EXPLORE_NAVY : CURSOR_EXPLORE_ARMY;
+    const CProvince* picked = ProvinceRecord(pickedProvince);
+    // Land beyond what the player knows (type 6 is never explored).
+    const bool unknown = picked && picked->terrain != 6 && !Discovered(*picked, me);
+    auto hostileOwner = [&](int32_t province) {
+        const CProvince* record = ProvinceRecord(province);
+        const CCountry* owner = record ? record->GetOwner() : nullptr;
+        return owner && IsHostileTo(owner->GetNumber());
+    };
+    CUnit* first = selection.GetFirst();
+
+    switch (activeWindow) {
+    case WINDOW_ARMY:
+    case WINDOW_SIEGE: {
+        if (!first)
+            return CURSOR_SELECT;
+        int32_t fallback = naval ? CURSOR_MOVE_NAVY : CURSOR_MOVE_ARMY;
+        if (!first->CanReach(pickedProvince)) {
+            fallback = CURSOR_ILLEGAL;
+            // Armies aboard a fleet may land on a coast beside it.
+            const CNavalUnit* carrier = naval ? nullptr : UnitCarrier(*first);
+            const CProvince* at = carrier ? ProvinceRecord(carrier->GetLocation()) : nullptr;
+            if (at && at->IsNeighbour(pickedProvince) && MayEnterProvince(pickedProvince))
+                fallback = CURSOR_UNLOAD;
+        }
+        switch (code) {
+        case PICK_OWN_UNIT:
+        case PICK_OWN_UNIT_BY_LIST: {
+            if (naval || !pickedUnit || !pickedUnit->IsFleet())
+                return CURSOR_SELECT;
+            std::vector<const CLandUnit*> armies;
+            for (CUnit* unit : selection.Items())
+                if (unit->IsArmy())
+                    armies.push_back(static_cast<const CLandUnit*>(unit));
+            return static_cast<CNavalUnit*>(pickedUnit)->CanCarry(armies) ? CURSOR_LOAD
+                                                                          : CURSOR_ILLEGAL;
+        }
+        case PICK_FOREIGN_UNIT:
+        case PICK_FOREIGN_UNIT_BY_LIST: {
+            const CCountry* owner = pickedUnit ? pickedUnit->GetOwner() : nullptr;
+            return owner && IsHostileTo(owner->GetNumber()) ? attack : fallback;
+        }
+        case PICK_SEA_ZONE:
+            return picked && picked->terrain == 6 ? fallback : CURSOR_ILLEGAL;
+        case PICK_FOREIGN_PROVINCE:
+            return hostileOwner(pickedProvince) ? attack : fallback;
+        case PICK_CENTRE_OF_TRADE:
+            return hostileOwner(pickedCentreProvince) ? attack : fallback;
+        default:
+            return unknown ? explore : fallback;
+        }
+    }
+    case WINDOW_NAVY: {
+        if (!first || code == PICK_OWN_UNIT)
+            return CURSOR_SELECT;
+        if (code == PICK_FOREIGN_UNIT || code == PICK_FOREIGN_UNIT_BY_LIST) {
+            const CCountry* owner = pickedUnit ? pickedUnit->GetOwner() : nullptr;
+            return owner && m_diplomacy.IsAtWarWith(owner->GetNumber()) ? CURSOR_ATTACK_NAVY
+                                                                        : CURSOR_SELECT;
+        }
+        int32_t cursor = CURSOR_MOVE_NAVY;
+        if (code != PICK_SEA_ZONE) {
+            if (code == PICK_PORT || (picked && picked->portSeaZone != 0)) {
+                // A coast without a port to put in at refuses the fleet.
+                if (!picked || !picked->GetPort())
+                    cursor = CURSOR_ILLEGAL;
+                else
+                    cursor = first->CanEnterProvince(*picked) ? CURSOR_ENTER_PORT : CURSOR_ILLEGAL;
+            } else {
+                cursor = CURSOR_ILLEGAL;
+            }
+        }
+        return unknown ? explore : cursor;
+    }
+    case WINDOW_SEND_COLONIST:
+    case WINDOW_SEND_MERCHANT: {
+        const MapPoint at = ScreenToWorld(x, y);
+        const int32_t province = ProvinceAtMapPoint(at.x, at.y);
+        if (activeWindow == WINDOW_SEND_COLONIST)
+            return MayPlaceColonist(province) ? CURSOR_SEND_COLONIST : CURSOR_ILLEGAL;
+        return MayPlaceMerchant(province) ? CURSOR_SEND_MERCHANT : CURSOR_ILLEGAL;
+    }
+    default:
+        return CURSOR_SELECT;
+    }
 }

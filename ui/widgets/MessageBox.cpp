@@ -27,6 +27,7 @@ CMessageBox::CMessageBox(const std::string& header, const std::string& text, int
 }
 
 void CMessageBox::Build(const std::string* header, const std::string& text, int32_t timeout) {
+    m_text = text;
     CFont* font = g_fonts.Get("gfx\\fonts\\garamond14.bmp");
     const int32_t lines = font ? font->CountWrappedLines(text, kWrapWidth) : 0;
     const int32_t breaks = std::max(lines - 1, 0);

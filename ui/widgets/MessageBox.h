@@ -31,10 +31,13 @@ public:
 
     CTextButton* GetOkButton() const { return m_ok.get(); }
     CCountdown* GetCountdown() const { return m_countdown.get(); }
+    // The text shown, as given.
+    const std::string& GetText() const { return m_text; }
 
 private:
     void Build(const std::string* header, const std::string& text, int32_t timeout);
 
     std::unique_ptr<CTextButton> m_ok;
     std::unique_ptr<CCountdown> m_countdown;
+    std::string m_text;
 };

@@ -629,6 +629,28 @@ TEST_F(SiegeWindowTest, DetachmentsWithNothingOrNoOwnArmySelectedSendNothing) {
     EXPECT_TRUE(harness.Sounds().empty());
 }
 
+// A click on a city of the player's under siege shows the siege and lets
+// the selection go.
+TEST_F(SiegeWindowTest, AClickOnABesiegedCityOfOursShowsTheSiege) {
+    CProvince* own = GetProvince(kOwnProvince);
+    ASSERT_NE(own->GetCity(), nullptr);
+    own->GetCity()->GetFortress().level = 1.0f;
+    CLandUnit* enemy = Army(*m_enemy, kOwnProvince, 30000.0f);
+    Lead(*enemy);
+    CSiegeCombat& siege = *StartCombat(kOwnProvince, kCombatSiegeCover).GetSiege();
+    siege.RequestJoinAttackers(enemy);
+    siege.OnModeChange(kCombatSiegeSiege);
+    ASSERT_TRUE(own->GetCity()->IsUnderSiege());
+    Select(OwnUnits(false).front());
+    ASSERT_FALSE(screen->GetSelection().IsEmpty());
+    const MapPoint at = ProvinceOnScreen(kOwnProvince);
+    harness.Click(at.x, at.y);
+    EXPECT_EQ(g_selectedProvince, kOwnProvince);
+    EXPECT_TRUE(screen->GetSelection().IsEmpty());
+    EXPECT_EQ(screen->activeWindow, WINDOW_SIEGE);
+    EXPECT_EQ(Siege().combat, &siege);
+}
+
 TEST_F(SiegeWindowTest, AnObserverSeesEveryOrderDisabled) {
     CLandUnit* enemy = Army(*m_enemy, kForeign, 30000.0f);
     Lead(*enemy);

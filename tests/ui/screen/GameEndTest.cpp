@@ -192,6 +192,34 @@ TEST_F(GameEndTest, ThresholdsEndAVictoryGameAndADeathmatchOnce) {
     (void)low;
 }
 
+// A mission game ends once the player's goal is reached: on the next
+// message the screen sees, once, even when the progress falls and rises
+// again; other game types never send it.
+TEST_F(GameEndTest, TheReachedMissionGoalEndsTheGameOnce) {
+    struct Step {
+        int32_t gameType;
+        float progress;
+        size_t sent; // 303 messages queued so far
+    };
+    const Step steps[] = {
+        {3, 99.9f, 0}, {1, 100.0f, 0}, {3, 100.0f, 1}, {3, 40.0f, 1}, {3, 120.0f, 1}};
+    screen->gameEndSent = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "type " << step.gameType << " at " << step.progress);
+        g_gameType = step.gameType;
+        screen->m_rankProgress = step.progress;
+        harness.Move(400, 300);
+        const auto sent = Queued(EVT_UNNAMED_303);
+        ASSERT_EQ(sent.size(), step.sent);
+        if (!sent.empty()) {
+            EXPECT_EQ(Read<uint32_t>(sent[0].first, 20), m_player);
+            EXPECT_EQ(Read<uint8_t>(sent[0].first, 24), 1);
+            EXPECT_EQ(sent[0].second, 1) << "sent to the others";
+        }
+    }
+    screen->m_rankProgress = 0.0f;
+}
+
 TEST_F(GameEndTest, SurrenderEndsTheGameOnlyForType305WithArgumentZero) {
     struct Case {
         uint32_t type;

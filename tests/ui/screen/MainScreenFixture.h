@@ -25,12 +25,15 @@
 #include "ui/screen/MainScreen.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/PopupWindow.h"
+#include "world/Fortress.h"
 #include "world/Globals.h"
 #include "world/Map.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
+#include "world/Settlement.h"
+#include "world/map/MapSprite.h"
 
 namespace screentest {
 
@@ -126,6 +129,78 @@ protected:
         return OnScreen(unit.GetFigurePosition());
     }
 
+    // A unit of another country standing in the province (an army when
+    // asked), the province shown; null when none.
+    CUnit* ForeignUnitIn(int32_t province, bool armyOnly = false) const {
+        g_provinces[static_cast<size_t>(province)].visible = 1;
+        CUnit* found = nullptr;
+        CUnitList there;
+        CollectProvinceUnits(province, there);
+        for (CUnit* unit : there.Items())
+            if (unit->GetOwner() != screen && (!armyOnly || unit->IsArmy()))
+                found = unit;
+        there.RemoveAll();
+        return found;
+    }
+
+    // The first land the player knows that nobody owns; 0 when none.
+    int32_t UnownedKnownLand() const {
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            const CProvince& province = g_provinces[static_cast<size_t>(id)];
+            if (!province.IsSea() && province.terrain != 8 && !province.GetOwner() &&
+                province.discoveredBy[m_player])
+                return id;
+        }
+        return 0;
+    }
+
+    // The fleet lies in the capital's port while this lives.
+    class InCapitalPort {
+    public:
+        explicit InCapitalPort(CUnit& fleet)
+            : m_fleet(fleet), m_port(g_provinces[kCapital].GetPort()), m_sea(fleet.GetLocation()) {
+            fleet.SetLocation(kCapital);
+            if (m_port)
+                m_port->AddUnit(&fleet);
+        }
+        ~InCapitalPort() {
+            if (m_port)
+                m_port->RemoveUnit(&m_fleet);
+            m_fleet.SetLocation(m_sea);
+        }
+        InCapitalPort(const InCapitalPort&) = delete;
+        InCapitalPort& operator=(const InCapitalPort&) = delete;
+
+    private:
+        CUnit& m_fleet;
+        CPort* m_port;
+        int32_t m_sea;
+    };
+
+    // A point of the capital's sea zone on the picture of the capital's
+    // port, the picture shown; {0, 0} when the picture reaches into no sea.
+    MapPoint PortPictureFromTheSea() {
+        CMapSprite definitions; // loads the map pictures' definitions
+        CProvince& avaris = g_provinces[kCapital];
+        CPort* port = avaris.GetPort();
+        if (!port)
+            return {};
+        port->UpdateState();
+        const_cast<CSettlementSymbol&>(port->GetSymbol()).Show();
+        avaris.visible = 1;
+        if (!port->GetSymbol().GetSprite())
+            return {};
+        const MapPoint symbol = OnScreen(port->GetSymbol().GetPosition());
+        for (int32_t dy = -20; dy <= 20; ++dy)
+            for (int32_t dx = -20; dx <= 20; ++dx) {
+                const MapPoint world = ScreenToWorld(symbol.x + dx, symbol.y + dy);
+                if (ProvinceAtMapPoint(world.x, world.y) == kFleetSeaZone &&
+                    screen->PickAt(symbol.x + dx, symbol.y + dy) == PICK_PORT)
+                    return {symbol.x + dx, symbol.y + dy};
+            }
+        return {};
+    }
+
     // The player's units of a kind, in list order.
     std::vector<CUnit*> OwnUnits(bool fleets) const {
         std::vector<CUnit*> out;
@@ -134,18 +209,6 @@ protected:
                 out.push_back(unit);
         });
         return out;
-    }
-
-    // A unit of another country standing in the province (null when none).
-    CUnit* ForeignUnitIn(int32_t province) const {
-        CUnit* foreign = nullptr;
-        CUnitList there;
-        CollectProvinceUnits(province, there);
-        for (CUnit* unit : there.Items())
-            if (unit->GetOwner() != screen)
-                foreign = unit;
-        there.RemoveAll();
-        return foreign;
     }
 
     // A new army of the player's standing in the province, its figure

@@ -3,14 +3,22 @@
 // a point, selecting by clicks and boxes, and giving move orders.
 #include <algorithm>
 
+#include "country/BuildingCosts.h"
+#include "engine/TextDatabase.h"
+#include "military/units/UnitList.h"
 #include "net/Event.h"
 #include "net/InputEvent.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/widgets/MessageBox.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "world/City.h"
+#include "world/Fortress.h"
+#include "world/GameSwitches.h"
 #include "world/MapModes.h"
 #include "world/Minimap.h"
+#include "world/Settlement.h"
+#include "world/map/MapSprite.h"
 
 namespace screentest {
 namespace {
@@ -82,6 +90,8 @@ TEST_F(MainScreenTest, WindowSwitchFollowsTheSelectionAndTheMapMode) {
         screen->SetStatusText("title", "text");
         screen->ShowInfoWindow(c.id);
         EXPECT_EQ(screen->activeWindow, c.shown);
+        if (c.mapMode == 10)
+            EXPECT_EQ(g_mapMode, 1) << "the empty panel colours the map plainly again";
         EXPECT_EQ(!screen->selection.IsEmpty(), c.selected && c.selectionKept);
         EXPECT_EQ(army->selected, c.selected && c.selectionKept);
         // The empty panel clears the status lines; a window shown in its
@@ -192,6 +202,29 @@ TEST_F(MainScreenTest, PickCodesAtKnownPoints) {
     EXPECT_EQ(screen->pickedUnit, army);
 }
 
+// Under total control another country's unit answers as the player's: it
+// is picked as one of ours and joins the selection.
+TEST_F(MainScreenTest, UnderTotalControlAForeignUnitIsPickedAndSelectedAsOurs) {
+    CUnit* foreign = ForeignUnitIn(kForeign, true);
+    ASSERT_NE(foreign, nullptr);
+    const MapPoint figure = UnitOnScreen(*foreign);
+    const MapPoint at{figure.x, figure.y - 2};
+    ASSERT_EQ(screen->PickAt(at.x, at.y), PICK_FOREIGN_UNIT);
+    EXPECT_FALSE(screen->IsSelectable(*foreign));
+
+    g_totalControl = true;
+    EXPECT_EQ(screen->PickAt(at.x, at.y), PICK_OWN_UNIT);
+    ASSERT_NE(screen->pickedUnit, nullptr);
+    EXPECT_EQ(screen->pickedUnit->GetOwner(), foreign->GetOwner());
+    screen->SelectUnit(OwnUnits(true).front()); // a fleet: the other kind
+    EXPECT_TRUE(screen->IsSelectable(*foreign));
+    harness.Click(at.x, at.y);
+    g_totalControl = false;
+    ASSERT_EQ(screen->selection.GetCount(), 1u);
+    EXPECT_EQ(screen->selection.GetFirst()->GetOwner(), foreign->GetOwner());
+    EXPECT_EQ(screen->activeWindow, WINDOW_ARMY);
+}
+
 TEST_F(MainScreenTest, PointsOnNoRealProvincePickNothing) {
     // A province of type 8 is no place to click.
     CProvince& own = g_provinces[kOwnProvince];
@@ -277,9 +310,14 @@ TEST_F(MainScreenTest, ProvinceClicksOpenTheWindowOfTheMapMode) {
         int32_t window;
     };
     const Case cases[] = {
-        {1, kCapital, WINDOW_PROVINCE},      {1, kForeign, WINDOW_FOREIGN_PROVINCE},
-        {2, kCapital, WINDOW_GOODS},         {3, kCapital, WINDOW_FOREIGN_PROVINCE},
+        {1, kCapital, WINDOW_PROVINCE},
+        {1, kForeign, WINDOW_FOREIGN_PROVINCE},
+        {2, kCapital, WINDOW_GOODS},
+        {3, kCapital, WINDOW_FOREIGN_PROVINCE},
         {1, kFleetSeaZone, WINDOW_SEA_ZONE},
+        // Map mode 7 selects the province and opens no window.
+        {7, kCapital, WINDOW_NONE},
+        {7, kForeign, WINDOW_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mapMode << " province " << c.province);
@@ -417,21 +455,66 @@ TEST_F(MainScreenTest, ARetreatingUnitGetsNoOrder) {
     EXPECT_EQ(payload.Get(MoveDestinationPayload::kUnit), army->GetId());
 }
 
-TEST_F(MainScreenTest, UnknownLandWithoutAConquistadorWarnsAndStillSends) {
+// Orders into unknown land without the technology or the commander for it
+// warn, with the refusal's sound and animation, and still go out; a known
+// destination goes quietly with the accepted animation; a point on no
+// province sends nothing.
+TEST_F(MainScreenTest, OrdersIntoTheUnknownWarnAndStillSendAndNowhereSendsNothing) {
     CUnit* army = OwnUnits(false).back();
-    screen->SelectUnit(army);
-    screen->ShowUnitWindow();
-    const MapPoint target = ProvinceOnScreen(283);
-    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, target.x, target.y);
-    EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
-    EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{kSoundRefused});
-    // One warning box (beside the date bar's frame).
-    EXPECT_EQ(std::count_if(Popups().begin(), Popups().end(),
-                            [](CPopupWindow* window) {
-                                return dynamic_cast<CMessageBox*>(window) != nullptr;
-                            }),
-              1);
-    EXPECT_EQ(MoveOrders().size(), 1u);
+    CUnit* fleet = OwnUnits(true).front();
+    const MapPoint off{400, 1};
+    struct Case {
+        const char* what;
+        CUnit* unit;
+        MapPoint at;
+        const char* warning; // null: none
+        uint32_t sound;      // 0: none
+        const char* animation;
+        size_t orders;
+    };
+    const Case cases[] = {
+        {"army into known land", army, ProvinceOnScreen(kOwnProvince), nullptr, 0,
+         "gfx\\interface\\moveorderanim.bmp", 1},
+        {"army into unknown land", army, ProvinceOnScreen(283), "LANDMORON", kSoundRefused,
+         "gfx\\interface\\illegalmoveorder.bmp", 1},
+        {"fleet toward unknown land", fleet, ProvinceOnScreen(283), "NAVALMORON", kSoundRefused,
+         "gfx\\interface\\illegalmoveorder.bmp", 1},
+        {"army to no province", army, off, "RIKTIGTERRA", kSoundRefused,
+         "gfx\\interface\\illegalmoveorder.bmp", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CentreOn(kCapital);
+        if (c.at.x == off.x && c.at.y == off.y)
+            SetViewCentre(9000, 0); // above the map's first row
+        screen->selection.DeselectAll();
+        screen->SelectUnit(c.unit);
+        screen->ShowUnitWindow();
+        harness.ClearSounds();
+        const size_t before = MoveOrders().size();
+        const size_t shown = Popups().size();
+        const uint32_t animations = screen->moveAnimations.GetCount();
+        harness.PointAt(c.at.x, c.at.y);
+        CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, c.at.x, c.at.y);
+        EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
+        std::vector<std::string> boxes;
+        for (size_t i = shown; i < Popups().size(); ++i)
+            if (const auto* box = dynamic_cast<CMessageBox*>(Popups()[i]))
+                boxes.push_back(box->GetText());
+        EXPECT_EQ(boxes, c.warning ? std::vector<std::string>{g_textDatabase.GetText(c.warning)}
+                                   : std::vector<std::string>{});
+        EXPECT_EQ(harness.Sounds(),
+                  c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
+        ASSERT_EQ(screen->moveAnimations.GetCount(), animations + 1);
+        EXPECT_EQ(static_cast<SpriteWorld*>(screen->moveAnimations.GetTail()->item)->GetImageName(),
+                  c.animation);
+        const std::vector<uitest::RecordedMessage> orders = MoveOrders();
+        ASSERT_EQ(orders.size(), before + c.orders);
+        if (c.orders) {
+            const COVEventData payload(orders.back().bytes.data(), orders.back().bytes.size());
+            EXPECT_EQ(payload.Get(MoveDestinationPayload::kUnit), c.unit->GetId());
+        }
+    }
 }
 
 TEST_F(MainScreenTest, ArmiesOrderedOntoTheirFleetBoardIt) {
@@ -450,6 +533,68 @@ TEST_F(MainScreenTest, ArmiesOrderedOntoTheirFleetBoardIt) {
     const COVEventData payload(orders[0].bytes.data(), orders[0].bytes.size());
     EXPECT_EQ(payload.Get(MoveDestinationPayload::kDestination), kFleetSeaZone);
     EXPECT_TRUE(harness.Sounds().empty());
+}
+
+// Armies ordered onto their fleet lying in port, picked through the port's
+// picture from the sea, go nowhere; the click is taken.
+TEST_F(MainScreenTest, ArmiesOrderedOntoAFleetInPortStay) {
+    CUnit* army = OwnUnits(false).back();
+    CUnit* fleet = OwnUnits(true).front();
+    ASSERT_NE(g_provinces[kCapital].GetPort(), nullptr);
+    const InCapitalPort inPort(*fleet);
+    const MapPoint at = PortPictureFromTheSea();
+    ASSERT_NE(at.x, 0) << "the port's picture reaches into no sea";
+    screen->SelectUnit(army);
+    screen->ShowUnitWindow();
+    harness.PointAt(at.x, at.y);
+    CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, at.x, at.y);
+    EXPECT_EQ(harness.Send(click), EVENT_CONSUMED);
+    EXPECT_TRUE(MoveOrders().empty());
+}
+
+// A double click on the player's port opens the navy recruitment for its
+// province where ships can be bought; elsewhere, or without the money for
+// a ship, it does nothing.
+TEST_F(MainScreenTest, ADoubleClickOnOurPortOpensTheNavyRecruitment) {
+    const MapPoint land = ProvinceOnScreen(kOwnProvince);
+    const MapPoint at = PortPictureFromTheSea();
+    ASSERT_NE(at.x, 0) << "the port's picture reaches into no sea";
+    const float treasury = screen->m_treasury;
+    CCity& city = *g_provinces[kCapital].GetCity();
+    const float fortress = city.GetFortress().level;
+    city.GetFortress().level = 1.0f; // ships are built behind walls
+    const auto costs = g_buildingCostClasses[m_player];
+    g_buildingCostClasses[m_player].fill(1); // the country builds every kind
+    for (const float money : {0.0f, 100000.0f}) {
+        SCOPED_TRACE(money);
+        screen->m_treasury = money;
+        screen->ShowInfoWindow(WINDOW_NONE);
+        g_selectedProvince = 0;
+        harness.DoubleClick(land.x, land.y);
+        EXPECT_NE(screen->activeWindow, WINDOW_BUY_NAVY);
+        screen->ShowInfoWindow(WINDOW_NONE);
+        g_selectedProvince = 0;
+        harness.DoubleClick(at.x, at.y);
+        EXPECT_EQ(screen->activeWindow, money > 0.0f ? WINDOW_BUY_NAVY : WINDOW_NONE);
+        EXPECT_EQ(g_selectedProvince, money > 0.0f ? kCapital : 0);
+    }
+    screen->m_treasury = treasury;
+    city.GetFortress().level = fortress;
+    g_buildingCostClasses[m_player] = costs;
+}
+
+// A click on the player's port selects the first fleet lying there.
+TEST_F(MainScreenTest, AClickOnOurPortSelectsItsFirstFleet) {
+    CUnit* fleet = OwnUnits(true).front();
+    ASSERT_NE(g_provinces[kCapital].GetPort(), nullptr);
+    const InCapitalPort inPort(*fleet);
+    const MapPoint at = PortPictureFromTheSea();
+    ASSERT_NE(at.x, 0) << "the port's picture reaches into no sea";
+    screen->SelectUnit(OwnUnits(false).back());
+    harness.Click(at.x, at.y);
+    EXPECT_EQ(screen->selection.Items(), std::vector<CUnit*>{fleet});
+    EXPECT_EQ(screen->isNaval, 1);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NAVY);
 }
 
 // ---------------------------------------------------------------------------

@@ -517,6 +517,47 @@ TEST_F(ScreenDrawTest, CentresOfTradeArePickedAndDescribedByTheirOwnProvince) {
     EXPECT_NE(screen->PickAt(at.x, at.y), PICK_CENTRE_OF_TRADE);
 }
 
+// Clicks on a centre of trade: its symbol opens the trade centre window
+// (not while the diplomacy window is open); in the trade map its owner's
+// marker sends a merchant there at once, and nothing else there is
+// picked.
+TEST_F(ScreenDrawTest, ClicksOnACentreOfTradeShowItOrSendAMerchantInTheTradeMap) {
+    CCentreOfTrade* centre = FoundCentre(kOwnProvince);
+    ASSERT_NE(centre, nullptr);
+    const MapPoint at = SymbolOnScreen(centre->GetSymbol());
+    ASSERT_NE(centre->GetSymbol().GetSprite(), nullptr);
+
+    g_mapMode = 1;
+    g_mapModeFlags = 4;
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    const int32_t diplomacy = screen->activeWindow;
+    screen->shownCentreOfTrade = 0;
+    harness.Click(at.x, at.y);
+    EXPECT_EQ(screen->activeWindow, diplomacy);
+    screen->ShowInfoWindow(WINDOW_NONE);
+    harness.Click(at.x, at.y);
+    EXPECT_EQ(screen->activeWindow, WINDOW_TRADE_CENTRE);
+    EXPECT_EQ(screen->shownCentreOfTrade, kOwnProvince);
+
+    screen->ShowInfoWindow(WINDOW_NONE);
+    g_mapMode = 4;
+    g_mapModeFlags = 8192;
+    g_selectedProvince = 0;
+    screen->shownCentreOfTrade = 0;
+    screen->merchantProvince = 0;
+    // Beside the marker the trade map takes no click.
+    const MapPoint beside = ProvinceOnScreen(kForeign);
+    harness.Click(beside.x, beside.y);
+    EXPECT_EQ(g_selectedProvince, 0);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
+    harness.Click(at.x, at.y);
+    EXPECT_EQ(screen->shownCentreOfTrade, kOwnProvince);
+    EXPECT_EQ(g_selectedProvince, kOwnProvince);
+    EXPECT_EQ(screen->merchantProvince, kOwnProvince) << "the merchant was sent there";
+    EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
+    g_mapMode = 1;
+}
+
 TEST_F(ScreenDrawTest, ConstructionOrdersAndTheCapitalsMarkAreSettlementPicks) {
     CProvince& own = g_provinces[kOwnProvince];
     const MapPoint centre = [&] {
@@ -555,6 +596,9 @@ TEST_F(ScreenDrawTest, ConstructionOrdersAndTheCapitalsMarkAreSettlementPicks) {
     g_mapModeFlags = 16;
     const MapPoint markAt = SymbolOnScreen(mark);
     ASSERT_EQ(screen->PickAt(markAt.x, markAt.y), PICK_CAPITAL_MARKER);
+    // A click on it shows the capital's country.
+    harness.Click(markAt.x, markAt.y);
+    EXPECT_EQ(screen->activeWindow, WINDOW_COUNTRY);
     screen->SetStability(2);
     TooltipAt(markAt.x, markAt.y);
     EXPECT_EQ(screen->tooltipTitle,
@@ -652,13 +696,7 @@ namespace {
 // The demo scenario holds every kind of place the map picks.
 TEST_F(ScreenDrawTest, TheDemoScenarioHoldsEveryKindOfPlace) {
     // The land the player knows that nobody owns.
-    int32_t unowned = 0;
-    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId && !unowned; ++id) {
-        const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        if (!province.IsSea() && province.terrain != 8 && !province.GetOwner() &&
-            province.discoveredBy[m_player])
-            unowned = id;
-    }
+    const int32_t unowned = UnownedKnownLand();
     ASSERT_NE(unowned, 0);
     const MapPoint free = ProvinceOnScreen(unowned);
     EXPECT_EQ(screen->PickAt(free.x, free.y), PICK_UNOWNED);

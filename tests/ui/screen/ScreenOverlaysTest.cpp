@@ -2,6 +2,7 @@
 // it: the in-game menu and the message log's strip (reached through the
 // game frame's entries in g_mainScreenHooks), the open year book and the
 // corner picture.
+#include "military/units/UnitList.h"
 #include "net/MousePosition.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/DirtySpans.h"
@@ -102,6 +103,105 @@ TEST_F(ScreenOverlaysTest, ThePointerSelectsOverTheBookTheShellAndPopups) {
     CoverAround(target);
     screen->UpdatePointer();
     EXPECT_EQ(g_cursor, CURSOR_SELECT);
+}
+
+// The pointer over the map: by the window in the sidebar and what lies
+// under the point.
+TEST_F(ScreenOverlaysTest, ThePointerFollowsTheWindowAndWhatLiesUnderIt) {
+    CUnit* fleet = OwnUnits(true).front();
+    CUnit* carried = nullptr;
+    for (CUnit* army : OwnUnits(false))
+        if (UnitCarrier(*army))
+            carried = army;
+    ASSERT_NE(carried, nullptr) << "the demo's fleet carries an army";
+    CUnit* foreign = ForeignUnitIn(kForeign);
+    ASSERT_NE(foreign, nullptr);
+    const uint32_t enemy = foreign->GetOwner()->GetNumber();
+    const int32_t unowned = UnownedKnownLand();
+    ASSERT_NE(unowned, 0);
+    const MapPoint fleetAt = UnitOnScreen(*fleet);
+    const MapPoint foreignAt = UnitOnScreen(*foreign);
+    // Open water of the fleet's sea zone, beside the fleet.
+    MapPoint sea{};
+    for (int32_t dx = 30; dx < 200 && !sea.x; dx += 10)
+        for (int32_t dy : {0, 30, -30})
+            if (!sea.x && screen->PickAt(fleetAt.x + dx, fleetAt.y + dy) == PICK_SEA_ZONE &&
+                screen->pickedProvince == kFleetSeaZone)
+                sea = {fleetAt.x + dx, fleetAt.y + dy};
+    ASSERT_NE(sea.x, 0);
+    const MapPoint own = ProvinceOnScreen(kOwnProvince);
+    const MapPoint capital = ProvinceOnScreen(kCapital);
+    const MapPoint brenmark = ProvinceOnScreen(kForeign);
+    const MapPoint unknown = ProvinceOnScreen(283);
+    const MapPoint free = ProvinceOnScreen(unowned);
+    ASSERT_EQ(screen->PickAt(foreignAt.x, foreignAt.y), PICK_FOREIGN_UNIT);
+    ASSERT_EQ(screen->PickAt(brenmark.x, brenmark.y), PICK_FOREIGN_PROVINCE);
+
+    CUnit* army = m_army;
+    struct Case {
+        const char* what;
+        CUnit* selected; // null: nothing selected
+        int32_t window;
+        MapPoint at;
+        bool atWar;
+        int32_t cursor;
+    };
+    const Case cases[] = {
+        // The army window: move, select, load, attack, explore.
+        {"army to own land", army, WINDOW_ARMY, own, false, CURSOR_MOVE_ARMY},
+        {"army window, nothing selected", nullptr, WINDOW_ARMY, own, false, CURSOR_SELECT},
+        {"army over an own army", army, WINDOW_ARMY, m_armyAt, false, CURSOR_SELECT},
+        {"army over its fleet", army, WINDOW_ARMY, fleetAt, false, CURSOR_LOAD},
+        {"army onto open sea", army, WINDOW_ARMY, sea, false, CURSOR_ILLEGAL},
+        {"army into unknown land", army, WINDOW_ARMY, unknown, false, CURSOR_EXPLORE_ARMY},
+        // Where the army cannot go the pointer refuses, unless at war.
+        {"army over a unit at peace", army, WINDOW_ARMY, foreignAt, false, CURSOR_ILLEGAL},
+        {"army over an enemy", army, WINDOW_ARMY, foreignAt, true, CURSOR_ATTACK_ARMY},
+        {"army over enemy land", army, WINDOW_ARMY, brenmark, true, CURSOR_ATTACK_ARMY},
+        {"siege window as the army's", army, WINDOW_SIEGE, brenmark, true, CURSOR_ATTACK_ARMY},
+        {"army aboard to the coast", carried, WINDOW_ARMY, capital, false, CURSOR_MOVE_ARMY},
+        // The navy window.
+        {"fleet over itself", fleet, WINDOW_NAVY, fleetAt, false, CURSOR_SELECT},
+        {"fleet onto open sea", fleet, WINDOW_NAVY, sea, false, CURSOR_MOVE_NAVY},
+        {"fleet into its port", fleet, WINDOW_NAVY, capital, false, CURSOR_ENTER_PORT},
+        {"fleet over a unit at peace", fleet, WINDOW_NAVY, foreignAt, false, CURSOR_SELECT},
+        {"fleet over an enemy", fleet, WINDOW_NAVY, foreignAt, true, CURSOR_ATTACK_NAVY},
+        {"fleet toward unknown land", fleet, WINDOW_NAVY, unknown, false, CURSOR_EXPLORE_NAVY},
+        // Sending a colonist or a merchant: where the country may.
+        {"colonist to free land", nullptr, WINDOW_SEND_COLONIST, free, false, CURSOR_SEND_COLONIST},
+        {"colonist to a large city", nullptr, WINDOW_SEND_COLONIST, capital, false, CURSOR_ILLEGAL},
+        {"merchant to a centre", nullptr, WINDOW_SEND_MERCHANT, own, false, CURSOR_SEND_MERCHANT},
+        {"merchant to the sea", nullptr, WINDOW_SEND_MERCHANT, sea, false, CURSOR_ILLEGAL},
+        // Other windows select.
+        {"battle window", army, WINDOW_LAND_BATTLE, own, false, CURSOR_SELECT},
+        {"province window", nullptr, WINDOW_PROVINCE, own, false, CURSOR_SELECT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->selection.DeselectAll();
+        if (c.selected)
+            screen->SelectUnit(c.selected);
+        screen->activeWindow = c.window;
+        screen->m_diplomacy.GetRelation(enemy)->atWar = c.atWar ? 1 : 0;
+        harness.PointAt(c.at.x, c.at.y);
+        screen->UpdatePointer();
+        EXPECT_EQ(g_cursor, c.cursor);
+    }
+    screen->m_diplomacy.GetRelation(enemy)->atWar = 0;
+
+    // Land without a port refuses the fleet.
+    CProvince& dunmere = g_provinces[kOwnProvince];
+    const int32_t portSeaZone = dunmere.portSeaZone;
+    dunmere.portSeaZone = 0;
+    screen->selection.DeselectAll();
+    screen->SelectUnit(fleet);
+    screen->activeWindow = WINDOW_NAVY;
+    harness.PointAt(own.x, own.y);
+    screen->UpdatePointer();
+    dunmere.portSeaZone = portSeaZone;
+    EXPECT_EQ(g_cursor, CURSOR_ILLEGAL);
+    screen->selection.DeselectAll();
+    screen->activeWindow = WINDOW_NONE;
 }
 
 } // namespace

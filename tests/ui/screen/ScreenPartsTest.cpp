@@ -4,10 +4,12 @@
 // autosave countdown.
 #include <algorithm>
 
+#include "data/ScenarioHeader.h"
 #include "engine/Config.h"
 #include "engine/Font.h"
 #include "engine/GameTimer.h"
 #include "net/InputEvent.h"
+#include "net/Session.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
@@ -231,6 +233,54 @@ TEST_F(MainScreenTest, NoMoveOrderWhileTheYearBookIsOpen) {
     EXPECT_EQ(MoveOrders().size(), before);
 }
 
+// Each message brings the sidebar's buttons up to date: the open window's
+// own button and the map modes where they make no sense are disabled, so
+// are the zoom at its ends and the colonist button without a whole
+// colonist; the peace window disables all but the zoom.
+TEST_F(MainScreenTest, TheSidebarButtonsFollowTheWindowTheZoomAndTheColonists) {
+    const std::vector<int32_t> watched = {6, 7, 41, 42, 43, 60, 61, 62, 64, 65, 66, 67, 68, 69, 79};
+    struct Case {
+        const char* what;
+        int32_t window;
+        int32_t zoom;
+        float colonists;
+        std::vector<int32_t> disabled;
+    };
+    const Case cases[] = {
+        {"own province", WINDOW_PROVINCE, 2, 2.0f, {}},
+        {"zoomed in fully", WINDOW_PROVINCE, 0, 2.0f, {6}},
+        {"zoomed out fully", WINDOW_PROVINCE, 4, 2.0f, {7}},
+        {"no whole colonist", WINDOW_PROVINCE, 2, 0.9f, {43}},
+        {"peace", WINDOW_PEACE, 2, 2.0f, {41, 42, 43, 60, 61, 62, 64, 65, 66, 67, 68, 69, 79}},
+        {"diplomacy", WINDOW_DIPLOMACY, 2, 2.0f, {41, 60, 61, 62}},
+        {"trade centre", WINDOW_TRADE_CENTRE, 2, 2.0f, {42, 60, 61, 62}},
+        {"sending a colonist", WINDOW_SEND_COLONIST, 2, 2.0f, {43, 60, 61, 62}},
+        {"sending a merchant", WINDOW_SEND_MERCHANT, 2, 2.0f, {42, 60, 61, 62}},
+        {"budget", 13, 2, 2.0f, {66}},
+        {"treasury", 21, 2, 2.0f, {67}},
+        {"land", 23, 2, 2.0f, {68}},
+        {"navy", 24, 2, 2.0f, {69}},
+        {"army", WINDOW_ARMY, 2, 2.0f, {}},
+    };
+    const int32_t zoom = g_zoomShift;
+    const float colonists = screen->m_colonists;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->activeWindow = c.window;
+        g_zoomShift = c.zoom;
+        screen->m_colonists = c.colonists;
+        harness.Move(400, 300);
+        for (int32_t id : watched) {
+            const bool disabled =
+                std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
+            EXPECT_EQ(screen->Button(id).disabled != 0, disabled) << "button " << id;
+        }
+    }
+    g_zoomShift = zoom;
+    screen->m_colonists = colonists;
+    screen->activeWindow = WINDOW_NONE;
+}
+
 TEST_F(MainScreenTest, TheGameStartShowsTheCapital) {
     COVSimpleEvent started(EVT_GAME_STARTED, screen->GetId());
     screen->HandleMessage(started);
@@ -267,6 +317,27 @@ TEST_F(MainScreenTest, AutosavesFollowTheSetting) {
         EXPECT_EQ(saved, c.savedOnTicks);
     }
     EXPECT_EQ(screen->autosaveNotice, 1);
+    EXPECT_EQ(g_scenario->fileName, "scenarios\\save games\\autosave.ovg");
+
+    // Only the host saves, and never in a tutorial.
+    for (const bool tutorial : {false, true}) {
+        SCOPED_TRACE(tutorial ? "tutorial" : "client");
+        CNetSession client(nullptr);
+        client.m_active = 1;
+        client.m_isHost = 0;
+        if (!tutorial)
+            g_netSession = &client;
+        ASSERT_TRUE(g_scenarioInfo);
+        const bool wasTutorial = g_scenarioInfo->tutorial;
+        g_scenarioInfo->tutorial = tutorial;
+        screen->autosaveCountdown = 0;
+        g_scenario->saveRequested = 0;
+        screen->Autosave();
+        g_scenarioInfo->tutorial = wasTutorial;
+        g_netSession = nullptr;
+        EXPECT_EQ(g_scenario->saveRequested, 0);
+        EXPECT_EQ(screen->autosaveCountdown, 0);
+    }
     EXPECT_EQ(CMainScreen::AutosaveYears(4), 10);
     EXPECT_EQ(CMainScreen::AutosaveYears(0), -1);
     EXPECT_EQ(CMainScreen::AutosaveYears(9), -1);

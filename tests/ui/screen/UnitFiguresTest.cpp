@@ -89,7 +89,6 @@ TEST_F(MainScreenTest, UnitsArePickedByTheirFlagsFirstThenByTheirFigures) {
     for (CUnit* unit : OwnUnits(false))
         if (unit->GetLocation() == kCapital)
             own = unit;
-    g_provinces[kForeign].visible = 1;
     CUnit* foreign = ForeignUnitIn(kForeign);
     ASSERT_NE(own, nullptr);
     ASSERT_NE(foreign, nullptr);
