@@ -127,7 +127,12 @@ void CCountry::ActivateMission(const ObjectId& id) {
     auto message = std::make_unique<COVDataEvent>(EVT_MISSION_ACTIVATED, GetId());
     message->Payload().Set(MissionPayload::kDate, GetGameDate());
     message->Payload().Set(MissionPayload::kMission, id);
-    ExecuteAndSendEvent(std::move(message));
+    // Another machine's player takes the mission when the host carries the
+    // message out and hands it back, at one moment of the game everywhere.
+    if (IsHost())
+        ExecuteAndSendEvent(std::move(message));
+    else
+        SendEventOnly(std::move(message));
 }
 
 int CCountry::OnMissionActivated(COVEvent& event) {
@@ -156,6 +161,8 @@ int CCountry::OnMissionActivated(COVEvent& event) {
         g_countryMissions.setDeadline(
             id, event.Payload().Get(MissionPayload::kDate).Plus(facts.duration));
     AddActiveMission(id);
+    if (IsSessionHost())
+        HandBackToSender(event);
     return EVENT_CONSUMED;
 }
 

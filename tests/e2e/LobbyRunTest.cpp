@@ -91,9 +91,12 @@ constexpr const char* kHintClose = "400 346";
 // 1560 (the calendar's month 1) until a few passes after the last month's
 // first day (each machine closes on its own, at the same game date).
 constexpr int kFirstMonth = 2;
-constexpr int kFirstAgreeingMonth = 4;
 constexpr int kLastMonth = 6;
 constexpr int kGamePasses = 20;
+// Whatever goes wrong, each machine is closed after this long: a limit of
+// real time, since how many passes a machine runs while it waits for the
+// other depends on the load of the computer.
+constexpr int kRunLimitSeconds = 150;
 
 // After the game's start on each machine: the briefing's button, the hint
 // closed, the game run, the window closed.
@@ -112,6 +115,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     for (e2e::ProgramRun* run : {&host, &guest}) {
         run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
         run->env["ORVANDEL_UTC_TIME"] = "2026 12 5 11 19 30 12 345";
+        run->timeoutSeconds = kRunLimitSeconds;
     }
     WriteSettings(host, "Hanna");
     WriteSettings(guest, "Tomas");
@@ -123,9 +127,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // country.
     std::vector<std::string> hostScript = {
         "5 char 109", "20 click 400 390", "35 click 400 350", "55 click 40 117", "65 click 270 60",
-        "lobby_startable+5 screenshot host_lobby.bmp", "lobby_startable+8 click 660 560",
-        // Whatever goes wrong, the machine stops.
-        "40000 close"};
+        "lobby_startable+5 screenshot host_lobby.bmp", "lobby_startable+8 click 660 560"};
     AddGame(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
     // once the file is here.
@@ -136,9 +138,6 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
     guestScript.push_back("lobby_scenario+5 click 334 60");
     guestScript.push_back("lobby_country+5 screenshot guest_lobby.bmp");
-    // The guest's passes run fast while it waits for the host's days: its
-    // last resort lies further off.
-    guestScript.push_back("400000 close");
     AddGame(guestScript);
 
     int hostCode = -1;
@@ -167,23 +166,15 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     ExpectLobbyGolden(guest, "guest_lobby.bmp", "lobby_guest");
 
     // Both machines ran the game to the last month, and the machines agree
-    // at the start of every month from the third on. (The first two differ
-    // still: a mission the guest's player takes runs at once on the guest
-    // and on the host only when its message arrives, and the pirates' naval
-    // level differs at the first month.)
+    // at the start of every month.
     const std::map<std::string, std::string> hostMonths = MonthHashes(host);
     const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
-    int compared = 0;
     for (int month = kFirstMonth; month <= kLastMonth; ++month) {
         const std::string date = "1560-" + std::to_string(month);
         ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << host.Stderr();
         ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << guest.Stderr();
-        if (month >= kFirstAgreeingMonth) {
-            EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
-            ++compared;
-        }
+        EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
     }
-    EXPECT_EQ(compared, kLastMonth - kFirstAgreeingMonth + 1);
 }
 
 } // namespace
