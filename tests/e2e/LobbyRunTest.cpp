@@ -3,8 +3,12 @@
 // small scenario and its country in its lobby; the other machine, whose
 // folder lacks that scenario, joins, receives the file, chooses the other
 // country; the host starts, and both play the same game at its fastest
-// speed for five months: the world-state hash of the months agrees. Both
-// lobbies as pictures.
+// speed for the rest of the year (about a minute of the processor under the
+// sanitizers: long enough for the war, the battle and the save): the host
+// declares war on the guest, sends its army against the guest's capital and
+// saves the game; the guest answers its notices; the world-state hash of
+// every month agrees.
+// Both lobbies as pictures.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -88,23 +92,52 @@ void ExpectLobbyGolden(const e2e::ProgramRun& run, const std::string& file,
 constexpr const char* kBriefingButton = "511 402";
 constexpr const char* kHintClose = "400 346";
 // The game runs at its fastest speed from its start in the first month of
-// 1560 (the calendar's month 1) until a few passes after the last month's
-// first day (each machine closes on its own, at the same game date).
+// 1560 (the calendar's month 1) until a few passes after the first day of
+// its last month, 11 (each machine closes on its own, at the same game
+// date). Months are counted as the calendar counts them from 1560: 0 is its
+// first. (The turn of the year still differs between the machines: the
+// run stops before it.)
 constexpr int kFirstMonth = 2;
-constexpr int kLastMonth = 6;
+constexpr int kLastMonth = 11;
 constexpr int kGamePasses = 20;
+
+// "<year>-<month>" of a month counted from January 1560.
+std::string MonthDate(int month) {
+    return std::to_string(1560 + month / 12) + "-" + std::to_string(month % 12);
+}
 // Whatever goes wrong, each machine is closed after this long: a limit of
 // real time, since how many passes a machine runs while it waits for the
 // other depends on the load of the computer.
-constexpr int kRunLimitSeconds = 150;
+constexpr int kRunLimitSeconds = 250;
 
 // After the game's start on each machine: the briefing's button, the hint
 // closed, the game run, the window closed.
 void AddGame(std::vector<std::string>& script) {
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
-    script.push_back("month-1560-" + std::to_string(kLastMonth) + "+" +
-                     std::to_string(kGamePasses) + " close");
+    script.push_back("month-" + MonthDate(kLastMonth) + "+" + std::to_string(kGamePasses) +
+                     " close");
+}
+
+// The host's player: war on Brenmark (the guest's country) through the
+// diplomacy window (its button, Ularstead, the war row, OK, Back), the army
+// at the capital sent against Ularstead, and in the third month a save
+// through the in-game menu under the name it proposes.
+void AddHostPlay(std::vector<std::string>& script) {
+    for (const char* line :
+         {"INIT_SCRIPT+34 click 45 462", "INIT_SCRIPT+40 click 727 99",
+          "INIT_SCRIPT+45 click 290 181", "INIT_SCRIPT+50 click 326 368",
+          "INIT_SCRIPT+55 click 65 430", "INIT_SCRIPT+60 click 580 76",
+          "INIT_SCRIPT+63 rclick 727 99", "month-1560-3+5 click 104 587",
+          "month-1560-3+10 click 400 205", "month-1560-3+16 click 460 472"})
+        script.push_back(line);
+}
+
+// The guest's player answers the notices of the war and of its mission.
+void AddGuestPlay(std::vector<std::string>& script) {
+    for (const char* line : {"month-1560-3+4 click 302 242", "month-1560-3+8 click 302 242",
+                             "month-1560-4+4 click 302 242"})
+        script.push_back(line);
 }
 
 TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
@@ -129,6 +162,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
         "5 char 109", "20 click 400 390", "35 click 400 350", "55 click 40 117", "65 click 270 60",
         "lobby_startable+5 screenshot host_lobby.bmp", "lobby_startable+8 click 660 560"};
     AddGame(hostScript);
+    AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
     // once the file is here.
     std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
@@ -139,6 +173,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     guestScript.push_back("lobby_scenario+5 click 334 60");
     guestScript.push_back("lobby_country+5 screenshot guest_lobby.bmp");
     AddGame(guestScript);
+    AddGuestPlay(guestScript);
 
     int hostCode = -1;
     int guestCode = -1;
@@ -170,7 +205,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     const std::map<std::string, std::string> hostMonths = MonthHashes(host);
     const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
     for (int month = kFirstMonth; month <= kLastMonth; ++month) {
-        const std::string date = "1560-" + std::to_string(month);
+        const std::string date = MonthDate(month);
         ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << host.Stderr();
         ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << guest.Stderr();
         EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;

@@ -112,7 +112,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash 85eeace9060cfdeb";
+constexpr const char* kLastMonth = "month 1561-1 hash d5f53b00940f1923";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
