@@ -3,12 +3,12 @@
 // small scenario and its country in its lobby; the other machine, whose
 // folder lacks that scenario, joins, receives the file, chooses the other
 // country; the host starts, and both play the same game at its fastest
-// speed for the rest of the year (about a minute of the processor under the
-// sanitizers: long enough for the war, the battle and the save): the host
-// declares war on the guest, sends its army against the guest's capital and
-// saves the game; the guest answers its notices; the world-state hash of
-// every month agrees.
-// Both lobbies as pictures.
+// speed for two years (about a minute and a half of the processor under the
+// sanitizers: the war, the battle, the save and two turns of the year, and
+// short enough for the test run): the host declares war on the guest,
+// sends its army against the guest's capital and saves the game; the guest
+// answers its notices; the world-state hash of every month agrees. Both
+// lobbies as pictures.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -92,13 +92,12 @@ void ExpectLobbyGolden(const e2e::ProgramRun& run, const std::string& file,
 constexpr const char* kBriefingButton = "511 402";
 constexpr const char* kHintClose = "400 346";
 // The game runs at its fastest speed from its start in the first month of
-// 1560 (the calendar's month 1) until a few passes after the first day of
-// its last month, 11 (each machine closes on its own, at the same game
-// date). Months are counted as the calendar counts them from 1560: 0 is its
-// first. (The turn of the year still differs between the machines: the
-// run stops before it.)
+// 1560 (the calendar's month 1) for two years, until a few passes after the
+// first day of month 1 of 1562 (each machine closes on its own, at the same
+// game date). Months are counted as the calendar counts them from 1560: 0
+// is its first.
 constexpr int kFirstMonth = 2;
-constexpr int kLastMonth = 11;
+constexpr int kLastMonth = 25;
 constexpr int kGamePasses = 20;
 
 // "<year>-<month>" of a month counted from January 1560.
@@ -108,7 +107,7 @@ std::string MonthDate(int month) {
 // Whatever goes wrong, each machine is closed after this long: a limit of
 // real time, since how many passes a machine runs while it waits for the
 // other depends on the load of the computer.
-constexpr int kRunLimitSeconds = 250;
+constexpr int kRunLimitSeconds = 400;
 
 // After the game's start on each machine: the briefing's button, the hint
 // closed, the game run, the window closed.
@@ -197,6 +196,9 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     for (const e2e::ProgramRun* run : {&host, &guest})
         EXPECT_GE(run->IndexOf("scenario started scenarios\\amber_coast.ovg running"), 0)
             << run->Stderr();
+    // The host's save, under the name the in-game menu proposed.
+    EXPECT_TRUE(std::filesystem::exists(host.PathOf("scenarios/save games/Avaris_April_1560.ovg")))
+        << host.Stderr();
     ExpectLobbyGolden(host, "host_lobby.bmp", "lobby_host");
     ExpectLobbyGolden(guest, "guest_lobby.bmp", "lobby_guest");
 
