@@ -64,8 +64,7 @@ private:
 // one player given), under the "Netlog Mutex". False when the session did
 // not send it, or when the payload is too large for the length field (then
 // nothing is sent).
-bool SendEvent(CNetSession& session, const COVNetEvent& event,
-               uint32_t to = COVEvent::kMadeHere);
+bool SendEvent(CNetSession& session, const COVNetEvent& event, uint32_t to = COVEvent::kMadeHere);
 
 // Rebuilds the message of a received wrapper in the class of its type id,
 // keeping the payload size it arrived with (send 0, local 1) and the

@@ -387,7 +387,8 @@ TEST_F(GameFileObjectsTest, TheSharedWorldLeavesOutTheFileTheMachinePlays) {
     const uint64_t before = WorldStateHash();
     playing = "scenarios\\save games\\Avaris_April_1560.ovg";
     ASSERT_EQ(SaveGameFile("saved.ovg"), FIELD_WRITTEN);
-    EXPECT_NE(dir.ReadFile("saved.ovg").find("optionfile = \"scenarios\\save games\\Avaris_April_1560.ovg.cfg\""),
+    EXPECT_NE(dir.ReadFile("saved.ovg")
+                  .find("optionfile = \"scenarios\\save games\\Avaris_April_1560.ovg.cfg\""),
               std::string::npos);
     EXPECT_EQ(WorldStateHash(), before);
     std::string shared;

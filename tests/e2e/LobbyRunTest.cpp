@@ -123,12 +123,11 @@ void AddGame(std::vector<std::string>& script) {
 // at the capital sent against Ularstead, and in the third month a save
 // through the in-game menu under the name it proposes.
 void AddHostPlay(std::vector<std::string>& script) {
-    for (const char* line :
-         {"INIT_SCRIPT+34 click 45 462", "INIT_SCRIPT+40 click 727 99",
-          "INIT_SCRIPT+45 click 290 181", "INIT_SCRIPT+50 click 326 368",
-          "INIT_SCRIPT+55 click 65 430", "INIT_SCRIPT+60 click 580 76",
-          "INIT_SCRIPT+63 rclick 727 99", "month-1560-3+5 click 104 587",
-          "month-1560-3+10 click 400 205", "month-1560-3+16 click 460 472"})
+    for (const char* line : {"INIT_SCRIPT+34 click 45 462", "INIT_SCRIPT+40 click 727 99",
+                             "INIT_SCRIPT+45 click 290 181", "INIT_SCRIPT+50 click 326 368",
+                             "INIT_SCRIPT+55 click 65 430", "INIT_SCRIPT+60 click 580 76",
+                             "INIT_SCRIPT+63 rclick 727 99", "month-1560-3+5 click 104 587",
+                             "month-1560-3+10 click 400 205", "month-1560-3+16 click 460 472"})
         script.push_back(line);
 }
 
@@ -157,9 +156,13 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // Main menu "m", TCP/IP, HOST; the first scenario of the list
     // (amber_coast), its first nation (ENG); START once the guest has its
     // country.
-    std::vector<std::string> hostScript = {
-        "5 char 109", "20 click 400 390", "35 click 400 350", "55 click 40 117", "65 click 270 60",
-        "lobby_startable+5 screenshot host_lobby.bmp", "lobby_startable+8 click 660 560"};
+    std::vector<std::string> hostScript = {"5 char 109",
+                                           "20 click 400 390",
+                                           "35 click 400 350",
+                                           "55 click 40 117",
+                                           "65 click 270 60",
+                                           "lobby_startable+5 screenshot host_lobby.bmp",
+                                           "lobby_startable+8 click 660 560"};
     AddGame(hostScript);
     AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
