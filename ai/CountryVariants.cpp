@@ -461,8 +461,16 @@ void CCountryType6::ScheduleRaid() {
     payload.Set(COVFleetEvent::kGalleys, 0u);
     payload.Set(COVFleetEvent::kTransports, 0u);
     PostAndSendEventNow(std::move(create));
+}
 
-    // The naval level follows the great naval powers.
+// The naval level follows the great naval powers as a raid's fleet is
+// raised: on every machine, as each carries out the host's message.
+int CCountryType6::OnCreateFleet(COVEvent& event) {
+    CatchUpNavalLevel();
+    return CCountry::OnCreateFleet(event);
+}
+
+void CCountryType6::CatchUpNavalLevel() {
     int32_t naval = GetNavalTech().GetLevel();
     if (CCountry* england = CountryOfNumber(kEngland))
         naval = england->GetNavalTech().GetLevel() - 1;

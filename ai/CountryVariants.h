@@ -96,9 +96,13 @@ public:
     int OnTimerTickLoop(COVEvent& event) override;
     int OnTimerMonth(COVEvent& event) override;
 
-    // The raid step: the next raid date, then perhaps a new fleet and the
-    // naval catch-up.
+    // The raid step (the host's): the next raid date, then perhaps a new
+    // fleet.
     void ScheduleRaid();
+    // A new fleet of the pirates brings the naval catch-up, on every
+    // machine alike.
+    int OnCreateFleet(COVEvent& event) override;
+    void CatchUpNavalLevel();
     // Free pirate units sail toward a richer neighbouring sea zone.
     void MovePirateFleets();
     // A random rating of the sea zone for raiding, 0 or more.

@@ -128,7 +128,12 @@ void CCountry::ActivateMission(const ObjectId& id) {
     message->SetDueDate(GetGameDate());
     message->Payload().Set(MissionPayload::kMission, id);
     message->Payload().Set(MissionPayload::kCountry, GetId());
-    ExecuteAndSendEvent(std::move(message));
+    // Another machine's player takes the mission when the host carries the
+    // message out and hands it back, at one moment of the game everywhere.
+    if (IsHost())
+        ExecuteAndSendEvent(std::move(message));
+    else
+        SendEventOnly(std::move(message));
 }
 
 void CCountry::SendExecuteEvent(const ObjectId& event, uint32_t random) {
@@ -168,6 +173,8 @@ int CCountry::OnMissionActivated(COVEvent& event) {
     if (g_countryMissions.setDeadline)
         g_countryMissions.setDeadline(id, taken.Plus(facts.duration));
     AddActiveMission(id);
+    if (IsSessionHost())
+        HandBackToSender(event);
     return EVENT_CONSUMED;
 }
 

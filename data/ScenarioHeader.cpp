@@ -351,11 +351,15 @@ CDataBlock* ScenarioInfo::Write() {
     for (const auto& [keyword, offset] : settings)
         AddEntry(*block, keyword,
                  new CDataInt(g_config ? static_cast<int32_t>(g_config->GetWord(offset)) : 0));
-    const std::string playing = g_scenarioHeaderHooks.scenarioFileName
-                                    ? g_scenarioHeaderHooks.scenarioFileName()
-                                    : std::string();
-    optionFile = CutText((playing + ".cfg").c_str(), kShortTextSize);
-    AddEntry(*block, KW_OPTIONFILE, new CDataString(optionFile.c_str()));
+    // The settings file beside the game file this machine plays (a saved
+    // game names its own): a machine's file, not the shared world.
+    if (!WritingSharedStateOnly()) {
+        const std::string playing = g_scenarioHeaderHooks.scenarioFileName
+                                        ? g_scenarioHeaderHooks.scenarioFileName()
+                                        : std::string();
+        optionFile = CutText((playing + ".cfg").c_str(), kShortTextSize);
+        AddEntry(*block, KW_OPTIONFILE, new CDataString(optionFile.c_str()));
+    }
     // Where each machine's numbering goes on after a load. Each machine
     // counts what it holds itself (the host also what only it keeps, such
     // as the random leaders it made), so the shared world leaves them out.

@@ -140,7 +140,7 @@ std::vector<uint8_t> COVNetEvent::GetBlock() const {
 
 int COVNetEvent::Execute() {
     if (IsSessionActive())
-        SendEventToSession(*this);
+        SendEventToSession(*this, m_addressee);
     return EVENT_NOT_HANDLED;
 }
 
@@ -148,7 +148,7 @@ void ResetRefusedEventLog() {
     ResetPeerLog();
 }
 
-bool SendEvent(CNetSession& session, const COVNetEvent& event) {
+bool SendEvent(CNetSession& session, const COVNetEvent& event, uint32_t to) {
     std::lock_guard<std::mutex> lock(NetlogMutex());
     const uint32_t type = event.GetType();
     if (event.GetPayloadSize() > COVNetEvent::kMaxPayloadSize) {
@@ -158,7 +158,7 @@ bool SendEvent(CNetSession& session, const COVNetEvent& event) {
     }
     TraceTransfer("Sending", type);
     const std::vector<uint8_t> block = event.GetBlock();
-    return session.Send(block.data(), static_cast<uint32_t>(block.size()));
+    return session.Send(block.data(), static_cast<uint32_t>(block.size()), to);
 }
 
 std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper, uint32_t sender) {

@@ -45,18 +45,26 @@ public:
     // The block: 4 + payload size bytes (not padded).
     std::vector<uint8_t> GetBlock() const;
 
-    // Sends this block through the session when one is active; answers
-    // EVENT_NOT_HANDLED.
+    // Sends this block through the session when one is active: to every
+    // other player, or to its addressee alone; answers EVENT_NOT_HANDLED.
     int Execute() override;
+
+    // The one player this copy goes to; kMadeHere (the default) for every
+    // other player.
+    void SetAddressee(uint32_t player) { m_addressee = player; }
+    uint32_t GetAddressee() const { return m_addressee; }
 
 private:
     explicit COVNetEvent(std::unique_ptr<COVEventData> payload) : COVEvent(std::move(payload)) {}
+
+    uint32_t m_addressee = kMadeHere;
 };
 
-// Sends the wrapper's block from the local player to all players, under the
-// "Netlog Mutex". False when the session did not send it, or when the
-// payload is too large for the length field (then nothing is sent).
-bool SendEvent(CNetSession& session, const COVNetEvent& event);
+// Sends the wrapper's block from the local player to all players (or to the
+// one player given), under the "Netlog Mutex". False when the session did
+// not send it, or when the payload is too large for the length field (then
+// nothing is sent).
+bool SendEvent(CNetSession& session, const COVNetEvent& event, uint32_t to = COVEvent::kMadeHere);
 
 // Rebuilds the message of a received wrapper in the class of its type id,
 // keeping the payload size it arrived with (send 0, local 1) and the

@@ -1,6 +1,7 @@
 #include "net/Posting.h"
 
 #include "engine/GameTimer.h"
+#include "net/NetEvent.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
 
@@ -98,6 +99,14 @@ int SendEventOnly(std::unique_ptr<COVEvent> event) {
         return EVENT_NOT_HANDLED;
     SetFlags(*event, 1, 0);
     return event->Execute();
+}
+
+void HandBackToSender(const COVEvent& event) {
+    if (event.GetNetSender() == COVEvent::kMadeHere)
+        return;
+    auto copy = std::make_unique<COVNetEvent>(event);
+    copy->SetAddressee(event.GetNetSender());
+    g_scheduler.QueueSend(std::move(copy));
 }
 
 int StampAndExecute(COVEvent& event) {

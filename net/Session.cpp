@@ -539,13 +539,15 @@ void CNetSession::HandleDeparture(const Message& message) {
     }
 }
 
-bool CNetSession::Send(const uint8_t* data, uint32_t size) {
+bool CNetSession::Send(const uint8_t* data, uint32_t size, uint32_t to) {
     if (!m_active)
         return false;
     std::vector<uint8_t> block(data, data + size);
     block.resize((static_cast<size_t>(size) + 3) & ~size_t{3}, 0);
     if (m_send)
         return m_send(block);
+    if (to != COVEvent::kMadeHere)
+        return m_network && m_network->SendTo(to, block.data(), block.size());
     return m_network && m_network->Send(block.data(), block.size());
 }
 
@@ -723,6 +725,6 @@ bool IsHost() {
     return !g_netSession || !g_netSession->IsActive() || g_netSession->IsHost();
 }
 
-bool SendEventToSession(const COVNetEvent& event) {
-    return g_netSession && SendEvent(*g_netSession, event);
+bool SendEventToSession(const COVNetEvent& event, uint32_t to) {
+    return g_netSession && SendEvent(*g_netSession, event, to);
 }

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine/DirectX.h"
+#include "net/Event.h"
 #include "platform/Network.h"
 
-class COVEvent;
 class COVNetEvent;
 
 // The compatibility words of a session description: user1 carries the data
@@ -148,10 +148,11 @@ public:
     // chat line is shown as from its sender's slot. A notice of the network
     // is handled as a system message.
     void HandleNetworkMessage(const platform::net::Message& message);
-    // Sends size bytes of the block from the local player to all players; the
-    // length is rounded up to a multiple of 4 (the bytes added are zero).
-    // False without an active session or a transport, or when sending failed.
-    bool Send(const uint8_t* data, uint32_t size);
+    // Sends size bytes of the block from the local player to all players (or,
+    // with to, to that player alone); the length is rounded up to a multiple
+    // of 4 (the bytes added are zero). False without an active session or a
+    // transport, or when sending failed.
+    bool Send(const uint8_t* data, uint32_t size, uint32_t to = COVEvent::kMadeHere);
     void SetSendFunction(SendFunction send) { m_send = std::move(send); }
 
     // --- start-up handshake ---
@@ -250,5 +251,6 @@ bool IsSessionHost();
 // True when this machine runs the authoritative game logic: always without
 // an open multiplayer session, otherwise when this machine hosts it.
 bool IsHost();
-// SendEvent with g_netSession; false without a session.
-bool SendEventToSession(const COVNetEvent& event);
+// SendEvent with g_netSession (to every other player, or to the one given);
+// false without a session.
+bool SendEventToSession(const COVNetEvent& event, uint32_t to = COVEvent::kMadeHere);

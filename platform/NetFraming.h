@@ -174,6 +174,9 @@ public:
                            const std::vector<uint8_t>& query) = 0;
     // A reply that has come, with the dotted address it came from.
     virtual bool NextReply(std::vector<uint8_t>& datagram, std::string& fromHost) = 0;
+    // Waits up to ms of real time for a reply to come (none where replies
+    // come at once).
+    virtual void AwaitReply(int ms) { static_cast<void>(ms); }
 };
 
 // The session logic over a transport (both back-ends).

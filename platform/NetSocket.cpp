@@ -330,6 +330,11 @@ public:
         }
     }
 
+    void AwaitReply(int ms) override {
+        if (m_seeker.Valid())
+            WaitFor(m_seeker.Get(), POLLIN, ms);
+    }
+
     bool NextReply(std::vector<uint8_t>& datagram, std::string& fromHost) override {
         if (!m_seeker.Valid())
             return false;

@@ -31,6 +31,7 @@ constexpr int kMaxAcceptsPerPump = 16;
 constexpr uint64_t kListenIntervalMs = 10;
 constexpr uint32_t kListenPasses = 32;
 constexpr int kMaxRepliesPerEnum = 256;
+constexpr int kEnumReplyWaitMs = 20;
 constexpr PlayerId kHostId = 1;
 
 uint64_t SteadyMilliseconds() {
@@ -368,6 +369,9 @@ bool Endpoint::EnumSessions(const EnumCallback& callback) {
     wire::AppendFrame(query, FrameKind::EnumQuery, 0, wire::EncodeEnumQuery());
     if (!m_transport->SendQuery(m_enumHost, m_enumPort, query))
         return false;
+    // The answer of a game on this machine or nearby takes a moment of real
+    // time, even where the caller's pauses take none (the virtual clock).
+    m_transport->AwaitReply(kEnumReplyWaitMs);
 
     const uint64_t now = Now();
     std::vector<uint8_t> datagram;

@@ -18,6 +18,7 @@
 #include "ui/widgets/Button.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/MessageBox.h"
+#include "ui/widgets/PopupHost.h"
 #include "ui/widgets/WidgetEvents.h"
 
 namespace {
@@ -114,9 +115,15 @@ int CTcpIpScreen::Join() {
         // A fresh session is ready to host or join again.
         RenewNetSession(true, nullptr);
         const std::string stored = g_config ? g_config->GetIpAddress() : typed;
-        m_failBox = std::make_unique<CMessageBox>(
+        auto box = std::make_unique<CMessageBox>(
             g_textDatabase.GetText("FETCP_FAIL"),
             FormatDataText(g_textDatabase.GetText("FETCP_FAILTEXT"), {stored}), kFailBoxCountdown);
+        ++m_failBoxesShown;
+        // The box entered the popup layer, which deletes it when it closes.
+        if (HasPopupLayer())
+            static_cast<void>(box.release());
+        else
+            m_unlistedFailBox = std::move(box);
         return kScreenHandled;
     }
     const std::string name = PlayerName();

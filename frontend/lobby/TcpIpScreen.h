@@ -41,8 +41,8 @@ public:
 
     CButton& Button(size_t index) const { return *m_buttons.at(index); }
     CEditField& AddressField() const { return *m_field; }
-    // The "no game at the address" box while it is open; null otherwise.
-    CMessageBox* FailureBox() const { return m_failBox.get(); }
+    // How many "no game at the address" boxes the screen has opened.
+    int32_t FailureBoxesShown() const { return m_failBoxesShown; }
 
 private:
     // Answers kScreenFinished when joined, kScreenHandled otherwise.
@@ -52,6 +52,9 @@ private:
     std::array<std::unique_ptr<CButton>, kButtonCount> m_buttons;
     std::unique_ptr<CSprite> m_box;
     std::unique_ptr<CEditField> m_field;
-    std::unique_ptr<CMessageBox> m_failBox;
+    // The popup layer owns the failure box; without one (no game frame),
+    // the screen does.
+    std::unique_ptr<CMessageBox> m_unlistedFailBox;
+    int32_t m_failBoxesShown = 0;
     int32_t m_nextState = -1;
 };

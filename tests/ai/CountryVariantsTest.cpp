@@ -181,8 +181,29 @@ TEST_F(CountryVariantsTest, ARaidStepWithNoRichZoneRaisesTwoToFourWarshipsInTheD
     EXPECT_GE(warships, 2u);
     EXPECT_LE(warships, 4u);
     EXPECT_EQ(created[0]->Payload().Get(COVFleetEvent::kGalleys), 0u);
-    // England's naval level less one, at least 1.
+    // The naval catch-up comes with the fleet's message: England's naval
+    // level less one, at least 1.
+    EXPECT_EQ(pirates.GetNavalTech().GetLevel(), 0);
+    g_scheduler.RunDue();
     EXPECT_EQ(pirates.GetNavalTech().GetLevel(), 1);
+}
+
+// A machine that is not the host never raids, but carries out the host's
+// fleet message: its pirates' naval level is the host's.
+TEST_F(CountryVariantsTest, TheRaidsNavalCatchUpIsCarriedOutOnEveryMachine) {
+    CCountryType6& pirates = MakeAs<CCountryType6>(kPiratesCountry);
+    Make(1).GetNavalTech().SetLevel(7);
+    BecomeClient();
+    COVFleetEvent fleet(EVT_CREATE_FLEET, pirates.GetId());
+    COVEventData& payload = fleet.Payload();
+    payload.Set(NewUnitHead::kProvince, static_cast<uint32_t>(kDefaultRaidZone));
+    payload.Set(NewUnitHead::kDate, kToday);
+    payload.Set(NewUnitHead::kUnit, NewObjectId());
+    payload.Set(NewUnitHead::kReady, kToday);
+    payload.Set(NewUnitHead::kCountry, pirates.GetId());
+    payload.Set(COVFleetEvent::kWarships, 3u);
+    pirates.HandleEvent(fleet);
+    EXPECT_EQ(pirates.GetNavalTech().GetLevel(), 6);
 }
 
 TEST_F(CountryVariantsTest, AtTheLimitARaidStepOnlyMovesTheDate) {

@@ -23,6 +23,7 @@
 #include "country/War.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
+#include "net/NetEvent.h"
 #include "net/Posting.h"
 #include "net/Receivers.h"
 #include "net/Scheduler.h"
@@ -303,6 +304,46 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     COVDataEvent unknown = MissionMessage(EVT_MISSION_ACTIVATED, country, 99);
     Send(country, unknown);
     EXPECT_EQ(country.m_activeMissionCount, 3u);
+}
+
+// A client's player takes a mission when the host hands the acceptance back,
+// so that every machine takes it at one moment of the host's game: the
+// client only sends it; the host carries out a received one and queues a
+// copy for its sender alone, among its other copies; its own goes to all.
+TEST_F(EventHandlersTest, AMissionTakenOnAClientRunsThereWhenTheHostHandsItBack) {
+    CCountry& country = Make(4);
+    fake.missions[31] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    fake.missions[32] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 31));
+    CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 32));
+    const auto sent = [] {
+        std::vector<std::pair<uint32_t, uint32_t>> copies; // type, addressee
+        g_scheduler.ForEachSend([&](const COVEvent& event) {
+            const auto* copy = dynamic_cast<const COVNetEvent*>(&event);
+            copies.emplace_back(event.GetType(), copy ? copy->GetAddressee() : 999u);
+        });
+        return copies;
+    };
+    using Copies = std::vector<std::pair<uint32_t, uint32_t>>;
+
+    BecomeClient();
+    g_scheduler.Clear();
+    country.ActivateMission(ObjectId(4712, 31));
+    EXPECT_EQ(country.m_activeMissionCount, 0u);
+    EXPECT_EQ(sent(), (Copies{{EVT_MISSION_ACTIVATED, COVEvent::kMadeHere}}));
+
+    m_session.m_isHost = 1;
+    g_scheduler.Clear();
+    COVDataEvent received = MissionMessage(EVT_MISSION_ACTIVATED, country, 31);
+    received.SetNetSender(7);
+    Send(country, received);
+    EXPECT_EQ(country.m_activeMissionCount, 1u);
+    EXPECT_EQ(sent(), (Copies{{EVT_MISSION_ACTIVATED, 7u}}));
+
+    g_scheduler.Clear();
+    country.ActivateMission(ObjectId(4712, 32));
+    EXPECT_EQ(country.m_activeMissionCount, 2u);
+    EXPECT_EQ(sent(), (Copies{{EVT_MISSION_ACTIVATED, COVEvent::kMadeHere}}));
 }
 
 // The host takes up only a mission on offer to the country that sends the

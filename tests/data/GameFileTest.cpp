@@ -336,11 +336,16 @@ TEST_F(GameFileObjectsTest, FailedSaveKeepsThePreviousFile) {
 }
 
 TEST_F(GameFileObjectsTest, TheWorldStateHashIsTheHashOfTheSavedGameBytes) {
-    // The text written into memory is byte for byte the saved file.
+    // The text written into memory is byte for byte the saved file, less
+    // the settings file the machine plays with.
     ASSERT_EQ(SaveGameFile("saved.ovg"), FIELD_WRITTEN);
     std::string text = "left over";
     ASSERT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
-    EXPECT_EQ(text, dir.ReadFile("saved.ovg"));
+    std::string saved = dir.ReadFile("saved.ovg");
+    const std::string optionLine = "    optionfile = \".cfg\" \n";
+    ASSERT_NE(saved.find(optionLine), std::string::npos);
+    saved.erase(saved.find(optionLine), optionLine.size());
+    EXPECT_EQ(text, saved);
 
     const uint64_t first = WorldStateHash();
     EXPECT_EQ(first, Fnv1a64(text));
@@ -370,6 +375,26 @@ TEST_F(GameFileObjectsTest, TheSharedWorldLeavesOutWhereEachMachinesNumberingGoe
     ASSERT_EQ(WriteGameToMemory(shared), FIELD_WRITTEN);
     EXPECT_EQ(shared.find("id = { type = "), std::string::npos);
     EXPECT_EQ(WorldStateHash(), before);
+}
+
+// The settings file named after the game file a machine plays (after a
+// save on the host, the saved game's) is the machine's own: the saved game
+// names it, the shared world does not, and a save leaves the hash alone.
+TEST_F(GameFileObjectsTest, TheSharedWorldLeavesOutTheFileTheMachinePlays) {
+    g_scenarioInfo = std::make_unique<ScenarioInfo>();
+    static std::string playing = "scenarios\\amber_coast.ovg";
+    g_scenarioHeaderHooks.scenarioFileName = [] { return playing; };
+    const uint64_t before = WorldStateHash();
+    playing = "scenarios\\save games\\Avaris_April_1560.ovg";
+    ASSERT_EQ(SaveGameFile("saved.ovg"), FIELD_WRITTEN);
+    EXPECT_NE(dir.ReadFile("saved.ovg")
+                  .find("optionfile = \"scenarios\\save games\\Avaris_April_1560.ovg.cfg\""),
+              std::string::npos);
+    EXPECT_EQ(WorldStateHash(), before);
+    std::string shared;
+    ASSERT_EQ(WriteGameToMemory(shared), FIELD_WRITTEN);
+    EXPECT_EQ(shared.find("optionfile"), std::string::npos);
+    g_scenarioHeaderHooks.scenarioFileName = nullptr;
 }
 
 // The quiet look before a load: a file cut short, one closing a block too

@@ -3,7 +3,11 @@
 // small scenario and its country in its lobby; the other machine, whose
 // folder lacks that scenario, joins, receives the file, chooses the other
 // country; the host starts, and both play the same game at its fastest
-// speed for five months: the world-state hash of the months agrees. Both
+// speed for two years (about a minute and a half of the processor under the
+// sanitizers: the war, the battle, the save and two turns of the year, and
+// short enough for the test run): the host declares war on the guest,
+// sends its army against the guest's capital and saves the game; the guest
+// answers its notices; the world-state hash of every month agrees. Both
 // lobbies as pictures.
 #include <gtest/gtest.h>
 
@@ -88,20 +92,50 @@ void ExpectLobbyGolden(const e2e::ProgramRun& run, const std::string& file,
 constexpr const char* kBriefingButton = "511 402";
 constexpr const char* kHintClose = "400 346";
 // The game runs at its fastest speed from its start in the first month of
-// 1560 (the calendar's month 1) until a few passes after the last month's
-// first day (each machine closes on its own, at the same game date).
+// 1560 (the calendar's month 1) for two years, until a few passes after the
+// first day of month 1 of 1562 (each machine closes on its own, at the same
+// game date). Months are counted as the calendar counts them from 1560: 0
+// is its first.
 constexpr int kFirstMonth = 2;
-constexpr int kFirstAgreeingMonth = 4;
-constexpr int kLastMonth = 6;
+constexpr int kLastMonth = 25;
 constexpr int kGamePasses = 20;
+
+// "<year>-<month>" of a month counted from January 1560.
+std::string MonthDate(int month) {
+    return std::to_string(1560 + month / 12) + "-" + std::to_string(month % 12);
+}
+// Whatever goes wrong, each machine is closed after this long: a limit of
+// real time, since how many passes a machine runs while it waits for the
+// other depends on the load of the computer.
+constexpr int kRunLimitSeconds = 400;
 
 // After the game's start on each machine: the briefing's button, the hint
 // closed, the game run, the window closed.
 void AddGame(std::vector<std::string>& script) {
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
-    script.push_back("month-1560-" + std::to_string(kLastMonth) + "+" +
-                     std::to_string(kGamePasses) + " close");
+    script.push_back("month-" + MonthDate(kLastMonth) + "+" + std::to_string(kGamePasses) +
+                     " close");
+}
+
+// The host's player: war on Brenmark (the guest's country) through the
+// diplomacy window (its button, Ularstead, the war row, OK, Back), the army
+// at the capital sent against Ularstead, and in the third month a save
+// through the in-game menu under the name it proposes.
+void AddHostPlay(std::vector<std::string>& script) {
+    for (const char* line : {"INIT_SCRIPT+34 click 45 462", "INIT_SCRIPT+40 click 727 99",
+                             "INIT_SCRIPT+45 click 290 181", "INIT_SCRIPT+50 click 326 368",
+                             "INIT_SCRIPT+55 click 65 430", "INIT_SCRIPT+60 click 580 76",
+                             "INIT_SCRIPT+63 rclick 727 99", "month-1560-3+5 click 104 587",
+                             "month-1560-3+10 click 400 205", "month-1560-3+16 click 460 472"})
+        script.push_back(line);
+}
+
+// The guest's player answers the notices of the war and of its mission.
+void AddGuestPlay(std::vector<std::string>& script) {
+    for (const char* line : {"month-1560-3+4 click 302 242", "month-1560-3+8 click 302 242",
+                             "month-1560-4+4 click 302 242"})
+        script.push_back(line);
 }
 
 TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
@@ -112,6 +146,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     for (e2e::ProgramRun* run : {&host, &guest}) {
         run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
         run->env["ORVANDEL_UTC_TIME"] = "2026 12 5 11 19 30 12 345";
+        run->timeoutSeconds = kRunLimitSeconds;
     }
     WriteSettings(host, "Hanna");
     WriteSettings(guest, "Tomas");
@@ -121,12 +156,15 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // Main menu "m", TCP/IP, HOST; the first scenario of the list
     // (amber_coast), its first nation (ENG); START once the guest has its
     // country.
-    std::vector<std::string> hostScript = {
-        "5 char 109", "20 click 400 390", "35 click 400 350", "55 click 40 117", "65 click 270 60",
-        "lobby_startable+5 screenshot host_lobby.bmp", "lobby_startable+8 click 660 560",
-        // Whatever goes wrong, the machine stops.
-        "40000 close"};
+    std::vector<std::string> hostScript = {"5 char 109",
+                                           "20 click 400 390",
+                                           "35 click 400 350",
+                                           "55 click 40 117",
+                                           "65 click 270 60",
+                                           "lobby_startable+5 screenshot host_lobby.bmp",
+                                           "lobby_startable+8 click 660 560"};
     AddGame(hostScript);
+    AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
     // once the file is here.
     std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
@@ -136,10 +174,8 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
     guestScript.push_back("lobby_scenario+5 click 334 60");
     guestScript.push_back("lobby_country+5 screenshot guest_lobby.bmp");
-    // The guest's passes run fast while it waits for the host's days: its
-    // last resort lies further off.
-    guestScript.push_back("400000 close");
     AddGame(guestScript);
+    AddGuestPlay(guestScript);
 
     int hostCode = -1;
     int guestCode = -1;
@@ -163,27 +199,22 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     for (const e2e::ProgramRun* run : {&host, &guest})
         EXPECT_GE(run->IndexOf("scenario started scenarios\\amber_coast.ovg running"), 0)
             << run->Stderr();
+    // The host's save, under the name the in-game menu proposed.
+    EXPECT_TRUE(std::filesystem::exists(host.PathOf("scenarios/save games/Avaris_April_1560.ovg")))
+        << host.Stderr();
     ExpectLobbyGolden(host, "host_lobby.bmp", "lobby_host");
     ExpectLobbyGolden(guest, "guest_lobby.bmp", "lobby_guest");
 
     // Both machines ran the game to the last month, and the machines agree
-    // at the start of every month from the third on. (The first two differ
-    // still: a mission the guest's player takes runs at once on the guest
-    // and on the host only when its message arrives, and the pirates' naval
-    // level differs at the first month.)
+    // at the start of every month.
     const std::map<std::string, std::string> hostMonths = MonthHashes(host);
     const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
-    int compared = 0;
     for (int month = kFirstMonth; month <= kLastMonth; ++month) {
-        const std::string date = "1560-" + std::to_string(month);
+        const std::string date = MonthDate(month);
         ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << host.Stderr();
         ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << guest.Stderr();
-        if (month >= kFirstAgreeingMonth) {
-            EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
-            ++compared;
-        }
+        EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
     }
-    EXPECT_EQ(compared, kLastMonth - kFirstAgreeingMonth + 1);
 }
 
 } // namespace

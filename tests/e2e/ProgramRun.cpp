@@ -42,6 +42,8 @@ int ProgramRun::Run(const std::vector<std::string>& script) {
     std::string command = "cd '" + Dir().string() + "' && env";
     for (const auto& [name, value] : env)
         command += " " + name + "='" + value + "'";
+    if (timeoutSeconds > 0)
+        command += " timeout -k 10 -s TERM " + std::to_string(timeoutSeconds);
     command += " '" ORV_PROGRAM "' 2> e2e_stderr.txt; echo $? > e2e_exit.txt";
     std::system(command.c_str());
     m_stderr = ReadAll(PathOf("e2e_stderr.txt"));

@@ -34,6 +34,10 @@ public:
     // Environment variables added to (or, with an empty value, replacing)
     // the defaults.
     std::map<std::string, std::string> env;
+    // When above 0: the program is sent SIGTERM (a close) after this many
+    // seconds of real time, whatever its script does, and killed ten
+    // seconds later; for runs whose end depends on another machine.
+    int timeoutSeconds = 0;
 
     // Runs the program with the script's lines; answers the exit code.
     int Run(const std::vector<std::string>& script);

@@ -112,7 +112,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash 423e3536e76289b5";
+constexpr const char* kLastMonth = "month 1561-1 hash 90508f0ac126efac";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;

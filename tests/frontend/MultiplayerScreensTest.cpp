@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/frame/GameFrame.h"
 #include "engine/Config.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/lobby/TcpIpScreen.h"
@@ -286,22 +287,30 @@ TEST_F(MultiplayerScreensTest, TcpIpUnknownPlayerAddressStaysWithoutABox) {
     harness.TypeText("bob@nowhere.example");
     EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kJoin)), kScreenHandled);
     EXPECT_EQ(resolved, std::vector<std::string>{"bob@nowhere.example"});
-    EXPECT_EQ(tcp.FailureBox(), nullptr);
+    EXPECT_EQ(tcp.FailureBoxesShown(), 0);
     EXPECT_EQ(nettest::Enumerations(), 0);
 }
 
-// About ten seconds: the search waits through the platform's sleep.
+// About ten seconds: the search waits through the platform's sleep. The
+// box is the popup layer's, which deletes it when it closes: the screen,
+// closed later, leaves it alone.
 TEST_F(MultiplayerScreensTest, TcpIpNoGameAtTheAddressShowsTheBoxAndHostsAfterwards) {
+    CGameFrame frame;
+    g_gameFrame = &frame;
     auto& tcp = Make<CTcpIpScreen>();
     harness.TypeText("127.0.0.1:4000");
     EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kJoin)), kScreenHandled);
     EXPECT_EQ(nettest::Enumerations(), 101);
-    ASSERT_NE(tcp.FailureBox(), nullptr);
+    EXPECT_EQ(tcp.FailureBoxesShown(), 1);
+    ASSERT_EQ(frame.popups.GetCount(), 1u);
+    frame.popups.DeleteAll();
     // The typed address stays in the settings file though the join failed.
     EXPECT_EQ(StoredAddress(*game), "127.0.0.1:4000");
     // A later HOST works.
     EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kHost)), kScreenFinished);
     EXPECT_TRUE(g_netSession->IsHost());
+    screen.reset();
+    g_gameFrame = nullptr;
 }
 
 // ---- Pictures ------------------------------------------------------------------

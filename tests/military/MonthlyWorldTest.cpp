@@ -75,6 +75,11 @@ TEST_F(MonthlyWorldTest, TheStartedWorldSavesToAFileAsItPrintsInMemory) {
         saved.erase(at + 1, saved.find('\n', at + 1) - at);
         at = saved.find("\n    id = { type = ");
     }
+    // So is the settings file named after the game file this machine
+    // plays.
+    const size_t option = saved.find("\n    optionfile = ");
+    ASSERT_LT(option, saved.find("\n}"));
+    saved.erase(option + 1, saved.find('\n', option + 1) - option);
     std::string printed;
     ASSERT_EQ(WriteGameToMemory(printed), FIELD_WRITTEN);
     EXPECT_GT(saved.size(), 4u * 64 * 1024);

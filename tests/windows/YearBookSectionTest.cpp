@@ -6,6 +6,7 @@
 
 #include "country/Country.h"
 #include "country/CountryTags.h"
+#include "data/WorldStateHash.h"
 #include "tests/data/TextFormatFixture.h"
 #include "windows/yearbook/YearBook.h"
 #include "windows/yearbook/YearBookPages.h"
@@ -48,6 +49,21 @@ TEST_F(YearBookSectionTest, YearBookWritesThirteenPagesInOrder) {
         ASSERT_NE(found, std::string::npos) << key << " in " << printed;
         at = found + 1;
     }
+}
+
+// The pages of the local player's own country differ from machine to
+// machine of a network game: the shared world (the hashed game) leaves them
+// out, the others stay.
+TEST_F(YearBookSectionTest, TheSharedWorldLeavesOutThePagesOfThePlayersOwnCountry) {
+    std::string shared;
+    ASSERT_EQ(WriteGameToMemory(shared), FIELD_WRITTEN);
+    const size_t book = shared.find("eyr = {");
+    ASSERT_NE(book, std::string::npos) << shared;
+    const std::string pages = shared.substr(book);
+    for (const char* key : {"monarch", "income", "expense"})
+        EXPECT_EQ(pages.find(std::string("\n    ") + key + " = {"), std::string::npos) << key;
+    for (const char* key : {"vp", "wealth", "inflation", "landtech", "size"})
+        EXPECT_NE(pages.find(std::string("\n    ") + key + " = {"), std::string::npos) << key;
 }
 
 TEST_F(YearBookSectionTest, YearBookReadsIntoItsPagesAfterRebuildingThem) {

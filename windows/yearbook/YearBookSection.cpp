@@ -4,6 +4,7 @@
 
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/WorldStateHash.h"
 #include "windows/yearbook/YearBook.h"
 #include "windows/yearbook/YearBookPage.h"
 
@@ -12,18 +13,22 @@ namespace {
 struct SavedPage {
     uint32_t key;
     int32_t page; // book page number
+    // The page samples the local player's own country (its monarchs, its
+    // income and expenses): each machine's book differs there, so the
+    // shared world leaves the page out.
+    bool playersOwn = false;
 };
 
 // The saved pages, in the order written.
 constexpr std::array<SavedPage, 13> kSavedPages = {{
     {KW_VP, 0},
-    {KW_MONARCH, 3},
+    {KW_MONARCH, 3, true},
     {KW_WEALTH, 4},
     {KW_PE, 5},
     {KW_TE, 6},
     {KW_INFLATION, 7},
-    {KW_INCOME, 10},
-    {KW_EXPENSE, 11},
+    {KW_INCOME, 10, true},
+    {KW_EXPENSE, 11, true},
     {KW_LANDTECH, 20},
     {KW_NAVALTECH, 21},
     {KW_ARMY, 23},
@@ -39,6 +44,8 @@ CDataBlock* WriteYearBookSection() {
         book.CreatePages();
     CDataBlock* block = new CDataBlock();
     for (const SavedPage& saved : kSavedPages) {
+        if (saved.playersOwn && WritingSharedStateOnly())
+            continue;
         CYearBookPage* page = book.GetPage(saved.page);
         CDataBlock* node = page ? page->MakeNode() : nullptr;
         block->AddChild(new CDataAssignment(saved.key, node ? node : new CDataBlock()));
