@@ -151,7 +151,7 @@ private:
 };
 
 struct Stillness {
-    double share = -1; // of one core, over the two seconds
+    double share = -1;    // of one core, over the two seconds
     long long rests = -1; // times the main thread slept or waited meanwhile
 };
 
