@@ -433,7 +433,9 @@ const char* CForeignProvinceWindow::GetRolloverDescription(int32_t px, int32_t p
     if (!Inside(dx, 66, GetWidth()))
         return nullptr;
     if (Inside(dy, 60, 74))
-        return province->GetCity() ? g_textDatabase.GetText("HPPOPI2") : nullptr;
+        return province->GetCity() ? KeepDescription(std::string(g_textDatabase.GetText("HPPOPI2")) +
+                                                     province->DescribePopulation())
+                                   : nullptr;
     if (Inside(dy, 74, 88))
         return KeepDescription(province->DescribeRevoltRisk());
     if (Inside(dy, 102, 118))
