@@ -624,8 +624,8 @@ TEST_F(ProvinceWorkTest, PopulationDescriptionNamesTheKindBySize) {
         float population;
         const char* text;
     } cases[] = {
-        {0.0f, "colony 0"},      {699.9f, "colony 699"},   {700.0f, "town 700"},
-        {4999.5f, "town 4999"},  {5000.0f, "city 5000"},   {123456.0f, "city 123456"},
+        {0.0f, "colony 0"},     {699.9f, "colony 699"}, {700.0f, "town 700"},
+        {4999.5f, "town 4999"}, {5000.0f, "city 5000"}, {123456.0f, "city 123456"},
     };
     CProvince& province = OwnedTown(410);
     for (const auto& c : cases) {

@@ -157,8 +157,10 @@ TEST_F(ForeignProvinceWindowTest, EachFigureLineHasItsRolloverBand) {
     const Case cases[] = {
         {65, text("HPPOPI1"), text("HPPOPI2") + population},
         {95, text("HPWMANPW_I"), ""},
-        {103, text("HPFORTI1"), text("HPFORTI2")}, {116, text("HPFORTI1"), text("HPFORTI2")},
-        {117, text("HPFORTI1"), text("HPFORTI2")}, {118, text("HPSUPPLY_IRO"), supply},
+        {103, text("HPFORTI1"), text("HPFORTI2")},
+        {116, text("HPFORTI1"), text("HPFORTI2")},
+        {117, text("HPFORTI1"), text("HPFORTI2")},
+        {118, text("HPSUPPLY_IRO"), supply},
         {130, text("HPSUPPLY_IRO"), supply},
     };
     for (const Case& c : cases) {
