@@ -441,6 +441,9 @@ public:
     bool HasCityRights() const;
     bool HasCourthouse() const;
     float GetPopulation() const;
+    // The people of the city as a whole number and what the city is by its
+    // size (colony, town or city); empty without a city.
+    std::string DescribePopulation() const;
     int32_t GetFortressLevel() const;
     int32_t GetManufactoryType() const;
     bool IsCapital() const;

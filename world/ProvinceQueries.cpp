@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/Format.h"
+#include "engine/TextDatabase.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/ProvinceEconomy.h"
@@ -122,6 +124,17 @@ bool CProvince::HasCourthouse() const {
 
 float CProvince::GetPopulation() const {
     return m_city ? m_city->GetPopulation() : 0.0f;
+}
+
+std::string CProvince::DescribePopulation() const {
+    if (!m_city)
+        return std::string();
+    // Truncated, so that a colony never reads 700 people.
+    const auto people = static_cast<int32_t>(m_city->GetPopulation());
+    const char* format = g_textDatabase.GetText(m_city->IsLargeCity() ? "HPPOP_CITY"
+                                                : m_city->IsTown()    ? "HPPOP_TOWN"
+                                                                      : "HPPOP_COLONY");
+    return FormatDataText(format, {people});
 }
 
 int32_t CProvince::GetFortressLevel() const {

@@ -613,6 +613,28 @@ TEST_F(ProvinceWorkTest, DescriptionNamesTheTermsThatApplyInOrder) {
     EXPECT_EQ(province.DescribeRevoltRisk(), "no rule");
 }
 
+// The people as a whole number, truncated so that the kind and the number
+// agree at the bounds; nothing without a city.
+TEST_F(ProvinceWorkTest, PopulationDescriptionNamesTheKindBySize) {
+    dir.WriteFile("config/text.csv", "HPPOP_COLONY;colony %d;;;;;;;;;;\r\n"
+                                     "HPPOP_TOWN;town %d;;;;;;;;;;\r\n"
+                                     "HPPOP_CITY;city %d;;;;;;;;;;\r\n#EOF;\r\n");
+    ASSERT_TRUE(g_textDatabase.Load(0));
+    const struct {
+        float population;
+        const char* text;
+    } cases[] = {
+        {0.0f, "colony 0"},     {699.9f, "colony 699"}, {700.0f, "town 700"},
+        {4999.5f, "town 4999"}, {5000.0f, "city 5000"}, {123456.0f, "city 123456"},
+    };
+    CProvince& province = OwnedTown(410);
+    for (const auto& c : cases) {
+        province.GetCity()->SetPopulation(c.population);
+        EXPECT_EQ(province.DescribePopulation(), c.text) << c.population;
+    }
+    EXPECT_EQ(Province(411).DescribePopulation(), "");
+}
+
 TEST_F(ProvinceWorkTest, NoRevoltRiskWithoutRule) {
     CProvince& none = Province(400);
     none.SetCity(std::make_unique<CCity>());

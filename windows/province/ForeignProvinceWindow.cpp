@@ -432,8 +432,11 @@ const char* CForeignProvinceWindow::GetRolloverDescription(int32_t px, int32_t p
     const int32_t dy = py - y;
     if (!Inside(dx, 66, GetWidth()))
         return nullptr;
-    if (Inside(dy, 60, 74))
-        return province->GetCity() ? g_textDatabase.GetText("HPPOPI2") : nullptr;
+    if (Inside(dy, 60, 74)) {
+        if (!province->GetCity())
+            return nullptr;
+        return KeepDescription(g_textDatabase.GetText("HPPOPI2") + province->DescribePopulation());
+    }
     if (Inside(dy, 74, 88))
         return KeepDescription(province->DescribeRevoltRisk());
     if (Inside(dy, 102, 118))

@@ -146,15 +146,21 @@ TEST_F(ForeignProvinceWindowTest, EachFigureLineHasItsRolloverBand) {
     ASSERT_EQ(screen->activeWindow, WINDOW_FOREIGN_PROVINCE);
     const CProvince& province = *GetProvince(kForeign);
     const std::string supply = province.DescribeSupply(*screen);
+    // The city's people follow the population line's explanation directly.
+    const std::string population = province.DescribePopulation();
+    ASSERT_FALSE(population.empty());
     struct Case {
         int32_t dy;
         std::string info, description;
     };
     auto text = [](const char* key) { return std::string(g_textDatabase.GetText(key)); };
     const Case cases[] = {
-        {65, text("HPPOPI1"), text("HPPOPI2")},    {95, text("HPWMANPW_I"), ""},
-        {103, text("HPFORTI1"), text("HPFORTI2")}, {116, text("HPFORTI1"), text("HPFORTI2")},
-        {117, text("HPFORTI1"), text("HPFORTI2")}, {118, text("HPSUPPLY_IRO"), supply},
+        {65, text("HPPOPI1"), text("HPPOPI2") + population},
+        {95, text("HPWMANPW_I"), ""},
+        {103, text("HPFORTI1"), text("HPFORTI2")},
+        {116, text("HPFORTI1"), text("HPFORTI2")},
+        {117, text("HPFORTI1"), text("HPFORTI2")},
+        {118, text("HPSUPPLY_IRO"), supply},
         {130, text("HPSUPPLY_IRO"), supply},
     };
     for (const Case& c : cases) {
@@ -163,6 +169,7 @@ TEST_F(ForeignProvinceWindowTest, EachFigureLineHasItsRolloverBand) {
         const char* description = window->GetRolloverDescription(window->x + 100, window->y + c.dy);
         EXPECT_EQ(info ? std::string(info) : "", c.info);
         EXPECT_EQ(description ? std::string(description) : "", c.description);
+        EXPECT_EQ(c.description.find(kMissingText), std::string::npos);
     }
 }
 
