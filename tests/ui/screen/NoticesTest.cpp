@@ -13,6 +13,7 @@
 #include "tests/TestSupport.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "windows/yearbook/YearBookPages.h"
+#include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
 
@@ -424,6 +425,31 @@ TEST_F(NoticesTest, MapsTheCountryStealsAreToldWhenItsMessageArrives) {
         EXPECT_EQ(Notices()[0].type, 149);
         EXPECT_EQ(Notices()[0].values.at(1).text, other->GetName());
     }
+}
+
+// A merchant of the player's settles in a centre of trade: the country's
+// handler tells the player with the province and places the merchant.
+TEST_F(NoticesTest, APlayersMerchantThatSucceedsIsToldAndPlaced) {
+    CCentreOfTrade* centre = g_provinces[kCapital].centreOfTrade;
+    ASSERT_NE(centre, nullptr);
+    const CCotMerchant* before = centre->GetMerchant(m_player);
+    const float share = before ? before->level : 0.0f;
+    COVMerchantEvent event(EVT_EXEC_MERCHANT_SUCCESS, screen->GetId());
+    event.Payload().Set(COVMerchantEvent::kProvince, ObjectId(kProvinceIdType, kCapital));
+    event.Payload().Set(COVMerchantEvent::kCountry, screen->GetId());
+    event.Payload().Set(COVMerchantEvent::kValue, 1u);
+    event.Payload().Set(COVMerchantEvent::kSuccess, uint8_t{1});
+    screen->HandleMessage(event);
+    std::vector<GameNotice> placed;
+    for (const GameNotice& notice : Notices())
+        if (notice.type == 21)
+            placed.push_back(notice);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].linkProvince, kCapital);
+    EXPECT_EQ(placed[0].values.at(0).text, g_provinces[kCapital].name);
+    const CCotMerchant* after = centre->GetMerchant(m_player);
+    ASSERT_NE(after, nullptr);
+    EXPECT_FLOAT_EQ(after->level, share < 1.0f ? 1.0f : std::min(share + 1.0f, 6.0f));
 }
 
 // The diplomat leaves through the country's own operation, whoever calls
