@@ -236,7 +236,8 @@ public:
                         const CDate& dueDate);
     void SendCancelLoan(const ObjectId& lender, uint32_t amount, uint32_t interest,
                         const CDate& dueDate);
-    void SendUseDiplomat(uint32_t a, uint32_t value);
+    // Virtual: the player's screen remembers where its diplomat went.
+    virtual void SendUseDiplomat(uint32_t a, uint32_t value);
     void SendOfferAnnexation(uint32_t other);
     void SendAcceptAnnexation(uint32_t offering);
     void SendDeclineAnnexation(uint32_t offering);

@@ -476,9 +476,10 @@ void CCountry::SendDeclineShareExploration(uint32_t other) {
     SendExploration(*this, EVT_DECLINE_SHARE_EXPLORATION, other);
 }
 
-// To itself: the country whose maps are stolen.
+// To itself: the country whose maps are stolen; the flag asks the player's
+// screen to tell of it.
 void CCountry::SendStealExploration(uint32_t other) {
-    PostAndSendEventNow(Pair(EVT_STEAL_EXPLORATION, GetId(), other, 0));
+    PostAndSendEventNow(Pair(EVT_STEAL_EXPLORATION, GetId(), other, 1));
 }
 
 // The country field names the inviting country.

@@ -750,7 +750,7 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
         {"SendStealExploration", [](CCountry& c) { c.SendStealExploration(2); },
          [] {
              return std::vector<Expected>{
-                 {Post::PostAndSendEventNow, Msg(28, 272, kOwn).U32(20, 2)}};
+                 {Post::PostAndSendEventNow, Msg(28, 272, kOwn).U32(20, 2).U8(24, 1)}};
          }},
         {"SendInviteToWarPact", [](CCountry& c) { c.SendInviteToWarPact(7, 8, 2); },
          [] {

@@ -296,6 +296,11 @@ public:
     int32_t activeWindow = 0;
     int32_t previousWindow = 0;
     CCountry* loansCountry = nullptr;
+    // The country the player's last diplomat was sent to; 0 before any.
+    uint32_t lastDiplomatCountry = 0;
+    // The player's diplomat leaves: the screen remembers for whom, then the
+    // country sends it as any country does.
+    void SendUseDiplomat(uint32_t a, uint32_t value) override;
     // --- the diplomacy window (MainScreenDiplomacy.cpp) ---
     // The diplomacy counterpart, also the loans window's addressee: a
     // country number, -1 when none or once that country has left the game;

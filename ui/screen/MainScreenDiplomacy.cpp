@@ -34,3 +34,8 @@ void CMainScreen::SetDiplomacyCountry(int32_t country) {
                        ? g_countries[country]
                        : nullptr;
 }
+
+void CMainScreen::SendUseDiplomat(uint32_t a, uint32_t value) {
+    lastDiplomatCountry = value;
+    CCountry::SendUseDiplomat(a, value);
+}

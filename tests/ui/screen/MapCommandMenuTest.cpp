@@ -2,6 +2,8 @@
 // every place and pick kind in order (text, command, enabled flag and
 // argument, separators), what choosing an entry does, and which right
 // clicks open, replace or leave a menu.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,61 +67,27 @@ protected:
     RequestRecorder recorder;
 };
 
-TEST_F(MapCommandMenuTest, TheYearBookListsItsPagesByChapter) {
-    std::vector<std::string> want;
-    for (int32_t page = 0; page < 32; ++page) {
-        want.push_back(Line(FormatText("RCDM_EYR%02d", page + 1).c_str(), 92, 1, page));
-        if (page == 3 || page == 15 || page == 19 || page == 21 || page == 28)
-            want.push_back(kSeparator);
-    }
-    EXPECT_EQ(Lines(screen->MakeYearBookMenu().get()), want);
-}
-
-TEST_F(MapCommandMenuTest, TheMinimapOffersTheLocateCommandsInPairs) {
-    EXPECT_EQ(Lines(screen->MakeLocateMenu().get()),
-              (std::vector<std::string>{
-                  Line("RCDM_LOCATEARMIES", 0, 1), Line("RCDM_LOCATENAVIES", 1, 1), kSeparator,
-                  Line("RCDM_LOCATECONQ", 2, 1), Line("RCDM_LOCATEEXPL", 3, 1), kSeparator,
-                  Line("RCDM_LOCATECOL", 4, 1), Line("RCDM_LOCATETP", 5, 1)}));
-}
-
-TEST_F(MapCommandMenuTest, CountryListsHoldTheOrdinaryCountriesWhoseCapitalIsKnown) {
-    // The pirates, natives and rebels (96 to 98) are no ordinary countries.
-    const auto entry = [](const char* name, int32_t command, int32_t number) {
-        return FormatText("%s|%d|1|%d", name, command, number);
-    };
-    for (int32_t command : {79, 80}) {
-        SCOPED_TRACE(command);
-        EXPECT_EQ(
-            Lines(screen->MakeCountryMenu(command).get()),
-            (std::vector<std::string>{entry("Avaris", command, 1), entry("Brenmark", command, 2),
-                                      entry("Zeluna", command, 3)}));
-    }
-    g_provinces[kZelunaCapital].discoveredBy[m_player] = 0;
-    EXPECT_EQ(Lines(screen->MakeCountryMenu(79).get()),
-              (std::vector<std::string>{entry("Avaris", 79, 1), entry("Brenmark", 79, 2)}));
-}
-
-TEST_F(MapCommandMenuTest, CountriesSortByNameThenNumber) {
-    std::vector<NamedCountry> countries = {{"Zeluna", 3}, {"Avaris", 40}, {"avaris", 2},
-                                           {"Avaris", 7}, {"", 9},        {"Brenmark", 1}};
-    SortCountriesByName(countries);
-    std::vector<std::string> order;
-    for (const NamedCountry& country : countries)
-        order.push_back(FormatText("%s %d", country.name.c_str(), country.number));
-    EXPECT_EQ(order, (std::vector<std::string>{" 9", "Avaris 7", "Avaris 40", "Brenmark 1",
-                                               "Zeluna 3", "avaris 2"}));
-}
-
-struct PickRow {
-    const char* name;
-    int32_t code;
-    int32_t province;
+// One row per place and pick kind: what is set before the menu is made, how
+// it is made, its lines in order, and what the menu leaves on the screen.
+struct MenuRow {
+    std::string name;
+    std::function<void()> setUp;
+    std::function<std::unique_ptr<CMapMenu>()> make;
     std::vector<std::string> lines;
-    int32_t commandProvince;
+    std::function<void()> check;
 };
 
-TEST_F(MapCommandMenuTest, EveryPickKindHasItsMenu) {
+TEST_F(MapCommandMenuTest, EveryPlaceAndPickKindHasItsMenu) {
+    std::vector<std::string> yearBook;
+    for (int32_t page = 0; page < 32; ++page) {
+        yearBook.push_back(Line(FormatText("RCDM_EYR%02d", page + 1).c_str(), 92, 1, page));
+        if (page == 3 || page == 15 || page == 19 || page == 21 || page == 28)
+            yearBook.push_back(kSeparator);
+    }
+    // The pirates, natives and rebels (96 to 98) are no ordinary countries.
+    const auto country = [](const char* name, int32_t command, int32_t number) {
+        return FormatText("%s|%d|1|%d", name, command, number);
+    };
     const std::vector<std::string> ownCommon = {
         Line("RCDM_VIEWPROVINCE", 75, 1),
         Line("RCDM_ENTERPROVINCE", 76, 1),
@@ -135,118 +103,209 @@ TEST_F(MapCommandMenuTest, EveryPickKindHasItsMenu) {
         Line("RCDM_BUILDCOURTHOUSE", 91, 0),
         Line("RCDM_BUILDCITYRIGHTS", 90, 0),
     };
-    const auto with = [&](std::vector<std::string> extra) {
+    const auto own = [&](std::vector<std::string> extra) {
         std::vector<std::string> all = ownCommon;
         all.insert(all.end(), extra.begin(), extra.end());
         return all;
     };
-    const std::vector<PickRow> rows = {
-        {"own trading post", PICK_OWN_TRADING_POST, kOwnProvince,
-         with({kSeparator, Line("RCDM_COLONIST", 77, 1), Line("RCDM_TRADER", 78, 0)}),
-         kOwnProvince},
-        {"own large city", PICK_OWN_LARGE_CITY, kOwnProvince, with({}), kOwnProvince},
-        {"own city", PICK_OWN_CITY, kOwnProvince, with({kSeparator, Line("RCDM_COLONIST", 77, 1)}),
-         kOwnProvince},
+    const std::vector<std::string> armyLines = {
+        Line("RCDM_SELECTALL", 73, 1), kSeparator,
+        Line("RCDM_CREATENEW", 14, 1), Line("RCDM_SPLITARMY", 12, 1),
+        Line("RCDM_MERGE", 20, 1),     kSeparator,
+        Line("RCDM_ASSAULT", 17, 0),   Line("RCDM_SIEGE", 18, 0),
+        Line("RCDM_COVER", 19, 0),     kSeparator,
+        Line("RCDM_DISBAND", 16, 1)};
+    const std::vector<std::string> fleetLines = {
+        Line("RCDM_SELECTALL", 73, 1), kSeparator,
+        Line("RCDM_CREATENEW", 14, 1), Line("RCDM_SPLITARMY", 12, 1),
+        Line("RCDM_MERGE", 20, 0),     kSeparator,
+        Line("RCDM_UNLOAD", 21, 1),    kSeparator,
+        Line("RCDM_DISBAND", 16, 1)};
+
+    // A menu of a pick: the province picked, the centre of trade always the
+    // pick's own field, never the province picked before it.
+    const auto pick = [&](int32_t code, int32_t province) {
+        return [this, code, province] {
+            screen->commandProvince = 0;
+            screen->pickedProvince = province;
+            screen->pickedCentreProvince = kCapital;
+            return screen->MakePickMenu(code);
+        };
+    };
+    const auto commandProvinceIs = [this](int32_t province) {
+        return [this, province] { EXPECT_EQ(screen->commandProvince, province); };
+    };
+
+    CLandUnit* army = nullptr;
+    CLandUnit* second = nullptr;
+    const auto unitMenu = [&](int32_t code) {
+        return MenuRow{
+            FormatText("army, pick kind %d", code),
+            [&] {
+                if (!army) {
+                    army = AddArmy(kOwnProvince, 3000);
+                    second = AddArmy(kOwnProvince, 1000);
+                    AddArmy(kCapital, 5000); // elsewhere
+                }
+                screen->pickedUnit = army;
+            },
+            [this, code] { return screen->MakePickMenu(code); }, armyLines,
+            // The units of the place are the command's; the selection stays.
+            [&] {
+                EXPECT_EQ(screen->commandUnits, &screen->menuUnits);
+                EXPECT_EQ(screen->menuUnits.Items(), (std::vector<CUnit*>{army, second}));
+                EXPECT_EQ(screen->GetSelectedObject(), army);
+                EXPECT_TRUE(screen->selection.IsEmpty());
+            }};
+    };
+    // An order of the kind in the province: only army and navy orders in own
+    // provinces can be cancelled.
+    std::unique_ptr<CConstructionOrder> order;
+    const auto orderMenu = [&](int32_t kind, int32_t province, bool offered) {
+        return MenuRow{
+            FormatText("order of kind %d in %d", kind, province),
+            [&, kind, province] {
+                order = std::make_unique<CConstructionOrder>(kind, 0, CDate(), province,
+                                                             static_cast<int32_t>(m_player));
+                screen->pickedObject = order.get();
+            },
+            [this] { return screen->MakePickMenu(PICK_CONSTRUCTION); },
+            offered ? std::vector<std::string>{Line("CANCEL", 70, 1)} : std::vector<std::string>{},
+            [&] {
+                EXPECT_EQ(screen->commandObject, order.get());
+                screen->pickedObject = screen->commandObject = nullptr;
+            }};
+    };
+
+    // The rows that hide a capital come last: the rows before them see it.
+    const std::vector<MenuRow> rows = {
+        {"year book", {}, [this] { return screen->MakeYearBookMenu(); }, yearBook, {}},
+        {"minimap",
+         {},
+         [this] { return screen->MakeLocateMenu(); },
+         {Line("RCDM_LOCATEARMIES", 0, 1), Line("RCDM_LOCATENAVIES", 1, 1), kSeparator,
+          Line("RCDM_LOCATECONQ", 2, 1), Line("RCDM_LOCATEEXPL", 3, 1), kSeparator,
+          Line("RCDM_LOCATECOL", 4, 1), Line("RCDM_LOCATETP", 5, 1)},
+         {}},
+        {"country window",
+         {},
+         [this] { return screen->MakeCountryMenu(79); },
+         {country("Avaris", 79, 1), country("Brenmark", 79, 2), country("Zeluna", 79, 3)},
+         {}},
+        {"diplomacy window",
+         {},
+         [this] { return screen->MakeCountryMenu(80); },
+         {country("Avaris", 80, 1), country("Brenmark", 80, 2), country("Zeluna", 80, 3)},
+         {}},
+        {"own trading post",
+         {},
+         pick(PICK_OWN_TRADING_POST, kOwnProvince),
+         own({kSeparator, Line("RCDM_COLONIST", 77, 1), Line("RCDM_TRADER", 78, 0)}),
+         commandProvinceIs(kOwnProvince)},
+        {"own large city",
+         {},
+         pick(PICK_OWN_LARGE_CITY, kOwnProvince),
+         own({}),
+         commandProvinceIs(kOwnProvince)},
+        {"own city",
+         {},
+         pick(PICK_OWN_CITY, kOwnProvince),
+         own({kSeparator, Line("RCDM_COLONIST", 77, 1)}),
+         commandProvinceIs(kOwnProvince)},
         {"unowned",
-         PICK_UNOWNED,
-         kUnowned,
+         {},
+         pick(PICK_UNOWNED, kUnowned),
          {Line("RCDM_COLONIST", 77, 0), Line("RCDM_TRADER", 78, 0)},
-         kUnowned},
-        {"foreign",
-         PICK_FOREIGN_PROVINCE,
-         kForeign,
+         commandProvinceIs(kUnowned)},
+        {"foreign, the owner's capital discovered",
+         {},
+         pick(PICK_FOREIGN_PROVINCE, kForeign),
          {Line("RCDM_VIEWPROVINCE", 75, 1), Line("RCDM_VIEWCOUNTRY", 79, 1), kSeparator,
           Line("RCDM_DECLAREWAR", 32, 1), Line("RCDM_OFFERPEACE", 33, 0), kSeparator,
           Line("RCDM_SENDDIPLO", 80, 1), Line("RCDM_ALLOWTRADE", 81, 0),
           Line("RCDM_REFUSETRADE", 82, 0), Line("RCDM_OFFERLOAN", 86, 1)},
-         kForeign},
+         commandProvinceIs(kForeign)},
         {"port",
-         PICK_PORT,
-         kCapital,
+         {},
+         pick(PICK_PORT, kCapital),
          {Line("RCDM_BUILDNAVY", 26, 0), Line("RCDM_VIEWPORT", 83, 1)},
-         kCapital},
+         commandProvinceIs(kCapital)},
         {"centre of trade",
-         PICK_CENTRE_OF_TRADE,
-         kOwnProvince,
+         {},
+         pick(PICK_CENTRE_OF_TRADE, kOwnProvince),
          {Line("RCDM_SENDMERCHANT", 84, 0), Line("RCDM_VIEWCOT", 85, 1)},
-         kCapital},
-        {"sea zone", PICK_SEA_ZONE, kFleetSeaZone, {}, 0},
-        {"nothing", PICK_NOTHING, 0, {}, 0},
-        {"centre owner marker", PICK_CENTRE_OWNER_MARKER, kOwnProvince, {}, 0},
-        {"capital marker", PICK_CAPITAL_MARKER, kOwnProvince, {}, 0},
-        {"undiscovered", PICK_UNDISCOVERED, kUnowned, {}, 0},
+         commandProvinceIs(kCapital)},
+        {"sea zone", {}, pick(PICK_SEA_ZONE, kFleetSeaZone), {}, commandProvinceIs(0)},
+        {"nothing", {}, pick(PICK_NOTHING, 0), {}, commandProvinceIs(0)},
+        {"centre owner marker",
+         {},
+         pick(PICK_CENTRE_OWNER_MARKER, kOwnProvince),
+         {},
+         commandProvinceIs(0)},
+        {"capital marker", {}, pick(PICK_CAPITAL_MARKER, kOwnProvince), {}, commandProvinceIs(0)},
+        {"undiscovered", {}, pick(PICK_UNDISCOVERED, kUnowned), {}, commandProvinceIs(0)},
+        unitMenu(PICK_OWN_UNIT),
+        unitMenu(PICK_OWN_UNIT_BY_LIST),
+        unitMenu(PICK_CARRIED_UNIT),
+        {"fleet",
+         [this] {
+             const std::vector<CUnit*> fleets = OwnUnits(true);
+             ASSERT_FALSE(fleets.empty());
+             screen->pickedUnit = fleets.front();
+         },
+         [this] { return screen->MakePickMenu(PICK_OWN_UNIT); },
+         fleetLines,
+         {}},
+        {"no unit picked",
+         [this] { screen->pickedUnit = nullptr; },
+         [this] { return screen->MakePickMenu(PICK_OWN_UNIT); },
+         {},
+         {}},
+        orderMenu(6, kOwnProvince, true),
+        orderMenu(7, kOwnProvince, true),
+        orderMenu(13, kOwnProvince, true),
+        orderMenu(6, kForeign, false),
+        orderMenu(1, kOwnProvince, false),
+        orderMenu(8, kOwnProvince, false),
+        {"country window, a capital unknown",
+         [this] { g_provinces[kZelunaCapital].discoveredBy[m_player] = 0; },
+         [this] { return screen->MakeCountryMenu(79); },
+         {country("Avaris", 79, 1), country("Brenmark", 79, 2)},
+         {}},
+        {"foreign, the owner's capital unknown",
+         [this] { g_provinces[284].discoveredBy[m_player] = 0; }, // Brenmark's capital
+         pick(PICK_FOREIGN_PROVINCE, kForeign),
+         {Line("RCDM_VIEWPROVINCE", 75, 1)},
+         commandProvinceIs(kForeign)},
     };
-    for (const PickRow& row : rows) {
+    // The last rows hide two capitals; the tests after this one see them.
+    const uint8_t brenmarkKnown = g_provinces[284].discoveredBy[m_player];
+    const uint8_t zelunaKnown = g_provinces[kZelunaCapital].discoveredBy[m_player];
+    for (const MenuRow& row : rows) {
         SCOPED_TRACE(row.name);
-        screen->commandProvince = 0;
-        screen->pickedProvince = row.province;
-        // A centre of trade is named by the pick's own field, never by the
-        // province picked before it.
-        screen->pickedCentreProvince = kCapital;
-        const std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(row.code);
-        EXPECT_EQ(menu != nullptr, !row.lines.empty());
+        if (row.setUp)
+            row.setUp();
+        const std::unique_ptr<CMapMenu> menu = row.make();
+        // No entries, no menu; the country lists open even when empty.
+        if (row.name.rfind("country window", 0) != 0 && row.name.rfind("diplomacy window", 0) != 0)
+            EXPECT_EQ(menu != nullptr, !row.lines.empty());
         EXPECT_EQ(Lines(menu.get()), row.lines);
-        EXPECT_EQ(screen->commandProvince, row.commandProvince);
+        if (row.check)
+            row.check();
     }
+    g_provinces[284].discoveredBy[m_player] = brenmarkKnown;
+    g_provinces[kZelunaCapital].discoveredBy[m_player] = zelunaKnown;
 }
 
-TEST_F(MapCommandMenuTest, AForeignProvinceWhoseOwnersCapitalIsUnknownOnlyShowsItself) {
-    g_provinces[284].discoveredBy[m_player] = 0; // Brenmark's capital
-    screen->pickedProvince = kForeign;
-    EXPECT_EQ(Lines(screen->MakePickMenu(PICK_FOREIGN_PROVINCE).get()),
-              std::vector<std::string>{Line("RCDM_VIEWPROVINCE", 75, 1)});
-}
-
-TEST_F(MapCommandMenuTest, UnitMenusDifferForArmiesAndFleets) {
-    CLandUnit* army = AddArmy(kOwnProvince, 3000);
-    CLandUnit* second = AddArmy(kOwnProvince, 1000);
-    AddArmy(kCapital, 5000); // elsewhere
-    for (int32_t code : {PICK_OWN_UNIT, PICK_OWN_UNIT_BY_LIST, PICK_CARRIED_UNIT}) {
-        SCOPED_TRACE(code);
-        screen->pickedUnit = army;
-        EXPECT_EQ(Lines(screen->MakePickMenu(code).get()),
-                  (std::vector<std::string>{
-                      Line("RCDM_SELECTALL", 73, 1), kSeparator, Line("RCDM_CREATENEW", 14, 1),
-                      Line("RCDM_SPLITARMY", 12, 1), Line("RCDM_MERGE", 20, 1), kSeparator,
-                      Line("RCDM_ASSAULT", 17, 0), Line("RCDM_SIEGE", 18, 0),
-                      Line("RCDM_COVER", 19, 0), kSeparator, Line("RCDM_DISBAND", 16, 1)}));
-        // The units of the place are the command's; the selection stays.
-        EXPECT_EQ(screen->commandUnits, &screen->menuUnits);
-        EXPECT_EQ(screen->menuUnits.Items(), (std::vector<CUnit*>{army, second}));
-        EXPECT_EQ(screen->GetSelectedObject(), army);
-        EXPECT_TRUE(screen->selection.IsEmpty());
-    }
-
-    const std::vector<CUnit*> fleets = OwnUnits(true);
-    ASSERT_FALSE(fleets.empty());
-    screen->pickedUnit = fleets.front();
-    const std::vector<std::string> lines = Lines(screen->MakePickMenu(PICK_OWN_UNIT).get());
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[6].substr(0, lines[6].find('|')), g_textDatabase.GetText("RCDM_UNLOAD"));
-    EXPECT_EQ(lines[8], Line("RCDM_DISBAND", 16, 1));
-
-    screen->pickedUnit = nullptr;
-    EXPECT_EQ(screen->MakePickMenu(PICK_OWN_UNIT), nullptr);
-}
-
-TEST_F(MapCommandMenuTest, OnlyArmyAndNavyOrdersInOwnProvincesCanBeCancelled) {
-    struct Case {
-        int32_t kind;
-        int32_t province;
-        bool offered;
-    };
-    for (const Case& c :
-         {Case{6, kOwnProvince, true}, Case{7, kOwnProvince, true}, Case{13, kOwnProvince, true},
-          Case{6, kForeign, false}, Case{1, kOwnProvince, false}, Case{8, kOwnProvince, false}}) {
-        SCOPED_TRACE(testing::Message() << c.kind << " in " << c.province);
-        CConstructionOrder order(c.kind, 0, CDate(), c.province, static_cast<int32_t>(m_player));
-        screen->pickedObject = &order;
-        const std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_CONSTRUCTION);
-        EXPECT_EQ(Lines(menu.get()), c.offered ? std::vector<std::string>{Line("CANCEL", 70, 1)}
-                                               : std::vector<std::string>{});
-        EXPECT_EQ(screen->commandObject, &order);
-        screen->pickedObject = screen->commandObject = nullptr;
-    }
+TEST_F(MapCommandMenuTest, CountriesSortByNameThenNumber) {
+    std::vector<NamedCountry> countries = {{"Zeluna", 3}, {"Avaris", 40}, {"avaris", 2},
+                                           {"Avaris", 7}, {"", 9},        {"Brenmark", 1}};
+    SortCountriesByName(countries);
+    std::vector<std::string> order;
+    for (const NamedCountry& country : countries)
+        order.push_back(FormatText("%s %d", country.name.c_str(), country.number));
+    EXPECT_EQ(order, (std::vector<std::string>{" 9", "Avaris 7", "Avaris 40", "Brenmark 1",
+                                               "Zeluna 3", "avaris 2"}));
 }
 
 TEST_F(MapCommandMenuTest, ChoosingRunsEnabledEntriesWithTheirArgument) {

@@ -13,6 +13,7 @@
 #include "tests/TestSupport.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "windows/yearbook/YearBookPages.h"
+#include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
 
@@ -398,6 +399,79 @@ TEST_F(NoticesTest, StolenMapsAreToldOnlyWhenFlagged) {
         nobody.Payload().Set(PairPayload::kSecond, 1u);
         screen->HandleMessage(nobody);
         EXPECT_TRUE(Notices().empty()) << number;
+    }
+}
+
+// A battle or an event takes another realm's maps: the message the country
+// sends carries the flag, so the player is told when it arrives, on every
+// machine alike.
+TEST_F(NoticesTest, MapsTheCountryStealsAreToldWhenItsMessageArrives) {
+    const CCountry* other = g_provinces[kForeign].GetOwner();
+    ASSERT_NE(other, nullptr);
+    screen->SendStealExploration(other->GetNumber());
+    std::vector<uitest::RecordedMessage> steals;
+    for (const auto& list : {harness.Posted(), harness.Sent()})
+        for (const uitest::RecordedMessage& message : list)
+            if (message.type == EVT_STEAL_EXPLORATION)
+                steals.push_back(message);
+    ASSERT_FALSE(steals.empty());
+    for (const uitest::RecordedMessage& message : steals) {
+        Notices().clear();
+        COVEvent arrived(
+            std::make_unique<COVEventData>(message.bytes.data(), message.bytes.size()));
+        EXPECT_EQ(arrived.GetReceiver(), screen->GetId());
+        screen->HandleMessage(arrived);
+        ASSERT_EQ(Notices().size(), 1u);
+        EXPECT_EQ(Notices()[0].type, 149);
+        EXPECT_EQ(Notices()[0].values.at(1).text, other->GetName());
+    }
+}
+
+// A merchant of the player's settles in a centre of trade: the country's
+// handler tells the player with the province and places the merchant.
+TEST_F(NoticesTest, APlayersMerchantThatSucceedsIsToldAndPlaced) {
+    CCentreOfTrade* centre = g_provinces[kCapital].centreOfTrade;
+    ASSERT_NE(centre, nullptr);
+    const CCotMerchant* before = centre->GetMerchant(m_player);
+    const float share = before ? before->level : 0.0f;
+    COVMerchantEvent event(EVT_EXEC_MERCHANT_SUCCESS, screen->GetId());
+    event.Payload().Set(COVMerchantEvent::kProvince, ObjectId(kProvinceIdType, kCapital));
+    event.Payload().Set(COVMerchantEvent::kCountry, screen->GetId());
+    event.Payload().Set(COVMerchantEvent::kValue, 1u);
+    event.Payload().Set(COVMerchantEvent::kSuccess, uint8_t{1});
+    screen->HandleMessage(event);
+    std::vector<GameNotice> placed;
+    for (const GameNotice& notice : Notices())
+        if (notice.type == 21)
+            placed.push_back(notice);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].linkProvince, kCapital);
+    EXPECT_EQ(placed[0].values.at(0).text, g_provinces[kCapital].name);
+    const CCotMerchant* after = centre->GetMerchant(m_player);
+    ASSERT_NE(after, nullptr);
+    EXPECT_FLOAT_EQ(after->level, share < 1.0f ? 1.0f : std::min(share + 1.0f, 6.0f));
+}
+
+// The diplomat leaves through the country's own operation, whoever calls
+// it; the screen keeps the country it went to.
+TEST_F(NoticesTest, TheScreenRemembersWhereItsDiplomatWent) {
+    const CCountry* other = g_provinces[kForeign].GetOwner();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(screen->lastDiplomatCountry, 0u);
+    CCountry& country = *screen;
+    for (const uint32_t n : {other->GetNumber(), 7u}) {
+        SCOPED_TRACE(n);
+        const size_t before = harness.Sent().size();
+        country.SendUseDiplomat(n, n);
+        EXPECT_EQ(screen->lastDiplomatCountry, n);
+        std::vector<uitest::RecordedMessage> sent = harness.Sent();
+        sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0].type, EVT_USE_DIPLOMAT);
+        EXPECT_EQ(sent[1].type, EVT_SET_SEND_DATE);
+        const COVEventData date(sent[1].bytes.data(), sent[1].bytes.size());
+        EXPECT_EQ(date.GetReceiver(), screen->GetId());
+        EXPECT_EQ(date.Get(COVSendDateEvent::kValue), n);
     }
 }
 
