@@ -125,9 +125,9 @@ void CCountry::ActivateMission(const ObjectId& id) {
     if (!g_countryMissions.findMission || !g_countryMissions.findMission(id, facts))
         return;
     auto message = std::make_unique<COVDataEvent>(EVT_MISSION_ACTIVATED, GetId());
-    message->SetDueDate(GetGameDate());
     message->Payload().Set(MissionPayload::kMission, id);
     message->Payload().Set(MissionPayload::kCountry, GetId());
+    message->Payload().Set(MissionPayload::kTaken, GetGameDate());
     // Another machine's player takes the mission when the host carries the
     // message out and hands it back, at one moment of the game everywhere.
     if (IsHost())
@@ -165,9 +165,11 @@ int CCountry::OnMissionActivated(COVEvent& event) {
         return EVENT_CONSUMED;
     }
     // The deadline counts from the day the mission was taken, which the
-    // message carries as its due date: another machine carries it out on its
-    // own later day. A message without one counts from today.
-    CDate taken = event.GetDueDate();
+    // message carries: another machine carries it out on its own later day.
+    // A message without one counts from today.
+    CDate taken;
+    if (event.Payload().Holds(MissionPayload::kTaken))
+        taken = event.Payload().Get(MissionPayload::kTaken);
     if (taken.GetDayCount() < 1)
         taken = GetGameDate();
     if (g_countryMissions.setDeadline)

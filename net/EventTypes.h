@@ -219,7 +219,7 @@
     X(DECLINE_WARPACT, 183, "_COVEVT_DECLINE_WARPACT_", Simple, 20, false)                         \
     X(UNNAMED_184, 184, nullptr, LocalOnly, 0, true)                                               \
     X(EXECUTE_EVENT, 185, "_COVEVT_EXECUTE_EVENT_", Data, 40, false)                               \
-    X(MISSION_ACTIVATED, 186, "_COVEVT_MISSION_ACTIVATED_", Data, 36, false)                       \
+    X(MISSION_ACTIVATED, 186, "_COVEVT_MISSION_ACTIVATED_", Data, 44, false)                       \
     X(MISSION_CHECK, 187, "_COVEVT_MISSION_CHECK_", Simple, 20, false)                             \
     X(REQUEST_NEW_MISSION, 188, "_COVEVT_REQUEST_NEW_MISSION_", Data, 24, false)                   \
     X(MISSION_COMPLETED, 189, "_COVEVT_MISSION_COMPLETED_", Data, 36, false)                       \
@@ -1664,14 +1664,23 @@ struct StartEventPayload {
                                                    kText,  kNumber,     kCountry};
 };
 // A mission of the receiving country activated, completed or failed: the
-// mission's id and the country's. An activation carries the day the
-// mission was taken as its due date; the ends carry none.
+// mission's id and the country's. An activation also carries, after them,
+// the day the mission was taken, which every machine counts its deadline
+// from (the message's own due date is stamped anew whenever it is sent, and
+// the host hands a player's activation back on its own later day); the
+// ends carry none.
 struct MissionPayload {
-    static constexpr uint32_t kTypes[] = {EVT_MISSION_ACTIVATED, EVT_MISSION_COMPLETED,
-                                          EVT_MISSION_FAILED};
+    static constexpr uint32_t kTypes[] = {EVT_MISSION_COMPLETED, EVT_MISSION_FAILED};
     static constexpr PayloadField<ObjectId> kMission{"mission", 20};
     static constexpr PayloadField<ObjectId> kCountry{"country", 28};
+    static constexpr PayloadField<CDate> kTaken{"taken", 36};
     static constexpr PayloadFieldInfo kFields[] = {kMission, kCountry};
+};
+// The activation: the same two ids, then the day taken.
+struct MissionActivatedPayload {
+    static constexpr uint32_t kTypes[] = {EVT_MISSION_ACTIVATED};
+    static constexpr PayloadFieldInfo kFields[] = {
+        MissionPayload::kMission, MissionPayload::kCountry, MissionPayload::kTaken};
 };
 // A new mission of the kind asked for the receiving country.
 struct RequestMissionPayload {

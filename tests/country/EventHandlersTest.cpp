@@ -185,9 +185,10 @@ protected:
 
     static COVDataEvent MissionMessage(uint32_t type, const CCountry& country, uint32_t mission) {
         COVDataEvent event(type, country.GetId());
-        event.SetDueDate(GetGameDate());
         event.Payload().Set(MissionPayload::kMission, ObjectId(4712, mission));
         event.Payload().Set(MissionPayload::kCountry, country.GetId());
+        if (type == EVT_MISSION_ACTIVATED)
+            event.Payload().Set(MissionPayload::kTaken, GetGameDate());
         return event;
     }
 
@@ -282,12 +283,14 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     EXPECT_EQ(country.m_activeMissionIds[0], ObjectId(4712, 31));
 
     // Taken on another machine some days ago: the deadline counts from the
-    // day the message carries, not from the day it arrives here.
+    // day the message carries, not from the day it arrives here, nor from
+    // the day its last sending stamped on it.
     fake.missions[32] = MissionFacts{3, CDate(0, 6, 1), 10.0f, 4.0f, ""};
     CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 32));
     COVDataEvent late = MissionMessage(EVT_MISSION_ACTIVATED, country, 32);
     const CDate taken(3, 1, 1500);
-    late.SetDueDate(taken);
+    late.Payload().Set(MissionPayload::kTaken, taken);
+    late.SetDueDate(GetGameDate());
     ASSERT_TRUE(GetGameDate().IsAfter(taken)) << "the game must be past the day taken";
     Send(country, late);
     EXPECT_EQ(fake.deadlines[32], taken.Plus(CDate(0, 6, 1)));
@@ -295,8 +298,9 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     // A message without the day counts from today.
     fake.missions[33] = MissionFacts{4, CDate(0, 6, 1), 10.0f, 4.0f, ""};
     CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 33));
-    COVDataEvent undated = MissionMessage(EVT_MISSION_ACTIVATED, country, 33);
-    undated.SetDueDate(CDate());
+    COVDataEvent undated(EVT_MISSION_ACTIVATED, country.GetId());
+    undated.Payload().Set(MissionPayload::kMission, ObjectId(4712, 33));
+    undated.Payload().Set(MissionPayload::kCountry, country.GetId());
     Send(country, undated);
     EXPECT_EQ(fake.deadlines[33], GetGameDate().Plus(CDate(0, 6, 1)));
 

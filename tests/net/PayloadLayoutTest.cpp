@@ -162,6 +162,7 @@ std::vector<Layout> AllLayouts() {
         OfData<CreateCotPayload>("CreateCotPayload"),
         OfData<ExecuteEventPayload>("ExecuteEventPayload"),
         OfData<MissionPayload>("MissionPayload"),
+        OfData<MissionActivatedPayload>("MissionActivatedPayload"),
         OfData<RequestMissionPayload>("RequestMissionPayload"),
         OfData<MissionTakenPayload>("MissionTakenPayload"),
         OfData<ChangeReligionPayload>("ChangeReligionPayload"),

@@ -200,7 +200,7 @@ TEST_F(MissionListWindowTest, AcceptingAnOfferActivatesItOnce) {
         if (message.type == EVT_MISSION_ACTIVATED) {
             COVEventData payload(message.bytes.data(), message.bytes.size());
             EXPECT_EQ(payload.Get(MissionPayload::kMission), Id(2));
-            EXPECT_EQ(payload.GetDueDate(), today);
+            EXPECT_EQ(payload.Get(MissionPayload::kTaken), today);
         }
     // The list shows again: the mission is current, the panel closed.
     EXPECT_EQ(screen->activeWindow, kMissionList);
