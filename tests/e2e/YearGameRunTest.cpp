@@ -113,7 +113,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash b4c6d23ae47a9d6d";
+constexpr const char* kLastMonth = "month 1561-1 hash c7fe3331effa0d07";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
