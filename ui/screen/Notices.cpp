@@ -352,5 +352,5 @@ void CMainScreen::ReportRankChange() {
             PostGameMessage1(kNoticeDemoted, GetNumber(), Text(RankKey(shown)),
                              Text(RankKey(shown)));
     }
-    CCountry::ReportRankChange();
+    m_vpAtRankCheck = m_vp;
 }
