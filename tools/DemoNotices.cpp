@@ -47,7 +47,8 @@ const Notice kNotices[] = {
     {"MISSFAIL", "Mission failed", "our mission %s has failed, at a cost of %s victory points.",
      Values::Text, "Missions", "Mission failed: %s victory points lost with our mission %s."},
     {"RANEVENT", "An event", "%s", Values::Text, "History"},
-    {"RANEVENTHIST", "From the chronicles", "%s", Values::Text, "Close"},
+    // The name of what the chronicle tells, then its story.
+    {"RANEVENTHIST", "From the chronicles", "%s. %s", Values::Text, "Close"},
     {"HISTEVENT", "A historical event", "%s", Values::Text, "History"},
     {"MISSNEW", "A new mission", "we are charged with %s.", Values::Text, "Missions"},
     {"NEWMONOTHER", "A new ruler abroad", "%s has a new ruler.", Values::Text, "More"},
