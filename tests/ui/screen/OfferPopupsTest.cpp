@@ -447,6 +447,59 @@ TEST_F(OfferPopupsTest, ALoanOfferShowsItsTermsAndAnswers) {
     }
 }
 
+// The exchange of discoveries: no header or name block, the question and
+// the rollover name the asking country, and either answer goes to that
+// country with the player's as the one answering.
+TEST_F(OfferPopupsTest, AnExchangeOfDiscoveriesAnswersTheAskingCountry) {
+    const std::string name = GetCountryDisplayName(Enemy());
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        g_scheduler.Clear();
+        Hooks().requests.clear();
+        harness.Step(100);
+        HandOffer(*screen, EVT_ASK_SHARE_EXPLORATION, {{20, Enemy()}});
+        ASSERT_EQ(column->Size(), 1u);
+        auto* popup = dynamic_cast<CExchangePopup*>(column->At(0));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->messageType, CExchangePopup::kMessageType);
+        EXPECT_EQ(BlockText(*popup, CDiploPopup::kHeaderBlock), "");
+        EXPECT_EQ(BlockText(*popup, CDiploPopup::kNameBlock), "");
+        const std::string question = BlockText(*popup, CDiploPopup::kFirstBody);
+        EXPECT_NE(question.find("My lord"), std::string::npos) << question;
+        EXPECT_NE(question.find(name), std::string::npos) << question;
+        EXPECT_EQ(BlockText(*popup, CDiploPopup::kFirstBody + 1), Text("ANSWEREXCHANGE2"));
+        screen->DrawScreen(0);
+        EXPECT_EQ(column->RolloverAt(popup->icon->x + 2, popup->icon->y + 2),
+                  FormatDataText(Text("EXCHANGE_ROLL"), {name}));
+        // Still standing after a month: the offer never lapses.
+        PassDays(40);
+        Nudge();
+        ASSERT_EQ(column->Size(), 1u);
+
+        harness.Click(popup->icon->x + 2, popup->icon->y + 2);
+        ASSERT_FALSE(popup->collapsed);
+        Nudge();
+        CTextButton& button = accept ? *popup->acceptButton : *popup->declineButton;
+        harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
+        EXPECT_EQ(column->Size(), 0u);
+        const uint32_t answer =
+            accept ? EVT_ACCEPT_SHARE_EXPLORATION : EVT_DECLINE_SHARE_EXPLORATION;
+        const uint32_t other =
+            accept ? EVT_DECLINE_SHARE_EXPLORATION : EVT_ACCEPT_SHARE_EXPLORATION;
+        EXPECT_EQ(MessageTypes().count(other), 0u);
+        std::vector<COVEventData> answers;
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const auto& message : list)
+                if (message.type == answer)
+                    answers.emplace_back(message.bytes.data(), message.bytes.size());
+        ASSERT_FALSE(answers.empty());
+        for (const COVEventData& sent : answers) {
+            EXPECT_EQ(sent.GetReceiver(), enemy->GetId());
+            EXPECT_EQ(sent.Get(ExplorationPayload::kCountry), m_player);
+        }
+    }
+}
+
 TEST_F(OfferPopupsTest, AnExpiredLoanOffersPayAndExtendOrCancel) {
     struct Case {
         bool bank;
