@@ -142,6 +142,17 @@ protected:
     // Any message that is not an offer: the popups see it first.
     void Nudge() { harness.Move(700, 500); }
 
+    // Opens the waiting popup from its icon and presses its accept or
+    // decline button: the popup leaves the column.
+    void Answer(CDiploPopup& popup, bool accept) {
+        harness.Click(popup.icon->x + 2, popup.icon->y + 2);
+        ASSERT_FALSE(popup.collapsed);
+        Nudge();
+        CTextButton& button = accept ? *popup.acceptButton : *popup.declineButton;
+        harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
+        EXPECT_EQ(column->Size(), 0u);
+    }
+
     std::set<uint32_t> MessageTypes() const {
         std::set<uint32_t> types(Hooks().requests.begin(), Hooks().requests.end());
         for (const auto& list : {harness.Posted(), harness.Sent()})
@@ -435,12 +446,7 @@ TEST_F(OfferPopupsTest, ALoanOfferShowsItsTermsAndAnswers) {
         EXPECT_EQ(BlockText(*popup, CDiploPopup::kFirstBody + 2),
                   FormatDataText(Text("OFRLOAN4"), {100, 18, std::string("5%")}));
         screen->DrawScreen(0);
-        harness.Click(popup->icon->x + 2, popup->icon->y + 2);
-        ASSERT_FALSE(popup->collapsed);
-        Nudge();
-        CTextButton& button = accept ? *popup->acceptButton : *popup->declineButton;
-        harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
-        EXPECT_EQ(column->Size(), 0u);
+        Answer(*popup, accept);
         const auto types = MessageTypes();
         EXPECT_EQ(types.count(EVT_ACCEPTLOANMSG), accept ? 1u : 0u);
         EXPECT_EQ(types.count(EVT_DECLINELOANMSG), accept ? 0u : 1u);
@@ -476,12 +482,7 @@ TEST_F(OfferPopupsTest, AnExchangeOfDiscoveriesAnswersTheAskingCountry) {
         Nudge();
         ASSERT_EQ(column->Size(), 1u);
 
-        harness.Click(popup->icon->x + 2, popup->icon->y + 2);
-        ASSERT_FALSE(popup->collapsed);
-        Nudge();
-        CTextButton& button = accept ? *popup->acceptButton : *popup->declineButton;
-        harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
-        EXPECT_EQ(column->Size(), 0u);
+        Answer(*popup, accept);
         const uint32_t answer =
             accept ? EVT_ACCEPT_SHARE_EXPLORATION : EVT_DECLINE_SHARE_EXPLORATION;
         const uint32_t other =
