@@ -5,6 +5,10 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "ai/AIAgent.h"
 #include "ai/AICountry.h"
@@ -39,6 +43,27 @@ template <class Item, class Function> void Walk(const TListBase<Item>& list, Fun
         if (!node->removed)
             function(node->item);
 }
+
+// Whether the object is a Derived, answered once for each dynamic type met:
+// a failed dynamic_cast walks the whole class tree (comparing type names),
+// and the checks ask it of every registered object each month.
+template <class Derived> class TypeTest {
+public:
+    template <class Base> bool Is(const Base* object) {
+        if (!object)
+            return false;
+        const std::type_info* type = &typeid(*object);
+        for (const auto& [known, answer] : m_known)
+            if (known == type)
+                return answer;
+        const bool answer = dynamic_cast<const Derived*>(object) != nullptr;
+        m_known.emplace_back(type, answer);
+        return answer;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, bool>> m_known;
+};
 
 std::string IdText(const ObjectId& id) {
     return "{" + std::to_string(id.type) + ", " + std::to_string(id.number) + "}";
@@ -168,8 +193,9 @@ private:
         if (!g_idEntityRegistry)
             return;
         uint32_t registered = 0;
-        g_idEntityRegistry->ForEach([&registered](CIdEntity* entity) {
-            registered += dynamic_cast<CUnit*>(entity) != nullptr;
+        TypeTest<CUnit> unitTest;
+        g_idEntityRegistry->ForEach([&registered, &unitTest](CIdEntity* entity) {
+            registered += unitTest.Is(entity);
         });
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
@@ -269,7 +295,7 @@ private:
     }
 
     void CheckLeaders() {
-        std::map<const CLeader*, const CUnit*> onUnit;
+        std::unordered_map<const CLeader*, const CUnit*> onUnit;
         for (const CUnit* unit : m_units)
             Walk(unit->GetLeaders(), [&](CLeader* leader) {
                 if (!leader)
@@ -385,6 +411,7 @@ private:
     }
 
     void CheckComputerPlayers() {
+        TypeTest<CAIDiplomacyMinister> ministerTest;
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
             if (!ai || !ai->GetKing())
@@ -410,7 +437,7 @@ private:
                                       ", " + UnitText(*unit));
                     });
                 }
-                if (dynamic_cast<CAIDiplomacyMinister*>(agent)) {
+                if (ministerTest.Is(agent)) {
                     uint32_t plans = 0;
                     Walk(agent->GetChildren(),
                          [&plans](CAIAgent* child) { plans += child && child->IsPlan(); });
@@ -459,8 +486,8 @@ private:
     bool m_host;
     std::vector<WorldFault> m_faults;
     std::vector<const CUnit*> m_units;
-    std::map<const CUnit*, Held> m_held;
-    std::set<const CAIAgent*> m_liveAgents;
+    std::unordered_map<const CUnit*, Held> m_held;
+    std::unordered_set<const CAIAgent*> m_liveAgents;
 };
 
 } // namespace
