@@ -7,7 +7,6 @@
 #include <sstream>
 #include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "ai/AIAgent.h"
@@ -403,6 +402,10 @@ private:
         }
     }
 
+    bool IsLive(const CAIAgent* agent) const {
+        return std::binary_search(m_liveAgents.begin(), m_liveAgents.end(), agent);
+    }
+
     static void CollectAgents(CAIAgent* agent, std::vector<CAIAgent*>& out) {
         if (!agent)
             return;
@@ -420,7 +423,7 @@ private:
             CollectAgents(ai->GetKing(), agents);
             const std::string where = CountryText(*country);
             for (CAIAgent* agent : agents) {
-                m_liveAgents.insert(agent);
+                m_liveAgents.push_back(agent);
                 for (CUnitList* list : {agent->GetArmies(), agent->GetFleets()}) {
                     if (!list)
                         continue;
@@ -447,11 +450,13 @@ private:
                 }
             }
         }
+        // Sorted only to be searched: the faults keep the units' order.
+        std::sort(m_liveAgents.begin(), m_liveAgents.end());
         for (const CUnit* unit : m_units) {
             CAIAgent* agent = unit->GetAIAgent();
             if (!agent)
                 continue;
-            if (!m_liveAgents.count(agent)) {
+            if (!IsLive(agent)) {
                 Fault(6, "a unit names an agent that is not alive",
                       ProvinceText(unit->GetLocation()), UnitText(*unit));
                 continue;
@@ -470,7 +475,7 @@ private:
             const CProvince* province = GetProvince(id);
             if (!province)
                 continue;
-            if (province->aiHolder && !m_liveAgents.count(province->aiHolder))
+            if (province->aiHolder && !IsLive(province->aiHolder))
                 Fault(6, "a province's responsible agent is not alive", ProvinceText(id),
                       "agent " + IdText(province->aiHolder->GetId()));
             if (province->natives > province->maxNatives && province->maxNatives >= 0)
@@ -487,7 +492,8 @@ private:
     std::vector<WorldFault> m_faults;
     std::vector<const CUnit*> m_units;
     std::unordered_map<const CUnit*, Held> m_held;
-    std::unordered_set<const CAIAgent*> m_liveAgents;
+    // The agents of the computer players' trees, sorted by CheckComputerPlayers.
+    std::vector<const CAIAgent*> m_liveAgents;
 };
 
 } // namespace
