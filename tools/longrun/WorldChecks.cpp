@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <sstream>
 #include <typeinfo>
 #include <unordered_map>
@@ -52,16 +51,21 @@ public:
         if (!object)
             return false;
         const std::type_info* type = &typeid(*object);
+        if (type == m_lastType)
+            return m_lastAnswer;
+        m_lastType = type;
         for (const auto& [known, answer] : m_known)
             if (known == type)
-                return answer;
-        const bool answer = dynamic_cast<const Derived*>(object) != nullptr;
-        m_known.emplace_back(type, answer);
-        return answer;
+                return m_lastAnswer = answer;
+        m_lastAnswer = dynamic_cast<const Derived*>(object) != nullptr;
+        m_known.emplace_back(type, m_lastAnswer);
+        return m_lastAnswer;
     }
 
 private:
     std::vector<std::pair<const std::type_info*, bool>> m_known;
+    const std::type_info* m_lastType = nullptr; // the type asked last, and its answer
+    bool m_lastAnswer = false;
 };
 
 std::string IdText(const ObjectId& id) {
@@ -507,23 +511,25 @@ std::vector<WorldFault> CheckWorld(bool host) {
 
 std::vector<WorldFault> EndedCombatWatch::NoteDay() {
     std::vector<WorldFault> faults;
-    std::set<std::pair<uint16_t, uint32_t>> ended;
+    m_scratch.clear();
+    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
-        const CProvince* province = GetProvince(id);
-        if (!province || !province->combats)
+        const CProvince& province = g_provinces[static_cast<size_t>(id)];
+        if (!province.combats)
             continue;
-        for (size_t i = 0; i < province->combats->GetCount(); ++i) {
-            auto* combat = dynamic_cast<CCombat*>(province->combats->At(i));
+        for (size_t i = 0; i < province.combats->GetCount(); ++i) {
+            auto* combat = dynamic_cast<CCombat*>(province.combats->At(i));
             if (!combat || !combat->ended)
                 continue;
             const std::pair<uint16_t, uint32_t> key{combat->GetId().type, combat->GetId().number};
-            if (m_ended.count(key))
+            if (std::binary_search(m_ended.begin(), m_ended.end(), key))
                 faults.push_back({4, "an ended combat is still there a day later", ProvinceText(id),
                                   combat->GetName() + " " + IdText(combat->GetId())});
-            ended.insert(key);
+            m_scratch.push_back(key);
         }
     }
-    m_ended = std::move(ended);
+    std::sort(m_scratch.begin(), m_scratch.end());
+    m_ended.swap(m_scratch);
     return faults;
 }
 
