@@ -510,8 +510,8 @@ CDataBlock* CCity::Write() const {
         }
         if (improvementBuilding >= 0 && improvementBuilding < kImprovementCount &&
             !HasImprovement(improvementBuilding) && dateCompleted.IsAfter(GetGameDate())) {
-            out.Field(KW_RUNNING).Word(
-                kImprovementKeywords[static_cast<size_t>(improvementBuilding)]);
+            out.Field(KW_RUNNING)
+                .Word(kImprovementKeywords[static_cast<size_t>(improvementBuilding)]);
             SaveDate(out.Field(KW_DATECOMPLETED), dateCompleted);
         }
     });

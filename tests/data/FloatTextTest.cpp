@@ -18,10 +18,10 @@ std::string Fast(float value) {
 
 std::string Library(float value) {
     char text[64];
-    const char* end =
-        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6)
-            .ptr;
-    return std::string(text, end);
+    const char* end = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                    std::chars_format::fixed, 6)
+                          .ptr;
+    return std::string(text, static_cast<size_t>(end - text));
 }
 
 TEST(FloatTextTest, PrintsSixDecimalsRoundedExactly) {
@@ -54,7 +54,8 @@ TEST(FloatTextTest, MatchesTheLibraryAcrossTheRange) {
     for (uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 4099) {
         const float value = std::bit_cast<float>(static_cast<uint32_t>(bits));
         if (Fast(value) != Library(value) && ++differing <= 5)
-            ADD_FAILURE() << std::hex << bits << ": " << Fast(value) << " against " << Library(value);
+            ADD_FAILURE() << std::hex << bits << ": " << Fast(value) << " against "
+                          << Library(value);
     }
     EXPECT_EQ(differing, 0u);
     // Halfway cases: odd multiples of 15625 / 2^k are exactly n + 0.5

@@ -197,9 +197,8 @@ private:
             return;
         uint32_t registered = 0;
         TypeTest<CUnit> unitTest;
-        g_idEntityRegistry->ForEach([&registered, &unitTest](CIdEntity* entity) {
-            registered += unitTest.Is(entity);
-        });
+        g_idEntityRegistry->ForEach(
+            [&registered, &unitTest](CIdEntity* entity) { registered += unitTest.Is(entity); });
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
         uint32_t garrisons = 0;
