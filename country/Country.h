@@ -844,6 +844,8 @@ public:
     virtual int32_t GetWarshipCount() const;
     virtual int32_t GetGalleyCount() const;
     virtual int32_t GetTransportCount() const;
+    // The six counts above at once, by EUnitClass (one walk over the units).
+    std::array<int32_t, UNIT_CLASSES> GetUnitCounts() const;
     // The kept count drops by the truncated amount (not below 0); the loss
     // record of the cause grows by the amount.
     void RecordInfantryLoss(float amount, int32_t cause);
