@@ -159,7 +159,10 @@ TEST_F(ScreenOverlaysTest, ThePointerFollowsTheWindowAndWhatLiesUnderIt) {
         {"army over an enemy", army, WINDOW_ARMY, foreignAt, true, CURSOR_ATTACK_ARMY},
         {"army over enemy land", army, WINDOW_ARMY, brenmark, true, CURSOR_ATTACK_ARMY},
         {"siege window as the army's", army, WINDOW_SIEGE, brenmark, true, CURSOR_ATTACK_ARMY},
-        {"army aboard to the coast", carried, WINDOW_ARMY, capital, false, CURSOR_MOVE_ARMY},
+        // An army aboard goes ashore only where its fleet unloads it.
+        {"army aboard to the coast", carried, WINDOW_ARMY, capital, false, CURSOR_UNLOAD},
+        {"army aboard to free coast", carried, WINDOW_ARMY, free, false, CURSOR_UNLOAD},
+        {"army aboard past the coast", carried, WINDOW_ARMY, brenmark, false, CURSOR_ILLEGAL},
         // The navy window.
         {"fleet over itself", fleet, WINDOW_NAVY, fleetAt, false, CURSOR_SELECT},
         {"fleet onto open sea", fleet, WINDOW_NAVY, sea, false, CURSOR_MOVE_NAVY},
