@@ -21,6 +21,7 @@
 #include "ui/widgets/WidgetEvents.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/economy/GoodsWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "world/City.h"
@@ -462,8 +463,15 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
         const CProvince* province = ProvinceRecord(id);
         if (province && !province->IsSea() && province->discoveredBy[GetNumber()]) {
             SelectProvince(id);
-            RecolourMap(static_cast<int32_t>(GetNumber()), 3);
-            ShowInfoWindow(WINDOW_FOREIGN_PROVINCE);
+            // On the province's goods picture the goods map and window
+            // open; elsewhere the province's own window.
+            if (IsOnGoodsPicture(id, x, y)) {
+                RecolourMap(static_cast<int32_t>(GetNumber()), 2);
+                ShowInfoWindow(WINDOW_GOODS);
+            } else {
+                RecolourMap(static_cast<int32_t>(GetNumber()), 3);
+                ShowInfoWindow(WINDOW_FOREIGN_PROVINCE);
+            }
         }
         result = EVENT_CONSUMED;
     }

@@ -22,6 +22,7 @@
 #include "platform/EventPump.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/DirtySpans.h"
+#include "windows/economy/GoodsWindow.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -334,6 +335,18 @@ TEST_F(ScreenDrawTest, ProvincesAreDescribedByTheMapMode) {
     const MapPoint foreign = ProvinceOnScreen(kForeign);
     const std::string me = GetCountryDisplayName(m_player);
     const std::string them = GetCountryDisplayName(g_provinces[kForeign].GetOwner()->GetNumber());
+    ASSERT_NE(g_provinces[kForeign].GetGoods(), nullptr);
+    const std::string goods = g_provinces[kForeign].GetGoods()->nameText;
+    // A point of the foreign land off its goods picture.
+    MapPoint offGoods{-1, -1};
+    for (int32_t d = 4; d < 80 && offGoods.x < 0; d += 2)
+        for (const MapPoint p :
+             {MapPoint{foreign.x + d, foreign.y}, MapPoint{foreign.x - d, foreign.y},
+              MapPoint{foreign.x, foreign.y + d}})
+            if (offGoods.x < 0 && screen->PickProvinceAt(p.x, p.y) == PICK_FOREIGN_PROVINCE &&
+                !IsOnGoodsPicture(kForeign, p.x, p.y))
+                offGoods = p;
+    ASSERT_GE(offGoods.x, 0);
     struct Case {
         const char* what;
         int32_t mode;
@@ -347,7 +360,11 @@ TEST_F(ScreenDrawTest, ProvincesAreDescribedByTheMapMode) {
              g_provinces[kOwnProvince].GetCity()->IsColony() ? "HEAD_COL" : "HEAD_CITY")) +
              "\nOwner: " + me},
         {"political, foreign", 0, foreign, them, ""},
-        {"resources, foreign", 2, foreign, "Ularstead", ""},
+        // Over the goods picture at the centre the goods, beside it the
+        // province, in the goods and the resources maps alike.
+        {"goods map, on the goods", 2, foreign, goods, ""},
+        {"resources, on the goods", 3, foreign, goods, ""},
+        {"resources, beside the goods", 3, offGoods, "Ularstead", ""},
         {"religion, own", 7, own,
          me + ": " + GetReligionDisplayName(screen->m_religion.stateReligion) +
              std::string(" \nFenisrak: ") +
