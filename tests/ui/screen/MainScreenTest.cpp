@@ -13,7 +13,6 @@
 #include "ui/widgets/MessageBox.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
-#include "windows/economy/GoodsWindow.h"
 #include "world/City.h"
 #include "world/Fortress.h"
 #include "world/GameSwitches.h"
@@ -428,15 +427,7 @@ TEST_F(MainScreenTest, TheResourcesMapOpensTheGoodsOnTheirPicture) {
     ASSERT_NE(g_provinces[province].GetGoods(), nullptr);
     const MapPoint centre = ProvinceOnScreen(province);
     ASSERT_TRUE(IsOnGoodsPicture(province, centre.x, centre.y));
-    // A point of the province off the picture.
-    MapPoint beside{-1, -1};
-    for (int32_t d = 4; d < 80 && beside.x < 0; d += 2)
-        for (const MapPoint p :
-             {MapPoint{centre.x + d, centre.y}, MapPoint{centre.x - d, centre.y},
-              MapPoint{centre.x, centre.y + d}, MapPoint{centre.x, centre.y - d}})
-            if (beside.x < 0 && screen->PickProvinceAt(p.x, p.y) != PICK_NOTHING &&
-                screen->pickedProvince == province && !IsOnGoodsPicture(province, p.x, p.y))
-                beside = p;
+    const MapPoint beside = OffGoodsPicture(province);
     ASSERT_GE(beside.x, 0);
     struct Case {
         const char* what;

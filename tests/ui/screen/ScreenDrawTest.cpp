@@ -22,7 +22,6 @@
 #include "platform/EventPump.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/DirtySpans.h"
-#include "windows/economy/GoodsWindow.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -337,15 +336,7 @@ TEST_F(ScreenDrawTest, ProvincesAreDescribedByTheMapMode) {
     const std::string them = GetCountryDisplayName(g_provinces[kForeign].GetOwner()->GetNumber());
     ASSERT_NE(g_provinces[kForeign].GetGoods(), nullptr);
     const std::string goods = g_provinces[kForeign].GetGoods()->nameText;
-    // A point of the foreign land off its goods picture.
-    MapPoint offGoods{-1, -1};
-    for (int32_t d = 4; d < 80 && offGoods.x < 0; d += 2)
-        for (const MapPoint p :
-             {MapPoint{foreign.x + d, foreign.y}, MapPoint{foreign.x - d, foreign.y},
-              MapPoint{foreign.x, foreign.y + d}})
-            if (offGoods.x < 0 && screen->PickProvinceAt(p.x, p.y) == PICK_FOREIGN_PROVINCE &&
-                !IsOnGoodsPicture(kForeign, p.x, p.y))
-                offGoods = p;
+    const MapPoint offGoods = OffGoodsPicture(kForeign);
     ASSERT_GE(offGoods.x, 0);
     struct Case {
         const char* what;
