@@ -483,7 +483,7 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
         if (province && province->GetOwner()) {
             PlayInterfaceSound(kSoundProvince);
             SelectProvinceAtScreenPoint(x, y);
-            loansCountry = province->GetOwner();
+            loansCountry = static_cast<int32_t>(province->GetOwner()->GetNumber());
         }
         return result;
     }

@@ -461,11 +461,11 @@ TEST_F(MainScreenTest, LoansModeSetsTheAddresseeToTheClickedOwner) {
     screen->ShowInfoWindow(WINDOW_DIPLOMACY);
     const MapPoint at = ProvinceOnScreen(kForeign);
     harness.Click(at.x, at.y);
-    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwner());
+    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwnerNumber());
     // Unowned land changes nothing.
     const MapPoint sea = ProvinceOnScreen(kFleetSeaZone);
     harness.Click(sea.x, sea.y);
-    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwner());
+    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwnerNumber());
     g_mapMode = 1;
 }
 

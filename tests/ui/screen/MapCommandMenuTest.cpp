@@ -364,8 +364,7 @@ TEST_F(MapCommandMenuTest, ChoosingRunsEnabledEntriesWithTheirArgument) {
     ASSERT_NE(loan, nullptr);
     foreign->Choose(*loan);
     EXPECT_EQ(screen->activeWindow, 19);
-    ASSERT_NE(screen->loansCountry, nullptr);
-    EXPECT_EQ(screen->loansCountry->GetNumber(), 2u);
+    EXPECT_EQ(screen->loansCountry, 2);
 }
 
 TEST_F(MapCommandMenuTest, RightClicksOpenReplaceOrLeaveTheMenu) {
