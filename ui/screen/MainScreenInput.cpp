@@ -105,8 +105,7 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     // with the pointer on the open command menu is the menu's alone: an
     // offer's icon beneath the menu does not take a click on its entry.
     const MousePosition* mouse = GetMousePosition();
-    const bool onMenu = mapMenu && IsInputType(type) && mapMenu->GetFrame() &&
-                        mapMenu->GetFrame()->HitTest(mouse->x, mouse->y);
+    const bool onMenu = mapMenu && IsInputType(type) && mapMenu->IsOnMenu(mouse->x, mouse->y);
     if (!onMenu)
         if (const int answer = HandleOffers(event); answer != EVENT_NOT_HANDLED)
             return answer;
