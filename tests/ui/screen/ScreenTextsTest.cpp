@@ -5,10 +5,14 @@
 // with a fraction).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "engine/TextDatabase.h"
+#include "tests/TestSupport.h"
 #include "tests/ui/ScreenHarness.h"
 
 namespace {
@@ -32,6 +36,20 @@ std::string Conversions(std::string_view format) {
         else if (kind == 'd' || kind == 'i' || kind == 'u' || kind == 'x')
             out += 'd';
         i = j;
+    }
+    return out;
+}
+
+// The cells of each row of the generated text table, by key: a text with
+// the table's separator in it has a cell too many, and the game reads it
+// cut short.
+std::map<std::string, size_t> CellsByKey() {
+    std::ifstream in(test::DemoWorldDir() / "config" / "text.csv", std::ios::binary);
+    std::map<std::string, size_t> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t cells = static_cast<size_t>(std::count(line.begin(), line.end(), ';')) + 1;
+        out[line.substr(0, line.find(';'))] = cells;
     }
     return out;
 }
@@ -112,10 +130,14 @@ TEST(ScreenTexts, EveryKeyAsksForTheValuesTheScreenPasses) {
         {"GAME_SURRENDER", ""},
     };
     const std::string missing = g_textDatabase.GetText("NO_SUCH_KEY_AT_ALL");
+    const std::map<std::string, size_t> cells = CellsByKey();
+    ASSERT_TRUE(cells.count("#KEY"));
     for (const Key& k : keys) {
         SCOPED_TRACE(k.key);
         const std::string text = g_textDatabase.GetText(k.key);
         ASSERT_NE(text, missing);
+        ASSERT_TRUE(cells.count(k.key));
+        EXPECT_EQ(cells.at(k.key), cells.at("#KEY")) << "a text with a separator in it";
         EXPECT_FALSE(text.empty());
         EXPECT_EQ(Conversions(text), k.conversions) << text;
     }
@@ -134,6 +156,8 @@ TEST(ScreenTexts, EveryKeyAsksForTheValuesTheScreenPasses) {
         SCOPED_TRACE(key);
         const std::string text = g_textDatabase.GetText(key);
         ASSERT_NE(text, missing);
+        ASSERT_TRUE(cells.count(key));
+        EXPECT_EQ(cells.at(key), cells.at("#KEY"));
         EXPECT_EQ(Conversions(text), "") << text;
     }
 }
