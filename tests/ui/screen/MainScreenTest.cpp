@@ -583,6 +583,11 @@ TEST_F(MainScreenTest, ARetreatingUnitGetsNoOrder) {
 TEST_F(MainScreenTest, OrdersIntoTheUnknownWarnAndStillSendAndNowhereSendsNothing) {
     CUnit* army = OwnUnits(false).back();
     CUnit* fleet = OwnUnits(true).front();
+    CUnit* carried = nullptr;
+    for (CUnit* unit : OwnUnits(false))
+        if (UnitCarrier(*unit))
+            carried = unit;
+    ASSERT_NE(carried, nullptr);
     const MapPoint off{400, 1};
     struct Case {
         const char* what;
@@ -602,6 +607,10 @@ TEST_F(MainScreenTest, OrdersIntoTheUnknownWarnAndStillSendAndNowhereSendsNothin
          "gfx\\interface\\illegalmoveorder.bmp", 1},
         {"army to no province", army, off, "RIKTIGTERRA", kSoundRefused,
          "gfx\\interface\\illegalmoveorder.bmp", 0},
+        // An army aboard has no way of its own ashore: the order is
+        // refused and still goes out, for the unit server to land it.
+        {"army aboard to the coast", carried, ProvinceOnScreen(kCapital), nullptr, kSoundRefused,
+         "gfx\\interface\\illegalmoveorder.bmp", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
