@@ -21,6 +21,7 @@
 #include "ui/widgets/WidgetEvents.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/economy/GoodsWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "world/City.h"
@@ -104,8 +105,7 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     // with the pointer on the open command menu is the menu's alone: an
     // offer's icon beneath the menu does not take a click on its entry.
     const MousePosition* mouse = GetMousePosition();
-    const bool onMenu = mapMenu && IsInputType(type) && mapMenu->GetFrame() &&
-                        mapMenu->GetFrame()->HitTest(mouse->x, mouse->y);
+    const bool onMenu = mapMenu && IsInputType(type) && mapMenu->IsOnMenu(mouse->x, mouse->y);
     if (!onMenu)
         if (const int answer = HandleOffers(event); answer != EVENT_NOT_HANDLED)
             return answer;
@@ -462,8 +462,15 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
         const CProvince* province = ProvinceRecord(id);
         if (province && !province->IsSea() && province->discoveredBy[GetNumber()]) {
             SelectProvince(id);
-            RecolourMap(static_cast<int32_t>(GetNumber()), 3);
-            ShowInfoWindow(WINDOW_FOREIGN_PROVINCE);
+            // On the province's goods picture the goods map and window
+            // open; elsewhere the province's own window.
+            if (IsOnGoodsPicture(id, x, y)) {
+                RecolourMap(static_cast<int32_t>(GetNumber()), 2);
+                ShowInfoWindow(WINDOW_GOODS);
+            } else {
+                RecolourMap(static_cast<int32_t>(GetNumber()), 3);
+                ShowInfoWindow(WINDOW_FOREIGN_PROVINCE);
+            }
         }
         result = EVENT_CONSUMED;
     }
@@ -475,7 +482,7 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
         if (province && province->GetOwner()) {
             PlayInterfaceSound(kSoundProvince);
             SelectProvinceAtScreenPoint(x, y);
-            loansCountry = province->GetOwner();
+            loansCountry = static_cast<int32_t>(province->GetOwner()->GetNumber());
         }
         return result;
     }

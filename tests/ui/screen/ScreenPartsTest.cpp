@@ -213,6 +213,19 @@ TEST_F(MainScreenTest, TheScreenOffersInputToTheOpenMenuFirst) {
     // Any event with the mouse outside the menu closes it.
     harness.Move(700, 500);
     EXPECT_EQ(screen->GetMapMenu(), nullptr);
+
+    // The open year book, which takes the mouse, leaves the menu over it
+    // its clicks.
+    screen->CYearBook::Open();
+    ASSERT_TRUE(g_yearBookOpen);
+    harness.PointAt(at.x + 14, at.y + 16);
+    auto bookMenu = MenuOf(*screen, {26});
+    bookMenu->Open();
+    screen->SetMapMenu(std::move(bookMenu));
+    harness.Click(screen->GetMapMenu()->GetFrame()->x + 14,
+                  screen->GetMapMenu()->GetFrame()->y + 14);
+    EXPECT_EQ(listener.commands, (std::vector<int32_t>{26, 26}));
+    screen->CYearBook::Close();
     button.listener = saved;
 }
 
