@@ -16,6 +16,7 @@
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/Scheduler.h"
+#include "tests/dialogs/FramedWorldFixture.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/DirtySpans.h"
 #include "ui/WindowFrame.h"
@@ -49,26 +50,10 @@ struct RecordingListener : CButtonCommandListener {
     std::vector<int32_t> commands;
 };
 
-class ScreenRoutingTest : public ::testing::Test {
+class ScreenRoutingTest : public dialogstest::FramedWorldTest {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        SetCountryTagSource(FindCountryTagOfNumber);
-        g_countryController.fill(0);
-        g_gameType = 0;
-        g_scheduler.Clear();
-        g_displayList = &m_displayList;
-        CreateDirtySpans();
-        g_windowFrame16 = new CWindowFrame(16);
-        g_windowFrame8 = new CWindowFrame(8);
-        g_globals.Init();
-        m_map = std::make_unique<CMap>();
-        g_map = m_map.get();
-        ASSERT_TRUE(m_map->Load());
-        const auto player = static_cast<uint32_t>(FindCountryByTag("ENG"));
-        g_countryController[player] = 1;
-        m_frame = std::make_unique<CGameFrame>();
-        g_gameFrame = m_frame.get();
+        FramedWorldTest::SetUp();
         g_scenario = std::make_unique<CScenario>("scenarios\\amber_coast.ovg", 7);
         ASSERT_NE(g_mainScreen, nullptr);
         g_scenario->waitingForStart = 0;
@@ -82,31 +67,6 @@ protected:
         });
         harness.Step(1);
     }
-
-    void TearDown() override {
-        g_scenario.reset();
-        g_gameFrame = nullptr;
-        m_frame.reset();
-        g_globals.Shutdown();
-        FreeMapData();
-        g_map = nullptr;
-        m_map.reset();
-        g_displayList = nullptr;
-        delete g_windowFrame16;
-        delete g_windowFrame8;
-        g_windowFrame16 = g_windowFrame8 = nullptr;
-        FreeDirtySpans();
-        g_scheduler.Clear();
-        g_countryController.fill(0);
-        SetCountryTagSource(nullptr);
-    }
-
-    uitest::ScreenHarness harness;
-
-private:
-    CDisplayList m_displayList;
-    std::unique_ptr<CMap> m_map;
-    std::unique_ptr<CGameFrame> m_frame;
 };
 
 // A click on an entry of the menu open over the player's army is the
