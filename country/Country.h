@@ -310,8 +310,8 @@ public:
     // and territory lists emptied (the provinces own the settlements).
     virtual void Release();
 
-    // The message handlers (country/CountryDispatch.cpp). Those whose work
-    // comes later answer EVENT_NOT_HANDLED.
+    // The message handlers (country/CountryDispatch.cpp), one for each
+    // message type a variant may handle its own way.
 #define ORV_DECLARE_COUNTRY_HANDLER(name) virtual int name(COVEvent& event);
     ORV_COUNTRY_HANDLERS(ORV_DECLARE_COUNTRY_HANDLER, ORV_DECLARE_COUNTRY_HANDLER)
 #undef ORV_DECLARE_COUNTRY_HANDLER

@@ -102,8 +102,9 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     travellers.HandleEvent(event);
 
     // The offers waiting for an answer, and the offers that arrive. Input
-    // with the pointer on the open command menu is the menu's alone: an
-    // offer's icon beneath the menu does not take a click on its entry.
+    // with the pointer on the open command menu is the menu's alone (the
+    // game frame offers it to the menu first): an offer's icon beneath the
+    // menu does not take a click on its entry.
     const MousePosition* mouse = GetMousePosition();
     const bool onMenu = mapMenu && IsInputType(type) && mapMenu->IsOnMenu(mouse->x, mouse->y);
     if (!onMenu)
@@ -113,12 +114,6 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     // The chat lines over the map see every message; they take none.
     if (chatDisplay)
         chatDisplay->HandleEvent(event);
-
-    // The open command menu: a chosen entry or any input with the pointer
-    // beside it ends the menu before the year book and the map see it.
-    if (mapMenu && IsInputType(type))
-        if (const int answer = DispatchToMapMenu(event); answer != EVENT_NOT_HANDLED)
-            return answer;
 
     // The year book: while open it takes the mouse; once a year it samples.
     if (const int answer = CYearBook::HandleCommand(event); answer != EVENT_NOT_HANDLED)

@@ -224,8 +224,14 @@ TEST_F(OfferPopupsTest, APeaceOfferWaitsCollapsedSoundsOnceAndOpensOnAClick) {
 }
 
 // The open command menu over a waiting offer's icon: a click on its entry
-// is the menu's; with the pointer beside the menu the offers come first.
+// is the menu's and the icon beneath takes nothing; beside the menu the
+// offers take their clicks. Input goes as the game frame hands it: to the
+// open menu first, then to the screen.
 TEST_F(OfferPopupsTest, AMenuOverAnOffersIconKeepsItsClicks) {
+    harness.SetTarget([](COVEvent& event) {
+        const int answer = g_mainScreen->DispatchToMapMenu(event);
+        return answer != EVENT_NOT_HANDLED ? answer : g_mainScreen->HandleMessage(event);
+    });
     struct Listener : CButtonCommandListener {
         void OnButtonCommand(int32_t id) override { commands.push_back(id); }
         std::vector<int32_t> commands;
