@@ -15,6 +15,9 @@
 namespace {
 
 constexpr size_t kReadBufferSize = 64 * 1024;
+// Bytes kept after the read buffer, so that a word in it can be read in
+// whole eight-byte chunks (FindKeywordPadded).
+constexpr size_t kReadBufferPadding = 8;
 constexpr size_t kWriteBufferSize = 64 * 1024;
 
 bool IsNumberChar(unsigned char c) {
@@ -74,12 +77,52 @@ int32_t TokenToIntInRange(const char* text, int32_t low, int32_t high) {
     return std::clamp(TokenToInt(text), low, high);
 }
 
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The leading decimal number of a text without "+" ("-", digits, a point
+// and digits, as the fixed format reads it) when its digits, read as a
+// whole number, fit a double exactly and at most 22 follow the point: that
+// number divided by a power of ten is then the correctly rounded value,
+// the same as the general conversion's. False when the text is no such
+// number (the general conversion decides).
+bool ShortDecimal(const char* text, double& value) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    uint64_t digits = 0;
+    int count = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++count)
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    int decimals = 0;
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++decimals)
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    // Nineteen digits cannot overflow; 2^53 and below are exact.
+    if (count + decimals == 0 || count + decimals > 19 || decimals > 22 ||
+        digits > (uint64_t{1} << 53))
+        return false;
+    value = static_cast<double>(digits) / kExactPowersOfTen[static_cast<size_t>(decimals)];
+    if (negative)
+        value = -value;
+    return true;
+}
+
+} // namespace
+
 float TokenToFloat(const char* text) {
     const char* begin = text;
     if (*begin == '+')
         ++begin;
-    const char* end = begin + std::strlen(begin);
     double value = 0.0;
+    if (ShortDecimal(begin, value))
+        return static_cast<float>(value); // well within the float range
+    const char* end = begin + std::strlen(begin);
     std::from_chars_result result = std::from_chars(begin, end, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
         // Too large when a non-zero digit stands before the point, else too
@@ -240,8 +283,8 @@ bool CTokenFile::Refill() {
     if (!m_file)
         return false;
     if (m_buffer.empty())
-        m_buffer.resize(kReadBufferSize);
-    m_bufferEnd = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file.get());
+        m_buffer.resize(kReadBufferSize + kReadBufferPadding);
+    m_bufferEnd = std::fread(m_buffer.data(), 1, kReadBufferSize, m_file.get());
     m_bufferPos = 0;
     return m_bufferEnd != 0;
 }
@@ -303,6 +346,7 @@ void CTokenFile::ReadQuoted() {
         m_bufferPos = static_cast<size_t>(p - m_buffer.data());
     }
     m_current.text[length] = '\0';
+    m_length = length;
     m_current.code = TOKEN_STRING;
     if (cut)
         ReportCut("String longer than 1023 characters, cut");
@@ -317,7 +361,13 @@ bool CTokenFile::ReadWord() {
     bool cut = false;
     bool allNumber = (ByteFlags(m_current.text[0]) & kByteNumber) != 0;
     bool endOfFile = false;
+    // Where the word's first byte, taken by Next, stands in the read buffer;
+    // inBuffer while no refill has parted the word.
+    const char* const wordStart = m_buffer.data() + m_bufferPos - 1;
+    bool inBuffer = true;
     for (;;) {
+        if (m_bufferPos == m_bufferEnd)
+            inBuffer = false;
         if (!HasBytes()) {
             endOfFile = true;
             break;
@@ -345,11 +395,21 @@ bool CTokenFile::ReadWord() {
         break;
     }
     m_current.text[length] = '\0';
+    m_length = length;
     const std::string_view word(m_current.text, length);
-    // A cut word is classified by what was kept of it.
-    m_current.code = ClassifyText(word, cut ? AllNumberChars(word) : allNumber);
-    if (cut)
+    if (cut) {
+        // A cut word is classified by what was kept of it.
+        m_current.code = ClassifyText(word, AllNumberChars(word));
         ReportCut("Word longer than 1023 characters, cut");
+    } else if (allNumber) {
+        m_current.code = TOKEN_NUMBER;
+    } else {
+        // The keyword is looked up in the read buffer, which was written
+        // long before, rather than in the text just copied: a load that
+        // spans bytes still being stored would wait for them.
+        const uint32_t id = inBuffer ? FindKeywordPadded(wordStart, length) : FindKeyword(word);
+        m_current.code = id != CStringTree::NOT_FOUND ? id : TOKEN_STRING;
+    }
     // A word that runs into the end of the file is not delivered.
     return !endOfFile;
 }
@@ -380,6 +440,7 @@ int32_t CTokenFile::Next() {
         m_current.code = charClass;
         m_current.text[0] = static_cast<char>(c);
         m_current.text[1] = '\0';
+        m_length = 1;
 
         if (charClass == TOKEN_COMMENT) {
             SkipComment();
@@ -482,15 +543,12 @@ bool CTokenFile::Flush() {
 
 namespace {
 
-// Copies code and text up to its end (the bytes after the terminating zero
-// are of no interest).
-void CopyToken(Token& to, const Token& from) {
+// Copies the current token's code and text with its terminating zero (the
+// bytes after it are of no interest).
+void CopyCurrent(Token& to, const CTokenFile& file) {
+    const Token& from = file.Current();
     to.code = from.code;
-    const void* end = std::memchr(from.text, '\0', Token::TEXT_SIZE);
-    size_t length =
-        end ? static_cast<size_t>(static_cast<const char*>(end) - from.text) + 1 : Token::TEXT_SIZE;
-    std::memcpy(to.text, from.text, length);
-    to.text[Token::MAX_TEXT_LENGTH] = '\0';
+    std::memcpy(to.text, from.text, file.CurrentLength() + 1);
 }
 
 } // namespace
@@ -523,7 +581,7 @@ int32_t CFieldReader::ReadField() {
     if (next->code == TOKEN_EOF)
         return FIELD_END_OF_FILE;
     m_file->Next();
-    CopyToken(key, m_file->Current());
+    CopyCurrent(key, *m_file);
 
     next = m_file->Peek();
     if (next->code == TOKEN_EOF)
@@ -539,11 +597,13 @@ int32_t CFieldReader::ReadField() {
         return FIELD_ERROR;
     }
     m_file->Next();
-    CopyToken(equals, m_file->Current());
+    equals.code = TOKEN_EQUALS;
+    equals.text[0] = '=';
+    equals.text[1] = '\0';
 
     if (m_file->Next() == 0)
         return FIELD_END_OF_FILE;
-    CopyToken(value, m_file->Current());
+    CopyCurrent(value, *m_file);
     return FIELD_READ;
 }
 

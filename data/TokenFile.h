@@ -109,6 +109,8 @@ public:
 
     bool IsOpen() const { return m_file != nullptr || m_sink != nullptr || m_byteSink != nullptr; }
     const Token& Current() const { return m_current; }
+    // The length of the current token's text (the bytes before its zero).
+    uint32_t CurrentLength() const { return m_length; }
     // Line feeds consumed so far (0-based; messages print it plus 1).
     uint32_t GetLine() const { return m_line; }
     const std::string& GetFileName() const { return m_fileName; }
@@ -170,6 +172,7 @@ private:
     size_t m_writeRoom = 0;    // bytes free from there; 0 without a buffer
     bool m_writeFailed = false;
     Token m_current;
+    uint32_t m_length = 0; // of m_current.text
     int32_t m_pendingResult = 0;
     bool m_pending = false;
     uint32_t m_line = 0;

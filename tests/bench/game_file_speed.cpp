@@ -294,6 +294,8 @@ void BM_LoadRatio(benchmark::State& state) {
             [&] { benchmark::DoNotOptimize(LeanTokenize("bench_saved.ovg", buffer)); });
     const bool holds = rounds.Report(state, "ratio", kLoadGoal);
     state.counters["bytes"] = static_cast<double>(saved.size());
+    state.counters["load_ms"] = rounds.MedianEngineSeconds() * 1e3;
+    state.counters["tokenizer_ms"] = rounds.MedianBaselineSeconds() * 1e3;
     state.SetLabel(holds ? "loading within its goal" : "loading slower than its goal");
 }
 
