@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cstring>
@@ -16,8 +17,13 @@ namespace {
 
 constexpr size_t kReadBufferSize = 64 * 1024;
 // Bytes kept after the read buffer, so that a word in it can be read in
-// whole eight-byte chunks (FindKeywordPadded).
-constexpr size_t kReadBufferPadding = 8;
+// whole eight-byte chunks (FindKeywordPadded) and a short run of bytes
+// copied as one sixteen-byte block (what is copied past the run is
+// overwritten or lies past the text's end).
+constexpr size_t kReadBufferPadding = 16;
+constexpr size_t kShortCopy = 16;
+// Eight blanks, as one number.
+constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
 constexpr size_t kWriteBufferSize = 64 * 1024;
 
 bool IsNumberChar(unsigned char c) {
@@ -290,6 +296,12 @@ bool CTokenFile::Refill() {
 }
 
 void CTokenFile::AppendText(const char* bytes, size_t count, uint32_t& length, bool& cut) {
+    // The bytes come from the read buffer, padded past its end.
+    if (count <= kShortCopy && length + kShortCopy <= Token::MAX_TEXT_LENGTH) {
+        std::memcpy(m_current.text + length, bytes, kShortCopy);
+        length += static_cast<uint32_t>(count);
+        return;
+    }
     const size_t room = Token::MAX_TEXT_LENGTH - length;
     if (count > room) {
         count = room;
@@ -426,7 +438,23 @@ int32_t CTokenFile::Next() {
                 return 0;
             const char* p = m_buffer.data() + m_bufferPos;
             const char* const end = m_buffer.data() + m_bufferEnd;
-            while (p < end && (ByteFlags(*p) & kByteBlank) != 0) {
+            for (;;) {
+                // Runs of spaces (the indents) eight bytes at a time.
+                if (end - p >= 8) {
+                    uint64_t eight;
+                    std::memcpy(&eight, p, sizeof eight);
+                    const uint64_t others = eight ^ kEightSpaces;
+                    if (others == 0) {
+                        p += 8;
+                        continue;
+                    }
+                    // The spaces before the first other byte.
+                    p += (std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                     : std::countl_zero(others)) /
+                         8;
+                }
+                if (p == end || (ByteFlags(*p) & kByteBlank) == 0)
+                    break;
                 if (*p == '\n')
                     ++m_line;
                 ++p;
@@ -544,11 +572,15 @@ bool CTokenFile::Flush() {
 namespace {
 
 // Copies the current token's code and text with its terminating zero (the
-// bytes after it are of no interest).
+// bytes after it are of no interest, so a short text goes as one block).
 void CopyCurrent(Token& to, const CTokenFile& file) {
     const Token& from = file.Current();
     to.code = from.code;
-    std::memcpy(to.text, from.text, file.CurrentLength() + 1);
+    constexpr uint32_t kBlock = 32;
+    if (file.CurrentLength() < kBlock)
+        std::memcpy(to.text, from.text, kBlock);
+    else
+        std::memcpy(to.text, from.text, file.CurrentLength() + 1);
 }
 
 } // namespace

@@ -178,10 +178,14 @@ TEST_F(TokenizerTest, NulAndHighBytesNeverBreakTheTokenizer) {
 TEST_F(TokenizerTest, TokensCutByTheReadBlockReadWhole) {
     using namespace std::string_literals;
     const std::string text = "name = \"ab\ncd\0e\" Country=ENG # c}\n 12.5,yes;x\n"
-                             "\r\n  -3 id=4 Z\xC3\xBCrich { \"\" }\n tag = FRA\n"s;
+                             "\r\n  -3 id=4 Z\xC3\xBCrich { \"\" }\n tag = FRA\n"
+                             "        nationalism \t          \n         controllingCountry\n"s;
     const std::vector<Tok> expected = TokenizeAll(text);
     const uint32_t lines = File().GetLine();
-    ASSERT_EQ(expected.size(), 20u);
+    ASSERT_EQ(expected.size(), 22u);
+    EXPECT_EQ(expected[20], (Tok{KW_NATIONALISM, "nationalism"}));
+    EXPECT_EQ(expected[21], (Tok{KW_CONTROLLINGCOUNTRY, "controllingCountry"}));
+    EXPECT_EQ(lines, 8u);
     constexpr size_t kBlock = 64 * 1024;
     for (size_t shift = 0; shift <= text.size() + 1; ++shift) {
         SCOPED_TRACE(shift);
