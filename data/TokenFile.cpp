@@ -607,35 +607,37 @@ void CFieldReader::Close() {
 int32_t CFieldReader::ReadField() {
     if (!m_file)
         return FIELD_END_OF_FILE;
-    const Token* next = m_file->Peek();
-    if (next->code == TOKEN_CLOSE_BRACE)
-        return FIELD_BLOCK_END;
-    if (next->code == TOKEN_EOF)
-        return FIELD_END_OF_FILE;
-    m_file->Next();
-    CopyCurrent(key, *m_file);
+    CTokenFile& file = *m_file;
+    // The key; a "}" and the end of the file are left for the next read.
+    int32_t read = file.Next();
+    if (read == 0 || file.Current().code == TOKEN_CLOSE_BRACE) {
+        file.Keep(read);
+        return read == 0 ? FIELD_END_OF_FILE : FIELD_BLOCK_END;
+    }
+    CopyCurrent(key, file);
 
-    next = m_file->Peek();
-    if (next->code == TOKEN_EOF)
+    read = file.Next();
+    if (read == 0) {
+        file.Keep(read);
         return FIELD_END_OF_FILE;
-    if (next->code != TOKEN_EQUALS) {
+    }
+    if (file.Current().code != TOKEN_EQUALS) {
         // A "}" is left for the block's reader, so that the block still ends
         // where it ends.
-        if (next->code != TOKEN_CLOSE_BRACE)
-            m_file->Next();
-        if (m_file->FirstMissingEquals())
-            AppendToLog(TokenErrorText("Missing \"=\"", key.text, m_file->Current().text, "",
-                                       m_file->GetLine(), m_file->GetFileName()));
+        if (file.Current().code == TOKEN_CLOSE_BRACE)
+            file.Keep(read);
+        if (file.FirstMissingEquals())
+            AppendToLog(TokenErrorText("Missing \"=\"", key.text, file.Current().text, "",
+                                       file.GetLine(), file.GetFileName()));
         return FIELD_ERROR;
     }
-    m_file->Next();
     equals.code = TOKEN_EQUALS;
     equals.text[0] = '=';
     equals.text[1] = '\0';
 
-    if (m_file->Next() == 0)
+    if (file.Next() == 0)
         return FIELD_END_OF_FILE;
-    CopyCurrent(value, *m_file);
+    CopyCurrent(value, file);
     return FIELD_READ;
 }
 

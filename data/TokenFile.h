@@ -94,6 +94,15 @@ public:
     // TOKEN_EOF. Repeated calls answer the same token; the following Next
     // takes it.
     const Token* Peek();
+    // Leaves the token that the last Next read for the following Next to
+    // take again, as Peek would have left it: after a Next that answered 0,
+    // the end of the file (its code then TOKEN_EOF).
+    void Keep(int32_t nextResult) {
+        if (nextResult == 0)
+            m_current.code = TOKEN_EOF;
+        m_pendingResult = nextResult;
+        m_pending = true;
+    }
 
     // The character class of one byte: the punctuation codes 1..8, 9 for a
     // comment character, 0 for a word character (bytes 128..255 included).
