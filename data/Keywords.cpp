@@ -548,7 +548,10 @@ struct KeywordSlot {
 
 struct KeywordHash {
     std::array<KeywordSlot, kHashSlots> slots{};
+    // By table index: each keyword's chunks and length.
+    std::array<uint64_t, KEYWORD_COUNT> heads{};
     std::array<uint64_t, KEYWORD_COUNT> tails{};
+    std::array<uint8_t, KEYWORD_COUNT> lengths{};
     bool built = false;
 };
 
@@ -584,7 +587,9 @@ void BuildKeywordHash() {
         const KeywordEntry& entry = g_keywordTable[index];
         const std::string_view text(entry.text);
         const WordChunks chunks = Chunks(text);
+        g_keywordHash.heads[index] = chunks.head;
         g_keywordHash.tails[index] = chunks.tail;
+        g_keywordHash.lengths[index] = static_cast<uint8_t>(text.size());
         size_t slot = HashNoCase(chunks, text.size());
         while (g_keywordHash.slots[slot].entry != 0)
             slot = (slot + 1) & (kHashSlots - 1);
@@ -632,6 +637,16 @@ uint32_t FindKeywordPadded(const char* text, size_t size) {
     if (!g_keywordHash.built || size == 0 || size > kLongestKeyword)
         return CStringTree::NOT_FOUND;
     return FindKeywordOfChunks(std::string_view(text, size), PaddedChunks(text, size));
+}
+
+bool IsKeywordTextPadded(uint32_t id, const char* text, size_t size) {
+    const size_t index = id - KW_MIL;
+    if (!g_keywordHash.built || id < KW_MIL || index >= KEYWORD_COUNT ||
+        g_keywordHash.lengths[index] != size)
+        return false;
+    const WordChunks chunks = PaddedChunks(text, size);
+    return g_keywordHash.heads[index] == chunks.head && g_keywordHash.tails[index] == chunks.tail &&
+           (size <= 16 || std::memcmp(text + 8, g_keywordTable[index].text + 8, size - 16) == 0);
 }
 
 const char* KeywordText(uint32_t id) {

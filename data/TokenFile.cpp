@@ -419,7 +419,19 @@ bool CTokenFile::ReadWord() {
         // The keyword is looked up in the read buffer, which was written
         // long before, rather than in the text just copied: a load that
         // spans bytes still being stored would wait for them.
-        const uint32_t id = inBuffer ? FindKeywordPadded(wordStart, length) : FindKeyword(word);
+        uint32_t id = CStringTree::NOT_FOUND;
+        if (!inBuffer) {
+            id = FindKeyword(word);
+        } else if (const uint16_t guess = m_followers[m_lastKeyword];
+                   guess != 0 && IsKeywordTextPadded(guess, wordStart, length)) {
+            id = guess;
+        } else {
+            id = FindKeywordPadded(wordStart, length);
+            if (id != CStringTree::NOT_FOUND)
+                m_followers[m_lastKeyword] = static_cast<uint16_t>(id);
+        }
+        if (id != CStringTree::NOT_FOUND)
+            m_lastKeyword = id;
         m_current.code = id != CStringTree::NOT_FOUND ? id : TOKEN_STRING;
     }
     // A word that runs into the end of the file is not delivered.

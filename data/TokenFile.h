@@ -8,6 +8,7 @@
 // field (a key, "=" and a value), offers the list readers and the error line
 // every reader uses, and, opened with mode "w", is the handle writers emit
 // tokens through (data/TextOutput.h).
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -186,6 +187,11 @@ private:
     bool m_pending = false;
     uint32_t m_line = 0;
     uint32_t m_depth = 0;
+    // The keyword last read, and by keyword the one that followed it last
+    // time (0: none yet): the fields of a file's blocks come in the same
+    // order block after block, so the guess spares most look-ups.
+    uint32_t m_lastKeyword = 0;
+    std::array<uint16_t, TOKEN_LAST_KEYWORD + 1> m_followers{};
     std::string m_fileName;
 };
 

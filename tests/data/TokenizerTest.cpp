@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,41 @@ TEST_F(TokenizerTest, TokensCutByTheReadBlockReadWhole) {
     EXPECT_EQ(tokens[0], (Tok{TOKEN_NUMBER, std::string(Token::MAX_TEXT_LENGTH, '7')}));
     EXPECT_EQ(tokens[1], (Tok{TOKEN_STRING, std::string(Token::MAX_TEXT_LENGTH, '7')}));
     EXPECT_EQ(tokens[2], (Tok{TOKEN_STRING, "end"}));
+}
+
+// The tokenizer guesses a keyword from the one before it: a guess that
+// fails (another keyword, the same in capitals, a longer or shorter word,
+// a word that is no keyword, a number) must still classify every word as
+// the look-up alone does.
+TEST_F(TokenizerTest, GuessedKeywordsClassifyAsTheLookUp) {
+    const std::string words[] = {"id",
+                                 "ID",
+                                 "idx",
+                                 "i",
+                                 "ie",
+                                 "name",
+                                 "Name",
+                                 "yeer",
+                                 "ENG",
+                                 "12",
+                                 "nationalism",
+                                 "Nationalism",
+                                 "nationalisx",
+                                 "nationalisms",
+                                 "controllingCountry",
+                                 "controllingcountry",
+                                 "controllingCountrx",
+                                 "type",
+                                 "year"};
+    std::string text;
+    // Every word after every other, each pair twice so that a guess is made.
+    for (const std::string& first : words)
+        for (const std::string& second : words)
+            text += "type " + first + " " + second + " type " + first + " " + second + "\n";
+    const std::vector<Tok> tokens = TokenizeAll(text);
+    ASSERT_EQ(tokens.size(), std::size(words) * std::size(words) * 6);
+    for (const Tok& token : tokens)
+        EXPECT_EQ(token.code, CTokenFile::ClassifyWord(token.text.c_str())) << token.text;
 }
 
 TEST_F(TokenizerTest, CharacterClasses) {
