@@ -265,6 +265,12 @@ const demo::DemoText kNoticeTexts[] = {
     {"MESS_MASTERCALL4", "Your Highness"},
     {"MESS_MASTERCALL5", "Your Majesty"},
     {"MESS_MASTERCALL6", "Your Imperial Majesty"},
+    // The words of a declaration of war, with the attacker's name, as the
+    // declared-upon player's notice shows them.
+    {"MESS_BADWORDS1", "the faithless court of %s"},
+    {"MESS_BADWORDS2", "the scheming crown of %s"},
+    {"MESS_BADWORDS3", "the grasping house of %s"},
+    {"MESS_BADWORDS4", "the treacherous throne of %s"},
     // The chronicle lines of the monarchs, by monarch number.
     {"MONARCH1", "Raised at a frontier court, the ruler learned early to count soldiers and "
                  "sheep alike."},
