@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Config.h"
@@ -182,9 +183,11 @@ void AddSave(MonthScript& month, int when, int passes) {
 // The host's player: war on Brenmark (the guest's country) through the
 // diplomacy window, the army at the capital sent against Ularstead, in
 // April a save through the in-game menu under the name it proposes; in
-// September the notices over the diplomacy panel answered, Ularstead
-// clicked in the diplomacy window, its peace row and the peace window's
-// white peace; in November the notices answered and a second save.
+// September Ularstead clicked in the diplomacy window, its peace row and
+// the peace window's white peace; in November a second save. (How many
+// notices come, and when, follows the game's dates, which the two
+// machines' pace moves a few days: before each click that a notice could
+// cover, the notices are answered.)
 void AddHostPlay(std::vector<std::string>& script) {
     MonthScript month(script);
     month.Click(kFirstMonth, 34, kDiplomatButton);
@@ -195,14 +198,17 @@ void AddHostPlay(std::vector<std::string>& script) {
     month.Click(kFirstMonth, 60, kHostArmy);
     month.At(kFirstMonth, 63, std::string("rclick ") + kUlarstead);
     AddSave(month, kSaveMonth, 5);
-    month.Answer(kOfferMonth, 2, 6);
-    month.Click(kOfferMonth, 24, kDiplomatButton);
-    month.Click(kOfferMonth, 30, kUlarstead);
-    month.Click(kOfferMonth, 36, kFirstRow);
-    month.At(kOfferMonth, 40, "screenshot peace_window.bmp");
-    month.Click(kOfferMonth, 42, kWhitePeace);
-    month.Answer(kPeaceSaveMonth, 2, 4);
-    AddSave(month, kPeaceSaveMonth, 16);
+    month.Answer(kOfferMonth, 2, 8);
+    month.Click(kOfferMonth, 26, kDiplomatButton);
+    month.Answer(kOfferMonth, 29, 2);
+    month.Click(kOfferMonth, 36, kUlarstead);
+    month.Answer(kOfferMonth, 39, 2);
+    month.Click(kOfferMonth, 46, kFirstRow);
+    month.Answer(kOfferMonth, 49, 2);
+    month.At(kOfferMonth, 55, "screenshot peace_window.bmp");
+    month.Click(kOfferMonth, 56, kWhitePeace);
+    month.Answer(kPeaceSaveMonth, 2, 6);
+    AddSave(month, kPeaceSaveMonth, 22);
 }
 
 // The guest's view, centred on Ularstead: its army, Avaris's Fenisrak. The
@@ -214,18 +220,20 @@ constexpr const char* kFirstOffer = "240 97";
 // The guest's player: in July the notices over its army answered, the army
 // clicked and sent into Fenisrak with a right click; in October the notices
 // answered, the host's offer of peace opened from the column of offers and
-// accepted (Enter, the popup's accept button).
+// accepted with Enter, its accept button (the next two Enters answer
+// notices that came on top of it meanwhile, if any).
 void AddGuestPlay(std::vector<std::string>& script) {
     MonthScript month(script);
-    month.Answer(kMarchMonth, 2, 5);
-    month.Click(kMarchMonth, 20, kGuestArmy);
-    month.At(kMarchMonth, 26, std::string("rclick ") + kFenisrak);
-    month.At(kMarchMonth, 30, "screenshot ordered.bmp");
-    month.Answer(kAnswerMonth, 2, 5);
-    month.At(kAnswerMonth, 18, "screenshot offer_waiting.bmp");
-    month.Click(kAnswerMonth, 20, kFirstOffer);
-    month.At(kAnswerMonth, 24, "screenshot offer_open.bmp");
-    month.Answer(kAnswerMonth, 26, 1);
+    month.Answer(kMarchMonth, 2, 8);
+    month.Click(kMarchMonth, 26, kGuestArmy);
+    month.Answer(kMarchMonth, 29, 2);
+    month.At(kMarchMonth, 36, std::string("rclick ") + kFenisrak);
+    month.At(kMarchMonth, 40, "screenshot ordered.bmp");
+    month.Answer(kAnswerMonth, 2, 8);
+    month.At(kAnswerMonth, 26, "screenshot offer_waiting.bmp");
+    month.Click(kAnswerMonth, 28, kFirstOffer);
+    month.At(kAnswerMonth, 32, "screenshot offer_open.bmp");
+    month.Answer(kAnswerMonth, 34, 3);
 }
 
 // A part of a screenshot of the game against its golden picture.
@@ -234,6 +242,29 @@ void ExpectGameGolden(const e2e::ProgramRun& run, const std::string& file, int l
     const e2e::Picture shot = e2e::ReadPicture(run.PathOf(file).string());
     ASSERT_EQ(shot.width, 800) << file << "\n" << run.Stderr();
     e2e::ExpectGolden(e2e::CropAndShrink(shot, left, top, right, bottom, 1), golden);
+}
+
+// Where the golden picture stands in the screenshot, each colour component
+// within 8; {-1, -1} when nowhere. (A popup opens where the popups before
+// it leave the next one's place.)
+std::pair<int, int> FindGolden(const e2e::Picture& shot, const std::string& golden) {
+    const e2e::Picture part = e2e::ReadPicture(std::string(ORV_GOLDEN_DIR) + "/" + golden + ".bmp");
+    auto near = [](const uint8_t* a, const uint8_t* b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a[c]) - int(b[c])) > 8)
+                return false;
+        return true;
+    };
+    for (int y = 0; part.width > 0 && y + part.height <= shot.height; ++y)
+        for (int x = 0; x + part.width <= shot.width; ++x) {
+            bool same = true;
+            for (int py = 0; same && py < part.height; ++py)
+                for (int px = 0; same && px < part.width; ++px)
+                    same = near(shot.At(x + px, y + py), part.At(px, py));
+            if (same)
+                return {x, y};
+        }
+    return {-1, -1};
 }
 
 // The wars a saved game holds: its top-level "war" blocks.
@@ -333,11 +364,19 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // sidebar, the accepted order over Fenisrak. The host's peace window
     // at war with Brenmark. The guest's offer waiting in its column and
     // opened.
-    ExpectGameGolden(guest, "ordered.bmp", 0, 60, 224, 230, "network_guest_army");
-    ExpectGameGolden(guest, "ordered.bmp", 380, 300, 500, 420, "network_guest_order");
-    ExpectGameGolden(host, "peace_window.bmp", 0, 103, 224, 447, "network_host_peace");
+    // (What the game's state decides, a unit's strength, the war score, the
+    // stack of notices, differs with the dates the two machines' pace gives
+    // the orders: the pictures leave it out.)
+    ExpectGameGolden(guest, "ordered.bmp", 0, 60, 224, 100, "network_guest_army");
+    ExpectGameGolden(guest, "ordered.bmp", 438, 336, 466, 364, "network_guest_order");
+    ExpectGameGolden(host, "peace_window.bmp", 0, 103, 224, 190, "network_host_peace_parties");
+    ExpectGameGolden(host, "peace_window.bmp", 0, 330, 224, 447, "network_host_white_peace");
     ExpectGameGolden(guest, "offer_waiting.bmp", 224, 80, 384, 112, "network_guest_offer_icon");
-    ExpectGameGolden(guest, "offer_open.bmp", 282, 182, 600, 435, "network_guest_offer");
+    const e2e::Picture offer = e2e::ReadPicture(guest.PathOf("offer_open.bmp").string());
+    if (std::getenv("ORV_UPDATE_GOLDENS"))
+        e2e::ExpectGolden(e2e::CropAndShrink(offer, 282, 182, 600, 435, 1), "network_guest_offer");
+    EXPECT_NE(FindGolden(offer, "network_guest_offer"), std::make_pair(-1, -1))
+        << "the offer of peace is not open on the guest's screen";
     ExpectLobbyGolden(host, "host_lobby.bmp", "lobby_host");
     ExpectLobbyGolden(guest, "guest_lobby.bmp", "lobby_guest");
 
