@@ -292,15 +292,16 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     std::filesystem::remove(guest.PathOf("scenarios/amber_coast.ovg"));
 
     // Main menu "m", TCP/IP, HOST; the first scenario of the list
-    // (amber_coast), its first nation (ENG); START once the guest has its
-    // country.
+    // (amber_coast), its first nation (ENG); START a while after the guest
+    // has its country (the guest's picture of its lobby comes first, also
+    // when the guest's process runs behind).
     std::vector<std::string> hostScript = {"5 char 109",
                                            "20 click 400 390",
                                            "35 click 400 350",
                                            "55 click 40 117",
                                            "65 click 270 60",
                                            "lobby_startable+5 screenshot host_lobby.bmp",
-                                           "lobby_startable+8 click 660 560"};
+                                           "lobby_startable+60 click 660 560"};
     AddGame(hostScript);
     AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
