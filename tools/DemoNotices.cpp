@@ -167,10 +167,14 @@ const Notice kNotices[] = {
     {"LEADERNEW", "A new leader", "%s takes command in %s.", Values::Text, "Go there",
      "A new leader takes command in %s."},
     {"PROVOWNOCC", "A province occupied", "%s has fallen to the enemy.", Values::Text, "Go there"},
-    {"LBLOSS", "A battle lost", "we lost the battle at %s.", Values::Text, "Go there"},
-    {"LBWIN", "A battle won", "we won the battle at %s.", Values::Text, "Go there"},
-    {"NBLOSS", "A sea battle lost", "our fleet was beaten at %s.", Values::Text, "Go there"},
-    {"NBWIN", "A sea battle won", "our fleet won at %s.", Values::Text, "Go there"},
+    // A lost battle is posted with the place, then the winner (the log line
+    // takes the winner alone); a won one with the loser twice.
+    {"LBLOSS", "A battle lost", "we lost the battle at %s to %s.", Values::Text, "Go there",
+     "A battle lost: %s beat our army."},
+    {"LBWIN", "A battle won", "we beat %s in battle.", Values::Text, "Go there"},
+    {"NBLOSS", "A sea battle lost", "our fleet was beaten at %s by %s.", Values::Text, "Go there",
+     "A sea battle lost: %s beat our fleet."},
+    {"NBWIN", "A sea battle won", "our fleet beat %s at sea.", Values::Text, "Go there"},
     {"SBWIN", "A siege won", "%s has surrendered to us.", Values::Text, "Go there"},
     {"LIBPROV", "A province freed", "%s is ours again.", Values::Text, "Go there"},
     {"REVOLT", "Revolt", "the people of %s rise against us.", Values::Text, "Go there"},
