@@ -4,14 +4,14 @@
 // folder lacks that scenario, joins, receives the file, chooses the other
 // country; the host starts, and both play the same game at its fastest
 // speed for two years (about a minute and a half of the processor under the
-// sanitizers: the war, the battle, the save and two turns of the year, and
-// short enough for the test run): the host declares war on the guest,
-// sends its army against the guest's capital and saves the game; the guest
-// answers its notices, clicks its army and marches it into the host's land;
-// the host offers a white peace through the diplomacy and peace windows,
-// the guest opens the offer from its column and accepts it, and the host
-// saves again; the world-state hash of every month agrees. The lobbies and
-// the moments of the play as pictures.
+// sanitizers: the war, the battles, the march, the peace, the saves and two
+// turns of the year, and short enough for the test run): the host declares
+// war on the guest, sends its army against the guest's capital and saves
+// the game; the guest answers its notices, clicks its army and marches it
+// into the host's land; the host offers a white peace through the
+// diplomacy and peace windows, the guest opens the offer from its column
+// and accepts it, and the host saves again; the world-state hash of every
+// month agrees. The lobbies and the moments of the play as pictures.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
