@@ -1217,6 +1217,24 @@ TEST_F(DiplomacyWindowTest, TheListIsRebuiltOnlyWhenTheViewButtonsTakeTheEvent) 
     EXPECT_EQ(g_mapMode, 6);
 }
 
+// With a counterpart chosen, the refresh that a treaty's change brings
+// rebuilds the counterpart's list as well as its rows: a treaty made shows
+// at once, and one ended (a peace) goes, instead of standing until the
+// player clicks again.
+TEST_F(DiplomacyActionTest, TheRefreshShowsTheCounterpartsTreatiesAsTheyStandNow) {
+    ClearTreaties();
+    PickCounterpart();
+    ASSERT_NE(window->countryPanel, nullptr);
+    const size_t before = window->countryPanel->GetLineCount();
+    COVSimpleEvent refresh(EVT_REFRESHWINDOWS, ObjectId());
+    AddAlliance(ALLIANCE_DYNASTIC, {Me(), Them()});
+    window->HandleEvent(refresh);
+    EXPECT_GT(window->countryPanel->GetLineCount(), before);
+    ClearTreaties();
+    window->HandleEvent(refresh);
+    EXPECT_EQ(window->countryPanel->GetLineCount(), before);
+}
+
 TEST_F(DiplomacyActionTest, AnInterfaceCommandOpensTheWindowForTheSelectedOwner) {
     screen->ShowInfoWindow(WINDOW_NONE);
     g_selectedProvince = kForeign;
