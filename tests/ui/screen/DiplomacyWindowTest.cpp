@@ -4,6 +4,7 @@
 // the war confirmation's cost, and the commands and actions that have
 // nothing to act on.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -951,6 +952,83 @@ TEST_F(AllianceStripPanelTest, AloneAtWarAndNothingToShow) {
     lonely.participants = {Them(), Third()->GetNumber()};
     none.AddAlliance(Me(), lonely, nullptr);
     EXPECT_EQ(none.GetLineCount(), 0u);
+}
+
+// The lasting claim the panel lists is the one the country holds by the
+// casus belli test, not an entry stored in the relation, and drawing it
+// leaves the relation unmarked.
+TEST_F(AllianceStripPanelTest, LastingClaimsAreTheClaimsTheCountryHolds) {
+    const uint32_t them = Them();
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a stored lasting entry alone",
+         [&] { screen->m_diplomacy.GetRelation(them)->casusBelli = {CCasusBelli()}; }, false},
+        {"they hold a province of our nation",
+         [&] { screen->m_nationalProvinces.AddTail(kForeign); }, true},
+        {"they refuse us trade",
+         [&] { other->m_diplomacy.GetRelation(Me())->refuseTrade = 1; }, true},
+        {"they refuse us trade but trade with nobody",
+         [&] {
+             other->m_diplomacy.GetRelation(Me())->refuseTrade = 1;
+             other->m_closedTrade = 1;
+         },
+         false},
+        {"we refuse them trade", [&] { screen->m_diplomacy.GetRelation(them)->refuseTrade = 1; },
+         false},
+        {"counter-reformed against protestant",
+         [&] {
+             screen->m_religion.stateReligion = 2;
+             other->m_religion.stateReligion = 0;
+         },
+         true},
+        {"counter-reformed against reformed",
+         [&] {
+             screen->m_religion.stateReligion = 2;
+             other->m_religion.stateReligion = 1;
+         },
+         true},
+        {"protestant against counter-reformed",
+         [&] {
+             screen->m_religion.stateReligion = 0;
+             other->m_religion.stateReligion = 2;
+         },
+         false},
+        {"sunni against shiite",
+         [&] {
+             screen->m_religion.stateReligion = 5;
+             other->m_religion.stateReligion = 6;
+         },
+         true},
+        {"shiite against sunni",
+         [&] {
+             screen->m_religion.stateReligion = 6;
+             other->m_religion.stateReligion = 5;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        ClearTreaties();
+        for (CCountry* country : g_countries)
+            if (country) {
+                country->m_religion.stateReligion = 4;
+                country->m_closedTrade = 0;
+                country->m_nationalProvinces.Clear();
+            }
+        c.arrange();
+        CAllianceStripPanel panel;
+        panel.AddCasusBelli(Me());
+        std::vector<std::pair<int32_t, std::string>> expected;
+        if (c.listed)
+            expected.emplace_back(STRIP_PERMANENT_CB,
+                                  Text("DIWEPERMCB") + GetCountryDisplayName(them));
+        EXPECT_EQ(Strips(panel), expected) << c.what;
+        EXPECT_EQ(screen->m_diplomacy.GetRelation(them)->claimHeld, 0) << c.what;
+    }
 }
 
 TEST(RelationItemTest, ValuesTakeTheirBandsColourAndSign) {
