@@ -963,15 +963,18 @@ TEST_F(AllianceStripPanelTest, LastingClaimsAreTheClaimsTheCountryHolds) {
         const char* what;
         std::function<void()> arrange;
         bool listed;
+        int32_t ourFaith = 4; // orthodox: no claim by faith
+        int32_t theirFaith = 4;
     };
+    const auto nothing = [] {};
     const Case cases[] = {
-        {"nothing", [] {}, false},
+        {"nothing", nothing, false},
         {"a stored lasting entry alone",
          [&] { screen->m_diplomacy.GetRelation(them)->casusBelli = {CCasusBelli()}; }, false},
         {"they hold a province of our nation",
          [&] { screen->m_nationalProvinces.AddTail(kForeign); }, true},
-        {"they refuse us trade",
-         [&] { other->m_diplomacy.GetRelation(Me())->refuseTrade = 1; }, true},
+        {"they refuse us trade", [&] { other->m_diplomacy.GetRelation(Me())->refuseTrade = 1; },
+         true},
         {"they refuse us trade but trade with nobody",
          [&] {
              other->m_diplomacy.GetRelation(Me())->refuseTrade = 1;
@@ -980,36 +983,11 @@ TEST_F(AllianceStripPanelTest, LastingClaimsAreTheClaimsTheCountryHolds) {
          false},
         {"we refuse them trade", [&] { screen->m_diplomacy.GetRelation(them)->refuseTrade = 1; },
          false},
-        {"counter-reformed against protestant",
-         [&] {
-             screen->m_religion.stateReligion = 2;
-             other->m_religion.stateReligion = 0;
-         },
-         true},
-        {"counter-reformed against reformed",
-         [&] {
-             screen->m_religion.stateReligion = 2;
-             other->m_religion.stateReligion = 1;
-         },
-         true},
-        {"protestant against counter-reformed",
-         [&] {
-             screen->m_religion.stateReligion = 0;
-             other->m_religion.stateReligion = 2;
-         },
-         false},
-        {"sunni against shiite",
-         [&] {
-             screen->m_religion.stateReligion = 5;
-             other->m_religion.stateReligion = 6;
-         },
-         true},
-        {"shiite against sunni",
-         [&] {
-             screen->m_religion.stateReligion = 6;
-             other->m_religion.stateReligion = 5;
-         },
-         true},
+        {"counter-reformed against protestant", nothing, true, 2, 0},
+        {"counter-reformed against reformed", nothing, true, 2, 1},
+        {"protestant against counter-reformed", nothing, false, 0, 2},
+        {"sunni against shiite", nothing, true, 5, 6},
+        {"shiite against sunni", nothing, true, 6, 5},
     };
     for (const Case& c : cases) {
         ClearTreaties();
@@ -1019,6 +997,8 @@ TEST_F(AllianceStripPanelTest, LastingClaimsAreTheClaimsTheCountryHolds) {
                 country->m_closedTrade = 0;
                 country->m_nationalProvinces.Clear();
             }
+        screen->m_religion.stateReligion = c.ourFaith;
+        other->m_religion.stateReligion = c.theirFaith;
         c.arrange();
         CAllianceStripPanel panel;
         panel.AddCasusBelli(Me());
