@@ -6,8 +6,9 @@
 // declared war on Avaris and Vellmark. Avaris holds lasting claims on
 // Osterhold (whose land it counts as its nation's) and on Brenmark (which
 // refuses it trade) and a passing one on Zeluna, and refuses trade with
-// Osterhold; it owes the bank and Zeluna, and Brenmark owes it. The three neighbours hold the land next to the coast (the first
-// three land provinces bordering it, in id order).
+// Osterhold; it owes the bank and Zeluna, and Brenmark owes it. The three
+// neighbours hold the land next to the coast (the first three land
+// provinces bordering it, in id order).
 //   scenarios\sworn_crowns.ovg    the scenario
 //   scenarios\sworn_crowns.txt    its description
 #include <algorithm>
