@@ -159,7 +159,15 @@ void CRelation::DropTemporaryCasusBelli() {
 }
 
 bool CRelation::HasCasusBelli() {
-    claimHeld = 0;
+    bool nationalClaim = false;
+    const bool holds = TestCasusBelli(&nationalClaim);
+    claimHeld = nationalClaim ? 1 : 0;
+    return holds;
+}
+
+bool CRelation::TestCasusBelli(bool* nationalClaim) const {
+    if (nationalClaim)
+        *nationalClaim = false;
     const CCountry* other = CountryOfNumber(country);
     const CCountry* self = CountryOfNumber(owner);
     if (!other || !self)
@@ -172,7 +180,8 @@ bool CRelation::HasCasusBelli() {
                 held = true;
         });
         if (held) {
-            claimHeld = 1;
+            if (nationalClaim)
+                *nationalClaim = true;
             return true;
         }
     }
@@ -388,6 +397,11 @@ ObjectId CCountryDiplomacy::GetWarIdWith(int64_t n) const {
 bool CCountryDiplomacy::HasCasusBelliAgainst(int64_t n) {
     CRelation* relation = GetRelation(n);
     return relation && relation->HasCasusBelli();
+}
+
+bool CCountryDiplomacy::HasPermanentCasusBelli(int64_t n) const {
+    const CRelation* relation = GetRelation(n);
+    return relation && relation->TestCasusBelli();
 }
 
 CDate CCountryDiplomacy::GetCasusBelliExpiry(int64_t n) const {

@@ -61,6 +61,10 @@ public:
 
     // The casus belli test toward `country` (sets claimHeld).
     bool HasCasusBelli();
+    // The same test leaving the relation as it is (for the screens, which
+    // must not mark the world): `nationalClaim`, when given, is set to
+    // whether the other country holds one of the owner's national provinces.
+    bool TestCasusBelli(bool* nationalClaim = nullptr) const;
     // Takes every temporary entry out of the list.
     void DropTemporaryCasusBelli();
     // Something to save: refused trade, a casus belli entry, or a value
@@ -127,6 +131,10 @@ public:
     ObjectId GetWarIdWith(int64_t n) const;
     CWar* FindWarWith(int64_t n) const;
     bool HasCasusBelliAgainst(int64_t n);
+    // The lasting claim on n the owner holds by the casus belli test (a
+    // national province n holds, trade n refuses, faith), not marking the
+    // relation; false for an empty country slot.
+    bool HasPermanentCasusBelli(int64_t n) const;
     // The earliest expiry of the temporary entries toward n; 1.1.9999 when
     // there is none.
     CDate GetCasusBelliExpiry(int64_t n) const;

@@ -3,11 +3,12 @@
 // the diplomacy windows to show. Avaris (ENG) has married into Zeluna's
 // house (HAB), holds Carrowen (BRI) as its vassal and has sworn a military
 // alliance with Vellmark (NOR); Brenmark (FRA) and Osterhold (PRO) have
-// declared war on Avaris and Vellmark. Avaris holds a lasting claim on
-// Osterhold and a passing one on Zeluna, refuses trade with Osterhold and
-// is refused it by Brenmark; it owes the bank and Zeluna, and Brenmark owes
-// it. The three neighbours hold the land next to the coast (the first
-// three land provinces bordering it, in id order).
+// declared war on Avaris and Vellmark. Avaris holds lasting claims on
+// Osterhold (whose land it counts as its nation's) and on Brenmark (which
+// refuses it trade) and a passing one on Zeluna, and refuses trade with
+// Osterhold; it owes the bank and Zeluna, and Brenmark owes it. The three
+// neighbours hold the land next to the coast (the first three land
+// provinces bordering it, in id order).
 //   scenarios\sworn_crowns.ovg    the scenario
 //   scenarios\sworn_crowns.txt    its description
 #include <algorithm>
@@ -106,7 +107,7 @@ country = {
     knownprovinces = { @SEA@ @E1@ @E2@ @F1@ @H1@ @H2@ @N1@ @P1@ @B1@ }
     ownedprovinces = { @E1@ @E2@ }
     controlledprovinces = { @E1@ @E2@ }
-    nationalprovinces = { @E1@ @E2@ }
+    nationalprovinces = { @E1@ @E2@ @P1@ }
     diplomacy = {
         relation = { tag = NOR value = 130 }
         relation = { tag = BRI value = 90 }

@@ -242,14 +242,9 @@ void CAllianceStripPanel::AddCasusBelli(int64_t country) {
     if (!owner)
         return;
     std::vector<uint32_t> permanent;
-    for (uint32_t n = 0; n < kCountrySlots; ++n) {
-        const CRelation* relation = owner->m_diplomacy.GetRelation(n);
-        if (!relation || !g_countries[n] || !IsOrdinaryCountry(n))
-            continue;
-        if (std::any_of(relation->casusBelli.begin(), relation->casusBelli.end(),
-                        [](const CCasusBelli& cb) { return cb.temporary == 0; }))
+    for (uint32_t n = 0; n < kCountrySlots; ++n)
+        if (g_countries[n] && IsOrdinaryCountry(n) && owner->m_diplomacy.HasPermanentCasusBelli(n))
             permanent.push_back(n);
-    }
     if (!permanent.empty())
         AddStrips(Text("DIWEPERMCB") + NamesOf(permanent), STRIP_PERMANENT_CB, nullptr);
     for (uint32_t n = 0; n < kCountrySlots; ++n) {

@@ -357,6 +357,17 @@ const char* CColonistWindow::GetRolloverInfo(int32_t px, int32_t py) {
             return nullptr;
         return m_rollover.c_str();
     }
+    if (goodsIcon->HitTest(px, py)) {
+        const CTradeGoods* goods = province->GetGoods();
+        if (!goods)
+            return nullptr;
+        // The base price, the supply and demand in per cent and the price now.
+        m_rollover = FormatDataText(Text("CCWROLLGOOD"),
+                                    {goods->basePrice, Truncate(goods->supplyFactor * 100.0f), '%',
+                                     Truncate(goods->demandFactor * 100.0f), '%',
+                                     static_cast<double>(goods->price)});
+        return m_rollover.c_str();
+    }
     if (nativesPicture->HitTest(px, py)) {
         m_rollover = Text("CCWNATIVEROLLER");
         return m_rollover.c_str();

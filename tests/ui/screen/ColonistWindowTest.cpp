@@ -18,6 +18,7 @@
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/widgets/TextButton.h"
 #include "windows/province/ColonistWindow.h"
+#include "world/Goods.h"
 
 namespace screentest {
 namespace {
@@ -246,6 +247,19 @@ TEST_F(ColonistWindowTest, RolloversSayWhatTheButtonsDoOrTheFirstReasonWhyNot) {
     EXPECT_EQ(info(trader), FormatDataText(Text("CCWEMPTYTP"), {name}));
     EXPECT_EQ(description(trader), Text("CCWEMPTYTP2"));
     EXPECT_EQ(info(*window->nativesPicture), Text("CCWNATIVEROLLER"));
+    // The goods: the base price, supply and demand in whole per cent (a
+    // float fraction truncated as the player reads it) and the price now.
+    CTradeGoods* goods = province.GetGoods();
+    ASSERT_NE(goods, nullptr);
+    goods->basePrice = 12;
+    goods->supplyFactor = 0.29f;
+    goods->demandFactor = 1.5f;
+    goods->price = 17.25f;
+    const std::string goodsLine = info(*window->goodsIcon);
+    EXPECT_EQ(goodsLine, FormatDataText(Text("CCWROLLGOOD"), {12, 29, '%', 150, '%', 17.25}));
+    for (const char* part : {"12", "29%", "150%", "17."})
+        EXPECT_NE(goodsLine.find(part), std::string::npos) << goodsLine << " lacks " << part;
+    EXPECT_EQ(goodsLine.find("UNKNOWN STRING WANTED"), std::string::npos);
 
     // Disabled: the first reason in the Part's order.
     const uint8_t coastal = province.coastal;

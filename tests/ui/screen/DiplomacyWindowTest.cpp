@@ -4,6 +4,7 @@
 // the war confirmation's cost, and the commands and actions that have
 // nothing to act on.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -951,6 +952,63 @@ TEST_F(AllianceStripPanelTest, AloneAtWarAndNothingToShow) {
     lonely.participants = {Them(), Third()->GetNumber()};
     none.AddAlliance(Me(), lonely, nullptr);
     EXPECT_EQ(none.GetLineCount(), 0u);
+}
+
+// The lasting claim the panel lists is the one the country holds by the
+// casus belli test, not an entry stored in the relation, and drawing it
+// leaves the relation unmarked.
+TEST_F(AllianceStripPanelTest, LastingClaimsAreTheClaimsTheCountryHolds) {
+    const uint32_t them = Them();
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool listed;
+        int32_t ourFaith = 4; // orthodox: no claim by faith
+        int32_t theirFaith = 4;
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"nothing", nothing, false},
+        {"a stored lasting entry alone",
+         [&] { screen->m_diplomacy.GetRelation(them)->casusBelli = {CCasusBelli()}; }, false},
+        {"they hold a province of our nation",
+         [&] { screen->m_nationalProvinces.AddTail(kForeign); }, true},
+        {"they refuse us trade", [&] { other->m_diplomacy.GetRelation(Me())->refuseTrade = 1; },
+         true},
+        {"they refuse us trade but trade with nobody",
+         [&] {
+             other->m_diplomacy.GetRelation(Me())->refuseTrade = 1;
+             other->m_closedTrade = 1;
+         },
+         false},
+        {"we refuse them trade", [&] { screen->m_diplomacy.GetRelation(them)->refuseTrade = 1; },
+         false},
+        {"counter-reformed against protestant", nothing, true, 2, 0},
+        {"counter-reformed against reformed", nothing, true, 2, 1},
+        {"protestant against counter-reformed", nothing, false, 0, 2},
+        {"sunni against shiite", nothing, true, 5, 6},
+        {"shiite against sunni", nothing, true, 6, 5},
+    };
+    for (const Case& c : cases) {
+        ClearTreaties();
+        for (CCountry* country : g_countries)
+            if (country) {
+                country->m_religion.stateReligion = 4;
+                country->m_closedTrade = 0;
+                country->m_nationalProvinces.Clear();
+            }
+        screen->m_religion.stateReligion = c.ourFaith;
+        other->m_religion.stateReligion = c.theirFaith;
+        c.arrange();
+        CAllianceStripPanel panel;
+        panel.AddCasusBelli(Me());
+        std::vector<std::pair<int32_t, std::string>> expected;
+        if (c.listed)
+            expected.emplace_back(STRIP_PERMANENT_CB,
+                                  Text("DIWEPERMCB") + GetCountryDisplayName(them));
+        EXPECT_EQ(Strips(panel), expected) << c.what;
+        EXPECT_EQ(screen->m_diplomacy.GetRelation(them)->claimHeld, 0) << c.what;
+    }
 }
 
 TEST(RelationItemTest, ValuesTakeTheirBandsColourAndSign) {

@@ -3,7 +3,7 @@
 // reads them, so the diplomacy windows have each kind to show. Avaris (ENG)
 // is married into Zeluna (HAB), overlord of Carrowen (BRI) and sworn to
 // Vellmark (NOR); Brenmark (FRA) and Osterhold (PRO) make war on the two
-// sworn crowns; Avaris holds a lasting claim and a passing one, refuses
+// sworn crowns; Avaris holds lasting claims and a passing one, refuses
 // trade and is refused it, owes the bank and a country and is owed.
 #include <set>
 #include <vector>
@@ -67,6 +67,11 @@ TEST_F(SwornCrownsTest, EveryKindOfTreatyHoldsAsTheDiplomacyWindowShowsIt) {
     EXPECT_EQ(lasting[0].temporary, 0);
     ASSERT_EQ(passing.size(), 1u);
     EXPECT_NE(passing[0].temporary, 0);
+    // The claims held for good: Osterhold holds land of Avaris' nation,
+    // Brenmark refuses it trade.
+    EXPECT_TRUE(screen->m_diplomacy.HasPermanentCasusBelli(osterhold));
+    EXPECT_TRUE(screen->m_diplomacy.HasPermanentCasusBelli(brenmark));
+    EXPECT_FALSE(screen->m_diplomacy.HasPermanentCasusBelli(vellmark));
 
     // Trade refused both ways.
     EXPECT_TRUE(screen->m_diplomacy.RefusesTradeWith(osterhold));
