@@ -15,9 +15,11 @@
 // window turns into the siege window of the siege the army lays; in August,
 // the siege still laid, peace is offered through the diplomacy and peace
 // windows (250 ducats) and Brenmark accepts it, which ends the siege (the
-// notice closed, the diplomacy window left with Back). The year ends: the end popup, the movie, the
-// victory screen with its table, OK, the main menu. Every run of this script is the same game: the
-// trace's monthly world-state hash of the last month is fixed, and the moments of the fast part are
+// notice closed, the diplomacy window left with Back). The year ends: the
+// end popup, the movie, the victory screen with its table, OK, the main
+// menu.
+// Every run of this script is the same game: the trace's monthly world-state
+// hash of the last month is fixed, and the moments of the fast part are
 // taken from the months' checkpoints. A dozen and a half moments are
 // compared with small golden pictures (ORV_UPDATE_GOLDENS set in the
 // environment writes them anew).
