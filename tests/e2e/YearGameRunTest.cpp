@@ -7,21 +7,27 @@
 // sidebar's windows; the budget's split changed for more land investment; the
 // foreign province, the sea zone and, through the command menu, the rival's
 // realm; a mission accepted; war declared on Brenmark through the diplomacy
-// window; the army sent against Brenmark, where it fights its battle to the
-// end; a treasure event answered; every page of the year book; the
-// console's help; a save and a load through the in-game menu. Then the
-// year runs at the fastest speed to its end: the end popup, the movie, the
-// victory screen with its table, OK, the main menu.
+// window, and the call to arms that follows it (an offer popup) accepted;
+// the army sent against Brenmark; a treasure event answered; every page of
+// the year book; the console's help; a save and a load through the in-game
+// menu. Then the year runs at the fastest speed: in April the battle before
+// Brenmark's walls is watched in the battle window to its end, won, and the
+// window turns into the siege window of the siege the army lays; in August,
+// the siege still laid, peace is offered through the diplomacy and peace
+// windows (250 ducats) and Brenmark accepts it, which ends the siege (the
+// notice closed, the diplomacy window left with Back). The year ends: the
+// end popup, the movie, the victory screen with its table, OK, the main
+// menu.
 // Every run of this script is the same game: the trace's monthly world-state
-// hash of the last month is fixed. A dozen moments are compared with small
-// golden pictures (ORV_UPDATE_GOLDENS set in the environment writes them
-// anew).
-// Left out, for what blocks them: no siege of the player's own (the army
-// loses its battle before Brenmark's walls, and no other army of the
-// player's reaches an enemy province within the year); no naval battle
-// (nothing in the demo world meets the player's fleet); no offer popup (no
-// rival makes an offer to the player within the year, and neither the
-// console nor a window lets the script make one come).
+// hash of the last month is fixed, and the moments of the fast part are
+// taken from the months' checkpoints. A dozen and a half moments are
+// compared with small golden pictures (ORV_UPDATE_GOLDENS set in the
+// environment writes them anew).
+// Left out, for what blocks them: no naval battle (nothing in the demo world
+// meets the player's fleet within the year); no offer a computer country
+// makes the player (no rival makes one within the year: the one offer popup
+// is the player's own call to arms, which Zeluna, the ally, answers by
+// dishonouring the alliance).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +107,25 @@ constexpr const char* kDiplomatButton = "45 462";
 constexpr const char* kWarRow = "290 181";
 constexpr const char* kConfirmOk = "326 368";
 constexpr const char* kDiplomacyBack = "65 430";
+// The offer popups' column beside the sidebar: the first icon; the open
+// popup's Accept.
+constexpr const char* kOfferIcon = "243 97";
+constexpr const char* kOfferAccept = "607 450";
+// The notices of the army's arrival and engagement at Ularstead: OK; the
+// army at Ularstead.
+constexpr const char* kArrivalOk = "480 418";
+constexpr const char* kEngageOk = "280 218";
+constexpr const char* kArmyAtUlarstead = "703 52";
+// The diplomacy window's "Make peace"; the peace window's "Offer terms",
+// its "+" and Send.
+constexpr const char* kPeaceRow = "285 181";
+constexpr const char* kOfferTerms = "44 392";
+constexpr const char* kMoreDucats = "196 372";
+constexpr const char* kSendPeace = "158 430";
+// The months' checkpoints the fast part of the year acts on.
+constexpr const char* kApril = "month-1560-3";
+constexpr const char* kMay = "month-1560-4";
+constexpr const char* kAugust = "month-1560-7";
 // The event's panel: OK.
 constexpr const char* kEventOk = "592 370";
 // The in-game menu: the settings button, Save and Load.
@@ -112,7 +137,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash e3b46a8a960b5827";
+constexpr const char* kLastMonth = "month 1561-1 hash 18e35832471fb3c7";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
@@ -140,6 +165,11 @@ public:
         At(1, "char " + std::to_string(kEnter));
     }
     void Shot(uint32_t after, const std::string& name) { At(after, "screenshot " + name + ".bmp"); }
+    // An action a number of passes after a checkpoint of the game (a
+    // month's first day), whatever the pass.
+    void OnDate(const char* checkpoint, uint32_t after, const std::string& action) {
+        lines.push_back(std::string(checkpoint) + "+" + std::to_string(after) + " " + action);
+    }
     uint32_t Pass() const { return m_pass; }
 
     std::vector<std::string> lines;
@@ -246,6 +276,11 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     script.Click(4, kConfirmOk);
     script.Shot(4, "war");
     script.Click(2, kDiplomacyBack);
+    // Our ally called to arms: the popup's icon beside the sidebar, its
+    // Accept.
+    script.Click(4, kOfferIcon);
+    script.Shot(4, "call_to_arms");
+    script.Click(2, kOfferAccept);
     // The army at the capital, sent against Brenmark.
     script.Click(4, kArmy);
     script.RightClick(3, kUlarstead);
@@ -288,6 +323,30 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     for (int i = 0; i < 5; ++i)
         script.At(1, "keydown " + std::to_string(kKeypadPlus));
     script.At(1, "keyup " + std::to_string(kControl));
+    // In April the army fights before Brenmark's walls: the notices of its
+    // arrival and engagement closed, the army chosen on the map shows the
+    // battle. The window follows the battle to its end and then shows the
+    // siege the army lays.
+    script.OnDate(kApril, 2, std::string("click ") + kArrivalOk);
+    script.OnDate(kApril, 4, std::string("click ") + kEngageOk);
+    script.OnDate(kApril, 6, std::string("click ") + kArmyAtUlarstead);
+    script.OnDate(kApril, 9, "screenshot battle.bmp");
+    script.OnDate(kMay, 70, "screenshot siege.bmp");
+    // In August, the siege still laid: the notices closed with Enter, then
+    // peace through the diplomacy window and its peace window: terms
+    // offered, 250 ducats, Send. Brenmark accepts; the siege is over.
+    for (int i = 0; i < 14; ++i)
+        script.OnDate(kAugust, 2 + 2 * i, "char " + std::to_string(kEnter));
+    script.OnDate(kAugust, 40, std::string("click ") + kDiplomatButton);
+    script.OnDate(kAugust, 44, std::string("click ") + kUlarstead);
+    script.OnDate(kAugust, 50, std::string("click ") + kPeaceRow);
+    script.OnDate(kAugust, 56, std::string("click ") + kOfferTerms);
+    script.OnDate(kAugust, 60, std::string("click ") + kMoreDucats);
+    script.OnDate(kAugust, 61, "screenshot peace.bmp");
+    script.OnDate(kAugust, 66, std::string("click ") + kSendPeace);
+    script.OnDate(kAugust, 90, "screenshot peace_accepted.bmp");
+    script.OnDate(kAugust, 92, "char " + std::to_string(kEnter));
+    script.OnDate(kAugust, 96, std::string("click ") + kDiplomacyBack);
     // The year runs to its end; the end popup waits for its button.
     script.Shot(2600, "end_popup");
     script.Click(2, kEndPopupButton);
@@ -310,7 +369,7 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     const int movie = run.IndexOf("game end avi\\good.avi");
     const int victory = run.IndexOf("front end state 7");
     ASSERT_GT(movie, again) << run.Stderr();
-    EXPECT_GT(victory, movie);
+    ASSERT_GT(victory, movie);
     const std::vector<std::string> lines = run.Lines();
     EXPECT_NE(std::find(lines.begin() + victory, lines.end(), "front end state 0"), lines.end())
         << run.Stderr();
@@ -322,13 +381,25 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
         int left, top, right, bottom, shrink;
     };
     const Golden goldens[] = {
-        {"victory", 224, 100, 704, 340, 2},  {"setup", 0, 0, 800, 600, 4},
-        {"briefing", 352, 172, 672, 428, 2}, {"regiment", 0, 0, 224, 456, 2},
-        {"treasury", 0, 103, 400, 447, 2},   {"realm", 0, 0, 224, 456, 2},
-        {"mission", 0, 60, 448, 500, 2},     {"war", 0, 60, 448, 392, 2},
-        {"event", 224, 0, 800, 500, 2},      {"book", 0, 0, 800, 600, 4},
-        {"help", 0, 0, 400, 300, 2},         {"end_popup", 0, 0, 800, 600, 4},
-        {"end_screen", 0, 0, 800, 600, 4},   {"menu", 0, 0, 800, 600, 4},
+        {"victory", 224, 100, 704, 340, 2},
+        {"setup", 0, 0, 800, 600, 4},
+        {"briefing", 352, 172, 672, 428, 2},
+        {"regiment", 0, 0, 224, 456, 2},
+        {"treasury", 0, 103, 400, 447, 2},
+        {"realm", 0, 0, 224, 456, 2},
+        {"mission", 0, 60, 448, 500, 2},
+        {"war", 0, 60, 448, 392, 2},
+        {"call_to_arms", 344, 248, 680, 480, 2},
+        {"battle", 0, 0, 224, 456, 2},
+        {"siege", 0, 0, 224, 456, 2},
+        {"peace", 0, 0, 224, 456, 2},
+        {"peace_accepted", 344, 248, 680, 400, 2},
+        {"event", 224, 0, 800, 500, 2},
+        {"book", 0, 0, 800, 600, 4},
+        {"help", 0, 0, 400, 300, 2},
+        {"end_popup", 0, 0, 800, 600, 4},
+        {"end_screen", 0, 0, 800, 600, 4},
+        {"menu", 0, 0, 800, 600, 4},
     };
     for (const Golden& g : goldens) {
         SCOPED_TRACE(g.shot);
