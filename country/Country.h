@@ -992,6 +992,10 @@ public:
     // (SendLeaveAlliance); nothing when there is none.
     void LeaveVassalization(int64_t n);
     void LeaveDynasticAlliance(int64_t n);
+    // As the country takes a vassal: the vassal's requests to leave the
+    // military alliances without this country and the marriages with
+    // members this country has no marriage with (country/HandlersAlliance.cpp).
+    void SendVassalDepartures(uint32_t vassalNumber);
     // The country discovers the province.
     void DiscoverProvinceFor(int32_t province);
     // --- end of senders with the country's own figures ---
