@@ -18,13 +18,14 @@ constexpr uint32_t kDiplomacyPoints = 3;
 
 // The seven figures compared between the countries.
 std::array<float, 7> FiguresOf(const CCountry& country) {
+    const std::array<int32_t, CCountry::UNIT_CLASSES> counts = country.GetUnitCounts();
     return {static_cast<float>(country.m_figures.totalIncome),
-            100.0f * static_cast<float>(country.GetArtilleryCount()) +
-                static_cast<float>(country.GetCavalryCount()) +
-                static_cast<float>(country.GetInfantryCount()),
-            static_cast<float>(country.GetWarshipCount()) +
-                static_cast<float>(country.GetGalleyCount()) +
-                static_cast<float>(country.GetTransportCount()),
+            100.0f * static_cast<float>(counts[CCountry::UNIT_ARTILLERY]) +
+                static_cast<float>(counts[CCountry::UNIT_CAVALRY]) +
+                static_cast<float>(counts[CCountry::UNIT_INFANTRY]),
+            static_cast<float>(counts[CCountry::UNIT_WARSHIPS]) +
+                static_cast<float>(counts[CCountry::UNIT_GALLEYS]) +
+                static_cast<float>(counts[CCountry::UNIT_TRANSPORTS]),
             static_cast<float>(country.GetLandTechLevel()),
             static_cast<float>(country.GetNavalTechLevel()),
             static_cast<float>(country.m_technology.infra.GetLevel()),

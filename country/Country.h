@@ -314,8 +314,8 @@ public:
     // and territory lists emptied (the provinces own the settlements).
     virtual void Release();
 
-    // The message handlers (country/CountryDispatch.cpp). Those whose work
-    // comes later answer EVENT_NOT_HANDLED.
+    // The message handlers (country/CountryDispatch.cpp), one for each
+    // message type a variant may handle its own way.
 #define ORV_DECLARE_COUNTRY_HANDLER(name) virtual int name(COVEvent& event);
     ORV_COUNTRY_HANDLERS(ORV_DECLARE_COUNTRY_HANDLER, ORV_DECLARE_COUNTRY_HANDLER)
 #undef ORV_DECLARE_COUNTRY_HANDLER
@@ -852,6 +852,8 @@ public:
     virtual int32_t GetWarshipCount() const;
     virtual int32_t GetGalleyCount() const;
     virtual int32_t GetTransportCount() const;
+    // The six counts above at once, by EUnitClass (one walk over the units).
+    std::array<int32_t, UNIT_CLASSES> GetUnitCounts() const;
     // The kept count drops by the truncated amount (not below 0); the loss
     // record of the cause grows by the amount.
     void RecordInfantryLoss(float amount, int32_t cause);

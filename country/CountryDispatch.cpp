@@ -411,7 +411,7 @@ int CCountry::OnUnhandledMessage(COVEvent&) {
     return EVENT_CONSUMED;
 }
 
-// The handlers whose work comes later take nothing yet.
+// God mode switches the shields to the alternative banner on every machine.
 int CCountry::OnSetGodMode(int enable) {
     m_alternativeBanner = enable != 0 ? 1 : 0;
     return EVENT_NOT_HANDLED;

@@ -14,7 +14,9 @@
 #include "country/Relations.h"
 #include "country/SoundEffects.h"
 #include "country/War.h"
+#include "engine/Format.h"
 #include "engine/Random.h"
+#include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -238,8 +240,10 @@ int CCountry::OnTheyDeclareWar(COVEvent& event) {
         enemy->RefreshMilitaryState();
     if (IsLocalHuman()) {
         // The words of the declaration, chosen by the war so that every
-        // machine would choose the same.
-        const std::string words = "MESS_BADWORDS" + std::to_string(m.war.number % 4 + 1);
+        // machine would choose the same: the text of the key, which names
+        // the attacker, stands in the notice (not the key itself).
+        const std::string key = "MESS_BADWORDS" + std::to_string(m.war.number % 4 + 1);
+        const std::string words = FormatDataText(g_textDatabase.GetText(key), {NameOf(attacker)});
         PostGameMessage1At(kNoticeDeclareWar, m_number, words, NameOf(attacker),
                            enemy ? enemy->GetCapitalId() : -1);
     } else if (!enemy || !enemy->IsLocalHuman()) {

@@ -210,6 +210,15 @@ float CCountry::GetTransportUpkeep() const {
            GetWarFactor() * m_navalMaintenance * kUpkeepShare * MinorFactor(*this);
 }
 
+std::array<int32_t, CCountry::UNIT_CLASSES> CCountry::GetUnitCounts() const {
+    const std::array<int32_t, 6> totals = UnitTotals(*this);
+    std::array<int32_t, UNIT_CLASSES> counts{};
+    for (uint32_t unitClass = 0; unitClass < UNIT_CLASSES; ++unitClass)
+        counts[unitClass] =
+            SaturateToInt32(static_cast<int64_t>(m_keptUnits[unitClass]) + totals[unitClass]);
+    return counts;
+}
+
 int32_t CCountry::GetInfantryCount() const {
     return CountOf(*this, UNIT_INFANTRY);
 }

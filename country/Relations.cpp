@@ -13,6 +13,7 @@
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/Senders.h"
+#include "world/Globals.h"
 #include "world/Province.h"
 
 std::array<std::array<float, kCountrySlots>, kCountrySlots> g_diplomaticMatrix{};
@@ -33,10 +34,10 @@ bool HasClosedTrade(const CCountry& country) {
     return country.m_closedTrade != 0;
 }
 
-// Event flag 4 of the game server (the counter-reformation's truce). The
-// game server's flags come with it; until then the flag is clear.
+// Event flag 4 of the game server (the religious peace), as the game server
+// keeps it in the globals.
 bool IsTruceFlagSet() {
-    return false;
+    return g_globals.EventFlag(4);
 }
 
 } // namespace

@@ -466,14 +466,91 @@ CStringTree g_keywordIndex;
 namespace {
 
 // The keyword hash table: open addressing over a power of two well above
-// the keyword count, each slot the table index of a keyword plus 1 (0:
-// empty). Keyword texts are ASCII letters, digits and "_", at most
-// kLongestKeyword characters.
-constexpr size_t kHashSlots = 2048;
+// the keyword count. Keyword texts are ASCII letters, digits and "_", at
+// most kLongestKeyword characters.
+constexpr size_t kHashBits = 10;
+constexpr size_t kHashSlots = size_t{1} << kHashBits;
 constexpr size_t kLongestKeyword = 24;
 
+// The first and the last eight bytes of a word of 1 to kLongestKeyword
+// bytes, as numbers: the head holds the first bytes (zeros after a shorter
+// word), the tail the last eight of a longer word (0 for one of at most
+// eight).
+struct WordChunks {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+};
+
+template <class Int> uint64_t Load(const char* bytes) {
+    Int value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// The bytes of a word of 1 to 8 bytes, read in at most two overlapping
+// loads (no byte-wise copy that a following load would wait for).
+uint64_t LoadShort(const char* bytes, size_t size) {
+    if (size >= 8)
+        return Load<uint64_t>(bytes);
+    if (size >= 4)
+        return Load<uint32_t>(bytes) | Load<uint32_t>(bytes + size - 4) << (8 * (size - 4));
+    if (size >= 2)
+        return Load<uint16_t>(bytes) | Load<uint16_t>(bytes + size - 2) << (8 * (size - 2));
+    return static_cast<unsigned char>(bytes[0]);
+}
+
+// The mask of a word's bytes in its head.
+uint64_t HeadMask(size_t size) {
+    return size >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
+}
+
+WordChunks Chunks(std::string_view word) {
+    const size_t size = word.size();
+    WordChunks chunks;
+    chunks.head = LoadShort(word.data(), size);
+    if (size > 8)
+        chunks.tail = Load<uint64_t>(word.data() + size - 8);
+    return chunks;
+}
+
+// The same chunks from a text that can be read eight bytes past its start
+// whatever its size: whole loads, masked, without a branch on the size.
+WordChunks PaddedChunks(const char* text, size_t size) {
+    WordChunks chunks;
+    chunks.head = Load<uint64_t>(text) & HeadMask(size);
+    const uint64_t tail = Load<uint64_t>(text + (size > 8 ? size - 8 : 0));
+    chunks.tail = size > 8 ? tail : 0;
+    return chunks;
+}
+
+// A hash that ignores ASCII case: the chunks with every byte's 0x20 bit set
+// (a letter and its capital give the same byte; other bytes may meet too,
+// which only the comparison tells apart), mixed with the length; the
+// table's slot from the top bits.
+size_t HashNoCase(const WordChunks& chunks, size_t size) {
+    constexpr uint64_t kCaseBits = 0x2020202020202020ull;
+    uint64_t hash = (chunks.head | (kCaseBits & HeadMask(size))) * 0x9E3779B97F4A7C15ull;
+    if (size > 8)
+        hash ^= (chunks.tail | kCaseBits) * 0xC2B2AE3D27D4EB4Full;
+    hash = (hash ^ (hash >> 29) ^ size) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(hash >> (64 - kHashBits));
+}
+
+// A slot of the table: the keyword's head, code and length beside the
+// index of its table entry plus 1 (0: an empty slot), so that a word of at
+// most eight bytes written as the table writes it is found in one read.
+struct KeywordSlot {
+    uint64_t head = 0;
+    uint16_t entry = 0;
+    uint16_t code = 0;
+    uint32_t length = 0;
+};
+
 struct KeywordHash {
-    std::array<uint16_t, kHashSlots> slots{};
+    std::array<KeywordSlot, kHashSlots> slots{};
+    // By table index: each keyword's chunks and length.
+    std::array<uint64_t, KEYWORD_COUNT> heads{};
+    std::array<uint64_t, KEYWORD_COUNT> tails{};
     std::array<uint8_t, KEYWORD_COUNT> lengths{};
     bool built = false;
 };
@@ -484,14 +561,6 @@ constexpr unsigned char FoldCase(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-// FNV-1a over the case-folded bytes.
-uint32_t HashNoCase(std::string_view word) {
-    uint32_t hash = 2166136261u;
-    for (const char c : word)
-        hash = (hash ^ FoldCase(static_cast<unsigned char>(c))) * 16777619u;
-    return hash;
-}
-
 bool EqualNoCase(std::string_view word, const char* text) {
     for (size_t i = 0; i < word.size(); ++i)
         if (FoldCase(static_cast<unsigned char>(word[i])) !=
@@ -500,16 +569,50 @@ bool EqualNoCase(std::string_view word, const char* text) {
     return true;
 }
 
+// Whether the word, of the slot's length, is the slot's keyword: written
+// as the table writes it, it matches on its chunks (and, past 16 bytes, its
+// middle); any other spelling is compared byte by byte without regard to
+// case.
+bool Matches(const KeywordSlot& slot, std::string_view word, const WordChunks& chunks) {
+    const size_t index = slot.entry - 1u;
+    const char* text = g_keywordTable[index].text;
+    if (slot.head == chunks.head && g_keywordHash.tails[index] == chunks.tail &&
+        (word.size() <= 16 || std::memcmp(word.data() + 8, text + 8, word.size() - 16) == 0))
+        return true;
+    return EqualNoCase(word, text);
+}
+
 void BuildKeywordHash() {
     for (size_t index = 0; index < KEYWORD_COUNT; ++index) {
-        const char* text = g_keywordTable[index].text;
-        g_keywordHash.lengths[index] = static_cast<uint8_t>(std::strlen(text));
-        size_t slot = HashNoCase(text) & (kHashSlots - 1);
-        while (g_keywordHash.slots[slot] != 0)
+        const KeywordEntry& entry = g_keywordTable[index];
+        const std::string_view text(entry.text);
+        const WordChunks chunks = Chunks(text);
+        g_keywordHash.heads[index] = chunks.head;
+        g_keywordHash.tails[index] = chunks.tail;
+        g_keywordHash.lengths[index] = static_cast<uint8_t>(text.size());
+        size_t slot = HashNoCase(chunks, text.size());
+        while (g_keywordHash.slots[slot].entry != 0)
             slot = (slot + 1) & (kHashSlots - 1);
-        g_keywordHash.slots[slot] = static_cast<uint16_t>(index + 1);
+        g_keywordHash.slots[slot] = {chunks.head, static_cast<uint16_t>(index + 1),
+                                     static_cast<uint16_t>(entry.code),
+                                     static_cast<uint32_t>(text.size())};
     }
     g_keywordHash.built = true;
+}
+
+uint32_t FindKeywordOfChunks(std::string_view word, const WordChunks& chunks) {
+    for (size_t slot = HashNoCase(chunks, word.size());; slot = (slot + 1) & (kHashSlots - 1)) {
+        const KeywordSlot& found = g_keywordHash.slots[slot];
+        if (found.entry == 0)
+            return CStringTree::NOT_FOUND;
+        if (found.length != word.size())
+            continue;
+        // The common case: a short word as the table writes it.
+        if (found.head == chunks.head && word.size() <= 8)
+            return found.code;
+        if (Matches(found, word, chunks))
+            return found.code;
+    }
 }
 
 } // namespace
@@ -527,15 +630,23 @@ void BuildKeywordIndex() {
 uint32_t FindKeyword(std::string_view word) {
     if (!g_keywordHash.built || word.empty() || word.size() > kLongestKeyword)
         return CStringTree::NOT_FOUND;
-    for (size_t slot = HashNoCase(word) & (kHashSlots - 1);; slot = (slot + 1) & (kHashSlots - 1)) {
-        const uint16_t entry = g_keywordHash.slots[slot];
-        if (entry == 0)
-            return CStringTree::NOT_FOUND;
-        const size_t index = entry - 1u;
-        if (g_keywordHash.lengths[index] == word.size() &&
-            EqualNoCase(word, g_keywordTable[index].text))
-            return g_keywordTable[index].code;
-    }
+    return FindKeywordOfChunks(word, Chunks(word));
+}
+
+uint32_t FindKeywordPadded(const char* text, size_t size) {
+    if (!g_keywordHash.built || size == 0 || size > kLongestKeyword)
+        return CStringTree::NOT_FOUND;
+    return FindKeywordOfChunks(std::string_view(text, size), PaddedChunks(text, size));
+}
+
+bool IsKeywordTextPadded(uint32_t id, const char* text, size_t size) {
+    const size_t index = id - KW_MIL;
+    if (!g_keywordHash.built || id < KW_MIL || index >= KEYWORD_COUNT ||
+        g_keywordHash.lengths[index] != size)
+        return false;
+    const WordChunks chunks = PaddedChunks(text, size);
+    return g_keywordHash.heads[index] == chunks.head && g_keywordHash.tails[index] == chunks.tail &&
+           (size <= 16 || std::memcmp(text + 8, g_keywordTable[index].text + 8, size - 16) == 0);
 }
 
 const char* KeywordText(uint32_t id) {

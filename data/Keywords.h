@@ -495,6 +495,15 @@ void BuildKeywordIndex();
 // hash table that BuildKeywordIndex fills beside the index (before that,
 // every word is no keyword). The tokenizer asks it for every word.
 uint32_t FindKeyword(std::string_view word);
+// FindKeyword of the size bytes at text, which can be read at least eight
+// bytes from its start whatever the size (a word in the tokenizer's padded
+// read buffer, a token's text): the same answer without a byte-wise read of
+// a short word.
+uint32_t FindKeywordPadded(const char* text, size_t size);
+// Whether the size bytes at text, read as FindKeywordPadded reads them, are
+// the keyword's text exactly as the table writes it (a cheap check of a
+// guess: a word in another case is left to the look-up).
+bool IsKeywordTextPadded(uint32_t id, const char* text, size_t size);
 
 // The text of a keyword id from the table; null for any code that is
 // no keyword id.

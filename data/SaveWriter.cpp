@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "data/FloatText.h"
 #include "data/Keywords.h"
 #include "data/TextOutput.h"
 
@@ -192,16 +193,13 @@ void CSaveTextWriter::Int(int32_t value) {
 
 void CSaveTextWriter::Float(float value) {
     BeginValue(true);
-    char text[kNumberRoom];
-    char* end = std::to_chars(text, text + kNumberRoom - 1, static_cast<double>(value),
-                              std::chars_format::fixed, 6)
-                    .ptr;
-    *end++ = ' ';
-    const auto length = static_cast<size_t>(end - text);
-    if (length <= kPieceRoom)
-        AppendPiece(text, length);
+    char text[kFloatTextRoom + 1];
+    const size_t length = FormatFloatText(text, value);
+    text[length] = ' ';
+    if (length + 1 <= kPieceRoom)
+        AppendPiece(text, length + 1);
     else
-        Append(text, length);
+        Append(text, length + 1);
     EndValue();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "data/FloatText.h"
 #include "engine/CriticalError.h"
 
 namespace {
@@ -40,10 +41,7 @@ size_t FormatInt(char* out, int32_t value) {
 
 // "%f" of the value widened to double, independent of the locale.
 size_t FormatFloat(char* out, float value) {
-    return static_cast<size_t>(std::to_chars(out, out + kNumberRoom, static_cast<double>(value),
-                                             std::chars_format::fixed, 6)
-                                   .ptr -
-                               out);
+    return FormatFloatText(out, value);
 }
 
 const char* YesNoText(uint32_t value) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cstring>
@@ -15,6 +16,14 @@
 namespace {
 
 constexpr size_t kReadBufferSize = 64 * 1024;
+// Bytes kept after the read buffer, so that a word in it can be read in
+// whole eight-byte chunks (FindKeywordPadded) and a short run of bytes
+// copied as one sixteen-byte block (what is copied past the run is
+// overwritten or lies past the text's end).
+constexpr size_t kReadBufferPadding = 16;
+constexpr size_t kShortCopy = 16;
+// Eight blanks, as one number.
+constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
 constexpr size_t kWriteBufferSize = 64 * 1024;
 
 bool IsNumberChar(unsigned char c) {
@@ -74,12 +83,52 @@ int32_t TokenToIntInRange(const char* text, int32_t low, int32_t high) {
     return std::clamp(TokenToInt(text), low, high);
 }
 
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr std::array<double, 23> kExactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The leading decimal number of a text without "+" ("-", digits, a point
+// and digits, as the fixed format reads it) when its digits, read as a
+// whole number, fit a double exactly and at most 22 follow the point: that
+// number divided by a power of ten is then the correctly rounded value,
+// the same as the general conversion's. False when the text is no such
+// number (the general conversion decides).
+bool ShortDecimal(const char* text, double& value) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    uint64_t digits = 0;
+    int count = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++count)
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    int decimals = 0;
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++decimals)
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    // Nineteen digits cannot overflow; 2^53 and below are exact.
+    if (count + decimals == 0 || count + decimals > 19 || decimals > 22 ||
+        digits > (uint64_t{1} << 53))
+        return false;
+    value = static_cast<double>(digits) / kExactPowersOfTen[static_cast<size_t>(decimals)];
+    if (negative)
+        value = -value;
+    return true;
+}
+
+} // namespace
+
 float TokenToFloat(const char* text) {
     const char* begin = text;
     if (*begin == '+')
         ++begin;
-    const char* end = begin + std::strlen(begin);
     double value = 0.0;
+    if (ShortDecimal(begin, value))
+        return static_cast<float>(value); // well within the float range
+    const char* end = begin + std::strlen(begin);
     std::from_chars_result result = std::from_chars(begin, end, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
         // Too large when a non-zero digit stands before the point, else too
@@ -240,13 +289,19 @@ bool CTokenFile::Refill() {
     if (!m_file)
         return false;
     if (m_buffer.empty())
-        m_buffer.resize(kReadBufferSize);
-    m_bufferEnd = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file.get());
+        m_buffer.resize(kReadBufferSize + kReadBufferPadding);
+    m_bufferEnd = std::fread(m_buffer.data(), 1, kReadBufferSize, m_file.get());
     m_bufferPos = 0;
     return m_bufferEnd != 0;
 }
 
 void CTokenFile::AppendText(const char* bytes, size_t count, uint32_t& length, bool& cut) {
+    // The bytes come from the read buffer, padded past its end.
+    if (count <= kShortCopy && length + kShortCopy <= Token::MAX_TEXT_LENGTH) {
+        std::memcpy(m_current.text + length, bytes, kShortCopy);
+        length += static_cast<uint32_t>(count);
+        return;
+    }
     const size_t room = Token::MAX_TEXT_LENGTH - length;
     if (count > room) {
         count = room;
@@ -303,6 +358,7 @@ void CTokenFile::ReadQuoted() {
         m_bufferPos = static_cast<size_t>(p - m_buffer.data());
     }
     m_current.text[length] = '\0';
+    m_length = length;
     m_current.code = TOKEN_STRING;
     if (cut)
         ReportCut("String longer than 1023 characters, cut");
@@ -317,7 +373,13 @@ bool CTokenFile::ReadWord() {
     bool cut = false;
     bool allNumber = (ByteFlags(m_current.text[0]) & kByteNumber) != 0;
     bool endOfFile = false;
+    // Where the word's first byte, taken by Next, stands in the read buffer;
+    // inBuffer while no refill has parted the word.
+    const char* const wordStart = m_buffer.data() + m_bufferPos - 1;
+    bool inBuffer = true;
     for (;;) {
+        if (m_bufferPos == m_bufferEnd)
+            inBuffer = false;
         if (!HasBytes()) {
             endOfFile = true;
             break;
@@ -345,11 +407,33 @@ bool CTokenFile::ReadWord() {
         break;
     }
     m_current.text[length] = '\0';
+    m_length = length;
     const std::string_view word(m_current.text, length);
-    // A cut word is classified by what was kept of it.
-    m_current.code = ClassifyText(word, cut ? AllNumberChars(word) : allNumber);
-    if (cut)
+    if (cut) {
+        // A cut word is classified by what was kept of it.
+        m_current.code = ClassifyText(word, AllNumberChars(word));
         ReportCut("Word longer than 1023 characters, cut");
+    } else if (allNumber) {
+        m_current.code = TOKEN_NUMBER;
+    } else {
+        // The keyword is looked up in the read buffer, which was written
+        // long before, rather than in the text just copied: a load that
+        // spans bytes still being stored would wait for them.
+        uint32_t id = CStringTree::NOT_FOUND;
+        if (!inBuffer) {
+            id = FindKeyword(word);
+        } else if (const uint16_t guess = m_followers[m_lastKeyword];
+                   guess != 0 && IsKeywordTextPadded(guess, wordStart, length)) {
+            id = guess;
+        } else {
+            id = FindKeywordPadded(wordStart, length);
+            if (id != CStringTree::NOT_FOUND)
+                m_followers[m_lastKeyword] = static_cast<uint16_t>(id);
+        }
+        if (id != CStringTree::NOT_FOUND)
+            m_lastKeyword = id;
+        m_current.code = id != CStringTree::NOT_FOUND ? id : TOKEN_STRING;
+    }
     // A word that runs into the end of the file is not delivered.
     return !endOfFile;
 }
@@ -366,7 +450,23 @@ int32_t CTokenFile::Next() {
                 return 0;
             const char* p = m_buffer.data() + m_bufferPos;
             const char* const end = m_buffer.data() + m_bufferEnd;
-            while (p < end && (ByteFlags(*p) & kByteBlank) != 0) {
+            for (;;) {
+                // Runs of spaces (the indents) eight bytes at a time.
+                if (end - p >= 8) {
+                    uint64_t eight;
+                    std::memcpy(&eight, p, sizeof eight);
+                    const uint64_t others = eight ^ kEightSpaces;
+                    if (others == 0) {
+                        p += 8;
+                        continue;
+                    }
+                    // The spaces before the first other byte.
+                    p += (std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                     : std::countl_zero(others)) /
+                         8;
+                }
+                if (p == end || (ByteFlags(*p) & kByteBlank) == 0)
+                    break;
                 if (*p == '\n')
                     ++m_line;
                 ++p;
@@ -380,6 +480,7 @@ int32_t CTokenFile::Next() {
         m_current.code = charClass;
         m_current.text[0] = static_cast<char>(c);
         m_current.text[1] = '\0';
+        m_length = 1;
 
         if (charClass == TOKEN_COMMENT) {
             SkipComment();
@@ -482,15 +583,16 @@ bool CTokenFile::Flush() {
 
 namespace {
 
-// Copies code and text up to its end (the bytes after the terminating zero
-// are of no interest).
-void CopyToken(Token& to, const Token& from) {
+// Copies the current token's code and text with its terminating zero (the
+// bytes after it are of no interest, so a short text goes as one block).
+void CopyCurrent(Token& to, const CTokenFile& file) {
+    const Token& from = file.Current();
     to.code = from.code;
-    const void* end = std::memchr(from.text, '\0', Token::TEXT_SIZE);
-    size_t length =
-        end ? static_cast<size_t>(static_cast<const char*>(end) - from.text) + 1 : Token::TEXT_SIZE;
-    std::memcpy(to.text, from.text, length);
-    to.text[Token::MAX_TEXT_LENGTH] = '\0';
+    constexpr uint32_t kBlock = 32;
+    if (file.CurrentLength() < kBlock)
+        std::memcpy(to.text, from.text, kBlock);
+    else
+        std::memcpy(to.text, from.text, file.CurrentLength() + 1);
 }
 
 } // namespace
@@ -517,33 +619,37 @@ void CFieldReader::Close() {
 int32_t CFieldReader::ReadField() {
     if (!m_file)
         return FIELD_END_OF_FILE;
-    const Token* next = m_file->Peek();
-    if (next->code == TOKEN_CLOSE_BRACE)
-        return FIELD_BLOCK_END;
-    if (next->code == TOKEN_EOF)
-        return FIELD_END_OF_FILE;
-    m_file->Next();
-    CopyToken(key, m_file->Current());
+    CTokenFile& file = *m_file;
+    // The key; a "}" and the end of the file are left for the next read.
+    int32_t read = file.Next();
+    if (read == 0 || file.Current().code == TOKEN_CLOSE_BRACE) {
+        file.Keep(read);
+        return read == 0 ? FIELD_END_OF_FILE : FIELD_BLOCK_END;
+    }
+    CopyCurrent(key, file);
 
-    next = m_file->Peek();
-    if (next->code == TOKEN_EOF)
+    read = file.Next();
+    if (read == 0) {
+        file.Keep(read);
         return FIELD_END_OF_FILE;
-    if (next->code != TOKEN_EQUALS) {
+    }
+    if (file.Current().code != TOKEN_EQUALS) {
         // A "}" is left for the block's reader, so that the block still ends
         // where it ends.
-        if (next->code != TOKEN_CLOSE_BRACE)
-            m_file->Next();
-        if (m_file->FirstMissingEquals())
-            AppendToLog(TokenErrorText("Missing \"=\"", key.text, m_file->Current().text, "",
-                                       m_file->GetLine(), m_file->GetFileName()));
+        if (file.Current().code == TOKEN_CLOSE_BRACE)
+            file.Keep(read);
+        if (file.FirstMissingEquals())
+            AppendToLog(TokenErrorText("Missing \"=\"", key.text, file.Current().text, "",
+                                       file.GetLine(), file.GetFileName()));
         return FIELD_ERROR;
     }
-    m_file->Next();
-    CopyToken(equals, m_file->Current());
+    equals.code = TOKEN_EQUALS;
+    equals.text[0] = '=';
+    equals.text[1] = '\0';
 
-    if (m_file->Next() == 0)
+    if (file.Next() == 0)
         return FIELD_END_OF_FILE;
-    CopyToken(value, m_file->Current());
+    CopyCurrent(value, file);
     return FIELD_READ;
 }
 

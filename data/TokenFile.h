@@ -8,6 +8,7 @@
 // field (a key, "=" and a value), offers the list readers and the error line
 // every reader uses, and, opened with mode "w", is the handle writers emit
 // tokens through (data/TextOutput.h).
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +95,15 @@ public:
     // TOKEN_EOF. Repeated calls answer the same token; the following Next
     // takes it.
     const Token* Peek();
+    // Leaves the token that the last Next read for the following Next to
+    // take again, as Peek would have left it: after a Next that answered 0,
+    // the end of the file (its code then TOKEN_EOF).
+    void Keep(int32_t nextResult) {
+        if (nextResult == 0)
+            m_current.code = TOKEN_EOF;
+        m_pendingResult = nextResult;
+        m_pending = true;
+    }
 
     // The character class of one byte: the punctuation codes 1..8, 9 for a
     // comment character, 0 for a word character (bytes 128..255 included).
@@ -109,6 +119,8 @@ public:
 
     bool IsOpen() const { return m_file != nullptr || m_sink != nullptr || m_byteSink != nullptr; }
     const Token& Current() const { return m_current; }
+    // The length of the current token's text (the bytes before its zero).
+    uint32_t CurrentLength() const { return m_length; }
     // Line feeds consumed so far (0-based; messages print it plus 1).
     uint32_t GetLine() const { return m_line; }
     const std::string& GetFileName() const { return m_fileName; }
@@ -170,10 +182,16 @@ private:
     size_t m_writeRoom = 0;    // bytes free from there; 0 without a buffer
     bool m_writeFailed = false;
     Token m_current;
+    uint32_t m_length = 0; // of m_current.text
     int32_t m_pendingResult = 0;
     bool m_pending = false;
     uint32_t m_line = 0;
     uint32_t m_depth = 0;
+    // The keyword last read, and by keyword the one that followed it last
+    // time (0: none yet): the fields of a file's blocks come in the same
+    // order block after block, so the guess spares most look-ups.
+    uint32_t m_lastKeyword = 0;
+    std::array<uint16_t, TOKEN_LAST_KEYWORD + 1> m_followers{};
     std::string m_fileName;
 };
 

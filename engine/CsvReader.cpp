@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -59,27 +60,28 @@ double ParseDouble(const char* text) {
 } // namespace
 
 CCsvReader::CCsvReader(std::string_view path) {
-    m_file = platform::OpenGameFile(path, "rb");
-    if (!m_file)
+    std::FILE* file = platform::OpenGameFile(path, "rb");
+    if (!file) {
         CriticalError("excel file not found\n");
+        return;
+    }
+    m_open = true;
+    char chunk[16384];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        m_bytes.insert(m_bytes.end(), chunk, chunk + got);
+    std::fclose(file);
 }
 
-CCsvReader::~CCsvReader() {
-    if (m_file)
-        std::fclose(m_file);
-}
+CCsvReader::~CCsvReader() = default;
 
 // One byte, with CR LF read as LF; EOF at the end of the file.
 int CCsvReader::Get() {
-    if (!m_file)
+    if (m_at >= m_bytes.size())
         return EOF;
-    int c = std::fgetc(m_file);
-    if (c == '\r') {
-        int next = std::fgetc(m_file);
-        if (next == '\n')
-            return '\n';
-        if (next != EOF)
-            std::ungetc(next, m_file);
+    const auto c = static_cast<unsigned char>(m_bytes[m_at++]);
+    if (c == '\r' && m_at < m_bytes.size() && m_bytes[m_at] == '\n') {
+        ++m_at;
+        return '\n';
     }
     return c;
 }
@@ -168,9 +170,10 @@ bool CCsvReader::SkipLines(int n) {
 }
 
 bool CCsvReader::Rewind() {
-    if (!m_file)
+    if (!m_open)
         return false;
-    return std::fseek(m_file, 0, SEEK_SET) == 0;
+    m_at = 0;
+    return true;
 }
 
 uint32_t CCsvReader::CountLines() {

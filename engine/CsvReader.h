@@ -6,8 +6,8 @@
 // operations in the order of its own columns.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
+#include <vector>
 
 class CCsvReader {
 public:
@@ -18,7 +18,7 @@ public:
     CCsvReader(const CCsvReader&) = delete;
     CCsvReader& operator=(const CCsvReader&) = delete;
 
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_open; }
 
     // Copies the next cell into the buffer, always terminated. A cell longer
     // than bufferSize - 1 bytes is cut (the rest of the cell is still
@@ -55,7 +55,11 @@ private:
     int Get();
     bool ReadCell(char* buffer, size_t bufferSize);
 
-    std::FILE* m_file = nullptr;
+    // The whole file, read at opening: the tables are small and are read
+    // byte by byte.
+    std::vector<char> m_bytes;
+    size_t m_at = 0;
+    bool m_open = false;
     bool m_lastCellEndedLine = false;
     uint32_t m_cutCells = 0;
 };

@@ -1,7 +1,7 @@
 // The units the provinces' economy counts for piracy, blockades and the
 // province score: every unit of the countries' unit lists standing in the
-// province, with its owner, its retreat and a fleet's warships and galleys.
-// Units do not yet know their combats, so none counts as in combat. When a
+// province, with its owner, whether it fights (a battle or a siege), its
+// retreat and a fleet's warships and galleys. When a
 // country's fleets come to blockade (its naval level), the ports on the
 // sea zone each fleet stands in weigh their blockade again.
 #include <algorithm>
@@ -30,6 +30,7 @@ const bool g_registered = [] {
                     continue;
                 EconomyUnit seen;
                 seen.owner = static_cast<int32_t>(owner->GetNumber());
+                seen.inCombat = unit->IsInCombat();
                 seen.retreating = unit->IsRetreating();
                 if (unit->IsFleet()) {
                     seen.ships = unit->GetStrength(kWarships);

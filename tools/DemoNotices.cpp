@@ -47,7 +47,8 @@ const Notice kNotices[] = {
     {"MISSFAIL", "Mission failed", "our mission %s has failed, at a cost of %s victory points.",
      Values::Text, "Missions", "Mission failed: %s victory points lost with our mission %s."},
     {"RANEVENT", "An event", "%s", Values::Text, "History"},
-    {"RANEVENTHIST", "From the chronicles", "%s", Values::Text, "Close"},
+    // The name of what the chronicle tells, then its story.
+    {"RANEVENTHIST", "From the chronicles", "%s. %s", Values::Text, "Close"},
     {"HISTEVENT", "A historical event", "%s", Values::Text, "History"},
     {"MISSNEW", "A new mission", "we are charged with %s.", Values::Text, "Missions"},
     {"NEWMONOTHER", "A new ruler abroad", "%s has a new ruler.", Values::Text, "More"},
@@ -167,10 +168,14 @@ const Notice kNotices[] = {
     {"LEADERNEW", "A new leader", "%s takes command in %s.", Values::Text, "Go there",
      "A new leader takes command in %s."},
     {"PROVOWNOCC", "A province occupied", "%s has fallen to the enemy.", Values::Text, "Go there"},
-    {"LBLOSS", "A battle lost", "we lost the battle at %s.", Values::Text, "Go there"},
-    {"LBWIN", "A battle won", "we won the battle at %s.", Values::Text, "Go there"},
-    {"NBLOSS", "A sea battle lost", "our fleet was beaten at %s.", Values::Text, "Go there"},
-    {"NBWIN", "A sea battle won", "our fleet won at %s.", Values::Text, "Go there"},
+    // A lost battle is posted with the place, then the winner (the log line
+    // takes the winner alone); a won one with the loser twice.
+    {"LBLOSS", "A battle lost", "we lost the battle at %s to %s.", Values::Text, "Go there",
+     "A battle lost: %s beat our army."},
+    {"LBWIN", "A battle won", "we beat %s in battle.", Values::Text, "Go there"},
+    {"NBLOSS", "A sea battle lost", "our fleet was beaten at %s by %s.", Values::Text, "Go there",
+     "A sea battle lost: %s beat our fleet."},
+    {"NBWIN", "A sea battle won", "our fleet beat %s at sea.", Values::Text, "Go there"},
     {"SBWIN", "A siege won", "%s has surrendered to us.", Values::Text, "Go there"},
     {"LIBPROV", "A province freed", "%s is ours again.", Values::Text, "Go there"},
     {"REVOLT", "Revolt", "the people of %s rise against us.", Values::Text, "Go there"},
@@ -265,6 +270,12 @@ const demo::DemoText kNoticeTexts[] = {
     {"MESS_MASTERCALL4", "Your Highness"},
     {"MESS_MASTERCALL5", "Your Majesty"},
     {"MESS_MASTERCALL6", "Your Imperial Majesty"},
+    // The words of a declaration of war, with the attacker's name, as the
+    // declared-upon player's notice shows them.
+    {"MESS_BADWORDS1", "the faithless court of %s"},
+    {"MESS_BADWORDS2", "the scheming crown of %s"},
+    {"MESS_BADWORDS3", "the grasping house of %s"},
+    {"MESS_BADWORDS4", "the treacherous throne of %s"},
     // The chronicle lines of the monarchs, by monarch number.
     {"MONARCH1", "Raised at a frontier court, the ruler learned early to count soldiers and "
                  "sheep alike."},

@@ -225,7 +225,7 @@ const demo::DemoText kSidebarTexts[] = {
     {"BAR_MERCHANT_I", "Merchants: %d (%d a year)"},
     {"BAR_TREASURY_I", "Treasury: %d ducats, %.1f expected this month"},
     {"BAR_TREASURY_D", "Income less upkeep and interest, as the budget stands."},
-    {"MINIMAP_DRO", "Click to move the map there; right-click to send the selected units."},
+    {"MINIMAP_DRO", "Click to move the map there, or right-click to send the selected units."},
     // The map.
     {"RINFO", "%s"},
     {"ROWN", "Owner: %s"},

@@ -6,6 +6,7 @@
 
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "engine/CriticalError.h"
 #include "net/Event.h"
@@ -486,32 +487,32 @@ int32_t CCity::Read(CFieldReader& in) {
     return FIELD_BLOCK_END;
 }
 
+// The city's entries are streamed when the block is written.
 CDataBlock* CCity::Write() const {
-    auto* block = new CDataBlock;
-    auto add = [block](uint32_t keyword, CDataNode* value) {
-        block->AddChild(new CDataAssignment(keyword, value));
-    };
-    add(KW_NAME, new CDataString(GetName()));
-    add(KW_POPULATION, new CFloatNode(m_population));
-    add(KW_LOCATION, new CDataInt(GetProvinceId()));
-    for (size_t i = 0; i < std::size(kImprovementKeywords); ++i)
-        add(kImprovementKeywords[i], new CDataBool(improvements[i] != 0));
-    add(KW_FORTRESS, m_fortress.Write());
-    add(KW_CAPITAL, new CDataBool(m_capital != 0));
-    if (IsManufactory(manufactory))
-        add(KW_MANUFACTORY, new CDataIdentifier(kManufactoryKeywords[manufactory - 1]));
-    if (IsManufactory(manufactoryBuilding)) {
-        add(KW_CONSTRUCTION, new CDataIdentifier(kManufactoryKeywords[manufactoryBuilding - 1]));
-        // The date a manufactory under construction is set up goes with it,
-        // so that a saved game still finishes it.
-        if (manufactoryBuilding != manufactory && manufactoryDate.IsAfter(GetGameDate()))
-            add(KW_DATE, manufactoryDate.Write());
-    }
-    if (improvementBuilding >= 0 && improvementBuilding < kImprovementCount &&
-        !HasImprovement(improvementBuilding) && dateCompleted.IsAfter(GetGameDate())) {
-        add(KW_RUNNING,
-            new CDataIdentifier(kImprovementKeywords[static_cast<size_t>(improvementBuilding)]));
-        add(KW_DATECOMPLETED, dateCompleted.Write());
-    }
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_NAME).String(GetName());
+        out.Field(KW_POPULATION).Float(m_population);
+        out.Field(KW_LOCATION).Int(GetProvinceId());
+        for (size_t i = 0; i < std::size(kImprovementKeywords); ++i)
+            out.Field(kImprovementKeywords[i]).Bool(improvements[i] != 0);
+        out.Field(KW_FORTRESS).Open();
+        m_fortress.SaveEntries(out);
+        out.Close();
+        out.Field(KW_CAPITAL).Bool(m_capital != 0);
+        if (IsManufactory(manufactory))
+            out.Field(KW_MANUFACTORY).Word(kManufactoryKeywords[manufactory - 1]);
+        if (IsManufactory(manufactoryBuilding)) {
+            out.Field(KW_CONSTRUCTION).Word(kManufactoryKeywords[manufactoryBuilding - 1]);
+            // The date a manufactory under construction is set up goes with
+            // it, so that a saved game still finishes it.
+            if (manufactoryBuilding != manufactory && manufactoryDate.IsAfter(GetGameDate()))
+                SaveDate(out.Field(KW_DATE), manufactoryDate);
+        }
+        if (improvementBuilding >= 0 && improvementBuilding < kImprovementCount &&
+            !HasImprovement(improvementBuilding) && dateCompleted.IsAfter(GetGameDate())) {
+            out.Field(KW_RUNNING)
+                .Word(kImprovementKeywords[static_cast<size_t>(improvementBuilding)]);
+            SaveDate(out.Field(KW_DATECOMPLETED), dateCompleted);
+        }
+    });
 }

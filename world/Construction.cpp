@@ -5,6 +5,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Format.h"
 #include "engine/GameTimer.h"
@@ -55,14 +56,6 @@ CDate Today() {
 SpriteKey BuildKey(int32_t kind) {
     return SpriteKey{kSpriteKindBuild, kSpriteCultureNone, kind, kSpriteDirectionNone,
                      kSpriteLevelNone};
-}
-
-// The id as its block ({ type = 4712 id = 3 }).
-CDataBlock* MakeIdBlock(const ObjectId& id) {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_TYPE, new CDataInt(id.type)));
-    block->AddChild(new CDataAssignment(KW_ID, new CDataInt(static_cast<int32_t>(id.number))));
-    return block;
 }
 
 // The country a "tag" value names: a tag, a number or a country's id block;
@@ -172,26 +165,26 @@ int32_t CConstructionOrder::Read(CFieldReader& in) {
     return FIELD_BLOCK_END;
 }
 
+// The order's entries are streamed when the block is written.
 CDataBlock* CConstructionOrder::Write() const {
-    auto* block = new CDataBlock;
-    auto add = [block](uint32_t keyword, CDataNode* value) {
-        block->AddChild(new CDataAssignment(keyword, value));
-    };
-    add(KW_ID, MakeIdBlock(GetId()));
-    add(KW_ACTION, new CDataInt(GetKind()));
-    add(KW_PROVINCE, new CDataInt(provinceId));
-    add(KW_FLAGS, new CDataInt(flags));
-    add(KW_STARTDATE, startDate.Write());
-    add(KW_ENDDATE, endDate.Write());
-    add(KW_X, new CDataInt(GetPoint().x));
-    add(KW_Y, new CDataInt(GetPoint().y));
-    // A country by its tag; none as 0.
-    if (country > 0)
-        add(KW_TAG,
-            new CDataObjectId(ObjectId(kCountryObjectType, static_cast<uint32_t>(country))));
-    else
-        add(KW_TAG, new CDataInt(0));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_ID).Open();
+        out.Field(KW_TYPE).Int(GetId().type);
+        out.Field(KW_ID).Int(static_cast<int32_t>(GetId().number));
+        out.Close();
+        out.Field(KW_ACTION).Int(GetKind());
+        out.Field(KW_PROVINCE).Int(provinceId);
+        out.Field(KW_FLAGS).Int(flags);
+        SaveDate(out.Field(KW_STARTDATE), startDate);
+        SaveDate(out.Field(KW_ENDDATE), endDate);
+        out.Field(KW_X).Int(GetPoint().x);
+        out.Field(KW_Y).Int(GetPoint().y);
+        // A country by its tag; none as 0.
+        if (country > 0)
+            out.Field(KW_TAG).Id(ObjectId(kCountryObjectType, static_cast<uint32_t>(country)));
+        else
+            out.Field(KW_TAG).Int(0);
+    });
 }
 
 void CConstructionOrder::Place(int32_t x, int32_t y) {

@@ -4,6 +4,7 @@
 
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "engine/Palette.h"
 #include "world/City.h"
@@ -17,11 +18,13 @@ float CapFortressLevel(float level) {
 // CFortress --------------------------------------------------------------------------
 
 CDataBlock* CFortress::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_LEVEL, new CFloatNode(level)));
-    block->AddChild(new CDataAssignment(KW_DATE, date.Write()));
-    block->AddChild(new CDataAssignment(KW_INCREASE, new CDataBool(increase != 0)));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CFortress::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_LEVEL).Float(level);
+    SaveDate(out.Field(KW_DATE), date);
+    out.Field(KW_INCREASE).Bool(increase != 0);
 }
 
 int32_t CFortress::Read(CFieldReader& in) {

@@ -20,6 +20,8 @@ constexpr float kMaxFortressLevel = 6.0f;
 // The level held to 0..6.
 float CapFortressLevel(float level);
 
+class CSaveWriter;
+
 class CFortress {
 public:
     CFortress() = default;
@@ -28,6 +30,8 @@ public:
     // Writes level (float), date (date block) and increase (yes/no), in this
     // order, as a new block (count 0, owned by the caller).
     virtual CDataBlock* Write() const;
+    // The same entries into the writer's open block.
+    void SaveEntries(CSaveWriter& out) const;
     // The block after its "{" up to and including its "}": FIELD_BLOCK_END;
     // FIELD_ERROR on a key it does not know ("Fortress : Unexpected field") or
     // a field without "="; FIELD_END_OF_FILE when the file ends inside it.

@@ -104,8 +104,10 @@ int CProvince::HandleMessage(COVEvent& event) {
         return EVENT_NOT_HANDLED;
     case EVT_LOOT_PROVINCE:
         looted = 1;
+        // Every machine keeps the same end date (it is saved); the host
+        // alone schedules the end.
+        lootEndDate = Today().Plus(CDate(0, 0, 1));
         if (IsHost()) {
-            lootEndDate = Today().Plus(CDate(0, 0, 1));
             PostEventAtAndSend(std::make_unique<COVSimpleEvent>(EVT_UNLOOT_PROVINCE, GetId()),
                                lootEndDate);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "ai/AINotify.h"
@@ -66,7 +67,7 @@ int32_t KingTickDelay(const CCountry& country) {
 
 namespace {
 
-// The Kings alive, in the order made.
+// The Kings alive, sorted by address: only searched, never walked in order.
 std::vector<const CAIKing*>& LiveKings() {
     static std::vector<const CAIKing*> kings;
     return kings;
@@ -76,11 +77,12 @@ std::vector<const CAIKing*>& LiveKings() {
 
 bool CAIKing::IsLive(const CAIKing* king) {
     const std::vector<const CAIKing*>& kings = LiveKings();
-    return king && std::find(kings.begin(), kings.end(), king) != kings.end();
+    return king && std::binary_search(kings.begin(), kings.end(), king, std::less<>());
 }
 
 CAIKing::CAIKing(CCountry* owner) : CAIAgent(owner) {
-    LiveKings().push_back(this);
+    std::vector<const CAIKing*>& kings = LiveKings();
+    kings.insert(std::lower_bound(kings.begin(), kings.end(), this, std::less<>()), this);
 }
 
 CAIKing::~CAIKing() {
@@ -109,7 +111,10 @@ CAIKing::~CAIKing() {
         children.RemoveNode(position);
         delete child;
     }
-    std::erase(LiveKings(), this);
+    std::vector<const CAIKing*>& kings = LiveKings();
+    const auto found = std::lower_bound(kings.begin(), kings.end(), this, std::less<>());
+    if (found != kings.end() && *found == this)
+        kings.erase(found);
     for (CLinkedList<CAIResourceRequest>& queue : m_queues) {
         queue.ForEach([](CAIResourceRequest* request) { delete request; });
         queue.RemoveAll();

@@ -133,6 +133,16 @@ template <class Event> int Offer(int (*hook)(Event&), Event& event) {
     return hook ? hook(event) : EVENT_NOT_HANDLED;
 }
 
+Drawable* PauseButton() {
+    return g_gameFrameHooks.interfaceButton93 ? g_gameFrameHooks.interfaceButton93() : nullptr;
+}
+
+// An interface button takes what it answers anything but "not taken" to.
+int OfferToButton(Drawable* button, COVEvent& event) {
+    return button && button->HandleEvent(event) != DRAWABLE_NOT_TAKEN ? EVENT_CONSUMED
+                                                                      : EVENT_NOT_HANDLED;
+}
+
 std::unique_ptr<CSprite> MakeSprite(const char* file) {
     return std::make_unique<CSprite>(file);
 }
@@ -273,7 +283,7 @@ int CGameFrame::HandleMessage(COVEvent& event) {
             return answer;
         if (YearBookOpen())
             return EVENT_NOT_HANDLED;
-        answer = Offer(hooks.interfaceButton93, event);
+        answer = OfferToButton(PauseButton(), event);
         if (answer == EVENT_NOT_HANDLED)
             answer = popups.HandleEvent(event);
         if (answer == EVENT_NOT_HANDLED)
@@ -292,13 +302,15 @@ int CGameFrame::HandleEvent(COVEvent& event) {
 }
 
 int CGameFrame::OfferToInterfaceButtons(COVEvent& event) {
-    // A command may make or delete buttons: walk a copy.
+    // A command may make or delete buttons: walk a copy. The pause button
+    // had its turn before the popups.
     const std::vector<Drawable*> order = interfaceButtons;
+    Drawable* const pause = PauseButton();
     for (Drawable* button : order) {
-        if (std::find(interfaceButtons.begin(), interfaceButtons.end(), button) ==
-            interfaceButtons.end())
+        if (button == pause || std::find(interfaceButtons.begin(), interfaceButtons.end(),
+                                         button) == interfaceButtons.end())
             continue;
-        if (button->HandleEvent(event) != DRAWABLE_NOT_TAKEN)
+        if (OfferToButton(button, event) == EVENT_CONSUMED)
             return EVENT_CONSUMED;
     }
     return EVENT_NOT_HANDLED;
@@ -369,7 +381,7 @@ int CGameFrame::HandleInput(CInputEvent& event) {
     const bool mapMenu = MapMenuOpen();
     int answer = Offer(hooks.mapMenu, static_cast<COVEvent&>(event));
     if (answer == EVENT_NOT_HANDLED && !yearBook)
-        answer = Offer(hooks.interfaceButton93, static_cast<COVEvent&>(event));
+        answer = OfferToButton(PauseButton(), event);
     if (answer == EVENT_NOT_HANDLED)
         answer = popups.HandleEvent(event);
     if (answer == EVENT_NOT_HANDLED && !yearBook && !mapMenu)

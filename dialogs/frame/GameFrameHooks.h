@@ -11,6 +11,7 @@
 
 class COVEvent;
 class CInputEvent;
+class Drawable;
 
 struct GameFrameHooks {
     // dialogs: the console; offered every input event first.
@@ -23,8 +24,10 @@ struct GameFrameHooks {
     int (*mapMenu)(COVEvent& event) = nullptr;
     // The year book is open.
     bool (*yearBookOpen)() = nullptr;
-    // The game screen's interface button 93 (the pause button).
-    int (*interfaceButton93)(COVEvent& event) = nullptr;
+    // The game screen's interface button 93 (the pause button): offered
+    // input before the popups, and passed over in the frame's walk of the
+    // interface buttons (null: none).
+    Drawable* (*interfaceButton93)() = nullptr;
     // dialogs: the message log window: its message handler, its drawing and
     // a line appended as an entry.
     int (*messageLog)(COVEvent& event) = nullptr;

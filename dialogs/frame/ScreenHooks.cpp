@@ -11,6 +11,8 @@
 #include "dialogs/frame/GameMenu.h"
 #include "dialogs/messages/MessageLog.h"
 #include "ui/screen/MainScreen.h"
+#include "ui/widgets/InterfaceButton.h"
+#include "ui/widgets/InterfaceButtonIds.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/PopupWindow.h"
@@ -23,6 +25,15 @@ constexpr int32_t kWarningTime = 666;
 
 const bool g_registered = [] {
     g_gameFrameHooks.mapMenuOpen = [] { return g_mainScreen && g_mainScreen->GetMapMenu(); };
+    // The open command menu is offered input first of all; a chosen entry
+    // or input beside it ends the menu.
+    g_gameFrameHooks.mapMenu = [](COVEvent& event) {
+        return g_mainScreen ? g_mainScreen->DispatchToMapMenu(event) : EVENT_NOT_HANDLED;
+    };
+    g_gameFrameHooks.interfaceButton93 = []() -> Drawable* {
+        return g_mainScreen && g_mainScreen->buttons ? g_mainScreen->buttons->Get(BUTTON_PAUSE)
+                                                     : nullptr;
+    };
     g_gameFrameHooks.yearBookOpen = [] { return g_yearBookOpen != 0; };
     // The player's own country was started: its screen shows the window it
     // shows again, now with the started game's figures.

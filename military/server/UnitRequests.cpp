@@ -74,6 +74,19 @@ bool RefusedInCombat(const COVEvent& request, const CUnit* unit) {
     return true;
 }
 
+// Troops pass only between units of one country: a request naming a unit
+// of another country beside the sender's is refused with one line in the
+// log.
+bool RefusedAcrossCountries(const COVEvent& request, const CUnit* a, const CUnit* b) {
+    if (!a || !b || a->GetOwner() == b->GetOwner())
+        return false;
+    LogRefusedRequest(request, "UnitRequests",
+                      ("units " + std::to_string(a->GetId().number) + " and " +
+                       std::to_string(b->GetId().number) + " of two countries")
+                          .c_str());
+    return true;
+}
+
 // Free to be reorganised: owned, built, in no combat and not on the move.
 bool IsIdle(const CUnit& unit) {
     return unit.GetOwner() && !unit.IsInDevelopment() && CombatKindOf(unit) == 0 &&
@@ -578,7 +591,8 @@ int HandleUnitRequest(COVEvent& event) {
     case EVT_REQUEST_MERGE: {
         CUnit* remaining = FindUnit(payload.Get(MergeRequestPayload::kUnit));
         CUnit* merged = FindUnit(payload.Get(MergeRequestPayload::kJoining));
-        if (RefusedInCombat(event, remaining) || RefusedInCombat(event, merged))
+        if (RefusedInCombat(event, remaining) || RefusedInCombat(event, merged) ||
+            RefusedAcrossCountries(event, remaining, merged))
             return 0;
         if (!remaining || !merged || !IsIdle(*remaining) || !IsIdle(*merged) ||
             !FitTogether(*remaining, *merged, remaining->IsFleet())) {
@@ -599,7 +613,8 @@ int HandleUnitRequest(COVEvent& event) {
         CUnit* source = FindUnit(payload.Get(UnitTransferRequestPayload::kFrom));
         CUnit* target = FindUnit(payload.Get(UnitTransferRequestPayload::kTo));
         int64_t amount = payload.Get(UnitTransferRequestPayload::kAmount);
-        if (RefusedInCombat(event, source) || RefusedInCombat(event, target))
+        if (RefusedInCombat(event, source) || RefusedInCombat(event, target) ||
+            RefusedAcrossCountries(event, source, target))
             return 0;
         if (CheckTransferRequest(type, source, target, amount))
             SendTransfer(type, *source, target->GetId(), amount);
@@ -609,7 +624,8 @@ int HandleUnitRequest(COVEvent& event) {
         CUnit* first = FindUnit(payload.Get(UnitTransferRequestPayload::kFrom));
         CUnit* second = FindUnit(payload.Get(UnitTransferRequestPayload::kTo));
         int64_t amount = 0;
-        if (RefusedInCombat(event, first) || RefusedInCombat(event, second))
+        if (RefusedInCombat(event, first) || RefusedInCombat(event, second) ||
+            RefusedAcrossCountries(event, first, second))
             return 0;
         if (CheckTransferRequest(EVT_REQUEST_TRANSFER_TRANSPORTS, first, second, amount))
             FixFleetOverload(*first, second);

@@ -10,11 +10,13 @@
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "engine/Random.h"
+#include "military/server/Natives.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Session.h"
+#include "world/City.h"
 #include "world/Province.h"
 
 namespace {
@@ -276,8 +278,32 @@ float CLandUnit::GetAttritionRate() const {
     return here && GetLocation() != 0 ? GetAttritionRateIn(*here) : 0.0f;
 }
 
+bool CLandUnit::MayLoot(const CProvince& province) const {
+    const CCountry* owner = GetOwner();
+    if (!owner || m_carrier || province.IsSea() || province.GetNumber() == 0 ||
+        province.looted == 1)
+        return false;
+    // A colony, a few hundred settlers, has no stores an army could live off.
+    const CCity* city = province.GetCity();
+    if (!city || city->IsColony())
+        return false;
+    const int32_t provinceOwner = province.GetOwnerNumber();
+    return provinceOwner == static_cast<int32_t>(owner->GetNumber()) ||
+           (provinceOwner >= 0 && owner->IsHostileTo(provinceOwner));
+}
+
 float CLandUnit::GetMonthlyAttrition() const {
     const float rate = GetAttritionRate();
+    // An army that finds no supply where it stands lives off the land: it
+    // loots the province (the looting raises next month's attrition there),
+    // and may wreck the city's manufactory.
+    if (IsHost() && !HasSupplyHere())
+        if (const CProvince* here = GetProvince(GetLocation()); here && MayLoot(*here)) {
+            const bool manufactory = here->GetCity()->manufactory != CCity::MANUFACTORY_NONE;
+            ExecuteAndSendEvent(std::make_unique<COVSimpleEvent>(EVT_LOOT_PROVINCE, here->GetId()));
+            if (manufactory)
+                RollCityEvent(static_cast<uint32_t>(here->GetNumber()), 20);
+        }
     return rate > 0.0f ? static_cast<float>(GetSize()) * rate : 0.0f;
 }
 

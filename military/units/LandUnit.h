@@ -79,7 +79,13 @@ public:
     // Where the army stands; aboard, its fleet's rate.
     float GetAttritionRate() const override;
     // The men one month's attrition takes (0 when the rate is not above 0).
+    // On the host an army without supply where it stands first loots its
+    // province when it may (MayLoot), at the rate found before the looting.
     float GetMonthlyAttrition() const override;
+    // Looting: not aboard, on land other than province 0 not looted already,
+    // with a city that is no colony, held by the army's owner or a country
+    // it is hostile to.
+    bool MayLoot(const CProvince& province) const;
     // The month's upkeep at the owner's prices and land maintenance, half
     // as much again at war.
     float GetMaintenance() const override;

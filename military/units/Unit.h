@@ -205,7 +205,8 @@ public:
     // its fleet can set it ashore, an army on land into safe or hostile
     // land, a fleet into any sea zone and its owner's own ports.
     bool MayEnter(int32_t province) const;
-    // MayEnter and a path found from the unit's province.
+    // MayEnter and a path found from the unit's province; never for an
+    // army aboard a fleet, which goes ashore only by being unloaded.
     bool CanReach(int32_t province) const;
     // A discovered land province with no hostile unit, which the owner
     // controls, nobody owns, or whose owner fights on the owner's side.

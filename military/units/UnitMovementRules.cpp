@@ -166,6 +166,10 @@ bool CUnit::MayEnter(int32_t provinceId) const {
 bool CUnit::CanReach(int32_t provinceId) const {
     if (!MayEnter(provinceId))
         return false;
+    // An army aboard a fleet has no way of its own: the fleet carries it
+    // and unloads it.
+    if (!IsFleet() && static_cast<const CLandUnit*>(this)->GetCarrier())
+        return false;
     CProvince* start = GetProvince(GetLocation());
     CProvince* goal = GetProvince(provinceId);
     if (!start || !goal)

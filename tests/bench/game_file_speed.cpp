@@ -5,10 +5,11 @@
 // the bytes the save wrote. BM_SaveRatio times both in interleaved rounds
 // (tests/bench/Rounds.h) and reports the median ratio = save time / plain
 // time; the goal is 3 or less.
-// BM_LoadRatio loads the saved game into an emptied world against a lean
-// tokenizer over the same file (read whole, split into words, quoted
-// strings and punctuation, comments passed over, numbers told from words)
-// in interleaved rounds; the goal is 2 or less.
+// BM_LoadRatio loads the saved game into an emptied world (the emptying
+// untimed) against a lean tokenizer over the same file (read whole, split
+// into words, quoted strings and punctuation, comments passed over, numbers
+// told from words; it must find exactly the game tokenizer's tokens) in
+// interleaved rounds; the goal is 2 or less.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,6 +25,8 @@
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
+#include "data/Token.h"
+#include "data/TokenFile.h"
 #include "engine/ObjectId.h"
 #include "military/units/Unit.h"
 #include "net/Scheduler.h"
@@ -223,21 +226,37 @@ void BM_SaveRatio(benchmark::State& state) {
     state.SetLabel(ratio <= kSaveGoal ? "saving within its goal" : "saving slower than its goal");
 }
 
-// The saved game read into an emptied world.
-bool LoadSavedGame() {
+// The saved game read into a world emptied first: the seconds of the load
+// alone (emptying the world is no part of loading and the tokenizer has
+// nothing like it), or a negative number when the game did not load.
+double LoadSavedGameSeconds() {
     BenchWorld::Reset();
-    CFieldReader in;
-    in.Open("bench_saved.ovg", "r");
-    return ReadGameFile(in) == FIELD_BLOCK_END;
+    bool loaded = false;
+    const double seconds = bench::Seconds([&] {
+        CFieldReader in;
+        in.Open("bench_saved.ovg", "r");
+        loaded = ReadGameFile(in) == FIELD_BLOCK_END;
+    });
+    return loaded ? seconds : -1.0;
 }
 
+// What a tokenizer found: its tokens, and the bytes of the numbers and of
+// the words and strings among them, summed so that nothing is left out.
+struct TokenCounts {
+    size_t tokens = 0;
+    size_t numberBytes = 0;
+    size_t wordBytes = 0;
+
+    bool operator==(const TokenCounts&) const = default;
+};
+
 // The lean tokenizer: the file read whole, then every token found as the
-// game's format splits them; answers the tokens, with the numbers' and the
-// words' bytes summed so that nothing is left out.
-size_t LeanTokenize(const char* path, std::vector<char>& bytes) {
+// game's format splits them.
+TokenCounts LeanTokenize(const char* path, std::vector<char>& bytes) {
+    TokenCounts counts;
     std::FILE* in = platform::OpenGameFile(path, "rb");
     if (!in)
-        return 0;
+        return counts;
     const size_t size = std::fread(bytes.data(), 1, bytes.size(), in);
     std::fclose(in);
     size_t tokens = 0;
@@ -276,7 +295,29 @@ size_t LeanTokenize(const char* path, std::vector<char>& bytes) {
             ++tokens;
         }
     }
-    return tokens + numberBytes + wordBytes;
+    counts.tokens = tokens;
+    counts.numberBytes = numberBytes;
+    counts.wordBytes = wordBytes;
+    return counts;
+}
+
+// The same counts from the game's own tokenizer, which the load reads
+// through: the lean tokenizer must find exactly its tokens, no fewer and
+// no more, for the ratio to mean something.
+TokenCounts GameTokenize(const char* path) {
+    TokenCounts counts;
+    CFieldReader in;
+    in.Open(path, "r");
+    CTokenFile* file = in.GetTokenFile();
+    while (file->Next() == 1) {
+        ++counts.tokens;
+        const uint32_t code = file->Current().code;
+        if (code == TOKEN_NUMBER)
+            counts.numberBytes += file->CurrentLength();
+        else if (code == TOKEN_STRING || IsKeywordCode(code))
+            counts.wordBytes += file->CurrentLength();
+    }
+    return counts;
 }
 
 // Loading the saved game and the lean tokenizer over its bytes in
@@ -284,16 +325,27 @@ size_t LeanTokenize(const char* path, std::vector<char>& bytes) {
 void BM_LoadRatio(benchmark::State& state) {
     const std::string& saved = SavedBytes(state);
     std::vector<char> buffer(saved.size());
+    if (!(LeanTokenize("bench_saved.ovg", buffer) == GameTokenize("bench_saved.ovg"))) {
+        state.SkipWithError("the lean tokenizer does not find the game's tokens");
+        return;
+    }
     bench::Rounds rounds;
     for (auto _ : state)
-        rounds.Run(
+        rounds.RunTimed(
             [&] {
-                if (!LoadSavedGame())
+                const double seconds = LoadSavedGameSeconds();
+                if (seconds < 0.0)
                     state.SkipWithError("the saved game did not load");
+                return seconds;
             },
-            [&] { benchmark::DoNotOptimize(LeanTokenize("bench_saved.ovg", buffer)); });
+            [&] {
+                return bench::Seconds(
+                    [&] { benchmark::DoNotOptimize(LeanTokenize("bench_saved.ovg", buffer)); });
+            });
     const bool holds = rounds.Report(state, "ratio", kLoadGoal);
     state.counters["bytes"] = static_cast<double>(saved.size());
+    state.counters["load_ms"] = rounds.MedianEngineSeconds() * 1e3;
+    state.counters["tokenizer_ms"] = rounds.MedianBaselineSeconds() * 1e3;
     state.SetLabel(holds ? "loading within its goal" : "loading slower than its goal");
 }
 

@@ -18,6 +18,7 @@
 #include "net/EventTypes.h"
 #include "tests/data/TextFormatFixture.h"
 #include "world/City.h"
+#include "world/Globals.h"
 #include "world/GlobalsTreaties.h"
 #include "world/Province.h"
 #include "world/ScenarioSteps.h"
@@ -304,6 +305,21 @@ TEST_F(TreatyTest, ClaimedProvinceHeldByTheOtherGivesCasusBelli) {
     Relation(3, 1).refuseTrade = 1; // HAB refuses trade with ENG
     EXPECT_TRUE(Country(1).m_diplomacy.HasCasusBelliAgainst(3));
     EXPECT_FALSE(Country(1).m_diplomacy.HasCasusBelliAgainst(60)); // no such country
+}
+
+// A counter-reformed country holds a casus belli against the protestants
+// and the reformed until the religious peace (event flag 4).
+TEST_F(TreatyTest, CounterReformedAgainstProtestantsUntilTheReligiousPeace) {
+    Country(1).m_religion.stateReligion = 2;
+    g_globals.eventFlags.fill(false);
+    for (const uint32_t theirs : {0u, 1u, 3u}) {
+        Country(3).m_religion.stateReligion = theirs;
+        EXPECT_EQ(Country(1).m_diplomacy.HasCasusBelliAgainst(3), theirs != 3) << theirs;
+    }
+    g_globals.eventFlags[4] = true;
+    Country(3).m_religion.stateReligion = 0;
+    EXPECT_FALSE(Country(1).m_diplomacy.HasCasusBelliAgainst(3));
+    g_globals.eventFlags.fill(false);
 }
 
 TEST_F(TreatyTest, RelationChangesAreMutual) {

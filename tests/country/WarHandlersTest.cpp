@@ -471,6 +471,44 @@ TEST_F(WarHandlersTest, EachPlayerHearsOfADeclarationAsHisPartInItAsks) {
     g_countryController.fill(0);
 }
 
+// The declared-upon player's notice carries the words of the declaration,
+// the text of the war's "MESS_BADWORDS" key with the attacker's name, as
+// the name its box shows; the log line names the attacker.
+TEST_F(WarHandlersTest, TheDeclarationIsWordedWithTheAttackersName) {
+    dir.WriteFile("config/text.csv", "MESS_BADWORDS1;the court of %s;;;;;;;;;;\r\n"
+                                     "MESS_BADWORDS2;the crown of %s;;;;;;;;;;\r\n"
+                                     "MESS_BADWORDS3;the house of %s;;;;;;;;;;\r\n"
+                                     "MESS_BADWORDS4;the throne of %s;;;;;;;;;;\r\n#EOF;\r\n");
+    ASSERT_TRUE(g_textDatabase.Load(0));
+    struct Case {
+        uint32_t war;
+        const char* words;
+    };
+    const Case cases[] = {
+        {900, "the court of Aa"}, {902, "the house of Aa"}, {903, "the throne of Aa"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.war);
+        DeleteAllCountries();
+        g_wars.clear();
+        g_countryController.fill(0);
+        CCountry& attacker = Make(5);
+        attacker.SetName("Aa");
+        Make(6);
+        g_countryController[6] = 1;
+        g_notices.clear();
+        COVWarEvent setup(EVT_EXEC_SETUP_WAR, attacker.GetId(),
+                          {4712, c.war, 4712, c.war + 10, 4712, c.war + 20, 5, 6});
+        Send(attacker, setup);
+        const auto notice = std::find_if(g_notices.begin(), g_notices.end(),
+                                         [](const GameNotice& n) { return n.type == 39; });
+        ASSERT_NE(notice, g_notices.end());
+        ASSERT_EQ(notice->values.size(), 2u);
+        EXPECT_EQ(notice->values[0].text, c.words);
+        EXPECT_EQ(notice->values[1].text, "Aa");
+    }
+    g_countryController.fill(0);
+}
+
 // A war already fought is not set up twice.
 TEST_F(WarHandlersTest, SetupAgainstAnEnemyAlreadyFoughtDoesNothing) {
     CCountry& attacker = Make(5);

@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -247,6 +249,46 @@ TEST(TokenNumbers, ConvertLikeTheStandardConversionsWithoutOverflow) {
     EXPECT_EQ(TokenToFloat(huge.c_str()), 3.4028235e38f);
     std::string tiny = "0." + std::string(400, '0') + "1";
     EXPECT_EQ(TokenToFloat(tiny.c_str()), 0.0f);
+}
+
+// Short decimals, as saves write them and near the limits of the exact
+// shortcut (19 digits, 2^53, 22 decimals), convert to the float of the
+// correctly rounded double, as the general conversion gives it.
+TEST(TokenNumbers, ShortDecimalsConvertAsTheGeneralConversion) {
+    std::vector<std::string> texts = {"0.000000",
+                                      "-0.000000",
+                                      "100.000000",
+                                      "0.200000",
+                                      "0.1",
+                                      "0.3",
+                                      "1234567.890123",
+                                      "9007199254740992",
+                                      "9007199254740993",
+                                      "900719925474099.3",
+                                      "9999999999999999999",
+                                      "99999999999999999999",
+                                      "0.0000000000000000000001",
+                                      "0.00000000000000000000001",
+                                      "16777217.000000",
+                                      "-33554433.5",
+                                      "0.1000000000000000055511151231257827"};
+    uint32_t seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t whole = seed % 100000000u;
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t fraction = seed % 1000000u;
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%u.%06u", i % 3 ? "" : "-", whole >> (i % 20),
+                      fraction);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
+        EXPECT_EQ(TokenToFloat(text.c_str()), static_cast<float>(expected)) << text;
+        EXPECT_EQ(TokenToFloat(("+" + text).c_str()), static_cast<float>(expected)) << text;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/Keywords.h"
+#include "data/Token.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -127,8 +128,16 @@ TEST(KeywordIndex, HashLookupAnswersAsTheIndex) {
                              "[d",
                              "abcdefghijklmnopqrstuvwxyz"})
         words.push_back(word);
-    for (const std::string& word : words)
+    // The padded look-up reads whole eight-byte chunks of a token's text:
+    // the bytes after the word are left as an earlier, longer word left them.
+    char padded[Token::TEXT_SIZE];
+    std::memset(padded, 'e', sizeof padded);
+    for (const std::string& word : words) {
         EXPECT_EQ(FindKeyword(word), g_keywordIndex.FindValue(word)) << word;
+        std::memcpy(padded, word.data(), word.size());
+        padded[word.size()] = '\0';
+        EXPECT_EQ(FindKeywordPadded(padded, word.size()), g_keywordIndex.FindValue(word)) << word;
+    }
     EXPECT_EQ(FindKeyword("Country"), KW_COUNTRY);
     EXPECT_EQ(FindKeyword("seperateTO"), KW_SEPERATETO);
     EXPECT_EQ(FindKeyword(std::string_view("yes\0", 4)), CStringTree::NOT_FOUND);

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -178,10 +179,14 @@ TEST_F(TokenizerTest, NulAndHighBytesNeverBreakTheTokenizer) {
 TEST_F(TokenizerTest, TokensCutByTheReadBlockReadWhole) {
     using namespace std::string_literals;
     const std::string text = "name = \"ab\ncd\0e\" Country=ENG # c}\n 12.5,yes;x\n"
-                             "\r\n  -3 id=4 Z\xC3\xBCrich { \"\" }\n tag = FRA\n"s;
+                             "\r\n  -3 id=4 Z\xC3\xBCrich { \"\" }\n tag = FRA\n"
+                             "        nationalism \t          \n         controllingCountry\n"s;
     const std::vector<Tok> expected = TokenizeAll(text);
     const uint32_t lines = File().GetLine();
-    ASSERT_EQ(expected.size(), 20u);
+    ASSERT_EQ(expected.size(), 22u);
+    EXPECT_EQ(expected[20], (Tok{KW_NATIONALISM, "nationalism"}));
+    EXPECT_EQ(expected[21], (Tok{KW_CONTROLLINGCOUNTRY, "controllingCountry"}));
+    EXPECT_EQ(lines, 8u);
     constexpr size_t kBlock = 64 * 1024;
     for (size_t shift = 0; shift <= text.size() + 1; ++shift) {
         SCOPED_TRACE(shift);
@@ -197,6 +202,41 @@ TEST_F(TokenizerTest, TokensCutByTheReadBlockReadWhole) {
     EXPECT_EQ(tokens[0], (Tok{TOKEN_NUMBER, std::string(Token::MAX_TEXT_LENGTH, '7')}));
     EXPECT_EQ(tokens[1], (Tok{TOKEN_STRING, std::string(Token::MAX_TEXT_LENGTH, '7')}));
     EXPECT_EQ(tokens[2], (Tok{TOKEN_STRING, "end"}));
+}
+
+// The tokenizer guesses a keyword from the one before it: a guess that
+// fails (another keyword, the same in capitals, a longer or shorter word,
+// a word that is no keyword, a number) must still classify every word as
+// the look-up alone does.
+TEST_F(TokenizerTest, GuessedKeywordsClassifyAsTheLookUp) {
+    const std::string words[] = {"id",
+                                 "ID",
+                                 "idx",
+                                 "i",
+                                 "ie",
+                                 "name",
+                                 "Name",
+                                 "yeer",
+                                 "ENG",
+                                 "12",
+                                 "nationalism",
+                                 "Nationalism",
+                                 "nationalisx",
+                                 "nationalisms",
+                                 "controllingCountry",
+                                 "controllingcountry",
+                                 "controllingCountrx",
+                                 "type",
+                                 "year"};
+    std::string text;
+    // Every word after every other, each pair twice so that a guess is made.
+    for (const std::string& first : words)
+        for (const std::string& second : words)
+            text += "type " + first + " " + second + " type " + first + " " + second + "\n";
+    const std::vector<Tok> tokens = TokenizeAll(text);
+    ASSERT_EQ(tokens.size(), std::size(words) * std::size(words) * 6);
+    for (const Tok& token : tokens)
+        EXPECT_EQ(token.code, CTokenFile::ClassifyWord(token.text.c_str())) << token.text;
 }
 
 TEST_F(TokenizerTest, CharacterClasses) {

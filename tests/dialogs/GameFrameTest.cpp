@@ -79,6 +79,19 @@ public:
     Rect rect;
 };
 
+// The pause button, also one of the frame's interface buttons.
+class FakeButton : public Drawable {
+public:
+    explicit FakeButton(std::string buttonName) : name(std::move(buttonName)) {}
+    int HandleEvent(COVEvent&) override { return Record(name); }
+    std::string name;
+};
+
+FakeButton& PauseButton() {
+    static FakeButton button("button93");
+    return button;
+}
+
 class FakePanel : public CInputReceiver {
 public:
     explicit FakePanel(std::string panelName) : name(std::move(panelName)) {}
@@ -105,7 +118,7 @@ protected:
         h.mapMenuOpen = [] { return g_mapMenuOpen; };
         h.mapMenu = [](COVEvent&) { return Record("mapmenu"); };
         h.yearBookOpen = [] { return g_yearBookOpen; };
-        h.interfaceButton93 = [](COVEvent&) { return Record("button93"); };
+        h.interfaceButton93 = []() -> Drawable* { return &PauseButton(); };
         h.messageLog = [](COVEvent&) { return Record("log"); };
         h.drawMessageLog = [] { g_log.push_back("log draw"); };
         h.addLogEntry = [](const std::string& text) { g_log.push_back("entry " + text); };
@@ -172,12 +185,30 @@ TEST_F(GameFrameTest, InputInTheRunningGameGoesToTheFirstTaker) {
         // Panels end the road only with EVENT_CONSUMED.
         g_answers = {{{taker, taker == "panel" ? EVENT_CONSUMED : 5}}};
         g_log.clear();
-        const bool layer = taker == "popup" || taker == "window";
+        const bool layer = taker == "popup" || taker == "window" || taker == "button93";
         const int expected = layer || taker == "panel" ? EVENT_CONSUMED : 5;
         EXPECT_EQ(Input(EVT_MOUSELBUP), expected) << taker;
         EXPECT_EQ(g_log, Log(kGameRoad.begin(), kGameRoad.begin() + static_cast<long>(i) + 1))
             << taker;
     }
+}
+
+// The pause button is one of the interface buttons: it has its turn before
+// the popups (the pause key works while a popup takes the keys) and is not
+// offered the same input again with the others.
+TEST_F(GameFrameTest, ThePauseButtonIsOfferedOnceAheadOfThePopups) {
+    FakeButton other("buttons");
+    frame->AddInterfaceButton(&PauseButton());
+    frame->AddInterfaceButton(&other);
+    Input(EVT_KEYUP, 19);
+    EXPECT_EQ(g_log, (Log{"console", "mapmenu", "button93", "popup", "log", "chat", "buttons",
+                          "window", "minimap", "panel", "map"}));
+    g_answers = {{{"popup", 5}}};
+    g_log.clear();
+    EXPECT_EQ(Input(EVT_KEYUP, 19), EVENT_CONSUMED);
+    EXPECT_EQ(g_log, (Log{"console", "mapmenu", "button93", "popup"}));
+    frame->RemoveInterfaceButton(&PauseButton());
+    frame->RemoveInterfaceButton(&other);
 }
 
 TEST_F(GameFrameTest, YearBookAndMapMenuCloseParts) {

@@ -103,6 +103,37 @@ TEST_F(GameNoticesTest, AUnitsArrivalNamesTheUnitInItsPanelAndThePlaceInBoth) {
             std::string("My lord, ") + c.unit + " has reached Fenisrak.");
 }
 
+// A lost battle is posted with the place and the winner, a won one with
+// the loser twice (as the country's handler posts them): each text names
+// the place as the place and the country as the enemy.
+TEST_F(GameNoticesTest, BattleNoticesNameThePlaceAndTheEnemyEachInItsPlace) {
+    const struct {
+        int32_t type;
+        bool lost;
+        const char* panel;
+        const char* log;
+    } cases[] = {
+        {107, true, "My lord, we lost the battle at Ularstead to Brenmark.",
+         "A battle lost: Brenmark beat our army."},
+        {109, true, "My lord, our fleet was beaten at Ularstead by Brenmark.",
+         "A sea battle lost: Brenmark beat our fleet."},
+        {108, false, "My lord, we beat Brenmark in battle.",
+         "A battle won: we beat Brenmark in battle."},
+        {110, false, "My lord, our fleet beat Brenmark at sea.",
+         "A sea battle won: our fleet beat Brenmark at sea."},
+    };
+    for (const auto& c : cases)
+        ExpectLineAndPanel(
+            c.type,
+            [&] {
+                if (c.lost)
+                    PostGameMessage1At(c.type, 1, "Ularstead", "Brenmark", 12);
+                else
+                    PostGameMessage1(c.type, 1, "Brenmark", "Brenmark");
+            },
+            c.log, c.panel);
+}
+
 // The screen's notices of a name and a place (a manufactory, a new leader),
 // of two countries (a burnt trading post, stolen maps) or of a mission's
 // title and value: the panel and the log line read each value in its place.

@@ -1,9 +1,16 @@
 // The message panels, scripted: Enter closes, Space follows the link, the
-// History button opens one history panel at a time, a right click opens the
-// setup popup, and a pausing type pauses a running single-player game only
-// when it was running. And the setup popup of one type.
+// History button opens one history panel at a time, the event pages with a
+// window or a province link follow it and tell their history as the
+// player's, a right click opens the setup popup, and a pausing type pauses a
+// running single-player game only when it was running. And the setup popup
+// of one type.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/Country.h"
 #include "dialogs/messages/MessageSetupPopup.h"
 #include "dialogs/messages/PauseControl.h"
 #include "net/EventTypes.h"
@@ -100,6 +107,88 @@ TEST_F(MessagePanelsTest, TheHistoryButtonOpensOneHistoryPanelAtATime) {
     EXPECT_FALSE(history.IsPressed());
     screen.Click(hx, hy);
     EXPECT_EQ(popups.GetCount(), 2u);
+}
+
+// An event page with a window link is the monarch's panel, one with a
+// province link the goto panel: the link is the right button, followed by
+// Space or a click while the panel stays open; the history is the left
+// button and tells the history as the player's country's, where an event
+// page without a link tells it as the panel's country's.
+TEST_F(MessagePanelsTest, LinkedEventPagesFollowTheirLinksAndTellTheHistoryAsThePlayers) {
+    Route();
+    constexpr uint32_t kPlayer = 3;
+    constexpr uint32_t kOther = 2;
+    auto player = std::make_unique<CCountry>(kPlayer);
+    g_countries[kPlayer] = player.get();
+    g_countryController[kPlayer] = 1;
+    struct Restore {
+        ~Restore() {
+            g_countries[kPlayer] = nullptr;
+            g_countryController[kPlayer] = 0;
+        }
+    } restore;
+    g_pendingHistoryName = "The comet";
+    g_pendingHistoryText = "It was seen for forty nights.";
+
+    struct Case {
+        const char* what;
+        int32_t linkA, linkB;
+        bool window;           // the link shows a window, else centres the map
+        int32_t value;         // the window or the province
+        uint32_t historyOwner; // the country the history is told for
+    };
+    const Case cases[] = {
+        {"window link", -1, 22, true, 22, kPlayer},
+        {"province link", 12, -1, false, 12, kPlayer},
+        {"no link", -1, -1, false, 0, kOther},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CentredOn().clear();
+        WindowsShown().clear();
+        ShowGameMessage(kRandomEvent, kOther, "Head;line;two;Omens", c.linkA, c.linkB);
+        ASSERT_EQ(popups.GetCount(), 1u);
+        auto* panel = Top<CMessagePanel>();
+        ASSERT_NE(panel, nullptr);
+        const bool linked = c.linkA > 0 || c.linkB != -1;
+        EXPECT_EQ(Top<CMonarchPanel>() != nullptr, c.linkB != -1);
+        EXPECT_EQ(Top<CGotoPanel>() != nullptr, c.linkB == -1 && c.linkA > 0);
+        EXPECT_EQ(Top<CEventPanel>() != nullptr, !linked);
+        popups.Draw(0);
+
+        // History, close and link from left to right at the quarters of
+        // the panel; without a link the close button stands at three.
+        CTextButton* history = panel->HistoryButton();
+        CTextButton* close = panel->FirstButton();
+        ASSERT_NE(history, nullptr);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(CentreOf(*history).first, panel->x + panel->width / 4);
+        EXPECT_EQ(CentreOf(*close).first, panel->x + panel->width * (linked ? 2 : 3) / 4);
+        ASSERT_EQ(panel->SecondButton() != nullptr, linked);
+
+        if (linked) {
+            screen.Key(kSpace);
+            const auto [lx, ly] = CentreOf(*panel->SecondButton());
+            EXPECT_EQ(lx, panel->x + panel->width * 3 / 4);
+            screen.Click(lx, ly);
+            const std::vector<int32_t> twice = {c.value, c.value};
+            EXPECT_EQ(WindowsShown(), c.window ? twice : std::vector<int32_t>{});
+            EXPECT_EQ(CentredOn(), c.window ? std::vector<int32_t>{} : twice);
+            EXPECT_EQ(popups.GetCount(), 1u) << "following the link keeps the panel";
+        }
+
+        const auto [hx, hy] = CentreOf(*history);
+        screen.Click(hx, hy);
+        ASSERT_EQ(popups.GetCount(), 2u);
+        const auto* told = dynamic_cast<const CPopupDialog*>(panel->GetHistoryPopup());
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->country, static_cast<int32_t>(c.historyOwner));
+        std::string blocks;
+        for (int32_t block = 0; block < static_cast<int32_t>(kDialogBlockCount); ++block)
+            blocks += BlockText(*told, block) + "|";
+        EXPECT_NE(blocks.find("It was seen for forty nights."), std::string::npos) << blocks;
+        popups.DeleteAll();
+    }
 }
 
 TEST_F(MessagePanelsTest, ARightClickOpensTheSetupPopupAtThePoint) {

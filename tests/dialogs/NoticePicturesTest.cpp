@@ -135,7 +135,7 @@ TEST_F(NoticePicturesTest, TheLogStripOpenAndHidden) {
     SetSetting(39, kSettingLog);
     for (int i = 0; i < 6; ++i)
         PostGameMessage1At(39, 2, "Brenmark", "Brenmark", 12);
-    PostGameMessage1(108, 2, "Dunmere", "Dunmere");
+    PostGameMessage1(108, 2, "Avaris", "Avaris");
     g_screen->Fill(0);
     g_messageLogWindow->Draw(0);
     screen.CheckGolden("notice_log_open", 224, 480, 800, 600);

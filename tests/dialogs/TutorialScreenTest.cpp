@@ -23,6 +23,7 @@
 #include "engine/DisplayList.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
+#include "tests/dialogs/FramedWorldFixture.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/DirtySpans.h"
 #include "ui/WindowFrame.h"
@@ -48,26 +49,10 @@ constexpr int32_t kForeign = 284;     // another country's
 
 constexpr const char* kHeader = "Action;All;Amount;Level\r\n";
 
-class TutorialScreenTest : public ::testing::Test {
+class TutorialScreenTest : public dialogstest::FramedWorldTest {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        SetCountryTagSource(FindCountryTagOfNumber);
-        g_countryController.fill(0);
-        g_gameType = 0;
-        g_scheduler.Clear();
-        g_displayList = &m_displayList;
-        CreateDirtySpans();
-        g_windowFrame16 = new CWindowFrame(16);
-        g_windowFrame8 = new CWindowFrame(8);
-        g_globals.Init();
-        m_map = std::make_unique<CMap>();
-        g_map = m_map.get();
-        ASSERT_TRUE(m_map->Load());
-        m_player = static_cast<uint32_t>(FindCountryByTag("ENG"));
-        g_countryController[m_player] = 1;
-        m_frame = std::make_unique<CGameFrame>();
-        g_gameFrame = m_frame.get();
+        FramedWorldTest::SetUp();
         m_previousNotices = g_gameNotices.post;
         g_gameNotices.post = [](const GameNotice& notice) {
             AllNotices().push_back(notice);
@@ -82,20 +67,7 @@ protected:
         g_scenario.reset();
         g_gameNotices.post = m_previousNotices;
         s_forward = nullptr;
-        g_gameFrame = nullptr;
-        m_frame.reset();
-        g_globals.Shutdown();
-        FreeMapData();
-        g_map = nullptr;
-        m_map.reset();
-        g_displayList = nullptr;
-        delete g_windowFrame16;
-        delete g_windowFrame8;
-        g_windowFrame16 = g_windowFrame8 = nullptr;
-        FreeDirtySpans();
-        g_scheduler.Clear();
-        g_countryController.fill(0);
-        SetCountryTagSource(nullptr);
+        FramedWorldTest::TearDown();
     }
 
     // Starts the tutorial scenario with the rows as its script (after the
@@ -186,16 +158,11 @@ protected:
         return out;
     }
 
-    uitest::ScreenHarness harness;
     test::TempDir m_folder;
-    uint32_t m_player = 0;
-    std::unique_ptr<CGameFrame> m_frame;
 
 private:
     static inline void (*s_forward)(const GameNotice&) = nullptr;
     void (*m_previousNotices)(const GameNotice&) = nullptr;
-    CDisplayList m_displayList;
-    std::unique_ptr<CMap> m_map;
 };
 
 TEST_F(TutorialScreenTest, StepsRunOneALoopTickAndAnUnknownOneWaitsForGood) {

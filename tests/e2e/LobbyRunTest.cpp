@@ -4,11 +4,14 @@
 // folder lacks that scenario, joins, receives the file, chooses the other
 // country; the host starts, and both play the same game at its fastest
 // speed for two years (about a minute and a half of the processor under the
-// sanitizers: the war, the battle, the save and two turns of the year, and
-// short enough for the test run): the host declares war on the guest,
-// sends its army against the guest's capital and saves the game; the guest
-// answers its notices; the world-state hash of every month agrees. Both
-// lobbies as pictures.
+// sanitizers: the war, the battles, the march, the peace, the saves and two
+// turns of the year, and short enough for the test run): the host declares
+// war on the guest, sends its army against the guest's capital and saves
+// the game; the guest answers its notices, clicks its army and marches it
+// into the host's land; the host offers a white peace through the
+// diplomacy and peace windows, the guest opens the offer from its column
+// and accepts it, and the host saves again; the world-state hash of every
+// month agrees. The lobbies and the moments of the play as pictures.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -16,12 +19,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Config.h"
@@ -109,33 +114,166 @@ std::string MonthDate(int month) {
 // other depends on the load of the computer.
 constexpr int kRunLimitSeconds = 400;
 
+// The script's lines of one machine, each at a number of passes after a
+// month's checkpoint: the game's clock runs only while both machines play,
+// so that a line after a month's start finds the game under way on both
+// (a line after the game's start could meet the screen that waits for the
+// other machine).
+class MonthScript {
+public:
+    explicit MonthScript(std::vector<std::string>& lines) : m_lines(lines) {}
+    void At(int month, int passes, const std::string& action) {
+        m_lines.push_back("month-" + MonthDate(month) + "+" + std::to_string(passes) + " " +
+                          action);
+    }
+    void Click(int month, int passes, const char* point) {
+        At(month, passes, std::string("click ") + point);
+    }
+    // Enter (the character the window gives for the key), the first button
+    // of the popup on top, so many times, three passes apart: the notices
+    // that cover the map and the sidebar's panels are answered as a player
+    // answers them.
+    void Answer(int month, int passes, int times) {
+        for (int i = 0; i < times; ++i)
+            At(month, passes + 3 * i, "char 13");
+    }
+
+private:
+    std::vector<std::string>& m_lines;
+};
+
 // After the game's start on each machine: the briefing's button, the hint
 // closed, the game run, the window closed.
 void AddGame(std::vector<std::string>& script) {
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
-    script.push_back("month-" + MonthDate(kLastMonth) + "+" + std::to_string(kGamePasses) +
-                     " close");
+    MonthScript(script).At(kLastMonth, kGamePasses, "close");
+}
+
+// The months of the play (counted from January 1560): the save in April,
+// the guest's march in July, the host's offer of peace in September, the
+// guest's answer in October and a second save in November.
+constexpr int kSaveMonth = 3;
+constexpr int kMarchMonth = 6;
+constexpr int kOfferMonth = 8;
+constexpr int kAnswerMonth = 9;
+constexpr int kPeaceSaveMonth = 10;
+
+// The host's view, centred on Avaris: Brenmark's Ularstead, the army at
+// the capital. The diplomacy window: its button, the panel's first row (war
+// at peace, peace at war), OK of the confirmation, Back. The peace window's
+// white peace. The in-game menu: its button, Save, the proposed name's OK.
+constexpr const char* kUlarstead = "727 99";
+constexpr const char* kHostArmy = "580 76";
+constexpr const char* kDiplomatButton = "45 462";
+constexpr const char* kFirstRow = "290 181";
+constexpr const char* kConfirmOk = "326 368";
+constexpr const char* kDiplomacyBack = "65 430";
+constexpr const char* kWhitePeace = "40 351";
+constexpr const char* kSettingsButton = "104 587";
+constexpr const char* kSaveButton = "400 205";
+constexpr const char* kSaveOk = "460 472";
+
+void AddSave(MonthScript& month, int when, int passes) {
+    month.Click(when, passes, kSettingsButton);
+    month.Click(when, passes + 5, kSaveButton);
+    month.Click(when, passes + 11, kSaveOk);
 }
 
 // The host's player: war on Brenmark (the guest's country) through the
-// diplomacy window (its button, Ularstead, the war row, OK, Back), the army
-// at the capital sent against Ularstead, and in the third month a save
-// through the in-game menu under the name it proposes.
+// diplomacy window, the army at the capital sent against Ularstead, in
+// April a save through the in-game menu under the name it proposes; in
+// September Ularstead clicked in the diplomacy window, its peace row and
+// the peace window's white peace; in November a second save. (How many
+// notices come, and when, follows the game's dates, which the two
+// machines' pace moves a few days: before each click that a notice could
+// cover, the notices are answered.)
 void AddHostPlay(std::vector<std::string>& script) {
-    for (const char* line : {"INIT_SCRIPT+34 click 45 462", "INIT_SCRIPT+40 click 727 99",
-                             "INIT_SCRIPT+45 click 290 181", "INIT_SCRIPT+50 click 326 368",
-                             "INIT_SCRIPT+55 click 65 430", "INIT_SCRIPT+60 click 580 76",
-                             "INIT_SCRIPT+63 rclick 727 99", "month-1560-3+5 click 104 587",
-                             "month-1560-3+10 click 400 205", "month-1560-3+16 click 460 472"})
-        script.push_back(line);
+    MonthScript month(script);
+    month.Click(kFirstMonth, 34, kDiplomatButton);
+    month.Click(kFirstMonth, 40, kUlarstead);
+    month.Click(kFirstMonth, 45, kFirstRow);
+    month.Click(kFirstMonth, 50, kConfirmOk);
+    month.Click(kFirstMonth, 55, kDiplomacyBack);
+    month.Click(kFirstMonth, 60, kHostArmy);
+    month.At(kFirstMonth, 63, std::string("rclick ") + kUlarstead);
+    AddSave(month, kSaveMonth, 5);
+    month.Answer(kOfferMonth, 2, 8);
+    month.Click(kOfferMonth, 26, kDiplomatButton);
+    month.Answer(kOfferMonth, 29, 2);
+    month.Click(kOfferMonth, 36, kUlarstead);
+    month.Answer(kOfferMonth, 39, 2);
+    month.Click(kOfferMonth, 46, kFirstRow);
+    month.Answer(kOfferMonth, 49, 2);
+    month.At(kOfferMonth, 55, "screenshot peace_window.bmp");
+    month.Click(kOfferMonth, 56, kWhitePeace);
+    month.Answer(kPeaceSaveMonth, 2, 6);
+    AddSave(month, kPeaceSaveMonth, 22);
 }
 
-// The guest's player answers the notices of the war and of its mission.
+// The guest's view, centred on Ularstead: its army, Avaris's Fenisrak. The
+// first icon of the column of waiting offers.
+constexpr const char* kGuestArmy = "527 262";
+constexpr const char* kFenisrak = "430 330";
+constexpr const char* kFirstOffer = "240 97";
+
+// The guest's player: in July the notices over its army answered, the army
+// clicked and sent into Fenisrak with a right click; in October the notices
+// answered, the host's offer of peace opened from the column of offers and
+// accepted with Enter, its accept button (the next two Enters answer
+// notices that came on top of it meanwhile, if any).
 void AddGuestPlay(std::vector<std::string>& script) {
-    for (const char* line : {"month-1560-3+4 click 302 242", "month-1560-3+8 click 302 242",
-                             "month-1560-4+4 click 302 242"})
-        script.push_back(line);
+    MonthScript month(script);
+    month.Answer(kMarchMonth, 2, 8);
+    month.Click(kMarchMonth, 26, kGuestArmy);
+    month.Answer(kMarchMonth, 29, 2);
+    month.At(kMarchMonth, 36, std::string("rclick ") + kFenisrak);
+    month.At(kMarchMonth, 40, "screenshot ordered.bmp");
+    month.Answer(kAnswerMonth, 2, 8);
+    month.At(kAnswerMonth, 26, "screenshot offer_waiting.bmp");
+    month.Click(kAnswerMonth, 28, kFirstOffer);
+    month.At(kAnswerMonth, 32, "screenshot offer_open.bmp");
+    month.Answer(kAnswerMonth, 34, 3);
+}
+
+// A part of a screenshot of the game against its golden picture.
+void ExpectGameGolden(const e2e::ProgramRun& run, const std::string& file, int left, int top,
+                      int right, int bottom, const std::string& golden) {
+    const e2e::Picture shot = e2e::ReadPicture(run.PathOf(file).string());
+    ASSERT_EQ(shot.width, 800) << file << "\n" << run.Stderr();
+    e2e::ExpectGolden(e2e::CropAndShrink(shot, left, top, right, bottom, 1), golden);
+}
+
+// Where the golden picture stands in the screenshot, each colour component
+// within 8; {-1, -1} when nowhere. (A popup opens where the popups before
+// it leave the next one's place.)
+std::pair<int, int> FindGolden(const e2e::Picture& shot, const std::string& golden) {
+    const e2e::Picture part = e2e::ReadPicture(std::string(ORV_GOLDEN_DIR) + "/" + golden + ".bmp");
+    auto near = [](const uint8_t* a, const uint8_t* b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a[c]) - int(b[c])) > 8)
+                return false;
+        return true;
+    };
+    for (int y = 0; part.width > 0 && y + part.height <= shot.height; ++y)
+        for (int x = 0; x + part.width <= shot.width; ++x) {
+            bool same = true;
+            for (int py = 0; same && py < part.height; ++py)
+                for (int px = 0; same && px < part.width; ++px)
+                    same = near(shot.At(x + px, y + py), part.At(px, py));
+            if (same)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+// The wars a saved game holds: its top-level "war" blocks.
+size_t SavedWars(const std::string& saved) {
+    size_t count = 0;
+    for (size_t at = saved.find("\n    war = { \n"); at != std::string::npos;
+         at = saved.find("\n    war = { \n", at + 1))
+        ++count;
+    return count;
 }
 
 TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
@@ -154,15 +292,16 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     std::filesystem::remove(guest.PathOf("scenarios/amber_coast.ovg"));
 
     // Main menu "m", TCP/IP, HOST; the first scenario of the list
-    // (amber_coast), its first nation (ENG); START once the guest has its
-    // country.
+    // (amber_coast), its first nation (ENG); START a while after the guest
+    // has its country (the guest's picture of its lobby comes first, also
+    // when the guest's process runs behind).
     std::vector<std::string> hostScript = {"5 char 109",
                                            "20 click 400 390",
                                            "35 click 400 350",
                                            "55 click 40 117",
                                            "65 click 270 60",
                                            "lobby_startable+5 screenshot host_lobby.bmp",
-                                           "lobby_startable+8 click 660 560"};
+                                           "lobby_startable+60 click 660 560"};
     AddGame(hostScript);
     AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
@@ -189,6 +328,19 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
     guestThread.join();
     hostThread.join();
+    // ORV_E2E_COPY names a folder that keeps both machines' screenshots,
+    // traces and saves, to look at.
+    if (const char* copy = std::getenv("ORV_E2E_COPY"))
+        for (const auto& [run, name] : {std::pair{&host, "host"}, std::pair{&guest, "guest"}}) {
+            const std::filesystem::path to = std::filesystem::path(copy) / name;
+            std::filesystem::create_directories(to);
+            for (const std::filesystem::path& from :
+                 {run->Dir(), run->PathOf("scenarios/save games")})
+                for (const auto& entry : std::filesystem::directory_iterator(from))
+                    if (entry.is_regular_file())
+                        std::filesystem::copy(entry.path(), to / entry.path().filename(),
+                                              std::filesystem::copy_options::overwrite_existing);
+        }
     ASSERT_EQ(hostCode, 0) << host.Stderr();
     ASSERT_EQ(guestCode, 0) << guest.Stderr();
 
@@ -199,9 +351,33 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     for (const e2e::ProgramRun* run : {&host, &guest})
         EXPECT_GE(run->IndexOf("scenario started scenarios\\amber_coast.ovg running"), 0)
             << run->Stderr();
-    // The host's save, under the name the in-game menu proposed.
-    EXPECT_TRUE(std::filesystem::exists(host.PathOf("scenarios/save games/Avaris_April_1560.ovg")))
-        << host.Stderr();
+    // The host's saves, under the names the in-game menu proposed: in
+    // April the war between Avaris and Brenmark stands, in November it is
+    // over.
+    const std::string april = ReadAll(host.PathOf("scenarios/save games/Avaris_April_1560.ovg"));
+    const std::string november =
+        ReadAll(host.PathOf("scenarios/save games/Avaris_November_1560.ovg"));
+    ASSERT_FALSE(april.empty()) << host.Stderr();
+    ASSERT_FALSE(november.empty()) << host.Stderr();
+    EXPECT_EQ(SavedWars(april), 1u);
+    EXPECT_EQ(SavedWars(november), 0u);
+    // The guest's army as it is clicked and ordered: its window in the
+    // sidebar, the accepted order over Fenisrak. The host's peace window
+    // at war with Brenmark. The guest's offer waiting in its column and
+    // opened.
+    // (What the game's state decides, a unit's strength, the war score, the
+    // stack of notices, differs with the dates the two machines' pace gives
+    // the orders: the pictures leave it out.)
+    ExpectGameGolden(guest, "ordered.bmp", 0, 60, 224, 100, "network_guest_army");
+    ExpectGameGolden(guest, "ordered.bmp", 438, 336, 466, 364, "network_guest_order");
+    ExpectGameGolden(host, "peace_window.bmp", 0, 103, 224, 190, "network_host_peace_parties");
+    ExpectGameGolden(host, "peace_window.bmp", 0, 330, 224, 447, "network_host_white_peace");
+    ExpectGameGolden(guest, "offer_waiting.bmp", 224, 80, 384, 112, "network_guest_offer_icon");
+    const e2e::Picture offer = e2e::ReadPicture(guest.PathOf("offer_open.bmp").string());
+    if (std::getenv("ORV_UPDATE_GOLDENS"))
+        e2e::ExpectGolden(e2e::CropAndShrink(offer, 282, 182, 600, 435, 1), "network_guest_offer");
+    EXPECT_NE(FindGolden(offer, "network_guest_offer"), std::make_pair(-1, -1))
+        << "the offer of peace is not open on the guest's screen";
     ExpectLobbyGolden(host, "host_lobby.bmp", "lobby_host");
     ExpectLobbyGolden(guest, "guest_lobby.bmp", "lobby_guest");
 

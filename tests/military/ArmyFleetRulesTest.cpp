@@ -153,6 +153,73 @@ TEST_F(UnitMovementTest, TheHostsMonthTakesTheAttritionOfTheArmyWhereItStands) {
     EXPECT_FLOAT_EQ(empty.GetStrength(2), 0.0f);
 }
 
+TEST_F(UnitMovementTest, AnArmyWithoutSupplyLootsTheCityItMayLoot) {
+    // Province 712 holds a town of 1000 souls and no supply reaches it.
+    CProvince& p = Province(712, 0);
+    Fortify(p, 1.0f);
+    CCity& city = *p.GetCity();
+    const struct {
+        const char* what;
+        int32_t owner;
+        float population;
+        bool looted; // before
+        bool aboard, supplied, war;
+        bool loots;
+    } cases[] = {
+        {"its owner's own town", kPlayer, 1000.0f, false, false, false, false, true},
+        {"a town of a country at war with its owner", kNeutral, 1000.0f, false, false, false, true,
+         true},
+        {"a town of a country at peace", kNeutral, 1000.0f, false, false, false, false, false},
+        {"a colony", kPlayer, 600.0f, false, false, false, false, false},
+        {"a town looted already", kPlayer, 1000.0f, true, false, false, false, false},
+        {"aboard a fleet in port", kPlayer, 1000.0f, false, true, false, false, false},
+        {"where supply reaches it", kPlayer, 1000.0f, false, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        Own(p, c.owner);
+        city.SetPopulation(c.population);
+        p.looted = c.looted ? 1 : 0;
+        p.supplyLevel = c.supplied ? 1 : 0;
+        if (c.war)
+            Country(kPlayer).SetAtWarWith(kNeutral);
+        CLandUnit& army = Army(712, 1000.0f);
+        CNavalUnit& fleet = Fleet(712, 0.0f, 0.0f, 5.0f);
+        if (c.aboard)
+            fleet.LoadArmy(&army);
+        const float rate = army.GetAttritionRate();
+        g_scheduler.Clear();
+        // The month's losses are those of the rate found before the looting.
+        EXPECT_FLOAT_EQ(army.GetMonthlyAttrition(), rate * 1000.0f) << c.what;
+        EXPECT_EQ(p.looted, c.loots || c.looted ? 1 : 0) << c.what;
+        // A new looting schedules its end, a year on.
+        EXPECT_EQ(g_scheduler.GetCount(), c.loots ? 1u : 0u) << c.what;
+        if (c.aboard)
+            fleet.UnloadArmy(&army);
+        army.SetLocation(0);
+        fleet.SetLocation(0);
+        if (c.war)
+            Country(kPlayer).EndWarWith(kNeutral);
+    }
+    g_scheduler.Clear();
+
+    // Looting may wreck the manufactory, one time in five.
+    Own(p, kPlayer);
+    p.supplyLevel = 0;
+    city.SetPopulation(1000.0f);
+    city.StartManufactory(CCity::MANUFACTORY_WEAPONS);
+    city.FinishManufactory();
+    CLandUnit& army = Army(712, 1000.0f);
+    int32_t lootings = 0;
+    while (city.manufactory != CCity::MANUFACTORY_NONE && lootings < 200) {
+        p.looted = 0;
+        army.GetMonthlyAttrition();
+        ASSERT_EQ(p.looted, 1);
+        ++lootings;
+    }
+    EXPECT_EQ(city.manufactory, CCity::MANUFACTORY_NONE);
+    g_scheduler.Clear();
+}
+
 TEST_F(UnitMovementTest, FleetAttritionIsCappedByItsSize) {
     CProvince& sea = Province(720, 5);
     CProvince& port = Province(721, 0);

@@ -61,6 +61,21 @@ TEST_F(EconomyUnitsTest, TheUnitsOfAProvinceWithTheirShipsFeedPiracy) {
     land.SetControllerField(CountryOfNumber(1));
     land.UpdatePiracy();
     EXPECT_EQ(land.piracy, 3);
+
+    // A pirate fleet in a battle or a siege raids no trade.
+    for (const int32_t mode : {1, 4}) {
+        const ObjectId combat(4712, 77);
+        pirates.CombatStarted(combat, 1, mode);
+        units.clear();
+        g_provinceEconomy.unitsIn(21, units);
+        ASSERT_EQ(units.size(), 1u);
+        EXPECT_TRUE(units[0].inCombat) << mode;
+        land.UpdatePiracy();
+        EXPECT_EQ(land.piracy, 0) << mode;
+        pirates.CombatEnded(combat);
+        land.UpdatePiracy();
+        EXPECT_EQ(land.piracy, 3) << mode;
+    }
 }
 
 TEST_F(EconomyUnitsTest, FleetsComingToBlockadeWeighThePortsAroundThemAgain) {

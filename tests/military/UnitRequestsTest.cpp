@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,7 +260,18 @@ TEST_F(UnitRequestsTest, TransfersAndMergesBetweenUnitsThatDoNotFitAreDropped) {
         EXPECT_EQ(source.GetStrength(2), 8000.0f);
         EXPECT_EQ(source.GetStrength(1), 2000.0f);
         EXPECT_NE(ResolveId(source.GetId()), nullptr);
+        EXPECT_EQ(target.GetStrength(c.targetIsFleet ? 0 : 2), c.targetIsFleet ? 5.0f : 3000.0f);
     }
+    // Each request naming another country's unit is one line in the log.
+    const std::string log = m_folder.ReadFile("log.txt");
+    for (const char* type :
+         {"_COVEVT_REQUEST_TRANSFER_INFANTRY_ (107)", "_COVEVT_REQUEST_TRANSFER_CAVALRY_ (109)",
+          "_COVEVT_REQUEST_MERGE_ (74)"})
+        EXPECT_NE(log.find(std::string("UnitRequests: ") + type + " refused: units "),
+                  std::string::npos)
+            << type << "\n"
+            << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
 }
 
 TEST_F(UnitRequestsTest, AMergeMovesEverythingAndDisbandsTheMergedUnit) {

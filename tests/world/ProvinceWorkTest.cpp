@@ -279,7 +279,7 @@ TEST_F(ProvinceWorkTest, ExpiredConstructionLeavesTheList) {
     EXPECT_EQ(Send(province, event), EVENT_CONSUMED);
 }
 
-TEST_F(ProvinceWorkTest, LootIsScheduledToEndOnTheHostOnly) {
+TEST_F(ProvinceWorkTest, LootEndsAYearOnScheduledByTheHostOnly) {
     CProvince& province = OwnedTown(45);
     COVSimpleEvent loot(EVT_LOOT_PROVINCE, province.GetId());
     EXPECT_EQ(Send(province, loot), EVENT_NOT_HANDLED);
@@ -298,9 +298,12 @@ TEST_F(ProvinceWorkTest, LootIsScheduledToEndOnTheHostOnly) {
 
     g_scheduler.Clear();
     BecomeClient();
+    province.lootEndDate = CDate();
     Send(province, loot);
     EXPECT_EQ(province.looted, 1);
     EXPECT_TRUE(Queued().empty());
+    // The end date is saved: a client keeps the host's.
+    EXPECT_EQ(province.lootEndDate, CDate(10, 4, 1601));
 }
 
 TEST_F(ProvinceWorkTest, GameStartFillsTheMissingOwnerOrController) {

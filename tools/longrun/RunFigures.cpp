@@ -161,21 +161,29 @@ uint64_t Key(const ObjectId& id) {
     return (uint64_t{id.type} << 32) | id.number;
 }
 
-template <class List> std::vector<uint64_t> SortedIds(const List& list) {
-    std::vector<uint64_t> ids;
+template <class List> void SortedIds(const List& list, std::vector<uint64_t>& ids) {
+    ids.clear();
     for (const auto& item : list)
         if (item)
             ids.push_back(Key(item->id));
     std::sort(ids.begin(), ids.end());
+}
+
+template <class List> std::vector<uint64_t> SortedIds(const List& list) {
+    std::vector<uint64_t> ids;
+    SortedIds(list, ids);
     return ids;
 }
 
-// The ids of the first list missing from the second (both sorted).
+// The number of ids of the first list missing from the second (both sorted).
 uint32_t CountMissing(const std::vector<uint64_t>& from, const std::vector<uint64_t>& in) {
-    std::vector<uint64_t> missing;
-    std::set_difference(from.begin(), from.end(), in.begin(), in.end(),
-                        std::back_inserter(missing));
-    return static_cast<uint32_t>(missing.size());
+    uint32_t missing = 0;
+    auto at = in.begin();
+    for (const uint64_t id : from) {
+        at = std::lower_bound(at, in.end(), id);
+        missing += at == in.end() || *at != id;
+    }
+    return missing;
 }
 
 // The owner's number, 0 for land nobody holds.
@@ -197,18 +205,21 @@ void WorldEventWatch::Start() {
 void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     if (m_owners.empty())
         Start();
-    std::vector<uint64_t> wars = SortedIds(g_wars);
-    figures.warsDeclared += CountMissing(wars, m_wars);
-    figures.warsEnded += CountMissing(m_wars, wars);
-    figures.mostWarsAtOnce = std::max(figures.mostWarsAtOnce, static_cast<uint32_t>(wars.size()));
-    m_wars = std::move(wars);
-    std::vector<uint64_t> alliances = SortedIds(g_alliances);
-    figures.alliancesFormed += CountMissing(alliances, m_alliances);
-    m_alliances = std::move(alliances);
+    SortedIds(g_wars, m_scratch);
+    figures.warsDeclared += CountMissing(m_scratch, m_wars);
+    figures.warsEnded += CountMissing(m_wars, m_scratch);
+    figures.mostWarsAtOnce =
+        std::max(figures.mostWarsAtOnce, static_cast<uint32_t>(m_scratch.size()));
+    m_wars.swap(m_scratch);
+    SortedIds(g_alliances, m_scratch);
+    figures.alliancesFormed += CountMissing(m_scratch, m_alliances);
+    m_alliances.swap(m_scratch);
+    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
-        const int32_t owner = OwnerOf(id);
+        const CProvince& province = g_provinces[static_cast<size_t>(id)];
+        const int32_t owner = std::max(province.GetOwnerNumber(), 0);
         if (owner != 0 && m_owners[id] == 0) {
-            const CCity* city = GetProvince(id)->GetCity();
+            const CCity* city = province.GetCity();
             figures.coloniesFounded += city && city->IsColony();
         }
         m_owners[id] = owner;

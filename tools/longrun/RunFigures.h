@@ -92,6 +92,7 @@ private:
     std::vector<uint64_t> m_wars;      // the ids of the running wars, sorted
     std::vector<uint64_t> m_alliances; // the ids of the alliances, sorted
     std::vector<int32_t> m_owners;     // each province's owner, by id
+    std::vector<uint64_t> m_scratch;   // the day's ids, kept for its room
 };
 
 // Fills the period's end figures from the running world.

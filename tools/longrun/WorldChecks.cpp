@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <sstream>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
 
 #include "ai/AIAgent.h"
 #include "ai/AICountry.h"
@@ -39,6 +41,32 @@ template <class Item, class Function> void Walk(const TListBase<Item>& list, Fun
         if (!node->removed)
             function(node->item);
 }
+
+// Whether the object is a Derived, answered once for each dynamic type met:
+// a failed dynamic_cast walks the whole class tree (comparing type names),
+// and the checks ask it of every registered object each month.
+template <class Derived> class TypeTest {
+public:
+    template <class Base> bool Is(const Base* object) {
+        if (!object)
+            return false;
+        const std::type_info* type = &typeid(*object);
+        if (type == m_lastType)
+            return m_lastAnswer;
+        m_lastType = type;
+        for (const auto& [known, answer] : m_known)
+            if (known == type)
+                return m_lastAnswer = answer;
+        m_lastAnswer = dynamic_cast<const Derived*>(object) != nullptr;
+        m_known.emplace_back(type, m_lastAnswer);
+        return m_lastAnswer;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, bool>> m_known;
+    const std::type_info* m_lastType = nullptr; // the type asked last, and its answer
+    bool m_lastAnswer = false;
+};
 
 std::string IdText(const ObjectId& id) {
     return "{" + std::to_string(id.type) + ", " + std::to_string(id.number) + "}";
@@ -168,9 +196,9 @@ private:
         if (!g_idEntityRegistry)
             return;
         uint32_t registered = 0;
-        g_idEntityRegistry->ForEach([&registered](CIdEntity* entity) {
-            registered += dynamic_cast<CUnit*>(entity) != nullptr;
-        });
+        TypeTest<CUnit> unitTest;
+        g_idEntityRegistry->ForEach(
+            [&registered, &unitTest](CIdEntity* entity) { registered += unitTest.Is(entity); });
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
         uint32_t garrisons = 0;
@@ -269,7 +297,7 @@ private:
     }
 
     void CheckLeaders() {
-        std::map<const CLeader*, const CUnit*> onUnit;
+        std::unordered_map<const CLeader*, const CUnit*> onUnit;
         for (const CUnit* unit : m_units)
             Walk(unit->GetLeaders(), [&](CLeader* leader) {
                 if (!leader)
@@ -377,6 +405,10 @@ private:
         }
     }
 
+    bool IsLive(const CAIAgent* agent) const {
+        return std::binary_search(m_liveAgents.begin(), m_liveAgents.end(), agent);
+    }
+
     static void CollectAgents(CAIAgent* agent, std::vector<CAIAgent*>& out) {
         if (!agent)
             return;
@@ -385,6 +417,7 @@ private:
     }
 
     void CheckComputerPlayers() {
+        TypeTest<CAIDiplomacyMinister> ministerTest;
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
             if (!ai || !ai->GetKing())
@@ -393,7 +426,7 @@ private:
             CollectAgents(ai->GetKing(), agents);
             const std::string where = CountryText(*country);
             for (CAIAgent* agent : agents) {
-                m_liveAgents.insert(agent);
+                m_liveAgents.push_back(agent);
                 for (CUnitList* list : {agent->GetArmies(), agent->GetFleets()}) {
                     if (!list)
                         continue;
@@ -410,7 +443,7 @@ private:
                                       ", " + UnitText(*unit));
                     });
                 }
-                if (dynamic_cast<CAIDiplomacyMinister*>(agent)) {
+                if (ministerTest.Is(agent)) {
                     uint32_t plans = 0;
                     Walk(agent->GetChildren(),
                          [&plans](CAIAgent* child) { plans += child && child->IsPlan(); });
@@ -420,11 +453,13 @@ private:
                 }
             }
         }
+        // Sorted only to be searched: the faults keep the units' order.
+        std::sort(m_liveAgents.begin(), m_liveAgents.end());
         for (const CUnit* unit : m_units) {
             CAIAgent* agent = unit->GetAIAgent();
             if (!agent)
                 continue;
-            if (!m_liveAgents.count(agent)) {
+            if (!IsLive(agent)) {
                 Fault(6, "a unit names an agent that is not alive",
                       ProvinceText(unit->GetLocation()), UnitText(*unit));
                 continue;
@@ -443,7 +478,7 @@ private:
             const CProvince* province = GetProvince(id);
             if (!province)
                 continue;
-            if (province->aiHolder && !m_liveAgents.count(province->aiHolder))
+            if (province->aiHolder && !IsLive(province->aiHolder))
                 Fault(6, "a province's responsible agent is not alive", ProvinceText(id),
                       "agent " + IdText(province->aiHolder->GetId()));
             if (province->natives > province->maxNatives && province->maxNatives >= 0)
@@ -459,8 +494,9 @@ private:
     bool m_host;
     std::vector<WorldFault> m_faults;
     std::vector<const CUnit*> m_units;
-    std::map<const CUnit*, Held> m_held;
-    std::set<const CAIAgent*> m_liveAgents;
+    std::unordered_map<const CUnit*, Held> m_held;
+    // The agents of the computer players' trees, sorted by CheckComputerPlayers.
+    std::vector<const CAIAgent*> m_liveAgents;
 };
 
 } // namespace
@@ -474,23 +510,25 @@ std::vector<WorldFault> CheckWorld(bool host) {
 
 std::vector<WorldFault> EndedCombatWatch::NoteDay() {
     std::vector<WorldFault> faults;
-    std::set<std::pair<uint16_t, uint32_t>> ended;
+    m_scratch.clear();
+    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
-        const CProvince* province = GetProvince(id);
-        if (!province || !province->combats)
+        const CProvince& province = g_provinces[static_cast<size_t>(id)];
+        if (!province.combats)
             continue;
-        for (size_t i = 0; i < province->combats->GetCount(); ++i) {
-            auto* combat = dynamic_cast<CCombat*>(province->combats->At(i));
+        for (size_t i = 0; i < province.combats->GetCount(); ++i) {
+            auto* combat = dynamic_cast<CCombat*>(province.combats->At(i));
             if (!combat || !combat->ended)
                 continue;
             const std::pair<uint16_t, uint32_t> key{combat->GetId().type, combat->GetId().number};
-            if (m_ended.count(key))
+            if (std::binary_search(m_ended.begin(), m_ended.end(), key))
                 faults.push_back({4, "an ended combat is still there a day later", ProvinceText(id),
                                   combat->GetName() + " " + IdText(combat->GetId())});
-            ended.insert(key);
+            m_scratch.push_back(key);
         }
     }
-    m_ended = std::move(ended);
+    std::sort(m_scratch.begin(), m_scratch.end());
+    m_ended.swap(m_scratch);
     return faults;
 }
 

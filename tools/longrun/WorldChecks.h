@@ -4,7 +4,6 @@
 // in their own order (country numbers, list order, province ids), never by
 // address, so two runs report the same first fault.
 #include <cstdint>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +52,9 @@ public:
     std::vector<WorldFault> NoteDay();
 
 private:
-    std::set<std::pair<uint16_t, uint32_t>> m_ended; // the ids of the ended combats seen
+    // The ids of the ended combats seen at the last note, sorted.
+    std::vector<std::pair<uint16_t, uint32_t>> m_ended;
+    std::vector<std::pair<uint16_t, uint32_t>> m_scratch; // the note's, kept for its room
 };
 
 // One line: "rule n: what; where; objects".

@@ -168,7 +168,7 @@ const bool g_registered = [] {
 CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     g_mainScreen = this;
     g_interfaceState = this;
-    loansCountry = this;
+    loansCountry = static_cast<int32_t>(number);
 
     buttons = std::make_unique<CInterfaceButtonTable>(kButtonFile);
     m_placeholder = std::make_unique<CInterfaceButton>(InterfaceButtonKind::Press, nullptr);

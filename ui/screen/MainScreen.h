@@ -295,7 +295,8 @@ public:
     std::array<std::unique_ptr<CInfoWindow>, kInfoWindowCount> infoWindows;
     int32_t activeWindow = 0;
     int32_t previousWindow = 0;
-    CCountry* loansCountry = nullptr;
+    // The loans and diplomacy addressee: a country number, -1 for none.
+    int32_t loansCountry = -1;
     // The country the player's last diplomat was sent to; 0 before any.
     uint32_t lastDiplomatCountry = 0;
     // The player's diplomat leaves: the screen remembers for whom, then the

@@ -234,7 +234,7 @@ void CMainScreen::OnButtonCommand(int32_t id) {
             break;
         }
         SelectProvince(p);
-        loansCountry = owner;
+        loansCountry = static_cast<int32_t>(owner->GetNumber());
         ShowInfoWindow(kWindowLoans);
         break;
     }

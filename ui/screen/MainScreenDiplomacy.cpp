@@ -21,18 +21,25 @@ const bool g_registered = [] {
 
 } // namespace
 
+namespace {
+
+// The number when a country holds it now, else -1.
+int32_t LiveCountry(int32_t number) {
+    return number >= 0 && number < static_cast<int32_t>(kCountrySlots) &&
+                   g_countries[static_cast<size_t>(number)]
+               ? number
+               : -1;
+}
+
+} // namespace
+
 int32_t CMainScreen::GetDiplomacyCountry() const {
     // The country may have left the game since it was chosen.
-    for (const CCountry* country : g_countries)
-        if (country && country == loansCountry)
-            return static_cast<int32_t>(country->GetNumber());
-    return -1;
+    return LiveCountry(loansCountry);
 }
 
 void CMainScreen::SetDiplomacyCountry(int32_t country) {
-    loansCountry = country >= 0 && country < static_cast<int32_t>(kCountrySlots)
-                       ? g_countries[country]
-                       : nullptr;
+    loansCountry = LiveCountry(country);
 }
 
 void CMainScreen::SendUseDiplomat(uint32_t a, uint32_t value) {

@@ -21,6 +21,7 @@
 #include "ui/widgets/WidgetEvents.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/economy/GoodsWindow.h"
 #include "windows/map/MapMarkers.h"
 #include "windows/map/MapMenu.h"
 #include "world/City.h"
@@ -101,11 +102,11 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     travellers.HandleEvent(event);
 
     // The offers waiting for an answer, and the offers that arrive. Input
-    // with the pointer on the open command menu is the menu's alone: an
-    // offer's icon beneath the menu does not take a click on its entry.
+    // with the pointer on the open command menu is the menu's alone (the
+    // game frame offers it to the menu first): an offer's icon beneath the
+    // menu does not take a click on its entry.
     const MousePosition* mouse = GetMousePosition();
-    const bool onMenu = mapMenu && IsInputType(type) && mapMenu->GetFrame() &&
-                        mapMenu->GetFrame()->HitTest(mouse->x, mouse->y);
+    const bool onMenu = mapMenu && IsInputType(type) && mapMenu->IsOnMenu(mouse->x, mouse->y);
     if (!onMenu)
         if (const int answer = HandleOffers(event); answer != EVENT_NOT_HANDLED)
             return answer;
@@ -113,12 +114,6 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     // The chat lines over the map see every message; they take none.
     if (chatDisplay)
         chatDisplay->HandleEvent(event);
-
-    // The open command menu: a chosen entry or any input with the pointer
-    // beside it ends the menu before the year book and the map see it.
-    if (mapMenu && IsInputType(type))
-        if (const int answer = DispatchToMapMenu(event); answer != EVENT_NOT_HANDLED)
-            return answer;
 
     // The year book: while open it takes the mouse; once a year it samples.
     if (const int answer = CYearBook::HandleCommand(event); answer != EVENT_NOT_HANDLED)
@@ -460,8 +455,15 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
         const CProvince* province = ProvinceRecord(id);
         if (province && !province->IsSea() && province->discoveredBy[GetNumber()]) {
             SelectProvince(id);
-            RecolourMap(static_cast<int32_t>(GetNumber()), 3);
-            ShowInfoWindow(WINDOW_FOREIGN_PROVINCE);
+            // On the province's goods picture the goods map and window
+            // open; elsewhere the province's own window.
+            if (IsOnGoodsPicture(id, x, y)) {
+                RecolourMap(static_cast<int32_t>(GetNumber()), 2);
+                ShowInfoWindow(WINDOW_GOODS);
+            } else {
+                RecolourMap(static_cast<int32_t>(GetNumber()), 3);
+                ShowInfoWindow(WINDOW_FOREIGN_PROVINCE);
+            }
         }
         result = EVENT_CONSUMED;
     }
@@ -473,7 +475,7 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
         if (province && province->GetOwner()) {
             PlayInterfaceSound(kSoundProvince);
             SelectProvinceAtScreenPoint(x, y);
-            loansCountry = province->GetOwner();
+            loansCountry = static_cast<int32_t>(province->GetOwner()->GetNumber());
         }
         return result;
     }

@@ -358,7 +358,7 @@ void CMainScreen::UpdatePointer() {
     const MousePosition* mouse = GetMousePosition();
     const int32_t code = PickAt(mouse->x, mouse->y);
     int32_t cursor = CURSOR_SELECT;
-    if (mapMenu && mapMenu->ContainsPoint(mouse->x, mouse->y))
+    if (mapMenu && mapMenu->IsOnMenu(mouse->x, mouse->y))
         cursor = CURSOR_SMALL;
     else if (IsMouseButtonHeld())
         cursor = CURSOR_CLICK;

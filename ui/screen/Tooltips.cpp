@@ -27,6 +27,7 @@
 #include "ui/screen/MainScreen.h"
 #include "ui/widgets/PopupWindow.h"
 #include "windows/base/InfoWindow.h"
+#include "windows/economy/GoodsWindow.h"
 #include "windows/popups/DiploPopup.h"
 #include "windows/province/ProvinceWindow.h"
 #include "windows/province/SettlementHeader.h"
@@ -446,9 +447,12 @@ void CMainScreen::DescribeProvince(const CProvince& province, int32_t x, int32_t
     case 3: {
         if (!owner)
             break;
-        // The goods carry no picture of their own on the map: the
-        // province's name.
-        tooltipTitle = Format("RINFO", {province.name});
+        // Over the goods picture at the province's centre the goods'
+        // name, elsewhere the province's.
+        const CTradeGoods* goods = province.GetGoods();
+        tooltipTitle = Format("RINFO", {goods && IsOnGoodsPicture(province.GetNumber(), x, y)
+                                            ? goods->nameText
+                                            : province.name});
         break;
     }
     case 4: {

@@ -394,7 +394,7 @@ int32_t CDiplomacyWindow::WarStabilityCost(std::vector<const char*>* reasons) co
         {relation->dynastic != 0, {1, "AWDWRM"}},
         {relation->military != 0, {2, "AWDWMA"}},
         {player->m_diplomacy.IsOverlordOf(n), {3, "AWDWVA"}},
-        {player->m_religion.stateReligion == counterpart->m_religion.stateReligion, {1, "AWDWREL"}},
+        {player->SharesFaithWith(*counterpart), {1, "AWDWREL"}},
         {player->IsDiplomaticPauseWith(n), {5, "AWDWQUAT"}},
     };
     int32_t cost = 0;

@@ -382,8 +382,12 @@ int CDiplomacyWindow::HandleEvent(COVEvent& event) {
         return 0;
     }
     const uint32_t type = event.GetType();
-    if (type == EVT_REFRESHWINDOWS && counterpart)
+    if (type == EVT_REFRESHWINDOWS && counterpart) {
         ShowActionMenu(counterpart);
+        // The counterpart's treaties and wars as they stand now: a peace
+        // or a new war would otherwise leave the list showing the old.
+        RebuildCountryList();
+    }
     CCountry* player = Player();
 
     bool handled = false;

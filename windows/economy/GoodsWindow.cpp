@@ -65,6 +65,27 @@ float Units(const std::array<float, kGoodsSlots>& table, uint32_t id) {
 
 } // namespace
 
+bool IsOnGoodsPicture(int32_t province, int32_t x, int32_t y) {
+    const CProvince* record = province >= kFirstProvinceId && province <= kLastProvinceId
+                                  ? GetProvince(province)
+                                  : nullptr;
+    const CTradeGoods* goods = record ? record->GetGoods() : nullptr;
+    if (!goods)
+        return false;
+    CSprite picture;
+    picture.LoadImage(kGoodsPictures);
+    picture.SetPalette(::GetPalette("resource.bmp"));
+    picture.SetFrameCount(kGoodsPictureFrames);
+    picture.SetFrame(
+        static_cast<int32_t>(std::min<uint32_t>(goods->frame, kGoodsPictureFrames - 1)));
+    MapPoint centre;
+    GetProvinceCentre(centre, province);
+    MapPoint onScreen;
+    WorldToScreen(onScreen, centre.x, centre.y);
+    picture.SetPosition(onScreen.x - picture.GetWidth() / 2, onScreen.y - picture.GetHeight() / 2);
+    return picture.HitTest(x, y);
+}
+
 CGoodsWindow::CGoodsWindow(CMainScreen* screen) : CInfoWindow(screen, kBackground) {
     m_backButton = std::make_unique<CTextButton>(Text("RWBACK"), g_fonts.Get(kBoldFont), 0);
     m_backButton->hotkey = 14;
@@ -238,13 +259,7 @@ int CGoodsWindow::HandleEvent(COVEvent& event) {
             if (province && province->terrain < kFirstSeaProvinceType &&
                 IsProvinceDiscovered(player->GetNumber(), id)) {
                 SelectProvince(id);
-                MapPoint centre;
-                GetProvinceCentre(centre, id);
-                MapPoint onScreen;
-                WorldToScreen(onScreen, centre.x, centre.y);
-                m_goodsPicture->SetPosition(onScreen.x - m_goodsPicture->GetWidth() / 2,
-                                            onScreen.y - m_goodsPicture->GetHeight() / 2);
-                if (m_goodsPicture->HitTest(px, py)) {
+                if (IsOnGoodsPicture(id, px, py)) {
                     g_mapMode = kGoodsMapMode;
                     RecolourMap(static_cast<int32_t>(player->GetNumber()), kGoodsMapMode);
                     Fill();

@@ -14,6 +14,12 @@
 class CTextButton;
 class CTradeGoods;
 
+// Whether the screen point lies on the picture of the province's trade
+// goods, placed centred on the province's centre on the map: the map modes
+// of goods and resources take a click or the pointer there for the goods.
+// False for a province without goods.
+bool IsOnGoodsPicture(int32_t province, int32_t x, int32_t y);
+
 class CGoodsWindow : public CInfoWindow {
 public:
     static constexpr uint32_t kGoldId = 2;

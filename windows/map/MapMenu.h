@@ -63,6 +63,11 @@ public:
     void Choose(CMapMenuItem& entry);
 
     CMapMenuFrame* GetFrame() const { return frame.get(); }
+    // The screen point lies on the open menu's frame (its entries and
+    // border).
+    bool IsOnMenu(int32_t pointX, int32_t pointY) const {
+        return frame && frame->HitTest(pointX, pointY);
+    }
 
 private:
     CInterfaceButtonTable* m_table;

@@ -1,6 +1,7 @@
 #include "windows/province/ColonistWindow.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "country/Country.h"
 #include "country/Technology.h"
@@ -49,6 +50,18 @@ int32_t Truncate(double value) {
 
 CProvince* ProvinceOf(int32_t id) {
     return id >= 1 && id <= kLastProvince ? GetProvince(id) : nullptr;
+}
+
+// One of the province's leading links is land of the country.
+bool NextToLandOf(const CProvince& province, int32_t country) {
+    const size_t count = std::min(static_cast<size_t>(std::max(province.neighbourCount, 0)),
+                                  province.neighbours.size());
+    return std::any_of(province.neighbours.begin(),
+                       province.neighbours.begin() + static_cast<std::ptrdiff_t>(count),
+                       [country](const ProvinceNeighbour& link) {
+                           const CProvince* next = ProvinceOf(link.id);
+                           return next && !next->IsSea() && next->GetOwnerNumber() == country;
+                       });
 }
 
 void Place(CTextButton& button, int32_t centreX, int32_t top) {
@@ -318,7 +331,8 @@ const char* CColonistWindow::GetRolloverInfo(int32_t px, int32_t py) {
             m_rollover = Text("CCWCOLONISTS");
         else if (country->GetColonistCost(chosenProvince) > country->m_treasury)
             m_rollover = Text("CCWCOLONISTSMONEY");
-        else if (!province->coastal)
+        else if (!province->coastal &&
+                 !NextToLandOf(*province, static_cast<int32_t>(country->GetNumber())))
             m_rollover = Text("CCWCOASTAL");
         else
             return nullptr;

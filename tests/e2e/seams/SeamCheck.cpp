@@ -92,21 +92,13 @@ struct Allowance {
     const char* reason;
 };
 const Allowance kAllowedEmpty[] = {
-    // Screens still owed.
-    {"g_gameFrameHooks.mapMenu",
-     "the open command menu takes its input from the main screen, after the offers waiting "
-     "for an answer unless the pointer is on the menu (the screen's tests hold that order); "
-     "this road from the frame would hand it the same input again, earlier, ahead of the "
-     "popups and the message log: empty until one of the two roads is taken out"},
-    {"g_gameFrameHooks.interfaceButton93",
-     "button 93 (pause) is one of the interface buttons the frame offers input to in their "
-     "turn; this second road would offer it the same input again, ahead of the popups: empty "
-     "until the frame's order is settled with the screen's"},
+    // Owed by the screens: the unit's mark on the map.
     {"g_countryMilitary.leaveWreck",
-     "the mark a deleted unit leaves is a fleet's map sprite that names no picture or an "
-     "army's province marker that draws only while its province is newly revealed, and "
-     "nothing takes either off during a game: every lost unit would grow the display list "
-     "for good, so no mark is left until its picture and its end are known"},
+     "the mark a deleted unit leaves names no picture: a fleet's is a map sprite made without "
+     "one, an army's a province marker made only with the values 180 and 0 (and drawn only "
+     "while its province is newly revealed); each would draw nothing and stay in the display "
+     "list at least until the game ends, one more for every unit lost, so no mark is left "
+     "until its picture is known"},
 };
 
 static_assert(sizeof(IdSlotHooks) == 3 * sizeof(void (*)()),

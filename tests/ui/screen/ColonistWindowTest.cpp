@@ -1,7 +1,8 @@
 // The colonist window over the demo scenario with the real main screen: the
 // colonists' map mode saved and restored, the preview under the pointer, a
 // province chosen only where a colonist or trader may go, the columns'
-// colours and figures, and the sending of a colonist or a trader.
+// colours and figures, the sending of a colonist or a trader, and the
+// rollover lines of a chosen province.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "country/Country.h"
 #include "engine/Date.h"
+#include "engine/Format.h"
 #include "engine/Pixel.h"
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
@@ -21,6 +23,10 @@ namespace screentest {
 namespace {
 
 constexpr int32_t kColonistWindow = 14;
+
+std::string Text(const char* key) {
+    return g_textDatabase.GetText(key);
+}
 
 class ColonistWindowTest : public MainScreenTest {
 public:
@@ -181,6 +187,104 @@ TEST_F(ColonistWindowTest, TheWindowLooksRight) {
     harness.Frame();
     screen->DrawScreen(0);
     harness.CheckGolden("colonist_window", 0, 103, 224, 447);
+}
+
+// The rollover lines of a chosen province: what an enabled button does,
+// the first reason a disabled one gives, the natives; nothing without a
+// chosen province. The coast is the reason only where no neighbour is the
+// player's either.
+TEST_F(ColonistWindowTest, RolloversSayWhatTheButtonsDoOrTheFirstReasonWhyNot) {
+    const int32_t player = static_cast<int32_t>(screen->GetNumber());
+    static int32_t s_player = 0;
+    s_player = player;
+    // An empty province beside the player's land where both may go.
+    const int32_t target = Target([](const CCountry& c, int32_t id) {
+        const CProvince* p = GetProvince(id);
+        if (!p || p->GetCity() || p->GetTradingPost() || !c.CanSendColonist(id) ||
+            !c.CanSendTrader(id))
+            return false;
+        for (int32_t i = 0; i < p->neighbourCount && i < static_cast<int32_t>(p->neighbours.size());
+             ++i) {
+            const CProvince* next = GetProvince(p->neighbours[static_cast<size_t>(i)].id);
+            if (next && !next->IsSea() && next->GetOwnerNumber() == s_player)
+                return true;
+        }
+        return false;
+    });
+    ASSERT_NE(target, 0) << "the demo has an empty province beside the player's land";
+    CProvince& province = *GetProvince(target);
+    const std::string name = province.displayName;
+    Open();
+    EXPECT_EQ(window->GetRolloverInfo(10, 10), nullptr) << "nothing chosen";
+    window->chosenProvince = target;
+    // Lays the buttons out and sets their states as a frame does.
+    const auto refresh = [&] {
+        harness.Move(100, 590);
+        screen->DrawScreen(0);
+    };
+    const auto over = [](const CSprite& sprite) {
+        const SpritePoint at = sprite.GetPosition();
+        return std::pair{at.x + sprite.GetWidth() / 2, at.y + sprite.GetHeight() / 2};
+    };
+    const auto info = [&](const CSprite& sprite) {
+        const auto [px, py] = over(sprite);
+        const char* text = window->GetRolloverInfo(px, py);
+        return text ? std::string(text) : std::string("(none)");
+    };
+    const auto description = [&](const CSprite& sprite) {
+        const auto [px, py] = over(sprite);
+        const char* text = window->GetRolloverDescription(px, py);
+        return text ? std::string(text) : std::string("(none)");
+    };
+    refresh();
+    CTextButton& colonist = *window->sendColonistButton;
+    CTextButton& trader = *window->sendTraderButton;
+    ASSERT_EQ(colonist.disabled, 0);
+    ASSERT_EQ(trader.disabled, 0);
+    EXPECT_EQ(info(colonist), FormatDataText(Text("CCWEMPTY"), {name}));
+    EXPECT_EQ(description(colonist), Text("CCWEMPTY2"));
+    EXPECT_EQ(info(trader), FormatDataText(Text("CCWEMPTYTP"), {name}));
+    EXPECT_EQ(description(trader), Text("CCWEMPTYTP2"));
+    EXPECT_EQ(info(*window->nativesPicture), Text("CCWNATIVEROLLER"));
+
+    // Disabled: the first reason in the Part's order.
+    const uint8_t coastal = province.coastal;
+    const std::vector<ProvinceNeighbour> neighbours = province.neighbours;
+    struct Case {
+        const char* what;
+        float colonists, treasury;
+        int32_t tradeLevel;
+        bool coast, ownNeighbour;
+        const char* colonistKey; // null: no line
+        const char* traderKey;
+    };
+    const Case cases[] = {
+        {"no colonists", -1.0f, 5000.0f, 3, true, true, "CCWCOLONISTS", "CCWCOLONISTS"},
+        {"no money", 0.5f, 0.0f, 3, true, true, "CCWCOLONISTSMONEY", "CCWTPMONEY"},
+        {"no trading posts yet", 0.5f, 0.0f, 0, true, true, "CCWCOLONISTSMONEY", "CCWTPLEVEL"},
+        {"inland, nobody's beside", 0.5f, 5000.0f, 3, false, false, "CCWCOASTAL", nullptr},
+        {"inland beside our land", 0.5f, 5000.0f, 3, false, true, nullptr, nullptr},
+        {"on the coast", 0.5f, 5000.0f, 3, true, true, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->m_colonists = c.colonists;
+        screen->m_treasury = c.treasury;
+        screen->m_technology.trade.level = c.tradeLevel;
+        province.coastal = c.coast ? 1 : 0;
+        if (c.ownNeighbour)
+            province.neighbours = neighbours;
+        else
+            province.neighbours.clear();
+        refresh();
+        ASSERT_NE(colonist.disabled, 0);
+        ASSERT_NE(trader.disabled, 0);
+        EXPECT_EQ(info(colonist), c.colonistKey ? Text(c.colonistKey) : "(none)");
+        EXPECT_EQ(info(trader), c.traderKey ? Text(c.traderKey) : "(none)");
+        EXPECT_EQ(description(colonist), "(none)");
+    }
+    province.coastal = coastal;
+    province.neighbours = neighbours;
 }
 
 } // namespace

@@ -599,6 +599,53 @@ TEST_F(DiplomacyActionTest, TheWarConfirmationListsTheCostAndItsReasonsInOrder) 
         EXPECT_EQ(window->ConfirmBody().find(Text("AWDWLS").substr(0, 6)), std::string::npos);
 }
 
+// The faith costs the war as the war costs it when declared: shared by
+// Christians only before 1615, by Muslims and pagans at any time.
+TEST_F(DiplomacyActionTest, TheSharedFaithCostsTheWarAsTheDeclarationDoes) {
+    PickCounterpart();
+    CRelation& relation = *screen->m_diplomacy.GetRelation(Them());
+    relation.claimHeld = 1;
+    g_alliances.clear();
+    RebuildDiplomaticStatus();
+    window->counterpart = other;
+    window->action = CDiplomacyWindow::DECLARE_WAR;
+    const CDate today = g_gameTimer->currentDate;
+    struct Case {
+        int32_t year;
+        int32_t mine, theirs;
+        bool costs;
+    };
+    const Case cases[] = {
+        {1614, RELIGION_CATHOLIC, RELIGION_CATHOLIC, true},
+        {1615, RELIGION_CATHOLIC, RELIGION_CATHOLIC, false},
+        {1640, RELIGION_ORTHODOX, RELIGION_ORTHODOX, false},
+        {1615, RELIGION_SUNNI, RELIGION_SUNNI, true},
+        {1700, RELIGION_PAGAN, RELIGION_PAGAN, true},
+        {1500, RELIGION_SUNNI, RELIGION_SHIITE, false},
+    };
+    const uint32_t mine = screen->m_religion.stateReligion;
+    const uint32_t theirs = other->m_religion.stateReligion;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + " " + std::to_string(c.mine) + " " +
+                     std::to_string(c.theirs));
+        g_gameTimer->currentDate = CDate(0, 0, c.year);
+        screen->m_religion.stateReligion = static_cast<uint32_t>(c.mine);
+        other->m_religion.stateReligion = static_cast<uint32_t>(c.theirs);
+        // The window asks what the declaration's handler charges.
+        EXPECT_EQ(screen->SharesFaithWith(*other), c.costs);
+        std::vector<const char*> reasons;
+        const int32_t withoutPause = screen->IsDiplomaticPauseWith(Them()) ? 5 : 0;
+        EXPECT_EQ(window->WarStabilityCost(&reasons), (c.costs ? 1 : 0) + withoutPause);
+        const bool named = std::any_of(reasons.begin(), reasons.end(), [](const char* key) {
+            return std::string(key) == "AWDWREL";
+        });
+        EXPECT_EQ(named, c.costs);
+    }
+    g_gameTimer->currentDate = today;
+    screen->m_religion.stateReligion = mine;
+    other->m_religion.stateReligion = theirs;
+}
+
 TEST_F(DiplomacyActionTest, OkIsDisabledForAllianceRowsWhileInAMilitaryAlliance) {
     for (int32_t action : {CDiplomacyWindow::CREATE_ALLIANCE, CDiplomacyWindow::JOIN_ALLIANCE}) {
         SCOPED_TRACE(action);
@@ -1168,6 +1215,24 @@ TEST_F(DiplomacyWindowTest, TheListIsRebuiltOnlyWhenTheViewButtonsTakeTheEvent) 
     EXPECT_EQ(window->GetView(), 1);
     EXPECT_NE(window->countryPanel.get(), before);
     EXPECT_EQ(g_mapMode, 6);
+}
+
+// With a counterpart chosen, the refresh that a treaty's change brings
+// rebuilds the counterpart's list as well as its rows: a treaty made shows
+// at once, and one ended (a peace) goes, instead of standing until the
+// player clicks again.
+TEST_F(DiplomacyActionTest, TheRefreshShowsTheCounterpartsTreatiesAsTheyStandNow) {
+    ClearTreaties();
+    PickCounterpart();
+    ASSERT_NE(window->countryPanel, nullptr);
+    const size_t before = window->countryPanel->GetLineCount();
+    COVSimpleEvent refresh(EVT_REFRESHWINDOWS, ObjectId());
+    AddAlliance(ALLIANCE_DYNASTIC, {Me(), Them()});
+    window->HandleEvent(refresh);
+    EXPECT_GT(window->countryPanel->GetLineCount(), before);
+    ClearTreaties();
+    window->HandleEvent(refresh);
+    EXPECT_EQ(window->countryPanel->GetLineCount(), before);
 }
 
 TEST_F(DiplomacyActionTest, AnInterfaceCommandOpensTheWindowForTheSelectedOwner) {

@@ -31,7 +31,7 @@ protected:
         ASSERT_NE(borrower, nullptr);
         ASSERT_NE(borrower, screen);
         screen->m_treasury = 1000.0f;
-        screen->loansCountry = borrower;
+        screen->loansCountry = static_cast<int32_t>(borrower->GetNumber());
         screen->ShowInfoWindow(WINDOW_LOANS);
         ASSERT_EQ(screen->activeWindow, WINDOW_LOANS);
         g_scheduler.Clear();
@@ -173,11 +173,11 @@ TEST_F(LoansWindowTest, NoOfferWithoutACountryToLendTo) {
         SCOPED_TRACE(which);
         screen->ShowInfoWindow(WINDOW_LOANS);
         if (which == 0)
-            screen->loansCountry = screen;
+            screen->loansCountry = static_cast<int32_t>(m_player);
         else if (which == 1)
-            screen->loansCountry = nullptr;
+            screen->loansCountry = -1;
         else {
-            screen->loansCountry = gone;
+            screen->loansCountry = static_cast<int32_t>(goneNumber);
             g_countries[goneNumber] = nullptr;
         }
         EXPECT_EQ(screen->GetDiplomacyCountry(), which == 0 ? static_cast<int32_t>(m_player) : -1);

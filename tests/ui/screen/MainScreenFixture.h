@@ -25,6 +25,7 @@
 #include "ui/screen/MainScreen.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/PopupWindow.h"
+#include "windows/economy/GoodsWindow.h"
 #include "world/Fortress.h"
 #include "world/Globals.h"
 #include "world/Map.h"
@@ -199,6 +200,20 @@ protected:
                     return {symbol.x + dx, symbol.y + dy};
             }
         return {};
+    }
+
+    // A point of the province near its centre but off its goods picture;
+    // {-1, -1} when none.
+    MapPoint OffGoodsPicture(int32_t province) const {
+        const MapPoint centre = ProvinceOnScreen(province);
+        for (int32_t d = 4; d < 80; d += 2)
+            for (const MapPoint p :
+                 {MapPoint{centre.x + d, centre.y}, MapPoint{centre.x - d, centre.y},
+                  MapPoint{centre.x, centre.y + d}, MapPoint{centre.x, centre.y - d}})
+                if (screen->PickProvinceAt(p.x, p.y) != PICK_NOTHING &&
+                    screen->pickedProvince == province && !IsOnGoodsPicture(province, p.x, p.y))
+                    return p;
+        return {-1, -1};
     }
 
     // The player's units of a kind, in list order.

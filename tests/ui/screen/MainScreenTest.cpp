@@ -6,6 +6,7 @@
 #include "country/BuildingCosts.h"
 #include "engine/TextDatabase.h"
 #include "military/units/UnitList.h"
+#include "military/units/UnitWidgets.h"
 #include "net/Event.h"
 #include "net/InputEvent.h"
 #include "tests/ui/screen/MainScreenFixture.h"
@@ -17,6 +18,7 @@
 #include "world/GameSwitches.h"
 #include "world/MapModes.h"
 #include "world/Minimap.h"
+#include "world/ProvinceControl.h"
 #include "world/Settlement.h"
 #include "world/map/MapSprite.h"
 
@@ -236,10 +238,85 @@ TEST_F(MainScreenTest, PointsOnNoRealProvincePickNothing) {
     own.terrain = terrain;
     EXPECT_EQ(g_selectedProvince, 0);
     EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
+    // The last id is a real province: the demo's is ice, no place to
+    // click; as land it is picked.
+    CProvince& last = g_provinces[kLastProvinceId];
+    CentreOn(kLastProvinceId);
+    const MapPoint lastAt = ProvinceOnScreen(kLastProvinceId);
+    ASSERT_EQ(last.terrain, 8);
+    EXPECT_EQ(screen->PickAt(lastAt.x, lastAt.y), PICK_NOTHING);
+    harness.Click(lastAt.x, lastAt.y);
+    EXPECT_EQ(g_selectedProvince, 0);
+    last.terrain = 0;
+    last.discoveredBy[m_player] = 1;
+    EXPECT_EQ(screen->PickAt(lastAt.x, lastAt.y), PICK_UNOWNED);
+    EXPECT_EQ(screen->pickedProvince, kLastProvinceId);
+    last.terrain = 8;
     // Above the map's first row lies no province.
     SetViewCentre(9000, 0);
     EXPECT_EQ(screen->PickAt(400, 0), PICK_NOTHING);
     EXPECT_EQ(screen->pickedProvince, 0);
+}
+
+// The army the demo's fleet carries is reached through the cargo picture
+// beside the fleet's portrait, while the fleet or the army is selected
+// (with nothing selected the point is open sea). A click there hands the
+// selection to the fleet and unloads: the army takes the selection.
+TEST_F(MainScreenTest, TheCargoOfASelectedStackIsPickedBesideItsFleet) {
+    CUnit* carried = nullptr;
+    for (CUnit* army : OwnUnits(false))
+        if (UnitCarrier(*army))
+            carried = army;
+    ASSERT_NE(carried, nullptr) << "the demo's fleet carries an army";
+    CNavalUnit* fleet = UnitCarrier(*carried);
+    UnitOnScreen(*fleet);
+    g_provinces[kFleetSeaZone].visible = 1;
+    g_provinces[kFleetSeaZone].Draw(0); // lays out the stack's portraits
+    ASSERT_TRUE(fleet->HasPortrait());
+    CUnitPortrait& portrait = *fleet->GetPortrait();
+    MapPoint cargo{-1, -1};
+    for (int32_t y = portrait.y - 8; y < portrait.y + 24 && cargo.x < 0; ++y)
+        for (int32_t x = portrait.x; x < portrait.x + 120 && cargo.x < 0; ++x)
+            if (portrait.HitCargo(x, y))
+                cargo = {x, y};
+    ASSERT_GE(cargo.x, CMainScreen::kSidebarWidth) << "no cargo picture on the map";
+
+    EXPECT_EQ(screen->PickAt(cargo.x, cargo.y), PICK_SEA_ZONE);
+    for (CUnit* selected : {static_cast<CUnit*>(fleet), carried}) {
+        SCOPED_TRACE(selected->GetName());
+        screen->selection.DeselectAll();
+        screen->SelectUnit(selected);
+        EXPECT_EQ(screen->PickAt(cargo.x, cargo.y), PICK_CARRIED_UNIT);
+        EXPECT_EQ(screen->pickedUnit, carried);
+    }
+
+    screen->selection.DeselectAll();
+    screen->SelectUnit(fleet);
+    screen->ShowUnitWindow();
+    EXPECT_EQ(harness.Click(cargo.x, cargo.y), EVENT_CONSUMED);
+    EXPECT_EQ(screen->selection.Items(), std::vector<CUnit*>{carried});
+    EXPECT_EQ(screen->isNaval, 0);
+    EXPECT_EQ(screen->activeWindow, WINDOW_ARMY);
+    EXPECT_EQ(screen->buttonDown, 0);
+}
+
+// The player's land with a trading post: the free land the player knows,
+// taken and given a post as a colonist would.
+TEST_F(MainScreenTest, OurLandWithATradingPostIsPickedAsSuch) {
+    const int32_t land = UnownedKnownLand();
+    ASSERT_NE(land, 0);
+    const MapPoint at = ProvinceOnScreen(land);
+    ASSERT_EQ(screen->PickAt(at.x, at.y), PICK_UNOWNED);
+    g_provinces[static_cast<size_t>(land)].SetOwner(screen);
+    screen->FoundTradingPost(land);
+    ASSERT_NE(g_provinces[static_cast<size_t>(land)].GetTradingPost(), nullptr);
+    EXPECT_EQ(screen->PickAt(at.x, at.y), PICK_OWN_TRADING_POST);
+    EXPECT_EQ(screen->pickedProvince, land);
+    // A click opens the own province's window.
+    harness.Click(at.x, at.y);
+    EXPECT_EQ(g_selectedProvince, land);
+    EXPECT_EQ(screen->activeWindow, WINDOW_PROVINCE);
+    EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{kSoundProvince});
 }
 
 // ---------------------------------------------------------------------------
@@ -274,10 +351,15 @@ TEST_F(MainScreenTest, AUnitInACombatIsSelectedSilently) {
     const auto previous = g_unitStateHooks.combatType;
     g_unitStateHooks.combatType = [](const CUnit&) { return 1; };
     harness.Click(at.x, at.y);
-    g_unitStateHooks.combatType = previous;
     EXPECT_EQ(screen->selection.GetFirst(), army);
     EXPECT_TRUE(harness.Sounds().empty());
     EXPECT_EQ(screen->activeWindow, WINDOW_LAND_BATTLE);
+    // So is one laying a siege (whose window wants a real siege).
+    screen->selection.DeselectAll();
+    g_unitStateHooks.combatType = [](const CUnit&) { return kCombatSiegeSiege; };
+    harness.Click(at.x, at.y);
+    g_unitStateHooks.combatType = previous;
+    EXPECT_TRUE(harness.Sounds().empty());
 }
 
 TEST_F(MainScreenTest, ShiftClickOfTheOtherKindAddsNothing) {
@@ -313,7 +395,9 @@ TEST_F(MainScreenTest, ProvinceClicksOpenTheWindowOfTheMapMode) {
         {1, kCapital, WINDOW_PROVINCE},
         {1, kForeign, WINDOW_FOREIGN_PROVINCE},
         {2, kCapital, WINDOW_GOODS},
-        {3, kCapital, WINDOW_FOREIGN_PROVINCE},
+        // The centre is on the goods picture (the resources map's own
+        // test has the rest).
+        {3, kCapital, WINDOW_GOODS},
         {1, kFleetSeaZone, WINDOW_SEA_ZONE},
         // Map mode 7 selects the province and opens no window.
         {7, kCapital, WINDOW_NONE},
@@ -335,16 +419,53 @@ TEST_F(MainScreenTest, ProvinceClicksOpenTheWindowOfTheMapMode) {
     }
 }
 
+// The resources map: a click on a province's goods picture, at its centre,
+// opens the goods map and window; beside it, the province's window. Any
+// click there is the map's, on known land or not.
+TEST_F(MainScreenTest, TheResourcesMapOpensTheGoodsOnTheirPicture) {
+    const int32_t province = kOwnProvince;
+    ASSERT_NE(g_provinces[province].GetGoods(), nullptr);
+    const MapPoint centre = ProvinceOnScreen(province);
+    ASSERT_TRUE(IsOnGoodsPicture(province, centre.x, centre.y));
+    const MapPoint beside = OffGoodsPicture(province);
+    ASSERT_GE(beside.x, 0);
+    struct Case {
+        const char* what;
+        MapPoint at;
+        int32_t window;
+        int32_t mapMode;
+        int32_t selected;
+    };
+    const Case cases[] = {
+        {"on the goods", centre, WINDOW_GOODS, 2, province},
+        {"beside them", beside, WINDOW_FOREIGN_PROVINCE, 3, province},
+        // Unknown land is nobody's click: the window stays.
+        {"unknown land", ProvinceOnScreen(283), WINDOW_PROVINCE, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->ShowInfoWindow(WINDOW_PROVINCE);
+        g_mapMode = 3;
+        g_selectedProvince = 0;
+        EXPECT_EQ(harness.Click(c.at.x, c.at.y), EVENT_CONSUMED);
+        EXPECT_EQ(g_selectedProvince, c.selected);
+        EXPECT_EQ(screen->activeWindow, c.window);
+        EXPECT_EQ(g_mapMode, c.mapMode);
+    }
+    RecolourMap(static_cast<int32_t>(m_player), 1);
+    g_mapMode = 1;
+}
+
 TEST_F(MainScreenTest, LoansModeSetsTheAddresseeToTheClickedOwner) {
     g_mapMode = 5;
     screen->ShowInfoWindow(WINDOW_DIPLOMACY);
     const MapPoint at = ProvinceOnScreen(kForeign);
     harness.Click(at.x, at.y);
-    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwner());
+    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwnerNumber());
     // Unowned land changes nothing.
     const MapPoint sea = ProvinceOnScreen(kFleetSeaZone);
     harness.Click(sea.x, sea.y);
-    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwner());
+    EXPECT_EQ(screen->loansCountry, g_provinces[kForeign].GetOwnerNumber());
     g_mapMode = 1;
 }
 
@@ -462,6 +583,11 @@ TEST_F(MainScreenTest, ARetreatingUnitGetsNoOrder) {
 TEST_F(MainScreenTest, OrdersIntoTheUnknownWarnAndStillSendAndNowhereSendsNothing) {
     CUnit* army = OwnUnits(false).back();
     CUnit* fleet = OwnUnits(true).front();
+    CUnit* carried = nullptr;
+    for (CUnit* unit : OwnUnits(false))
+        if (UnitCarrier(*unit))
+            carried = unit;
+    ASSERT_NE(carried, nullptr);
     const MapPoint off{400, 1};
     struct Case {
         const char* what;
@@ -481,6 +607,10 @@ TEST_F(MainScreenTest, OrdersIntoTheUnknownWarnAndStillSendAndNowhereSendsNothin
          "gfx\\interface\\illegalmoveorder.bmp", 1},
         {"army to no province", army, off, "RIKTIGTERRA", kSoundRefused,
          "gfx\\interface\\illegalmoveorder.bmp", 0},
+        // An army aboard has no way of its own ashore: the order is
+        // refused and still goes out, for the unit server to land it.
+        {"army aboard to the coast", carried, ProvinceOnScreen(kCapital), nullptr, kSoundRefused,
+         "gfx\\interface\\illegalmoveorder.bmp", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -595,6 +725,49 @@ TEST_F(MainScreenTest, AClickOnOurPortSelectsItsFirstFleet) {
     EXPECT_EQ(screen->selection.Items(), std::vector<CUnit*>{fleet});
     EXPECT_EQ(screen->isNaval, 1);
     EXPECT_EQ(screen->activeWindow, WINDOW_NAVY);
+}
+
+// ---------------------------------------------------------------------------
+// The message handler
+
+// A message the country's own dispatcher takes (answers 3) is the
+// country's alone: the active window never sees it, the sidebar buttons
+// and the province shading wait for the next message; one the country
+// leaves goes on to all of them.
+TEST_F(MainScreenTest, AMessageTheCountryTakesReachesNothingBelow) {
+    class Probe : public CInfoWindow {
+    public:
+        explicit Probe(CMainScreen* owner) : CInfoWindow(owner, "gfx\\interface\\iw_none.bmp") {}
+        int HandleEvent(COVEvent& event) override {
+            seen.push_back(event.GetType());
+            return EVENT_NOT_HANDLED;
+        }
+        std::vector<uint32_t> seen;
+    };
+    std::unique_ptr<CInfoWindow> probe = std::make_unique<Probe>(screen);
+    auto& watcher = static_cast<Probe&>(*probe);
+    std::swap(screen->infoWindows[WINDOW_PROVINCE], probe);
+    screen->activeWindow = WINDOW_PROVINCE;
+    const int32_t zoom = g_zoomShift;
+    g_zoomShift = 0; // the next refresh disables zooming in
+    screen->Button(BUTTON_ZOOM_IN).disabled = 0;
+    screen->shadingPending = 1;
+
+    COVSimpleEvent status(EVT_SEND_STATUS, screen->GetId());
+    EXPECT_EQ(screen->HandleMessage(status), EVENT_CONSUMED);
+    EXPECT_TRUE(watcher.seen.empty());
+    EXPECT_EQ(screen->Button(BUTTON_ZOOM_IN).disabled, 0);
+    EXPECT_EQ(screen->shadingPending, 1);
+
+    COVSimpleEvent refresh(EVT_REFRESHWINDOWS, screen->GetId());
+    screen->HandleMessage(refresh);
+    EXPECT_EQ(watcher.seen, std::vector<uint32_t>{EVT_REFRESHWINDOWS});
+    EXPECT_NE(screen->Button(BUTTON_ZOOM_IN).disabled, 0);
+    EXPECT_EQ(screen->shadingPending, 0);
+
+    g_zoomShift = zoom;
+    screen->activeWindow = WINDOW_NONE;
+    std::swap(screen->infoWindows[WINDOW_PROVINCE], probe);
 }
 
 // ---------------------------------------------------------------------------

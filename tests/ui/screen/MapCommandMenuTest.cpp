@@ -17,6 +17,7 @@
 #include "ui/widgets/PopupList.h"
 #include "windows/map/MapMenu.h"
 #include "world/Construction.h"
+#include "world/ProvinceControl.h"
 #include "world/map/MapSprite.h"
 
 namespace screentest {
@@ -297,6 +298,36 @@ TEST_F(MapCommandMenuTest, EveryPlaceAndPickKindHasItsMenu) {
     g_provinces[kZelunaCapital].discoveredBy[m_player] = zelunaKnown;
 }
 
+// The siege entries as the menu pairs them: "RCDM_SIEGE" (18) is open to an
+// army whose cover force may leave, which only the siege's own force has;
+// "RCDM_COVER" (19) to one whose siege force may leave, from either force.
+TEST_F(MapCommandMenuTest, SiegeAndCoverEntriesFollowTheirPairedChecks) {
+    CLandUnit* army = AddArmy(kOwnProvince, 30000);
+    ASSERT_NE(g_provinces[kOwnProvince].GetCity(), nullptr);
+    static int32_t combat = 0;
+    const auto saved = g_unitStateHooks.combatType;
+    g_unitStateHooks.combatType = [](const CUnit&) { return combat; };
+    struct Case {
+        int32_t combat;
+        uint8_t siege;
+        uint8_t cover;
+    };
+    for (const Case& c :
+         {Case{kCombatSiegeSiege, 1, 1}, Case{kCombatSiegeCover, 0, 1}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(c.combat);
+        combat = c.combat;
+        screen->pickedUnit = army;
+        std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_OWN_UNIT);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(EntryWithCommand(*menu, 18), nullptr);
+        ASSERT_NE(EntryWithCommand(*menu, 19), nullptr);
+        EXPECT_EQ(EntryWithCommand(*menu, 18)->enabled, c.siege);
+        EXPECT_EQ(EntryWithCommand(*menu, 19)->enabled, c.cover);
+    }
+    g_unitStateHooks.combatType = saved;
+    combat = 0;
+}
+
 TEST_F(MapCommandMenuTest, CountriesSortByNameThenNumber) {
     std::vector<NamedCountry> countries = {{"Zeluna", 3}, {"Avaris", 40}, {"avaris", 2},
                                            {"Avaris", 7}, {"", 9},        {"Brenmark", 1}};
@@ -333,8 +364,7 @@ TEST_F(MapCommandMenuTest, ChoosingRunsEnabledEntriesWithTheirArgument) {
     ASSERT_NE(loan, nullptr);
     foreign->Choose(*loan);
     EXPECT_EQ(screen->activeWindow, 19);
-    ASSERT_NE(screen->loansCountry, nullptr);
-    EXPECT_EQ(screen->loansCountry->GetNumber(), 2u);
+    EXPECT_EQ(screen->loansCountry, 2);
 }
 
 TEST_F(MapCommandMenuTest, RightClicksOpenReplaceOrLeaveTheMenu) {

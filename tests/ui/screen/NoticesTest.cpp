@@ -100,6 +100,44 @@ TEST_F(NoticesTest, SettlingNoticesCarryTheirSoundTypeProvinceAndLink) {
     EXPECT_EQ(g_provinces[static_cast<size_t>(wild)].GetOwner(), screen);
 }
 
+// Where the player already keeps a trading post, a post established is
+// one expanded and a failure is the post's own; a province discovered is
+// told with its name and link and is known afterwards.
+TEST_F(NoticesTest, PostsAlreadyThereAndDiscoveredLandHaveTheirOwnNotices) {
+    const int32_t post = Wilderness();
+    ASSERT_NE(post, 0);
+    screen->FoundTradingPost(post);
+    ASSERT_NE(g_provinces[static_cast<size_t>(post)].GetTradingPost(), nullptr);
+    struct Case {
+        uint32_t type;
+        uint32_t sound;
+        int32_t notice;
+    };
+    for (const Case& c :
+         {Case{EVT_ESTABLISH_TRADEPOST, 57, 140}, Case{EVT_ESTABLISH_TRADEPOST_FAILED, 58, 141}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        Notices().clear();
+        harness.ClearSounds();
+        Deliver(c.type, post);
+        ASSERT_EQ(Notices().size(), 1u);
+        EXPECT_EQ(Notices()[0].type, c.notice);
+        EXPECT_EQ(Notices()[0].linkProvince, post);
+        EXPECT_EQ(harness.Sounds().at(0), c.sound);
+    }
+
+    const int32_t unknown = 283;
+    ASSERT_FALSE(IsProvinceDiscovered(m_player, unknown));
+    Notices().clear();
+    COVProvinceEvent found(EVT_DISCOVERPROVINCE, screen->GetId(), static_cast<uint32_t>(unknown));
+    screen->HandleMessage(found);
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices()[0].type, 144);
+    EXPECT_EQ(Notices()[0].linkProvince, unknown);
+    ASSERT_GE(Notices()[0].values.size(), 2u);
+    EXPECT_EQ(Notices()[0].values[1].text, g_provinces[unknown].name);
+    EXPECT_TRUE(IsProvinceDiscovered(m_player, unknown));
+}
+
 TEST_F(NoticesTest, ExplorationAndNewCountryNoticesNameTheOtherRealm) {
     const CCountry* other = g_provinces[kForeign].GetOwner();
     ASSERT_NE(other, nullptr);

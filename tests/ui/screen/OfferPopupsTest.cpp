@@ -142,6 +142,17 @@ protected:
     // Any message that is not an offer: the popups see it first.
     void Nudge() { harness.Move(700, 500); }
 
+    // Opens the waiting popup from its icon and presses its accept or
+    // decline button: the popup leaves the column.
+    void Answer(CDiploPopup& popup, bool accept) {
+        harness.Click(popup.icon->x + 2, popup.icon->y + 2);
+        ASSERT_FALSE(popup.collapsed);
+        Nudge();
+        CTextButton& button = accept ? *popup.acceptButton : *popup.declineButton;
+        harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
+        EXPECT_EQ(column->Size(), 0u);
+    }
+
     std::set<uint32_t> MessageTypes() const {
         std::set<uint32_t> types(Hooks().requests.begin(), Hooks().requests.end());
         for (const auto& list : {harness.Posted(), harness.Sent()})
@@ -213,8 +224,14 @@ TEST_F(OfferPopupsTest, APeaceOfferWaitsCollapsedSoundsOnceAndOpensOnAClick) {
 }
 
 // The open command menu over a waiting offer's icon: a click on its entry
-// is the menu's; with the pointer beside the menu the offers come first.
+// is the menu's and the icon beneath takes nothing; beside the menu the
+// offers take their clicks. Input goes as the game frame hands it: to the
+// open menu first, then to the screen.
 TEST_F(OfferPopupsTest, AMenuOverAnOffersIconKeepsItsClicks) {
+    harness.SetTarget([](COVEvent& event) {
+        const int answer = g_mainScreen->DispatchToMapMenu(event);
+        return answer != EVENT_NOT_HANDLED ? answer : g_mainScreen->HandleMessage(event);
+    });
     struct Listener : CButtonCommandListener {
         void OnButtonCommand(int32_t id) override { commands.push_back(id); }
         std::vector<int32_t> commands;
@@ -435,15 +452,58 @@ TEST_F(OfferPopupsTest, ALoanOfferShowsItsTermsAndAnswers) {
         EXPECT_EQ(BlockText(*popup, CDiploPopup::kFirstBody + 2),
                   FormatDataText(Text("OFRLOAN4"), {100, 18, std::string("5%")}));
         screen->DrawScreen(0);
-        harness.Click(popup->icon->x + 2, popup->icon->y + 2);
-        ASSERT_FALSE(popup->collapsed);
-        Nudge();
-        CTextButton& button = accept ? *popup->acceptButton : *popup->declineButton;
-        harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
-        EXPECT_EQ(column->Size(), 0u);
+        Answer(*popup, accept);
         const auto types = MessageTypes();
         EXPECT_EQ(types.count(EVT_ACCEPTLOANMSG), accept ? 1u : 0u);
         EXPECT_EQ(types.count(EVT_DECLINELOANMSG), accept ? 0u : 1u);
+    }
+}
+
+// The exchange of discoveries: no header or name block, the question and
+// the rollover name the asking country, and either answer goes to that
+// country with the player's as the one answering.
+TEST_F(OfferPopupsTest, AnExchangeOfDiscoveriesAnswersTheAskingCountry) {
+    const std::string name = GetCountryDisplayName(Enemy());
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        g_scheduler.Clear();
+        Hooks().requests.clear();
+        harness.Step(100);
+        HandOffer(*screen, EVT_ASK_SHARE_EXPLORATION, {{20, Enemy()}});
+        ASSERT_EQ(column->Size(), 1u);
+        auto* popup = dynamic_cast<CExchangePopup*>(column->At(0));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->messageType, CExchangePopup::kMessageType);
+        EXPECT_EQ(BlockText(*popup, CDiploPopup::kHeaderBlock), "");
+        EXPECT_EQ(BlockText(*popup, CDiploPopup::kNameBlock), "");
+        const std::string question = BlockText(*popup, CDiploPopup::kFirstBody);
+        EXPECT_NE(question.find("My lord"), std::string::npos) << question;
+        EXPECT_NE(question.find(name), std::string::npos) << question;
+        EXPECT_EQ(BlockText(*popup, CDiploPopup::kFirstBody + 1), Text("ANSWEREXCHANGE2"));
+        screen->DrawScreen(0);
+        EXPECT_EQ(column->RolloverAt(popup->icon->x + 2, popup->icon->y + 2),
+                  FormatDataText(Text("EXCHANGE_ROLL"), {name}));
+        // Still standing after a month: the offer never lapses.
+        PassDays(40);
+        Nudge();
+        ASSERT_EQ(column->Size(), 1u);
+
+        Answer(*popup, accept);
+        const uint32_t answer =
+            accept ? EVT_ACCEPT_SHARE_EXPLORATION : EVT_DECLINE_SHARE_EXPLORATION;
+        const uint32_t other =
+            accept ? EVT_DECLINE_SHARE_EXPLORATION : EVT_ACCEPT_SHARE_EXPLORATION;
+        EXPECT_EQ(MessageTypes().count(other), 0u);
+        std::vector<COVEventData> answers;
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const auto& message : list)
+                if (message.type == answer)
+                    answers.emplace_back(message.bytes.data(), message.bytes.size());
+        ASSERT_FALSE(answers.empty());
+        for (const COVEventData& sent : answers) {
+            EXPECT_EQ(sent.GetReceiver(), enemy->GetId());
+            EXPECT_EQ(sent.Get(ExplorationPayload::kCountry), m_player);
+        }
     }
 }
 

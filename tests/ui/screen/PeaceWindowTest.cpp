@@ -61,7 +61,7 @@ protected:
         ASSERT_NE(enemy, static_cast<CCountry*>(screen));
         screen->m_diplomats = 3.0f;
         screen->m_treasury = 1000.0f;
-        screen->loansCountry = enemy;
+        screen->loansCountry = static_cast<int32_t>(enemy->GetNumber());
         g_peaceOffers.clear();
         Requests().clear();
         m_hostDispatcher = g_directReceivers.hostDispatcher;

@@ -188,8 +188,7 @@ TEST_F(ScreenCommandsTest, RequestsCarryTheOwnerOfTheCommandProvince) {
 
     Reset(kForeign);
     screen->OnButtonCommand(86);
-    ASSERT_NE(screen->loansCountry, nullptr);
-    EXPECT_EQ(screen->loansCountry->GetNumber(), 2u);
+    EXPECT_EQ(screen->loansCountry, 2);
 }
 
 // The owner of the command province may be missing: the commands that name
@@ -200,7 +199,7 @@ TEST_F(ScreenCommandsTest, OwnerCommandsOnAProvinceWithoutOwnerDoNothing) {
             SCOPED_TRACE(testing::Message() << "button " << id << " province " << province);
             Reset(province);
             screen->Button(79).argument = 0;
-            CCountry* loans = screen->loansCountry;
+            const int32_t loans = screen->loansCountry;
             screen->OnButtonCommand(id);
             EXPECT_EQ(screen->activeWindow, WINDOW_NONE);
             EXPECT_TRUE(recorder.requests.empty());

@@ -333,6 +333,10 @@ TEST_F(ScreenDrawTest, ProvincesAreDescribedByTheMapMode) {
     const MapPoint foreign = ProvinceOnScreen(kForeign);
     const std::string me = GetCountryDisplayName(m_player);
     const std::string them = GetCountryDisplayName(g_provinces[kForeign].GetOwner()->GetNumber());
+    ASSERT_NE(g_provinces[kForeign].GetGoods(), nullptr);
+    const std::string goods = g_provinces[kForeign].GetGoods()->nameText;
+    const MapPoint offGoods = OffGoodsPicture(kForeign);
+    ASSERT_GE(offGoods.x, 0);
     struct Case {
         const char* what;
         int32_t mode;
@@ -346,7 +350,11 @@ TEST_F(ScreenDrawTest, ProvincesAreDescribedByTheMapMode) {
              g_provinces[kOwnProvince].GetCity()->IsColony() ? "HEAD_COL" : "HEAD_CITY")) +
              "\nOwner: " + me},
         {"political, foreign", 0, foreign, them, ""},
-        {"resources, foreign", 2, foreign, "Ularstead", ""},
+        // Over the goods picture at the centre the goods, beside it the
+        // province, in the goods and the resources maps alike.
+        {"goods map, on the goods", 2, foreign, goods, ""},
+        {"resources, on the goods", 3, foreign, goods, ""},
+        {"resources, beside the goods", 3, offGoods, "Ularstead", ""},
         {"religion, own", 7, own,
          me + ": " + GetReligionDisplayName(screen->m_religion.stateReligion) +
              std::string(" \nFenisrak: ") +

@@ -3,9 +3,11 @@
 // game frame's entries in g_mainScreenHooks), the open year book and the
 // corner picture.
 #include "military/units/UnitList.h"
+#include "net/InputEvent.h"
 #include "net/MousePosition.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/DirtySpans.h"
+#include "windows/map/MapMenu.h"
 #include "windows/yearbook/YearBook.h"
 
 namespace screentest {
@@ -133,6 +135,8 @@ TEST_F(ScreenOverlaysTest, ThePointerFollowsTheWindowAndWhatLiesUnderIt) {
     const MapPoint capital = ProvinceOnScreen(kCapital);
     const MapPoint brenmark = ProvinceOnScreen(kForeign);
     const MapPoint unknown = ProvinceOnScreen(283);
+    const MapPoint portPicture = PortPictureFromTheSea();
+    ASSERT_NE(portPicture.x, 0) << "the port's picture reaches into no sea";
     const MapPoint free = ProvinceOnScreen(unowned);
     ASSERT_EQ(screen->PickAt(foreignAt.x, foreignAt.y), PICK_FOREIGN_UNIT);
     ASSERT_EQ(screen->PickAt(brenmark.x, brenmark.y), PICK_FOREIGN_PROVINCE);
@@ -159,11 +163,16 @@ TEST_F(ScreenOverlaysTest, ThePointerFollowsTheWindowAndWhatLiesUnderIt) {
         {"army over an enemy", army, WINDOW_ARMY, foreignAt, true, CURSOR_ATTACK_ARMY},
         {"army over enemy land", army, WINDOW_ARMY, brenmark, true, CURSOR_ATTACK_ARMY},
         {"siege window as the army's", army, WINDOW_SIEGE, brenmark, true, CURSOR_ATTACK_ARMY},
-        {"army aboard to the coast", carried, WINDOW_ARMY, capital, false, CURSOR_MOVE_ARMY},
+        // An army aboard goes ashore only where its fleet unloads it.
+        {"army aboard to the coast", carried, WINDOW_ARMY, capital, false, CURSOR_UNLOAD},
+        {"army aboard to free coast", carried, WINDOW_ARMY, free, false, CURSOR_UNLOAD},
+        {"army aboard past the coast", carried, WINDOW_ARMY, brenmark, false, CURSOR_ILLEGAL},
         // The navy window.
         {"fleet over itself", fleet, WINDOW_NAVY, fleetAt, false, CURSOR_SELECT},
         {"fleet onto open sea", fleet, WINDOW_NAVY, sea, false, CURSOR_MOVE_NAVY},
         {"fleet into its port", fleet, WINDOW_NAVY, capital, false, CURSOR_ENTER_PORT},
+        {"fleet onto the port's picture", fleet, WINDOW_NAVY, portPicture, false,
+         CURSOR_ENTER_PORT},
         {"fleet over a unit at peace", fleet, WINDOW_NAVY, foreignAt, false, CURSOR_SELECT},
         {"fleet over an enemy", fleet, WINDOW_NAVY, foreignAt, true, CURSOR_ATTACK_NAVY},
         {"fleet toward unknown land", fleet, WINDOW_NAVY, unknown, false, CURSOR_EXPLORE_NAVY},
@@ -202,6 +211,39 @@ TEST_F(ScreenOverlaysTest, ThePointerFollowsTheWindowAndWhatLiesUnderIt) {
     EXPECT_EQ(g_cursor, CURSOR_ILLEGAL);
     screen->selection.DeselectAll();
     screen->activeWindow = WINDOW_NONE;
+}
+
+// Over the open command menu the pointer is the small one; while the left
+// button is held, the clicking one, wherever it is.
+TEST_F(ScreenOverlaysTest, ThePointerIsSmallOverTheMenuAndClicksWhileAButtonIsHeld) {
+    const MapPoint own = ProvinceOnScreen(kOwnProvince);
+    harness.PointAt(own.x, own.y);
+    CInputEvent rightUp(EVT_MOUSERBUP, ObjectId(), 0, 0, own.x, own.y);
+    screen->OpenMapMenu(rightUp);
+    const CMapMenu* menu = screen->GetMapMenu();
+    ASSERT_NE(menu, nullptr);
+    MapPoint on{-1, -1};
+    for (int32_t dy = -40; dy <= 80 && on.x < 0; dy += 2)
+        for (int32_t dx = -40; dx <= 160 && on.x < 0; dx += 2)
+            if (menu->IsOnMenu(own.x + dx, own.y + dy))
+                on = {own.x + dx, own.y + dy};
+    ASSERT_GE(on.x, 0);
+    harness.PointAt(on.x, on.y);
+    screen->UpdatePointer();
+    EXPECT_EQ(g_cursor, CURSOR_SMALL);
+
+    // Beside the menu, a held button.
+    const MapPoint away = ProvinceOnScreen(kCapital);
+    ASSERT_FALSE(menu->IsOnMenu(away.x, away.y));
+    harness.PointAt(away.x, away.y);
+    screen->UpdatePointer();
+    EXPECT_EQ(g_cursor, CURSOR_SELECT);
+    harness.Press(away.x, away.y);
+    screen->UpdatePointer();
+    EXPECT_EQ(g_cursor, CURSOR_CLICK);
+    harness.Release(away.x, away.y);
+    screen->UpdatePointer();
+    EXPECT_NE(g_cursor, CURSOR_CLICK);
 }
 
 } // namespace

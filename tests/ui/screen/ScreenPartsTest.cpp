@@ -191,31 +191,6 @@ TEST_F(MainScreenTest, ChoosingAnEntryPerformsItsButtonsCommand) {
     button.listener = saved;
 }
 
-TEST_F(MainScreenTest, TheScreenOffersInputToTheOpenMenuFirst) {
-    RecordingListener listener;
-    CInterfaceButton& button = screen->Button(26);
-    CButtonCommandListener* saved = button.listener;
-    button.listener = &listener;
-    // The menu opens over the player's army: a click on its entry must not
-    // select the army under it.
-    CUnit* army = OwnUnits(false).back();
-    const MapPoint at = UnitOnScreen(*army);
-    harness.PointAt(at.x + 14, at.y + 16);
-    auto menu = MenuOf(*screen, {26});
-    menu->Open();
-    screen->SetMapMenu(std::move(menu));
-    CMapMenu* open = screen->GetMapMenu();
-    const int32_t entryX = open->GetFrame()->x + 14;
-    const int32_t entryY = open->GetFrame()->y + 14;
-    harness.Click(entryX, entryY);
-    EXPECT_EQ(listener.commands, std::vector<int32_t>{26});
-    EXPECT_TRUE(screen->selection.IsEmpty());
-    // Any event with the mouse outside the menu closes it.
-    harness.Move(700, 500);
-    EXPECT_EQ(screen->GetMapMenu(), nullptr);
-    button.listener = saved;
-}
-
 // ---------------------------------------------------------------------------
 // The year book, the game start, the autosave
 

@@ -1,0 +1,52 @@
+#include "data/FloatText.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+size_t FormatFloatText(char* out, float value) {
+    // A float is m * 2^e with a 24-bit m. With e < 0 (every float below
+    // 2^23), the value in millionths is m * 10^6 / 2^-e: m * 10^6 fits in 64
+    // bits and the division rounds exactly on the remainder. The rest (whole
+    // numbers from 2^23 up, infinities, NaN) is left to the library.
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const bool negative = (bits >> 31) != 0;
+    const uint32_t biased = (bits >> 23) & 0xFFu;
+    uint64_t mantissa = bits & 0x7FFFFFu;
+    int32_t exponent = 0;
+    if (biased == 0) {
+        exponent = -149; // subnormal (or zero)
+    } else {
+        mantissa |= 0x800000u;
+        exponent = static_cast<int32_t>(biased) - 150;
+    }
+    if (biased == 0xFFu || exponent >= 0)
+        return static_cast<size_t>(std::to_chars(out, out + kFloatTextRoom,
+                                                 static_cast<double>(value),
+                                                 std::chars_format::fixed, 6)
+                                       .ptr -
+                                   out);
+    const uint64_t scaled = mantissa * 1000000u; // < 2^44
+    const int32_t shift = -exponent;             // 1 .. 149
+    uint64_t millionths = 0;
+    if (shift < 64) {
+        millionths = scaled >> shift;
+        const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (millionths & 1u) != 0))
+            ++millionths;
+    } // else below half a millionth: 0
+    char* at = out;
+    if (negative)
+        *at++ = '-';
+    const uint64_t whole = millionths / 1000000u;
+    auto fraction = static_cast<uint32_t>(millionths % 1000000u);
+    at = std::to_chars(at, at + 24, whole).ptr;
+    *at++ = '.';
+    for (int32_t digit = 5; digit >= 0; --digit) {
+        at[digit] = static_cast<char>('0' + fraction % 10u);
+        fraction /= 10u;
+    }
+    return static_cast<size_t>(at + 6 - out);
+}

@@ -1,0 +1,71 @@
+// The saved games' float text is "%f" of the value widened to double.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "data/FloatText.h"
+
+namespace {
+
+std::string Fast(float value) {
+    char text[kFloatTextRoom];
+    return std::string(text, FormatFloatText(text, value));
+}
+
+std::string Library(float value) {
+    char text[64];
+    const char* end = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                    std::chars_format::fixed, 6)
+                          .ptr;
+    return std::string(text, static_cast<size_t>(end - text));
+}
+
+TEST(FloatTextTest, PrintsSixDecimalsRoundedExactly) {
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "0.000000"},
+        {-0.0f, "-0.000000"},
+        {1.5f, "1.500000"},
+        {-2.25f, "-2.250000"},
+        {0.1f, "0.100000"},
+        {1e-7f, "0.000000"},
+        {-1e-7f, "-0.000000"},
+        {6e-7f, "0.000001"},
+        {123456.789f, "123456.789062"},
+        {8388607.5f, "8388607.500000"},
+        {16777216.0f, "16777216.000000"},
+        // Exactly halfway between two millionths: to the even one.
+        {122.0703125f, "122.070312"},
+        {122.0703125f * 3.0f, "366.210938"},
+        {std::numeric_limits<float>::denorm_min(), "0.000000"},
+        {std::numeric_limits<float>::max(), "340282346638528859811704183484516925440.000000"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(Fast(value), text) << value;
+}
+
+// Every 4099th bit pattern, both signs, every exponent: the library's text.
+TEST(FloatTextTest, MatchesTheLibraryAcrossTheRange) {
+    uint32_t differing = 0;
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 4099) {
+        const float value = std::bit_cast<float>(static_cast<uint32_t>(bits));
+        if (Fast(value) != Library(value) && ++differing <= 5)
+            ADD_FAILURE() << std::hex << bits << ": " << Fast(value) << " against "
+                          << Library(value);
+    }
+    EXPECT_EQ(differing, 0u);
+    // Halfway cases: odd multiples of 15625 / 2^k are exactly n + 0.5
+    // millionths.
+    for (uint32_t odd = 1; odd < 20000; odd += 2)
+        for (int32_t shift = 7; shift <= 10; ++shift) {
+            const float value = static_cast<float>(15625.0 * odd / (1 << shift));
+            EXPECT_EQ(Fast(value), Library(value)) << value;
+            EXPECT_EQ(Fast(-value), Library(-value)) << value;
+        }
+}
+
+} // namespace
