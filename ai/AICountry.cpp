@@ -270,11 +270,14 @@ void CAICountry::AddMonthlyMissionPoints() {
         return;
     // The computer player runs on the host alone: the points go to every
     // machine as a message, so that all of them keep the same base points.
+    // The host too adds them once the month's message is done, as the other
+    // machines do when the message reaches them: the victory points are a
+    // sum of floats, whose last digit follows the order of the additions.
     auto points = std::make_unique<COVDataEvent>(EVT_UNNAMED_314, GetId());
     points->Payload().Set(BaseVictoryPointsPayload::kKind, 6u);
     points->Payload().Set(BaseVictoryPointsPayload::kAmount,
                           std::trunc(kMissionPoints[GameRand() % 11]));
-    ExecuteAndSendEvent(std::move(points));
+    PostAndSendEventNow(std::move(points));
 }
 
 int CAICountry::OnTimerMonth(COVEvent& event) {

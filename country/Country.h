@@ -120,7 +120,11 @@ public:
     uint8_t m_changedReligion = 0;
     CLedger m_ledger;
     CBaseVP m_baseVp;
-    float m_vp = 0.0f; // current victory points
+    // The current victory points, which are the rank score: the base
+    // victory points and every other gain or loss of the game add to them.
+    float m_vp = 0.0f;
+    // The victory points at the last rank check (the rank notices compare
+    // the two).
     float m_vpAtRankCheck = 0.0f;
     CModifierTable m_modifiers;
     CDate m_lastBankruptcy;
@@ -358,13 +362,14 @@ public:
     // to the rank score, only while the base-victory-points option is on.
     void AddBaseVictoryPoints(uint32_t category, float points);
     static constexpr uint32_t kDiplomacyVictoryPoints = 3;
-    // Adds to the rank score and answers the new score (with 0: reads it).
+    // Adds to the rank score (the current victory points) and answers the
+    // new score (with 0: reads it).
     float GetRankScore() const {
-        return m_rankScore;
+        return m_vp;
     }
     float AddRankScore(float points) {
-        m_rankScore += points;
-        return m_rankScore;
+        m_vp += points;
+        return m_vp;
     }
     // Owned provinces that the rebels (98) control.
     int32_t CountRebelProvinces() const;
@@ -388,8 +393,6 @@ public:
     std::string m_tag;
     // AddToCappedReserve adds to manpower only below twice this value.
     float m_manpowerReference = 0.0f;
-    // The second of the country's two scores.
-    float m_rankScore = 0.0f;
     // How warlike the country has shown itself: +3 for a war declared
     // without a casus belli, +1 with one, +2 for a call to arms dishonoured,
     // +1 and -1 for the gainer and the loser of a province handed over at a
@@ -771,6 +774,11 @@ public:
     // The day as the last of peace, or of war when at war with anyone
     // (country/HandlersTick.cpp).
     void NoteWarOrPeace(const CDate& day);
+    // The rank check, as the first day of a month ends (outside mission
+    // games): the victory points are kept as those of the last check. The
+    // player's screen first tells the player of a hundred crossed
+    // (country/HandlersTick.cpp).
+    virtual void ReportRankChange();
     // At war with n; never toward itself; always toward and from the
     // pirates, natives and rebels (96..98).
     bool IsHostileTo(int64_t n) const;
@@ -994,6 +1002,10 @@ public:
     // (SendLeaveAlliance); nothing when there is none.
     void LeaveVassalization(int64_t n);
     void LeaveDynasticAlliance(int64_t n);
+    // As the country takes a vassal: the vassal's requests to leave the
+    // military alliances without this country and the marriages with
+    // members this country has no marriage with (country/HandlersAlliance.cpp).
+    void SendVassalDepartures(uint32_t vassalNumber);
     // The country discovers the province.
     void DiscoverProvinceFor(int32_t province);
     // --- end of senders with the country's own figures ---

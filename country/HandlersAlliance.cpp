@@ -15,6 +15,7 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
+#include "net/Session.h"
 #include "world/GameNotices.h"
 #include "world/MapView.h"
 
@@ -223,37 +224,46 @@ int CCountry::OnExecJoinAlliance(COVEvent& event) {
         break;
     }
 
-    if (alliance->type == ALLIANCE_VASSALIZATION) {
-        // The vassal keeps no marriage with its overlord, and leaves the
-        // military alliances without the overlord and the marriages with
-        // members the overlord has no marriage with.
+    // The vassal keeps no marriage with its overlord.
+    if (alliance->type == ALLIANCE_VASSALIZATION)
         m_diplomacy.BreakDynasticAlliancesWith(other);
-        CCountry* vassal = CountryOfNumber(other);
-        std::vector<uint32_t> leave;
-        for (const auto& held : g_alliances) {
-            if (!held || !Contains(held->participants, other))
-                continue;
-            bool leaves = false;
-            if (held->type == ALLIANCE_MILITARY)
-                leaves = !Contains(held->participants, m_number);
-            else if (held->type == ALLIANCE_DYNASTIC)
-                for (uint32_t member : held->participants)
-                    if (member != other && member != m_number &&
-                        m_diplomacy.GetDynasticAllianceWith(member).IsNull())
-                        leaves = true;
-            if (leaves)
-                leave.push_back(held->id.number);
-        }
-        if (vassal)
-            for (uint32_t number : leave)
-                vassal->SendLeaveAlliance(number, m_number);
-    }
 
     SendRefreshWindows();
     if (relation != 0.0f)
         ChangeRelationMutual(m_number, other, relation);
     RecolourMapNow();
+    // The vassal leaves the military alliances without the overlord and the
+    // marriages with members the overlord has no marriage with. The host
+    // alone asks for it, once everything above is done: its answers reach
+    // the other machines as messages after this one, so every machine
+    // carries the departures out after the joining (the relation they lower
+    // is the one the joining raised, held within its range).
+    if (alliance->type == ALLIANCE_VASSALIZATION && IsHost())
+        SendVassalDepartures(other);
     return EVENT_CONSUMED;
+}
+
+void CCountry::SendVassalDepartures(uint32_t vassalNumber) {
+    CCountry* vassal = CountryOfNumber(vassalNumber);
+    if (!vassal)
+        return;
+    std::vector<uint32_t> leave;
+    for (const auto& held : g_alliances) {
+        if (!held || !Contains(held->participants, vassalNumber))
+            continue;
+        bool leaves = false;
+        if (held->type == ALLIANCE_MILITARY)
+            leaves = !Contains(held->participants, m_number);
+        else if (held->type == ALLIANCE_DYNASTIC)
+            for (uint32_t member : held->participants)
+                if (member != vassalNumber && member != m_number &&
+                    m_diplomacy.GetDynasticAllianceWith(member).IsNull())
+                    leaves = true;
+        if (leaves)
+            leave.push_back(held->id.number);
+    }
+    for (uint32_t number : leave)
+        vassal->SendLeaveAlliance(number, m_number);
 }
 
 int CCountry::OnExecLeaveAlliance(COVEvent& event) {

@@ -59,15 +59,29 @@ void CCountry::NoteWarOrPeace(const CDate& day) {
         m_warDate = day;
 }
 
+void CCountry::ReportRankChange() {
+    m_vpAtRankCheck = m_vp;
+}
+
 namespace {
 // Every day that ends is noted by every country, on every machine at the
 // same moment of the game; the frames' notes alone would leave the machines
-// with the days their own frames happened to fall on.
+// with the days their own frames happened to fall on. The rank check is
+// made there too, for every country, as the first day of a month ends: by
+// then what the host did as the month began has reached every machine, so
+// the points kept at the check (a saved figure) are alike everywhere,
+// whichever country a machine's player leads.
 const bool g_dayNotesRegistered = [] {
     g_clockHooks.dayEnding = [](const CDate& day) {
-        for (CCountry* country : g_countries)
-            if (country)
-                country->NoteWarOrPeace(day);
+        constexpr int32_t kMissionGame = 3;
+        const bool rankCheck = day.day == 0 && g_gameType != kMissionGame;
+        for (CCountry* country : g_countries) {
+            if (!country)
+                continue;
+            if (rankCheck)
+                country->ReportRankChange();
+            country->NoteWarOrPeace(day);
+        }
     };
     return true;
 }();

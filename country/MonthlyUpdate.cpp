@@ -270,7 +270,7 @@ void CCountry::MonthRankingPlace() {
         } else if (g_gameType == 3) {
             place += other->m_rankProgress > m_rankProgress ? 1 : 0;
         } else {
-            place += other->m_rankScore > m_rankScore ? 1 : 0;
+            place += other->GetRankScore() > GetRankScore() ? 1 : 0;
         }
     }
     m_rankPlace = place;

@@ -185,7 +185,7 @@ void CAIPlanDeclareWar::Init(float value, uint32_t reason) {
             a -= 5;
 
         // e. R.
-        if (target->m_rankScore > own->m_rankScore)
+        if (target->GetRankScore() > own->GetRankScore())
             r += 2;
         if (claim)
             r += 5;
@@ -509,7 +509,7 @@ float RefuseTradeRating(const CCountry& own, uint32_t goal) {
         if (level > 3.0f)
             rating += level;
     }
-    const float ahead = (own.m_rankScore - target->m_rankScore) * 0.25f;
+    const float ahead = (own.GetRankScore() - target->GetRankScore()) * 0.25f;
     if (ahead > 0.0f)
         rating += ahead;
     return rating;

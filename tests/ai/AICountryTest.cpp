@@ -116,17 +116,17 @@ TEST_F(AICountryTest, OffersToACountryWithoutAnActiveKingAreLeftAlone) {
 }
 
 // The computer player runs on the host alone: its monthly mission points
-// go out as a message, so that every machine adds the same.
-TEST_F(AICountryTest, MissionPointsAreAddedThroughAMessageToEveryMachine) {
+// go out as a message, so that every machine adds the same. The host adds
+// them once the month's message is done, as the other machines do when the
+// message reaches them: the victory points are a sum of floats, which must
+// take its additions in one order everywhere.
+TEST_F(AICountryTest, MissionPointsAreAddedThroughAMessageAfterTheMonth) {
     g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
     g_config->SetWord(ConfigOffset::kMissions, 1);
     CAICountry& country = MakeCountry(30);
     country.m_major = 1;
-    float sent = 0.0f;
-    for (int month = 0; month < 5000 && sent == 0.0f; ++month) {
-        g_scheduler.Clear();
-        COVTimerEvent tick(EVT_TIMER_MONTH, g_broadcastId, g_gameTimer->currentDate);
-        country.HandleMessage(tick);
+    auto pointsSent = [&country] {
+        float sent = 0.0f;
         g_scheduler.ForEachSend([&](const COVEvent& event) {
             if (event.GetType() != EVT_UNNAMED_314)
                 return;
@@ -134,6 +134,18 @@ TEST_F(AICountryTest, MissionPointsAreAddedThroughAMessageToEveryMachine) {
             EXPECT_EQ(event.Payload().Get(BaseVictoryPointsPayload::kKind), 6u);
             sent += event.Payload().Get(BaseVictoryPointsPayload::kAmount);
         });
+        return sent;
+    };
+    float sent = 0.0f;
+    for (int month = 0; month < 5000 && sent == 0.0f; ++month) {
+        g_scheduler.Clear();
+        const float before = country.m_baseVp.values[6];
+        COVTimerEvent tick(EVT_TIMER_MONTH, g_broadcastId, g_gameTimer->currentDate);
+        country.HandleMessage(tick);
+        EXPECT_FLOAT_EQ(country.m_baseVp.values[6], before) << "added within the month";
+        EXPECT_EQ(pointsSent(), 0.0f);
+        g_scheduler.RunDue();
+        sent = pointsSent();
     }
     ASSERT_GT(sent, 0.0f);
     EXPECT_FLOAT_EQ(country.m_baseVp.values[6], sent);

@@ -236,6 +236,33 @@ TEST_F(CountryBlockTest, OneVpSetsBothValuesALaterOneOnlyTheRankCheck) {
     EXPECT_FLOAT_EQ(three.m_vpAtRankCheck, 20.0f);
 }
 
+// What the game adds to a country's victory points (the base points of
+// every category, and the rest of the rank score) is its current "vp": a
+// saved game keeps it, beside the points of the last rank check, and gives
+// the same bytes again once loaded.
+TEST_F(CountryBlockTest, ThePointsAGameAddsAreTheSavedVictoryPoints) {
+    g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
+    CCountry& country = Make(1);
+    ASSERT_EQ(Read(country, "vp = 25 }"), FIELD_BLOCK_END);
+    country.AddBaseVictoryPoints(2, 4.5f);
+    country.AddBaseVictoryPoints(6, 30.0f);
+    country.AddRankScore(-100.0f);
+    EXPECT_FLOAT_EQ(country.m_vp, -40.5f);
+    EXPECT_FLOAT_EQ(country.GetRankScore(), country.m_vp);
+    EXPECT_FLOAT_EQ(country.m_vpAtRankCheck, 25.0f);
+
+    const std::string first = Print(KW_COUNTRY, country.Write());
+    const size_t current = first.find("vp = -40.500000");
+    ASSERT_NE(current, std::string::npos) << first;
+    EXPECT_NE(first.find("vp = 25.000000", current), std::string::npos) << first;
+    CCountry& again = ReadBack(1, first);
+    EXPECT_FLOAT_EQ(again.m_vp, -40.5f);
+    EXPECT_FLOAT_EQ(again.GetRankScore(), -40.5f);
+    EXPECT_FLOAT_EQ(again.m_vpAtRankCheck, 25.0f);
+    EXPECT_FLOAT_EQ(again.m_baseVp.values[6], 30.0f);
+    EXPECT_EQ(Print(KW_COUNTRY, again.Write()), first);
+}
+
 TEST_F(CountryBlockTest, BudgetSharesAreHeldWithinOneTogether) {
     CCountry& clamped = Make(1);
     // A new country starts with 0.2 in five shares: the others are given.

@@ -251,17 +251,17 @@ TEST_F(CountryDispatchTest, BaseVictoryPointsCountOnlyWithTheOption) {
 
     EXPECT_EQ(country.HandleMessage(event), EVENT_CONSUMED);
     EXPECT_FLOAT_EQ(country.m_baseVp.values[2], 0.0f);
-    EXPECT_FLOAT_EQ(country.m_rankScore, 0.0f);
+    EXPECT_FLOAT_EQ(country.m_vp, 0.0f);
 
     g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
     EXPECT_EQ(country.HandleMessage(event), EVENT_CONSUMED);
     EXPECT_FLOAT_EQ(country.m_baseVp.values[2], 1.5f);
-    EXPECT_FLOAT_EQ(country.m_rankScore, 1.5f);
+    EXPECT_FLOAT_EQ(country.m_vp, 1.5f);
 
     // A kind outside the seven categories changes nothing.
     event.Payload().Set(BaseVictoryPointsPayload::kKind, 7u);
     EXPECT_EQ(country.HandleMessage(event), EVENT_CONSUMED);
-    EXPECT_FLOAT_EQ(country.m_rankScore, 1.5f);
+    EXPECT_FLOAT_EQ(country.m_vp, 1.5f);
     EXPECT_TRUE(country.calls.empty());
 }
 

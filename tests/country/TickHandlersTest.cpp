@@ -23,6 +23,7 @@
 #include "world/GameNotices.h"
 #include "world/Globals.h"
 #include "world/Province.h"
+#include "world/Scenario.h"
 #include "world/Territory.h"
 
 namespace {
@@ -202,6 +203,43 @@ TEST_F(TickHandlersTest, EveryDayThatEndsIsNotedAsPeaceOrWar) {
     EXPECT_EQ(calm.m_lastPeace, CDate(12, 3, 1601));
     EXPECT_EQ(fighting.m_warDate, CDate(12, 3, 1601));
     EXPECT_NE(fighting.m_lastPeace, CDate(12, 3, 1601));
+}
+
+// The rank check keeps every country's victory points as the first day of
+// a month ends (the first "vp" of a saved country holds the points, the
+// second those of the check), on every machine whichever country its
+// player leads; on other days, and in a mission game, the kept points stay.
+TEST_F(TickHandlersTest, TheRankCheckKeepsEveryCountrysPointsAsAMonthsFirstDayEnds) {
+    CCountry& one = Make(1);
+    CCountry& two = Make(2);
+    struct Case {
+        CDate from;
+        uint32_t days;
+        int32_t gameType;
+        bool checked;
+    };
+    const Case cases[] = {
+        {CDate(28, 3, 1601), 1, 0, false}, // the last day of a month
+        {CDate(29, 3, 1601), 1, 0, false}, // the month begins: its message
+        {CDate(0, 4, 1601), 1, 0, true},   // the first day ends
+        {CDate(27, 3, 1601), 5, 1, true},  // within a longer step
+        {CDate(1, 4, 1601), 1, 0, false},  {CDate(0, 4, 1601), 1, 3, false}, // a mission game
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.day << "/" << int{c.from.month} << " + " << c.days
+                                        << ", game type " << c.gameType);
+        g_gameType = c.gameType;
+        one.m_vp = 120.5f;
+        one.m_vpAtRankCheck = 90.0f;
+        two.m_vp = -12.0f;
+        two.m_vpAtRankCheck = 4.0f;
+        g_gameTimer->currentDate = c.from;
+        g_gameTimer->AdvanceDays(c.days);
+        EXPECT_FLOAT_EQ(one.m_vpAtRankCheck, c.checked ? 120.5f : 90.0f);
+        EXPECT_FLOAT_EQ(two.m_vpAtRankCheck, c.checked ? -12.0f : 4.0f);
+    }
+    g_gameType = 0;
+    EXPECT_TRUE(g_posted.empty()) << "only the player's screen tells of a rank";
 }
 
 TEST_F(TickHandlersTest, YearRaisesInflationByTheGoldShareAndKeepsItNotNegative) {

@@ -16,6 +16,8 @@
 #include "engine/Random.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
+#include "net/Receivers.h"
+#include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "net/Session.h"
 #include "tests/country/EconomyFixture.h"
@@ -166,6 +168,80 @@ TEST_F(WarHandlersTest, VassalizationDissolvesTheRoyalMarriage) {
     EXPECT_FLOAT_EQ(Relation(5, 6), before + 50.0f);
     EXPECT_FLOAT_EQ(Relation(6, 5), Relation(5, 6));
     EXPECT_FLOAT_EQ(Points(5, kDiplomacy), 20.0f);
+}
+
+// A new vassal leaves the marriages with members its overlord has no
+// marriage with. The host alone asks for it, once the joining is done: its
+// answer reaches a client after the joining's message, and both machines
+// must lower the relation after the joining raised it to the most it holds
+// (200), or they part (145 + 50 on one, 200 - 45 on the other).
+TEST_F(WarHandlersTest, ANewVassalsDeparturesAreAskedByTheHostAfterTheJoining) {
+    struct Asked {
+        uint32_t type;
+        uint32_t alliance;
+        uint32_t other;
+        float relation; // overlord and vassal as it was asked
+    };
+    static std::vector<Asked> asked;
+    // The host's request dispatcher, which lets the vassal leave.
+    struct Dispatcher : CEventHandler {
+        int HandleEvent(COVEvent& event) override {
+            const COVEventData& p = event.Payload();
+            asked.push_back({event.GetType(), p.Get(COVAllianceEvent::kFirst),
+                             p.Get(COVAllianceEvent::kSecond), Relation(5, 6)});
+            COVAllianceEvent leave = AllianceMessage(EVT_EXEC_LEAVE_ALLIANCE,
+                                                     p.Get(COVAllianceEvent::kFirst),
+                                                     p.Get(COVAllianceEvent::kSecond));
+            return Send(*CountryOfNumber(p.Get(COVAllianceEvent::kCountry)), leave);
+        }
+    };
+    static Dispatcher dispatcher;
+    const DirectReceivers saved = g_directReceivers;
+    g_directReceivers.hostDispatcher = []() -> CEventHandler* { return &dispatcher; };
+    CNetSession client;
+    client.m_active = 1;
+    for (bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        DeleteAllCountries();
+        g_alliances.clear();
+        g_scheduler.Clear();
+        asked.clear();
+        g_netSession = host ? nullptr : &client;
+        CCountry& overlord = Make(5);
+        CCountry& vassal = Make(6);
+        Make(7);
+        Alliance(ALLIANCE_DYNASTIC, {6, 7}, 300);
+        Alliance(ALLIANCE_VASSALIZATION, {5}, 301).pendingOffers = 1;
+        overlord.m_diplomacy.GetRelation(6)->SetValue(190.0f);
+        vassal.m_diplomacy.GetRelation(5)->SetValue(190.0f);
+
+        COVAllianceEvent join = AllianceMessage(EVT_EXEC_JOIN_ALLIANCE, 301, 6);
+        EXPECT_EQ(Send(overlord, join), EVENT_CONSUMED);
+
+        uint32_t sent = 0;
+        g_scheduler.ForEachSend([&sent](const COVEvent& event) {
+            sent += event.GetType() == EVT_REQ_LEAVE_ALLIANCE ? 1 : 0;
+        });
+        EXPECT_EQ(sent, 0u) << "a client asks nothing of the host as it follows its messages";
+        if (host) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].type, static_cast<uint32_t>(EVT_REQ_LEAVE_ALLIANCE));
+            EXPECT_EQ(asked[0].alliance, 300u);
+            EXPECT_EQ(asked[0].other, 5u);
+            EXPECT_FLOAT_EQ(asked[0].relation, 200.0f);
+        } else {
+            EXPECT_TRUE(asked.empty());
+            // The host's answer, after the joining.
+            COVAllianceEvent leave = AllianceMessage(EVT_EXEC_LEAVE_ALLIANCE, 300, 5);
+            Send(vassal, leave);
+        }
+        EXPECT_FALSE(g_alliances.front()->HasMember(6));
+        EXPECT_FLOAT_EQ(Relation(5, 6), 155.0f);
+        EXPECT_FLOAT_EQ(Relation(6, 5), 155.0f);
+    }
+    g_scheduler.Clear();
+    g_netSession = nullptr;
+    g_directReceivers = saved;
 }
 
 // Leaving a military alliance costs the leaver its standing with the one

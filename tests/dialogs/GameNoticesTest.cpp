@@ -403,7 +403,7 @@ TEST_F(GameNoticesTest, TheFormOfAddressFollowsTheRankInOnePass) {
 
     // The player's country gives the rank: 250 is the third form.
     auto player = std::make_unique<CCountry>(3);
-    player->m_rankScore = 250;
+    player->m_vp = 250;
     g_countries[3] = player.get();
     g_countryController[3] = 1;
     text = "%t, a ship";

@@ -80,7 +80,6 @@ protected:
 
     static CCountry& Add(int32_t number, float rankScore) {
         auto country = std::make_unique<CCountry>(static_cast<uint32_t>(number));
-        country->m_rankScore = rankScore;
         country->m_vp = rankScore;
         CCountry* added = country.get();
         EXPECT_TRUE(AddCountry(std::move(country)));

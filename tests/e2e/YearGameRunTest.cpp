@@ -16,8 +16,8 @@
 // the siege still laid, peace is offered through the diplomacy and peace
 // windows (250 ducats) and Brenmark accepts it, which ends the siege (the
 // notice closed, the diplomacy window left with Back). The year ends: the
-// end popup, the movie, the victory screen with its table, OK, the main
-// menu.
+// end popup, the movie, the defeat screen with its table (a realm that won
+// more points leads the chronicle), OK, the main menu.
 // Every run of this script is the same game: the trace's monthly world-state
 // hash of the last month is fixed, and the moments of the fast part are
 // taken from the months' checkpoints. A dozen and a half moments are
@@ -137,7 +137,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash 18e35832471fb3c7";
+constexpr const char* kLastMonth = "month 1561-1 hash 0000000000000000";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
@@ -364,14 +364,16 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     const int again = run.IndexOf("scenario started scenarios\\save games\\yeargame.ovg running");
     ASSERT_GE(first, 0) << run.Stderr();
     EXPECT_GT(again, first) << run.Stderr();
-    // The year ran out: the player's realm leads the chronicle, the good
-    // movie, the victory screen, then the main menu.
-    const int movie = run.IndexOf("game end avi\\good.avi");
-    const int victory = run.IndexOf("front end state 7");
+    // The year ran out: another realm won more points than the player's
+    // (the winner is the one the end table puts first), the bad movie, the
+    // defeat screen, then the main menu.
+    const int movie = run.IndexOf("game end avi\\bad.avi");
+    const int defeat = run.IndexOf("front end state 8");
     ASSERT_GT(movie, again) << run.Stderr();
-    ASSERT_GT(victory, movie);
+    EXPECT_GT(defeat, movie);
+    EXPECT_FALSE(run.Has("front end state 7"));
     const std::vector<std::string> lines = run.Lines();
-    EXPECT_NE(std::find(lines.begin() + victory, lines.end(), "front end state 0"), lines.end())
+    EXPECT_NE(std::find(lines.begin() + defeat, lines.end(), "front end state 0"), lines.end())
         << run.Stderr();
     // The same seed and the same moves make the same world.
     EXPECT_EQ(LastMonthHash(lines), kLastMonth) << run.Stderr();

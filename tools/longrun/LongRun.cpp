@@ -117,9 +117,16 @@ private:
     std::array<bool, kBroadcastSlotCount> m_wrapped{};
 };
 
-// Runs every due message as the scheduler does, timing each by its type.
-void RunDueTimed(PeriodFigures& figures) {
-    while (std::unique_ptr<COVEvent> event = g_scheduler.PopDue()) {
+// Runs every due message as the scheduler does, timing each by its type;
+// with a message given, only those before it (it stays first in line).
+void RunDueTimed(PeriodFigures& figures, const COVEvent* before = nullptr) {
+    while (true) {
+        const COVEvent* next = g_scheduler.PeekNext();
+        if (!next || (before && next == before))
+            break;
+        std::unique_ptr<COVEvent> event = g_scheduler.PopDue();
+        if (!event)
+            break;
         const uint32_t type = event->GetType();
         const Clock::time_point start = Clock::now();
         ExecuteEvent(std::move(event));
@@ -457,9 +464,27 @@ private:
         g_period = nullptr;
     }
 
+    // The next day's message, posted, and what the host carries out before
+    // it: the messages that the frame's work of the day before left waiting
+    // (a pirate fleet raised, say), which the host sends ahead of the day.
+    // A client has carried them out when the day message reaches it, so the
+    // month's hash is taken here, where the client takes it; the messages
+    // they leave waiting in turn come after the day, as in a run without
+    // checks.
+    const COVEvent* PostDayAndRunWhatPrecedesIt(PeriodFigures& figures) {
+        auto day = std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1);
+        const COVEvent* posted = day.get();
+        PostAndSendEventNow(std::move(day));
+        RunDueTimed(figures, posted);
+        return posted;
+    }
+
     // The host's clock runs a day at a time until the months have passed;
-    // with check, every month is hashed and checked.
-    FaultReport PlayHost(Result& result, int32_t months, bool check) {
+    // with check, every month is hashed and checked. With toHashedMoment the
+    // world is left where the last month's check of a longer run took its
+    // hash (after the messages before the next day's).
+    FaultReport PlayHost(Result& result, int32_t months, bool check,
+                         bool toHashedMoment = false) {
         if (months <= 0)
             return {};
         const int32_t first = MonthIndex(g_gameTimer->GetDate());
@@ -471,8 +496,15 @@ private:
         PeriodFigures scratch;
         while (true) {
             const int32_t month = MonthIndex(g_gameTimer->GetDate());
+            const COVEvent* day = nullptr;
             if (month != checked) {
                 checked = month;
+                const bool last = month - first >= months;
+                // The last month of the run is hashed as the run ends: its
+                // client gets nothing the host did not send.
+                if ((!last || toHashedMoment) && IsGameRunning() &&
+                    !(g_scenario && g_scenario->gameEnded))
+                    day = PostDayAndRunWhatPrecedesIt(m_period ? *m_period : scratch);
                 if (check && m_options.checks) {
                     ++m_period->months;
                     ++result.summary.months;
@@ -496,8 +528,8 @@ private:
             // (A new period may have opened above.)
             PeriodFigures& figures = m_period ? *m_period : scratch;
             const CDate before = g_gameTimer->GetDate();
-            PostAndSendEventNow(
-                std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+            if (!day)
+                PostDayAndRunWhatPrecedesIt(figures);
             RunDueTimed(figures);
             const uint32_t waiting = g_scheduler.GetCount();
             figures.heapSizeSum += waiting;
@@ -650,7 +682,8 @@ private:
         std::string error;
         game.Stop();
         if (game.Start(m_options, &host, error)) {
-            PlayHost(result, static_cast<int32_t>(month), false);
+            PlayHost(result, static_cast<int32_t>(month), false,
+                     month + 1 < result.monthlyHashes.size());
             WriteGameToMemory(hostText);
             std::ofstream("longrun_host.ovg", std::ios::binary) << hostText;
         }

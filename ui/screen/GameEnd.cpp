@@ -51,18 +51,18 @@ int32_t WholePoints(const CCountry& country) {
     return static_cast<int32_t>(country.m_vp);
 }
 
-int32_t Score(const CCountry& country) {
+} // namespace
+
+int32_t CMainScreen::DeathmatchScoreOf(const CCountry& country) {
     return static_cast<int32_t>(country.m_ownedProvinces.GetCount());
 }
-
-} // namespace
 
 int32_t CMainScreen::LeaderByVictoryPoints() {
     return Leader(kLowestVictoryPoints, WholePoints);
 }
 
 int32_t CMainScreen::LeaderByScore() {
-    return Leader(0, Score);
+    return Leader(0, DeathmatchScoreOf);
 }
 
 void CMainScreen::SendGameWinner(int32_t country) {
@@ -98,7 +98,8 @@ void CMainScreen::CheckVictoryThreshold() {
             return;
     } else if (g_gameType == 2) {
         leader = LeaderByScore();
-        if (leader < 0 || Score(*g_countries[static_cast<size_t>(leader)]) < kScoreToWin)
+        if (leader < 0 ||
+            DeathmatchScoreOf(*g_countries[static_cast<size_t>(leader)]) < kScoreToWin)
             return;
     } else {
         return;

@@ -358,6 +358,8 @@ public:
     static int32_t LeaderByVictoryPoints();
     // The same by deathmatch score (from 0).
     static int32_t LeaderByScore();
+    // A country's deathmatch score: the provinces it owns.
+    static int32_t DeathmatchScoreOf(const CCountry& country);
     // The digit groups of units (ids).
     static constexpr size_t kUnitGroups = 10;
     std::array<std::vector<ObjectId>, kUnitGroups> unitGroups;
@@ -390,8 +392,9 @@ public:
     int OnActivateMonarch(COVEvent& event) override;
     int OnStealExploration(COVEvent& event) override;
     int OnExecDestroyTPost(COVEvent& event) override;
-    // Monthly: a notice when the victory points crossed a hundred.
-    void ReportRankChange();
+    // At the rank check: a notice when the victory points crossed a
+    // hundred since the last one.
+    void ReportRankChange() override;
     // --- end of game end, shortcut keys and chat ---
     // --- the sidebar, the date bar, the selection markers, the tooltip box,
     // the centres' labels and the automatic merchants (MainScreenDraw.cpp,

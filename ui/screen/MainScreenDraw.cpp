@@ -365,7 +365,7 @@ void CMainScreen::DrawSidebar() {
     if (CFont* font = g_fonts.Get(kScoreFont)) {
         std::string score;
         if (g_gameType == 2)
-            score = FormatText("%d", static_cast<int32_t>(m_rankScore));
+            score = FormatText("%d", DeathmatchScoreOf(*this));
         else if (g_gameType == 3)
             // The backslash makes the font draw the percent sign as it is.
             score = FormatText("%d\\%c", static_cast<int32_t>(m_missionPercentage), '%');

@@ -133,8 +133,6 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     case EVT_UNNAMED_306:
         return OnSurrender(event);
     case EVT_TIMER_MONTH:
-        if (g_gameType != 3)
-            ReportRankChange();
         if (g_screenShellHooks.checkReligiousEvents)
             g_screenShellHooks.checkReligiousEvents();
         break;

@@ -352,5 +352,5 @@ void CMainScreen::ReportRankChange() {
             PostGameMessage1(kNoticeDemoted, GetNumber(), Text(RankKey(shown)),
                              Text(RankKey(shown)));
     }
-    m_vpAtRankCheck = m_vp;
+    CCountry::ReportRankChange();
 }

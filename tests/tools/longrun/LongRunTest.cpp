@@ -167,6 +167,26 @@ TEST_F(LongRunTest, ALoopbackClientHoldsTheHostsWorldForAYear) {
     EXPECT_NE(m_out.str().find("(the client "), std::string::npos) << m_out.str();
 }
 
+// With this seed the pirates raise a fleet on the last day of January: the
+// frame's work leaves the message waiting, and the host sends it ahead of
+// the next day's, so the client has carried it out when it takes February's
+// hash. The host's hash of the month is taken at that moment too.
+TEST_F(LongRunTest, AMessageLeftWaitingAtAMonthsEndIsInBothHashesOfTheMonth) {
+    longrun::Options options = Small(1, 15);
+    options.loopback = true;
+    const longrun::Result result = Run(options);
+    EXPECT_EQ(result.exitCode, longrun::kExitOk) << m_err.str() << result.summary.report;
+    EXPECT_NE(m_out.str().find("the client held the host's world-state hash at all 13 checks"),
+              std::string::npos)
+        << m_out.str();
+    // Hashing changes nothing: the run without checks ends alike.
+    options.loopback = false;
+    options.checks = false;
+    const longrun::Result unchecked = Run(options);
+    ASSERT_EQ(unchecked.exitCode, longrun::kExitOk) << m_err.str();
+    EXPECT_EQ(unchecked.summary.endHash, result.summary.endHash);
+}
+
 TEST_F(LongRunTest, TheFirstDifferenceNamesTheObjectAndItsLine) {
     const std::string host = "header = {\n    name = \"A\"\n    }\ncountry = {\n    tag = ENG\n"
                              "    landunit = {\n        name = \"Guard\"\n        location = 5\n"

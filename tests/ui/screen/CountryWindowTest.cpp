@@ -132,11 +132,11 @@ TEST_F(CountryWindowTest, TheRankCountsTheCountriesAhead) {
     g_gameType = 0;
     for (CCountry* country : g_countries)
         if (country)
-            country->m_rankScore = 10.0f;
+            country->m_vp = 10.0f;
     EXPECT_EQ(CCountryWindow::RankOf(*screen), 1) << "ties do not count";
-    known[0]->m_rankScore = 11.0f;
-    known[1]->m_rankScore = 12.0f;
-    screen->m_rankScore = 5.0f;
+    known[0]->m_vp = 11.0f;
+    known[1]->m_vp = 12.0f;
+    screen->m_vp = 5.0f;
     const int32_t ahead =
         static_cast<int32_t>(std::count_if(g_countries.begin(), g_countries.end(),
                                            [](CCountry* c) { return c && c != g_mainScreen; }));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/Config.h"
 #include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"
@@ -218,6 +219,34 @@ TEST_F(GameEndTest, TheReachedMissionGoalEndsTheGameOnce) {
         }
     }
     screen->m_rankProgress = 0.0f;
+}
+
+// The points a game awards (battles, missions, the months' base points)
+// are the victory points that pick the winner and reach the threshold, as
+// the sidebar shows them.
+TEST_F(GameEndTest, TheWinnerFollowsThePointsTheGameAwards) {
+    ASSERT_FALSE(g_config);
+    g_config = std::make_unique<CConfig>();
+    struct ConfigGone {
+        ~ConfigGone() { g_config.reset(); }
+    } gone;
+    g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
+    const auto [other, unused] = TwoOthers();
+    g_countries[other]->m_vp = 15.0f; // as the scenario gave them
+    screen->m_vp = 10.0f;
+    EXPECT_EQ(CMainScreen::LeaderByVictoryPoints(), static_cast<int32_t>(other));
+    screen->AddBaseVictoryPoints(2, 30.0f);
+    EXPECT_EQ(CMainScreen::LeaderByVictoryPoints(), static_cast<int32_t>(m_player));
+
+    g_gameType = 1;
+    screen->CheckVictoryThreshold();
+    EXPECT_TRUE(Queued(EVT_UNNAMED_303).empty());
+    screen->AddBaseVictoryPoints(6, 460.0f);
+    screen->CheckVictoryThreshold();
+    const auto sent = Queued(EVT_UNNAMED_303);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Read<int32_t>(sent[0].first, 20), static_cast<int32_t>(m_player));
+    (void)unused;
 }
 
 TEST_F(GameEndTest, SurrenderEndsTheGameOnlyForType305WithArgumentZero) {

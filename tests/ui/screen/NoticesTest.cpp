@@ -642,17 +642,27 @@ TEST_F(NoticesTest, RankNoticesWhenAHundredIsCrossed) {
         EXPECT_EQ(Notices()[0].type, c.notice);
         EXPECT_EQ(Notices()[0].values.at(1).text, g_textDatabase.GetText(c.key));
     }
-    // The month's message runs it, except in a mission game.
+    // The rank check runs it as the first day of a month ends, on every
+    // machine at the same moment, except in a mission game; the month's
+    // message itself does not.
+    ASSERT_TRUE(g_gameTimer);
     Notices().clear();
     screen->m_vpAtRankCheck = 95;
     screen->m_vp = 105;
-    g_gameType = 3;
     COVSimpleEvent month(EVT_TIMER_MONTH, g_broadcastId);
     screen->HandleMessage(month);
     EXPECT_TRUE(Notices().empty());
+    EXPECT_FLOAT_EQ(screen->m_vpAtRankCheck, 95.0f);
+    g_gameType = 3;
+    g_gameTimer->currentDate = CDate(0, 4, 1601);
+    g_gameTimer->AdvanceDays(1);
+    EXPECT_TRUE(Notices().empty());
     g_gameType = 0;
-    screen->HandleMessage(month);
-    EXPECT_EQ(Notices().size(), 1u);
+    g_gameTimer->currentDate = CDate(0, 4, 1601);
+    g_gameTimer->AdvanceDays(1);
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices()[0].type, 146);
+    EXPECT_FLOAT_EQ(screen->m_vpAtRankCheck, 105.0f);
 }
 
 } // namespace

@@ -109,7 +109,6 @@ TEST_F(ScreenDrawTest, TheDateBarShowsTheFiguresAndGreysTheDateWhilePaused) {
 
 TEST_F(ScreenDrawTest, TheSidebarShowsTheScoreOfTheGameType) {
     screen->m_vp = 20.7f;
-    screen->m_rankScore = 135.6f;
     screen->m_missionPercentage = 57.9f;
     screen->SetStatusText("Avaris", "Capital of the realm");
     const std::pair<int32_t, const char*> cases[] = {{0, "sidebar_standard"},
