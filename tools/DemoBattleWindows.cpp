@@ -446,7 +446,7 @@ const demo::DemoText kTexts[] = {
     {"CRB_ROLL_DFIRE", "The defenders' fire"},
     {"CRB_ROLL_DSHOCK", "The defenders' shock"},
     {"CRB_ROLL_DADA",
-     "The side's share of the power in tenths; beside the attackers, their roll less the "
+     "The side's share of the power in tenths. Beside the attackers, their roll less the "
      "defenders'"},
     {"CRBINF", "Infantry"},
     {"CRBCAV", "Cavalry"},

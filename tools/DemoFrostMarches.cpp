@@ -384,9 +384,9 @@ const demo::DemoText kTexts[] = {
      "Rimeholt's harbour freezes every winter, and every winter Grauholm's guard comes over "
      "the fells. This year the crown marches first."},
     {"FROSTMARCH_ENG_STRATEGY",
-     "Take Grauholm before the thaw; keep the squadron between the enemy and the ice."},
+     "Take Grauholm before the thaw and keep the squadron between the enemy and the ice."},
     {"FROSTMARCH_FRA_HISTORY",
-     "Grauholm holds the fells with one fortress and a stubborn guard; a trader of Rimeholt "
+     "Grauholm holds the fells with one fortress and a stubborn guard. A trader of Rimeholt "
      "keeps a post on its land."},
     {"FROSTMARCH_FRA_STRATEGY", "Hold the walls until spring and strike at the colony."},
 };

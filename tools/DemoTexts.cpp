@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/DemoCountryTags.h"
 #include "tools/DemoWorld.h"
@@ -33,13 +36,6 @@ std::string RealmNameOf(const char* tag) {
 }
 
 bool WriteTextDatabase(const std::filesystem::path& game) {
-    static const char* const kLanguageNames[kLanguages] = {
-        "English", "French", "German",     "Spanish", "Italian",
-        "Swedish", "Polish", "Portuguese", "Dutch",   "Latin"};
-    std::string csv = "#KEY";
-    for (const char* name : kLanguageNames)
-        csv += std::string(";") + name;
-    csv += ";X\r\n";
     std::vector<demo::TextRow> rows = demo::TextRows();
     std::set<std::string> keys;
     for (const demo::TextRow& row : rows)
@@ -47,34 +43,63 @@ bool WriteTextDatabase(const std::filesystem::path& game) {
     for (const demo::CountryTag& country : demo::kCountryTags)
         if (country.tag && !keys.count(country.tag))
             rows.push_back({country.tag, RealmNameOf(country.tag)});
+    std::string csv;
+    return demo::MakeTextTable(std::move(rows), csv) &&
+           demo::WriteFile(game / "config" / "text.csv", csv);
+}
+
+const demo::DemoWriter kTexts("config/text.csv", &WriteTextDatabase);
+
+} // namespace
+
+namespace demo {
+
+bool MakeTextTable(std::vector<TextRow> rows, std::string& csv) {
+    static const char* const kLanguageNames[kLanguages] = {
+        "English", "French", "German",     "Spanish", "Italian",
+        "Swedish", "Polish", "Portuguese", "Dutch",   "Latin"};
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const demo::TextRow& a, const demo::TextRow& b) { return a.key < b.key; });
+                     [](const TextRow& a, const TextRow& b) { return a.key < b.key; });
+    bool sound = true;
+    // A ";" or a line feed inside a cell would end it there: the player
+    // would see half a sentence, and the row's later cells would shift.
+    const auto whole = [](const std::string& cell) {
+        return cell.find_first_of(";\n") == std::string::npos;
+    };
+    for (const TextRow& row : rows)
+        if (!whole(row.key) || !whole(row.text)) {
+            std::fprintf(stderr,
+                         "text key %s holds the text table's separator \";\" or a line feed, "
+                         "where the game's reader would cut it: \"%s\"\n",
+                         row.key.c_str(), row.text.c_str());
+            sound = false;
+        }
     // A key is written once: the game would show one of two texts by the
     // accident of its table's layout. Two files giving one key two texts
     // is a fault of the generator.
-    bool agreed = true;
     for (size_t i = 1; i < rows.size(); ++i)
         if (rows[i].key == rows[i - 1].key && rows[i].text != rows[i - 1].text) {
             std::fprintf(stderr, "text key %s is given two texts: \"%s\" and \"%s\"\n",
                          rows[i].key.c_str(), rows[i - 1].text.c_str(), rows[i].text.c_str());
-            agreed = false;
+            sound = false;
         }
-    if (!agreed)
+    if (!sound)
         return false;
-    rows.erase(
-        std::unique(rows.begin(), rows.end(),
-                    [](const demo::TextRow& a, const demo::TextRow& b) { return a.key == b.key; }),
-        rows.end());
-    for (const demo::TextRow& row : rows) {
+    rows.erase(std::unique(rows.begin(), rows.end(),
+                           [](const TextRow& a, const TextRow& b) { return a.key == b.key; }),
+               rows.end());
+    csv = "#KEY";
+    for (const char* name : kLanguageNames)
+        csv += std::string(";") + name;
+    csv += ";X\r\n";
+    for (const TextRow& row : rows) {
         csv += row.key;
         for (int i = 0; i < kLanguages; ++i)
             csv += std::string(";") + row.text;
         csv += ";X\r\n";
     }
     csv += "#EOF;;;;;;;;;;;X\r\n";
-    return demo::WriteFile(game / "config" / "text.csv", csv);
+    return true;
 }
 
-const demo::DemoWriter kTexts("config/text.csv", &WriteTextDatabase);
-
-} // namespace
+} // namespace demo

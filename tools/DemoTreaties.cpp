@@ -334,7 +334,7 @@ const demo::DemoText kTexts[] = {
     {"PRO", "Osterhold"},
     {"BRI", "Carrowen"},
     {"SWORNCROWNS_AVR_HISTORY",
-     "Avaris has bound its neighbours to it by marriage, fealty and oath; now Brenmark and "
+     "Avaris has bound its neighbours to it by marriage, fealty and oath. Now Brenmark and "
      "Osterhold test what those oaths are worth."},
     {"SWORNCROWNS_AVR_STRATEGY",
      "Call on Vellmark, keep Carrowen loyal and make Brenmark pay for its war."},

@@ -34,6 +34,13 @@ struct TextRow {
 // Every registered text row, sorted by key.
 std::vector<TextRow> TextRows();
 
+// The bytes of config\text.csv for the rows: sorted by key, each key once,
+// its text in every language column. The game's reader knows no quoting: a
+// ";" ends a cell and a line feed a row wherever they stand, so a key or text
+// holding either would be read cut. Such a row, and a key given two texts,
+// is reported naming the key and the answer is false.
+bool MakeTextTable(std::vector<TextRow> rows, std::string& csv);
+
 // Every registered writer, sorted by name.
 std::vector<RegisteredWriter> Writers();
 
