@@ -14,10 +14,10 @@
 // Brenmark's walls is watched in the battle window to its end, won, and the
 // window turns into the siege window of the siege the army lays; in August,
 // the siege still laid, peace is offered through the diplomacy and peace
-// windows (250 ducats) and Brenmark accepts it, which ends the siege (the
+// windows (four steps of 250 ducats) and Brenmark accepts it, which ends the siege (the
 // notice closed, the diplomacy window left with Back). The year ends: the
-// end popup, the movie, the defeat screen with its table (a realm that won
-// more points leads the chronicle), OK, the main menu.
+// end popup, the movie, the victory screen with its table (the player's
+// realm won the most points), OK, the main menu.
 // Every run of this script is the same game: the trace's monthly world-state
 // hash of the last month is fixed, and the moments of the fast part are
 // taken from the months' checkpoints. A dozen and a half moments are
@@ -137,7 +137,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash 0000000000000000";
+constexpr const char* kLastMonth = "month 1561-1 hash 991bec6581aa77e9";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
@@ -334,19 +334,21 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     script.OnDate(kMay, 70, "screenshot siege.bmp");
     // In August, the siege still laid: the notices closed with Enter, then
     // peace through the diplomacy window and its peace window: terms
-    // offered, 250 ducats, Send. Brenmark accepts; the siege is over.
+    // offered, four steps of 250 ducats, Send. Brenmark accepts; the siege
+    // is over.
     for (int i = 0; i < 14; ++i)
         script.OnDate(kAugust, 2 + 2 * i, "char " + std::to_string(kEnter));
     script.OnDate(kAugust, 40, std::string("click ") + kDiplomatButton);
     script.OnDate(kAugust, 44, std::string("click ") + kUlarstead);
     script.OnDate(kAugust, 50, std::string("click ") + kPeaceRow);
     script.OnDate(kAugust, 56, std::string("click ") + kOfferTerms);
-    script.OnDate(kAugust, 60, std::string("click ") + kMoreDucats);
-    script.OnDate(kAugust, 61, "screenshot peace.bmp");
-    script.OnDate(kAugust, 66, std::string("click ") + kSendPeace);
-    script.OnDate(kAugust, 90, "screenshot peace_accepted.bmp");
-    script.OnDate(kAugust, 92, "char " + std::to_string(kEnter));
-    script.OnDate(kAugust, 96, std::string("click ") + kDiplomacyBack);
+    for (int i = 0; i < 4; ++i)
+        script.OnDate(kAugust, 60 + 4 * i, std::string("click ") + kMoreDucats);
+    script.OnDate(kAugust, 76, "screenshot peace.bmp");
+    script.OnDate(kAugust, 80, std::string("click ") + kSendPeace);
+    script.OnDate(kAugust, 104, "screenshot peace_accepted.bmp");
+    script.OnDate(kAugust, 106, "char " + std::to_string(kEnter));
+    script.OnDate(kAugust, 110, std::string("click ") + kDiplomacyBack);
     // The year runs to its end; the end popup waits for its button.
     script.Shot(2600, "end_popup");
     script.Click(2, kEndPopupButton);
@@ -364,16 +366,16 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     const int again = run.IndexOf("scenario started scenarios\\save games\\yeargame.ovg running");
     ASSERT_GE(first, 0) << run.Stderr();
     EXPECT_GT(again, first) << run.Stderr();
-    // The year ran out: another realm won more points than the player's
-    // (the winner is the one the end table puts first), the bad movie, the
-    // defeat screen, then the main menu.
-    const int movie = run.IndexOf("game end avi\\bad.avi");
-    const int defeat = run.IndexOf("front end state 8");
+    // The year ran out: the player's realm, which won the battle and the
+    // peace, leads the chronicle (the winner is the one the end table puts
+    // first): the good movie, the victory screen, then the main menu.
+    const int movie = run.IndexOf("game end avi\\good.avi");
+    const int victory = run.IndexOf("front end state 7");
     ASSERT_GT(movie, again) << run.Stderr();
-    EXPECT_GT(defeat, movie);
-    EXPECT_FALSE(run.Has("front end state 7"));
+    ASSERT_GT(victory, movie);
+    EXPECT_FALSE(run.Has("front end state 8"));
     const std::vector<std::string> lines = run.Lines();
-    EXPECT_NE(std::find(lines.begin() + defeat, lines.end(), "front end state 0"), lines.end())
+    EXPECT_NE(std::find(lines.begin() + victory, lines.end(), "front end state 0"), lines.end())
         << run.Stderr();
     // The same seed and the same moves make the same world.
     EXPECT_EQ(LastMonthHash(lines), kLastMonth) << run.Stderr();
