@@ -14,10 +14,10 @@
 // Brenmark's walls is watched in the battle window to its end, won, and the
 // window turns into the siege window of the siege the army lays; in August,
 // the siege still laid, peace is offered through the diplomacy and peace
-// windows (four steps of 250 ducats) and Brenmark accepts it, which ends the siege (the
-// notice closed, the diplomacy window left with Back). The year ends: the
-// end popup, the movie, the victory screen with its table (the player's
-// realm won the most points), OK, the main menu.
+// windows (four steps of 250 ducats) and Brenmark accepts it, which ends
+// the siege (the notice closed, the diplomacy window left with Back). The
+// year ends: the end popup, the movie, the victory screen with its table
+// (the player's realm won the most points), OK, the main menu.
 // Every run of this script is the same game: the trace's monthly world-state
 // hash of the last month is fixed, and the moments of the fast part are
 // taken from the months' checkpoints. A dozen and a half moments are
