@@ -46,6 +46,11 @@ constexpr int32_t kFleetSeaZone = 1247;
 class MainScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The scenario starts as in a fresh process: the map sprites'
+        // definitions are loaded by the first map sprite made after its
+        // start, so the settlements' symbols have no pictures until a test
+        // shows them.
+        FreeSpriteDefinitions();
         BuildKeywordIndex();
         SetCountryTagSource(FindCountryTagOfNumber);
         g_countryController.fill(0);
