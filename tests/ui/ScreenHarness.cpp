@@ -94,8 +94,10 @@ ScreenHarness::ScreenHarness() : m_folder(test::DemoWorldDir()), m_previousForma
     setenv("ORVANDEL_AUDIO", "record", 0);
     m_sound = std::make_unique<RecordingSound>();
     g_sound = m_sound.get();
-    if (!g_textDatabase.GetText("OK") || !g_fonts.Find(kFonts[0].name))
-        g_textDatabase.Load(0);
+    // The demo world's texts, whatever table an earlier test of the process
+    // loaded (a missing key answers a text too, so no lookup tells them
+    // apart).
+    g_textDatabase.Load(0);
     for (const FontFile& file : kFonts)
         if (!g_fonts.Find(file.name)) {
             auto font = std::make_unique<CFont>();
