@@ -23,6 +23,7 @@
 #include "engine/DisplayList.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
+#include "tests/dialogs/ScenarioDialogs.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/DirtySpans.h"
 #include "ui/WindowFrame.h"
@@ -80,6 +81,7 @@ protected:
 
     void TearDown() override {
         g_scenario.reset();
+        test::FreeScenarioDialogs();
         g_gameNotices.post = m_previousNotices;
         s_forward = nullptr;
         g_gameFrame = nullptr;
