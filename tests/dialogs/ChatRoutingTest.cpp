@@ -9,6 +9,7 @@
 #include "dialogs/messages/PauseControl.h"
 #include "net/InputEvent.h"
 #include "net/Session.h"
+#include "tests/dialogs/ScenarioDialogs.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/screen/ChatWindow.h"
 
@@ -43,12 +44,7 @@ protected:
     }
     void TearDown() override {
         screen->chatWindow.reset();
-        // The scenario's start made them; the program's shutdown, which a
-        // test does not reach, would delete them.
-        delete g_messageLogWindow;
-        g_messageLogWindow = nullptr;
-        delete g_pauseControl;
-        g_pauseControl = nullptr;
+        test::FreeScenarioDialogs();
         g_netSession = nullptr;
         m_session.reset();
         MainScreenTest::TearDown();

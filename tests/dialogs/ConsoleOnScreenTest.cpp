@@ -2,6 +2,7 @@
 // god-mode word changes the banner and the sidebar's shield with it.
 #include "dialogs/console/Console.h"
 #include "net/Event.h"
+#include "tests/dialogs/ScenarioDialogs.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/widgets/InterfaceButton.h"
 
@@ -10,6 +11,10 @@ namespace {
 
 class ConsoleOnScreenTest : public MainScreenTest {
 protected:
+    void TearDown() override {
+        MainScreenTest::TearDown();
+        test::FreeScenarioDialogs();
+    }
     std::string ShieldPicture() const {
         CInterfaceButton* shield = screen->buttons ? screen->buttons->Get(64) : nullptr;
         return shield ? shield->GetImageName() : std::string();

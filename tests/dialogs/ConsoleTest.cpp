@@ -44,12 +44,15 @@ protected:
         g_countryController[kPlayer] = 1;
         country = std::make_unique<CCountry>(kPlayer);
         g_countries[kPlayer] = country.get();
+        // The process's console (a scenario's start makes one) comes back
+        // afterwards.
+        m_savedConsole = g_console;
         g_console = &console;
         world.screen.SetTarget([this](COVEvent& event) { return console.HandleInput(event); });
         ResetSwitches();
     }
     void TearDown() override {
-        g_console = nullptr;
+        g_console = m_savedConsole;
         g_countries[kPlayer] = nullptr;
         g_countryController.fill(0);
         g_netSession = nullptr;
@@ -95,6 +98,7 @@ protected:
     }
 
     popuptest::PopupScreen world;
+    CConsole* m_savedConsole = nullptr;
     CConsole console;
     std::unique_ptr<CCountry> country;
     std::unique_ptr<CNetSession> session;

@@ -392,6 +392,14 @@ protected:
         CCountry& own = Able(3);
         own.m_religion.stateReligion = 0;
         City(own.m_capital, 12000.0f);
+        // Unmarked plains without natives all of them, whatever map an
+        // earlier test of the process loaded.
+        for (int32_t id : {own.m_capital, 30, 31, 32}) {
+            CProvince& province = *GetProvince(id);
+            province.terrain = 0;
+            province.column9Flag = 0;
+            province.natives = province.maxNatives = 0;
+        }
         for (int32_t id : {30, 31, 32}) {
             CProvince& colony = Touch(id);
             colony.SetOwner(&own);

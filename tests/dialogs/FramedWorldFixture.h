@@ -12,6 +12,7 @@
 #include "dialogs/frame/GameFrame.h"
 #include "engine/DisplayList.h"
 #include "net/Scheduler.h"
+#include "tests/dialogs/ScenarioDialogs.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/DirtySpans.h"
 #include "ui/WindowFrame.h"
@@ -46,6 +47,7 @@ protected:
 
     void TearDown() override {
         g_scenario.reset();
+        test::FreeScenarioDialogs();
         g_gameFrame = nullptr;
         m_frame.reset();
         g_globals.Shutdown();

@@ -12,12 +12,17 @@ namespace {
 
 class GameClockTest : public ::testing::Test {
 protected:
+    // The process's pause control (a scenario's start makes one) comes back
+    // afterwards.
+    void SetUp() override { m_savedControl = g_pauseControl; }
     void TearDown() override {
         g_gameTimer.reset();
         g_scenario.reset();
         g_gameStarted = 0;
-        g_pauseControl = nullptr;
+        g_pauseControl = m_savedControl;
     }
+
+    CPauseControl* m_savedControl = nullptr;
 };
 
 TEST_F(GameClockTest, ResumeOnlyInARunningUnpausedGame) {

@@ -236,10 +236,11 @@ TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
 // box and in the console.
 TEST_F(GameMenuTest, ADamagedGameFoundWhileReadingIsToldInTheBoxAndTheConsole) {
     ASSERT_NE(g_scenarioSteps.damagedGame, nullptr);
+    CConsole* const processConsole = g_console;
     CConsole console;
     g_console = &console;
     g_scenarioSteps.damagedGame("scenarios\\save games\\Broken.ovg");
-    g_console = nullptr;
+    g_console = processConsole;
     EXPECT_TRUE(MessageBoxShown());
     ASSERT_GE(console.GetLineCount(), 1);
     EXPECT_EQ(console.GetEntry(0).text,

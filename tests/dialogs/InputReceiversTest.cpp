@@ -37,15 +37,19 @@ protected:
         g_scheduler.RunInput(); // nothing left from elsewhere
         g_inputState = {};
         g_gameFrame = &frame;
+        // The process's console (a scenario's start makes one) comes back
+        // afterwards.
+        m_savedConsole = g_console;
         g_console = &console;
     }
     void TearDown() override {
         g_scheduler.RunInput();
         g_inputState = {};
         g_gameFrame = nullptr;
-        g_console = nullptr;
+        g_console = m_savedConsole;
     }
 
+    CConsole* m_savedConsole = nullptr;
     RecordingFrame frame;
     RecordingConsole console;
 };

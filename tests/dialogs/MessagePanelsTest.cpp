@@ -207,6 +207,7 @@ TEST_F(MessagePanelsTest, ARightClickOpensTheSetupPopupAtThePoint) {
 }
 
 TEST_F(MessagePanelsTest, APausingTypePausesOnlyARunningSinglePlayerGame) {
+    CPauseControl* const processControl = g_pauseControl;
     CPauseControl control;
     g_pauseControl = &control;
     g_gameState.isGameStarted = [] { return true; };
@@ -234,7 +235,7 @@ TEST_F(MessagePanelsTest, APausingTypePausesOnlyARunningSinglePlayerGame) {
         popups.DeleteAll();
         EXPECT_EQ(control.IsPaused(), c.pausedAfter) << &c - cases;
     }
-    g_pauseControl = nullptr;
+    g_pauseControl = processControl;
 }
 
 TEST_F(MessagePanelsTest, SetupPopupEditsOneTypeAndCancelRestores) {

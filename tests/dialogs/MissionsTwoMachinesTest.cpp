@@ -31,6 +31,7 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
+#include "tests/dialogs/ScenarioDialogs.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
 #include "world/Scenario.h"
@@ -164,6 +165,7 @@ protected:
 
     void StopGame() {
         g_scenario.reset();
+        test::FreeScenarioDialogs();
         DeleteAllMissions();
         g_globals.Shutdown();
         g_scheduler.Clear();

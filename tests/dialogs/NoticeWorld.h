@@ -43,6 +43,9 @@ protected:
         g_gameTimer = std::make_unique<CGameTimer>(15);
         // 14 March 1550 (day 13 of month 2).
         g_gameTimer->currentDate = CDate(13, 2, 1550);
+        // A log of its own; the process's (a scenario's start makes one)
+        // comes back afterwards.
+        m_savedLog = g_messageLogWindow;
         g_messageLogWindow = new CMessageLogWindow;
         g_pendingHistoryName.clear();
         g_pendingHistoryText.clear();
@@ -50,7 +53,7 @@ protected:
     ~NoticeWorld() override {
         popups.DeleteAll();
         delete g_messageLogWindow;
-        g_messageLogWindow = nullptr;
+        g_messageLogWindow = m_savedLog;
         g_gameTimer.reset();
         g_messageTypes = m_savedTable;
         g_noticeLinks = m_savedLinks;
@@ -96,6 +99,7 @@ private:
     decltype(g_messageTypes) m_savedTable = g_messageTypes;
     NoticeLinkHooks m_savedLinks;
     GameStateHooks m_savedState;
+    CMessageLogWindow* m_savedLog = nullptr;
 };
 
 } // namespace noticetest

@@ -53,11 +53,14 @@ protected:
         g_gameTimer->running = 1;
         g_gameTimer->interrupts = 1000;
         g_gameTimer->currentDate = CDate(0, 4, 1560);
+        // The process's pause control (a scenario's start makes one) comes
+        // back afterwards.
+        m_savedControl = g_pauseControl;
         g_pauseControl = &control;
         g_scheduler.Clear();
     }
     ~PauseControlTest() override {
-        g_pauseControl = nullptr;
+        g_pauseControl = m_savedControl;
         g_netSession = nullptr;
         g_gameTimer.reset();
         g_scheduler.Clear();
@@ -120,6 +123,7 @@ protected:
     }
 
     popuptest::PopupScreen world;
+    CPauseControl* m_savedControl = nullptr;
     CPauseControl control;
 
 private:

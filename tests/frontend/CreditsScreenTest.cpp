@@ -110,6 +110,8 @@ protected:
     ~CreditsScreenTest() override {
         g_frontEnd = nullptr;
         g_inFrontEnd = 0;
+        // The shadows the screens loaded draw onto this harness's screen.
+        FreeFrontEndShadows();
     }
     static const CTextLabel& Label(const CTextItem* item) {
         const auto* label = dynamic_cast<const CTextLabel*>(item);

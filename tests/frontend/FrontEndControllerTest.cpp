@@ -14,6 +14,7 @@
 #include "engine/GameTimer.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndScreen.h"
+#include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/MainMenuScreen.h"
 #include "platform/EventPump.h"
 #include "platform/System.h"
@@ -45,6 +46,8 @@ protected:
         g_frontEnd = nullptr;
         g_inFrontEnd = 0;
         platform::ClearWindowMessages();
+        // The shadows the screens loaded draw onto this harness's screen.
+        FreeFrontEndShadows();
     }
     // The intro stops the game timer and starts a running one: the
     // harness's timer, stepped by hand, comes back.

@@ -196,7 +196,8 @@ TEST(ProgressBarTest, TheValueIsWrittenCentredInWhiteWhenTheFontIsLoaded) {
     scene.bar.height = 15;
     scene.bar.percent = 0; // no fill: only the number
     scene.bar.value = 0;
-    scene.bar.Draw(0); // no font loaded yet: nothing
+    g_fonts.DeleteAll(); // none an earlier test loaded
+    scene.bar.Draw(0);   // no font loaded yet: nothing
     EXPECT_EQ(imagetest::Pixels16(*scene.paper),
               imagetest::Pixels16(*PaperImage(410, kPaperHeight)));
 

@@ -16,6 +16,8 @@
 #include "net/InputEvent.h"
 #include "net/Scheduler.h"
 #include "ui/TextButtonImages.h"
+#include "world/MapView.h"
+#include "world/map/MapSprite.h"
 
 namespace uitest {
 
@@ -80,6 +82,11 @@ ScreenHarness::ScreenHarness() : m_folder(test::DemoWorldDir()), m_previousForma
         g_screen = std::make_unique<CImage>(kScreenWidth, kScreenHeight, 16, kImageMemory);
     }
     g_gameTimer = std::make_unique<CGameTimer>(15);
+    // Every test draws as the first one of a process would: the map
+    // unzoomed and the animations' first frames from the start of their
+    // sequence, whatever an earlier test in the process left.
+    SetZoomShift(0);
+    ResetStartFrames();
     g_inputState = {};
     g_mousePos = {};
     g_scheduler.Clear();
@@ -87,8 +94,10 @@ ScreenHarness::ScreenHarness() : m_folder(test::DemoWorldDir()), m_previousForma
     setenv("ORVANDEL_AUDIO", "record", 0);
     m_sound = std::make_unique<RecordingSound>();
     g_sound = m_sound.get();
-    if (!g_textDatabase.GetText("OK") || !g_fonts.Find(kFonts[0].name))
-        g_textDatabase.Load(0);
+    // The demo world's texts, whatever table an earlier test of the process
+    // loaded (a missing key answers a text too, so no lookup tells them
+    // apart).
+    g_textDatabase.Load(0);
     for (const FontFile& file : kFonts)
         if (!g_fonts.Find(file.name)) {
             auto font = std::make_unique<CFont>();

@@ -47,12 +47,20 @@ constexpr int32_t kFleetSeaZone = 1247;
 class MainScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The scenario starts as in a fresh process: the map sprites'
+        // definitions are loaded by the first map sprite made after its
+        // start, so the settlements' symbols have no pictures until a test
+        // shows them.
+        FreeSpriteDefinitions();
         BuildKeywordIndex();
         SetCountryTagSource(FindCountryTagOfNumber);
         g_countryController.fill(0);
         g_gameType = 0;
         g_scheduler.Clear();
         g_displayList = &m_displayList;
+        // The popups go to the fixture's list; the host the process had
+        // (the game frame's, where it is linked) comes back afterwards.
+        m_savedHost = g_popupHost;
         g_popupHost.addPopup = [](CPopupWindow* window) { Popups().push_back(window); };
         g_popupHost.removePopup = [](CPopupWindow* window) { std::erase(Popups(), window); };
         CreateDirtySpans();
@@ -82,12 +90,11 @@ protected:
         FreeMapData();
         g_map = nullptr;
         m_map.reset();
-        g_popupHost.addPopup = nullptr;
-        g_popupHost.removePopup = nullptr;
         // Boxes the screen opened and nothing closed.
         for (CPopupWindow* window : std::vector<CPopupWindow*>(Popups()))
             delete window;
         Popups().clear();
+        g_popupHost = m_savedHost;
         g_displayList = nullptr;
         delete g_windowFrame16;
         delete g_windowFrame8;
@@ -257,6 +264,7 @@ protected:
     const char* scenarioFile = "scenarios\\amber_coast.ovg";
 
 private:
+    PopupHostHooks m_savedHost;
     CDisplayList m_displayList;
     std::unique_ptr<CMap> m_map;
 };
