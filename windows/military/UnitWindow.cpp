@@ -491,14 +491,25 @@ int CUnitWindow::HandleStrip(COVEvent& event) {
     if (!top)
         return EVENT_NOT_HANDLED;
     const std::vector<CUnit*> place = UnitsSharingPlace(*top);
-    if (!UnitOf(stripFirst))
+    auto here = [&place](const CUnit* unit) {
+        return std::find(place.begin(), place.end(), unit) != place.end();
+    };
+    // The strip shows the units that stand where the top unit stands now:
+    // once it or one of them has marched on, the strip is filled anew (it
+    // would show another place's unit, and its leader, as standing here).
+    const CUnit* first = UnitOf(stripFirst);
+    if (!first || !here(first))
         stripFirst = place.empty() ? top->GetId() : place.front()->GetId();
+    const bool elsewhere = std::any_of(strip.begin(), strip.end(), [&here](const CUnitStripItem& item) {
+        const CUnit* unit = item.GetUnit();
+        return unit && !here(unit);
+    });
     const size_t filled = static_cast<size_t>(std::count_if(
         strip.begin(), strip.end(), [](const CUnitStripItem& item) { return item.GetUnit(); }));
-    if (filled < strip.size() && place.size() > filled + 1)
+    if (elsewhere || (filled < strip.size() && place.size() > filled + 1))
         FillUnitStrip();
 
-    const CUnit* first = UnitOf(stripFirst);
+    first = UnitOf(stripFirst);
     CUnit* previous = PrevStripUnit(first);
     if (previous)
         stripLeft->Enable();

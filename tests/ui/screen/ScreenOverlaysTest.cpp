@@ -107,6 +107,27 @@ TEST_F(ScreenOverlaysTest, ThePointerSelectsOverTheBookTheShellAndPopups) {
     EXPECT_EQ(g_cursor, CURSOR_SELECT);
 }
 
+// The pointer resting over enemy land with an army selected shows the
+// crossed swords while the war lasts; it is chosen anew every frame, so the
+// swords go with the war even while the mouse does not move.
+TEST_F(ScreenOverlaysTest, TheAttackPointerGoesWithTheWarWhileTheMouseRests) {
+    CUnit* foreign = ForeignUnitIn(kForeign);
+    ASSERT_NE(foreign, nullptr);
+    const uint32_t enemy = foreign->GetOwner()->GetNumber();
+    screen->selection.DeselectAll();
+    screen->SelectUnit(m_army);
+    screen->activeWindow = WINDOW_ARMY;
+    const MapPoint brenmark = ProvinceOnScreen(kForeign);
+    harness.PointAt(brenmark.x, brenmark.y);
+    screen->m_diplomacy.GetRelation(enemy)->atWar = 1;
+    harness.Frame();
+    EXPECT_EQ(g_cursor, CURSOR_ATTACK_ARMY);
+    screen->m_diplomacy.GetRelation(enemy)->atWar = 0;
+    harness.Frame();
+    EXPECT_NE(g_cursor, CURSOR_ATTACK_ARMY);
+    screen->selection.DeselectAll();
+}
+
 // The pointer over the map: by the window in the sidebar and what lies
 // under the point.
 TEST_F(ScreenOverlaysTest, ThePointerFollowsTheWindowAndWhatLiesUnderIt) {

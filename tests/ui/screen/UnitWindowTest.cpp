@@ -178,6 +178,43 @@ TEST_F(UnitWindowTest, TheStripPagesByThreeAndFallsBackWhenTooFewFollow) {
     }
 }
 
+TEST_F(UnitWindowTest, TheStripFollowsTheShownArmyWhenItMarchesOn) {
+    // The shown army stands beside a general of another country; an army of
+    // the player's waits in the province the shown one falls back to.
+    CCountry* foreign = g_provinces[kForeign].GetOwner();
+    ASSERT_NE(foreign, nullptr);
+    CLandUnit* shown = AddArmy(kOwnProvince, 3000);
+    CLandUnit* enemy = AddArmyOf(*foreign, kOwnProvince, 9000);
+    GiveLeader(*enemy, "Marshal Edda Vosk", 1, LEADER_GENERAL);
+    CLandUnit* waiting = AddArmy(kForeign, 2000);
+    Select({shown});
+    CArmyWindow& window = Army();
+    ASSERT_EQ(window.GetStripItem(0).GetUnit(), enemy);
+
+    // The shown army marches on: the strip shows who stands with it now
+    // (the player's army first), not the general it left behind; and when
+    // the player's army marches off in turn, it leaves the strip.
+    auto stripUnits = [&window] {
+        std::vector<CUnit*> units;
+        for (int32_t k = 0; k < 3; ++k)
+            if (CUnit* unit = window.GetStripItem(k).GetUnit())
+                units.push_back(unit);
+        return units;
+    };
+    shown->SetLocation(kForeign);
+    harness.Frame();
+    std::vector<CUnit*> units = stripUnits();
+    ASSERT_FALSE(units.empty());
+    EXPECT_EQ(std::count(units.begin(), units.end(), enemy), 0);
+    EXPECT_EQ(std::count(units.begin(), units.end(), waiting), 1);
+    waiting->SetLocation(kOwnProvince);
+    harness.Frame();
+    units = stripUnits();
+    EXPECT_EQ(std::count(units.begin(), units.end(), waiting), 0);
+    for (const CUnit* unit : units)
+        EXPECT_EQ(unit->GetLocation(), kForeign);
+}
+
 TEST_F(UnitWindowTest, ButtonsFollowTheViewAndTellWhyReorganisingIsRefused) {
     // The demo's army is on the march: no reorganisation.
     CUnit* marching = OwnUnits(false).back();
