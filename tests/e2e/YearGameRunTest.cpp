@@ -112,7 +112,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash e3b46a8a960b5827";
+constexpr const char* kLastMonth = "month 1561-1 hash 795e5c82559cdb5b";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
