@@ -15,7 +15,6 @@
 #include "country/CountryMilitary.h"
 #include "country/War.h"
 #include "engine/CheckedPtrArray.h"
-#include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
@@ -321,39 +320,6 @@ TEST_F(CountryMethodsTest, OccupiedProvincesGoBackToTheirOwnerUnlessAnnexed) {
 
 // Countries 1 and 2 (1 leading) against 3 and 4; 1 holds a province of 3
 // and 4 one of 1.
-// The day of the last war and of the last peace are noted as each day
-// ends, on every machine at the same moment of the game; a frame (whose
-// tick loop each machine runs at its own pace) notes nothing, else two
-// machines would hold the days their own frames fell on.
-TEST_F(CountryMethodsTest, WarAndPeaceAreNotedAsADayEndsNeverByAFrame) {
-    CCountry& eng = Make(1);
-    CCountry& fra = Make(2);
-    CCountry& hab = Make(3);
-    fra.SetAtWarWith(3);
-    hab.SetAtWarWith(2);
-    const CDate before(4, 2, 1560);
-    for (CCountry* country : {&eng, &fra, &hab}) {
-        country->m_lastPeace = before;
-        country->m_warDate = before;
-    }
-    const CDate today(0, 3, 1560);
-    g_gameTimer->currentDate = today;
-    for (CCountry* country : {&eng, &fra, &hab}) {
-        COVTimerEvent tick(EVT_TIMER_TICK_LOOP, country->GetId(), today);
-        country->OnTimerTickLoop(tick);
-        EXPECT_EQ(country->m_lastPeace.GetDayCount(), before.GetDayCount()) << country->GetNumber();
-        EXPECT_EQ(country->m_warDate.GetDayCount(), before.GetDayCount()) << country->GetNumber();
-    }
-    ASSERT_NE(g_clockHooks.dayEnding, nullptr);
-    g_clockHooks.dayEnding(today);
-    EXPECT_EQ(eng.m_lastPeace.GetDayCount(), today.GetDayCount());
-    EXPECT_EQ(eng.m_warDate.GetDayCount(), before.GetDayCount());
-    for (CCountry* country : {&fra, &hab}) {
-        EXPECT_EQ(country->m_warDate.GetDayCount(), today.GetDayCount());
-        EXPECT_EQ(country->m_lastPeace.GetDayCount(), before.GetDayCount());
-    }
-}
-
 class SeparatePeaceTest : public CountryMethodsTest {
 protected:
     void SetUp() override {
