@@ -87,9 +87,9 @@ const bool g_dayNotesRegistered = [] {
 }();
 } // namespace
 
+// (War and peace are noted as each day ends, never by a frame: a frame's
+// note would leave each machine with its own frames' state in the world.)
 int CCountry::OnTimerTickLoop(COVEvent&) {
-    NoteWarOrPeace(CScenario::GetGameDate());
-
     if (IsHost() && g_countryTick.updateMission) {
         for (const ObjectId& mission : m_activeMissionIds)
             if (mission != g_nullId && FindObjectById(mission))

@@ -96,10 +96,10 @@ void CGameTimer::AdvanceDays(uint32_t days) {
     for (uint32_t i = 0; i < days; ++i) {
         CDate day = date;
         day.AddDays(static_cast<int32_t>(i));
-        if (day.day == 0 && g_clockHooks.monthBegun)
-            g_clockHooks.monthBegun(day);
         if (g_clockHooks.dayEnding)
             g_clockHooks.dayEnding(day);
+        if (day.day == 0 && g_clockHooks.monthBegun)
+            g_clockHooks.monthBegun(day);
     }
     date.AddDays(static_cast<int32_t>(days));
 

@@ -42,8 +42,8 @@ extern std::function<int(COVEvent&)> g_animationDispatch;
 // What the layers above do as the calendar moves, at the same moment of the
 // game on every machine: inside a day message, before it moves the date, for
 // each day that ends. dayEnding: the countries note whether they were at war
-// or at peace on the day. monthBegun, before that, when the day is the first
-// of a month: everything the host did as the month began, and sent, has been
+// or at peace on the day (their only note of it). monthBegun, after that,
+// when the day is the first of a month: everything the host did as the month began, and sent, has been
 // carried out on every machine by then (the main loop notes the world-state
 // hash there for comparing machines). Empty: nothing.
 struct ClockHooks {

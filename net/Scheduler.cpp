@@ -107,13 +107,21 @@ void CScheduler::Post(std::unique_ptr<COVEvent> event, bool immediate) {
 }
 
 std::unique_ptr<COVEvent> CScheduler::PopDue() {
-    if (!m_ready.empty()) {
+    const COVEvent* earliest = Peek();
+    const bool timedDue = earliest && CurrentGameDate().IsNotBefore(earliest->GetDueDate());
+    // The calendar never passes a due timed message: a day message waits at
+    // the head of the ready list until the messages due by today have run.
+    // The host's clock makes one only then; a client receives the host's day
+    // messages among the host's other messages, several days in one batch
+    // when its frames run behind, and its own timed messages (a battle's
+    // phases) run on the day they are due, before the next day message, as
+    // on the host.
+    if (!m_ready.empty() && !(timedDue && m_ready.front()->GetType() == EVT_TIMER_DATE)) {
         std::unique_ptr<COVEvent> event = std::move(m_ready.front());
         m_ready.pop_front();
         return event;
     }
-    const COVEvent* earliest = Peek();
-    if (!earliest || !CurrentGameDate().IsNotBefore(earliest->GetDueDate()))
+    if (!timedDue)
         return nullptr;
     return PopTop();
 }

@@ -5,7 +5,8 @@
 //   timed heap   messages with a due date, released when the game date
 //                reaches that date;
 //   ready list   messages to run as soon as possible, first in, first out;
-//                a ready message always runs before any timed one;
+//                a ready message runs before any timed one, except a day
+//                message, which waits for the timed messages due by today;
 //   send list    network copies waiting to go out at the end of the frame;
 //   input list   input events of the window, run at the start of the frame.
 //
@@ -73,8 +74,9 @@ public:
     void Post(std::unique_ptr<COVEvent> event, bool immediate);
 
     // The next message to run, taken out of the scheduler: the head of the
-    // ready list; else the heap's earliest message once the game date has
-    // reached its due date; else null.
+    // ready list (but a day message only once no timed message is due);
+    // else the heap's earliest message once the game date has reached its
+    // due date; else null.
     std::unique_ptr<COVEvent> PopDue();
     // PopDue and ExecuteEvent until nothing is due.
     void RunDue();

@@ -190,6 +190,14 @@ bool TraceOn() {
     return on;
 }
 
+bool WorldDumpOn() {
+    static const bool on = [] {
+        const char* value = std::getenv("ORVANDEL_WORLD_DUMP");
+        return TraceOn() && value && std::strcmp(value, "1") == 0;
+    }();
+    return on;
+}
+
 void Trace(const std::string& line) {
     if (TraceOn())
         std::fprintf(stderr, "%s\n", line.c_str());

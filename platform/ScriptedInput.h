@@ -33,6 +33,9 @@ std::vector<std::string> ScriptCheckpoint(const std::string& name);
 
 // True when ORVANDEL_TRACE is "1".
 bool TraceOn();
+// ORVANDEL_WORLD_DUMP=1: with the trace on, each month's hashed world is
+// also written whole, as "world-<year>-<month>.txt" in the current folder.
+bool WorldDumpOn();
 // Writes the line (a newline is added) to stderr when TraceOn.
 void Trace(const std::string& line);
 

@@ -1,4 +1,5 @@
 // The main loop and the two kinds of frame.
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -260,6 +261,11 @@ void NoteMonthStart(const CDate& date) {
     const std::string text = std::to_string(date.year) + "-" + std::to_string(date.month);
     if (platform::TraceOn())
         platform::Trace("month " + text + " hash " + WorldStateHashText(WorldStateHash()));
+    if (platform::WorldDumpOn()) {
+        std::string world;
+        WriteGameToMemory(world);
+        std::ofstream("world-" + text + ".txt", std::ios::binary) << world;
+    }
     ReachCheckpoint("month-" + text);
 }
 

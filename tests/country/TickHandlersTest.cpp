@@ -176,19 +176,24 @@ TEST_F(TickHandlersTest, TickWithALoanLeftOrOutsideOrdinaryCountriesDoesNotBankr
     EXPECT_EQ(rebels.GetStability(), 1.0);
 }
 
-TEST_F(TickHandlersTest, TickDatesPeaceOrWar) {
+// A frame's tick (each machine runs its frames at its own pace) notes
+// neither war nor peace: else two machines would hold the days their own
+// frames fell on.
+TEST_F(TickHandlersTest, TickNotesNeitherPeaceNorWar) {
     CCountry& country = Make(1);
     Make(2);
+    const CDate made = country.m_lastPeace; // its creation's day
+    g_gameTimer->currentDate = kToday;
     COVTimerEvent tick(EVT_TIMER_TICK_LOOP, country.GetId(), kToday);
     Send(country, tick);
-    EXPECT_EQ(country.m_lastPeace, kToday);
+    EXPECT_EQ(country.m_lastPeace, made);
     EXPECT_EQ(country.m_warDate, CDate());
 
     country.SetAtWarWith(2);
     g_gameTimer->currentDate = CDate(1, 6, 1601);
     Send(country, tick);
-    EXPECT_EQ(country.m_warDate, CDate(1, 6, 1601));
-    EXPECT_EQ(country.m_lastPeace, kToday);
+    EXPECT_EQ(country.m_warDate, CDate());
+    EXPECT_EQ(country.m_lastPeace, made);
 }
 
 // A day message notes every day it ends, before any frame's tick: machines

@@ -199,6 +199,20 @@ TEST_F(ClockTest, AdvanceDaysMakesMonthAndYearMessages) {
     EXPECT_EQ(g_scheduler.GetSendCount(), 0u); // made on every machine, never sent
 }
 
+// The first day of a month ends (its war and peace noted) before the
+// month's note (the world-state hash that compares machines) is taken.
+TEST_F(ClockTest, TheMonthsFirstDayEndsBeforeTheMonthIsNoted) {
+    static std::string order;
+    order.clear();
+    const ClockHooks saved = g_clockHooks;
+    g_clockHooks.dayEnding = [](const CDate& day) { order += "e" + std::to_string(day.day) + " "; };
+    g_clockHooks.monthBegun = [](const CDate& day) { order += "m" + std::to_string(day.day) + " "; };
+    timer().currentDate = CDate(29, 3, 1600);
+    timer().AdvanceDays(3);
+    g_clockHooks = saved;
+    EXPECT_EQ(order, "e29 e0 m0 e1 ");
+}
+
 TEST_F(ClockTest, TickLoopRunsOnceHereAndIsNeverSent) {
     CNetSession session;
     session.m_active = 1;

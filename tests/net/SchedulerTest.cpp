@@ -174,6 +174,65 @@ TEST(Scheduler, ReadyMessagesRunFirstInFirstOutBeforeOverdueTimedOnes) {
     EXPECT_TRUE(scheduler.IsEmpty());
 }
 
+// A client receives the host's day messages among the host's other
+// messages, several days in one batch when its frames run behind; its own
+// timed messages (a battle's phases, each posting the next for the next day)
+// run on the day they are due, before the calendar moves on, as on the host
+// whose clock waits for them.
+TEST(Scheduler, DayMessageWaitsForTheTimedMessagesDueToday) {
+    ScopedClock clock(100);
+    std::string log;
+    CScheduler scheduler;
+    // A day message that notes itself ('+') and moves the calendar a day.
+    class CDay : public COVEvent {
+    public:
+        CDay(std::string& log, ScopedClock& clock)
+            : COVEvent(EVENT_HEAD_SIZE, EVT_TIMER_DATE, g_timerDateId), m_log(log),
+              m_clock(clock) {}
+        int Execute() override {
+            m_log += '+';
+            m_clock.SetDay(g_gameTimer->currentDate.GetDayCount() + 1);
+            return EVENT_NOT_HANDLED;
+        }
+
+    private:
+        std::string& m_log;
+        ScopedClock& m_clock;
+    };
+    // A phase that notes its day and posts the next phase for the next day.
+    class CPhase : public COVEvent {
+    public:
+        CPhase(int32_t day, CScheduler& scheduler, std::string& log)
+            : COVEvent(EVENT_HEAD_SIZE, EVT_UNNAMED_178, g_broadcastId), m_scheduler(scheduler),
+              m_log(log) {
+            CDate due;
+            due.SetFromDays(day);
+            SetDueDate(due);
+        }
+        int Execute() override {
+            const int32_t day = GetDueDate().GetDayCount();
+            m_log += "p" + std::to_string(day - 100) + "@" +
+                     std::to_string(g_gameTimer->currentDate.GetDayCount() - 100);
+            if (day < 103)
+                m_scheduler.Post(std::make_unique<CPhase>(day + 1, m_scheduler, m_log), false);
+            return EVENT_NOT_HANDLED;
+        }
+
+    private:
+        CScheduler& m_scheduler;
+        std::string& m_log;
+    };
+    scheduler.Post(std::make_unique<CPhase>(101, scheduler, log), false);
+    // Three days of the host's messages in one batch.
+    for (char host : {'x', 'y', 'z'}) {
+        scheduler.Post(std::make_unique<CDay>(log, clock), true);
+        scheduler.Post(Named(host, 0, &log), true);
+    }
+    scheduler.RunDue();
+    EXPECT_EQ(log, "+xp1@1+yp2@2+zp3@3");
+    EXPECT_TRUE(scheduler.IsEmpty());
+}
+
 TEST(Scheduler, TimedMessageWaitsForItsDate) {
     ScopedClock clock(99);
     std::string log;
