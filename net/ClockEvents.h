@@ -43,9 +43,9 @@ extern std::function<int(COVEvent&)> g_animationDispatch;
 // game on every machine: inside a day message, before it moves the date, for
 // each day that ends. dayEnding: the countries note whether they were at war
 // or at peace on the day (their only note of it). monthBegun, after that,
-// when the day is the first of a month: everything the host did as the month began, and sent, has been
-// carried out on every machine by then (the main loop notes the world-state
-// hash there for comparing machines). Empty: nothing.
+// when the day is the first of a month: everything the host did as the month began, and sent, has
+// been carried out on every machine by then (the main loop notes the world-state hash there for
+// comparing machines). Empty: nothing.
 struct ClockHooks {
     void (*dayEnding)(const CDate& day) = nullptr;
     void (*monthBegun)(const CDate& date) = nullptr;

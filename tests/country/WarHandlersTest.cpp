@@ -189,9 +189,9 @@ TEST_F(WarHandlersTest, ANewVassalsDeparturesAreAskedByTheHostAfterTheJoining) {
             const COVEventData& p = event.Payload();
             asked.push_back({event.GetType(), p.Get(COVAllianceEvent::kFirst),
                              p.Get(COVAllianceEvent::kSecond), Relation(5, 6)});
-            COVAllianceEvent leave = AllianceMessage(EVT_EXEC_LEAVE_ALLIANCE,
-                                                     p.Get(COVAllianceEvent::kFirst),
-                                                     p.Get(COVAllianceEvent::kSecond));
+            COVAllianceEvent leave =
+                AllianceMessage(EVT_EXEC_LEAVE_ALLIANCE, p.Get(COVAllianceEvent::kFirst),
+                                p.Get(COVAllianceEvent::kSecond));
             return Send(*CountryOfNumber(p.Get(COVAllianceEvent::kCountry)), leave);
         }
     };

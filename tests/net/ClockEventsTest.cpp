@@ -206,7 +206,9 @@ TEST_F(ClockTest, TheMonthsFirstDayEndsBeforeTheMonthIsNoted) {
     order.clear();
     const ClockHooks saved = g_clockHooks;
     g_clockHooks.dayEnding = [](const CDate& day) { order += "e" + std::to_string(day.day) + " "; };
-    g_clockHooks.monthBegun = [](const CDate& day) { order += "m" + std::to_string(day.day) + " "; };
+    g_clockHooks.monthBegun = [](const CDate& day) {
+        order += "m" + std::to_string(day.day) + " ";
+    };
     timer().currentDate = CDate(29, 3, 1600);
     timer().AdvanceDays(3);
     g_clockHooks = saved;

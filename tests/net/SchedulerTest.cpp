@@ -187,8 +187,8 @@ TEST(Scheduler, DayMessageWaitsForTheTimedMessagesDueToday) {
     class CDay : public COVEvent {
     public:
         CDay(std::string& log, ScopedClock& clock)
-            : COVEvent(EVENT_HEAD_SIZE, EVT_TIMER_DATE, g_timerDateId), m_log(log),
-              m_clock(clock) {}
+            : COVEvent(EVENT_HEAD_SIZE, EVT_TIMER_DATE, g_timerDateId), m_log(log), m_clock(clock) {
+        }
         int Execute() override {
             m_log += '+';
             m_clock.SetDay(g_gameTimer->currentDate.GetDayCount() + 1);

@@ -483,8 +483,7 @@ private:
     // with check, every month is hashed and checked. With toHashedMoment the
     // world is left where the last month's check of a longer run took its
     // hash (after the messages before the next day's).
-    FaultReport PlayHost(Result& result, int32_t months, bool check,
-                         bool toHashedMoment = false) {
+    FaultReport PlayHost(Result& result, int32_t months, bool check, bool toHashedMoment = false) {
         if (months <= 0)
             return {};
         const int32_t first = MonthIndex(g_gameTimer->GetDate());

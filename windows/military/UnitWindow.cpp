@@ -500,10 +500,11 @@ int CUnitWindow::HandleStrip(COVEvent& event) {
     const CUnit* first = UnitOf(stripFirst);
     if (!first || !here(first))
         stripFirst = place.empty() ? top->GetId() : place.front()->GetId();
-    const bool elsewhere = std::any_of(strip.begin(), strip.end(), [&here](const CUnitStripItem& item) {
-        const CUnit* unit = item.GetUnit();
-        return unit && !here(unit);
-    });
+    const bool elsewhere =
+        std::any_of(strip.begin(), strip.end(), [&here](const CUnitStripItem& item) {
+            const CUnit* unit = item.GetUnit();
+            return unit && !here(unit);
+        });
     const size_t filled = static_cast<size_t>(std::count_if(
         strip.begin(), strip.end(), [](const CUnitStripItem& item) { return item.GetUnit(); }));
     if (elsewhere || (filled < strip.size() && place.size() > filled + 1))
