@@ -228,6 +228,9 @@ struct CountryMilitaryHooks {
     // every machine, due tomorrow). Null: the name stays as made.
     void (*nameNewUnit)(const CUnit& unit) = nullptr;
     void (*nameNewColony)(int32_t province) = nullptr;
+    // military: the unit takes the name of a "_COVEVT_RENAME_OBJECT_"
+    // message (cut as CUnit::SetName cuts). Null: units keep their names.
+    void (*setUnitName)(CUnit& unit, const std::string& name) = nullptr;
     // --- end of the names of new units and colonies ---
     // --- a unit's siege combat (CCountry::SendSiegeAssault) ---
     // military: true when the unit is besieging (CUnit::IsInSiege), with

@@ -270,6 +270,12 @@ int CCountry::OnRenameObject(COVEvent& event) {
         settlement->SetName(name.c_str());
         return EVENT_CONSUMED;
     }
+    // Armies and fleets are held by the military, which finds and names them.
+    const CountryMilitaryHooks& m = g_countryMilitary;
+    if (CUnit* unit = m.findUnit && m.setUnitName ? m.findUnit(id) : nullptr) {
+        m.setUnitName(*unit, name);
+        return EVENT_CONSUMED;
+    }
     if (auto* named = dynamic_cast<CNamedObject*>(FindObjectById(id)))
         named->SetName(name.c_str());
     return EVENT_CONSUMED;

@@ -137,6 +137,9 @@ const char* ColonyPrefix(uint32_t country) {
 // The countries name their new units and colonies through these.
 const bool g_nameHooksRegistered = [] {
     g_countryMilitary.nameNewUnit = NameNewUnit;
+    g_countryMilitary.setUnitName = [](CUnit& unit, const std::string& name) {
+        unit.SetName(name);
+    };
     // A colony or trading post just founded.
     g_countryMilitary.nameNewColony = [](int32_t province) {
         const CProvince* record = GetProvince(province);

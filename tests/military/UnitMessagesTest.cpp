@@ -18,8 +18,10 @@
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"
 #include "military/units/Monarch.h"
+#include "military/units/UnitNames.h"
 #include "military/units/NavalUnit.h"
 #include "net/EventTypes.h"
+#include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "tests/country/EconomyFixture.h"
 #include "world/GameNotices.h"
@@ -227,6 +229,77 @@ TEST_F(UnitMessagesTest, AClientMakesTheUnitButLeavesTheFinishToTheHost) {
     Army(country, EVT_BUILD_ARMY, kArmy, {1000, 0, 0});
     ASSERT_NE(UnitOf(kArmy), nullptr);
     EXPECT_TRUE(FinishesOf(kArmy).empty());
+}
+
+// A unit raised on the host is named from its country's list by a message
+// due the next day, which every machine carries out alike; a client takes
+// the host's message. The name is what the unit's own notices tell.
+TEST_F(UnitMessagesTest, ARaisedUnitIsNamedTheNextDayOnHostAndClientAlike) {
+    struct Named {
+        ObjectId unit;
+        std::string name;
+    };
+    std::vector<Named> posted;
+    for (const bool client : {false, true}) {
+        SCOPED_TRACE(client ? "client" : "host");
+        g_gameTimer->currentDate = kToday;
+        g_armyNames[1].Clear();
+        g_navyNames[1].Clear();
+        g_armyNames[1].Add("Royal Guard");
+        g_navyNames[1].Add("Golden Hind");
+        if (client)
+            BecomeClient();
+        CCountry& country = Make(1);
+        g_countryController[1] = 1;
+        Army(country, EVT_BUILD_ARMY, kArmy, {1000, 0, 0});
+        Fleet(country, EVT_BUILD_FLEET, kFleet, {2, 0, 0});
+        ASSERT_NE(UnitOf(kArmy), nullptr);
+        ASSERT_NE(UnitOf(kFleet), nullptr);
+
+        std::vector<Named> renames;
+        for (COVEvent* event : Queued())
+            if (event->GetType() == EVT_RENAME_OBJECT) {
+                EXPECT_EQ(event->GetReceiver(), country.GetId());
+                renames.push_back({event->Payload().Get(RenameObjectPayload::kObject),
+                                   event->Payload().Get(RenameObjectPayload::kName)});
+            }
+        if (!client) {
+            ASSERT_EQ(renames.size(), 2u);
+            posted = renames;
+        } else {
+            // Only the host names; its messages reach the client for the
+            // next day.
+            EXPECT_TRUE(renames.empty());
+            for (const Named& rename : posted) {
+                auto event = std::make_unique<COVDataEvent>(EVT_RENAME_OBJECT, country.GetId());
+                event->Payload().Set(RenameObjectPayload::kObject, rename.unit);
+                event->Payload().Set(RenameObjectPayload::kName, rename.name);
+                CDate due = kToday;
+                due.AddDays(1);
+                PostEventAt(std::move(event), due);
+            }
+        }
+        g_scheduler.RunDue();
+        EXPECT_EQ(UnitOf(kArmy)->GetName(), "");
+        g_gameTimer->currentDate.AddDays(1);
+        g_scheduler.RunDue();
+        EXPECT_EQ(UnitOf(kArmy)->GetName(), "Royal Guard");
+        EXPECT_EQ(UnitOf(kFleet)->GetName(), "Golden Hind");
+
+        // At the end of its way the army tells where it is, by its name.
+        g_notices.clear();
+        UnitOf(kArmy)->previousProvince = kLand;
+        UnitOf(kArmy)->SetProvince(kCoast);
+        ASSERT_EQ(g_notices.size(), 1u);
+        EXPECT_EQ(g_notices[0].type, 125);
+        ASSERT_FALSE(g_notices[0].values.empty());
+        EXPECT_EQ(g_notices[0].values[0].text, "Royal Guard");
+
+        g_scheduler.Clear();
+        DeleteAllCountries();
+    }
+    g_armyNames[1].Clear();
+    g_navyNames[1].Clear();
 }
 
 TEST_F(UnitMessagesTest, AnArmyMadeOnAFleetGoesAboard) {

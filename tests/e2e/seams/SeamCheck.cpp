@@ -167,7 +167,7 @@ static_assert(sizeof(CountryTickHooks) == 7 * sizeof(void (*)()),
               "g_countryTick: list its new member below");
 static_assert(sizeof(CountryMonthHooks) == 5 * sizeof(void (*)()),
               "g_countryMonth: list its new member below");
-static_assert(sizeof(CountryMilitaryHooks) == 55 * sizeof(void (*)()),
+static_assert(sizeof(CountryMilitaryHooks) == 56 * sizeof(void (*)()),
               "g_countryMilitary: list its new member below");
 static_assert(sizeof(CountryMissionHooks) == 8 * sizeof(void (*)()),
               "g_countryMissions: list its new member below");
@@ -579,6 +579,7 @@ std::vector<Seam> Seams() {
              {"monarchEventNames", g_countryMilitary.monarchEventNames != nullptr},
              {"nameNewUnit", g_countryMilitary.nameNewUnit != nullptr},
              {"nameNewColony", g_countryMilitary.nameNewColony != nullptr},
+             {"setUnitName", g_countryMilitary.setUnitName != nullptr},
              {"unitSiegeCombat", g_countryMilitary.unitSiegeCombat != nullptr},
          }},
         {"g_countryMissions",
