@@ -9,6 +9,7 @@
 // no more than twice the searches themselves).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -42,6 +43,10 @@ struct Order {
     CUnit* unit;
     int32_t start;
     int32_t goal;
+    // The unit's strengths before its first month: every round gives them
+    // back, or the months' attrition would wear the unit away round after
+    // round until it is deleted under the order.
+    std::array<float, 3> strength;
 };
 
 // A province of the same kind three links from the start, the first found
@@ -104,7 +109,11 @@ World& StartWorld() {
                     unit->CancelMovement();
                     const int32_t goal = ThreeStepsAway(unit->GetLocation());
                     if (goal)
-                        started.orders.push_back({unit, unit->GetLocation(), goal});
+                        started.orders.push_back(
+                            {unit,
+                             unit->GetLocation(),
+                             goal,
+                             {unit->GetStrength(0), unit->GetStrength(1), unit->GetStrength(2)}});
                 });
         g_scheduler.Clear();
         // The world goes before the program's own statics do.
@@ -128,7 +137,8 @@ bool WorldReady(benchmark::State& state) {
     return false;
 }
 
-// Every unit back where it started, still, with no step waiting.
+// Every unit back where it started, still, at its first strengths, with no
+// step waiting.
 void ResetUnits(const std::vector<Order>& orders) {
     for (const Order& order : orders) {
         order.unit->CancelMovement();
@@ -137,6 +147,8 @@ void ResetUnits(const std::vector<Order>& orders) {
                 order.unit->IsArmy() ? static_cast<CLandUnit*>(order.unit)->GetCarrier() : nullptr)
             carrier->UnloadArmy(static_cast<CLandUnit*>(order.unit));
         order.unit->SetLocation(order.start);
+        for (int i = 0; i < 3; ++i)
+            order.unit->SetStrength(i, order.strength[static_cast<size_t>(i)]);
     }
     g_scheduler.Clear();
 }
