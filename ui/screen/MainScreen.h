@@ -452,6 +452,10 @@ public:
     std::string tooltipText;
     int32_t tooltipShieldCountry = 0;
     std::unique_ptr<CSprite> tooltipShield;
+    // The goods' pictures the goods and resources maps place on provinces,
+    // made and loaded at the first question whether the pointer is on one.
+    CSprite& MapGoodsPictures();
+    std::unique_ptr<CSprite> mapGoodsPictures;
     std::unique_ptr<CPopupWindow> tooltipFrame;
     // The size the frame was asked for (the window itself keeps whole
     // tiles).

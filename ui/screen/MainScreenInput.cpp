@@ -96,6 +96,12 @@ void CMainScreen::PlayInterfaceSound(uint32_t id) const {
     widget::PlaySound(static_cast<int32_t>(id));
 }
 
+CSprite& CMainScreen::MapGoodsPictures() {
+    if (!mapGoodsPictures)
+        mapGoodsPictures = std::make_unique<CSprite>();
+    return *mapGoodsPictures;
+}
+
 int CMainScreen::HandleMessage(COVEvent& event) {
     const uint32_t type = event.GetType();
     // The travellers on the map see every message.
@@ -457,7 +463,7 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
             SelectProvince(id);
             // On the province's goods picture the goods map and window
             // open; elsewhere the province's own window.
-            if (IsOnGoodsPicture(id, x, y)) {
+            if (IsOnGoodsPicture(MapGoodsPictures(), id, x, y)) {
                 RecolourMap(static_cast<int32_t>(GetNumber()), 2);
                 ShowInfoWindow(WINDOW_GOODS);
             } else {

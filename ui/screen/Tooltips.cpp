@@ -450,9 +450,10 @@ void CMainScreen::DescribeProvince(const CProvince& province, int32_t x, int32_t
         // Over the goods picture at the province's centre the goods'
         // name, elsewhere the province's.
         const CTradeGoods* goods = province.GetGoods();
-        tooltipTitle = Format("RINFO", {goods && IsOnGoodsPicture(province.GetNumber(), x, y)
-                                            ? goods->nameText
-                                            : province.name});
+        tooltipTitle = Format(
+            "RINFO", {goods && IsOnGoodsPicture(MapGoodsPictures(), province.GetNumber(), x, y)
+                          ? goods->nameText
+                          : province.name});
         break;
     }
     case 4: {

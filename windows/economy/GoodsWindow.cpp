@@ -65,17 +65,19 @@ float Units(const std::array<float, kGoodsSlots>& table, uint32_t id) {
 
 } // namespace
 
-bool IsOnGoodsPicture(int32_t province, int32_t x, int32_t y) {
+bool IsOnGoodsPicture(CSprite& pictures, int32_t province, int32_t x, int32_t y) {
     const CProvince* record = province >= kFirstProvinceId && province <= kLastProvinceId
                                   ? GetProvince(province)
                                   : nullptr;
     const CTradeGoods* goods = record ? record->GetGoods() : nullptr;
     if (!goods)
         return false;
-    CSprite picture;
-    picture.LoadImage(kGoodsPictures);
-    picture.SetPalette(::GetPalette("resource.bmp"));
-    picture.SetFrameCount(kGoodsPictureFrames);
+    CSprite& picture = pictures;
+    if (picture.GetImageName().empty()) {
+        picture.LoadImage(kGoodsPictures);
+        picture.SetPalette(::GetPalette("resource.bmp"));
+        picture.SetFrameCount(kGoodsPictureFrames);
+    }
     picture.SetFrame(
         static_cast<int32_t>(std::min<uint32_t>(goods->frame, kGoodsPictureFrames - 1)));
     MapPoint centre;
@@ -259,7 +261,7 @@ int CGoodsWindow::HandleEvent(COVEvent& event) {
             if (province && province->terrain < kFirstSeaProvinceType &&
                 IsProvinceDiscovered(player->GetNumber(), id)) {
                 SelectProvince(id);
-                if (IsOnGoodsPicture(id, px, py)) {
+                if (IsOnGoodsPicture(m_mapGoodsPictures, id, px, py)) {
                     g_mapMode = kGoodsMapMode;
                     RecolourMap(static_cast<int32_t>(player->GetNumber()), kGoodsMapMode);
                     Fill();

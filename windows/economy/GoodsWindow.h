@@ -17,8 +17,10 @@ class CTradeGoods;
 // Whether the screen point lies on the picture of the province's trade
 // goods, placed centred on the province's centre on the map: the map modes
 // of goods and resources take a click or the pointer there for the goods.
-// False for a province without goods.
-bool IsOnGoodsPicture(int32_t province, int32_t x, int32_t y);
+// False for a province without goods. The pictures are the caller's sprite,
+// which keeps the goods' pictures loaded from its first question on (the
+// screen asks in every frame while the pointer is over the map).
+bool IsOnGoodsPicture(CSprite& pictures, int32_t province, int32_t x, int32_t y);
 
 class CGoodsWindow : public CInfoWindow {
 public:
@@ -49,6 +51,8 @@ public:
 
     std::unique_ptr<CTextButton> m_backButton;
     std::unique_ptr<CSprite> m_goodsPicture;
+    // The goods' pictures placed on the map, for clicks on them there.
+    CSprite m_mapGoodsPictures;
 
 private:
     CCountry* Player() const;

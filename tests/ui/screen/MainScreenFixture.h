@@ -218,7 +218,8 @@ protected:
                  {MapPoint{centre.x + d, centre.y}, MapPoint{centre.x - d, centre.y},
                   MapPoint{centre.x, centre.y + d}, MapPoint{centre.x, centre.y - d}})
                 if (screen->PickProvinceAt(p.x, p.y) != PICK_NOTHING &&
-                    screen->pickedProvince == province && !IsOnGoodsPicture(province, p.x, p.y))
+                    screen->pickedProvince == province &&
+                    !IsOnGoodsPicture(screen->MapGoodsPictures(), province, p.x, p.y))
                     return p;
         return {-1, -1};
     }

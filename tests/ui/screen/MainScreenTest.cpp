@@ -426,7 +426,7 @@ TEST_F(MainScreenTest, TheResourcesMapOpensTheGoodsOnTheirPicture) {
     const int32_t province = kOwnProvince;
     ASSERT_NE(g_provinces[province].GetGoods(), nullptr);
     const MapPoint centre = ProvinceOnScreen(province);
-    ASSERT_TRUE(IsOnGoodsPicture(province, centre.x, centre.y));
+    ASSERT_TRUE(IsOnGoodsPicture(screen->MapGoodsPictures(), province, centre.x, centre.y));
     const MapPoint beside = OffGoodsPicture(province);
     ASSERT_GE(beside.x, 0);
     struct Case {
