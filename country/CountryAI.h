@@ -10,6 +10,10 @@ struct CountryAIHooks {
     // ai: an army or a fleet of a country is about to be deleted.
     void (*armyDeleted)(CUnit& army) = nullptr;
     void (*fleetDeleted)(CUnit& fleet) = nullptr;
+    // ai: the construction of an army or a fleet was cancelled (the unit is
+    // deleted next).
+    void (*armyConstructionCancelled)(CUnit& army) = nullptr;
+    void (*fleetConstructionCancelled)(CUnit& fleet) = nullptr;
     // ai, on the host: the listeners of the notification kind are called
     // with the two countries.
     void (*notifyListeners)(uint32_t kind, uint32_t a, uint32_t b) = nullptr;

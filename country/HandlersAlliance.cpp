@@ -104,9 +104,10 @@ bool Contains(const std::vector<uint32_t>& list, int64_t n) {
 }
 
 // The call to arms' values: the war's id at 2 and 3, the alliance's at 4
-// and 5, the calling country at 7.
+// and 5, the enemy at 6, the calling country at 7.
 constexpr size_t kCallWar = 2;
 constexpr size_t kCallAlliance = 4;
+constexpr size_t kCallEnemy = 6;
 constexpr size_t kCallCaller = 7;
 
 ObjectId CallId(const COVEvent& event, size_t first) {
@@ -460,6 +461,18 @@ int CCountry::OnExecDeclineAnnexation(COVEvent& event) {
     }
     ChangeRelationMutual(m_number, other, -50.0f);
     return EVENT_CONSUMED;
+}
+
+std::array<uint32_t, 8> CallToArmsWords(const ObjectId& war, const ObjectId& side, uint32_t enemy,
+                                        uint32_t caller) {
+    std::array<uint32_t, 8> call{};
+    call[kCallWar] = war.type;
+    call[kCallWar + 1] = war.number;
+    call[kCallAlliance] = side.type;
+    call[kCallAlliance + 1] = side.number;
+    call[kCallEnemy] = enemy;
+    call[kCallCaller] = caller;
+    return call;
 }
 
 int CCountry::OnRequestHonorAlliance(COVEvent& event) {

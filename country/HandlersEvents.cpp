@@ -457,7 +457,8 @@ uint32_t ProvinceOfMessage(const COVEvent& event) {
 
 // The units of the country's second list that stand in the province are
 // marked removed, taken off the list and deleted; on the host the computer
-// player hears of each first.
+// player hears of each first: its construction cancelled, then the unit
+// deleted.
 void RemoveUnitsBeingBuilt(CCountry& country, int32_t province) {
     const auto& military = g_countryMilitary;
     if (!military.describeUnit)
@@ -477,6 +478,9 @@ void RemoveUnitsBeingBuilt(CCountry& country, int32_t province) {
     for (size_t i = 0; i < gone.size(); ++i) {
         CUnit& unit = *gone[i];
         if (IsHost()) {
+            if (auto cancelled = fleets[i] ? g_countryAI.fleetConstructionCancelled
+                                           : g_countryAI.armyConstructionCancelled)
+                cancelled(unit);
             if (fleets[i] && g_countryAI.fleetDeleted)
                 g_countryAI.fleetDeleted(unit);
             else if (!fleets[i] && g_countryAI.armyDeleted)
