@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ai/AITally.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
 #include "net/EventTypes.h"
@@ -17,6 +18,8 @@
 #include "tests/TestSupport.h"
 #include "tools/longrun/LongRun.h"
 #include "tools/longrun/RunFigures.h"
+#include "world/City.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -87,6 +90,35 @@ TEST_F(LongRunTest, AFewYearsOfTheSmallScenarioPassEveryMonthsChecks) {
     EXPECT_EQ(m_out.str().find("_COVEVT_"), std::string::npos) << m_out.str();
     EXPECT_NE(m_out.str().find(" day changes 1.00 ("), std::string::npos) << m_out.str();
     EXPECT_EQ(m_out.str().find("-00 "), std::string::npos) << m_out.str();
+}
+
+// The period counts a manufactory when it is finished (not when it is
+// begun) and what the computer players did since the last look.
+TEST(LongRunReport, TheWatchCountsFinishedManufactoriesAndTheComputerPlayersWork) {
+    CProvince& province = *GetProvince(kFirstProvinceId);
+    province.SetCity(std::make_unique<CCity>());
+    longrun::WorldEventWatch watch;
+    g_aiTally.fleetsBuilt += 5;
+    watch.Start();
+    longrun::PeriodFigures figures;
+    province.GetCity()->manufactoryBuilding = CCity::MANUFACTORY_WEAPONS;
+    ++g_aiTally.fleetsBuilt;
+    ++g_aiTally.callsToArmsSent;
+    ++g_aiTally.invasionsLaunched;
+    watch.NoteDay(figures);
+    EXPECT_EQ(figures.manufactoriesCompleted, 0u);
+    province.GetCity()->manufactory = CCity::MANUFACTORY_WEAPONS;
+    ++g_aiTally.landExplorationsCompleted;
+    watch.NoteDay(figures);
+    watch.NoteDay(figures);
+    EXPECT_EQ(figures.manufactoriesCompleted, 1u);
+    EXPECT_EQ(figures.fleetsBuilt, 1u);
+    EXPECT_EQ(figures.callsToArmsSent, 1u);
+    EXPECT_EQ(figures.invasionsLaunched, 1u);
+    EXPECT_EQ(figures.landExplorations, 1u);
+    EXPECT_EQ(figures.transportsLoaded, 0u);
+    province.ResetForGame();
+    province.SetCity(nullptr);
 }
 
 TEST(LongRunReport, DatesReadAsTheGameShowsThemAndMessagesInWords) {
