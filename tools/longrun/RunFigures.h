@@ -69,6 +69,13 @@ struct PeriodFigures {
     uint32_t mostWarsAtOnce = 0;
     uint32_t alliancesFormed = 0; // military, royal marriages and vassalizations
     uint32_t coloniesFounded = 0; // unowned land that became a colony
+    uint32_t unitsRaised = 0;     // armies and fleets that came into being
+    uint32_t blockadesBegun = 0;  // ports that became blockaded
+    // What the provinces' monthly work booked in their owners' ledgers
+    // (trade, production and gold).
+    double provinceIncome = 0.0;
+    // The trade value the pirate ships off the ports took, month by month.
+    double pirateLosses = 0.0;
 
     double DaysPerSecond() const { return wallSeconds > 0.0 ? days / wallSeconds : 0.0; }
     // The game's own speed: the wall time less the monthly hash and checks.
@@ -80,7 +87,9 @@ struct PeriodFigures {
 };
 
 // Watches the world day by day for wars that begin and end, alliances that
-// form and colonies that are founded, and counts them in the period.
+// form, colonies that are founded, units that are raised and ports that
+// become blockaded, and at each new month for the trade lost to pirates,
+// and counts them in the period.
 class WorldEventWatch {
 public:
     // Takes the world as it stands: nothing in it counts.
@@ -92,6 +101,9 @@ private:
     std::vector<uint64_t> m_wars;      // the ids of the running wars, sorted
     std::vector<uint64_t> m_alliances; // the ids of the alliances, sorted
     std::vector<int32_t> m_owners;     // each province's owner, by id
+    std::vector<uint64_t> m_units;     // the ids of every country's units, sorted
+    std::vector<uint8_t> m_blockaded;  // each province's blockade, by id
+    int32_t m_month = -1;              // the month last noted
     std::vector<uint64_t> m_scratch;   // the day's ids, kept for its room
 };
 
