@@ -15,6 +15,7 @@
 #include "country/Country.h"
 #include "country/War.h"
 #include "engine/Date.h"
+#include "engine/GameTimer.h"
 #include "military/combat/Combat.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
@@ -186,6 +187,21 @@ uint32_t CountMissing(const std::vector<uint64_t>& from, const std::vector<uint6
     return missing;
 }
 
+// The ids of every country's units, ready and in development, sorted.
+void SortedUnitIds(std::vector<uint64_t>& ids) {
+    ids.clear();
+    for (const CCountry* country : g_countries) {
+        if (!country)
+            continue;
+        for (const auto* list : {&country->m_units, &country->m_unitsInDevelopment})
+            Walk(*list, [&ids](CUnit* unit) {
+                if (unit)
+                    ids.push_back(Key(unit->GetId()));
+            });
+    }
+    std::sort(ids.begin(), ids.end());
+}
+
 // The owner's number, 0 for land nobody holds.
 int32_t OwnerOf(int32_t id) {
     const CProvince* province = GetProvince(id);
@@ -203,11 +219,15 @@ void WorldEventWatch::Start() {
     m_wars = SortedIds(g_wars);
     m_alliances = SortedIds(g_alliances);
     m_owners.assign(kLastProvinceId + 1, 0);
+    m_blockaded.assign(kLastProvinceId + 1, 0);
     m_manufactories.assign(kLastProvinceId + 1, CCity::MANUFACTORY_NONE);
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         m_owners[id] = OwnerOf(id);
+        m_blockaded[id] = g_provinces[static_cast<size_t>(id)].blockaded;
         m_manufactories[id] = ManufactoryOf(g_provinces[static_cast<size_t>(id)]);
     }
+    SortedUnitIds(m_units);
+    m_month = g_gameTimer ? g_gameTimer->GetDate().year * 12 + g_gameTimer->GetDate().month : -1;
     m_tally = g_aiTally;
 }
 
@@ -236,6 +256,18 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
         figures.manufactoriesCompleted += manufactory != CCity::MANUFACTORY_NONE &&
                                           m_manufactories[id] == CCity::MANUFACTORY_NONE;
         m_manufactories[id] = manufactory;
+        figures.blockadesBegun += province.blockaded && !m_blockaded[id];
+        m_blockaded[id] = province.blockaded;
+    }
+    SortedUnitIds(m_scratch);
+    figures.unitsRaised += CountMissing(m_scratch, m_units);
+    m_units.swap(m_scratch);
+    const int32_t month =
+        g_gameTimer ? g_gameTimer->GetDate().year * 12 + g_gameTimer->GetDate().month : -1;
+    if (month != m_month) {
+        m_month = month;
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+            figures.pirateLosses += 0.5 * g_provinces[static_cast<size_t>(id)].piracy;
     }
     const AITally& now = g_aiTally;
     figures.fleetsBuilt += now.fleetsBuilt - m_tally.fleetsBuilt;
@@ -324,7 +356,11 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
         out << "  in the period: " << period.warsDeclared << " wars declared, " << period.warsEnded
             << " ended, at most " << period.mostWarsAtOnce << " at once; " << period.alliancesFormed
             << " alliances formed; " << period.coloniesFounded << " colonies founded; "
-            << period.manufactoriesCompleted << " manufactories completed\n";
+            << period.unitsRaised << " units raised; " << period.blockadesBegun
+            << " blockades begun; " << period.manufactoriesCompleted
+            << " manufactories completed\n";
+        out << "  provinces' monthly income " << Fixed(period.provinceIncome, 0)
+            << " ducats; trade lost to pirates " << Fixed(period.pirateLosses, 0) << " ducats\n";
         out << "  computer players: " << period.fleetsBuilt << " fleets built; "
             << period.callsToArmsSent << " calls to arms sent, " << period.callsToArmsHonoured
             << " honoured, " << period.callsToArmsRefused << " refused; "
@@ -392,6 +428,10 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"most_wars_at_once\": " << p.mostWarsAtOnce
             << ", \"alliances_formed\": " << p.alliancesFormed
             << ", \"colonies_founded\": " << p.coloniesFounded
+            << ",\n     \"units_raised\": " << p.unitsRaised
+            << ", \"blockades_begun\": " << p.blockadesBegun
+            << ", \"province_income\": " << Fixed(p.provinceIncome, 2)
+            << ", \"pirate_losses\": " << Fixed(p.pirateLosses, 2)
             << ", \"manufactories_completed\": " << p.manufactoriesCompleted
             << ",\n     \"fleets_built\": " << p.fleetsBuilt
             << ", \"calls_to_arms_sent\": " << p.callsToArmsSent
