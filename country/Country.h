@@ -1108,12 +1108,14 @@ public:
     // leader joins it and it gets its name. It joins the list of units being
     // raised; on the host its "_COVEVT_UNIT_FINISH_" is posted for the ready
     // date (now when that has come) and sent. An army raised (not split off
-    // another) takes its men from the manpower. Null, and nothing done, for
-    // an id that is no unit's or is taken, or a province outside the map.
+    // another) takes its men from the manpower; a unit raised, army or
+    // fleet, joins the idle ones where it stands when it is finished (its
+    // completion message says so). Null, and nothing done, for an id that
+    // is no unit's or is taken, or a province outside the map.
     CUnit* CreateArmy(int32_t province, const std::array<float, 3>& strengths, const ObjectId& id,
                       const ObjectId& leader, const CDate& ready, bool raised);
     CUnit* CreateFleet(int32_t province, const std::array<float, 3>& strengths, const ObjectId& id,
-                       const ObjectId& leader, const CDate& ready);
+                       const ObjectId& leader, const CDate& ready, bool raised = false);
     // The morale of the current land (naval) technology row: what a new
     // unit gets.
     float GetLandMorale() const;
