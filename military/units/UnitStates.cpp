@@ -12,7 +12,6 @@
 #include "military/server/UnitServer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
-#include "military/units/UnitList.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -312,13 +311,7 @@ void CUnit::CombatEnded(const ObjectId& combat) {
     DebugPrint("Combat: Unit #%d (%s) got CombatEnded!\n", static_cast<int>(GetId().number),
                m_owner ? m_owner->GetTag().c_str() : "");
     bool left = false;
-    // The field combat that ended and the unit's side in it: a side left
-    // standing against a beaten one regains its morale.
-    CCombat* ended = nullptr;
-    uint8_t endedSide = 0;
     if (!combat.IsNull() && m_combat == combat) {
-        ended = FindCombatById(combat);
-        endedSide = m_combatSide;
         m_combat = ObjectId();
         m_combatSide = 0;
         m_combatMode = 0;
@@ -330,14 +323,6 @@ void CUnit::CombatEnded(const ObjectId& combat) {
         left = true;
     }
     if (!IsInCombat()) {
-        if (ended) {
-            const CCombatSide& own = endedSide == 1 ? ended->Attackers() : ended->Defenders();
-            const CCombatSide& other = endedSide == 1 ? ended->Defenders() : ended->Attackers();
-            if (!own.finished && other.finished && g_unitStateHooks.regainMorale) {
-                g_unitStateHooks.regainMorale(*this);
-                g_unitStateHooks.regainMorale(*this);
-            }
-        }
         m_state = EState::Idle;
         if (m_path.IsEmpty()) {
             StandStill();

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "country/Technology.h"
 #include "engine/Config.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"
@@ -218,36 +217,6 @@ TEST_F(BattleTest, ABrokenSideRetreatsAndTheOtherWinsTheBattle) {
     const float morale = combat.Attackers().morale;
     ExecuteEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
     EXPECT_EQ(combat.Attackers().morale, morale);
-}
-
-// A unit whose side stands when the other side is beaten regains its
-// morale twice as it leaves the battle; a beaten unit, or one of a battle
-// without a winner, does not.
-TEST_F(BattleTest, TheWinnersRegainMoraleAsTheyLeaveTheBattle) {
-    // The country's troops stand at a morale of 2.
-    CTechRow row;
-    row.morale = 2.0f;
-    static CTechTable table("LTLEVEL");
-    table.SetRows({row, row});
-    Country(kPlayer).GetLandTech().table = &table;
-    struct Case {
-        const char* what;
-        bool attackersFinished, defendersFinished;
-        bool regains;
-    };
-    for (const Case& c : {Case{"the defenders beaten", false, true, true},
-                          Case{"the attackers beaten", true, false, false},
-                          Case{"nobody beaten", false, false, false}}) {
-        SCOPED_TRACE(c.what);
-        CCombat& combat = FixedBattle(0.0f, 0.0f);
-        CLandUnit& a = ArmyWith(20000, 0.5f, nullptr);
-        a.CombatStarted(combat.GetId(), 1, kCombatLand);
-        combat.Attackers().finished = c.attackersFinished;
-        combat.Defenders().finished = c.defendersFinished;
-        a.CombatEnded(combat.GetId());
-        // Two steps of 0.3 x 2 each.
-        EXPECT_FLOAT_EQ(a.morale, c.regains ? 1.7f : 0.5f);
-    }
 }
 
 // A seed whose first roll of the game's generator gives the remainder.
