@@ -566,11 +566,7 @@ void CAIKing::OnWar(int32_t a, int32_t b) {
                 overseas.push_back(territory);
         });
     for (CLandTerritory* territory : overseas) {
-        bool exists = false;
-        m_generals.ForEach([&](CAIMilitaryMinister* general) {
-            exists = exists || general->GetTerritory() == territory;
-        });
-        if (exists)
+        if (FindGeneral(territory))
             continue;
         auto* general = new CAIOverseasGeneral(this);
         general->Init(this);
@@ -583,14 +579,18 @@ void CAIKing::OnWar(int32_t a, int32_t b) {
 // ---------------------------------------------------------------------------
 // Generals and Admirals
 
+CAIMilitaryMinister* CAIKing::FindGeneral(const CTerritory* territory) const {
+    CAIMilitaryMinister* found = nullptr;
+    const_cast<CLinkedList<CAIMilitaryMinister>&>(m_generals)
+        .ForEach([&](CAIMilitaryMinister* general) {
+            if (!found && general->GetTerritory() == territory)
+                found = general;
+        });
+    return found;
+}
+
 void CAIKing::CreateGeneral(CTerritory* territory) {
-    if (!territory)
-        return;
-    bool exists = false;
-    m_generals.ForEach([&](CAIMilitaryMinister* general) {
-        exists = exists || general->GetTerritory() == territory;
-    });
-    if (exists)
+    if (!territory || FindGeneral(territory))
         return;
     auto* general = new CAIGeneral(this);
     general->Init(this);

@@ -109,6 +109,8 @@ public:
     void CreateGeneral(CTerritory* territory);
     void CreateAdmiral(CTerritory* sea);
     CAIMilitaryMinister* FindAdmiral(const CTerritory* sea) const;
+    // The first General of the territory (null when none).
+    CAIMilitaryMinister* FindGeneral(const CTerritory* territory) const;
     void KillGeneral(const CTerritory* territory);
     void KillAdmiral(const CTerritory* sea);
     void AssignArmyToGeneral(CUnit* unit);

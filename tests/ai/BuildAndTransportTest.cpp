@@ -13,7 +13,27 @@
 
 namespace {
 
-class BuildAndTransportTest : public MilitaryFixture {};
+class BuildAndTransportTest : public MilitaryFixture {
+protected:
+    // At war with the holder of the province overseas (105), the King
+    // started, a plan asks to ship an army of 5,000 from 101 there: the
+    // transport it made.
+    AITransport* ShipAnArmy(TestPlan*& asking, CLandUnit*& army) {
+        us->SetAtWarWith(them->GetNumber());
+        them->SetAtWarWith(us->GetNumber());
+        us->m_keptUnits[CCountry::UNIT_TRANSPORTS] = 10;
+        us->GetKing()->Start();
+        asking = TestPlan::Under(*us->GetKing(), *us->GetKing(), 50.0f);
+        army = &Army(101, 5000, *us);
+        EXPECT_TRUE(asking->TransportUnitTo(army, &P(105)));
+        AITransport* transport = nullptr;
+        Children(asking).ForEach([&](CAIAgent* child) {
+            if (auto* t = dynamic_cast<AITransport*>(child))
+                transport = t;
+        });
+        return transport;
+    }
+};
 
 // A build plan whose places take two regiments.
 class SmallPlacesPlan : public CAIBuildArmyPlan {
@@ -130,20 +150,12 @@ TEST_F(BuildAndTransportTest, TheShipsOfTheCountryMustHoldTheArmy) {
 
 TEST_F(BuildAndTransportTest, ATransportShipsAnArmyOverseasAndHandsItBack) {
     // The province overseas is an enemy's, which the army may enter.
-    us->SetAtWarWith(them->GetNumber());
-    them->SetAtWarWith(us->GetNumber());
-    us->m_keptUnits[CCountry::UNIT_TRANSPORTS] = 10;
-    us->GetKing()->Start();
-    CAIKing& king = *us->GetKing();
-    TestPlan* asking = TestPlan::Under(king, king, 50.0f);
-    CLandUnit& army = Army(101, 5000, *us);
-    ASSERT_TRUE(asking->TransportUnitTo(&army, &P(105)));
-    AITransport* transport = nullptr;
-    Children(asking).ForEach([&](CAIAgent* child) {
-        if (auto* t = dynamic_cast<AITransport*>(child))
-            transport = t;
-    });
+    TestPlan* asking = nullptr;
+    CLandUnit* shipped = nullptr;
+    AITransport* transport = ShipAnArmy(asking, shipped);
     ASSERT_NE(transport, nullptr);
+    CAIKing& king = *us->GetKing();
+    CLandUnit& army = *shipped;
     EXPECT_EQ(army.GetAIAgent(), transport);
     EXPECT_EQ(transport->GetWaypoint(), &P(104));
     EXPECT_TRUE(transport->IsLoadPending());
@@ -178,19 +190,9 @@ TEST_F(BuildAndTransportTest, ATransportShipsAnArmyOverseasAndHandsItBack) {
 // behind with the fleet's agent, a new fleet with the rest goes to the
 // transport.
 TEST_F(BuildAndTransportTest, ATransportTakesOnlyTheShipsItNeedsOfALargerFleet) {
-    us->SetAtWarWith(them->GetNumber());
-    them->SetAtWarWith(us->GetNumber());
-    us->m_keptUnits[CCountry::UNIT_TRANSPORTS] = 10;
-    us->GetKing()->Start();
-    CAIKing& king = *us->GetKing();
-    TestPlan* asking = TestPlan::Under(king, king, 50.0f);
-    CLandUnit& army = Army(101, 5000, *us);
-    ASSERT_TRUE(asking->TransportUnitTo(&army, &P(105)));
-    AITransport* transport = nullptr;
-    Children(asking).ForEach([&](CAIAgent* child) {
-        if (auto* t = dynamic_cast<AITransport*>(child))
-            transport = t;
-    });
+    TestPlan* asking = nullptr;
+    CLandUnit* army = nullptr;
+    AITransport* transport = ShipAnArmy(asking, army);
     ASSERT_NE(transport, nullptr);
     CNavalUnit& fleet = Fleet(104, 0, 0, 10, *us);
     ASSERT_TRUE(transport->OfferFleet(&fleet));
