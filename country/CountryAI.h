@@ -24,6 +24,11 @@ extern CountryAIHooks g_countryAI;
 
 // The notification kind of a separate peace.
 constexpr uint32_t kAINoticeSeparatePeace = 18;
+// The notification kinds of a country that joined an alliance (29, and 31)
+// or left one (30, and 32), with the other country of the message.
+constexpr uint32_t kAINoticeAllianceChanged = 29;
+constexpr uint32_t kAINoticeAllianceJoined = 31;
+constexpr uint32_t kAINoticeAllianceLeft = 32;
 // The notification kind of a leader arrived in a country's service (the
 // country and the leader's category).
 constexpr uint32_t kAINoticeLeaderArrived = 35;

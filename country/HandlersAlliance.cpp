@@ -6,6 +6,7 @@
 
 #include "country/Alliance.h"
 #include "country/Country.h"
+#include "country/CountryAI.h"
 #include "country/CountryList.h"
 #include "country/HandlerSupport.h"
 #include "country/Relations.h"
@@ -51,6 +52,11 @@ std::string FormatCountryList(const std::vector<uint32_t>& list, int64_t a, int6
 
 void RecolourMapNow() {
     RecolourMap(g_viewingCountry, g_mapMode);
+}
+
+void NotifyAI(uint32_t kind, uint32_t a, uint32_t b) {
+    if (IsHost() && g_countryAI.notifyListeners)
+        g_countryAI.notifyListeners(kind, a, b);
 }
 
 } // namespace handlers
@@ -233,6 +239,8 @@ int CCountry::OnExecJoinAlliance(COVEvent& event) {
     if (relation != 0.0f)
         ChangeRelationMutual(m_number, other, relation);
     RecolourMapNow();
+    NotifyAI(kAINoticeAllianceChanged, m_number, other);
+    NotifyAI(kAINoticeAllianceJoined, m_number, other);
     // The vassal leaves the military alliances without the overlord and the
     // marriages with members the overlord has no marriage with. The host
     // alone asks for it, once everything above is done: its answers reach
@@ -321,6 +329,8 @@ int CCountry::OnExecLeaveAlliance(COVEvent& event) {
     RebuildDiplomaticStatus();
     SendRefreshWindows();
     RecolourMapNow();
+    NotifyAI(kAINoticeAllianceChanged + 1, m_number, other);
+    NotifyAI(kAINoticeAllianceLeft, m_number, other);
     return EVENT_CONSUMED;
 }
 

@@ -63,11 +63,6 @@ constexpr float kNewFaithRelation = 50.0f;
 // A catholic country turning protestant takes this much for each province.
 constexpr float kReformationGiftPerProvince = 25.0f;
 
-void NotifyAI(uint32_t kind, uint32_t a, uint32_t b) {
-    if (IsHost() && g_countryAI.notifyListeners)
-        g_countryAI.notifyListeners(kind, a, b);
-}
-
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
 }

@@ -94,11 +94,6 @@ std::unique_ptr<CAlliance> NewWarSide(const ObjectId& id) {
     return side;
 }
 
-void NotifyAI(uint32_t kind, uint32_t a, uint32_t b) {
-    if (IsHost() && g_countryAI.notifyListeners)
-        g_countryAI.notifyListeners(kind, a, b);
-}
-
 // The country leaves every alliance (not a war side) it shares with n.
 void LeaveAlliancesWith(CCountry& country, int64_t n) {
     std::vector<ObjectId> shared;
