@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "ai/AITally.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
+#include "ai/diplomacy/DiplomacyFigures.h"
 #include "ai/king/King.h"
 #include "country/Alliance.h"
 #include "country/CountryReligion.h"
@@ -153,8 +155,19 @@ void CAICountry::DeleteUnit(const ObjectId& id) {
 void CAICountry::AddTerritory(CLandTerritory* territory) {
     if (territory && Guarded()) {
         king->CreateGeneral(territory);
+        king->PostAddOwnerArea();
     }
     CCountry::AddTerritory(territory);
+}
+
+void CAICountry::CallAlliesToWar(uint32_t ally, const std::array<uint32_t, 8>& call) {
+    const CProvince* capital = GetCapital();
+    const bool christian = m_religion.stateReligion <= 4;
+    if (!IsTutorialRunning() && !g_fantasyMode && christian &&
+        (!capital || capital->continent != 2))
+        return;
+    ++g_aiTally.callsToArmsSent;
+    SendRequestHonorAlliance(ally, call);
 }
 
 bool CAICountry::RemoveTerritory(CLandTerritory* territory) {
@@ -493,9 +506,11 @@ int CAICountry::OnRequestHonorAlliance(COVEvent& event) {
     CAIRelationAgent* agent = caller < kCountrySlots ? AgentFor(caller) : nullptr;
     if (agent && agent->AnswerCallToArms(alliance, war)) {
         DebugPrint("%s honors an alliance with %s\n", GetName(), NameOf(caller));
+        ++g_aiTally.callsToArmsHonoured;
         SendHonorAlliance(values);
     } else {
         DebugPrint("%s dishonors an alliance with %s\n", GetName(), NameOf(caller));
+        ++g_aiTally.callsToArmsDishonoured;
         SendDishonorAlliance(values);
     }
     return answer;

@@ -50,6 +50,9 @@ public:
     void AddDiplomats(float amount) override;
     void DeleteUnit(const ObjectId& id) override;
     void AddTerritory(CLandTerritory* territory) override;
+    // Sends the call to the ally, unless the country is a Christian one
+    // whose capital lies outside Europe in an ordinary game.
+    void CallAlliesToWar(uint32_t ally, const std::array<uint32_t, 8>& call) override;
     bool RemoveTerritory(CLandTerritory* territory) override;
     bool MayPlaceColonist(int32_t province) const override;
     bool MayPlaceTradingPost(int32_t province) const override;

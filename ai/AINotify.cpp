@@ -428,6 +428,12 @@ void LandDeleted(CLandTerritory& land) {
 const bool g_registered = [] {
     g_countryAI.armyDeleted = &NotifyAIArmyDeleted;
     g_countryAI.fleetDeleted = &NotifyAIFleetDeleted;
+    g_countryAI.armyConstructionCancelled = [](CUnit& army) {
+        NotifyUnitAI(8, &CAIEventListener::OnArmyConstructionCancelled, army);
+    };
+    g_countryAI.fleetConstructionCancelled = [](CUnit& fleet) {
+        NotifyUnitAI(9, &CAIEventListener::OnFleetConstructionCancelled, fleet);
+    };
     g_countryAI.notifyListeners = &TellListeners;
     g_provinceControl.notifyAI = &TellProvinceAI;
     g_territoryAI.touch = &LandTouchesSea;

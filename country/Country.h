@@ -267,6 +267,11 @@ public:
     // screen answers it in a popup; nothing here.
     virtual void OnCallToArms(uint32_t /*enemy*/, const ObjectId& /*first*/,
                               const ObjectId& /*second*/, uint32_t /*unused*/) {}
+    // The call to arms to one ally of the country's military alliance (the
+    // call's words, `CallToArmsWords`), made for each ally when the country
+    // enters a war: the computer player sends it unless its rules bar it;
+    // nothing here.
+    virtual void CallAlliesToWar(uint32_t /*ally*/, const std::array<uint32_t, 8>& /*call*/) {}
     // A peace offer to the other country with its sixteen terms.
     void SendCreatePeaceOffer(uint32_t other, const std::array<uint32_t, 16>& terms);
     void SendAcceptPeace(uint32_t other, const ObjectId& offer);
@@ -1103,12 +1108,14 @@ public:
     // leader joins it and it gets its name. It joins the list of units being
     // raised; on the host its "_COVEVT_UNIT_FINISH_" is posted for the ready
     // date (now when that has come) and sent. An army raised (not split off
-    // another) takes its men from the manpower. Null, and nothing done, for
-    // an id that is no unit's or is taken, or a province outside the map.
+    // another) takes its men from the manpower; a unit raised, army or
+    // fleet, joins the idle ones where it stands when it is finished (its
+    // completion message says so). Null, and nothing done, for an id that
+    // is no unit's or is taken, or a province outside the map.
     CUnit* CreateArmy(int32_t province, const std::array<float, 3>& strengths, const ObjectId& id,
                       const ObjectId& leader, const CDate& ready, bool raised);
     CUnit* CreateFleet(int32_t province, const std::array<float, 3>& strengths, const ObjectId& id,
-                       const ObjectId& leader, const CDate& ready);
+                       const ObjectId& leader, const CDate& ready, bool raised = false);
     // The morale of the current land (naval) technology row: what a new
     // unit gets.
     float GetLandMorale() const;
@@ -1207,3 +1214,9 @@ bool IsHostForCountry(int64_t country);
 // with a random number; it posts "_COVEVT_EXECUTE_EVENT_" with the event id
 // {7, 1101} to the game server. Null: no event.
 extern void (*g_raiseDemarcationEvent)(int32_t randomNumber);
+
+// The eight words of a call to arms: the war's id at 2 and 3, the calling
+// side's (the alliance's) at 4 and 5, the enemy at 6, the calling country
+// at 7.
+std::array<uint32_t, 8> CallToArmsWords(const ObjectId& war, const ObjectId& side, uint32_t enemy,
+                                        uint32_t caller);

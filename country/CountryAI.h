@@ -10,6 +10,10 @@ struct CountryAIHooks {
     // ai: an army or a fleet of a country is about to be deleted.
     void (*armyDeleted)(CUnit& army) = nullptr;
     void (*fleetDeleted)(CUnit& fleet) = nullptr;
+    // ai: the construction of an army or a fleet was cancelled (the unit is
+    // deleted next).
+    void (*armyConstructionCancelled)(CUnit& army) = nullptr;
+    void (*fleetConstructionCancelled)(CUnit& fleet) = nullptr;
     // ai, on the host: the listeners of the notification kind are called
     // with the two countries.
     void (*notifyListeners)(uint32_t kind, uint32_t a, uint32_t b) = nullptr;
@@ -20,6 +24,11 @@ extern CountryAIHooks g_countryAI;
 
 // The notification kind of a separate peace.
 constexpr uint32_t kAINoticeSeparatePeace = 18;
+// The notification kinds of a country that joined an alliance (29, and 31)
+// or left one (30, and 32), with the other country of the message.
+constexpr uint32_t kAINoticeAllianceChanged = 29;
+constexpr uint32_t kAINoticeAllianceJoined = 31;
+constexpr uint32_t kAINoticeAllianceLeft = 32;
 // The notification kind of a leader arrived in a country's service (the
 // country and the leader's category).
 constexpr uint32_t kAINoticeLeaderArrived = 35;

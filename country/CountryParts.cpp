@@ -56,15 +56,23 @@ CDataBlock* CLossesRecord::Write() const {
 int32_t CBaseVP::Read(CFieldReader& in) {
     CTokenFile* file = in.GetTokenFile();
     uint32_t count = 0;
-    return ReadListTokens(in, [this, file, &count](const Token& token) {
-        if (token.code != TOKEN_NUMBER)
+    // The first fault ends the values: what follows it up to the "}" is
+    // passed over, so that the field after the block is read.
+    bool stopped = false;
+    return ReadListTokens(in, [this, file, &count, &stopped](const Token& token) {
+        if (stopped)
+            return FIELD_READ;
+        if (token.code != TOKEN_NUMBER) {
             ReportTokenError("basevp: Unexpected field", token.text, "", "", file->GetLine(),
                              file->GetFileName());
-        else if (count >= kCategories)
+            stopped = true;
+        } else if (count >= kCategories) {
             ReportTokenError("Too many values for basevp", token.text, "", "", file->GetLine(),
                              file->GetFileName());
-        else
+            stopped = true;
+        } else {
             values[count++] = TokenToFloat(token.text);
+        }
         return FIELD_READ;
     });
 }
@@ -104,7 +112,7 @@ bool ParseWholeNumber(const char* text, uint32_t& out) {
 }
 
 // The names of the list up to its "}", each looked up; a name the table
-// does not know is reported and passed over.
+// does not know is reported and stands as the table's first entry (0).
 int32_t ReadNameList(CFieldReader& in, std::vector<int32_t>& list,
                      int32_t (*find)(const char* name), const char* first) {
     list.clear();
@@ -114,8 +122,7 @@ int32_t ReadNameList(CFieldReader& in, std::vector<int32_t>& list,
         if (index == 0 && std::string_view(token.text) != first)
             ReportTokenError("ai-prefs : Unknown name", token.text, "", "", file->GetLine(),
                              file->GetFileName());
-        else
-            list.push_back(index);
+        list.push_back(index);
         return FIELD_READ;
     });
 }

@@ -35,5 +35,8 @@ std::string FormatCountryList(const std::vector<uint32_t>& list, int64_t a = -1,
 std::string NameOf(int64_t number);
 // The map recoloured in the mode it shows.
 void RecolourMapNow();
+// On the host: the computer player's listeners of the notification kind
+// hear of the two values.
+void NotifyAI(uint32_t kind, uint32_t a, uint32_t b);
 
 } // namespace handlers

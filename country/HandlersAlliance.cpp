@@ -6,6 +6,7 @@
 
 #include "country/Alliance.h"
 #include "country/Country.h"
+#include "country/CountryAI.h"
 #include "country/CountryList.h"
 #include "country/HandlerSupport.h"
 #include "country/Relations.h"
@@ -51,6 +52,11 @@ std::string FormatCountryList(const std::vector<uint32_t>& list, int64_t a, int6
 
 void RecolourMapNow() {
     RecolourMap(g_viewingCountry, g_mapMode);
+}
+
+void NotifyAI(uint32_t kind, uint32_t a, uint32_t b) {
+    if (IsHost() && g_countryAI.notifyListeners)
+        g_countryAI.notifyListeners(kind, a, b);
 }
 
 } // namespace handlers
@@ -104,9 +110,10 @@ bool Contains(const std::vector<uint32_t>& list, int64_t n) {
 }
 
 // The call to arms' values: the war's id at 2 and 3, the alliance's at 4
-// and 5, the calling country at 7.
+// and 5, the enemy at 6, the calling country at 7.
 constexpr size_t kCallWar = 2;
 constexpr size_t kCallAlliance = 4;
+constexpr size_t kCallEnemy = 6;
 constexpr size_t kCallCaller = 7;
 
 ObjectId CallId(const COVEvent& event, size_t first) {
@@ -232,6 +239,8 @@ int CCountry::OnExecJoinAlliance(COVEvent& event) {
     if (relation != 0.0f)
         ChangeRelationMutual(m_number, other, relation);
     RecolourMapNow();
+    NotifyAI(kAINoticeAllianceChanged, m_number, other);
+    NotifyAI(kAINoticeAllianceJoined, m_number, other);
     // The vassal leaves the military alliances without the overlord and the
     // marriages with members the overlord has no marriage with. The host
     // alone asks for it, once everything above is done: its answers reach
@@ -320,6 +329,8 @@ int CCountry::OnExecLeaveAlliance(COVEvent& event) {
     RebuildDiplomaticStatus();
     SendRefreshWindows();
     RecolourMapNow();
+    NotifyAI(kAINoticeAllianceChanged + 1, m_number, other);
+    NotifyAI(kAINoticeAllianceLeft, m_number, other);
     return EVENT_CONSUMED;
 }
 
@@ -460,6 +471,18 @@ int CCountry::OnExecDeclineAnnexation(COVEvent& event) {
     }
     ChangeRelationMutual(m_number, other, -50.0f);
     return EVENT_CONSUMED;
+}
+
+std::array<uint32_t, 8> CallToArmsWords(const ObjectId& war, const ObjectId& side, uint32_t enemy,
+                                        uint32_t caller) {
+    std::array<uint32_t, 8> call{};
+    call[kCallWar] = war.type;
+    call[kCallWar + 1] = war.number;
+    call[kCallAlliance] = side.type;
+    call[kCallAlliance + 1] = side.number;
+    call[kCallEnemy] = enemy;
+    call[kCallCaller] = caller;
+    return call;
 }
 
 int CCountry::OnRequestHonorAlliance(COVEvent& event) {

@@ -10,6 +10,7 @@
 
 #include "country/Country.h"
 #include "country/CountryAI.h"
+#include "country/HandlerSupport.h"
 #include "country/PayloadChecks.h"
 #include "country/Relations.h"
 #include "data/ScenarioHeader.h"
@@ -34,6 +35,8 @@
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
 #include "world/TradingPost.h"
+
+using handlers::NotifyAI;
 
 void (*g_raiseDemarcationEvent)(int32_t randomNumber) = nullptr;
 
@@ -184,12 +187,6 @@ uint32_t DateWord(const CDate& date) {
     return static_cast<uint32_t>(static_cast<uint8_t>(date.day)) |
            static_cast<uint32_t>(static_cast<uint8_t>(date.month)) << 8 |
            static_cast<uint32_t>(static_cast<uint16_t>(date.year)) << 16;
-}
-
-// The computer player hears of a settlement or a merchant (on the host).
-void NotifyAI(uint32_t kind, uint32_t country, uint32_t province) {
-    if (IsHost() && g_countryAI.notifyListeners)
-        g_countryAI.notifyListeners(kind, country, province);
 }
 
 // The settled province's map, screens and computer player follow.

@@ -63,11 +63,6 @@ constexpr float kNewFaithRelation = 50.0f;
 // A catholic country turning protestant takes this much for each province.
 constexpr float kReformationGiftPerProvince = 25.0f;
 
-void NotifyAI(uint32_t kind, uint32_t a, uint32_t b) {
-    if (IsHost() && g_countryAI.notifyListeners)
-        g_countryAI.notifyListeners(kind, a, b);
-}
-
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
 }
@@ -457,7 +452,8 @@ uint32_t ProvinceOfMessage(const COVEvent& event) {
 
 // The units of the country's second list that stand in the province are
 // marked removed, taken off the list and deleted; on the host the computer
-// player hears of each first.
+// player hears of each first: its construction cancelled, then the unit
+// deleted.
 void RemoveUnitsBeingBuilt(CCountry& country, int32_t province) {
     const auto& military = g_countryMilitary;
     if (!military.describeUnit)
@@ -477,6 +473,9 @@ void RemoveUnitsBeingBuilt(CCountry& country, int32_t province) {
     for (size_t i = 0; i < gone.size(); ++i) {
         CUnit& unit = *gone[i];
         if (IsHost()) {
+            if (auto cancelled = fleets[i] ? g_countryAI.fleetConstructionCancelled
+                                           : g_countryAI.armyConstructionCancelled)
+                cancelled(unit);
             if (fleets[i] && g_countryAI.fleetDeleted)
                 g_countryAI.fleetDeleted(unit);
             else if (!fleets[i] && g_countryAI.armyDeleted)

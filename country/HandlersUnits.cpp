@@ -67,7 +67,7 @@ void TellOfRising(int32_t id, bool fleet) {
 
 CUnit* MakeForce(CCountry& country, bool fleet, int32_t province,
                  const std::array<float, 3>& strengths, const ObjectId& id, const ObjectId& leader,
-                 const CDate& ready) {
+                 const CDate& ready, bool raised) {
     const CountryMilitaryHooks& m = g_countryMilitary;
     if (!m.makeUnit)
         return nullptr;
@@ -109,7 +109,9 @@ CUnit* MakeForce(CCountry& country, bool fleet, int32_t province,
         m.attachLeader(country, *unit, leader);
     if (m.nameNewUnit)
         m.nameNewUnit(*unit);
-    auto finish = MakeUnitFinishEvent(id, 0, 0, false);
+    // The first value 0 lets a unit raised join the idle ones where it is
+    // finished; a unit split off another (1) keeps to itself.
+    auto finish = MakeUnitFinishEvent(id, raised ? 0 : 1, 0, false);
     if (ready.IsAfter(GetGameDate()))
         PostEventAtAndSend(std::move(finish), ready);
     else
@@ -202,7 +204,7 @@ float CCountry::GetNavalMorale() const {
 CUnit* CCountry::CreateArmy(int32_t province, const std::array<float, 3>& strengths,
                             const ObjectId& id, const ObjectId& leader, const CDate& ready,
                             bool raised) {
-    CUnit* unit = MakeForce(*this, false, province, strengths, id, leader, ready);
+    CUnit* unit = MakeForce(*this, false, province, strengths, id, leader, ready, raised);
     if (unit && raised) {
         // Regiments of a thousand men and batteries of ten pieces.
         const float regiments = (strengths[kInfantry] + strengths[kCavalry]) / kMenPerRegiment +
@@ -213,8 +215,9 @@ CUnit* CCountry::CreateArmy(int32_t province, const std::array<float, 3>& streng
 }
 
 CUnit* CCountry::CreateFleet(int32_t province, const std::array<float, 3>& strengths,
-                             const ObjectId& id, const ObjectId& leader, const CDate& ready) {
-    return MakeForce(*this, true, province, strengths, id, leader, ready);
+                             const ObjectId& id, const ObjectId& leader, const CDate& ready,
+                             bool raised) {
+    return MakeForce(*this, true, province, strengths, id, leader, ready, raised);
 }
 
 int CCountry::OnCreateArmy(COVEvent& event) {
@@ -274,7 +277,8 @@ int CCountry::OnCreateFleet(COVEvent& event) {
 
 int CCountry::OnBuildFleet(COVEvent& event) {
     const ArmyOrder order = ReadFleetOrder(event);
-    CUnit* unit = CreateFleet(order.province, order.strengths, order.id, order.leader, order.ready);
+    CUnit* unit =
+        CreateFleet(order.province, order.strengths, order.id, order.leader, order.ready, true);
     if (!unit)
         return EVENT_CONSUMED;
     SendRefreshWindows();

@@ -94,11 +94,6 @@ std::unique_ptr<CAlliance> NewWarSide(const ObjectId& id) {
     return side;
 }
 
-void NotifyAI(uint32_t kind, uint32_t a, uint32_t b) {
-    if (IsHost() && g_countryAI.notifyListeners)
-        g_countryAI.notifyListeners(kind, a, b);
-}
-
 // The country leaves every alliance (not a war side) it shares with n.
 void LeaveAlliancesWith(CCountry& country, int64_t n) {
     std::vector<ObjectId> shared;
@@ -123,11 +118,23 @@ void EnterWarWith(CCountry& country, uint32_t enemy) {
 // A country in a military alliance that enters a war (declaring it or
 // declared upon) may call its allies to arms against the enemy: its
 // controller is asked (the player's screen in a popup), naming the war and
-// the country's side in it.
+// the country's side in it, and the call is made to each ally not already
+// at war with the enemy (the computer player sends it).
 void CallAlliesAgainst(CCountry& country, uint32_t enemy, const ObjectId& war,
                        const ObjectId& side) {
-    if (FindAlliance(country.m_diplomacy.GetMilitaryAllianceId()))
-        country.OnCallToArms(enemy, war, side, 0);
+    const CAlliance* alliance = FindAlliance(country.m_diplomacy.GetMilitaryAllianceId());
+    if (!alliance)
+        return;
+    country.OnCallToArms(enemy, war, side, 0);
+    const std::array<uint32_t, 8> call = CallToArmsWords(war, side, enemy, country.GetNumber());
+    // A copy: a call may change the alliance.
+    const std::vector<uint32_t> members = alliance->participants;
+    for (uint32_t member : members) {
+        const CCountry* ally = CountryOfNumber(member);
+        if (member != country.GetNumber() && member != enemy && ally &&
+            !ally->m_diplomacy.IsAtWarWith(enemy))
+            country.CallAlliesToWar(member, call);
+    }
 }
 
 // The war between the two, its last change made today and a's score

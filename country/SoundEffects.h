@@ -8,6 +8,8 @@
 class CCountry;
 
 enum ECountrySound : uint32_t {
+    SOUND_ARMY_RAISED = 12,
+    SOUND_FLEET_RAISED = 13,
     SOUND_LAND_BATTLE_WON = 16,
     SOUND_LAND_BATTLE_LOST = 17,
     SOUND_NAVAL_BATTLE_WON = 18,

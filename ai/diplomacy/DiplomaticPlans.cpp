@@ -4,10 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/diplomacy/DiplomacyFigures.h"
 #include "ai/king/King.h"
+#include "ai/military/MilitaryMinister.h"
 #include "country/Alliance.h"
 #include "country/Country.h"
 #include "country/PeaceOffer.h"
@@ -281,8 +283,15 @@ void CAIPlanDeclareWar::Init(float value, uint32_t reason) {
 }
 
 void CAIPlanDeclareWar::Start() {
-    if (CAIKing::IsLive(owner))
+    if (CAIKing::IsLive(owner)) {
         owner->SetWarGoal(goal);
+        // The Generals re-plan their garrisons against the new war goal.
+        std::vector<CAIMilitaryMinister*> generals;
+        const_cast<CLinkedList<CAIMilitaryMinister>&>(owner->GetGenerals())
+            .ForEach([&generals](CAIMilitaryMinister* general) { generals.push_back(general); });
+        for (CAIMilitaryMinister* general : generals)
+            general->PeaceMade();
+    }
     CAIDiplomaticPlan::Start();
 }
 

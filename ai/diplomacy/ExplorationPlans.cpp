@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/AITally.h"
 #include "ai/king/King.h"
 #include "country/Country.h"
 #include "engine/CriticalError.h"
@@ -223,6 +224,7 @@ void CAIPlanExploreSeazone::OnAtGoal(CUnit&) {
     const CProvince* province = GetGoalProvince();
     DebugPrint("%s has now sea explored %s(%d)\n", NameOf(country),
                province ? province->name.c_str() : "", static_cast<int>(goal));
+    ++g_aiTally.seaExplorationsCompleted;
     Succeed();
 }
 
@@ -299,6 +301,7 @@ void CAIPlanExploreProvince::OnAtGoal(CUnit&) {
     const CProvince* province = GetGoalProvince();
     DebugPrint("%s has now land explored %s(%d)\n", NameOf(country),
                province ? province->name.c_str() : "", static_cast<int>(goal));
+    ++g_aiTally.landExplorationsCompleted;
     Succeed();
 }
 

@@ -8,6 +8,7 @@
 #include "ai/AINotify.h"
 #include "ai/AIPlan.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
+#include "ai/diplomacy/DiplomacyFigures.h"
 #include "ai/king/ProvincePlan.h"
 #include "ai/king/StandingAgents.h"
 #include "ai/military/Defence.h"
@@ -294,7 +295,9 @@ void CAIKing::ComputeForceGoals() {
             if (power != country->GetNumber())
                 rivals[power] = true;
 
-    int32_t naval = 2 * admirals + 2 * shipyards;
+    int32_t naval = 2 * admirals +
+                    static_cast<int32_t>(static_cast<float>(provinces) * ColonialBase(*country)) +
+                    2 * shipyards;
     float strongest = 0.0f;
     for (size_t n = 0; n < rivals.size(); ++n)
         if (rivals[n] && g_countries[n])
@@ -344,7 +347,9 @@ void CAIKing::PlanFleetBuilding() {
     }
     if (w < 1 && g < 1 && t < 1)
         return;
-    auto* plan = new CAIBuildFleetPlan(this, 1000, 1000, 10);
+    // The navy counts ships one by one: a squadron is one ship of its kind.
+    auto* plan =
+        new CAIBuildFleetPlan(this, kShipsPerSquadron, kShipsPerSquadron, kShipsPerSquadron);
     plan->Init(this);
     plan->SetProvince(country->GetCapital());
     plan->SetPriority(10.0f);
@@ -537,23 +542,55 @@ void CAIKing::OnPeace(int32_t a, int32_t b) {
 
 void CAIKing::OnWar(int32_t a, int32_t b) {
     const auto self = static_cast<int32_t>(country->GetNumber());
-    if (a != self && b != self)
+    if (!active || (a != self && b != self) || !(ColonialBase(*country) > 0.0f))
         return;
-    // Overseas Generals come with the colonial base the countries do not
-    // keep yet; nothing to plan without it.
+    const CCountry* enemy = CountryOfNumber(static_cast<uint32_t>(a == self ? b : a));
+    if (!enemy || enemy == country)
+        return;
+    // The enemy's territories that lie on a sea and touch none of ours are
+    // reached only across the water: an overseas General for each.
+    std::vector<CLandTerritory*> overseas;
+    const_cast<CTemplateList<CLandTerritory>&>(enemy->m_territories)
+        .ForEach([this, &overseas](CLandTerritory* territory) {
+            bool bySea = false;
+            bool bordersOurs = false;
+            territory->GetLinks().ForEach([&](CTerritoryLink* link) {
+                if (!link || !link->territory)
+                    return;
+                if (link->territory->GetKind() == TERRITORY_SEA)
+                    bySea = true;
+                else if (link->territory->GetOwner() == country)
+                    bordersOurs = true;
+            });
+            if (bySea && !bordersOurs)
+                overseas.push_back(territory);
+        });
+    for (CLandTerritory* territory : overseas) {
+        if (FindGeneral(territory))
+            continue;
+        auto* general = new CAIOverseasGeneral(this);
+        general->Init(this);
+        AddChild(general);
+        m_generals.AddTail(general);
+        general->StartWithPlans(territory);
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Generals and Admirals
 
+CAIMilitaryMinister* CAIKing::FindGeneral(const CTerritory* territory) const {
+    CAIMilitaryMinister* found = nullptr;
+    const_cast<CLinkedList<CAIMilitaryMinister>&>(m_generals)
+        .ForEach([&](CAIMilitaryMinister* general) {
+            if (!found && general->GetTerritory() == territory)
+                found = general;
+        });
+    return found;
+}
+
 void CAIKing::CreateGeneral(CTerritory* territory) {
-    if (!territory)
-        return;
-    bool exists = false;
-    m_generals.ForEach([&](CAIMilitaryMinister* general) {
-        exists = exists || general->GetTerritory() == territory;
-    });
-    if (exists)
+    if (!territory || FindGeneral(territory))
         return;
     auto* general = new CAIGeneral(this);
     general->Init(this);

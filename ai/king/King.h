@@ -109,11 +109,15 @@ public:
     void CreateGeneral(CTerritory* territory);
     void CreateAdmiral(CTerritory* sea);
     CAIMilitaryMinister* FindAdmiral(const CTerritory* sea) const;
+    // The first General of the territory (null when none).
+    CAIMilitaryMinister* FindGeneral(const CTerritory* territory) const;
     void KillGeneral(const CTerritory* territory);
     void KillAdmiral(const CTerritory* sea);
     void AssignArmyToGeneral(CUnit* unit);
     void AssignFleetToAdmiral(CUnit* unit);
     void RebalanceGenerals();
+    // Posts "_COVEVT_ADD_OWNERAREA_" to the King, carried out at once.
+    void PostAddOwnerArea();
     void ReactToSiege(CProvince& province);
 
     // --- the budget and the economic plans (ai/king/Budget.cpp) ---
@@ -153,7 +157,6 @@ private:
     // A province the King holds again: queue the places it may give.
     void QueuePlacesOf(CProvince& province);
     void ScheduleTick();
-    void PostAddOwnerArea();
     // Money: the pool held within the treasury less what holders keep.
     void ClampMoney();
     float ClampToStock(float pool, float stock) const;

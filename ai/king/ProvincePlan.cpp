@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/AITally.h"
 #include "ai/king/King.h"
 #include "country/Country.h"
 #include "engine/CriticalError.h"
@@ -283,6 +284,8 @@ bool CAIBuildPlan::OnUnitBuilt(CUnit& unit) {
     DebugPrint("BuildPlan #%u of %s builds %s #%u in %s.\n", GetId().number, TagOf(country),
                unit.IsFleet() ? "Fleet" : "Army", unit.GetId().number, NameOf(at));
     m_ordered.Remove(unit.GetId());
+    if (unit.IsFleet())
+        ++g_aiTally.fleetsBuilt;
     if (at && m_secondPlaces.Contains(at)) {
         m_secondPlaces.Remove(at);
         ReleasePlace(at);

@@ -134,6 +134,9 @@ public:
     using CAIPlan::Evaluate;
 };
 
+// The navy counts its ships one by one, and so do the fleet plan's sizes.
+inline constexpr int32_t kShipsPerSquadron = 1;
+
 class CAIBuildFleetPlan : public CAIBuildPlan {
 public:
     using CAIBuildPlan::CAIBuildPlan;

@@ -13,6 +13,7 @@
 #include "country/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
+#include "military/server/UnitRequests.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
@@ -803,7 +804,11 @@ CUnit* SplitFleetForPlan(CAIAgent& plan, CUnit* fleet) {
     DebugPrint("Agent #%u (%s) of %s splits Fleet #%u (%d,%d,%d) and leaves (%d,%d,%d).\n",
                plan.GetId().number, plan.GetName(), plan.GetCountry()->GetTag().c_str(),
                fleet->GetId().number, w, g, t, left[0], left[1], left[2]);
-    // The unit requests divide a fleet by whole kinds of ships only, so the
-    // surplus sails with the fleet until they divide by counts.
-    return fleet;
+    // The surplus stays behind in the fleet, with its agent; a new fleet
+    // beside it takes the rest and goes to the plan.
+    CAIAgent* previous = fleet->GetAIAgent();
+    fleet->SetAIAgent(nullptr);
+    CUnit* part = SplitFleetKeeping(*fleet, left[0], left[1], left[2]);
+    fleet->SetAIAgent(previous);
+    return part ? part : fleet;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ai/AITally.h"
 #include "ai/king/King.h"
 #include "ai/military/MilitaryQueries.h"
 #include "country/Country.h"
@@ -301,6 +302,11 @@ void CAIInvasionPlan::Evaluate(CProvince* province, CTerritory*) {
     v -= 5.0f * ProvinceDistance(country->GetCapitalId(), province->GetNumber());
     v = std::max(v, -30.0f);
     priority = v + 35.0f;
+}
+
+void CAIInvasionPlan::Engage() {
+    ++g_aiTally.invasionsLaunched;
+    CAILandCombat::Engage();
 }
 
 bool CAIInvasionPlan::IsDone() {

@@ -70,4 +70,6 @@ public:
     void Evaluate(CProvince* province, CTerritory* territory) override;
     bool IsDone() override;
     bool OfferArmy(CUnit* army) override;
+    // The landing goes in: counted as an invasion launched.
+    void Engage() override;
 };

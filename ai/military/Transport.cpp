@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ai/AITally.h"
 #include "ai/king/King.h"
 #include "ai/king/ResourceBroker.h"
 #include "ai/military/AICombat.h"
@@ -219,10 +220,12 @@ void AITransport::OnArrivedArmy(CUnit& army) {
     DebugPrint("AITransport #%u: Army #%u (%s) has arrived at %s!\n", GetId().number,
                army.GetId().number, Tag(country), NameOf(at));
     if (loadPending) {
-        if (UnitCarrier(army))
+        if (UnitCarrier(army)) {
+            ++g_aiTally.transportsLoaded;
             MoveToUnloadPoint();
-        else
+        } else {
             Load();
+        }
     } else if (!UnitCarrier(army)) {
         Succeed();
     }

@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "country/CountryMarks.h"
-#include "country/StartupTables.h"
 #include "data/Keywords.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/events/HistoricalEvents.h"
@@ -33,6 +31,7 @@
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/shell/Shell.h"
 #include "frontend/widgets/LoadingScreen.h"
+#include "military/GameStartup.h"
 #include "military/StartupTables.h"
 #include "military/server/GameServer.h"
 #include "net/InputEvent.h"
@@ -217,51 +216,103 @@ void ShowStage(CLoadingScreen& loading, int32_t progress, const char* key) {
     ReachCheckpoint(key);
 }
 
-void RunLoadingStages() {
-    CLoadingScreen loading(300);
-    loading.Draw();
+// The loading screen of the start-up's stages; made at the first stage,
+// gone once the front end shows.
+std::unique_ptr<CLoadingScreen> g_loading;
+// The logo shown before the texts are read; kept until the program ends.
+std::unique_ptr<CImage> g_logo;
 
-    ShowStage(loading, 22, "INIT_SOUND");
-    g_audioConfig = new CAudioConfig;
-    g_sound = new CDirectSound;
-    LoadSoundEffects();
-    CreateMusicState();
-    g_netSessionHolder = new CNetSessionHolder(0);
-    LoadDiplomaticMatrix();
-
-    ShowStage(loading, 44, "INIT_INTERFACE");
-    g_arrowPalette = GetPalette("arrows.act");
-    g_statusBarPalette = GetPalette("statusbar.act");
-    g_blobPalette = GetPalette("blob.bmp");
-    GetPalette("cred_backgroundpic_palette.bmp");
-    LoadTextButtonImages();
-    LoadStabilityTable();
-    InitStatusBarColours();
-    ResetCountryMarks();
-    CreateDirtySpans();
-    g_map = new CMap;
-    LoadBuildingCosts();
-    g_windowFrame16 = new CWindowFrame(16);
-    g_windowFrame8 = new CWindowFrame(8);
-    g_displayList = new CDisplayList;
-    CreateTimedDrawableList();
-    g_gameFrame = new CGameFrame;
-    SetCurrentCursor(LoadCursorImage("gfx\\interface\\cursor_select.bmp"));
-    CreatePointer();
-    if (!StartGameTimer(15))
-        CriticalError("Fatal error: Could not initialize timer! ");
-    ReachCheckpoint("timer");
-
-    ShowStage(loading, 66, "INIT_GAMEMAP_SPRITES");
-    if (g_map->Load() != 1)
-        CriticalError("Map init failed");
-
-    ShowStage(loading, 95, "INIT_GLOBALS");
-    g_globals.Init();
-
-    g_frontEnd = new CFrontEnd;
-    g_frontEnd->SetState(0);
+void ShowStage(int32_t progress, const char* key) {
+    if (!g_loading) {
+        g_loading = std::make_unique<CLoadingScreen>(300);
+        g_loading->Draw();
+    }
+    ShowStage(*g_loading, progress, key);
 }
+
+// The intro movies, the game's display mode, the fonts and the town picture,
+// after the names are read; false when the display mode could not be set.
+bool ShowIntro() {
+    ClearScreenTwice();
+    PlayIntroMovie("avi\\stellmar.avi", "movie1");
+    ClearScreenTwice();
+    // A window closed during the first movie plays no second one.
+    if (!g_shell.closePending)
+        PlayIntroMovie("avi\\ovintro.avi", "movie2");
+    else
+        ReachCheckpoint("movie2");
+
+    g_cdAudio = new CCDAudio;
+    g_cdAudio->PlayTrack(2);
+
+    if (!SetDisplayMode(800, 600, 16, false)) {
+        CriticalError("Fatal error: Could not initialize Video!\n");
+        return false;
+    }
+    g_screen->Fill(0);
+    ReachCheckpoint("fonts");
+    LoadFonts();
+
+    {
+        CImage town("gfx\\town.bmp", kPlaceMemory, false);
+        ShowPicture(town);
+    }
+    ReachCheckpoint("town");
+
+    g_gameServer = new CGameServer;
+    return true;
+}
+
+// The program's own work between the steps of the game's start-up.
+bool BeforeStartupStage(StartupStage stage) {
+    switch (stage) {
+    case StartupStage::kNames:
+        platform::Trace("text database loaded");
+        LoadHistoricalMonarchEvents();
+        return true;
+    case StartupStage::kSound:
+        if (!ShowIntro())
+            return false;
+        ShowStage(22, "INIT_SOUND");
+        g_audioConfig = new CAudioConfig;
+        g_sound = new CDirectSound;
+        LoadSoundEffects();
+        CreateMusicState();
+        g_netSessionHolder = new CNetSessionHolder(0);
+        return true;
+    case StartupStage::kInterface:
+        ShowStage(44, "INIT_INTERFACE");
+        g_arrowPalette = GetPalette("arrows.act");
+        g_statusBarPalette = GetPalette("statusbar.act");
+        g_blobPalette = GetPalette("blob.bmp");
+        GetPalette("cred_backgroundpic_palette.bmp");
+        LoadTextButtonImages();
+        return true;
+    case StartupStage::kMapView:
+        InitStatusBarColours();
+        CreateDirtySpans();
+        return true;
+    case StartupStage::kMapSprites:
+        g_windowFrame16 = new CWindowFrame(16);
+        g_windowFrame8 = new CWindowFrame(8);
+        g_displayList = new CDisplayList;
+        CreateTimedDrawableList();
+        g_gameFrame = new CGameFrame;
+        SetCurrentCursor(LoadCursorImage("gfx\\interface\\cursor_select.bmp"));
+        CreatePointer();
+        if (!StartGameTimer(15))
+            CriticalError("Fatal error: Could not initialize timer! ");
+        ReachCheckpoint("timer");
+        ShowStage(66, "INIT_GAMEMAP_SPRITES");
+        return true;
+    case StartupStage::kGlobals:
+        ShowStage(95, "INIT_GLOBALS");
+        return true;
+    }
+    return true;
+}
+
+constexpr GameStartupHooks kProgramStartup{&BeforeStartupStage};
 
 } // namespace
 
@@ -362,7 +413,6 @@ int GameMain() {
     g_config = std::make_unique<CConfig>();
     g_config->Load();
     platform::Trace("settings loaded");
-    LoadTerrainTypes();
     InitTrigTables();
     BuildShadeTables();
 
@@ -383,59 +433,34 @@ int GameMain() {
         return 0;
     }
 
-    auto logo = std::make_unique<CImage>("gfx\\blacklogonov.bmp", kPlaceMemory, false);
-    ShowPicture(*logo);
+    g_logo = std::make_unique<CImage>("gfx\\blacklogonov.bmp", kPlaceMemory, false);
+    ShowPicture(*g_logo);
     ReachCheckpoint("logo");
     ReachCheckpoint("textdb");
 
-    if (!g_textDatabase.Load(0)) {
+    switch (StartGameData(kProgramStartup).outcome) {
+    case GameStartupResult::kStarted:
+        break;
+    case GameStartupResult::kNoTexts:
         // Ends at once, without a word and without the shutdown.
         platform::Trace("no text database");
-        logo.reset();
+        g_logo.reset();
         std::exit(0);
-    }
-
-    platform::Trace("text database loaded");
-    LoadHistoricalMonarchEvents();
-    BuildKeywordIndex();
-    LoadRandomLeaderNames();
-    LoadUnitNames();
-    LoadColonyNames();
-    LoadCombatTables();
-
-    ClearScreenTwice();
-    PlayIntroMovie("avi\\stellmar.avi", "movie1");
-    ClearScreenTwice();
-    // A window closed during the first movie plays no second one.
-    if (!g_shell.closePending)
-        PlayIntroMovie("avi\\ovintro.avi", "movie2");
-    else
-        ReachCheckpoint("movie2");
-
-    g_cdAudio = new CCDAudio;
-    g_cdAudio->PlayTrack(2);
-
-    if (!SetDisplayMode(800, 600, 16, false)) {
-        CriticalError("Fatal error: Could not initialize Video!\n");
+    case GameStartupResult::kNoMap:
+        CriticalError("Map init failed");
+        break;
+    case GameStartupResult::kStoppedByHook:
         Shutdown();
+        g_logo.reset();
         return 0;
     }
-    g_screen->Fill(0);
-    ReachCheckpoint("fonts");
-    LoadFonts();
-
-    {
-        CImage town("gfx\\town.bmp", kPlaceMemory, false);
-        ShowPicture(town);
-    }
-    ReachCheckpoint("town");
-
-    g_gameServer = new CGameServer;
-    RunLoadingStages();
+    g_frontEnd = new CFrontEnd;
+    g_frontEnd->SetState(0);
+    g_loading.reset();
 
     RunMainLoop();
 
     g_fonts.RemoveAll();
-    logo.reset();
+    g_logo.reset();
     return g_shell.quitCode;
 }

@@ -401,6 +401,10 @@ public:
     // The combat of the id is over for the unit; with no combat left the
     // state becomes GenericUpdate.
     void CombatEnded(const ObjectId& combat);
+    // A unit raised where idle units of its kind and owner stand hands them
+    // its troops and asks to be disbanded (on the host, in a running game,
+    // never beside a combat); true when it did.
+    bool MergeWithIdleUnits();
     bool IsInCombat() const { return !m_combat.IsNull() || !m_siegeCombat.IsNull(); }
     const ObjectId& GetCombat() const { return m_combat; }
     const ObjectId& GetSiegeCombat() const { return m_siegeCombat; }

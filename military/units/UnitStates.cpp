@@ -3,6 +3,7 @@
 // province and the combats it takes part in.
 #include "country/Country.h"
 #include "country/PayloadChecks.h"
+#include "country/SoundEffects.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
 #include "military/combat/Battle.h"
@@ -12,6 +13,8 @@
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
+#include "net/Posting.h"
+#include "net/Senders.h"
 #include "net/Session.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
@@ -25,6 +28,9 @@ constexpr int32_t kNoticeFleetArrived = 126;
 
 constexpr int32_t kCoverMode = 3;
 constexpr int32_t kAssaultMode = 5;
+
+// The natives' country.
+constexpr uint32_t kNativesNumber = 97;
 
 bool IsSiegeMode(int32_t mode) {
     return mode >= kCoverMode && mode <= kAssaultMode;
@@ -123,6 +129,7 @@ int CUnit::HandleEvent(COVEvent& event) {
         if (m_owner && m_owner->m_unitsInDevelopment.Remove(this)) {
             if (!m_owner->m_units.Contains(this))
                 m_owner->m_units.AddTail(this);
+            PlayCountrySound(*m_owner, IsFleet() ? SOUND_FLEET_RAISED : SOUND_ARMY_RAISED);
             if (IsArmy())
                 static_cast<CLandUnit*>(this)->AddToOwnerTotals();
         }
@@ -137,6 +144,12 @@ int CUnit::HandleEvent(COVEvent& event) {
             if (g_unitCreatedAI)
                 g_unitCreatedAI(*this);
             NotifyAI(UNIT_NOTICE_MOVED);
+            // A player's new unit joins the idle ones where it was raised.
+            const uint32_t first = event.Payload().Holds(UnitFinishPayload::kFirst)
+                                       ? event.Payload().Get(UnitFinishPayload::kFirst)
+                                       : 0;
+            if ((first & 0xFF) == 0 && m_owner && !m_owner->IsComputerControlled())
+                MergeWithIdleUnits();
         }
         return EVENT_CONSUMED;
     default:
@@ -282,6 +295,18 @@ void CUnit::CombatStarted(const ObjectId& combat, uint8_t side, int32_t mode) {
         NotifyAI(UNIT_NOTICE_COMBAT_STARTED);
 }
 
+bool CUnit::MergeWithIdleUnits() {
+    const CProvince* here = GetProvince(m_location);
+    if (!IsHost() || !IsGameRunning() || !here || here->HasCombat())
+        return false;
+    const std::vector<CUnit*> takers = DistributionTakers(*this);
+    if (takers.empty())
+        return false;
+    DistributeTroops(static_cast<int32_t>(takers.size()));
+    SendDisbandUnit(GetId());
+    return true;
+}
+
 void CUnit::CombatEnded(const ObjectId& combat) {
     DebugPrint("Combat: Unit #%d (%s) got CombatEnded!\n", static_cast<int>(GetId().number),
                m_owner ? m_owner->GetTag().c_str() : "");
@@ -325,4 +350,11 @@ void CUnit::CombatEnded(const ObjectId& combat) {
     // Only a unit that left its last combat tells the computer player.
     if (left && !IsInCombat())
         NotifyAI(UNIT_NOTICE_COMBAT_ENDED);
+    // A native army out of its fight is asked to go home again (it stays
+    // while it still fights).
+    if (m_owner && m_owner->GetNumber() == kNativesNumber && IsHost()) {
+        auto pacify = std::make_unique<COVDataEvent>(EVT_PACIFY_NATIVE, g_nativesRequestsId);
+        pacify->Payload().Set(PacifyNativePayload::kArmy, GetId());
+        PostEventNow(std::move(pacify));
+    }
 }

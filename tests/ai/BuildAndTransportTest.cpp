@@ -5,12 +5,35 @@
 #include "ai/king/ProvincePlan.h"
 #include "ai/military/AICombat.h"
 #include "ai/military/Transport.h"
+#include "net/EventTypes.h"
+#include "net/Senders.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
+#include "world/Construction.h"
 
 namespace {
 
-class BuildAndTransportTest : public MilitaryFixture {};
+class BuildAndTransportTest : public MilitaryFixture {
+protected:
+    // At war with the holder of the province overseas (105), the King
+    // started, a plan asks to ship an army of 5,000 from 101 there: the
+    // transport it made.
+    AITransport* ShipAnArmy(TestPlan*& asking, CLandUnit*& army) {
+        us->SetAtWarWith(them->GetNumber());
+        them->SetAtWarWith(us->GetNumber());
+        us->m_keptUnits[CCountry::UNIT_TRANSPORTS] = 10;
+        us->GetKing()->Start();
+        asking = TestPlan::Under(*us->GetKing(), *us->GetKing(), 50.0f);
+        army = &Army(101, 5000, *us);
+        EXPECT_TRUE(asking->TransportUnitTo(army, &P(105)));
+        AITransport* transport = nullptr;
+        Children(asking).ForEach([&](CAIAgent* child) {
+            if (auto* t = dynamic_cast<AITransport*>(child))
+                transport = t;
+        });
+        return transport;
+    }
+};
 
 // A build plan whose places take two regiments.
 class SmallPlacesPlan : public CAIBuildArmyPlan {
@@ -127,27 +150,20 @@ TEST_F(BuildAndTransportTest, TheShipsOfTheCountryMustHoldTheArmy) {
 
 TEST_F(BuildAndTransportTest, ATransportShipsAnArmyOverseasAndHandsItBack) {
     // The province overseas is an enemy's, which the army may enter.
-    us->SetAtWarWith(them->GetNumber());
-    them->SetAtWarWith(us->GetNumber());
-    us->m_keptUnits[CCountry::UNIT_TRANSPORTS] = 10;
-    us->GetKing()->Start();
-    CAIKing& king = *us->GetKing();
-    TestPlan* asking = TestPlan::Under(king, king, 50.0f);
-    CLandUnit& army = Army(101, 5000, *us);
-    ASSERT_TRUE(asking->TransportUnitTo(&army, &P(105)));
-    AITransport* transport = nullptr;
-    Children(asking).ForEach([&](CAIAgent* child) {
-        if (auto* t = dynamic_cast<AITransport*>(child))
-            transport = t;
-    });
+    TestPlan* asking = nullptr;
+    CLandUnit* shipped = nullptr;
+    AITransport* transport = ShipAnArmy(asking, shipped);
     ASSERT_NE(transport, nullptr);
+    CAIKing& king = *us->GetKing();
+    CLandUnit& army = *shipped;
     EXPECT_EQ(army.GetAIAgent(), transport);
     EXPECT_EQ(transport->GetWaypoint(), &P(104));
     EXPECT_TRUE(transport->IsLoadPending());
     EXPECT_NE(transport->RequestSlot(AIRES_FLEETS), nullptr);
 
-    // A fleet at the boarding zone: the army is ordered aboard.
-    CNavalUnit& fleet = Fleet(104, 0, 0, 10, *us);
+    // A fleet at the boarding zone, as large as the army needs: the army is
+    // ordered aboard.
+    CNavalUnit& fleet = Fleet(104, 0, 0, 3, *us);
     ASSERT_TRUE(transport->OfferFleet(&fleet));
     EXPECT_EQ(fleet.GetAIAgent(), transport);
     EXPECT_FALSE(army.IsPathEmpty());
@@ -170,6 +186,27 @@ TEST_F(BuildAndTransportTest, ATransportShipsAnArmyOverseasAndHandsItBack) {
     EXPECT_EQ(fleet.GetAIAgent(), &king);
 }
 
+// A fleet larger than the transport needs is split: the surplus ships stay
+// behind with the fleet's agent, a new fleet with the rest goes to the
+// transport.
+TEST_F(BuildAndTransportTest, ATransportTakesOnlyTheShipsItNeedsOfALargerFleet) {
+    TestPlan* asking = nullptr;
+    CLandUnit* army = nullptr;
+    AITransport* transport = ShipAnArmy(asking, army);
+    ASSERT_NE(transport, nullptr);
+    CNavalUnit& fleet = Fleet(104, 0, 0, 10, *us);
+    ASSERT_TRUE(transport->OfferFleet(&fleet));
+    // Five places for the army: three transports go, seven stay.
+    EXPECT_FLOAT_EQ(fleet.GetStrength(2), 7.0f);
+    EXPECT_EQ(fleet.GetAIAgent(), nullptr);
+    CUnit* part = nullptr;
+    transport->GetFleets()->ForEach([&](CUnit* unit) { part = unit; });
+    ASSERT_NE(part, nullptr);
+    EXPECT_NE(part, &fleet);
+    EXPECT_FLOAT_EQ(part->GetStrength(2), 3.0f);
+    EXPECT_EQ(part->GetAIAgent(), transport);
+}
+
 TEST_F(BuildAndTransportTest, FleetSurplusIsOneKindOfShipOnly) {
     struct Row {
         int32_t w, g, t, places;
@@ -190,6 +227,82 @@ TEST_F(BuildAndTransportTest, FleetSurplusIsOneKindOfShipOnly) {
         if (row.count > 0)
             EXPECT_EQ(s.kind, row.kind) << row.w << row.g << row.t;
     }
+}
+
+// The naval goals count ships; the colonial base adds a share of the owned
+// provinces to them.
+TEST_F(BuildAndTransportTest, TheNavalGoalsGrowWithTheColonialBase) {
+    us->m_monthlyTaxIncome = 1.0e6f;
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    // One Admiral (the sea zone by the home territory), no shipyards: 2
+    // warships, and the owned provinces' share by the base.
+    const auto owned = static_cast<float>(us->m_ownedProvinces.GetCount());
+    for (const auto& [base, warships] :
+         std::vector<std::pair<float, int32_t>>{{0.0f, 2},
+                                                {0.6f, 2 + static_cast<int32_t>(0.6f * owned)},
+                                                {1.0f, 2 + static_cast<int32_t>(owned)}}) {
+        us->m_figures.coastalShare = base;
+        king.ComputeForceGoals();
+        EXPECT_EQ(king.GetForceGoals()[3], warships) << base;
+    }
+}
+
+// The King's fleet plan, granted a port, orders the ships it was asked for:
+// the navy counts ships one by one.
+TEST_F(BuildAndTransportTest, TheKingsFleetPlanOrdersItsShipsInAPort) {
+    CProvince& port = P(101);
+    port.SetCity(std::make_unique<CCity>());
+    port.GetCity()->SetLocation(101);
+    port.GetCity()->GetFortress().level = 2.0f;
+    port.GetCity()->SetPopulation(3000.0f);
+    port.tax = 5;
+    us->m_treasury = 1.0e6f;
+    us->m_monthlyTaxIncome = 1.0e6f;
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    king.ComputeForceGoals();
+    king.PlanFleetBuilding();
+    CAIBuildFleetPlan* plan = king.GetFleetBuildingPlan();
+    ASSERT_NE(plan, nullptr);
+    ASSERT_GT(plan->GetCounts()[0], 0);
+    ASSERT_TRUE(us->CanBuildShips(101, 0, 0, 0));
+    plan->AddPlace(&port);
+    const std::array<int32_t, 3> current = plan->GetCurrent();
+    EXPECT_EQ(current, plan->GetCounts());
+    EXPECT_GT(plan->GetRequested(), 0.0f);
+    port.SetCity(nullptr);
+}
+
+// A construction cancelled through the country's own message reaches the
+// plan that ordered it: the unit leaves its orders and the plan seeks
+// another place instead of waiting for it for ever.
+TEST_F(BuildAndTransportTest, ACancelledConstructionReachesThePlanThatOrderedIt) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    TestPlan* asking = TestPlan::Under(king, king, 50.0f);
+    auto* plan = new SmallPlacesPlan(&king, 1000, 1000, 10);
+    plan->Init(asking);
+    plan->SetCounts(2000, 0, 0);
+    asking->AddChild(plan);
+    plan->Start();
+    auto* unit = new CLandUnit(us);
+    unit->AssignNewId();
+    unit->SetLocation(100);
+    unit->SetStrength(2, 2000.0f);
+    us->m_unitsInDevelopment.AddTail(unit);
+    unit->SetAIAgent(plan);
+    const ObjectId ordered = unit->GetId();
+    plan->GetOrderedUnits().AddTail(ordered);
+
+    CDate end = GetGameDate();
+    end.AddMonths(6);
+    const ObjectId order = ScheduleExpireConstruction(kUs, CONSTRUCTION_ARMY, 100, end)->GetId();
+    COVDataEvent cancel(EVT_CANCEL_CONSTRUCTION, us->GetId());
+    cancel.Payload().Set(CancelConstructionPayload::kOrder, order);
+    us->HandleMessage(cancel);
+    EXPECT_FALSE(plan->GetOrderedUnits().Contains(ordered));
+    EXPECT_TRUE(us->m_unitsInDevelopment.IsEmpty());
 }
 
 } // namespace

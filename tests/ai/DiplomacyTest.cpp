@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/AITally.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/diplomacy/DiplomacyFigures.h"
 #include "ai/diplomacy/DiplomaticPlans.h"
@@ -738,6 +739,66 @@ TEST_F(DiplomacyTest, ACasusBelliLeadsToWarPlansOrToAMarriageAndAllianceAction) 
             held = a;
         });
         EXPECT_EQ(const_cast<CAIAgent*>(held)->AsPlan()->GetPlanType(), kPlanDeclareWar);
+    }
+}
+
+// A computer country entering a war, declaring it or declared upon, calls
+// the allies of its military alliance to arms, unless it is a Christian
+// country ruled from outside Europe in an ordinary game; an ally already at
+// war with the enemy is not called.
+TEST_F(DiplomacyTest, AComputerCountryEnteringAWarCallsItsAllies) {
+    struct Case {
+        const char* what;
+        uint32_t religion;
+        int32_t continent;
+        bool fantasy;
+        bool called;
+    };
+    for (const Case& c : {
+             Case{"catholic, in Europe", 3, 2, false, true},
+             Case{"catholic, overseas", 3, 4, false, false},
+             Case{"catholic, overseas, fantasy", 3, 4, true, true},
+             Case{"sunni, in Asia", 5, 3, false, true},
+         }) {
+        SCOPED_TRACE(c.what);
+        g_scheduler.Clear();
+        g_wars.clear();
+        g_alliances.clear();
+        DeleteAllCountries();
+        // 30 declares on 31; 32 is 30's ally, 33 is 31's, 34 is allied to
+        // 30 and already fights 31.
+        for (uint32_t n : {30u, 31u, 32u, 33u, 34u}) {
+            CAICountry& country = MakeCountry(n);
+            country.m_religion.stateReligion = c.religion;
+            country.m_capital = 700 + static_cast<int32_t>(n);
+            Own(country.m_capital, country);
+            GetProvince(country.m_capital)->continent = c.continent;
+        }
+        CountryOfNumber(34)->SetAtWarWith(31);
+        CountryOfNumber(31)->SetAtWarWith(34);
+        MakeAlliance(ALLIANCE_MILITARY, {30, 32, 34});
+        MakeAlliance(ALLIANCE_MILITARY, {31, 33});
+        g_fantasyMode = c.fantasy ? 1 : 0;
+        const AITally before = g_aiTally;
+        COVWarEvent setup(EVT_EXEC_SETUP_WAR, CountryOfNumber(30)->GetId(),
+                          {4712, 900, 4712, 901, 4712, 902, 30, 31});
+        CountryOfNumber(30)->HandleMessage(setup);
+        g_fantasyMode = 0;
+        std::vector<uint32_t> called;
+        g_scheduler.ForEachSend([&called](const COVEvent& event) {
+            if (event.GetType() == EVT_REQUEST_HONOR_ALLIANCE)
+                called.push_back(event.GetReceiver().number);
+        });
+        g_scheduler.ForEachEvent([&called](COVEvent* event) {
+            if (event->GetType() == EVT_REQUEST_HONOR_ALLIANCE)
+                called.push_back(event->GetReceiver().number);
+        });
+        std::sort(called.begin(), called.end());
+        called.erase(std::unique(called.begin(), called.end()), called.end());
+        const std::vector<uint32_t> expected =
+            c.called ? std::vector<uint32_t>{32, 33} : std::vector<uint32_t>{};
+        EXPECT_EQ(called, expected);
+        EXPECT_EQ(g_aiTally.callsToArmsSent - before.callsToArmsSent, c.called ? 2u : 0u);
     }
 }
 

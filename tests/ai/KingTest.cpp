@@ -120,7 +120,8 @@ TEST_F(KingTest, AFleetPlanWhoseOrdersCoverItsCountsFinishesAtOnce) {
     CAICountry& country = MakeCountry(30);
     CAIKing& king = *country.GetKing();
     king.Start();
-    auto* plan = new CAIBuildFleetPlan(&king, 1000, 1000, 10);
+    auto* plan =
+        new CAIBuildFleetPlan(&king, kShipsPerSquadron, kShipsPerSquadron, kShipsPerSquadron);
     plan->Init(&king);
     king.AddChild(plan);
     plan->Start();

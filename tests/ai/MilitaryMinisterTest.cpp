@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "ai/diplomacy/DiplomacyAgents.h"
+#include "ai/diplomacy/DiplomaticPlans.h"
 #include "ai/military/AICombat.h"
 #include "ai/military/Defence.h"
 #include "tests/ai/MilitaryFixture.h"
@@ -280,6 +282,70 @@ TEST_F(MilitaryMinisterTest, AWarInPreparationDrawsGarrisonsToItsBorder) {
     border.Evaluate(&P(101), home);
     inland.Evaluate(&P(100), home);
     EXPECT_FLOAT_EQ(border.GetPriority() - inland.GetPriority(), before + 100.0f);
+}
+
+// At war, a King with a colonial base sends an overseas General to each
+// enemy territory that lies on a sea and touches none of its own; the
+// territory beside its own is the home General's, and without a colonial
+// base there are none.
+// A war declaration in preparation has the Generals plan their garrisons
+// anew: the province on the border of the war's goal weighs 100 more.
+TEST_F(MilitaryMinisterTest, PreparingAWarReplansTheGarrisonsAgainstItsGoal) {
+    us->m_treasury = 0.0f;
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    auto garrisonAt = [this](int32_t id) -> const CAIPlan* {
+        const CAIPlan* found = nullptr;
+        Children(&HomeGeneral()).ForEach([&](CAIAgent* child) {
+            if (!child->AsPlan() || child->AsPlan()->GetPlanType() != AIPLAN_DEFEND)
+                return;
+            Children(child).ForEach([&](CAIAgent* garrison) {
+                auto* plan = dynamic_cast<CAIGarrisonPlan*>(garrison);
+                if (plan && plan->IsActive() && plan->GetObjective() == &P(id))
+                    found = plan;
+            });
+        });
+        return found;
+    };
+    RunDays(3);
+    const CAIPlan* before = garrisonAt(101);
+    const float was = before ? before->GetPriority() : 0.0f;
+    auto* plan = new CAIPlanDeclareWar(&king);
+    plan->SetGoal(king.GetDiplomacyMinister(), kThem);
+    plan->SetPriority(10.0f);
+    king.GetDiplomacyMinister()->AddChild(plan);
+    plan->Start();
+    const CAIPlan* after = garrisonAt(101);
+    ASSERT_NE(after, nullptr);
+    EXPECT_GE(after->GetPriority(), was + 100.0f);
+}
+
+TEST_F(MilitaryMinisterTest, AWarBringsOverseasGeneralsToTheEnemysLandsAcrossTheSea) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    auto abroad = [&king] {
+        std::vector<const CAIMilitaryMinister*> found;
+        const_cast<CLinkedList<CAIMilitaryMinister>&>(king.GetGenerals())
+            .ForEach([&](CAIMilitaryMinister* g) {
+                if (dynamic_cast<CAIOverseasGeneral*>(g))
+                    found.push_back(g);
+            });
+        return found;
+    };
+    us->m_figures.coastalShare = 0.0f;
+    DeclareWar();
+    EXPECT_TRUE(abroad().empty());
+    MakePeace();
+
+    us->m_figures.coastalShare = 0.5f;
+    DeclareWar();
+    ASSERT_EQ(abroad().size(), 1u);
+    EXPECT_EQ(abroad()[0]->GetTerritory(), overseas);
+    // The land is all the enemy's: an invasion is proposed at once.
+    EXPECT_GT(abroad()[0]->GetQueueCount(), 0);
+    // A second notice of the war adds no second General.
+    DeclareWar();
+    EXPECT_EQ(abroad().size(), 1u);
 }
 
 TEST_F(MilitaryMinisterTest, CheckInvasionNeedsMoreThanAQuarterLost) {

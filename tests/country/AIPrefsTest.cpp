@@ -61,7 +61,8 @@ TEST_F(AIPrefsTest, WeightsAndListsAreRead) {
     EXPECT_TRUE(Log().empty()) << Log();
 }
 
-// Bad values are reported and passed over; the reading goes on.
+// Bad values are reported and passed over, an unknown name kept as 0; the
+// reading goes on.
 TEST_F(AIPrefsTest, ValuesThatAreNoWholeNumbersAndUnknownNamesArePassedOver) {
     CAIPrefs prefs;
     prefs.war = 7;
@@ -72,7 +73,8 @@ TEST_F(AIPrefsTest, ValuesThatAreNoWholeNumbersAndUnknownNamesArePassedOver) {
     EXPECT_EQ(prefs.war, 7u);
     EXPECT_EQ(prefs.monopoly, 0u);
     EXPECT_EQ(prefs.expansion, 0u);
-    EXPECT_EQ(prefs.continents, (std::vector<int32_t>{2}));
+    // The unknown name stands as "-" (0).
+    EXPECT_EQ(prefs.continents, (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(prefs.traders, 3u);
     const std::string log = Log();
     EXPECT_NE(log.find("Not a whole number"), std::string::npos) << log;
@@ -126,23 +128,40 @@ TEST_F(AIPrefsTest, TheGeneratedPersonalitiesReadClean) {
     }
 }
 
-// A basevp block with a stray token and an eighth value: both are reported,
-// the seven values are kept and the block still ends at its "}", so the
-// field after it is read.
-TEST_F(AIPrefsTest, ABaseVpBlockWithTooManyValuesOrAStrayTokenKeepsItsSeven) {
-    m_dir.WriteFile("vp.txt", "basevp = { 1, 2.5 3 x 4 5 6 7 8 }\nvp = 40\n");
-    CFieldReader in;
-    in.Open("vp.txt", "r");
-    ASSERT_EQ(in.ReadField(), FIELD_READ);
-    CBaseVP vp;
-    vp.values.fill(-1.0f);
-    EXPECT_EQ(vp.Read(in), FIELD_BLOCK_END);
-    EXPECT_EQ(vp.values, (std::array<float, 7>{1.0f, 2.5f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f}));
-    ASSERT_EQ(in.ReadField(), FIELD_READ);
-    EXPECT_EQ(in.key.code, KW_VP);
-    in.Close();
-    EXPECT_TRUE(m_boxes.Shown("basevp: Unexpected field"));
-    EXPECT_TRUE(m_boxes.Shown("Too many values for basevp"));
+// A basevp block with a stray token or an eighth value: the fault is
+// reported and ends the values (those after it are not taken), and the
+// block still ends at its "}", so the field after it is read.
+TEST_F(AIPrefsTest, ABaseVpBlockStopsAtAStrayTokenOrAnEighthValue) {
+    struct Case {
+        const char* block;
+        const char* error;
+        std::array<float, 7> values;
+    };
+    for (const Case& c : {
+             Case{"basevp = { 1, 2.5 3 x 4 5 6 7 }\nvp = 40\n",
+                  "basevp: Unexpected field",
+                  {1.0f, 2.5f, 3.0f, -1.0f, -1.0f, -1.0f, -1.0f}},
+             Case{"basevp = { 1 2 3 4 5 6 7 8 x }\nvp = 40\n",
+                  "Too many values for basevp",
+                  {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f}},
+         }) {
+        SCOPED_TRACE(c.block);
+        m_boxes.texts.clear();
+        m_dir.WriteFile("vp.txt", c.block);
+        CFieldReader in;
+        in.Open("vp.txt", "r");
+        ASSERT_EQ(in.ReadField(), FIELD_READ);
+        CBaseVP vp;
+        vp.values.fill(-1.0f);
+        EXPECT_EQ(vp.Read(in), FIELD_BLOCK_END);
+        EXPECT_EQ(vp.values, c.values);
+        ASSERT_EQ(in.ReadField(), FIELD_READ);
+        EXPECT_EQ(in.key.code, KW_VP);
+        in.Close();
+        EXPECT_TRUE(m_boxes.Shown(c.error));
+        // Only the first fault is reported.
+        EXPECT_EQ(m_boxes.texts.size(), 1u);
+    }
 }
 
 // Fewer values keep the others as they were.

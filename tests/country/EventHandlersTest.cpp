@@ -788,7 +788,8 @@ struct FakeUnit {
 std::vector<std::string> g_unitCalls;
 
 // A cancelled army or fleet takes the country's units being built in the
-// province off its second list; the computer player hears of each first.
+// province off its second list; the computer player hears of each first,
+// its construction cancelled and then the unit deleted.
 TEST_F(EventHandlersTest, CancelledArmyOrFleetRemovesTheUnitsBeingBuiltThere) {
     const CountryMilitaryHooks military = g_countryMilitary;
     const CountryAIHooks ai = g_countryAI;
@@ -817,6 +818,14 @@ TEST_F(EventHandlersTest, CancelledArmyOrFleetRemovesTheUnitsBeingBuiltThere) {
         g_unitCalls.push_back("ai fleet " +
                               std::to_string(reinterpret_cast<FakeUnit*>(&unit)->number));
     };
+    g_countryAI.armyConstructionCancelled = [](CUnit& unit) {
+        g_unitCalls.push_back("ai army cancelled " +
+                              std::to_string(reinterpret_cast<FakeUnit*>(&unit)->number));
+    };
+    g_countryAI.fleetConstructionCancelled = [](CUnit& unit) {
+        g_unitCalls.push_back("ai fleet cancelled " +
+                              std::to_string(reinterpret_cast<FakeUnit*>(&unit)->number));
+    };
     FakeUnit army{1, false, kFirstProvince};
     FakeUnit fleet{2, true, kFirstProvince};
     FakeUnit elsewhere{3, false, kFirstProvince + 1};
@@ -834,8 +843,10 @@ TEST_F(EventHandlersTest, CancelledArmyOrFleetRemovesTheUnitsBeingBuiltThere) {
         COVDataEvent cancel(EVT_CANCEL_CONSTRUCTION, country.GetId());
         cancel.Payload().Set(CancelConstructionPayload::kOrder, id);
         Send(country, cancel);
-        EXPECT_EQ(g_unitCalls, (std::vector<std::string>{"ai army 1", "retire 1", "ai fleet 2",
-                                                         "retire 2", "delete 1", "delete 2"}));
+        EXPECT_EQ(g_unitCalls,
+                  (std::vector<std::string>{"ai army cancelled 1", "ai army 1", "retire 1",
+                                            "ai fleet cancelled 2", "ai fleet 2", "retire 2",
+                                            "delete 1", "delete 2"}));
         std::vector<uint32_t> left;
         country.m_unitsInDevelopment.ForEach(
             [&left, &fake](CUnit* unit) { left.push_back(fake(*unit).number); });

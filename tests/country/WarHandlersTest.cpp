@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "country/Alliance.h"
 #include "country/Country.h"
+#include "country/CountryAI.h"
 #include "country/CountryRebels.h"
 #include "country/PeaceOffer.h"
 #include "country/Relations.h"
@@ -168,6 +170,29 @@ TEST_F(WarHandlersTest, VassalizationDissolvesTheRoyalMarriage) {
     EXPECT_FLOAT_EQ(Relation(5, 6), before + 50.0f);
     EXPECT_FLOAT_EQ(Relation(6, 5), Relation(5, 6));
     EXPECT_FLOAT_EQ(Points(5, kDiplomacy), 20.0f);
+}
+
+// The computer player hears of a country that joins a military alliance
+// (the alliance changed, then joined) and of one that leaves it (changed,
+// then left), each naming the other country of the message.
+TEST_F(WarHandlersTest, TheComputerPlayerHearsOfCountriesJoiningAndLeavingAlliances) {
+    static std::vector<std::array<uint32_t, 3>> heard;
+    heard.clear();
+    const CountryAIHooks before = g_countryAI;
+    g_countryAI.notifyListeners = [](uint32_t kind, uint32_t a, uint32_t b) {
+        if (kind >= 29 && kind <= 32)
+            heard.push_back({kind, a, b});
+    };
+    CCountry& leader = Make(5);
+    CCountry& member = Make(6);
+    Alliance(ALLIANCE_MILITARY, {5}, 300).pendingOffers = 1;
+    COVAllianceEvent join = AllianceMessage(EVT_EXEC_JOIN_ALLIANCE, 300, 6);
+    Send(leader, join);
+    COVAllianceEvent leave = AllianceMessage(EVT_EXEC_LEAVE_ALLIANCE, 300, 5);
+    Send(member, leave);
+    g_countryAI = before;
+    EXPECT_EQ(heard, (std::vector<std::array<uint32_t, 3>>{
+                         {29, 5, 6}, {31, 5, 6}, {30, 6, 5}, {32, 6, 5}}));
 }
 
 // A new vassal leaves the marriages with members its overlord has no

@@ -2,6 +2,7 @@
 // morale, boarding and landing.
 #include <gtest/gtest.h>
 
+#include "engine/GameState.h"
 #include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
@@ -450,6 +451,47 @@ TEST_F(UnitMovementTest, SpreadingTroopsGivesEachTakerItsShare) {
     EXPECT_FLOAT_EQ(other.GetGalleys(), 1.0f);
     EXPECT_FLOAT_EQ(other.GetTransports(), 1.0f);
     EXPECT_FLOAT_EQ(ships.GetGalleys(), 2.0f);
+}
+
+// A player's army raised where an idle army of his stands hands it its men
+// and asks to be disbanded; a computer player's keeps its own.
+TEST_F(UnitMovementTest, APlayersNewArmyJoinsTheIdleOneWhereItIsRaised) {
+    const auto running = g_gameState.isGameRunning;
+    g_gameState.isGameRunning = [] { return true; };
+    // The computer's country answers so.
+    class ComputerCountry : public CCountry {
+    public:
+        using CCountry::CCountry;
+        bool IsComputerControlled() const override { return true; }
+    };
+    AddCountry(std::make_unique<ComputerCountry>(7));
+    Province(800, 0);
+    for (const int32_t owner : {kPlayer, 7}) {
+        SCOPED_TRACE(owner);
+        g_scheduler.Clear();
+        CLandUnit& idle = Army(800, 1000.0f, 0.0f, 0.0f, owner);
+        CLandUnit& raised = Army(800, 2000.0f, 0.0f, 0.0f, owner);
+        Country(owner).m_units.Remove(&raised);
+        Country(owner).m_unitsInDevelopment.AddTail(&raised);
+        COVDataEvent finish(EVT_UNIT_FINISH, raised.GetId());
+        raised.HandleMessage(finish);
+        std::vector<ObjectId> disbanding;
+        g_scheduler.ForEachEvent([&disbanding](COVEvent* event) {
+            if (event->GetType() == EVT_REQUEST_DISBAND_UNIT)
+                disbanding.push_back(event->Payload().Get(UnitRequestPayload::kUnit));
+        });
+        if (owner == kPlayer) {
+            EXPECT_FLOAT_EQ(idle.GetInfantry(), 3000.0f);
+            EXPECT_EQ(disbanding, std::vector<ObjectId>{raised.GetId()});
+        } else {
+            EXPECT_FLOAT_EQ(idle.GetInfantry(), 1000.0f);
+            EXPECT_TRUE(disbanding.empty());
+        }
+        idle.SetLocation(0);
+        raised.SetLocation(0);
+    }
+    g_scheduler.Clear();
+    g_gameState.isGameRunning = running;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
+#include "net/Scheduler.h"
 #include "tests/military/MilitaryBlockFixture.h"
 #include "world/Province.h"
 
@@ -515,6 +516,30 @@ TEST_F(UnitBaseTest, LeavingTheFieldCombatKeepsASiegeGoing) {
     army->CombatEnded(ObjectId(4712, 6000));
     EXPECT_FALSE(army->IsInCombat());
     EXPECT_EQ(army->GetState(), CUnit::EState::Idle);
+}
+
+// A native army out of its fight is asked to go home (the natives'
+// request looks whether it still fights); another country's army is not.
+TEST_F(UnitBaseTest, ANativeArmyOutOfItsFightIsToldToGoHome) {
+    CCountry natives(97);
+    for (CCountry* owner : {&country, &natives}) {
+        SCOPED_TRACE(owner->GetNumber());
+        g_scheduler.Clear();
+        CLandUnit army(owner);
+        army.AssignNewId();
+        army.SetLocation(12);
+        army.CombatStarted(ObjectId(4712, 6000), 1, 1);
+        army.CombatEnded(ObjectId(4712, 6000));
+        std::vector<ObjectId> told;
+        g_scheduler.ForEachEvent([&told](COVEvent* event) {
+            if (event->GetType() == EVT_PACIFY_NATIVE &&
+                event->GetReceiver() == g_nativesRequestsId)
+                told.push_back(event->Payload().Get(PacifyNativePayload::kArmy));
+        });
+        EXPECT_EQ(told, owner == &natives ? std::vector<ObjectId>{army.GetId()}
+                                          : std::vector<ObjectId>{});
+        g_scheduler.Clear();
+    }
 }
 
 TEST_F(UnitBaseTest, BuiltInLeadersTakeTheirCountrysDefaultAbilities) {

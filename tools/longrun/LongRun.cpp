@@ -19,7 +19,7 @@
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"
-#include "military/StartupTables.h"
+#include "military/GameStartup.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
@@ -35,6 +35,7 @@
 #include "world/MapTables.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
+#include "world/ProvinceWork.h"
 #include "world/Scenario.h"
 
 namespace longrun {
@@ -89,9 +90,22 @@ template <BroadcastSlot slot, MonthPart part> int TimedSlot(COVEvent& event) {
     return answer;
 }
 
+// What the provinces' monthly work books in their owners' ledgers is added
+// to the period's figures on its way.
+void (*g_bookLedger)(int32_t country, uint32_t kind, float amount) = nullptr;
+
+void CountedBookLedger(int32_t country, uint32_t kind, float amount) {
+    if (g_period)
+        g_period->provinceIncome += amount;
+    if (g_bookLedger)
+        g_bookLedger(country, kind, amount);
+}
+
 class TimedSlots {
 public:
     TimedSlots() {
+        g_bookLedger = g_provinceWork.bookLedger;
+        g_provinceWork.bookLedger = &CountedBookLedger;
         Wrap<kSlotScenario, kMonthWorld>();
         Wrap<kSlotHostDispatcher, kMonthUnits>();
         Wrap<kSlotMap, kMonthWorld>();
@@ -99,6 +113,8 @@ public:
         Wrap<kSlotCountries, kMonthCountries>();
     }
     ~TimedSlots() {
+        g_provinceWork.bookLedger = g_bookLedger;
+        g_bookLedger = nullptr;
         for (size_t slot = 0; slot < kBroadcastSlotCount; ++slot)
             if (m_wrapped[slot])
                 g_broadcastReceivers[slot] = g_wrapped[slot];
@@ -193,7 +209,6 @@ public:
     bool Start(const Options& options, CNetSession* session, std::string& error) {
         Stop();
         m_started = true;
-        BuildKeywordIndex();
         SetCountryTagSource(FindCountryTagOfNumber);
         platform::ForgetPathCache();
         std::string path = options.scenario;
@@ -201,15 +216,24 @@ public:
             error = "the scenario \"" + path + "\" is not in the game folder";
             return false;
         }
-        if (!LoadCombatTables()) {
-            error = "the combat tables in db\\Combat could not be read";
+        // The program's own start-up, without its window: a game that
+        // lacks any of it is not the game the program plays.
+        const GameStartupResult startup = StartGameData();
+        switch (startup.outcome) {
+        case GameStartupResult::kStarted:
+            break;
+        case GameStartupResult::kNoTexts:
+            error = "the text database in config\\text.csv could not be read";
+            return false;
+        case GameStartupResult::kNoMap:
+        case GameStartupResult::kStoppedByHook:
+            error = "the map's tables in the map folder could not be read";
             return false;
         }
-        if (!LoadAdjacency(kAdjacencyFile)) {
-            error = std::string("the map's neighbour table \"") + kAdjacencyFile +
-                    "\" could not be read";
+        for (const std::string& table : startup.missing)
+            error += (error.empty() ? "" : "; ") + table + " could not be read";
+        if (!error.empty())
             return false;
-        }
         g_netSession = session;
         g_countryController.fill(0);
         g_countryController[kPiratesCountry] = kPiratesKind;
@@ -222,7 +246,6 @@ public:
         g_config->FillDefaults();
         g_gameTimer = std::make_unique<CGameTimer>(kTimerPeriodMs);
         g_scheduler.Clear();
-        g_globals.Init();
         g_scenario = std::make_unique<CScenario>(path, options.seed);
         if (g_gameStarted != 1) {
             error = "the scenario \"" + path + "\" did not start";
@@ -243,7 +266,7 @@ public:
             return;
         m_started = false;
         g_scenario.reset();
-        g_globals.Shutdown();
+        FreeGameData();
         g_scheduler.Clear();
         g_gameTimer.reset();
         g_config.reset();

@@ -15,6 +15,7 @@
 #include "country/Country.h"
 #include "country/War.h"
 #include "engine/Date.h"
+#include "engine/GameTimer.h"
 #include "military/combat/Combat.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
@@ -186,10 +187,30 @@ uint32_t CountMissing(const std::vector<uint64_t>& from, const std::vector<uint6
     return missing;
 }
 
+// The ids of every country's units, ready and in development, sorted.
+void SortedUnitIds(std::vector<uint64_t>& ids) {
+    ids.clear();
+    for (const CCountry* country : g_countries) {
+        if (!country)
+            continue;
+        for (const auto* list : {&country->m_units, &country->m_unitsInDevelopment})
+            Walk(*list, [&ids](CUnit* unit) {
+                if (unit)
+                    ids.push_back(Key(unit->GetId()));
+            });
+    }
+    std::sort(ids.begin(), ids.end());
+}
+
 // The owner's number, 0 for land nobody holds.
 int32_t OwnerOf(int32_t id) {
     const CProvince* province = GetProvince(id);
     return province ? std::max(province->GetOwnerNumber(), 0) : 0;
+}
+
+int32_t ManufactoryOf(const CProvince& province) {
+    const CCity* city = province.GetCity();
+    return city ? city->manufactory : CCity::MANUFACTORY_NONE;
 }
 
 } // namespace
@@ -198,8 +219,16 @@ void WorldEventWatch::Start() {
     m_wars = SortedIds(g_wars);
     m_alliances = SortedIds(g_alliances);
     m_owners.assign(kLastProvinceId + 1, 0);
-    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+    m_blockaded.assign(kLastProvinceId + 1, 0);
+    m_manufactories.assign(kLastProvinceId + 1, CCity::MANUFACTORY_NONE);
+    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         m_owners[id] = OwnerOf(id);
+        m_blockaded[id] = g_provinces[static_cast<size_t>(id)].blockaded;
+        m_manufactories[id] = ManufactoryOf(g_provinces[static_cast<size_t>(id)]);
+    }
+    SortedUnitIds(m_units);
+    m_month = g_gameTimer ? g_gameTimer->GetDate().year * 12 + g_gameTimer->GetDate().month : -1;
+    m_tally = g_aiTally;
 }
 
 void WorldEventWatch::NoteDay(PeriodFigures& figures) {
@@ -223,7 +252,33 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
             figures.coloniesFounded += city && city->IsColony();
         }
         m_owners[id] = owner;
+        const int32_t manufactory = ManufactoryOf(province);
+        figures.manufactoriesCompleted += manufactory != CCity::MANUFACTORY_NONE &&
+                                          m_manufactories[id] == CCity::MANUFACTORY_NONE;
+        m_manufactories[id] = manufactory;
+        figures.blockadesBegun += province.blockaded && !m_blockaded[id];
+        m_blockaded[id] = province.blockaded;
     }
+    SortedUnitIds(m_scratch);
+    figures.unitsRaised += CountMissing(m_scratch, m_units);
+    m_units.swap(m_scratch);
+    const int32_t month =
+        g_gameTimer ? g_gameTimer->GetDate().year * 12 + g_gameTimer->GetDate().month : -1;
+    if (month != m_month) {
+        m_month = month;
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+            figures.pirateLosses += 0.5 * g_provinces[static_cast<size_t>(id)].piracy;
+    }
+    const AITally& now = g_aiTally;
+    figures.fleetsBuilt += now.fleetsBuilt - m_tally.fleetsBuilt;
+    figures.callsToArmsSent += now.callsToArmsSent - m_tally.callsToArmsSent;
+    figures.callsToArmsHonoured += now.callsToArmsHonoured - m_tally.callsToArmsHonoured;
+    figures.callsToArmsRefused += now.callsToArmsDishonoured - m_tally.callsToArmsDishonoured;
+    figures.invasionsLaunched += now.invasionsLaunched - m_tally.invasionsLaunched;
+    figures.transportsLoaded += now.transportsLoaded - m_tally.transportsLoaded;
+    figures.landExplorations += now.landExplorationsCompleted - m_tally.landExplorationsCompleted;
+    figures.seaExplorations += now.seaExplorationsCompleted - m_tally.seaExplorationsCompleted;
+    m_tally = now;
 }
 
 void TakeWorldCensus(PeriodFigures& figures) {
@@ -273,8 +328,7 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
         out << "  month tick (s):";
         for (int part = 0; part < kMonthPartCount; ++part)
             out << " " << MonthPartName(part) << " " << Fixed(period.monthSeconds[part], 3);
-        out << "; computer players' timers " << Fixed(period.AiTickSeconds(), 3)
-            << "; natives not measured (they do not act yet)\n";
+        out << "; computer players' timers " << Fixed(period.AiTickSeconds(), 3) << "\n";
         out << "  monthly hash " << Fixed(period.hashSeconds, 3) << " s, checks "
             << Fixed(period.checkSeconds, 3) << " s\n";
         out << "  scheduler: " << Fixed(PerDay(double(period.heapSizeSum), period.days), 1)
@@ -301,7 +355,18 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << period.residentKb << " kB resident\n";
         out << "  in the period: " << period.warsDeclared << " wars declared, " << period.warsEnded
             << " ended, at most " << period.mostWarsAtOnce << " at once; " << period.alliancesFormed
-            << " alliances formed; " << period.coloniesFounded << " colonies founded\n";
+            << " alliances formed; " << period.coloniesFounded << " colonies founded; "
+            << period.unitsRaised << " units raised; " << period.blockadesBegun
+            << " blockades begun; " << period.manufactoriesCompleted
+            << " manufactories completed\n";
+        out << "  provinces' monthly income " << Fixed(period.provinceIncome, 0)
+            << " ducats; trade lost to pirates " << Fixed(period.pirateLosses, 0) << " ducats\n";
+        out << "  computer players: " << period.fleetsBuilt << " fleets built; "
+            << period.callsToArmsSent << " calls to arms sent, " << period.callsToArmsHonoured
+            << " honoured, " << period.callsToArmsRefused << " refused; "
+            << period.invasionsLaunched << " invasions launched; " << period.transportsLoaded
+            << " transports loaded; explorations completed: " << period.landExplorations
+            << " on land, " << period.seaExplorations << " at sea\n";
     }
     out << "\nFinal world-state hash " << summary.endHash << "; outcome: " << summary.outcome
         << "\n";
@@ -334,8 +399,7 @@ std::string FiguresJson(const RunSummary& summary) {
         for (int part = 0; part < kMonthPartCount; ++part)
             out << (part ? ", " : "") << "\"" << MonthPartName(part)
                 << "\": " << Fixed(p.monthSeconds[part], 4);
-        out << ", \"computer_players_timers\": " << Fixed(p.AiTickSeconds(), 4)
-            << ", \"natives\": null}"
+        out << ", \"computer_players_timers\": " << Fixed(p.AiTickSeconds(), 4) << "}"
             << ",\n     \"hash_seconds\": " << Fixed(p.hashSeconds, 4)
             << ", \"check_seconds\": " << Fixed(p.checkSeconds, 4)
             << ",\n     \"scheduler_size_mean\": "
@@ -363,7 +427,20 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"wars_ended\": " << p.warsEnded
             << ", \"most_wars_at_once\": " << p.mostWarsAtOnce
             << ", \"alliances_formed\": " << p.alliancesFormed
-            << ", \"colonies_founded\": " << p.coloniesFounded << "}";
+            << ", \"colonies_founded\": " << p.coloniesFounded
+            << ",\n     \"units_raised\": " << p.unitsRaised
+            << ", \"blockades_begun\": " << p.blockadesBegun
+            << ", \"province_income\": " << Fixed(p.provinceIncome, 2)
+            << ", \"pirate_losses\": " << Fixed(p.pirateLosses, 2)
+            << ", \"manufactories_completed\": " << p.manufactoriesCompleted
+            << ",\n     \"fleets_built\": " << p.fleetsBuilt
+            << ", \"calls_to_arms_sent\": " << p.callsToArmsSent
+            << ", \"calls_to_arms_honoured\": " << p.callsToArmsHonoured
+            << ", \"calls_to_arms_refused\": " << p.callsToArmsRefused
+            << ", \"invasions_launched\": " << p.invasionsLaunched
+            << ", \"transports_loaded\": " << p.transportsLoaded
+            << ", \"land_explorations_completed\": " << p.landExplorations
+            << ", \"sea_explorations_completed\": " << p.seaExplorations << "}";
     }
     out << "\n  ]\n}\n";
     return out.str();

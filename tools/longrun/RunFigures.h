@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/AITally.h"
+
 class CDate;
 
 namespace longrun {
@@ -67,8 +69,25 @@ struct PeriodFigures {
     uint32_t warsDeclared = 0;
     uint32_t warsEnded = 0; // by peace, or by the end of every participant
     uint32_t mostWarsAtOnce = 0;
-    uint32_t alliancesFormed = 0; // military, royal marriages and vassalizations
-    uint32_t coloniesFounded = 0; // unowned land that became a colony
+    uint32_t alliancesFormed = 0;        // military, royal marriages and vassalizations
+    uint32_t coloniesFounded = 0;        // unowned land that became a colony
+    uint32_t unitsRaised = 0;            // armies and fleets that came into being
+    uint32_t blockadesBegun = 0;         // ports that became blockaded
+    uint32_t manufactoriesCompleted = 0; // cities whose manufactory was finished
+    // What the provinces' monthly work booked in their owners' ledgers
+    // (trade, production and gold).
+    double provinceIncome = 0.0;
+    // The trade value the pirate ships off the ports took, month by month.
+    double pirateLosses = 0.0;
+    // What the computer players did (their tallies).
+    uint64_t fleetsBuilt = 0;
+    uint64_t callsToArmsSent = 0;
+    uint64_t callsToArmsHonoured = 0;
+    uint64_t callsToArmsRefused = 0;
+    uint64_t invasionsLaunched = 0;
+    uint64_t transportsLoaded = 0;
+    uint64_t landExplorations = 0;
+    uint64_t seaExplorations = 0;
 
     double DaysPerSecond() const { return wallSeconds > 0.0 ? days / wallSeconds : 0.0; }
     // The game's own speed: the wall time less the monthly hash and checks.
@@ -80,7 +99,10 @@ struct PeriodFigures {
 };
 
 // Watches the world day by day for wars that begin and end, alliances that
-// form and colonies that are founded, and counts them in the period.
+// form, colonies that are founded, units that are raised, ports that become
+// blockaded and manufactories that are finished, at each new month for the
+// trade lost to pirates, and takes what the computer players did from their
+// tallies, and counts them in the period.
 class WorldEventWatch {
 public:
     // Takes the world as it stands: nothing in it counts.
@@ -89,10 +111,15 @@ public:
     void NoteDay(PeriodFigures& figures);
 
 private:
-    std::vector<uint64_t> m_wars;      // the ids of the running wars, sorted
-    std::vector<uint64_t> m_alliances; // the ids of the alliances, sorted
-    std::vector<int32_t> m_owners;     // each province's owner, by id
-    std::vector<uint64_t> m_scratch;   // the day's ids, kept for its room
+    std::vector<uint64_t> m_wars;         // the ids of the running wars, sorted
+    std::vector<uint64_t> m_alliances;    // the ids of the alliances, sorted
+    std::vector<int32_t> m_owners;        // each province's owner, by id
+    std::vector<uint64_t> m_units;        // the ids of every country's units, sorted
+    std::vector<uint8_t> m_blockaded;     // each province's blockade, by id
+    std::vector<int32_t> m_manufactories; // each province's manufactory, by id
+    AITally m_tally;                      // the tallies at the last look
+    int32_t m_month = -1;                 // the month last noted
+    std::vector<uint64_t> m_scratch;      // the day's ids, kept for its room
 };
 
 // Fills the period's end figures from the running world.

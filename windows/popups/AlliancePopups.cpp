@@ -11,9 +11,8 @@
 
 namespace {
 
-// The words of the call that name the war and the alliance (type, number).
+// The words of the call that name the war (type, number).
 constexpr size_t kCallWar = 2;
-constexpr size_t kCallAlliance = 4;
 
 std::string NameOf(int64_t number) {
     return OfferCountry(number) ? GetCountryDisplayName(static_cast<uint32_t>(number))
@@ -263,15 +262,8 @@ void CCallToArmsPopup::Accept() {
         owner ? ::FindAlliance(owner->m_diplomacy.GetMilitaryAllianceId()) : nullptr;
     if (!alliance || !OfferCountry(enemy))
         return;
-    // The war's id and the alliance's where the allies read them, the enemy,
-    // then the calling country.
-    CHonourAlliancePopup::Words call{};
-    call[kCallWar] = first.type;
-    call[kCallWar + 1] = first.number;
-    call[kCallAlliance] = second.type;
-    call[kCallAlliance + 1] = second.number;
-    call[CHonourAlliancePopup::kEnemy] = static_cast<uint32_t>(enemy);
-    call[CHonourAlliancePopup::kAlly] = owner->GetNumber();
+    const CHonourAlliancePopup::Words call =
+        CallToArmsWords(first, second, static_cast<uint32_t>(enemy), owner->GetNumber());
     // A copy: sending may change the alliance.
     const std::vector<uint32_t> members = alliance->participants;
     for (uint32_t member : members)

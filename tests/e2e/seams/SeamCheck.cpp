@@ -159,7 +159,7 @@ static_assert(sizeof(CountryEconomyInputs) == 1 * sizeof(void (*)()),
               "g_countryEconomyInputs: list its new member below");
 static_assert(sizeof(TreatyNoticeHooks) == 1 * sizeof(void (*)()),
               "g_treatyNotices: list its new member below");
-static_assert(sizeof(CountryAIHooks) == 3 * sizeof(void (*)()),
+static_assert(sizeof(CountryAIHooks) == 5 * sizeof(void (*)()),
               "g_countryAI: list its new member below");
 static_assert(sizeof(CountryVariantHooks) == 6 * sizeof(void (*)()),
               "g_countryVariants: list its new member below");
@@ -494,6 +494,8 @@ std::vector<Seam> Seams() {
          {
              {"armyDeleted", g_countryAI.armyDeleted != nullptr},
              {"fleetDeleted", g_countryAI.fleetDeleted != nullptr},
+             {"armyConstructionCancelled", g_countryAI.armyConstructionCancelled != nullptr},
+             {"fleetConstructionCancelled", g_countryAI.fleetConstructionCancelled != nullptr},
              {"notifyListeners", g_countryAI.notifyListeners != nullptr},
          }},
         {"g_countryVariants",

@@ -1,0 +1,3 @@
+#include "ai/AITally.h"
+
+AITally g_aiTally;

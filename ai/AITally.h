@@ -1,0 +1,18 @@
+#pragma once
+// What the computer players did, counted as it happens on the host: the
+// long-run tool reads it to report what the computer players did in each
+// period. Counting never changes the game.
+#include <cstdint>
+
+struct AITally {
+    uint64_t fleetsBuilt = 0;               // fleets a build plan ordered and received
+    uint64_t callsToArmsSent = 0;           // calls to arms sent to an ally
+    uint64_t callsToArmsHonoured = 0;       // calls answered by joining the war
+    uint64_t callsToArmsDishonoured = 0;    // calls answered by refusing
+    uint64_t invasionsLaunched = 0;         // invasion plans whose landing went in
+    uint64_t transportsLoaded = 0;          // armies put aboard by a transport
+    uint64_t landExplorationsCompleted = 0; // explorers arrived in the province aimed at
+    uint64_t seaExplorationsCompleted = 0;  // explorers arrived in the sea zone aimed at
+};
+
+extern AITally g_aiTally;
