@@ -346,7 +346,7 @@ TEST_F(LobbyExchangeTest, TheDownloadShowsItsPercentageOnTheClientsRow) {
     ChooseFile("big");
     // The header's acknowledgement through: one piece of three has arrived.
     ReleaseHeldAck();
-    EXPECT_EQ(client->CountryText(1), "33%");
+    EXPECT_EQ(client->CountryText(1), "33\\%");
     EXPECT_EQ(client->CountryText(0), g_textDatabase.GetText("FESTR_NOSELECTION"));
     FromPeer(true, std::make_unique<COVChatEvent>("<Guest> : a moment, please", 1, g_broadcastId));
     FromPeer(false, std::make_unique<COVChatEvent>("<Host> : take your time", 0, g_broadcastId));

@@ -16,6 +16,7 @@
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/WidgetEvents.h"
 #include "windows/province/ProvinceWindow.h"
+#include "windows/province/SettlementPicture.h"
 #include "world/City.h"
 #include "world/Goods.h"
 #include "world/MapView.h"
@@ -137,6 +138,10 @@ const char* CColonistWindow::PriceWord(int32_t goodsIndex, float price) {
     return "CWVHIGH";
 }
 
+const char* CColonistWindow::PriceWordOf(const CTradeGoods& goods) {
+    return PriceWord(static_cast<int32_t>(goods.id), goods.price);
+}
+
 int32_t CColonistWindow::ShownProvince() const {
     if (chosenProvince)
         return chosenProvince;
@@ -256,6 +261,7 @@ void CColonistWindow::Draw(int32_t param) {
         else
             settlement = Text("CWNOSET");
         body->DrawTextLeftShadowed(settlement, x + 76, y + 67, screen, Gold());
+        DrawSettlementPicture(*province, true, x + 44, y + 66, nullptr);
         body->DrawTextLeftShadowed(Text("CWTIME"), x + 28, y + 110, screen, Gold());
         body->DrawTextLeftShadowed(Text("CWCHANCE"), x + 28, y + 125, screen, Gold());
         body->DrawTextLeftShadowed(Text("CWCOST"), x + 28, y + 140, screen, Gold());
@@ -293,9 +299,8 @@ void CColonistWindow::Draw(int32_t param) {
     if (body && bold) {
         body->DrawTextCentredShadowed(Text("CWPRO"), x + 136, y + 259, screen, Gold());
         if (goods) {
-            body->DrawTextCentredShadowed(
-                Text(PriceWord(static_cast<int32_t>(goods->frame), goods->price)), x + 136, y + 276,
-                screen, Gold());
+            body->DrawTextCentredShadowed(Text(PriceWordOf(*goods)), x + 136, y + 276, screen,
+                                          Gold());
             bold->DrawTextCentredShadowed(UpperCaseText(Text(goods->name.c_str())), x + 136,
                                           y + 238, screen, Gold());
         }

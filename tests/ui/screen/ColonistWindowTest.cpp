@@ -139,6 +139,17 @@ TEST_F(ColonistWindowTest, ColumnsColourTheirChancesAndCountMonths) {
         EXPECT_STREQ(CColonistWindow::PriceWord(5, price), key) << price;
     // The second goods always fetch the highest price.
     EXPECT_STREQ(CColonistWindow::PriceWord(2, 0.0f), "CWVHIGH");
+    // The window asks by the goods' id, whatever their picture's frame.
+    CTradeGoods cheap{"cheap", 5};
+    cheap.id = 5;
+    cheap.frame = 2;
+    cheap.price = 4.0f;
+    EXPECT_STREQ(CColonistWindow::PriceWordOf(cheap), "CWLOW");
+    CTradeGoods second{"second", 5};
+    second.id = 2;
+    second.frame = 7;
+    second.price = 4.0f;
+    EXPECT_STREQ(CColonistWindow::PriceWordOf(second), "CWVHIGH");
 }
 
 TEST_F(ColonistWindowTest, SendingAColonistOrATraderClosesTheWindow) {

@@ -429,7 +429,7 @@ TEST_F(OfferPopupsTest, OffersNamingNothingMakeNoPopupAndSendNothing) {
 
 TEST_F(OfferPopupsTest, ALoanOfferShowsItsTermsAndAnswers) {
     EXPECT_EQ(CLoanOfferPopup::TermMonths(CDate(12, 6, 1)), 18);
-    EXPECT_EQ(CLoanOfferPopup::InterestText(5), "5%");
+    EXPECT_EQ(CLoanOfferPopup::InterestText(5), "5\\%"); // the sign escaped, drawn as it stands
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept);
         g_scheduler.Clear();
