@@ -4,7 +4,8 @@
 // "\%". A format is walked as the data formatter walks it: "%%" gives a sign,
 // a conversion a value (a "%c" of the keys below the percent sign itself,
 // any other a plain character), "%t" the ruler's form of address. Every sign
-// that reaches the font must then be escaped or open a colour code.
+// that reaches the font must then be escaped or open a colour code of
+// three digits or capitals.
 #include <array>
 #include <cctype>
 #include <string>
@@ -75,6 +76,12 @@ inline std::string AsDrawn(std::string_view format, bool percentChars) {
     return out;
 }
 
+// A character of a colour code: the program's codes are written in digits
+// ("%077") and the console's in capitals ("%BLUE").
+inline bool IsColourCharacter(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'Z');
+}
+
 // The first percent sign of a drawn text that is neither escaped nor the
 // start of a colour code; npos when every one is sound.
 inline size_t StrayPercent(std::string_view drawn) {
@@ -85,10 +92,8 @@ inline size_t StrayPercent(std::string_view drawn) {
         }
         if (drawn[i] != '%')
             continue;
-        const bool colour = i + 3 < drawn.size() &&
-                            std::isdigit(static_cast<unsigned char>(drawn[i + 1])) &&
-                            std::isdigit(static_cast<unsigned char>(drawn[i + 2])) &&
-                            std::isdigit(static_cast<unsigned char>(drawn[i + 3]));
+        const bool colour = i + 3 < drawn.size() && IsColourCharacter(drawn[i + 1]) &&
+                            IsColourCharacter(drawn[i + 2]) && IsColourCharacter(drawn[i + 3]);
         if (!colour)
             return i;
         i += 3;

@@ -355,15 +355,37 @@ std::string Unescaped(const std::string& literal) {
 }
 
 // The percent signs a piece of source hands the font unescaped: a format
-// literal whose "%%" or bare "%" draws a sign (a colour code "%%700" of the
-// console's printf is sound), and a '%' passed as a value into a statement
-// whose format neither escapes its "%c" nor is a text that takes the sign.
+// literal whose "%%" draws a sign (a colour code "%%700" of the console's
+// printf is sound), a text joined to another with "+" that holds a sign,
+// and a '%' passed as a value into a statement whose format neither escapes
+// its "%c" nor is a text that takes the sign.
 std::vector<std::string> StrayPercents(const std::string& source) {
     const std::string code = WithoutComments(source);
     std::vector<std::string> found;
-    for (const std::string& literal : Literals(code)) {
+    // The literals: a format's "%%", and a text joined to others with "+"
+    // (a sign appended to a number).
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '\'') {
+            for (++i; i < code.size() && code[i] != '\''; ++i)
+                if (code[i] == '\\')
+                    ++i;
+            continue;
+        }
+        if (code[i] != '"')
+            continue;
+        const size_t open = i;
+        for (++i; i < code.size() && code[i] != '"'; ++i)
+            if (code[i] == '\\')
+                ++i;
+        const std::string literal = code.substr(open + 1, i - open - 1);
         const std::string text = Unescaped(literal);
-        const bool drawsSign = text.find("%%") != std::string::npos || text == "%";
+        const size_t before =
+            open == 0 ? std::string::npos : code.find_last_not_of(" \t\n", open - 1);
+        const size_t after = code.find_first_not_of(" \t\n", i + 1);
+        const bool joined = (before != std::string::npos && code[before] == '+') ||
+                            (after != std::string::npos && code[after] == '+');
+        const bool drawsSign =
+            text.find("%%") != std::string::npos || (joined && text.find('%') != std::string::npos);
         if (drawsSign && test::StrayPercent(test::AsDrawn(text, false)) != std::string::npos)
             found.push_back("\"" + literal + "\"");
     }
@@ -381,6 +403,10 @@ std::vector<std::string> StrayPercents(const std::string& source) {
         const std::string statement =
             code.substr(begin == std::string::npos ? 0 : begin + 1,
                         end == std::string::npos ? std::string::npos : end - begin);
+        // Only a value handed to a formatter is drawn.
+        if (statement.find("FormatText") == std::string::npos &&
+            statement.find("FormatDataText") == std::string::npos)
+            continue;
         bool escaped = statement.find(R"(\\%c)") != std::string::npos;
         for (const std::string& literal : Literals(statement))
             escaped = escaped || test::TakesPercentSign(literal);
@@ -476,6 +502,8 @@ TEST(TextKeys, PercentScannerFindsSignsTheFontWouldTakeForColourCodes) {
     const Case cases[] = {
         {R"(return std::to_string(rate) + "%";)", 1},
         {R"(return std::to_string(rate) + "\\%";)", 0},
+        {R"(return std::to_string(rate) + " %";)", 1},
+        {R"(std::string directive = "%";)", 0},
         {R"(return FormatText("%d%%", rate);)", 1},
         {R"(return FormatText("%d\\%%", rate);)", 0},
         {R"(return FormatText("%d%c", rate, '%');)", 1},
@@ -483,6 +511,8 @@ TEST(TextKeys, PercentScannerFindsSignsTheFontWouldTakeForColourCodes) {
         {R"(text = FormatDataText(Text("CCWROLLGOOD"), {1, 2, '%', 3, '%', 4.0});)", 0},
         {R"(text = FormatDataText(Text("OTHER"), {1, '%'});)", 1},
         {R"(Print("%%700Usage: %%770save filename\n");)", 0},
+        {R"(Print("%%BLUE TradePost %%WHITE %s\n", name);)", 0},
+        {R"(const size_t percent = format.find('%', pos);)", 0},
         {R"(// FormatText("%d%%", rate) in a comment
             if (c == '%') return;)",
          0},
