@@ -71,6 +71,8 @@ bool MeasureFile(const std::string& path, uint32_t start, uint32_t& size, uint32
 
 CClientLobbyScreen::CClientLobbyScreen(const char* backgroundFile)
     : CLobbyScreen(backgroundFile, true) {
+    // START waits for every player's country.
+    EnableButtons({kStart}, false);
     receiver = std::make_unique<CSaveGameReceiver>(
         [this](const char* key) { AddGreenLine(g_textDatabase.GetText(key)); });
 }

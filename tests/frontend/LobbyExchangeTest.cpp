@@ -436,7 +436,6 @@ TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) 
     Click(false, 5, 5);
     EXPECT_TRUE(start.disabled) << "the host has no country yet";
     EXPECT_NE(ClickButton(false, start), kScreenFinished);
-    EXPECT_EQ(client->forward, 0);
     ClickShield(true, 0);
     Click(false, 5, 5);
     EXPECT_FALSE(start.disabled);

@@ -268,7 +268,8 @@ TEST_F(ColonistWindowTest, RolloversSayWhatTheButtonsDoOrTheFirstReasonWhyNot) {
     goods->price = 17.25f;
     const std::string goodsLine = info(*window->goodsIcon);
     EXPECT_EQ(goodsLine, FormatDataText(Text("CCWROLLGOOD"), {12, 29, '%', 150, '%', 17.25}));
-    for (const char* part : {"12", "29%", "150%", "17."})
+    // The signs escaped, so that the font draws them.
+    for (const char* part : {"12", "29\\%", "150\\%", "17."})
         EXPECT_NE(goodsLine.find(part), std::string::npos) << goodsLine << " lacks " << part;
     EXPECT_EQ(goodsLine.find("UNKNOWN STRING WANTED"), std::string::npos);
 

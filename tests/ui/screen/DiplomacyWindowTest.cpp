@@ -537,6 +537,9 @@ TEST_F(DiplomacyActionTest, TheBanRowIsOfferedExactlyWhenTheHostBans) {
         screen->m_diplomats = 3.0f;
         screen->m_diplomaticDates[Them()] = CDate();
         g_alliances.clear();
+        CRelation& toThem = *screen->m_diplomacy.GetRelation(Them());
+        toThem.casusBelli.clear();
+        toThem.hasCasusBelli = 0;
         RebuildDiplomaticStatus();
         c.setUp(*this);
         window->viewSelector->Select(0);
@@ -747,6 +750,7 @@ TEST_F(DiplomacyActionTest, AllianceRowsWithoutAFittingAllianceOpenAndSendNothin
     // An alliance vanishing before OK: nothing goes out either.
     g_alliances.clear();
     CAlliance* mine = AddAlliance(ALLIANCE_MILITARY, {Me(), Third()->GetNumber(), Them()});
+    screen->m_diplomacy.GetRelation(Them())->casusBelli.emplace_back();
     PickCounterpart();
     ClickRow(CDiplomacyWindow::BAN);
     ASSERT_EQ(window->mode, 1);
