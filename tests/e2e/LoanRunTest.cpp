@@ -31,17 +31,21 @@ std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The loan blocks of the country of the tag in a written game.
+// The loan blocks of the country of the tag in a written game, each up to
+// its expiry date.
 std::vector<std::string> LoansOf(const std::string& game, const std::string& tag) {
     std::vector<std::string> loans;
-    const size_t start = game.find("country = {\n    tag = " + tag + "\n");
-    if (start == std::string::npos)
+    const size_t named = game.find("\n    tag = " + tag + " \n");
+    if (named == std::string::npos)
         return loans;
-    const size_t end = game.find("\ncountry = {", start + 1);
+    const size_t start = game.rfind("country = {", named);
+    const size_t end = game.find("\ncountry = {", named);
     const std::string block = game.substr(start, end == std::string::npos ? end : end - start);
     for (size_t at = block.find("\n    loan = {"); at != std::string::npos;
-         at = block.find("\n    loan = {", at + 1))
-        loans.push_back(block.substr(at, block.find("\n    }", at) - at));
+         at = block.find("\n    loan = {", at + 1)) {
+        const size_t expiry = block.find("expirydate", at);
+        loans.push_back(block.substr(at, block.find('\n', expiry) - at));
+    }
     return loans;
 }
 
