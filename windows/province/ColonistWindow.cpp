@@ -16,7 +16,6 @@
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/WidgetEvents.h"
 #include "windows/province/ProvinceWindow.h"
-#include "windows/province/SettlementPicture.h"
 #include "world/City.h"
 #include "world/Goods.h"
 #include "world/MapView.h"
@@ -261,7 +260,6 @@ void CColonistWindow::Draw(int32_t param) {
         else
             settlement = Text("CWNOSET");
         body->DrawTextLeftShadowed(settlement, x + 76, y + 67, screen, Gold());
-        DrawSettlementPicture(*province, true, x + 44, y + 66, nullptr);
         body->DrawTextLeftShadowed(Text("CWTIME"), x + 28, y + 110, screen, Gold());
         body->DrawTextLeftShadowed(Text("CWCHANCE"), x + 28, y + 125, screen, Gold());
         body->DrawTextLeftShadowed(Text("CWCOST"), x + 28, y + 140, screen, Gold());
