@@ -561,6 +561,12 @@ TEST_F(EventWorldTest, TheAmountsComeFromRAndTheWorld) {
     CDate expiry = CScenario::GetGameDate();
     expiry.AddMonths(12);
     EXPECT_EQ(sent[1]->Payload().Get(CasusBelliPayload::kExpiry), expiry);
+    // Carried out on a machine, the relation changes both ways.
+    CCountry& own = *CountryOfNumber(3);
+    const float before = own.m_diplomacy.GetRelation(4)->GetValue();
+    own.HandleMessage(*sent[0]);
+    EXPECT_FLOAT_EQ(own.m_diplomacy.GetRelation(4)->GetValue(), before + 4.0f);
+    EXPECT_FLOAT_EQ(CountryOfNumber(4)->m_diplomacy.GetRelation(3)->GetValue(), before + 4.0f);
 
     // A raised army: ((4 mod 3 + 7) x 10 - stability) x 50 men and a fifth
     // as many horse, at the capital.
