@@ -366,7 +366,8 @@ void CAICountry::AnswerLoanOffer(COVEvent& event) {
     if (agent &&
         agent->AnswerLoanRequest(static_cast<int32_t>(amount), static_cast<int32_t>(interest))) {
         DebugPrint("%s accepts an offerloan from %s\n", GetName(), NameOf(lender.number));
-        SendAcceptLoan(lender.number, amount, interest);
+        const CDate expiry = event.Payload().Get(CLoanEvent::kDate);
+        SendAcceptLoan(lender.number, amount, interest, expiry.Minus(CScenario::GetGameDate()));
     } else {
         DebugPrint("%s declines an offerloan from %s\n", GetName(), NameOf(lender.number));
         SendDeclineLoan(lender, amount);

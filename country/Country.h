@@ -226,8 +226,10 @@ public:
     void SendBoostLand();
     void SendBoostNaval();
     void SendExceptionalTaxes();
-    void SendAcceptLoan(uint32_t lender, uint32_t amount, uint32_t interest);
+    // The loan runs the term (a date used as a span) from today.
+    void SendAcceptLoan(uint32_t lender, uint32_t amount, uint32_t interest, const CDate& term);
     void SendDeclineLoan(const ObjectId& lender, uint32_t amount);
+    // A bank loan, due kBankLoanYears from today.
     void SendRequestLoan(uint32_t amount, uint32_t interest);
     void SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t interest);
     // The offer expires at today plus the duration (a date used as a span).
@@ -741,6 +743,11 @@ public:
     bool CanJoinAlliance(const CAlliance& alliance) const;
     bool CanLeaveAlliance(const CAlliance& alliance) const;
     bool CanCallAllyToArms(const CAlliance& alliance, int64_t n) const;
+    // This country leads the alliance, n is a member, this country holds a
+    // casus belli against n (the flag or an entry), n does not fight on its
+    // side and a diplomat may go: the diplomacy window's ban row and the
+    // host's ban request ask this.
+    bool CanBanFromAlliance(const CAlliance& alliance, int64_t n) const;
     bool CanPetitionAllianceLeader(int64_t n) const;
     bool CanAskToJoinWar(const ObjectId& war, int64_t n) const;
     bool EvaluatePeaceWith(int64_t n) const;

@@ -6,6 +6,8 @@
 
 #include "country/Country.h"
 #include "country/CountryMilitary.h"
+#include "country/Ledger.h"
+#include "country/Loan.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Random.h"
 #include "net/EventTypes.h"
@@ -216,11 +218,12 @@ void CCountry::SendExceptionalTaxes() {
     PostAndSendEventNow(std::make_unique<COVSimpleEvent>(EVT_EXCEPTIONAL_TAXES, GetId()));
 }
 
-// The request for the loan, then the lender's notice (the borrower, the
-// amount).
-void CCountry::SendAcceptLoan(uint32_t lender, uint32_t amount, uint32_t interest) {
+// The request for the loan, due when the term offered has run from today,
+// then the lender's notice (the borrower, the amount).
+void CCountry::SendAcceptLoan(uint32_t lender, uint32_t amount, uint32_t interest,
+                              const CDate& term) {
     PostRequestNow(Loan(EVT_REQ_GETLOAN, g_economyRequestsId, MakeCountryId(lender), amount,
-                        interest, GetGameDate(), GetNumber()));
+                        interest, GetGameDate().Plus(term), GetNumber()));
     PostAndSendEventNow(Pair(EVT_ACCEPTLOANMSG, MakeCountryId(lender), GetNumber(), amount));
 }
 
@@ -232,10 +235,10 @@ void CCountry::SendDeclineLoan(const ObjectId& lender, uint32_t amount) {
     PostAndSendEventNow(Pair(EVT_DECLINELOANMSG, lender, GetNumber(), amount));
 }
 
-// A loan of the bank (the null lender).
+// A loan of the bank (the null lender), due in five years.
 void CCountry::SendRequestLoan(uint32_t amount, uint32_t interest) {
     ExecuteRequest(Loan(EVT_REQ_GETLOAN, g_economyRequestsId, g_nullId, amount, interest,
-                        GetGameDate(), GetNumber()));
+                        GetGameDate().Plus(CDate(0, 0, kBankLoanYears)), GetNumber()));
 }
 
 void CCountry::SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t interest) {
@@ -246,7 +249,7 @@ void CCountry::SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t intere
                              const CDate& duration) {
     PostAndSendEventNow(Loan(EVT_OFFERLOAN, MakeCountryId(borrower), GetId(), amount, interest,
                              GetGameDate().Plus(duration), borrower));
-    PostAndSendEventNow(Money(EVT_LOSEMONEY, GetId(), static_cast<float>(amount), 0));
+    PostAndSendEventNow(Money(EVT_LOSEMONEY, GetId(), static_cast<float>(amount), EXPENSE_LOAN));
 }
 
 void CCountry::SendGift(uint32_t country, float amount) {

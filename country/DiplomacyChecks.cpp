@@ -280,6 +280,16 @@ bool CCountry::CanCallAllyToArms(const CAlliance& alliance, int64_t n) const {
     return CanSendDiplomat(n);
 }
 
+bool CCountry::CanBanFromAlliance(const CAlliance& alliance, int64_t n) const {
+    if (!Holds(alliance.participants, n) || alliance.GetLeader() != static_cast<int32_t>(m_number))
+        return false;
+    const CRelation* relation = m_diplomacy.GetRelation(n);
+    if (!relation || !(relation->hasCasusBelli || !relation->casusBelli.empty()) ||
+        relation->sameSide)
+        return false;
+    return CanSendDiplomat(n);
+}
+
 bool CCountry::CanPetitionAllianceLeader(int64_t n) const {
     const CAlliance* alliance = FindAlliance(m_diplomacy.GetMilitaryAllianceId());
     if (!alliance || !Holds(alliance->participants, m_number) || alliance->GetLeader() != n ||

@@ -41,7 +41,6 @@ constexpr uint32_t kAINoticeCasusBelli = 28;
 
 constexpr int32_t kExceptionalTaxMonths = 6;
 constexpr float kBankLoanInflation = 0.01f;
-constexpr int32_t kExtensionYears = 5;
 constexpr int32_t kExtensionInterest = 3;
 
 // The lender of a loan message: the null id stands for the bank.
@@ -204,7 +203,7 @@ int CCountry::OnExecExtendLoan(COVEvent& event) {
         DebugPrint("extend loan: no loan of the id in country %u\n", m_number);
         return EVENT_CONSUMED;
     }
-    (*found)->expiryDate.AddYears(kExtensionYears);
+    (*found)->expiryDate.AddYears(kBankLoanYears);
     (*found)->reminderSent = false;
     for (const auto& loan : m_loans)
         if (loan && loan->IsBankLoan())

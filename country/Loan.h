@@ -13,6 +13,8 @@ class CDataBlock;
 
 // The lender of every bank loan.
 inline constexpr ObjectId g_bankId{3, 12};
+// The years a bank loan runs, and the years an extension adds.
+inline constexpr int32_t kBankLoanYears = 5;
 // A new loan's lender until one is given: no country.
 inline constexpr ObjectId kNoLender{3, 0};
 

@@ -334,14 +334,15 @@ bool CNetSession::UpdateSlot(const COVEvent& record) {
 }
 
 void CNetSession::RemoveSlot(uint32_t index) {
-    if (!m_isHost || m_slotCount <= 0 || index >= static_cast<uint32_t>(m_slotCount))
+    if (m_slotCount <= 0 || index >= static_cast<uint32_t>(m_slotCount))
         return;
     --m_slotCount;
     for (uint32_t i = index; i < static_cast<uint32_t>(m_slotCount); ++i)
         m_slots[i] = m_slots[i + 1];
     m_slots[m_slotCount] = NetSlot{};
-    for (int32_t i = 0; i < m_slotCount; ++i)
-        BroadcastSlots(static_cast<uint32_t>(i));
+    if (m_isHost)
+        for (int32_t i = 0; i < m_slotCount; ++i)
+            BroadcastSlots(static_cast<uint32_t>(i));
     FindLocalSlot();
 }
 
@@ -577,8 +578,14 @@ void CNetSession::UpdateStartup() {
 }
 
 int CNetSession::HandleEvent(COVEvent& event) {
-    if (!m_isHost)
+    if (!m_isHost) {
+        // A client whose player started the game from the lobby reported
+        // ready while the host still sat in its lobby, which kept no note
+        // of it: the host's start asks for the report again.
+        if (event.GetType() == EVT_APPMSG_LOADGAME && !IsGameStarted())
+            m_startPending = 1;
         return EVENT_NOT_HANDLED;
+    }
     switch (event.GetType()) {
     case EVT_BOOTUP_READY: {
         const uint32_t playerId = event.Payload().Get(BootupReadyPayload::kPlayer);

@@ -128,7 +128,7 @@ public:
     uint32_t HostPlayer() const;
     // The slot of the player; -1 when none holds it.
     int32_t SlotOfPlayer(uint32_t playerId) const;
-    // Host only: removes the slot and tells everybody the remaining slots.
+    // Removes the slot; the host then tells everybody the remaining slots.
     void RemoveSlot(uint32_t index);
     // Sends the slot's player data message when the slot has a name.
     void BroadcastSlots(uint32_t index);
@@ -159,9 +159,10 @@ public:
     // Runs while start is pending and the session is active: a client
     // reports ready; the host waits for every slot and then starts the game.
     void UpdateStartup();
-    // The session's share of a broadcast message while a game runs (host
-    // only): ready reports and player starts. Answers EVENT_NOT_HANDLED or
-    // EVENT_CONSUMED.
+    // The session's share of a broadcast message while a game runs: on the
+    // host ready reports and player starts; on a client the host's start
+    // message, which asks for the ready report again. Answers
+    // EVENT_NOT_HANDLED or EVENT_CONSUMED.
     int HandleEvent(COVEvent& event);
     // Host: "APPMSG_LOADGAME" to the others; only the host is ready.
     void SendLoadGame();

@@ -62,6 +62,10 @@ void UpdateNetStartup() {
         g_netSession->UpdateStartup();
 }
 
+uint32_t LocalNetPlayerId() {
+    return g_netSession ? g_netSession->m_localPlayerId : 0;
+}
+
 void SendNetLoadGame() {
     if (g_netSession)
         g_netSession->SendLoadGame();

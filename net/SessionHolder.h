@@ -54,6 +54,9 @@ void DumpNetSlots();
 void SetNetSessionValue(uint32_t sessionCount);
 uint32_t GetNetSessionValue();
 void SendNetSlotOf(uint32_t playerId);
+// The network player id of this machine's player (0 without a session):
+// the id the pause messages carry.
+uint32_t LocalNetPlayerId();
 
 // The name to show for a human player's country: without an active session
 // the configured player name when the country is played at this machine;

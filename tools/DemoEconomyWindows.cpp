@@ -299,7 +299,7 @@ const demo::DemoText kTexts[] = {
     {"CCWCITY", "A colony stands there already"},
     {"CCWTPMAXXX", "The trading post is as large as it gets"},
     {"CCWTPMONEY", "The treasury cannot pay a trader"},
-    {"CCWROLLGOOD", "Base price %d, supply %d%c, demand %d%c: now %.1f"},
+    {"CCWROLLGOOD", "Base price %d, supply %d\\%c, demand %d\\%c: now %.1f"},
     {"CCWNATIVEROLLER", "The natives may welcome settlers or attack them"},
     {"CCWEMPTY2", "A new colony grows with every settler that arrives."},
     {"CCWEXPAND2", "More settlers make the colony a city sooner."},

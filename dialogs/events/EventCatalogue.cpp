@@ -569,8 +569,9 @@ bool Prepare(Event& e, CCountry& c) {
                             return OwnsAndControls(p, c) && p.GetCity() && p.GetFortressLevel() < 6;
                         }));
     case 2: {
+        // A great city starves: the large cities of the country's provinces.
         if (!PickInto(e, Gather(c.m_ownedProvinces, [](const CProvince& p) {
-                          return p.GetCity() && p.GetCity()->IsColony();
+                          return p.GetCity() && p.GetCity()->IsLargeCity();
                       })))
             return false;
         v[0] = static_cast<int32_t>(r % 40 + 10);

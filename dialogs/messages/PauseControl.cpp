@@ -13,6 +13,7 @@
 #include "net/Posting.h"
 #include "net/Senders.h"
 #include "net/Session.h"
+#include "net/SessionHolder.h"
 #include "ui/widgets/PopupDialog.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/TimedDrawable.h"
@@ -57,10 +58,6 @@ bool MessagePlayer(const COVEvent& event, uint32_t& player) {
         return false;
     player = COVPauseEvent(event).GetValue();
     return true;
-}
-
-uint32_t LocalPlayerId() {
-    return g_netSession ? g_netSession->m_localPlayerId : 0;
 }
 
 bool LimitedPause() {
@@ -142,7 +139,7 @@ int CPauseControl::HandleMessage(COVEvent& event) {
         return HandlePausedMessage(event);
     uint32_t player = 0;
     if (type == EVT_PAUSEADD) {
-        if (!MessagePlayer(event, player) || player != LocalPlayerId())
+        if (!MessagePlayer(event, player) || player != LocalNetPlayerId())
             return DRAWABLE_NOT_TAKEN;
         m_available = 1;
         if (g_pauseButton.enable)
@@ -190,9 +187,9 @@ int CPauseControl::HandlePausedMessage(COVEvent& event) {
                 m_available = 0;
                 CDate due = GetGameDate();
                 due.AddYears(5);
-                PostEventAt(
-                    std::make_unique<COVPauseEvent>(EVT_PAUSEADD, g_broadcastId, LocalPlayerId()),
-                    due);
+                PostEventAt(std::make_unique<COVPauseEvent>(EVT_PAUSEADD, g_broadcastId,
+                                                            LocalNetPlayerId()),
+                            due);
                 m_text = g_textDatabase.GetText("PAUSE");
             } else {
                 m_countdown = std::make_unique<CCountdown>(kLimitCountdown, nullptr);

@@ -14,6 +14,7 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Session.h"
+#include "net/SessionHolder.h"
 #include "platform/ScriptedInput.h"
 #include "ui/widgets/InfoArrow.h"
 #include "ui/widgets/InterfaceButton.h"
@@ -42,10 +43,6 @@ const bool g_registered = [] {
     g_countryVariants.tutorialScreen = &MakeTutorialScreen;
     return true;
 }();
-
-uint32_t LocalPlayerId() {
-    return g_netSession ? g_netSession->m_localPlayerId : 0;
-}
 
 // A dialog is open over the map: a notice's panel, a question, a
 // briefing. The frames the screen keeps in the popup layer for its own bars
@@ -264,7 +261,7 @@ bool CTutorialScreen::ShowMessage(CTutorialStep& step) {
 }
 
 void CTutorialScreen::PostPause(uint32_t type) const {
-    PostEventNow(std::make_unique<COVPauseEvent>(type, g_broadcastId, LocalPlayerId()));
+    PostEventNow(std::make_unique<COVPauseEvent>(type, g_broadcastId, LocalNetPlayerId()));
 }
 
 void CTutorialScreen::GrantMerchants(const CTutorialStep& step) {

@@ -71,8 +71,8 @@ bool MeasureFile(const std::string& path, uint32_t start, uint32_t& size, uint32
 
 CClientLobbyScreen::CClientLobbyScreen(const char* backgroundFile)
     : CLobbyScreen(backgroundFile, true) {
-    // The host starts the game; the client has no START.
-    buttons[kStart]->SetPosition(-100, -100);
+    // START waits for every player's country.
+    EnableButtons({kStart}, false);
     receiver = std::make_unique<CSaveGameReceiver>(
         [this](const char* key) { AddGreenLine(g_textDatabase.GetText(key)); });
 }
@@ -86,7 +86,7 @@ std::string CClientLobbyScreen::CountryText(int32_t slot) const {
     const bool receiving = receiver->IsReceiving() && receiver->TotalSize() > 0 &&
                            receiver->BytesReceived() != receiver->TotalSize();
     if (receiving && (slot == LocalSlot() || country >= 0))
-        return std::to_string(receiver->Percent()) + "%";
+        return std::to_string(receiver->Percent()) + "\\%"; // the font draws "\%" as the sign
     if (country < 0 || static_cast<uint32_t>(country) >= kNetCountrySlots)
         return g_textDatabase.GetText("FESTR_NOSELECTION");
     return UpperCaseText(GetCountryDisplayName(static_cast<uint32_t>(country)));
@@ -239,11 +239,19 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
             g_netSession->UpdateSlot(event);
         return kScreenHandled;
     case EVT_PLAYER_REMOVE: {
-        // The host's slot records that follow carry the table.
+        // The player goes and its slot with it; the host's slot records
+        // that follow carry the table. This machine's own removal ends its
+        // session.
         const uint32_t index = event.Payload().Get(PlayerRemovePayload::kSlot);
-        if (index >= static_cast<uint32_t>(SlotCount()))
+        if (!g_netSession || index >= static_cast<uint32_t>(SlotCount())) {
             platform::Trace("lobby: removal of slot " + std::to_string(index) + " refused");
-        return kScreenHandled;
+            return kScreenHandled;
+        }
+        const bool own = static_cast<int32_t>(index) == LocalSlot();
+        DestroyNetPlayer(g_netSession->GetSlot(index).playerId);
+        g_netSession->RemoveSlot(index);
+        platform::Trace("lobby: slot " + std::to_string(index) + " removed");
+        return own ? Leave() : kScreenHandled;
     }
     case EVT_SESSION_REMOVED:
         platform::Trace("lobby: session ended");
@@ -263,13 +271,13 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
 }
 
 int CClientLobbyScreen::HandleButtons(COVEvent& event) {
-    for (size_t index : {kVictory, kOptions, kBack}) {
+    for (size_t index : {kVictory, kOptions, kStart, kBack}) {
         CButton& button = *buttons[index];
         if (button.HandleEvent(event) == DRAWABLE_NOT_TAKEN)
             continue;
         if (!button.clicked)
             return kScreenHandled;
-        if (button.IsPressed() && index != kBack) {
+        if (button.IsPressed() && index != kStart && index != kBack) {
             for (size_t tab : {kInfo, kVictory, kOptions})
                 buttons[tab]->Release();
             victoryOpen = optionsOpen = false;
@@ -294,6 +302,8 @@ int CClientLobbyScreen::HandleButtons(COVEvent& event) {
                 optionsOpen = true;
             }
             return kScreenHandled;
+        case kStart:
+            return Start();
         case kBack:
             return Leave();
         default:
@@ -321,6 +331,8 @@ int CClientLobbyScreen::HandleMessage(COVEvent& event) {
         EnableButtons({kOptions, kInfo}, !victoryOpen);
     if (!victoryOpen)
         EnableButtons({kVictory, kInfo}, !optionsOpen && shieldSelector != nullptr);
+    if (victoryOpen || optionsOpen)
+        EnableButtons({kStart}, false);
 
     // 3. The lobby messages, the chat area's scroll bar.
     if (const int answer = HandleLobbyMessage(event))
@@ -346,7 +358,7 @@ int CClientLobbyScreen::HandleMessage(COVEvent& event) {
             const int32_t index = shieldSelector->selected;
             if (index < 0) {
                 ForgetCountry();
-                EnableButtons({kVictory}, false);
+                EnableButtons({kVictory, kStart}, false);
                 SetLocalCountry(-1);
             } else if (index != chosenIndex) {
                 chosenIndex = index;
@@ -378,7 +390,30 @@ int CClientLobbyScreen::HandleMessage(COVEvent& event) {
     // 7. The chat line.
     if (HandleChatField(event))
         return kScreenHandled;
+
+    // 8. START, once every player has a country and no panel is open.
+    const bool startable = CanStart() && !victoryOpen && !optionsOpen;
+    if (startable && buttons[kStart]->disabled)
+        ReachCheckpoint("lobby_startable");
+    EnableButtons({kStart}, startable);
     return kScreenNotHandled;
+}
+
+bool CClientLobbyScreen::CanStart() const {
+    return shieldSelector && chosenIndex >= 0 && LocalCountry() >= 0 && EverySlotHasCountry(0);
+}
+
+int CClientLobbyScreen::Start() {
+    if (!CanStart())
+        return kScreenHandled;
+    // The chosen country is this machine's, announced when the slot did
+    // not hold it yet; the marks name who plays each country (this machine
+    // 1, the other players 2) as the host's start message would.
+    SetLocalCountry(shieldSelector->CountryAt(chosenIndex));
+    DumpNetSlots();
+    forward = 1;
+    platform::Trace("lobby: START " + chosenFile);
+    return kScreenFinished;
 }
 
 void CClientLobbyScreen::Update(int32_t param) {
@@ -394,11 +429,8 @@ void CClientLobbyScreen::Update(int32_t param) {
             continue;
         const int32_t y = 421 + i * font->cellHeight;
         font->DrawTextLeft(CutTextToWidth(font, *slot.name, 80), 36, y, screen, white);
-        std::string text = CountryText(i);
+        const std::string text = CountryText(i);
         const bool none = slot.country < 0 && text == g_textDatabase.GetText("FESTR_NOSELECTION");
-        // The font takes "%" for a colour code; "\%" draws the sign.
-        if (!text.empty() && text.back() == '%')
-            text.insert(text.size() - 1, "\\");
         font->DrawTextRight(text, 186, y, screen,
                             none ? CGraphicsBase::RgbToPixel(192, 64, 0) : white);
     }

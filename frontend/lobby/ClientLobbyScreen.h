@@ -3,8 +3,9 @@
 // another machine's network game. It shows the players and their countries,
 // takes the scenario, the victory condition and the game options the host
 // announces (asking the host for a file it lacks or holds in another form),
-// lets the player wish for a country of the scenario and chat, and waits for
-// the host to start the game.
+// lets the player wish for a country of the scenario and chat, and starts
+// the game with START (the game then waits for the host's start) or when
+// the host starts it.
 #include <memory>
 #include <string>
 
@@ -34,6 +35,11 @@ private:
     // The file is here as announced: its shields and settings.
     void TakeScenario(const std::string& name);
     int HandleButtons(COVEvent& event);
+    // START may be pressed: a country is chosen here and every player of
+    // the session has one.
+    bool CanStart() const;
+    // Into the game with the chosen country.
+    int Start();
     // Leaves the lobby backwards with the session closed.
     int Leave();
 

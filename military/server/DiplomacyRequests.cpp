@@ -192,7 +192,7 @@ void AskJoinAlliance(const AllianceRequest& r) {
 void BanFromAlliance(const AllianceRequest& r) {
     const uint32_t s = r.sender->GetNumber();
     const uint32_t banned = r.other->GetNumber();
-    if (Participants(*r.alliance) < 2 || !r.sender->CanCallAllyToArms(*r.alliance, banned)) {
+    if (Participants(*r.alliance) < 2 || !r.sender->CanBanFromAlliance(*r.alliance, banned)) {
         DebugPrint("%s: %u may not ban %u from alliance %u\n", kServer, s, banned, r.number);
         return;
     }

@@ -37,10 +37,6 @@ constexpr int kWarships = 0;
 constexpr int kGalleys = 1;
 constexpr int kTransports = 2;
 
-// Combat kinds a siege and a cover force are detached from.
-constexpr int32_t kCombatCover = 3;
-constexpr int32_t kCombatSiege = 4;
-
 // The overload fix gives up after this many passes; a pass that changes no
 // load ends it sooner.
 constexpr int kMaxOverloadPasses = 8;
@@ -306,20 +302,11 @@ void RunOverloadFix(CNavalUnit& fleet, CNavalUnit* second) {
 
 // The siege or cover force: needed men per fortress level. False when the
 // army neither besieges nor (with coverToo) covers: the request is refused.
-bool DetachForce(CUnit& army, int32_t menPerLevel, bool coverToo) {
-    const int32_t kind = CombatKindOf(army);
-    if (army.IsFleet() || !army.GetOwner() ||
-        !(kind == kCombatSiege || (coverToo && kind == kCombatCover)))
+bool DetachForce(CUnit& army, bool cover) {
+    const int64_t needed = DetachedForceMen(army, cover);
+    if (needed <= 0)
         return false;
-    const CProvince* province = GetProvince(army.GetLocation());
-    const CCity* city = province ? province->GetCity() : nullptr;
-    if (!city)
-        return true;
-    const int64_t needed = int64_t{menPerLevel} * TruncateToInt(city->GetFortress().level);
-    const int64_t total = int64_t{Whole(army.GetStrength(kArtillery))} +
-                          Whole(army.GetStrength(kCavalry)) + Whole(army.GetStrength(kInfantry));
-    if (needed > 0 && total >= needed)
-        SplitArmy(army, static_cast<float>(needed) / static_cast<float>(total));
+    SplitArmy(army, static_cast<float>(needed) / static_cast<float>(ArmyMen(army)));
     return true;
 }
 
@@ -578,10 +565,11 @@ int HandleUnitRequest(COVEvent& event) {
         }
         if (type == EVT_REQUEST_DETACH_SIEGE_FORCE || type == EVT_REQUEST_DETACH_COVER_FORCE) {
             const bool cover = type == EVT_REQUEST_DETACH_COVER_FORCE;
-            if (!DetachForce(*unit, cover ? 3000 : 6000, cover))
-                LogRefusedRequest(
-                    event, "UnitRequests",
-                    ("unit " + std::to_string(unit->GetId().number) + " not besieging").c_str());
+            if (!DetachForce(*unit, cover))
+                LogRefusedRequest(event, "UnitRequests",
+                                  ("unit " + std::to_string(unit->GetId().number) +
+                                   " may not leave that force behind")
+                                      .c_str());
         } else if (RefusedInCombat(event, unit))
             return 0;
         else if (IsIdle(*unit))

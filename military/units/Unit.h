@@ -579,11 +579,16 @@ bool CanSplitUnit(const CUnit& unit);
 bool CanDisbandUnits(const std::vector<const CUnit*>& units);
 // Two units or more, all in one province, none in a combat or aboard.
 bool CanMergeUnits(const std::vector<const CUnit*>& units);
-// An army besieging or covering a city, with at least 3000 men (each kind
-// rounded up) per whole level of the city's fortress: it may leave a
-// covering force behind (the siege window's and the map menu's order 19).
+// The army's men, each kind rounded up.
+int64_t ArmyMen(const CUnit& army);
+// The men an army leaves behind before a city: as a besieging force (the
+// siege window's and the map menu's order 18, the host's request 65) 6000
+// per whole level of the city's fortress, the army besieging; as a
+// covering force (order 19, request 66) 3000 per level, the army besieging
+// or covering. 0 when it may not: no such army, no city, walls below level
+// 1 or fewer men than that. The orders are offered, and carried out by the
+// host, by this one rule.
+int64_t DetachedForceMen(const CUnit& army, bool cover);
 bool CanDetachSiegeForce(const CUnit& unit);
-// The same for an army besieging (not covering) a city: it may leave a
-// besieging force behind (order 18).
 bool CanDetachCoverForce(const CUnit& unit);
 // --- end of unit checks ---

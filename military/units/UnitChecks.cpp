@@ -1,10 +1,12 @@
 // Checks on units before they are split, merged, disbanded, reorganised or
 // sent along a path. Every check reads the units and changes nothing.
+#include <algorithm>
 #include <cmath>
 
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
 #include "military/units/UnitList.h"
+#include "net/Senders.h"
 #include "world/City.h"
 #include "world/Fortress.h"
 #include "world/PathSearch.h"
@@ -77,32 +79,36 @@ bool CanMergeUnits(const std::vector<const CUnit*>& units) {
     return true;
 }
 
-namespace {
+int64_t ArmyMen(const CUnit& army) {
+    int64_t men = 0;
+    for (int kind = 0; kind < 3; ++kind)
+        men += std::max(0, TruncateToInt(std::ceil(army.GetStrength(kind))));
+    return men;
+}
 
-// The army's men with each kind rounded up, against 3000 per whole level
-// of the walls of the city it stands before; false without a city.
-bool LargeEnoughToDetach(const CUnit& army) {
+int64_t DetachedForceMen(const CUnit& army, bool cover) {
+    constexpr int64_t kSiegeForcePerLevel = 6000;
+    constexpr int64_t kCoverForcePerLevel = 3000;
+    const int32_t type = UnitCombatType(army);
+    if (!army.IsArmy() || !army.GetOwner() ||
+        !(type == kCombatSiegeSiege || (cover && type == kCombatSiegeCover)))
+        return 0;
     const int32_t location = army.GetLocation();
     const CProvince* province = location >= kFirstProvinceId && location <= kLastProvinceId
                                     ? GetProvince(location)
                                     : nullptr;
     const CCity* city = province ? province->GetCity() : nullptr;
     if (!city)
-        return false;
-    float men = 0.0f;
-    for (int kind = 0; kind < 3; ++kind)
-        men += std::ceil(army.GetStrength(kind));
-    return men >= 3000.0f * std::trunc(city->GetFortress().level);
+        return 0;
+    const int64_t needed = (cover ? kCoverForcePerLevel : kSiegeForcePerLevel) *
+                           TruncateToInt(city->GetFortress().level);
+    return needed > 0 && ArmyMen(army) >= needed ? needed : 0;
 }
 
-} // namespace
-
 bool CanDetachSiegeForce(const CUnit& unit) {
-    const int32_t type = UnitCombatType(unit);
-    return unit.IsArmy() && (type == kCombatSiegeSiege || type == kCombatSiegeCover) &&
-           LargeEnoughToDetach(unit);
+    return DetachedForceMen(unit, false) > 0;
 }
 
 bool CanDetachCoverForce(const CUnit& unit) {
-    return unit.IsArmy() && UnitCombatType(unit) == kCombatSiegeSiege && LargeEnoughToDetach(unit);
+    return DetachedForceMen(unit, true) > 0;
 }

@@ -1121,6 +1121,7 @@ TEST_F(QueriesTest, ChecksChangeNothing) {
             country->CanInviteToAlliance(n);
             country->CanInviteToAnyOwnAlliance(n);
             country->CanCallAllyToArms(*g_alliances.front(), n);
+            country->CanBanFromAlliance(*g_alliances.front(), n);
             country->CanPetitionAllianceLeader(n);
             country->EvaluatePeaceWith(n);
             country->CanDemandAnnexation(n);

@@ -152,6 +152,7 @@ Effect EffectOf(Post post, bool client) {
 }
 
 const CDate kToday(11, 9, 1492);
+const CDate kInFiveYears(11, 9, 1497);
 constexpr uint32_t kSeed = 12345;
 const ObjectId kOwn = MakeCountryId(1);
 const ObjectId kOther = MakeCountryId(2);
@@ -485,14 +486,15 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
          [] {
              return std::vector<Expected>{{Post::PostAndSendEventNow, Msg(20, 84, kOwn)}};
          }},
-        {"SendAcceptLoan", [](CCountry& c) { c.SendAcceptLoan(2, 1000, 7); },
+        {"SendAcceptLoan: the loan runs the term offered",
+         [](CCountry& c) { c.SendAcceptLoan(2, 1000, 7, CDate(0, 6, 1)); },
          [] {
              return std::vector<Expected>{
                  {Post::PostRequestNow, Msg(56, 95, g_economyRequestsId)
                                             .Id(28, kOther)
                                             .U32(36, 1000)
                                             .U32(40, 7)
-                                            .Date(44, kToday)
+                                            .Date(44, CDate(11, 3, 1494))
                                             .U32(52, 1)},
                  {Post::PostAndSendEventNow, Msg(28, 105, kOther).U32(20, 1).U32(24, 1000)}};
          }},
@@ -509,7 +511,7 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
              return std::vector<Expected>{{Post::ExecuteRequest, Msg(56, 95, g_economyRequestsId)
                                                                      .U32(36, 200)
                                                                      .U32(40, 5)
-                                                                     .Date(44, kToday)
+                                                                     .Date(44, kInFiveYears)
                                                                      .U32(52, 1)}};
          }},
         {"LeaveVassalization and LeaveDynasticAlliance",
@@ -560,12 +562,13 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
                                             .Id(24, ObjectId(7, 9))
                                             .Date(32, kToday)}};
          }},
-        {"SendRequestLoan", [](CCountry& c) { c.SendRequestLoan(500, 9); },
+        {"SendRequestLoan: a bank loan runs five years",
+         [](CCountry& c) { c.SendRequestLoan(500, 9); },
          [] {
              return std::vector<Expected>{{Post::ExecuteRequest, Msg(56, 95, g_economyRequestsId)
                                                                      .U32(36, 500)
                                                                      .U32(40, 9)
-                                                                     .Date(44, kToday)
+                                                                     .Date(44, kInFiveYears)
                                                                      .U32(52, 1)}};
          }},
         {"SendOfferLoan", [](CCountry& c) { c.SendOfferLoan(2, 300, 6); },
@@ -577,7 +580,8 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
                                                  .U32(40, 6)
                                                  .Date(44, kToday)
                                                  .U32(52, 2)},
-                 {Post::PostAndSendEventNow, Msg(28, 94, kOwn).F32(20, 300.0f)}};
+                 // The lent money is booked as a loan expense.
+                 {Post::PostAndSendEventNow, Msg(28, 94, kOwn).F32(20, 300.0f).U32(24, 12)}};
          }},
         {"SendGift", [](CCountry& c) { c.SendGift(2, 250.5f); },
          [] {

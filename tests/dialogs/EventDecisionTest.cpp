@@ -479,8 +479,9 @@ struct WorldRow {
 
 TEST_F(EventWorldTest, EachEventPicksFromTheWorldAndSendsItsMessages) {
     const WorldRow rows[] = {
-        // A colony loses people, then rises (no natives to call on).
-        {2, 4, 31, {EVT_UNNAMED_209, EVT_CREATE_ARMY}},
+        // The one large city, the capital, loses people, then rises (no
+        // natives to call on).
+        {2, 4, 13, {EVT_UNNAMED_209, EVT_CREATE_ARMY}},
         {14, 4, 0, {EVT_GOLD_LOST}},
         {18, 4, 0, {EVT_GAINMONEY}},
         {20, 4, 13, {EVT_CREATE_BANK}},
@@ -520,14 +521,14 @@ TEST_F(EventWorldTest, EachEventPicksFromTheWorldAndSendsItsMessages) {
 }
 
 TEST_F(EventWorldTest, TheAmountsComeFromRAndTheWorld) {
-    // The colony keeps (4 mod 40 + 10) percent of its 500 people.
-    auto colony = Prepared(2, 4);
-    EXPECT_EQ(colony->values[0], 14);
-    colony->Execute(CountryOfNumber(3));
+    // The large city keeps (4 mod 40 + 10) percent of its 12000 people.
+    auto famine = Prepared(2, 4);
+    EXPECT_EQ(famine->values[0], 14);
+    famine->Execute(CountryOfNumber(3));
     auto sent = TakeSent();
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent[0]->GetReceiver(), ObjectId(kProvinceIdType, 31));
-    EXPECT_FLOAT_EQ(sent[0]->Payload().Get(CityStatePayload::kPopulation), 70.0f);
+    EXPECT_EQ(sent[0]->GetReceiver(), ObjectId(kProvinceIdType, 13));
+    EXPECT_FLOAT_EQ(sent[0]->Payload().Get(CityStatePayload::kPopulation), 1680.0f);
 
     // Goods 4 mod 18 + 1 = 5: province 32's yearly income, as a gift.
     auto goods = Prepared(18, 4);
@@ -560,6 +561,12 @@ TEST_F(EventWorldTest, TheAmountsComeFromRAndTheWorld) {
     CDate expiry = CScenario::GetGameDate();
     expiry.AddMonths(12);
     EXPECT_EQ(sent[1]->Payload().Get(CasusBelliPayload::kExpiry), expiry);
+    // Carried out on a machine, the relation changes both ways.
+    CCountry& own = *CountryOfNumber(3);
+    const float before = own.m_diplomacy.GetRelation(4)->GetValue();
+    own.HandleMessage(*sent[0]);
+    EXPECT_FLOAT_EQ(own.m_diplomacy.GetRelation(4)->GetValue(), before + 4.0f);
+    EXPECT_FLOAT_EQ(CountryOfNumber(4)->m_diplomacy.GetRelation(3)->GetValue(), before + 4.0f);
 
     // A raised army: ((4 mod 3 + 7) x 10 - stability) x 50 men and a fifth
     // as many horse, at the capital.
@@ -580,9 +587,11 @@ struct BrokenRow {
     void (*breakIt)(CCountry& own);
 };
 
-void NoColonies(CCountry&) {
+// The capital one soul short of a large city; the colonies grown to towns.
+void NoLargeCity(CCountry& own) {
+    GetProvince(own.m_capital)->GetCity()->SetPopulation(4999.0f);
     for (int32_t id : {30, 31, 32})
-        GetProvince(id)->GetCity()->SetPopulation(5000.0f);
+        GetProvince(id)->GetCity()->SetPopulation(4000.0f);
 }
 void NoWalls(CCountry&) {
     for (int32_t id : {13, 30, 31, 32})
@@ -591,7 +600,7 @@ void NoWalls(CCountry&) {
 
 TEST_F(EventWorldTest, EachEventWaitsForWhatItNeeds) {
     const BrokenRow rows[] = {
-        {2, NoColonies},
+        {2, NoLargeCity},
         {14, [](CCountry& own) { own.m_goldLost = 1; }},
         {18, [](CCountry&) { GetProvince(32)->goods = nullptr; }},
         {20, [](CCountry& own) { own.m_bank = 1; }},
@@ -646,14 +655,14 @@ TEST_F(EventWorldTest, EachEventWaitsForWhatItNeeds) {
 
 namespace {
 
-// A colony's unrest has a subject but a number below 3: its player reads
-// nothing of it, and the host still carries it out.
-TEST_F(EventWorldTest, AColonysUnrestIsCarriedOutWithoutAPage) {
+// A starving city's unrest has a subject but a number below 3: its player
+// reads nothing of it, and the host still carries it out.
+TEST_F(EventWorldTest, AStarvingCitysUnrestIsCarriedOutWithoutAPage) {
     g_countryController[3] = 1;
     CEventLogWindow unrest(2);
     unrest.HandleLogEvent(*ExecuteMessage(2, 3, 4));
     EXPECT_TRUE(unrest.IsAnswered());
-    EXPECT_EQ(unrest.subject, 31u);
+    EXPECT_EQ(unrest.subject, 13u);
     EXPECT_TRUE(g_notices.empty());
     EXPECT_EQ(Types(TakeSent()), (std::vector<uint32_t>{EVT_UNNAMED_209, EVT_CREATE_ARMY}));
 }
@@ -903,6 +912,33 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
         EXPECT_TRUE(TakeSent().empty());
     }
     g_gameTimer->currentDate = kToday;
+}
+
+} // namespace
+
+namespace {
+
+// Every event that can happen has its name, description, chronicle line
+// and effect in the generated config\text.csv: none comes up as the
+// database's unknown text in the panel, the log or the event window.
+TEST(EventTexts, EveryEventWithStepsHasItsFourTextsInTheGeneratedWorld) {
+    test::InFolder demo(test::DemoWorldDir());
+    test::BoxRecorder boxes;
+    CTextDatabase texts;
+    ASSERT_TRUE(texts.Load(0));
+    const std::string unknown = texts.GetText("NO_SUCH_KEY_AT_ALL");
+    size_t events = 0;
+    for (uint32_t number = 0; number <= 2000; ++number) {
+        if (!events::HasSteps(number))
+            continue;
+        ++events;
+        for (const char* stem : {"EVENTNAME", "EVENTDESC", "EVENTHIST", "EVENTEFFE"}) {
+            const std::string key = stem + std::to_string(number);
+            EXPECT_NE(texts.GetText(key), unknown) << key << " is not in the generated world";
+        }
+    }
+    // The fifty random events and the six of history.
+    EXPECT_EQ(events, 56u);
 }
 
 } // namespace

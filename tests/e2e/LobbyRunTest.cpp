@@ -2,7 +2,8 @@
 // 127.0.0.1: the host hosts over TCP/IP from its main menu, chooses the
 // small scenario and its country in its lobby; the other machine, whose
 // folder lacks that scenario, joins, receives the file, chooses the other
-// country; the host starts, and both play the same game at its fastest
+// country and presses its own START, which takes it into the game to wait
+// for the host; the host starts, and both play the same game at its fastest
 // speed for two years (about a minute and a half of the processor under the
 // sanitizers: the war, the battles, the march, the peace, the saves and two
 // turns of the year, and short enough for the test run): the host declares
@@ -301,7 +302,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
                                            "55 click 40 117",
                                            "65 click 270 60",
                                            "lobby_startable+5 screenshot host_lobby.bmp",
-                                           "lobby_startable+60 click 660 560"};
+                                           "lobby_startable+150 click 660 560"};
     AddGame(hostScript);
     AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
@@ -313,6 +314,9 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
     guestScript.push_back("lobby_scenario+5 click 334 60");
     guestScript.push_back("lobby_country+5 screenshot guest_lobby.bmp");
+    // The guest's START, once every player has a country: before the
+    // host's.
+    guestScript.push_back("lobby_startable+10 click 660 560");
     AddGame(guestScript);
     AddGuestPlay(guestScript);
 
@@ -351,6 +355,8 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     for (const e2e::ProgramRun* run : {&host, &guest})
         EXPECT_GE(run->IndexOf("scenario started scenarios\\amber_coast.ovg running"), 0)
             << run->Stderr();
+    // The guest left its lobby by its own START, with its country marked.
+    EXPECT_GE(guest.IndexOf("lobby: START scenarios\\amber_coast"), 0) << guest.Stderr();
     // The host's saves, under the names the in-game menu proposed: in
     // April the war between Avaris and Brenmark stands, in November it is
     // over.

@@ -21,6 +21,7 @@
 
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
+#include "tests/DrawnPercent.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -339,6 +340,82 @@ std::vector<fs::path> ProgramSources(const fs::path& root) {
     return files;
 }
 
+// A literal's characters: its escapes read as the compiler reads them.
+std::string Unescaped(const std::string& literal) {
+    std::string out;
+    for (size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] == '\\' && i + 1 < literal.size()) {
+            const char next = literal[++i];
+            out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        } else {
+            out += literal[i];
+        }
+    }
+    return out;
+}
+
+// The percent signs a piece of source hands the font unescaped: a format
+// literal whose "%%" draws a sign (a colour code "%%700" of the console's
+// printf is sound), a text joined to another with "+" that holds a sign,
+// and a '%' passed as a value into a statement whose format neither escapes
+// its "%c" nor is a text that takes the sign.
+std::vector<std::string> StrayPercents(const std::string& source) {
+    const std::string code = WithoutComments(source);
+    std::vector<std::string> found;
+    // The literals: a format's "%%", and a text joined to others with "+"
+    // (a sign appended to a number).
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] == '\'') {
+            for (++i; i < code.size() && code[i] != '\''; ++i)
+                if (code[i] == '\\')
+                    ++i;
+            continue;
+        }
+        if (code[i] != '"')
+            continue;
+        const size_t open = i;
+        for (++i; i < code.size() && code[i] != '"'; ++i)
+            if (code[i] == '\\')
+                ++i;
+        const std::string literal = code.substr(open + 1, i - open - 1);
+        const std::string text = Unescaped(literal);
+        const size_t before =
+            open == 0 ? std::string::npos : code.find_last_not_of(" \t\n", open - 1);
+        const size_t after = code.find_first_not_of(" \t\n", i + 1);
+        const bool joined = (before != std::string::npos && code[before] == '+') ||
+                            (after != std::string::npos && code[after] == '+');
+        const bool drawsSign =
+            text.find("%%") != std::string::npos || (joined && text.find('%') != std::string::npos);
+        if (drawsSign && test::StrayPercent(test::AsDrawn(text, false)) != std::string::npos)
+            found.push_back("\"" + literal + "\"");
+    }
+    for (size_t at = code.find("'%'"); at != std::string::npos; at = code.find("'%'", at + 1)) {
+        const size_t before = code.find_last_not_of(" \t\n", at - 1);
+        const size_t after = code.find_first_not_of(" \t\n", at + 3);
+        const bool argument =
+            before != std::string::npos && after != std::string::npos &&
+            std::string_view(",({").find(code[before]) != std::string_view::npos &&
+            std::string_view(",)}").find(code[after]) != std::string_view::npos;
+        if (!argument)
+            continue;
+        const size_t begin = code.rfind(';', at);
+        const size_t end = code.find(';', at);
+        const std::string statement =
+            code.substr(begin == std::string::npos ? 0 : begin + 1,
+                        end == std::string::npos ? std::string::npos : end - begin);
+        // Only a value handed to a formatter is drawn.
+        if (statement.find("FormatText") == std::string::npos &&
+            statement.find("FormatDataText") == std::string::npos)
+            continue;
+        bool escaped = statement.find(R"(\\%c)") != std::string::npos;
+        for (const std::string& literal : Literals(statement))
+            escaped = escaped || test::TakesPercentSign(literal);
+        if (!escaped)
+            found.push_back("'%' in " + Trimmed(statement));
+    }
+    return found;
+}
+
 const fs::path kSourceRoot = ORV_SOURCE_DIR;
 const fs::path kRulesFile = kSourceRoot / "tests" / "engine" / "TextKeys.txt";
 const std::string kUnknown = "UNKNOWN STRING WANTED\n";
@@ -415,4 +492,46 @@ TEST(TextKeys, EveryKeyTheProgramLooksUpIsInTheGeneratedTextDatabase) {
         if (db.GetText(use.key) == kUnknown && reported.insert(use.key).second)
             ADD_FAILURE() << "text key \"" << use.key << "\" (" << use.where
                           << ") is not in the generated config\\text.csv";
+}
+
+TEST(TextKeys, PercentScannerFindsSignsTheFontWouldTakeForColourCodes) {
+    struct Case {
+        const char* source;
+        size_t stray;
+    };
+    const Case cases[] = {
+        {R"(return std::to_string(rate) + "%";)", 1},
+        {R"(return std::to_string(rate) + "\\%";)", 0},
+        {R"(return std::to_string(rate) + " %";)", 1},
+        {R"(std::string directive = "%";)", 0},
+        {R"(return FormatText("%d%%", rate);)", 1},
+        {R"(return FormatText("%d\\%%", rate);)", 0},
+        {R"(return FormatText("%d%c", rate, '%');)", 1},
+        {R"(return FormatText("%d\\%c", rate, '%');)", 0},
+        {R"(text = FormatDataText(Text("CCWROLLGOOD"), {1, 2, '%', 3, '%', 4.0});)", 0},
+        {R"(text = FormatDataText(Text("OTHER"), {1, '%'});)", 1},
+        {R"(Print("%%700Usage: %%770save filename\n");)", 0},
+        {R"(Print("%%BLUE TradePost %%WHITE %s\n", name);)", 0},
+        {R"(const size_t percent = format.find('%', pos);)", 0},
+        {R"(// FormatText("%d%%", rate) in a comment
+            if (c == '%') return;)",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(StrayPercents(c.source).size(), c.stray);
+    }
+}
+
+// The program's own formats draw their percent signs: "\%" or a colour code.
+TEST(TextKeys, EveryFormatInTheProgramDrawsItsPercentSigns) {
+    size_t files = 0;
+    for (const fs::path& file : ProgramSources(kSourceRoot)) {
+        ++files;
+        for (const std::string& stray : StrayPercents(ReadAll(file)))
+            ADD_FAILURE()
+                << fs::relative(file, kSourceRoot).string() << ": " << stray
+                << " draws a percent sign the font reads as a colour code; write \"\\\\%\"";
+    }
+    EXPECT_GT(files, 100u);
 }

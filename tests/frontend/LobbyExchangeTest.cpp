@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "country/Country.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
@@ -346,7 +347,7 @@ TEST_F(LobbyExchangeTest, TheDownloadShowsItsPercentageOnTheClientsRow) {
     ChooseFile("big");
     // The header's acknowledgement through: one piece of three has arrived.
     ReleaseHeldAck();
-    EXPECT_EQ(client->CountryText(1), "33%");
+    EXPECT_EQ(client->CountryText(1), "33\\%");
     EXPECT_EQ(client->CountryText(0), g_textDatabase.GetText("FESTR_NOSELECTION"));
     FromPeer(true, std::make_unique<COVChatEvent>("<Guest> : a moment, please", 1, g_broadcastId));
     FromPeer(false, std::make_unique<COVChatEvent>("<Host> : take your time", 0, g_broadcastId));
@@ -421,6 +422,62 @@ TEST_F(LobbyExchangeTest, StartNeedsTwoSlotsAllHoldingCountriesAndStartsBothWith
     EXPECT_EQ(clientAnswers.back(), kScreenFinished);
     EXPECT_EQ(client->forward, 1);
     EXPECT_EQ(client->GetChosenFile(), host->GetChosenFile());
+}
+
+// The guest's own START: offered once every player holds a country, it
+// takes the guest into the game with its country marked as its own and the
+// host's as another player's, the choice announced.
+TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) {
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    ClickShield(false, 1);
+    CButton& start = client->Button(CLobbyScreen::kStart);
+    Click(false, 5, 5);
+    EXPECT_TRUE(start.disabled) << "the host has no country yet";
+    EXPECT_NE(ClickButton(false, start), kScreenFinished);
+    ClickShield(true, 0);
+    Click(false, 5, 5);
+    EXPECT_FALSE(start.disabled);
+    const int32_t own = client->Selector()->CountryAt(1);
+    const int32_t hosts = host->Selector()->CountryAt(0);
+    g_countryController = {};
+    EXPECT_EQ(ClickButton(false, start), kScreenFinished);
+    EXPECT_EQ(client->forward, 1);
+    EXPECT_EQ(client->GetNextState(), kStateStartGame);
+    EXPECT_EQ(client->GetChosenFile(), host->GetChosenFile());
+    EXPECT_EQ(g_countryController[static_cast<size_t>(own)], 1u);
+    EXPECT_EQ(g_countryController[static_cast<size_t>(hosts)], 2u);
+    EXPECT_EQ(clientSession.GetSlot(1).country, own);
+    g_countryController = {};
+}
+
+// The host's removal of a player takes the slot off the guest's table; the
+// guest's own removal ends its lobby.
+TEST_F(LobbyExchangeTest, ARemovedPlayerLeavesTheGuestsTableAndTheGuestItsLobby) {
+    MakeHost();
+    MakeClient();
+    clientSession.m_slotCount = 3;
+    clientSession.GetSlot(2).playerId = 3;
+    clientSession.GetSlot(2).name = std::string("Third");
+    clientSession.GetSlot(2).present = 1;
+    const auto removal = [](uint32_t slot) {
+        auto remove = std::make_unique<COVDataEvent>(EVT_PLAYER_REMOVE, g_broadcastId);
+        remove->Payload().Set(PlayerRemovePayload::kSlot, slot);
+        return remove;
+    };
+    // Past the table: nothing.
+    EXPECT_NE(FromPeer(false, removal(7)), kScreenFinished);
+    EXPECT_EQ(clientSession.m_slotCount, 3);
+    EXPECT_NE(FromPeer(false, removal(2)), kScreenFinished);
+    EXPECT_EQ(clientSession.m_slotCount, 2);
+    EXPECT_EQ(clientSession.m_localSlot, 1);
+    EXPECT_EQ(*clientSession.GetSlot(1).name, "Guest");
+    EXPECT_FALSE(clientSession.GetSlot(2).name);
+    // The guest itself.
+    EXPECT_EQ(FromPeer(false, removal(1)), kScreenFinished);
+    EXPECT_EQ(client->forward, 0);
+    EXPECT_EQ(clientSession.m_slotCount, 1);
 }
 
 TEST_F(LobbyExchangeTest, SettingsChangesGiveOneGreenLineEachAndOptionWordsKeepTheirRange) {

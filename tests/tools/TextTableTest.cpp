@@ -10,6 +10,7 @@
 
 #include "engine/TextDatabase.h"
 #include "platform/Files.h"
+#include "tests/DrawnPercent.h"
 #include "tests/TestSupport.h"
 #include "tools/DemoWorld.h"
 
@@ -86,6 +87,46 @@ TEST(TextTable, TheWriterRefusesWhatTheReaderWouldCutNamingTheKey) {
                                      {"TWO_LINES", "First line\\nsecond line"}},
                                     csv));
     EXPECT_NE(csv.find("\r\nTWO_LINES;First line\\nsecond line;"), std::string::npos);
+}
+
+// The rule the font sets for "%": the faults it was written for, and the
+// texts that stay sound.
+TEST(TextTable, APercentSignReachesTheFontEscapedOrAsAColourCode) {
+    struct Case {
+        const char* format;
+        bool percentChars;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"Base price %d, supply %d%c, demand %d%c: now %.1f", true, false},
+        {"Base price %d, supply %d\\%c, demand %d\\%c: now %.1f", true, true},
+        {"Stability %c%d", false, true},
+        {"We keep %d%% of our trade.", false, false},
+        {"We keep %d\\%% of our trade.", false, true},
+        {"Attrition in all: %d%%\\n", false, false},
+        {"%t, the peasants have taken up arms.", false, true},
+        {"%077Yellow%700 and red", false, true},
+        {"Half %", false, false},
+        {"A sign at the end %%", false, false},
+        {"%5.1f\\%% of %s", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string drawn = test::AsDrawn(c.format, c.percentChars);
+        EXPECT_EQ(test::StrayPercent(drawn) == std::string::npos, c.sound) << drawn;
+    }
+}
+
+// Every text of config\text.csv, formatted as the program formats it,
+// draws its percent signs.
+TEST(TextTable, EveryGeneratedTextDrawsItsPercentSigns) {
+    size_t stray = 0;
+    for (const demo::TextRow& row : demo::TextRows()) {
+        const std::string drawn = test::AsDrawn(row.text, test::TakesPercentSign(row.key));
+        if (test::StrayPercent(drawn) != std::string::npos)
+            ADD_FAILURE() << ++stray << ": " << row.key << " draws \"" << drawn
+                          << "\": a percent sign is written \"\\%\" (\"\\%%\" in a format)";
+    }
 }
 
 } // namespace

@@ -124,16 +124,19 @@ TEST_F(PopupPauseTest, NetworkGameIsNeitherPausedNorResumedByBoxes) {
     EXPECT_EQ(Posted(), Types{EVT_PAUSE});
 }
 
-TEST_F(PopupPauseTest, PauseMessageIsLocalForEverybodyWithTheSlot) {
+// The pause names this machine's player by its network id, as the pause
+// control reads it (not by its slot).
+TEST_F(PopupPauseTest, PauseMessageIsLocalForEverybodyWithThePlayer) {
     CNetSession session;
     session.m_localSlot = 3;
+    session.m_localPlayerId = 77;
     g_netSession = &session;
     PushPopupPause();
     COVEvent* posted = nullptr;
     g_scheduler.ForEachEvent([&](COVEvent* event) { posted = event; });
     ASSERT_NE(posted, nullptr);
     EXPECT_EQ(posted->GetType(), EVT_PAUSE);
-    EXPECT_EQ(COVPauseEvent(*posted).GetValue(), 3u);
+    EXPECT_EQ(COVPauseEvent(*posted).GetValue(), 77u);
     EXPECT_EQ(posted->GetReceiver(), g_broadcastId);
     EXPECT_EQ(posted->GetSendFlag(), 0);
 }

@@ -10,6 +10,7 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Session.h"
+#include "net/SessionHolder.h"
 #include "ui/screen/MainScreen.h"
 #include "windows/base/InfoWindow.h"
 #include "windows/map/MapMarkers.h"
@@ -252,11 +253,9 @@ void CMainScreen::OnButtonCommand(int32_t id) {
         GoToPage(Button(92).argument);
         break;
     case 93:
-        if (!g_yearBookOpen) {
-            const uint32_t slot =
-                g_netSession ? static_cast<uint32_t>(g_netSession->m_localSlot) : 0;
-            PostAndSendEventNow(std::make_unique<COVPauseEvent>(EVT_PAUSE, g_broadcastId, slot));
-        }
+        if (!g_yearBookOpen)
+            PostAndSendEventNow(
+                std::make_unique<COVPauseEvent>(EVT_PAUSE, g_broadcastId, LocalNetPlayerId()));
         break;
     default:
         // The other ids belong to the windows (71 and 72, quick save and

@@ -169,8 +169,8 @@ std::unique_ptr<CMapMenu> CMainScreen::MakePickMenu(int32_t code) {
             menu.KeyEntry("RCDM_UNLOAD", 21, static_cast<CNavalUnit*>(unit)->CanUnload());
         } else {
             menu.KeyEntry("RCDM_ASSAULT", 17, CanAssaultFortress(*this, units))
-                .KeyEntry("RCDM_SIEGE", 18, CanDetachCoverForce(*unit))
-                .KeyEntry("RCDM_COVER", 19, CanDetachSiegeForce(*unit));
+                .KeyEntry("RCDM_SIEGE", 18, CanDetachSiegeForce(*unit))
+                .KeyEntry("RCDM_COVER", 19, CanDetachCoverForce(*unit));
         }
         menu.Separator().KeyEntry("RCDM_DISBAND", 16, CanDisbandUnits(Constant(units)));
         return menu.Take();

@@ -7,6 +7,7 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Session.h"
+#include "net/SessionHolder.h"
 
 int32_t g_popupPauseCount = 0;
 
@@ -24,8 +25,7 @@ bool GameIsPaused() {
 }
 
 void PostPause(uint32_t type) {
-    const uint32_t slot = g_netSession ? static_cast<uint32_t>(g_netSession->m_localSlot) : 0;
-    auto event = std::make_unique<COVPauseEvent>(type, g_broadcastId, slot);
+    auto event = std::make_unique<COVPauseEvent>(type, g_broadcastId, LocalNetPlayerId());
     event->SetSendFlag(0);
     event->SetLocalFlag(1);
     PostEventNow(std::move(event));

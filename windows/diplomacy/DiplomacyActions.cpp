@@ -163,10 +163,9 @@ bool CDiplomacyWindow::IsActionEnabled(int32_t id, const CCountry* other) const 
     case 9:
         return other->CanInviteToAnyOwnAlliance(player->GetNumber()) && player->CanSendDiplomat(n);
     case 10: {
-        // The player leads a military alliance that holds the other.
+        // The military alliance that holds both, the host's own rule.
         const CAlliance* alliance = player->m_diplomacy.FindMilitaryAllianceWith(n);
-        return alliance && alliance->GetLeader() == static_cast<int32_t>(player->GetNumber()) &&
-               player->CanSendDiplomat(n);
+        return alliance && player->CanBanFromAlliance(*alliance, n);
     }
     case 11: {
         const CAlliance* alliance = player->m_diplomacy.FindMilitaryAllianceWith(n);

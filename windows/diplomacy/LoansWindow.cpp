@@ -9,6 +9,7 @@
 #include "engine/Date.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
+#include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
 #include "ui/widgets/Button.h"
@@ -93,8 +94,9 @@ std::string CLoansWindow::AmountText(int32_t amount) {
     return std::to_string(amount) + " D";
 }
 
+// The font reads "%" as a colour code; "\%" draws the sign.
 std::string CLoansWindow::InterestText(int32_t interest) {
-    return std::to_string(interest) + " %";
+    return FormatText("%d \\%c", interest, '%');
 }
 
 std::string CLoansWindow::LengthText(int32_t months) {

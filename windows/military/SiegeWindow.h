@@ -40,8 +40,8 @@ public:
     static const char* LevelKey(int32_t level);
     // Whether the army may leave a besieging force (button 18) or a
     // covering one (19) behind: the world's detachment checks.
-    static bool MayLeaveSiegeForce(const CUnit& unit) { return ::CanDetachCoverForce(unit); }
-    static bool MayLeaveCoverForce(const CUnit& unit) { return ::CanDetachSiegeForce(unit); }
+    static bool MayLeaveSiegeForce(const CUnit& unit) { return ::CanDetachSiegeForce(unit); }
+    static bool MayLeaveCoverForce(const CUnit& unit) { return ::CanDetachCoverForce(unit); }
 
     // The city under siege and its siege, null when there is none.
     CCity* GetCity() const;

@@ -134,15 +134,16 @@ int32_t CLoanOfferPopup::TermMonths(const CDate& span) {
     return span.year * 12 + span.month;
 }
 
+// The font reads "%" as a colour code; "\%" draws the sign.
 std::string CLoanOfferPopup::InterestText(int32_t rate) {
-    return std::to_string(rate) + "%";
+    return FormatText("%d\\%%", rate);
 }
 
 void CLoanOfferPopup::Accept() {
     const CCountry* lender = FindCountryById(lenderId);
     if (owner && lender && amount > 0 && interest > 0)
         owner->SendAcceptLoan(lender->GetNumber(), static_cast<uint32_t>(amount),
-                              static_cast<uint32_t>(interest));
+                              static_cast<uint32_t>(interest), term);
 }
 
 void CLoanOfferPopup::Decline() {

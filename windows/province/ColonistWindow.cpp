@@ -137,6 +137,10 @@ const char* CColonistWindow::PriceWord(int32_t goodsIndex, float price) {
     return "CWVHIGH";
 }
 
+const char* CColonistWindow::PriceWordOf(const CTradeGoods& goods) {
+    return PriceWord(static_cast<int32_t>(goods.id), goods.price);
+}
+
 int32_t CColonistWindow::ShownProvince() const {
     if (chosenProvince)
         return chosenProvince;
@@ -293,9 +297,8 @@ void CColonistWindow::Draw(int32_t param) {
     if (body && bold) {
         body->DrawTextCentredShadowed(Text("CWPRO"), x + 136, y + 259, screen, Gold());
         if (goods) {
-            body->DrawTextCentredShadowed(
-                Text(PriceWord(static_cast<int32_t>(goods->frame), goods->price)), x + 136, y + 276,
-                screen, Gold());
+            body->DrawTextCentredShadowed(Text(PriceWordOf(*goods)), x + 136, y + 276, screen,
+                                          Gold());
             bold->DrawTextCentredShadowed(UpperCaseText(Text(goods->name.c_str())), x + 136,
                                           y + 238, screen, Gold());
         }

@@ -13,6 +13,8 @@
 class CDate;
 class CTextButton;
 
+class CTradeGoods;
+
 class CColonistWindow : public CInfoWindow {
 public:
     explicit CColonistWindow(CMainScreen* screen);
@@ -32,6 +34,8 @@ public:
     static int32_t Months(const CDate& span);
     // The price word's key of a goods' price (goods 2 counts as 21).
     static const char* PriceWord(int32_t goodsIndex, float price);
+    // The price word of the goods: by the goods' id (not their picture).
+    static const char* PriceWordOf(const CTradeGoods& goods);
     // The province shown: the chosen one, else the one under the pointer
     // right of the window (0 for none).
     int32_t ShownProvince() const;

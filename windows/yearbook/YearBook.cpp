@@ -12,6 +12,7 @@
 #include "net/Posting.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
+#include "net/SessionHolder.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/WidgetEvents.h"
@@ -73,8 +74,8 @@ std::unique_ptr<CButton> MakeButton(const char* file, int32_t x, int32_t y, int3
 }
 
 void PostPause() {
-    const uint32_t slot = g_netSession ? static_cast<uint32_t>(g_netSession->m_localSlot) : 0;
-    PostAndSendEventNow(std::make_unique<COVPauseEvent>(EVT_PAUSE, g_broadcastId, slot));
+    PostAndSendEventNow(
+        std::make_unique<COVPauseEvent>(EVT_PAUSE, g_broadcastId, LocalNetPlayerId()));
 }
 
 bool ClockRunning() {

@@ -17,6 +17,7 @@
 #include "engine/TextDatabase.h"
 #include "military/combat/Combat.h"
 #include "military/combat/Siege.h"
+#include "military/server/UnitRequests.h"
 #include "military/units/Leader.h"
 #include "net/ClockEvents.h"
 #include "net/Event.h"
@@ -526,8 +527,12 @@ TEST_F(SiegeWindowTest, TheDetachmentsFollowTheMenPerFortressLevel) {
         int32_t mode;
         bool siegeForce, coverForce;
     };
+    // The host's rule (walls of level 1): a besieging force takes 6000 men
+    // and a besieging army, a covering force 3000.
     const Case cases[] = {
-        {3000.0f, kCombatSiegeSiege, true, true},
+        {6000.0f, kCombatSiegeSiege, true, true},
+        {5999.0f, kCombatSiegeSiege, false, true},
+        {3000.0f, kCombatSiegeSiege, false, true},
         {2999.0f, kCombatSiegeSiege, false, false},
         // In cover only the cover force may ever leave.
         {9000.0f, kCombatSiegeCover, false, true},
@@ -535,14 +540,27 @@ TEST_F(SiegeWindowTest, TheDetachmentsFollowTheMenPerFortressLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.men << " men in mode " << c.mode);
-        CSiegeCombat& siege = Besiege(c.men, c.mode);
-        ShowFor(army);
-        EXPECT_EQ(Enabled(CSiegeWindow::kDetachSiegeButton), c.siegeForce);
-        EXPECT_EQ(Enabled(CSiegeWindow::kDetachCoverButton), c.coverForce);
-        EXPECT_EQ(CSiegeWindow::MayLeaveSiegeForce(*army), c.siegeForce);
-        EXPECT_EQ(CSiegeWindow::MayLeaveCoverForce(*army), c.coverForce);
-        screen->GetSelection().DeselectAll();
-        EndCombat(siege);
+        // The window and the host, each on a fresh siege: the host leaves
+        // the force behind (a new army) exactly when the window offers it.
+        for (const bool cover : {false, true}) {
+            CSiegeCombat& siege = Besiege(c.men, c.mode);
+            ShowFor(army);
+            EXPECT_EQ(Enabled(CSiegeWindow::kDetachSiegeButton), c.siegeForce);
+            EXPECT_EQ(Enabled(CSiegeWindow::kDetachCoverButton), c.coverForce);
+            EXPECT_EQ(CSiegeWindow::MayLeaveSiegeForce(*army), c.siegeForce);
+            EXPECT_EQ(CSiegeWindow::MayLeaveCoverForce(*army), c.coverForce);
+            const size_t armies = Messages(EVT_CREATE_ARMY).size();
+            COVDataEvent request(cover ? EVT_REQUEST_DETACH_COVER_FORCE
+                                       : EVT_REQUEST_DETACH_SIEGE_FORCE,
+                                 g_unitRequestsId);
+            request.Payload().Set(UnitRequestPayload::kUnit, army->GetId());
+            HandleUnitRequest(request);
+            EXPECT_EQ(Messages(EVT_CREATE_ARMY).size() > armies,
+                      cover ? c.coverForce : c.siegeForce)
+                << (cover ? "cover force" : "siege force");
+            screen->GetSelection().DeselectAll();
+            EndCombat(siege);
+        }
     }
 }
 

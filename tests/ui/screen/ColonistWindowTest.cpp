@@ -139,6 +139,17 @@ TEST_F(ColonistWindowTest, ColumnsColourTheirChancesAndCountMonths) {
         EXPECT_STREQ(CColonistWindow::PriceWord(5, price), key) << price;
     // The second goods always fetch the highest price.
     EXPECT_STREQ(CColonistWindow::PriceWord(2, 0.0f), "CWVHIGH");
+    // The window asks by the goods' id, whatever their picture's frame.
+    CTradeGoods cheap{"cheap", 5};
+    cheap.id = 5;
+    cheap.frame = 2;
+    cheap.price = 4.0f;
+    EXPECT_STREQ(CColonistWindow::PriceWordOf(cheap), "CWLOW");
+    CTradeGoods second{"second", 5};
+    second.id = 2;
+    second.frame = 7;
+    second.price = 4.0f;
+    EXPECT_STREQ(CColonistWindow::PriceWordOf(second), "CWVHIGH");
 }
 
 TEST_F(ColonistWindowTest, SendingAColonistOrATraderClosesTheWindow) {
@@ -257,7 +268,8 @@ TEST_F(ColonistWindowTest, RolloversSayWhatTheButtonsDoOrTheFirstReasonWhyNot) {
     goods->price = 17.25f;
     const std::string goodsLine = info(*window->goodsIcon);
     EXPECT_EQ(goodsLine, FormatDataText(Text("CCWROLLGOOD"), {12, 29, '%', 150, '%', 17.25}));
-    for (const char* part : {"12", "29%", "150%", "17."})
+    // The signs escaped, so that the font draws them.
+    for (const char* part : {"12", "29\\%", "150\\%", "17."})
         EXPECT_NE(goodsLine.find(part), std::string::npos) << goodsLine << " lacks " << part;
     EXPECT_EQ(goodsLine.find("UNKNOWN STRING WANTED"), std::string::npos);
 

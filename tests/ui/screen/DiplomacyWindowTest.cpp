@@ -296,6 +296,7 @@ TEST_F(DiplomacyActionTest, ConfirmedRowsSendOnlyAfterOk) {
         {10, EVT_REQ_BANNED_FROM_ALLIANCE,
          [](DiplomacyActionTest& t) {
              t.AddAlliance(ALLIANCE_MILITARY, {t.Me(), t.Them(), t.Third()->GetNumber()});
+             t.screen->m_diplomacy.GetRelation(t.Them())->casusBelli.emplace_back();
          }},
         {11, EVT_REQ_LEAVE_ALLIANCE,
          [](DiplomacyActionTest& t) {
@@ -488,6 +489,70 @@ TEST_F(DiplomacyActionTest, EachRowSendsAllItsMessagesAndNoOthers) {
 // OK (the other joined a military alliance meanwhile; the player became the
 // vassal of a member other than the alliance's leader) says so in a box
 // and sends nothing.
+// The ban row and the host ask one rule: the row is offered exactly when
+// the host carries the ban out.
+TEST_F(DiplomacyActionTest, TheBanRowIsOfferedExactlyWhenTheHostBans) {
+    struct Case {
+        const char* what;
+        void (*setUp)(DiplomacyActionTest&);
+        bool bans;
+    };
+    const auto led = [](DiplomacyActionTest& t) {
+        t.AddAlliance(ALLIANCE_MILITARY, {t.Me(), t.Them(), t.Third()->GetNumber()});
+    };
+    static const auto claim = [](DiplomacyActionTest& t) {
+        t.screen->m_diplomacy.GetRelation(t.Them())->casusBelli.emplace_back();
+    };
+    const Case cases[] = {
+        {"a claim on a member of the alliance led",
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Me(), t.Them(), t.Third()->GetNumber()});
+             claim(t);
+         },
+         true},
+        {"the claim flag alone",
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Me(), t.Them(), t.Third()->GetNumber()});
+             t.screen->m_diplomacy.GetRelation(t.Them())->hasCasusBelli = 1;
+         },
+         true},
+        {"no claim", led, false},
+        {"the member fights on our side",
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Me(), t.Them(), t.Third()->GetNumber()});
+             claim(t);
+             t.screen->m_diplomacy.GetRelation(t.Them())->sameSide = 1;
+         },
+         false},
+        {"another leads",
+         [](DiplomacyActionTest& t) {
+             t.AddAlliance(ALLIANCE_MILITARY, {t.Third()->GetNumber(), t.Me(), t.Them()});
+             claim(t);
+         },
+         false},
+    };
+    ASSERT_NE(Third(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->m_diplomats = 3.0f;
+        screen->m_diplomaticDates[Them()] = CDate();
+        g_alliances.clear();
+        CRelation& toThem = *screen->m_diplomacy.GetRelation(Them());
+        toThem.casusBelli.clear();
+        toThem.hasCasusBelli = 0;
+        RebuildDiplomaticStatus();
+        c.setUp(*this);
+        window->viewSelector->Select(0);
+        PickCounterpart();
+        ASSERT_NE(Row(10), nullptr);
+        EXPECT_EQ(Row(10)->enabled, c.bans);
+        // The request as the row would send it, carried out by the host.
+        screen->SendBannedFromAlliance(g_alliances.front()->id.number, Them());
+        EXPECT_EQ(OfType(EVT_EXEC_BANNED_FROM_ALLIANCE).empty(), !c.bans);
+        g_scheduler.Clear();
+    }
+}
+
 TEST_F(DiplomacyActionTest, ARuleThatFailsBeforeOkSaysSoAndSendsNothing) {
     struct Case {
         int32_t action;
@@ -685,6 +750,7 @@ TEST_F(DiplomacyActionTest, AllianceRowsWithoutAFittingAllianceOpenAndSendNothin
     // An alliance vanishing before OK: nothing goes out either.
     g_alliances.clear();
     CAlliance* mine = AddAlliance(ALLIANCE_MILITARY, {Me(), Third()->GetNumber(), Them()});
+    screen->m_diplomacy.GetRelation(Them())->casusBelli.emplace_back();
     PickCounterpart();
     ClickRow(CDiplomacyWindow::BAN);
     ASSERT_EQ(window->mode, 1);

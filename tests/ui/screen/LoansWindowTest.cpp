@@ -192,7 +192,7 @@ TEST_F(LoansWindowTest, NoOfferWithoutACountryToLendTo) {
 TEST_F(LoansWindowTest, TextsAndGaugesFollowTheValues) {
     // The amount is the number and " D", nothing after it.
     EXPECT_EQ(CLoansWindow::AmountText(100), "100 D");
-    EXPECT_EQ(CLoansWindow::InterestText(5), "5 %");
+    EXPECT_EQ(CLoansWindow::InterestText(5), "5 \\%"); // the sign escaped, drawn as it stands
     EXPECT_EQ(CLoansWindow::LengthText(36),
               std::string("36 ") + g_textDatabase.GetText("LWMONTHS"));
     struct Frame {

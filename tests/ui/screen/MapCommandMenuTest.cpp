@@ -16,7 +16,9 @@
 #include "ui/screen/MapCommandMenu.h"
 #include "ui/widgets/PopupList.h"
 #include "windows/map/MapMenu.h"
+#include "world/City.h"
 #include "world/Construction.h"
+#include "world/Fortress.h"
 #include "world/ProvinceControl.h"
 #include "world/map/MapSprite.h"
 
@@ -298,24 +300,30 @@ TEST_F(MapCommandMenuTest, EveryPlaceAndPickKindHasItsMenu) {
     g_provinces[kZelunaCapital].discoveredBy[m_player] = zelunaKnown;
 }
 
-// The siege entries as the menu pairs them: "RCDM_SIEGE" (18) is open to an
-// army whose cover force may leave, which only the siege's own force has;
-// "RCDM_COVER" (19) to one whose siege force may leave, from either force.
-TEST_F(MapCommandMenuTest, SiegeAndCoverEntriesFollowTheirPairedChecks) {
+// The siege entries offer what the host carries out: "RCDM_SIEGE" (18)
+// leaves a besieging force of 6000 men per level of the walls behind, from
+// a besieging army; "RCDM_COVER" (19) a covering force of 3000 per level,
+// from a besieging or covering one; walls below level 1 offer neither.
+TEST_F(MapCommandMenuTest, SiegeAndCoverEntriesFollowTheHostsRule) {
     CLandUnit* army = AddArmy(kOwnProvince, 30000);
-    ASSERT_NE(g_provinces[kOwnProvince].GetCity(), nullptr);
+    CCity* city = g_provinces[kOwnProvince].GetCity();
+    ASSERT_NE(city, nullptr);
+    const float walls = city->GetFortress().level;
     static int32_t combat = 0;
     const auto saved = g_unitStateHooks.combatType;
     g_unitStateHooks.combatType = [](const CUnit&) { return combat; };
     struct Case {
         int32_t combat;
+        float level;
         uint8_t siege;
         uint8_t cover;
     };
-    for (const Case& c :
-         {Case{kCombatSiegeSiege, 1, 1}, Case{kCombatSiegeCover, 0, 1}, Case{0, 0, 0}}) {
-        SCOPED_TRACE(c.combat);
+    for (const Case& c : {Case{kCombatSiegeSiege, 2.0f, 1, 1}, Case{kCombatSiegeSiege, 5.0f, 1, 1},
+                          Case{kCombatSiegeSiege, 6.0f, 0, 1}, Case{kCombatSiegeCover, 2.0f, 0, 1},
+                          Case{kCombatSiegeSiege, 0.0f, 0, 0}, Case{0, 2.0f, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.combat << " level " << c.level);
         combat = c.combat;
+        city->GetFortress().level = c.level;
         screen->pickedUnit = army;
         std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_OWN_UNIT);
         ASSERT_NE(menu, nullptr);
@@ -324,6 +332,7 @@ TEST_F(MapCommandMenuTest, SiegeAndCoverEntriesFollowTheirPairedChecks) {
         EXPECT_EQ(EntryWithCommand(*menu, 18)->enabled, c.siege);
         EXPECT_EQ(EntryWithCommand(*menu, 19)->enabled, c.cover);
     }
+    city->GetFortress().level = walls;
     g_unitStateHooks.combatType = saved;
     combat = 0;
 }

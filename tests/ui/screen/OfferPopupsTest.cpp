@@ -429,7 +429,7 @@ TEST_F(OfferPopupsTest, OffersNamingNothingMakeNoPopupAndSendNothing) {
 
 TEST_F(OfferPopupsTest, ALoanOfferShowsItsTermsAndAnswers) {
     EXPECT_EQ(CLoanOfferPopup::TermMonths(CDate(12, 6, 1)), 18);
-    EXPECT_EQ(CLoanOfferPopup::InterestText(5), "5%");
+    EXPECT_EQ(CLoanOfferPopup::InterestText(5), "5\\%"); // the sign escaped, drawn as it stands
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept);
         g_scheduler.Clear();
@@ -450,12 +450,22 @@ TEST_F(OfferPopupsTest, ALoanOfferShowsItsTermsAndAnswers) {
         EXPECT_EQ(popup->amount, 100);
         EXPECT_EQ(CLoanOfferPopup::TermMonths(popup->term), 18);
         EXPECT_EQ(BlockText(*popup, CDiploPopup::kFirstBody + 2),
-                  FormatDataText(Text("OFRLOAN4"), {100, 18, std::string("5%")}));
+                  FormatDataText(Text("OFRLOAN4"), {100, 18, std::string("5\\%")}));
         screen->DrawScreen(0);
+        const CDate accepted = GetGameDate();
         Answer(*popup, accept);
         const auto types = MessageTypes();
         EXPECT_EQ(types.count(EVT_ACCEPTLOANMSG), accept ? 1u : 0u);
         EXPECT_EQ(types.count(EVT_DECLINELOANMSG), accept ? 0u : 1u);
+        // The loan taken runs the 18 months offered from the day it is
+        // accepted.
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const uitest::RecordedMessage& message : list)
+                if (message.type == EVT_REQ_GETLOAN) {
+                    const COVEventData loan(message.bytes.data(), message.bytes.size());
+                    EXPECT_EQ(loan.Get(CLoanEvent::kDate), accepted.Plus(CDate(0, 6, 1)));
+                }
+        EXPECT_EQ(types.count(EVT_REQ_GETLOAN), accept ? 1u : 0u);
     }
 }
 

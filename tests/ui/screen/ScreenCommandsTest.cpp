@@ -10,6 +10,7 @@
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
+#include "net/Session.h"
 #include "tests/ui/screen/CommandsTestSupport.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "windows/base/AreYouSureDialog.h"
@@ -288,11 +289,19 @@ TEST_F(ScreenCommandsTest, YearBookPageAndPauseFollowTheBook) {
     EXPECT_TRUE(PostedTypes().empty());
     screen->CYearBook::Close();
 
+    // The pause names this machine's player by its network id, as the
+    // pause control reads it (not by its slot).
+    CNetSession session;
+    session.m_localSlot = 1;
+    session.m_localPlayerId = 4321;
+    CNetSession* const saved = g_netSession;
+    g_netSession = &session;
     screen->OnButtonCommand(93);
+    g_netSession = saved;
     const std::vector<uitest::RecordedMessage> posted = harness.Posted();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].type, EVT_PAUSE);
-    EXPECT_EQ(Field(posted[0].bytes, COVPauseEvent::kValue.offset), 0u); // the local slot
+    EXPECT_EQ(Field(posted[0].bytes, COVPauseEvent::kValue.offset), 4321u);
 }
 
 TEST_F(ScreenCommandsTest, ColonistCommandsSendWhereTheCountryMay) {
