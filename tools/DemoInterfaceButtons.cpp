@@ -114,8 +114,9 @@ const std::vector<ButtonSpec>& Buttons() {
         {63, "CHURCH", "Faith", Kind::Lighted},
         {64, "VP", "Victory points"},
         {65, "MISSION", "Missions"},
-        {66, "SET_BUDGET", "Budget"},
-        {67, "VIEW_FINANCIAL", "Treasury", Kind::Press, nullptr, false, {68, 69}},
+        // Each names the window it opens by that window's title.
+        {66, "SET_BUDGET", "Treasury"},
+        {67, "VIEW_FINANCIAL", "Monthly budget", Kind::Press, nullptr, false, {68, 69}},
         {68, "VIEW_LAND", "Land forces", Kind::Press, nullptr, false, {67, 69}},
         {69, "VIEW_NAVAL", "Sea forces", Kind::Press, nullptr, false, {67, 68}},
         {70, "CANCEL_CONSTRUCTION", "Stop the work"},
