@@ -753,9 +753,9 @@ TEST_F(WarHandlersTest, OwnPeaceIsAnnouncedAsTheLocalPlayers) {
         COVPeaceEvent accept(EVT_EXEC_ACCEPT_PEACE, offering.GetId(), 7, offer.id, 7);
         Send(offering, accept);
 
-        const auto peace = std::find_if(g_notices.begin(), g_notices.end(), [](const GameNotice& n) {
-            return n.type == 41 || n.type == 85;
-        });
+        const auto peace =
+            std::find_if(g_notices.begin(), g_notices.end(),
+                         [](const GameNotice& n) { return n.type == 41 || n.type == 85; });
         ASSERT_NE(peace, g_notices.end());
         EXPECT_EQ(peace->type, c.type);
         ASSERT_FALSE(peace->values.empty());

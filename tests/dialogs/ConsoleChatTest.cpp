@@ -155,11 +155,11 @@ TEST_F(ConsoleChatTest, ChatLinesGoWholeToTheirReaders) {
     const auto chats = [this] {
         std::vector<Received> lines;
         for (const std::string& block : Drain()) {
-            auto event = ReceiveEvent(reinterpret_cast<const uint8_t*>(block.data()),
-                                      block.size(), clientId);
+            auto event = ReceiveEvent(reinterpret_cast<const uint8_t*>(block.data()), block.size(),
+                                      clientId);
             if (event && event->GetType() == EVT_APPMSG_CHATSTRING)
-                lines.push_back({static_cast<const COVChatEvent&>(*event).GetText(),
-                                 event->GetReceiver()});
+                lines.push_back(
+                    {static_cast<const COVChatEvent&>(*event).GetText(), event->GetReceiver()});
         }
         return lines;
     };
