@@ -709,9 +709,10 @@ void CNetSession::DestroyChatGroup(uint32_t index) {
     m_chatGroups[index].reset();
 }
 
-void CNetSession::SendGroupChat(const char* text, uint32_t index) {
-    if (index < kNetChatGroups && m_chatGroups[index])
-        SendChatToGroup(m_chatGroups[index].get(), text ? text : "");
+int CNetSession::SendGroupChat(const char* text, uint32_t index) {
+    if (index >= kNetChatGroups || !m_chatGroups[index])
+        return -1;
+    return SendChatToGroup(m_chatGroups[index].get(), text ? text : "");
 }
 
 const ChatGroupEntry* CNetSession::GetChatGroup(uint32_t index) const {

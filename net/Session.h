@@ -183,7 +183,8 @@ public:
     void AddPlayerToChatGroup(uint32_t playerId, uint32_t index);
     void RemovePlayerFromChatGroup(uint32_t playerId, uint32_t index);
     void DestroyChatGroup(uint32_t index);
-    void SendGroupChat(const char* text, uint32_t index);
+    // The number of players the line went to; -1 without an open group.
+    int SendGroupChat(const char* text, uint32_t index);
     const ChatGroupEntry* GetChatGroup(uint32_t index) const;
 
     const NetSlot& GetSlot(uint32_t index) const { return m_slots.at(index); }

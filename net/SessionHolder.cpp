@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Config.h"
 #include "net/EventTypes.h"
+#include "net/NetEvent.h"
 #include "net/Posting.h"
+#include "net/Scheduler.h"
 
 CNetSessionHolder* g_netSessionHolder = nullptr;
 
@@ -132,11 +135,24 @@ const char* GetSessionPlayerName(int32_t country) {
 }
 
 int SendChatToGroup(const ChatGroupEntry* group, const char* text) {
-    if (!group || !group->open)
-        return EVENT_NOT_HANDLED;
-    const uint32_t sender = g_netSession ? static_cast<uint32_t>(g_netSession->m_localSlot) : 0;
-    return PostAndSendEventNow(
-        std::make_unique<COVChatEvent>(text ? text : "", sender, ObjectId(1, group->groupId)));
+    if (!group || !group->open || !g_netSession)
+        return -1;
+    const uint32_t sender = static_cast<uint32_t>(g_netSession->m_localSlot);
+    const COVChatEvent line(text ? text : "", sender, g_broadcastId);
+    platform::net::Network* network = g_netSession->GetNetwork();
+    const std::vector<platform::net::PlayerId> members =
+        network ? network->GroupPlayers(group->groupId) : std::vector<platform::net::PlayerId>{};
+    int sent = 0;
+    for (const platform::net::PlayerId member : members) {
+        if (member == g_netSession->m_localPlayerId)
+            continue;
+        auto copy = std::make_unique<COVNetEvent>(line);
+        copy->SetAddressee(member);
+        g_scheduler.QueueSend(std::move(copy));
+        ++sent;
+    }
+    PostEventNow(std::make_unique<COVChatEvent>(line.GetText(), sender, g_broadcastId));
+    return sent;
 }
 
 bool RenewNetSession(bool open, const char* address) {

@@ -64,6 +64,8 @@ uint32_t LocalNetPlayerId();
 const char* GetSessionPlayerName(int32_t country);
 
 // When the group is open: "APPMSG_CHATSTRING" with the text from the local
-// slot to the group's receiver {1, group id}, run here and sent to the
-// others; answers the posting's answer. EVENT_NOT_HANDLED otherwise.
+// slot, shown here and sent to each other player of the group alone (the
+// groups are kept on this machine only, so the line is addressed to each
+// member's machine). Answers the number of players it went to; -1 when the
+// group is not open.
 int SendChatToGroup(const ChatGroupEntry* group, const char* text);

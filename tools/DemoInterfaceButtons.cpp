@@ -33,6 +33,19 @@ bool IsSiegeOrder(int32_t id) {
     return id == 17 || id == 18 || id == 19;
 }
 
+// The sidebar's foot row (zoom in, settings, zoom out) stands 21 to 29
+// pixels above the screen's bottom edge: its faces are small enough to end
+// on the screen.
+constexpr int32_t kFootFace = 20;
+
+bool IsSidebarFoot(int32_t id) {
+    return id == 6 || id == 7 || id == 48;
+}
+
+int32_t FaceSize(int32_t id) {
+    return IsSiegeOrder(id) ? kSmallFace : IsSidebarFoot(id) ? kFootFace : kFace;
+}
+
 enum class Kind { Press, Hold, Lighted, Generic };
 
 struct ButtonSpec {
@@ -114,8 +127,9 @@ const std::vector<ButtonSpec>& Buttons() {
         {63, "CHURCH", "Faith", Kind::Lighted},
         {64, "VP", "Victory points"},
         {65, "MISSION", "Missions"},
-        {66, "SET_BUDGET", "Budget"},
-        {67, "VIEW_FINANCIAL", "Treasury", Kind::Press, nullptr, false, {68, 69}},
+        // Each names the window it opens by that window's title.
+        {66, "SET_BUDGET", "Treasury"},
+        {67, "VIEW_FINANCIAL", "Monthly budget", Kind::Press, nullptr, false, {68, 69}},
         {68, "VIEW_LAND", "Land forces", Kind::Press, nullptr, false, {67, 69}},
         {69, "VIEW_NAVAL", "Sea forces", Kind::Press, nullptr, false, {67, 68}},
         {70, "CANCEL_CONSTRUCTION", "Stop the work"},
@@ -188,9 +202,10 @@ std::string ButtonsFile() {
             break;
         default:
             out += std::string("\tbackground = \"") +
-                   (IsSiegeOrder(b.id) ? "btn_small.bmp"
-                    : b.id % 3 == 0    ? "btn_round.bmp"
-                                       : "btn_square.bmp") +
+                   (IsSiegeOrder(b.id)    ? "btn_small.bmp"
+                    : IsSidebarFoot(b.id) ? "btn_foot.bmp"
+                    : b.id % 3 == 0       ? "btn_round.bmp"
+                                          : "btn_square.bmp") +
                    "\"\n";
             out += "\tbitmap = \"icon_" + std::to_string(b.id) + ".bmp\"\n";
             break;
@@ -387,6 +402,7 @@ bool WriteButtons(const std::filesystem::path& game) {
     ok = demo::WriteFile(area / "btn_round.bmp", Face(true)) && ok;
     ok = demo::WriteFile(area / "btn_square.bmp", Face(false)) && ok;
     ok = demo::WriteFile(area / "btn_small.bmp", Face(true, kSmallFace)) && ok;
+    ok = demo::WriteFile(area / "btn_foot.bmp", Face(true, kFootFace)) && ok;
     const Picture empty(kFace, kFace, kKey);
     ok = demo::WriteFile(area / "empty.bmp", demo::MakeBmp24(kFace, kFace, empty.pixels)) && ok;
     int32_t variant = 0;
@@ -402,7 +418,7 @@ bool WriteButtons(const std::filesystem::path& game) {
                  ok;
         else if (b.kind != Kind::Generic)
             ok = demo::WriteFile(area / ("icon_" + std::to_string(b.id) + ".bmp"),
-                                 Icon(b.id, IsSiegeOrder(b.id) ? kSmallFace : kFace)) &&
+                                 Icon(b.id, FaceSize(b.id))) &&
                  ok;
     }
     return ok;

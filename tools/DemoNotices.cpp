@@ -94,7 +94,7 @@ const Notice kNotices[] = {
     {"STABINCREASEOTHER", "A rival grows calm", "%s grows calmer.", Values::Text, "Go there"},
     {"DECLWAR", "Declaration of war", "%s has declared war on us.", Values::Text, "Go there"},
     {"PEACEPROP", "Peace offered", "%s offers peace.", Values::Text, "More"},
-    {"PEACEACCEPT", "Peace accepted", "%s accepts our peace.", Values::Text, "Go there"},
+    {"PEACEACCEPT", "Peace accepted", "we are at peace with %s.", Values::Text, "Go there"},
     {"PEACEREJECT", "Peace rejected", "%s rejects our peace.", Values::Text, "Go there"},
     {"LOANSPROP", "A loan is asked", "%s asks us for a loan.", Values::Text, "More"},
     {"LOANSREPAY", "A loan repaid", "%s has repaid its loan.", Values::Text, "More"},

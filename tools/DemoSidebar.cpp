@@ -74,17 +74,22 @@ struct Picture {
 
 // The band under the sidebar's header, 224 x 57, drawn from 40 pixels above
 // its place (y = 80) down to the banner: dark wood behind the score line,
-// then a parchment plate between bronze rules behind the two captions.
+// with the places of the header's buttons that reach into it (32 x 32
+// faces at (6, 28), (38, 10), (156, 10) and (192, 28)) left on the colour
+// key so that the band does not cover them; then a parchment plate between
+// bronze rules behind the two captions.
+constexpr int32_t kBandTop = 40;
+constexpr int32_t kHeaderFace = 32;
+constexpr int32_t kHeaderButtons[][2] = {{6, 28}, {38, 10}, {156, 10}, {192, 28}};
+
 Picture CaptionPlate() {
     Picture p(224, 57, kWood);
     for (int32_t y = 0; y < 24; ++y)
         for (int32_t x = 0; x < p.width; ++x)
             if ((x * 3 + y * 5) % 11 == 0)
                 p.Set(x, y, kWoodLight);
-    p.Fill(0, 0, 3, 24, kBronze);
-    p.Fill(1, 0, 2, 24, kGold);
-    p.Fill(221, 0, 224, 24, kBronze);
-    p.Fill(222, 0, 223, 24, kGold);
+    for (const auto& [x, y] : kHeaderButtons)
+        p.Fill(x, 0, x + kHeaderFace, y + kHeaderFace - kBandTop, kKey);
     p.Fill(0, 24, 224, 57, kParchment);
     for (int32_t y = 26; y < 55; ++y)
         for (int32_t x = 0; x < p.width; ++x)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Display.h"
+#include "engine/GameTimer.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/Receivers.h"
@@ -34,6 +35,24 @@ constexpr uint32_t kKeyRecolour = 82;
 constexpr uint32_t kRecolourMessage = 75;
 constexpr int32_t kCapturedEdge = 100;
 
+// The pointer resting at the screen's edge scrolls one step per this many
+// timer interrupts (of 15 ms), whatever the frame rate: one step a frame
+// ran 600 pixels in a quarter of a second on a fast machine.
+constexpr uint32_t kEdgeScrollInterrupts = 3;
+uint32_t g_lastEdgeScroll = 0;
+bool g_edgeScrolled = false;
+
+bool EdgeStepDue() {
+    if (!g_gameTimer)
+        return true;
+    const uint32_t now = g_gameTimer->interrupts.load();
+    if (g_edgeScrolled && now - g_lastEdgeScroll < kEdgeScrollInterrupts)
+        return false;
+    g_lastEdgeScroll = now;
+    g_edgeScrolled = true;
+    return true;
+}
+
 int32_t ScreenWidth() {
     return g_screen ? g_screen->width : 800;
 }
@@ -58,6 +77,8 @@ void ScrollOnTick() {
         else if (request.dy != 0)
             ScrollView(0, request.dy);
     } else {
+        // A key's request scrolls at once; the pointer at the edge at its pace.
+        const bool requested = request.dx != 0 || request.dy != 0;
         const int64_t x = int64_t{g_mousePos.x} + request.dx;
         const int64_t y = int64_t{g_mousePos.y} + request.dy;
         int32_t dx = 0;
@@ -70,7 +91,7 @@ void ScrollOnTick() {
             dy = -step;
         else if (y >= ScreenHeight() - 1)
             dy = step;
-        if (dx != 0 || dy != 0)
+        if ((dx != 0 || dy != 0) && (requested || EdgeStepDue()))
             ScrollView(dx, dy);
     }
     request = {};

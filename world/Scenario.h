@@ -64,6 +64,13 @@ public:
     uint32_t winner = 0;
     uint8_t reloadRequested = 0;
     uint8_t saveRequested = 0;
+    // A save the player asked for by name (the in-game menu, the console):
+    // the file is written at the next ProcessRequests, and once it is,
+    // normalSave stays set for a few frames so that the game screen tells
+    // the player the game was saved.
+    void RequestNormalSave(const std::string& file);
+    uint8_t normalSave = 0;
+    static constexpr int32_t kNormalSaveFrames = 120;
     // Set by the player's screen: the game frame stops drawing.
     uint8_t stopDrawing = 0;
     // True from a finished Init until Shutdown.
@@ -85,6 +92,8 @@ public:
     std::string fileName;
 
 private:
+    uint8_t m_normalSavePending = 0;
+    int32_t m_normalSaveFrames = 0;
     // Steps 15 and 22 of the start-up: the end of the game and the start
     // message.
     void ScheduleGameEnd();

@@ -73,13 +73,24 @@ void CScenario::Reload() {
     platform::RemoveGameFile(kKeptGame);
 }
 
+void CScenario::RequestNormalSave(const std::string& file) {
+    SetFileName(file);
+    saveRequested = 1;
+    m_normalSavePending = 1;
+}
+
 void CScenario::ProcessRequests() {
+    if (m_normalSaveFrames > 0 && --m_normalSaveFrames == 0)
+        normalSave = 0;
     if (saveRequested || reloadRequested)
         g_scheduler.RunDue();
     if (saveRequested) {
         if (g_gameTimer)
             g_gameTimer->running = false;
-        SaveGame(*this, fileName);
+        if (SaveGame(*this, fileName) && m_normalSavePending) {
+            normalSave = 1;
+            m_normalSaveFrames = kNormalSaveFrames;
+        }
         if (g_config && g_scenarioInfo && !g_scenarioInfo->optionFile.empty())
             g_config->SaveAs(g_scenarioInfo->optionFile);
         if (g_gameTimer)
@@ -96,4 +107,5 @@ void CScenario::ProcessRequests() {
     }
     saveRequested = 0;
     reloadRequested = 0;
+    m_normalSavePending = 0;
 }

@@ -659,7 +659,9 @@ void CAIDiplomacyMinister::OnRefuseTrade(int32_t refuser, int32_t refused) {
 
 void CAIDiplomacyMinister::OnPeace(int32_t a, int32_t b) {
     const auto self = static_cast<int32_t>(Self());
-    if (!country || (a != self && b != self))
+    // A country annexed by this very peace is gone before its requests are
+    // carried out: it asks for nothing more.
+    if (!country || country->m_annexed || (a != self && b != self))
         return;
     if (CAIRelationAgent* agent = AgentFor(a == self ? b : a))
         agent->warReason = 0;

@@ -49,7 +49,7 @@ bool IsConsoleCharacter(uint32_t code) {
         return false;
     const char c = static_cast<char>(code);
     return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' ||
-           std::string_view("()*+,-./").find(c) != std::string_view::npos;
+           std::string_view("()*+,-./'").find(c) != std::string_view::npos;
 }
 
 uint32_t ConsoleLocalCountry() {

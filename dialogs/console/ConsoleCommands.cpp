@@ -65,6 +65,22 @@ struct Scan {
     std::vector<int32_t> numbers;
 };
 
+// The rest of the line after its first count words, spaces between the
+// words kept as typed.
+std::string TextAfterWords(const std::string& line, int count) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string::npos)
+            return {};
+        at = line.find_first_of(" \t", at);
+        if (at == std::string::npos)
+            return {};
+    }
+    at = line.find_first_not_of(" \t", at);
+    return at == std::string::npos ? std::string() : line.substr(at);
+}
+
 bool SessionActive() {
     return g_netSession && g_netSession->IsActive();
 }
@@ -148,8 +164,9 @@ bool CConsole::RunCommand(const std::string& line, const std::string& word, uint
         else if (!SessionActive())
             Print("%%700Not A Network Game\n");
         else {
+            // The whole text after the command word goes, not its first word.
             PostAndSendEventNow(std::make_unique<COVChatEvent>(
-                scan.words[1], g_netSession->m_localPlayerId, g_broadcastId));
+                TextAfterWords(line, 1), g_netSession->m_localPlayerId, g_broadcastId));
             Print("%%070 Message sent to all players\n");
         }
     } else if (word == "messgroup") {
@@ -159,9 +176,14 @@ bool CConsole::RunCommand(const std::string& line, const std::string& word, uint
         else if (scan.count != 3 || !IsGroup(scan.numbers[0]))
             Print("%%700Usage: %%770messgroup num mess\n");
         else {
-            g_netSession->SendGroupChat(scan.words[1].c_str(),
-                                        static_cast<uint32_t>(scan.numbers[0]));
-            Print("%%070Message sent to all players in group %%055#%d\n", scan.numbers[0]);
+            const int reached = g_netSession->SendGroupChat(TextAfterWords(line, 2).c_str(),
+                                                            static_cast<uint32_t>(scan.numbers[0]));
+            if (reached < 0)
+                Print("%%700No group %%055#%d\n", scan.numbers[0]);
+            else if (reached == 0)
+                Print("%%700No player in group %%055#%d\n", scan.numbers[0]);
+            else
+                Print("%%070Message sent to all players in group %%055#%d\n", scan.numbers[0]);
         }
     } else if (word == "addplayer" || word == "removeplayer") {
         const bool add = word == "addplayer";
@@ -227,10 +249,15 @@ bool CConsole::RunCommand(const std::string& line, const std::string& word, uint
         } else if (!g_scenario) {
             Print("%%700 No game is running\n");
         } else {
-            const std::string file = "scenarios\\" + scan.words[1] + ".ovg";
+            // Games are saved among the saved games, never over a
+            // scenario; a name is loaded from there first, else from the
+            // scenarios.
+            const std::string saved =
+                std::string(CGameMenu::kSaveFolder) + "\\" + scan.words[1] + ".ovg";
+            const std::string shipped = "scenarios\\" + scan.words[1] + ".ovg";
+            const std::string file = save || FileExists(saved) ? saved : shipped;
             if (save) {
-                g_scenario->SetFileName(file);
-                g_scenario->saveRequested = 1;
+                g_scenario->RequestNormalSave(file);
             } else if (!FileExists(file)) {
                 // The running game stays when the other cannot be opened or
                 // is not whole.

@@ -392,7 +392,9 @@ int CGameFrame::HandleInput(CInputEvent& event) {
         answer = OfferToInterfaceButtons(event);
     if (answer == EVENT_NOT_HANDLED)
         answer = windows.HandleEvent(event);
-    if (answer == EVENT_NOT_HANDLED && g_interfaceState && !mapMenu)
+    // The open year book lies over the minimap: its chapter buttons there
+    // are the book's.
+    if (answer == EVENT_NOT_HANDLED && g_interfaceState && !mapMenu && !yearBook)
         answer = Offer(hooks.minimap, event);
     if (answer == EVENT_NOT_HANDLED)
         answer = OfferToPanels(event);

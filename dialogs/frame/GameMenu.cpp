@@ -113,7 +113,8 @@ std::string ProposedSaveName(std::string_view countryName, std::string_view mont
 }
 
 bool IsPlainSaveName(std::string_view name) {
-    return !name.empty() && name.front() != '.' &&
+    // A name ending in a dot would make "name..ovg".
+    return !name.empty() && name.front() != '.' && name.back() != '.' &&
            name.find_first_of("\\/:") == std::string_view::npos &&
            name.find("..") == std::string_view::npos;
 }
@@ -218,8 +219,7 @@ void CGameMenu::ChooserFinished(bool save) {
     if (!g_scenario)
         return;
     if (save) {
-        g_scenario->SetFileName(file);
-        g_scenario->saveRequested = 1;
+        g_scenario->RequestNormalSave(file);
         return;
     }
     // The running game is kept unless the chosen one can be opened and is

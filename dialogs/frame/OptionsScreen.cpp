@@ -103,7 +103,9 @@ int CInGameOptionRow::HandleEvent(COVEvent& event) {
     // them but do not move.
     if (IsMultiplayerGame())
         DisableButtons();
-    const int answer = Group().HandleEvent(event);
+    int answer = Group().HandleEvent(event);
+    if (answer == DRAWABLE_NOT_TAKEN)
+        answer = TakeClickOnChoiceText(event);
     if (m_value)
         *m_value = GetValue();
     return answer;
@@ -123,8 +125,9 @@ void CInGameOptionRow::Draw(int32_t /*param*/) {
     const uint16_t grey = RgbToPixel(128, 128, 128);
     for (CRadioButton* button : Buttons()) {
         const int32_t value = button->commandId;
-        valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(value)), button->x + 22,
-                                button->y + 1, destination, value == GetValue() ? white : grey);
+        valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(value)),
+                                button->x + kChoiceTextOffset, button->y + 1, destination,
+                                value == GetValue() ? white : grey);
     }
 }
 

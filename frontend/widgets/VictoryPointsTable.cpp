@@ -79,6 +79,7 @@ CVictoryPointsTable::CVictoryPointsTable(int32_t playerCountry) : m_player(playe
                                        GetCountryTag(static_cast<uint32_t>(number)));
         record.deathmatchScore = DeathmatchScore(*country);
         record.missionScore = Truncated(country->m_missionPercentage);
+        record.victoryPoints = country->m_vp;
     }
     if (IsStandardKind()) {
         m_tabs = std::make_unique<CRadioGroup>();
@@ -134,10 +135,12 @@ float CVictoryPointsTable::ScoreOf(int32_t country, std::array<float, kMaxColumn
         columns[0] = static_cast<float>(record.deathmatchScore);
         return columns[0];
     }
-    const float total = p[kEconomy] + p[kPeace] + p[kBattle] + p[kDiplomacy] + p[kEstablishment] +
-                        p[kDiscoveries] + p[kMission];
-    columns[0] = total;
-    return total;
+    // The total is the country's victory points, by which the winner was
+    // chosen: they hold the categories and what the game added besides
+    // (the scenario's starting points, a collapse), so that the table, the
+    // end notice and the sidebar show one number.
+    columns[0] = record.victoryPoints;
+    return record.victoryPoints;
 }
 
 void CVictoryPointsTable::BuildTab() {
@@ -207,7 +210,10 @@ void CVictoryPointsTable::BuildShields() {
         shield.reset();
         const int32_t country = m_countries[static_cast<size_t>(row)];
         std::string path;
-        if (row < kBestRows)
+        // A row without a country of the game (fewer than seven in it)
+        // stays empty.
+        if (row < kBestRows && country >= 0 && country < kCountries &&
+            m_records[static_cast<size_t>(country)].hasPoints)
             path = GetCountryShieldPath(static_cast<uint32_t>(country));
         else if (!m_playerAmongBest && m_player >= 0 && m_player < kCountries)
             path = m_records[static_cast<size_t>(m_player)].shieldPath;

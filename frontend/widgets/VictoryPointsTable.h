@@ -73,6 +73,9 @@ private:
         std::string shieldPath;
         int32_t deathmatchScore = 0;
         int32_t missionScore = 0;
+        // The victory points the game is decided by (and the sidebar and
+        // the end notice show): the categories and every other gain.
+        float victoryPoints = 0;
     };
 
     void BuildTab();

@@ -110,6 +110,27 @@ protected:
     std::vector<int32_t> m_touched;
 };
 
+// At peace the minister sets its maintenance for peace; a country annexed
+// by that peace is deleted before the request is carried out, so it asks
+// for nothing (the host would refuse a request for a country that is gone).
+TEST_F(DiplomacyTest, PeaceLowersTheMaintenanceUnlessThePeaceAnnexedTheCountry) {
+    for (bool annexed : {false, true}) {
+        SCOPED_TRACE(annexed);
+        CAICountry& own = MakeCountry(annexed ? 34 : 33);
+        MakePlain(annexed ? 36 : 35);
+        own.m_annexed = annexed;
+        CAIKing& king = *own.GetKing();
+        king.Start();
+        g_scheduler.Clear();
+        king.GetDiplomacyMinister()->OnPeace(static_cast<int32_t>(own.GetNumber()),
+                                             annexed ? 36 : 35);
+        const std::vector<uint32_t> sent = SentTypes();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), EVT_REQUEST_SET_MAINTENANCE),
+                  annexed ? 0 : 1);
+        g_scheduler.Clear();
+    }
+}
+
 TEST_F(DiplomacyTest, PowerRatioStepsByTheRatio) {
     struct Case {
         float a, b;

@@ -745,6 +745,53 @@ TEST_F(WarHandlersTest, PeaceTermsAreWordedForTheNotice) {
     }
 }
 
+// The local player's own peace is announced as its own (41, naming the
+// other party) whether the player made the offer or accepted it; a peace
+// between others is news from abroad (85).
+TEST_F(WarHandlersTest, OwnPeaceIsAnnouncedAsTheLocalPlayers) {
+    struct Case {
+        const char* what;
+        uint32_t local; // the local player's country, 0 none
+        int32_t type;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the player offered", 5, 41, "Dd"},
+        {"the player accepted", 7, 41, "Aa"},
+        {"others made peace", 0, 85, "Dd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteAllCountries();
+        g_wars.clear();
+        g_notices.clear();
+        g_countryController.fill(0);
+        CCountry& offering = Make(5);
+        CCountry& receiving = Make(7);
+        offering.SetName("Aa");
+        receiving.SetName("Dd");
+        if (c.local)
+            g_countryController[c.local] = 1;
+        War({5}, {7});
+        CPeaceOffer& offer = Offer(5, 7, 961);
+
+        COVPeaceEvent accept(EVT_EXEC_ACCEPT_PEACE, offering.GetId(), 7, offer.id, 7);
+        Send(offering, accept);
+
+        const auto peace =
+            std::find_if(g_notices.begin(), g_notices.end(),
+                         [](const GameNotice& n) { return n.type == 41 || n.type == 85; });
+        ASSERT_NE(peace, g_notices.end());
+        EXPECT_EQ(peace->type, c.type);
+        ASSERT_FALSE(peace->values.empty());
+        EXPECT_EQ(peace->values[0].text, c.named);
+        EXPECT_EQ(std::count_if(g_notices.begin(), g_notices.end(),
+                                [](const GameNotice& n) { return n.type == 41 || n.type == 85; }),
+                  1);
+    }
+    g_countryController.fill(0);
+}
+
 // A peace binding single countries on both sides ends the war between the
 // two alone; the rest of the war goes on.
 TEST_F(WarHandlersTest, SeparatePeaceOfTwoLeavesTheWarStanding) {

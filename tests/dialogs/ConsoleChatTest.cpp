@@ -11,6 +11,8 @@
 #include "country/Country.h"
 #include "country/CountryTags.h"
 #include "dialogs/console/Console.h"
+#include "net/EventTypes.h"
+#include "net/NetEvent.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "platform/Network.h"
@@ -137,6 +139,51 @@ TEST_F(ConsoleChatTest, GroupsAreMadeFilledAndClosed) {
 TEST_F(ConsoleChatTest, MessallReachesTheOtherMachine) {
     EXPECT_EQ(Run("messall greetings"), (Lines{"%070 Message sent to all players\n", "\n"}));
     EXPECT_TRUE(Holds(Drain(), "greetings"));
+}
+
+// The chat lines the client received since the last call: text and
+// receiver as its machine reads them.
+struct Received {
+    std::string text;
+    ObjectId receiver;
+};
+
+// A line goes whole, and a group's line reaches the group's players alone,
+// addressed so that their screens show it; the console says when it reached
+// nobody.
+TEST_F(ConsoleChatTest, ChatLinesGoWholeToTheirReaders) {
+    const auto chats = [this] {
+        std::vector<Received> lines;
+        for (const std::string& block : Drain()) {
+            auto event = ReceiveEvent(reinterpret_cast<const uint8_t*>(block.data()), block.size(),
+                                      clientId);
+            if (event && event->GetType() == EVT_APPMSG_CHATSTRING)
+                lines.push_back(
+                    {static_cast<const COVChatEvent&>(*event).GetText(), event->GetReceiver()});
+        }
+        return lines;
+    };
+    Run("creategroup friends 1");
+    Run("addplayer 1 " + std::string(GetCountryTag(kClient)));
+    chats();
+
+    EXPECT_EQ(Run("messgroup 1 meet me at  dawn"),
+              (Lines{"%070Message sent to all players in group %055#1\n", "\n"}));
+    std::vector<Received> got = chats();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].text, "meet me at  dawn");
+    EXPECT_EQ(got[0].receiver, g_broadcastId);
+
+    EXPECT_EQ(Run("messall don't wait for me"),
+              (Lines{"%070 Message sent to all players\n", "\n"}));
+    got = chats();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].text, "don't wait for me");
+
+    Run("removeplayer 1 " + std::string(GetCountryTag(kClient)));
+    EXPECT_EQ(Run("messgroup 1 anyone"), (Lines{"%700No player in group %055#1\n", "\n"}));
+    EXPECT_EQ(Run("messgroup 3 anyone"), (Lines{"%700No group %055#3\n", "\n"}));
+    EXPECT_TRUE(chats().empty());
 }
 
 TEST_F(ConsoleChatTest, RefusalsSendNothing) {

@@ -127,10 +127,11 @@ TEST_F(ConsoleTest, F12ShowsAndHidesAndAHiddenConsoleTakesNoKey) {
 
 TEST_F(ConsoleTest, TheFilterAndTheLengthOfTheInputLine) {
     Toggle();
+    // The apostrophe is typed too: chat lines need it ("don't").
     world.screen.TypeText("Az09 ()*+,-./_:%;\"'\\!@");
-    EXPECT_EQ(console.GetInput(), "Az09 ()*+,-./");
+    EXPECT_EQ(console.GetInput(), "Az09 ()*+,-./'");
     world.screen.Key(8);
-    EXPECT_EQ(console.GetInput(), "Az09 ()*+,-.");
+    EXPECT_EQ(console.GetInput(), "Az09 ()*+,-./");
     for (int i = 0; i < 20; ++i)
         world.screen.Key(8);
     EXPECT_EQ(console.GetInput(), "") << "backspace stops at the start";
@@ -253,9 +254,13 @@ TEST_F(ConsoleTest, InfoShowsTheCountrysFigures) {
                               " ducats/year\n");
 }
 
-TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheScenarioFolder) {
+// Saves go among the saved games, never over a scenario; a load looks
+// there first, then among the scenarios.
+TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheirFolders) {
     test::TempDir folder;
     folder.WriteFile("scenarios/kept.ovg", "globaldata = { }\n");
+    folder.WriteFile("scenarios/both.ovg", "globaldata = { }\n");
+    folder.WriteFile("scenarios/save games/both.ovg", "globaldata = { }\n");
     folder.WriteFile("scenarios/cut.ovg", "globaldata = { startdate = {\n");
     test::InFolder inFolder(folder.Path());
     g_scenario = std::make_unique<CScenario>();
@@ -284,8 +289,11 @@ TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheScenarioFolder) {
          false},
         {"save a/b", {"%700 Not a game name: a/b\n", "\n"}, "scenarios\\running.ovg", false, false},
         {"save ..", {"%700 Not a game name: ..\n", "\n"}, "scenarios\\running.ovg", false, false},
+        {"save T.", {"%700 Not a game name: T.\n", "\n"}, "scenarios\\running.ovg", false, false},
         {"load kept", {"\n"}, "scenarios\\kept.ovg", false, true},
-        {"save mine", {"\n"}, "scenarios\\mine.ovg", true, false},
+        {"load both", {"\n"}, "scenarios\\save games\\both.ovg", false, true},
+        {"save mine", {"\n"}, "scenarios\\save games\\mine.ovg", true, false},
+        {"save kept", {"\n"}, "scenarios\\save games\\kept.ovg", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -212,9 +212,11 @@ TEST_F(GameFrameTest, ThePauseButtonIsOfferedOnceAheadOfThePopups) {
 }
 
 TEST_F(GameFrameTest, YearBookAndMapMenuCloseParts) {
+    // The open book lies over the minimap: a click on the book's chapter
+    // bar is the book's, never the minimap's.
     g_yearBookOpen = true;
     Input(EVT_MOUSELBUP);
-    EXPECT_EQ(g_log, (Log{"mapmenu", "popup", "chat", "window", "minimap", "panel", "map"}));
+    EXPECT_EQ(g_log, (Log{"mapmenu", "popup", "chat", "window", "panel", "map"}));
 
     g_yearBookOpen = false;
     g_mapMenuOpen = true;

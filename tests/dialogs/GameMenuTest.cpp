@@ -183,6 +183,24 @@ TEST_F(GameMenuTest, SaveProposesTheDatedNameAndRequestsTheSave) {
     g_scenario->ProcessRequests();
     EXPECT_FALSE(saves.ReadFile("scenarios/save games/England.ovg").empty());
     EXPECT_EQ(g_scenario->saveRequested, 0);
+
+    // The player is told for a few frames that the game was saved.
+    EXPECT_EQ(g_scenario->normalSave, 1);
+    for (int32_t frame = 1; frame < CScenario::kNormalSaveFrames; ++frame)
+        g_scenario->ProcessRequests();
+    EXPECT_EQ(g_scenario->normalSave, 1);
+    g_scenario->ProcessRequests();
+    EXPECT_EQ(g_scenario->normalSave, 0);
+
+    // A save of the game's own (the autosave) says nothing of a normal save,
+    // nor does a normal save that could not be written.
+    g_scenario->SetFileName("scenarios\\save games\\autosave.ovg");
+    g_scenario->saveRequested = 1;
+    g_scenario->ProcessRequests();
+    EXPECT_EQ(g_scenario->normalSave, 0);
+    g_scenario->RequestNormalSave("scenarios\\no such folder\\England.ovg");
+    g_scenario->ProcessRequests();
+    EXPECT_EQ(g_scenario->normalSave, 0);
 }
 
 TEST_F(GameMenuTest, CancellingAChooserReturnsToTheButtons) {
@@ -288,7 +306,7 @@ TEST_F(GameMenuTest, ProposedNamesHoldOnlyWhatAFileNameCan) {
          {std::pair{"England", true}, std::pair{"England_May_1560", true}, std::pair{"", false},
           std::pair{"a/b", false}, std::pair{"a\\b", false}, std::pair{"..", false},
           std::pair{"x..y", false}, std::pair{".", false}, std::pair{".hidden", false},
-          std::pair{"c:x", false}, std::pair{"Mr. Smith", true}})
+          std::pair{"c:x", false}, std::pair{"Mr. Smith", true}, std::pair{"T.", false}})
         EXPECT_EQ(IsPlainSaveName(name), plain) << name;
 }
 

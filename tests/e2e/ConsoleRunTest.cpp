@@ -49,12 +49,15 @@ TEST(ProgramConsole, F12HelpSaveAndLoad) {
     const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 400, 300, kShrink);
     e2e::ExpectGolden(small, "console_help");
 
-    // The save is written into the scenario folder, and the game comes back
-    // from it.
-    EXPECT_TRUE(std::filesystem::is_regular_file(run.PathOf("scenarios/consoletest.ovg")))
+    // The save is written among the saved games, never among the
+    // scenarios, and the game comes back from it.
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(run.PathOf("scenarios/save games/consoletest.ovg")))
         << run.Stderr();
+    EXPECT_FALSE(std::filesystem::exists(run.PathOf("scenarios/consoletest.ovg")));
     const int first = run.IndexOf("scenario started scenarios\\amber_coast.ovg running");
-    const int again = run.IndexOf("scenario started scenarios\\consoletest.ovg running");
+    const int again =
+        run.IndexOf("scenario started scenarios\\save games\\consoletest.ovg running");
     ASSERT_GE(first, 0) << run.Stderr();
     EXPECT_GT(again, first) << run.Stderr();
 }

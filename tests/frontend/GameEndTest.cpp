@@ -113,6 +113,7 @@ TEST_F(GameEndTest, TheEndScreenFollowsWithThePlayersTable) {
         g_frontEnd = &frontEnd;
         auto player = std::make_unique<CCountry>(kPlayer);
         player->m_baseVp.values[0] = 75;
+        player->m_vp = 75; // every category point adds to the victory points
         ASSERT_TRUE(AddCountry(std::move(player)));
         g_scenario = std::make_unique<CScenario>();
         g_scenario->gameStarted = 1;

@@ -105,6 +105,25 @@ TEST_F(GameOptionsBoxTest, RowsShowTheBlockAndAcceptStoresThem) {
     EXPECT_TRUE(m_screen.Sent().empty()); // single player sends nothing
 }
 
+// A click on a row's label chooses the row (the one shown before closes);
+// a click on the text beside a choice chooses it as its button does.
+TEST_F(GameOptionsBoxTest, ClicksOnTheLabelsChooseTheRowAndTheValue) {
+    m_box->Open();
+    m_screen.Click(100, 100);
+    EXPECT_NE(m_screen.Click(250, RowY(Box::kRowDifficulty)), 0);
+    EXPECT_EQ(m_box->GetRow(Box::kRowDifficulty)->selected, 1);
+    EXPECT_NE(m_screen.Click(250, RowY(Box::kRowAutosave)), 0);
+    EXPECT_EQ(m_box->GetRow(Box::kRowAutosave)->selected, 1);
+    EXPECT_EQ(m_box->GetRow(Box::kRowDifficulty)->selected, 0) << "one row at a time";
+
+    const int32_t textX = COptionRadioGroup::kButtonX + COptionRadioGroup::kChoiceTextOffset + 4;
+    for (int32_t index : {3, 0, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_NE(m_screen.Click(textX, COptionRadioGroup::kFirstButtonY + 24 * index + 8), 0);
+        EXPECT_EQ(m_box->GetRow(Box::kRowAutosave)->GetValue(), index);
+    }
+}
+
 TEST_F(GameOptionsBoxTest, BackKeepsTheBlockAndReopeningForgetsTheChange) {
     const std::vector<uint32_t> before = Words();
     m_box->Open();

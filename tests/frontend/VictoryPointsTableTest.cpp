@@ -44,6 +44,9 @@ protected:
         auto country = std::make_unique<CCountry>(static_cast<uint32_t>(number));
         country->m_baseVp.values = {p.economy,       p.peace,       p.battle, p.diplomacy,
                                     p.establishment, p.discoveries, p.mission};
+        // Every point the game adds to a category adds to the victory points.
+        country->m_vp = p.economy + p.peace + p.battle + p.diplomacy + p.establishment +
+                        p.discoveries + p.mission;
         CCountry* added = country.get();
         EXPECT_TRUE(AddCountry(std::move(country)));
         return *added;
@@ -94,10 +97,11 @@ TEST_F(VictoryPointsTableTest, TheExchangeSortAndTheAbsentCountries) {
     Add(3, Total(3));
     CVictoryPointsTable table(1);
     EXPECT_EQ(Rows(table, 3), (std::vector<int32_t>{3, 2, 1}));
-    // Fewer than seven countries: the absent ones fill the rows at -2000.
+    // Fewer than seven countries: the rows after them stay empty, no
+    // country of another game shown at -2000.
     for (int32_t row = 3; row < 7; ++row) {
         EXPECT_FLOAT_EQ(table.GetRowScore(row), CVictoryPointsTable::kNoScore) << row;
-        EXPECT_TRUE(table.HasRowShield(row)) << row;
+        EXPECT_FALSE(table.HasRowShield(row)) << row;
     }
     // All of a column at 0 still divides by 1.
     ClearCountryTable();
@@ -107,6 +111,20 @@ TEST_F(VictoryPointsTableTest, TheExchangeSortAndTheAbsentCountries) {
     const CVictoryPointsTable::Bar bar = zeros.GetBar(0, 0);
     EXPECT_EQ(bar.maximum, 1);
     EXPECT_EQ(bar.percent, 0);
+}
+
+// The total is the victory points the winner was chosen by, which hold
+// more than the categories (the scenario's starting points): the table
+// ranks and shows them as the end notice does.
+TEST_F(VictoryPointsTableTest, TheTotalIsTheVictoryPointsTheGameWasDecidedBy) {
+    Add(1, Total(13)).m_vp = 23;
+    Add(2, Total(-2)).m_vp = 7;
+    Add(3, Total(20)).m_vp = 5;
+    CVictoryPointsTable table(2);
+    EXPECT_EQ(Rows(table, 3), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(table.GetRowScore(0), 23.0f);
+    EXPECT_FLOAT_EQ(table.GetRowScore(1), 7.0f);
+    EXPECT_EQ(table.GetBar(1, 0).value, 7);
 }
 
 TEST_F(VictoryPointsTableTest, TabsColumnsAndBars) {

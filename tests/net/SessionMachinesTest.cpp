@@ -337,6 +337,19 @@ TEST_P(SessionMachines, MessagesAndChatRunOnceOnEveryMachine) {
     }
 }
 
+// A line to a chat group of the host reaches the group's player alone, from
+// the host's slot, and the host shows it too.
+TEST_P(SessionMachines, AGroupsLineReachesItsPlayersAlone) {
+    StartSession({"Bob", "Cid"});
+    SlotsOnceAll(3, 3);
+    EXPECT_EQ(M().Ask(0, "groupchat 1 meet at the ford", "group sent"), "group sent 1");
+    EXPECT_TRUE(M().WaitFor(1, "chat 0 meet at the ford"));
+    EXPECT_TRUE(M().WaitFor(0, "chat 0 meet at the ford"));
+    M().Settle();
+    EXPECT_EQ(M().Count(2, "chat 0 meet"), 0u) << "Cid is not in the group";
+    EXPECT_EQ(M().Count(1, "chat 0 meet"), 1u);
+}
+
 // A client that forges the host's slot records and a line of the session
 // itself: the slots stay the host's, and the line shows its true sender.
 TEST_P(SessionMachines, AForgingClientChangesNoSlotAndChatsAsItself) {

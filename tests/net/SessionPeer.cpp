@@ -194,6 +194,17 @@ void SessionPeer::Command(const std::string& line) {
         std::getline(in >> std::ws, text);
         PostAndSendEventNow(std::make_unique<COVChatEvent>(
             text, static_cast<uint32_t>(session.m_localSlot), g_broadcastId));
+    } else if (verb == "groupchat") {
+        // A chat group of this machine holding the player of the slot, and a
+        // line to it.
+        uint32_t slot = 0;
+        std::string text;
+        in >> slot;
+        std::getline(in >> std::ws, text);
+        if (!session.GetChatGroup(0))
+            session.CreateChatGroup("friends", 0);
+        session.AddPlayerToChatGroup(session.GetSlot(slot).playerId, 0);
+        Say("group sent " + std::to_string(session.SendGroupChat(text.c_str(), 0)));
     } else if (verb == "forge-slot") {
         // A hostile client: the first slot, every slot counted, for the others only.
         auto record = std::make_unique<COVDataEvent>(EVT_PLAYER_DATA, g_broadcastId);

@@ -320,22 +320,22 @@ TEST_F(SessionTest, TheSaveAnnouncementSumsEveryByteUnsigned) {
 }
 
 TEST_F(SessionTest, ChatGoesOnlyToAnOpenGroup) {
-    EXPECT_EQ(SendChatToGroup(nullptr, "hello"), EVENT_NOT_HANDLED);
+    EXPECT_EQ(SendChatToGroup(nullptr, "hello"), -1);
     ChatGroupEntry closed{5, 0};
-    EXPECT_EQ(SendChatToGroup(&closed, "hello"), EVENT_NOT_HANDLED);
+    EXPECT_EQ(SendChatToGroup(&closed, "hello"), -1);
     Run();
     EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(g_recorder.chats.empty());
 
+    // A group without members (no network keeps any here): the line is
+    // shown on this machine, from the local slot, and goes nowhere else.
     Players({"Ann", "Bob"}, false);
     session.m_localSlot = 1;
     ChatGroupEntry open{5, 1};
-    SendChatToGroup(&open, "hello");
+    EXPECT_EQ(SendChatToGroup(&open, "hello"), 0);
     Run();
-    ASSERT_EQ(sent.size(), 1u);
-    const COVChatEvent chat(*sent[0]);
-    EXPECT_EQ(chat.GetText(), "hello");
-    EXPECT_EQ(chat.GetSender(), 1u);
-    EXPECT_EQ(chat.GetReceiver(), ObjectId(1, 5));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(g_recorder.chats, std::vector<std::string>{"hello"});
 
     // Without a session no group is made; indexes of 10 or more are ignored.
     CNetSession none(nullptr);

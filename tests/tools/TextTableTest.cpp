@@ -58,6 +58,24 @@ TEST(TextTable, EveryKeyTheGeneratorWritesComesBackWholeInEveryLanguage) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+// A sidebar button's tooltip names the window the button opens as the
+// window's own title does.
+TEST(TextTable, ButtonsNameTheirWindowsByTheWindowsTitles) {
+    const std::vector<demo::TextRow> rows = demo::TextRows();
+    const auto text = [&rows](const std::string& key) {
+        for (const demo::TextRow& row : rows)
+            if (row.key == key)
+                return std::string(row.text);
+        return "missing " + key;
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"BTNT_SET_BUDGET", "HEAD_BUD"},     // the treasury window
+        {"BTNT_VIEW_FINANCIAL", "HEAD_FIN"}, // the budget window
+    };
+    for (const auto& [button, title] : cases)
+        EXPECT_EQ(text(button), text(title)) << button;
+}
+
 TEST(TextTable, TheWriterRefusesWhatTheReaderWouldCutNamingTheKey) {
     struct Case {
         demo::TextRow row;

@@ -3,6 +3,7 @@
 // and monarch records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "data/Keywords.h"
 #include "data/TokenFile.h"
 #include "engine/Display.h"
+#include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
 #include "engine/TextDatabase.h"
@@ -231,6 +233,52 @@ TEST_F(YearBookTest, GraphScaleStandsForTheLargestValueOrTheFloorAndNeverDivides
     page.floor = 100.0f;
     page.Draw(0);
     EXPECT_FLOAT_EQ(page.GetLastScale(), axis / 100.0f) << "the floor tops the scale";
+
+    // A value below 0 is drawn: the axis runs from it to the top.
+    page.floor = 0.0f;
+    series->Append(-25.0f);
+    page.Draw(0);
+    EXPECT_FLOAT_EQ(page.GetLastScale(), axis / 75.0f);
+    EXPECT_FLOAT_EQ(series->baseValue, -25.0f);
+}
+
+// The x axis starts with the year of the first sample, the game's first;
+// a world of many countries keeps its legend above the page arrows, the
+// player's own country first.
+TEST_F(YearBookTest, TheGraphStartsWithTheGamesFirstYearAndItsLegendFitsThePage) {
+    CYearBookGraphPage page("many");
+    const int32_t year = CScenario::GetGameDate().year;
+    auto* first = new CYearBookGraphSeries(0, "S00");
+    page.AddSeries(first);
+    EXPECT_EQ(page.FirstYear(), year) << "no value yet";
+    first->Append(1.0f);
+    EXPECT_EQ(page.FirstYear(), year) << "the sample of the first year";
+    first->Append(2.0f);
+    EXPECT_EQ(page.FirstYear(), year - 1);
+
+    g_countryController[1] = 1;
+    CCountry* player = CCountry::Create(1);
+    ASSERT_TRUE(player && player->IsLocalHuman());
+    const std::string own = player->GetTag();
+    for (int i = 1; i < 60; ++i) {
+        auto* series = new CYearBookGraphSeries(0, i == 7 ? own : FormatText("S%02d", i));
+        series->Append(static_cast<float>(i));
+        page.AddSeries(series);
+    }
+    page.Draw(0);
+    const std::vector<CYearBookGraphSeries*> legend = page.LegendSeries();
+    g_countryController[1] = 0;
+    ASSERT_EQ(legend.size(), 18u);
+    EXPECT_EQ(legend[0]->GetSeriesName(), own);
+    EXPECT_EQ(legend[1]->GetSeriesName(), "S59") << "then the leaders";
+    for (const auto& series : page.GetSeries()) {
+        const SpritePoint at = series->GetPosition();
+        const bool shown = std::find(legend.begin(), legend.end(), series.get()) != legend.end();
+        if (shown)
+            EXPECT_LE(at.y + series->GetHeight() + 2, 481) << series->GetSeriesName();
+        else
+            EXPECT_LT(at.y, 0) << series->GetSeriesName() << " takes no click on the page";
+    }
 }
 
 TEST(YearBookValueTest, TechnologyClimbsBetweenLevelsAndStaysFiniteAtTheTop) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/GameTimer.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
@@ -224,6 +225,35 @@ TEST_F(MapViewTest, ArrowKeyHeldForOneTickScrollsOneStep) {
     g_mapMessageHooks.scrollLocked = [] { return true; };
     map.HandleMessage(tick);
     EXPECT_EQ(g_viewCentreX, 5000 - 32);
+    g_mapMessageHooks.scrollLocked = nullptr;
+}
+
+// The pointer resting at the edge scrolls at the clock's pace, not one step
+// a frame: frames that follow each other faster than the timer scroll once.
+TEST_F(MapViewTest, EdgeScrollingKeepsItsPaceWhateverTheFrameRate) {
+    CMap map;
+    SetViewRect(224, 0, 800, 608);
+    auto kept = std::move(g_gameTimer);
+    g_gameTimer = std::make_unique<CGameTimer>(15);
+    g_gameTimer->interrupts = 1000;
+    g_zoomShift = 0;
+    SetViewCentre(5000, 3000);
+    g_mousePos = {0, 300};
+    COVEvent tick = Message(EVT_TIMER_TICK_LOOP, 20);
+    for (int frame = 0; frame < 10; ++frame)
+        map.HandleMessage(tick);
+    EXPECT_EQ(g_viewCentreX, 5000 - 32) << "ten frames within one interrupt";
+    g_gameTimer->interrupts += 3;
+    map.HandleMessage(tick);
+    map.HandleMessage(tick);
+    EXPECT_EQ(g_viewCentreX, 5000 - 64);
+    // A key scrolls at once, whatever the pace.
+    g_mousePos = {400, 300};
+    CInputEvent key(EVT_KEYUP, g_broadcastId, 4, 0, 0, 0);
+    map.HandleInput(key);
+    map.HandleMessage(tick);
+    EXPECT_EQ(g_viewCentreX, 5000 - 32);
+    g_gameTimer = std::move(kept);
 }
 
 TEST_F(MapViewTest, MonthRecoloursUnlessAProvinceTookTheMessage) {

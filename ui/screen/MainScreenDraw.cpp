@@ -390,6 +390,8 @@ void CMainScreen::DrawSidebar() {
         notice = "QUICKLOAD";
     else if (quickSaveNotice)
         notice = "QUICKSAVE";
+    else if (g_scenario && g_scenario->normalSave)
+        notice = "NORMALSAVE";
     if (notice)
         if (CFont* font = g_fonts.Get(kCaptionFont)) {
             const bool running = g_gameTimer && g_gameTimer->running.load() != 0;

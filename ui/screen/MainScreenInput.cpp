@@ -122,8 +122,14 @@ int CMainScreen::HandleMessage(COVEvent& event) {
         chatDisplay->HandleEvent(event);
 
     // The year book: while open it takes the mouse; once a year it samples.
-    if (const int answer = CYearBook::HandleCommand(event); answer != EVENT_NOT_HANDLED)
-        return answer;
+    // The menu of its pages, opened over the book, goes when the book
+    // closes (its exit button, Escape).
+    const bool bookWasOpen = g_yearBookOpen != 0;
+    const int bookAnswer = CYearBook::HandleCommand(event);
+    if (bookWasOpen && !g_yearBookOpen)
+        mapMenu.reset();
+    if (bookAnswer != EVENT_NOT_HANDLED)
+        return bookAnswer;
 
     // The end of the game.
     switch (type) {

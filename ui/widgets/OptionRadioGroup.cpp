@@ -47,13 +47,34 @@ void COptionRadioGroup::DisableButtons() {
     }
 }
 
+int COptionRadioGroup::TakeClickOnChoiceText(COVEvent& event) {
+    CFont* valueFont = g_fonts.Get(kValueFont);
+    if (widget::Kind(event) != widget::kLeftUp || !valueFont)
+        return DRAWABLE_NOT_TAKEN;
+    const int32_t px = widget::PointerX(event);
+    const int32_t py = widget::PointerY(event);
+    for (CRadioButton* button : m_buttons) {
+        if (button->disabled)
+            continue;
+        const int32_t left = button->x + kChoiceTextOffset;
+        const int32_t right =
+            left + valueFont->GetTextWidth(g_textDatabase.GetText(GetValueKey(button->commandId)));
+        if (px >= left && px <= right && py >= button->y && py < button->y + button->GetHeight()) {
+            m_group->Select(static_cast<uint32_t>(button->commandId));
+            return DRAWABLE_TAKEN;
+        }
+    }
+    return DRAWABLE_NOT_TAKEN;
+}
+
 int COptionRadioGroup::HandleEvent(COVEvent& event) {
     CLabelledControl::HandleEvent(event);
     if (!selected)
         return DRAWABLE_NOT_TAKEN;
     if (!IsHost() || !enabled)
         DisableButtons();
-    return m_group->HandleEvent(event);
+    const int answer = m_group->HandleEvent(event);
+    return answer != DRAWABLE_NOT_TAKEN ? answer : TakeClickOnChoiceText(event);
 }
 
 void COptionRadioGroup::Draw(int32_t /*param*/) {
@@ -70,7 +91,8 @@ void COptionRadioGroup::Draw(int32_t /*param*/) {
     const uint16_t grey = RgbToPixel(128, 128, 128);
     for (CRadioButton* button : m_buttons) {
         const int32_t value = button->commandId;
-        valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(value)), button->x + 22,
-                                button->y + 2, destination, value == GetValue() ? white : grey);
+        valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(value)),
+                                button->x + kChoiceTextOffset, button->y + 2, destination,
+                                value == GetValue() ? white : grey);
     }
 }

@@ -23,6 +23,8 @@ public:
     static constexpr int32_t kFirstButtonY = 156;
     static constexpr int32_t kButtonStep = 24;
     static constexpr int32_t kValueOffset = 158;
+    // The text of a choice stands this far right of its button.
+    static constexpr int32_t kChoiceTextOffset = 22;
     static constexpr const char* kButtonPicture = "gfx\\settings\\btn_radio.bmp";
     static constexpr const char* kValueFont = "gfx\\fonts\\garamond14.bmp";
 
@@ -48,6 +50,9 @@ protected:
     // For rows laid out elsewhere (the in-game options).
     CRadioGroup& Group() const { return *m_group; }
     void DisableButtons();
+    // A left-button release on the text beside an enabled choice chooses
+    // it, as a click on its button does: DRAWABLE_TAKEN; else not taken.
+    int TakeClickOnChoiceText(COVEvent& event);
 
 private:
     std::unique_ptr<CRadioGroup> m_group;

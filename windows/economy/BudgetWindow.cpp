@@ -136,11 +136,13 @@ CBudgetWindow::Rows(const CCountry& country) {
         line(140, "IWBINTEREST", -expense(EXPENSE_INTEREST)),
         total(154, -fixedTotal, fixedTotal > 0.0f ? Red() : orange),
         heading(171, "IWBBEXP"),
-        line(187, "IWBLTECH", country.m_landShare * tax),
-        line(201, "IWBNTECH", country.m_navalShare * tax),
-        line(215, "IWBSTB", country.m_stabilityShare * tax),
-        line(229, "IWBPE", country.m_peShare * tax),
-        line(243, "IWBTE", country.m_teShare * tax),
+        // Investments are spent like the fixed expenses above: each line
+        // shows negative, as their total does.
+        line(187, "IWBLTECH", -country.m_landShare * tax),
+        line(201, "IWBNTECH", -country.m_navalShare * tax),
+        line(215, "IWBSTB", -country.m_stabilityShare * tax),
+        line(229, "IWBPE", -country.m_peShare * tax),
+        line(243, "IWBTE", -country.m_teShare * tax),
         total(257, -investmentTotal, investmentTotal > 0.0f ? Red() : orange),
         Row{281, "IWBMONTHLY", false, white, {}, Value(balance), balance > 0.0f ? Green() : Red()},
         Row{305,

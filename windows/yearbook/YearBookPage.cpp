@@ -32,6 +32,11 @@ constexpr int32_t kLegendY = 405;
 constexpr int32_t kLegendStep = 86;
 constexpr int32_t kLegendRowEnd = 600;
 constexpr int32_t kLegendRowStep = 20;
+// The rows of the legend that fit above the page arrows (y 481).
+constexpr int32_t kLegendRows = 3;
+constexpr size_t kLegendCapacity = 6 * kLegendRows;
+// Where a series without a legend entry keeps its box: off the screen.
+constexpr int32_t kParked = -10000;
 
 constexpr int32_t kValueLabelRight = 100;
 constexpr int32_t kValueLabelTops[5] = {145, 192, 239, 286, 333};
@@ -206,21 +211,66 @@ int32_t CYearBookGraphPage::ReadSeriesLines(CFieldReader& in, const char* unknow
     }
 }
 
+std::vector<CYearBookGraphSeries*> CYearBookGraphPage::LegendSeries() const {
+    std::vector<CYearBookGraphSeries*> shown;
+    for (const auto& series : m_series)
+        shown.push_back(series.get());
+    if (shown.size() <= kLegendCapacity)
+        return shown;
+    // More series than the legend holds (a country graph of a large world):
+    // the player's own first, then the leaders by their latest value.
+    std::string own;
+    for (uint32_t n = 0; n < kCountrySlots && own.empty(); ++n)
+        if (g_countryController[n] == 1)
+            own = GetCountryTag(n);
+    const auto latest = [](const CYearBookGraphSeries* series) {
+        return series->GetCount() > 0 ? series->GetValue(series->GetCount() - 1) : 0.0f;
+    };
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&](const CYearBookGraphSeries* a, const CYearBookGraphSeries* b) {
+                         const bool aOwn = a->GetSeriesName() == own;
+                         const bool bOwn = b->GetSeriesName() == own;
+                         if (aOwn != bOwn)
+                             return aOwn;
+                         return latest(a) > latest(b);
+                     });
+    shown.resize(kLegendCapacity);
+    return shown;
+}
+
+int32_t CYearBookGraphPage::FirstYear() const {
+    // The first value is that of the game's first year, the last this
+    // year's.
+    return m_series.empty() ? kFirstYear
+                            : CurrentYear() - std::max(m_series.front()->GetCount() - 1, 0);
+}
+
 void CYearBookGraphPage::Draw(int32_t param) {
     const int32_t year = CurrentYear();
-    const int32_t firstYear = m_series.empty() ? kFirstYear : year - m_series.front()->GetCount();
+    const int32_t firstYear = FirstYear();
     CYearBookPage::Draw(param);
     EnsureAxes();
 
+    const std::vector<CYearBookGraphSeries*> legend = LegendSeries();
+    const auto inLegend = [&legend](const CYearBookGraphSeries* series) {
+        return std::find(legend.begin(), legend.end(), series) != legend.end();
+    };
     float largest = 0.0f;
+    // The graph reaches below 0 when a value shown does.
+    float lowest = 0.0f;
     int32_t lastIndex = 0;
-    int32_t legendX = kLegendX;
-    int32_t legendY = kLegendY;
     for (const auto& series : m_series) {
         largest = std::max(largest, series->GetMaximum());
+        if (inLegend(series.get()) && series->IsPressed())
+            lowest = std::min(lowest, series->GetMinimum());
         lastIndex = series->GetCount() - 1;
         series->originX = kOriginX;
         series->baseY = kBaseY;
+        series->SetPosition(kParked, kParked);
+    }
+    int32_t legendX = kLegendX;
+    int32_t legendY = kLegendY;
+    for (CYearBookGraphSeries* series : legend) {
         if (legendX > kLegendRowEnd) {
             legendX = kLegendX;
             legendY += kLegendRowStep;
@@ -231,11 +281,14 @@ void CYearBookGraphPage::Draw(int32_t param) {
     }
     largest = std::max(largest, GetScaleFloor());
     // No values yet, or only zeros: one unit stands for the whole axis.
-    if (largest <= 0.0f)
-        largest = 1.0f;
-    const float scale = static_cast<float>(m_verticalAxis->GetHeight()) / largest;
+    if (largest - lowest <= 0.0f)
+        largest = lowest + 1.0f;
+    const float scale = static_cast<float>(m_verticalAxis->GetHeight()) / (largest - lowest);
     m_lastScale = scale;
     for (const auto& series : m_series) {
+        series->baseValue = lowest;
+        if (!inLegend(series.get()))
+            continue;
         if (series->IsPressed())
             series->DrawGraph(0, lastIndex, scale);
         series->Draw(param);
@@ -249,7 +302,8 @@ void CYearBookGraphPage::Draw(int32_t param) {
     std::vector<std::string> drawn;
     for (int32_t i = 0; i < 5; ++i) {
         const float fraction = static_cast<float>(5 - i) * kScaleStep;
-        const std::string label = FormatValue(static_cast<int32_t>(largest * fraction));
+        const std::string label =
+            FormatValue(static_cast<int32_t>(lowest + (largest - lowest) * fraction));
         if (std::find(drawn.begin(), drawn.end(), label) == drawn.end()) {
             // In ink: white would not show on the paper.
             font->DrawTextLeft(label, kValueLabelRight - font->GetTextWidth(label),

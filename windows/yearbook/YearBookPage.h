@@ -95,6 +95,12 @@ public:
     const std::vector<std::unique_ptr<CYearBookGraphSeries>>& GetSeries() const { return m_series; }
     // Pixels a unit of the last drawing.
     float GetLastScale() const { return m_lastScale; }
+    // The series the legend shows, in its order: every one while they fit
+    // above the page arrows; else the player's own, then the others by
+    // their latest value, as many as fit. The others are not drawn.
+    std::vector<CYearBookGraphSeries*> LegendSeries() const;
+    // The year of the first value, which the x axis starts with.
+    int32_t FirstYear() const;
 
 protected:
     // Reads "name = { values }" lines into the series of those names. A name

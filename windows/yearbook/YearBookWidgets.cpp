@@ -134,6 +134,12 @@ CDataBlock* CYearBookGraphSeries::MakeNode() const {
     return block;
 }
 
+float CYearBookGraphSeries::GetMinimum() const {
+    if (count <= 0)
+        return 0.0f;
+    return *std::min_element(m_values.begin(), m_values.begin() + std::min(count, kCapacity));
+}
+
 void CYearBookGraphSeries::DrawGraph(int32_t from, int32_t to, float scale) {
     if (to > count - 1)
         to = count - 1;
@@ -145,7 +151,7 @@ void CYearBookGraphSeries::DrawGraph(int32_t from, int32_t to, float scale) {
     int32_t previousX = static_cast<int32_t>(xf);
     const float floorLine = static_cast<float>(baseY) - 1.0f;
     auto plotY = [&](int32_t index) {
-        const float y = static_cast<float>(baseY) - scale * GetValue(index);
+        const float y = static_cast<float>(baseY) - scale * (GetValue(index) - baseValue);
         return y > floorLine ? baseY - 1 : static_cast<int32_t>(y);
     };
     for (int32_t i = from; i < to; ++i) {

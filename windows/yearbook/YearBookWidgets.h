@@ -54,10 +54,12 @@ public:
     int Read(CFieldReader& in) override;
     // A block of one decimal node per value, in order (the caller owns it).
     CDataBlock* MakeNode() const;
-    // The values from index from to index to as a line; value 0 at base y,
-    // scale pixels a unit; values at or below the base line are drawn one
-    // pixel above it.
+    // The values from index from to index to as a line; the value
+    // baseValue (0 unless the graph reaches below 0) at base y, scale pixels
+    // a unit; values at or below the base line are drawn one pixel above it.
     void DrawGraph(int32_t from, int32_t to, float scale);
+    // The smallest of the values held; 0 without values.
+    float GetMinimum() const;
 
     // The value at the index; outside 0..capacity - 1 reported ("Array
     // bounds violation.") as 0.
@@ -71,6 +73,7 @@ public:
     int32_t originX = 0;
     int32_t baseY = 0;
     float maximum = 0.0f;
+    float baseValue = 0.0f;
 
 private:
     std::array<float, kCapacity> m_values{};

@@ -124,16 +124,27 @@ TEST_F(MainScreenTest, MissingInterfaceButtonsAreStoodInFor) {
 }
 
 // The sidebar's own buttons, at their places, stay inside the sidebar: none
-// reaches out over the map.
+// reaches out over the map or past the screen's foot, and the band behind
+// the score, drawn after them, covers none of them.
 TEST_F(MainScreenTest, TheSidebarsButtonsStayInsideIt) {
     screen->ShowInfoWindow(WINDOW_PROVINCE);
     screen->PlaceSidebarButtons();
+    constexpr uint16_t kMark = 0x1234;
+    harness.Fill(kMark);
+    screen->DrawScreen(2); // the sidebar's band and banner
     for (int32_t id : {60, 61, 62, 48, 59, 6, 7, 64, 66, 67, 68, 69, 41, 42, 43, 65}) {
         SCOPED_TRACE(id);
         CInterfaceButton& button = screen->Button(id);
         ASSERT_GT(button.GetWidth(), 0);
         EXPECT_GE(button.x, 0);
         EXPECT_LE(button.x + button.GetWidth(), CMainScreen::kSidebarWidth);
+        EXPECT_GE(button.y, 0);
+        EXPECT_LE(button.y + button.GetHeight(), 600) << "the screen's foot";
+        int32_t covered = 0;
+        for (int32_t y = button.y; y < button.y + button.GetHeight(); ++y)
+            for (int32_t x = button.x; x < button.x + button.GetWidth(); ++x)
+                covered += harness.PixelAt(x, y) != kMark ? 1 : 0;
+        EXPECT_EQ(covered, 0);
     }
 }
 

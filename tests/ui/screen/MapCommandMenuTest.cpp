@@ -400,11 +400,15 @@ TEST_F(MapCommandMenuTest, RightClicksOpenReplaceOrLeaveTheMenu) {
     ASSERT_NE(screen->GetMapMenu(), nullptr);
     EXPECT_EQ(Lines(screen->GetMapMenu()).front(), Line("RCDM_VIEWPROVINCE", 75, 1));
     EXPECT_EQ(screen->commandProvince, kOwnProvince);
-    // With the year book open the pages come wherever the click is.
+    // With the year book open the pages come wherever the click is; the
+    // menu of the pages goes with the book when Escape closes it.
     screen->CYearBook::Open();
     EXPECT_EQ(RightClick(own.x, own.y), EVENT_CONSUMED);
     EXPECT_EQ(Lines(screen->GetMapMenu()).size(), 37u);
-    screen->CYearBook::Close();
+    harness.PointAt(700, 40); // away from the menu
+    harness.Key(14);
+    EXPECT_EQ(g_yearBookOpen, 0);
+    EXPECT_EQ(screen->GetMapMenu(), nullptr);
 }
 
 TEST_F(MapCommandMenuTest, AForeignUnitGivesTheMenuOfTheProvinceUnderIt) {

@@ -142,6 +142,19 @@ TEST_F(ScreenDrawTest, ASaveNoticeLastsOneFrame) {
     harness.Fill(0);
     screen->DrawScreen(2);
     EXPECT_FALSE(drawnAt(56));
+
+    // A normal save is told while the scenario keeps its flag; the screen
+    // leaves the flag to the scenario.
+    g_scenario->normalSave = 1;
+    for (int frame = 0; frame < 2; ++frame) {
+        harness.Fill(0);
+        screen->DrawScreen(2);
+        EXPECT_TRUE(drawnAt(56)) << frame;
+    }
+    g_scenario->normalSave = 0;
+    harness.Fill(0);
+    screen->DrawScreen(2);
+    EXPECT_FALSE(drawnAt(56));
 }
 
 // ---------------------------------------------------------------------------
