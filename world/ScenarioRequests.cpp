@@ -79,8 +79,10 @@ void CScenario::ProcessRequests() {
     if (saveRequested) {
         if (g_gameTimer)
             g_gameTimer->running = false;
-        SaveGame(*this, fileName);
-        if (g_config && g_scenarioInfo && !g_scenarioInfo->optionFile.empty())
+        // The settings go beside a saved game only: a failed save writes
+        // nothing at all.
+        if (SaveGame(*this, fileName) && g_config && g_scenarioInfo &&
+            !g_scenarioInfo->optionFile.empty())
             g_config->SaveAs(g_scenarioInfo->optionFile);
         if (g_gameTimer)
             g_gameTimer->Resume();

@@ -201,6 +201,11 @@ public:
             error = "the scenario \"" + path + "\" is not in the game folder";
             return false;
         }
+        if (!GameFileIsWhole(path)) {
+            error = "the scenario \"" + path +
+                    "\" is not a whole game file (cut short, or without the header's countries)";
+            return false;
+        }
         if (!LoadCombatTables()) {
             error = "the combat tables in db\\Combat could not be read";
             return false;
