@@ -1,6 +1,8 @@
 #include "frontend/lobby/SaveGameTransfer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "net/EventTypes.h"
@@ -174,8 +176,14 @@ bool CSaveGameSenders::Request(const std::string& chosenPath, int32_t slot) {
         // A client asks again after a failed copy; not without end.
         const auto index = static_cast<size_t>(slot);
         const uint32_t player = PlayerOfSlot(slot);
-        if (chosenPath != m_requestedFile) {
-            m_requestedFile = chosenPath;
+        // The file as it stands now: another file, or the same one changed,
+        // may be asked for anew.
+        std::error_code ec;
+        const auto size =
+            std::filesystem::file_size(platform::ResolveGamePath(chosenPath + ".ovg"), ec);
+        const std::string file = chosenPath + "|" + (ec ? std::string() : std::to_string(size));
+        if (file != m_requestedFile) {
+            m_requestedFile = file;
             m_requests.fill(0);
         }
         if (m_requestPlayers[index] != player) {

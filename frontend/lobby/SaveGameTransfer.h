@@ -86,13 +86,13 @@ public:
     const CSaveGameSender* Sender(int32_t slot) const;
 
     // Transfers of one file a client may ask for (a failed copy is asked
-    // for again); more are refused until the host chooses another file or
-    // another player takes the slot.
+    // for again); more are refused until the host chooses another file (or
+    // the file changes size) or another player takes the slot.
     static constexpr uint32_t kMaxRequestsPerSlot = 4;
 
 private:
     std::array<std::unique_ptr<CSaveGameSender>, kEntries> m_senders;
-    std::string m_requestedFile;
+    std::string m_requestedFile; // the path and the size asked for
     std::array<uint32_t, kEntries> m_requests{};
     std::array<uint32_t, kEntries> m_requestPlayers{};
 };
