@@ -386,34 +386,35 @@ bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& fac
     if (!file.IsOpen())
         return false;
     int64_t depth = 0;
-    uint32_t block = 0;     // the keyword of the top-level block being read
+    // The words are compared as text: the look needs no keyword index.
+    std::string block;      // the top-level block being read, upper case
     uint32_t codes[2] = {}; // the two tokens before the current one
-    std::string texts[2];
+    std::string texts[2];   // and their texts, upper case
     while (file.Next()) {
         const Token& token = file.Current();
         const uint32_t code = token.code;
         const bool assigned = codes[1] == TOKEN_EQUALS;
         if (code == TOKEN_OPEN_BRACE) {
             if (assigned && depth == 0)
-                block = codes[0];
-            else if (assigned && depth == 1 && block == KW_HEADER)
+                block = texts[0];
+            else if (assigned && depth == 1 && block == "HEADER")
                 facts.nations.insert(texts[0]);
             ++depth;
         } else if (code == TOKEN_CLOSE_BRACE) {
             if (--depth < 0)
                 return false;
             if (depth == 0)
-                block = 0;
+                block.clear();
         } else if (code == TOKEN_EQUALS) {
             facts.field = true;
-        } else if (assigned && depth == 0 && codes[0] == KW_INCLUDE) {
+        } else if (assigned && depth == 0 && texts[0] == "INCLUDE") {
             const std::string included = token.text;
             if (!InsideGameFolder(included) || !ScanWholeFile(included, nesting + 1, facts))
                 return false;
-        } else if (assigned && depth == 1 && block == KW_COUNTRY && codes[0] == KW_TAG) {
+        } else if (assigned && depth == 1 && block == "COUNTRY" && texts[0] == "TAG") {
             facts.tags.insert(UpperText(token.text));
         }
-        if (code == TOKEN_OPEN_BRACE && block == KW_HEADER && depth == 1)
+        if (code == TOKEN_OPEN_BRACE && block == "HEADER" && depth == 1)
             facts.header = true;
         codes[0] = codes[1];
         texts[0] = texts[1];
