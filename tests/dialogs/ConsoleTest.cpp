@@ -255,7 +255,8 @@ TEST_F(ConsoleTest, InfoShowsTheCountrysFigures) {
 
 TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheScenarioFolder) {
     test::TempDir folder;
-    folder.WriteFile("scenarios/kept.ovg", "globaldata = { }\n");
+    folder.WriteFile("scenarios/kept.ovg",
+                     "header = { name = \"Kept\" }\nglobaldata = { }\ncountry = { tag = ENG }\n");
     folder.WriteFile("scenarios/cut.ovg", "globaldata = { startdate = {\n");
     test::InFolder inFolder(folder.Path());
     g_scenario = std::make_unique<CScenario>();
