@@ -20,6 +20,7 @@
 #include "net/InputEvent.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
+#include "platform/ScriptedInput.h"
 #include "ui/DirtySpans.h"
 #include "ui/InterfaceState.h"
 #include "ui/screen/MainScreen.h"
@@ -308,6 +309,7 @@ int CGameFrame::OnSessionLost() {
         return EVENT_CONSUMED;
     hostLostSession = g_netSession;
     new CKeyedPopup("HOST_DROP_MSG_CLIENT", kHostLostAnswer); // the popup layer owns it
+    platform::ScriptCheckpoint("host_lost");
     return EVENT_CONSUMED;
 }
 
