@@ -67,8 +67,9 @@ void CConfig::Load() {
         return;
     }
     if (FileExists(kFileName))
-        AppendToLog(std::string(kFileName) +
-                    " is no settings file of this game (its size or format): the defaults are used");
+        AppendToLog(
+            std::string(kFileName) +
+            " is no settings file of this game (its size or format): the defaults are used");
     SetDefaults();
 }
 
