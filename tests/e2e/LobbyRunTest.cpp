@@ -394,7 +394,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
 }
 
 // The host vanishes from a running game: the guest is told so by the
-// host-lost question, and its leave answer (Enter, the first button) ends
+// host-lost question, and its leave answer (the first button) ends
 // the game there and takes the player on to the end screen and the front
 // end, instead of a frozen game.
 TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
@@ -427,7 +427,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
     guestScript.push_back("host_lost+5 screenshot host_lost.bmp");
-    guestScript.push_back("host_lost+8 char 13");
+    guestScript.push_back("host_lost+8 click 280 218");
     guestScript.push_back("host_lost+400 close");
 
     int hostCode = -1;
@@ -441,6 +441,12 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
     guestThread.join();
     hostThread.join();
+    if (const char* copy = std::getenv("ORV_E2E_COPY")) {
+        std::filesystem::create_directories(copy);
+        std::filesystem::copy(guest.PathOf("host_lost.bmp"),
+                              std::filesystem::path(copy) / "host_lost.bmp",
+                              std::filesystem::copy_options::overwrite_existing);
+    }
     ASSERT_EQ(hostCode, 0) << host.Stderr();
     ASSERT_EQ(guestCode, 0) << guest.Stderr();
 
