@@ -327,6 +327,8 @@ TEST_F(ScenarioStartupTest, AFailedSaveIsToldAndKeepsTheOldFile) {
 
     // The settings go beside a saved game only: a failed save writes no
     // settings file and leaves no temporary file.
+    std::unique_ptr<CConfig> keptConfig = std::move(g_config);
+    std::unique_ptr<ScenarioInfo> keptInfo = std::move(g_scenarioInfo);
     g_config = std::make_unique<CConfig>();
     g_config->FillDefaults();
     g_scenarioInfo = std::make_unique<ScenarioInfo>();
@@ -344,8 +346,8 @@ TEST_F(ScenarioStartupTest, AFailedSaveIsToldAndKeepsTheOldFile) {
         EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / (std::string(name) + ".tmp"))) << name;
     }
     g_scenarioHeaderHooks.scenarioFileName = keptHook;
-    g_scenarioInfo.reset();
-    g_config.reset();
+    g_scenarioInfo = std::move(keptInfo);
+    g_config = std::move(keptConfig);
 }
 
 TEST(DataChecksumTest, TheLastPartialWordIsZeroFilled) {
