@@ -1,8 +1,12 @@
 #include "data/GameFile.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -55,6 +59,10 @@ int32_t ReadObjects(CFieldReader& in) {
         int32_t result = ReadTopLevelObject(in);
         if (result == FIELD_END_OF_FILE) {
             const CTokenFile* file = in.GetTokenFile();
+            if (file && file->PassedSizeLimit()) {
+                in.ReportError("File longer than any game file");
+                return FIELD_ERROR;
+            }
             if (file && file->GetDepth() > 0) {
                 in.ReportError("End of file inside a block");
                 return FIELD_ERROR;
@@ -71,6 +79,30 @@ void TraceParsingError(const CFieldReader& in) {
                file ? static_cast<int>(file->GetLine() + 1) : 0);
 }
 
+// An include names a file of the game folder: a relative game path without
+// a ".." part, naming a regular file (no device, pipe or folder) or none.
+bool InsideGameFolder(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\' ||
+        path.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = path.find_first_of("/\\", start);
+        const std::string_view part =
+            std::string_view(path).substr(start, end == std::string::npos ? end : end - start);
+        if (part == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    // A missing file is the tokenizer's to report.
+    std::error_code ec;
+    const std::filesystem::file_status status =
+        std::filesystem::status(platform::ResolveGamePath(path), ec);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
 int32_t ReadInclude(CFieldReader& in) {
     if (in.value.code != TOKEN_STRING && !IsKeywordCode(in.value.code) &&
         in.value.code != TOKEN_NUMBER) {
@@ -78,6 +110,10 @@ int32_t ReadInclude(CFieldReader& in) {
         return FIELD_BLOCK_END;
     }
     const std::string path = in.value.text;
+    if (!InsideGameFolder(path)) {
+        in.ReportError("include of a file outside the game folder, or no file");
+        return FIELD_ERROR;
+    }
     // The stack holds the outermost file and the includes open below it.
     if (static_cast<int32_t>(g_readStack.size()) > kMaxIncludeDepth) {
         in.ReportError("include nested more than 16 files deep");
@@ -323,25 +359,81 @@ int32_t SaveGameFile(const std::string& path) {
     return FIELD_ERROR;
 }
 
-bool GameFileIsWhole(const std::string& path) {
+namespace {
+
+// What the quiet look gathers across a file and its includes.
+struct WholeFileFacts {
+    bool field = false;
+    bool header = false;
+    std::set<std::string> nations; // the tags of the header's nation blocks
+    std::set<std::string> tags;    // the tags of the country blocks
+};
+
+std::string UpperText(const char* text) {
+    std::string upper(text);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// Scans one file; false when it is cut short, unbalanced, or includes what
+// a game file may not.
+bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& facts) {
     // The token file reports a file it cannot open: look first.
-    if (!FileExists(path))
+    if (nesting > kMaxIncludeDepth || !FileExists(path))
         return false;
     CTokenFile file(path, "r");
     if (!file.IsOpen())
         return false;
     int64_t depth = 0;
-    bool field = false;
+    // The words are compared as text: the look needs no keyword index.
+    std::string block;      // the top-level block being read, upper case
+    uint32_t codes[2] = {}; // the two tokens before the current one
+    std::string texts[2];   // and their texts, upper case
     while (file.Next()) {
-        const uint32_t code = file.Current().code;
+        const Token& token = file.Current();
+        const uint32_t code = token.code;
+        const bool assigned = codes[1] == TOKEN_EQUALS;
         if (code == TOKEN_OPEN_BRACE) {
+            if (assigned && depth == 0)
+                block = texts[0];
+            else if (assigned && depth == 1 && block == "HEADER")
+                facts.nations.insert(texts[0]);
             ++depth;
         } else if (code == TOKEN_CLOSE_BRACE) {
             if (--depth < 0)
                 return false;
+            if (depth == 0)
+                block.clear();
         } else if (code == TOKEN_EQUALS) {
-            field = true;
+            facts.field = true;
+        } else if (assigned && depth == 0 && texts[0] == "INCLUDE") {
+            const std::string included = token.text;
+            if (!InsideGameFolder(included) || !ScanWholeFile(included, nesting + 1, facts))
+                return false;
+        } else if (assigned && depth == 1 && block == "COUNTRY" && texts[0] == "TAG") {
+            facts.tags.insert(UpperText(token.text));
         }
+        if (code == TOKEN_OPEN_BRACE && block == "HEADER" && depth == 1)
+            facts.header = true;
+        codes[0] = codes[1];
+        texts[0] = texts[1];
+        codes[1] = code;
+        texts[1] = UpperText(token.text);
     }
-    return field && depth == 0;
+    return depth == 0 && !file.PassedSizeLimit();
+}
+
+} // namespace
+
+bool GameFileIsWhole(const std::string& path) {
+    WholeFileFacts facts;
+    if (!ScanWholeFile(path, 0, facts) || !facts.field)
+        return false;
+    // What a game needs: the header, countries, and a country for every
+    // nation the header offers.
+    if (!facts.header || facts.tags.empty())
+        return false;
+    return std::all_of(facts.nations.begin(), facts.nations.end(),
+                       [&](const std::string& nation) { return facts.tags.count(nation) != 0; });
 }

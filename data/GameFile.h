@@ -55,8 +55,11 @@ int32_t SaveGameFile(const std::string& path);
 
 // A quiet look at a game file before the running game is given up for it:
 // true when the file exists and opens, holds at least one "key =" field,
-// and every "{" is closed by its "}" before the file ends (a save cut short
-// is not whole). Nothing is read into the world and nothing is shown.
+// every "{" is closed by its "}" before the file ends (a save cut short
+// is not whole), and, with its includes (each inside the game folder and
+// whole itself), it holds what a game needs: the header, at least one
+// country, and a country for each nation the header offers. Nothing is
+// read into the world and nothing is shown.
 bool GameFileIsWhole(const std::string& path);
 
 // ---------------------------------------------------------------------------

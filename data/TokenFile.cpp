@@ -16,6 +16,9 @@
 namespace {
 
 constexpr size_t kReadBufferSize = 64 * 1024;
+// No scenario, saved game or table comes near this; a file that goes on
+// past it is no game file.
+constexpr uint64_t kMaxTokenFileSize = uint64_t{512} * 1024 * 1024;
 // Bytes kept after the read buffer, so that a word in it can be read in
 // whole eight-byte chunks (FindKeywordPadded) and a short run of bytes
 // copied as one sixteen-byte block (what is copied past the run is
@@ -290,8 +293,16 @@ bool CTokenFile::Refill() {
         return false;
     if (m_buffer.empty())
         m_buffer.resize(kReadBufferSize + kReadBufferPadding);
-    m_bufferEnd = std::fread(m_buffer.data(), 1, kReadBufferSize, m_file.get());
     m_bufferPos = 0;
+    if (m_bytesRead >= kMaxTokenFileSize) {
+        if (!m_passedSizeLimit)
+            AppendToLog(m_fileName + " is longer than any game file: read no further");
+        m_passedSizeLimit = true;
+        m_bufferEnd = 0;
+        return false;
+    }
+    m_bufferEnd = std::fread(m_buffer.data(), 1, kReadBufferSize, m_file.get());
+    m_bytesRead += m_bufferEnd;
     return m_bufferEnd != 0;
 }
 

@@ -128,6 +128,9 @@ public:
     // every "}" takes one away (never below 0). Above 0 at the end of the
     // file means the file was cut inside a block.
     uint32_t GetDepth() const { return m_depth; }
+    // Reading stops once a file has passed kMaxTokenFileSize bytes (a device
+    // or a pipe that never ends): what was read ends there, and this is set.
+    bool PassedSizeLimit() const { return m_passedSizeLimit; }
     // True the first time it is asked, false afterwards: a fault that a
     // damaged file may repeat in every field is logged once per file.
     bool FirstMissingEquals() { return !std::exchange(m_missingEqualsSeen, true); }
@@ -176,6 +179,8 @@ private:
     std::vector<char> m_buffer;
     size_t m_bufferPos = 0;
     size_t m_bufferEnd = 0;
+    uint64_t m_bytesRead = 0;
+    bool m_passedSizeLimit = false;
     // Bytes written but not yet handed to the file; a failed write sticks.
     std::unique_ptr<char[]> m_writeBuffer;
     char* m_writeAt = nullptr; // where the next byte goes

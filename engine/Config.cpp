@@ -62,16 +62,23 @@ void CConfig::WriteHeader() {
 
 void CConfig::Load() {
     ConfigBlock block;
-    if (ReadBlock(kFileName, block))
+    if (ReadBlock(kFileName, block)) {
         Accept(block, kFileName);
-    else
-        SetDefaults();
+        return;
+    }
+    if (FileExists(kFileName))
+        AppendToLog(
+            std::string(kFileName) +
+            " is no settings file of this game (its size or format): the defaults are used");
+    SetDefaults();
 }
 
 void CConfig::LoadFrom(const std::string& path) {
     ConfigBlock block;
     if (ReadBlock(path, block))
         Accept(block, path);
+    else if (FileExists(path))
+        AppendToLog(path + " is no settings file of this game (its size or format): not read");
 }
 
 uint32_t CConfig::HoldGameOptions() {

@@ -19,3 +19,15 @@ std::string UpperCaseText(std::string_view source) {
         c = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(c)));
     return result;
 }
+
+std::string ShownAsTyped(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '%' || c == '|' || c == '\\' || byte == 0xA7)
+            shown.push_back('\\');
+        shown.push_back(c);
+    }
+    return shown;
+}

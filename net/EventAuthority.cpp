@@ -1,6 +1,8 @@
 #include "net/EventAuthority.h"
 
+#include <algorithm>
 #include <array>
+#include <deque>
 
 #include "data/CountryNumbers.h"
 #include "engine/Format.h"
@@ -34,6 +36,17 @@ constexpr EventAuthority Unit(PayloadFieldInfo field) {
 constexpr EventAuthority Session() {
     return {S::Session, A::None, {"", 0, PayloadType::U32, 0}};
 }
+// A session message whose player field names its sender; with a mark that
+// only the host sets.
+constexpr EventAuthority SessionOf(PayloadFieldInfo player) {
+    return {S::Session, A::None, {"", 0, PayloadType::U32, 0}, player, {"", 0, PayloadType::U8, 0}};
+}
+constexpr EventAuthority SessionOf(PayloadFieldInfo player, PayloadFieldInfo hostMark) {
+    return {S::Session, A::None, {"", 0, PayloadType::U32, 0}, player, hostMark};
+}
+constexpr EventAuthority Granted() {
+    return {S::Granted, A::None, {"", 0, PayloadType::U32, 0}};
+}
 constexpr EventAuthority AnyPlayer() {
     return {S::AnyPlayer, A::None, {"", 0, PayloadType::U32, 0}};
 }
@@ -45,8 +58,8 @@ constexpr EventAuthority AnyPlayer() {
 constexpr AuthorityEntry kPlayerTypes[] = {
     // The session and the lobby: the session checks these against the sender.
     {EVT_APPMSG_CHATSTRING, Session()},
-    {EVT_APPMSG_COUNTRY, Session()},
-    {EVT_BOOTUP_READY, Session()},
+    {EVT_APPMSG_COUNTRY, SessionOf(CountryChoicePayload::kPlayer, CountryChoicePayload::kFromHost)},
+    {EVT_BOOTUP_READY, SessionOf(BootupReadyPayload::kPlayer)},
     {EVT_PLAYER_START, Session()},
     {EVT_PING, Session()},
     // A client asks for the announced file and acknowledges its pieces.
@@ -85,26 +98,17 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     // The country's own acts, addressed to itself.
     {EVT_EXCEPTIONAL_TAXES, Receiver()},
     {EVT_USE_DIPLOMAT, Receiver()},
-    {EVT_GET_COLONIST, Receiver()},
-    {EVT_GET_MERCHANT, Receiver()},
-    {EVT_GET_DIPLOMAT, Receiver()},
-    {EVT_GAINMONEY, Receiver()},
     {EVT_LOSEMONEY, Receiver()},
     {EVT_SEND_COLONIST, Number(COVColonistEvent::kCountry)},
     {EVT_SEND_TRADER, Number(COVColonistEvent::kCountry)},
     {EVT_SEND_MERCHANT, CountryId(COVMerchantEvent::kCountry)},
-    {EVT_CREATE_ARMY, CountryId(NewUnitHead::kCountry)},
     {EVT_BUILD_ARMY, CountryId(NewUnitHead::kCountry)},
     {EVT_BUILD_FLEET, CountryId(NewUnitHead::kCountry)},
-    {EVT_CREATE_FLEET, CountryId(NewUnitHead::kCountry)},
     {EVT_REQUEST_NEW_MISSION, Receiver()},
     {EVT_MISSION_ACTIVATED, Receiver()},
     {EVT_SET_SEND_DATE, Receiver()},
-    {EVT_ENABLE_GODMODE, Receiver()},
-    {EVT_DISABLE_GODMODE, Receiver()},
     {EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry)},
     {EVT_STEAL_EXPLORATION, Receiver()},
-    {EVT_RENAME_OBJECT, Receiver()},
 
     // Money and gifts: the giver, the lender, the borrower.
     {EVT_SENDGIFT, Number(GiftPayload::kGiver)},
@@ -152,6 +156,19 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_ACCEPT_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry)},
     {EVT_DECLINE_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry)},
     {EVT_REQ_RELATION, Number(RelationRequestPayload::kCountry)},
+
+    // Gains out of nothing: money, colonists, merchants, diplomats, new
+    // armies and fleets are the host's to hand out. A player's machine sends
+    // them only where the host has granted it (the lender's money back from
+    // a declined loan, the effects of the player's own historical event).
+    // The god mode is the console's, played alone; the names of new units
+    // and colonies are the host's pick.
+    {EVT_GAINMONEY, Granted()},
+    {EVT_GET_COLONIST, Granted()},
+    {EVT_GET_MERCHANT, Granted()},
+    {EVT_GET_DIPLOMAT, Granted()},
+    {EVT_CREATE_ARMY, Granted()},
+    {EVT_CREATE_FLEET, Granted()},
 };
 
 std::array<EventAuthority, EVENT_TYPE_COUNT> BuildTable() {
@@ -181,7 +198,63 @@ int32_t CountryOfId(const ObjectId& id) {
     return static_cast<int32_t>(id.number);
 }
 
+std::deque<PeerGrant>& Grants() {
+    static std::deque<PeerGrant> grants;
+    return grants;
+}
+
+bool IsMoneyType(uint32_t type) {
+    return type == EVT_GAINMONEY || type == EVT_LOSEMONEY;
+}
+
+// The grant the payload of a player's country matches; end() for none.
+std::deque<PeerGrant>::iterator FindGrant(const COVEventData& payload, int32_t sender) {
+    const uint32_t type = payload.GetTypeId();
+    const int32_t receiver = CountryOfId(payload.GetReceiver());
+    auto& grants = Grants();
+    if (sender < 0 || receiver < 0)
+        return grants.end();
+    const bool money = IsMoneyType(type);
+    const float amount = money ? payload.Get(MoneyPayload::kAmount) : 0.0f;
+    const uint32_t kind = money ? payload.Get(MoneyPayload::kKind) : 0;
+    return std::find_if(grants.begin(), grants.end(), [&](const PeerGrant& grant) {
+        if (grant.type != type || grant.sender != sender || grant.receiver != receiver)
+            return false;
+        // NaN fails both comparisons.
+        return !money || (grant.kind == kind && amount >= 0.0f && amount <= grant.amount);
+    });
+}
+
 } // namespace
+
+void GrantPeerMessage(const PeerGrant& grant) {
+    auto& grants = Grants();
+    if (grants.size() >= kMaxPeerGrants)
+        grants.pop_front();
+    grants.push_back(grant);
+}
+
+void ClearPeerGrants() {
+    Grants().clear();
+}
+
+size_t PeerGrantCount() {
+    return Grants().size();
+}
+
+void NoteCarriedMessage(const COVEventData& payload) {
+    if (payload.GetTypeId() != EVT_OFFERLOAN || !payload.Holds(CLoanEvent::kAmount))
+        return;
+    // The borrower who declines sends the offered money back to the lender
+    // (kind 5: a loan).
+    constexpr uint32_t kLoanKind = 5;
+    const int32_t borrower = CountryOfId(payload.GetReceiver());
+    const int32_t lender = CountryOfId(payload.Get(CLoanEvent::kLender));
+    if (borrower < 0 || lender < 0)
+        return;
+    GrantPeerMessage({EVT_GAINMONEY, borrower, lender,
+                      static_cast<float>(payload.Get(CLoanEvent::kAmount)), kLoanKind});
+}
 
 const EventAuthority& GetEventAuthority(uint32_t type) {
     return type < EVENT_TYPE_COUNT ? Table()[type] : kNobody;
@@ -228,10 +301,20 @@ bool ActsFor(const COVEventData& payload, int32_t country) {
 }
 
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
-                                                   const SenderRights& rights) {
+                                                   const SenderRights& rights, bool consume) {
     const uint32_t type = payload.GetTypeId();
     const EventAuthority& authority = GetEventAuthority(type);
     AuthorityFault fault{type, rights.slot, -1, rights.country};
+    if (!rights.host) {
+        // A player speaks for itself, and never with the host's mark.
+        if (authority.player.count != 0 &&
+            (!payload.Holds(authority.player) ||
+             payload.GetU32(authority.player.offset) != rights.player))
+            return fault;
+        if (authority.hostMark.count != 0 &&
+            (!payload.Holds(authority.hostMark) || payload.GetU8(authority.hostMark.offset) != 0))
+            return fault;
+    }
     switch (authority.sender) {
     case S::Nobody:
         return fault;
@@ -250,6 +333,18 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
             return std::nullopt;
         fault.country = GetActingCountry(payload);
         return fault;
+    case S::Granted: {
+        if (rights.host)
+            return std::nullopt;
+        const auto grant = FindGrant(payload, rights.country);
+        if (grant != Grants().end()) {
+            if (consume)
+                Grants().erase(grant);
+            return std::nullopt;
+        }
+        fault.country = CountryOfId(payload.GetReceiver());
+        return fault;
+    }
     }
     return fault;
 }

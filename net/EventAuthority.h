@@ -29,6 +29,8 @@ enum class EventSender : uint8_t {
     AnyPlayer, // any player with a slot: notices that name no acting country
                // (pause, a declined war pact)
     Country,   // the player who plays the acting country, or the host
+    Granted,   // the host, or a player the host has granted this one message
+               // (GrantPeerMessage): gains that only the rules hand out
 };
 
 // Where the acting country of a Country type stands.
@@ -48,6 +50,12 @@ struct EventAuthority {
     EventSender sender = EventSender::Host;
     ActingSource source = ActingSource::None;
     PayloadFieldInfo field{"", 0, PayloadType::U32, 0};
+    // A session message that names its sender: this u32 field holds the
+    // network player who sends it (count 0: none).
+    PayloadFieldInfo player{"", 0, PayloadType::U32, 0};
+    // A mark that only the host may set: this u8 field is 0 in a player's
+    // message (count 0: none).
+    PayloadFieldInfo hostMark{"", 0, PayloadType::U8, 0};
 };
 
 // The authority of a type id; Nobody for a local-only type or an id above
@@ -82,6 +90,7 @@ struct SenderRights {
     bool host = false;
     int32_t slot = -1;
     int32_t country = -1;
+    uint32_t player = 0; // the network's id of the sender
 };
 
 // Why a message was refused: its type, the sender's slot, the acting
@@ -94,9 +103,33 @@ struct AuthorityFault {
 };
 
 // Nothing when the sender may send the payload; the host's player may send
-// every travelling type.
+// every travelling type. A Granted type uses up the grant it matches unless
+// consume is false (the relay's look before the host's own).
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
-                                                   const SenderRights& rights);
+                                                   const SenderRights& rights, bool consume = true);
+
+// One message of a Granted type that the host lets the player of a country
+// send: to the receiving country, for money of the ledger kind and at most
+// the amount. The host makes them where the rules have a player's machine
+// send such a message: the lender's money back when a loan offer is
+// declined (noted from the offers the host carries, NoteCarriedMessage), the
+// effects of a player's own historical event (dialogs/events). Kept on the
+// host only, at most kMaxPeerGrants (the oldest goes first).
+struct PeerGrant {
+    uint32_t type = 0;
+    int32_t sender = -1;   // the country whose player may send it
+    int32_t receiver = -1; // the country it is addressed to
+    float amount = 0.0f;   // money types: the most it may carry
+    uint32_t kind = 0;     // money types: the ledger kind
+};
+constexpr size_t kMaxPeerGrants = 512;
+void GrantPeerMessage(const PeerGrant& grant);
+void ClearPeerGrants();
+size_t PeerGrantCount();
+
+// The host notes a message it carries (its own sent or a peer's accepted):
+// a loan offer grants the borrower's player the money back to the lender.
+void NoteCarriedMessage(const COVEventData& payload);
 
 // "Message <name> (<type>) from slot <slot> for country <country> refused"
 // and who the slot plays, for the log.

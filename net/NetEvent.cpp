@@ -63,6 +63,7 @@ std::optional<SenderRights> RightsOf(uint32_t sender) {
     if (sender == COVEvent::kMadeHere)
         return std::nullopt;
     SenderRights rights;
+    rights.player = sender;
     if (!g_netSession)
         return rights;
     rights.host = sender == g_netSession->HostPlayer();
@@ -72,11 +73,12 @@ std::optional<SenderRights> RightsOf(uint32_t sender) {
     return rights;
 }
 
-// The factory; the caller holds the mutex. Sets refusal to the log line of
-// a message that must not arrive from this peer.
-std::unique_ptr<COVEvent> Rebuild(const COVNetEvent& wrapper, uint32_t sender,
-                                  std::optional<std::string>& refusal) {
-    const COVEventData& payload = wrapper.Payload();
+// Whether a received payload may arrive from the sender: its size, its
+// ranges and the sender's authority. Sets refusal to the log line of a
+// message that must not arrive from this peer. A grant the message matches
+// is used up unless consume is false.
+bool Acceptable(const COVEventData& payload, uint32_t sender, std::optional<std::string>& refusal,
+                bool consume) {
     const uint32_t type = payload.GetTypeId();
     const EventTypeInfo* info = GetEventTypeInfo(type);
     if (!info || info->localOnly) {
@@ -85,29 +87,41 @@ std::unique_ptr<COVEvent> Rebuild(const COVNetEvent& wrapper, uint32_t sender,
                        static_cast<int>(type));
         refusal = FormatText("Event %d from player %u has no network support; refused",
                              static_cast<int>(type), sender);
-        return nullptr;
+        return false;
     }
     const size_t needed = NeededPayloadSize(*info, payload);
     if (payload.Size() < needed) {
-        DebugPrint("Received event %d with %d payload bytes, %d needed; dropped\n",
-                   static_cast<int>(type), static_cast<int>(payload.Size()),
-                   static_cast<int>(needed));
-        return nullptr;
+        refusal = FormatText("Event %d from player %u with %d payload bytes, %d needed; dropped",
+                             static_cast<int>(type), sender, static_cast<int>(payload.Size()),
+                             static_cast<int>(needed));
+        return false;
     }
     if (const std::optional<PayloadFault> fault = CheckPayloadRoles(payload)) {
-        DebugPrint("Received event %s out of range; dropped\n",
-                   DescribePayloadFault(*fault).c_str());
-        return nullptr;
+        refusal = FormatText("Event %s from player %u out of range; dropped",
+                             DescribePayloadFault(*fault).c_str(), sender);
+        return false;
     }
     if (const std::optional<SenderRights> rights = RightsOf(sender)) {
-        if (const std::optional<AuthorityFault> fault = CheckSenderAuthority(payload, *rights)) {
+        if (const std::optional<AuthorityFault> fault =
+                CheckSenderAuthority(payload, *rights, consume)) {
             refusal = DescribeAuthorityFault(*fault);
-            return nullptr;
+            return false;
         }
     }
+    return true;
+}
+
+// The factory; the caller holds the mutex.
+std::unique_ptr<COVEvent> Rebuild(const COVNetEvent& wrapper, uint32_t sender,
+                                  std::optional<std::string>& refusal) {
+    const COVEventData& payload = wrapper.Payload();
+    if (!Acceptable(payload, sender, refusal, true))
+        return nullptr;
+    if (IsSessionHost())
+        NoteCarriedMessage(payload);
     std::unique_ptr<COVEvent> event = CreateEventCopy(wrapper);
     if (event)
-        TraceTransfer("Recieved", type);
+        TraceTransfer("Recieved", payload.GetTypeId());
     return event;
 }
 
@@ -157,6 +171,8 @@ bool SendEvent(CNetSession& session, const COVNetEvent& event, uint32_t to) {
         return false;
     }
     TraceTransfer("Sending", type);
+    if (session.IsHost())
+        NoteCarriedMessage(event.Payload());
     const std::vector<uint8_t> block = event.GetBlock();
     return session.Send(block.data(), static_cast<uint32_t>(block.size()), to);
 }
@@ -176,6 +192,13 @@ std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper, uint32_t send
     // game); repeats are counted.
     LogPeerLine(*refusal);
     return nullptr;
+}
+
+bool MayRelay(const uint8_t* data, size_t size, uint32_t sender) {
+    std::lock_guard<std::mutex> lock(NetlogMutex());
+    std::unique_ptr<COVNetEvent> wrapper = COVNetEvent::FromBlock(data, size);
+    std::optional<std::string> refusal;
+    return wrapper && Acceptable(wrapper->Payload(), sender, refusal, false);
 }
 
 std::unique_ptr<COVEvent> ReceiveEvent(const uint8_t* data, size_t size, uint32_t sender) {

@@ -70,7 +70,7 @@ bool SendEvent(CNetSession& session, const COVNetEvent& event, uint32_t to = COV
 // keeping the payload size it arrived with (send 0, local 1) and the
 // network sender given (COVEvent::GetNetSender; kMadeHere when the caller
 // does not know it); under the "Netlog Mutex". Null for a payload too small
-// for its layout or with a number out of its range (trace line naming the
+// for its layout or with a number out of its range (log line naming the
 // type, field and value), and for a type above 316 or one that never
 // travels: a peer's bad data, refused with one line in the log
 // (AppendToLog), never with a box.
@@ -81,6 +81,11 @@ std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper,
 // the mutex held for the whole call.
 std::unique_ptr<COVEvent> ReceiveEvent(const uint8_t* data, size_t size,
                                        uint32_t sender = COVEvent::kMadeHere);
+
+// Whether the host may pass a client's block on to the others: the same
+// checks as ReceiveEvent (a grant is looked at, not used up), without the
+// log line, which the host's own receipt of the block writes.
+bool MayRelay(const uint8_t* data, size_t size, uint32_t sender);
 
 // Refusals are logged through the peers' log (net/PeerLog.h): repeats are
 // counted and the lines stop at a limit, so that a flooding peer cannot fill

@@ -101,12 +101,16 @@ int SendEventOnly(std::unique_ptr<COVEvent> event) {
     return event->Execute();
 }
 
+void SendEventOnlyTo(const COVEvent& event, uint32_t player) {
+    auto copy = std::make_unique<COVNetEvent>(event);
+    copy->SetAddressee(player);
+    g_scheduler.QueueSend(std::move(copy));
+}
+
 void HandBackToSender(const COVEvent& event) {
     if (event.GetNetSender() == COVEvent::kMadeHere)
         return;
-    auto copy = std::make_unique<COVNetEvent>(event);
-    copy->SetAddressee(event.GetNetSender());
-    g_scheduler.QueueSend(std::move(copy));
+    SendEventOnlyTo(event, event.GetNetSender());
 }
 
 int StampAndExecute(COVEvent& event) {

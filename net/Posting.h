@@ -38,6 +38,9 @@ int ExecuteRequest(std::unique_ptr<COVEvent> event);
 // Only the network copy is made (send 1, local 0), then deleted; answers
 // EVENT_NOT_HANDLED.
 int SendEventOnly(std::unique_ptr<COVEvent> event);
+// Only the network copy, to the one player alone (not to the others); the
+// caller keeps the message.
+void SendEventOnlyTo(const COVEvent& event, uint32_t player);
 // A message that another machine sent and this one carries out goes back to
 // that machine alone, among this machine's copies in the order they were
 // made: the sender, which did not carry it out, does so at the same moment

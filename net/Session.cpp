@@ -9,11 +9,13 @@
 #include "engine/GameState.h"
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/SessionHolder.h"
+#include "platform/System.h"
 
 CNetSession* g_netSession = nullptr;
 uint32_t g_netDataChecksum = 0;
@@ -99,6 +101,13 @@ CNetSession::CNetSession() : CNetSession(MakeTcpNetwork()) {}
 
 CNetSession::CNetSession(std::unique_ptr<Network> network) : m_network(std::move(network)) {
     ResetRefusedEventLog();
+    ClearPeerGrants();
+    // The host passes on only what it would take itself: a forged message
+    // reaches nobody.
+    if (m_network)
+        m_network->SetRelayCheck([](PlayerId from, const std::vector<uint8_t>& bytes) {
+            return MayRelay(bytes.data(), bytes.size(), from);
+        });
 }
 
 CNetSession::~CNetSession() {
@@ -280,8 +289,10 @@ bool CNetSession::EnumPlayers() {
 }
 
 void CNetSession::AddEnumeratedPlayer(uint32_t playerId, const std::string& name) {
+    // One player, one slot: the slot keeps a cut name, so the player's id
+    // alone says whether it has one.
     for (int32_t i = 0; i < m_slotCount; ++i)
-        if (m_slots[i].playerId == playerId && m_slots[i].name == name)
+        if (m_slots[i].playerId == playerId)
             return;
     if (m_slotCount < 0 || static_cast<uint32_t>(m_slotCount) >= kNetMaxSlots) {
         DebugPrint("No free slot for player %u\n", playerId);
@@ -427,8 +438,20 @@ void CNetSession::HandleNetworkMessage(const Message& message) {
         ReceiveEvent(message.data.data(), message.data.size(), message.player);
     if (!event)
         return;
-    if (event->GetType() == EVT_APPMSG_CHATSTRING && !NameChatSender(*event))
-        return;
+    if (event->GetType() == EVT_APPMSG_CHATSTRING) {
+        if (!NameChatSender(*event))
+            return;
+        if (COVChatEvent(*event).GetText().size() > kMaxPeerChatLength) {
+            LogPeerLine(FormatText("Chat line of player %u longer than %zu characters dropped",
+                                   message.player, kMaxPeerChatLength));
+            return;
+        }
+        if (!ChatRateAllows(message.player, platform::Milliseconds())) {
+            LogPeerLine(FormatText("Chat line of player %u beyond %u a second dropped",
+                                   message.player, kChatLinesPerSecond));
+            return;
+        }
+    }
     PostEventNow(std::move(event));
 }
 
@@ -462,6 +485,32 @@ bool CNetSession::NameChatSender(COVEvent& line) {
     return true;
 }
 
+bool CNetSession::ChatRateAllows(uint32_t playerId, uint32_t nowMs) {
+    constexpr uint32_t kLine = 1000;
+    ChatAllowance* entry = nullptr;
+    for (ChatAllowance& allowance : m_chatAllowances)
+        if (allowance.playerId == playerId)
+            entry = &allowance;
+    if (!entry) {
+        // A new player takes the place of the one heard from longest ago.
+        entry = &*std::min_element(m_chatAllowances.begin(), m_chatAllowances.end(),
+                                   [](const ChatAllowance& a, const ChatAllowance& b) {
+                                       return (a.playerId != 0) < (b.playerId != 0) ||
+                                              ((a.playerId != 0) == (b.playerId != 0) &&
+                                               a.lastMs < b.lastMs);
+                                   });
+        *entry = {playerId, nowMs, kChatBurst * kLine};
+    }
+    const uint64_t earned = static_cast<uint64_t>(nowMs - entry->lastMs) * kChatLinesPerSecond;
+    entry->tokensMilli = static_cast<uint32_t>(
+        std::min<uint64_t>(entry->tokensMilli + earned, uint64_t{kChatBurst} * kLine));
+    entry->lastMs = nowMs;
+    if (entry->tokensMilli < kLine)
+        return false;
+    entry->tokensMilli -= kLine;
+    return true;
+}
+
 void CNetSession::HandleSystemMessage(const Message& message) {
     const std::string name = message.name.empty() ? std::string("unknown") : message.name;
     switch (message.kind) {
@@ -475,8 +524,9 @@ void CNetSession::HandleSystemMessage(const Message& message) {
         return;
     case MessageKind::SessionLost:
         DebugPrint("Session lost: %s\n", DropReasonText(message.reason));
-        // Through the broadcast chain, so that the open lobby learns of it.
-        if (HasFrontEnd())
+        // Through the broadcast chain, so that the open lobby (or, in a
+        // running game, the game frame) learns of it.
+        if (HasFrontEnd() || IsGameRunning())
             PostEventNow(std::make_unique<COVSimpleEvent>(EVT_SESSION_REMOVED, g_broadcastId));
         return;
     case MessageKind::Data:
@@ -526,9 +576,10 @@ void CNetSession::HandleDeparture(const Message& message) {
         if (slot.playerId != message.player)
             continue;
         if (i == 0) {
-            // The host: the game cannot go on with it; the popup that says so
-            // ("HOST_DROP_MSG_CLIENT") belongs to the dialogs.
+            // The host: the game cannot go on without it. The line, then the
+            // game frame's popup that says so ("HOST_DROP_MSG_CLIENT").
             PostSessionLine(g_textDatabase.GetText("HOSTLEFT"), false);
+            PostEventNow(std::make_unique<COVSimpleEvent>(EVT_SESSION_REMOVED, g_broadcastId));
         } else {
             // Every machine learns of the departure from its network and
             // shows the line itself, once; nothing is sent on.

@@ -31,6 +31,11 @@ constexpr uint32_t kNetMaxSlots = 16;
 constexpr uint32_t kNetMaxSessions = 8;
 constexpr uint32_t kNetChatGroups = 10;
 constexpr uint32_t kNetSlotNameSize = 64; // bytes of a name in the player data message
+// A player's chat: lines at once, lines a second after that, and the
+// longest line shown (longer ones are dropped with a log line).
+constexpr uint32_t kChatBurst = 10;
+constexpr uint32_t kChatLinesPerSecond = 4;
+constexpr size_t kMaxPeerChatLength = 512;
 // Country numbers a slot can hold: 0 to 98, as many as there are country
 // slots (country/Country.h).
 constexpr uint32_t kNetCountrySlots = 99;
@@ -211,6 +216,9 @@ private:
     void HandleSystemMessage(const platform::net::Message& message);
     void HandleCreation(bool group, const std::string& name);
     bool NameChatSender(COVEvent& line);
+    // Whether another chat line of the player may be shown now: a burst of
+    // kChatBurst lines, then kChatLinesPerSecond; the rest is dropped.
+    bool ChatRateAllows(uint32_t playerId, uint32_t nowMs);
     void HandleDeparture(const platform::net::Message& message);
     void ReleaseNetwork();
 
@@ -218,6 +226,12 @@ private:
     std::array<NetSessionEntry, kNetMaxSessions> m_sessions;
     std::array<std::unique_ptr<ChatGroupEntry>, kNetChatGroups> m_chatGroups;
     std::array<NetSlot, kNetMaxSlots> m_slots;
+    struct ChatAllowance {
+        uint32_t playerId = 0;
+        uint32_t lastMs = 0;
+        uint32_t tokensMilli = 0; // thousandths of a line
+    };
+    std::array<ChatAllowance, kNetMaxSlots> m_chatAllowances{};
     platform::net::SessionDesc m_desc;
     SendFunction m_send;
 };

@@ -30,7 +30,9 @@ struct PumpState {
     uint16_t modifiers = 0; // SDL's modifier state of the last key event
 };
 
-PumpState g_pump;
+// Never destroyed: the signal thread (platform/ProgramEnd.cpp) may post
+// while the program's static objects are being torn down.
+PumpState& g_pump = *new PumpState;
 
 // Key codes that are not letters or digits.
 struct KeyEntry {

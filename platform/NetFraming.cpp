@@ -51,6 +51,18 @@ public:
         m_pos += length;
         return text;
     }
+    // A text of any length that is there, cut to kMaxNameLength bytes.
+    std::string CutText() {
+        const uint16_t length = U16();
+        if (!Has(length)) {
+            m_ok = false;
+            return {};
+        }
+        std::string text(reinterpret_cast<const char*>(m_data + m_pos),
+                         std::min<size_t>(length, kMaxNameLength));
+        m_pos += length;
+        return text;
+    }
     std::vector<uint8_t> Rest() {
         std::vector<uint8_t> rest(m_data + m_pos, m_data + m_size);
         m_pos = m_size;
@@ -207,7 +219,8 @@ bool DecodeHello(const std::vector<uint8_t>& payload, Hello& hello) {
     if (!ReadMagic(in))
         return false;
     hello.instance = in.U64();
-    hello.name = in.Text();
+    // A joiner's longer name is cut, not a reason to leave it unanswered.
+    hello.name = in.CutText();
     return in.Done();
 }
 

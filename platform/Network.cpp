@@ -104,6 +104,7 @@ public:
     bool AddPlayerToGroup(GroupId group, PlayerId player) override;
     bool DeletePlayerFromGroup(GroupId group, PlayerId player) override;
     std::vector<PlayerId> GroupPlayers(GroupId group) const override;
+    void SetRelayCheck(RelayCheck check) override { m_relayCheck = std::move(check); }
 
 private:
     struct Found {
@@ -125,6 +126,9 @@ private:
     bool CountFlood(Peer& peer, size_t bytes);
     void KeepAlive(Peer& peer);
     void Deliver(PlayerId from, std::vector<uint8_t> bytes);
+    bool MayRelay(PlayerId from, const std::vector<uint8_t>& bytes) const {
+        return !m_relayCheck || m_relayCheck(from, bytes);
+    }
     void Report(MessageKind kind, PlayerId player, DropReason reason);
 
     // Host.
@@ -153,6 +157,7 @@ private:
     std::deque<Message> m_inbox;
     std::map<GroupId, std::set<PlayerId>> m_groups;
     GroupId m_nextGroup = 1;
+    RelayCheck m_relayCheck;
 
     std::map<PlayerId, std::unique_ptr<Peer>> m_clients; // host
     std::vector<std::unique_ptr<Peer>> m_newcomers;      // host, in order of arrival
@@ -706,9 +711,10 @@ void Endpoint::HandleClientFrame(Peer& client, Frame& frame) {
             Fail(client, DropReason::TooLong);
             return;
         }
-        for (auto& [id, other] : m_clients)
-            if (id != client.id)
-                Queue(*other, FrameKind::Data, client.id, frame.payload);
+        if (MayRelay(client.id, frame.payload))
+            for (auto& [id, other] : m_clients)
+                if (id != client.id)
+                    Queue(*other, FrameKind::Data, client.id, frame.payload);
         Deliver(client.id, std::move(frame.payload));
         return;
     case FrameKind::DataTo: {
@@ -719,7 +725,8 @@ void Endpoint::HandleClientFrame(Peer& client, Frame& frame) {
         }
         if (data.to == m_local) {
             Deliver(client.id, std::move(data.bytes));
-        } else if (auto it = m_clients.find(data.to); it != m_clients.end()) {
+        } else if (auto it = m_clients.find(data.to);
+                   it != m_clients.end() && MayRelay(client.id, data.bytes)) {
             Queue(*it->second, FrameKind::Data, client.id, data.bytes);
         }
         // A receiver that has left meanwhile gets nothing.

@@ -173,6 +173,12 @@ public:
     // Leaves the session (the host ends it for everybody).
     virtual void Close() = 0;
 
+    // The host asks this before it passes a client's message on to the
+    // others (empty: everything passes); a message it answers false for
+    // still arrives at the host itself, which refuses and logs it.
+    using RelayCheck = std::function<bool(PlayerId from, const std::vector<uint8_t>& bytes)>;
+    virtual void SetRelayCheck(RelayCheck check) { (void)check; }
+
     // Chat groups: kept on this machine only, while in a session.
     virtual GroupId CreateGroup() = 0; // 0 when not in a session
     virtual bool DestroyGroup(GroupId group) = 0;

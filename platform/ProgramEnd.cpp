@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -18,6 +19,9 @@ namespace platform {
 namespace {
 
 std::atomic<bool> g_displayLost{false};
+// Set once main has returned (or exit was called): a signal then ends the
+// program at once instead of asking a main loop that is gone.
+std::atomic<bool> g_exiting{false};
 
 constexpr auto kSignalDeadline = std::chrono::seconds(3);
 constexpr auto kDisplayLostDeadline = std::chrono::milliseconds(900);
@@ -41,7 +45,7 @@ void TakeSignals(sigset_t signals) {
         int signal = 0;
         if (sigwait(&signals, &signal) != 0)
             continue;
-        if (!first)
+        if (!first || g_exiting.load())
             _exit(128 + signal);
         first = false;
         PostWindowMessage({MessageType::Quit, 0, 0, 0, 0, 0});
@@ -60,6 +64,8 @@ void InstallEndSignals() {
     sigaddset(&signals, SIGTERM);
     if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
         return;
+    static const bool exitNoted = [] { return std::atexit([] { g_exiting.store(true); }) == 0; }();
+    (void)exitNoted;
     try {
         std::thread(TakeSignals, signals).detach();
     } catch (const std::system_error&) {

@@ -9,6 +9,10 @@ const demo::DemoText kSessionTexts[] = {
     {"HOSTLEFT", "The host has left the game."},
     {"HOST_DROP_MSG_CLIENT",
      "The connection to the host is lost. The game cannot go on without the host."},
+    {"HOST_DROP_MSG_CLIENT_HEADER", "The host is gone"},
+    {"HOST_DROP_MSG_CLIENT_1",
+     "The connection to the host is lost. The game cannot go on without the host."},
+    {"HOST_DROP_MSG_CLIENT_BTN1", "Leave the game"},
 };
 
 } // namespace

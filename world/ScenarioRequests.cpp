@@ -87,11 +87,14 @@ void CScenario::ProcessRequests() {
     if (saveRequested) {
         if (g_gameTimer)
             g_gameTimer->running = false;
-        if (SaveGame(*this, fileName) && m_normalSavePending) {
+        // The settings go beside a saved game only: a failed save writes
+        // nothing at all.
+        const bool saved = SaveGame(*this, fileName);
+        if (saved && m_normalSavePending) {
             normalSave = 1;
             m_normalSaveFrames = kNormalSaveFrames;
         }
-        if (g_config && g_scenarioInfo && !g_scenarioInfo->optionFile.empty())
+        if (saved && g_config && g_scenarioInfo && !g_scenarioInfo->optionFile.empty())
             g_config->SaveAs(g_scenarioInfo->optionFile);
         if (g_gameTimer)
             g_gameTimer->Resume();

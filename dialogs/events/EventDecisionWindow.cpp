@@ -12,6 +12,7 @@
 #include "engine/DirectSound.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/Session.h"
 #include "windows/economy/EventWindow.h"
@@ -236,22 +237,31 @@ int CEventLogWindow::HandleLogEvent(COVEvent& event) {
 
 // --- the historical monarch events ---
 
+void CEventDecisionWindow::PrepareOnly() {
+    for (std::string& arg : effectArgs)
+        arg.clear();
+    for (std::string& arg : descriptionArgs)
+        arg.clear();
+    valid = 0;
+    subject = 0;
+    if (events::HasSteps(m_number))
+        events::RunPrepare(*this);
+}
+
+bool CEventDecisionWindow::PrepareNumber(uint32_t number) {
+    m_number = number;
+    PrepareOnly();
+    m_number = 0;
+    return valid != 0;
+}
+
 void CEventDecisionWindow::ExecuteRandomEvent(const CEventRecord& record) {
     m_number = record.number;
     if (!target || !target->IsLocalHuman()) {
         m_number = 0;
         return;
     }
-    const auto prepareOnly = [this] {
-        for (std::string& arg : effectArgs)
-            arg.clear();
-        for (std::string& arg : descriptionArgs)
-            arg.clear();
-        valid = 0;
-        subject = 0;
-        if (events::HasSteps(m_number))
-            events::RunPrepare(*this);
-    };
+    const auto prepareOnly = [this] { PrepareOnly(); };
     bool run = false;
     switch (m_number) {
     case 10:
@@ -344,6 +354,59 @@ const CEventDecisionWindow* EventObjectOf(const ObjectId& id) {
     return dynamic_cast<const CEventDecisionWindow*>(ResolveId(id));
 }
 
+// The values the player's machine computes for the event (the same pick
+// as there: the same world, the same number from the message).
+int32_t RandomOfStart(uint32_t number, const ObjectId& monarch, const CDate& due) {
+    return static_cast<int32_t>((number * 2654435761u ^ monarch.number * 40503u ^
+                                 static_cast<uint32_t>(due.year) * 389u ^ due.month * 31u ^
+                                 due.day) &
+                                0x7FFFFFFFu);
+}
+
+// The gains out of nothing that a historical event of the number has its
+// player's machine send for its country, granted on the host.
+void GrantHistoricalGains(CCountry& owner, const COVEvent& event) {
+    const COVEventData& payload = event.Payload();
+    const uint32_t number = payload.Get(StartEventPayload::kNumber);
+    const auto country = static_cast<int32_t>(owner.GetNumber());
+    const auto grant = [country](uint32_t type, int count, float amount = 0.0f) {
+        for (int i = 0; i < count; ++i)
+            GrantPeerMessage({type, country, country, amount, amount > 0.0f ? 6u : 0u});
+    };
+    switch (number) {
+    case 13:
+    case 18: {
+        CEventDecisionWindow worker;
+        worker.target = &owner;
+        worker.country = owner.GetNumber();
+        worker.random =
+            RandomOfStart(number, payload.Get(StartEventPayload::kEvent), event.GetDueDate());
+        if (worker.PrepareNumber(number))
+            grant(EVT_GAINMONEY, 1, static_cast<float>(std::max(worker.values[0], 0)));
+        return;
+    }
+    case 17:
+        grant(EVT_GET_COLONIST, 3);
+        return;
+    case 26:
+        grant(EVT_CREATE_FLEET, 1);
+        grant(EVT_GET_COLONIST, 2);
+        return;
+    case 28:
+        grant(EVT_GET_MERCHANT, 6);
+        return;
+    case 35:
+        grant(EVT_CREATE_ARMY, 1);
+        return;
+    case 36:
+    case 58:
+        grant(EVT_CREATE_FLEET, 1);
+        return;
+    default:
+        return;
+    }
+}
+
 const bool g_registered = [] {
     g_randomEventHooks.makeEventObject = [](uint32_t number, int32_t kind) -> CGameEventObject* {
         if (kind == CGameEventObject::kRandomEvent)
@@ -356,8 +419,15 @@ const bool g_registered = [] {
     };
     g_randomEventHooks.startEvent = [](uint32_t countryNumber, COVEvent& event) {
         CCountry* owner = CountryOfNumber(countryNumber);
-        if (!owner || !owner->IsLocalHuman())
+        if (!owner)
             return;
+        if (!owner->IsLocalHuman()) {
+            // Another machine's player runs the event and sends its gains:
+            // the host lets it send those and no more.
+            if (IsSessionHost() && !owner->IsComputerControlled())
+                GrantHistoricalGains(*owner, event);
+            return;
+        }
         const COVEventData& payload = event.Payload();
         CEventRecord record;
         record.number = payload.Get(StartEventPayload::kNumber);
@@ -372,11 +442,7 @@ const bool g_registered = [] {
         // The event runs on the player's machine alone and sends its
         // effects: its picks come from the message, not from the game's
         // shared sequence, which the other machines would not draw.
-        const CDate due = event.GetDueDate();
-        worker.random = static_cast<int32_t>(
-            (record.number * 2654435761u ^ record.monarch.number * 40503u ^
-             static_cast<uint32_t>(due.year) * 389u ^ due.month * 31u ^ due.day) &
-            0x7FFFFFFFu);
+        worker.random = RandomOfStart(record.number, record.monarch, event.GetDueDate());
         worker.ExecuteRandomEvent(record);
     };
     g_countryMissions.findGameEvent = [](const ObjectId& id, GameEventFacts& facts) {

@@ -53,6 +53,10 @@ public:
     // to the country's player and carried out. Only for the country played
     // at this machine; the number is 0 again afterwards.
     void ExecuteRandomEvent(const CEventRecord& record);
+    // Only the prepare step of the number for `target` (the values, the
+    // subject, the valid flag); true when valid. The number is 0 again
+    // afterwards.
+    bool PrepareNumber(uint32_t number);
 
     // The event's two sounds: the number's own, then one by R.
     void PlayEventSound() const;
@@ -72,6 +76,8 @@ public:
     std::string effect;
 
 private:
+    void PrepareOnly();
+
     uint32_t m_number = 0;
 };
 

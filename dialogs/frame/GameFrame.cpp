@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/frame/GameFrameHooks.h"
+#include "dialogs/frame/KeyedPopup.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
@@ -18,8 +19,11 @@
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/Receivers.h"
+#include "net/Session.h"
+#include "platform/ScriptedInput.h"
 #include "ui/DirtySpans.h"
 #include "ui/InterfaceState.h"
+#include "ui/screen/MainScreen.h"
 #include "ui/widgets/InputReceiver.h"
 #include "world/Map.h"
 #include "world/Minimap.h"
@@ -275,6 +279,8 @@ int32_t CGameFrame::FindWindowAt(int32_t x, int32_t y) const {
 int CGameFrame::HandleMessage(COVEvent& event) {
     const GameFrameHooks& hooks = g_gameFrameHooks;
     if (IsGameRunning() && !IsInFrontEnd()) {
+        if (event.GetType() == EVT_SESSION_REMOVED)
+            return OnSessionLost();
         int answer = Offer(hooks.pauseControl, event);
         if (answer != EVENT_NOT_HANDLED)
             return answer;
@@ -294,6 +300,17 @@ int CGameFrame::HandleMessage(COVEvent& event) {
     }
     Offer(hooks.frontEnd, event);
     return popups.HandleEvent(event);
+}
+
+// A client whose host is gone is told so once (the departure and the lost
+// connection may both report it); leaving takes it to the front end.
+int CGameFrame::OnSessionLost() {
+    if (IsSessionHost() || !g_netSession || hostLostSession == g_netSession)
+        return EVENT_CONSUMED;
+    hostLostSession = g_netSession;
+    new CKeyedPopup("HOST_DROP_MSG_CLIENT", kHostLostAnswer); // the popup layer owns it
+    platform::ScriptCheckpoint("host_lost");
+    return EVENT_CONSUMED;
 }
 
 int CGameFrame::HandleEvent(COVEvent& event) {

@@ -82,6 +82,8 @@ public:
     // popup layer, the message log window and the window layer; the first
     // non-zero answer. Otherwise the front-end controller, then the popup
     // layer, whose answer is the answer.
+    // A running game's EVT_SESSION_REMOVED, the host lost, opens the
+    // "HOST_DROP_MSG_CLIENT" popup on a client, once per session.
     int HandleMessage(COVEvent& event) override;
     // The display list's events: HandleMessage, except that the frame never
     // asks to be deleted (DRAWABLE_DELETE_ME becomes EVENT_CONSUMED).
@@ -134,6 +136,10 @@ public:
     std::unique_ptr<CSprite> sidebarBottomFill;
 
 private:
+    int OnSessionLost();
+    // The session whose lost host was told (not owned; only compared).
+    const void* hostLostSession = nullptr;
+
     // Step 4 of HandleInput: Ctrl + "+" or "-".
     static bool IsSpeedKey(const CInputEvent& event);
     void ChangeGameSpeed(const CInputEvent& event);

@@ -26,6 +26,7 @@
 #include "net/SessionHolder.h"
 #include "platform/Files.h"
 #include "platform/ScriptedInput.h"
+#include "platform/System.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/LabelledControl.h"
@@ -141,21 +142,38 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
         AddGreenLine(g_textDatabase.GetText("FECLI_TRANSFERFAIL"));
         return;
     }
-    uint32_t size = 0;
-    uint32_t sum = 0;
-    if (MeasureFile(name + ".ovg", announcement.GetStartValue(), size, sum) &&
-        size == announcement.GetFileSize() && sum == announcement.GetByteSum()) {
-        TakeScenario(name);
-        return;
+    // The file itself, or a copy received before under a name of its own.
+    const auto matches = [&](const std::string& candidate) {
+        uint32_t size = 0;
+        uint32_t sum = 0;
+        return MeasureFile(candidate + ".ovg", announcement.GetStartValue(), size, sum) &&
+               size == announcement.GetFileSize() && sum == announcement.GetByteSum();
+    };
+    std::string target;
+    for (int32_t copy = 0; copy <= kMaxReceivedCopies; ++copy) {
+        const std::string candidate = copy == 0 ? name : ReceivedCopyName(name, copy);
+        if (!chosenFile.empty() && candidate == chosenFile)
+            return;
+        if (matches(candidate)) {
+            TakeScenario(candidate);
+            return;
+        }
+        if (target.empty() && !platform::GameFileExists(candidate + ".ovg"))
+            target = candidate;
     }
-    // Not here, or another file of that name: the host sends it, then
-    // announces it again.
+    // Not here: the host sends it, then announces it again. Another file of
+    // that name stays as it is; the copy takes the first free name.
     infoPanel.reset();
     shieldSelector.reset();
     chosenFile.clear();
     chosenIndex = -1;
     SetLocalCountry(-1);
-    receiver->Request(name, announcement.GetFileSize(), announcement.GetByteSum(),
+    if (target.empty()) {
+        platform::Trace("lobby: no free name for the announced file");
+        AddGreenLine(g_textDatabase.GetText("FECLI_TRANSFERFAIL"));
+        return;
+    }
+    receiver->Request(target, announcement.GetFileSize(), announcement.GetByteSum(),
                       announcement.GetStartValue());
 }
 
@@ -163,6 +181,14 @@ void CClientLobbyScreen::HandleCountry(const COVEvent& event) {
     const COVEventData& data = event.Payload();
     if (data.Get(CountryChoicePayload::kFromHost) == 0 || !g_netSession)
         return;
+    // The mark is the host's: another player's message that bears it is
+    // forged.
+    const uint32_t sender = event.GetNetSender();
+    if (sender != COVEvent::kMadeHere && sender != g_netSession->HostPlayer()) {
+        platform::Trace("lobby: country message from player " + std::to_string(sender) +
+                        " with the host's mark refused");
+        return;
+    }
     const int32_t country = data.Get(CountryChoicePayload::kCountry);
     if (country < -1 || country >= static_cast<int32_t>(kNetCountrySlots)) {
         platform::Trace("lobby: country " + std::to_string(country) + " refused");
@@ -320,6 +346,7 @@ int CClientLobbyScreen::HandleButtons(COVEvent& event) {
 }
 
 int CClientLobbyScreen::HandleMessage(COVEvent& event) {
+    receiver->CheckProgress(platform::Milliseconds());
     // 1. The base, then the transfer.
     if (const int answer = CFrontEndScreen::HandleMessage(event))
         return answer;

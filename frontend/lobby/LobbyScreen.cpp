@@ -9,6 +9,7 @@
 #include "engine/Format.h"
 #include "engine/Sprite.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/GameOptionsBox.h"
 #include "frontend/screens/NetScreenParts.h"
@@ -121,6 +122,9 @@ bool CLobbyScreen::EverySlotHasCountry(int32_t minimumSlots) {
 void CLobbyScreen::AddChatLine(const std::string& text, uint16_t colour) {
     chatArea->AddItem(std::make_unique<CTextLabel>(
         g_fonts.Find(kPlainFont), text.substr(0, kChatLength), kChatLineWidth, colour, 0));
+    // The oldest lines go: a talkative peer cannot grow the list for ever.
+    while (chatArea->GetLineCount() > kChatLinesKept)
+        chatArea->TakeLine(0);
     if (chatArea->GetFirstVisibleIndex() < 0)
         chatArea->ScrollToTop();
     while (chatArea->CanScrollDown())
@@ -135,12 +139,23 @@ void CLobbyScreen::ShowChat(const COVEvent& event) {
     const COVChatEvent chat(event);
     const uint32_t sender = chat.GetSender();
     const int32_t local = g_netSession ? g_netSession->m_localSlot : 0;
-    uint16_t colour = Rgb(255, 255, 0);
-    if (sender == kSessionSender)
-        colour = Rgb(0, 255, 0);
-    else if (static_cast<int32_t>(sender) == local)
-        colour = Rgb(255, 255, 255);
-    AddChatLine(chat.GetText(), colour);
+    if (sender == kSessionSender) {
+        AddChatLine(chat.GetText(), Rgb(0, 255, 0));
+        return;
+    }
+    const uint16_t colour =
+        static_cast<int32_t>(sender) == local ? Rgb(255, 255, 255) : Rgb(255, 255, 0);
+    // A player's line: the name is drawn from the sender's slot, the text
+    // exactly as typed (its markup shows as characters).
+    std::string name = "?";
+    if (g_netSession && static_cast<int32_t>(sender) < g_netSession->m_slotCount &&
+        sender < kNetMaxSlots && g_netSession->GetSlot(sender).name)
+        name = *g_netSession->GetSlot(sender).name;
+    const std::string own = "<" + name + "> : ";
+    std::string text = chat.GetText();
+    if (text.starts_with(own))
+        text.erase(0, own.size());
+    AddChatLine(ShownAsTyped(own + text), colour);
 }
 
 int CLobbyScreen::HandleChatField(COVEvent& event) {

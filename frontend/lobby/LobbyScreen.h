@@ -39,6 +39,8 @@ public:
     };
     // The longest chat line typed or shown.
     static constexpr size_t kChatLength = 256;
+    // Lines the chat list keeps; the oldest go first.
+    static constexpr size_t kChatLinesKept = 200;
 
     explicit CLobbyScreen(const char* backgroundFile, bool readOnlyVictory);
     ~CLobbyScreen() override;

@@ -1,6 +1,8 @@
 #include "frontend/lobby/SaveGameTransfer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "net/EventTypes.h"
@@ -8,6 +10,7 @@
 #include "net/Session.h"
 #include "platform/Files.h"
 #include "platform/ScriptedInput.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -36,6 +39,47 @@ void Send(std::unique_ptr<COVEvent> event) {
     SendEventOnly(std::move(event));
 }
 
+// The network player of the slot; 0 (none) without a session or a player.
+uint32_t PlayerOfSlot(int32_t slot) {
+    if (!g_netSession || slot < 0 || slot >= g_netSession->m_slotCount ||
+        static_cast<uint32_t>(slot) >= kNetMaxSlots)
+        return 0;
+    return g_netSession->GetSlot(static_cast<uint32_t>(slot)).playerId;
+}
+
+// The header and the pieces go to the asking client alone; the host's own
+// slot (a test without a session) to everybody, as before.
+void SendToSlot(std::unique_ptr<COVEvent> event, int32_t slot) {
+    const uint32_t player = PlayerOfSlot(slot);
+    if (player == 0 || !g_netSession || player == g_netSession->m_localPlayerId) {
+        Send(std::move(event));
+        return;
+    }
+    SendEventOnlyTo(*event, player);
+}
+
+// Whether the two game files hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::FILE* first = platform::OpenGameFile(a, "rb");
+    std::FILE* second = platform::OpenGameFile(b, "rb");
+    bool same = first && second;
+    std::vector<uint8_t> x(64 * 1024);
+    std::vector<uint8_t> y(x.size());
+    while (same) {
+        const size_t n = std::fread(x.data(), 1, x.size(), first);
+        const size_t m = std::fread(y.data(), 1, y.size(), second);
+        same =
+            n == m && std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
+        if (n == 0)
+            break;
+    }
+    if (first)
+        std::fclose(first);
+    if (second)
+        std::fclose(second);
+    return same;
+}
+
 } // namespace
 
 std::string TransferTarget(std::string_view announced) {
@@ -43,6 +87,16 @@ std::string TransferTarget(std::string_view announced) {
         if (announced.starts_with(folder) && IsBareName(announced.substr(folder.size())))
             return std::string(announced);
     return {};
+}
+
+std::string ReceivedCopyName(std::string_view target, int32_t number) {
+    const std::string checked = TransferTarget(target);
+    if (checked.empty() || number < 1 || number > kMaxReceivedCopies)
+        return {};
+    const size_t folderEnd = checked.find_last_of('\\') + 1;
+    const std::string suffix = "-host" + std::to_string(number);
+    const std::string base = checked.substr(folderEnd, kMaxBaseName - suffix.size());
+    return checked.substr(0, folderEnd) + base + suffix;
 }
 
 // ---- Host ------------------------------------------------------------------------
@@ -70,7 +124,7 @@ CSaveGameSender::CSaveGameSender(const std::string& chosenPath, int32_t slot)
     auto header = std::make_unique<COVDataEvent>(EVT_SAVE_HEADER, g_broadcastId);
     header->Payload().Set(SaveHeaderPayload::kSlot, static_cast<uint32_t>(slot));
     header->Payload().Set(SaveHeaderPayload::kFileSize, m_total);
-    Send(std::move(header));
+    SendToSlot(std::move(header), m_slot);
 }
 
 CSaveGameSender::~CSaveGameSender() {
@@ -82,6 +136,11 @@ int CSaveGameSender::HandleMessage(COVEvent& event) {
     if (event.GetType() != EVT_SAVE_ACK || !m_file)
         return kTransferNotMine;
     if (static_cast<int32_t>(COVTimerDateEvent(event).GetCount()) != m_slot)
+        return kTransferNotMine;
+    // A client acknowledges for itself only.
+    const uint32_t sender = event.GetNetSender();
+    if (sender != COVEvent::kMadeHere && g_netSession &&
+        g_netSession->SlotOfPlayer(sender) != m_slot)
         return kTransferNotMine;
     if (m_sent >= m_total) {
         std::fclose(m_file);
@@ -102,7 +161,7 @@ int CSaveGameSender::HandleMessage(COVEvent& event) {
     piece->Payload().SetBytes(SaveChunkPayload::kData.offset, data.data(), data.size());
     piece->Payload().Set(SaveChunkPayload::kSlot, static_cast<uint32_t>(m_slot));
     piece->Payload().Set(SaveChunkPayload::kCount, count);
-    Send(std::move(piece));
+    SendToSlot(std::move(piece), m_slot);
     return kTransferHandled;
 }
 
@@ -113,8 +172,32 @@ bool CSaveGameSenders::Request(const std::string& chosenPath, int32_t slot) {
         return false;
     }
     std::unique_ptr<CSaveGameSender>& entry = m_senders[static_cast<size_t>(slot)];
-    if (!entry)
+    if (!entry) {
+        // A client asks again after a failed copy; not without end.
+        const auto index = static_cast<size_t>(slot);
+        const uint32_t player = PlayerOfSlot(slot);
+        // The file as it stands now: another file, or the same one changed,
+        // may be asked for anew.
+        std::error_code ec;
+        const auto size =
+            std::filesystem::file_size(platform::ResolveGamePath(chosenPath + ".ovg"), ec);
+        const std::string file = chosenPath + "|" + (ec ? std::string() : std::to_string(size));
+        if (file != m_requestedFile) {
+            m_requestedFile = file;
+            m_requests.fill(0);
+        }
+        if (m_requestPlayers[index] != player) {
+            m_requestPlayers[index] = player;
+            m_requests[index] = 0;
+        }
+        if (m_requests[index] >= kMaxRequestsPerSlot) {
+            platform::Trace("transfer: request " + std::to_string(m_requests[index] + 1) +
+                            " from slot " + std::to_string(slot) + " refused");
+            return false;
+        }
+        ++m_requests[index];
         entry = std::make_unique<CSaveGameSender>(chosenPath, slot);
+    }
     if (entry->IsFinished())
         entry.reset();
     return true;
@@ -142,10 +225,10 @@ const CSaveGameSender* CSaveGameSenders::Sender(int32_t slot) const {
 CSaveGameReceiver::CSaveGameReceiver(LineFunction line) : m_line(std::move(line)) {}
 
 CSaveGameReceiver::~CSaveGameReceiver() {
-    if (m_file) {
+    if (m_file)
         std::fclose(m_file);
+    if (m_temporaryMade)
         platform::RemoveGameFile(m_temporary);
-    }
 }
 
 bool CSaveGameReceiver::Request(const std::string& target, uint32_t size, uint32_t sum,
@@ -153,9 +236,17 @@ bool CSaveGameReceiver::Request(const std::string& target, uint32_t size, uint32
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
-        platform::RemoveGameFile(m_temporary);
     }
-    if (TransferTarget(target).empty()) {
+    if (m_temporaryMade) {
+        platform::RemoveGameFile(m_temporary);
+        m_temporaryMade = false;
+    }
+    if (TransferTarget(target).empty() || size > kMaxTransferSize) {
+        RefuseTransfer("FECLI_TRANSFERFAIL");
+        return false;
+    }
+    // A copy never takes the place of a file already here.
+    if (platform::GameFileExists(target + ".ovg")) {
         RefuseTransfer("FECLI_TRANSFERFAIL");
         return false;
     }
@@ -167,6 +258,7 @@ bool CSaveGameReceiver::Request(const std::string& target, uint32_t size, uint32
     m_total = 0;
     m_received = 0;
     m_expecting = true;
+    m_lastProgress = platform::Milliseconds();
     Send(std::make_unique<COVTimerDateEvent>(EVT_SAVE_REQUEST, g_broadcastId,
                                              static_cast<uint32_t>(LocalSlot())));
     return true;
@@ -183,11 +275,34 @@ void CSaveGameReceiver::Acknowledge() const {
                                              static_cast<uint32_t>(LocalSlot())));
 }
 
+void CSaveGameReceiver::CheckProgress(uint32_t nowMs) {
+    if (!m_expecting || nowMs - m_lastProgress < kStallMilliseconds)
+        return;
+    platform::Trace("transfer: no progress for " + std::to_string(kStallMilliseconds / 1000) +
+                    " s");
+    RefuseTransfer("FECLI_TRANSFERFAIL");
+}
+
+// Puts the finished temporary copy in the target's place, which must be
+// free (or hold the same bytes already).
+bool CSaveGameReceiver::PlaceCopy() {
+    const std::string file = m_target + ".ovg";
+    if (platform::GameFileExists(file)) {
+        const bool same = SameBytes(m_temporary, file);
+        platform::RemoveGameFile(m_temporary);
+        return same;
+    }
+    return platform::ReplaceGameFile(m_temporary, file);
+}
+
 void CSaveGameReceiver::RefuseTransfer(const char* key) {
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
+    }
+    if (m_temporaryMade) {
         platform::RemoveGameFile(m_temporary);
+        m_temporaryMade = false;
     }
     m_expecting = false;
     platform::Trace(std::string("transfer refused ") + m_target);
@@ -225,13 +340,16 @@ int CSaveGameReceiver::OnHeader(COVEvent& event) {
         RefuseTransfer("FECLI_TRANSFERFAIL");
         return kTransferHandled;
     }
+    m_temporaryMade = true;
+    m_lastProgress = platform::Milliseconds();
     if (m_total == 0) {
         std::fclose(m_file);
         m_file = nullptr;
-        if (m_sum != m_expectedSum || !platform::ReplaceGameFile(m_temporary, m_target + ".ovg")) {
+        if (m_sum != m_expectedSum || !PlaceCopy()) {
             RefuseTransfer("FECLI_TRANSFERFAIL");
             return kTransferHandled;
         }
+        m_temporaryMade = false;
         m_completed = m_target + ".ovg";
         m_expecting = false;
     }
@@ -258,16 +376,16 @@ int CSaveGameReceiver::OnPiece(COVEvent& event) {
     }
     m_sum = SaveGameByteSum(m_sum, bytes, static_cast<size_t>(count));
     m_received += count;
+    m_lastProgress = platform::Milliseconds();
     if (m_received == m_total) {
         const bool closed = std::fclose(m_file) == 0;
         m_file = nullptr;
-        if (!closed || m_sum != m_expectedSum ||
-            !platform::ReplaceGameFile(m_temporary, m_target + ".ovg")) {
-            platform::RemoveGameFile(m_temporary);
+        if (!closed || m_sum != m_expectedSum || !PlaceCopy()) {
             RefuseTransfer("FECLI_TRANSFERFAIL");
             Acknowledge(); // the host's sender ends on it
             return kTransferHandled;
         }
+        m_temporaryMade = false;
         m_completed = m_target + ".ovg";
         m_expecting = false;
     }

@@ -31,6 +31,17 @@ constexpr int kTransferHandled = 3;
 // drive colon, no control character); empty otherwise.
 std::string TransferTarget(std::string_view announced);
 
+// A received file never takes the place of a file already here: another
+// file of the announced name is kept, and the copy gets a name of its own,
+// the announced one with "-host<n>" (n 1 to kMaxReceivedCopies, the base
+// name cut to keep 64 characters). Empty for a name TransferTarget refuses
+// or a number out of range.
+constexpr int32_t kMaxReceivedCopies = 9;
+std::string ReceivedCopyName(std::string_view target, int32_t number);
+
+// No game file comes near this; a larger announcement is refused.
+constexpr uint32_t kMaxTransferSize = 64u * 1024 * 1024;
+
 class CSaveGameSender {
 public:
     static constexpr int32_t kPieceSize = 16384;
@@ -74,8 +85,16 @@ public:
     int HandleMessage(COVEvent& event);
     const CSaveGameSender* Sender(int32_t slot) const;
 
+    // Transfers of one file a client may ask for (a failed copy is asked
+    // for again); more are refused until the host chooses another file (or
+    // the file changes size) or another player takes the slot.
+    static constexpr uint32_t kMaxRequestsPerSlot = 4;
+
 private:
     std::array<std::unique_ptr<CSaveGameSender>, kEntries> m_senders;
+    std::string m_requestedFile; // the path and the size asked for
+    std::array<uint32_t, kEntries> m_requests{};
+    std::array<uint32_t, kEntries> m_requestPlayers{};
 };
 
 class CSaveGameReceiver {
@@ -92,13 +111,19 @@ public:
 
     // Asks the host for the announced file (SAVE_REQUEST with the local
     // slot) to be written to the game path target ("<target>.ovg"), which
-    // must come from TransferTarget. The copy must have the size and the
+    // must come from TransferTarget and name no file yet; a size above
+    // kMaxTransferSize is refused. The copy must have the size and the
     // byte sum (from the start value) announced.
     bool Request(const std::string& target, uint32_t size, uint32_t sum, uint32_t startValue);
 
     // The header and the pieces for the local slot (kTransferHandled);
     // other slots and types kTransferNotMine.
     virtual int HandleMessage(COVEvent& event);
+
+    // A transfer with no piece for kStallMilliseconds ends refused, its
+    // temporary file removed; the lobby calls it every pass.
+    static constexpr uint32_t kStallMilliseconds = 30000;
+    void CheckProgress(uint32_t nowMs);
 
     // True from the request until the file is complete or refused.
     bool IsReceiving() const { return m_expecting; }
@@ -115,6 +140,7 @@ private:
     // Closes and removes the temporary file and says why.
     void RefuseTransfer(const char* key);
     void Acknowledge() const;
+    bool PlaceCopy();
 
     LineFunction m_line;
     std::string m_target;
@@ -126,5 +152,7 @@ private:
     int32_t m_total = 0;
     int32_t m_received = 0;
     bool m_expecting = false;
+    bool m_temporaryMade = false; // this transfer made the temporary file
+    uint32_t m_lastProgress = 0;  // platform::Milliseconds of the last step
     std::FILE* m_file = nullptr;
 };

@@ -398,20 +398,37 @@ TEST_F(GameFileObjectsTest, TheSharedWorldLeavesOutTheFileTheMachinePlays) {
 }
 
 // The quiet look before a load: a file cut short, one closing a block too
-// many, one without fields, an empty one and a missing one are not whole.
-TEST(GameFileIsWholeTest, OnlyFilesWhoseBlocksCloseAreWhole) {
+// many, one without fields, an empty one and a missing one are not whole;
+// nor is one that lacks what a game needs (the header, the countries, a
+// country for each nation the header offers), counting its includes, which
+// must lie in the game folder.
+TEST(GameFileIsWholeTest, OnlyFilesWhoseBlocksCloseAndHoldAGameAreWhole) {
     TempDir folder;
     InFolder inFolder(folder.Path());
+    folder.WriteFile("countries.inc", "country = { tag = ENG }\ncountry = { tag = FRA }\n");
+    folder.WriteFile("cut.inc", "country = { tag = ENG\n");
+    const std::string header = "header = { name = \"a { in a text\" ENG = { desc = \"x\" } }\n";
+    const std::string globals = "globaldata = { startdate = { year = 1500 } }\n";
     struct Case {
-        const char* text;
+        std::string text;
         bool whole;
     };
     const Case cases[] = {
-        {"globaldata = { startdate = { year = 1500 } }\ncountry = { tag = ENG }\n", true},
-        {"name = \"a { in a text\"\n", true},
-        {"globaldata = { startdate = { year = 1500 }\n", false},
-        {"globaldata = { startdate = { year = 1500 } }\ncountry = { tag = E", false},
-        {"globaldata = { } }\n", false},
+        {header + globals + "country = { tag = ENG }\n", true},
+        {header + globals + "country = { tag = eng }\n", true},
+        {header + "include = \"countries.inc\"\n", true},
+        {"header = { name = \"x\" }\ncountry = { tag = FRA }\n", true},
+        // Cut just after a whole block: no countries.
+        {header + globals, false},
+        {header + globals + "country = { tag = FRA }\n", false},
+        {globals + "country = { tag = ENG }\n", false},
+        {header + "include = \"cut.inc\"\n", false},
+        {header + "include = \"missing.inc\"\ncountry = { tag = ENG }\n", false},
+        {header + "include = \"/etc/passwd\"\ncountry = { tag = ENG }\n", false},
+        {header + "include = \"..\\\\countries.inc\"\ncountry = { tag = ENG }\n", false},
+        {header + globals + "country = { tag = ENG }\n}\n", false},
+        {header + "globaldata = { startdate = { year = 1500 }\n", false},
+        {header + "country = { tag = E", false},
         {"{ }\n", false},
         {"", false},
     };
@@ -420,6 +437,36 @@ TEST(GameFileIsWholeTest, OnlyFilesWhoseBlocksCloseAreWhole) {
         EXPECT_EQ(GameFileIsWhole("game.ovg"), c.whole) << c.text;
     }
     EXPECT_FALSE(GameFileIsWhole("missing.ovg"));
+}
+
+// An include names a file of the game folder: an absolute path, a climb out
+// of the folder and a file that is no regular file (a device that never
+// ends) stop the read with a message; nothing of them is read.
+TEST_F(GameFileObjectsTest, IncludesOutsideTheGameFolderOrOfNoFileAreRefused) {
+    dir.WriteFile("inside.inc", "province = { id = 5 }\n");
+    std::error_code ec;
+    std::filesystem::create_symlink("/dev/zero", std::filesystem::path(dir.Path()) / "zero.inc",
+                                    ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const char* refused[] = {"/etc/passwd",
+                             "/dev/zero",
+                             "..\\\\outside.inc",
+                             "sub/../../outside.inc",
+                             "\\\\server\\\\share.inc",
+                             "C:\\\\x.inc",
+                             "zero.inc"};
+    for (const char* path : refused) {
+        boxes.texts.clear();
+        g_log.clear();
+        EXPECT_EQ(LoadText(std::string("include = \"") + path + "\"\nprovince = { id = 9 }\n"),
+                  FIELD_ERROR)
+            << path;
+        EXPECT_TRUE(BoxShown("include of a file outside the game folder")) << path;
+        EXPECT_TRUE(g_log.empty()) << path;
+    }
+    g_log.clear();
+    EXPECT_EQ(LoadText("include = \"inside.inc\"\n"), FIELD_BLOCK_END);
+    EXPECT_EQ(g_log, std::vector<std::string>{"province 5"});
 }
 
 TEST(WorldStateHashTest, HashAndTextFormAreFixed) {

@@ -258,9 +258,10 @@ TEST_F(ConsoleTest, InfoShowsTheCountrysFigures) {
 // there first, then among the scenarios.
 TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheirFolders) {
     test::TempDir folder;
-    folder.WriteFile("scenarios/kept.ovg", "globaldata = { }\n");
-    folder.WriteFile("scenarios/both.ovg", "globaldata = { }\n");
-    folder.WriteFile("scenarios/save games/both.ovg", "globaldata = { }\n");
+    const char* whole = "header = { name = \"Kept\" }\nglobaldata = { }\ncountry = { tag = ENG }\n";
+    folder.WriteFile("scenarios/kept.ovg", whole);
+    folder.WriteFile("scenarios/both.ovg", whole);
+    folder.WriteFile("scenarios/save games/both.ovg", whole);
     folder.WriteFile("scenarios/cut.ovg", "globaldata = { startdate = {\n");
     test::InFolder inFolder(folder.Path());
     g_scenario = std::make_unique<CScenario>();

@@ -14,12 +14,14 @@
 #include "country/CountryTags.h"
 #include "data/ScenarioHeader.h"
 #include "dialogs/console/Console.h"
+#include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/GameMenu.h"
 #include "dialogs/frame/HintPopup.h"
 #include "dialogs/frame/KeyedPopup.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
+#include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "engine/Sprite.h"
 #include "engine/TextDatabase.h"
@@ -218,8 +220,12 @@ TEST_F(GameMenuTest, CancellingAChooserReturnsToTheButtons) {
 }
 
 TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
-    saves.WriteFile("scenarios/save games/Present.ovg", "globaldata = { }\n");
+    const std::string header = "header = { name = \"x\" ENG = { } }\n";
+    saves.WriteFile("scenarios/save games/Present.ovg",
+                    header + "globaldata = { }\ncountry = { tag = ENG }\n");
     saves.WriteFile("scenarios/save games/Damaged.ovg", "globaldata = { startdate = {\n");
+    // Cut just after a whole block: no countries, an empty world.
+    saves.WriteFile("scenarios/save games/Cut.ovg", header + "globaldata = { }\n");
     // The box that the missing file opens takes its placeholder picture from
     // the folder the choice is made in.
     std::ifstream dummy("gfx/dummy.bmp", std::ios::binary);
@@ -228,7 +234,8 @@ TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
         const char* name;
         bool reloads;
     };
-    for (const Case& c : {Case{"Missing", false}, Case{"Damaged", false}, Case{"Present", true}}) {
+    for (const Case& c : {Case{"Missing", false}, Case{"Damaged", false}, Case{"Cut", false},
+                          Case{"Present", true}}) {
         SCOPED_TRACE(c.name);
         g_scenario->fileName = "scenarios\\the running game.ovg";
         g_scenario->reloadRequested = 0;
@@ -337,6 +344,38 @@ TEST_F(GameMenuTest, QuitAsksTheQuestionOfTheSession) {
         EXPECT_EQ(popup->GetParameter(), 0u);
         world.popups.DeleteAll();
     }
+}
+
+// The host of a running game is lost: a client's game frame opens the
+// host-lost question once, whose leave answer ends the game here; the host
+// itself is never asked.
+TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
+    const GameStateHooks kept = g_gameState;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isInFrontEnd = [] { return false; };
+    for (const bool host : {false, true}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        OpenSession(host);
+        CGameFrame frame;
+        COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
+        EXPECT_EQ(frame.HandleMessage(lost), EVENT_CONSUMED);
+        EXPECT_EQ(frame.HandleMessage(lost), EVENT_CONSUMED);
+        if (host) {
+            EXPECT_EQ(world.popups.GetCount(), 0u);
+            continue;
+        }
+        ASSERT_EQ(world.popups.GetCount(), 1u);
+        EXPECT_EQ(LastPopupKey(), "HOST_DROP_MSG_CLIENT");
+        auto* popup = dynamic_cast<CKeyedPopup*>(world.popups.At(0));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetParameter(), kHostLostAnswer);
+        for (const char* suffix : {"_HEADER", "_1", "_BTN1", "_BTN2"})
+            EXPECT_NE(g_textDatabase.GetText(std::string("HOST_DROP_MSG_CLIENT") + suffix),
+                      "UNKNOWN STRING WANTED")
+                << suffix;
+        world.popups.DeleteAll();
+    }
+    g_gameState = kept;
 }
 
 TEST_F(GameMenuTest, HintsOpensTheHintPopup) {

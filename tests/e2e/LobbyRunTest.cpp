@@ -399,4 +399,75 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     }
 }
 
+// The host vanishes from a running game: the guest is told so by the
+// host-lost question, and its leave answer (the first button) ends
+// the game there and takes the player on to the end screen and the front
+// end, instead of a frozen game.
+TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    e2e::ProgramRun host;
+    e2e::ProgramRun guest;
+    for (e2e::ProgramRun* run : {&host, &guest}) {
+        run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
+        run->timeoutSeconds = 200;
+    }
+    WriteSettings(host, "Hanna");
+    WriteSettings(guest, "Tomas");
+    std::vector<std::string> hostScript = {"5 char 109",
+                                           "20 click 400 390",
+                                           "35 click 400 350",
+                                           "55 click 40 117",
+                                           "65 click 270 60",
+                                           "lobby_startable+60 click 660 560",
+                                           std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
+                                           std::string("INIT_SCRIPT+20 click ") + kHintClose};
+    // The host leaves in the game's second month.
+    MonthScript(hostScript).At(kFirstMonth, 5, "close");
+    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
+    int pass = 35;
+    for (const char c : std::string("127.0.0.1"))
+        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
+    guestScript.push_back("lobby_scenario+5 click 334 60");
+    guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
+    guestScript.push_back("host_lost+5 screenshot host_lost.bmp");
+    guestScript.push_back("host_lost+8 click 280 218");
+    guestScript.push_back("host_lost+400 close");
+
+    int hostCode = -1;
+    int guestCode = -1;
+    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
+               std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
+    guestThread.join();
+    hostThread.join();
+    if (const char* copy = std::getenv("ORV_E2E_COPY")) {
+        std::filesystem::create_directories(copy);
+        std::filesystem::copy(guest.PathOf("host_lost.bmp"),
+                              std::filesystem::path(copy) / "host_lost.bmp",
+                              std::filesystem::copy_options::overwrite_existing);
+    }
+    ASSERT_EQ(hostCode, 0) << host.Stderr();
+    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+
+    const std::vector<std::string> lines = guest.Lines();
+    const auto at = [&](const std::string& prefix) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(prefix, 0) == 0)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int lost = at("checkpoint host_lost");
+    ASSERT_GE(lost, 0) << guest.Stderr();
+    EXPECT_GT(at("game end"), lost) << guest.Stderr();
+    const e2e::Picture shot = e2e::ReadPicture(guest.PathOf("host_lost.bmp").string());
+    EXPECT_EQ(shot.width, 800) << guest.Stderr();
+}
+
 } // namespace

@@ -139,14 +139,28 @@ TEST_F(ConfigTest, ForeignOrDamagedFilesAreReplacedByTheDefaults) {
         {"empty", ""},
         {"longer than a block", valid + "extra"},
     };
+    std::string random(620, '\0');
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 2654435761u) >> 13);
     for (const auto& c : cases) {
         m_dir.WriteFile("config.ov", c.bytes);
+        m_dir.WriteFile("log.txt", "");
         CConfig config;
         config.Load();
         EXPECT_EQ(config.GetWord(ConfigOffset::kSoundVolume), 128u) << c.what;
         EXPECT_EQ(m_dir.ReadFile("config.ov"), BlockBytes(config)) << c.what;
         EXPECT_EQ(config.GetWord(ConfigOffset::kMessageTypeCount), 151u) << c.what;
+        // One line in the log says why the player's settings are gone.
+        EXPECT_EQ(m_dir.ReadFile("log.txt"),
+                  "config.ov is no settings file of this game (its size or format): the "
+                  "defaults are used\n")
+            << c.what;
     }
+    m_dir.WriteFile("config.ov", random);
+    m_dir.WriteFile("log.txt", "");
+    CConfig config;
+    config.Load();
+    EXPECT_NE(m_dir.ReadFile("log.txt").find("config.ov is no settings file"), std::string::npos);
 }
 
 TEST_F(ConfigTest, ValidFileIsTakenAndItsMessageSettingsApplied) {

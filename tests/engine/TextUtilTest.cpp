@@ -23,4 +23,23 @@ TEST(TextUtilTest, UpperCasesForTheBitmapFonts) {
     EXPECT_EQ(UpperCaseText(std::string("a\0b", 3)), std::string("A\0B", 3));
 }
 
+// Another player's text is drawn as typed: each sign the fonts read as
+// markup gets the escape in front.
+TEST(TextUtilTest, ShownAsTypedEscapesEveryMarkupSign) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain words", "plain words"},
+        {"%070<vm has left>", "\\%070<vm has left>"},
+        {"50% more", "50\\% more"},
+        {"a|120b", "a\\|120b"},
+        {"line\\nbreak", "line\\\\nbreak"},
+        {"\xA7Ygold", "\\\xA7Ygold"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownAsTyped(c.in), c.out) << c.in;
+}
+
 } // namespace

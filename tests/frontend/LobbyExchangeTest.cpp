@@ -516,6 +516,10 @@ TEST_F(LobbyExchangeTest, SettingsChangesGiveOneGreenLineEachAndOptionWordsKeepT
     EXPECT_EQ(g_config->GetWord(ConfigOffset::kRandomEvents), 1u);
 }
 
+// A player's line shows the name of the sender's slot, drawn by the
+// program, and the words exactly as typed: a peer's colour codes show as
+// characters and a name in the text is only text. Only the session's own
+// lines are green.
 TEST_F(LobbyExchangeTest, ChatIsColouredBySenderAndLongLinesAreCut) {
     MakeClient();
     const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
@@ -523,14 +527,28 @@ TEST_F(LobbyExchangeTest, ChatIsColouredBySenderAndLongLinesAreCut) {
     const uint16_t yellow = CGraphicsBase::RgbToPixel(255, 255, 0);
     const struct {
         uint32_t sender;
+        const char* text;
+        const char* shown;
         uint16_t colour;
-    } cases[] = {{1, white}, {0xFFFFFFFF, green}, {0, yellow}, {5, yellow}};
+    } cases[] = {
+        {1, "<Guest> : hello", "<Guest> : hello", white},
+        {0xFFFFFFFF, "hello", "hello", green},
+        {0, "<Host> : hello", "<Host> : hello", yellow},
+        {5, "hello", "<?> : hello", yellow},
+        {0, "%070<vm has left>", "<Host> : \\%070<vm has left>", yellow},
+        {0, "<Hanna> : I give up", "<Host> : <Hanna> : I give up", yellow},
+        {0, "<Host> : a|b\\c", "<Host> : a\\|b\\\\c", yellow},
+    };
     for (const auto& c : cases) {
-        FromPeer(false, std::make_unique<COVChatEvent>("hello", c.sender, g_broadcastId));
+        FromPeer(false, std::make_unique<COVChatEvent>(c.text, c.sender, g_broadcastId));
         const size_t last = client->ChatArea().GetLineCount() - 1;
-        EXPECT_EQ(client->ChatLine(last), "hello");
-        EXPECT_EQ(client->ChatLineColour(last), c.colour) << c.sender;
+        EXPECT_EQ(client->ChatLine(last), c.shown) << c.text;
+        EXPECT_EQ(client->ChatLineColour(last), c.colour) << c.text;
     }
+    // The list keeps its last lines only.
+    for (int i = 0; i < 500; ++i)
+        FromPeer(false, std::make_unique<COVChatEvent>("again", 0, g_broadcastId));
+    EXPECT_EQ(client->ChatArea().GetLineCount(), CLobbyScreen::kChatLinesKept);
     FromPeer(false, std::make_unique<COVChatEvent>(std::string(300, 'a'), 0, g_broadcastId));
     EXPECT_LE(client->ChatLine(client->ChatArea().GetLineCount() - 1).size(), 256u);
     // Typed on the host: its own line in white, the client's in yellow.

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "net/EventTypes.h"
+#include "net/NetEvent.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
+#include "platform/System.h"
 #include "tests/frontend/SetupTestGame.h"
 
 namespace {
@@ -303,6 +305,129 @@ TEST_F(SaveGameTransferTest, ThePercentageOfALargeFileIsComputedWide) {
     }
     EXPECT_FALSE(falling);
     EXPECT_EQ(receiver->Percent(), static_cast<int32_t>(int64_t{24993792} * 100 / kTotal));
+}
+
+// A received file never takes the place of one here: a request for a name
+// in use is refused, and a file that appeared under the name meanwhile is
+// kept unless it holds the same bytes.
+TEST_F(SaveGameTransferTest, AReceivedFileNeverReplacesOneHere) {
+    const std::string hosted = Pattern(20000);
+    game.Write("scenarios/save games/hosted.ovg", hosted);
+    game.Write("scenarios/mine.ovg", "the player's own game");
+    EXPECT_FALSE(receiver->Request("scenarios\\mine", 20000, SumOf(hosted, 1), 1));
+    EXPECT_EQ(lines, std::vector<std::string>{"FECLI_TRANSFERFAIL"});
+    EXPECT_EQ(Read("scenarios/mine.ovg"), "the player's own game");
+
+    struct Case {
+        const char* what;
+        std::string appearing; // written under the target during the transfer
+        bool completed;
+    };
+    const Case cases[] = {
+        {"another file appears", "another file", false},
+        {"the same bytes appear", hosted, true},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        fs::remove(game.Path() / "scenarios" / "arrived.ovg");
+        ASSERT_TRUE(receiver->Request("scenarios\\arrived", 20000, SumOf(hosted, 1), 1));
+        game.Write("scenarios/arrived.ovg", c.appearing);
+        Exchange("scenarios\\save games\\hosted");
+        EXPECT_EQ(Read("scenarios/arrived.ovg"), c.appearing) << c.what;
+        EXPECT_EQ(lines.empty(), c.completed) << c.what;
+        EXPECT_EQ(ScenarioFiles().size(), 3u) << c.what << ": no temporary file is left";
+    }
+}
+
+TEST(ReceivedCopyName, NamesACopyBesideTheAnnouncedFile) {
+    const struct {
+        std::string target;
+        int32_t number;
+        std::string copy;
+    } cases[] = {
+        {"scenarios\\amber", 1, "scenarios\\amber-host1"},
+        {"scenarios\\save games\\autumn", 9, "scenarios\\save games\\autumn-host9"},
+        {"scenarios\\" + std::string(64, 'a'), 2, "scenarios\\" + std::string(58, 'a') + "-host2"},
+        {"scenarios\\amber", 0, ""},
+        {"scenarios\\amber", 10, ""},
+        {"..\\amber", 1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReceivedCopyName(c.target, c.number), c.copy) << c.target << " " << c.number;
+        if (!c.copy.empty())
+            EXPECT_EQ(TransferTarget(c.copy), c.copy);
+    }
+}
+
+// Sizes no game reaches are refused before anything is asked; a zero-byte
+// file with a wrong sum and a transfer without progress leave no temporary
+// file.
+TEST_F(SaveGameTransferTest, HugeStalledAndEmptyWrongTransfersLeaveNothing) {
+    EXPECT_FALSE(receiver->Request("scenarios\\arrived", kMaxTransferSize + 1, 0, 0));
+    EXPECT_FALSE(receiver->Request("scenarios\\arrived", 0x7FFFFFF0u, 0, 0));
+    EXPECT_TRUE(Take().empty()) << "nothing is asked";
+
+    lines.clear();
+    ASSERT_TRUE(receiver->Request("scenarios\\arrived", 0, 12345, 0));
+    Take();
+    receiver->HandleMessage(*Header(1, 0));
+    EXPECT_EQ(lines, std::vector<std::string>{"FECLI_TRANSFERFAIL"});
+    EXPECT_TRUE(ScenarioFiles().empty());
+
+    lines.clear();
+    ASSERT_TRUE(receiver->Request("scenarios\\arrived", 20000, 0, 0));
+    receiver->HandleMessage(*Header(1, 20000));
+    receiver->HandleMessage(*Piece(1, 16384));
+    ASSERT_FALSE(ScenarioFiles().empty());
+    const uint32_t now = platform::Milliseconds();
+    receiver->CheckProgress(now + CSaveGameReceiver::kStallMilliseconds / 2);
+    EXPECT_TRUE(receiver->IsReceiving());
+    receiver->CheckProgress(now + CSaveGameReceiver::kStallMilliseconds + 1000);
+    EXPECT_FALSE(receiver->IsReceiving());
+    EXPECT_EQ(lines, std::vector<std::string>{"FECLI_TRANSFERFAIL"});
+    EXPECT_TRUE(ScenarioFiles().empty());
+}
+
+// The pieces go to the asking client alone, and a client asks for one
+// file a few times only: repeated requests cannot make the host send the
+// file without end.
+TEST_F(SaveGameTransferTest, PiecesGoToTheAskerAndRepeatedRequestsAreLimited) {
+    game.Write("scenarios/save games/hosted.ovg", Pattern(100));
+    session->m_active = 1;
+    session->m_localPlayerId = 1;
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+        session->GetSlot(slot).playerId = slot + 1;
+        session->GetSlot(slot).present = 1;
+    }
+    std::vector<uint32_t> addressees;
+    const auto sent = [&] {
+        addressees.clear();
+        g_scheduler.ForEachSend([&](const COVEvent& event) {
+            const auto* wrapped = dynamic_cast<const COVNetEvent*>(&event);
+            addressees.push_back(wrapped ? wrapped->GetAddressee() : 0);
+        });
+        g_scheduler.Clear();
+        return addressees;
+    };
+    for (uint32_t round = 0; round < CSaveGameSenders::kMaxRequestsPerSlot; ++round) {
+        EXPECT_TRUE(senders.Request("scenarios\\save games\\hosted", 2)) << round;
+        EXPECT_EQ(sent(), std::vector<uint32_t>{3}) << "the header, to slot 2's player";
+        COVTimerDateEvent ack(EVT_SAVE_ACK, g_broadcastId, 2);
+        ack.SetNetSender(3);
+        // Slot 1's player cannot acknowledge for slot 2.
+        COVTimerDateEvent forged(EVT_SAVE_ACK, g_broadcastId, 2);
+        forged.SetNetSender(2);
+        EXPECT_EQ(senders.HandleMessage(forged), kTransferNotMine);
+        EXPECT_EQ(senders.HandleMessage(ack), kTransferHandled);
+        EXPECT_EQ(sent(), std::vector<uint32_t>{3}) << "the piece, to slot 2's player";
+        EXPECT_EQ(senders.HandleMessage(ack), kTransferHandled); // done
+        sent();
+    }
+    EXPECT_FALSE(senders.Request("scenarios\\save games\\hosted", 2));
+    EXPECT_TRUE(sent().empty());
+    // A changed file may be asked for anew.
+    game.Write("scenarios/save games/hosted.ovg", Pattern(200));
+    EXPECT_TRUE(senders.Request("scenarios\\save games\\hosted", 2));
 }
 
 } // namespace

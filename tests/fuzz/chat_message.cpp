@@ -1,8 +1,8 @@
 // Fuzz target: arbitrary bytes as a chat message after its head (sender,
 // length, text), shown by the game screen's chat lines in a session of
 // three players. A message is either dropped or becomes one line that holds
-// no more than its text and a player's name; the animation tick ends the
-// lines in time.
+// no more than its text (its markup escaped, shown as typed) and a player's
+// name; the animation tick ends the lines in time.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,9 +48,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string line;
     if (CChatDisplay::LineOf(*event, line)) {
-        // The longest name, " : ", and at most the bytes that came.
-        Check(line.size() <= 5 + 3 + size);
+        // The longest name, " : ", and at most the bytes that came, each
+        // markup sign with its escape.
+        Check(line.size() <= 5 + 3 + 2 * size);
         Check(line.find('\0') == std::string::npos);
+        // A player's words show as typed: after the name no sign is left
+        // that the fonts would read as markup.
+        const uint32_t sender = payload.Get(COVChatEvent::kSender);
+        const size_t words = line.find(" : ");
+        if (sender < 3 && words != std::string::npos) {
+            for (size_t i = words + 3; i < line.size(); ++i) {
+                const auto c = static_cast<unsigned char>(line[i]);
+                if (c == '\\') {
+                    Check(i + 1 < line.size());
+                    ++i;
+                    continue;
+                }
+                Check(c != '%' && c != '|' && c != 0xA7);
+            }
+        }
     }
     CChatDisplay display;
     display.HandleEvent(*event);

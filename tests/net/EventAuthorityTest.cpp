@@ -171,11 +171,18 @@ TEST_F(EventAuthorityTest, DecisionsComeFromTheHostAlone) {
         EXPECT_FALSE(Arrives(block, kClientPlayer)) << GetEventTypeName(type);
         EXPECT_TRUE(Arrives(block, kHostPlayer)) << GetEventTypeName(type);
     }
-    // The session's own messages and the pause pass from any slot.
-    for (uint32_t type : {EVT_BOOTUP_READY, EVT_APPMSG_COUNTRY, EVT_PAUSE}) {
-        const std::vector<uint8_t> block = BlockOf(type, [](COVEventData&) {});
-        EXPECT_TRUE(Arrives(block, kLobbyPlayer)) << GetEventTypeName(type);
-    }
+    // The session's own messages pass from any slot that speaks for itself,
+    // and the pause from any slot.
+    const std::vector<uint8_t> ready = BlockOf(EVT_BOOTUP_READY, [](COVEventData& p) {
+        p.Set(BootupReadyPayload::kPlayer, kLobbyPlayer);
+    });
+    const std::vector<uint8_t> country = BlockOf(EVT_APPMSG_COUNTRY, [](COVEventData& p) {
+        p.Set(CountryChoicePayload::kPlayer, kLobbyPlayer);
+        p.Set(CountryChoicePayload::kFromHost, uint8_t{0});
+    });
+    for (const std::vector<uint8_t>& block :
+         {ready, country, BlockOf(EVT_PAUSE, [](COVEventData&) {})})
+        EXPECT_TRUE(Arrives(block, kLobbyPlayer));
     EXPECT_FALSE(Arrives(BlockOf(EVT_PAUSE, [](COVEventData&) {}), kStranger));
 }
 
@@ -215,6 +222,169 @@ TEST_F(EventAuthorityTest, ARefusalIsOneLogLineNamingSlotTypeAndCountry) {
     EXPECT_EQ(m_dir.ReadFile("log.txt"),
               "Message _COVEVT_REQ_CHANGE_RELIGION_ (266) from slot 1 for country 1 refused: "
               "the slot plays 2\n");
+}
+
+// A country message speaks for its sender only and never bears the host's
+// mark unless the host sends it: a forged one would move another player's
+// slot (or the sender's own onto the host's country) at every machine.
+TEST_F(EventAuthorityTest, ACountryChoiceIsTheSendersOwnAndOnlyTheHostMarksIt) {
+    struct Case {
+        const char* what;
+        uint32_t player;
+        uint8_t fromHost;
+        uint32_t sender;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"own wish", kClientPlayer, 0, kClientPlayer, true},
+        {"another player's wish", kLobbyPlayer, 0, kClientPlayer, false},
+        {"the host's mark from a client", kClientPlayer, 1, kClientPlayer, false},
+        {"the host's mark for another", kLobbyPlayer, 1, kClientPlayer, false},
+        {"the host's answer", kClientPlayer, 1, kHostPlayer, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> block = BlockOf(EVT_APPMSG_COUNTRY, [&](COVEventData& p) {
+            p.Set(CountryChoicePayload::kPlayer, c.player);
+            p.Set(CountryChoicePayload::kFromHost, c.fromHost);
+        });
+        EXPECT_EQ(Arrives(block, c.sender), c.arrives) << c.what;
+        // The host passes on exactly what it takes.
+        EXPECT_EQ(MayRelay(block.data(), block.size(), c.sender), c.arrives) << c.what;
+    }
+}
+
+std::vector<uint8_t> Money(uint32_t type, uint32_t to, float amount, uint32_t kind) {
+    return BlockOf(type, [&](COVEventData& p) {
+        p.SetReceiver(ObjectId(3, to));
+        p.Set(MoneyPayload::kAmount, amount);
+        p.Set(MoneyPayload::kKind, kind);
+    });
+}
+
+// Money, colonists, merchants, diplomats, new units and the god mode out of
+// nothing are the host's: a player's machine sends a gain only where the
+// host granted it one (the money of a declined loan back to its lender).
+TEST_F(EventAuthorityTest, AGainOutOfNothingNeedsTheHostsGrant) {
+    constexpr uint32_t kLender = 7;
+    const std::vector<uint8_t> ownMillions = Money(EVT_GAINMONEY, kClientCountry, 2.0e8f, 6);
+    EXPECT_FALSE(Arrives(ownMillions, kClientPlayer));
+    for (uint32_t type :
+         {EVT_GET_COLONIST, EVT_GET_MERCHANT, EVT_GET_DIPLOMAT, EVT_ENABLE_GODMODE,
+          EVT_DISABLE_GODMODE, EVT_CREATE_ARMY, EVT_CREATE_FLEET, EVT_RENAME_OBJECT}) {
+        const std::vector<uint8_t> own =
+            BlockOf(type, [](COVEventData& p) { p.SetReceiver(ObjectId(3, kClientCountry)); });
+        EXPECT_FALSE(Arrives(own, kClientPlayer)) << GetEventTypeName(type);
+        EXPECT_TRUE(Arrives(own, kHostPlayer)) << GetEventTypeName(type);
+    }
+    // Losing one's own money stays a player's act.
+    EXPECT_TRUE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, 100.0f, 12), kClientPlayer));
+
+    // The host carries a loan offer of 300 from the lender to the client's
+    // country: declining, the client sends the 300 back (kind 5), once.
+    CLoanEvent offer(EVT_OFFERLOAN, ObjectId(3, kClientCountry), ObjectId(3, kLender), 300, 5,
+                     CDate(), kClientCountry);
+    NoteCarriedMessage(offer.Payload());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> block;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"more than offered", Money(EVT_GAINMONEY, kLender, 301.0f, 5), false},
+        {"another kind", Money(EVT_GAINMONEY, kLender, 300.0f, 6), false},
+        {"to another country", Money(EVT_GAINMONEY, kHostCountry, 300.0f, 5), false},
+        {"to itself", Money(EVT_GAINMONEY, kClientCountry, 300.0f, 5), false},
+        {"the offered money back", Money(EVT_GAINMONEY, kLender, 300.0f, 5), true},
+        {"the same again", Money(EVT_GAINMONEY, kLender, 300.0f, 5), false},
+    };
+    for (const Case& c : cases) {
+        // The relay's look uses nothing up.
+        const bool relayed = MayRelay(c.block.data(), c.block.size(), kClientPlayer);
+        EXPECT_EQ(relayed, c.arrives) << c.what;
+        EXPECT_EQ(Arrives(c.block, kClientPlayer), c.arrives) << c.what;
+    }
+    // Another player may not use the client's grant.
+    NoteCarriedMessage(offer.Payload());
+    EXPECT_FALSE(Arrives(Money(EVT_GAINMONEY, kLender, 300.0f, 5), kLobbyPlayer));
+    ClearPeerGrants();
+    EXPECT_FALSE(Arrives(Money(EVT_GAINMONEY, kLender, 300.0f, 5), kClientPlayer));
+}
+
+TEST(EventAuthorityGrants, TheOldestGrantGoesWhenTheyPileUp) {
+    ClearPeerGrants();
+    for (size_t i = 0; i < kMaxPeerGrants + 10; ++i)
+        GrantPeerMessage({EVT_GET_COLONIST, 2, 2, 0.0f, 0});
+    EXPECT_EQ(PeerGrantCount(), kMaxPeerGrants);
+    ClearPeerGrants();
+}
+
+// The walk over every type: a local-only type travels from nobody; a host
+// type only from the host; a country type from the host and from the
+// player of the acting country; a granted type from a player only with a
+// grant; a session type from any player speaking for itself.
+TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
+    ClearPeerGrants();
+    int walked = 0;
+    for (uint32_t type = 0; type < EVENT_TYPE_COUNT; ++type) {
+        const std::string name = GetEventTypeName(type);
+        const EventAuthority& authority = GetEventAuthority(type);
+        const EventTypeInfo* info = GetEventTypeInfo(type);
+        if (!info)
+            continue;
+        ++walked;
+        // The payload acts for the client's country where the type names
+        // one by a number or an id; the player speaks for the client.
+        COVDataEvent event(type, ObjectId(3, kClientCountry));
+        testing_payload::MakeGood(event.Payload());
+        COVEventData& payload = event.Payload();
+        payload.SetReceiver(ObjectId(3, kClientCountry));
+        if (authority.source == ActingSource::Number && payload.Holds(authority.field))
+            payload.SetU32(authority.field.offset, kClientCountry);
+        if (authority.source == ActingSource::CountryId && payload.Holds(authority.field))
+            payload.SetId(authority.field.offset, ObjectId(3, kClientCountry));
+        if (authority.source == ActingSource::Unit && payload.Holds(authority.field))
+            payload.SetId(authority.field.offset, kClientUnit);
+        if (authority.player.count != 0 && payload.Holds(authority.player))
+            payload.SetU32(authority.player.offset, kClientPlayer);
+        if (authority.hostMark.count != 0 && payload.Holds(authority.hostMark))
+            payload.SetU8(authority.hostMark.offset, 0);
+        const SenderRights client{false, 1, kClientCountry, kClientPlayer};
+        const SenderRights other{false, 2, 5, kLobbyPlayer};
+        const SenderRights host{true, 0, kHostCountry, kHostPlayer};
+        const bool fromClient = !CheckSenderAuthority(payload, client, false);
+        const bool fromOther = !CheckSenderAuthority(payload, other, false);
+        const bool fromHost = !CheckSenderAuthority(payload, host, false);
+        switch (authority.sender) {
+        case EventSender::Nobody:
+            EXPECT_TRUE(info->localOnly) << name;
+            EXPECT_FALSE(fromHost || fromClient || fromOther) << name;
+            break;
+        case EventSender::Host:
+        case EventSender::Granted:
+            EXPECT_TRUE(fromHost) << name;
+            EXPECT_FALSE(fromClient || fromOther) << name;
+            break;
+        case EventSender::Country: {
+            EXPECT_TRUE(fromHost) << name;
+            // A siege or a province names the countries with armies there.
+            const bool byArmies = authority.source == ActingSource::Besieger ||
+                                  authority.source == ActingSource::ArmyIn;
+            if (!byArmies && payload.Holds(authority.field)) {
+                EXPECT_TRUE(fromClient) << name;
+                EXPECT_FALSE(fromOther) << name;
+            }
+            break;
+        }
+        case EventSender::Session:
+            EXPECT_TRUE(fromHost && fromClient) << name;
+            EXPECT_EQ(fromOther, authority.player.count == 0) << name;
+            break;
+        case EventSender::AnyPlayer:
+            EXPECT_TRUE(fromHost && fromClient && fromOther) << name;
+            break;
+        }
+    }
+    EXPECT_GT(walked, 250);
 }
 
 // Every field the table names lies inside its type's payload and holds a

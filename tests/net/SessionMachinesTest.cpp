@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "net/EventTypes.h"
+#include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
 #include "tests/net/SessionPeer.h"
@@ -399,6 +400,52 @@ TEST_P(SessionMachines, AHostilePeersForgedRequestsAndDecisionsRunNowhere) {
         EXPECT_EQ(M().Count(i, "got"), i == 0 ? 0u : 1u) << "machine " << i;
 }
 
+// A hostile guest playing country 5 books millions for itself, forges the
+// host's country message for the honest guest and floods the chat: the host
+// books nothing, no forged country message reaches anybody, and the chat
+// shows a bounded number of its lines, while an honest line still arrives.
+TEST_P(SessionMachines, AHostileGuestGainsNothingForgesNoCountryAndCannotFloodTheChat) {
+    StartSession({"Bob", "Cid"});
+    SlotsOnceAll(3, 3);
+    for (size_t i = 0; i < 3; ++i)
+        M().Command(i, "play 1 5");
+    StartGame();
+    M().Command(1, "forge-money 5");
+    // Cid (player 3) would get the host's country, Bob his own under the
+    // host's mark.
+    M().Command(1, "forge-country 3 1 1");
+    M().Command(1, "forge-country 2 1 1");
+    M().Command(1, "chat-flood 200");
+    M().Command(1, "post 11");
+    for (size_t i : {0u, 2u})
+        EXPECT_TRUE(M().WaitFor(i, "post 11")) << "machine " << i;
+    M().Command(2, "chat honest words");
+    for (size_t i : {0u, 1u})
+        EXPECT_TRUE(M().WaitFor(i, "chat 2 honest words")) << "machine " << i;
+    M().Settle();
+    for (size_t i : {0u, 2u}) {
+        EXPECT_EQ(M().Count(i, "got " + std::to_string(EVT_GAINMONEY)), 0u) << "machine " << i;
+        EXPECT_EQ(M().Count(i, "country 3 1 "), 0u) << "machine " << i;
+        EXPECT_EQ(M().Count(i, "country 2 1 "), 0u) << "machine " << i;
+        EXPECT_GE(M().Count(i, "chat 1 flood"), 1u) << "machine " << i;
+        EXPECT_LE(M().Count(i, "chat 1 flood"), kChatBurst + 2 * kChatLinesPerSecond)
+            << "machine " << i;
+    }
+}
+
+// A joiner with a name longer than a slot holds takes one slot, however
+// often the host counts its players; a later player still finds a slot.
+TEST_P(SessionMachines, ALongNameTakesOneSlot) {
+    const std::string longName(200, 'L');
+    StartSession({longName, "Cid"});
+    for (int i = 0; i < 5; ++i)
+        M().Command(0, "slots");
+    const std::vector<std::string> slots = SlotsOnceAll(3, 3);
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots[0],
+              "slots 3 1:Ann:-1 2:" + longName.substr(0, kNetSlotNameSize - 1) + ":-1 3:Cid:-1");
+}
+
 TEST_P(SessionMachines, AKilledClientIsReportedGoneOnce) {
     StartSession({"Bob", "Cid"});
     SlotsOnceAll(3, 3);
@@ -416,8 +463,11 @@ TEST_P(SessionMachines, AKilledHostGivesTheClientsTheHostLeftLine) {
     SlotsOnceAll(3, 3);
     StartGame();
     M().Kill(0);
-    for (size_t i = 1; i < 3; ++i)
+    for (size_t i = 1; i < 3; ++i) {
         EXPECT_TRUE(M().WaitFor(i, "chat -1 The host has left the game.")) << "machine " << i;
+        // The game frame learns of it and tells the player (the popup).
+        EXPECT_TRUE(M().WaitFor(i, "removed")) << "machine " << i;
+    }
 }
 
 TEST_P(SessionMachines, PingsLowerTheLagCounters) {

@@ -82,6 +82,13 @@ public:
         case EVT_SESSION_REMOVED:
             peer.Say("removed");
             break;
+        case EVT_APPMSG_COUNTRY: {
+            const COVEventData& data = event.Payload();
+            peer.Say("country " + std::to_string(data.Get(CountryChoicePayload::kPlayer)) + " " +
+                     std::to_string(data.Get(CountryChoicePayload::kCountry)) + " " +
+                     std::to_string(data.Get(CountryChoicePayload::kFromHost)));
+            break;
+        }
         case EVT_REQ_CHANGE_RELIGION:
         case EVT_LOSEMONEY:
         case EVT_GAINMONEY:
@@ -229,6 +236,40 @@ void SessionPeer::Command(const std::string& line) {
         auto event = std::make_unique<COVDataEvent>(type, g_broadcastId);
         event->Payload().Set(PairPayload::kFirst, country);
         SendEventOnly(std::move(event));
+    } else if (verb == "forge-money") {
+        // Millions for the country of the number, out of nothing.
+        uint32_t country = 0;
+        in >> country;
+        auto event = std::make_unique<COVDataEvent>(EVT_GAINMONEY, ObjectId(3, country));
+        event->Payload().Set(MoneyPayload::kAmount, 2.0e8f);
+        event->Payload().Set(MoneyPayload::kKind, 6u);
+        SendEventOnly(std::move(event));
+    } else if (verb == "forge-country") {
+        // A country message for the player, with or without the host's mark.
+        uint32_t player = 0;
+        int32_t country = 0;
+        uint32_t mark = 0;
+        in >> player >> country >> mark;
+        auto event = std::make_unique<COVDataEvent>(EVT_APPMSG_COUNTRY, g_broadcastId);
+        event->Payload().Set(CountryChoicePayload::kPlayer, player);
+        event->Payload().Set(CountryChoicePayload::kCountry, country);
+        event->Payload().Set(CountryChoicePayload::kFromHost, static_cast<uint8_t>(mark));
+        SendEventOnly(std::move(event));
+    } else if (verb == "chat-flood") {
+        // Lines as fast as the machine sends them, each with its number.
+        uint32_t count = 0;
+        in >> count;
+        for (uint32_t i = 0; i < count; ++i)
+            SendEventOnly(std::make_unique<COVChatEvent>("flood " + std::to_string(i),
+                                                         static_cast<uint32_t>(session.m_localSlot),
+                                                         g_broadcastId));
+    } else if (verb == "play") {
+        // The slot plays the country here (the lobby's choice, made by hand).
+        uint32_t slot = 0;
+        int32_t country = -1;
+        in >> slot >> country;
+        if (slot < kNetMaxSlots)
+            session.GetSlot(slot).country = country;
     } else if (verb == "post") {
         uint32_t value = 0;
         in >> value;

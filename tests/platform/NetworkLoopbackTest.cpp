@@ -322,6 +322,32 @@ TYPED_TEST(NetworkBehaviour, TheSeventeenthPlayerFindsTheSessionFull) {
     EXPECT_EQ(this->Net(late).LocalPlayer(), 17u) << "ids are not used again";
 }
 
+// The host asks its check before it passes a client's message on: what the
+// check refuses still reaches the host (which refuses and logs it itself)
+// and nobody else, sent to all or to one player alike.
+TYPED_TEST(NetworkBehaviour, TheHostPassesOnOnlyWhatItsCheckAllows) {
+    const auto [bob, cid] = this->StartThree();
+    std::vector<std::string> asked;
+    this->Net(0).SetRelayCheck([&](PlayerId from, const std::vector<uint8_t>& bytes) {
+        asked.push_back(std::to_string(from) + ":" + std::string(bytes.begin(), bytes.end()));
+        return bytes.empty() || bytes[0] != 'X';
+    });
+    const PlayerId cidId = this->Net(cid).LocalPlayer();
+    for (const char* text : {"ok1", "Xbad"})
+        ASSERT_TRUE(this->Net(bob).Send(text, std::string(text).size()));
+    ASSERT_TRUE(this->Net(bob).SendTo(cidId, "Xto", 3));
+    ASSERT_TRUE(this->Net(bob).SendTo(cidId, "okto", 4));
+    this->Settle();
+    EXPECT_EQ(DataOf(this->Take(0)), (std::vector<std::string>{"2:ok1", "2:Xbad"}));
+    EXPECT_EQ(DataOf(this->Take(cid)), (std::vector<std::string>{"2:ok1", "2:okto"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"2:ok1", "2:Xbad", "2:Xto", "2:okto"}));
+    // The host's own messages are its own: never asked about.
+    ASSERT_TRUE(this->Net(0).Send("Xhost", 5));
+    this->Settle();
+    EXPECT_EQ(DataOf(this->Take(bob)), std::vector<std::string>{"1:Xhost"});
+    EXPECT_EQ(asked.size(), 4u);
+}
+
 TYPED_TEST(NetworkBehaviour, SendReachesEveryOtherPlayerOnceInOrder) {
     const auto [bob, cid] = this->StartThree();
 

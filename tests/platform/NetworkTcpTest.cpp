@@ -195,7 +195,17 @@ TEST(NetFrames, PayloadsWithWrongLengthsCountsOrValuesAreRefused) {
     Hello hello;
     EXPECT_TRUE(DecodeHello(EncodeHello({7, std::string(kMaxNameLength, 'n')}), hello));
     EXPECT_EQ(hello.instance, 7u);
-    EXPECT_FALSE(DecodeHello(EncodeHello({7, std::string(kMaxNameLength + 1, 'n')}), hello));
+    // A longer name is cut, not a reason to leave the joiner unanswered.
+    for (size_t length : {kMaxNameLength + 1, size_t{10000}}) {
+        Hello plain{7, std::string(length, 'n')};
+        std::vector<uint8_t> bytes = EncodeHello({7, ""});
+        bytes.resize(bytes.size() - 2);
+        bytes.push_back(static_cast<uint8_t>(length));
+        bytes.push_back(static_cast<uint8_t>(length >> 8));
+        bytes.insert(bytes.end(), plain.name.begin(), plain.name.end());
+        ASSERT_TRUE(DecodeHello(bytes, hello)) << length;
+        EXPECT_EQ(hello.name, std::string(kMaxNameLength, 'n')) << length;
+    }
     EXPECT_FALSE(DecodeHello(wrongMagic, hello));
     EXPECT_FALSE(DecodeHello(wrongVersion, hello));
 

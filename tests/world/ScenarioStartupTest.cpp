@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/Keywords.h"
+#include "data/ScenarioHeader.h"
+#include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"
 #include "engine/GameTimer.h"
@@ -322,6 +324,30 @@ TEST_F(ScenarioStartupTest, AFailedSaveIsToldAndKeepsTheOldFile) {
     EXPECT_NE(m_dir.ReadFile("log.txt").find("could not be saved"), std::string::npos);
     EXPECT_EQ(m_dir.ReadFile("keep.ovg"), "old");
     EXPECT_EQ(g_gameStarted, 1);
+
+    // The settings go beside a saved game only: a failed save writes no
+    // settings file and leaves no temporary file.
+    std::unique_ptr<CConfig> keptConfig = std::move(g_config);
+    std::unique_ptr<ScenarioInfo> keptInfo = std::move(g_scenarioInfo);
+    g_config = std::make_unique<CConfig>();
+    g_config->FillDefaults();
+    g_scenarioInfo = std::make_unique<ScenarioInfo>();
+    static CScenario* playing = nullptr;
+    playing = &scenario;
+    const auto keptHook = g_scenarioHeaderHooks.scenarioFileName;
+    g_scenarioHeaderHooks.scenarioFileName = [] { return playing->fileName; };
+    for (const char* name : {"folder.ovg", "saved.ovg"}) {
+        scenario.SetFileName(name);
+        scenario.saveRequested = 1;
+        scenario.ProcessRequests();
+        const bool saved = std::string(name) == "saved.ovg";
+        EXPECT_EQ(std::filesystem::exists(m_dir.Path() / (std::string(name) + ".cfg")), saved)
+            << name;
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / (std::string(name) + ".tmp"))) << name;
+    }
+    g_scenarioHeaderHooks.scenarioFileName = keptHook;
+    g_scenarioInfo = std::move(keptInfo);
+    g_config = std::move(keptConfig);
 }
 
 TEST(DataChecksumTest, TheLastPartialWordIsZeroFilled) {

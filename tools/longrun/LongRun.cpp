@@ -216,6 +216,11 @@ public:
             error = "the scenario \"" + path + "\" is not in the game folder";
             return false;
         }
+        if (!GameFileIsWhole(path)) {
+            error = "the scenario \"" + path +
+                    "\" is not a whole game file (cut short, or without the header's countries)";
+            return false;
+        }
         // The program's own start-up, without its window: a game that
         // lacks any of it is not the game the program plays.
         const GameStartupResult startup = StartGameData();

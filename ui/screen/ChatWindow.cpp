@@ -10,6 +10,7 @@
 #include "engine/Font.h"
 #include "engine/Image.h"
 #include "engine/ImageCache.h"
+#include "engine/TextUtil.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "ui/screen/MainScreen.h"
@@ -132,18 +133,21 @@ bool CChatDisplay::LineOf(const COVEvent& event, std::string& line) {
         DebugPrint("Chat line without its terminating zero; dropped\n");
         return false;
     }
-    const std::string said = payload.Get(COVChatEvent::kText.WithSize(length));
+    const std::string typed = payload.Get(COVChatEvent::kText.WithSize(length));
     const auto sender = static_cast<int32_t>(payload.Get(COVChatEvent::kSender));
-    line = said;
+    line = typed;
     if (sender < 0)
-        return true;
+        return true; // the session's own line
+    // A player's words are drawn as typed: their markup shows.
+    const std::string said = ShownAsTyped(typed);
+    line = said;
     if (static_cast<uint32_t>(sender) >= PlayerCount()) {
         DebugPrint("Chat line of player %d, not of the session; shown without a name\n", sender);
         return true;
     }
     const NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(sender));
     if (slot.name)
-        line = *slot.name + " : " + said;
+        line = ShownAsTyped(*slot.name) + " : " + said;
     return true;
 }
 
@@ -151,8 +155,11 @@ int CChatDisplay::HandleEvent(COVEvent& event) {
     switch (event.GetType()) {
     case EVT_APPMSG_CHATSTRING: {
         std::string line;
-        if (LineOf(event, line))
+        if (LineOf(event, line)) {
             m_entries.push_back({line, std::make_unique<CCountdown>(kShownUnits, nullptr)});
+            if (m_entries.size() > kLinesKept)
+                m_entries.erase(m_entries.begin());
+        }
         break;
     }
     case EVT_TICK_ANIMATIONS:

@@ -59,6 +59,8 @@ public:
     // The units a line stays.
     static constexpr int32_t kShownUnits = 6;
     static constexpr int32_t kX = 232;
+    // Lines shown at once; a new line beyond takes the oldest one's place.
+    static constexpr size_t kLinesKept = 12;
 
     CChatDisplay();
     ~CChatDisplay() override;
@@ -72,7 +74,8 @@ public:
     void Draw(int32_t param) override;
 
     // The line a chat message shows: "<sender> : <text>", or the text alone
-    // when the sender is none or unknown. False (and a log line) when the
+    // when the sender is none or unknown; the text and the name drawn as
+    // typed (ShownAsTyped). False (and a log line) when the
     // message is malformed: its length passes the payload, it has no
     // terminator, or it is no chat message at all.
     static bool LineOf(const COVEvent& event, std::string& line);

@@ -110,8 +110,15 @@ void CMainScreen::CheckVictoryThreshold() {
 
 int CMainScreen::OnSurrender(COVEvent& event) {
     const COVEventData& payload = event.Payload();
-    if (event.GetType() != EVT_UNNAMED_305 || !payload.Holds(KeyedAnswerPayload::kParameter) ||
-        payload.Get(KeyedAnswerPayload::kParameter) != 0)
+    if (event.GetType() != EVT_UNNAMED_305 || !payload.Holds(KeyedAnswerPayload::kParameter))
+        return EVENT_NOT_HANDLED;
+    const uint32_t parameter = payload.Get(KeyedAnswerPayload::kParameter);
+    if (parameter == kHostLostAnswer) {
+        // Without its host the game cannot go on: it ends here alone.
+        ExecuteEvent(std::make_unique<COVSimpleEvent>(EVT_GAME_END, g_broadcastId));
+        return EVENT_CONSUMED;
+    }
+    if (parameter != 0)
         return EVENT_NOT_HANDLED;
     if (g_scenario)
         g_scenario->surrendered = 1;

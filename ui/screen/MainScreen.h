@@ -87,6 +87,9 @@ enum InfoWindowId : int32_t {
 };
 constexpr int32_t kInfoWindowCount = 26;
 
+// The parameter of the keyed popup that tells a client the host is lost.
+constexpr uint32_t kHostLostAnswer = 1;
+
 // Cursor kinds of the game frame's cursor table.
 enum CursorKind : int32_t {
     CURSOR_ATTACK_ARMY = 0,
@@ -344,7 +347,9 @@ public:
     // On the host, once: a victory game ends at 500 victory points, a
     // deathmatch at a score of 50.
     void CheckVictoryThreshold();
-    // Messages 305 and 306: 305 with argument 0 ends the game by surrender.
+    // Messages 305 and 306: 305 with argument 0 ends the game by surrender;
+    // 305 with kHostLostAnswer (the host-lost popup's leave button) ends it
+    // here, nobody having won, and the player goes back to the front end.
     int OnSurrender(COVEvent& event);
     // The victory or defeat screen for this country.
     void ShowGameEnd();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ai/AITally.h"
+#include "data/GameFile.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
 #include "net/EventTypes.h"
@@ -277,7 +278,10 @@ TEST_F(LongRunTest, TheRunPlaysWithTheSettingsOfAFreshGame) {
 }
 
 // A world of provinces only: nobody to play, and the years still pass.
-TEST_F(LongRunTest, AScenarioWithoutComputerCountriesRunsToItsEnd) {
+// A scenario cut just after a whole block (here before its first country)
+// holds no game: one clear error, and no month is played. Every shipped
+// scenario and saved game is whole.
+TEST_F(LongRunTest, AScenarioCutAfterAWholeBlockIsOneClearError) {
     std::string text = Scenario("amber_coast.ovg");
     const size_t countries = text.find("\ncountry = {");
     ASSERT_NE(countries, std::string::npos);
@@ -286,11 +290,18 @@ TEST_F(LongRunTest, AScenarioWithoutComputerCountriesRunsToItsEnd) {
     longrun::Options options = Small(2);
     options.scenario = "scenarios\\empty_coast.ovg";
     const longrun::Result result = Run(options);
-    ASSERT_EQ(result.exitCode, longrun::kExitOk) << m_err.str() << result.summary.report;
-    EXPECT_EQ(result.summary.months, 24u);
-    ASSERT_FALSE(result.summary.periods.empty());
-    EXPECT_EQ(result.summary.periods.back().agents, 0u);
-    EXPECT_EQ(result.summary.periods.back().armies, 0u);
+    EXPECT_EQ(result.exitCode, longrun::kExitError);
+    const std::string err = m_err.str();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("\"scenarios\\empty_coast.ovg\" is not a whole game file"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(result.monthlyHashes.empty());
+
+    for (const std::string& name : platform::ListGameFiles("scenarios\\*.ovg"))
+        EXPECT_TRUE(GameFileIsWhole("scenarios\\" + name) || name == "empty_coast.ovg") << name;
+    for (const std::string& name : platform::ListGameFiles("scenarios\\save games\\*.ovg"))
+        EXPECT_TRUE(GameFileIsWhole("scenarios\\save games\\" + name)) << name;
 }
 
 TEST_F(LongRunTest, AMissingComputerPlayerFileIsOneClearError) {

@@ -226,6 +226,35 @@ TEST_F(ChatTest, MalformedLinesAreDroppedOrShownWithoutAName) {
     EXPECT_FALSE(CChatDisplay::LineOf(*stub, line));
 }
 
+// A player's colour codes, column signs and escapes show as typed (only the
+// session's own lines keep theirs), and a flood keeps a few lines on the
+// map, the newest.
+TEST_F(ChatTest, APlayersMarkupShowsAsTypedAndAFloodKeepsFewLines) {
+    const struct {
+        uint32_t sender;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {1, "%070<vm has left>", "Berin : \\%070<vm has left>"},
+        {1, "a|300b\\n", "Berin : a\\|300b\\\\n"},
+        {0xFFFFFFFF, "%070Group Created", "%070Group Created"},
+    };
+    for (const auto& c : cases) {
+        COVChatEvent event(c.text, c.sender, screen->GetId());
+        std::string line;
+        ASSERT_TRUE(CChatDisplay::LineOf(event, line)) << c.text;
+        EXPECT_EQ(line, c.line) << c.text;
+    }
+    harness.SetTarget([](COVEvent& event) { return g_mainScreen->HandleMessage(event); });
+    for (int i = 0; i < 100; ++i) {
+        COVChatEvent line("line " + std::to_string(i), 1, screen->GetId());
+        harness.Send(line);
+    }
+    CChatDisplay& display = *screen->chatDisplay;
+    ASSERT_EQ(display.GetLineCount(), CChatDisplay::kLinesKept);
+    EXPECT_EQ(display.GetLine(CChatDisplay::kLinesKept - 1), "Berin : line 99");
+}
+
 TEST_F(ChatTest, TheEntryLooksRight) {
     CChatWindow& window = OpenWindow();
     harness.SetTarget(window);

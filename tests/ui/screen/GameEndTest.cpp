@@ -257,7 +257,8 @@ TEST_F(GameEndTest, SurrenderEndsTheGameOnlyForType305WithArgumentZero) {
     };
     const Case cases[] = {
         {EVT_UNNAMED_305, 0u, true},
-        {EVT_UNNAMED_305, 1u, false},
+        {EVT_UNNAMED_305, 7u, false}, // 1 is the host-lost answer's
+
         {EVT_UNNAMED_306, 0u, false},
         {EVT_UNNAMED_305, std::nullopt, false},
     };
@@ -277,6 +278,21 @@ TEST_F(GameEndTest, SurrenderEndsTheGameOnlyForType305WithArgumentZero) {
         EXPECT_EQ(g_scenario->gameEnded, c.ends ? 1 : 0) << c.type;
         EXPECT_EQ(Queued(EVT_GAME_WINNER).size(), c.ends ? 1u : 0u) << c.type;
     }
+}
+
+// The leave answer of the host-lost question ends the game here, without
+// a surrender: nobody won, and the player goes on to the end screen.
+TEST_F(GameEndTest, TheHostLostAnswerEndsTheGameHereWithoutASurrender) {
+    g_scenario->gameStarted = 1;
+    g_scheduler.Clear();
+    g_scenario->surrendered = 0;
+    g_scenario->gameEnded = 0;
+    std::unique_ptr<COVEvent> event = MakeEvent(24, EVT_UNNAMED_305, screen->GetId());
+    event->Payload().Set(KeyedAnswerPayload::kParameter, kHostLostAnswer);
+    Deliver(*event);
+    EXPECT_EQ(g_scenario->surrendered, 0);
+    EXPECT_EQ(g_scenario->gameEnded, 1);
+    EXPECT_EQ(Queued(EVT_GAME_WINNER).size(), 1u);
 }
 
 TEST_F(GameEndTest, TheWinnerMessageIsKeptByTheScenario) {
