@@ -3,7 +3,7 @@
 // player's capital, with the date bar, the sidebar and the stacks of units;
 // a click on the player's army shows its window in the sidebar, and a
 // right click on the next province (a move order) runs through the whole
-// program without harm.
+// program without harm and draws the army's route.
 // Screenshots, shrunk, are compared with small golden pictures
 // (ORV_UPDATE_GOLDENS set in the environment writes them anew). The orders'
 // messages themselves are checked by the screen's own tests
@@ -71,6 +71,22 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
     // The sidebar stands left of the map, the map around the capital.
     CheckGolden(started, "main_screen_started");
     CheckGolden(ordered, "main_screen_ordered");
+    // The ordered army shows its route to Dunmere: the band's green pixels
+    // (no red, no blue) lie between the two, where nothing was green
+    // before the order.
+    const auto greenBetween = [](const e2e::Picture& shot) {
+        int count = 0;
+        for (int32_t y = 60; y < 125; ++y)
+            for (int32_t x = 550; x < 620; ++x) {
+                const uint8_t* p = shot.At(x, y);
+                count += p[0] < 16 && p[2] < 16 && p[1] > 100 ? 1 : 0;
+            }
+        return count;
+    };
+    const e2e::Picture selectedBefore = e2e::ReadPicture(run.PathOf("selected.bmp").string());
+    ASSERT_EQ(selectedBefore.width, 800);
+    EXPECT_EQ(greenBetween(selectedBefore), 0);
+    EXPECT_GT(greenBetween(ordered), 20) << "no route drawn";
 
     // The army clicked: the date bar over the map, the stacks with their
     // sizes, the selected unit on its marker and the tooltip of the place

@@ -107,13 +107,9 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     // The travellers on the map see every message.
     travellers.HandleEvent(event);
 
-    // The offers waiting for an answer, and the offers that arrive. Input
-    // with the pointer on the open command menu is the menu's alone (the
-    // game frame offers it to the menu first): an offer's icon beneath the
-    // menu does not take a click on its entry.
-    const MousePosition* mouse = GetMousePosition();
-    const bool onMenu = mapMenu && IsInputType(type) && mapMenu->IsOnMenu(mouse->x, mouse->y);
-    if (!onMenu)
+    // The offers that arrive make their popups; the popups see every
+    // message. Input reaches them after the year book (below).
+    if (!IsInputType(type))
         if (const int answer = HandleOffers(event); answer != EVENT_NOT_HANDLED)
             return answer;
 
@@ -151,6 +147,21 @@ int CMainScreen::HandleMessage(COVEvent& event) {
         gameEndSent = 1;
     }
     CheckVictoryThreshold();
+
+    // Input goes to the offers waiting for an answer, under the open year
+    // book and the command menu: with the pointer on the open command menu
+    // it is the menu's alone (the game frame offers it to the menu first),
+    // so an offer's icon beneath the menu does not take a click on its
+    // entry.
+    if (IsInputType(type)) {
+        const MousePosition* mouse = GetMousePosition();
+        const bool onMenu = mapMenu && mapMenu->IsOnMenu(mouse->x, mouse->y);
+        if (!onMenu)
+            if (const int answer = HandleOffers(event); answer != EVENT_NOT_HANDLED) {
+                buttonDown = 0;
+                return answer;
+            }
+    }
 
     int result = EVENT_NOT_HANDLED;
     if (!IsInputType(type)) {
@@ -258,6 +269,9 @@ void CMainScreen::StartGame() {
         RefreshChapters();
     }
     RecomputeCapital();
+    // The provinces the player does not see are dimmed from the first frame.
+    UpdateProvinceShading();
+    SetMapRedraw(Rect{});
     if (activeWindow != WINDOW_NONE)
         return;
     MapPoint centre;
