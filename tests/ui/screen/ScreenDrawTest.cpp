@@ -569,13 +569,13 @@ TEST_F(ScreenDrawTest, ClicksOnACentreOfTradeShowItOrSendAMerchantInTheTradeMap)
     harness.Click(at.x, at.y);
     EXPECT_EQ(screen->activeWindow, diplomacy);
     screen->ShowInfoWindow(WINDOW_NONE);
-    // The window shows the centre clicked, not the selected province's.
-    int32_t elsewhere = 0;
-    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId && !elsewhere; ++id)
-        if (const CCentreOfTrade* other = g_provinces[static_cast<size_t>(id)].centreOfTrade)
-            if (other->GetProvinceId() != kOwnProvince)
-                elsewhere = id;
-    ASSERT_NE(elsewhere, 0) << "the demo has a second centre";
+    // The window shows the centre clicked, not the selected province's: a
+    // second centre seated in the foreign province, which is selected.
+    const int32_t elsewhere = kForeign;
+    CCentreOfTrade* second = FoundCentre(elsewhere);
+    ASSERT_NE(second, nullptr);
+    CCentreOfTrade* const kept = g_provinces[elsewhere].centreOfTrade;
+    g_provinces[elsewhere].centreOfTrade = second;
     g_selectedProvince = elsewhere;
     harness.Click(at.x, at.y);
     EXPECT_EQ(screen->activeWindow, WINDOW_TRADE_CENTRE);
@@ -588,8 +588,8 @@ TEST_F(ScreenDrawTest, ClicksOnACentreOfTradeShowItOrSendAMerchantInTheTradeMap)
     screen->ShowInfoWindow(WINDOW_NONE);
     harness.Frame();
     screen->OnButtonCommand(42);
-    EXPECT_EQ(window->centreProvince,
-              g_provinces[static_cast<size_t>(elsewhere)].centreOfTrade->GetProvinceId());
+    EXPECT_EQ(window->centreProvince, elsewhere);
+    g_provinces[elsewhere].centreOfTrade = kept;
 
     screen->ShowInfoWindow(WINDOW_NONE);
     g_mapMode = 4;
