@@ -8,6 +8,7 @@
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"
+#include "engine/Palette.h"
 #include "engine/TextDatabase.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
@@ -601,6 +602,8 @@ int CMainScreen::HandleDoubleClick(COVEvent& event, int result) {
 void CMainScreen::PlayMoveAnimation(int32_t mapX, int32_t mapY, bool accepted) {
     auto animation = std::make_unique<SpriteWorld>(
         accepted ? "gfx\\interface\\moveorderanim.bmp" : "gfx\\interface\\illegalmoveorder.bmp");
+    if (CPalette* palette = ::GetPalette("armypalette 3.bmp"))
+        animation->SetPalette(palette);
     animation->SetFrameCount(accepted ? 21 : 10);
     animation->SetFrame(0);
     animation->tickCounter = 0;
