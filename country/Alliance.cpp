@@ -223,11 +223,8 @@ void CAlliance::ElectLeader() {
         int32_t score = g_countryController[participants[i]] != 0 ? 100 : 0;
         if (country->m_major)
             score += 25;
-        // Stability (-3..3) and the monarch's diplomacy come with the
-        // country's stability track and monarchs: until then a level of 0
-        // and the value of a country without a monarch, 3.
-        score += 0;
-        score += 3;
+        score += static_cast<int32_t>(country->GetStability());
+        score += country->GetMonarchDip();
         score += (country->m_infantryTotal + country->m_cavalryTotal) / 10000;
         if (score > bestScore) {
             bestScore = score;

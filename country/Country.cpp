@@ -208,10 +208,17 @@ const bool g_provinceCountriesRegistered = [] {
     };
     hooks.territoryList = [](CCountry& country) { return &country.m_territories; };
     hooks.capitalOf = [](const CCountry& country) { return country.m_capital; };
+    hooks.handsChanged = [] { CCountry::RequestShadingUpdateForAll(); };
     return true;
 }();
 
 } // namespace
+
+void CCountry::RequestShadingUpdateForAll() {
+    for (CCountry* country : g_countries)
+        if (country)
+            country->RequestShadingUpdate();
+}
 
 // ---------------------------------------------------------------------------
 // Tags

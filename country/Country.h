@@ -264,6 +264,12 @@ public:
     void SendHonorAlliance(const std::array<uint32_t, 8>& values);
     void SendDishonorAlliance(const std::array<uint32_t, 8>& values);
     void SendRequestHonorAlliance(uint32_t ally, const std::array<uint32_t, 8>& values);
+    // What the country's player sees changed (its provinces, its allies',
+    // its units' places): the player's screen shades the provinces anew;
+    // a country without a screen sees nothing.
+    virtual void RequestShadingUpdate() {}
+    // Asks every country's shading anew (a province changed hands).
+    static void RequestShadingUpdateForAll();
     // The call to arms offered to the country's controller against the
     // enemy (the war's id, the alliance's, one more word): the player's
     // screen answers it in a popup; nothing here.
@@ -660,9 +666,11 @@ public:
     // colony and has no trading post, halved outside the national
     // provinces (but in fantasy mode).
     int32_t GetProvinceManpower(int32_t province) const;
-    // The size of the country's recruitment order in the province; 0
-    // without one.
-    int32_t GetRecruitingInProvince(int32_t province) const;
+    // The men already committed to recruitment in the province (1..1472,
+    // else 0): the armies and fleets being raised there (a regiment of
+    // artillery counts as a thousand men, a ship as the men it takes). The
+    // player's screen adds the order being composed.
+    virtual int32_t GetCommittedManpower(int32_t province) const;
     // A recruitment order (army or fleet) of the country is under way there.
     bool IsRecruitingInProvince(int32_t province) const;
     // Most men (pieces, ships) that may be raised there now; never negative.

@@ -25,7 +25,8 @@ struct MissionFacts {
     CDate duration; // a span of days, months and years
     float reward = 0.0f;
     float penalty = 0.0f;
-    std::string title; // as the player reads it
+    std::string title;       // as the player reads it
+    std::string description; // the mission's own text: what is asked
 };
 
 // A mission's values as the type-191 message carries them.

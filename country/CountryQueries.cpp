@@ -7,6 +7,7 @@
 
 #include "country/BuildingCosts.h"
 #include "country/Country.h"
+#include "country/CountryMilitary.h"
 #include "country/CountryRecords.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
@@ -145,10 +146,23 @@ bool CCountry::IsRecruitingInProvince(int32_t province) const {
     return false;
 }
 
-int32_t CCountry::GetRecruitingInProvince(int32_t /*province*/) const {
-    // The construction orders of armies and fleets carry no size; an order
-    // under way refuses further recruiting there (IsRecruitingInProvince).
-    return 0;
+int32_t CCountry::GetCommittedManpower(int32_t province) const {
+    if (province < kFirstProvinceId || province > kLastProvinceId ||
+        !g_countryMilitary.describeUnit)
+        return 0;
+    int64_t men = 0;
+    const_cast<CLinkedList<CUnit>&>(m_unitsInDevelopment).ForEach([&](CUnit* unit) {
+        UnitFacts facts;
+        g_countryMilitary.describeUnit(*unit, facts);
+        if (facts.province != province)
+            return;
+        if (facts.fleet)
+            men += int64_t{kMenPerShip} * static_cast<int64_t>(std::ceil(facts.strength));
+        else
+            men += int64_t{facts.troops[0]} + facts.troops[1] +
+                   int64_t{facts.troops[2]} * (kMenPerRegiment / kPiecesPerBattery);
+    });
+    return static_cast<int32_t>(std::clamp<int64_t>(men, 0, INT32_MAX));
 }
 
 namespace {
@@ -163,7 +177,7 @@ int32_t AvailableRegiments(const CCountry& country, int32_t province) {
         target->GetCity()->HasImprovement(CCity::IMPROVEMENT_BARRACK))
         limit *= 2;
     return std::min(Truncated(country.m_manpower), limit) -
-           country.GetRecruitingInProvince(province) / kMenPerRegiment;
+           country.GetCommittedManpower(province) / kMenPerRegiment;
 }
 
 } // namespace
@@ -188,7 +202,7 @@ int32_t CCountry::GetRecruitableShips(int32_t province) const {
         men *= 10;
     if (men > 0 && men < kMenPerShip)
         men = kMenPerShip;
-    const int64_t ships = (men - GetRecruitingInProvince(province)) / kMenPerShip;
+    const int64_t ships = (men - GetCommittedManpower(province)) / kMenPerShip;
     return static_cast<int32_t>(std::clamp<int64_t>(ships, 0, INT32_MAX));
 }
 

@@ -8,6 +8,7 @@
 #include "country/Alliance.h"
 #include "country/Country.h"
 #include "country/CountryMilitary.h"
+#include "country/CountryTick.h"
 #include "country/Loan.h"
 #include "country/MonthlyUpdate.h"
 #include "country/Relations.h"
@@ -65,6 +66,11 @@ int CCountry::OnTimerMonth(COVEvent& event) {
     // The strength figures that the computer player and the country lists'
     // sums read, from this month's figures.
     ComputeStrengthRatings();
+    // The player's screen shows the month's figures and what its country
+    // sees now.
+    RequestShadingUpdate();
+    if (IsLocalHuman() && g_countryTick.refreshScreen)
+        g_countryTick.refreshScreen(*this);
     return EVENT_NOT_HANDLED;
 }
 

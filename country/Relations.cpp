@@ -537,6 +537,8 @@ void RebuildDiplomaticStatus() {
     }
     for (const auto& offer : g_peaceOffers)
         SetBothWays(offer->from, offer->to, &CRelation::peacePending);
+    // Allies' provinces and the units of the same side are seen.
+    CCountry::RequestShadingUpdateForAll();
 }
 
 void ChangeRelationMutual(uint32_t a, uint32_t b, float amount) {

@@ -307,7 +307,7 @@ void CDirectSound::SetMasterVolume(uint32_t level) {
     std::lock_guard<std::mutex> lock(m_lock);
     const int32_t volume =
         static_cast<int32_t>(std::min<uint64_t>(uint64_t{level} * 10000 / 255, 10000));
-    for (uint32_t slot = m_slotCount; slot-- > 1;)
+    for (uint32_t slot = m_slotCount; slot-- > 0;)
         SetVolumeLocked(slot, volume);
 }
 

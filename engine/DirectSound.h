@@ -76,8 +76,8 @@ public:
     virtual void SetFrequency(uint32_t slot, uint32_t hertz);
     // Clamped to -10000..10000.
     virtual void SetPan(uint32_t slot, int32_t pan);
-    // level 0..255: every filled slot but slot 0 gets the volume level x
-    // 10000 / 255.
+    // level 0..255: every filled slot, the interface click of slot 0 too,
+    // gets the volume level x 10000 / 255.
     virtual void SetMasterVolume(uint32_t level);
     // volume 0..10000 (clamped); the buffers get volume - 10000.
     virtual void SetVolume(uint32_t slot, int32_t volume);

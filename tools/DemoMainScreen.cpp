@@ -12,6 +12,7 @@
 
 #include "tools/Bmp.h"
 #include "tools/DemoWorld.h"
+#include "tools/PictureSheet.h"
 
 namespace {
 
@@ -118,31 +119,56 @@ bool WritePanels(const std::filesystem::path& game) {
     return demo::WriteFile(folder / "iw_mecenatplacement.bmp", strip.Bmp()) && ok;
 }
 
-// The move-order animations, 32 x 32 frames over the colour key: a gold ring
-// that widens and thins (accepted), a red cross that pulses (refused).
+// The move-order animations, 32 x 32 frames over the colour key, 8-bit
+// pictures in the colours of "armypalette 3.bmp": a gold ring that widens
+// and thins (accepted), a red cross that pulses (refused).
+constexpr uint8_t kArmyBlack = 1;
+constexpr uint8_t kArmyRed = 2;
+constexpr uint8_t kArmyGold = 3;
+constexpr uint8_t kArmyRing = 4; // 21 shades from gold to bronze
+
+demo::ColourTable ArmyPalette() {
+    demo::ColourTable colours{};
+    colours[0] = kKey;
+    colours[kArmyBlack] = kBlack;
+    colours[kArmyRed] = kRed;
+    colours[kArmyGold] = kGold;
+    for (int32_t i = 0; i < 21; ++i)
+        colours[static_cast<size_t>(kArmyRing + i)] = Mix(kGold, kBronze, i / 20.0);
+    return colours;
+}
+
 bool WriteMoveOrderAnimations(const std::filesystem::path& game) {
     constexpr int32_t kSide = 32;
     constexpr int32_t kAccepted = 21;
     constexpr int32_t kRefused = 10;
-    Picture accepted(kSide * kAccepted, kSide, kKey);
+    const demo::ColourTable colours = ArmyPalette();
+    demo::Sheet accepted(kSide * kAccepted, kSide);
     for (int32_t frame = 0; frame < kAccepted; ++frame) {
         const double t = frame / double(kAccepted - 1);
+        const int32_t cx2 = 2 * (frame * kSide + 16);
         const double r = 3 + 12 * t;
-        accepted.Disc(frame * kSide + 16.0, 16.0, r, Mix(kGold, kBronze, t), r - 2.5 + 1.5 * t);
-        accepted.Disc(frame * kSide + 16.0, 16.0, 2.0, kGold);
+        const double inner = r - 2.5 + 1.5 * t;
+        accepted.FillDisc2(cx2, 32, static_cast<int32_t>(std::lround(2 * r)),
+                           static_cast<uint8_t>(kArmyRing + frame));
+        accepted.FillDisc2(cx2, 32, static_cast<int32_t>(std::lround(2 * inner)), 0);
+        accepted.FillDisc2(cx2, 32, 4, kArmyGold);
     }
-    Picture refused(kSide * kRefused, kSide, kKey);
+    demo::Sheet refused(kSide * kRefused, kSide);
     for (int32_t frame = 0; frame < kRefused; ++frame) {
-        const double size = 6 + 6 * std::sin(frame / double(kRefused - 1) * 3.14159);
-        const double cx = frame * kSide + 16.0;
-        refused.Line(cx - size, 16 - size, cx + size, 16 + size, 4, kBlack);
-        refused.Line(cx - size, 16 + size, cx + size, 16 - size, 4, kBlack);
-        refused.Line(cx - size, 16 - size, cx + size, 16 + size, 2.4, kRed);
-        refused.Line(cx - size, 16 + size, cx + size, 16 - size, 2.4, kRed);
+        const int32_t size = static_cast<int32_t>(
+            std::lround(6 + 6 * std::sin(frame / double(kRefused - 1) * 3.14159)));
+        const int32_t cx = frame * kSide + 16;
+        refused.Line(cx - size, 16 - size, cx + size, 16 + size, 4, kArmyBlack);
+        refused.Line(cx - size, 16 + size, cx + size, 16 - size, 4, kArmyBlack);
+        refused.Line(cx - size, 16 - size, cx + size, 16 + size, 2, kArmyRed);
+        refused.Line(cx - size, 16 + size, cx + size, 16 - size, 2, kArmyRed);
     }
     const std::filesystem::path folder = game / "gfx" / "interface";
-    bool ok = demo::WriteFile(folder / "moveorderanim.bmp", accepted.Bmp());
-    return demo::WriteFile(folder / "illegalmoveorder.bmp", refused.Bmp()) && ok;
+    bool ok = demo::WriteFile(game / "gfx" / "palette" / "armypalette 3.bmp",
+                              demo::PaletteSwatch(colours));
+    ok = demo::WriteFile(folder / "moveorderanim.bmp", accepted.Bmp(colours)) && ok;
+    return demo::WriteFile(folder / "illegalmoveorder.bmp", refused.Bmp(colours)) && ok;
 }
 
 // The minimap markers' dots, 5 x 5 over the colour key.

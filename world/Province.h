@@ -527,6 +527,9 @@ struct ProvinceCountryHooks {
     CTemplateList<CLandTerritory>* (*territoryList)(CCountry& country) = nullptr;
     // The country's capital province id.
     int32_t (*capitalOf)(const CCountry& country) = nullptr;
+    // A province changed its owner or controller: what the players see
+    // changed.
+    void (*handsChanged)() = nullptr;
 };
 
 // Constant-initialised (all null) before any static registration runs.

@@ -160,6 +160,8 @@ void CProvince::SetOwner(CCountry* country) {
     AddOwnedCount(country, 1);
     if (!list->Contains(GetNumber()))
         list->AddTail(GetNumber());
+    if (g_provinceCountries.handsChanged)
+        g_provinceCountries.handsChanged();
 
     // On the host, every country that knows the province learns where its
     // new owner's capital lies.
@@ -192,6 +194,8 @@ void CProvince::SetControllerField(CCountry* country) {
     m_controller = NumberOf(country);
     if (!list->Contains(GetNumber()))
         list->AddTail(GetNumber());
+    if (g_provinceCountries.handsChanged)
+        g_provinceCountries.handsChanged();
     if (m_city)
         m_city->UpdateFlag();
     if (m_tradingPost)

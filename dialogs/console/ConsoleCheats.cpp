@@ -136,8 +136,10 @@ bool CConsole::RunCheat(const std::string& word, uint32_t country) {
         if (word != toggle.word)
             continue;
         *toggle.flag = !*toggle.flag;
-        if (toggle.flag == &g_noFogOfWar)
+        if (toggle.flag == &g_noFogOfWar) {
+            CCountry::RequestShadingUpdateForAll();
             RedrawWholeMap();
+        }
         Print("%s", *toggle.flag ? toggle.on : toggle.off);
         Print("\n");
         return true;

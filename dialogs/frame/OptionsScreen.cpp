@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "country/Country.h"
 #include "dialogs/messages/MessageSettingsPage.h"
 #include "engine/CDAudio.h"
 #include "engine/Config.h"
@@ -267,6 +268,7 @@ void COptionsScreen::Store() {
 
 void COptionsScreen::Apply() const {
     g_noFogOfWar = fogOfWar == 0;
+    CCountry::RequestShadingUpdateForAll();
     RedrawWholeMap();
     SetEffectVolume(volume);
     if (music == 0 && MusicPlaying())

@@ -35,12 +35,6 @@ const bool g_registered = [] {
                                                      : nullptr;
     };
     g_gameFrameHooks.yearBookOpen = [] { return g_yearBookOpen != 0; };
-    // The player's own country was started: its screen shows the window it
-    // shows again, now with the started game's figures.
-    g_countryTick.refreshScreen = [](CCountry& country) {
-        if (g_mainScreen && static_cast<CCountry*>(g_mainScreen) == &country)
-            g_mainScreen->RefreshInfoWindow();
-    };
     // The popup layer owns the box once made.
     g_countryTick.showMessageBox = [](const std::string& text) {
         if (HasPopupLayer())

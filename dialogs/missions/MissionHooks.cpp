@@ -42,6 +42,7 @@ bool FindFacts(const ObjectId& id, MissionFacts& facts) {
     facts.reward = static_cast<float>(mission->reward);
     facts.penalty = static_cast<float>(mission->penalty);
     facts.title = mission->title;
+    facts.description = mission->description;
     return true;
 }
 

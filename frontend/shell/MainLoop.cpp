@@ -295,8 +295,9 @@ void RunGameFrame() {
     if (g_netSessionHolder)
         UpdateNetStartup();
 
-    if (g_interfaceState && g_interfaceState->shadingNeeded)
-        g_interfaceState->UpdateProvinceShading();
+    // The byte stays set for the screen's next message, which clears it.
+    if (g_mainScreen && g_mainScreen->shadingPending)
+        g_mainScreen->UpdateProvinceShading();
     if (!IsInFrontEnd() && g_scenario && g_scenario->gameStarted) {
         if (g_displayList)
             g_displayList->DrawAll();

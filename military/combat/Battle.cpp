@@ -523,7 +523,35 @@ CCombat::CCombat(CProvince& province, int32_t type, std::unique_ptr<CCombatSide>
     m_defenders->combat = this;
 }
 
-CCombat::~CCombat() = default;
+CCombat::~CCombat() {
+    for (const auto& pattern : {m_firePattern.get(), m_shockPattern.get()})
+        if (pattern)
+            g_patternPlayer.Remove(pattern);
+}
+
+namespace {
+
+// A sound of the three, then a wait, again and again.
+constexpr PatternStep Volley(uint32_t a, uint32_t b, uint32_t c, uint8_t wait) {
+    return {0, wait, {a, b, c}, 160, 0, 3};
+}
+constexpr PatternStep kAgain{kPatternJump, 0, {}, 0, 0, 0};
+
+constexpr PatternStep kLandFireSteps[] = {Volley(30, 31, 32, 2), Volley(30, 31, 32, 3), kAgain};
+constexpr PatternStep kLandShockSteps[] = {Volley(27, 28, 29, 2), Volley(27, 28, 29, 1), kAgain};
+constexpr PatternStep kNavalSteps[] = {Volley(36, 37, 38, 3), Volley(36, 37, 38, 2), kAgain};
+
+} // namespace
+
+void CCombat::MakeBattleSounds(bool naval, bool siege) {
+    const MapPoint at = m_province ? m_province->unitPosition : MapPoint{};
+    const auto x = static_cast<uint32_t>(at.x);
+    const auto y = static_cast<uint32_t>(at.y);
+    m_firePattern = std::make_unique<CSoundPattern>(
+        naval ? std::span<const PatternStep>(kNavalSteps) : kLandFireSteps, 4, x, y);
+    m_shockPattern = std::make_unique<CSoundPattern>(
+        naval ? std::span<const PatternStep>(kNavalSteps) : kLandShockSteps, siege ? 4 : 2, x, y);
+}
 
 std::string CCombat::GetName() const {
     char text[256];
@@ -729,6 +757,15 @@ void CCombat::StartPhase(bool fire) {
     m_defenders->RollDie();
     m_attackers->ComputeLosses(fire);
     m_defenders->ComputeLosses(fire);
+    // The sound is this machine's alone: it changes nothing of the world.
+    if (m_firePattern && m_shockPattern &&
+        (LocalPlayerOn(*m_attackers) || LocalPlayerOn(*m_defenders))) {
+        CSoundPattern& silenced = fire ? *m_shockPattern : *m_firePattern;
+        CSoundPattern& heard = fire ? *m_firePattern : *m_shockPattern;
+        g_patternPlayer.Remove(&silenced);
+        heard.Restart();
+        g_patternPlayer.Add(&heard);
+    }
 }
 
 void CCombat::OnStarted() {
@@ -949,11 +986,15 @@ int CCombat::HandleMessage(COVEvent& event) {
 
 CLandCombat::CLandCombat(CProvince& province)
     : CCombat(province, kCombatLand, std::make_unique<CLandCombatSide>(true),
-              std::make_unique<CLandCombatSide>(false)) {}
+              std::make_unique<CLandCombatSide>(false)) {
+    MakeBattleSounds(false, false);
+}
 
 CNavalCombat::CNavalCombat(CProvince& province)
     : CCombat(province, kCombatNaval, std::make_unique<CNavalCombatSide>(true),
-              std::make_unique<CNavalCombatSide>(false)) {}
+              std::make_unique<CNavalCombatSide>(false)) {
+    MakeBattleSounds(true, false);
+}
 
 // ---------------------------------------------------------------------------
 // The province makes and deletes its combats through these.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/CriticalError.h"
+#include "engine/SoundPattern.h"
 #include "military/units/UnitList.h"
 #include "net/Event.h"
 #include "world/ProvinceControl.h"
@@ -200,7 +201,13 @@ public:
     void RollLeaderDeaths();
     virtual void OnStarted();
     void Init();
+    // The phase's dice and losses; while the local player fights here, the
+    // phase's battle sound plays on the map in place of the other's.
     void StartPhase(bool fire);
+    // The sounds of the fire and the shock phase (null for a combat that
+    // makes none).
+    const CSoundPattern* GetFirePattern() const { return m_firePattern.get(); }
+    const CSoundPattern* GetShockPattern() const { return m_shockPattern.get(); }
     // One day of battle (host).
     virtual void OnPhase();
     virtual void ScheduleNextPhase();
@@ -222,6 +229,12 @@ public:
     bool busy = false;
     bool started = false;
 
+protected:
+    // The two battle sounds, placed at the province on the map: the naval
+    // battle's guns, or the land battle's volleys (fire) and clash (shock);
+    // the shock's sound runs at the fire's pace in a siege.
+    void MakeBattleSounds(bool naval, bool siege);
+
 private:
     void ReportResult();
     // The kill-leader message: the fallen leader's victory points, the
@@ -234,6 +247,8 @@ private:
 
     CProvince* m_province;
     int32_t m_provinceId;
+    std::unique_ptr<CSoundPattern> m_firePattern;
+    std::unique_ptr<CSoundPattern> m_shockPattern;
     std::unique_ptr<CCombatSide> m_attackers;
     std::unique_ptr<CCombatSide> m_defenders;
 };
@@ -247,7 +262,9 @@ protected:
     // A land battle of the kind fought by the caller's sides (the siege).
     CLandCombat(CProvince& province, int32_t type, std::unique_ptr<CCombatSide> attackers,
                 std::unique_ptr<CCombatSide> defenders)
-        : CCombat(province, type, std::move(attackers), std::move(defenders)) {}
+        : CCombat(province, type, std::move(attackers), std::move(defenders)) {
+        MakeBattleSounds(false, true);
+    }
 };
 
 class CNavalCombat : public CCombat {

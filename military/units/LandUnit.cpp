@@ -9,7 +9,9 @@
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
+#include "engine/Format.h"
 #include "engine/Random.h"
+#include "engine/TextDatabase.h"
 #include "military/server/Natives.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
@@ -267,6 +269,40 @@ float CLandUnit::GetAttritionRateIn(const CProvince& province) const {
     if (v < floor)
         v = floor;
     return static_cast<float>(v) * 0.01f;
+}
+
+std::string CLandUnit::GetAttritionKey() const {
+    std::string text = g_textDatabase.GetText("LU_ATTRITION_I0");
+    const auto line = [&text](const char* key, int32_t value) {
+        if (value != 0)
+            text += FormatDataText(g_textDatabase.GetText(key), {value});
+    };
+    if (m_carrier) {
+        const CProvince* at = GetProvince(m_carrier->GetLocation());
+        const float rate = at ? m_carrier->GetAttritionRateIn(*at) : 0.0f;
+        text += FormatDataText(g_textDatabase.GetText("LU_ATTRITION_I1"),
+                               {static_cast<int32_t>(rate * 100.0f)});
+        return text;
+    }
+    CCountry* owner = GetOwner();
+    const CProvince* here = GetProvince(GetLocation());
+    if (GetSize() <= 0 || !owner || !here || GetLocation() == 0)
+        return text;
+    const bool defendsSiege = !GetSiegeCombat().IsNull() && GetSiegeSide() == 0;
+    const CLeader& commander = GetCommanderInPlace();
+    line("LU_ATTRITION_I2", RegimentsIn(here->GetNumber()));
+    line("LU_ATTRITION_I3",
+         g_provinceSupplyValue ? g_provinceSupplyValue(*here, *owner, defendsSiege) : 0);
+    line("LU_ATTRITION_I4",
+         (commander.category == LEADER_CONQUISTADOR ? 4 : 2) * commander.manoeuvre);
+    line("LU_ATTRITION_I5", std::max(0, here->GetAttrition(*owner, false)));
+    return text;
+}
+
+std::string CLandUnit::DescribeAttrition() const {
+    CCountry* owner = GetOwner();
+    const CProvince* here = GetProvince(m_carrier ? m_carrier->GetLocation() : GetLocation());
+    return owner && here ? here->DescribeAttrition(*owner, false) : std::string();
 }
 
 float CLandUnit::GetAttritionRate() const {

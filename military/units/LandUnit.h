@@ -78,6 +78,8 @@ public:
     float GetAttritionRateIn(const CProvince& province) const override;
     // Where the army stands; aboard, its fleet's rate.
     float GetAttritionRate() const override;
+    std::string GetAttritionKey() const override;
+    std::string DescribeAttrition() const override;
     // The men one month's attrition takes (0 when the rate is not above 0).
     // On the host an army without supply where it stands first loots its
     // province when it may (MayLoot), at the rate found before the looting.

@@ -11,9 +11,11 @@
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "engine/CriticalError.h"
+#include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"
 #include "engine/Saturate.h"
+#include "engine/TextDatabase.h"
 #include "military/units/Leader.h"
 #include "net/EventTypes.h"
 #include "world/City.h"
@@ -297,6 +299,42 @@ float CNavalUnit::GetAttritionRateIn(const CProvince& province) const {
     if (v < floor)
         v = floor;
     return static_cast<float>(v) * 0.01f;
+}
+
+std::string CNavalUnit::GetAttritionKey() const {
+    CCountry* owner = GetOwner();
+    const CProvince* here = GetProvince(GetLocation());
+    if (here && HasFortress(*here))
+        return g_textDatabase.GetText("NU_ATTRITION_I7");
+    std::string text = g_textDatabase.GetText("NU_ATTRITION_I0");
+    const int32_t size = GetSize();
+    if (size <= 0 || !owner || !here || GetLocation() == 0)
+        return text;
+    const auto line = [&text](const char* key, int32_t value) {
+        text += FormatDataText(g_textDatabase.GetText(key), {value});
+    };
+    text += here->DescribeSupply(*owner);
+    const int32_t supply = g_provinceSupplyValue ? g_provinceSupplyValue(*here, *owner, false) : 0;
+    const bool blockade = IsBlockadingHostilePort();
+    if (blockade)
+        text += g_textDatabase.GetText("NU_ATTRITION_I2");
+    const int32_t atSea = here->IsSea() ? TruncateToInt32(owner->GetNavalTechValue36() * 2.0f *
+                                                          static_cast<float>(GetMonthsAtSea()))
+                                        : 0;
+    if (atSea != 0)
+        line("NU_ATTRITION_I6", atSea);
+    const CLeader& commander = GetCommanderInPlace();
+    const int32_t leader = (commander.category == LEADER_EXPLORER ? 2 : 1) * commander.manoeuvre;
+    if (leader != 0)
+        line("NU_ATTRITION_I4", leader);
+    const int32_t total = supply + atSea - leader - 100 / size;
+    if (total > 0)
+        line("NU_ATTRITION_I5", total);
+    return text;
+}
+
+std::string CNavalUnit::DescribeAttrition() const {
+    return g_textDatabase.GetText("NU_ATTRITION_D");
 }
 
 float CNavalUnit::GetAttritionRate() const {

@@ -63,6 +63,8 @@ public:
     // commander's skill and a blockade kept, capped by the fleet's size.
     float GetAttritionRateIn(const CProvince& province) const override;
     float GetAttritionRate() const override;
+    std::string GetAttritionKey() const override;
+    std::string DescribeAttrition() const override;
     // The ships one month's attrition takes (0 when the rate is not above
     // 0).
     float GetMonthlyAttrition() const override;

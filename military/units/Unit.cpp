@@ -171,6 +171,8 @@ void (*g_unitGoneAI)(CUnit& unit) = nullptr;
 void (*g_unitCreatedAI)(CUnit& unit) = nullptr;
 
 CUnit::~CUnit() {
+    if (g_unitRoutes.forget)
+        g_unitRoutes.forget(*this);
     if ((aiAgent || !aiRejectedBy.empty()) && g_unitGoneAI)
         g_unitGoneAI(*this);
     m_defaultLeader.SetUnit(nullptr);
@@ -178,6 +180,14 @@ CUnit::~CUnit() {
         if (leader->GetUnit() == this)
             leader->SetUnit(nullptr);
     });
+}
+
+void CUnit::SetLocation(int32_t province) {
+    if (province == m_location)
+        return;
+    m_location = province;
+    // The owner and the countries fighting beside it see around the unit.
+    CCountry::RequestShadingUpdateForAll();
 }
 
 void CUnit::SetName(const std::string& name) {
@@ -240,6 +250,8 @@ int32_t CUnit::GetNextPathProvince() const {
 
 void CUnit::SetPath(int32_t replace, const CIntList& provinces) {
     const bool extends = !replace && !m_path.IsEmpty();
+    if (replace && !m_path.IsEmpty() && g_unitRoutes.hide)
+        g_unitRoutes.hide(*this);
     if (replace)
         m_path.RemoveAll();
     CIntList::CListPosition position = nullptr;
@@ -249,12 +261,17 @@ void CUnit::SetPath(int32_t replace, const CIntList& provinces) {
     DebugPrint("New move path size: %d in Unit #%d.\n", static_cast<int>(m_path.GetCount()),
                static_cast<int>(GetId().number));
     // Appending to a path under way changes neither the state nor the
-    // figure.
-    if (extends || m_path.IsEmpty())
+    // figure: only the appended part joins the drawn route.
+    if (extends) {
+        ShowRoutePreview(provinces, true);
+        return;
+    }
+    if (m_path.IsEmpty())
         return;
     FaceNextStep();
     SetMapPlacement(PLACEMENT_MOVING);
     m_state = EState::Moving;
+    ShowRoute(true);
 }
 
 // The unit's entries are streamed when the block is written.

@@ -107,6 +107,35 @@ enum EUnitNotice : uint32_t {
     UNIT_NOTICE_COMBAT_ENDED = 12,
 };
 
+// A point of a unit's drawn route: map coordinates and whether the owner
+// has discovered the province there.
+struct UnitRoutePoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t discovered = 0;
+};
+
+// The drawn routes of the units live with the map's drawing above; the unit
+// hands them its path through these. A null entry draws nothing (a run
+// without a screen).
+struct UnitRouteHooks {
+    // Shows the unit's route: with clear the points replace the drawn ones,
+    // otherwise they are appended; with restart the band grows from its
+    // start.
+    void (*show)(CUnit& unit, const std::vector<UnitRoutePoint>& points, bool clear,
+                 bool restart) = nullptr;
+    // Hides the route and forgets its points.
+    void (*hide)(CUnit& unit) = nullptr;
+    // The unit reached the first point after its own: that point goes.
+    void (*dropFirst)(CUnit& unit) = nullptr;
+    // Draws the route of the points once, unless the unit's shown route
+    // is drawn already.
+    void (*draw)(CUnit& unit, const std::vector<UnitRoutePoint>& points) = nullptr;
+    // The unit is deleted.
+    void (*forget)(CUnit& unit) = nullptr;
+};
+extern constinit UnitRouteHooks g_unitRoutes;
+
 class CUnit : public CIdEntity, public CMessageReceiver {
 public:
     // The state handler that takes the unit's messages: idle (generic),
@@ -152,7 +181,8 @@ public:
     // Cut to kMaxObjectNameLength characters.
     void SetName(const std::string& name);
     int32_t GetLocation() const { return m_location; }
-    void SetLocation(int32_t province) { m_location = province; }
+    // A new place changes what the players see.
+    void SetLocation(int32_t province);
     bool IsInDevelopment() const { return m_development != 0; }
 
     // The three strengths: an army's artillery, cavalry, infantry; a fleet's
@@ -261,6 +291,17 @@ public:
 
     // The move path: the provinces still to enter, in order.
     const CIntList& GetPath() const { return m_path; }
+    // The player's selection: a selected unit with a path shows its route.
+    void Select();
+    void Deselect();
+    // The route from the figure through the path, when the unit is
+    // selected and has a path (restart: the band grows from its start).
+    void ShowRoute(bool restart);
+    // The route through the provinces appended to the drawn one.
+    void ShowRoutePreview(const CIntList& provinces, bool restart);
+    // The route from the figure through the path, drawn once (the main
+    // screen's marching armies).
+    void DrawRoute();
     bool IsPathEmpty() const { return m_path.IsEmpty(); }
     // The first province of the path, 0 without one.
     int32_t GetNextPathProvince() const;
@@ -329,6 +370,10 @@ public:
     // One month's losses where the unit stands: size x the rate, 0 when the
     // rate is not above 0.
     virtual float GetMonthlyAttrition() const;
+    // The attrition tooltip of the unit where it stands: the lines of what
+    // makes its rate (the title) and what the place adds (the text).
+    virtual std::string GetAttritionKey() const = 0;
+    virtual std::string DescribeAttrition() const = 0;
     // The monthly upkeep at the owner's prices; 0 until the kind knows its
     // prices.
     virtual float GetMaintenance() const { return 0.0f; }

@@ -297,6 +297,8 @@ void CUnit::OnUnitMove(const COVEvent& event) {
         m_path.RemoveNode(head);
     } else
         DebugPrint("Unit #%u moved, but didn't have a path!?", GetId().number);
+    if (g_unitRoutes.dropFirst)
+        g_unitRoutes.dropFirst(*this);
     if (m_path.IsEmpty()) {
         SetIdleState();
         if (IsRetreating())

@@ -46,20 +46,20 @@ void CUnitList::AddAndSelect(CUnit* unit) {
         return;
     if (!Contains(unit))
         AddTail(unit);
-    unit->selected = true;
+    unit->Select();
 }
 
 bool CUnitList::RemoveAndDeselect(CUnit* unit) {
     if (!unit || !Contains(unit))
         return false;
     Remove(unit);
-    unit->selected = false;
+    unit->Deselect();
     return true;
 }
 
 void CUnitList::DeselectAll() {
     for (CUnit* unit : Items())
-        unit->selected = false;
+        unit->Deselect();
     RemoveAll();
 }
 

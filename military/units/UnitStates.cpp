@@ -253,6 +253,8 @@ void CUnit::CancelMovement() {
     StandStill();
     SetMapPlacement(PLACEMENT_STANDING);
     m_path.RemoveAll();
+    if (hadPath && g_unitRoutes.hide)
+        g_unitRoutes.hide(*this);
     m_state = IsInCombat() ? EState::Combat : EState::Idle;
     if (hadPath && m_location != 0 && IsHost()) {
         DebugPrint("Notify AI that Unit #%d has stopped!", static_cast<int>(GetId().number));

@@ -274,7 +274,7 @@ TEST_F(EventHandlersTest, GameEventIsToldByItsKindAndArchived) {
 
 TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     CCountry& country = Make(4);
-    fake.missions[31] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    fake.missions[31] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
     CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 31));
     COVDataEvent event = MissionMessage(EVT_MISSION_ACTIVATED, country, 31);
     Send(country, event);
@@ -285,7 +285,7 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     // Taken on another machine some days ago: the deadline counts from the
     // day the message carries, not from the day it arrives here, nor from
     // the day its last sending stamped on it.
-    fake.missions[32] = MissionFacts{3, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    fake.missions[32] = MissionFacts{3, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
     CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 32));
     COVDataEvent late = MissionMessage(EVT_MISSION_ACTIVATED, country, 32);
     const CDate taken(3, 1, 1500);
@@ -296,7 +296,7 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     EXPECT_EQ(fake.deadlines[32], taken.Plus(CDate(0, 6, 1)));
 
     // A message without the day counts from today.
-    fake.missions[33] = MissionFacts{4, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    fake.missions[33] = MissionFacts{4, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
     CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 33));
     COVDataEvent undated(EVT_MISSION_ACTIVATED, country.GetId());
     undated.Payload().Set(MissionPayload::kMission, ObjectId(4712, 33));
@@ -316,8 +316,8 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
 // copy for its sender alone, among its other copies; its own goes to all.
 TEST_F(EventHandlersTest, AMissionTakenOnAClientRunsThereWhenTheHostHandsItBack) {
     CCountry& country = Make(4);
-    fake.missions[31] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, ""};
-    fake.missions[32] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+    fake.missions[31] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
+    fake.missions[32] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
     CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 31));
     CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 32));
     const auto sent = [] {
@@ -370,7 +370,7 @@ TEST_F(EventHandlersTest, AnAcceptanceOfAMissionNotOfferedToTheSenderChangesNoth
         SCOPED_TRACE(c.name);
         fake.deadlines.clear();
         for (uint32_t id : {31u, 32u, 33u, 34u, 41u, 42u})
-            fake.missions[id] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+            fake.missions[id] = MissionFacts{2, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
         CCountry& sender = Make(4);
         CCountry& other = Make(5);
         CCountry::AddDatedEntry(sender.m_archivedMissions, ObjectId(4712, 31));
@@ -416,7 +416,7 @@ TEST_F(EventHandlersTest, EndedMissionIsDeletedEverywhereButReplacedOnlyByTheHos
             BecomeClient();
         g_scheduler.Clear();
         fake.deleted.clear();
-        fake.missions[31] = MissionFacts{7, CDate(0, 6, 1), 10.0f, 4.0f, ""};
+        fake.missions[31] = MissionFacts{7, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
         CCountry& country = Make(4);
         country.AddActiveMission(ObjectId(4712, 31));
         COVDataEvent event = MissionMessage(c.type, country, 31);

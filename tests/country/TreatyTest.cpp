@@ -221,6 +221,18 @@ TEST_F(TreatyTest, ElectLeaderPutsTheStrongestFirst) {
     g_countryController[2] = 1;
     alliance.ElectLeader();
     EXPECT_EQ(alliance.participants, (std::vector<uint32_t>{2, 3, 1}));
+    // All else equal, the steadier country leads.
+    Country(3).SetStability(3);
+    Country(1).SetStability(-3);
+    alliance.participants = {1, 3};
+    g_countryController[2] = 0;
+    Country(3).m_major = 0;
+    alliance.ElectLeader();
+    EXPECT_EQ(alliance.participants, (std::vector<uint32_t>{3, 1}));
+    Country(3).SetStability(-3);
+    Country(1).SetStability(3);
+    alliance.ElectLeader();
+    EXPECT_EQ(alliance.participants, (std::vector<uint32_t>{1, 3}));
 }
 
 // ---------------------------------------------------------------------------

@@ -23,7 +23,10 @@
 #include "net/EventTypes.h"
 #include "tests/country/EconomyFixture.h"
 #include "ui/screen/ScreenShellHooks.h"
+#include "ui/widgets/TextArea.h"
+#include "ui/widgets/TextItem.h"
 #include "windows/economy/MissionListWindow.h"
+#include "windows/yearbook/YearBookTablePages.h"
 #include "world/Areas.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
@@ -690,6 +693,41 @@ TEST_F(MissionsTest, TheMissionWindowReadsAnOfferAndTakingItMakesItCurrent) {
     EXPECT_EQ(eng->m_archivedMissions.GetCount(), 0u);
     ASSERT_TRUE(g_missionWindow.findMission(id, view));
     EXPECT_EQ(view.deadline, CDate(kToday.day, kToday.month, kToday.year + 5));
+}
+
+// The year book's reign chapter lists each mission in progress with the
+// mission's own text; a slot whose mission is gone keeps its line alone.
+TEST_F(MissionsTest, TheYearBookShowsEachMissionInProgressWithItsText) {
+    const ObjectId id(4712, 41);
+    KeepMission(CreateMission(eng, id, 1, MissionDuration(), MissionReward(1), MissionPenalty(1),
+                              static_cast<uint32_t>(kHome)));
+    FindMission(id)->BuildTexts();
+    CCountry::AddDatedEntry(eng->m_archivedMissions, id);
+    eng->ActivateMission(id);
+    ASSERT_EQ(eng->m_activeMissionCount, 1u);
+    const std::string description = FindMission(id)->description;
+    ASSERT_FALSE(description.empty());
+    const auto squeezed = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
+    const auto pageText = [&] {
+        CYearBookVictoryHistoryPage page;
+        page.Activate();
+        std::string all;
+        for (size_t i = 0; i < page.GetTextArea()->GetLineCount(); ++i)
+            if (auto* label = dynamic_cast<CTextLabel*>(page.GetTextArea()->GetLine(i)))
+                all += label->GetFullText();
+        return squeezed(all);
+    };
+    const uint32_t controller = g_countryController[kEng];
+    g_countryController[kEng] = 1; // the player's country
+    const std::string line = squeezed(g_textDatabase.GetText("EYRVPINPROGRESS"));
+    EXPECT_EQ(pageText(), line + squeezed(description));
+    eng->m_activeMissionIds[0] = ObjectId(4712, 99); // a mission no longer kept
+    EXPECT_EQ(pageText(), line);
+    eng->m_activeMissionIds[0] = id;
+    g_countryController[kEng] = controller;
 }
 
 // --- blocks ---

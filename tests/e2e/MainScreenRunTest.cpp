@@ -3,7 +3,8 @@
 // player's capital, with the date bar, the sidebar and the stacks of units;
 // a click on the player's army shows its window in the sidebar, and a
 // right click on the next province (a move order) runs through the whole
-// program without harm.
+// program without harm; the army, marching, shows its route until the
+// order stops it.
 // Screenshots, shrunk, are compared with small golden pictures
 // (ORV_UPDATE_GOLDENS set in the environment writes them anew). The orders'
 // messages themselves are checked by the screen's own tests
@@ -71,6 +72,22 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
     // The sidebar stands left of the map, the map around the capital.
     CheckGolden(started, "main_screen_started");
     CheckGolden(ordered, "main_screen_ordered");
+    // The army marches from the start: clicked, it shows its route, the
+    // band's green pixels (no red, no blue) east of it. The refused order
+    // stops it, and its route goes.
+    const auto greenBeside = [](const e2e::Picture& shot) {
+        int count = 0;
+        for (int32_t y = 40; y < 100; ++y)
+            for (int32_t x = 570; x < 660; ++x) {
+                const uint8_t* p = shot.At(x, y);
+                count += p[0] < 16 && p[2] < 16 && p[1] > 100 ? 1 : 0;
+            }
+        return count;
+    };
+    const e2e::Picture marching = e2e::ReadPicture(run.PathOf("selected.bmp").string());
+    ASSERT_EQ(marching.width, 800);
+    EXPECT_GT(greenBeside(marching), 20) << "no route drawn";
+    EXPECT_EQ(greenBeside(ordered), 0);
 
     // The army clicked: the date bar over the map, the stacks with their
     // sizes, the selected unit on its marker and the tooltip of the place

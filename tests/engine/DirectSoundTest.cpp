@@ -195,13 +195,15 @@ TEST_F(DirectSoundTest, SettersClampTheirValues) {
     EXPECT_TRUE(audio::RecordedCalls().empty());
 }
 
-TEST_F(DirectSoundTest, MasterVolumeLeavesSlotZero) {
+// The interface click of slot 0 follows the effects' volume with the rest.
+TEST_F(DirectSoundTest, MasterVolumeReachesEverySlotTheClickToo) {
     for (uint32_t id = 0; id < 3; ++id)
         ASSERT_TRUE(sound.LoadSound(id, Write("s" + std::to_string(id) + ".wav", MonoWav(50)), 0));
     audio::ClearRecordedCalls();
     sound.SetMasterVolume(255);
     std::vector<std::string> expected = {"SetVolume " + std::to_string(sound.Buffer(2, 0)) + " 0",
-                                         "SetVolume " + std::to_string(sound.Buffer(1, 0)) + " 0"};
+                                         "SetVolume " + std::to_string(sound.Buffer(1, 0)) + " 0",
+                                         "SetVolume " + std::to_string(sound.Buffer(0, 0)) + " 0"};
     EXPECT_EQ(audio::RecordedCalls(), expected);
     audio::ClearRecordedCalls();
     sound.SetMasterVolume(128); // 128 x 10000 / 255 = 5019

@@ -115,6 +115,15 @@ void CRouteArrows::ClearPath() {
     covered = 0;
 }
 
+void CRouteArrows::DropFirstPoint() {
+    if (m_path.empty())
+        return;
+    m_path.erase(m_path.begin());
+    if (!m_path.empty())
+        m_path.front().passed = 1;
+    BuildCurve();
+}
+
 void CRouteArrows::BuildCurve() {
     m_curve.clear();
     if (m_path.size() < 2) {

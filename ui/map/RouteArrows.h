@@ -43,6 +43,7 @@ struct RoutePoint {
     int32_t y = 0;
     int32_t direction = 0; // of the arrow head here, 0..7
     int32_t flag = 0;      // the caller's
+    uint8_t passed = 0;    // the owner has gone past the point
     float tangentX = 0.0f;
     float tangentY = 0.0f;
 };
@@ -69,6 +70,9 @@ public:
     void AddPoint(int32_t pointX, int32_t pointY, int32_t flag);
     // No points, no curve, counters 0.
     void ClearPath();
+    // The owner reached the second point: the first goes, the new first is
+    // marked passed and the curve follows.
+    void DropFirstPoint();
     // The curve from the points (none below two points).
     void BuildCurve();
 

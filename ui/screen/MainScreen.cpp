@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "country/CountryTick.h"
 #include "country/CountryVariants.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
@@ -150,7 +151,17 @@ const bool g_registered = [] {
             if (CCountry* country = g_countries[static_cast<size_t>(number)])
                 window->ShowCountry(country);
     };
+    // The player's own country was started, or its month turned: its
+    // screen shows the window it shows again, with the new figures.
+    g_countryTick.refreshScreen = [](CCountry& country) {
+        if (g_mainScreen && static_cast<CCountry*>(g_mainScreen) == &country)
+            g_mainScreen->RefreshInfoWindow();
+    };
+    g_infoWindowScreen.shownCentreOfTrade = [](CMainScreen& screen) {
+        return screen.shownCentreOfTrade;
+    };
     g_infoWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
+    g_infoWindowScreen.updateShading = [](CMainScreen& screen) { screen.UpdateProvinceShading(); };
     g_infoWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
     g_infoWindowScreen.isPointOnInterface = [](CMainScreen& screen, int32_t x, int32_t y) {
         return screen.IsPointOnInterface(x, y);
@@ -349,6 +360,13 @@ void CMainScreen::ShowInfoWindow(int32_t id) {
 }
 
 void CMainScreen::RefreshInfoWindow() {
+    // The recruitment windows read their figures as they draw; shown again
+    // they would drop the order the player is composing.
+    if (activeWindow == WINDOW_BUY_ARMY || activeWindow == WINDOW_BUY_NAVY)
+        return;
+    if (activeWindow == WINDOW_SIEGE)
+        if (const auto* siege = dynamic_cast<const CSiegeWindow*>(GetInfoWindow(WINDOW_SIEGE)))
+            g_selectedProvince = siege->siegeProvince;
     ShowInfoWindow(activeWindow);
 }
 

@@ -257,7 +257,13 @@ public:
     size_t GetMapModeDepth() const { return mapModeStack.size(); }
     // Which provinces the player sees (the others drawn dimmed).
     void UpdateProvinceShading();
-    void RequestShadingUpdate() { shadingPending = 1; }
+    // Asks the game frame and the next message to shade the map anew.
+    void RequestShadingUpdate() override { shadingPending = 1; }
+    // The men that limit new recruitment in the province: the country's
+    // own for the province and its first linked one, and the order being
+    // composed in an open recruitment window; none while the troop limits
+    // are off.
+    int32_t GetCommittedManpower(int32_t province) const override;
 
     // The construction order of the last pick and the one command 70
     // cancels (not owned).
@@ -330,7 +336,6 @@ public:
     int32_t dragStartY = 0;
     uint8_t buttonDown = 0;
     int32_t lastGroup = -1;
-    uint8_t autoMerchants = 0;
     // Yearly ticks left until the next autosave; below 0 never.
     int32_t autosaveCountdown = -1;
     uint8_t autosaveNotice = 0;

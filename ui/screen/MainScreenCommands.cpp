@@ -77,13 +77,12 @@ void CMainScreen::OnButtonCommand(int32_t id) {
         shownCentreOfTrade = 0;
         ShowInfoWindow(WINDOW_DIPLOMACY);
         break;
-    case 42: {
-        const CProvince* capital = ProvinceOf(GetCapitalId());
-        shownCentreOfTrade =
-            capital && capital->centreOfTrade ? capital->centreOfTrade->GetProvinceId() : 0;
+    case 42:
+        // The selected province's centre (the window falls back to the
+        // capital's).
+        shownCentreOfTrade = g_selectedProvince;
         ShowInfoWindow(WINDOW_TRADE_CENTRE);
         break;
-    }
     case 43:
         shownCentreOfTrade = 0;
         ShowInfoWindow(kWindowColonist);

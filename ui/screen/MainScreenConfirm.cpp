@@ -1,5 +1,6 @@
 // The questions before costly or final actions and what their OK carries
 // out, the stack of saved map modes, and which provinces the player sees.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "net/Senders.h"
 #include "ui/screen/MainScreen.h"
 #include "windows/base/AreYouSureDialog.h"
+#include "windows/units/PurchaseWindow.h"
 #include "world/CentreOfTrade.h"
 #include "world/Construction.h"
 #include "world/GameSwitches.h"
@@ -244,4 +246,20 @@ void CMainScreen::UpdateProvinceShading() {
             showUnitsOf(*country);
     for (int32_t id = 0; id <= kLastProvinceId; ++id)
         g_provinces[static_cast<size_t>(id)].SetColourVisible(visible[static_cast<size_t>(id)]);
+}
+
+int32_t CMainScreen::GetCommittedManpower(int32_t province) const {
+    if (g_noTroopLimits)
+        return 0;
+    int64_t men = CCountry::GetCommittedManpower(province);
+    if (const CProvince* record = ProvinceOf(province)) {
+        const int32_t linked = record->linkedProvinces[0];
+        if (linked != province)
+            men += CCountry::GetCommittedManpower(linked);
+    }
+    if (activeWindow == WINDOW_BUY_ARMY || activeWindow == WINDOW_BUY_NAVY)
+        if (const auto* window = dynamic_cast<const CPurchaseWindow*>(GetInfoWindow(activeWindow)))
+            if (const CUnit* order = window->GetOrder())
+                men += order->GetSizeInMen();
+    return static_cast<int32_t>(std::clamp<int64_t>(men, 0, INT32_MAX));
 }

@@ -290,6 +290,12 @@ void CMainScreen::DrawScreen(int32_t pass) {
         return;
     switch (pass) {
     case 0: {
+        // The routes of the player's marching armies, while units are shown.
+        if (g_mapModeFlags & 0x1)
+            m_units.ForEach([](CUnit* unit) {
+                if (unit->IsArmy() && !unit->IsPathEmpty())
+                    unit->DrawRoute();
+            });
         if (IsMouseButtonHeld() && IsDragging()) {
             const MousePosition* mouse = GetMousePosition();
             screen->penColour = kWhite;

@@ -8,6 +8,7 @@
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"
+#include "engine/Palette.h"
 #include "engine/TextDatabase.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
@@ -107,13 +108,9 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     // The travellers on the map see every message.
     travellers.HandleEvent(event);
 
-    // The offers waiting for an answer, and the offers that arrive. Input
-    // with the pointer on the open command menu is the menu's alone (the
-    // game frame offers it to the menu first): an offer's icon beneath the
-    // menu does not take a click on its entry.
-    const MousePosition* mouse = GetMousePosition();
-    const bool onMenu = mapMenu && IsInputType(type) && mapMenu->IsOnMenu(mouse->x, mouse->y);
-    if (!onMenu)
+    // The offers that arrive make their popups; the popups see every
+    // message. Input reaches them after the year book (below).
+    if (!IsInputType(type))
         if (const int answer = HandleOffers(event); answer != EVENT_NOT_HANDLED)
             return answer;
 
@@ -157,6 +154,21 @@ int CMainScreen::HandleMessage(COVEvent& event) {
         gameEndSent = 1;
     }
     CheckVictoryThreshold();
+
+    // Input goes to the offers waiting for an answer, under the open year
+    // book and the command menu: with the pointer on the open command menu
+    // it is the menu's alone (the game frame offers it to the menu first),
+    // so an offer's icon beneath the menu does not take a click on its
+    // entry.
+    if (IsInputType(type)) {
+        const MousePosition* mouse = GetMousePosition();
+        const bool onMenu = mapMenu && mapMenu->IsOnMenu(mouse->x, mouse->y);
+        if (!onMenu)
+            if (const int answer = HandleOffers(event); answer != EVENT_NOT_HANDLED) {
+                buttonDown = 0;
+                return answer;
+            }
+    }
 
     int result = EVENT_NOT_HANDLED;
     if (!IsInputType(type)) {
@@ -264,6 +276,9 @@ void CMainScreen::StartGame() {
         RefreshChapters();
     }
     RecomputeCapital();
+    // The provinces the player does not see are dimmed from the first frame.
+    UpdateProvinceShading();
+    SetMapRedraw(Rect{});
     if (activeWindow != WINDOW_NONE)
         return;
     MapPoint centre;
@@ -593,6 +608,8 @@ int CMainScreen::HandleDoubleClick(COVEvent& event, int result) {
 void CMainScreen::PlayMoveAnimation(int32_t mapX, int32_t mapY, bool accepted) {
     auto animation = std::make_unique<SpriteWorld>(
         accepted ? "gfx\\interface\\moveorderanim.bmp" : "gfx\\interface\\illegalmoveorder.bmp");
+    if (CPalette* palette = ::GetPalette("armypalette 3.bmp"))
+        animation->SetPalette(palette);
     animation->SetFrameCount(accepted ? 21 : 10);
     animation->SetFrame(0);
     animation->tickCounter = 0;

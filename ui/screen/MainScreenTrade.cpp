@@ -29,7 +29,8 @@ int32_t CMainScreen::NextRand15() {
 }
 
 void CMainScreen::SendAutomaticMerchants() {
-    if (!autoMerchants)
+    // The centre-of-trade window's automatic button sets the choice.
+    if (!merchant)
         return;
     const int32_t merchants = static_cast<int32_t>(m_merchants);
     const uint32_t me = GetNumber();

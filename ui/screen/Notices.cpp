@@ -175,7 +175,7 @@ int CMainScreen::OnMissionFailed(COVEvent& event) {
         if (CProvince* province = ColonistProvince(event))                                         \
             PostGameMessage1At(type, GetNumber(), province->name, province->name,                  \
                                province->GetNumber());                                             \
-        shadingNeeded = 1;                                                                         \
+        UpdateProvinceShading();                                                                   \
         SetMapRedraw(Rect{});                                                                      \
     } while (false)
 

@@ -61,6 +61,13 @@ struct InfoWindowScreenHooks {
     // Save the map mode on the screen's stack and bring the last one back.
     void (*pushMapMode)(CMainScreen& screen) = nullptr;
     void (*popMapMode)(CMainScreen& screen) = nullptr;
+    // Shades the provinces for the map mode now shown
+    // (CMainScreen::UpdateProvinceShading).
+    void (*updateShading)(CMainScreen& screen) = nullptr;
+    // The province of the centre of trade the player clicked on the map
+    // (0: none; the centre-of-trade window then shows the selected
+    // province's).
+    int32_t (*shownCentreOfTrade)(CMainScreen& screen) = nullptr;
     // The screen point lies on the interface rather than on the map.
     bool (*isPointOnInterface)(CMainScreen& screen, int32_t x, int32_t y) = nullptr;
     // --- end of the treasury, centre-of-trade, merchant and colonist windows ---

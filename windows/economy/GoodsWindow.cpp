@@ -150,8 +150,8 @@ void CGoodsWindow::Show() {
         g_mapMode = kGoodsMapMode;
         RecolourMap(static_cast<int32_t>(player->GetNumber()), kGoodsMapMode);
     }
-    if (g_interfaceState)
-        g_interfaceState->UpdateProvinceShading();
+    if (mainScreen && g_infoWindowScreen.updateShading)
+        g_infoWindowScreen.updateShading(*mainScreen);
 }
 
 void CGoodsWindow::Hide() {

@@ -186,8 +186,8 @@ void CReligionWindow::Show() {
     }
     g_mapMode = kReligionMapMode;
     RecolourMap(static_cast<int32_t>(country->GetNumber()), kReligionMapMode);
-    if (g_interfaceState)
-        g_interfaceState->UpdateProvinceShading();
+    if (mainScreen && g_infoWindowScreen.updateShading)
+        g_infoWindowScreen.updateShading(*mainScreen);
 }
 
 std::array<float, CReligionWindow::kReligions> CReligionWindow::TolerancesToSend() const {

@@ -120,8 +120,8 @@ void CTradeCentreWindow::PushTradeMap() {
     m_mapPushed = true;
     const CCountry* country = Country();
     RecolourMap(country ? static_cast<int32_t>(country->GetNumber()) : 0, kTradeMapMode);
-    if (g_interfaceState)
-        g_interfaceState->UpdateProvinceShading();
+    if (mainScreen && g_infoWindowScreen.updateShading)
+        g_infoWindowScreen.updateShading(*mainScreen);
 }
 
 void CTradeCentreWindow::PopTradeMap() {
@@ -147,7 +147,13 @@ void CTradeCentreWindow::Show() {
     auto linked = [](int32_t id) {
         return id >= 1 && id <= kLastProvince && GetProvince(id)->centreOfTrade != nullptr;
     };
-    int32_t province = g_selectedProvince;
+    // The centre clicked on the map, else the selected province's, else
+    // the capital's.
+    int32_t province = mainScreen && g_infoWindowScreen.shownCentreOfTrade
+                           ? g_infoWindowScreen.shownCentreOfTrade(*mainScreen)
+                           : 0;
+    if (!linked(province))
+        province = g_selectedProvince;
     if (!linked(province))
         province = country ? country->GetCapitalId() : 0;
     if (!linked(province)) {

@@ -135,24 +135,17 @@ bool CPurchaseWindow::MayIncrease(int32_t column) const {
     const CCountry* player = Player();
     if (!player || !order || column < 0 || column > 2)
         return false;
+    // The player's country counts the order being composed here among the
+    // men already committed in the province (GetCommittedManpower): one
+    // more step is what the country's own check allows.
     const int32_t province = Province();
-    if (m_naval) {
-        const bool may = column == 0   ? player->CanRecruitWarshipsIn(province)
-                         : column == 1 ? player->CanRecruitGalleysIn(province)
-                                       : player->CanRecruitTransportsIn(province);
-        // The ships of the three kinds come from one pool of men.
-        const int64_t ships = static_cast<int64_t>(Ordered(0)) + Ordered(1) + Ordered(2) + 1;
-        return may && ships <= player->GetRecruitableShips(province);
-    }
-    const bool may = column == 0   ? player->CanRecruitInfantryIn(province)
-                     : column == 1 ? player->CanRecruitCavalryIn(province)
-                                   : player->CanRecruitArtilleryIn(province);
-    // Men and guns come from one pool of regiments: a thousand men or ten
-    // guns each.
-    const int64_t regiments = (static_cast<int64_t>(Ordered(0)) + 999) / 1000 +
-                              (static_cast<int64_t>(Ordered(1)) + 999) / 1000 +
-                              (static_cast<int64_t>(Ordered(2)) + 9) / 10 + 1;
-    return may && regiments * 1000 <= player->GetRecruitableInfantry(province);
+    if (m_naval)
+        return column == 0   ? player->CanRecruitWarshipsIn(province)
+               : column == 1 ? player->CanRecruitGalleysIn(province)
+                             : player->CanRecruitTransportsIn(province);
+    return column == 0   ? player->CanRecruitInfantryIn(province)
+           : column == 1 ? player->CanRecruitCavalryIn(province)
+                         : player->CanRecruitArtilleryIn(province);
 }
 
 void CPurchaseWindow::Increase(int32_t, int32_t column) {

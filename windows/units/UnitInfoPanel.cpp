@@ -503,8 +503,10 @@ const char* CUnitInfoPanel::GetTooltipTitle(int32_t px, int32_t py) {
         return text("UNITSIEGE1");
     if (Contains(*manoeuvreIcon, px, py))
         return text("UNITMANUEVER1");
-    if (Contains(*attritionIndicator, px, py))
-        return text("UNITATTRITION1");
+    if (Contains(*attritionIndicator, px, py)) {
+        tooltip = live->GetAttritionKey();
+        return tooltip.c_str();
+    }
     if (Contains(*namePlate, px, py))
         return text("UNITLEADERNAME");
     if (live->GetLeaders().GetCount() > 1 && Contains(*leaderButton, px, py))
@@ -533,8 +535,10 @@ const char* CUnitInfoPanel::GetTooltipText(int32_t px, int32_t py) {
         return text("UNITSIEGE2");
     if (Contains(*manoeuvreIcon, px, py))
         return text("UNITMANUEVER2");
-    if (Contains(*attritionIndicator, px, py))
-        return text("UNITATTRITION2");
+    if (Contains(*attritionIndicator, px, py)) {
+        tooltip = live->DescribeAttrition();
+        return tooltip.c_str();
+    }
     if (live->GetLeaders().GetCount() > 1 && Contains(*leaderButton, px, py))
         return text("ANWVIERWLEADER2");
     if (Contains(*moraleFrame, px, py)) {

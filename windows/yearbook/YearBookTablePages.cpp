@@ -5,6 +5,7 @@
 
 #include "country/Alliance.h"
 #include "country/Country.h"
+#include "country/CountryMissions.h"
 #include "country/CountryTags.h"
 #include "country/Ledger.h"
 #include "country/Loan.h"
@@ -261,9 +262,16 @@ void CYearBookVictoryHistoryPage::Activate() {
     CCountry* player = YearBookPlayerCountry();
     if (!player)
         return;
+    // Each mission in progress with its own text; a slot whose mission is
+    // gone keeps the line alone.
     const uint32_t count = std::min<uint32_t>(player->m_activeMissionCount, kMaxActiveMissions);
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i) {
         AddLink(Text("EYRVPINPROGRESS"));
+        MissionFacts facts;
+        if (g_countryMissions.findMission &&
+            g_countryMissions.findMission(player->m_activeMissionIds[i], facts))
+            AddText(facts.description);
+    }
 }
 
 CYearBookBaseVPPage::CYearBookBaseVPPage() : CYearBookTablePage(TitleOf(2), 140) {

@@ -129,7 +129,7 @@ static_assert(sizeof(CitySiegeHooks) == 1 * sizeof(void (*)()),
               "g_citySiege: list its new member below");
 static_assert(sizeof(GameNoticeHooks) == 1 * sizeof(void (*)()),
               "g_gameNotices: list its new member below");
-static_assert(sizeof(ProvinceCountryHooks) == 7 * sizeof(void (*)()),
+static_assert(sizeof(ProvinceCountryHooks) == 8 * sizeof(void (*)()),
               "g_provinceCountries: list its new member below");
 static_assert(sizeof(ProvinceControlHooks) == 17 * sizeof(void (*)()),
               "g_provinceControl: list its new member below");
@@ -161,6 +161,8 @@ static_assert(sizeof(TreatyNoticeHooks) == 1 * sizeof(void (*)()),
               "g_treatyNotices: list its new member below");
 static_assert(sizeof(CountryAIHooks) == 5 * sizeof(void (*)()),
               "g_countryAI: list its new member below");
+static_assert(sizeof(UnitRouteHooks) == 5 * sizeof(void (*)()),
+              "g_unitRoutes: list its new member below");
 static_assert(sizeof(CountryVariantHooks) == 6 * sizeof(void (*)()),
               "g_countryVariants: list its new member below");
 static_assert(sizeof(CountryTickHooks) == 7 * sizeof(void (*)()),
@@ -344,6 +346,7 @@ std::vector<Seam> Seams() {
              {"forgetTradingPost", g_provinceCountries.forgetTradingPost != nullptr},
              {"territoryList", g_provinceCountries.territoryList != nullptr},
              {"capitalOf", g_provinceCountries.capitalOf != nullptr},
+             {"handsChanged", g_provinceCountries.handsChanged != nullptr},
          }},
         {"g_provinceControl",
          {
@@ -497,6 +500,14 @@ std::vector<Seam> Seams() {
              {"armyConstructionCancelled", g_countryAI.armyConstructionCancelled != nullptr},
              {"fleetConstructionCancelled", g_countryAI.fleetConstructionCancelled != nullptr},
              {"notifyListeners", g_countryAI.notifyListeners != nullptr},
+         }},
+        {"g_unitRoutes",
+         {
+             {"show", g_unitRoutes.show != nullptr},
+             {"hide", g_unitRoutes.hide != nullptr},
+             {"dropFirst", g_unitRoutes.dropFirst != nullptr},
+             {"draw", g_unitRoutes.draw != nullptr},
+             {"forget", g_unitRoutes.forget != nullptr},
          }},
         {"g_countryVariants",
          {

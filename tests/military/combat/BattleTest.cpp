@@ -6,6 +6,7 @@
 #include "engine/Config.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"
+#include "engine/SoundPattern.h"
 #include "military/StartupTables.h"
 #include "military/combat/CombatTables.h"
 #include "military/units/LandUnit.h"
@@ -380,6 +381,30 @@ TEST_F(BattleNoticeTest, ThePlayerHearsOfABattleHeFightsOnOneSideOnly) {
         g_scheduler.Clear();
     }
     m_plains->terrain = 0;
+}
+
+// The battle is heard on the map while the player fights in it: each
+// phase's sound in place of the other's; a battle of others stays silent,
+// and a battle that goes takes its sound with it.
+TEST_F(BattleNoticeTest, ThePlayersBattleIsHeardPhaseByPhase) {
+    const uint32_t before = g_patternPlayer.Count();
+    for (const bool playerFights : {false, true}) {
+        SCOPED_TRACE(playerFights);
+        CCombat& combat = MakeBattle();
+        ASSERT_NE(combat.GetFirePattern(), nullptr);
+        ASSERT_NE(combat.GetShockPattern(), nullptr);
+        combat.RequestJoinAttackers(
+            &ArmyWith(5000, 2.0f, nullptr, playerFights ? kPlayer : kNeutral));
+        combat.RequestJoinDefenders(&ArmyWith(5000, 2.0f, nullptr, kNeutral));
+        const uint32_t heard = playerFights ? 1 : 0;
+        for (const bool fire : {true, false, true}) {
+            combat.StartPhase(fire);
+            EXPECT_EQ(g_patternPlayer.Count(), before + heard) << fire;
+        }
+        m_plains->combats.reset();
+        EXPECT_EQ(g_patternPlayer.Count(), before);
+        g_scheduler.Clear();
+    }
 }
 
 } // namespace

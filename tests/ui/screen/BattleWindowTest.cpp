@@ -521,6 +521,53 @@ protected:
     CLandUnit* army = nullptr;
 };
 
+// The player's army laying a siege is seen with the town it besieges: the
+// siege tower stands over the town.
+TEST_F(SiegeWindowTest, TheSiegeTowerStandsOverTheBesiegedTown) {
+    CMapSprite definitions; // loads the map pictures
+    // The tower's picture, made anew now that the pictures are known.
+    auto& tower = const_cast<CSettlementSymbol&>(m_town->GetCity()->GetSiegeTowerSymbol());
+    tower.Hide();
+    tower.Show();
+    ASSERT_NE(tower.GetSprite(), nullptr);
+    CSiegeCombat& siege = Besiege(12000.0f, kCombatSiegeSiege);
+    ASSERT_TRUE(m_town->GetCity()->IsUnderSiege());
+    m_town->visible = 0;
+    Tick(); // the next message shades what the army's arrival changed
+    EXPECT_EQ(m_town->visible, 1);
+    const uint32_t flags = g_mapModeFlags;
+    g_mapModeFlags = 0x10; // the settlements alone
+    const auto drawnPixels = [&] {
+        harness.Fill(0);
+        m_town->Draw(0);
+        const CImage& image = *g_screen;
+        int32_t drawn = 0;
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x)
+                drawn += PixelAt(x, y) != 0 ? 1 : 0;
+        return drawn;
+    };
+    EXPECT_GT(drawnPixels(), 0) << "the tower";
+    EndCombat(siege);
+    EXPECT_EQ(drawnPixels(), 0) << "no siege, no tower";
+    g_mapModeFlags = flags;
+}
+
+// The month's turn shows the active window again with its figures; the
+// siege window first makes its siege's province the selected one.
+TEST_F(SiegeWindowTest, TheMonthShowsTheSiegeWindowAgainOverItsProvince) {
+    CSiegeCombat& siege = Besiege(12000.0f, kCombatSiegeSiege);
+    ShowFor(army);
+    ASSERT_EQ(Siege().siegeProvince, kForeign);
+    g_selectedProvince = kCapital;
+    COVSimpleEvent month(EVT_TIMER_MONTH, screen->GetId());
+    screen->HandleMessage(month);
+    EXPECT_EQ(screen->activeWindow, WINDOW_SIEGE);
+    EXPECT_EQ(g_selectedProvince, kForeign);
+    screen->GetSelection().DeselectAll();
+    EndCombat(siege);
+}
+
 TEST_F(SiegeWindowTest, TheDetachmentsFollowTheMenPerFortressLevel) {
     struct Case {
         float men;

@@ -138,9 +138,9 @@ protected:
     }
 
     // A unit of another country standing in the province (an army when
-    // asked), the province shown; null when none.
+    // asked); null when none. The province is seen as the game's start
+    // shaded it.
     CUnit* ForeignUnitIn(int32_t province, bool armyOnly = false) const {
-        g_provinces[static_cast<size_t>(province)].visible = 1;
         CUnit* found = nullptr;
         CUnitList there;
         CollectProvinceUnits(province, there);
@@ -195,7 +195,6 @@ protected:
             return {};
         port->UpdateState();
         const_cast<CSettlementSymbol&>(port->GetSymbol()).Show();
-        avaris.visible = 1;
         if (!port->GetSymbol().GetSprite())
             return {};
         const MapPoint symbol = OnScreen(port->GetSymbol().GetPosition());

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "country/BuildingCosts.h"
+#include "engine/Palette.h"
 #include "engine/TextDatabase.h"
 #include "military/units/UnitList.h"
 #include "military/units/UnitWidgets.h"
@@ -647,8 +648,11 @@ TEST_F(MainScreenTest, OrdersIntoTheUnknownWarnAndStillSendAndNowhereSendsNothin
         EXPECT_EQ(harness.Sounds(),
                   c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
         ASSERT_EQ(screen->moveAnimations.GetCount(), animations + 1);
-        EXPECT_EQ(static_cast<SpriteWorld*>(screen->moveAnimations.GetTail()->item)->GetImageName(),
-                  c.animation);
+        const auto* animation = static_cast<SpriteWorld*>(screen->moveAnimations.GetTail()->item);
+        EXPECT_EQ(animation->GetImageName(), c.animation);
+        // Both play in the army palette.
+        EXPECT_NE(animation->GetPalette(), nullptr);
+        EXPECT_EQ(animation->GetPalette(), GetPalette("armypalette 3.bmp"));
         const std::vector<uitest::RecordedMessage> orders = MoveOrders();
         ASSERT_EQ(orders.size(), before + c.orders);
         if (c.orders) {

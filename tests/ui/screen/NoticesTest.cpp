@@ -82,7 +82,8 @@ TEST_F(NoticesTest, SettlingNoticesCarryTheirSoundTypeProvinceAndLink) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " province " << c.province);
         Notices().clear();
         harness.ClearSounds();
-        screen->shadingNeeded = 0;
+        // A mark no shading leaves: the notice shades the map again.
+        g_provinces[static_cast<size_t>(c.province)].visible = 2;
         const std::string name = g_provinces[static_cast<size_t>(c.province)].name;
         Deliver(c.type, c.province);
         ASSERT_EQ(Notices().size(), 1u);
@@ -94,7 +95,7 @@ TEST_F(NoticesTest, SettlingNoticesCarryTheirSoundTypeProvinceAndLink) {
         ASSERT_GE(notice.values.size(), 2u);
         EXPECT_EQ(notice.values[1].text, name);
         EXPECT_EQ(harness.Sounds().at(0), c.sound);
-        EXPECT_EQ(screen->shadingNeeded, 1);
+        EXPECT_LE(g_provinces[static_cast<size_t>(c.province)].visible, 1);
     }
     // The country's own handler ran after the notice: the colony is ours.
     EXPECT_EQ(g_provinces[static_cast<size_t>(wild)].GetOwner(), screen);

@@ -272,6 +272,23 @@ TEST_F(OfferPopupsTest, AMenuOverAnOffersIconKeepsItsClicks) {
     button.listener = saved;
 }
 
+// The open year book lies over the waiting offers: a click on an offer's
+// icon under it is the book's; once the book is closed the icon takes it.
+TEST_F(OfferPopupsTest, TheOpenYearBookKeepsTheClicksOffTheOffersBeneath) {
+    CPeaceOfferPopup* popup = PeacePopup();
+    ASSERT_NE(popup, nullptr);
+    Nudge();
+    screen->DrawScreen(0);
+    const int32_t iconX = popup->icon->x + 2;
+    const int32_t iconY = popup->icon->y + 2;
+    screen->CYearBook::Open();
+    harness.Click(iconX, iconY);
+    EXPECT_TRUE(popup->collapsed) << "the icon under the book took the click";
+    screen->CYearBook::Close();
+    harness.Click(iconX, iconY);
+    EXPECT_FALSE(popup->collapsed);
+}
+
 TEST_F(OfferPopupsTest, AnOfferSetToShowAsABoxIsOpenAtOnce) {
     Hooks().shownAsBox = true;
     CPeaceOfferPopup* popup = PeacePopup();

@@ -22,6 +22,7 @@
 #include "platform/EventPump.h"
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/DirtySpans.h"
+#include "windows/economy/TradeCentreWindow.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -295,6 +296,32 @@ TEST_F(ScreenDrawTest, UnitsAreDescribedByTheirStrengths) {
     EXPECT_NE(screen->tooltipText.find(" of 13"), std::string::npos) << screen->tooltipText;
 }
 
+// The game's start shades the map: before any map-mode button is pressed
+// the far provinces are dimmed, the player's own land and the land beside
+// it are seen, its port is picked from the sea and a foreign army beside
+// it is described.
+TEST_F(ScreenDrawTest, TheGameStartShadesTheMapForThePlayer) {
+    int32_t dimmed = 0;
+    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+        dimmed += g_provinces[static_cast<size_t>(id)].visible == 0 ? 1 : 0;
+    EXPECT_GT(dimmed, 0) << "the fog hides the far provinces";
+    for (const int32_t seen : {kCapital, kOwnProvince, kForeign})
+        EXPECT_EQ(g_provinces[static_cast<size_t>(seen)].visible, 1) << seen;
+
+    const MapPoint port = PortPictureFromTheSea();
+    EXPECT_NE(port.x, 0) << "the port's picture is picked from the sea";
+
+    CMapSprite definitions; // loads the figures
+    CUnit* foreign = ForeignUnitIn(kForeign, true);
+    ASSERT_NE(foreign, nullptr);
+    const MapPoint at = UnitOnScreen(*foreign);
+    ASSERT_EQ(screen->PickAt(at.x, at.y - 2), PICK_FOREIGN_UNIT);
+    TooltipAt(at.x, at.y - 2);
+    const std::string owner = GetCountryDisplayName(foreign->GetOwner()->GetNumber());
+    EXPECT_NE((screen->tooltipTitle + screen->tooltipText).find(owner), std::string::npos)
+        << screen->tooltipTitle << " / " << screen->tooltipText;
+}
+
 TEST_F(ScreenDrawTest, AForeignStackNamesEachOwnerOnce) {
     // Two countries' armies in the foreign province, the first owner's twice.
     CCountry* foreign = g_provinces[kForeign].GetOwner();
@@ -555,9 +582,27 @@ TEST_F(ScreenDrawTest, ClicksOnACentreOfTradeShowItOrSendAMerchantInTheTradeMap)
     harness.Click(at.x, at.y);
     EXPECT_EQ(screen->activeWindow, diplomacy);
     screen->ShowInfoWindow(WINDOW_NONE);
+    // The window shows the centre clicked, not the selected province's: a
+    // second centre seated in the foreign province, which is selected.
+    const int32_t elsewhere = kForeign;
+    CCentreOfTrade* second = FoundCentre(elsewhere);
+    ASSERT_NE(second, nullptr);
+    CCentreOfTrade* const kept = g_provinces[elsewhere].centreOfTrade;
+    g_provinces[elsewhere].centreOfTrade = second;
+    g_selectedProvince = elsewhere;
     harness.Click(at.x, at.y);
     EXPECT_EQ(screen->activeWindow, WINDOW_TRADE_CENTRE);
     EXPECT_EQ(screen->shownCentreOfTrade, kOwnProvince);
+    const auto* window =
+        dynamic_cast<const CTradeCentreWindow*>(screen->GetInfoWindow(WINDOW_TRADE_CENTRE));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->centreProvince, kOwnProvince);
+    // Opened by its button it shows the selected province's centre.
+    screen->ShowInfoWindow(WINDOW_NONE);
+    harness.Frame();
+    screen->OnButtonCommand(42);
+    EXPECT_EQ(window->centreProvince, elsewhere);
+    g_provinces[elsewhere].centreOfTrade = kept;
 
     screen->ShowInfoWindow(WINDOW_NONE);
     g_mapMode = 4;
@@ -640,13 +685,13 @@ TEST_F(ScreenDrawTest, AutomaticMerchantsSendWholeMerchantsFromTheScreensOwnSequ
     screen->m_merchants = 2.7f;
 
     // Off: nothing.
-    screen->autoMerchants = 0;
+    screen->merchant = 0;
     screen->SendAutomaticMerchants();
     EXPECT_TRUE(notices.empty());
 
     // The centres are rated with the screen's own numbers: the shared
     // sequence is untouched while no merchant can be paid for.
-    screen->autoMerchants = 1;
+    screen->merchant = 1;
     screen->m_treasury = 0.0f;
     const uint32_t shared = GameRandState();
     const uint32_t own = screen->m_randSeed;

@@ -359,6 +359,27 @@ TEST_F(TradeCentreWindowTest, TheAutomaticOptionIsTheScreensFlagAndBackCloses) {
     EXPECT_EQ(g_mapMode, 1);
 }
 
+// The button's choice is the one the screen acts on at the month's turn.
+TEST_F(TradeCentreWindowTest, TheAutomaticButtonSendsMerchantsAtTheMonthsTurn) {
+    ASSERT_NE(g_cotCalc.FindSeatedIn(kOwnProvince), nullptr) << "the demo's own centre";
+    screen->m_treasury = 100000.0f;
+    screen->merchant = 0;
+    COVSimpleEvent month(EVT_TIMER_MONTH, ObjectId());
+    harness.Send(month);
+    ASSERT_TRUE(Sent(EVT_SEND_MERCHANT).empty()) << "the option starts off";
+
+    SelectProvince(kCapital);
+    Open();
+    screen->DrawScreen(0);
+    harness.Click(window->automaticButton->x + window->automaticButton->GetWidth() / 2,
+                  window->automaticButton->y + window->automaticButton->GetHeight() / 2);
+    ASSERT_TRUE(window->automaticButton->IsPressed());
+    screen->m_merchants = 3.0f;
+    screen->m_treasury = 100000.0f;
+    harness.Send(month);
+    EXPECT_FALSE(Sent(EVT_SEND_MERCHANT).empty());
+}
+
 TEST_F(TradeCentreWindowTest, ProvincesThatAreNoneChangeNothing) {
     SelectProvince(kCapital);
     Open();

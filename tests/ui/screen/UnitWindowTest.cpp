@@ -17,6 +17,7 @@
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/units/ArmyWindow.h"
 #include "windows/units/PurchaseWindow.h"
+#include "world/GameSwitches.h"
 
 namespace screentest {
 namespace {
@@ -608,6 +609,21 @@ TEST_F(UnitWindowTest, RolloversOfThePanelTheStripAndTheColumns) {
     const char* morale = window.GetRolloverDescription(kWindowX + 152, kWindowY + 33);
     ASSERT_NE(morale, nullptr);
     EXPECT_EQ(std::string(morale).find('%'), std::string::npos);
+    // The attrition indicator: the army's own lines of what makes its rate
+    // (the regiments standing there among them), then what the province
+    // adds.
+    harness.Fill(0);
+    window.Draw(0);
+    const char* attrition = window.GetRolloverInfo(kWindowX + 170 + 3, kWindowY + 72 + 3);
+    ASSERT_NE(attrition, nullptr);
+    const std::string key = attrition;
+    EXPECT_EQ(key.rfind(g_textDatabase.GetText("LU_ATTRITION_I0"), 0), 0u) << key;
+    const std::string regiments = g_textDatabase.GetText("LU_ATTRITION_I2");
+    EXPECT_NE(key.find(regiments.substr(0, regiments.find('%'))), std::string::npos) << key;
+    const char* place = window.GetRolloverDescription(kWindowX + 170 + 3, kWindowY + 72 + 3);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(std::string(place), army->DescribeAttrition());
+    EXPECT_EQ(std::string(place), g_provinces[kOwnProvince].DescribeAttrition(*screen, false));
 
     // The strip unit: its name and whole strengths.
     const CUnitStripItem& item = window.GetStripItem(0);
@@ -673,6 +689,45 @@ TEST_F(RecruitmentTest, ArrowsStepTheOrderAndOkSendsItRounded) {
     EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{10});
     EXPECT_EQ(screen->activeWindow, WINDOW_PROVINCE);
     EXPECT_EQ(window.GetOrder(), nullptr);
+}
+
+// The men in training in the province and the order being composed limit
+// the next step; the console's no-troop-limits word lifts both.
+TEST_F(RecruitmentTest, MenInTrainingAndTheOrderComposedLimitTheNextStep) {
+    EXPECT_EQ(screen->GetCommittedManpower(kCapital), 0);
+    const int32_t before = screen->GetRecruitableInfantry(kCapital);
+    ASSERT_GE(before, 2000) << "the capital raises two regiments";
+
+    // A regiment and ten guns in training there: two thousand men.
+    auto* training = new CLandUnit(screen);
+    training->SetStrength(2, 1000.0f);
+    training->SetStrength(0, 10.0f);
+    training->SetLocation(kCapital);
+    screen->m_unitsInDevelopment.AddTail(training);
+    EXPECT_EQ(screen->GetCommittedManpower(kCapital), 2000);
+    EXPECT_EQ(screen->GetRecruitableInfantry(kCapital), std::max(0, before - 2000));
+    for (const int32_t outside : {0, -3, 1473})
+        EXPECT_EQ(screen->CCountry::GetCommittedManpower(outside), 0) << outside;
+    screen->m_unitsInDevelopment.Remove(training);
+    delete training;
+
+    // Each step of the order composed is committed: the steps end where the
+    // province's men do.
+    screen->ShowInfoWindow(WINDOW_BUY_ARMY);
+    CPurchaseWindow& window = Purchase(WINDOW_BUY_ARMY);
+    int32_t steps = 0;
+    while (window.MayIncrease(0) && steps < 1000) {
+        window.Increase(1, 0);
+        ++steps;
+        EXPECT_EQ(screen->GetCommittedManpower(kCapital), steps * 1000);
+    }
+    EXPECT_EQ(steps, before / 1000);
+    EXPECT_EQ(screen->GetRecruitableInfantry(kCapital), 0);
+
+    g_noTroopLimits = true;
+    EXPECT_EQ(screen->GetCommittedManpower(kCapital), 0);
+    EXPECT_TRUE(window.MayIncrease(0));
+    g_noTroopLimits = false;
 }
 
 TEST_F(RecruitmentTest, ArtilleryStepsByTenAndAloneEnablesOk) {
