@@ -71,7 +71,7 @@ TEST(StringMap, EndLoadPutsTheMiddleInFirst) {
     ShapeMap map;
     int values[10];
     map.BeginLoad();
-    for (int i = 9; i >= 0; --i) { // pending entries are sorted on the way in
+    for (int i = 9; i >= 0; --i) { // EndLoad sorts the pending entries
         std::string key(1, static_cast<char>('0' + i));
         map.Insert(key, &values[i]);
         EXPECT_EQ(map.Find(key), nullptr); // not in the tree before EndLoad

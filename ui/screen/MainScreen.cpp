@@ -52,9 +52,9 @@ constexpr int32_t kOfferColumnY = 60;
 constexpr char kEmptyPanel[] = "gfx\\interface\\iw_none.bmp";
 constexpr char kLabelFont[] = "gfx\\fonts\\garamond14bold.bmp";
 
-// The order the windows are made in (window 0 first, by itself).
-constexpr std::array<int32_t, 25> kWindowOrder = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 1, 13,
-                                                  14, 15, 16, 17, 18, 20, 19, 21, 22, 23, 24, 25};
+// The ids that have a window besides the empty panel (window 0).
+constexpr std::array<int32_t, 25> kWindowIds = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                                14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
 // The buttons the screen listens to.
 constexpr std::array<int32_t, 42> kListenedButtons = {
@@ -257,7 +257,7 @@ std::unique_ptr<CInfoWindow> CMainScreen::MakeInfoWindow(int32_t id) {
         LabelEmptyPanel(*panel);
         return panel;
     }
-    if (std::find(kWindowOrder.begin(), kWindowOrder.end(), id) == kWindowOrder.end())
+    if (std::find(kWindowIds.begin(), kWindowIds.end(), id) == kWindowIds.end())
         return nullptr;
     // The army, navy and recruitment windows.
     if (auto window = MakeUnitWindow(this, id))
