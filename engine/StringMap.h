@@ -141,6 +141,7 @@ public:
             // Appended in the order given; EndLoad sorts them (stably, so
             // that an entry stays after the earlier ones of an equal key).
             m_pending.push_back(Pending{std::string(key), value, false});
+            ++m_generation;
             return true;
         }
         InsertIntoTree(key, value);
@@ -159,6 +160,9 @@ public:
 
     // Insertions into the tree since it was last emptied (replacements too).
     uint32_t GetCount() const { return m_count; }
+    // Grows with every change (an insertion, collected or not, and every
+    // emptying): the same number later means the same entries.
+    uint64_t GetGeneration() const { return m_generation; }
 
 protected:
     struct Node {
@@ -214,6 +218,7 @@ private:
                         FreeValue(node->value);
                 node->value = value;
                 ++m_count;
+                ++m_generation;
                 return;
             }
         }
@@ -237,11 +242,13 @@ private:
                 FreeValue(entry.value);
         m_pending.clear();
         m_count = 0;
+        ++m_generation;
     }
 
     std::unique_ptr<Node> m_root;
     bool m_loading = false;
     uint32_t m_count = 0;
+    uint64_t m_generation = 0;
     std::vector<Pending> m_pending;
 };
 
