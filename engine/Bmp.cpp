@@ -26,8 +26,17 @@ bool Refuse(const char* why) {
 // The pixels of one decoded row from one row of the file.
 void DecodeRow(const uint8_t* from, const BmpInfo& info, uint8_t* to) {
     if (info.bitsPerPixel == 24) {
-        for (int32_t x = 0; x < info.width; ++x, from += 3)
-            StorePixel(to + x * 2, CGraphicsBase::RgbToPixel(from[2], from[1], from[0]));
+        // The format is read once a row; each loop packs with it known.
+        auto convert = [&](int32_t format) {
+            for (int32_t x = 0; x < info.width; ++x, from += 3)
+                StorePixel(to + x * 2, CGraphicsBase::PackRgb(from[2], from[1], from[0], format));
+        };
+        if (g_pixelFormat == kPixelFormat565)
+            convert(kPixelFormat565);
+        else if (g_pixelFormat == kPixelFormat555)
+            convert(kPixelFormat555);
+        else
+            std::memset(to, 0, static_cast<size_t>(info.width) * 2);
     } else if (info.bitsPerPixel == 16) {
         for (int32_t x = 0; x < info.width; ++x)
             StorePixel(to + x * 2, static_cast<uint16_t>(from[x * 2] | from[x * 2 + 1] << 8));

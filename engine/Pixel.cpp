@@ -26,20 +26,6 @@ void SetPixelFormat(int32_t format) {
     g_colourKey = ColourKeyOf(format);
 }
 
-uint16_t CGraphicsBase::RgbToPixel(int32_t r, int32_t g, int32_t b) {
-    r = std::clamp(r, 0, 255);
-    g = std::clamp(g, 0, 255);
-    b = std::clamp(b, 0, 255);
-    switch (g_pixelFormat) {
-    case kPixelFormat565:
-        return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-    case kPixelFormat555:
-        return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
-    default:
-        return 0;
-    }
-}
-
 CSurface::CSurface(int32_t width, int32_t height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_pitch((m_width * 2 + 7) & ~7),
       m_memory(static_cast<size_t>(m_pitch) * static_cast<size_t>(m_height)) {}

@@ -83,6 +83,10 @@ uint16_t CombineChannels5(uint16_t a, uint16_t b, int32_t format, Function f) {
     return JoinPixel(out, format);
 }
 
+inline int32_t ClampChannel(int32_t value) {
+    return value < 0 ? 0 : value > 255 ? 255 : value;
+}
+
 // The base of the images: the graphics services every image can reach
 // (g_graphics is one of its own; the display's part is engine/Display.cpp).
 class CGraphicsBase {
@@ -91,7 +95,19 @@ public:
 
     // Packs 0..255 channels into the current format; a channel above 255
     // counts as 255 (and one below 0 as 0). 0 in an unsupported format.
-    static uint16_t RgbToPixel(int32_t r, int32_t g, int32_t b);
+    // Inline: picture decoding calls it for every pixel.
+    static uint16_t RgbToPixel(int32_t r, int32_t g, int32_t b) {
+        return PackRgb(ClampChannel(r), ClampChannel(g), ClampChannel(b), g_pixelFormat);
+    }
+    // Packs channels already within 0..255 into the format (0 in an
+    // unsupported one).
+    static uint16_t PackRgb(int32_t r, int32_t g, int32_t b, int32_t format) {
+        if (format == kPixelFormat565)
+            return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+        if (format == kPixelFormat555)
+            return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+        return 0;
+    }
 
     // Unless noDisplay is set, makes the display (g_directDraw, see
     // g_directDrawReady); loads "palette.act" as the default palette; fills

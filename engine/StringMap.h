@@ -9,12 +9,14 @@
 // emptied or destroyed and when a key's value is replaced. Each value is
 // stored under one key only.
 //
-// Bulk loading: between BeginLoad and EndLoad, Insert only collects entries,
-// kept sorted by key; EndLoad then puts them into the tree middle first, so
-// that the tree comes out balanced although the input is sorted.
+// Bulk loading: between BeginLoad and EndLoad, Insert only collects entries;
+// EndLoad sorts them by key (entries of one key in the order given) and puts
+// them into the tree middle first, so that the tree comes out balanced
+// although the input is sorted.
 //
 // Lookup walks the tree without allocating. Nothing here recurses, so a deep
 // tree (built from sorted keys outside a bulk load) is freed safely.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +70,9 @@ public:
         m_loading = false;
         std::vector<Pending> entries = std::move(m_pending);
         m_pending.clear();
+        std::stable_sort(entries.begin(), entries.end(), [](const Pending& a, const Pending& b) {
+            return CompareNoCase(a.key, b.key) < 0;
+        });
         size_t n = entries.size();
         size_t step = n + 1;
         size_t start = n;
@@ -126,21 +131,17 @@ public:
     }
 
     // While loading, collects the entry (after the entries whose keys are
-    // not greater); otherwise puts it into the tree at once. An earlier
-    // value under the same key is replaced. False for the empty key, which
-    // is not stored: the caller keeps its value.
+    // not greater, once EndLoad has sorted them); otherwise puts it into the tree at once. An
+    // earlier value under the same key is replaced. False for the empty key, which is not stored:
+    // the caller keeps its value.
     bool Insert(std::string_view key, Value* value) {
         if (key.empty())
             return false;
         if (m_loading) {
-            // Sorted input appends; otherwise before the first greater key.
-            auto at = m_pending.end();
-            if (!m_pending.empty() && CompareNoCase(m_pending.back().key, key) > 0) {
-                at = m_pending.begin();
-                while (CompareNoCase(at->key, key) <= 0)
-                    ++at;
-            }
-            m_pending.insert(at, Pending{std::string(key), value, false});
+            // Appended in the order given; EndLoad sorts them (stably, so
+            // that an entry stays after the earlier ones of an equal key).
+            m_pending.push_back(Pending{std::string(key), value, false});
+            ++m_generation;
             return true;
         }
         InsertIntoTree(key, value);
@@ -159,6 +160,9 @@ public:
 
     // Insertions into the tree since it was last emptied (replacements too).
     uint32_t GetCount() const { return m_count; }
+    // Grows with every change (an insertion, collected or not, and every
+    // emptying): the same number later means the same entries.
+    uint64_t GetGeneration() const { return m_generation; }
 
 protected:
     struct Node {
@@ -214,6 +218,7 @@ private:
                         FreeValue(node->value);
                 node->value = value;
                 ++m_count;
+                ++m_generation;
                 return;
             }
         }
@@ -237,11 +242,13 @@ private:
                 FreeValue(entry.value);
         m_pending.clear();
         m_count = 0;
+        ++m_generation;
     }
 
     std::unique_ptr<Node> m_root;
     bool m_loading = false;
     uint32_t m_count = 0;
+    uint64_t m_generation = 0;
     std::vector<Pending> m_pending;
 };
 

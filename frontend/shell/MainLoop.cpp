@@ -232,8 +232,12 @@ void RunMainLoop() {
             // screen): back to the main menu.
             g_frontEnd->SetState(kStateMainMenu);
         } else if (!g_shell.gameStarted) {
+            // The two lines bracket the start of a game up to its first
+            // frame (the game_start benchmark times them).
+            platform::Trace("game start");
             StartChosenGame();
             RunGameFrame();
+            platform::Trace("first game frame");
             g_shell.gameStarted = 1;
         } else {
             RunGameFrame();

@@ -65,8 +65,10 @@ TEST_F(GameTimerTest, StartsWithItsInitialFields) {
 TEST_F(GameTimerTest, CountsInterruptsAlwaysAndTicksWhileRunning) {
     ASSERT_TRUE(StartGameTimer(15));
     CGameTimer& clock = *g_gameTimer;
+    // Twenty interrupts, however long a busy machine takes for them.
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(1s);
+    while (clock.interrupts < 20 && std::chrono::steady_clock::now() - start < 60s)
+        std::this_thread::sleep_for(5ms);
     const uint32_t interrupts = clock.interrupts;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

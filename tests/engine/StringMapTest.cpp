@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,7 @@ TEST(StringMap, EndLoadPutsTheMiddleInFirst) {
     ShapeMap map;
     int values[10];
     map.BeginLoad();
-    for (int i = 9; i >= 0; --i) { // pending entries are sorted on the way in
+    for (int i = 9; i >= 0; --i) { // EndLoad sorts the pending entries
         std::string key(1, static_cast<char>('0' + i));
         map.Insert(key, &values[i]);
         EXPECT_EQ(map.Find(key), nullptr); // not in the tree before EndLoad
@@ -195,4 +196,34 @@ TEST(StringMap, OwningMapUsesItsDeleter) {
         names.Insert("y", &c);
     }
     EXPECT_EQ(CountRelease::released, 3);
+}
+
+// The generation tells a reader that the entries are the ones it saw: every
+// change raises it, a lookup does not.
+TEST(StringMap, EveryChangeRaisesTheGeneration) {
+    CStringDictionary<Counted> map;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"insert", [&] { map.Insert("a", new Counted(1)); }},
+        {"replace", [&] { map.Insert("A", new Counted(2)); }},
+        {"collect while loading",
+         [&] {
+             map.BeginLoad();
+             map.Insert("b", new Counted(3));
+         }},
+        {"end of loading", [&] { map.EndLoad(); }},
+        {"remove all", [&] { map.RemoveAll(); }},
+        {"delete all", [&] { map.DeleteAll(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint64_t before = map.GetGeneration();
+        map.Find("a");
+        EXPECT_EQ(map.GetGeneration(), before);
+        step.change();
+        EXPECT_GT(map.GetGeneration(), before);
+    }
 }

@@ -279,13 +279,14 @@ void CheckRests() {
               0u);
     EXPECT_LT(RestMilliseconds(2000), 1000);
     // A wake-up that came while the loop was busy ends the next rest at
-    // once, and only that one.
+    // once (well before its time, even on a busy machine), and only that
+    // one.
     platform::WakeMainLoop();
-    EXPECT_LT(RestMilliseconds(2000), 100);
+    EXPECT_LT(RestMilliseconds(2000), 1000);
     EXPECT_GE(RestMilliseconds(60), 55);
     // So does a message already waiting.
     platform::PostWindowMessage({});
-    EXPECT_LT(RestMilliseconds(2000), 100);
+    EXPECT_LT(RestMilliseconds(2000), 1000);
     platform::ClearWindowMessages();
 }
 

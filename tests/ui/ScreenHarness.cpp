@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "engine/DirectSound.h"
 #include "engine/Display.h"
@@ -96,8 +97,12 @@ ScreenHarness::ScreenHarness() : m_folder(test::DemoWorldDir()), m_previousForma
     g_sound = m_sound.get();
     // The demo world's texts, whatever table an earlier test of the process
     // loaded (a missing key answers a text too, so no lookup tells them
-    // apart).
-    g_textDatabase.Load(0);
+    // apart). Read once per process while no test changes them.
+    static std::optional<uint64_t> loadedTexts;
+    if (loadedTexts != g_textDatabase.GetGeneration()) {
+        g_textDatabase.Load(0);
+        loadedTexts = g_textDatabase.GetGeneration();
+    }
     for (const FontFile& file : kFonts)
         if (!g_fonts.Find(file.name)) {
             auto font = std::make_unique<CFont>();

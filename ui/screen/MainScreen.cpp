@@ -53,9 +53,9 @@ constexpr int32_t kOfferColumnY = 60;
 constexpr char kEmptyPanel[] = "gfx\\interface\\iw_none.bmp";
 constexpr char kLabelFont[] = "gfx\\fonts\\garamond14bold.bmp";
 
-// The order the windows are made in (window 0 first, by itself).
-constexpr std::array<int32_t, 25> kWindowOrder = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 1, 13,
-                                                  14, 15, 16, 17, 18, 20, 19, 21, 22, 23, 24, 25};
+// The ids that have a window besides the empty panel (window 0).
+constexpr std::array<int32_t, 25> kWindowIds = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                                14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
 // The buttons the screen listens to.
 constexpr std::array<int32_t, 42> kListenedButtons = {
@@ -186,45 +186,6 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     mapMarkers = std::make_unique<CMapMarkers>(this);
     offerPopups = std::make_unique<COfferPopupColumn>(kOfferColumnX, kOfferColumnY);
 
-    auto panel = std::make_unique<CInfoWindow>(this, kEmptyPanel);
-    LabelEmptyPanel(*panel);
-    infoWindows[0] = std::move(panel);
-    for (int32_t id : kWindowOrder) {
-        // The army, navy and recruitment windows.
-        if (auto window = MakeUnitWindow(this, id))
-            infoWindows[static_cast<size_t>(id)] = std::move(window);
-        // The goods, budget, country, technology and religion windows.
-        else if (auto economy = MakeEconomyWindow(this, id))
-            infoWindows[static_cast<size_t>(id)] = std::move(economy);
-        else if (id == WINDOW_PROVINCE)
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CProvinceWindow>(this);
-        else if (id == WINDOW_FOREIGN_PROVINCE)
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CForeignProvinceWindow>(this);
-        else if (id == WINDOW_DIPLOMACY)
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CDiplomacyWindow>(this);
-        else if (id == WINDOW_SEA_ZONE)
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CSeaZoneWindow>(this);
-        // The battle and siege windows.
-        else if (id == WINDOW_LAND_BATTLE)
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CLandBattleWindow>(this);
-        else if (id == WINDOW_NAVAL_BATTLE)
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CNavalBattleWindow>(this);
-        else if (id == WINDOW_SIEGE)
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CSiegeWindow>(this);
-        else if (id == WINDOW_LOANS)
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CLoansWindow>(this);
-        else if (id == WINDOW_PEACE)
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CPeaceWindow>(this);
-        // The treasury, centre-of-trade, merchant and colonist windows.
-        else if (auto trade = MakeTradeWindow(this, id))
-            infoWindows[static_cast<size_t>(id)] = std::move(trade);
-        else if (ShowsSelection(id))
-            infoWindows[static_cast<size_t>(id)] =
-                std::make_unique<CSelectionWindow>(this, kEmptyPanel);
-        else
-            infoWindows[static_cast<size_t>(id)] = std::make_unique<CInfoWindow>(this, kEmptyPanel);
-    }
-
     for (int32_t id : kListenedButtons)
         Button(id).listener = this;
     Button(71).listener = this;
@@ -301,10 +262,60 @@ void CMainScreen::SetStatusText(const char* title, const char* text) {
     std::snprintf(caption2, sizeof caption2, "%s", text ? text : "");
 }
 
+std::unique_ptr<CInfoWindow> CMainScreen::MakeInfoWindow(int32_t id) {
+    if (id == WINDOW_NONE) {
+        auto panel = std::make_unique<CInfoWindow>(this, kEmptyPanel);
+        LabelEmptyPanel(*panel);
+        return panel;
+    }
+    if (std::find(kWindowIds.begin(), kWindowIds.end(), id) == kWindowIds.end())
+        return nullptr;
+    // The army, navy and recruitment windows.
+    if (auto window = MakeUnitWindow(this, id))
+        return window;
+    // The goods, budget, country, technology and religion windows.
+    if (auto economy = MakeEconomyWindow(this, id))
+        return economy;
+    switch (id) {
+    case WINDOW_PROVINCE:
+        return std::make_unique<CProvinceWindow>(this);
+    case WINDOW_FOREIGN_PROVINCE:
+        return std::make_unique<CForeignProvinceWindow>(this);
+    case WINDOW_DIPLOMACY:
+        return std::make_unique<CDiplomacyWindow>(this);
+    case WINDOW_SEA_ZONE:
+        return std::make_unique<CSeaZoneWindow>(this);
+    // The battle and siege windows.
+    case WINDOW_LAND_BATTLE:
+        return std::make_unique<CLandBattleWindow>(this);
+    case WINDOW_NAVAL_BATTLE:
+        return std::make_unique<CNavalBattleWindow>(this);
+    case WINDOW_SIEGE:
+        return std::make_unique<CSiegeWindow>(this);
+    case WINDOW_LOANS:
+        return std::make_unique<CLoansWindow>(this);
+    case WINDOW_PEACE:
+        return std::make_unique<CPeaceWindow>(this);
+    default:
+        break;
+    }
+    // The treasury, centre-of-trade, merchant and colonist windows.
+    if (auto trade = MakeTradeWindow(this, id))
+        return trade;
+    if (ShowsSelection(id))
+        return std::make_unique<CSelectionWindow>(this, kEmptyPanel);
+    return std::make_unique<CInfoWindow>(this, kEmptyPanel);
+}
+
 CInfoWindow* CMainScreen::GetInfoWindow(int32_t id) const {
     if (id < 0 || id >= kInfoWindowCount)
         return nullptr;
-    return infoWindows[static_cast<size_t>(id)].get();
+    // A window is built when it is first asked for: a game that never opens
+    // one never decodes its pictures.
+    auto& window = infoWindows[static_cast<size_t>(id)];
+    if (!window)
+        window = const_cast<CMainScreen*>(this)->MakeInfoWindow(id);
+    return window.get();
 }
 
 void CMainScreen::ShowInfoWindow(int32_t id) {

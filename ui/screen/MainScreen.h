@@ -181,6 +181,8 @@ public:
     // shows window 0).
     void ShowInfoWindow(int32_t id);
     void RefreshInfoWindow();
+    // The window of the id (0 to 25), built when first asked for; null for
+    // another id.
     CInfoWindow* GetInfoWindow(int32_t id) const;
     // The screen's draw passes 0 to 5.
     // Virtual: the tutorial screen adds its arrows.
@@ -301,7 +303,8 @@ public:
     std::unique_ptr<CInterfaceButtonTable> buttons;
     int32_t shownCentreOfTrade = 0;
     uint8_t menuWasOpen = 0;
-    std::array<std::unique_ptr<CInfoWindow>, kInfoWindowCount> infoWindows;
+    // Built on first use (GetInfoWindow).
+    mutable std::array<std::unique_ptr<CInfoWindow>, kInfoWindowCount> infoWindows;
     int32_t activeWindow = 0;
     int32_t previousWindow = 0;
     // The loans and diplomacy addressee: a country number, -1 for none.
@@ -495,6 +498,7 @@ public:
     // --- end of the drawing, tooltips and trade block ---
 
 private:
+    std::unique_ptr<CInfoWindow> MakeInfoWindow(int32_t id);
     // The screen's entries in the display list: each draws its pass.
     class CScreenDrawable : public Drawable {
     public:

@@ -2,7 +2,8 @@
 // The base of the sidebar's information windows: a picture of the window's
 // background with the link to the main game screen that owns it, the rating
 // dots several windows draw and the colonists' placement strip. The screen
-// makes one window of each id once and shows one at a time at (0, 103).
+// makes one window of each id when it is first asked for and shows one at a
+// time at (0, 103).
 //
 // The windows lie below the main game screen (ui/screen/); what they ask of
 // it goes through g_infoWindowScreen, which the screen fills at start-up.
