@@ -36,6 +36,10 @@ header = {
         countryeconomy = 3
         countrymilitary = 2
         countrydiplomacy = 1
+        numcities = 2
+        numcolonies = 0
+        numtradingposts = 0
+        numgold = 250
         missiontype = 1
     }
     FRA = {
@@ -46,6 +50,10 @@ header = {
         countryeconomy = 1
         countrymilitary = 3
         countrydiplomacy = 2
+        numcities = 1
+        numcolonies = 0
+        numtradingposts = 0
+        numgold = 180
         missiontype = 2
     }
 }

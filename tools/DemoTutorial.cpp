@@ -18,6 +18,10 @@ constexpr const char* kHeaderName = "    name = \"The Amber Coast\"\n";
 constexpr const char* kTutorialHeader = "    name = \"First Voyage\"\n"
                                         "    tutorial = yes\n"
                                         "    tutorialfile = \"db\\tutorial.csv\"\n";
+constexpr const char* kRealmTag = "    tag = ENG\n";
+constexpr const char* kRealmTechnology = "    technology = {\n"
+                                         "        trade = { level = 1 }\n"
+                                         "    }\n";
 
 bool WriteTutorialScenario(const std::filesystem::path& game) {
     std::ifstream in(game / "scenarios" / "amber_coast.ovg", std::ios::binary);
@@ -30,6 +34,14 @@ bool WriteTutorialScenario(const std::filesystem::path& game) {
         return false;
     }
     scenario.replace(name, std::string(kHeaderName).size(), kTutorialHeader);
+    // The lesson on trade has the player send a merchant: the realm starts
+    // with the trade technology that sends them.
+    const size_t realm = scenario.find(kRealmTag);
+    if (realm == std::string::npos) {
+        std::fprintf(stderr, "make_demo_world: the Amber Coast has no realm for the lesson\n");
+        return false;
+    }
+    scenario.insert(realm + std::string(kRealmTag).size(), kRealmTechnology);
     scenario.replace(0, scenario.find('\n'), "# First Voyage: the Amber Coast as a lesson.");
     return demo::WriteFile(game / "scenarios" / "tutorial.ovg", scenario);
 }
@@ -88,8 +100,8 @@ const demo::DemoWriter kTutorialScriptWriter("db/tutorial.csv", &WriteTutorialSc
 const demo::DemoText kTutorialTexts[] = {
     {"TUTORIAL_WELCOME_A", "welcome."},
     {"TUTORIAL_WELCOME_B", "This shore is yours."},
-    {"TUTORIAL_WELCOME_C", "Mind the arrow."},
-    {"TUTORIAL_WELCOME_D", "Begin."},
+    {"TUTORIAL_WELCOME_C", "The arrow shows Pause:"},
+    {"TUTORIAL_WELCOME_D", "it stops and starts time."},
     {"TUTORIAL_CITY_A", "behold"},
     {"TUTORIAL_CITY_B", "your capital."},
     {"TUTORIAL_CITY_C", "Guard it:"},

@@ -181,6 +181,42 @@ TEST_F(DemoScenarioStartTest, TheKnownWorldStartsWithEveryNationInPlace) {
     EXPECT_EQ(revolts.Load("db\\revolt.csv"), 0u);
 }
 
+// In the known world every nation knows its own regions whole and the
+// capital of every nation that borders it or shares a region with it: the
+// diplomacy window lists those nations and the map lets the player pick
+// them.
+TEST_F(DemoScenarioStartTest, EveryNationKnowsItsRegionsAndItsNeighboursCapitals) {
+    Start("scenarios\\world_1492.ovg", 25);
+    for (CCountry* country : CountriesWithCities()) {
+        SCOPED_TRACE(country->GetTag());
+        const auto number = static_cast<size_t>(country->GetNumber());
+        std::set<int32_t> regions;
+        std::set<CCountry*> near;
+        country->m_cities.ForEach([&](CCity* city) {
+            const CProvince* held = GetProvince(city->GetLocation());
+            regions.insert(held->region);
+            for (const ProvinceNeighbour& link : held->neighbours)
+                if (CCountry* owner = GetProvince(link.id)->GetOwner())
+                    near.insert(owner);
+        });
+        int32_t known = 0;
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            const CProvince* p = GetProvince(id);
+            known += p->discoveredBy[number] != 0;
+            if (p->terrain == kSeaTerrain || p->region == 0 || !regions.count(p->region))
+                continue;
+            EXPECT_NE(p->discoveredBy[number], 0) << "province " << id << " of its region";
+            if (p->GetOwner())
+                near.insert(p->GetOwner());
+        }
+        for (CCountry* other : near)
+            if (other != country && other->m_capital > 0)
+                EXPECT_NE(GetProvince(other->m_capital)->discoveredBy[number], 0)
+                    << "the capital of " << other->GetTag();
+        EXPECT_GE(known, 20) << "a nation sees more than its own corner";
+    }
+}
+
 TEST_F(DemoScenarioStartTest, TheAmberCoastStartsOnOneStretchOfCoast) {
     Start("scenarios\\amber_coast.ovg", 1);
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
