@@ -89,6 +89,14 @@ bool Borders(int32_t id, const PlacedNation& other) {
     return false;
 }
 
+// Two nations across a strait from each other.
+bool AcrossAStrait(const PlacedNation& a, const PlacedNation& b) {
+    for (const demo::WorldMap::Strait& strait : demo::TheWorldMap().Straits())
+        if ((Holds(a, strait.a) && Holds(b, strait.b)) || (Holds(a, strait.b) && Holds(b, strait.a)))
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Treaties
 
@@ -391,7 +399,7 @@ bool SharesRegion(const std::vector<int32_t>& regions, int32_t region) {
 }
 
 // A nation knows its own regions whole, the whole land of each nation that
-// borders it or has land in one of those regions (their capitals among it,
+// borders it (by land or across a strait) or has land in one of those regions (their capitals among it,
 // so that its envoys find them), and the land and sea beside all it knows.
 std::vector<int32_t> KnownProvinces(const PlacedNation& nation) {
     const demo::WorldMap& map = demo::TheWorldMap();
@@ -403,7 +411,7 @@ std::vector<int32_t> KnownProvinces(const PlacedNation& nation) {
     for (const PlacedNation* other : Placed()) {
         if (other == &nation)
             continue;
-        const bool near = BordersNation(nation, *other) ||
+        const bool near = BordersNation(nation, *other) || AcrossAStrait(nation, *other) ||
                           std::any_of(other->provinces.begin(), other->provinces.end(),
                                       [&](int32_t id) {
                                           return SharesRegion(regions, map.Province(id).region);

@@ -217,6 +217,25 @@ TEST_F(DemoScenarioStartTest, EveryNationKnowsItsRegionsAndItsNeighboursCapitals
     }
 }
 
+// A game started after another in the same run: the clock still shows the
+// day the first one ended, yet every country of the new game, the one at war
+// from the start among them, counts its last peace from the new game's first
+// day, and so does the clock.
+TEST_F(DemoScenarioStartTest, ASecondGameIsDatedFromItsOwnStart) {
+    g_gameTimer->SetDate(CDate(20, 0, 1563));
+    Start("scenarios\\world_1492.ovg", 25);
+    EXPECT_TRUE(g_gameTimer->GetDate() == CDate(0, 0, 1492));
+    ASSERT_EQ(g_wars.size(), 1u);
+    const uint32_t attacker = g_wars.front()->attackers->participants.front();
+    bool sawAttacker = false;
+    for (CCountry* country : CountriesWithCities()) {
+        SCOPED_TRACE(country->GetTag());
+        sawAttacker = sawAttacker || country->GetNumber() == attacker;
+        EXPECT_EQ(country->m_lastPeace.GetDayCount(), CDate(0, 0, 1492).GetDayCount());
+    }
+    EXPECT_TRUE(sawAttacker);
+}
+
 TEST_F(DemoScenarioStartTest, TheAmberCoastStartsOnOneStretchOfCoast) {
     Start("scenarios\\amber_coast.ovg", 1);
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
