@@ -96,23 +96,24 @@ const demo::DemoWriter kTutorialScenarioWriter("scenarios/tutorial.ovg", &WriteT
 const demo::DemoWriter kTutorialScriptWriter("db/tutorial.csv", &WriteTutorialScript);
 
 // Short texts: the four of a message make one paragraph of the lesson
-// panel, which has room for four lines.
+// panel, which has room for three lines above its buttons; the first and
+// the third make its line in the message log.
 const demo::DemoText kTutorialTexts[] = {
     {"TUTORIAL_WELCOME_A", "welcome."},
-    {"TUTORIAL_WELCOME_B", "This shore is yours."},
-    {"TUTORIAL_WELCOME_C", "The arrow shows Pause:"},
-    {"TUTORIAL_WELCOME_D", "it stops and starts time."},
-    {"TUTORIAL_CITY_A", "behold"},
-    {"TUTORIAL_CITY_B", "your capital."},
-    {"TUTORIAL_CITY_C", "Guard it:"},
-    {"TUTORIAL_CITY_D", "%s is your heart."},
-    {"TUTORIAL_TRADE_A", "trade brings gold."},
-    {"TUTORIAL_TRADE_B", "Send a merchant"},
-    {"TUTORIAL_TRADE_C", "to the centre"},
-    {"TUTORIAL_TRADE_D", "of trade."},
+    {"TUTORIAL_WELCOME_B", "At the arrow,"},
+    {"TUTORIAL_WELCOME_C", "Pause stops time."},
+    {"TUTORIAL_WELCOME_D", "Try it."},
+    {"TUTORIAL_CITY_A", "behold your capital."},
+    {"TUTORIAL_CITY_B", "So"},
+    {"TUTORIAL_CITY_C", "guard it."},
+    {"TUTORIAL_CITY_D", "%s."},
+    {"TUTORIAL_TRADE_A", "trade brings gold:"},
+    {"TUTORIAL_TRADE_B", "send"},
+    {"TUTORIAL_TRADE_C", "a merchant"},
+    {"TUTORIAL_TRADE_D", "to the fair."},
     {"TUTORIAL_END_A", "well done."},
-    {"TUTORIAL_END_B", "War is allowed."},
-    {"TUTORIAL_END_C", "Rule wisely."},
+    {"TUTORIAL_END_B", "War is"},
+    {"TUTORIAL_END_C", "now allowed."},
     {"TUTORIAL_END_D", "Farewell."},
 };
 
