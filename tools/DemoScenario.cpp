@@ -396,7 +396,10 @@ bool WriteScenario(const std::filesystem::path& game) {
     }
     return demo::WriteFile(game / "scenarios" / "amber_coast.ovg", PlaceProvinces(kScenario)) &&
            demo::WriteFile(game / "scenarios" / "amber_coast_provinces.inc",
-                           PlaceProvinces(kProvinces));
+                           PlaceProvinces(kProvinces)) &&
+           demo::WriteFile(game / "scenarios" / "amber_coast.txt",
+                           std::string("Three small realms share the shores of the Ambersea "
+                                       "and quarrel over its amber and its straits.\r\n"));
 }
 
 bool WriteAiFile(const std::filesystem::path& game) {

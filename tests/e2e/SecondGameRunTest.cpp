@@ -123,6 +123,7 @@ TEST(ProgramSecondGame, EachGameOfTheRunKeepsItsPaceAndItsOwnDates) {
     script.Click(g1 + 92, kLessonOk[2]);
     script.Click(g1 + 110, kMerchantsButton);
     script.Click(g1 + 120, kSendMerchant);
+    script.At(g1 + 124, "screenshot merchant.bmp"); // the merchant on his way
     script.Fastest(g1 + 130);
     script.At(g1 + 300, "screenshot tutorial.bmp");
     script.Click(g1 + 302, kLessonOk[3]);
