@@ -239,9 +239,11 @@ bool WriteUnitSprites(const std::filesystem::path& game) {
     // The marks of the work under way ("t-build", the work as the action)
     // and of a city's manufactory, barracks and stability.
     const std::pair<const char*, uint8_t> kWorks[] = {
-        {"fort0", kStone}, {"army", kRed},       {"navy", kBlue},         {"tpost", kGold},
-        {"colony", kWood}, {"manufactory", kRoof}, {"shipyard", kDarkBlue}, {"inshipyard", kDarkBlue},
-        {"barrack", kDarkRed}, {"improvement", kSail}};
+        {"fort0", kStone},       {"army", kRed},
+        {"navy", kBlue},         {"tpost", kGold},
+        {"colony", kWood},       {"manufactory", kRoof},
+        {"shipyard", kDarkBlue}, {"inshipyard", kDarkBlue},
+        {"barrack", kDarkRed},   {"improvement", kSail}};
     for (const auto& [work, colour] : kWorks)
         definitions.push_back({std::string("t-build.a-") + work + ".spr",
                                std::string("build_") + work + ".bmp", SignSheet(colour), 1, 6, 15,
@@ -255,15 +257,14 @@ bool WriteUnitSprites(const std::filesystem::path& game) {
     for (const char* kind : {"port", "shipyard"})
         for (const bool blockaded : {false, true})
             for (const int32_t level : {1, 2}) {
-                const std::string name = std::string(kind) + (blockaded ? "_blockade" : "") +
-                                         std::to_string(level);
-                definitions.push_back({std::string("t-") + kind +
-                                           (blockaded ? ".a-blockade" : "") + ".l-" +
-                                           std::to_string(level) + ".spr",
-                                       name + ".bmp",
-                                       PortSheet(level == 1, blockaded,
-                                                 std::string(kind) == "shipyard"),
-                                       1, 8, 8, 0, true});
+                const std::string name =
+                    std::string(kind) + (blockaded ? "_blockade" : "") + std::to_string(level);
+                definitions.push_back(
+                    {std::string("t-") + kind + (blockaded ? ".a-blockade" : "") + ".l-" +
+                         std::to_string(level) + ".spr",
+                     name + ".bmp",
+                     PortSheet(level == 1, blockaded, std::string(kind) == "shipyard"), 1, 8, 8, 0,
+                     true});
             }
 
     const ColourTable colours = UnitColours();

@@ -92,7 +92,8 @@ bool Borders(int32_t id, const PlacedNation& other) {
 // Two nations across a strait from each other.
 bool AcrossAStrait(const PlacedNation& a, const PlacedNation& b) {
     for (const demo::WorldMap::Strait& strait : demo::TheWorldMap().Straits())
-        if ((Holds(a, strait.a) && Holds(b, strait.b)) || (Holds(a, strait.b) && Holds(b, strait.a)))
+        if ((Holds(a, strait.a) && Holds(b, strait.b)) ||
+            (Holds(a, strait.b) && Holds(b, strait.a)))
             return true;
     return false;
 }
@@ -399,8 +400,8 @@ bool SharesRegion(const std::vector<int32_t>& regions, int32_t region) {
 }
 
 // A nation knows its own regions whole, the whole land of each nation that
-// borders it (by land or across a strait) or has land in one of those regions (their capitals among it,
-// so that its envoys find them), and the land and sea beside all it knows.
+// borders it (by land or across a strait) or has land in one of those regions (their capitals among
+// it, so that its envoys find them), and the land and sea beside all it knows.
 std::vector<int32_t> KnownProvinces(const PlacedNation& nation) {
     const demo::WorldMap& map = demo::TheWorldMap();
     const std::vector<int32_t> regions = RegionsOf(nation);
@@ -411,11 +412,10 @@ std::vector<int32_t> KnownProvinces(const PlacedNation& nation) {
     for (const PlacedNation* other : Placed()) {
         if (other == &nation)
             continue;
-        const bool near = BordersNation(nation, *other) || AcrossAStrait(nation, *other) ||
-                          std::any_of(other->provinces.begin(), other->provinces.end(),
-                                      [&](int32_t id) {
-                                          return SharesRegion(regions, map.Province(id).region);
-                                      });
+        const bool near =
+            BordersNation(nation, *other) || AcrossAStrait(nation, *other) ||
+            std::any_of(other->provinces.begin(), other->provinces.end(),
+                        [&](int32_t id) { return SharesRegion(regions, map.Province(id).region); });
         if (near)
             land.insert(land.end(), other->provinces.begin(), other->provinces.end());
     }

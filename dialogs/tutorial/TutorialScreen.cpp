@@ -4,8 +4,8 @@
 
 #include "country/CountryVariants.h"
 #include "dialogs/frame/GameFrame.h"
-#include "dialogs/messages/GameMessages.h"
 #include "dialogs/frame/HintPopup.h"
+#include "dialogs/messages/GameMessages.h"
 #include "dialogs/missions/GoalPopup.h"
 #include "engine/Format.h"
 #include "engine/GameTimer.h"

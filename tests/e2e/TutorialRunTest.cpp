@@ -61,8 +61,7 @@ TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
           std::to_string(game + 110) + " click 108 463",
           std::to_string(game + 120) + " click 157 430",
           std::to_string(game + 1000) + " screenshot farewell.bmp",
-          std::to_string(game + 1002) + " click 519 297",
-          std::to_string(game + 1200) + " close"})
+          std::to_string(game + 1002) + " click 519 297", std::to_string(game + 1200) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
@@ -70,10 +69,10 @@ TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
     // The steps in the script's order, the merchant's success among them.
     const std::vector<std::string> lines = run.Lines();
     const std::vector<std::string> expected = {
-        "tutorial part:ShowMessage",     "tutorial part:CheckForCities",
-        "tutorial part:ShowMessage",     "tutorial part:CheckNumArmies",
-        "tutorial part:ShowMessage",     "tutorial part:CheckMerchant",
-        "tutorial part:EnableButtons",   "tutorial part:ShowMessage",
+        "tutorial part:ShowMessage",   "tutorial part:CheckForCities",
+        "tutorial part:ShowMessage",   "tutorial part:CheckNumArmies",
+        "tutorial part:ShowMessage",   "tutorial part:CheckMerchant",
+        "tutorial part:EnableButtons", "tutorial part:ShowMessage",
         "tutorial part:Graduate"};
     size_t next = 0;
     int merchant = -1;
@@ -94,10 +93,12 @@ TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
     // panel.
     const e2e::Picture capital = e2e::ReadPicture(run.PathOf("capital.bmp").string());
     ASSERT_EQ(capital.width, 800) << run.Stderr();
-    e2e::ExpectGolden(e2e::CropAndShrink(capital, 224, 100, 576, 300, 1), "tutorial_lesson_capital");
+    e2e::ExpectGolden(e2e::CropAndShrink(capital, 224, 100, 576, 300, 1),
+                      "tutorial_lesson_capital");
     const e2e::Picture farewell = e2e::ReadPicture(run.PathOf("farewell.bmp").string());
     ASSERT_EQ(farewell.width, 800) << run.Stderr();
-    e2e::ExpectGolden(e2e::CropAndShrink(farewell, 260, 170, 620, 320, 1), "tutorial_lesson_farewell");
+    e2e::ExpectGolden(e2e::CropAndShrink(farewell, 260, 170, 620, 320, 1),
+                      "tutorial_lesson_farewell");
 }
 
 } // namespace
