@@ -39,7 +39,13 @@ uint32_t Disarm(CGameTimer& clock) {
 } // namespace
 
 void CGameTimer::SetDate(const CDate& date) {
-    gameTicks = static_cast<uint32_t>(date.ToTicks());
+    const auto ticks = static_cast<uint32_t>(date.ToTicks());
+    gameTicks = ticks;
+    // The calendar counts on from here: ticks an earlier game turned into
+    // days, and the part of a day it had not yet advanced, are not this
+    // game's.
+    ticksNoted = ticksTaken = ticks;
+    dayFraction = 0.0f;
     currentDate = date;
 }
 

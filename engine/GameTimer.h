@@ -26,7 +26,8 @@ public:
     CGameTimer& operator=(const CGameTimer&) = delete;
 
     // Game ticks become the ticks of the date from the scenario's start; the
-    // current date becomes the date.
+    // current date becomes the date, and the calendar counts from it afresh
+    // (no ticks or part of a day of an earlier game are carried over).
     void SetDate(const CDate& date);
     // Sets the clock running when a game is running, the scenario is not
     // waiting for its start and the game is not paused; otherwise leaves it.

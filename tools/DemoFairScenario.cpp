@@ -34,6 +34,10 @@ header = {
         countryeconomy = 3
         countrymilitary = 2
         countrydiplomacy = 2
+        numcities = 2
+        numcolonies = 0
+        numtradingposts = 0
+        numgold = 400
         missiontype = 1
     }
 }
@@ -399,7 +403,8 @@ const demo::DemoWriter kFairWriter("scenarios/yarrow_fair.ovg", &WriteFairScenar
 
 const demo::DemoText kTexts[] = {
     {"YARROWFAIR_CND_HISTORY",
-     "Cindermoor holds the fair of Wrenfold, where six crowns trade side by side."},
+     "Avaris rules from Cindermoor and holds the fair of Wrenfold, where six crowns trade "
+     "side by side."},
     {"YARROWFAIR_CND_STRATEGY",
      "Keep your merchants at the fair ahead of the others and settle the wild shore."},
 };

@@ -381,13 +381,14 @@ country = {
 // The texts of the set-up screen's nations.
 const demo::DemoText kTexts[] = {
     {"FROSTMARCH_ENG_HISTORY",
-     "Rimeholt's harbour freezes every winter, and every winter Grauholm's guard comes over "
-     "the fells. This year the crown marches first."},
+     "Avaris rules the north from Rimeholt, whose harbour freezes every winter, and every "
+     "winter Brenmark's guard comes over the fells from Grauholm. This year the crown of "
+     "Avaris marches first."},
     {"FROSTMARCH_ENG_STRATEGY",
      "Take Grauholm before the thaw and keep the squadron between the enemy and the ice."},
     {"FROSTMARCH_FRA_HISTORY",
-     "Grauholm holds the fells with one fortress and a stubborn guard. A trader of Rimeholt "
-     "keeps a post on its land."},
+     "Brenmark holds the fells from Grauholm with one fortress and a stubborn guard. A trader "
+     "of Avaris keeps a post on its land."},
     {"FROSTMARCH_FRA_STRATEGY", "Hold the walls until spring and strike at the colony."},
 };
 

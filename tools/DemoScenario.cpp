@@ -36,6 +36,10 @@ header = {
         countryeconomy = 3
         countrymilitary = 2
         countrydiplomacy = 1
+        numcities = 2
+        numcolonies = 0
+        numtradingposts = 0
+        numgold = 250
         missiontype = 1
     }
     FRA = {
@@ -46,6 +50,10 @@ header = {
         countryeconomy = 1
         countrymilitary = 3
         countrydiplomacy = 2
+        numcities = 1
+        numcolonies = 0
+        numtradingposts = 0
+        numgold = 180
         missiontype = 2
     }
 }
@@ -388,7 +396,10 @@ bool WriteScenario(const std::filesystem::path& game) {
     }
     return demo::WriteFile(game / "scenarios" / "amber_coast.ovg", PlaceProvinces(kScenario)) &&
            demo::WriteFile(game / "scenarios" / "amber_coast_provinces.inc",
-                           PlaceProvinces(kProvinces));
+                           PlaceProvinces(kProvinces)) &&
+           demo::WriteFile(game / "scenarios" / "amber_coast.txt",
+                           std::string("Three small realms share the shores of the Ambersea "
+                                       "and quarrel over its amber and its straits.\r\n"));
 }
 
 bool WriteAiFile(const std::filesystem::path& game) {

@@ -145,7 +145,9 @@ const Card kCards[] = {
     {"shield_grh.bmp", {96, 96, 104}, {222, 180, 48}},
 };
 
-bool WriteCard(const std::filesystem::path& folder, const Card& card) {
+} // namespace
+
+bool demo::WriteNationCard(const std::filesystem::path& path, Rgb field, Rgb charge) {
     constexpr int32_t w = 240;
     constexpr int32_t h = 112;
     demo::ColourTable colours{};
@@ -154,8 +156,8 @@ bool WriteCard(const std::filesystem::path& folder, const Card& card) {
     colours[2] = {70, 48, 24};    // rim and ink
     colours[3] = {214, 190, 140}; // parchment
     colours[4] = {196, 170, 120}; // parchment shade
-    colours[5] = card.field;
-    colours[6] = card.charge;
+    colours[5] = field;
+    colours[6] = charge;
     colours[7] = {150, 150, 150}; // stone
     colours[8] = {222, 180, 48};  // gold
     colours[9] = {120, 80, 40};   // wood
@@ -193,13 +195,17 @@ bool WriteCard(const std::filesystem::path& folder, const Card& card) {
     pixels.reserve(sheet.indices.size());
     for (uint8_t index : sheet.indices)
         pixels.push_back(colours[index]);
-    return demo::WriteFile(folder / card.file, demo::MakeBmp24(w, h, pixels));
+    return demo::WriteFile(path, demo::MakeBmp24(w, h, pixels));
 }
+
+namespace {
 
 bool WriteCards(const std::filesystem::path& game) {
     bool ok = true;
     for (const Card& card : kCards)
-        ok = WriteCard(game / "gfx" / "scenarios", card) && ok;
+        ok = demo::WriteNationCard(game / "gfx" / "scenarios" / card.file, card.field,
+                                   card.charge) &&
+             ok;
     return ok;
 }
 

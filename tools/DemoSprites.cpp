@@ -2,7 +2,8 @@
 //   gfx\map\units\*.spr, the sprite definitions, whose file names carry their
 //   keys ("t-city.l-1.spr"), with their 8-bit sprite sheets in
 //   gfx\map\units\bmp\ and their palette gfx\palette\units.act: two
-//   cities, a fire drawn as light, a siege tower and the travellers' wagon
+//   cities, the ports, a fire drawn as light, a siege tower and the
+//   travellers' wagon
 //   (the units' figures are DemoUnitFigures.cpp's);
 //   gfx\map\T-MAP_ARROWS.bmp, the route's arrow heads in 8 frames (n, ne, e,
 //   se, s, sw, w, nw), 24 bits with pure green transparent;
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/Bmp.h"
@@ -96,6 +98,46 @@ Sheet CitySheet(int32_t level) {
     sheet.FillRect(size - 7, size - 18, size - 4, size - 3, kDarkStone);
     sheet.Set(size - 6, size - 20, kGold);
     sheet.Set(size - 6, size - 19, kGold);
+    return sheet;
+}
+
+// A port's symbol: a wooden pier with an anchor; a ship's hull at the pier
+// while some fleet lies in port (level 1); the anchor red while the port is
+// blockaded; a slipway beside the pier for a shipyard.
+Sheet PortSheet(bool fleets, bool blockaded, bool shipyard) {
+    constexpr int32_t kSize = 16;
+    Sheet sheet(kSize, kSize);
+    sheet.FillRect(1, 12, 15, 15, kShadow);
+    sheet.FillRect(1, 10, 15, 12, kWood);
+    for (int32_t x : {2, 7, 12})
+        sheet.FillRect(x, 12, x + 2, 15, kDarkWood);
+    const uint8_t iron = blockaded ? kRed : kDarkBlue;
+    sheet.FillRect(7, 2, 9, 9, iron);
+    sheet.FillRect(5, 3, 11, 4, iron);
+    sheet.FillRect(4, 7, 6, 9, iron);
+    sheet.FillRect(10, 7, 12, 9, iron);
+    sheet.FillRect(6, 8, 10, 9, iron);
+    if (fleets) {
+        sheet.FillRect(11, 6, 15, 9, kDarkWood);
+        sheet.FillRect(13, 1, 14, 6, kDarkWood);
+        sheet.FillRect(11, 2, 13, 5, kSail);
+    }
+    if (shipyard)
+        for (int32_t i = 0; i < 4; ++i)
+            sheet.FillRect(1 + i, 9 - i, 3 + i, 10 - i, kDarkWood);
+    return sheet;
+}
+
+// A small sign on a post for the map's work and city marks: scaffolding
+// over a construction, a manufactory's chimney, a barracks' flag, the
+// stability's column: a square board of the colour with a dark rim.
+Sheet SignSheet(uint8_t colour) {
+    constexpr int32_t kSize = 12;
+    Sheet sheet(kSize, kSize + 4);
+    sheet.FillRect(5, 8, 7, kSize + 4, kDarkWood);
+    sheet.FillRect(1, 1, kSize - 1, 9, kDarkWood);
+    sheet.FillRect(2, 2, kSize - 2, 8, colour);
+    sheet.FillRect(2, kSize + 2, kSize - 2, kSize + 4, kShadow);
     return sheet;
 }
 
@@ -190,7 +232,40 @@ bool WriteUnitSprites(const std::filesystem::path& game) {
     definitions.push_back({"t-city.l-2.spr", "city2.bmp", CitySheet(2), 1, 16, 29, 0, true});
     definitions.push_back({"t-fire.spr", "fire.bmp", FireSheet(), 4, 8, 12, 6, false, 1, 0});
     definitions.push_back({"t-siege.a-siegetower.spr", "siege.bmp", SiegeSheet(), 2, 10, 18, 30});
+    // The tower a besieged city shows beside it asks for the army kind.
+    definitions.push_back(
+        {"t-army.a-siegetower.spr", "siege_city.bmp", SiegeSheet(), 2, 10, 18, 30});
     definitions.push_back({"t-mec.a-wagon.d-e.l-1.spr", "wagon.bmp", WagonSheet(), 2, 12, 14, 20});
+    // The marks of the work under way ("t-build", the work as the action)
+    // and of a city's manufactory, barracks and stability.
+    const std::pair<const char*, uint8_t> kWorks[] = {
+        {"fort0", kStone},       {"army", kRed},
+        {"navy", kBlue},         {"tpost", kGold},
+        {"colony", kWood},       {"manufactory", kRoof},
+        {"shipyard", kDarkBlue}, {"inshipyard", kDarkBlue},
+        {"barrack", kDarkRed},   {"improvement", kSail}};
+    for (const auto& [work, colour] : kWorks)
+        definitions.push_back({std::string("t-build.a-") + work + ".spr",
+                               std::string("build_") + work + ".bmp", SignSheet(colour), 1, 6, 15,
+                               0, true});
+    definitions.push_back({"t-manu.spr", "manu.bmp", SignSheet(kRoof), 1, 6, 15, 0, true});
+    definitions.push_back({"t-barrack.spr", "barrack.bmp", SignSheet(kDarkRed), 1, 6, 15, 0, true});
+    definitions.push_back(
+        {"t-stability.spr", "stability.bmp", SignSheet(kWhite), 1, 6, 15, 0, true});
+    // The port symbols: levels 1 (fleets in port) and 2 (none), plain and
+    // blockaded, of a port and of a shipyard.
+    for (const char* kind : {"port", "shipyard"})
+        for (const bool blockaded : {false, true})
+            for (const int32_t level : {1, 2}) {
+                const std::string name =
+                    std::string(kind) + (blockaded ? "_blockade" : "") + std::to_string(level);
+                definitions.push_back(
+                    {std::string("t-") + kind + (blockaded ? ".a-blockade" : "") + ".l-" +
+                         std::to_string(level) + ".spr",
+                     name + ".bmp",
+                     PortSheet(level == 1, blockaded, std::string(kind) == "shipyard"), 1, 8, 8, 0,
+                     true});
+            }
 
     const ColourTable colours = UnitColours();
     const std::filesystem::path units = game / "gfx" / "map" / "units";

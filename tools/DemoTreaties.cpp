@@ -39,6 +39,10 @@ header = {
         countryeconomy = 2
         countrymilitary = 2
         countrydiplomacy = 4
+        numcities = 2
+        numcolonies = 0
+        numtradingposts = 0
+        numgold = 220
         missiontype = 1
     }
     FRA = {
@@ -49,6 +53,10 @@ header = {
         countryeconomy = 2
         countrymilitary = 4
         countrydiplomacy = 1
+        numcities = 1
+        numcolonies = 0
+        numtradingposts = 0
+        numgold = 160
         missiontype = 2
     }
 }

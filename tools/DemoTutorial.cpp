@@ -18,6 +18,10 @@ constexpr const char* kHeaderName = "    name = \"The Amber Coast\"\n";
 constexpr const char* kTutorialHeader = "    name = \"First Voyage\"\n"
                                         "    tutorial = yes\n"
                                         "    tutorialfile = \"db\\tutorial.csv\"\n";
+constexpr const char* kRealmTag = "    tag = ENG\n";
+constexpr const char* kRealmTechnology = "    technology = {\n"
+                                         "        trade = { level = 1 }\n"
+                                         "    }\n";
 
 bool WriteTutorialScenario(const std::filesystem::path& game) {
     std::ifstream in(game / "scenarios" / "amber_coast.ovg", std::ios::binary);
@@ -30,6 +34,14 @@ bool WriteTutorialScenario(const std::filesystem::path& game) {
         return false;
     }
     scenario.replace(name, std::string(kHeaderName).size(), kTutorialHeader);
+    // The lesson on trade has the player send a merchant: the realm starts
+    // with the trade technology that sends them.
+    const size_t realm = scenario.find(kRealmTag);
+    if (realm == std::string::npos) {
+        std::fprintf(stderr, "make_demo_world: the Amber Coast has no realm for the lesson\n");
+        return false;
+    }
+    scenario.insert(realm + std::string(kRealmTag).size(), kRealmTechnology);
     scenario.replace(0, scenario.find('\n'), "# First Voyage: the Amber Coast as a lesson.");
     return demo::WriteFile(game / "scenarios" / "tutorial.ovg", scenario);
 }
@@ -84,23 +96,24 @@ const demo::DemoWriter kTutorialScenarioWriter("scenarios/tutorial.ovg", &WriteT
 const demo::DemoWriter kTutorialScriptWriter("db/tutorial.csv", &WriteTutorialScript);
 
 // Short texts: the four of a message make one paragraph of the lesson
-// panel, which has room for four lines.
+// panel, which has room for three lines above its buttons; the first and
+// the third make its line in the message log.
 const demo::DemoText kTutorialTexts[] = {
     {"TUTORIAL_WELCOME_A", "welcome."},
-    {"TUTORIAL_WELCOME_B", "This shore is yours."},
-    {"TUTORIAL_WELCOME_C", "Mind the arrow."},
-    {"TUTORIAL_WELCOME_D", "Begin."},
-    {"TUTORIAL_CITY_A", "behold"},
-    {"TUTORIAL_CITY_B", "your capital."},
-    {"TUTORIAL_CITY_C", "Guard it:"},
-    {"TUTORIAL_CITY_D", "%s is your heart."},
-    {"TUTORIAL_TRADE_A", "trade brings gold."},
-    {"TUTORIAL_TRADE_B", "Send a merchant"},
-    {"TUTORIAL_TRADE_C", "to the centre"},
-    {"TUTORIAL_TRADE_D", "of trade."},
+    {"TUTORIAL_WELCOME_B", "At the arrow,"},
+    {"TUTORIAL_WELCOME_C", "Pause stops time."},
+    {"TUTORIAL_WELCOME_D", "Try it."},
+    {"TUTORIAL_CITY_A", "behold your capital."},
+    {"TUTORIAL_CITY_B", "So"},
+    {"TUTORIAL_CITY_C", "guard it."},
+    {"TUTORIAL_CITY_D", "%s."},
+    {"TUTORIAL_TRADE_A", "trade brings gold:"},
+    {"TUTORIAL_TRADE_B", "send"},
+    {"TUTORIAL_TRADE_C", "a merchant"},
+    {"TUTORIAL_TRADE_D", "to the fair."},
     {"TUTORIAL_END_A", "well done."},
-    {"TUTORIAL_END_B", "War is allowed."},
-    {"TUTORIAL_END_C", "Rule wisely."},
+    {"TUTORIAL_END_B", "War is"},
+    {"TUTORIAL_END_C", "now allowed."},
     {"TUTORIAL_END_D", "Farewell."},
 };
 

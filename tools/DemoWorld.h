@@ -9,6 +9,8 @@
 
 namespace demo {
 
+struct Rgb; // tools/Bmp.h
+
 using WriterFunction = bool (*)(const std::filesystem::path& game);
 
 struct DemoWriter {
@@ -48,5 +50,9 @@ std::vector<RegisteredWriter> Writers();
 // and answers false on failure.
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes);
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+// A nation's card of the single-player set-up (240 x 112, the figures' icons
+// on parchment and a banner of the two colours), written to the file.
+bool WriteNationCard(const std::filesystem::path& path, Rgb field, Rgb charge);
 
 } // namespace demo

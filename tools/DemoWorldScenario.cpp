@@ -6,10 +6,13 @@
 // at sea and the rebels without land. Land nobody holds keeps the natives of
 // the province table. Beside it, the display names of the nations.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tools/Bmp.h"
 #include "tools/DemoWorld.h"
 #include "tools/ScenarioPlacement.h"
 #include "tools/WorldMap.h"
@@ -26,6 +29,25 @@ const bool kNationNamesRegistered = [] {
     for (const demo::NationPlan& plan : demo::NationPlans())
         if (plan.name)
             demo::DemoText(plan.tag, plan.name);
+    return true;
+}();
+
+// The history of a nation as the set-up screen tells it, from its plan.
+std::string History(const demo::NationPlan& plan) {
+    std::string text = plan.size >= 6   ? "One of the great powers of the age. "
+                       : plan.size >= 3 ? "A realm of middling strength. "
+                                        : "A small realm. ";
+    text += std::string("From ") + plan.capital +
+            " its rulers watch their neighbours and count their gold.";
+    text += plan.naval ? " Its ships know the coasts, and the seas beyond wait for its captains."
+                       : " Its strength lies on land, and its roads lead to its neighbours.";
+    return text;
+}
+
+const bool kHistoriesRegistered = [] {
+    for (const demo::NationPlan& plan : demo::NationPlans())
+        demo::DemoText((std::string("WORLD1492_") + plan.tag + "_HISTORY").c_str(),
+                       History(plan).c_str());
     return true;
 }();
 
@@ -63,6 +85,15 @@ bool Holds(const PlacedNation& nation, int32_t id) {
 bool Borders(int32_t id, const PlacedNation& other) {
     for (int32_t n : demo::TheWorldMap().Province(id).neighbours)
         if (Holds(other, n))
+            return true;
+    return false;
+}
+
+// Two nations across a strait from each other.
+bool AcrossAStrait(const PlacedNation& a, const PlacedNation& b) {
+    for (const demo::WorldMap::Strait& strait : demo::TheWorldMap().Straits())
+        if ((Holds(a, strait.a) && Holds(b, strait.b)) ||
+            (Holds(a, strait.b) && Holds(b, strait.a)))
             return true;
     return false;
 }
@@ -249,6 +280,23 @@ int32_t SizeClass(const PlacedNation& nation) {
     return size >= 6 ? 2 : (size >= 3 ? 1 : 0);
 }
 
+// The nations a player may choose, in the order of their shields: as many
+// as the set-up screen's row shows whole (eight of 64 pixels from x 246 on
+// an 800-pixel screen); every other nation is left to the computer.
+const char* const kSelectable[] = {"POR", "SPA", "ENG", "FRA", "DAN", "RUS", "HAB", "TUR"};
+
+// The file of the nation's card on the set-up screen, in gfx\scenarios.
+std::string CardName(const char* tag) {
+    std::string name = std::string("world_") + tag + ".bmp";
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+int32_t Treasury(const PlacedNation& nation) {
+    return 60 + 90 * SizeClass(nation) + nation.plan->number % 7 * 10;
+}
+
 std::string HeaderBlock() {
     std::string text = "header = {\r\n"
                        "    name = \"The Known World 1492\"\r\n"
@@ -256,14 +304,16 @@ std::string HeaderBlock() {
                        "    startyear = 1492\r\n"
                        "    endyear = 1792\r\n"
                        "    gametype = 0\r\n";
-    // Every nation of three provinces or more may be chosen, by a human or
-    // left to the computer.
-    for (const PlacedNation* nation : Placed()) {
-        if (nation->plan->size < 3)
+    for (const char* tag : kSelectable) {
+        const PlacedNation* nation = Nation(tag);
+        if (!nation)
             continue;
         const int32_t size = SizeClass(*nation);
         const int32_t difficulty = 3 - size;
-        text += std::string("    ") + nation->plan->tag + " = {\r\n";
+        const std::string lower = CardName(tag);
+        text += std::string("    ") + tag + " = {\r\n";
+        text += std::string("        desc = \"WORLD1492_") + tag + "_HISTORY\"\r\n";
+        text += "        picture = \"gfx\\scenarios\\" + lower + "\"\r\n";
         text += std::string("        countrytactics = \"Hold ") + nation->plan->capital +
                 " and grow from it.\"\r\n";
         text += "        countrydifficulty = " + std::to_string(difficulty) + "\r\n";
@@ -272,6 +322,12 @@ std::string HeaderBlock() {
             "        countrymilitary = " + std::to_string(1 + (nation->plan->number % 3)) + "\r\n";
         text +=
             "        countrydiplomacy = " + std::to_string(1 + (nation->plan->number % 2)) + "\r\n";
+        // Every province is held with a city; nobody has colonies or trading
+        // posts yet.
+        text += "        numcities = " + std::to_string(nation->provinces.size()) + "\r\n";
+        text += "        numcolonies = 0\r\n";
+        text += "        numtradingposts = 0\r\n";
+        text += "        numgold = " + std::to_string(Treasury(*nation)) + "\r\n";
         text += "    }\r\n";
     }
     return text + "}\r\n\r\n";
@@ -329,20 +385,45 @@ int32_t FortressLevel(const PlacedNation& nation, int32_t id) {
     return 0;
 }
 
-// A nation knows its own land, the land beside it, and the whole land of
-// each nation it borders (their capitals among it, so that its envoys find
-// them).
+// The regions the nation has land in.
+std::vector<int32_t> RegionsOf(const PlacedNation& nation) {
+    std::vector<int32_t> regions;
+    for (int32_t id : nation.provinces)
+        regions.push_back(demo::TheWorldMap().Province(id).region);
+    std::sort(regions.begin(), regions.end());
+    regions.erase(std::unique(regions.begin(), regions.end()), regions.end());
+    return regions;
+}
+
+bool SharesRegion(const std::vector<int32_t>& regions, int32_t region) {
+    return region != 0 && std::binary_search(regions.begin(), regions.end(), region);
+}
+
+// A nation knows its own regions whole, the whole land of each nation that
+// borders it (by land or across a strait) or has land in one of those regions (their capitals among
+// it, so that its envoys find them), and the land and sea beside all it knows.
 std::vector<int32_t> KnownProvinces(const PlacedNation& nation) {
-    std::vector<int32_t> known;
-    for (int32_t id : nation.provinces) {
-        known.push_back(id);
-        for (int32_t n : demo::TheWorldMap().Province(id).neighbours)
+    const demo::WorldMap& map = demo::TheWorldMap();
+    const std::vector<int32_t> regions = RegionsOf(nation);
+    std::vector<int32_t> land(nation.provinces);
+    for (const demo::WorldProvince& p : map.Provinces())
+        if (p.IsLand() && SharesRegion(regions, p.region))
+            land.push_back(p.id);
+    for (const PlacedNation* other : Placed()) {
+        if (other == &nation)
+            continue;
+        const bool near =
+            BordersNation(nation, *other) || AcrossAStrait(nation, *other) ||
+            std::any_of(other->provinces.begin(), other->provinces.end(),
+                        [&](int32_t id) { return SharesRegion(regions, map.Province(id).region); });
+        if (near)
+            land.insert(land.end(), other->provinces.begin(), other->provinces.end());
+    }
+    std::vector<int32_t> known = land;
+    for (int32_t id : land)
+        for (int32_t n : map.Province(id).neighbours)
             if (n > 0 && n <= demo::kLastProvince)
                 known.push_back(n);
-    }
-    for (const PlacedNation* other : Placed())
-        if (other != &nation && BordersNation(nation, *other))
-            known.insert(known.end(), other->provinces.begin(), other->provinces.end());
     std::sort(known.begin(), known.end());
     known.erase(std::unique(known.begin(), known.end()), known.end());
     return known;
@@ -362,7 +443,7 @@ std::string CountryBlock(const PlacedNation& nation) {
     std::string text = "country = {\r\n";
     text += std::string("    tag = ") + plan.tag + "\r\n";
     text += "    ai = \"default.ai\"\r\n";
-    text += "    treasury = " + std::to_string(60 + 90 * size + plan.number % 7 * 10) + "\r\n";
+    text += "    treasury = " + std::to_string(Treasury(nation)) + "\r\n";
     text += "    manpower = " + std::to_string(4 + 6 * size) + "\r\n";
     text += "    colonists = " + std::to_string(plan.naval ? 1 + size / 2 : 0) + "\r\n";
     text += "    diplomats = " + std::to_string(1 + size) + "\r\n";
@@ -517,7 +598,18 @@ bool WriteWorldScenario(const std::filesystem::path& game) {
     const std::string description =
         "The year is 1492. Kingdoms, empires and city states share the known world; the seas "
         "beyond it wait for the first to sail them.\r\n";
-    return demo::WriteFile(game / "scenarios" / "world_1492.ovg", text) &&
+    // The cards of the nations a player may choose, each in colours of its own.
+    static const demo::Rgb kFields[] = {{188, 26, 32},  {32, 62, 168},  {28, 126, 52},
+                                        {118, 40, 128}, {204, 112, 30}, {104, 168, 220},
+                                        {128, 30, 62},  {34, 32, 30}};
+    static const demo::Rgb kCharges[] = {{222, 180, 48}, {236, 236, 226}};
+    bool cards = true;
+    for (size_t i = 0; i < std::size(kSelectable); ++i)
+        cards = demo::WriteNationCard(game / "gfx" / "scenarios" / CardName(kSelectable[i]),
+                                      kFields[i % std::size(kFields)],
+                                      kCharges[i % std::size(kCharges)]) &&
+                cards;
+    return cards && demo::WriteFile(game / "scenarios" / "world_1492.ovg", text) &&
            demo::WriteFile(game / "scenarios" / "world_1492.txt", description);
 }
 

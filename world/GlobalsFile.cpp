@@ -104,12 +104,20 @@ int32_t CGlobals::Read(CFieldReader& in) {
         int32_t nested = FIELD_BLOCK_END;
         switch (in.key.code) {
         case KW_STARTDATE:
-        case KW_ENDDATE:
+        case KW_ENDDATE: {
+            const bool start = in.key.code == KW_STARTDATE;
             if (!block)
                 in.ReportError("No Left Curly");
             else
-                nested = ReadScenarioDate(in, in.key.code == KW_STARTDATE ? startDate : endDate);
+                nested = ReadScenarioDate(in, start ? startDate : endDate);
+            // The clock takes the start date at once: what the rest of the
+            // file makes (the countries' last peace, the notices of the
+            // start) is dated from this game's first day, not from the
+            // clock of an earlier game or of none.
+            if (start && block && nested == FIELD_BLOCK_END && g_gameTimer)
+                g_gameTimer->SetDate(startDate);
             break;
+        }
         case KW_NAME:
         case KW_DESC:
             if (block) {

@@ -280,6 +280,7 @@ bool CScenario::Shutdown() {
         g_gameTimer->running = false;
         g_gameTimer->gameTicks = 0;
         g_gameTimer->interrupts = 0;
+        g_gameTimer->interruptsSeen = 0;
     }
     g_gameStarted = 0;
     Step(g_scenarioSteps.freeMapArrows);

@@ -116,11 +116,12 @@ const bool g_worldHooksRegistered = [] {
     return true;
 }();
 
-// A mode change empties the cursor table: the frame loads its own again.
+// A mode change empties the cursor table and replaces the screen: the frame
+// loads its own cursors again and remakes its sprites.
 const bool g_displayModeRegistered = [] {
     g_displayModeReset = [] {
         if (g_gameFrame)
-            g_gameFrame->LoadCursors();
+            g_gameFrame->ScreenReplaced();
     };
     return true;
 }();
@@ -249,6 +250,12 @@ void CGameFrame::BuildSidebar() {
     sidebarHeader = MakeSprite(kSidebarHeader);
     sidebarHeader->SetPosition(0, 0);
     sidebarBottom = MakeSprite(kSidebarBottom);
+}
+
+void CGameFrame::ScreenReplaced() {
+    LoadCursors();
+    BuildSidebar();
+    sidebarBottomFill = MakeSprite(kSidebarBottomFill);
 }
 
 void CGameFrame::AddPanel(CInputReceiver* panel) {

@@ -110,6 +110,10 @@ public:
     int32_t GetCursorIndex(int32_t kind) const;
     // Makes the sidebar header (at (0, 0)) and bottom sprites anew.
     void BuildSidebar();
+    // After a display mode change, which replaces the screen: the cursors
+    // are loaded again and the frame's sprites made anew on the new screen
+    // (the old ones would draw onto the screen that is gone).
+    void ScreenReplaced();
 
     void AddPopup(CPopupWindow* window) { popups.Add(window); }
     void RemovePopup(CPopupWindow* window) { popups.Remove(window); }

@@ -13,6 +13,7 @@
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "net/Senders.h"
+#include "platform/ScriptedInput.h"
 #include "ui/widgets/PopupHost.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -200,6 +201,7 @@ void Show(int32_t type, uint32_t country, const std::string& text, int32_t linkA
     if (!asBox) {
         std::string line = FormatNoticeDate(GetGameDate()) + " : " + text;
         Bound(line, kLogLineLength);
+        platform::Trace("notice " + line);
         if (g_messageLogWindow)
             g_messageLogWindow->AddEntry(MessageLogEntry(line, linkA, linkB), type);
         return;

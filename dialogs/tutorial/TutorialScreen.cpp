@@ -4,6 +4,7 @@
 
 #include "country/CountryVariants.h"
 #include "dialogs/frame/GameFrame.h"
+#include "dialogs/frame/HintPopup.h"
 #include "dialogs/messages/GameMessages.h"
 #include "dialogs/missions/GoalPopup.h"
 #include "engine/Format.h"
@@ -55,6 +56,16 @@ bool FrameShowsPopup() {
         if (dynamic_cast<CPopupDialog*>(window) || dynamic_cast<CGoalPopup*>(window))
             return true;
     }
+    return false;
+}
+
+// The hints window is open (it opens with the game's first days).
+bool FrameShowsHints() {
+    if (!g_gameFrame)
+        return false;
+    for (size_t i = 0; i < g_gameFrame->popups.GetCount(); ++i)
+        if (dynamic_cast<CHintPopup*>(g_gameFrame->popups.At(i)))
+            return true;
     return false;
 }
 
@@ -238,6 +249,10 @@ bool CTutorialScreen::CarryOut(CTutorialStep& step) {
 
 bool CTutorialScreen::ShowMessage(CTutorialStep& step) {
     if (m_messageShown == 0) {
+        // A lesson waits for the dialogs and the hints open before it, so
+        // that its panel is never drawn over them.
+        if (FrameShowsPopup() || FrameShowsHints())
+            return false;
         std::array<std::string, 4> texts;
         for (size_t i = 0; i < texts.size() && i < step.texts.size(); ++i)
             texts[i] = g_textDatabase.GetText(step.texts[i]);

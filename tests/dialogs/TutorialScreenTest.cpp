@@ -268,6 +268,12 @@ TEST_F(TutorialScreenTest, AMessagePausesUntilItsPanelIsClosed) {
     Ticks(1);
     EXPECT_EQ(screen->GetRememberedProvince(), kCapital);
     EXPECT_TRUE(Notices().empty());
+    // The briefing is still open: the lesson waits for it, so that its
+    // panel is never drawn over another dialog.
+    Ticks(3);
+    EXPECT_TRUE(Notices().empty());
+    EXPECT_TRUE(Pauses().empty());
+    CloseBriefing();
     Ticks(1);
     ASSERT_EQ(Notices().size(), 1u);
     const GameNotice notice = Notices().front();
@@ -277,9 +283,9 @@ TEST_F(TutorialScreenTest, AMessagePausesUntilItsPanelIsClosed) {
     const std::string name = GetProvince(kCapital)->name;
     ASSERT_EQ(notice.values.size(), 5u);
     EXPECT_EQ(notice.values[0].text, "");
-    EXPECT_EQ(notice.values[1].text, "behold");
-    EXPECT_EQ(notice.values[3].text, "Guard it:");
-    EXPECT_EQ(notice.values[4].text, name + " is your heart.");
+    EXPECT_EQ(notice.values[1].text, "behold your capital.");
+    EXPECT_EQ(notice.values[3].text, "guard it.");
+    EXPECT_EQ(notice.values[4].text, name + ".");
     EXPECT_NE(screen->GetMessageShown(), 0u);
     EXPECT_EQ(Pauses(), (std::vector<std::pair<uint32_t, uint32_t>>{{EVT_PAUSE, 0}}));
 
@@ -294,11 +300,6 @@ TEST_F(TutorialScreenTest, AMessagePausesUntilItsPanelIsClosed) {
     // after runs the next step.
     PressEnter(Panels().front());
     ASSERT_TRUE(Panels().empty());
-    // Another dialog still open keeps the script waiting.
-    ASSERT_GT(m_frame->popups.GetCount(), 0u);
-    Ticks(1);
-    EXPECT_NE(screen->CurrentStep(), nullptr);
-    CloseBriefing();
     Ticks(1);
     EXPECT_EQ(screen->CurrentStep(), nullptr);
     EXPECT_EQ(screen->GetMessageShown(), 0u);
@@ -316,19 +317,20 @@ TEST_F(TutorialScreenTest, AFormatInTheFourthTextIsCheckedAgainstTheName) {
               "\r\nShowMessage;0;0;0;TUTORIAL_CITY_A;TUTORIAL_CITY_B;TUTORIAL_CITY_C;"
               "TUTORIAL_CITY_D\r\n");
     ASSERT_NE(screen, nullptr);
+    CloseBriefing();
     Ticks(2);
     ASSERT_EQ(Notices().size(), 1u);
-    EXPECT_EQ(Notices().front().values[4].text,
-              std::string(GetProvince(kCapital)->name) + " is your heart.");
+    EXPECT_EQ(Notices().front().values[4].text, std::string(GetProvince(kCapital)->name) + ".");
     // Without a remembered province the text is posted as it stands.
     TearDown();
     SetUp();
     screen = Start("ShowMessage;0;0;0;TUTORIAL_CITY_A;TUTORIAL_CITY_B;TUTORIAL_CITY_C;"
                    "TUTORIAL_CITY_D\r\n");
     ASSERT_NE(screen, nullptr);
+    CloseBriefing();
     Ticks(1);
     ASSERT_EQ(Notices().size(), 1u);
-    EXPECT_EQ(Notices().front().values[4].text, "%s is your heart.");
+    EXPECT_EQ(Notices().front().values[4].text, "%s.");
 }
 
 TEST_F(TutorialScreenTest, ArrowsComeOnlyWhenTheScreenDraws) {

@@ -48,6 +48,15 @@ int ProgramRun::Run(const std::vector<std::string>& script) {
     std::system(command.c_str());
     m_stderr = ReadAll(PathOf("e2e_stderr.txt"));
     const std::string code = ReadAll(PathOf("e2e_exit.txt"));
+    // The screenshots lie in the game folder itself; the world's own
+    // pictures lie in its folders.
+    for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".bmp")
+            continue;
+        const Picture shot = ReadPicture(entry.path().string());
+        EXPECT_EQ(PlaceholderPixels(shot), 0)
+            << entry.path().filename().string() << " shows the placeholder picture";
+    }
     return code.empty() ? -1 : std::atoi(code.c_str());
 }
 
@@ -82,6 +91,20 @@ void ExpectGolden(const Picture& small, const std::string& name) {
     for (size_t i = 0; i < small.rgb.size(); ++i)
         worst = std::max(worst, std::abs(int(small.rgb[i]) - int(expected.rgb[i])));
     EXPECT_LE(worst, 8) << name;
+}
+
+int32_t PlaceholderPixels(const Picture& picture) {
+    // The placeholder's squares are 200, 0, 200; the screen's 16 bits keep
+    // them within a few steps.
+    int32_t count = 0;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+        const int r = picture.rgb[i];
+        const int g = picture.rgb[i + 1];
+        const int b = picture.rgb[i + 2];
+        if (std::abs(r - 200) <= 8 && g <= 8 && std::abs(b - 200) <= 8)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace e2e

@@ -23,6 +23,10 @@ using test::WritePicture;
 // ORV_UPDATE_GOLDENS set in the environment writes the golden anew.
 void ExpectGolden(const Picture& small, const std::string& name);
 
+// The pixels of the picture in the placeholder's magenta (what a sprite
+// draws when its picture file is missing), as the screen shows it.
+int32_t PlaceholderPixels(const Picture& picture);
+
 class ProgramRun {
 public:
     // A fresh copy of the demo world.
@@ -40,6 +44,8 @@ public:
     int timeoutSeconds = 0;
 
     // Runs the program with the script's lines; answers the exit code.
+    // Every screenshot the script took is then looked at: one that shows
+    // the placeholder picture fails the calling test.
     int Run(const std::vector<std::string>& script);
 
     const std::string& Stderr() const { return m_stderr; }

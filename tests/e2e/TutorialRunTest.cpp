@@ -1,9 +1,11 @@
 // The tutorial scenario played from the main menu: after the briefing and
 // the hints the script's first message shows with the arrow its first step
-// placed (a picture); closing the message runs the next step.
+// placed (a picture); closing the message runs the next step. And the whole
+// tutorial as a player plays it, to its last lesson.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
@@ -38,6 +40,65 @@ TEST(ProgramTutorial, TheFirstMessageShowsWithItsArrowAndClosingItGoesOn) {
     const e2e::Picture shot = e2e::ReadPicture(run.PathOf("lesson.bmp").string());
     ASSERT_EQ(shot.width, 800) << run.Stderr();
     e2e::ExpectGolden(e2e::CropAndShrink(shot, 0, 0, 800, 600, 2), "tutorial_first_lesson");
+}
+
+// The four lessons in turn: each panel closed with its OK, a merchant sent
+// to the fair from the merchants' window as the third lesson asks, which
+// brings the last lesson; once it is closed the script has no lesson left
+// and the game runs on.
+TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
+    e2e::ProgramRun run;
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\tutorial", "ENG");
+    const uint32_t game = walk.gamePass;
+    for (const std::string& line :
+         {std::to_string(game + 12) + " click " + kBriefingButton,
+          std::to_string(game + 32) + " click " + e2e::kHintClose,
+          std::to_string(game + 52) + " click " + kLessonOk,
+          std::to_string(game + 70) + " screenshot capital.bmp",
+          std::to_string(game + 72) + " click 472 250",
+          std::to_string(game + 92) + " click 483 267",
+          // The sidebar's merchants button, then its window's Send merchant.
+          std::to_string(game + 110) + " click 108 463",
+          std::to_string(game + 120) + " click 157 430",
+          std::to_string(game + 1000) + " screenshot farewell.bmp",
+          std::to_string(game + 1002) + " click 519 297", std::to_string(game + 1200) + " close"})
+        walk.lines.push_back(line);
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+    // The steps in the script's order, the merchant's success among them.
+    const std::vector<std::string> lines = run.Lines();
+    const std::vector<std::string> expected = {
+        "tutorial part:ShowMessage",   "tutorial part:CheckForCities",
+        "tutorial part:ShowMessage",   "tutorial part:CheckNumArmies",
+        "tutorial part:ShowMessage",   "tutorial part:CheckMerchant",
+        "tutorial part:EnableButtons", "tutorial part:ShowMessage",
+        "tutorial part:Graduate"};
+    size_t next = 0;
+    int merchant = -1;
+    int graduate = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (next < expected.size() && lines[i] == expected[next])
+            ++next;
+        if (merchant < 0 && lines[i].find("Merchant placed") != std::string::npos)
+            merchant = static_cast<int>(i);
+        if (lines[i] == "tutorial part:Graduate")
+            graduate = static_cast<int>(i);
+    }
+    EXPECT_EQ(next, expected.size()) << run.Stderr();
+    EXPECT_GE(merchant, 0) << run.Stderr();
+    EXPECT_LT(merchant, graduate) << run.Stderr();
+
+    // The lesson that names the capital and the last one, each within its
+    // panel.
+    const e2e::Picture capital = e2e::ReadPicture(run.PathOf("capital.bmp").string());
+    ASSERT_EQ(capital.width, 800) << run.Stderr();
+    e2e::ExpectGolden(e2e::CropAndShrink(capital, 224, 100, 576, 300, 1),
+                      "tutorial_lesson_capital");
+    const e2e::Picture farewell = e2e::ReadPicture(run.PathOf("farewell.bmp").string());
+    ASSERT_EQ(farewell.width, 800) << run.Stderr();
+    e2e::ExpectGolden(e2e::CropAndShrink(farewell, 260, 170, 620, 320, 1),
+                      "tutorial_lesson_farewell");
 }
 
 } // namespace

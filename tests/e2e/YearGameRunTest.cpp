@@ -137,7 +137,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash af6d34fda9db00d5";
+constexpr const char* kLastMonth = "month 1561-1 hash 2f4a119b5c47ddcd";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
@@ -366,14 +366,15 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     const int again = run.IndexOf("scenario started scenarios\\save games\\yeargame.ovg running");
     ASSERT_GE(first, 0) << run.Stderr();
     EXPECT_GT(again, first) << run.Stderr();
-    // The year ran out: the player's realm, which won the battle and the
-    // peace, leads the chronicle (the winner is the one the end table puts
-    // first): the good movie, the victory screen, then the main menu.
-    const int movie = run.IndexOf("game end avi\\good.avi");
-    const int victory = run.IndexOf("front end state 7");
+    // The year ran out: the chronicle (the winner is the one the end table
+    // puts first) is led by another realm, the player's won battle and
+    // peace notwithstanding: the bad movie, the defeat screen, then the
+    // main menu.
+    const int movie = run.IndexOf("game end avi\\bad.avi");
+    const int victory = run.IndexOf("front end state 8");
     ASSERT_GT(movie, again) << run.Stderr();
     ASSERT_GT(victory, movie);
-    EXPECT_FALSE(run.Has("front end state 8"));
+    EXPECT_FALSE(run.Has("front end state 7"));
     const std::vector<std::string> lines = run.Lines();
     EXPECT_NE(std::find(lines.begin() + victory, lines.end(), "front end state 0"), lines.end())
         << run.Stderr();

@@ -208,8 +208,9 @@ TEST_F(InfoPanelTest, StrategyAndBackSwapTheTextsAndAnUnknownKeyShowsItself) {
     EXPECT_FALSE(panel.ShowsStrategy());
 }
 
-// A nation whose block names no picture (the demo world's full scenario has
-// such nations) shows the placeholder; no box stops the set-up.
+// A nation whose block names no picture (a file from elsewhere may have such
+// nations; the shipped ones have none) shows the placeholder; no box stops
+// the set-up.
 TEST_F(SetupPanelsTest, ANationWithoutAPictureOpensNoBox) {
     SetupGame game;
     std::string header = Header("", {"ENG", "FRA"});

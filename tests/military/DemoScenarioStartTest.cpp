@@ -181,6 +181,61 @@ TEST_F(DemoScenarioStartTest, TheKnownWorldStartsWithEveryNationInPlace) {
     EXPECT_EQ(revolts.Load("db\\revolt.csv"), 0u);
 }
 
+// In the known world every nation knows its own regions whole and the
+// capital of every nation that borders it or shares a region with it: the
+// diplomacy window lists those nations and the map lets the player pick
+// them.
+TEST_F(DemoScenarioStartTest, EveryNationKnowsItsRegionsAndItsNeighboursCapitals) {
+    Start("scenarios\\world_1492.ovg", 25);
+    for (CCountry* country : CountriesWithCities()) {
+        SCOPED_TRACE(country->GetTag());
+        const auto number = static_cast<size_t>(country->GetNumber());
+        std::set<int32_t> regions;
+        std::set<CCountry*> near;
+        country->m_cities.ForEach([&](CCity* city) {
+            const CProvince* held = GetProvince(city->GetLocation());
+            regions.insert(held->region);
+            for (const ProvinceNeighbour& link : held->neighbours)
+                if (CCountry* owner = GetProvince(link.id)->GetOwner())
+                    near.insert(owner);
+        });
+        int32_t known = 0;
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            const CProvince* p = GetProvince(id);
+            known += p->discoveredBy[number] != 0;
+            if (p->terrain == kSeaTerrain || p->region == 0 || !regions.count(p->region))
+                continue;
+            EXPECT_NE(p->discoveredBy[number], 0) << "province " << id << " of its region";
+            if (p->GetOwner())
+                near.insert(p->GetOwner());
+        }
+        for (CCountry* other : near)
+            if (other != country && other->m_capital > 0)
+                EXPECT_NE(GetProvince(other->m_capital)->discoveredBy[number], 0)
+                    << "the capital of " << other->GetTag();
+        EXPECT_GE(known, 20) << "a nation sees more than its own corner";
+    }
+}
+
+// A game started after another in the same run: the clock still shows the
+// day the first one ended, yet every country of the new game, the one at war
+// from the start among them, counts its last peace from the new game's first
+// day, and so does the clock.
+TEST_F(DemoScenarioStartTest, ASecondGameIsDatedFromItsOwnStart) {
+    g_gameTimer->SetDate(CDate(20, 0, 1563));
+    Start("scenarios\\world_1492.ovg", 25);
+    EXPECT_TRUE(g_gameTimer->GetDate() == CDate(0, 0, 1492));
+    ASSERT_EQ(g_wars.size(), 1u);
+    const uint32_t attacker = g_wars.front()->attackers->participants.front();
+    bool sawAttacker = false;
+    for (CCountry* country : CountriesWithCities()) {
+        SCOPED_TRACE(country->GetTag());
+        sawAttacker = sawAttacker || country->GetNumber() == attacker;
+        EXPECT_EQ(country->m_lastPeace.GetDayCount(), CDate(0, 0, 1492).GetDayCount());
+    }
+    EXPECT_TRUE(sawAttacker);
+}
+
 TEST_F(DemoScenarioStartTest, TheAmberCoastStartsOnOneStretchOfCoast) {
     Start("scenarios\\amber_coast.ovg", 1);
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();

@@ -135,6 +135,31 @@ TEST_F(ClockTest, LongStallSendsAtMostTenDays) {
     EXPECT_FLOAT_EQ(timer().dayFraction, 0.5f); // the other 15 whole days are dropped
 }
 
+// A game left after a long run and the next one started in the same run of
+// the program: the shutdown clears the clock's counters, the start sets the
+// new date, and from its first pass the new calendar keeps its normal pace.
+TEST_F(ClockTest, ASecondGameCountsFromItsOwnStart) {
+    g_config->SetWord(ConfigOffset::kGameSpeed, 2); // 133 ticks a day
+    timer().ticksTaken = timer().gameTicks;
+    for (int pass = 0; pass < 300; ++pass)
+        Pass(66, 66);
+    Pass(1, 70); // ends with part of a day
+    TakeDayMessages();
+    ASSERT_GT(timer().dayFraction, 0.0f);
+
+    timer().running = 0;
+    timer().gameTicks = 0;
+    timer().interrupts = 0;
+    timer().interruptsSeen = 0;
+    timer().SetDate(CDate(0, 0, 1492));
+    Pass(1, 133);
+    EXPECT_EQ(TakeDayMessages(), std::vector<uint32_t>{1});
+    Pass(1, 66);
+    EXPECT_TRUE(TakeDayMessages().empty());
+    Pass(1, 67);
+    EXPECT_EQ(TakeDayMessages(), std::vector<uint32_t>{1});
+}
+
 TEST_F(ClockTest, ClientMakesNoDayMessage) {
     CNetSession session;
     session.m_active = 1;

@@ -142,6 +142,10 @@ TEST_F(GlobalsTest, ReadsEveryKeyAndWritesTheBlockInItsOrder) {
 
 TEST_F(GlobalsTest, ABlockReadBackWritesTheSameBytes) {
     ASSERT_EQ(ReadGlobals(kFullBlock), FIELD_BLOCK_END);
+    // The clock took the file's start date; the game has run on to the day
+    // it is saved.
+    EXPECT_TRUE(g_gameTimer->GetDate() == CDate(3, 2, 1560));
+    g_gameTimer->currentDate = kToday;
     g_fantasyMode = 1;
     const std::string first = PrintGlobals();
     // A saved game starts on the day it was saved.
