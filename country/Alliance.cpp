@@ -8,6 +8,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "engine/Saturate.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -223,11 +224,8 @@ void CAlliance::ElectLeader() {
         int32_t score = g_countryController[participants[i]] != 0 ? 100 : 0;
         if (country->m_major)
             score += 25;
-        // Stability (-3..3) and the monarch's diplomacy come with the
-        // country's stability track and monarchs: until then a level of 0
-        // and the value of a country without a monarch, 3.
-        score += 0;
-        score += 3;
+        score += TruncateToInt32(country->GetStability());
+        score += country->GetMonarchDip();
         score += (country->m_infantryTotal + country->m_cavalryTotal) / 10000;
         if (score > bestScore) {
             bestScore = score;

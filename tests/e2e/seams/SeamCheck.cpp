@@ -167,7 +167,7 @@ static_assert(sizeof(CountryTickHooks) == 7 * sizeof(void (*)()),
               "g_countryTick: list its new member below");
 static_assert(sizeof(CountryMonthHooks) == 5 * sizeof(void (*)()),
               "g_countryMonth: list its new member below");
-static_assert(sizeof(CountryMilitaryHooks) == 56 * sizeof(void (*)()),
+static_assert(sizeof(CountryMilitaryHooks) == 57 * sizeof(void (*)()),
               "g_countryMilitary: list its new member below");
 static_assert(sizeof(CountryMissionHooks) == 8 * sizeof(void (*)()),
               "g_countryMissions: list its new member below");
@@ -540,6 +540,7 @@ std::vector<Seam> Seams() {
              {"reevaluateBlockades", g_countryMilitary.reevaluateBlockades != nullptr},
              {"setUnitOwner", g_countryMilitary.setUnitOwner != nullptr},
              {"sendUnitLosses", g_countryMilitary.sendUnitLosses != nullptr},
+             {"disbandRebelsIn", g_countryMilitary.disbandRebelsIn != nullptr},
              {"unitTotals", g_countryMilitary.unitTotals != nullptr},
              {"countLeaders", g_countryMilitary.countLeaders != nullptr},
              {"findUnit", g_countryMilitary.findUnit != nullptr},
