@@ -167,7 +167,7 @@ static_assert(sizeof(CountryTickHooks) == 7 * sizeof(void (*)()),
               "g_countryTick: list its new member below");
 static_assert(sizeof(CountryMonthHooks) == 5 * sizeof(void (*)()),
               "g_countryMonth: list its new member below");
-static_assert(sizeof(CountryMilitaryHooks) == 57 * sizeof(void (*)()),
+static_assert(sizeof(CountryMilitaryHooks) == 59 * sizeof(void (*)()),
               "g_countryMilitary: list its new member below");
 static_assert(sizeof(CountryMissionHooks) == 8 * sizeof(void (*)()),
               "g_countryMissions: list its new member below");
@@ -541,6 +541,8 @@ std::vector<Seam> Seams() {
              {"setUnitOwner", g_countryMilitary.setUnitOwner != nullptr},
              {"sendUnitLosses", g_countryMilitary.sendUnitLosses != nullptr},
              {"disbandRebelsIn", g_countryMilitary.disbandRebelsIn != nullptr},
+             {"sendUnitsOn", g_countryMilitary.sendUnitsOn != nullptr},
+             {"rollCityEvent", g_countryMilitary.rollCityEvent != nullptr},
              {"unitTotals", g_countryMilitary.unitTotals != nullptr},
              {"countLeaders", g_countryMilitary.countLeaders != nullptr},
              {"findUnit", g_countryMilitary.findUnit != nullptr},
