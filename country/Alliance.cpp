@@ -8,6 +8,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "engine/Saturate.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -223,7 +224,7 @@ void CAlliance::ElectLeader() {
         int32_t score = g_countryController[participants[i]] != 0 ? 100 : 0;
         if (country->m_major)
             score += 25;
-        score += static_cast<int32_t>(country->GetStability());
+        score += TruncateToInt32(country->GetStability());
         score += country->GetMonarchDip();
         score += (country->m_infantryTotal + country->m_cavalryTotal) / 10000;
         if (score > bestScore) {

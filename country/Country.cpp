@@ -18,6 +18,7 @@
 #include "data/ScenarioHeader.h"
 #include "engine/CDAudio.h"
 #include "engine/Config.h"
+#include "engine/Saturate.h"
 #include "engine/TextDatabase.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
@@ -506,22 +507,35 @@ int32_t CCountry::ReadMonarchHistory(CFieldReader& reader) {
 }
 
 void CCountry::RecomputeCapital() {
-    int32_t best = kNoCapitalProvince;
-    int32_t bestTax = 0;
-    for (int32_t id : ListItems(m_ownedProvinces)) {
-        CProvince* province = id >= kFirstProvinceId ? GetProvince(id) : nullptr;
-        if (!province)
+    m_capital = kNoCapitalProvince;
+    // The city flagged as the capital keeps it; otherwise the city whose
+    // province trades best, with the city's own trade factor, becomes it
+    // (the first of equals, in the list's order).
+    std::vector<CCity*> cities;
+    m_cities.ForEach([&cities](CCity* city) { cities.push_back(city); });
+    CCity* best = nullptr;
+    int32_t bestScore = -1000;
+    for (CCity* city : cities) {
+        if (!city)
             continue;
-        if (province->GetCity() && province->GetCity()->IsCapital()) {
-            m_capital = id;
+        if (city->IsCapital()) {
+            m_capital = city->GetLocation();
             return;
         }
-        if (best == kNoCapitalProvince || province->tax > bestTax) {
-            best = id;
-            bestTax = province->tax;
+        const CProvince* province = GetProvince(city->GetLocation());
+        if (!province)
+            continue;
+        const int32_t score =
+            TruncateToInt32(province->GetTradeValue()) + TruncateToInt32(city->GetTradeFactor());
+        if (score > bestScore) {
+            best = city;
+            bestScore = score;
         }
     }
-    m_capital = best;
+    if (!best)
+        return;
+    m_capital = best->GetLocation();
+    best->MakeCapital();
 }
 
 // The six keys of a scenario mission, shared by Read and ReadMission: true

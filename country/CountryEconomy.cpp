@@ -219,7 +219,9 @@ int32_t CCountry::GetInfraResearchBonus() const {
 }
 
 int32_t CCountry::GetTradeResearchBonus() const {
-    return ResearchBonus(*this, TECH_TRADE, GetMonarchAdm()) - CountTradeRefusals();
+    // Refusals cost research only while trade is not closed to all.
+    const int32_t refusals = m_closedTrade ? 0 : CountTradeRefusals();
+    return ResearchBonus(*this, TECH_TRADE, GetMonarchAdm()) - refusals;
 }
 
 int32_t CCountry::CountTradeRefusals() const {

@@ -112,6 +112,17 @@ struct CountryMilitaryHooks {
     // military: the unit reports men lost to its owner ("_COVEVT_UNITLOSSES_",
     // at once and sent); nothing for an amount of 0 or less.
     void (*sendUnitLosses)(CUnit& unit, float amount, uint8_t cause) = nullptr;
+    // military, on the host: the rebels' units standing in the province are
+    // disbanded, or taken out of the combat they fight in. Null: nothing.
+    void (*disbandRebelsIn)(int32_t province) = nullptr;
+    // --- a province taken ---
+    // military, on the host: the units standing still in the province are
+    // sent on from it (a move order to it, which the unit server weighs
+    // anew for the province's new holder). Null: nothing.
+    void (*sendUnitsOn)(int32_t province) = nullptr;
+    // military, on the host: the city event (message 123 to the owner)
+    // with the chance in percent. Null: none.
+    void (*rollCityEvent)(int32_t province, int32_t percent) = nullptr;
     // --- end of rebels and annexation ---
     // --- the month's unit and leader counts ---
     // military: the troops in the country's armies and fleets (an army

@@ -5,12 +5,14 @@
 
 #include "country/Alliance.h"
 #include "country/Country.h"
+#include "country/CountryMilitary.h"
 #include "country/CountryRebels.h"
 #include "country/CountryReligion.h"
 #include "country/HandlerSupport.h"
 #include "country/Relations.h"
 #include "country/War.h"
 #include "net/EventTypes.h"
+#include "net/Session.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -27,6 +29,9 @@ constexpr uint32_t kReformed = 1;
 constexpr uint32_t kCounterReformed = 2;
 constexpr uint32_t kCatholic = 3;
 
+// The ruler's ADM, DIP and MIL after the collapse.
+constexpr int32_t kBrokenRulerValue = 3;
+
 } // namespace
 
 int CCountry::OnCountryBroken(COVEvent&) {
@@ -34,6 +39,17 @@ int CCountry::OnCountryBroken(COVEvent&) {
         PostGameMessage1(kNoticeBrokenUs, m_number, GetName(), GetName());
     else
         PostGameMessage1(kNoticeBrokenOther, m_number, GetName(), GetName());
+
+    // The reigning monarch (the regent when one reigns) starts afresh.
+    if (m_monarch) {
+        if (g_countryMilitary.monarchId &&
+            m_minister.MatchesId(g_countryMilitary.monarchId(*m_monarch))) {
+            m_minister.adm = m_minister.dip = m_minister.mil = kBrokenRulerValue;
+        } else if (g_countryMilitary.setMonarchValues) {
+            g_countryMilitary.setMonarchValues(*m_monarch, kBrokenRulerValue, kBrokenRulerValue,
+                                               kBrokenRulerValue);
+        }
+    }
 
     std::vector<uint32_t> touched{m_number};
     for (uint32_t n = 0; n < kCountrySlots; ++n)
@@ -79,6 +95,8 @@ int CCountry::OnCountryBroken(COVEvent&) {
             if (CCountry* occupier = CountryOfNumber(controller))
                 province->ChangeOwner(occupier);
         }
+        if (IsHost() && g_countryMilitary.disbandRebelsIn)
+            g_countryMilitary.disbandRebelsIn(id);
     }
     std::vector<int32_t> controlled;
     m_controlledProvinces.ForEach([&controlled](int32_t id) { controlled.push_back(id); });

@@ -9,6 +9,7 @@
 #include "country/Country.h"
 #include "country/CountryAI.h"
 #include "country/CountryList.h"
+#include "country/CountryMilitary.h"
 #include "country/CountryRebels.h"
 #include "country/HandlerSupport.h"
 #include "country/Relations.h"
@@ -47,6 +48,9 @@ constexpr int32_t kNoticeBattleWonOther = 122;
 
 constexpr uint32_t kAINoticeWarDeclared = 19;
 constexpr uint32_t kAINoticeControlChanged = 21;
+// The chance in percent that an occupied city with a manufactory has its
+// city event.
+constexpr int32_t kOccupiedCityEventChance = 10;
 
 constexpr int32_t kMaxWarScore = 7;
 constexpr uint32_t kPirateCountry = 96;
@@ -353,6 +357,15 @@ int CCountry::OnProvChangeControl(COVEvent& event) {
             if (IsProvinceDiscovered(static_cast<uint32_t>(ownerNumber), p) &&
                 !IsProvinceDiscovered(m_number, p))
                 DiscoverProvince(m_number, p);
+    }
+    if (IsHost()) {
+        if (g_countryMilitary.sendUnitsOn)
+            g_countryMilitary.sendUnitsOn(static_cast<int32_t>(id));
+        // An occupied city may lose its manufactory.
+        const CCity* city = province->GetCity();
+        if (province->GetOwnerNumber() != province->GetControllerNumber() && city &&
+            city->manufactory != CCity::MANUFACTORY_NONE && g_countryMilitary.rollCityEvent)
+            g_countryMilitary.rollCityEvent(static_cast<int32_t>(id), kOccupiedCityEventChance);
     }
     if (IsCountryNumber(old))
         NotifyAI(kAINoticeControlChanged, static_cast<uint32_t>(old), id);

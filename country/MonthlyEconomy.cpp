@@ -156,7 +156,7 @@ void CCountry::UpdateCities() {
                 const int32_t id = province->GetNumber();
                 province->Abandon(); // the city is gone now
                 if (IsLocalHuman())
-                    PostGameMessage1At(kNoticeColonyDied, m_number, name, id, id);
+                    PostGameMessage1At(kNoticeColonyDied, m_number, name, name, id);
                 continue;
             }
         }
@@ -283,21 +283,25 @@ void CCountry::PayMonthlyUpkeep() {
 
 void CCountry::DistributeMonthlyIncome() {
     const float income = m_income;
+    // Each level bought goes through the track's own advance: its notice,
+    // the units' strengths and the blockades at the naval level that
+    // allows them.
     struct Track {
         float* share;
-        Technology* technology;
+        const Technology* technology;
         int32_t bonus;
+        bool (CCountry::*advance)(int32_t amount);
     };
     const Track tracks[] = {
-        {&m_navalShare, &m_technology.naval, GetNavalResearchBonus()},
-        {&m_landShare, &m_technology.land, GetLandResearchBonus()},
-        {&m_teShare, &m_technology.trade, GetTradeResearchBonus()},
-        {&m_peShare, &m_technology.infra, GetInfraResearchBonus()},
+        {&m_navalShare, &m_technology.naval, GetNavalResearchBonus(), &CCountry::AdvanceNavalTech},
+        {&m_landShare, &m_technology.land, GetLandResearchBonus(), &CCountry::AdvanceLandTech},
+        {&m_teShare, &m_technology.trade, GetTradeResearchBonus(), &CCountry::AdvanceTradeTech},
+        {&m_peShare, &m_technology.infra, GetInfraResearchBonus(), &CCountry::AdvanceInfraTech},
     };
     for (const Track& track : tracks) {
         const float amount = *track.share * income;
         if (track.technology->CanAdvance()) {
-            track.technology->Invest(Truncate(static_cast<float>(track.bonus) + amount));
+            (this->*track.advance)(Truncate(static_cast<float>(track.bonus) + amount));
         } else {
             AddToTreasury(amount);
             *track.share = 0.0f;

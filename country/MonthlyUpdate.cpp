@@ -91,11 +91,10 @@ void CCountry::MonthReligiousPressure() {
         g_globals.AddProgress(1, 0.08f);
 }
 
-// 3. The manpower limit, the upkeep of the forces, the timed modifiers'
-// month.
+// 3. The manpower limit and the timed modifiers' month (the forces' upkeep
+// is paid in step 11, out of the month's income).
 void CCountry::MonthManpowerAndUpkeep() {
     ComputeManpowerLimit();
-    PayMonthlyUpkeep();
     m_modifiers.MonthlyUpdate();
 }
 
@@ -170,7 +169,8 @@ void CCountry::MonthTradeIncome() {
 }
 
 // 11. The loans and the units hear of the month, the leaders are counted,
-// the ledger's month closes.
+// the forces' upkeep is paid out of the month's income (the shortfall from
+// the treasury), the ledger's month closes.
 void CCountry::MonthReceiversAndLedger(COVEvent& event) {
     // A loan charges its interest and may remind its borrower, whose answer
     // can take or repay loans: each loan still held when its turn comes.
@@ -192,6 +192,7 @@ void CCountry::MonthReceiversAndLedger(COVEvent& event) {
                 break;
     }
     CountLeaderKinds();
+    PayMonthlyUpkeep();
     m_ledger.CloseMonth();
 }
 

@@ -62,9 +62,9 @@ void CCountry::DeleteUnit(const ObjectId& id) {
             g_countryMilitary.leaveWreck(*unit);
         if (IsLocalHuman() && facts.strength < 1.0f) {
             const CProvince* province = GetProvince(facts.province);
+            const std::string name = province ? province->name : std::string();
             PostGameMessage1At(facts.fleet ? kNoticeNavyDestroyed : kNoticeArmyDestroyed, m_number,
-                               province ? province->name : std::string(), facts.province,
-                               facts.province);
+                               name, name, facts.province);
         }
     }
 

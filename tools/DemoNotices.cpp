@@ -167,7 +167,8 @@ const Notice kNotices[] = {
     // The leader's name, then the province's.
     {"LEADERNEW", "A new leader", "%s takes command in %s.", Values::Text, "Go there",
      "A new leader takes command in %s."},
-    {"PROVOWNOCC", "A province occupied", "%s has fallen to the enemy.", Values::Text, "Go there"},
+    {"PROVOWNOCC", "A province occupied", "%s has occupied one of our provinces.", Values::Text,
+     "Go there"},
     // A lost battle is posted with the place, then the winner (the log line
     // takes the winner alone); a won one with the loser twice.
     {"LBLOSS", "A battle lost", "we lost the battle at %s to %s.", Values::Text, "Go there",

@@ -376,6 +376,9 @@ int32_t Population(const PlacedNation& nation, int32_t id) {
 int32_t FortressLevel(const PlacedNation& nation, int32_t id) {
     if (id == nation.Capital())
         return 2 + SizeClass(nation);
+    // The walls of the port the fleet lies in.
+    if (id == nation.fleetPort && nation.plan->naval)
+        return 1;
     const demo::WorldMap& map = demo::TheWorldMap();
     for (int32_t n : map.Province(id).neighbours) {
         const int32_t owner = demo::PlacedOwnerOf(n);
@@ -541,7 +544,8 @@ std::string CountryBlock(const PlacedNation& nation) {
                              plan.number == 26 || plan.number == 78 || plan.number == 22;
         text += std::string("    navalunit = {\r\n        name = \"Fleet of ") + plan.capital +
                 "\"\r\n";
-        text += "        location = " + std::to_string(nation.fleetZone) + "\r\n";
+        // In its port, as a fleet is kept in peacetime.
+        text += "        location = " + std::to_string(nation.fleetPort) + "\r\n";
         text += "        morale = 1.0\r\n";
         text += "        warships = " + std::to_string(galleys ? 2 : 3 + 3 * size) + "\r\n";
         text += "        galleys = " + std::to_string(galleys ? 4 + 3 * size : 0) + "\r\n";

@@ -196,8 +196,10 @@ public:
         const WorldMap& map = TheWorldMap();
         for (PlacedNation& nation : placed)
             for (int32_t id : nation.provinces)
-                if (!nation.fleetZone)
+                if (!nation.fleetZone) {
                     nation.fleetZone = FleetZoneOf(map.Province(id));
+                    nation.fleetPort = nation.fleetZone ? id : 0;
+                }
         return placed;
     }
 

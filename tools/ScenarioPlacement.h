@@ -47,6 +47,8 @@ struct PlacedNation {
     // The open sea zone of its first province with a port there (0 when it
     // has none).
     int32_t fleetZone = 0;
+    // That province: the port the nation's fleet lies in at the start.
+    int32_t fleetPort = 0;
     int32_t Capital() const { return provinces.empty() ? 0 : provinces.front(); }
 };
 

@@ -430,7 +430,7 @@ CCentreOfTrade* CCotCalc::CreateCentreOfTrade(int32_t provinceId) {
     if (player >= 0 && player < static_cast<int32_t>(kCountrySlots) &&
         province->discoveredBy[static_cast<size_t>(player)])
         PostGameMessage1At(kNoticeNewCentreOfTrade, static_cast<uint32_t>(player), province->name,
-                           provinceId, provinceId);
+                           province->name, provinceId);
     // Every machine founds the centre alike; the merchant's messages reach
     // the others from the host.
     if (IsHost())

@@ -404,6 +404,18 @@ public:
     // (through g_provinceEconomy.unitsIn; none without it). Buildings are
     // refused while one does.
     bool HasOrdinaryUnit() const;
+    // A unit enters the province (nothing in province 0): a fleet entering a
+    // province with a port lies in the port (CPort::AddUnit). For a fleet
+    // on a coastal sea zone the ports around weigh their blockades again
+    // (a port whose blockade changed has its controller's supply
+    // recomputed), and a pirates' fleet there sets the piracy of the land
+    // around. The units standing in the province are those of the
+    // countries' lists whose location it is (g_provinceEconomy.unitsIn):
+    // the unit's location is set before it enters.
+    void AddUnit(CIdEntity& unit, bool fleet, int32_t owner);
+    // The unit leaves: a fleet leaves the port, and the same passes as for
+    // entering run once its location is elsewhere.
+    void RemoveUnit(CIdEntity& unit, bool fleet, int32_t owner);
     // --- end of units ---
 
     // --- messages (world/ProvinceMessages.cpp) ---

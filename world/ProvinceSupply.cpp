@@ -314,7 +314,9 @@ struct SupplyTerm {
 constexpr int32_t kSupplyPerFortressLevel = 10;
 constexpr int32_t kBarrackSupply = 5;
 // A sea zone's terms: a fleet's navy too weak for storms or ice raises the
-// base of its attrition, a coast and a friendly port near lower it.
+// base of its attrition, a coast and a friendly port near lower it (the
+// figures are chosen: HACKING.md, "Figures chosen where the rules name only
+// texts").
 constexpr int32_t kStormSupply = 10;
 constexpr int32_t kIceSupply = 10;
 constexpr int32_t kCoastSupply = -2;

@@ -218,6 +218,8 @@ bool CProvince::InitFromCsvRow(CCsvReader& reader, std::string& error, std::stri
     displayName = display == "#N/A" ? name : display;
     for (size_t i = 0; i < linked.size(); ++i)
         linkedProvinces[i] = CheckedId(linked[i], "linked province", number, warnings);
+    // The natives show on the map from the start.
+    SetMapSymbolLevel(natives);
     return true;
 }
 

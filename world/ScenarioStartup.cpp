@@ -263,6 +263,11 @@ void CScenario::FantasyStart() {
         province.maxNatives = GameRand() % 50;
         province.maxNatives += GameRand() % 50;
     }
+    // The natives' symbols show the new numbers.
+    for (int32_t id = 0; id <= kLastProvinceId; ++id) {
+        CProvince& province = g_provinces[static_cast<size_t>(id)];
+        province.SetMapSymbolLevel(province.maxNatives);
+    }
     for (int32_t id = 0; id <= kLastProvinceId; ++id) {
         CProvince& province = g_provinces[static_cast<size_t>(id)];
         const int32_t owner = province.GetOwnerNumber();

@@ -1041,6 +1041,8 @@ const bool g_registered = [] {
     // that still lists it before its object goes, so that no side keeps a
     // freed unit (the servers take it out first when they delete it).
     g_countryMilitary.retireUnit = [](CUnit& unit) {
+        // The unit leaves its province: a fleet's blockade and piracy end.
+        unit.LeaveProvince();
         const CProvince* province = GetProvince(unit.GetLocation());
         if (!province || !province->combats)
             return;

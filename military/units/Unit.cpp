@@ -19,6 +19,7 @@
 #include "military/units/UnitWidgets.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "world/Fortress.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
 
@@ -173,6 +174,7 @@ void (*g_unitCreatedAI)(CUnit& unit) = nullptr;
 CUnit::~CUnit() {
     if (g_unitRoutes.forget)
         g_unitRoutes.forget(*this);
+    LeaveProvince(false);
     if ((aiAgent || !aiRejectedBy.empty()) && g_unitGoneAI)
         g_unitGoneAI(*this);
     m_defaultLeader.SetUnit(nullptr);
@@ -183,11 +185,39 @@ CUnit::~CUnit() {
 }
 
 void CUnit::SetLocation(int32_t province) {
-    if (province == m_location)
+    if (province == m_location && province == m_enteredProvince)
         return;
+    const bool moved = province != m_location;
     m_location = province;
+    if (m_enteredProvince != province)
+        LeaveProvince();
+    EnterProvince();
     // The owner and the countries fighting beside it see around the unit.
-    CCountry::RequestShadingUpdateForAll();
+    if (moved)
+        CCountry::RequestShadingUpdateForAll();
+}
+
+void CUnit::EnterProvince() {
+    CProvince* province = m_location > 0 ? GetProvince(m_location) : nullptr;
+    if (!province || dying)
+        return;
+    // The pure kind query is not called while the object is torn down.
+    m_enteredAsFleet = IsFleet();
+    m_enteredOwner = m_owner ? static_cast<int32_t>(m_owner->GetNumber()) : -1;
+    m_enteredProvince = m_location;
+    province->AddUnit(*this, m_enteredAsFleet, m_enteredOwner);
+}
+
+void CUnit::LeaveProvince(bool passes) {
+    const int32_t left = m_enteredProvince;
+    m_enteredProvince = 0;
+    CProvince* province = left > 0 ? GetProvince(left) : nullptr;
+    if (!province)
+        return;
+    if (passes)
+        province->RemoveUnit(*this, m_enteredAsFleet, m_enteredOwner);
+    else if (CPort* port = m_enteredAsFleet ? province->GetPort() : nullptr)
+        port->RemoveUnit(this);
 }
 
 void CUnit::SetName(const std::string& name) {

@@ -181,8 +181,20 @@ public:
     // Cut to kMaxObjectNameLength characters.
     void SetName(const std::string& name);
     int32_t GetLocation() const { return m_location; }
-    // A new place changes what the players see.
+    // The unit stands in the province from now: it leaves the province it
+    // had entered and enters this one (CProvince::RemoveUnit and AddUnit: a
+    // fleet lies in the port there and the blockades and piracy around are
+    // weighed again); a dying unit enters none. A new place changes what the
+    // players see.
     void SetLocation(int32_t province);
+    // Enters the province the unit stands in when it has not yet (a port
+    // takes a fleet once): at the game's start, once every city has its
+    // port.
+    void EnterProvince();
+    // Leaves the province it had entered; nothing when none. Without the
+    // passes a fleet only leaves the port (the unit is being torn down, the
+    // countries' lists may be too).
+    void LeaveProvince(bool passes = true);
     bool IsInDevelopment() const { return m_development != 0; }
 
     // The three strengths: an army's artillery, cavalry, infantry; a fleet's
@@ -572,6 +584,11 @@ private:
     CCountry* m_owner;
     std::string m_name;
     int32_t m_location = 0;
+    // The province the unit has entered (0: none), as what it entered it:
+    // a fleet or not, and for which country.
+    int32_t m_enteredProvince = 0;
+    bool m_enteredAsFleet = false;
+    int32_t m_enteredOwner = -1;
     uint8_t m_development = 0;
     uint8_t m_retreating = 0;
     int32_t m_retreatProvince = 0;

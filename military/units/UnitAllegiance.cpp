@@ -1,15 +1,18 @@
 // What the countries' rebels and annexations ask of units: their facts,
 // their change of owner and the losses they report.
 #include <memory>
+#include <vector>
 
 #include "country/Country.h"
 #include "country/CountryMilitary.h"
+#include "country/CountryRebels.h"
 #include "military/combat/Battle.h"
 #include "military/units/Leader.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
+#include "net/Session.h"
 
 void CUnit::SendLosses(float amount, uint8_t cause) {
     if (!(amount > 0.0f) || !m_owner)
@@ -63,7 +66,31 @@ void SetUnitOwner(CUnit& unit, CCountry& country) {
     }
 }
 
+// A broken country's land is free of rebels: the rebels' units in the
+// province are disbanded; one in a battle or a siege leaves it (its side
+// finishes when it was the last).
+void DisbandRebelsIn(int32_t province) {
+    CCountry* rebels = CountryOfNumber(static_cast<int32_t>(kRebelCountry));
+    if (!rebels || !IsHost())
+        return;
+    std::vector<CUnit*> standing;
+    rebels->m_units.ForEach([&standing, province](CUnit* unit) {
+        if (unit && unit->GetLocation() == province)
+            standing.push_back(unit);
+    });
+    for (CUnit* unit : standing) {
+        if (!unit->IsInCombat()) {
+            SendDisbandUnit(unit->GetId());
+            continue;
+        }
+        for (const ObjectId& id : {unit->GetCombat(), unit->GetSiegeCombat()})
+            if (CCombat* combat = id.IsNull() ? nullptr : FindCombatById(id))
+                combat->OnUnitLeft(unit);
+    }
+}
+
 const bool g_registered = [] {
+    g_countryMilitary.disbandRebelsIn = DisbandRebelsIn;
     g_countryMilitary.setUnitOwner = SetUnitOwner;
     g_countryMilitary.sendUnitLosses = [](CUnit& unit, float amount, uint8_t cause) {
         unit.SendLosses(amount, cause);

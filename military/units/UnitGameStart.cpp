@@ -14,6 +14,8 @@ namespace {
 
 void StartUnit(CUnit& unit, CCountry& country) {
     unit.UpdateSpriteLevel();
+    // Every city has its port now: a fleet read into a port lies in it.
+    unit.EnterProvince();
     if (unit.morale < 0.001f)
         unit.morale = unit.IsFleet() ? country.GetNavalMorale() : country.GetLandMorale();
     if (unit.IsFleet()) {

@@ -21,6 +21,7 @@
 #include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "tests/ai/AIFixture.h"
+#include "world/City.h"
 #include "world/Province.h"
 
 namespace {
@@ -47,6 +48,19 @@ protected:
         m_touched.push_back(id);
         GetProvince(id)->SetOwner(&owner);
         GetProvince(id)->SetController(controller ? controller : &owner);
+    }
+
+    // The owner's capital: a city in its province, which the owner chooses
+    // as its capital (a capital is a city).
+    static void CapitalIn(int32_t id, CCountry& owner) {
+        auto city = std::make_unique<CCity>();
+        city->SetProvinceId(id);
+        city->SetPopulation(1000.0f);
+        CCity* placed = city.get();
+        GetProvince(id)->SetCity(std::move(city));
+        if (!owner.m_cities.Contains(placed))
+            owner.m_cities.AddTail(placed);
+        owner.RecomputeCapital();
     }
 
     static void SetRelation(CCountry& from, uint32_t to, float value) {
@@ -162,7 +176,7 @@ TEST_F(DiplomacyTest, AFriendOf180IsHonouredWhenTheEnemyCapitalIsKnown) {
     CCountry& caller = MakePlain(31);
     CCountry& enemy = MakePlain(32);
     Own(200, enemy);
-    enemy.RecomputeCapital();
+    CapitalIn(200, enemy);
     ASSERT_EQ(enemy.GetCapitalId(), 200);
     SetRelation(caller, 30, 180.0f);
     const CWar& war = MakeWar({32}, {31});
@@ -185,7 +199,7 @@ TEST_F(DiplomacyTest, ACallToArmsAgainstASideWithoutStrengthIsWeighedAsEven) {
     MakePlain(31);
     CCountry& enemy = MakePlain(32);
     Own(200, enemy);
-    enemy.RecomputeCapital();
+    CapitalIn(200, enemy);
     GetProvince(200)->discoveredBy[30] = 1;
     enemy.m_figures.neighbour[30] = 1;
     own.m_figures.neighbour[32] = 1;
@@ -301,7 +315,7 @@ TEST_F(DiplomacyTest, AtWarTheMinistersTimerPlansNoMarriageAllianceGiftOrTrade) 
     for (CCountry* country : {static_cast<CCountry*>(&own), &enemy, &friendly}) {
         const int32_t id = 700 + static_cast<int32_t>(country->GetNumber());
         Own(id, *country);
-        country->RecomputeCapital();
+        CapitalIn(id, *country);
         for (uint32_t n : {30u, 31u, 32u})
             GetProvince(id)->discoveredBy[n] = 1;
         country->m_diplomats = 5.0f;
@@ -427,7 +441,7 @@ TEST_F(DiplomacyTest, ABuiltOfferMovesAtMostThreeProvincesTheTakerHoldsAndNeverT
         Own(id, other, &own);
     Own(405, other);
     Own(406, own);
-    other.RecomputeCapital();
+    CapitalIn(400, other);
     const int32_t capital = other.GetCapitalId();
     CWar& war = MakeWar({30}, {31});
     war.attackerScore.rows[30][31] = 100;
@@ -617,7 +631,7 @@ TEST_F(DiplomacyTest, AReadyPlanSendsItsRequestAndStampsTheAgent) {
     CAICountry& own = MakeCountry(30);
     CCountry& other = MakePlain(31);
     Own(500, other);
-    other.RecomputeCapital();
+    CapitalIn(500, other);
     GetProvince(500)->discoveredBy[30] = 1;
     CAIKing& king = *own.GetKing();
     king.Start();

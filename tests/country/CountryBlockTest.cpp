@@ -118,7 +118,7 @@ TEST_F(CountryBlockTest, AFullBlockIsReadAndRoundTripsByteForByte) {
     EXPECT_EQ(country.m_archivedEvents.GetCount(), 2u);
     EXPECT_EQ(country.m_diplomaticDates[2].year, 1500);
     EXPECT_EQ(country.m_warDates[3].year, 1501);
-    EXPECT_EQ(country.m_capital, 5);
+    EXPECT_EQ(country.m_capital, kNoCapitalProvince); // a capital is a city: it has none
     EXPECT_EQ(GetProvince(5)->GetOwner(), &country);
 
     const std::string first = Print(KW_COUNTRY, country.Write());
@@ -400,7 +400,10 @@ TEST_F(CountryBlockTest, OwningAProvinceTakesItsCityAndTradingPost) {
     CCountry& england = Make(1);
     ASSERT_EQ(Read(england, "ownedprovinces = { 6 } }"), FIELD_BLOCK_END);
     EXPECT_EQ(GetProvince(6)->GetOwner(), &england);
-    EXPECT_FALSE(city->IsCapital());
+    // The city lost France's mark; it is England's only city, so England
+    // makes it its own capital.
+    EXPECT_TRUE(city->IsCapital());
+    EXPECT_EQ(england.m_capital, 6);
     EXPECT_TRUE(england.m_cities.Contains(city));
     EXPECT_FALSE(france.m_cities.Contains(city));
     EXPECT_TRUE(england.m_tradingPosts.Contains(GetProvince(6)->GetTradingPost()));

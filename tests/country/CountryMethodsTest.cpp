@@ -531,9 +531,12 @@ protected:
         g_countryAI.armyDeleted = [](CUnit& unit) { Record("ai army", unit); };
         g_countryAI.fleetDeleted = [](CUnit& unit) { Record("ai fleet", unit); };
         g_gameNotices.post = [](const GameNotice& notice) {
+            // The log line's value: a text as it stands, a number with "#".
+            const NoticeArg& value = notice.values.at(1);
             g_calls.push_back("notice " + std::to_string(notice.type) + " " +
                               std::to_string(notice.country) + " " + notice.values[0].text + " " +
-                              std::to_string(notice.linkProvince));
+                              (value.isText ? value.text : "#" + std::to_string(value.number)) +
+                              " " + std::to_string(notice.linkProvince));
         };
         GetProvince(10)->name = "Kent";
     }
@@ -581,7 +584,7 @@ TEST_F(UnitDeletionTest, AFleetTakesItsCargoDownInOrder) {
     country.DeleteUnit(fleet.id);
     const std::vector<std::string> expected = {
         "ai fleet 2", "ai army 1", "release 1", "wreck 1",
-        "retire 1",   "release 2", "wreck 2",   "notice 124 2 Kent 10",
+        "retire 1",   "release 2", "wreck 2",   "notice 124 2 Kent Kent 10",
         "retire 2",
     };
     EXPECT_EQ(g_calls, expected);

@@ -30,6 +30,7 @@ struct Notice {
     uint32_t kind;
     uint32_t country;
     std::string name;
+    std::string value; // the log line's
     int32_t province;
 };
 std::vector<Notice> g_notices;
@@ -44,6 +45,7 @@ protected:
         g_gameNotices.post = [](const GameNotice& notice) {
             g_notices.push_back({static_cast<uint32_t>(notice.type), notice.country,
                                  notice.values.empty() ? "" : notice.values[0].text,
+                                 notice.values.size() < 2 ? "" : notice.values[1].text,
                                  notice.linkProvince});
         };
         g_notices.clear();
@@ -228,9 +230,38 @@ TEST_F(MonthlyEconomyTest, AColonyThatDiesOutLeavesItsProvinceAndTheNextCityStil
     EXPECT_EQ(g_notices[0].kind, kNoticeColonyDied);
     EXPECT_EQ(g_notices[0].country, 2u);
     EXPECT_EQ(g_notices[0].name, "Province 600");
+    EXPECT_EQ(g_notices[0].value, "Province 600");
     EXPECT_EQ(g_notices[0].province, kFirstProvince);
     // 700 x (1 + 0.25 x 0.001) = 700.175.
     EXPECT_NEAR(next->GetPopulation(), 700.175f, 0.001f);
+}
+
+// The capital is a city: the one flagged as such, else the first of the
+// best by trade, which is flagged in turn; a province without a city is
+// none, however it is taxed, and a country without a city has no capital.
+TEST_F(MonthlyEconomyTest, TheCapitalIsTheFlaggedCityElseTheBestTradingCity) {
+    CCountry& country = Make(2);
+    country.RecomputeCapital();
+    EXPECT_EQ(country.GetCapitalId(), kNoCapitalProvince);
+
+    CProvince& bare = *GetProvince(kFirstProvince);
+    bare.SetOwner(&country);
+    bare.tax = 50;
+    country.m_ownedProvinces.AddTail(kFirstProvince);
+    CCity* first = PlaceCity(country, kFirstProvince + 1, 1000.0f, 1);
+    CCity* second = PlaceCity(country, kFirstProvince + 2, 1000.0f, 1);
+    country.RecomputeCapital();
+    EXPECT_EQ(country.GetCapitalId(), kFirstProvince + 1);
+    EXPECT_TRUE(first->IsCapital());
+    EXPECT_FALSE(second->IsCapital());
+
+    CCountry& other = Make(3);
+    PlaceCity(other, kFirstProvince + 3, 1000.0f, 1);
+    CCity* flagged = PlaceCity(other, kFirstProvince + 4, 1000.0f, 1);
+    flagged->MakeCapital();
+    other.m_capital = 0;
+    other.RecomputeCapital();
+    EXPECT_EQ(other.GetCapitalId(), kFirstProvince + 4);
 }
 
 TEST_F(MonthlyEconomyTest, UpkeepFollowsCountsPricesWarAndSize) {
@@ -278,6 +309,29 @@ TEST_F(MonthlyEconomyTest, UpkeepTheTreasuryCannotPayComesFromTheMonthsIncome) {
     EXPECT_FLOAT_EQ(country.m_treasury, 0.0f);
     EXPECT_NEAR(country.m_income, 100000.0f - (upkeep - 1.0f), 0.01f);
     EXPECT_FLOAT_EQ(country.m_ledger.thisMonthExpense[EXPENSE_FLEET_MAINTENANCE], upkeep);
+}
+
+// The month pays the forces' upkeep once its income is booked, as the
+// ledger's month closes: an empty treasury pays it out of the month's tax,
+// not out of debt taken before the tax came in.
+TEST_F(MonthlyEconomyTest, TheUpkeepIsPaidOutOfTheMonthsIncomeAsTheLedgerCloses) {
+    CCountry& country = Make(1);
+    country.m_major = 1;
+    country.m_keptUnits = {0, 0, 0, 2400, 0, 0};
+    const float upkeep = country.GetWarshipUpkeep();
+    ASSERT_GT(upkeep, 2.0f);
+    country.m_treasury = 0.0f;
+    country.m_income = 0.0f;
+    country.MonthManpowerAndUpkeep();
+    EXPECT_FLOAT_EQ(country.m_treasury, 0.0f);
+    EXPECT_FLOAT_EQ(country.m_ledger.thisMonthExpense[EXPENSE_FLEET_MAINTENANCE], 0.0f);
+
+    country.BookLedgerEntry(INCOME_TAX, 100.0f);
+    COVTimerEvent month(EVT_TIMER_MONTH, country.GetId(), CDate(1, 1, 1600));
+    country.MonthReceiversAndLedger(month);
+    EXPECT_FLOAT_EQ(country.m_treasury, 0.0f);
+    EXPECT_NEAR(country.m_income, 100.0f - upkeep, 0.01f);
+    EXPECT_FLOAT_EQ(country.m_ledger.lastMonthExpense[EXPENSE_FLEET_MAINTENANCE], upkeep);
 }
 
 TEST_F(MonthlyEconomyTest, IncomeBuysResearchOrGoesToTheTreasury) {

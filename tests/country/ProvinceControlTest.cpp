@@ -268,7 +268,8 @@ TEST_F(ProvinceControlTest, AbandoningTheCapitalLeavesNoCapitalBehindIt) {
     P(2).tax = 3;
     GiveCity(1, a, 6000.0f, true);
     P(1).Abandon();
-    EXPECT_EQ(a->m_capital, 2);
+    // A capital is a city: the taxed province without one is none.
+    EXPECT_EQ(a->m_capital, kNoCapitalProvince);
     EXPECT_TRUE(a->m_cities.IsEmpty());
 }
 

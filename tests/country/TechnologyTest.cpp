@@ -226,6 +226,30 @@ TEST_F(TechnologyTest, ALevelGainedTellsOnlyThePlayerAtThisMachine) {
     g_gameNotices = saved;
 }
 
+// The month's budget buys its levels through the same advance: the player
+// hears of each level the shares bought.
+TEST_F(TechnologyTest, ALevelTheBudgetBuysIsAnnouncedToThePlayer) {
+    const std::vector<CTechRow> rows = RowsOfYears({1400, 1500, 1510, 1520, 1530});
+    for (CTechTable* table :
+         {&g_landTechTable, &g_navalTechTable, &g_infraTechTable, &g_tradeTechTable})
+        table->SetRows(rows);
+    g_gameTimer->currentDate = CDate(0, 0, 1450);
+    static std::vector<int32_t> kinds;
+    kinds.clear();
+    const GameNoticeHooks saved = g_gameNotices;
+    g_gameNotices.post = [](const GameNotice& notice) { kinds.push_back(notice.type); };
+    const uint32_t savedController = g_countryController[2];
+    g_countryController[2] = 1;
+    CCountry& player = Make(2);
+    player.m_navalShare = player.m_landShare = player.m_teShare = player.m_peShare = 0.25f;
+    player.m_stabilityShare = player.m_treasuryShare = 0.0f;
+    player.m_income = 4 * 30000.0f;
+    player.DistributeMonthlyIncome();
+    EXPECT_EQ(kinds, (std::vector<int32_t>{26, 25, 28, 27})); // naval, land, trade, infrastructure
+    g_countryController[2] = savedController;
+    g_gameNotices = saved;
+}
+
 TEST_F(TechnologyTest, TheSizeFactorFollowsTheCitiesAndTheTax) {
     struct Case {
         int32_t cities;
@@ -413,6 +437,10 @@ TEST_F(TechnologyTest, ResearchBonusesCatchUpWithinTheGroup) {
     england.m_diplomacy.GetRelation(3)->refuseTrade = 1;
     EXPECT_EQ(england.CountTradeRefusals(), 2);
     EXPECT_EQ(england.GetTradeResearchBonus(), 1);
+    // While trade is closed to all, the refusals cost nothing.
+    england.m_closedTrade = 1;
+    EXPECT_EQ(england.GetTradeResearchBonus(), 3);
+    england.m_closedTrade = 0;
 }
 
 // ---------------------------------------------------------------------------

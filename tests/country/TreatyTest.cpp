@@ -235,6 +235,28 @@ TEST_F(TreatyTest, ElectLeaderPutsTheStrongestFirst) {
     EXPECT_EQ(alliance.participants, (std::vector<uint32_t>{1, 3}));
 }
 
+// The stability counts in the score (the monarch's diplomacy, 3 for a
+// country without a monarch, alike for both here): the calmer country leads,
+// and a list whose every score is 0 or less stays as it is.
+TEST_F(TreatyTest, ElectLeaderWeighsTheStability) {
+    const struct {
+        int32_t first, second;
+        std::vector<uint32_t> order;
+    } cases[] = {
+        {0, 2, {2, 1}},
+        {-3, 0, {2, 1}},
+        {1, 0, {1, 2}},
+        {-3, -3, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        CAlliance& alliance = AddAlliance(ALLIANCE_MILITARY, {1, 2});
+        Country(1).SetStability(c.first);
+        Country(2).SetStability(c.second);
+        alliance.ElectLeader();
+        EXPECT_EQ(alliance.participants, c.order) << c.first << " " << c.second;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Relations
 

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "country/Alliance.h"
 #include "country/Country.h"
 #include "country/CountryAI.h"
+#include "country/CountryMilitary.h"
 #include "country/CountryRebels.h"
 #include "country/PeaceOffer.h"
 #include "country/Relations.h"
@@ -23,6 +25,7 @@
 #include "net/Senders.h"
 #include "net/Session.h"
 #include "tests/country/EconomyFixture.h"
+#include "world/City.h"
 #include "world/Discovery.h"
 #include "world/GameNotices.h"
 #include "world/Province.h"
@@ -395,6 +398,49 @@ TEST_F(WarHandlersTest, ControlReturnsToTheOwnerFromAlliesAndRebels) {
         EXPECT_EQ(Send(*c.taker, event), EVENT_CONSUMED);
         EXPECT_EQ(province.GetControllerNumber(), static_cast<int32_t>(c.after->GetNumber()));
     }
+}
+
+// On the host the units standing in a province taken are sent on, and an
+// occupied city with a manufactory rolls its city event at 10 percent; a
+// province taken back by its owner rolls nothing.
+TEST_F(WarHandlersTest, ATakenProvincesUnitsAreSentOnAndAnOccupiedManufactoryRolls) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    const CountryMilitaryHooks saved = g_countryMilitary;
+    g_countryMilitary.sendUnitsOn = [](int32_t id) { calls.push_back("on " + std::to_string(id)); };
+    g_countryMilitary.rollCityEvent = [](int32_t id, int32_t percent) {
+        calls.push_back("roll " + std::to_string(id) + " " + std::to_string(percent));
+    };
+    CCountry& owner = Make(5);
+    CCountry& enemy = Make(7);
+    War({7}, {5});
+    CProvince& province = Province(12);
+    province.SetOwner(&owner);
+    auto city = std::make_unique<CCity>();
+    city->SetProvinceId(12);
+    CCity* placed = city.get();
+    province.SetCity(std::move(city));
+
+    const struct {
+        CCountry* taker;
+        int32_t manufactory;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {&enemy, CCity::MANUFACTORY_NONE, {"on 12"}},
+        {&enemy, 1, {"on 12", "roll 12 10"}},
+        {&owner, 1, {"on 12"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.taker->GetNumber() << " " << c.manufactory);
+        calls.clear();
+        province.SetControllerField(c.taker == &owner ? &enemy : &owner);
+        placed->manufactory = c.manufactory;
+        COVProvinceEvent event(EVT_PROVCHANGECONTROL, c.taker->GetId(), 12);
+        EXPECT_EQ(Send(*c.taker, event), EVENT_CONSUMED);
+        EXPECT_EQ(calls, c.calls);
+    }
+    province.SetCity(nullptr);
+    g_countryMilitary = saved;
 }
 
 // The player hears of every province taken from it, except by the pirates

@@ -9,6 +9,8 @@
 #include "country/Technology.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
+#include "world/City.h"
+#include "world/Fortress.h"
 #include "world/Province.h"
 #include "world/ProvinceEconomy.h"
 
@@ -106,6 +108,63 @@ TEST_F(EconomyUnitsTest, FleetsComingToBlockadeWeighThePortsAroundThemAgain) {
 
     g_navalTechTable.Clear();
     sea.ResetForGame();
+}
+
+// A fleet that sails into an enemy's coastal sea zone blockades the port
+// on it, and sailing out lifts the blockade; a pirates' fleet there raids
+// the port's trade while it stays; a fleet that puts into the port lies in
+// it, and leaves it as it sails.
+TEST_F(EconomyUnitsTest, AFleetSailingInAndOutOfACoastalSeaBlockadesAndFreesThePort) {
+    AddCountry(std::make_unique<CCountry>(2));
+    CCountry& enemy = *CountryOfNumber(2);
+    enemy.SetAtWarWith(1);
+    CountryOfNumber(1)->SetAtWarWith(2);
+    std::vector<CTechRow> rows(21);
+    for (CTechRow& row : rows)
+        row.year = 9999;
+    g_navalTechTable.SetRows(rows);
+    enemy.GetNavalTech().level = 19;
+
+    CProvince& sea = *GetProvince(21);
+    CProvince& land = *GetProvince(20);
+    CProvince& open = *GetProvince(22);
+    sea.terrain = open.terrain = 5;
+    sea.AddNeighbour({20});
+    sea.coastalSeaZone = 1;
+    land.portSeaZone = 21;
+    land.SetOwner(CountryOfNumber(1));
+    land.SetControllerField(CountryOfNumber(1));
+    auto city = std::make_unique<CCity>();
+    city->SetLocation(20);
+    city->GetFortress().level = 1.0f; // walls to put into
+    land.SetCity(std::move(city));
+    ASSERT_NE(land.GetPort(), nullptr);
+
+    CNavalUnit& fleet = Unit<CNavalUnit>(2, 22);
+    fleet.SetStrength(0, 6.0f);
+    EXPECT_EQ(land.blockaded, 0);
+    fleet.SetProvince(21);
+    EXPECT_EQ(land.blockaded, 1);
+    fleet.SetProvince(22);
+    EXPECT_EQ(land.blockaded, 0);
+
+    CNavalUnit& pirates = Unit<CNavalUnit>(96, 22);
+    pirates.SetStrength(0, 2.0f);
+    pirates.SetProvince(21);
+    EXPECT_EQ(land.piracy, 2);
+    pirates.SetProvince(22);
+    EXPECT_EQ(land.piracy, 0);
+
+    CNavalUnit& own = Unit<CNavalUnit>(1, 21);
+    own.SetProvince(20);
+    EXPECT_TRUE(land.GetPort()->HasFleet(&own));
+    own.SetProvince(21);
+    EXPECT_FALSE(land.GetPort()->HasFleet(&own));
+
+    g_navalTechTable.Clear();
+    sea.ResetForGame();
+    sea.ClearNeighbours();
+    sea.terrain = open.terrain = 0;
 }
 
 } // namespace

@@ -221,6 +221,40 @@ TEST_F(RebelUnitsTest, AScandalLowersTheValueForItsMonthsOnly) {
     EXPECT_EQ(values(*Queued()[0]), (std::vector<int32_t>{3, 4, 7}));
 }
 
+// A broken country starts afresh: its monarch's values are 3 again and
+// the rebels standing in its own land are disbanded (those elsewhere stay).
+TEST_F(RebelUnitsTest, ABrokenCountrysMonarchStartsAfreshAndItsLandIsRidOfRebels) {
+    CCountry& rebels = Country(kRebelCountry);
+    CCountry& land = Country(1);
+    Country(2);
+    auto monarch = std::make_unique<CHistoricalMonarch>();
+    monarch->GetLeader().SetId(ObjectId(6, 50));
+    monarch->adm = 7;
+    monarch->dip = 8;
+    monarch->mil = 1;
+    land.m_monarch.reset(monarch.release());
+    Province(20, 1, kRebelCountry);
+    Province(21, 1, 1);
+    Province(22, 2, kRebelCountry);
+    ASSERT_EQ(land.m_ownedProvinces.GetCount(), 2u);
+    const ObjectId inHeld = Unit<CLandUnit>(rebels, 20, 1000.0f, 0.0f, 0.0f).GetId();
+    const ObjectId inOwn = Unit<CLandUnit>(rebels, 21, 1000.0f, 0.0f, 0.0f).GetId();
+    Unit<CLandUnit>(rebels, 22, 1000.0f, 0.0f, 0.0f);
+    g_scheduler.Clear();
+
+    COVSimpleEvent broken(EVT_COUNTRY_BROKEN, land.GetId());
+    EXPECT_EQ(land.HandleMessage(broken), EVENT_CONSUMED);
+
+    EXPECT_EQ(land.GetMonarchAdm(), 3);
+    EXPECT_EQ(land.GetMonarchDip(), 3);
+    EXPECT_EQ(land.GetMonarchMil(), 3);
+    std::vector<ObjectId> disbanded;
+    for (COVEvent* event : Queued())
+        if (event->GetType() == EVT_REQUEST_DISBAND_UNIT)
+            disbanded.push_back(event->Payload().Get(UnitRequestPayload::kUnit));
+    EXPECT_EQ(disbanded, (std::vector<ObjectId>{inHeld, inOwn}));
+}
+
 // ---------------------------------------------------------------------------
 // Annexation
 

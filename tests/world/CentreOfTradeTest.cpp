@@ -337,6 +337,10 @@ TEST_F(CentreOfTradeTest, FoundingTellsThePlayerOnlyWhenTheProvinceIsKnown) {
     notices.clear();
     g_gameNotices.post = [](const GameNotice& notice) {
         EXPECT_EQ(notice.type, kNoticeNewCentreOfTrade);
+        // The log line names the province.
+        ASSERT_EQ(notice.values.size(), 2u);
+        EXPECT_TRUE(notice.values[1].isText);
+        EXPECT_EQ(notice.values[1].text, GetProvince(notice.linkProvince)->name);
         notices.push_back(static_cast<int32_t>(notice.country) * 10000 + notice.linkProvince);
     };
     g_scenarioSteps.localPlayerCountry = [] { return 3; };

@@ -95,6 +95,9 @@ TEST_F(ProvinceTableTest, ARowFillsEveryColumnOfTheRecord) {
     EXPECT_EQ(p.wilderness, 6);
     EXPECT_EQ(p.natives, 40);
     EXPECT_EQ(p.maxNatives, 40);
+    // The natives' symbol stands at the symbol position from the start.
+    EXPECT_EQ(p.nativesSprite.GetPosition().x, 120);
+    EXPECT_EQ(p.nativesSprite.GetKey().level, 1);
     EXPECT_FLOAT_EQ(p.ferocity, 2.5f);
     EXPECT_FLOAT_EQ(p.efficiency, 0.75f);
     EXPECT_EQ(p.negotiation, 8);

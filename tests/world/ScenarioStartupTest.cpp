@@ -186,6 +186,24 @@ TEST_F(ScenarioStartupTest, TheGameEndsInTheChosenYearOnlyInAStandardGame) {
     }
 }
 
+// A fantasy world draws new natives for every land province, and their
+// symbols show them: each province holds as many natives as it may.
+TEST_F(ScenarioStartupTest, AFantasyWorldsNativesStandAtTheirNewNumbers) {
+    WriteScenario();
+    g_fantasyMode = 1;
+    {
+        CScenario scenario("scenario.ovg", 7);
+        int32_t peopled = 0;
+        for (int32_t id = 1; id <= kLastProvinceId; ++id) {
+            const CProvince& province = g_provinces[static_cast<size_t>(id)];
+            peopled += province.maxNatives > 0;
+            EXPECT_EQ(province.natives, province.maxNatives) << id;
+        }
+        EXPECT_GT(peopled, 0);
+    }
+    g_fantasyMode = 0;
+}
+
 TEST_F(ScenarioStartupTest, AClientOfAnOpenSessionSchedulesNoEnd) {
     WriteScenario();
     CNetSession session;

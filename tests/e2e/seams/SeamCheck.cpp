@@ -169,7 +169,7 @@ static_assert(sizeof(CountryTickHooks) == 7 * sizeof(void (*)()),
               "g_countryTick: list its new member below");
 static_assert(sizeof(CountryMonthHooks) == 5 * sizeof(void (*)()),
               "g_countryMonth: list its new member below");
-static_assert(sizeof(CountryMilitaryHooks) == 56 * sizeof(void (*)()),
+static_assert(sizeof(CountryMilitaryHooks) == 59 * sizeof(void (*)()),
               "g_countryMilitary: list its new member below");
 static_assert(sizeof(CountryMissionHooks) == 8 * sizeof(void (*)()),
               "g_countryMissions: list its new member below");
@@ -553,6 +553,9 @@ std::vector<Seam> Seams() {
              {"reevaluateBlockades", g_countryMilitary.reevaluateBlockades != nullptr},
              {"setUnitOwner", g_countryMilitary.setUnitOwner != nullptr},
              {"sendUnitLosses", g_countryMilitary.sendUnitLosses != nullptr},
+             {"disbandRebelsIn", g_countryMilitary.disbandRebelsIn != nullptr},
+             {"sendUnitsOn", g_countryMilitary.sendUnitsOn != nullptr},
+             {"rollCityEvent", g_countryMilitary.rollCityEvent != nullptr},
              {"unitTotals", g_countryMilitary.unitTotals != nullptr},
              {"countLeaders", g_countryMilitary.countLeaders != nullptr},
              {"findUnit", g_countryMilitary.findUnit != nullptr},
