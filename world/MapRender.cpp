@@ -47,6 +47,15 @@ void LeafLights(const MapTile& tile, TileLight& out) {
                         std::min<int32_t>(leaf.size, kCell - leaf.x), leaf.light);
 }
 
+// The same for the tile's top row only (all a cell takes from the tile
+// below it).
+void TopRowLights(const MapTile& tile, TileLight& out) {
+    for (const MapTileLeaf& leaf : tile.leaves)
+        if (leaf.y == 0)
+            std::fill_n(out.begin() + leaf.x, std::min<int32_t>(leaf.size, kCell - leaf.x),
+                        leaf.light);
+}
+
 // The work buffers of one cell, kept between cells.
 struct CellWork {
     MapTile tile;
@@ -93,10 +102,12 @@ uint8_t FogAt(const CIncGrid& grid, int32_t column, int32_t row) {
 }
 
 // The fog buffer of the cell at map point (x, y); false when the whole cell
-// is clear at zoom 0 (the drawing then skips the fog).
-bool BuildFog(int32_t x, int32_t y, int32_t zoom, std::array<uint8_t, kCell * kCell>& out) {
-    const int32_t cells = 1 << zoom;
-    const int32_t side = kCell >> zoom;
+// is clear at zoom 0 (the drawing then skips the fog). One body per zoom, so
+// the divisions by the side of a square are by a constant.
+template <int32_t zoom>
+bool BuildFogAtZoom(int32_t x, int32_t y, std::array<uint8_t, kCell * kCell>& out) {
+    constexpr int32_t cells = 1 << zoom;
+    constexpr int32_t side = kCell >> zoom;
     const int32_t column0 = x / kCell;
     const int32_t row0 = y / kCell;
     bool anyFog = zoom != 0;
@@ -132,6 +143,22 @@ bool BuildFog(int32_t x, int32_t y, int32_t zoom, std::array<uint8_t, kCell * kC
             }
         }
     return anyFog;
+}
+
+bool BuildFog(int32_t x, int32_t y, int32_t zoom, std::array<uint8_t, kCell * kCell>& out) {
+    static_assert(kZoomLevels == 5);
+    switch (zoom) {
+    case 0:
+        return BuildFogAtZoom<0>(x, y, out);
+    case 1:
+        return BuildFogAtZoom<1>(x, y, out);
+    case 2:
+        return BuildFogAtZoom<2>(x, y, out);
+    case 3:
+        return BuildFogAtZoom<3>(x, y, out);
+    default:
+        return BuildFogAtZoom<4>(x, y, out);
+    }
 }
 
 // The light of every pixel of the tile: inside each leaf square
@@ -276,10 +303,10 @@ void RenderMapCell(int32_t column, int32_t row) {
         kept.zoom = zoom;
         kept.column = tileColumn;
         kept.row = tileRow + 1;
-        LeafLights(kept.tile, work.belowLight);
+        TopRowLights(kept.tile, work.belowLight);
     } else {
         g_idGrid.DecodeTile(zoom, tileColumn, tileRow + 1, work.below);
-        LeafLights(work.below, work.belowLight);
+        TopRowLights(work.below, work.belowLight);
     }
     work.rightZoom = zoom;
     work.rightColumn = rightColumn;
