@@ -172,14 +172,16 @@ int CMap::Draw(int32_t pass) {
     case 0:
         RenderMapView();
         break;
-    case 2:
+    case 2: {
         if (g_mapImage && g_screen)
             g_mapImage->CopyWrapped(g_mapViewRect.left, g_mapViewRect.top, g_mapImage->originX,
                                     g_mapImage->originY, g_screen.get());
+        const ScreenCull cull;
         for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
-            if (IsProvinceOnScreen(id))
+            if (cull.Sees(id))
                 g_provinces[static_cast<size_t>(id)].DrawMapSymbols(0);
         break;
+    }
     case 3:
         g_lastDrawnSelection = g_selectedProvince;
         g_lastDrawnOrigin = g_viewOrigin;
@@ -191,14 +193,16 @@ int CMap::Draw(int32_t pass) {
             g_minimap->DrawViewOutline(g_viewCentreX, g_viewCentreY, g_zoomShift, g_mapViewRect);
         }
         break;
-    case 4:
+    case 4: {
+        const ScreenCull cull;
         for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
-            if (IsProvinceOnScreen(id))
+            if (cull.Sees(id))
                 g_provinces[static_cast<size_t>(id)].Draw(0);
         // The travellers (on their own layer, see CMecenat::Draw).
         if (CMecenatList* travellers = GetTravellerList())
             travellers->Draw(0);
         break;
+    }
     default:
         break;
     }

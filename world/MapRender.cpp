@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/Image.h"
 #include "engine/ImageAccess.h"
@@ -46,6 +47,15 @@ void LeafLights(const MapTile& tile, TileLight& out) {
                         std::min<int32_t>(leaf.size, kCell - leaf.x), leaf.light);
 }
 
+// The same for the tile's top row only (all a cell takes from the tile
+// below it).
+void TopRowLights(const MapTile& tile, TileLight& out) {
+    for (const MapTileLeaf& leaf : tile.leaves)
+        if (leaf.y == 0)
+            std::fill_n(out.begin() + leaf.x, std::min<int32_t>(leaf.size, kCell - leaf.x),
+                        leaf.light);
+}
+
 // The work buffers of one cell, kept between cells.
 struct CellWork {
     MapTile tile;
@@ -65,6 +75,19 @@ struct CellWork {
     int32_t rightZoom = -1;
     int32_t rightColumn = -1;
     int32_t rightRow = -1;
+    // The tiles decoded as the neighbours below one row of cells, by view
+    // column (one more for the right neighbour of the last): the next row's
+    // own and right tiles. Kept within one draw only.
+    struct KeptTile {
+        MapTile tile;
+        int32_t zoom = -1;
+        int32_t column = -1;
+        int32_t row = -1;
+        bool Is(int32_t z, int32_t c, int32_t r) const {
+            return zoom == z && column == c && row == r;
+        }
+    };
+    std::vector<KeptTile> belowRow;
 };
 
 CellWork g_work;
@@ -79,21 +102,27 @@ uint8_t FogAt(const CIncGrid& grid, int32_t column, int32_t row) {
 }
 
 // The fog buffer of the cell at map point (x, y); false when the whole cell
-// is clear at zoom 0 (the drawing then skips the fog).
-bool BuildFog(int32_t x, int32_t y, int32_t zoom, std::array<uint8_t, kCell * kCell>& out) {
-    const int32_t cells = 1 << zoom;
-    const int32_t side = kCell >> zoom;
+// is clear at zoom 0 (the drawing then skips the fog). One body per zoom, so
+// the divisions by the side of a square are by a constant.
+template <int32_t zoom>
+bool BuildFogAtZoom(int32_t x, int32_t y, std::array<uint8_t, kCell * kCell>& out) {
+    constexpr int32_t cells = 1 << zoom;
+    constexpr int32_t side = kCell >> zoom;
     const int32_t column0 = x / kCell;
     const int32_t row0 = y / kCell;
     bool anyFog = zoom != 0;
+    // The fog of the (cells + 1) squared grid corners, each read once.
+    std::array<uint8_t, 17 * 17> corners{};
+    for (int32_t i = 0; i <= cells; ++i)
+        for (int32_t j = 0; j <= cells; ++j)
+            corners[static_cast<size_t>(i * 17 + j)] = FogAt(g_incGrid, column0 + j, row0 + i);
     for (int32_t i = 0; i < cells; ++i)
         for (int32_t j = 0; j < cells; ++j) {
-            const int32_t c = column0 + j;
-            const int32_t r = row0 + i;
-            const int32_t topLeft = FogAt(g_incGrid, c, r);
-            const int32_t topRight = FogAt(g_incGrid, c + 1, r);
-            const int32_t bottomLeft = FogAt(g_incGrid, c, r + 1);
-            const int32_t bottomRight = FogAt(g_incGrid, c + 1, r + 1);
+            const uint8_t* top = &corners[static_cast<size_t>(i * 17 + j)];
+            const int32_t topLeft = top[0];
+            const int32_t topRight = top[1];
+            const int32_t bottomLeft = top[17];
+            const int32_t bottomRight = top[18];
             if (zoom == 0 && topLeft + topRight + bottomLeft + bottomRight != 0)
                 anyFog = true;
             // Bilinear over the square in 16.16 fixed point.
@@ -114,6 +143,22 @@ bool BuildFog(int32_t x, int32_t y, int32_t zoom, std::array<uint8_t, kCell * kC
             }
         }
     return anyFog;
+}
+
+bool BuildFog(int32_t x, int32_t y, int32_t zoom, std::array<uint8_t, kCell * kCell>& out) {
+    static_assert(kZoomLevels == 5);
+    switch (zoom) {
+    case 0:
+        return BuildFogAtZoom<0>(x, y, out);
+    case 1:
+        return BuildFogAtZoom<1>(x, y, out);
+    case 2:
+        return BuildFogAtZoom<2>(x, y, out);
+    case 3:
+        return BuildFogAtZoom<3>(x, y, out);
+    default:
+        return BuildFogAtZoom<4>(x, y, out);
+    }
 }
 
 // The light of every pixel of the tile: inside each leaf square
@@ -189,6 +234,9 @@ void MarkAllDirty() {
 
 void RenderDirtyCells() {
     g_work.rightZoom = -1;
+    g_work.belowRow.resize(static_cast<size_t>(std::max(g_dirtyColumns, 0)) + 1);
+    for (CellWork::KeptTile& kept : g_work.belowRow)
+        kept.zoom = -1;
     g_work.reuseRight = true;
     for (int32_t row = 0; row < g_dirtyRows; ++row)
         for (int32_t column = 0; column < g_dirtyColumns; ++column)
@@ -225,23 +273,41 @@ void RenderMapCell(int32_t column, int32_t row) {
 
     const int32_t tileColumn = x >> zoom >> 5;
     const int32_t tileRow = y >> zoom >> 5;
-    if (y + step >= kMapMaxY) {
-        work.belowLight.fill(kLightBelowMap);
-    } else {
-        g_idGrid.DecodeTile(zoom, tileColumn, tileRow + 1, work.below);
-        LeafLights(work.below, work.belowLight);
-    }
+    // A tile the row above decoded as its neighbour below, taken once.
+    const bool keep = work.reuseRight && static_cast<size_t>(column) + 1 < work.belowRow.size();
+    const auto takeKept = [&](size_t slot, int32_t tileX, MapTile& out) {
+        if (!keep || !work.belowRow[slot].Is(zoom, tileX, tileRow))
+            return false;
+        std::swap(out, work.belowRow[slot].tile);
+        work.belowRow[slot].zoom = -1;
+        return true;
+    };
     if (work.reuseRight && work.rightZoom == zoom && work.rightColumn == tileColumn &&
         work.rightRow == tileRow) {
         std::swap(work.tile, work.right);
         work.own = work.rightLight;
     } else {
-        g_idGrid.DecodeTile(zoom, tileColumn, tileRow, work.tile);
+        if (!takeKept(static_cast<size_t>(column), tileColumn, work.tile))
+            g_idGrid.DecodeTile(zoom, tileColumn, tileRow, work.tile);
         LeafLights(work.tile, work.own);
     }
     const int32_t rightColumn = WrapX(int64_t{x} + step) >> zoom >> 5;
-    g_idGrid.DecodeTile(zoom, rightColumn, tileRow, work.right);
+    if (!takeKept(static_cast<size_t>(column) + 1, rightColumn, work.right))
+        g_idGrid.DecodeTile(zoom, rightColumn, tileRow, work.right);
     LeafLights(work.right, work.rightLight);
+    if (y + step >= kMapMaxY) {
+        work.belowLight.fill(kLightBelowMap);
+    } else if (keep) {
+        CellWork::KeptTile& kept = work.belowRow[static_cast<size_t>(column)];
+        g_idGrid.DecodeTile(zoom, tileColumn, tileRow + 1, kept.tile);
+        kept.zoom = zoom;
+        kept.column = tileColumn;
+        kept.row = tileRow + 1;
+        TopRowLights(kept.tile, work.belowLight);
+    } else {
+        g_idGrid.DecodeTile(zoom, tileColumn, tileRow + 1, work.below);
+        TopRowLights(work.below, work.belowLight);
+    }
     work.rightZoom = zoom;
     work.rightColumn = rightColumn;
     work.rightRow = tileRow;

@@ -36,6 +36,33 @@ void SetViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     g_savedViewRect = g_mapViewRect;
 }
 
+namespace {
+
+// What SetViewCentre last worked from and left behind: while none of it has
+// changed, applying the stored centre again would give the same origin.
+struct AppliedView {
+    int32_t centreX = INT32_MIN;
+    int32_t centreY = INT32_MIN;
+    int32_t zoom = INT32_MIN;
+    int32_t viewLeft = 0;
+    int32_t viewTop = 0;
+    int32_t viewRight = 0;
+    int32_t viewBottom = 0;
+    int32_t worldTop = 0;
+    int32_t worldBottom = 0;
+
+    static AppliedView Current() {
+        return {g_viewCentreX,        g_viewCentreY,     g_zoomShift,
+                g_mapViewRect.left,   g_mapViewRect.top, g_mapViewRect.right,
+                g_mapViewRect.bottom, g_worldBounds.top, g_worldBounds.bottom};
+    }
+    bool operator==(const AppliedView&) const = default;
+};
+
+AppliedView g_appliedView;
+
+} // namespace
+
 bool SetViewCentre(int32_t x, int32_t y) {
     x %= kMapWidth;
     if (x < 0)
@@ -52,6 +79,7 @@ bool SetViewCentre(int32_t x, int32_t y) {
     g_viewOrigin = {originX & tile, (g_viewCentreY - halfHeight) & tile};
     // The sound patterns on the timer thread hear the map from here.
     g_patternPlayer.PublishViewCentre(g_viewCentreX, g_viewCentreY);
+    g_appliedView = AppliedView::Current();
     return true;
 }
 
@@ -101,18 +129,28 @@ int32_t ViewZoom() {
     return std::clamp(g_zoomShift, 0, 4);
 }
 
-// The view origin of the stored centre at the current zoom.
+// The view origin of the stored centre at the current zoom. The centre, the
+// zoom or the view may have been set directly since the last SetViewCentre;
+// only then is it applied again.
 void ReapplyCentre() {
-    SetViewCentre(g_viewCentreX, g_viewCentreY);
+    if (!(AppliedView::Current() == g_appliedView))
+        SetViewCentre(g_viewCentreX, g_viewCentreY);
+}
+
+// The offset of a map x from the view origin x in map pixels, taken across
+// the seam when the point lies far to the left of the origin.
+int64_t MapDxFromOrigin(int32_t mapX, int32_t originX) {
+    int64_t dx = int64_t{mapX} + (mapX < 0 ? kMapWidth : 0) - originX;
+    if (dx < -kMapWidth / 2)
+        dx += kMapWidth;
+    return dx;
 }
 
 // The offset of a map point from the view origin in screen pixels, x taken
 // across the seam when the point lies far to the left of the origin.
 MapPoint OffsetFromOrigin(int32_t mapX, int32_t mapY) {
     const int32_t zoom = ViewZoom();
-    int64_t dx = int64_t{mapX} + (mapX < 0 ? kMapWidth : 0) - g_viewOrigin.x;
-    if (dx < -kMapWidth / 2)
-        dx += kMapWidth;
+    const int64_t dx = MapDxFromOrigin(mapX, g_viewOrigin.x);
     const int64_t dy = int64_t{mapY} - g_viewOrigin.y;
     return {SaturateToInt32(dx >> zoom), SaturateToInt32(dy >> zoom)};
 }
@@ -196,13 +234,33 @@ void SetMapRedraw(const Rect&) {
     g_mapRedraw = 1;
 }
 
+// A box is on the screen when its top-left corner lies left of x 801 and
+// above y 601 on the screen and its bottom-right corner right of x 199 and
+// at or below y 0. Each screen limit s becomes the map offset from the
+// origin (s - view corner) << zoom: an offset shifted right by the zoom lies
+// below a limit exactly when the offset lies below the limit shifted left.
+ScreenCull::ScreenCull() {
+    ReapplyCentre();
+    const int32_t zoom = ViewZoom();
+    m_origin = g_viewOrigin;
+    m_leftBefore = (int64_t{801} - g_mapViewRect.left) * (int64_t{1} << zoom);
+    m_topBefore = (int64_t{601} - g_mapViewRect.top) * (int64_t{1} << zoom);
+    m_rightFrom = (int64_t{200} - g_mapViewRect.left) * (int64_t{1} << zoom);
+    m_bottomFrom = (int64_t{0} - g_mapViewRect.top) * (int64_t{1} << zoom);
+}
+
+bool ScreenCull::Sees(const Rect& box) const {
+    return MapDxFromOrigin(box.left, m_origin.x) < m_leftBefore &&
+           int64_t{box.top} - m_origin.y < m_topBefore &&
+           MapDxFromOrigin(box.right, m_origin.x) >= m_rightFrom &&
+           int64_t{box.bottom} - m_origin.y >= m_bottomFrom;
+}
+
+bool ScreenCull::Sees(int32_t provinceId) const {
+    const CProvince* province = GetProvince(provinceId);
+    return province && Sees(province->box);
+}
+
 bool IsProvinceOnScreen(int32_t id) {
-    const CProvince* province = GetProvince(id);
-    if (!province)
-        return false;
-    MapPoint topLeft;
-    MapPoint bottomRight;
-    WorldToScreenVisible(province->box.left, province->box.top, topLeft);
-    WorldToScreenVisible(province->box.right, province->box.bottom, bottomRight);
-    return topLeft.x < 801 && topLeft.y < 601 && bottomRight.x >= 200 && bottomRight.y >= 0;
+    return ScreenCull().Sees(id);
 }

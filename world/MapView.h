@@ -107,3 +107,23 @@ void DeselectProvince();
 void SetMapRedraw(const Rect& rect);
 // Whether the province's bounding box reaches the screen.
 bool IsProvinceOnScreen(int32_t id);
+
+// The screen's test for provinces, taken once from the view as it stands
+// (a frame draws every province against one): the same answers as
+// IsProvinceOnScreen while the view does not move.
+class ScreenCull {
+public:
+    ScreenCull();
+    bool Sees(int32_t provinceId) const;
+    bool Sees(const Rect& box) const;
+
+private:
+    MapPoint m_origin;
+    // The limits in map pixels from the origin: a box's left edge before
+    // m_leftBefore, top before m_topBefore, right edge from m_rightFrom on,
+    // bottom from m_bottomFrom on.
+    int64_t m_leftBefore = 0;
+    int64_t m_topBefore = 0;
+    int64_t m_rightFrom = 0;
+    int64_t m_bottomFrom = 0;
+};

@@ -180,11 +180,12 @@ CUnit* CUnitList::HitTest(int32_t screenX, int32_t screenY) const {
 
 void CUnitList::VisitVisible(const std::function<bool(const CUnit&)>& filter,
                              const std::function<void(CUnit&, MapPoint)>& visitor) const {
+    const ScreenCull cull;
     for (CUnit* unit : Units(*this)) {
         if (filter && !filter(*unit))
             continue;
         const int32_t id = unit->GetLocation();
-        if (id < kFirstProvinceId || id > kLastProvinceId || !IsProvinceOnScreen(id))
+        if (id < kFirstProvinceId || id > kLastProvinceId || !cull.Sees(id))
             continue;
         const CProvince* province = GetProvince(id);
         if (province && province->visible == 1)

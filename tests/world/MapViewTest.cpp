@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/GameTimer.h"
 #include "net/Event.h"
@@ -193,6 +194,99 @@ TEST_F(MapViewTest, ProvinceCentreAndOnScreen) {
     EXPECT_FALSE(IsProvinceOnScreen(5000));
     g_provinces[1].box = {};
     g_provinces[2].box = {};
+}
+
+// The screen's test as it stood per province: both corners converted to the
+// screen, the top-left one left of 801 and above 601, the bottom-right one
+// from x 200 and y 0 on.
+bool CornersOnScreen(const Rect& box) {
+    MapPoint topLeft;
+    MapPoint bottomRight;
+    WorldToScreenVisible(box.left, box.top, topLeft);
+    WorldToScreenVisible(box.right, box.bottom, bottomRight);
+    return topLeft.x < 801 && topLeft.y < 601 && bottomRight.x >= 200 && bottomRight.y >= 0;
+}
+
+TEST_F(MapViewTest, CullFromTheViewAnswersAsTheCornersDo) {
+    const struct {
+        int32_t zoom, centreX, centreY;
+        Rect view;
+    } views[] = {
+        {0, 5000, 3000, {224, 0, 800, 608}},
+        {0, 100, 3000, {224, 0, 800, 608}},   // the view spans x = 0
+        {2, 18900, 500, {224, 0, 800, 608}},  // the seam on the right, near the top
+        {4, 9000, 7295, {224, 0, 800, 608}},  // the bottom at the widest zoom
+        {3, 0, 0, {0, 0, 800, 600}},          // the corner of the world
+        {1, 9472, 3648, {224, 16, 784, 592}}, // a view not on the screen's edges
+    };
+    // Map x and y at and beside each limit of the screen, near the seam and
+    // far off. The four sides are tested apart, left against right (where
+    // the seam splits them) and top against bottom, then all mixed.
+    const auto near = [](std::vector<int32_t> values, int32_t mapAt0, int32_t zoom,
+                         std::initializer_list<int32_t> screenOffsets) {
+        for (int32_t offset : screenOffsets)
+            for (int32_t nudge : {-1, 0, (1 << zoom) - 1, 1 << zoom})
+                values.push_back(mapAt0 + (offset << zoom) + nudge);
+        return values;
+    };
+    for (const auto& v : views) {
+        SetViewRect(v.view.left, v.view.top, v.view.right, v.view.bottom);
+        g_zoomShift = v.zoom;
+        SetViewCentre(v.centreX, v.centreY);
+        const MapPoint corner = ScreenToWorld(v.view.left, v.view.top);
+        const std::vector<int32_t> xs =
+            near({0, 9471, 9472, 18943, -1, -9000, 30000}, corner.x, v.zoom,
+                 {200 - v.view.left, 801 - v.view.left, -v.view.left});
+        const std::vector<int32_t> ys =
+            near({0, 7295, -5000, 12000}, corner.y, v.zoom, {-v.view.top, 601 - v.view.top});
+        const ScreenCull cull;
+        int32_t seen = 0;
+        int32_t unseen = 0;
+        const auto check = [&](const Rect& box) {
+            const bool expected = CornersOnScreen(box);
+            ASSERT_EQ(cull.Sees(box), expected)
+                << "zoom " << v.zoom << " centre " << v.centreX << "," << v.centreY << " box "
+                << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+            ++(expected ? seen : unseen);
+        };
+        const Rect inside{corner.x + (300 << v.zoom), corner.y + (100 << v.zoom),
+                          corner.x + (310 << v.zoom), corner.y + (110 << v.zoom)};
+        for (int32_t left : xs)
+            for (int32_t right : xs)
+                check({left, inside.top, right, inside.bottom});
+        for (int32_t top : ys)
+            for (int32_t bottom : ys)
+                check({inside.left, top, inside.right, bottom});
+        for (size_t i = 0; i < xs.size() * ys.size(); ++i)
+            check({xs[i % xs.size()], ys[i * 7 % ys.size()], xs[i * 5 % xs.size()],
+                   ys[i * 3 % ys.size()]});
+        EXPECT_GT(seen, 50) << v.centreX; // both answers were asked for
+        EXPECT_GT(unseen, 50) << v.centreX;
+    }
+
+    // The zoom or the centre set directly, with no SetViewCentre, still
+    // count: the view is applied again before a conversion or a cull.
+    SetViewRect(224, 0, 800, 608);
+    g_zoomShift = 0;
+    SetViewCentre(5000, 3000);
+    g_zoomShift = 4;
+    g_provinces[2].box = {100, 3000, 450, 3100}; // seen from the origin x 0 of zoom 4 only
+    g_provinces[3].box = {5000, 3000, 5100, 3100};
+    EXPECT_TRUE(ScreenCull().Sees(2));
+    EXPECT_TRUE(IsProvinceOnScreen(2));
+    MapPoint origin;
+    GetViewOrigin(origin);
+    EXPECT_EQ(origin.x, 0);
+    g_zoomShift = 0;
+    EXPECT_FALSE(IsProvinceOnScreen(2));
+    EXPECT_TRUE(ScreenCull().Sees(3));
+    g_viewCentreX = 300;
+    EXPECT_TRUE(IsProvinceOnScreen(2));
+    EXPECT_FALSE(IsProvinceOnScreen(3));
+    EXPECT_FALSE(ScreenCull().Sees(0));
+    EXPECT_FALSE(ScreenCull().Sees(1473));
+    g_provinces[2].box = {};
+    g_provinces[3].box = {};
 }
 
 TEST_F(MapViewTest, ArrowKeyHeldForOneTickScrollsOneStep) {
