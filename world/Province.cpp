@@ -17,6 +17,18 @@ uint8_t g_fantasyMode = 0;
 
 std::array<CProvince, kProvinceRecords> g_provinces;
 
+namespace {
+
+// Set as the program's static objects are torn down, just before the
+// provinces: a unit destroyed after that (a country held by a static of
+// another file) finds no province to leave instead of a destroyed one.
+bool g_provincesTornDown = false;
+struct ProvincesTearDown {
+    ~ProvincesTearDown() { g_provincesTornDown = true; }
+} g_provincesTearDown;
+
+} // namespace
+
 ProvinceCountryHooks g_provinceCountries;
 
 namespace {
@@ -85,7 +97,7 @@ int32_t TruncateToInt(float value) {
 CProvince::~CProvince() = default;
 
 CProvince* GetProvince(int64_t id) {
-    if (id < 0 || id >= kProvinceSlots)
+    if (id < 0 || id >= kProvinceSlots || g_provincesTornDown)
         return nullptr;
     return &g_provinces[static_cast<size_t>(id)];
 }

@@ -60,12 +60,17 @@ World& TheWorld() {
     return *world;
 }
 
-// A game of the scenario folder: "scenarios\<name>.ovg" with a name that
-// names no folder.
+// A game of the scenario folder or of its saved games: "scenarios\<name>.ovg"
+// or "scenarios\save games\<name>.ovg", with a name that names no folder.
 bool StaysInTheScenarioFolder(const std::string& file) {
-    const std::string name = file.substr(std::min(file.size(), std::string("scenarios\\").size()));
-    return file.rfind("scenarios\\", 0) == 0 && !name.empty() && name[0] != '.' &&
-           name.find("..") == std::string::npos && name.find_first_of("\\/:") == std::string::npos;
+    for (const std::string folder : {"scenarios\\save games\\", "scenarios\\"}) {
+        if (file.rfind(folder, 0) != 0)
+            continue;
+        const std::string name = file.substr(folder.size());
+        return !name.empty() && name[0] != '.' && name.find("..") == std::string::npos &&
+               name.find_first_of("\\/:") == std::string::npos;
+    }
+    return false;
 }
 
 } // namespace
