@@ -75,7 +75,11 @@ CUnit* MakeForce(CCountry& country, bool fleet, int32_t province,
         DebugPrint("new unit: province %d out of range, dropped\n", province);
         return nullptr;
     }
-    if (!IsRegisteredIdType(id.type) || ResolveId(id)) {
+    // A unit's id is one a machine made for it, of a player's type: the kill
+    // message that ends the unit deletes only those, so a unit under an
+    // event's type 7 would outlive the lists it leaves; the shared and the
+    // machine's own types belong to other objects.
+    if (id.type < kFirstPlayerIdType || id.type >= kSharedIdType || ResolveId(id)) {
         DebugPrint("new unit: id {%u, %u} is no free unit id, dropped\n", id.type, id.number);
         return nullptr;
     }

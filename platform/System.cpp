@@ -99,10 +99,13 @@ uint64_t CycleCounter() {
 }
 
 std::mutex& NamedMutex(const std::string& name) {
-    static std::mutex registryLock;
-    static std::map<std::string, std::unique_ptr<std::mutex>> registry;
-    std::lock_guard<std::mutex> lock(registryLock);
-    auto& slot = registry[name];
+    // The mutexes live as long as the process, as the system's named ones
+    // do: an object of static storage may lock one while it is destroyed at
+    // exit, after a registry of static storage would already be gone.
+    static auto* const registryLock = new std::mutex;
+    static auto* const registry = new std::map<std::string, std::unique_ptr<std::mutex>>;
+    std::lock_guard<std::mutex> lock(*registryLock);
+    auto& slot = (*registry)[name];
     if (!slot)
         slot = std::make_unique<std::mutex>();
     return *slot;

@@ -152,8 +152,8 @@ protected:
         return found;
     }
 
-    static inline const ObjectId kArmy{kEntityIdType, 501};
-    static inline const ObjectId kFleet{kEntityIdType, 502};
+    static inline const ObjectId kArmy{kFirstPlayerIdType, 501};
+    static inline const ObjectId kFleet{kFirstPlayerIdType, 502};
     static inline const ObjectId kLeader{kEntityIdType, 601};
 
     GameNoticeHooks m_savedNotices;
@@ -189,7 +189,7 @@ TEST_F(UnitMessagesTest, ArmiesAndFleetsAreRaisedWithMoraleAndFinishedOnTheHost)
     for (uint32_t number : {96u, 97u, 98u}) {
         SCOPED_TRACE(number);
         CCountry& outsider = Make(number);
-        const ObjectId id{kEntityIdType, 700 + number};
+        const ObjectId id{kFirstPlayerIdType, 700 + number};
         Army(outsider, EVT_CREATE_ARMY, id, {1000, 0, 0});
         ASSERT_NE(UnitOf(id), nullptr);
         EXPECT_FLOAT_EQ(UnitOf(id)->morale, 0.5f);
@@ -315,11 +315,12 @@ TEST_F(UnitMessagesTest, AnArmyMadeOnAFleetGoesAboard) {
     // No fleet of the country to carry it (none, an army, another
     // country's): no army is made.
     CCountry& other = Make(2);
-    Fleet(other, EVT_CREATE_FLEET, ObjectId(kEntityIdType, 503), {1, 0, 1});
-    const ObjectId carriers[] = {ObjectId(kEntityIdType, 999), kArmy, ObjectId(kEntityIdType, 503)};
+    Fleet(other, EVT_CREATE_FLEET, ObjectId(kFirstPlayerIdType, 503), {1, 0, 1});
+    const ObjectId carriers[] = {ObjectId(kFirstPlayerIdType, 999), kArmy,
+                                 ObjectId(kFirstPlayerIdType, 503)};
     uint32_t number = 800;
     for (const ObjectId& carrier : carriers) {
-        const ObjectId id{kEntityIdType, ++number};
+        const ObjectId id{kFirstPlayerIdType, ++number};
         EXPECT_EQ(ArmyOnFleet(country, id, carrier, {1000, 0, 0}), EVENT_CONSUMED);
         EXPECT_EQ(UnitOf(id), nullptr) << carrier.number;
     }
@@ -334,8 +335,12 @@ TEST_F(UnitMessagesTest, BadUnitOrdersAreDroppedWithoutAUnit) {
         int32_t province;
     };
     const Case cases[] = {
-        {"province 0", ObjectId(kEntityIdType, 10), 0},
-        {"province 5000", ObjectId(kEntityIdType, 11), 5000},
+        {"province 0", ObjectId(kFirstPlayerIdType, 10), 0},
+        {"province 5000", ObjectId(kFirstPlayerIdType, 11), 5000},
+        // An event's id: the kill message that ends a unit would not reach it.
+        {"an event's id", ObjectId(kEntityIdType, 15), kLand},
+        {"a shared id's type", ObjectId(kSharedIdType, 16), kLand},
+        {"the machine's own type", ObjectId(kMachineIdType, 17), kLand},
         {"the null id", g_nullId, kLand},
         {"a province's id", ObjectId(kProvinceIdType, 12), kLand},
         {"a leader's slot", ObjectId(kLeaderIdType, 12), kLand},
@@ -349,10 +354,11 @@ TEST_F(UnitMessagesTest, BadUnitOrdersAreDroppedWithoutAUnit) {
     }
     // Strengths no army or fleet holds.
     const uint32_t before = country.m_unitsInDevelopment.GetCount();
-    EXPECT_EQ(Army(country, EVT_BUILD_ARMY, ObjectId(kEntityIdType, 13), {20000000u, 0, 0}),
+    EXPECT_EQ(Army(country, EVT_BUILD_ARMY, ObjectId(kFirstPlayerIdType, 13), {20000000u, 0, 0}),
               EVENT_CONSUMED);
-    EXPECT_EQ(Fleet(country, EVT_BUILD_FLEET, ObjectId(kEntityIdType, 14), {0, 0, 4000000000u}),
-              EVENT_CONSUMED);
+    EXPECT_EQ(
+        Fleet(country, EVT_BUILD_FLEET, ObjectId(kFirstPlayerIdType, 14), {0, 0, 4000000000u}),
+        EVENT_CONSUMED);
     EXPECT_EQ(country.m_unitsInDevelopment.GetCount(), before);
     // An id another unit holds: the unit stays as it was, nothing is paid.
     const float treasury = country.m_treasury;
@@ -377,7 +383,7 @@ TEST_F(UnitMessagesTest, TheRebelsRisingIsToldByWhoHoldsTheProvince) {
         SCOPED_TRACE(c.notice);
         GetProvince(kLand)->ChangeOwner(c.holder);
         g_notices.clear();
-        Army(*CountryOfNumber(98), EVT_CREATE_ARMY, ObjectId(kEntityIdType, ++number),
+        Army(*CountryOfNumber(98), EVT_CREATE_ARMY, ObjectId(kFirstPlayerIdType, ++number),
              {1000, 0, 0});
         ASSERT_EQ(g_notices.size(), 1u);
         EXPECT_EQ(g_notices[0].type, c.notice);
@@ -386,8 +392,8 @@ TEST_F(UnitMessagesTest, TheRebelsRisingIsToldByWhoHoldsTheProvince) {
     GetProvince(kLand)->ChangeOwner(nullptr);
     // A rebel fleet: notice 114; an ordinary country's army: none.
     g_notices.clear();
-    Fleet(*CountryOfNumber(98), EVT_CREATE_FLEET, ObjectId(kEntityIdType, 950), {1, 0, 0});
-    Army(other, EVT_CREATE_ARMY, ObjectId(kEntityIdType, 951), {1000, 0, 0});
+    Fleet(*CountryOfNumber(98), EVT_CREATE_FLEET, ObjectId(kFirstPlayerIdType, 950), {1, 0, 0});
+    Army(other, EVT_CREATE_ARMY, ObjectId(kFirstPlayerIdType, 951), {1000, 0, 0});
     ASSERT_EQ(g_notices.size(), 1u);
     EXPECT_EQ(g_notices[0].type, 114);
 }
