@@ -605,6 +605,12 @@ bool CNetSession::Send(const uint8_t* data, uint32_t size, uint32_t to) {
 
 // ---- Start-up handshake ---------------------------------------------------------
 
+void CNetSession::BeginStartup() {
+    m_startPending = 1;
+    m_localStarted = 0;
+    m_repeatStart = 0;
+}
+
 void CNetSession::UpdateStartup() {
     if (!m_startPending || !m_active)
         return;
@@ -612,6 +618,13 @@ void CNetSession::UpdateStartup() {
         auto ready = std::make_unique<COVDataEvent>(EVT_BOOTUP_READY, g_broadcastId);
         ready->Payload().Set(BootupReadyPayload::kPlayer, m_localPlayerId);
         SendEventOnly(std::move(ready));
+        if (m_repeatStart) {
+            // After the ready report: the host counts a start only in its game.
+            auto start = std::make_unique<COVDataEvent>(EVT_PLAYER_START, g_broadcastId);
+            start->Payload().Set(PlayerStartPayload::kSlot, static_cast<uint32_t>(m_localSlot));
+            SendEventOnly(std::move(start));
+            m_repeatStart = m_localStarted;
+        }
         m_startPending = 0;
         return;
     }
@@ -631,10 +644,15 @@ void CNetSession::UpdateStartup() {
 int CNetSession::HandleEvent(COVEvent& event) {
     if (!m_isHost) {
         // A client whose player started the game from the lobby reported
-        // ready while the host still sat in its lobby, which kept no note
-        // of it: the host's start asks for the report again.
-        if (event.GetType() == EVT_APPMSG_LOADGAME && !IsGameStarted())
+        // ready, and may have pressed the briefing's button, while the host
+        // still sat in its lobby, which kept no note of either: the host's
+        // start asks for the report again, and the start goes with it.
+        if (event.GetType() == EVT_PLAYER_START && event.GetNetSender() == COVEvent::kMadeHere)
+            m_localStarted = 1;
+        if (event.GetType() == EVT_APPMSG_LOADGAME && !IsGameStarted()) {
             m_startPending = 1;
+            m_repeatStart = m_localStarted;
+        }
         return EVENT_NOT_HANDLED;
     }
     switch (event.GetType()) {

@@ -161,13 +161,18 @@ public:
     void SetSendFunction(SendFunction send) { m_send = std::move(send); }
 
     // --- start-up handshake ---
+    // A game's start-up begins: the handshake is pending, and this machine's
+    // player has not started yet.
+    void BeginStartup();
     // Runs while start is pending and the session is active: a client
-    // reports ready; the host waits for every slot and then starts the game.
+    // reports ready (and, when asked again, repeats its player's start);
+    // the host waits for every slot and then starts the game.
     void UpdateStartup();
     // The session's share of a broadcast message while a game runs: on the
     // host ready reports and player starts; on a client the host's start
-    // message, which asks for the ready report again. Answers
-    // EVENT_NOT_HANDLED or EVENT_CONSUMED.
+    // message, which asks for the ready report again, and this machine's own
+    // player start, which is repeated with it (the host, still in its lobby,
+    // kept no note of either). Answers EVENT_NOT_HANDLED or EVENT_CONSUMED.
     int HandleEvent(COVEvent& event);
     // Host: "APPMSG_LOADGAME" to the others; only the host is ready.
     void SendLoadGame();
@@ -198,6 +203,8 @@ public:
 
     uint32_t m_sessionCount = 0;   // entries of the session list filled by enumeration
     uint8_t m_startPending = 0;    // the start-up handshake must run
+    uint8_t m_localStarted = 0;    // client: this machine's player start was sent
+    uint8_t m_repeatStart = 0;     // client: the next ready report repeats it
     uint8_t m_isHost = 0;          // 1 on the machine that created the session
     uint8_t m_active = 0;          // 1 while a session is open
     uint32_t m_localPlayerId = 0;  // the network's id of this machine's player

@@ -81,7 +81,7 @@ void AnnounceNetSaveGame(const char* saveName, uint32_t startValue) {
 
 void SetNetStartPending() {
     if (g_netSession)
-        g_netSession->m_startPending = 1;
+        g_netSession->BeginStartup();
 }
 
 void ClearNetStartPending() {

@@ -184,6 +184,74 @@ TEST_F(SessionTest, PlayerStartAndPingWithIndexesOutOfRangeChangeNothing) {
     EXPECT_EQ(sent[0]->GetType(), EVT_START_GAME_TIMER);
 }
 
+// A client whose player left the lobby by its own START reports ready and
+// may press the briefing's button while the host still sits in its lobby,
+// which keeps no note of either: the host's start message asks for the
+// ready report again, and the player's start goes after it, once.
+TEST_F(SessionTest, AClientRepeatsItsStartOnlyWhenItWentBeforeTheHostsStart) {
+    struct Case {
+        const char* what;
+        bool pressedBefore; // the briefing's button before the host's start message
+        bool pressedAfter;
+        bool newGame; // a new game's start-up between the press and the message
+        std::vector<uint32_t> sentAfterMessage;
+    } cases[] = {
+        {"pressed before", true, false, false, {EVT_BOOTUP_READY, EVT_PLAYER_START}},
+        {"pressed after", false, true, false, {EVT_BOOTUP_READY}},
+        {"not pressed", false, false, false, {EVT_BOOTUP_READY}},
+        {"pressed in an earlier game", true, false, true, {EVT_BOOTUP_READY}},
+    };
+    for (const Case& c : cases) {
+        Players({"Ann", "Bob"}, false);
+        session.m_localPlayerId = 2;
+        session.m_localSlot = 1;
+        g_game = {};
+        g_game.running = true;
+        session.BeginStartup();
+        session.UpdateStartup();
+        Run();
+        ASSERT_EQ(sent.size(), 1u) << c.what;
+        EXPECT_EQ(sent[0]->GetType(), EVT_BOOTUP_READY) << c.what;
+        sent.clear();
+
+        auto press = [&] {
+            COVDataEvent start(EVT_PLAYER_START, g_broadcastId);
+            start.Payload().Set(PlayerStartPayload::kSlot, 1u);
+            EXPECT_EQ(session.HandleEvent(start), EVENT_NOT_HANDLED) << c.what;
+        };
+        if (c.pressedBefore)
+            press();
+        if (c.newGame) {
+            session.BeginStartup();
+            session.UpdateStartup();
+            Run();
+            sent.clear();
+        }
+        // Another player's start, relayed by the host, is not this one's.
+        COVDataEvent other(EVT_PLAYER_START, g_broadcastId);
+        other.Payload().Set(PlayerStartPayload::kSlot, 0u);
+        other.SetNetSender(1);
+        session.HandleEvent(other);
+
+        COVSimpleEvent load(EVT_APPMSG_LOADGAME, g_broadcastId);
+        load.SetNetSender(1);
+        session.HandleEvent(load);
+        if (c.pressedAfter)
+            press();
+        for (int frame = 0; frame < 3; ++frame) {
+            session.UpdateStartup();
+            Run();
+        }
+        std::vector<uint32_t> types;
+        for (const auto& event : sent)
+            types.push_back(event->GetType());
+        EXPECT_EQ(types, c.sentAfterMessage) << c.what;
+        if (types.size() == 2)
+            EXPECT_EQ(sent[1]->Payload().Get(PlayerStartPayload::kSlot), 1u) << c.what;
+        sent.clear();
+    }
+}
+
 TEST_F(SessionTest, LagCountsOnlyTheOtherReadySlots) {
     Players({"Ann", "Bob", "Cid"}, true);
     session.GetSlot(0).ready = 1; // the local slot never counts
