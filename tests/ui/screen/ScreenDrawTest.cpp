@@ -301,6 +301,16 @@ TEST_F(ScreenDrawTest, UnitsAreDescribedByTheirStrengths) {
 // it are seen, its port is picked from the sea and a foreign army beside
 // it is described.
 TEST_F(ScreenDrawTest, TheGameStartShadesTheMapForThePlayer) {
+    // The start message the scenario queued reaches the player's screen as
+    // the main loop runs it (the fixture runs no queued message).
+    COVEvent* started = nullptr;
+    g_scheduler.ForEachEvent([&](COVEvent* event) {
+        if (event->GetType() == EVT_GAME_STARTED)
+            started = event;
+    });
+    ASSERT_NE(started, nullptr) << "the scenario queues the game's start";
+    screen->HandleMessage(*started);
+
     int32_t dimmed = 0;
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
         dimmed += g_provinces[static_cast<size_t>(id)].visible == 0 ? 1 : 0;
