@@ -376,6 +376,14 @@ std::string UpperText(const char* text) {
     return upper;
 }
 
+// A header's nation blocks are named by a country's three-letter tag; its
+// other blocks (a saved game's id) are no nations.
+bool IsNationKey(const std::string& key) {
+    return key.size() == 3 && std::all_of(key.begin(), key.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
 // Scans one file; false when it is cut short, unbalanced, or includes what
 // a game file may not.
 bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& facts) {
@@ -397,7 +405,7 @@ bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& fac
         if (code == TOKEN_OPEN_BRACE) {
             if (assigned && depth == 0)
                 block = texts[0];
-            else if (assigned && depth == 1 && block == "HEADER")
+            else if (assigned && depth == 1 && block == "HEADER" && IsNationKey(texts[0]))
                 facts.nations.insert(texts[0]);
             ++depth;
         } else if (code == TOKEN_CLOSE_BRACE) {

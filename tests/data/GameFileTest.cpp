@@ -418,6 +418,8 @@ TEST(GameFileIsWholeTest, OnlyFilesWhoseBlocksCloseAndHoldAGameAreWhole) {
         {header + globals + "country = { tag = eng }\n", true},
         {header + "include = \"countries.inc\"\n", true},
         {"header = { name = \"x\" }\ncountry = { tag = FRA }\n", true},
+        // A saved game's header holds its id as a block too: no nation.
+        {"header = { id = { type = 4712 id = 43 } ENG = { } }\ncountry = { tag = ENG }\n", true},
         // Cut just after a whole block: no countries.
         {header + globals, false},
         {header + globals + "country = { tag = FRA }\n", false},

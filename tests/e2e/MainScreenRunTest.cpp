@@ -22,9 +22,10 @@ namespace {
 
 constexpr int kShrink = 4;
 
-// The demo scenario's view centred on Avaris: the figure of the army
-// standing there and the centre of Dunmere, the next province.
-constexpr const char* kArmy = "580 76";
+// The demo scenario's view centred on Avaris: the figure of the army,
+// which sets out north in its first days, and the centre of Dunmere, the
+// next province.
+constexpr const char* kArmy = "512 270";
 constexpr const char* kDunmere = "585 105";
 // A province away from the army, then a box round Avaris and Dunmere drawn
 // from its top-left corner.
@@ -73,12 +74,12 @@ TEST(ProgramMainScreen, TheGameShowsTheScreenAndTakesAnOrder) {
     CheckGolden(started, "main_screen_started");
     CheckGolden(ordered, "main_screen_ordered");
     // The army marches from the start: clicked, it shows its route, the
-    // band's green pixels (no red, no blue) east of it. The refused order
+    // band's green pixels (no red, no blue) north of it. The refused order
     // stops it, and its route goes.
     const auto greenBeside = [](const e2e::Picture& shot) {
         int count = 0;
-        for (int32_t y = 40; y < 100; ++y)
-            for (int32_t x = 570; x < 660; ++x) {
+        for (int32_t y = 150; y < 245; ++y)
+            for (int32_t x = 518; x < 566; ++x) {
                 const uint8_t* p = shot.At(x, y);
                 count += p[0] < 16 && p[2] < 16 && p[1] > 100 ? 1 : 0;
             }
