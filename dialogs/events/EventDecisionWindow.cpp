@@ -115,14 +115,7 @@ void CEventDecisionWindow::PlayEventSound() const {
 }
 
 void CEventDecisionWindow::Prepare() {
-    for (std::string& arg : effectArgs)
-        arg.clear();
-    for (std::string& arg : descriptionArgs)
-        arg.clear();
-    valid = 0;
-    subject = 0;
-    if (events::HasSteps(m_number))
-        events::RunPrepare(*this);
+    PrepareOnly();
     Describe();
 }
 
