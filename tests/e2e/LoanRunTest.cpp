@@ -24,13 +24,6 @@ constexpr const char* kBriefingButton = "511 402";
 constexpr const char* kTreasuryButton = "168 22";
 constexpr const char* kLoanButton = "158 410";
 
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The loan blocks of the country of the tag in a written game, each up to
 // its expiry date.
 std::vector<std::string> LoansOf(const std::string& game, const std::string& tag) {
@@ -77,12 +70,12 @@ TEST(ProgramLoan, ABankLoanTakenInTheFirstMonthStillRunsAYearLater) {
     const std::string taken = "expirydate = { year = 1565 month = march";
     for (const char* month : {"world-1560-3.txt", "world-1561-3.txt"}) {
         SCOPED_TRACE(month);
-        const std::vector<std::string> loans = LoansOf(ReadAll(run.PathOf(month)), "ENG");
+        const std::vector<std::string> loans = LoansOf(e2e::ReadAll(run.PathOf(month)), "ENG");
         ASSERT_EQ(loans.size(), 2u) << run.Stderr();
         EXPECT_NE(loans[1].find(taken), std::string::npos) << loans[1];
     }
     const auto interestOf = [&](const char* month) {
-        const std::string loan = LoansOf(ReadAll(run.PathOf(month)), "ENG")[1];
+        const std::string loan = LoansOf(e2e::ReadAll(run.PathOf(month)), "ENG")[1];
         const size_t at = loan.find("interest = ");
         return at == std::string::npos ? std::string() : loan.substr(at, loan.find('\n', at) - at);
     };

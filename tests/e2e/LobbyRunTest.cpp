@@ -66,13 +66,6 @@ void WriteSettings(const e2e::ProgramRun& run, const std::string& name) {
     config.Save();
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The "month <date> hash <hash>" lines of a run, by date.
 std::map<std::string, std::string> MonthHashes(const e2e::ProgramRun& run) {
     std::map<std::string, std::string> months;
@@ -325,7 +318,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
     // The guest starts once the host's lobby has its scenario.
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
+    while (e2e::ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
                std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
@@ -350,8 +343,8 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
 
     // The guest received the host's file byte for byte and both started it
     // with one seed.
-    EXPECT_EQ(ReadAll(guest.PathOf("scenarios/amber_coast.ovg")),
-              ReadAll(host.PathOf("scenarios/amber_coast.ovg")));
+    EXPECT_EQ(e2e::ReadAll(guest.PathOf("scenarios/amber_coast.ovg")),
+              e2e::ReadAll(host.PathOf("scenarios/amber_coast.ovg")));
     for (const e2e::ProgramRun* run : {&host, &guest})
         EXPECT_GE(run->IndexOf("scenario started scenarios\\amber_coast.ovg running"), 0)
             << run->Stderr();
@@ -360,9 +353,10 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // The host's saves, under the names the in-game menu proposed: in
     // April the war between Avaris and Brenmark stands, in November it is
     // over.
-    const std::string april = ReadAll(host.PathOf("scenarios/save games/Avaris_April_1560.ovg"));
+    const std::string april =
+        e2e::ReadAll(host.PathOf("scenarios/save games/Avaris_April_1560.ovg"));
     const std::string november =
-        ReadAll(host.PathOf("scenarios/save games/Avaris_November_1560.ovg"));
+        e2e::ReadAll(host.PathOf("scenarios/save games/Avaris_November_1560.ovg"));
     ASSERT_FALSE(april.empty()) << host.Stderr();
     ASSERT_FALSE(november.empty()) << host.Stderr();
     EXPECT_EQ(SavedWars(april), 1u);
@@ -440,7 +434,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     int guestCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
+    while (e2e::ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
                std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);

@@ -9,16 +9,12 @@
 
 namespace e2e {
 
-namespace {
-
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
-
-} // namespace
 
 ProgramRun::ProgramRun() {
     std::filesystem::copy(test::DemoWorldDir(), Dir(), std::filesystem::copy_options::recursive);

@@ -3,6 +3,7 @@
 // null display, the recording audio back-end, a virtual clock of 15 ms a
 // pass, the trace on, boxes answered Ignore, and a script of window events.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "tests/TestSupport.h"
 
 namespace e2e {
+
+// The whole of a file's bytes; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
 
 // The 24-bit pictures of the tests (tests/Picture.h).
 using test::CropAndShrink;

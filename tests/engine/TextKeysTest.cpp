@@ -94,10 +94,10 @@ std::vector<std::string> Literals(const std::string& code) {
     return found;
 }
 
-// The key-shaped literals of a piece of source, but those joined to a
-// name with "+" (a stem or an ending of a key built from data).
-std::vector<std::string> KeyLiterals(const std::string& code) {
-    std::vector<std::string> found;
+// Calls visit(literal, joined) for each string literal of the code, as it
+// is written (escapes kept), character literals passed over; joined when a
+// "+" stands just before or after it.
+template <typename Visit> void ForEachLiteral(const std::string& code, Visit visit) {
     for (size_t i = 0; i < code.size(); ++i) {
         if (code[i] == '\'') {
             for (++i; i < code.size() && code[i] != '\''; ++i)
@@ -111,15 +111,23 @@ std::vector<std::string> KeyLiterals(const std::string& code) {
         for (++i; i < code.size() && code[i] != '"'; ++i)
             if (code[i] == '\\')
                 ++i;
-        const std::string text = code.substr(open + 1, i - open - 1);
         const size_t before =
             open == 0 ? std::string::npos : code.find_last_not_of(" \t\n", open - 1);
         const size_t after = code.find_first_not_of(" \t\n", i + 1);
         const bool joined = (before != std::string::npos && code[before] == '+') ||
                             (after != std::string::npos && code[after] == '+');
+        visit(code.substr(open + 1, i - open - 1), joined);
+    }
+}
+
+// The key-shaped literals of a piece of source, but those joined to a
+// name with "+" (a stem or an ending of a key built from data).
+std::vector<std::string> KeyLiterals(const std::string& code) {
+    std::vector<std::string> found;
+    ForEachLiteral(code, [&found](const std::string& text, bool joined) {
         if (!joined && IsKeyShaped(text))
             found.push_back(text);
-    }
+    });
     return found;
 }
 
@@ -364,31 +372,13 @@ std::vector<std::string> StrayPercents(const std::string& source) {
     std::vector<std::string> found;
     // The literals: a format's "%%", and a text joined to others with "+"
     // (a sign appended to a number).
-    for (size_t i = 0; i < code.size(); ++i) {
-        if (code[i] == '\'') {
-            for (++i; i < code.size() && code[i] != '\''; ++i)
-                if (code[i] == '\\')
-                    ++i;
-            continue;
-        }
-        if (code[i] != '"')
-            continue;
-        const size_t open = i;
-        for (++i; i < code.size() && code[i] != '"'; ++i)
-            if (code[i] == '\\')
-                ++i;
-        const std::string literal = code.substr(open + 1, i - open - 1);
+    ForEachLiteral(code, [&found](const std::string& literal, bool joined) {
         const std::string text = Unescaped(literal);
-        const size_t before =
-            open == 0 ? std::string::npos : code.find_last_not_of(" \t\n", open - 1);
-        const size_t after = code.find_first_not_of(" \t\n", i + 1);
-        const bool joined = (before != std::string::npos && code[before] == '+') ||
-                            (after != std::string::npos && code[after] == '+');
         const bool drawsSign =
             text.find("%%") != std::string::npos || (joined && text.find('%') != std::string::npos);
         if (drawsSign && test::StrayPercent(test::AsDrawn(text, false)) != std::string::npos)
             found.push_back("\"" + literal + "\"");
-    }
+    });
     for (size_t at = code.find("'%'"); at != std::string::npos; at = code.find("'%'", at + 1)) {
         const size_t before = code.find_last_not_of(" \t\n", at - 1);
         const size_t after = code.find_first_not_of(" \t\n", at + 3);
