@@ -51,7 +51,7 @@ const Notice kNotices[] = {
     {"RANEVENTHIST", "From the chronicles", "%s. %s", Values::Text, "Close"},
     {"HISTEVENT", "A historical event", "%s", Values::Text, "History"},
     {"MISSNEW", "A new mission", "we are charged with %s.", Values::Text, "Missions"},
-    {"NEWMONOTHER", "A new ruler abroad", "%s has a new ruler.", Values::Text, "More"},
+    {"NEWMONOTHER", "A new ruler abroad", "%s now reigns in %s.", Values::Text, "More"},
     {"MISSUCCOTHER", "A rival's mission", "%s has fulfilled a mission.", Values::Text, "More"},
     {"LOANOUT", "A loan is due", "the loan from %s is due.", Values::Text, "More"},
     {"BANKRUPT", "Bankruptcy", "the treasury is empty and our debts unpaid.", Values::None, "More"},

@@ -179,6 +179,11 @@ TEST_F(GameNoticesTest, NoticesOfANameAndAPlaceReadEachInItsPlace) {
     PostGameMessage1(149, 1, "Brenmark", "Brenmark");
     EXPECT_EQ(LogLines().back(),
               Today() + " : Maps stolen: our spies copied the maps of Brenmark.");
+    // A foreign crown is posted with the country's name, then the ruler
+    // and the country again: the line names the ruler, then the realm.
+    SetSetting(8, kSettingLog);
+    PostGameMessage2With(8, 1, "Portugal", "King Joao", "Portugal", 18);
+    EXPECT_EQ(LogLines().back(), Today() + " : A new ruler abroad: King Joao now reigns in Portugal.");
 }
 
 // An enemy's attack or siege is posted with the enemy's name twice, then
