@@ -102,20 +102,27 @@ uint8_t FogAt(const CIncGrid& grid, int32_t column, int32_t row) {
 }
 
 // The fog buffer of the cell at map point (x, y); false when the whole cell
-// is clear at zoom 0 (the drawing then skips the fog). One body per zoom, so
-// the divisions by the side of a square are by a constant.
+// is clear (no corner above kFogClear, so every bilinear value between them
+// is too): the buffer is then left as it is and the drawing skips the fog.
+// One body per zoom, so the divisions by the side of a square are by a
+// constant.
 template <int32_t zoom>
 bool BuildFogAtZoom(int32_t x, int32_t y, std::array<uint8_t, kCell * kCell>& out) {
     constexpr int32_t cells = 1 << zoom;
     constexpr int32_t side = kCell >> zoom;
     const int32_t column0 = x / kCell;
     const int32_t row0 = y / kCell;
-    bool anyFog = zoom != 0;
     // The fog of the (cells + 1) squared grid corners, each read once.
     std::array<uint8_t, 17 * 17> corners{};
+    int32_t highest = 0;
     for (int32_t i = 0; i <= cells; ++i)
-        for (int32_t j = 0; j <= cells; ++j)
-            corners[static_cast<size_t>(i * 17 + j)] = FogAt(g_incGrid, column0 + j, row0 + i);
+        for (int32_t j = 0; j <= cells; ++j) {
+            const uint8_t fog = FogAt(g_incGrid, column0 + j, row0 + i);
+            corners[static_cast<size_t>(i * 17 + j)] = fog;
+            highest = std::max<int32_t>(highest, fog);
+        }
+    if (highest <= kFogClear)
+        return false;
     for (int32_t i = 0; i < cells; ++i)
         for (int32_t j = 0; j < cells; ++j) {
             const uint8_t* top = &corners[static_cast<size_t>(i * 17 + j)];
@@ -123,8 +130,6 @@ bool BuildFogAtZoom(int32_t x, int32_t y, std::array<uint8_t, kCell * kCell>& ou
             const int32_t topRight = top[1];
             const int32_t bottomLeft = top[17];
             const int32_t bottomRight = top[18];
-            if (zoom == 0 && topLeft + topRight + bottomLeft + bottomRight != 0)
-                anyFog = true;
             // Bilinear over the square in 16.16 fixed point.
             int32_t left = topLeft << 16;
             int32_t right = topRight << 16;
@@ -142,7 +147,7 @@ bool BuildFogAtZoom(int32_t x, int32_t y, std::array<uint8_t, kCell * kCell>& ou
                 right += rightStep;
             }
         }
-    return anyFog;
+    return true;
 }
 
 bool BuildFog(int32_t x, int32_t y, int32_t zoom, std::array<uint8_t, kCell * kCell>& out) {

@@ -90,17 +90,31 @@ struct TileReader {
 
 // Children in the order bottom-right, bottom-left, top-right, top-left; a
 // split 2 x 2 square yields four single pixels without further bits.
-void ReadQuadtree(TileReader& in, int x, int y, int size, std::vector<MapTileLeaf>& leaves) {
-    if (size == 1 || !in.Bit() || in.overrun) {
-        leaves.push_back(
-            {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(size), 0, 0});
-        return;
+void ReadQuadtree(TileReader& in, std::vector<MapTileLeaf>& leaves) {
+    // Depth first without recursion: a square's four children are pushed
+    // so that they come off the stack in stream order. Five levels of
+    // splits leave at most three siblings waiting on each, plus the square
+    // in hand.
+    struct Square {
+        uint8_t x, y, size;
+    };
+    std::array<Square, 3 * 5 + 4> stack;
+    size_t top = 0;
+    stack[top++] = {0, 0, static_cast<uint8_t>(kTileSize)};
+    while (top > 0) {
+        const Square square = stack[--top];
+        if (square.size == 1 || !in.Bit() || in.overrun) {
+            leaves.push_back({square.x, square.y, square.size, 0, 0});
+            continue;
+        }
+        const uint8_t half = square.size / 2;
+        const uint8_t right = static_cast<uint8_t>(square.x + half);
+        const uint8_t lower = static_cast<uint8_t>(square.y + half);
+        stack[top++] = {square.x, square.y, half};
+        stack[top++] = {right, square.y, half};
+        stack[top++] = {square.x, lower, half};
+        stack[top++] = {right, lower, half};
     }
-    const int half = size / 2;
-    ReadQuadtree(in, x + half, y + half, half, leaves);
-    ReadQuadtree(in, x, y + half, half, leaves);
-    ReadQuadtree(in, x + half, y, half, leaves);
-    ReadQuadtree(in, x, y, half, leaves);
 }
 
 int IndexBits(size_t entryCount) {
@@ -255,42 +269,48 @@ void CIdGrid::ReportDamage(int32_t zoom, int32_t column, int32_t row, const char
 }
 
 bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out) {
-    out.entries.assign(1, 0);
-    out.index.fill(0);
-    out.leaves.assign(1, MapTileLeaf{0, 0, kTileSize, 0, 0});
+    // A tile that cannot be read is one square of province 0. A read one
+    // covers every pixel with its leaves, so only this road clears the index.
+    const auto blank = [&out] {
+        out.entries.assign(1, 0);
+        out.index.fill(0);
+        out.leaves.assign(1, MapTileLeaf{0, 0, kTileSize, 0, 0});
+        return false;
+    };
     if (zoom < 0 || zoom >= kZoomLevels || column < 0 || row < 0 || column >= TileColumnsOf(zoom) ||
         row >= TileRowsOf(zoom))
-        return false;
+        return blank();
     const MapTileLevel& level = m_levels[static_cast<size_t>(zoom)];
     const size_t cell = (static_cast<size_t>(row) * TileColumnsOf(zoom) + column) * 3;
     if (cell + 3 > level.grid.size())
-        return false; // the level is not loaded
+        return blank(); // the level is not loaded
     const size_t offset = size_t{level.grid[cell]} | size_t{level.grid[cell + 1]} << 8 |
                           size_t{level.grid[cell + 2]} << 16;
     if (offset >= level.data.size()) {
         ReportDamage(zoom, column, row, "its offset lies past the data");
-        return false;
+        return blank();
     }
     TileReader in{level.data.data(), level.data.size(), offset};
 
     // (a) The entry list; border entries resolve against earlier entries.
-    std::vector<uint16_t> raw;
+    std::array<uint16_t, kMaxTileEntries> raw;
+    size_t rawCount = 0;
     for (;;) {
-        if (in.pos + 2 > in.size || raw.size() == kMaxTileEntries) {
+        if (in.pos + 2 > in.size || rawCount == kMaxTileEntries) {
             ReportDamage(zoom, column, row, "its entry list does not end");
-            return false;
+            return blank();
         }
         const uint16_t value = static_cast<uint16_t>(in.data[in.pos] | in.data[in.pos + 1] << 8);
         in.pos += 2;
-        raw.push_back(value & 0x7FFF);
+        raw[rawCount++] = value & 0x7FFF;
         if (value & 0x8000)
             break;
     }
     const char* badEntry = nullptr;
-    std::vector<int32_t> base(raw.size(), 0);
-    out.entries.assign(raw.size() + 1, 0); // the last one stands for a bad leaf index
+    std::array<int32_t, kMaxTileEntries> base{};
+    out.entries.assign(rawCount + 1, 0); // the last one stands for a bad leaf index
     const bool borders = (g_mapModeFlags & kMapModeBorders) != 0;
-    for (size_t i = 0; i < raw.size(); ++i) {
+    for (size_t i = 0; i < rawCount; ++i) {
         const int32_t value = raw[i];
         if (value < kFirstBorderEntry) {
             out.entries[i] = base[i] = value;
@@ -322,18 +342,18 @@ bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out
 
     // (b) The quadtree, then (c) the entry indices and (d) the light values.
     out.leaves.clear();
-    ReadQuadtree(in, 0, 0, kTileSize, out.leaves);
+    ReadQuadtree(in, out.leaves);
     in.Align();
     const size_t leaves = out.leaves.size();
-    const int bits = IndexBits(raw.size());
+    const int bits = IndexBits(rawCount);
     bool badIndex = false;
     for (size_t i = 0; i < leaves && bits > 0; ++i) {
         const size_t bit = i * static_cast<size_t>(bits);
         const uint32_t byte = in.At(bit / 8);
         const uint32_t index = (byte >> (bit % 8)) & ((1u << bits) - 1);
         out.leaves[i].index = static_cast<uint16_t>(index);
-        if (index >= raw.size()) {
-            out.leaves[i].index = static_cast<uint16_t>(raw.size());
+        if (index >= rawCount) {
+            out.leaves[i].index = static_cast<uint16_t>(rawCount);
             badIndex = true;
         }
     }
@@ -362,10 +382,7 @@ bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out
     }
     if (in.overrun) {
         ReportDamage(zoom, column, row, "its data end early");
-        out.entries.assign(1, 0);
-        out.index.fill(0);
-        out.leaves.assign(1, MapTileLeaf{0, 0, kTileSize, 0, 0});
-        return false;
+        return blank();
     }
     for (const MapTileLeaf& leaf : out.leaves)
         for (int32_t y = leaf.y; y < leaf.y + leaf.size; ++y)
