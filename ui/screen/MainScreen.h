@@ -199,6 +199,7 @@ public:
 
     // --- picking and selection ---
     int32_t PickAt(int32_t x, int32_t y);
+    int32_t PickAnew(int32_t x, int32_t y);
     int32_t PickProvinceAt(int32_t x, int32_t y);
     bool IsPointOnInterface(int32_t x, int32_t y) const;
     bool IsSelectable(const CUnit& unit) const;
@@ -299,6 +300,21 @@ public:
     CUnit* pickedUnit = nullptr;
     int32_t pickedProvince = 0;
     int32_t pickedCentreProvince = 0;
+
+    // A frame's tooltip and pointer ask what lies under the same point of a
+    // world that does not change in between: the first answer serves them
+    // all. Open only for that stretch of the frame message.
+    struct PickCache {
+        bool open = false;
+        bool held = false;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t code = 0;
+        CUnit* unit = nullptr;
+        int32_t province = 0;
+        int32_t centreProvince = 0;
+        CConstructionOrder* object = nullptr;
+    } pickCache;
 
     std::unique_ptr<CInterfaceButtonTable> buttons;
     int32_t shownCentreOfTrade = 0;

@@ -214,8 +214,11 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     case EVT_TIMER_TICK_LOOP:
         if (CInfoWindow* window = GetInfoWindow(activeWindow))
             window->HandleEvent(event);
+        pickCache = {};
+        pickCache.open = true;
         UpdateTooltip();
         UpdatePointer();
+        pickCache = {};
         break;
     case EVT_TICK_ANIMATIONS:
         AnimateScreenPictures(event);

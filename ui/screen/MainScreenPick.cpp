@@ -214,6 +214,22 @@ bool CMainScreen::IsPointOnInterface(int32_t x, int32_t y) const {
 }
 
 int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
+    PickCache& cache = pickCache;
+    if (cache.open && cache.held && cache.x == x && cache.y == y) {
+        pickedUnit = cache.unit;
+        pickedProvince = cache.province;
+        pickedCentreProvince = cache.centreProvince;
+        pickedObject = cache.object;
+        return cache.code;
+    }
+    const int32_t code = PickAnew(x, y);
+    if (cache.open)
+        cache = {true, true, x, y, code, pickedUnit, pickedProvince, pickedCentreProvince,
+                 pickedObject};
+    return code;
+}
+
+int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
     const uint32_t me = GetNumber();
     if (g_mapModeFlags & kPickUnits) {
         if (!selection.IsEmpty()) {

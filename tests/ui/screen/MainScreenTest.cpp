@@ -216,6 +216,27 @@ TEST_F(MainScreenTest, PickCodesAtKnownPoints) {
     EXPECT_EQ(screen->pickedUnit, army);
 }
 
+// A frame's tooltip and pointer share one pick; the next frame looks at
+// the world as it is then, though the pointer has not moved.
+TEST_F(MainScreenTest, EachFramePicksTheWorldAsItIsThen) {
+    const MapPoint at = ProvinceOnScreen(kForeign);
+    harness.PointAt(at.x, at.y);
+    COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, ObjectId());
+    screen->HandleMessage(tick);
+    EXPECT_EQ(screen->pickedProvince, kForeign);
+    EXPECT_FALSE(screen->pickCache.open);
+
+    MapPoint centre;
+    GetProvinceCentre(centre, kForeign);
+    SetViewCentre(centre.x + 3000, centre.y);
+    screen->HandleMessage(tick);
+    const int32_t seen = screen->pickedProvince;
+    ASSERT_NE(seen, kForeign);
+    screen->PickAt(0, 0);
+    EXPECT_EQ(screen->PickAt(at.x, at.y), screen->PickProvinceAt(at.x, at.y));
+    EXPECT_EQ(screen->pickedProvince, seen);
+}
+
 // Under total control another country's unit answers as the player's: it
 // is picked as one of ours and joins the selection.
 TEST_F(MainScreenTest, UnderTotalControlAForeignUnitIsPickedAndSelectedAsOurs) {
