@@ -101,6 +101,38 @@ Sheet CitySheet(int32_t level) {
     return sheet;
 }
 
+// A city's symbol as the map asks for it: its size (level 1 a town, 2 and 3
+// cities), its fortress (0 none, 1 a low wall, 2 a wall with towers), and
+// for the Islamic look golden domes over the roofs.
+Sheet CitySymbolSheet(int32_t level, int32_t fort, bool domes) {
+    Sheet sheet = CitySheet(level);
+    const int32_t size = 16 + 8 * level;
+    if (domes)
+        for (int32_t i = 0; i < level + 2; ++i)
+            sheet.FillRect(3 + i * 6, size - 14, 6 + i * 6, size - 12, kGold);
+    if (fort >= 1)
+        sheet.FillRect(0, size - 5, size, size - 3, kDarkStone);
+    if (fort >= 2)
+        for (const int32_t x : {0, size - 3})
+            sheet.FillRect(x, size - 9, x + 3, size - 3, kDarkStone);
+    return sheet;
+}
+
+// A colony: a stockade round one hut, two at level 2.
+Sheet ColonySheet(int32_t level) {
+    constexpr int32_t kSize = 20;
+    Sheet sheet(kSize, kSize);
+    sheet.FillRect(1, kSize - 3, kSize - 1, kSize, kShadow);
+    for (int32_t i = 0; i < level; ++i) {
+        const int32_t x = 4 + i * 7;
+        sheet.FillRect(x, kSize - 10, x + 5, kSize - 4, kWood);
+        sheet.FillRect(x, kSize - 12, x + 5, kSize - 10, kRoof);
+    }
+    for (int32_t x = 1; x < kSize - 1; x += 2)
+        sheet.FillRect(x, kSize - 6, x + 1, kSize - 3, kDarkWood);
+    return sheet;
+}
+
 // A port's symbol: a wooden pier with an anchor; a ship's hull at the pier
 // while some fleet lies in port (level 1); the anchor red while the port is
 // blockaded; a slipway beside the pier for a shipyard.
@@ -230,6 +262,29 @@ bool WriteUnitSprites(const std::filesystem::path& game) {
     std::vector<Definition> definitions;
     definitions.push_back({"t-city.l-1.spr", "city1.bmp", CitySheet(1), 1, 12, 21, 0, true});
     definitions.push_back({"t-city.l-2.spr", "city2.bmp", CitySheet(2), 1, 16, 29, 0, true});
+    // The symbols the cities of the countries ask for: the European ("min")
+    // and the Islamic ("mus") look, a size level 1 to 3 and the fortress
+    // as the action; and their colonies at levels 1 and 2.
+    for (const char* culture : {"min", "mus"}) {
+        const bool domes = std::string(culture) == "mus";
+        for (int32_t fort = 0; fort <= 2; ++fort)
+            for (int32_t level = 1; level <= 3; ++level) {
+                const int32_t size = 16 + 8 * level;
+                const std::string name = std::string(culture) + "_city" + std::to_string(level) +
+                                         "_fort" + std::to_string(fort);
+                definitions.push_back({std::string("c-") + culture + ".t-city.a-fort" +
+                                           std::to_string(fort) + ".l-" + std::to_string(level) +
+                                           ".spr",
+                                       name + ".bmp", CitySymbolSheet(level, fort, domes), 1,
+                                       size / 2, size - 3, 0, true});
+            }
+        for (int32_t level = 1; level <= 2; ++level)
+            definitions.push_back({std::string("c-") + culture + ".t-colony.l-" +
+                                       std::to_string(level) + ".spr",
+                                   std::string(culture) + "_colony" + std::to_string(level) +
+                                       ".bmp",
+                                   ColonySheet(level), 1, 10, 17, 0, true});
+    }
     definitions.push_back({"t-fire.spr", "fire.bmp", FireSheet(), 4, 8, 12, 6, false, 1, 0});
     definitions.push_back({"t-siege.a-siegetower.spr", "siege.bmp", SiegeSheet(), 2, 10, 18, 30});
     // The tower a besieged city shows beside it asks for the army kind.

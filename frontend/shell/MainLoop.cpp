@@ -33,6 +33,7 @@
 #include "ui/screen/MainScreen.h"
 #include "ui/screen/ScreenShellHooks.h"
 #include "world/Scenario.h"
+#include "world/map/MapSprite.h"
 
 namespace {
 
@@ -122,6 +123,11 @@ void StartChosenGame() {
         font->DrawTextCentredShadowed(g_textDatabase.GetText("WAITING_FOR_PLAYERS"), 400, 300,
                                       g_waitingPicture, 0xFFFF);
     g_scenario.reset();
+    // The map sprites' pictures are read before the scenario makes its
+    // cities and ports, whose symbols take theirs as they are made (the
+    // first unit of a game would read them only later).
+    if (!g_spriteDefinitions)
+        LoadSpriteDefinitions();
     const std::string file = (g_frontEnd ? g_frontEnd->chosenFile : std::string()) + ".ovg";
     g_scenario = std::make_unique<CScenario>(file, g_gameSeed);
     g_scenario->gameEnded = 0;

@@ -173,4 +173,29 @@ TEST_F(DemoProvincePicturesTest, NativesAndLootSymbolsAreFoundByTheirKeys) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+// The keys a country's city asks for (world/City.cpp): the European (11)
+// or Islamic (17) look, size levels 1 to 3 and the fortress as the action
+// (3 none, 4 low, 5 high); a colony's levels 1 and 2 with no action.
+TEST_F(DemoProvincePicturesTest, EveryCitySymbolACountryShowsHasItsPicture) {
+    LoadSpriteDefinitions();
+    ASSERT_NE(g_spriteDefinitions, nullptr);
+    std::vector<SpriteKey> keys;
+    for (const int32_t culture : {11, 17}) {
+        for (int32_t action = 3; action <= 5; ++action)
+            for (int32_t level = 1; level <= 3; ++level)
+                keys.push_back({3, culture, action, kSpriteDirectionNone, level});
+        for (int32_t level = 1; level <= 2; ++level)
+            keys.push_back({4, culture, kSpriteActionNone, kSpriteDirectionNone, level});
+    }
+    for (const SpriteKey& key : keys) {
+        const SpriteDefinition* found = g_spriteDefinitions->Find(key);
+        ASSERT_NE(found, nullptr) << "kind " << key.kind << " culture " << key.culture
+                                  << " action " << key.action << " level " << key.level;
+        ASSERT_NE(found->sprite, nullptr);
+        ASSERT_NE(found->sprite->image, nullptr);
+        EXPECT_NE(found->sprite->GetPalette(), nullptr);
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
 } // namespace
