@@ -281,15 +281,14 @@ bool WriteUnitSprites(const std::filesystem::path& game) {
         for (int32_t level = 1; level <= 2; ++level) {
             const std::string suffix = ".l-" + std::to_string(level) + ".spr";
             const std::string bitmap = "colony" + std::to_string(level) + ".bmp";
-            definitions.push_back({prefix + ".t-colony" + suffix, bitmap, ColonySheet(level), 1,
-                                   10, 17, 0, true});
+            definitions.push_back(
+                {prefix + ".t-colony" + suffix, bitmap, ColonySheet(level), 1, 10, 17, 0, true});
             for (const char* action : kFortActions)
                 definitions.push_back({prefix + ".t-colony.a-" + action + suffix, bitmap,
                                        ColonySheet(level), 1, 10, 17, 0, true});
         }
     }
-    definitions.push_back(
-        {"t-tpost.spr", "tpost.bmp", TradingPostSheet(), 1, 8, 13, 0, true});
+    definitions.push_back({"t-tpost.spr", "tpost.bmp", TradingPostSheet(), 1, 8, 13, 0, true});
     definitions.push_back({"t-fire.spr", "fire.bmp", FireSheet(), 4, 8, 12, 6, false, 1, 0});
     definitions.push_back({"t-siege.a-siegetower.spr", "siege.bmp", SiegeSheet(), 2, 10, 18, 30});
     // The tower a besieged city shows beside it asks for the army kind.

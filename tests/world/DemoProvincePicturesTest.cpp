@@ -191,12 +191,11 @@ TEST_F(DemoProvincePicturesTest, EverySettlementKeyFindsItsPicture) {
             for (int32_t level = 1; level <= 2; ++level)
                 keys.push_back({kColony, culture, action, kSpriteDirectionNone, level});
     }
-    keys.push_back(
-        {kTradingPost, kSpriteCultureNone, kSpriteActionNone, kSpriteDirectionNone, 1});
+    keys.push_back({kTradingPost, kSpriteCultureNone, kSpriteActionNone, kSpriteDirectionNone, 1});
     for (const SpriteKey& key : keys) {
         const SpriteDefinition* found = g_spriteDefinitions->Find(key);
-        ASSERT_NE(found, nullptr) << "kind " << key.kind << " culture " << key.culture
-                                  << " action " << key.action << " level " << key.level;
+        ASSERT_NE(found, nullptr) << "kind " << key.kind << " culture " << key.culture << " action "
+                                  << key.action << " level " << key.level;
         ASSERT_NE(found->sprite, nullptr);
         ASSERT_NE(found->sprite->image, nullptr);
         EXPECT_NE(found->sprite->GetImageName().find("gfx\\map\\units\\bmp"), std::string::npos)
