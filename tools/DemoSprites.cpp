@@ -86,18 +86,26 @@ ColourTable UnitColours() {
     return colours;
 }
 
+// A row of n houses standing on the line bottom, each width wide and step
+// from the last: walls of one colour under roofs of another.
+void HouseRow(Sheet& sheet, int32_t n, int32_t left, int32_t step, int32_t width, int32_t bottom,
+              uint8_t wall, uint8_t roof) {
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t x = left + i * step;
+        sheet.FillRect(x, bottom - 7, x + width, bottom, wall);
+        sheet.FillRect(x, bottom - 9, x + width, bottom - 7, roof);
+    }
+}
+
 // Houses under roofs round a church; a larger town at each level up; with
 // walls, a stone wall before them (a second course for strong walls).
 Sheet CitySheet(int32_t level, int32_t walls = 0) {
     const int32_t size = 16 + 8 * level;
     Sheet sheet(size, size);
     sheet.FillRect(2, size - 3, size - 2, size, kShadow);
-    for (int32_t i = 0; i < level + 2; ++i) {
-        const int32_t x = 2 + i * 6;
-        sheet.FillRect(x, size - 10, x + 5, size - 3, kStone);
-        sheet.FillRect(x, size - 12, x + 5, size - 10, kRoof);
-        sheet.Set(x + 2, size - 7, kGold);
-    }
+    HouseRow(sheet, level + 2, 2, 6, 5, size - 3, kStone, kRoof);
+    for (int32_t i = 0; i < level + 2; ++i)
+        sheet.Set(4 + i * 6, size - 7, kGold); // a lit window
     sheet.FillRect(size - 7, size - 18, size - 4, size - 3, kDarkStone);
     sheet.Set(size - 6, size - 20, kGold);
     sheet.Set(size - 6, size - 19, kGold);
@@ -111,11 +119,7 @@ Sheet ColonySheet(int32_t level) {
     constexpr int32_t kSize = 20;
     Sheet sheet(kSize, kSize);
     sheet.FillRect(1, kSize - 3, kSize - 1, kSize, kShadow);
-    for (int32_t i = 0; i < level + 1; ++i) {
-        const int32_t x = 3 + i * 5;
-        sheet.FillRect(x, kSize - 9, x + 4, kSize - 3, kWood);
-        sheet.FillRect(x, kSize - 11, x + 4, kSize - 9, kDarkWood);
-    }
+    HouseRow(sheet, level + 1, 3, 5, 4, kSize - 3, kWood, kDarkWood);
     for (int32_t x = 1; x < kSize - 1; x += 2)
         sheet.FillRect(x, kSize - 6, x + 1, kSize - 2, kDarkWood);
     return sheet;
@@ -126,8 +130,7 @@ Sheet TradingPostSheet() {
     constexpr int32_t kSize = 16;
     Sheet sheet(kSize, kSize);
     sheet.FillRect(2, kSize - 3, kSize - 2, kSize, kShadow);
-    sheet.FillRect(3, kSize - 9, 11, kSize - 3, kWood);
-    sheet.FillRect(3, kSize - 11, 11, kSize - 9, kRoof);
+    HouseRow(sheet, 1, 3, 0, 8, kSize - 3, kWood, kRoof);
     sheet.FillRect(12, 2, 13, kSize - 3, kDarkWood);
     sheet.FillRect(13, 2, 16, 5, kGold);
     return sheet;
