@@ -165,6 +165,10 @@ std::string Row(const WorldMap& map, int32_t id) {
         if (p.kind == ProvinceKind::kLand) {
             const bool settled = IsSettled(p);
             set(4, ReligionOf(p));
+            // A pagan province's own faith (0 to 7); 1, 4 and 6 build in the
+            // eastern style.
+            if (std::string(ReligionOf(p)) == "pagan")
+                num(5, static_cast<int32_t>(h / 130 % 8));
             num(9, h % 7 == 0 ? 1 : 0);
             num(10, (settled ? 2 : 1) + static_cast<int32_t>(h / 10 % 4));
             num(11, (settled ? 4 : 2) + static_cast<int32_t>(h / 50 % (settled ? 9 : 5)));

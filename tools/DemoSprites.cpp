@@ -2,7 +2,9 @@
 //   gfx\map\units\*.spr, the sprite definitions, whose file names carry their
 //   keys ("t-city.l-1.spr"), with their 8-bit sprite sheets in
 //   gfx\map\units\bmp\ and their palette gfx\palette\units.act: two
-//   cities, the ports, a fire drawn as light, a siege tower and the
+//   cities, the settlements by every key a city, colony or trading post
+//   takes ("c-min.t-city.a-fort1.l-2.spr", "c-mus.t-colony.l-1.spr",
+//   "t-tpost.spr"), the ports, a fire drawn as light, a siege tower and the
 //   travellers' wagon
 //   (the units' figures are DemoUnitFigures.cpp's);
 //   gfx\map\T-MAP_ARROWS.bmp, the route's arrow heads in 8 frames (n, ne, e,
@@ -84,52 +86,53 @@ ColourTable UnitColours() {
     return colours;
 }
 
-// Houses under roofs round a church; a larger town at level 2.
-Sheet CitySheet(int32_t level) {
+// A row of n houses standing on the line bottom, each width wide and step
+// from the last: walls of one colour under roofs of another.
+void HouseRow(Sheet& sheet, int32_t n, int32_t left, int32_t step, int32_t width, int32_t bottom,
+              uint8_t wall, uint8_t roof) {
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t x = left + i * step;
+        sheet.FillRect(x, bottom - 7, x + width, bottom, wall);
+        sheet.FillRect(x, bottom - 9, x + width, bottom - 7, roof);
+    }
+}
+
+// Houses under roofs round a church; a larger town at each level up; with
+// walls, a stone wall before them (a second course for strong walls).
+Sheet CitySheet(int32_t level, int32_t walls = 0) {
     const int32_t size = 16 + 8 * level;
     Sheet sheet(size, size);
     sheet.FillRect(2, size - 3, size - 2, size, kShadow);
-    for (int32_t i = 0; i < level + 2; ++i) {
-        const int32_t x = 2 + i * 6;
-        sheet.FillRect(x, size - 10, x + 5, size - 3, kStone);
-        sheet.FillRect(x, size - 12, x + 5, size - 10, kRoof);
-        sheet.Set(x + 2, size - 7, kGold);
-    }
+    HouseRow(sheet, level + 2, 2, 6, 5, size - 3, kStone, kRoof);
+    for (int32_t i = 0; i < level + 2; ++i)
+        sheet.Set(4 + i * 6, size - 7, kGold); // a lit window
     sheet.FillRect(size - 7, size - 18, size - 4, size - 3, kDarkStone);
     sheet.Set(size - 6, size - 20, kGold);
     sheet.Set(size - 6, size - 19, kGold);
+    for (int32_t course = 0; course < walls; ++course)
+        sheet.FillRect(1, size - 4 - 2 * course, size - 1, size - 3 - 2 * course, kDarkStone);
     return sheet;
 }
 
-// A city's symbol as the map asks for it: its size (level 1 a town, 2 and 3
-// cities), its fortress (0 none, 1 a low wall, 2 a wall with towers), and
-// for the Islamic look golden domes over the roofs.
-Sheet CitySymbolSheet(int32_t level, int32_t fort, bool domes) {
-    Sheet sheet = CitySheet(level);
-    const int32_t size = 16 + 8 * level;
-    if (domes)
-        for (int32_t i = 0; i < level + 2; ++i)
-            sheet.FillRect(3 + i * 6, size - 14, 6 + i * 6, size - 12, kGold);
-    if (fort >= 1)
-        sheet.FillRect(0, size - 5, size, size - 3, kDarkStone);
-    if (fort >= 2)
-        for (const int32_t x : {0, size - 3})
-            sheet.FillRect(x, size - 9, x + 3, size - 3, kDarkStone);
-    return sheet;
-}
-
-// A colony: a stockade round one hut, two at level 2.
+// A colony: log huts behind a palisade, one hut more at level 2.
 Sheet ColonySheet(int32_t level) {
     constexpr int32_t kSize = 20;
     Sheet sheet(kSize, kSize);
     sheet.FillRect(1, kSize - 3, kSize - 1, kSize, kShadow);
-    for (int32_t i = 0; i < level; ++i) {
-        const int32_t x = 4 + i * 7;
-        sheet.FillRect(x, kSize - 10, x + 5, kSize - 4, kWood);
-        sheet.FillRect(x, kSize - 12, x + 5, kSize - 10, kRoof);
-    }
+    HouseRow(sheet, level + 1, 3, 5, 4, kSize - 3, kWood, kDarkWood);
     for (int32_t x = 1; x < kSize - 1; x += 2)
-        sheet.FillRect(x, kSize - 6, x + 1, kSize - 3, kDarkWood);
+        sheet.FillRect(x, kSize - 6, x + 1, kSize - 2, kDarkWood);
+    return sheet;
+}
+
+// A trading post: a hut with a golden flag.
+Sheet TradingPostSheet() {
+    constexpr int32_t kSize = 16;
+    Sheet sheet(kSize, kSize);
+    sheet.FillRect(2, kSize - 3, kSize - 2, kSize, kShadow);
+    HouseRow(sheet, 1, 3, 0, 8, kSize - 3, kWood, kRoof);
+    sheet.FillRect(12, 2, 13, kSize - 3, kDarkWood);
+    sheet.FillRect(13, 2, 16, 5, kGold);
     return sheet;
 }
 
@@ -262,29 +265,33 @@ bool WriteUnitSprites(const std::filesystem::path& game) {
     std::vector<Definition> definitions;
     definitions.push_back({"t-city.l-1.spr", "city1.bmp", CitySheet(1), 1, 12, 21, 0, true});
     definitions.push_back({"t-city.l-2.spr", "city2.bmp", CitySheet(2), 1, 16, 29, 0, true});
-    // The symbols the cities of the countries ask for: the European ("min")
-    // and the Islamic ("mus") look, a size level 1 to 3 and the fortress
-    // as the action; and their colonies at levels 1 and 2.
-    for (const char* culture : {"min", "mus"}) {
-        const bool domes = std::string(culture) == "mus";
-        for (int32_t fort = 0; fort <= 2; ++fort)
+    // Every key a settlement's map symbol takes: a city of the European or
+    // the Muslim world, or of the natives' cultures where no Christian
+    // holds it, by its fortress (the action) and size (the level); a colony
+    // by its size, keeping the fortress action a city had; a trading post.
+    const char* const kSettlementCultures[] = {"min", "mus", "azt", "hin", "chi", "ind", "zul"};
+    const char* const kFortActions[] = {"fort0", "fort1", "fort2"};
+    for (const char* culture : kSettlementCultures) {
+        const std::string prefix = std::string("c-") + culture;
+        for (int32_t walls = 0; walls < 3; ++walls)
             for (int32_t level = 1; level <= 3; ++level) {
-                const int32_t size = 16 + 8 * level;
-                const std::string name = std::string(culture) + "_city" + std::to_string(level) +
-                                         "_fort" + std::to_string(fort);
-                definitions.push_back({std::string("c-") + culture + ".t-city.a-fort" +
-                                           std::to_string(fort) + ".l-" + std::to_string(level) +
-                                           ".spr",
-                                       name + ".bmp", CitySymbolSheet(level, fort, domes), 1,
-                                       size / 2, size - 3, 0, true});
+                const std::string tail = std::to_string(level) + "_" + std::to_string(walls);
+                definitions.push_back({prefix + ".t-city.a-" + kFortActions[walls] + ".l-" +
+                                           std::to_string(level) + ".spr",
+                                       "city" + tail + ".bmp", CitySheet(level, walls), 1,
+                                       8 + 4 * level, 13 + 8 * level, 0, true});
             }
-        for (int32_t level = 1; level <= 2; ++level)
-            definitions.push_back({std::string("c-") + culture + ".t-colony.l-" +
-                                       std::to_string(level) + ".spr",
-                                   std::string(culture) + "_colony" + std::to_string(level) +
-                                       ".bmp",
-                                   ColonySheet(level), 1, 10, 17, 0, true});
+        for (int32_t level = 1; level <= 2; ++level) {
+            const std::string suffix = ".l-" + std::to_string(level) + ".spr";
+            const std::string bitmap = "colony" + std::to_string(level) + ".bmp";
+            definitions.push_back(
+                {prefix + ".t-colony" + suffix, bitmap, ColonySheet(level), 1, 10, 17, 0, true});
+            for (const char* action : kFortActions)
+                definitions.push_back({prefix + ".t-colony.a-" + action + suffix, bitmap,
+                                       ColonySheet(level), 1, 10, 17, 0, true});
+        }
     }
+    definitions.push_back({"t-tpost.spr", "tpost.bmp", TradingPostSheet(), 1, 8, 13, 0, true});
     definitions.push_back({"t-fire.spr", "fire.bmp", FireSheet(), 4, 8, 12, 6, false, 1, 0});
     definitions.push_back({"t-siege.a-siegetower.spr", "siege.bmp", SiegeSheet(), 2, 10, 18, 30});
     // The tower a besieged city shows beside it asks for the army kind.
@@ -325,8 +332,12 @@ bool WriteUnitSprites(const std::filesystem::path& game) {
     const ColourTable colours = UnitColours();
     const std::filesystem::path units = game / "gfx" / "map" / "units";
     bool ok = demo::WriteFile(game / "gfx" / "palette" / "units.act", demo::MakeAct(colours));
+    std::vector<std::string> written; // sheets several definitions share
     for (const Definition& d : definitions) {
         ok = demo::WriteFile(units / d.file, SprText(d)) && ok;
+        if (std::find(written.begin(), written.end(), d.bitmap) != written.end())
+            continue;
+        written.push_back(d.bitmap);
         ok = demo::WriteFile(units / "bmp" / d.bitmap, d.sheet.Bmp(colours)) && ok;
     }
     return ok;

@@ -210,7 +210,9 @@ public:
     std::string name;        // column 2
     std::string windowKey;   // column 3: the province window's key
     std::string displayName; // column 48 ("#N/A" there: the name)
-    int32_t column5 = 0;
+    // Column 5: the code of the province's own faith, which shows where its
+    // religion is pagan (7): codes 1, 4 and 6 build in the eastern style.
+    int32_t exoticReligion = 0;
     int32_t climate = 0;   // winter class: 0, 5, 7, 8; other values never have winter
     int32_t iceZone = 0;   // non-zero: freezes in winter
     int32_t stormZone = 0; // non-zero: storms can strike

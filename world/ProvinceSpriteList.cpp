@@ -14,6 +14,7 @@ struct SymbolName {
     const char* name;
     uint8_t kind;
     int32_t helpCode;
+    int32_t houseNumber = 0;
 };
 
 const SymbolName kSymbols[] = {
@@ -26,10 +27,10 @@ const SymbolName kSymbols[] = {
     {"merchant", kPiwMerchant, 91},
     {"resource", kPiwResource, 24},
     {"blockade", kPiwBlockade, kPiwNoHelp},
-    {"house1", kPiwHouse1, kPiwNoHelp},
-    {"house2", kPiwHouse, kPiwNoHelp},
-    {"house3", kPiwHouse, kPiwNoHelp},
-    {"house4", kPiwHouse, kPiwNoHelp},
+    {"house1", kPiwHouse1, kPiwNoHelp, 1},
+    {"house2", kPiwHouse, kPiwNoHelp, 2},
+    {"house3", kPiwHouse, kPiwNoHelp, 3},
+    {"house4", kPiwHouse, kPiwNoHelp, 4},
     {"siege", kPiwSiege, kPiwNoHelp},
     {"trading", kPiwTrading, kPiwNoHelp},
     {"FortUtbyggd", kPiwFortExtension, kPiwNoHelp},
@@ -123,6 +124,7 @@ int32_t CProvinceSpriteList::Read(CFieldReader& reader) {
         if (symbol) {
             entry.kind = symbol->kind;
             entry.helpCode = symbol->helpCode;
+            entry.houseNumber = symbol->houseNumber;
         } else if (std::strncmp(key, "tre", 3) == 0) {
             entry.treeNumber = TreeNumber(key);
         } else {

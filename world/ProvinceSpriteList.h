@@ -40,6 +40,9 @@ struct ProvinceSpriteEntry {
     int32_t y = 0;
     int32_t helpCode = kPiwNoHelp; // the interface button of a building
     int32_t treeNumber = 0;        // 1..15 for a tree
+    // 1..4 for "house1" to "house4" (the last three share one kind), 0 for
+    // any other symbol.
+    int32_t houseNumber = 0;
 };
 
 class CProvinceSpriteList {

@@ -155,7 +155,7 @@ bool CProvince::InitFromCsvRow(CCsvReader& reader, std::string& error, std::stri
     int32_t portX = 0, portY = 0, manuX = 0, manuY = 0, port = 0;
     std::array<int32_t, 12> decorations{};
     std::array<int32_t, 3> linked{};
-    row.Text(name) && row.Text(windowKey) && row.Text(religionWord) && row.Int(column5) &&
+    row.Text(name) && row.Text(windowKey) && row.Text(religionWord) && row.Int(exoticReligion) &&
         row.Int(climate) && row.Int(iceZone) && row.Int(stormZone) && row.Int(flag9) &&
         row.Int(manpower) && row.Int(tax) && row.Int(terrain) && row.Int(flag13) &&
         row.Int(goldValue) && row.Text(goodsWord) && row.Int(flag16) && row.Int(column17) &&

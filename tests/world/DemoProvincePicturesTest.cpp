@@ -173,26 +173,33 @@ TEST_F(DemoProvincePicturesTest, NativesAndLootSymbolsAreFoundByTheirKeys) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
-// The keys a country's city asks for (world/City.cpp): the European (11)
-// or Islamic (17) look, size levels 1 to 3 and the fortress as the action
-// (3 none, 4 low, 5 high); a colony's levels 1 and 2 with no action.
-TEST_F(DemoProvincePicturesTest, EveryCitySymbolACountryShowsHasItsPicture) {
+// Every key a settlement's symbol takes finds its picture, which the map
+// and the province windows show: a city of cultures 11 (Europe) to 17 (the
+// Muslim world and the natives' peoples) by fortress (actions fort0 to
+// fort2) and size (levels 1 to 3); a colony at levels 1 and 2, with no
+// action yet or the fortress action a shrunken city kept; a trading post.
+TEST_F(DemoProvincePicturesTest, EverySettlementKeyFindsItsPicture) {
     LoadSpriteDefinitions();
     ASSERT_NE(g_spriteDefinitions, nullptr);
+    constexpr int32_t kCity = 3, kColony = 4, kTradingPost = 5;
     std::vector<SpriteKey> keys;
-    for (const int32_t culture : {11, 17}) {
+    for (int32_t culture = 11; culture <= 17; ++culture) {
         for (int32_t action = 3; action <= 5; ++action)
             for (int32_t level = 1; level <= 3; ++level)
-                keys.push_back({3, culture, action, kSpriteDirectionNone, level});
-        for (int32_t level = 1; level <= 2; ++level)
-            keys.push_back({4, culture, kSpriteActionNone, kSpriteDirectionNone, level});
+                keys.push_back({kCity, culture, action, kSpriteDirectionNone, level});
+        for (const int32_t action : {kSpriteActionNone, 3, 4, 5})
+            for (int32_t level = 1; level <= 2; ++level)
+                keys.push_back({kColony, culture, action, kSpriteDirectionNone, level});
     }
+    keys.push_back({kTradingPost, kSpriteCultureNone, kSpriteActionNone, kSpriteDirectionNone, 1});
     for (const SpriteKey& key : keys) {
         const SpriteDefinition* found = g_spriteDefinitions->Find(key);
-        ASSERT_NE(found, nullptr) << "kind " << key.kind << " culture " << key.culture
-                                  << " action " << key.action << " level " << key.level;
+        ASSERT_NE(found, nullptr) << "kind " << key.kind << " culture " << key.culture << " action "
+                                  << key.action << " level " << key.level;
         ASSERT_NE(found->sprite, nullptr);
         ASSERT_NE(found->sprite->image, nullptr);
+        EXPECT_NE(found->sprite->GetImageName().find("gfx\\map\\units\\bmp"), std::string::npos)
+            << found->sprite->GetImageName();
         EXPECT_NE(found->sprite->GetPalette(), nullptr);
     }
     EXPECT_TRUE(boxes.texts.empty());

@@ -44,6 +44,7 @@ TEST_F(ProvinceSpriteListTest, NamesGiveKindHelpCodeAndTreeNumber) {
         uint8_t kind;
         int32_t helpCode;
         int32_t tree;
+        int32_t house = 0;
     };
     const Case cases[] = {
         {"fort", kPiwFort, 22, 0},
@@ -57,10 +58,11 @@ TEST_F(ProvinceSpriteListTest, NamesGiveKindHelpCodeAndTreeNumber) {
         {"resource", kPiwResource, 24, 0},
         {"blockade", kPiwBlockade, -1, 0},
         {"siege", kPiwSiege, -1, 0}, // a keyword too, yet a symbol
-        {"house1", kPiwHouse1, -1, 0},
-        {"house2", kPiwHouse, -1, 0},
-        {"house3", kPiwHouse, -1, 0},
-        {"house4", kPiwHouse, -1, 0},
+        // Houses 2 to 4 share one kind and keep their own number.
+        {"house1", kPiwHouse1, -1, 0, 1},
+        {"house2", kPiwHouse, -1, 0, 2},
+        {"house3", kPiwHouse, -1, 0, 3},
+        {"house4", kPiwHouse, -1, 0, 4},
         {"trading", kPiwTrading, -1, 0},
         {"FortUtbyggd", kPiwFortExtension, -1, 0},
         {"native", kPiwNative, -1, 0},
@@ -79,6 +81,7 @@ TEST_F(ProvinceSpriteListTest, NamesGiveKindHelpCodeAndTreeNumber) {
         EXPECT_EQ(e.kind, c.kind) << c.name;
         EXPECT_EQ(e.helpCode, c.helpCode) << c.name;
         EXPECT_EQ(e.treeNumber, c.tree) << c.name;
+        EXPECT_EQ(e.houseNumber, c.house) << c.name;
         EXPECT_EQ(e.x, 14) << c.name; // x is stored plus 4
         EXPECT_EQ(e.y, 20) << c.name;
     }

@@ -77,7 +77,7 @@ TEST_F(ProvinceTableTest, ARowFillsEveryColumnOfTheRecord) {
     EXPECT_EQ(p.windowKey, "piw_key");
     EXPECT_EQ(p.religion, RELIGION_ORTHODOX);
     EXPECT_EQ(p.initialReligion, RELIGION_ORTHODOX);
-    EXPECT_EQ(p.column5, 11);
+    EXPECT_EQ(p.exoticReligion, 11);
     EXPECT_EQ(p.climate, 5);
     EXPECT_EQ(p.iceZone, 1);
     EXPECT_EQ(p.stormZone, 1);

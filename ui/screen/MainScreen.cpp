@@ -163,6 +163,12 @@ const bool g_registered = [] {
     g_infoWindowScreen.pushMapMode = [](CMainScreen& screen) { screen.PushMapMode(); };
     g_infoWindowScreen.updateShading = [](CMainScreen& screen) { screen.UpdateProvinceShading(); };
     g_infoWindowScreen.popMapMode = [](CMainScreen& screen) { screen.PopMapMode(); };
+    g_infoWindowScreen.requestShadingUpdate = [](CMainScreen& screen) {
+        screen.RequestShadingUpdate();
+    };
+    g_infoWindowScreen.setColonisationDestination = [](CMainScreen& screen, int32_t province) {
+        screen.colonisationDestination = province;
+    };
     g_infoWindowScreen.isPointOnInterface = [](CMainScreen& screen, int32_t x, int32_t y) {
         return screen.IsPointOnInterface(x, y);
     };

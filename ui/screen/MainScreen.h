@@ -277,6 +277,8 @@ public:
     int32_t newReligion = 0;
     int32_t fortProvince = 0;
     int32_t merchantProvince = 0;
+    // The province a colonist or trader was last sent to (0: none yet).
+    int32_t colonisationDestination = 0;
     uint8_t shadingPending = 0;
     struct SavedMapMode {
         uint32_t mode = 0;

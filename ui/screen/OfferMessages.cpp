@@ -39,6 +39,11 @@ bool IsStandingAlliance(uint32_t number) {
     return false;
 }
 
+// The screen's second handler of an exchange offer: a message whose first
+// word is this mark names the asking country further on.
+constexpr uint32_t kExchangeOfferMark = 7;
+constexpr PayloadField<uint32_t> kMarkedExchangeCountry{"marked country", 32};
+
 bool IsStandingPeaceOffer(const ObjectId& id) {
     for (const auto& offer : g_peaceOffers)
         if (offer && offer->id == id)
@@ -105,6 +110,12 @@ int CMainScreen::HandleOffers(COVEvent& event) {
         const uint32_t other = payload.Get(ExplorationPayload::kCountry);
         if (OfferCountry(other) && other != GetNumber())
             offerPopups->Add(std::make_unique<CExchangePopup>(this, static_cast<int32_t>(other)));
+        if (other == kExchangeOfferMark && payload.Holds(kMarkedExchangeCountry)) {
+            const uint32_t marked = payload.Get(kMarkedExchangeCountry);
+            if (OfferCountry(marked) && marked != GetNumber())
+                offerPopups->Add(
+                    std::make_unique<CExchangePopup>(this, static_cast<int32_t>(marked)));
+        }
         return EVENT_CONSUMED;
     }
     case EVT_EXEC_INVITE_ALLIANCE:

@@ -65,6 +65,11 @@ struct InfoWindowScreenHooks {
     // Shades the provinces for the map mode now shown
     // (CMainScreen::UpdateProvinceShading).
     void (*updateShading)(CMainScreen& screen) = nullptr;
+    // Asks the screen's next message to shade the provinces anew
+    // (CMainScreen::RequestShadingUpdate).
+    void (*requestShadingUpdate)(CMainScreen& screen) = nullptr;
+    // Remembers the province a colonist or trader was last sent to.
+    void (*setColonisationDestination)(CMainScreen& screen, int32_t province) = nullptr;
     // The province of the centre of trade the player clicked on the map
     // (0: none; the centre-of-trade window then shows the selected
     // province's).

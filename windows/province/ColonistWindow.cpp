@@ -16,6 +16,7 @@
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/WidgetEvents.h"
 #include "windows/province/ProvinceWindow.h"
+#include "windows/province/SettlementPicture.h"
 #include "world/City.h"
 #include "world/Goods.h"
 #include "world/MapView.h"
@@ -102,6 +103,8 @@ void CColonistWindow::Show() {
     }
     const CCountry* country = Country();
     RecolourMap(country ? static_cast<int32_t>(country->GetNumber()) : 0, kColonistMapMode);
+    if (mainScreen && g_infoWindowScreen.requestShadingUpdate)
+        g_infoWindowScreen.requestShadingUpdate(*mainScreen);
 }
 
 void CColonistWindow::Hide() {
@@ -188,6 +191,8 @@ int CColonistWindow::HandleEvent(COVEvent& event) {
                     country->SendColonist(province);
                 else
                     country->SendTrader(province);
+                if (mainScreen && g_infoWindowScreen.setColonisationDestination)
+                    g_infoWindowScreen.setColonisationDestination(*mainScreen, chosenProvince);
                 if (mainScreen && g_infoWindowScreen.showInfoWindow)
                     g_infoWindowScreen.showInfoWindow(*mainScreen, 0);
                 return DRAWABLE_TAKEN;
@@ -260,6 +265,7 @@ void CColonistWindow::Draw(int32_t param) {
         else
             settlement = Text("CWNOSET");
         body->DrawTextLeftShadowed(settlement, x + 76, y + 67, screen, Gold());
+        DrawSettlementPicture(*province, true, x + 44, y + 66, nullptr);
         body->DrawTextLeftShadowed(Text("CWTIME"), x + 28, y + 110, screen, Gold());
         body->DrawTextLeftShadowed(Text("CWCHANCE"), x + 28, y + 125, screen, Gold());
         body->DrawTextLeftShadowed(Text("CWCOST"), x + 28, y + 140, screen, Gold());

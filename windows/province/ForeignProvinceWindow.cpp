@@ -21,6 +21,7 @@
 #include "ui/widgets/InterfaceButton.h"
 #include "ui/widgets/TextButton.h"
 #include "windows/province/SettlementHeader.h"
+#include "windows/province/SettlementPicture.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Goods.h"
@@ -216,6 +217,7 @@ void CForeignProvinceWindow::Show() {
     if (province->GetSettlement()) {
         body->DrawTextCentredShadowed(NameOf(province->GetOwner()), 112, 21 + bold->cellHeight,
                                       image, gold);
+        DrawSettlementPicture(*province, false, 40, 74, image);
         const int32_t population =
             city ? Truncate(city->GetPopulation()) : Truncate(10.0f * (post ? post->level : 0.0f));
         const int32_t fortress = city ? province->GetFortressLevel() : 0;

@@ -212,6 +212,20 @@ bool CProvinceWindow::IsLiveBuilding(const CProvince& province, int32_t button) 
     return true;
 }
 
+CProvinceWindow::BuildingStyle CProvinceWindow::StyleOf(int32_t religion, int32_t exoticReligion) {
+    switch (religion) {
+    case RELIGION_ORTHODOX:
+        return {6, 4};
+    case RELIGION_SUNNI:
+    case RELIGION_SHIITE:
+        return {3, 2};
+    case RELIGION_PAGAN:
+        return {exoticReligion == 1 || exoticReligion == 4 || exoticReligion == 6 ? 3 : 0, 0};
+    default:
+        return {0, 0};
+    }
+}
+
 int32_t CProvinceWindow::HouseStage(int32_t house, int32_t sizeStage) {
     static constexpr std::array<std::array<int32_t, 2>, 4> kSteps = {
         {{3, 6}, {9, 11}, {12, 14}, {14, 15}}};
@@ -646,12 +660,10 @@ void CProvinceWindow::DrawEntry(const CProvince& province, const ProvinceSpriteE
         else
             tree(1);
         return;
-    case kPiwHouse:
-    case 3:
-    case 4: {
-        // "house2" to "house4" come as one kind; the house grows in from
-        // stage 4, the others stand as trees until the city is large.
-        const int32_t n = entry.kind == kPiwHouse ? 2 : entry.kind;
+    case kPiwHouse: {
+        // "house2" to "house4" come as one kind with their own numbers; each
+        // stands as a tree until the city has grown to it.
+        const int32_t n = std::clamp(entry.houseNumber, 2, 4);
         static constexpr std::array<int32_t, 5> kFrom = {0, 0, 4, 10, 13};
         if (city && stage >= kFrom[static_cast<size_t>(n)])
             house(n);
@@ -706,21 +718,9 @@ void CProvinceWindow::Draw(int32_t param) {
         else if (city)
             church->SetFrame(SettlementFrame(*city));
     }
-    int32_t style = 0;
-    int32_t baseFrame = 0;
-    switch (province->GetReligion()) {
-    case RELIGION_ORTHODOX:
-        style = 6;
-        baseFrame = 4;
-        break;
-    case RELIGION_SUNNI:
-    case RELIGION_SHIITE:
-        style = 3;
-        baseFrame = 2;
-        break;
-    default:
-        break;
-    }
+    const BuildingStyle built = StyleOf(province->GetReligion(), province->exoticReligion);
+    const int32_t style = built.houses;
+    const int32_t baseFrame = built.baseFrame;
     if (city) {
         const int32_t level = std::clamp(province->GetFortressLevel(), 0, 6);
         if (CInterfaceButton* fort = BuildingButton(22))

@@ -55,6 +55,14 @@ public:
     // The house picture's frame (style + 0..2) for house n (1 to 4) at the
     // settlement's size stage.
     static int32_t HouseStage(int32_t house, int32_t sizeStage);
+    // The houses' style (0, 3 or 6: the first of its three frames) and the
+    // improvements' base frame by the province's religion and, for a pagan
+    // province, its own faith's code.
+    struct BuildingStyle {
+        int32_t houses = 0;
+        int32_t baseFrame = 0;
+    };
+    static BuildingStyle StyleOf(int32_t religion, int32_t exoticReligion);
     // The frame of the natives picture for the terrain index.
     static int32_t NativesFrame(int32_t terrainIndex);
     // The key of the word for the natives' value (ferocity), "CWNNONE" for

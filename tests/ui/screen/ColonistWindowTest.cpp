@@ -73,8 +73,11 @@ public:
 
 TEST_F(ColonistWindowTest, TheColonistsMapModeComesAndGoesWithTheWindow) {
     const size_t depth = screen->GetMapModeDepth();
+    screen->shadingPending = 0;
     Open();
     EXPECT_EQ(g_mapMode, 10);
+    // The next message shades the provinces for the colonists' map.
+    EXPECT_EQ(screen->shadingPending, 1);
     EXPECT_EQ(screen->GetMapModeDepth(), depth + 1);
     screen->RefreshInfoWindow();
     EXPECT_EQ(screen->GetMapModeDepth(), depth + 1);
@@ -170,6 +173,7 @@ TEST_F(ColonistWindowTest, SendingAColonistOrATraderClosesTheWindow) {
             continue;
         }
         Open();
+        screen->colonisationDestination = 0;
         const MapPoint at = ProvinceOnScreen(target);
         harness.Click(at.x, at.y);
         ASSERT_EQ(window->chosenProvince, target);
@@ -184,6 +188,8 @@ TEST_F(ColonistWindowTest, SendingAColonistOrATraderClosesTheWindow) {
         EXPECT_NE(std::find(types.begin() + static_cast<ptrdiff_t>(before), types.end(), c.type),
                   types.end());
         EXPECT_EQ(screen->activeWindow, 0);
+        // The screen remembers where the last one went.
+        EXPECT_EQ(screen->colonisationDestination, target);
     }
 }
 
@@ -192,6 +198,9 @@ TEST_F(ColonistWindowTest, TheWindowLooksRight) {
         return c.MayPlaceColonist(id) || c.MayPlaceTradingPost(id);
     });
     ASSERT_NE(target, 0);
+    // With the map's pictures loaded, as in the game: the settlement, the
+    // natives' village or the empty picture beside the settlement line.
+    LoadSpriteDefinitions();
     harness.Fill(0);
     Open();
     const MapPoint at = ProvinceOnScreen(target);

@@ -190,6 +190,9 @@ TEST_F(ForeignProvinceWindowTest, NoRolloverIsTheMissingTextAndItLooksRight) {
     EXPECT_EQ(window->GetRolloverInfo(window->x + 100, window->y + 74), nullptr);
     EXPECT_NE(window->GetRolloverInfo(window->x + 100, window->y + 65), nullptr);
 
+    // With the map's pictures loaded, as in the game, the city's own map
+    // picture stands at the top left.
+    LoadSpriteDefinitions();
     harness.Fill(0);
     ShowProvince(kForeign);
     screen->DrawScreen(0);

@@ -489,6 +489,37 @@ TEST_F(OfferPopupsTest, ALoanOfferShowsItsTermsAndAnswers) {
 // The exchange of discoveries: no header or name block, the question and
 // the rollover name the asking country, and either answer goes to that
 // country with the player's as the one answering.
+// The screen's second handler of the exchange offer: a message whose first
+// word is 7 asks for the country its word at +32 names; a message too short
+// for that word asks nothing more.
+TEST_F(OfferPopupsTest, AMarkedExchangeOfferAsksForTheCountryItNames) {
+    struct Case {
+        const char* what;
+        std::vector<OfferWord> words;
+        size_t size;
+        std::vector<uint32_t> asking;
+    };
+    const uint32_t seven = 7;
+    // The demo has no country 7: the first handler asks nothing of it.
+    ASSERT_EQ(OfferCountry(seven), nullptr);
+    const Case cases[] = {
+        {"marked", {{20, seven}, {32, Enemy()}}, 36, {Enemy()}},
+        {"short", {{20, seven}, {32, Enemy()}}, 28, {}},
+        {"unmarked", {{20, Enemy()}, {32, seven}}, 36, {Enemy()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (column->Size() > 0)
+            delete column->At(0);
+        HandOffer(*screen, EVT_ASK_SHARE_EXPLORATION, c.words, c.size);
+        std::vector<uint32_t> asking;
+        for (size_t i = 0; i < column->Size(); ++i)
+            if (auto* popup = dynamic_cast<CExchangePopup*>(column->At(i)))
+                asking.push_back(static_cast<uint32_t>(popup->other));
+        EXPECT_EQ(asking, c.asking);
+    }
+}
+
 TEST_F(OfferPopupsTest, AnExchangeOfDiscoveriesAnswersTheAskingCountry) {
     const std::string name = GetCountryDisplayName(Enemy());
     for (bool accept : {true, false}) {

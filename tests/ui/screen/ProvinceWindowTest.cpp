@@ -2,6 +2,7 @@
 // the buildings enabled or greyed by the player's rules with the reason in
 // the rollover line, the orders asked and sent, the manufactory panel, the
 // hand-over to the siege and detail windows and how the settlement looks.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,45 @@ TEST_F(ProvinceWindowTest, HousesGrowWithTheSizeStage) {
             EXPECT_EQ(CProvinceWindow::HouseStage(house, c.stage),
                       c.houses[static_cast<size_t>(house - 1)])
                 << "stage " << c.stage << " house " << house;
+}
+
+// Each of the layout's four houses stands where its own entry puts it, in
+// its own picture and stage; a pagan province builds in the eastern style
+// for its faith's codes 1, 4 and 6.
+TEST_F(ProvinceWindowTest, EachHouseStandsInItsPlaceInItsReligionsStyle) {
+    ShowOwn(kTown);
+    CProvince& province = Province(kTown);
+    City(kTown).SetPopulation(999999.0f);
+    ASSERT_EQ(City(kTown).GetSizeRank(), 15);
+    const CProvinceSpriteList* list = GetProvinceSpriteList(province.windowKey);
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        int32_t religion;
+        int32_t exotic;
+        int32_t style;
+    };
+    const Case cases[] = {{RELIGION_CATHOLIC, 0, 0}, {RELIGION_ORTHODOX, 0, 6},
+                          {RELIGION_SUNNI, 0, 3},    {RELIGION_PAGAN, 1, 3},
+                          {RELIGION_PAGAN, 4, 3},    {RELIGION_PAGAN, 6, 3},
+                          {RELIGION_PAGAN, 2, 0},    {RELIGION_PAGAN, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "religion " << c.religion << " faith " << c.exotic);
+        province.religion = c.religion;
+        province.exoticReligion = c.exotic;
+        for (auto& house : window->houses)
+            house->SetPosition(-500, -500);
+        window->Draw(0);
+        for (int32_t n = 1; n <= 4; ++n) {
+            const auto entry =
+                std::find_if(list->Entries().begin(), list->Entries().end(),
+                             [n](const ProvinceSpriteEntry& e) { return e.houseNumber == n; });
+            ASSERT_NE(entry, list->Entries().end()) << "the layout has house " << n;
+            const CSprite& house = *window->houses[static_cast<size_t>(n - 1)];
+            EXPECT_EQ(house.x, window->x + entry->x) << "house " << n;
+            EXPECT_EQ(house.y, window->y + entry->y) << "house " << n;
+            EXPECT_EQ(house.frame, c.style + 2) << "house " << n;
+        }
+    }
 }
 
 TEST_F(ProvinceWindowTest, ASettlementShowsItsStageOnBuilding63) {

@@ -98,8 +98,9 @@ TEST_F(ScreenCommandsTest, EveryButtonIdHasItsEffectAndTheOthersNone) {
         {41, own, {.window = WINDOW_DIPLOMACY, .mapMode = 5, .shading = true}},
         // The centre-of-trade window shows the trade map.
         {42, own, {.window = WINDOW_TRADE_CENTRE, .mapMode = 4}},
-        // The colonist window shows the colonists' map.
-        {43, own, {.window = 14, .mapMode = 10}},
+        // The colonist window shows the colonists' map and asks for its
+        // shading as it opens.
+        {43, own, {.window = 14, .mapMode = 10, .shading = true}},
         {48, own, {.gameMenus = 1}},
         {59, own, {.bookOpen = true}},
         {60,
