@@ -606,9 +606,24 @@ TEST_F(UnitWindowTest, RolloversOfThePanelTheStripAndTheColumns) {
         ASSERT_NE(title, nullptr);
         EXPECT_STREQ(title, g_textDatabase.GetText(c.title));
     }
+    // The morale line: the technology's base, the realm's bonus (a reformed
+    // state religion's) and the country's land modifier.
+    const uint32_t religion = screen->m_religion.stateReligion;
+    const float maintenance = screen->m_landMaintenance;
+    screen->m_religion.stateReligion = RELIGION_REFORMED;
+    screen->m_landMaintenance = 0.5f;
     const char* morale = window.GetRolloverDescription(kWindowX + 152, kWindowY + 33);
     ASSERT_NE(morale, nullptr);
+    EXPECT_EQ(std::string(morale), FormatDataText(g_textDatabase.GetText("ANW_MORALE_DRO"),
+                                                  {screen->GetLandMoraleBase(), 1.0, 0.5}));
+    screen->m_religion.stateReligion = RELIGION_CATHOLIC;
+    morale = window.GetRolloverDescription(kWindowX + 152, kWindowY + 33);
+    ASSERT_NE(morale, nullptr);
+    EXPECT_EQ(std::string(morale), FormatDataText(g_textDatabase.GetText("ANW_MORALE_DRO"),
+                                                  {screen->GetLandMoraleBase(), 0.0, 0.5}));
     EXPECT_EQ(std::string(morale).find('%'), std::string::npos);
+    screen->m_religion.stateReligion = religion;
+    screen->m_landMaintenance = maintenance;
     // The attrition indicator: the army's own lines of what makes its rate
     // (the regiments standing there among them), then what the province
     // adds.
