@@ -524,6 +524,10 @@ CCombat::CCombat(CProvince& province, int32_t type, std::unique_ptr<CCombatSide>
 }
 
 CCombat::~CCombat() {
+    RemoveBattleSounds();
+}
+
+void CCombat::RemoveBattleSounds() {
     for (const auto& pattern : {m_firePattern.get(), m_shockPattern.get()})
         if (pattern)
             g_patternPlayer.Remove(pattern);
@@ -758,7 +762,7 @@ void CCombat::StartPhase(bool fire) {
     m_attackers->ComputeLosses(fire);
     m_defenders->ComputeLosses(fire);
     // The sound is this machine's alone: it changes nothing of the world.
-    if (m_firePattern && m_shockPattern &&
+    if (m_firePattern && m_shockPattern && PhaseIsHeard() &&
         (LocalPlayerOn(*m_attackers) || LocalPlayerOn(*m_defenders))) {
         CSoundPattern& silenced = fire ? *m_shockPattern : *m_firePattern;
         CSoundPattern& heard = fire ? *m_firePattern : *m_shockPattern;
