@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "country/BuildingCosts.h"
+#include "country/CountryTick.h"
 #include "country/StartupTables.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
@@ -666,6 +667,21 @@ protected:
         UnitWindowTest::TearDown();
     }
 };
+
+// The month's refresh of the screen's window passes over a recruitment
+// window: shown again it would drop the order being composed.
+TEST_F(RecruitmentTest, TheMonthsRefreshKeepsTheOrderBeingComposed) {
+    screen->ShowInfoWindow(WINDOW_BUY_ARMY);
+    CPurchaseWindow& window = Purchase(WINDOW_BUY_ARMY);
+    harness.Frame();
+    ASSERT_TRUE(window.MayIncrease(0));
+    ClickOn(*window.downButtons[0]);
+    ASSERT_EQ(window.Ordered(0), 1000);
+    ASSERT_NE(g_countryTick.refreshScreen, nullptr);
+    g_countryTick.refreshScreen(*screen);
+    EXPECT_EQ(screen->activeWindow, WINDOW_BUY_ARMY);
+    EXPECT_EQ(window.Ordered(0), 1000);
+}
 
 TEST_F(RecruitmentTest, ArrowsStepTheOrderAndOkSendsItRounded) {
     screen->ShowInfoWindow(WINDOW_BUY_ARMY);
