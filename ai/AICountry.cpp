@@ -298,11 +298,9 @@ int CAICountry::OnTimerMonth(COVEvent& event) {
     return CCountry::OnTimerMonth(event);
 }
 
-int CAICountry::OnTimerYear(COVEvent& event) {
-    const int answer = CCountry::OnTimerYear(event);
+void CAICountry::YearlyAndBankruptcyHook() {
     if (king)
         ApplyHistoricalReligion();
-    return answer;
 }
 
 // ---------------------------------------------------------------------------

@@ -64,7 +64,9 @@ public:
     int OnRequestHonorAlliance(COVEvent& event) override;
     int OnSwitchAllegiance(COVEvent& event) override;
     int OnTimerMonth(COVEvent& event) override;
-    int OnTimerYear(COVEvent& event) override;
+    // The country's decision on its religion: taken with a chance each
+    // year, and while it is bankrupt or its stability falls below -2.
+    void YearlyAndBankruptcyHook() override;
 
     // The scheduled change of the state religion, when its year has come.
     void ApplyHistoricalReligion();

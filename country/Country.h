@@ -1135,6 +1135,19 @@ public:
     // unit gets.
     float GetLandMorale() const;
     float GetNavalMorale() const;
+    // What the unit panel's morale line is made of: the morale base of the
+    // current land (naval) technology row; the realm's bonus, 1.0 for a
+    // reformed or shiite state religion, else 0.0; and the land (naval)
+    // maintenance factor, the country's own modifier of its morale.
+    float GetLandMoraleBase() const;
+    float GetNavalMoraleBase() const;
+    float GetReligionMoraleBonus() const;
+    float GetLandMoraleModifier() const {
+        return m_landMaintenance;
+    }
+    float GetNavalMoraleModifier() const {
+        return m_navalMaintenance;
+    }
     // Deletes a leader through the military's deleter (country/CountryMilitary.h).
     struct LeaderDeleter {
         void operator()(CLeader* leader) const;

@@ -28,6 +28,11 @@ float CountryCachedFigureB(const CCountry& country) {
 
 } // namespace
 
+CCountryList::CCountryList(std::span<const uint32_t> numbers) {
+    for (uint32_t number : numbers)
+        AddTail(number);
+}
+
 void CCountryList::ForEachNumber(const std::function<void(uint32_t)>& function) const {
     CListPosition node = nullptr;
     GetHeadPosition(node);

@@ -4,11 +4,16 @@
 // in g_countries is empty (or that has no slot) is passed over.
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "engine/LinkedList.h"
 
 class CCountryList : public TListBase<uint32_t> {
 public:
+    CCountryList() = default;
+    // A list of the numbers, in their order.
+    explicit CCountryList(std::span<const uint32_t> numbers);
+
     // True when some listed number has a country hostile to country n;
     // false for an empty list.
     bool AnyMatches(uint32_t n) const;

@@ -40,8 +40,8 @@ int32_t StateReligion(const CCountry& country) {
     return static_cast<int32_t>(country.m_religion.stateReligion);
 }
 
-// The country's elector test. (Stands in for the country's own query, which
-// comes with its queries: until then every member of the empire elects.)
+// The country's elector test: every member of the empire elects (the
+// election's rules name the test but give it no other condition).
 bool IsElector(const CCountry& country) {
     return IsEmpireMember(country.GetNumber());
 }

@@ -198,11 +198,24 @@ CMonarch* CMonarchTable::Take(const ObjectId& id) {
 }
 
 float CCountry::GetLandMorale() const {
-    return m_technology.land.CurrentRow().morale;
+    return GetLandMoraleBase();
 }
 
 float CCountry::GetNavalMorale() const {
+    return GetNavalMoraleBase();
+}
+
+float CCountry::GetLandMoraleBase() const {
+    return m_technology.land.CurrentRow().morale;
+}
+
+float CCountry::GetNavalMoraleBase() const {
     return m_technology.naval.CurrentRow().morale;
+}
+
+float CCountry::GetReligionMoraleBonus() const {
+    const uint32_t religion = m_religion.stateReligion;
+    return religion == RELIGION_REFORMED || religion == RELIGION_SHIITE ? 1.0f : 0.0f;
 }
 
 CUnit* CCountry::CreateArmy(int32_t province, const std::array<float, 3>& strengths,

@@ -10,6 +10,7 @@
 #include "ai/king/King.h"
 #include "country/Alliance.h"
 #include "country/Country.h"
+#include "country/CountryList.h"
 #include "country/CountryRebels.h"
 #include "country/PeaceOffer.h"
 #include "country/War.h"
@@ -46,11 +47,8 @@ int32_t AllianceMemberLimit(const CAlliance& alliance) {
 
 // Strength figures 1 and 3 summed over the participants.
 double SumFigures13(const std::vector<uint32_t>& members) {
-    double sum = 0.0;
-    for (uint32_t member : members)
-        if (const CCountry* country = ExistingCountry(member))
-            sum += StrengthFigure(*country, 1) + StrengthFigure(*country, 3);
-    return sum;
+    const CCountryList list(members);
+    return list.SumCountryValueB() + list.SumCountryValueA();
 }
 
 double SumFigures123(const CCountry& country) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "country/Country.h"
+#include "country/CountryList.h"
 #include "country/CountryMilitary.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
@@ -524,6 +525,10 @@ CCombat::CCombat(CProvince& province, int32_t type, std::unique_ptr<CCombatSide>
 }
 
 CCombat::~CCombat() {
+    RemoveBattleSounds();
+}
+
+void CCombat::RemoveBattleSounds() {
     for (const auto& pattern : {m_firePattern.get(), m_shockPattern.get()})
         if (pattern)
             g_patternPlayer.Remove(pattern);
@@ -602,20 +607,14 @@ bool AllFight(const CCombatSide& side, const CUnit& unit) {
 
 namespace {
 
-bool Hostile(uint32_t a, uint32_t b) {
-    const CCountry* country = CountryOfNumber(static_cast<int32_t>(a));
-    return country && country->IsHostileTo(b);
-}
-
 // No country of the own list is hostile to one of its members, and each
 // member is hostile to some country of the other list.
 bool SideHoldsTogether(const std::vector<uint32_t>& own, const std::vector<uint32_t>& other) {
-    for (uint32_t x : own) {
-        if (std::any_of(own.begin(), own.end(), [x](uint32_t y) { return Hostile(y, x); }))
+    const CCountryList ownList(own);
+    const CCountryList otherList(other);
+    for (uint32_t x : own)
+        if (ownList.AnyMatches(x) || !otherList.AnyMatches(x))
             return false;
-        if (std::none_of(other.begin(), other.end(), [x](uint32_t y) { return Hostile(y, x); }))
-            return false;
-    }
     return true;
 }
 
@@ -758,7 +757,7 @@ void CCombat::StartPhase(bool fire) {
     m_attackers->ComputeLosses(fire);
     m_defenders->ComputeLosses(fire);
     // The sound is this machine's alone: it changes nothing of the world.
-    if (m_firePattern && m_shockPattern &&
+    if (m_firePattern && m_shockPattern && PhaseIsHeard() &&
         (LocalPlayerOn(*m_attackers) || LocalPlayerOn(*m_defenders))) {
         CSoundPattern& silenced = fire ? *m_shockPattern : *m_firePattern;
         CSoundPattern& heard = fire ? *m_firePattern : *m_shockPattern;

@@ -234,6 +234,11 @@ protected:
     // battle's guns, or the land battle's volleys (fire) and clash (shock);
     // the shock's sound runs at the fire's pace in a siege.
     void MakeBattleSounds(bool naval, bool siege);
+    // Takes both battle sounds off the map.
+    void RemoveBattleSounds();
+    // Whether a phase that starts is heard on the map (while the local
+    // player fights in it).
+    virtual bool PhaseIsHeard() const { return true; }
 
 private:
     void ReportResult();

@@ -22,6 +22,14 @@
 
 namespace {
 
+// The siege's guns: one of the wall shots (33 to 35), then one of the
+// volleys (30 to 32), once after each month's roll.
+constexpr PatternStep kSiegeSteps[] = {
+    {0, 3, {33, 34, 35}, 160, 0, 3},
+    {0, 3, {30, 31, 32}, 160, 0, 3},
+    {kPatternEnd, 0, {}, 0, 0, 0},
+};
+
 constexpr float kAttackerAttritionStep = 0.05f;
 constexpr float kSupplyPenaltyStep = 0.3f;
 constexpr int32_t kSurrenderTotal = 14;
@@ -292,6 +300,13 @@ CSiegeCombat::CSiegeCombat(CProvince& province, int32_t mode)
                   std::make_unique<CSiegeDefenderSide>(province)) {
     terrainBonus = province.terrain != 0 ? 2 : 0;
     fortressLevel = Garrison().GetFortLevel();
+    const MapPoint at = province.unitPosition;
+    m_siegePattern = std::make_unique<CSoundPattern>(kSiegeSteps, 4, static_cast<uint32_t>(at.x),
+                                                     static_cast<uint32_t>(at.y));
+}
+
+CSiegeCombat::~CSiegeCombat() {
+    g_patternPlayer.Remove(m_siegePattern.get());
 }
 
 void CSiegeCombat::OnMade() {
@@ -399,6 +414,7 @@ void CSiegeCombat::OnModeChange(int32_t mode) {
                 garrison->RegainMorale();
                 garrison->RegainMorale();
             }
+            RemoveBattleSounds();
         } else if (IsHost()) {
             RemoveQueuedPhases();
             CCombat::ScheduleNextPhase(); // the first roll comes tomorrow
@@ -543,6 +559,11 @@ void CSiegeCombat::OnSiegeResult(int32_t roll) {
         CombatTrace("%s: a siege roll of %d is no roll, ignored\n", name.c_str(),
                     static_cast<int>(roll));
         return;
+    }
+    // The sound is this machine's alone: it changes nothing of the world.
+    if (LocalPlayerOn(Attackers()) || LocalPlayerOn(Defenders())) {
+        m_siegePattern->Restart();
+        g_patternPlayer.Add(m_siegePattern.get());
     }
     // Every machine takes the sides' morale from their units, as the host
     // did before it rolled, so that the saved sieges agree.

@@ -93,6 +93,7 @@ class CSiegeCombat : public CLandCombat {
 public:
     // A siege in the mode (cover for a new one).
     CSiegeCombat(CProvince& province, int32_t mode = kCombatSiegeCover);
+    ~CSiegeCombat() override;
 
     const char* GetClassName() const override { return "Siegecombat"; }
     CSiegeCombat* GetSiege() override { return this; }
@@ -149,7 +150,16 @@ public:
     // of its mode.
     bool resumed = false;
 
+    // The siege's own sound, the guns at the walls after each month's roll.
+    const CSoundPattern* GetSiegePattern() const { return m_siegePattern.get(); }
+
+protected:
+    // Only the assault is a battle the map hears; cover and siege are
+    // heard through the siege's own sound.
+    bool PhaseIsHeard() const override { return GetType() == kCombatSiegeAssault; }
+
 private:
+    std::unique_ptr<CSoundPattern> m_siegePattern;
     void RemoveQueuedPhases();
     // While a scenario runs: the player's notice of a siege the local
     // country lays, or suffers in a province it controls.

@@ -4,10 +4,15 @@
 
 #include "ai/AICountry.h"
 #include "ai/king/King.h"
+#include "country/CountryReligion.h"
 #include "country/CountryVariants.h"
 #include "engine/Config.h"
+#include "engine/GameTimer.h"
+#include "military/server/HostDispatcher.h"
 #include "net/EventTypes.h"
+#include "net/Scheduler.h"
 #include "tests/ai/AIFixture.h"
+#include "world/Globals.h"
 #include "world/Province.h"
 
 namespace {
@@ -149,6 +154,39 @@ TEST_F(AICountryTest, MissionPointsAreAddedThroughAMessageAfterTheMonth) {
     }
     ASSERT_GT(sent, 0.0f);
     EXPECT_FLOAT_EQ(country.m_baseVp.values[6], sent);
+}
+
+// The computer country decides on its religion through the country's
+// hook: while it is bankrupt each tick asks it.
+TEST_F(AICountryTest, ABankruptComputerCountryAsksForTheReligionItsScheduleGives) {
+    static std::vector<uint32_t> asked;
+    asked.clear();
+    const HostServerHandler saved = g_hostServers[HOST_ECONOMY_REQUESTS];
+    g_hostServers[HOST_ECONOMY_REQUESTS] = [](COVEvent& event) {
+        if (event.GetType() == EVT_REQ_CHANGE_RELIGION)
+            asked.push_back(event.Payload().Get(PairPayload::kSecond));
+        return 0;
+    };
+    CHostDispatcher dispatcher;
+    g_hostDispatcher = &dispatcher;
+    CAICountry& country = MakeCountry(61); // protestant from 1522
+    country.GetKing()->Start();
+    country.m_religion.stateReligion = RELIGION_CATHOLIC;
+    g_globals.eventFlags[1] = true; // the protestant religion has come
+    const CDate today = g_gameTimer->currentDate;
+    g_gameTimer->currentDate = CDate(1, 1, 1530);
+    COVTimerEvent tick(EVT_TIMER_TICK_LOOP, country.GetId(), g_gameTimer->currentDate);
+    country.m_treasury = 10.0f;
+    country.HandleMessage(tick);
+    EXPECT_TRUE(asked.empty());
+    country.m_treasury = -10.0f;
+    country.HandleMessage(tick);
+    EXPECT_EQ(asked, std::vector<uint32_t>{RELIGION_PROTESTANT});
+    g_scheduler.Clear();
+    g_globals.eventFlags[1] = false;
+    g_hostServers[HOST_ECONOMY_REQUESTS] = saved;
+    g_hostDispatcher = nullptr;
+    g_gameTimer->currentDate = today;
 }
 
 TEST_F(AICountryTest, TheMonthAnswersAsTheBaseSoThatLaterCountriesHearIt) {

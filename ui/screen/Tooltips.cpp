@@ -31,6 +31,7 @@
 #include "windows/popups/DiploPopup.h"
 #include "windows/province/ProvinceWindow.h"
 #include "windows/province/SettlementHeader.h"
+#include "world/Areas.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -44,6 +45,12 @@
 #include "world/map/MapSprite.h"
 
 namespace {
+
+// The empire's lands are the provinces of its region of the map.
+bool BelongsToEmpire(const CProvince& province) {
+    static const int32_t empire = FindRegionByName("HRE");
+    return empire > 0 && province.region == empire;
+}
 
 constexpr uint32_t kDescribePorts = 128;
 constexpr uint32_t kPickCentres = 4;
@@ -501,6 +508,8 @@ void CMainScreen::DescribeProvince(const CProvince& province, int32_t x, int32_t
                 tooltipText = Text("ROL_EMP");
             if (owner->IsHREMember())
                 tooltipText += Text("ROL_ELEC");
+            if (BelongsToEmpire(province))
+                tooltipText += Text("ROL_HRE");
         }
         break;
     case 10: {

@@ -543,9 +543,15 @@ const char* CUnitInfoPanel::GetTooltipText(int32_t px, int32_t py) {
         return text("ANWVIERWLEADER2");
     if (Contains(*moraleFrame, px, py)) {
         const CCountry* owner = live->GetOwner();
-        const double base =
-            owner ? (isFleet ? owner->GetNavalMorale() : owner->GetLandMorale()) : 0.0;
-        tooltip = FormatDataText(g_textDatabase.GetText("ANW_MORALE_DRO"), {base, 0.0, 0.0});
+        double base = 0.0;
+        double realm = 0.0;
+        double modifier = 0.0;
+        if (owner) {
+            base = isFleet ? owner->GetNavalMoraleBase() : owner->GetLandMoraleBase();
+            realm = owner->GetReligionMoraleBonus();
+            modifier = isFleet ? owner->GetNavalMoraleModifier() : owner->GetLandMoraleModifier();
+        }
+        tooltip = FormatDataText(g_textDatabase.GetText("ANW_MORALE_DRO"), {base, realm, modifier});
         return tooltip.c_str();
     }
     return nullptr;

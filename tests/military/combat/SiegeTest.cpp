@@ -13,6 +13,7 @@
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "engine/GameState.h"
+#include "engine/SoundPattern.h"
 #include "military/combat/Combat.h"
 #include "military/server/UnitServer.h"
 #include "military/units/LandUnit.h"
@@ -531,6 +532,36 @@ TEST_F(SiegeNoticeTest, TheBesiegerAndTheHolderHearOfTheSiege) {
         }
         army.DetachLeader(leader.GetId());
         Remove(siege);
+    }
+}
+
+// The player's siege is heard on the map by its own guns after each roll,
+// and by the battle's sounds only while it is stormed; a siege of others
+// stays silent, and a siege that goes takes its sounds with it.
+TEST_F(SiegeNoticeTest, ThePlayersSiegeIsHeardByItsGunsAndItsAssault) {
+    const uint32_t before = g_patternPlayer.Count();
+    for (const int32_t player : {kPlayer, kPirates}) {
+        SCOPED_TRACE(player);
+        PlayAt(player);
+        const uint32_t heard = player == kPlayer ? 1 : 0;
+        auto [siege, army] = LaySiege();
+        ASSERT_EQ(siege->GetType(), kCombatSiegeSiege);
+        Start(*siege);
+        EXPECT_EQ(g_patternPlayer.Count(), before); // no battle is fought yet
+        siege->OnSiegeResult(3);
+        EXPECT_EQ(g_patternPlayer.Count(), before + heard);
+        if (heard) {
+            g_patternPlayer.Tick();
+            const uint32_t sound = siege->GetSiegePattern()->LastSound();
+            EXPECT_TRUE(sound >= 33 && sound <= 35) << sound;
+        }
+        siege->StartAssault();
+        EXPECT_EQ(g_patternPlayer.Count(), before + 2 * heard);
+        siege->RequestModeChange(kCombatSiegeSiege);
+        EXPECT_EQ(g_patternPlayer.Count(), before + heard);
+        Remove(*siege);
+        EXPECT_EQ(g_patternPlayer.Count(), before);
+        g_scheduler.Clear();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "tests/ui/screen/MainScreenFixture.h"
 #include "ui/DirtySpans.h"
 #include "windows/economy/TradeCentreWindow.h"
+#include "world/Areas.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -421,6 +422,13 @@ TEST_F(ScreenDrawTest, ProvincesAreDescribedByTheMapMode) {
         EXPECT_EQ(screen->tooltipTitle, c.title);
         EXPECT_EQ(screen->tooltipText, c.body);
     }
+    // A province of the empire's region says it belongs to the empire.
+    const int32_t region = g_provinces[kOwnProvince].region;
+    g_provinces[kOwnProvince].region = FindRegionByName("HRE");
+    g_mapMode = 7;
+    TooltipAt(own.x, own.y);
+    EXPECT_EQ(screen->tooltipText, g_textDatabase.GetText("ROL_HRE"));
+    g_provinces[kOwnProvince].region = region;
     g_mapMode = 1;
 }
 

@@ -107,6 +107,7 @@ TEST(ScreenTexts, EveryKeyAsksForTheValuesTheScreenPasses) {
         {"CANTSENDCOLONIST3", ""},
         {"ROL_EMP", ""},
         {"ROL_ELEC", ""},
+        {"ROL_HRE", ""},
         // The relation lines.
         {"ALR_WAR", "ss"},
         {"ALR_VASSAL", "ss"},

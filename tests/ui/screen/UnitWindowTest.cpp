@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "country/BuildingCosts.h"
+#include "country/CountryTick.h"
 #include "country/StartupTables.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
@@ -606,9 +607,24 @@ TEST_F(UnitWindowTest, RolloversOfThePanelTheStripAndTheColumns) {
         ASSERT_NE(title, nullptr);
         EXPECT_STREQ(title, g_textDatabase.GetText(c.title));
     }
+    // The morale line: the technology's base, the realm's bonus (a reformed
+    // state religion's) and the country's land modifier.
+    const uint32_t religion = screen->m_religion.stateReligion;
+    const float maintenance = screen->m_landMaintenance;
+    screen->m_religion.stateReligion = RELIGION_REFORMED;
+    screen->m_landMaintenance = 0.5f;
     const char* morale = window.GetRolloverDescription(kWindowX + 152, kWindowY + 33);
     ASSERT_NE(morale, nullptr);
+    EXPECT_EQ(std::string(morale), FormatDataText(g_textDatabase.GetText("ANW_MORALE_DRO"),
+                                                  {screen->GetLandMoraleBase(), 1.0, 0.5}));
+    screen->m_religion.stateReligion = RELIGION_CATHOLIC;
+    morale = window.GetRolloverDescription(kWindowX + 152, kWindowY + 33);
+    ASSERT_NE(morale, nullptr);
+    EXPECT_EQ(std::string(morale), FormatDataText(g_textDatabase.GetText("ANW_MORALE_DRO"),
+                                                  {screen->GetLandMoraleBase(), 0.0, 0.5}));
     EXPECT_EQ(std::string(morale).find('%'), std::string::npos);
+    screen->m_religion.stateReligion = religion;
+    screen->m_landMaintenance = maintenance;
     // The attrition indicator: the army's own lines of what makes its rate
     // (the regiments standing there among them), then what the province
     // adds.
@@ -651,6 +667,21 @@ protected:
         UnitWindowTest::TearDown();
     }
 };
+
+// The month's refresh of the screen's window passes over a recruitment
+// window: shown again it would drop the order being composed.
+TEST_F(RecruitmentTest, TheMonthsRefreshKeepsTheOrderBeingComposed) {
+    screen->ShowInfoWindow(WINDOW_BUY_ARMY);
+    CPurchaseWindow& window = Purchase(WINDOW_BUY_ARMY);
+    harness.Frame();
+    ASSERT_TRUE(window.MayIncrease(0));
+    ClickOn(*window.downButtons[0]);
+    ASSERT_EQ(window.Ordered(0), 1000);
+    ASSERT_NE(g_countryTick.refreshScreen, nullptr);
+    g_countryTick.refreshScreen(*screen);
+    EXPECT_EQ(screen->activeWindow, WINDOW_BUY_ARMY);
+    EXPECT_EQ(window.Ordered(0), 1000);
+}
 
 TEST_F(RecruitmentTest, ArrowsStepTheOrderAndOkSendsItRounded) {
     screen->ShowInfoWindow(WINDOW_BUY_ARMY);
