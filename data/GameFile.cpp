@@ -347,7 +347,8 @@ namespace {
 // own is written anew).
 void RemoveStaleTemporaries(const std::string& temporary) {
     const size_t cut = temporary.find_last_of("\\/");
-    const std::string folder = cut == std::string::npos ? std::string() : temporary.substr(0, cut + 1);
+    const std::string folder =
+        cut == std::string::npos ? std::string() : temporary.substr(0, cut + 1);
     const std::string own = temporary.substr(folder.size());
     for (const std::string& name : platform::ListGameFiles(folder + "*.ovg.tmp"))
         if (name != own)

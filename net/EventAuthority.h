@@ -106,8 +106,9 @@ struct AuthorityFault {
 // every travelling type. A player's loss of money and its gift are never
 // negative, and its answer to another country's loan offer (the loan
 // taken, or declined: the host then pays the lender back) matches an offer
-// the host carried (NoteCarriedMessage) and uses it up. A Granted type uses up the grant it matches unless
-// consume is false (the relay's look before the host's own).
+// the host carried (NoteCarriedMessage) and uses it up. A Granted type
+// uses up the grant it matches unless consume is false (the relay's look
+// before the host's own).
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                                                    const SenderRights& rights, bool consume = true);
 

@@ -182,7 +182,8 @@ TEST_F(CsvReaderTest, MissingFileShowsTheBoxOnce) {
     EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
-// An empty table (a file cut to nothing, or blanks alone): one line in the log says which file it was. A table with a row says nothing.
+// An empty table (a file cut to nothing, or blanks alone): one line in the log says which file it
+// was. A table with a row says nothing.
 TEST_F(CsvReaderTest, AnEmptyTableIsNamedInTheLog) {
     for (const char* bytes : {"", "\r\n \n\t"}) {
         dir.WriteFile("log.txt", "");

@@ -175,8 +175,8 @@ TEST_F(EconomyRequestsTest, ALoanIsMadeWithANewIdAndAnsweredFromTheLoanHeld) {
 TEST_F(EconomyRequestsTest, ABankLoanOfAPlayersMachineTakesTheBanksTerms) {
     CCountry& borrower = *CountryOfNumber(1);
     const CDate due = GetGameDate().Plus(CDate(0, 0, kBankLoanYears));
-    CLoanEvent ask(EVT_REQ_GETLOAN, g_economyRequestsId, g_nullId, 1000000, 0,
-                   CDate(1, 1, 1700), 1);
+    CLoanEvent ask(EVT_REQ_GETLOAN, g_economyRequestsId, g_nullId, 1000000, 0, CDate(1, 1, 1700),
+                   1);
     ask.SetNetSender(2);
     HandleEconomyRequest(ask);
     auto sent = TakeSent();

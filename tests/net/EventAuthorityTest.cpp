@@ -348,8 +348,8 @@ TEST_F(EventAuthorityTest, APlayerAsksOnlyForMoneyTheRulesHandOut) {
     EXPECT_FALSE(Arrives(take(ObjectId(3, kLender), 300), kClientPlayer));
     EXPECT_TRUE(Arrives(take(g_nullId, 300), kClientPlayer));
 
-    const CLoanEvent offer(EVT_OFFERLOAN, ObjectId(3, kClientCountry), ObjectId(3, kLender), 300,
-                           5, CDate(), kClientCountry);
+    const CLoanEvent offer(EVT_OFFERLOAN, ObjectId(3, kClientCountry), ObjectId(3, kLender), 300, 5,
+                           CDate(), kClientCountry);
     NoteCarriedMessage(offer.Payload());
     EXPECT_FALSE(Arrives(take(ObjectId(3, kLender), 301), kClientPlayer));
     EXPECT_FALSE(Arrives(take(ObjectId(3, kHostCountry), 300), kClientPlayer));
