@@ -340,8 +340,26 @@ int32_t WriteGameFileThroughTrees(CFieldReader& out) {
     return WriteObjects(objects, out);
 }
 
+namespace {
+
+// A save that was killed while it wrote left its temporary file: the next
+// save in the folder removes the other saves' temporary files there (its
+// own is written anew).
+void RemoveStaleTemporaries(const std::string& temporary) {
+    const size_t cut = temporary.find_last_of("\\/");
+    const std::string folder =
+        cut == std::string::npos ? std::string() : temporary.substr(0, cut + 1);
+    const std::string own = temporary.substr(folder.size());
+    for (const std::string& name : platform::ListGameFiles(folder + "*.ovg.tmp"))
+        if (name != own)
+            platform::RemoveGameFile(folder + name);
+}
+
+} // namespace
+
 int32_t SaveGameFile(const std::string& path) {
     const std::string temporary = path + ".tmp";
+    RemoveStaleTemporaries(temporary);
     int32_t result = FIELD_ERROR;
     {
         CFieldReader out;

@@ -1,11 +1,13 @@
 #include "engine/CsvReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "engine/CriticalError.h"
 #include "platform/Files.h"
@@ -70,6 +72,9 @@ CCsvReader::CCsvReader(std::string_view path) {
     for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
         m_bytes.insert(m_bytes.end(), chunk, chunk + got);
     std::fclose(file);
+    // A table without a row leaves the game without what it holds: said once.
+    if (std::all_of(m_bytes.begin(), m_bytes.end(), IsBlank))
+        AppendToLog(std::string(path) + ": the table is empty");
 }
 
 CCsvReader::~CCsvReader() = default;

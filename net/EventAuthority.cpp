@@ -225,6 +225,50 @@ std::deque<PeerGrant>::iterator FindGrant(const COVEventData& payload, int32_t s
     });
 }
 
+// A player's amounts are what it gives: its own loss and its gift are never
+// below nothing (a negative loss would be a gain; NaN fails).
+bool PlayerAmountSound(const COVEventData& payload) {
+    switch (payload.GetTypeId()) {
+    case EVT_LOSEMONEY:
+        return payload.Holds(MoneyPayload::kAmount) && payload.Get(MoneyPayload::kAmount) >= 0.0f;
+    case EVT_SENDGIFT:
+        return payload.Holds(GiftPayload::kAmount) && payload.Get(GiftPayload::kAmount) >= 0.0f;
+    default:
+        return true;
+    }
+}
+
+// A player's answer to another country's loan offer (taking the loan, or
+// declining it, which has the host pay the lender back) names an offer the
+// host carried: that lender, the player's country as the borrower, the
+// offered amount. The answer uses the offer up. Null when the payload is
+// no such answer (a bank loan has the null lender).
+struct OfferAnswer {
+    int32_t lender = -1;
+    uint32_t amount = 0;
+};
+std::optional<OfferAnswer> AnswerToOffer(const COVEventData& payload) {
+    if (payload.GetTypeId() == EVT_DECLINELOANMSG && payload.Holds(PairPayload::kSecond))
+        return OfferAnswer{CountryOfId(payload.GetReceiver()), payload.Get(PairPayload::kSecond)};
+    if (payload.GetTypeId() == EVT_REQ_GETLOAN && payload.Holds(CLoanEvent::kBorrower)) {
+        const ObjectId lender = payload.Get(CLoanEvent::kLender);
+        if (lender.IsNull())
+            return std::nullopt;
+        return OfferAnswer{CountryOfId(lender), payload.Get(CLoanEvent::kAmount)};
+    }
+    return std::nullopt;
+}
+
+std::deque<PeerGrant>::iterator FindOffer(const OfferAnswer& answer, int32_t borrower) {
+    auto& grants = Grants();
+    if (answer.lender < 0 || borrower < 0)
+        return grants.end();
+    return std::find_if(grants.begin(), grants.end(), [&](const PeerGrant& grant) {
+        return grant.type == EVT_OFFERLOAN && grant.sender == borrower &&
+               grant.receiver == answer.lender && grant.amount == static_cast<float>(answer.amount);
+    });
+}
+
 } // namespace
 
 void GrantPeerMessage(const PeerGrant& grant) {
@@ -254,6 +298,9 @@ void NoteCarriedMessage(const COVEventData& payload) {
         return;
     GrantPeerMessage({EVT_GAINMONEY, borrower, lender,
                       static_cast<float>(payload.Get(CLoanEvent::kAmount)), kLoanKind});
+    // The borrower's player may answer it once.
+    GrantPeerMessage(
+        {EVT_OFFERLOAN, borrower, lender, static_cast<float>(payload.Get(CLoanEvent::kAmount)), 0});
 }
 
 const EventAuthority& GetEventAuthority(uint32_t type) {
@@ -314,6 +361,8 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
         if (authority.hostMark.count != 0 &&
             (!payload.Holds(authority.hostMark) || payload.GetU8(authority.hostMark.offset) != 0))
             return fault;
+        if (!PlayerAmountSound(payload))
+            return fault;
     }
     switch (authority.sender) {
     case S::Nobody:
@@ -328,11 +377,25 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
         if (rights.host || rights.slot >= 0)
             return std::nullopt;
         return fault;
-    case S::Country:
-        if (rights.host || ActsFor(payload, rights.country))
+    case S::Country: {
+        if (rights.host)
             return std::nullopt;
-        fault.country = GetActingCountry(payload);
-        return fault;
+        if (!ActsFor(payload, rights.country)) {
+            fault.country = GetActingCountry(payload);
+            return fault;
+        }
+        const std::optional<OfferAnswer> answer = AnswerToOffer(payload);
+        if (!answer)
+            return std::nullopt;
+        const auto offer = FindOffer(*answer, rights.country);
+        if (offer == Grants().end()) {
+            fault.country = rights.country;
+            return fault;
+        }
+        if (consume)
+            Grants().erase(offer);
+        return std::nullopt;
+    }
     case S::Granted: {
         if (rights.host)
             return std::nullopt;

@@ -103,8 +103,12 @@ struct AuthorityFault {
 };
 
 // Nothing when the sender may send the payload; the host's player may send
-// every travelling type. A Granted type uses up the grant it matches unless
-// consume is false (the relay's look before the host's own).
+// every travelling type. A player's loss of money and its gift are never
+// negative, and its answer to another country's loan offer (the loan
+// taken, or declined: the host then pays the lender back) matches an offer
+// the host carried (NoteCarriedMessage) and uses it up. A Granted type
+// uses up the grant it matches unless consume is false (the relay's look
+// before the host's own).
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                                                    const SenderRights& rights, bool consume = true);
 
@@ -128,7 +132,8 @@ void ClearPeerGrants();
 size_t PeerGrantCount();
 
 // The host notes a message it carries (its own sent or a peer's accepted):
-// a loan offer grants the borrower's player the money back to the lender.
+// a loan offer grants the borrower's player the money back to the lender
+// and one answer to the offer.
 void NoteCarriedMessage(const COVEventData& payload);
 
 // "Message <name> (<type>) from slot <slot> for country <country> refused"

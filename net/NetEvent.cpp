@@ -127,15 +127,19 @@ std::unique_ptr<COVEvent> Rebuild(const COVNetEvent& wrapper, uint32_t sender,
 
 } // namespace
 
-std::unique_ptr<COVNetEvent> COVNetEvent::FromBlock(const uint8_t* data, size_t size) {
+std::unique_ptr<COVNetEvent> COVNetEvent::FromBlock(const uint8_t* data, size_t size,
+                                                    std::string* refusal) {
     if (!data || size < kBlockHeadSize + EVENT_HEAD_SIZE) {
-        DebugPrint("Received block of %d bytes is too short; dropped\n", static_cast<int>(size));
+        if (refusal)
+            *refusal = FormatText("Received block of %d bytes is too short; dropped",
+                                  static_cast<int>(size));
         return nullptr;
     }
     const size_t length = static_cast<size_t>(data[0] | (data[1] << 8));
     if (length < EVENT_HEAD_SIZE + 2 || length - 2 > size - kBlockHeadSize) {
-        DebugPrint("Received block of %d bytes has the length field %d; dropped\n",
-                   static_cast<int>(size), static_cast<int>(length));
+        if (refusal)
+            *refusal = FormatText("Received block of %d bytes has the length field %d; dropped",
+                                  static_cast<int>(size), static_cast<int>(length));
         return nullptr;
     }
     auto payload = std::make_unique<COVEventData>(data + kBlockHeadSize, length - 2);
@@ -205,14 +209,16 @@ std::unique_ptr<COVEvent> ReceiveEvent(const uint8_t* data, size_t size, uint32_
     std::optional<std::string> refusal;
     {
         std::lock_guard<std::mutex> lock(NetlogMutex());
-        std::unique_ptr<COVNetEvent> wrapper = COVNetEvent::FromBlock(data, size);
-        if (!wrapper)
-            return nullptr;
-        std::unique_ptr<COVEvent> event = Rebuild(*wrapper, sender, refusal);
-        if (event)
-            event->SetNetSender(sender);
-        if (!refusal)
-            return event;
+        std::string cut;
+        if (std::unique_ptr<COVNetEvent> wrapper = COVNetEvent::FromBlock(data, size, &cut)) {
+            std::unique_ptr<COVEvent> event = Rebuild(*wrapper, sender, refusal);
+            if (event)
+                event->SetNetSender(sender);
+            if (!refusal)
+                return event;
+        } else {
+            refusal = std::move(cut);
+        }
     }
     LogPeerLine(*refusal);
     return nullptr;

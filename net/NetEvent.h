@@ -36,11 +36,13 @@ public:
     // A copy of the message's payload (GetPayloadSize bytes), send 0, local 1.
     explicit COVNetEvent(const COVEvent& m) : COVEvent(m) {}
 
-    // The wrapper of a received block; null (with a trace line) when the
-    // block is shorter than the block head and a payload head, or its length
-    // field says less than a payload head or more than arrived. Bytes after
-    // the payload (the padding) are ignored.
-    static std::unique_ptr<COVNetEvent> FromBlock(const uint8_t* data, size_t size);
+    // The wrapper of a received block; null when the block is shorter than
+    // the block head and a payload head, or its length field says less than
+    // a payload head or more than arrived (the refusal, when asked for, is
+    // set to the log line). Bytes after the payload (the padding) are
+    // ignored.
+    static std::unique_ptr<COVNetEvent> FromBlock(const uint8_t* data, size_t size,
+                                                  std::string* refusal = nullptr);
 
     // The block: 4 + payload size bytes (not padded).
     std::vector<uint8_t> GetBlock() const;

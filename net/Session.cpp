@@ -317,13 +317,15 @@ bool CNetSession::UpdateSlot(const COVEvent& record) {
     // takes none from the network at all, whatever sender it names.
     const uint32_t sender = record.GetNetSender();
     if (sender != COVEvent::kMadeHere && (m_isHost || sender != HostPlayer())) {
-        DebugPrint("Player data from player %u refused: only the host sends the slots\n", sender);
+        LogPeerLine(FormatText("Player data from player %u refused: only the host sends the slots",
+                               sender));
         return false;
     }
     const COVEventData& data = record.Payload();
     const uint32_t index = data.Get(PlayerData::kSlot);
     if (index >= kNetMaxSlots) {
-        DebugPrint("Player data for slot %u refused: only %u slots\n", index, kNetMaxSlots);
+        LogPeerLine(
+            FormatText("Player data for slot %u refused: only %u slots", index, kNetMaxSlots));
         return false;
     }
     NetSlot& slot = m_slots[index];
@@ -478,7 +480,7 @@ bool CNetSession::NameChatSender(COVEvent& line) {
         return true;
     const int32_t slot = SlotOfPlayer(from);
     if (slot < 0) {
-        DebugPrint("Chat line of player %u without a slot dropped\n", from);
+        LogPeerLine(FormatText("Chat line of player %u without a slot dropped", from));
         return false;
     }
     data.Set(COVChatEvent::kSender, static_cast<uint32_t>(slot));
@@ -666,7 +668,15 @@ int CNetSession::HandleEvent(COVEvent& event) {
     case EVT_PLAYER_START: {
         const uint32_t index = event.Payload().Get(PlayerStartPayload::kSlot);
         if (m_slotCount <= 0 || index >= static_cast<uint32_t>(m_slotCount)) {
-            DebugPrint("Player start of slot %u refused: %d slots\n", index, m_slotCount);
+            LogPeerLine(
+                FormatText("Player start of slot %u refused: %d slots", index, m_slotCount));
+            return EVENT_CONSUMED;
+        }
+        // A player starts for its own slot alone.
+        const uint32_t sender = event.GetNetSender();
+        if (sender != COVEvent::kMadeHere && SlotOfPlayer(sender) != static_cast<int32_t>(index)) {
+            LogPeerLine(FormatText("Player start of slot %u from player %u refused: not its slot",
+                                   index, sender));
             return EVENT_CONSUMED;
         }
         m_slots[index].started = 1;

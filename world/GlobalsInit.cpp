@@ -312,6 +312,10 @@ void LoadRevoltDefinitions(std::array<CCountryDefinition, kCountrySlots>& defs) 
     in.Open(kPath, "r");
     if (!in.IsOpen())
         return;
+    if (in.GetTokenFile()->Peek()->code == TOKEN_EOF) {
+        AppendToLog(std::string(kPath) + ": the file is empty");
+        return;
+    }
     for (;;) {
         CTokenFile* file = in.GetTokenFile();
         const Token* next = file->Peek();

@@ -173,7 +173,13 @@ int CMission::Read(CFieldReader& in) {
                 ObjectId id;
                 if (const int32_t read = id.Read(in); read == FIELD_END_OF_FILE)
                     return read;
-                SetId(id);
+                // Only an id of the kinds the game hands its objects: another
+                // kind (a country's, a province's) would stand for that object
+                // in the registry and is written in a form that reads as no id.
+                if (IsRegisteredIdType(id.type))
+                    SetId(id);
+                else
+                    in.ReportError("Mission: an id of another kind");
                 continue;
             }
             break;

@@ -138,7 +138,7 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
         return;
     // Only a bare name under the game's folders; the checks are quiet.
     if (TransferTarget(name).empty()) {
-        platform::Trace("lobby: announced file refused");
+        RefusePeerData("lobby: announced file refused");
         AddGreenLine(g_textDatabase.GetText("FECLI_TRANSFERFAIL"));
         return;
     }
@@ -185,13 +185,13 @@ void CClientLobbyScreen::HandleCountry(const COVEvent& event) {
     // forged.
     const uint32_t sender = event.GetNetSender();
     if (sender != COVEvent::kMadeHere && sender != g_netSession->HostPlayer()) {
-        platform::Trace("lobby: country message from player " + std::to_string(sender) +
-                        " with the host's mark refused");
+        RefusePeerData("lobby: country message from player " + std::to_string(sender) +
+                       " with the host's mark refused");
         return;
     }
     const int32_t country = data.Get(CountryChoicePayload::kCountry);
     if (country < -1 || country >= static_cast<int32_t>(kNetCountrySlots)) {
-        platform::Trace("lobby: country " + std::to_string(country) + " refused");
+        RefusePeerData("lobby: country " + std::to_string(country) + " refused");
         return;
     }
     const int32_t slot = g_netSession->SlotOfPlayer(data.Get(CountryChoicePayload::kPlayer));
@@ -220,8 +220,8 @@ void CClientLobbyScreen::HandleOptions(const COVEvent& event) {
         // Each word is held to its row's values.
         const uint32_t highest = static_cast<uint32_t>(row.valueCount - 1);
         if (value > highest) {
-            platform::Trace("lobby: option " + std::string(row.key) + " " + std::to_string(value) +
-                            " held to " + std::to_string(highest));
+            RefusePeerData("lobby: option " + std::string(row.key) + " " + std::to_string(value) +
+                           " held to " + std::to_string(highest));
             value = highest;
         }
         const uint32_t old = g_config->GetWord(row.offset);
@@ -270,7 +270,7 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
         // session.
         const uint32_t index = event.Payload().Get(PlayerRemovePayload::kSlot);
         if (!g_netSession || index >= static_cast<uint32_t>(SlotCount())) {
-            platform::Trace("lobby: removal of slot " + std::to_string(index) + " refused");
+            RefusePeerData("lobby: removal of slot " + std::to_string(index) + " refused");
             return kScreenHandled;
         }
         const bool own = static_cast<int32_t>(index) == LocalSlot();

@@ -196,7 +196,7 @@ int CHostLobbyScreen::HandleLobbyMessage(COVEvent& event) {
         const uint32_t index = event.Payload().Get(PlayerRemovePayload::kSlot);
         if (!g_netSession || index >= static_cast<uint32_t>(SlotCount()) ||
             static_cast<int32_t>(index) == g_netSession->m_localSlot) {
-            platform::Trace("lobby: removal of slot " + std::to_string(index) + " refused");
+            RefusePeerData("lobby: removal of slot " + std::to_string(index) + " refused");
             return kScreenHandled;
         }
         DestroyNetPlayer(g_netSession->GetSlot(index).playerId);
@@ -213,8 +213,8 @@ int CHostLobbyScreen::HandleLobbyMessage(COVEvent& event) {
         const uint32_t sender = event.GetNetSender();
         if (sender != COVEvent::kMadeHere && g_netSession &&
             g_netSession->SlotOfPlayer(sender) != slot) {
-            platform::Trace("transfer: request for slot " + std::to_string(slot) +
-                            " from another player refused");
+            RefusePeerData("transfer: request for slot " + std::to_string(slot) +
+                           " from another player refused");
             return kScreenHandled;
         }
         if (!chosenFile.empty())

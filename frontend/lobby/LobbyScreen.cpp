@@ -18,6 +18,7 @@
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/MousePosition.h"
+#include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/Session.h"
 #include "platform/ScriptedInput.h"
@@ -49,6 +50,11 @@ uint16_t Rgb(int32_t r, int32_t g, int32_t b) {
 }
 
 } // namespace
+
+void RefusePeerData(const std::string& line) {
+    platform::Trace(line);
+    LogPeerLine(line);
+}
 
 CLobbyScreen::CLobbyScreen(const char* backgroundFile, bool readOnlyVictory)
     : CFrontEndScreen(backgroundFile) {

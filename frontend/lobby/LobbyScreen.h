@@ -23,6 +23,11 @@ class CShieldSelector;
 class CSprite;
 class CTextArea;
 
+// Another machine's lobby message refused for what it holds (a slot, a
+// country, a value out of range, a forged mark): traced, and one line in
+// the log, whose repeats are counted.
+void RefusePeerData(const std::string& line);
+
 class CLobbyScreen : public CFrontEndScreen {
 public:
     enum ButtonIndex : size_t {

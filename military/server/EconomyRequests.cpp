@@ -1,5 +1,6 @@
 #include "military/server/EconomyRequests.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -127,6 +128,17 @@ int HandleEconomyRequest(COVEvent& event) {
         // The new loan's id is the host's to give.
         auto loan = CopyRequestAs(event, EVT_EXEC_GETLOAN, country->GetId());
         loan->Payload().Set(CLoanEvent::kLoan, NewObjectId());
+        // The bank lends its own amount at the country's interest for its
+        // term: a player's machine does not pick them.
+        if (payload.Get(CLoanEvent::kLender).IsNull() &&
+            event.GetNetSender() != COVEvent::kMadeHere) {
+            COVEventData& terms = loan->Payload();
+            terms.Set(CLoanEvent::kAmount,
+                      static_cast<uint32_t>(std::max(country->GetLoanAmount(), 0.0f)));
+            terms.Set(CLoanEvent::kInterest,
+                      static_cast<uint32_t>(std::max(country->GetLoanInterest(), 0)));
+            terms.Set(CLoanEvent::kDate, GetGameDate().Plus(CDate(0, 0, kBankLoanYears)));
+        }
         ExecuteAndSendEvent(std::move(loan));
         return 0;
     }

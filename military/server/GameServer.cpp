@@ -7,8 +7,10 @@
 #include "country/Relations.h"
 #include "data/CountryNumbers.h"
 #include "engine/CriticalError.h"
+#include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
+#include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
@@ -99,7 +101,7 @@ int CGameServer::HandleMessage(COVEvent& event) {
         if (IsSessionSlot(slot))
             g_netSession->ReduceWaitTime(slot);
         else if (g_netSession)
-            DebugPrint("Server: ping for slot %u outside the session; dropped\n", slot);
+            LogPeerLine(FormatText("Server: ping for slot %u outside the session; dropped", slot));
         return EVENT_CONSUMED;
     }
     case EVT_SETEVENTFLAG:

@@ -794,6 +794,9 @@ TEST_F(MissionsTest, BadMissionBlocksYieldNoMissionAndTheCountryReadsOn) {
         {"mission = { type = 9 id = { type = 4712 id = 4 } tag = FRA province = 642 }",
          "province in a country mission"},
         {"mission = { type = 9 tag = FRA }", "no id"},
+        {"mission = { type = 9 id = { type = 3 id = 2 } tag = FRA }", "a country's id"},
+        // The id's block ends at its stray "=", and its "}" closes the mission.
+        {"mission = { type= 5 id={type =3 id =1 =}", "a country's id, cut"},
     };
     for (const auto& c : cases) {
         DeleteAllMissions();

@@ -181,3 +181,17 @@ TEST_F(CsvReaderTest, MissingFileShowsTheBoxOnce) {
     EXPECT_EQ(csv.CountLines(), 0u);
     EXPECT_EQ(boxes.texts.size(), 1u);
 }
+
+// An empty table (a file cut to nothing, or blanks alone): one line in the log says which file it
+// was. A table with a row says nothing.
+TEST_F(CsvReaderTest, AnEmptyTableIsNamedInTheLog) {
+    for (const char* bytes : {"", "\r\n \n\t"}) {
+        dir.WriteFile("log.txt", "");
+        Open(bytes);
+        EXPECT_EQ(dir.ReadFile("log.txt"), "db\\table.csv: the table is empty\n");
+    }
+    dir.WriteFile("log.txt", "");
+    Open("1\n");
+    EXPECT_EQ(dir.ReadFile("log.txt"), "");
+    EXPECT_TRUE(boxes.texts.empty());
+}

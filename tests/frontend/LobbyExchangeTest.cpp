@@ -33,6 +33,7 @@
 #include "frontend/widgets/LabelledControl.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
+#include "net/PeerLog.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "tests/frontend/SetupTestGame.h"
@@ -611,10 +612,20 @@ TEST_F(LobbyExchangeTest, BrokenOrHostileMessagesChangeNothing) {
     MakeClient();
     ChooseFile("amber");
     log.clear();
+    ResetPeerLog();
+    for (const auto& folder : {game->Path(), clientGame->Path()})
+        std::ofstream(folder / "log.txt", std::ios::trunc);
+    const auto logOf = [this](bool host) {
+        std::ifstream in((host ? game->Path() : clientGame->Path()) / "log.txt");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
     // Requests for slots that are not the asker's or not there.
     for (uint32_t slot : {8u, 15u, 0xFFFFFFFFu, 0u})
         FromPeer(true, std::make_unique<COVTimerDateEvent>(EVT_SAVE_REQUEST, g_broadcastId, slot));
     EXPECT_EQ(Count(true, EVT_SAVE_HEADER), 0u);
+    EXPECT_NE(logOf(true).find("transfer: request for slot 0 from another player refused"),
+              std::string::npos)
+        << logOf(true);
     // Removals at or past the slot count, and of the host itself.
     for (uint32_t slot : {2u, 16u, 0u}) {
         auto remove = std::make_unique<COVDataEvent>(EVT_PLAYER_REMOVE, g_broadcastId);
@@ -629,6 +640,8 @@ TEST_F(LobbyExchangeTest, BrokenOrHostileMessagesChangeNothing) {
         FromPeer(false, std::make_unique<COVScenarioEvent>(1, name, 10, 10));
         EXPECT_EQ(Count(false, EVT_SAVE_REQUEST), 0u) << name;
     }
+    EXPECT_NE(logOf(false).find("lobby: announced file refused"), std::string::npos)
+        << logOf(false);
     // A name without its zero is cut at the field's end.
     auto unterminated = std::make_unique<COVScenarioEvent>(1, "scenarios\\x", 10, 10);
     for (size_t i = 0; i < COVScenarioEvent::kNameSize; ++i)

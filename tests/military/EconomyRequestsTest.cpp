@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "country/Loan.h"
 #include "military/server/HostDispatcher.h"
+#include "net/Senders.h"
 #include "tests/military/RequestServersFixture.h"
 
 namespace {
@@ -164,6 +166,34 @@ TEST_F(EconomyRequestsTest, ALoanIsMadeWithANewIdAndAnsweredFromTheLoanHeld) {
         HandleEconomyRequest(pay);
         EXPECT_TRUE(TakeSent().empty()) << type;
     }
+}
+
+// A player's machine asks the bank for a loan; the bank's amount, the
+// country's interest and the bank's term are the host's, whatever the
+// request says (a million at no interest for a century was money out of
+// nothing). The host's own request is carried out as it came.
+TEST_F(EconomyRequestsTest, ABankLoanOfAPlayersMachineTakesTheBanksTerms) {
+    CCountry& borrower = *CountryOfNumber(1);
+    const CDate due = GetGameDate().Plus(CDate(0, 0, kBankLoanYears));
+    CLoanEvent ask(EVT_REQ_GETLOAN, g_economyRequestsId, g_nullId, 1000000, 0, CDate(1, 1, 1700),
+                   1);
+    ask.SetNetSender(2);
+    HandleEconomyRequest(ask);
+    auto sent = TakeSent();
+    ASSERT_EQ(Types(sent), std::vector<uint32_t>{EVT_EXEC_GETLOAN});
+    const COVEventData& made = sent[0]->Payload();
+    EXPECT_EQ(made.Get(CLoanEvent::kAmount),
+              static_cast<uint32_t>(std::max(borrower.GetLoanAmount(), 0.0f)));
+    EXPECT_EQ(made.Get(CLoanEvent::kInterest),
+              static_cast<uint32_t>(std::max(borrower.GetLoanInterest(), 0)));
+    EXPECT_EQ(made.Get(CLoanEvent::kDate), due);
+
+    CLoanEvent own(EVT_REQ_GETLOAN, g_economyRequestsId, g_nullId, 700, 9, CDate(1, 1, 1700), 1);
+    HandleEconomyRequest(own);
+    sent = TakeSent();
+    ASSERT_EQ(Types(sent), std::vector<uint32_t>{EVT_EXEC_GETLOAN});
+    EXPECT_EQ(sent[0]->Payload().Get(CLoanEvent::kAmount), 700u);
+    EXPECT_EQ(sent[0]->Payload().Get(CLoanEvent::kInterest), 9u);
 }
 
 TEST_F(EconomyRequestsTest, MalformedRequestsAreRefused) {

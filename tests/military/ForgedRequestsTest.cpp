@@ -323,11 +323,18 @@ TEST_F(ForgedRequestsTest, ADeclinedLoanGoesBackToTheLenderFromTheHost) {
     CCountry* lender = CountryOfNumber(kHostCountry);
     CCountry* borrower = CountryOfNumber(kClientCountry);
     ASSERT_TRUE(lender && borrower);
+    // The host's country offers the loan: the host carries the offer.
+    g_netSession = m_host.get();
+    lender->SendOfferLoan(kClientCountry, 300, 5);
+    Run();
     const float before = lender->m_treasury;
 
-    // The client's machine declines and sends.
+    // The client's machine declines and sends; then once more, and for
+    // more than offered: the offer is answered once.
     g_netSession = m_client.get();
     borrower->SendDeclineLoan(lender->GetId(), 300);
+    borrower->SendDeclineLoan(lender->GetId(), 300);
+    borrower->SendDeclineLoan(lender->GetId(), 3000000);
     Run();
     // The host receives what the client sent.
     g_netSession = m_host.get();
@@ -352,7 +359,9 @@ TEST_F(ForgedRequestsTest, ADeclinedLoanGoesBackToTheLenderFromTheHost) {
         }
     }
     EXPECT_EQ(refunds, 1);
-    EXPECT_EQ(m_dir.ReadFile("log.txt").find("refused"), std::string::npos)
+    // The two answers too many are refused (one line, counted).
+    EXPECT_NE(m_dir.ReadFile("log.txt").find("DECLINELOANMSG_ (106) from slot 1"),
+              std::string::npos)
         << m_dir.ReadFile("log.txt");
 }
 

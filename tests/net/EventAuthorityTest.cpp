@@ -310,6 +310,61 @@ TEST_F(EventAuthorityTest, AGainOutOfNothingNeedsTheHostsGrant) {
     EXPECT_FALSE(Arrives(Money(EVT_GAINMONEY, kLender, 300.0f, 5), kClientPlayer));
 }
 
+// A player gives only what it has: a negative loss or gift would take money
+// from nowhere. Its answer to a loan offer (the loan taken, or declined and
+// the money paid back to the lender by the host) names an offer the host
+// carried, once; a bank loan names no lender.
+TEST_F(EventAuthorityTest, APlayerAsksOnlyForMoneyTheRulesHandOut) {
+    ClearPeerGrants();
+    constexpr uint32_t kLender = 7;
+    const auto gift = [](float amount) {
+        return BlockOf(EVT_SENDGIFT, [amount](COVEventData& p) {
+            p.Set(GiftPayload::kGiver, kClientCountry);
+            p.Set(GiftPayload::kAmount, amount);
+        });
+    };
+    EXPECT_FALSE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, -2.0e8f, 12), kClientPlayer));
+    EXPECT_FALSE(Arrives(gift(-500.0f), kClientPlayer));
+    EXPECT_TRUE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, 0.0f, 12), kClientPlayer));
+    EXPECT_TRUE(Arrives(gift(500.0f), kClientPlayer));
+    EXPECT_TRUE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, -2.0e8f, 12), kHostPlayer));
+
+    const auto decline = [](uint32_t lender, uint32_t amount) {
+        return BlockOf(EVT_DECLINELOANMSG, [=](COVEventData& p) {
+            p.SetReceiver(ObjectId(3, lender));
+            p.Set(PairPayload::kFirst, kClientCountry);
+            p.Set(PairPayload::kSecond, amount);
+        });
+    };
+    const auto take = [](ObjectId lender, uint32_t amount) {
+        return COVNetEvent(CLoanEvent(EVT_REQ_GETLOAN, ObjectId(4712, 3), lender, amount, 5,
+                                      CDate(), kClientCountry))
+            .GetBlock();
+    };
+    // No offer was made: a decline to its own country would have the host
+    // pay it the amount, a loan of another country money out of nothing.
+    EXPECT_FALSE(Arrives(decline(kClientCountry, 200000000), kClientPlayer));
+    EXPECT_FALSE(Arrives(decline(kLender, 300), kClientPlayer));
+    EXPECT_FALSE(Arrives(take(ObjectId(3, kLender), 300), kClientPlayer));
+    EXPECT_TRUE(Arrives(take(g_nullId, 300), kClientPlayer));
+
+    const CLoanEvent offer(EVT_OFFERLOAN, ObjectId(3, kClientCountry), ObjectId(3, kLender), 300, 5,
+                           CDate(), kClientCountry);
+    NoteCarriedMessage(offer.Payload());
+    EXPECT_FALSE(Arrives(take(ObjectId(3, kLender), 301), kClientPlayer));
+    EXPECT_FALSE(Arrives(take(ObjectId(3, kHostCountry), 300), kClientPlayer));
+    EXPECT_FALSE(Arrives(take(ObjectId(3, kLender), 300), kLobbyPlayer));
+    const std::vector<uint8_t> taken = take(ObjectId(3, kLender), 300);
+    EXPECT_TRUE(MayRelay(taken.data(), taken.size(), kClientPlayer));
+    EXPECT_TRUE(Arrives(taken, kClientPlayer));
+    EXPECT_FALSE(Arrives(decline(kLender, 300), kClientPlayer)); // answered already
+    NoteCarriedMessage(offer.Payload());
+    EXPECT_FALSE(Arrives(decline(kLender, 299), kClientPlayer));
+    EXPECT_TRUE(Arrives(decline(kLender, 300), kClientPlayer));
+    EXPECT_FALSE(Arrives(decline(kLender, 300), kClientPlayer));
+    ClearPeerGrants();
+}
+
 TEST(EventAuthorityGrants, TheOldestGrantGoesWhenTheyPileUp) {
     ClearPeerGrants();
     for (size_t i = 0; i < kMaxPeerGrants + 10; ++i)
@@ -348,6 +403,17 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
             payload.SetU32(authority.player.offset, kClientPlayer);
         if (authority.hostMark.count != 0 && payload.Holds(authority.hostMark))
             payload.SetU8(authority.hostMark.offset, 0);
+        // An answer to a loan offer names one that the host carried.
+        if (type == EVT_DECLINELOANMSG || type == EVT_REQ_GETLOAN) {
+            const bool declined = type == EVT_DECLINELOANMSG;
+            const ObjectId lender =
+                declined ? payload.GetReceiver() : payload.Get(CLoanEvent::kLender);
+            const uint32_t amount =
+                declined ? payload.Get(PairPayload::kSecond) : payload.Get(CLoanEvent::kAmount);
+            NoteCarriedMessage(CLoanEvent(EVT_OFFERLOAN, ObjectId(3, kClientCountry), lender,
+                                          amount, 5, CDate(), kClientCountry)
+                                   .Payload());
+        }
         const SenderRights client{false, 1, kClientCountry, kClientPlayer};
         const SenderRights other{false, 2, 5, kLobbyPlayer};
         const SenderRights host{true, 0, kHostCountry, kHostPlayer};

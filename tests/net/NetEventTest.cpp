@@ -328,7 +328,7 @@ TEST(ReceiveEvent, RefusalLinesAreCountedAndStopAfterTheirLimit) {
     SetPeerLogClock(nullptr);
 }
 
-TEST(ReceiveEvent, MalformedBlocksAreDroppedQuietly) {
+TEST(ReceiveEvent, MalformedBlocksAreDroppedWithALogLineAndNoBox) {
     struct Case {
         const char* what;
         Bytes block;
@@ -351,9 +351,17 @@ TEST(ReceiveEvent, MalformedBlocksAreDroppedQuietly) {
         {"battle count past its payload", CountedBlock(EVT_PROVBATTLEWON, 46, kEntryCount, 3)},
         {"country count past its payload", CountedBlock(EVT_CREATE_COUNTRY, 46, kEntryCount, 3)},
     };
+    test::ScopedGameDir dir;
     test::BoxRecorder boxes;
-    for (const Case& c : cases)
-        EXPECT_EQ(ReceiveEvent(c.block.data(), c.block.size()), nullptr) << c.what;
+    for (const Case& c : cases) {
+        ResetRefusedEventLog();
+        dir.WriteFile("log.txt", "");
+        EXPECT_EQ(ReceiveEvent(c.block.data(), c.block.size(), 7), nullptr) << c.what;
+        // One line says what was dropped.
+        const std::string log = dir.ReadFile("log.txt");
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.what << ": " << log;
+        EXPECT_NE(log.find("dropped"), std::string::npos) << c.what << ": " << log;
+    }
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_TRUE(NetlogMutexIsFreeForOthers());
 }

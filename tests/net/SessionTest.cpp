@@ -14,6 +14,7 @@
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
+#include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/Receivers.h"
 #include "net/Scheduler.h"
@@ -179,6 +180,34 @@ TEST_F(SessionTest, PlayerStartAndPingWithIndexesOutOfRangeChangeNothing) {
         start.Payload().Set(PlayerStartPayload::kSlot, index);
         session.HandleEvent(start);
     }
+    Run();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->GetType(), EVT_START_GAME_TIMER);
+}
+
+// A guest starts for its own slot alone: one that names another player's
+// slot (the host's, a slow guest's) would start the clock for them.
+TEST_F(SessionTest, TheHostTakesAGuestsStartOnlyForTheGuestsOwnSlot) {
+    test::ScopedGameDir dir;
+    ResetPeerLog();
+    Players({"Ann", "Bob", "Cid"}, true);
+    const auto start = [this](uint32_t index, uint32_t sender) {
+        COVDataEvent event(EVT_PLAYER_START, g_broadcastId);
+        event.Payload().Set(PlayerStartPayload::kSlot, index);
+        event.SetNetSender(sender);
+        EXPECT_EQ(session.HandleEvent(event), EVENT_CONSUMED);
+    };
+    start(0, 2); // Bob for the host
+    start(2, 2); // Bob for Cid
+    EXPECT_EQ(session.GetSlot(0).started + session.GetSlot(2).started, 0);
+    EXPECT_NE(dir.ReadFile("log.txt").find("Player start of slot 2 from player 2 refused"),
+              std::string::npos);
+    start(1, 2); // Bob for himself
+    start(2, 3); // Cid for himself
+    EXPECT_EQ(session.GetSlot(1).started + session.GetSlot(2).started, 2);
+    Run();
+    EXPECT_TRUE(sent.empty()); // the host has not started yet
+    start(0, COVEvent::kMadeHere);
     Run();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->GetType(), EVT_START_GAME_TIMER);

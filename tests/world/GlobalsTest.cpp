@@ -438,6 +438,16 @@ TEST_F(GlobalsTest, InitLoadsTheTablesAndTheRevoltDefinitions) {
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     EXPECT_EQ(g_provinces[240].revoltCountry, 0);
     g_globals.Shutdown();
+
+    // Empty files run on, each named in one line of the log.
+    dir.WriteFile("log.txt", "");
+    dir.WriteFile("db/revolt.txt", "");
+    dir.WriteFile("db/traders.csv", "");
+    g_globals.Init();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(dir.ReadFile("log.txt"),
+              "db\\revolt.txt: the file is empty\ndb\\traders.csv: the table is empty\n");
+    g_globals.Shutdown();
     for (int32_t id : {7, 9, 240, 241, 250})
         g_provinces[static_cast<size_t>(id)].revoltCountry = 0;
 }
