@@ -183,7 +183,8 @@ TEST_F(GameNoticesTest, NoticesOfANameAndAPlaceReadEachInItsPlace) {
     // and the country again: the line names the ruler, then the realm.
     SetSetting(8, kSettingLog);
     PostGameMessage2With(8, 1, "Portugal", "King Joao", "Portugal", 18);
-    EXPECT_EQ(LogLines().back(), Today() + " : A new ruler abroad: King Joao now reigns in Portugal.");
+    EXPECT_EQ(LogLines().back(),
+              Today() + " : A new ruler abroad: King Joao now reigns in Portugal.");
 }
 
 // An enemy's attack or siege is posted with the enemy's name twice, then

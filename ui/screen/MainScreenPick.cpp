@@ -224,7 +224,7 @@ int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
     }
     const int32_t code = PickAnew(x, y);
     if (cache.open)
-        cache = {true, true, x, y, code, pickedUnit, pickedProvince, pickedCentreProvince,
+        cache = {true,        true, x, y, code, pickedUnit, pickedProvince, pickedCentreProvince,
                  pickedObject};
     return code;
 }
