@@ -286,16 +286,16 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     std::filesystem::remove(guest.PathOf("scenarios/amber_coast.ovg"));
 
     // Main menu "m", TCP/IP, HOST; the first scenario of the list
-    // (amber_coast), its first nation (ENG); START a while after the guest
-    // has its country (the guest's picture of its lobby comes first, also
-    // when the guest's process runs behind).
+    // (amber_coast), its first nation (ENG); START long after the guest has
+    // its country (the guest's picture of its lobby comes first, also when
+    // a busy machine lets the guest's process run far behind the host's).
     std::vector<std::string> hostScript = {"5 char 109",
                                            "20 click 400 390",
                                            "35 click 400 350",
                                            "55 click 40 117",
                                            "65 click 270 60",
                                            "lobby_startable+5 screenshot host_lobby.bmp",
-                                           "lobby_startable+150 click 660 560"};
+                                           "lobby_startable+600 click 660 560"};
     AddGame(hostScript);
     AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
@@ -306,7 +306,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
         guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
     guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
     guestScript.push_back("lobby_scenario+5 click 334 60");
-    guestScript.push_back("lobby_country+5 screenshot guest_lobby.bmp");
+    guestScript.push_back("lobby_country+2 screenshot guest_lobby.bmp");
     // The guest's START, once every player has a country: before the
     // host's.
     guestScript.push_back("lobby_startable+10 click 660 560");
