@@ -110,16 +110,6 @@ bool WriteTrade(const std::filesystem::path& game) {
     return WriteFile(game / "db" / "trade.csv", EfficiencyTable(kTradeLevels, 1780, 30, 90));
 }
 
-// The highest level of a table of the levels whose row's year is not after
-// the year (0 before the first row's).
-int LevelOfYear(int year, int levels, int lastYear) {
-    int reached = 0;
-    for (int level = 0; level < levels; ++level)
-        if (Rise(level, levels, kFirstYear, lastYear) <= year)
-            reached = level;
-    return reached;
-}
-
 const DemoWriter kLandWriter("db/land.csv", &WriteLand);
 const DemoWriter kNavalWriter("db/naval.csv", &WriteNaval);
 const DemoWriter kInfraWriter("db/infra.csv", &WriteInfra);
@@ -155,8 +145,3 @@ const bool kLevelTexts = [] {
 }();
 
 } // namespace
-
-demo::TechLevels demo::TechLevelsOfYear(int year) {
-    return {LevelOfYear(year, kLandLevels, 1800), LevelOfYear(year, kNavalLevels, 1800),
-            LevelOfYear(year, kInfraLevels, 1800), LevelOfYear(year, kTradeLevels, 1780)};
-}
