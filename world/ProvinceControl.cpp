@@ -164,18 +164,17 @@ void CProvince::SetOwner(CCountry* country) {
         g_provinceCountries.handsChanged();
 
     // On the host, every country that knows the province learns where its
-    // new owner's capital lies.
-    if (!IsHost() || !g_provinceCountries.capitalOf)
+    // new owner's capital lies. A scenario or saved game being read sets
+    // its owners as they stand: what its countries know is its own.
+    if (!IsHost() || !IsGameRunning() || !g_provinceCountries.capitalOf)
         return;
     const int32_t capital = g_provinceCountries.capitalOf(*country);
     const CProvince* capitalProvince =
         capital >= kFirstProvinceId && capital <= kLastProvinceId ? GetProvince(capital) : nullptr;
     if (!capitalProvince)
         return;
-    // The owner itself knows its capital by holding it.
     for (size_t i = 0; i < discoveredBy.size(); ++i) {
         if (!discoveredBy[i] || capitalProvince->discoveredBy[i] ||
-            static_cast<int32_t>(i) == m_owner ||
             !g_provinceCountries.countryOfNumber ||
             !g_provinceCountries.countryOfNumber(static_cast<int32_t>(i)))
             continue;
