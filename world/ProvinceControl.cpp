@@ -164,9 +164,8 @@ void CProvince::SetOwner(CCountry* country) {
         g_provinceCountries.handsChanged();
 
     // On the host, every country that knows the province learns where its
-    // new owner's capital lies. A scenario or saved game being read sets
-    // its owners as they stand: what its countries know is its own.
-    if (!IsHost() || !IsGameRunning() || !g_provinceCountries.capitalOf)
+    // new owner's capital lies.
+    if (!IsHost() || !g_provinceCountries.capitalOf)
         return;
     const int32_t capital = g_provinceCountries.capitalOf(*country);
     const CProvince* capitalProvince =

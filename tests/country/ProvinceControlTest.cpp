@@ -321,29 +321,17 @@ TEST_F(ProvinceControlTest, TheConqueringRequestGoesToTheRightCountry) {
 }
 
 TEST_F(ProvinceControlTest, KnowersOfAProvinceLearnItsNewOwnersCapital) {
-    const auto savedState = g_gameState;
-    static bool running = false;
-    g_gameState.isGameRunning = [] { return running; };
     P(1).ChangeOwner(a);
     a->m_capital = 1;
     P(1).discoveredBy[11] = 1; // b knows the capital already
     P(4).discoveredBy[11] = 1;
     P(4).discoveredBy[12] = 1;
-    // While a scenario or saved game is read, its countries know what it
-    // says.
-    g_delivered.clear();
-    P(4).ChangeOwner(a);
-    EXPECT_TRUE(g_delivered.empty());
-    running = true;
-    P(4).ChangeOwner(b);
     g_delivered.clear();
     P(4).ChangeOwner(a);
     ASSERT_EQ(g_delivered.size(), 1u);
     EXPECT_EQ(g_delivered[0].type, static_cast<uint32_t>(EVT_DISCOVERPROVINCE));
     EXPECT_EQ(g_delivered[0].country, 12u);
     EXPECT_EQ(g_delivered[0].province, 1u);
-    running = false;
-    g_gameState = savedState;
 }
 
 TEST_F(ProvinceControlTest, DiscoverySpreadsToLinkedProvincesOfKindSix) {
