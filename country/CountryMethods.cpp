@@ -274,10 +274,8 @@ void CCountry::ShareDiscoveriesWith(int64_t n) {
     for (int32_t province = 1; province <= kLastProvinceId; ++province) {
         const bool mine = IsProvinceDiscovered(m_number, province);
         const bool theirs = IsProvinceDiscovered(other, province);
-        if (mine && !theirs)
-            DiscoverProvince(other, province);
-        else if (theirs && !mine)
-            DiscoverProvince(m_number, province);
+        if (mine != theirs)
+            GetProvince(province)->Discover(static_cast<int32_t>(mine ? other : m_number));
     }
 }
 

@@ -125,16 +125,7 @@ ObjectId CallId(const COVEvent& event, size_t first) {
 // The called-to-arms list of a call's message: the alliance, or the war
 // side, that the call names.
 CAlliance* CalledAlliance(const COVEvent& event) {
-    const ObjectId id = CallId(event, kCallAlliance);
-    if (CAlliance* alliance = FindAlliance(id))
-        return alliance;
-    for (const auto& war : g_wars) {
-        if (war && war->attackers && war->attackers->id == id)
-            return war->attackers.get();
-        if (war && war->defenders && war->defenders->id == id)
-            return war->defenders.get();
-    }
-    return nullptr;
+    return FindAllianceOrWarSide(CallId(event, kCallAlliance));
 }
 
 CDate DateInYears(int32_t years) {

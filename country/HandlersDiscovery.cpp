@@ -130,7 +130,9 @@ int CCountry::OnDiscoverProvince(COVEvent& event) {
     const auto p = static_cast<int32_t>(id);
     if (!IsLocalHuman())
         PostGameMessage2At(kNoticeExploreOther, m_number, GetName(), GetName(), province->name, p);
-    DiscoverProvince(m_number, p);
+    // Kept in the known provinces that saved games hold, and told to the
+    // computer player.
+    province->Discover(static_cast<int32_t>(m_number));
 
     if (BaseVictoryPointsOn()) {
         auto& flags = g_globals.discoveries.flags;
@@ -199,7 +201,8 @@ int CCountry::OnStealExploration(COVEvent& event) {
 int CCountry::OnDiscoverCountry(COVEvent& event) {
     const uint32_t n = event.Payload().Get(ExplorationPayload::kCountry);
     const CCountry* other = NamedCountry(event, n);
-    if (other)
-        DiscoverProvince(m_number, other->GetCapitalId());
+    const int32_t capital = other ? other->GetCapitalId() : 0;
+    if (capital >= kFirstProvinceId && capital <= kLastProvinceId)
+        GetProvince(capital)->Discover(static_cast<int32_t>(m_number));
     return EVENT_CONSUMED;
 }

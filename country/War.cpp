@@ -299,6 +299,18 @@ CWar* FindWar(const ObjectId& id) {
     return nullptr;
 }
 
+CAlliance* FindAllianceOrWarSide(const ObjectId& id) {
+    if (CAlliance* alliance = FindAlliance(id))
+        return alliance;
+    for (const auto& war : g_wars) {
+        if (war && war->attackers && war->attackers->id == id)
+            return war->attackers.get();
+        if (war && war->defenders && war->defenders->id == id)
+            return war->defenders.get();
+    }
+    return nullptr;
+}
+
 namespace {
 
 // Some country of the side controls a province owned by a country of the

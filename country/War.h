@@ -60,6 +60,11 @@ extern std::vector<std::unique_ptr<CWar>> g_wars;
 // The war of the id, null when none.
 CWar* FindWar(const ObjectId& id);
 
+// The alliance of the id in g_alliances or, failing that, the side of a war
+// in g_wars with that id (a call to arms names the caller's side); null
+// when none.
+CAlliance* FindAllianceOrWarSide(const ObjectId& id);
+
 // The monthly step of the globals: on the host, outside the tutorial, every
 // war over for three years, or with a side without participants, whose
 // sides hold none of each other's provinces gets a white peace message

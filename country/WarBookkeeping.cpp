@@ -15,19 +15,6 @@
 
 namespace {
 
-// An alliance of g_alliances or a side of a war in g_wars.
-CAlliance* FindAllianceOrSide(const ObjectId& id) {
-    if (CAlliance* alliance = FindAlliance(id))
-        return alliance;
-    for (const auto& war : g_wars) {
-        if (war->attackers && war->attackers->id == id)
-            return war->attackers.get();
-        if (war->defenders && war->defenders->id == id)
-            return war->defenders.get();
-    }
-    return nullptr;
-}
-
 // Both countries record today's peace with each other.
 void EndWarBetween(CCountry& a, CCountry& b) {
     a.EndWarWith(b.GetNumber());
@@ -37,7 +24,7 @@ void EndWarBetween(CCountry& a, CCountry& b) {
 } // namespace
 
 void CCountry::AddAllianceMember(const ObjectId& allianceId, int64_t n) {
-    CAlliance* alliance = FindAllianceOrSide(allianceId);
+    CAlliance* alliance = FindAllianceOrWarSide(allianceId);
     if (!alliance)
         return;
     if (CountryOfNumber(n) && !alliance->HasMember(n))
@@ -47,7 +34,7 @@ void CCountry::AddAllianceMember(const ObjectId& allianceId, int64_t n) {
 }
 
 void CCountry::RemoveAllianceMember(const ObjectId& allianceId, int64_t n) {
-    CAlliance* alliance = FindAllianceOrSide(allianceId);
+    CAlliance* alliance = FindAllianceOrWarSide(allianceId);
     if (!alliance)
         return;
     std::erase_if(alliance->participants, [n](uint32_t member) { return member == n; });

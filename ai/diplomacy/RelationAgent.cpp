@@ -235,7 +235,8 @@ bool CAIRelationAgent::AnswerCallToArms(const ObjectId& allianceId, const Object
         (ColonialBase(*foe) < 0.001f || ColonialBase(*country) < 0.001f))
         return false;
     double chance = 80.0 - country->GetStability() * 10.0;
-    const CAlliance* alliance = FindAlliance(allianceId);
+    // The call names the caller's side of the war.
+    const CAlliance* alliance = FindAllianceOrWarSide(allianceId);
     if (!alliance || !war)
         return false;
     const CAlliance* friendSide = SideOf(*war, m_other);

@@ -249,14 +249,36 @@ void CCombatSide::ApplyLosses(float men, float moraleLost) {
     morale -= loss;
     if (morale > 0.0f) {
         m_units.SetMoraleAll(morale);
+        RefreshOtherSieges();
         return;
     }
     morale = kBrokenMorale;
     m_units.SetMoraleAll(kBrokenMorale);
+    RefreshOtherSieges();
     CombatTrace("%s: %s morale broken!\n", combat ? combat->GetName().c_str() : "Combat",
                 attacker ? "Attacker's" : "Defender's");
     if (IsHost() && !(opponent && opponent->finished))
         RequestRetreat(0);
+}
+
+void CCombatSide::RefreshOtherSieges() {
+    // Units that besiege a city while they fight here carry their new
+    // morale into that siege on every machine: the host's siege phase takes
+    // it from them too, and the saved sieges must agree.
+    std::vector<CSiegeCombat*> sieges;
+    for (CUnit* unit : UnitsInOrder()) {
+        const ObjectId id = unit->GetSiegeCombat();
+        if (id.IsNull() || (combat && id == combat->GetId()))
+            continue;
+        CCombat* other = FindCombatById(id);
+        CSiegeCombat* siege = other ? other->GetSiege() : nullptr;
+        if (siege && std::find(sieges.begin(), sieges.end(), siege) == sieges.end())
+            sieges.push_back(siege);
+    }
+    for (CSiegeCombat* siege : sieges) {
+        siege->Attackers().RefreshMorale();
+        siege->Defenders().RefreshMorale();
+    }
 }
 
 void CCombatSide::SufferLosses(CUnit& unit, float share) {

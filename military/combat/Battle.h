@@ -77,6 +77,9 @@ public:
     // they have none left) and lowers the morale; a broken morale becomes
     // 0.4 and on the host the side asks to retreat.
     void ApplyLosses(float men, float moraleLoss);
+    // The two sides of every other siege this side's units besiege take
+    // their morale from their units again.
+    void RefreshOtherSieges();
     // Host: the combat-retreat message for this side, run here and sent.
     virtual void RequestRetreat(int32_t province);
     void BeginRetreat(int32_t province);

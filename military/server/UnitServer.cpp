@@ -357,7 +357,10 @@ void UnitServer::CancelMove(CUnit& unit) {
             g_unitStateHooks.findRetreatProvince ? g_unitStateHooks.findRetreatProvince(unit) : 0;
         if (IsProvinceId(retreat))
             AddDestination(&unit, retreat, 1);
-        else
+        // A retreat whose way out is refused (a sea zone without room, no
+        // path) would keep a path with no step to walk it: the unit has
+        // nowhere to go.
+        if (!IsProvinceId(retreat) || (!unit.pendingStep && !unit.IsPathEmpty()))
             SendUnitDelete(unit);
         return;
     }

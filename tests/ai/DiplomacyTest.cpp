@@ -214,6 +214,13 @@ TEST_F(DiplomacyTest, ACallToArmsAgainstASideWithoutStrengthIsWeighedAsEven) {
         Accepts(200, [&] { return agent.AnswerCallToArms(alliance.id, war.id, 32); });
     EXPECT_GT(accepted, 130);
     EXPECT_LT(accepted, 190);
+    // The call a war's declaration sends names the caller's side of the war,
+    // which is weighed the same way.
+    ASSERT_TRUE(war.defenders);
+    const int side =
+        Accepts(200, [&] { return agent.AnswerCallToArms(war.defenders->id, war.id, 32); });
+    EXPECT_GT(side, 130);
+    EXPECT_LT(side, 190);
 }
 
 TEST_F(DiplomacyTest, RollsOfChancesOutOfRangeNeitherCrashNorPassWhenNotANumber) {

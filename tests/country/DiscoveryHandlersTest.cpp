@@ -205,6 +205,23 @@ TEST_F(DiscoveryHandlersTest, SharedExplorationGoesBothWaysAndWarmsMajors) {
     EXPECT_FLOAT_EQ(b.m_diplomacy.GetRelation(1)->GetValue(), before + 5.0f);
 }
 
+// A province found by a unit or learnt from another country joins the
+// country's known provinces, which saved games keep.
+TEST_F(DiscoveryHandlersTest, DiscoveredProvincesAreKeptAmongTheKnownOnes) {
+    CCountry& a = Make(1);
+    CCountry& b = Make(2);
+    Province(10);
+    Province(20);
+    Discover(a, 10);
+    EXPECT_TRUE(a.m_knownProvinces.Contains(10));
+    Discover(b, 20);
+    COVDataEvent event(EVT_ACCEPT_SHARE_EXPLORATION, a.GetId());
+    event.Payload().Set(ExplorationPayload::kCountry, 2u);
+    EXPECT_EQ(a.HandleMessage(event), EVENT_CONSUMED);
+    EXPECT_TRUE(a.m_knownProvinces.Contains(20));
+    EXPECT_TRUE(b.m_knownProvinces.Contains(10));
+}
+
 TEST_F(DiscoveryHandlersTest, StolenProvincesRunThroughTheDiscoveryWithItsFeats) {
     CCountry& thief = Make(1);
     Make(2);

@@ -764,6 +764,9 @@ TEST_F(MissionsTest, ACountryWithThreeMissionsSavesLoadsAndSavesTheSameBytes) {
 
     DeleteAllMissions();
     DeleteAllCountries();
+    // A game read afresh knows only what its file says.
+    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+        P(id).discoveredBy.fill(0);
     CCountry& again = Make(kEng);
     reader.Close();
     OpenText(first);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "country/Country.h"
 #include "data/Keywords.h"
@@ -94,6 +95,27 @@ protected:
         m_client = MakeSession(std::move(clientNetwork), false);
     }
 
+    // What the host sent while it started (a province's owner set while
+    // the scenario is read tells the countries that know it the owner's
+    // capital): the client takes it before its world is compared with the
+    // host's start.
+    std::vector<platform::net::Message> TakeHostStart() {
+        g_scheduler.FlushSend();
+        std::vector<platform::net::Message> sent;
+        platform::net::Message message;
+        while (m_client->GetNetwork()->Receive(message))
+            sent.push_back(message);
+        return sent;
+    }
+
+    void FollowOnClient(const std::vector<platform::net::Message>& messages) {
+        for (const platform::net::Message& message : messages) {
+            m_client->HandleNetworkMessage(message);
+            g_scheduler.RunDue();
+            g_scheduler.FlushSend();
+        }
+    }
+
     void TearDown() override {
         StopGame();
         g_netSession = nullptr;
@@ -153,6 +175,7 @@ TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
     StartGame(*m_host);
     const CDate start = g_gameTimer->GetDate();
     ASSERT_EQ(start.year, 1492) << (m_boxes.texts.empty() ? "" : m_boxes.texts.front());
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
     std::string startText;
     ASSERT_EQ(WriteGameToMemory(startText), FIELD_WRITTEN);
     int days = 0;
@@ -173,6 +196,7 @@ TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
     // The client: the same scenario, then every message of the host in the
     // order it arrived.
     StartGame(*m_client);
+    FollowOnClient(hostStart);
     std::string clientStart;
     ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);
     if (clientStart != startText) {
@@ -512,6 +536,7 @@ TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
 
     StartGame(*m_host);
     prepare();
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
     const ObjectId hostAttacker = attackerId;
     std::string startText;
     ASSERT_EQ(WriteGameToMemory(startText), FIELD_WRITTEN);
@@ -564,6 +589,7 @@ TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
     // The client: the same start, then only what the host sent.
     StartGame(*m_client);
     prepare();
+    FollowOnClient(hostStart);
     EXPECT_EQ(attackerId, hostAttacker);
     std::string clientStart;
     ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);

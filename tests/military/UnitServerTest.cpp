@@ -526,6 +526,22 @@ TEST_F(UnitServerTest, CancellingARetreatWithNowhereToGoDeletesTheUnitOnEveryMac
     EXPECT_FALSE(m_owner->m_units.Contains(&army));
 }
 
+// The way out a retreat finds may be one the unit server refuses (here a
+// sea zone without fleets): the unit may not keep its path without a step.
+TEST_F(UnitServerTest, ARetreatWhoseWayOutIsRefusedDeletesTheUnit) {
+    CLandUnit& army = Army(102);
+    Order(army, 104, 1);
+    army.SetRetreating(104);
+    g_unitStateHooks.findRetreatProvince = [](const CUnit&) { return 1301; };
+    g_stage.refused = {103};
+    Sent();
+    for (int day = 0; day < 6; ++day)
+        Day();
+    EXPECT_EQ(Types(Sent()), std::vector<uint32_t>{EVT_UNITDELETE});
+    EXPECT_FALSE(m_owner->m_units.Contains(&army));
+    EXPECT_EQ(LiveSteps(), 0);
+}
+
 TEST_F(UnitServerTest, GoingToAFriendlyProvinceMovesTheUnitOnEveryMachine) {
     m_owner->m_capital = 101;
     CLandUnit& army = Army(103);

@@ -387,7 +387,11 @@ private:
                              : "a unit has more than one pending move step",
                       ProvinceText(unit->GetLocation()),
                       UnitText(*unit) + ", " + std::to_string(pending) + " steps pending");
-            int32_t previous = unit->GetLocation();
+            // An army aboard plans its landing from where its fleet's
+            // voyage ends, not from the sea zone the fleet is crossing.
+            const CNavalUnit* carrier =
+                unit->IsArmy() ? static_cast<const CLandUnit*>(unit)->GetCarrier() : nullptr;
+            int32_t previous = carrier ? carrier->GetFinalDestination() : unit->GetLocation();
             Walk(unit->GetPath(), [&](int32_t next) {
                 const CProvince* from =
                     previous >= kFirstProvinceId ? GetProvince(previous) : nullptr;

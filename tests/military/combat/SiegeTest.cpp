@@ -265,6 +265,26 @@ TEST_F(SiegeTest, ARollTakesTheSidesMoraleFromTheirUnitsOnEveryMachine) {
     EXPECT_FLOAT_EQ(siege.Attackers().morale, 0.1f);
 }
 
+// A besieger that loses morale in a battle beside its siege carries it
+// into the siege on every machine: the host's siege phase takes it from the
+// units, the other machines see only the battle's losses.
+TEST_F(SiegeTest, ABesiegerBeatenInABattleCarriesItsMoraleIntoTheSiege) {
+    const auto [laid, besieger] = LaySiege();
+    CSiegeCombat& siege = *laid;
+    besieger->morale = 1.5f;
+    siege.Attackers().RefreshMorale();
+    const ObjectId id = NewObjectId();
+    g_provinceWork.startCombat(*m_town, CDate(), kCombatLand, id);
+    CCombat* battle = FindCombatById(id);
+    ASSERT_NE(battle, nullptr);
+    battle->Defenders().Join(besieger, false);
+    const float before = siege.Attackers().morale;
+    battle->Defenders().ApplyLosses(0.0f, 0.5f);
+    EXPECT_FLOAT_EQ(before, 1.5f);
+    EXPECT_FLOAT_EQ(besieger->morale, 1.0f);
+    EXPECT_FLOAT_EQ(siege.Attackers().morale, besieger->morale);
+}
+
 TEST_F(SiegeTest, TheHostsMonthRestoresTheGarrisonAndTheOthersRefreshBothSidesFromItsMessage) {
     const auto [laid, besieger] = LaySiege();
     CSiegeCombat& siege = *laid;

@@ -14,6 +14,7 @@
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
+#include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "tools/longrun/WorldChecks.h"
 #include "world/Province.h"
@@ -24,6 +25,14 @@ namespace {
 constexpr int32_t kLand = 10;
 constexpr int32_t kOtherLand = 11;
 constexpr int32_t kSea = 20;
+
+// Every fault found, one line each.
+std::string AllFaults() {
+    std::string text;
+    for (const longrun::WorldFault& fault : longrun::CheckWorld(true))
+        text += longrun::DescribeFault(fault) + "\n";
+    return text;
+}
 
 class WorldChecksTest : public ::testing::Test {
 protected:
@@ -76,6 +85,51 @@ TEST_F(WorldChecksTest, ASoundWorldPasses) {
     Unit<CLandUnit>(2, kOtherLand);
     EXPECT_EQ(First(), std::make_pair(0, std::string()));
     army.ReleaseLeader(&leader);
+}
+
+// An army aboard a sailing fleet has its landing planned from the end of
+// the fleet's voyage: its path starts beside that sea zone, not beside the
+// one the fleet is crossing; a path beside neither is still a fault.
+TEST_F(WorldChecksTest, AnArmyAboardStepsOnFromItsFleetsLastSeaZone) {
+    constexpr int32_t kNextSea = 21;
+    constexpr int32_t kShore = 12;
+    const int32_t nextSeaTerrain = GetProvince(kNextSea)->terrain;
+    GetProvince(kNextSea)->terrain = kFirstSeaProvinceType;
+    const auto link = [](int32_t a, int32_t b) {
+        GetProvince(a)->AddNeighbour({b, 0, 0});
+        GetProvince(b)->AddNeighbour({a, 0, 0});
+    };
+    link(kSea, kNextSea);
+    link(kNextSea, kShore);
+    link(kShore, kOtherLand);
+
+    CNavalUnit& fleet = Unit<CNavalUnit>(1, kSea);
+    CLandUnit& army = Unit<CLandUnit>(1, kSea);
+    fleet.LoadArmy(&army);
+    CIntList voyage;
+    voyage.AddTail(kNextSea);
+    fleet.SetPath(1, voyage);
+    CIntList landing;
+    landing.AddTail(kShore);
+    landing.AddTail(kOtherLand);
+    army.SetPath(1, landing);
+    // Both move: one pending step each.
+    for (CUnit* unit : {static_cast<CUnit*>(&fleet), static_cast<CUnit*>(&army)})
+        PostEventAt(MakeMoveStepEvent(unit->GetId(), 0), CDate(0, 0, 1500));
+    EXPECT_EQ(AllFaults(), "");
+
+    // The fleet stops short: the landing no longer starts beside it.
+    fleet.SetPath(1, CIntList());
+    const std::string text = AllFaults();
+    EXPECT_NE(text.find("rule 5: a path steps between provinces that are not neighbours"),
+              std::string::npos)
+        << text;
+
+    g_scheduler.Clear();
+    fleet.UnloadArmy(&army);
+    for (const int32_t id : {kSea, kNextSea, kShore, kOtherLand})
+        GetProvince(id)->ClearNeighbours();
+    GetProvince(kNextSea)->terrain = nextSeaTerrain;
 }
 
 TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
@@ -148,14 +202,6 @@ TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
     EXPECT_EQ(First().first, 7) << First().second;
     GetProvince(kOtherLand)->Abandon();
     EXPECT_EQ(First().first, 0) << First().second;
-}
-
-// Every fault found, one line each.
-std::string AllFaults() {
-    std::string text;
-    for (const longrun::WorldFault& fault : longrun::CheckWorld(true))
-        text += longrun::DescribeFault(fault) + "\n";
-    return text;
 }
 
 TEST_F(WorldChecksTest, ACombatAndItsUnitsNameEachOther) {
