@@ -69,9 +69,10 @@ inline uint16_t DarkGreen() {
 inline uint16_t NoCountry() {
     return CGraphicsBase::RgbToPixel(192, 64, 0);
 }
-// The all-ones pixel that some windows write straight for white: white in
-// the screen's RGB565, the same format-free value in any format.
+// White written as the all-ones pixel, as many widgets and windows draw
+// their texts: the white of the screen's RGB565, fixed at compile time.
 inline constexpr uint16_t kWhitePixel = 0xFFFF;
+
 inline uint16_t Black() {
     return CGraphicsBase::RgbToPixel(0, 0, 0);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/PlayerLagDialog.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
 #include "engine/Font.h"
@@ -120,7 +121,7 @@ void StartChosenGame() {
     g_waitingPicture->TintRect({100, 100, 700, 500}, 0.5f, 0.5f, 0.5f);
     if (CFont* font = g_fonts.Get("gfx\\fonts\\garamond24bold.bmp"))
         font->DrawTextCentredShadowed(g_textDatabase.GetText("WAITING_FOR_PLAYERS"), 400, 300,
-                                      g_waitingPicture, 0xFFFF);
+                                      g_waitingPicture, colours::kWhitePixel);
     g_scenario.reset();
     const std::string file = (g_frontEnd ? g_frontEnd->chosenFile : std::string()) + ".ovg";
     g_scenario = std::make_unique<CScenario>(file, g_gameSeed);

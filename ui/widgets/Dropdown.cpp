@@ -138,5 +138,6 @@ void CDropdown::Draw(int32_t /*param*/) {
         font->DrawTextLeft(g_textDatabase.GetText("DROPDOWN_NO_SELECTION"), x + 10, y + 6,
                            g_screen.get(), colours::Red());
     else
-        font->DrawTextLeft(label->GetShownText(), x + 10, y + 7, g_screen.get(), 0xFFFF);
+        font->DrawTextLeft(label->GetShownText(), x + 10, y + 7, g_screen.get(),
+                           colours::kWhitePixel);
 }

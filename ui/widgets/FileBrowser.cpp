@@ -253,7 +253,7 @@ void CFileBrowser::Draw(int32_t param) {
         g_screen->DrawLine(p.x + 292, p.y + 58, p.x + 292, p.y + 354);
         if (CFont* font = BrowserFont())
             font->DrawTextCentredShadowed(m_title, p.x + (m_window ? m_window->GetWidth() : 0) / 2,
-                                          p.y + 28, g_screen.get(), 0xFFFF);
+                                          p.y + 28, g_screen.get(), colours::kWhitePixel);
     }
     m_cancel->Draw(param);
     m_ok->Draw(param);

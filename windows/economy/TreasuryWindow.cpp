@@ -121,7 +121,7 @@ CTreasuryWindow::CTreasuryWindow(CMainScreen* screen) : CInfoWindow(screen, kBac
         if (CFont* body = g_fonts.Get(kBodyFont))
             for (int32_t row = 0; row < kRows; ++row)
                 body->DrawTextLeftShadowed(Text(kTreasuryLabels[row]), 62, 13 + kRowStep * row,
-                                           image, 0xFFFF);
+                                           image, colours::kWhitePixel);
 
     if (!mainScreen || !g_infoWindowScreen.button)
         return;

@@ -136,7 +136,7 @@ void CYearBookPage::Draw(int32_t param) {
     m_numberFrame->Draw(param);
     if (font && g_screen)
         font->DrawTextCentred(FormatText("%%000%d", bookPageNumber + 1), kCentreX, 480,
-                              g_screen.get(), 0xFFFF);
+                              g_screen.get(), colours::kWhitePixel);
 }
 
 // ---------------------------------------------------------------------------
@@ -315,7 +315,7 @@ void CYearBookGraphPage::Draw(int32_t param) {
             firstYear + static_cast<int32_t>(static_cast<float>(year - firstYear) *
                                              static_cast<float>(i) * kScaleStep);
         font->DrawTextCentred(FormatText("%%000%d", labelYear), kYearLabelCentres[i], kYearLabelTop,
-                              g_screen.get(), 0xFFFF);
+                              g_screen.get(), colours::kWhitePixel);
     }
 }
 
