@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Image.h"
 #include "engine/ImageAccess.h"
@@ -356,7 +357,7 @@ int32_t CFont::DrawText(std::string_view text, int32_t startX, int32_t startY, c
             continue;
         }
         if (c == kSection && i + 1 < n && (text[i + 1] == 'Y' || text[i + 1] == 'W')) {
-            colour = text[i + 1] == 'Y' ? RgbToPixel(255, 189, 0) : RgbToPixel(255, 255, 255);
+            colour = text[i + 1] == 'Y' ? colours::Orange() : colours::White();
             i += 2;
         } else if (c == kSection || c == '%') {
             if (n - i < 4)

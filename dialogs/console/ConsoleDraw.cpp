@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dialogs/console/Console.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
@@ -29,7 +30,7 @@ void CConsole::Draw(int32_t /*param*/) {
     screen.DimRect(panel);
     if (!m_font)
         return;
-    const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
+    const uint16_t white = colours::White();
     const int32_t lineHeight = std::max(m_font->cellHeight, 1);
     const int32_t end =
         m_font->DrawTextLeftShadowed("%070" + m_input, 0, kBottom - lineHeight, &screen, white);

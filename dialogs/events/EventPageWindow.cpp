@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/messages/GameMessages.h"
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
 #include "engine/Pixel.h"
@@ -25,10 +26,6 @@ constexpr int32_t kButtonsY = 294;
 int32_t LineHeight() {
     const CFont* font = g_fonts.Get(kFont);
     return font ? font->cellHeight : 14;
-}
-
-uint16_t Orange() {
-    return CGraphicsBase::RgbToPixel(255, 189, 0);
 }
 
 } // namespace
@@ -117,7 +114,7 @@ void CEventPageWindow::PlaceButtons(int32_t originX, int32_t originY) {
 
 void CEventPageWindow::DrawTitle(int32_t titleY) {
     if (CFont* font = g_fonts.Get(kTitleFont))
-        font->DrawTextCentredShadowed(m_title, kCentreX, titleY, GetImage(), Orange());
+        font->DrawTextCentredShadowed(m_title, kCentreX, titleY, GetImage(), colours::Orange());
 }
 
 void CEventPageWindow::DrawPage() {

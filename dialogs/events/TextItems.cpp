@@ -3,6 +3,7 @@
 #include "dialogs/messages/GameMessages.h"
 #include "dialogs/messages/MessageLog.h"
 #include "dialogs/messages/MessageSetupPopup.h"
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/NamedObject.h"
 #include "engine/Pixel.h"
@@ -117,7 +118,7 @@ int CLinkTextItem::HandleEvent(COVEvent& event) {
 
 void CLinkTextItem::Draw(int32_t /*param*/) {
     const bool linked = entry && (entry->linkA != -1 || entry->linkB != -1);
-    DrawLines(hover && linked ? RgbToPixel(255, 255, 255) : RgbToPixel(255, 189, 0));
+    DrawLines(hover && linked ? colours::White() : colours::Orange());
 }
 
 CSelectableTextItem::CSelectableTextItem(int32_t xValue, const std::string& text,
@@ -132,10 +133,10 @@ int CSelectableTextItem::HandleEvent(COVEvent& event) {
 }
 
 void CSelectableTextItem::Draw(int32_t /*param*/) {
-    uint16_t colour = RgbToPixel(255, 189, 0);
+    uint16_t colour = colours::Orange();
     if (selected)
-        colour = RgbToPixel(255, 255, 255);
+        colour = colours::White();
     else if (hover)
-        colour = RgbToPixel(255, 255, 0);
+        colour = colours::Yellow();
     DrawLines(colour);
 }

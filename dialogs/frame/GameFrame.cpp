@@ -6,6 +6,7 @@
 
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/KeyedPopup.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
@@ -456,7 +457,7 @@ void CGameFrame::DrawOwnPieces() {
                 kSidebarWidth + (CGraphicsBase::GetScreenWidth() - kSidebarWidth) / 2;
             font->DrawTextCentredShadowed(
                 UpperCaseText(g_textDatabase.GetText("WAITING_FOR_PLAYERS")), centre, kWaitingY,
-                g_screen.get(), CGraphicsBase::RgbToPixel(255, 255, 255));
+                g_screen.get(), colours::White());
         }
     }
     if (g_gameFrameHooks.drawMessageLog)

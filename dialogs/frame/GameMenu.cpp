@@ -11,6 +11,7 @@
 #include "dialogs/frame/HintPopup.h"
 #include "dialogs/frame/KeyedPopup.h"
 #include "dialogs/frame/OptionsScreen.h"
+#include "engine/Colours.h"
 #include "engine/Date.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
@@ -316,7 +317,7 @@ void CGameMenu::Draw(int32_t param) {
     if (CFont* font = g_fonts.Get(kHeaderFont); font && g_screen)
         font->DrawTextCentred(g_textDatabase.GetText("OPTHEADER"),
                               g_gameMenuX + m_background->GetWidth() / 2, g_gameMenuY + kHeaderY,
-                              g_screen.get(), 0xFFFF);
+                              g_screen.get(), colours::kWhitePixel);
     for (const auto& button : m_buttons)
         button->Draw(param);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -91,7 +92,7 @@ bool CHintPopup::IsChecked() const {
 void CHintPopup::NewTextArea(const std::string& text, int32_t top) {
     m_area = std::make_unique<CTextArea>(kAreaWidth, kAreaHeight, 0);
     m_area->font = g_fonts.Get(kTextFont);
-    m_area->colour = RgbToPixel(255, 255, 255);
+    m_area->colour = colours::White();
     m_area->SetDestination(GetImage());
     m_area->SetText(text);
     m_area->SetPosition(kAreaLeft, top);
@@ -166,7 +167,7 @@ void CHintPopup::Draw(int32_t param) {
     if (!target)
         return;
     DrawFrame();
-    const uint16_t orange = RgbToPixel(255, 189, 0);
+    const uint16_t orange = colours::Orange();
     if (CFont* bold = g_fonts.Get(kBoldFont))
         bold->DrawTextCentred(FormatDataText(g_textDatabase.GetText("HINT_HEADER"), {}),
                               kHeaderCentre, kHeaderTop, target, orange, nullptr);

@@ -7,6 +7,7 @@
 #include "country/Country.h"
 #include "dialogs/messages/MessageSettingsPage.h"
 #include "engine/CDAudio.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/DirectSound.h"
 #include "engine/Display.h"
@@ -117,13 +118,13 @@ void CInGameOptionRow::Draw(int32_t /*param*/) {
     CFont* valueFont = g_fonts.Get(kPlainFont);
     if (!valueFont || !destination)
         return;
-    const uint16_t white = RgbToPixel(255, 255, 255);
+    const uint16_t white = colours::White();
     valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(GetValue())), x + kValueOffset, y,
                             destination, white);
     if (!selected)
         return;
     Group().Draw(0);
-    const uint16_t grey = RgbToPixel(128, 128, 128);
+    const uint16_t grey = colours::Grey();
     for (CRadioButton* button : Buttons()) {
         const int32_t value = button->commandId;
         valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(value)),
@@ -168,7 +169,7 @@ void CSliderRow::Draw(int32_t /*param*/) {
     CFont* valueFont = g_fonts.Get(kPlainFont);
     if (!valueFont || !destination)
         return;
-    const uint16_t white = RgbToPixel(255, 255, 255);
+    const uint16_t white = colours::White();
     const std::string value = std::to_string(static_cast<int32_t>(m_slider->value));
     valueFont->DrawTextLeft(value, x + kValueOffset, y, destination, white);
     if (!selected)
@@ -330,7 +331,7 @@ void COptionsScreen::Draw(int32_t param) {
         return;
     }
     if (m_background && g_screen) {
-        const uint16_t orange = RgbToPixel(255, 189, 0);
+        const uint16_t orange = colours::Orange();
         const int32_t left = Left();
         const int32_t width = m_background->GetWidth();
         if (CFont* header = g_fonts.Get(kHeaderFont))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/GameTimer.h"
@@ -42,9 +43,9 @@ public:
         CFont* font = g_fonts.Get(kLineFont);
         if (!font || !destination)
             return;
-        font->DrawTextLeft("!!!!!!", x + 140, y, destination, CGraphicsBase::RgbToPixel(255, 0, 0));
+        font->DrawTextLeft("!!!!!!", x + 140, y, destination, colours::Red());
         font->DrawTextLeftShadowed(m_name, x + 56, y + font->cellHeight, destination,
-                                   CGraphicsBase::RgbToPixel(255, 189, 0));
+                                   colours::Orange());
     }
 
 private:
@@ -198,7 +199,7 @@ void CPlayerLagDialog::Draw(int32_t param) {
     if (CImage* target = GetImage()) {
         if (CFont* font = g_fonts.Get(kHeaderFont))
             font->DrawTextCentredShadowed(g_textDatabase.GetText("PLAYERLAG_HEADER"), width / 2, 8,
-                                          target, CGraphicsBase::RgbToPixel(255, 255, 255));
+                                          target, colours::White());
         PlaceButtons(false);
         for (const auto& button : m_buttons) {
             button->SetDestination(target);

@@ -2,6 +2,7 @@
 
 #include "dialogs/events/TextItems.h"
 #include "dialogs/frame/GameFrameHooks.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
@@ -141,7 +142,7 @@ void CMessageLogWindow::Draw(int32_t layer) {
             screen->DimRect(Rect{kSidebarWidth, GetTopEdge(), width, height});
             m_textList->SetDestination(screen);
             m_textList->Draw(0);
-            screen->penColour = CGraphicsBase::RgbToPixel(128, 128, 128);
+            screen->penColour = colours::Grey();
             screen->DrawLine(kSidebarWidth, GetTopEdge(), width - 1, GetTopEdge());
         }
     }

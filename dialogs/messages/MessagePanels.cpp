@@ -6,6 +6,7 @@
 #include "dialogs/messages/GameMessages.h"
 #include "dialogs/messages/MessageSetupPopup.h"
 #include "dialogs/messages/MessageTypes.h"
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/GameState.h"
 #include "engine/Pixel.h"
@@ -203,7 +204,7 @@ namespace {
 
 // Block 4 of an event page: bold, yellow, upper case.
 void MarkBlockFour(CMessagePanel& panel, const std::string& text) {
-    panel.SetBlockFont(3, g_fonts.Get(kButtonFont), CGraphicsBase::RgbToPixel(255, 255, 0));
+    panel.SetBlockFont(3, g_fonts.Get(kButtonFont), colours::Yellow());
     panel.SetText(text);
     panel.UpperCaseBlock(3);
 }
@@ -273,9 +274,9 @@ CMessagePanel* OpenMessagePanel(int32_t type, uint32_t country, const std::strin
             if (type == 1) {
                 CFont* font = g_fonts.Get(kFont);
                 CFont* bold = g_fonts.Get(kButtonFont);
-                const uint16_t orange = CGraphicsBase::RgbToPixel(255, 189, 0);
+                const uint16_t orange = colours::Orange();
                 panel->SetTextArea(3, font, orange, 288);
-                panel->SetTextArea(4, bold, CGraphicsBase::RgbToPixel(255, 255, 0), 288);
+                panel->SetTextArea(4, bold, colours::Yellow(), 288);
                 panel->SetTextArea(5, font, orange, 288);
                 panel->SetText(text);
             } else if (type == 6) {

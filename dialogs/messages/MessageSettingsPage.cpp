@@ -2,6 +2,7 @@
 
 #include "dialogs/events/TextItems.h"
 #include "dialogs/messages/MessageTypes.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -50,10 +51,6 @@ constexpr std::array<MessageSettingsRow, 158> BuildRows() {
         rows[n++] = Type(type);
     rows[n++] = {kMessageTypeCount, MessageSettingsRow::kEnd, nullptr, nullptr};
     return rows;
-}
-
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
 }
 
 } // namespace
@@ -125,8 +122,9 @@ void CMessageSettingsPage::Open(const Rect& owner) {
         if (row.kind == MessageSettingsRow::kEnd)
             break;
         if (row.kind == MessageSettingsRow::kHeading) {
-            m_typeList->AddItem(std::make_unique<CTextLabel>(
-                g_fonts.Get(row.font), g_textDatabase.GetText(row.heading), 250, White(), 0));
+            m_typeList->AddItem(std::make_unique<CTextLabel>(g_fonts.Get(row.font),
+                                                             g_textDatabase.GetText(row.heading),
+                                                             250, colours::White(), 0));
             continue;
         }
         const MessageTypeRecord& record = *FindMessageType(row.type);
@@ -135,7 +133,7 @@ void CMessageSettingsPage::Open(const Rect& owner) {
             record.display ? MessageSettingIcon(GetMessageSetting(record)) : nullptr, 242,
             g_fonts.Get(row.font));
         item->messageType = row.type;
-        item->colour = CGraphicsBase::RgbToPixel(255, 255, 0);
+        item->colour = colours::Yellow();
         m_typeList->AddItem(std::move(item));
     }
     m_typeList->ScrollToTop();
@@ -264,7 +262,7 @@ void CMessageSettingsPage::Draw(int32_t param) {
             if (CFont* title = g_fonts.Get("gfx\\fonts\\garamond24bold.bmp"))
                 title->DrawTextCentred(g_textDatabase.GetText("MESSAGE_HEADER"),
                                        m_owner.left + width / 2, m_owner.top + 24, g_screen.get(),
-                                       White());
+                                       colours::White());
             m_radio->Draw(param);
             if (CFont* font = g_fonts.Get(kFont)) {
                 const char* keys[] = {"DO_NOT_DISPLAY",
@@ -273,7 +271,8 @@ void CMessageSettingsPage::Draw(int32_t param) {
                                       "DISPLAY_IN_BOX", "DISPLAY_PAUSE"};
                 for (size_t i = 0; i < 4; ++i)
                     font->DrawTextLeft(g_textDatabase.GetText(keys[i]), m_owner.left + 48,
-                                       m_owner.top + kRadioRows[i], g_screen.get(), White());
+                                       m_owner.top + kRadioRows[i], g_screen.get(),
+                                       colours::White());
             }
         }
     }

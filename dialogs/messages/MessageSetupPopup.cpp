@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/messages/MessageTypes.h"
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Pixel.h"
 #include "engine/TextDatabase.h"
@@ -23,10 +24,6 @@ constexpr int32_t kLabelX = 38;
 constexpr int32_t kButtonTop = 127;
 constexpr int32_t kOkHotkey = 13;
 constexpr int32_t kCancelHotkey = 14;
-
-uint16_t Orange() {
-    return CGraphicsBase::RgbToPixel(255, 189, 0);
-}
 
 } // namespace
 
@@ -69,9 +66,9 @@ CMessageSetupPopup::CMessageSetupPopup(int32_t type, PopupPosition point)
 
     m_caption = std::make_unique<CTextArea>(224, 56, 1);
     m_caption->font = font;
-    m_caption->colour = Orange();
+    m_caption->colour = colours::Orange();
     const std::string caption = g_textDatabase.GetText(std::string(m_record->key) + "_SETUP");
-    m_caption->SetTextColoured(caption, Orange());
+    m_caption->SetTextColoured(caption, colours::Orange());
     m_caption->SetDestination(GetImage());
     m_caption->SetPosition(kLabelX, m_caption->GetLineCount() <= 1 ? 34 : 27);
     PlaceButtons(x, y);
@@ -127,18 +124,18 @@ void CMessageSetupPopup::Draw(int32_t param) {
         CImage* image = GetImage();
         if (CFont* bold = g_fonts.Get(kBoldFont))
             bold->DrawTextCentred(g_textDatabase.GetText("MESSAGE_HEADER_PROPERTIES"), 140, 12,
-                                  image, Orange());
+                                  image, colours::Orange());
         if (CFont* font = g_fonts.Get(kFont)) {
             const bool answerBox = m_record->displayKind == kAnswerBox;
             if (!answerBox)
                 font->DrawTextLeft(g_textDatabase.GetText("DO_NOT_DISPLAY"), kLabelX, 59, image,
-                                   Orange());
+                                   colours::Orange());
             font->DrawTextLeft(g_textDatabase.GetText(answerBox ? "DISPLAY_TAB" : "DISPLAY_IN_LOG"),
-                               kLabelX, 76, image, Orange());
+                               kLabelX, 76, image, colours::Orange());
             font->DrawTextLeft(g_textDatabase.GetText("DISPLAY_IN_BOX"), kLabelX, 93, image,
-                               Orange());
+                               colours::Orange());
             font->DrawTextLeft(g_textDatabase.GetText("DISPLAY_PAUSE"), kLabelX, 110, image,
-                               Orange());
+                               colours::Orange());
         }
         m_caption->Draw(0);
         m_radio->originX = x;

@@ -2,6 +2,7 @@
 
 #include "country/Country.h"
 #include "dialogs/frame/GameFrameHooks.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -231,5 +232,5 @@ void CPauseControl::Draw(int32_t /*param*/) {
     const int32_t centreX =
         yearBook ? 400 : (CGraphicsBase::GetScreenWidth() - kSidebarWidth) / 2 + kSidebarWidth;
     font->DrawTextCentredShadowed(line, centreX, yearBook ? 14 : 40, g_screen.get(),
-                                  CGraphicsBase::RgbToPixel(255, 255, 255));
+                                  colours::White());
 }

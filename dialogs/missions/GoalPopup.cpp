@@ -4,6 +4,7 @@
 
 #include "country/Banners.h"
 #include "country/CountryTags.h"
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/Palette.h"
@@ -196,10 +197,10 @@ void CGoalPopup::Draw(int32_t param) {
         const uint32_t country = static_cast<uint32_t>(m_listed[i].number);
         if (number)
             number->DrawTextRightShadowed(FormatText("%d", m_listed[i].value), 110, top + 4, target,
-                                          RgbToPixel(255, 255, 255));
+                                          colours::White());
         if (name)
             name->DrawTextLeftShadowed(UpperCase(GetCountryDisplayName(country)), 124, top + 7,
-                                       target, RgbToPixel(255, 189, 0));
+                                       target, colours::Orange());
     }
     if (m_button) {
         PlaceButton(false);

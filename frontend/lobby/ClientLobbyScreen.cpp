@@ -8,6 +8,7 @@
 #include "country/CountryMarks.h"
 #include "country/CountryTags.h"
 #include "data/ScenarioHeader.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -449,7 +450,7 @@ void CClientLobbyScreen::Update(int32_t param) {
     CImage* screen = g_screen.get();
     if (!font || !screen || !g_netSession)
         return;
-    const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
+    const uint16_t white = colours::White();
     for (int32_t i = 0; i < SlotCount(); ++i) {
         const NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(i));
         if (!slot.name)
@@ -458,7 +459,6 @@ void CClientLobbyScreen::Update(int32_t param) {
         font->DrawTextLeft(CutTextToWidth(font, *slot.name, 80), 36, y, screen, white);
         const std::string text = CountryText(i);
         const bool none = slot.country < 0 && text == g_textDatabase.GetText("FESTR_NOSELECTION");
-        font->DrawTextRight(text, 186, y, screen,
-                            none ? CGraphicsBase::RgbToPixel(192, 64, 0) : white);
+        font->DrawTextRight(text, 186, y, screen, none ? colours::NoCountry() : white);
     }
 }

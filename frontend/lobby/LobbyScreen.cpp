@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/ScenarioHeader.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -45,10 +46,6 @@ constexpr size_t kDrawnButtons[5] = {CLobbyScreen::kInfo, CLobbyScreen::kVictory
 constexpr int32_t kChatLineWidth = 346;
 constexpr uint32_t kSessionSender = 0xFFFFFFFF;
 
-uint16_t Rgb(int32_t r, int32_t g, int32_t b) {
-    return CGraphicsBase::RgbToPixel(r, g, b);
-}
-
 } // namespace
 
 void RefusePeerData(const std::string& line) {
@@ -80,7 +77,7 @@ CLobbyScreen::CLobbyScreen(const char* backgroundFile, bool readOnlyVictory)
     chatArea->SetDestination(g_screen.get());
     chatField = std::make_unique<CEditField>(254, 565, 354, static_cast<int32_t>(kChatLength),
                                              g_fonts.Find(kPlainFont), g_screen.get(), nullptr);
-    chatField->colour = Rgb(255, 255, 255);
+    chatField->colour = colours::White();
 
     victoryValues = {g_victoryEndYear, 500, 50};
     victoryPanel = std::make_unique<CVictoryConditionPanel>(editFields, victoryValues, buttons,
@@ -138,7 +135,7 @@ void CLobbyScreen::AddChatLine(const std::string& text, uint16_t colour) {
 }
 
 void CLobbyScreen::AddGreenLine(const std::string& text) {
-    AddChatLine(text, Rgb(0, 255, 0));
+    AddChatLine(text, colours::Green());
 }
 
 void CLobbyScreen::ShowChat(const COVEvent& event) {
@@ -146,11 +143,11 @@ void CLobbyScreen::ShowChat(const COVEvent& event) {
     const uint32_t sender = chat.GetSender();
     const int32_t local = g_netSession ? g_netSession->m_localSlot : 0;
     if (sender == kSessionSender) {
-        AddChatLine(chat.GetText(), Rgb(0, 255, 0));
+        AddChatLine(chat.GetText(), colours::Green());
         return;
     }
     const uint16_t colour =
-        static_cast<int32_t>(sender) == local ? Rgb(255, 255, 255) : Rgb(255, 255, 0);
+        static_cast<int32_t>(sender) == local ? colours::White() : colours::Yellow();
     // A player's line: the name is drawn from the sender's slot, the text
     // exactly as typed (its markup shows as characters).
     std::string name = "?";
@@ -277,7 +274,7 @@ void CLobbyScreen::DrawLobby(int32_t param, const char* noScenarioKey) {
             shadow->Draw(param);
         }
     CImage* screen = g_screen.get();
-    const uint16_t white = Rgb(255, 255, 255);
+    const uint16_t white = colours::White();
     if (CFont* title = g_fonts.Find(kTitleFont); title && screen) {
         title->DrawTextCentredShadowed(g_textDatabase.GetText("FESTR_SCENARIOS"), 112, 66, screen,
                                        white);

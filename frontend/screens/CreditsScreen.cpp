@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
@@ -98,7 +99,7 @@ CCreditsScreen::CCreditsScreen() : CFrontEndScreen(nullptr) {
 
     m_store = std::make_unique<CTextArea>(kLineWidth, 460, 2);
     m_store->centred = 1;
-    m_store->colour = CGraphicsBase::RgbToPixel(255, 189, 0);
+    m_store->colour = colours::Orange();
     m_font = g_fonts.Find(kFontFiles[kPlainFont]);
     m_blank = std::make_unique<CTextLabel>(m_font, " ", kLineWidth, m_store->colour, 1);
     m_back = std::make_unique<CSprite>(kBackFile);

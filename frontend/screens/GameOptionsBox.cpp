@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/ScenarioHeader.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
@@ -285,7 +286,7 @@ int CGameOptionsBox::HandleMessage(COVEvent& event) {
 void CGameOptionsBox::Draw(int32_t /*param*/) {
     if (CFont* font = g_fonts.Get(kFont); font && g_screen)
         font->DrawTextLeft(g_textDatabase.GetText("FEOPT_HEADER"), 246, 128, g_screen.get(),
-                           CGraphicsBase::RgbToPixel(255, 255, 255));
+                           colours::White());
     m_picture->Draw(0);
     if (IsHost()) {
         if (m_back)

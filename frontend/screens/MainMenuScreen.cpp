@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
@@ -94,5 +95,5 @@ void CMainMenuScreen::Update(int32_t param) {
         font->DrawTextLeftShadowed(
             std::string_view(g_versionRecord.text.data(),
                              strnlen(g_versionRecord.text.data(), g_versionRecord.text.size())),
-            1, 1, g_screen.get(), 0xFFFF);
+            1, 1, g_screen.get(), colours::kWhitePixel);
 }

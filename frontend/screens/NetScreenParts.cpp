@@ -1,5 +1,6 @@
 #include "frontend/screens/NetScreenParts.h"
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
@@ -44,7 +45,7 @@ std::unique_ptr<CSprite> MakeCaptionBox(const char* picture, std::string_view ca
     box->SetPosition(kCentreX - box->GetWidth() / 2, top);
     if (CFont* font = g_fonts.Get(captionFont))
         font->DrawTextCentred(g_textDatabase.GetText(captionKey), box->GetWidth() / 2, captionY,
-                              box->image, 0xFFFF);
+                              box->image, colours::kWhitePixel);
     return box;
 }
 

@@ -5,6 +5,7 @@
 
 #include "country/CountryTags.h"
 #include "data/ScenarioHeader.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -43,10 +44,6 @@ std::string Upper(std::string text) {
     return text;
 }
 
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
-
 bool MissionGame() {
     return g_gameType == kMissionGame;
 }
@@ -68,9 +65,9 @@ CScenarioInfoPanel::CScenarioInfoPanel(ScenarioInfo& info, uint32_t index, CButt
     for (size_t i = 0; i < m_areas.size(); ++i) {
         auto area = std::make_unique<CTextArea>(238, 118, 2);
         area->SetPosition(kTextX, kTextY);
-        area->colour = White();
+        area->colour = colours::White();
         if (!keys[i].empty())
-            area->SetTextColoured(TextOrKey(keys[i]), White());
+            area->SetTextColoured(TextOrKey(keys[i]), colours::White());
         m_areas[i] = std::move(area);
     }
 
@@ -139,7 +136,7 @@ void CScenarioInfoPanel::DrawRating(const char* prefix, int32_t value, int32_t y
     CImageBase* screen = g_screen.get();
     if (font && screen)
         font->DrawTextLeft(g_textDatabase.GetText(std::string(prefix) + std::to_string(value)), 690,
-                           y, screen, White());
+                           y, screen, colours::White());
     // That many dots of frame value - 1, side by side.
     m_dots->SetFrame(value - 1);
     for (int32_t i = 0; i < value; ++i) {
@@ -164,7 +161,7 @@ void CScenarioInfoPanel::Draw(int32_t param) {
         const int32_t offsets[4] = {18, 42, 66, 90};
         for (int32_t i = 0; i < 4; ++i)
             bold->DrawTextLeft(std::to_string(figures[i]), kPictureX + 55, kPictureY + offsets[i],
-                               screen, White());
+                               screen, colours::White());
     }
 
     // 3. The buttons and the two separator lines.
@@ -190,7 +187,7 @@ void CScenarioInfoPanel::Draw(int32_t param) {
         else
             heading +=
                 g_textDatabase.GetText(MissionGame() ? "FEBTN_INFO" : "FESTR_HISTORICALINFO");
-        bold->DrawTextLeftShadowed(Upper(heading), 246, 128, screen, White());
+        bold->DrawTextLeftShadowed(Upper(heading), 246, 128, screen, colours::White());
     }
 
     // 5. The shown text.
@@ -198,10 +195,14 @@ void CScenarioInfoPanel::Draw(int32_t param) {
 
     // 6. and 7. The ratings.
     if (bold && screen) {
-        bold->DrawTextLeft(g_textDatabase.GetText("FESTR_DIFFICULTY"), 524, 262, screen, White());
-        bold->DrawTextLeft(g_textDatabase.GetText("FESTR_ECONOMY"), 524, 290, screen, White());
-        bold->DrawTextLeft(g_textDatabase.GetText("FESTR_MILITARY"), 524, 304, screen, White());
-        bold->DrawTextLeft(g_textDatabase.GetText("FESTR_DIPLOMACY"), 524, 318, screen, White());
+        bold->DrawTextLeft(g_textDatabase.GetText("FESTR_DIFFICULTY"), 524, 262, screen,
+                           colours::White());
+        bold->DrawTextLeft(g_textDatabase.GetText("FESTR_ECONOMY"), 524, 290, screen,
+                           colours::White());
+        bold->DrawTextLeft(g_textDatabase.GetText("FESTR_MILITARY"), 524, 304, screen,
+                           colours::White());
+        bold->DrawTextLeft(g_textDatabase.GetText("FESTR_DIPLOMACY"), 524, 318, screen,
+                           colours::White());
     }
     if (m_nation) {
         DrawRating("FE_DIFFI", HeldRating(m_nation->countryDifficulty, modifier), 262);

@@ -6,6 +6,7 @@
 #include "country/CountryMarks.h"
 #include "country/CountryTags.h"
 #include "data/ScenarioHeader.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/File.h"
@@ -127,7 +128,7 @@ CSinglePlayerScreen::~CSinglePlayerScreen() {
 
 void CSinglePlayerScreen::AddLogLine(const std::string& text, int32_t scrollLines) {
     logArea->AddItem(std::make_unique<CTextLabel>(g_fonts.Find(kPlainFont), text, kLogLineWidth,
-                                                  CGraphicsBase::RgbToPixel(0, 255, 0), 0));
+                                                  colours::Green(), 0));
     for (int32_t i = 0; i < scrollLines; ++i)
         logArea->ScrollDown();
 }
@@ -457,7 +458,7 @@ void CSinglePlayerScreen::Update(int32_t param) {
     logArea->Draw(param);
     CImage* screen = g_screen.get();
     if (CFont* title = g_fonts.Find(kTitleFont); title && screen) {
-        const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
+        const uint16_t white = colours::White();
         title->DrawTextCentredShadowed(g_textDatabase.GetText("FESTR_SCENARIOS"), 112, 66, screen,
                                        white);
         title->DrawTextCentredShadowed(g_textDatabase.GetText("FESTR_SAVEDGAMES"), 112, 390, screen,
@@ -466,7 +467,7 @@ void CSinglePlayerScreen::Update(int32_t param) {
     if (optionsOpen)
         optionsBox->Draw(param);
     CFont* bold = g_fonts.Find(kBoldFont);
-    const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
+    const uint16_t white = colours::White();
     if (!shieldSelector) {
         if (!optionsOpen && bold && screen)
             bold->DrawTextCentredShadowed(g_textDatabase.GetText("FESTR_NOSCENARIO"), 494, 226,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/ScenarioHeader.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
@@ -63,13 +64,6 @@ bool ParseNumber(const std::string& text, int32_t& out) {
     return true;
 }
 
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
-uint16_t Grey() {
-    return CGraphicsBase::RgbToPixel(128, 128, 128);
-}
-
 } // namespace
 
 CVictoryConditionPanel::CVictoryConditionPanel(FieldSlots& fields, Values& values, Buttons& buttons,
@@ -106,7 +100,7 @@ CVictoryConditionPanel::CVictoryConditionPanel(FieldSlots& fields, Values& value
     for (int32_t type = 0; type < kTypeCount; ++type) {
         auto area = std::make_unique<CVictoryDescArea>();
         area->SetPosition(kDescriptionX, kNameTop + kRowStep * type);
-        area->SetTextColoured(g_textDatabase.GetText(kDescriptionKeys[type]), Grey());
+        area->SetTextColoured(g_textDatabase.GetText(kDescriptionKeys[type]), colours::Grey());
         m_descriptions[static_cast<size_t>(type)] = std::move(area);
     }
 
@@ -294,10 +288,10 @@ void CVictoryConditionPanel::Draw(int32_t param) {
     CImageBase* screen = g_screen.get();
     if (m_boldFont && screen) {
         m_boldFont->DrawTextLeftShadowed(g_textDatabase.GetText("FEVIC_HEADER"), 262, 128, screen,
-                                         White());
+                                         colours::White());
         const int32_t selected = GetType();
         for (int32_t type = 0; type < kTypeCount; ++type) {
-            const uint16_t colour = type == selected ? White() : Grey();
+            const uint16_t colour = type == selected ? colours::White() : colours::Grey();
             m_boldFont->DrawTextLeft(g_textDatabase.GetText(kNameKeys[type]), kNameX,
                                      kNameTop + kRowStep * type, screen, colour);
             CVictoryDescArea& area = *m_descriptions[static_cast<size_t>(type)];

@@ -8,6 +8,7 @@
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/PlayerLagDialog.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
 #include "engine/Font.h"
@@ -121,7 +122,7 @@ void StartChosenGame() {
     g_waitingPicture->TintRect({100, 100, 700, 500}, 0.5f, 0.5f, 0.5f);
     if (CFont* font = g_fonts.Get("gfx\\fonts\\garamond24bold.bmp"))
         font->DrawTextCentredShadowed(g_textDatabase.GetText("WAITING_FOR_PLAYERS"), 400, 300,
-                                      g_waitingPicture, 0xFFFF);
+                                      g_waitingPicture, colours::kWhitePixel);
     g_scenario.reset();
     // The map sprites' pictures are read before the scenario makes its
     // cities and ports, whose symbols take theirs as they are made (the

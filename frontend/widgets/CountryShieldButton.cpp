@@ -1,6 +1,7 @@
 #include "frontend/widgets/CountryShieldButton.h"
 
 #include "country/CountryTags.h"
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
 #include "engine/TextDatabase.h"
@@ -61,14 +62,14 @@ void CCountryShieldButton::Draw(int32_t param) {
     uint16_t colour = 0;
     switch (shownFrame) {
     case kFramePlain:
-        colour = RgbToPixel(255, 255, 255);
+        colour = colours::White();
         break;
     case kFrameOver:
     case kFrameDown:
-        colour = RgbToPixel(255, 255, 0);
+        colour = colours::Yellow();
         break;
     case kFrameDisabled:
-        colour = RgbToPixel(128, 128, 128);
+        colour = colours::Grey();
         break;
     default:
         return;
@@ -99,7 +100,7 @@ bool CCountryShieldButton::DrawLag() {
             }
         } else if (CFont* font = NameFont(); font && destination) {
             font->DrawTextCentredShadowed(g_textDatabase.GetText("FESTR_LAGGING"), centreX, top,
-                                          destination, RgbToPixel(255, 0, 0));
+                                          destination, colours::Red());
         }
     }
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/ImageAccess.h"
@@ -95,7 +96,7 @@ int32_t CLoadingScreen::Render(int32_t /*param*/) {
     if (showCaption && caption) {
         if (CFont* font = g_fonts.Get(kCaptionFont))
             font->DrawTextCentredShadowed(*caption, kCaptionX, kCaptionY, g_screen.get(),
-                                          RgbToPixel(255, 189, 0));
+                                          colours::Orange());
     }
 
     const Rect strip{0, stripTop, GetScreenWidth(), stripTop + stripHeight};

@@ -1,6 +1,7 @@
 #include "frontend/widgets/PlayerRow.h"
 
 #include "country/CountryTags.h"
+#include "engine/Colours.h"
 #include "engine/Drawable.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
@@ -39,14 +40,14 @@ void CPlayerRow::Draw(int32_t /*param*/) {
         return;
     if (selected)
         destination->ShadeRect({x, y, x + kRowWidth, y + GetHeight()}, 20);
-    font->DrawTextLeft(m_shownName, x, y, destination, RgbToPixel(255, 255, 255));
+    font->DrawTextLeft(m_shownName, x, y, destination, colours::White());
     int32_t country = -1;
     if (g_netSession && slotIndex >= 0 && static_cast<uint32_t>(slotIndex) < kNetMaxSlots)
         country = g_netSession->GetSlot(static_cast<uint32_t>(slotIndex)).country;
     if (country < 0 || static_cast<uint32_t>(country) >= kNetCountrySlots)
         font->DrawTextRight(g_textDatabase.GetText("FESTR_NOSELECTION"), x + kRowWidth, y,
-                            destination, RgbToPixel(192, 64, 0));
+                            destination, colours::NoCountry());
     else
         font->DrawTextRight(UpperCaseText(GetCountryDisplayName(static_cast<uint32_t>(country))),
-                            x + kRowWidth, y, destination, RgbToPixel(255, 255, 255));
+                            x + kRowWidth, y, destination, colours::White());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/ImageAccess.h"
@@ -10,7 +11,7 @@
 namespace {
 
 const char* const kNumberFont = "gfx\\fonts\\garamond14bold.bmp";
-constexpr uint16_t kNumberColour = 0xFFFF;
+constexpr uint16_t kNumberColour = colours::kWhitePixel;
 
 // Fills the rectangle (right and bottom just outside), cut to the picture.
 void FillRect(CImageBase& image, int64_t left, int64_t top, int64_t right, int64_t bottom,

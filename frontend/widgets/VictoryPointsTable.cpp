@@ -8,6 +8,7 @@
 #include "country/CountryTags.h"
 #include "data/CountryNumbers.h"
 #include "dialogs/missions/GoalTexts.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -282,8 +283,8 @@ void CVictoryPointsTable::Draw(int32_t param) {
     CImageBase* target = destination ? destination : g_screen.get();
     if (!target)
         return;
-    const uint16_t orange = RgbToPixel(255, 189, 0);
-    const uint16_t white = RgbToPixel(255, 255, 255);
+    const uint16_t orange = colours::Orange();
+    const uint16_t white = colours::White();
     if (m_tabs) {
         m_tabs->SetDestination(target);
         m_tabs->Draw(param);

@@ -5,6 +5,7 @@
 
 #include "country/Country.h"
 #include "country/CountryTags.h"
+#include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -81,7 +82,7 @@ CChatWindow::CChatWindow(int32_t x, int32_t y)
             button->Disable();
         playerButtons[i] = std::move(button);
     }
-    colour = CGraphicsBase::RgbToPixel(255, 189, 0);
+    colour = colours::Orange();
     const auto rows = static_cast<int32_t>(players);
     boxHeight = kScreenHeight - y + (lineHeight + 1) * rows;
     boxWidth = kScreenWidth + 8 - x;

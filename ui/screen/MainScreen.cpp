@@ -7,6 +7,7 @@
 
 #include "country/CountryTick.h"
 #include "country/CountryVariants.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
@@ -87,7 +88,7 @@ void LabelEmptyPanel(CInfoWindow& panel) {
         return;
     CTextArea text(160, 200, 0);
     text.font = g_fonts.Get(kLabelFont);
-    text.SetTextColoured(g_textDatabase.GetText("PLEASESELECT"), 0xFFFF);
+    text.SetTextColoured(g_textDatabase.GetText("PLEASESELECT"), colours::kWhitePixel);
     text.SetDestination(panel.image);
     text.SetPosition(32, panel.GetHeight() / 2 - text.GetContentHeight() / 2);
     text.Draw(0);

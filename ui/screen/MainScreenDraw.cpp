@@ -8,6 +8,7 @@
 
 #include "country/Banners.h"
 #include "country/Ledger.h"
+#include "engine/Colours.h"
 #include "engine/DateText.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -46,7 +47,6 @@ constexpr char kCaptionFont[] = "gfx\\fonts\\garamond14bold.bmp";
 constexpr char kScoreFont[] = "gfx\\fonts\\garamond14.bmp";
 constexpr char kBarFont[] = "gfx\\fonts\\garamond20bold.bmp";
 constexpr char kLabelFont[] = "gfx\\fonts\\arial10.bmp";
-constexpr uint16_t kWhite = 0xFFFF;
 // A picture of the colour key alone.
 constexpr char kPlaceholder[] = "gfx\\interface\\button area\\empty.bmp";
 // A stack's size stands right of the figure, level with its top.
@@ -181,7 +181,7 @@ void DrawStackLabel(int32_t screenX, int32_t screenY, int32_t size) {
     if (!font || !g_screen || size <= 0)
         return;
     font->DrawTextLeftShadowed(FormatText("%d", size), screenX + kLabelOffsetX,
-                               screenY + kLabelOffsetY, g_screen.get(), kWhite);
+                               screenY + kLabelOffsetY, g_screen.get(), colours::kWhitePixel);
 }
 
 // The small animated mark over a selected unit of a stack.
@@ -298,7 +298,7 @@ void CMainScreen::DrawScreen(int32_t pass) {
             });
         if (IsMouseButtonHeld() && IsDragging()) {
             const MousePosition* mouse = GetMousePosition();
-            screen->penColour = kWhite;
+            screen->penColour = colours::kWhitePixel;
             screen->DrawLine(dragStartX, dragStartY, mouse->x, dragStartY);
             screen->DrawLine(mouse->x, dragStartY, mouse->x, mouse->y);
             screen->DrawLine(mouse->x, mouse->y, dragStartX, mouse->y);
@@ -377,7 +377,7 @@ void CMainScreen::DrawSidebar() {
             score = FormatText("%d\\%c", static_cast<int32_t>(m_missionPercentage), '%');
         else
             score = FormatText("%d", static_cast<int32_t>(m_vp));
-        font->DrawTextCentredShadowed(score, 112, 52, screen, kWhite);
+        font->DrawTextCentredShadowed(score, 112, 52, screen, colours::kWhitePixel);
     }
     if (topBarFrame) {
         RemovePopupFromFrame(topBarFrame.get());
@@ -403,7 +403,7 @@ void CMainScreen::DrawSidebar() {
             const bool running = g_gameTimer && g_gameTimer->running.load() != 0;
             font->DrawTextCentred(g_textDatabase.GetText(notice),
                                   (screen->width - kSidebarWidth) / 2 + kSidebarWidth,
-                                  running ? 40 : 56, screen, kWhite);
+                                  running ? 40 : 56, screen, colours::kWhitePixel);
         }
     autosaveNotice = 0;
     quickLoadNotice = 0;
@@ -431,7 +431,7 @@ void CMainScreen::DrawDateBar() {
     };
     for (const auto& [value, x] : figures)
         font->DrawTextLeftShadowed(FormatText("%d", static_cast<int32_t>(value)), x, kBarTextY,
-                                   screen, kWhite);
+                                   screen, colours::kWhitePixel);
 
     if (g_gameTimer) {
         const CDate& date = g_gameTimer->currentDate;
@@ -439,14 +439,14 @@ void CMainScreen::DrawDateBar() {
         const std::string text =
             FormatText("%s %d, %d", month.c_str(), date.GetDisplayDay() + 1, date.year);
         const bool running = g_gameTimer->running.load() != 0;
-        const uint16_t colour = running ? kWhite : CGraphicsBase::RgbToPixel(128, 128, 128);
+        const uint16_t colour = running ? colours::kWhitePixel : colours::Grey();
         dateTextWidth = font->GetTextWidth(text);
         font->DrawTextCentredShadowed(text, kDateCentreX, kBarTextY, screen, colour);
     }
 
     const int32_t stability = StabilityFigure(GetStability());
     font->DrawTextLeftShadowed(FormatText(stability > 0 ? "+%d" : "%d", stability), kStabilityX,
-                               kBarTextY, screen, kWhite);
+                               kBarTextY, screen, colours::kWhitePixel);
     if (IsAtWar())
         DrawAt(warFlag.get(), kFlagX, kFlagY);
     DrawAt(flagPicture.get(), kFlagX, kFlagY);
@@ -482,7 +482,7 @@ void CMainScreen::DrawTooltipBox() {
     tooltipArea->SetDestination(screen);
     int32_t extra = 0;
     if (!tooltipTitle.empty()) {
-        tooltipArea->SetTextColoured(tooltipTitle, kWhite);
+        tooltipArea->SetTextColoured(tooltipTitle, colours::kWhitePixel);
         extra = 4;
     }
     if (showBody) {
@@ -490,9 +490,9 @@ void CMainScreen::DrawTooltipBox() {
             width = std::max(
                 width, std::min(WidestLine(*font, tooltipText) + kTooltipMargin, kTooltipMaxWidth));
         if (!tooltipTitle.empty())
-            tooltipArea->AddItem(std::make_unique<CAreaSeparatorItem>(
-                width - kTooltipMargin, 4, CGraphicsBase::RgbToPixel(255, 189, 0)));
-        tooltipArea->SetTextColoured(tooltipText, kWhite);
+            tooltipArea->AddItem(
+                std::make_unique<CAreaSeparatorItem>(width - kTooltipMargin, 4, colours::Orange()));
+        tooltipArea->SetTextColoured(tooltipText, colours::kWhitePixel);
         extra = 0;
     }
     const int32_t height =

@@ -4,6 +4,7 @@
 // value and this country's figure there).
 #include <string>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -98,6 +99,6 @@ void CMainScreen::DrawCentreLabels() {
         MapPoint at;
         WorldToScreen(at, province->symbolPosition.x, province->symbolPosition.y);
         font->DrawTextCentredShadowed(province->cotLabel, at.x, at.y + kLabelDrop, g_screen.get(),
-                                      0xFFFF);
+                                      colours::kWhitePixel);
     }
 }

@@ -12,6 +12,7 @@
 #include "ai/CountryVariants.h"
 #include "country/CountryTags.h"
 #include "data/CountryNumbers.h"
+#include "engine/Colours.h"
 #include "engine/Format.h"
 #include "engine/Pixel.h"
 #include "engine/TextDatabase.h"
@@ -58,8 +59,7 @@ public:
         return *this;
     }
     MenuBuilder& Separator() {
-        m_menu->AddItem(std::make_unique<CAreaSeparatorItem>(
-            m_menu.get(), CGraphicsBase::RgbToPixel(255, 189, 0)));
+        m_menu->AddItem(std::make_unique<CAreaSeparatorItem>(m_menu.get(), colours::Orange()));
         return *this;
     }
     std::unique_ptr<CMapMenu> Take() { return std::move(m_menu); }

@@ -1,5 +1,6 @@
 #include "ui/widgets/ButtonLabel.h"
 
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/TextDatabase.h"
 #include "ui/widgets/Button.h"
@@ -12,10 +13,8 @@ void RenderButtonLabel(std::string_view textKey, CButton& button, const std::str
     const char* text = g_textDatabase.GetText(textKey);
     const int32_t quarter = image->width / 4;
     const int32_t y = (image->height - font->cellHeight) / 2;
-    const uint16_t colours[4] = {
-        CGraphicsBase::RgbToPixel(255, 255, 255), CGraphicsBase::RgbToPixel(255, 189, 0),
-        CGraphicsBase::RgbToPixel(255, 189, 0), CGraphicsBase::RgbToPixel(128, 128, 128)};
+    const std::array<uint16_t, 4> frameColours = colours::ButtonLabelColours();
     for (int32_t frame = 0; frame < 4; ++frame)
         font->DrawTextCentredShadowed(text, frame * quarter + quarter / 2, y, image,
-                                      colours[frame]);
+                                      frameColours[frame]);
 }

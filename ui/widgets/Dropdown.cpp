@@ -1,5 +1,6 @@
 #include "ui/widgets/Dropdown.h"
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
@@ -65,8 +66,8 @@ bool CDropdown::HasItemShowing(const std::string& text) const {
 void CDropdown::AddItem(const std::string& text) {
     if (HasItemShowing(text))
         return;
-    m_list->AddItem(std::make_unique<CTextLabel>(font, UpperCaseText(text), kListWidth,
-                                                 RgbToPixel(128, 128, 128), 0));
+    m_list->AddItem(
+        std::make_unique<CTextLabel>(font, UpperCaseText(text), kListWidth, colours::Grey(), 0));
 }
 
 void CDropdown::AddItemWithId(const std::string& text, int32_t id) {
@@ -135,7 +136,8 @@ void CDropdown::Draw(int32_t /*param*/) {
     const auto* label = dynamic_cast<const CTextLabel*>(selectedItem);
     if (!label)
         font->DrawTextLeft(g_textDatabase.GetText("DROPDOWN_NO_SELECTION"), x + 10, y + 6,
-                           g_screen.get(), RgbToPixel(255, 0, 0));
+                           g_screen.get(), colours::Red());
     else
-        font->DrawTextLeft(label->GetShownText(), x + 10, y + 7, g_screen.get(), 0xFFFF);
+        font->DrawTextLeft(label->GetShownText(), x + 10, y + 7, g_screen.get(),
+                           colours::kWhitePixel);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
 #include "ui/widgets/TextItem.h"
@@ -210,6 +211,6 @@ void CEditField::Draw(int32_t /*param*/) {
             if (column >= 0 && column < destination->width)
                 StorePixel(destination->pixels + static_cast<size_t>(row) * destination->pitch +
                                static_cast<size_t>(column) * 2,
-                           0xFFFF);
+                           colours::kWhitePixel);
     }
 }

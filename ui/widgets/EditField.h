@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Colours.h"
 #include "engine/Drawable.h"
 #include "ui/widgets/InputReceiver.h"
 
@@ -73,7 +74,7 @@ public:
     uint8_t digitsOnly = 0;
     uint8_t shadowed = 0;
     uint8_t fileName = 0;
-    uint16_t colour = 0xFFFF;
+    uint16_t colour = colours::kWhitePixel;
 
 private:
     int32_t Glyph(char c) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
 #include "engine/Font.h"
@@ -56,12 +57,10 @@ void LabelButton(CButton& button, const char* key) {
         return;
     const char* text = g_textDatabase.GetText(key);
     const int32_t frameWidth = button.frameWidth;
-    const uint16_t colours[4] = {
-        CGraphicsBase::RgbToPixel(255, 255, 255), CGraphicsBase::RgbToPixel(255, 189, 0),
-        CGraphicsBase::RgbToPixel(255, 189, 0), CGraphicsBase::RgbToPixel(128, 128, 128)};
+    const std::array<uint16_t, 4> frameColours = colours::ButtonLabelColours();
     for (int32_t frame = 0; frame < 4; ++frame)
         font->DrawTextCentred(text, frame * frameWidth + frameWidth / 2,
-                              (image->height - font->cellHeight) / 2, image, colours[frame]);
+                              (image->height - font->cellHeight) / 2, image, frameColours[frame]);
 }
 
 std::unique_ptr<CButton> MakeButton(const char* key) {
@@ -254,7 +253,7 @@ void CFileBrowser::Draw(int32_t param) {
         g_screen->DrawLine(p.x + 292, p.y + 58, p.x + 292, p.y + 354);
         if (CFont* font = BrowserFont())
             font->DrawTextCentredShadowed(m_title, p.x + (m_window ? m_window->GetWidth() : 0) / 2,
-                                          p.y + 28, g_screen.get(), 0xFFFF);
+                                          p.y + 28, g_screen.get(), colours::kWhitePixel);
     }
     m_cancel->Draw(param);
     m_ok->Draw(param);

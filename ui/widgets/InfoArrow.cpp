@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/GameTimer.h"
@@ -90,7 +91,7 @@ void CInfoArrow::MakeTextWindow(const char* text) {
     textWindow = std::make_unique<CPopupWindow>(nullptr, width, lineHeight, 16);
     if (font)
         font->DrawTextCentred(text, textWindow->width / 2, textWindow->height / 2 - lineHeight / 2,
-                              textWindow->GetImage(), 0xFFFF);
+                              textWindow->GetImage(), colours::kWhitePixel);
     RemovePopupFromFrame(textWindow.get());
 }
 

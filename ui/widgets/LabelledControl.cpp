@@ -1,5 +1,6 @@
 #include "ui/widgets/LabelledControl.h"
 
+#include "engine/Colours.h"
 #include "engine/Drawable.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
@@ -38,11 +39,11 @@ void CLabelledControl::Draw(int32_t /*param*/) {
 void CLabelledControl::DrawLabel() {
     if (!font || !destination)
         return;
-    uint16_t colour = RgbToPixel(255, 189, 0);
+    uint16_t colour = colours::Orange();
     if (selected)
-        colour = RgbToPixel(255, 255, 255);
+        colour = colours::White();
     else if (highlight)
-        colour = RgbToPixel(255, 255, 0);
+        colour = colours::Yellow();
     font->DrawTextLeftShadowed(m_displayText, x, y, destination, colour);
 }
 

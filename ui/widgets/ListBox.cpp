@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
 #include "engine/Font.h"
@@ -356,9 +357,10 @@ void CListBox::Draw(int32_t /*param*/) {
     const int32_t centreX = centreOnDestination ? destination->width / 2 : x0 + (x1 - x0) / 2;
     if (headerFont) {
         if (centredHeader)
-            headerFont->DrawTextCentred("%000" + header, centreX, y0, destination, 0xFFFF);
+            headerFont->DrawTextCentred("%000" + header, centreX, y0, destination,
+                                        colours::kWhitePixel);
         else
-            headerFont->DrawTextLeft("%000" + header, x0, y0, destination, 0xFFFF);
+            headerFont->DrawTextLeft("%000" + header, x0, y0, destination, colours::kWhitePixel);
     }
     if (!rowFont)
         return;
@@ -367,8 +369,8 @@ void CListBox::Draw(int32_t /*param*/) {
         if (GetRow(firstVisibleRow + i)->text.empty())
             continue;
         if (centredRows)
-            rowFont->DrawTextCentred(shown, centreX, RowTop(i), destination, 0xFFFF);
+            rowFont->DrawTextCentred(shown, centreX, RowTop(i), destination, colours::kWhitePixel);
         else
-            rowFont->DrawTextLeft(shown, x0, RowTop(i), destination, 0xFFFF);
+            rowFont->DrawTextLeft(shown, x0, RowTop(i), destination, colours::kWhitePixel);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Colours.h"
 #include "engine/DisplayList.h"
 #include "engine/Font.h"
 #include "engine/TextDatabase.h"
@@ -34,8 +35,7 @@ void CMessageBox::Build(const std::string* header, const std::string& text, int3
     if (!header && breaks == 0) {
         Create(nullptr, (font ? font->GetTextWidth(text) : 0) + 64, 64, 16);
         if (font)
-            font->DrawTextCentredShadowed(text, width / 2, 16, GetImage(),
-                                          RgbToPixel(255, 255, 255));
+            font->DrawTextCentredShadowed(text, width / 2, 16, GetImage(), colours::White());
     } else {
         const int32_t lineHeight = font ? font->cellHeight : 0;
         Create(nullptr, 364, lineHeight * (breaks + 1) + 80, 16);

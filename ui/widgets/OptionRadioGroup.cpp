@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/TextDatabase.h"
@@ -82,13 +83,13 @@ void COptionRadioGroup::Draw(int32_t /*param*/) {
     CFont* valueFont = g_fonts.Get(kValueFont);
     if (!valueFont || !destination)
         return;
-    const uint16_t white = RgbToPixel(255, 255, 255);
+    const uint16_t white = colours::White();
     valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(GetValue())), x + kValueOffset, y,
                             destination, white);
     if (!selected)
         return;
     m_group->Draw(0);
-    const uint16_t grey = RgbToPixel(128, 128, 128);
+    const uint16_t grey = colours::Grey();
     for (CRadioButton* button : m_buttons) {
         const int32_t value = button->commandId;
         valueFont->DrawTextLeft(g_textDatabase.GetText(GetValueKey(value)),

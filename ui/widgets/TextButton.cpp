@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "ui/TextButtonImages.h"
 
@@ -89,24 +90,24 @@ void CTextButton::RenderFrames(const std::string& text, CFont* font, int32_t fix
         const int32_t cx = x0 + frameWidth / 2 - textWidth / 2;
         switch (s) {
         case 0:
-            font->DrawTextLeft("%000" + m_label, cx + 1, cy + 1, image, 0xFFFF);
-            font->DrawTextLeft(m_label, cx, cy, image, 0xFFFF);
+            font->DrawTextLeft("%000" + m_label, cx + 1, cy + 1, image, colours::kWhitePixel);
+            font->DrawTextLeft(m_label, cx, cy, image, colours::kWhitePixel);
             break;
         case 1:
-            font->DrawTextLeft("%000" + m_label, cx + 1, cy + 1, image, 0xFFFF);
-            font->DrawTextLeft("%077" + m_label, cx, cy, image, 0xFFFF);
+            font->DrawTextLeft("%000" + m_label, cx + 1, cy + 1, image, colours::kWhitePixel);
+            font->DrawTextLeft("%077" + m_label, cx, cy, image, colours::kWhitePixel);
             break;
         case 2:
             if (secondText) {
                 const std::string second = std::string(secondText).substr(0, 255);
                 const int32_t secondX = x0 + frameWidth / 2 - font->GetTextWidth(second) / 2;
-                font->DrawTextLeft("%077" + second, secondX, cy, image, 0xFFFF);
+                font->DrawTextLeft("%077" + second, secondX, cy, image, colours::kWhitePixel);
             } else {
-                font->DrawTextLeft("%077" + m_label, cx + 1, cy + 1, image, 0xFFFF);
+                font->DrawTextLeft("%077" + m_label, cx + 1, cy + 1, image, colours::kWhitePixel);
             }
             break;
         default:
-            font->DrawTextLeft("%333" + m_label, cx, cy, image, 0xFFFF);
+            font->DrawTextLeft("%333" + m_label, cx, cy, image, colours::kWhitePixel);
             break;
         }
     }

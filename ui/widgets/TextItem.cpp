@@ -1,5 +1,6 @@
 #include "ui/widgets/TextItem.h"
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
@@ -66,11 +67,11 @@ CTextLink::CTextLink(CFont* fontValue, const std::string& text, int32_t maxWidth
 void CTextLink::Draw(int32_t /*param*/) {
     if (!font || !destination)
         return;
-    uint16_t pixel = RgbToPixel(255, 198, 0);
+    uint16_t pixel = colours::ItemGold();
     if (!enabled)
-        pixel = RgbToPixel(127, 127, 127);
+        pixel = colours::ItemGrey();
     else if (highlight)
-        pixel = RgbToPixel(255, 255, 255);
+        pixel = colours::White();
     font->DrawTextLeftShadowed(GetShownText(), x, y, destination, pixel);
 }
 

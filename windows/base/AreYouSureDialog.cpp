@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Pixel.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr char kTitleFont[] = "gfx\\fonts\\garamond24bold.bmp";
 constexpr char kFont[] = "gfx\\fonts\\garamond14bold.bmp";
 constexpr char kBodyFont[] = "gfx\\fonts\\garamond14.bmp";
-constexpr uint16_t kWhite = 0xFFFF;
 constexpr int32_t kTile = 16;
 constexpr int32_t kEnterKey = 13;
 constexpr int32_t kEscKey = 14;
@@ -37,7 +37,7 @@ CAreYouSureDialog::CAreYouSureDialog(const std::string& question, int32_t kind, 
     const int32_t textRoom = std::max(0, screenHeight - kRoom);
     CTextArea text(kTextWidth, std::min(600, textRoom), 0);
     text.font = g_fonts.Get(kBodyFont);
-    text.SetTextColoured(question, kWhite);
+    text.SetTextColoured(question, colours::kWhitePixel);
     const int32_t textHeight = std::min(text.GetContentHeight(), textRoom);
     m_height = textHeight + kRoom;
     m_x = screenWidth / 2 - kWidth / 2;
@@ -53,12 +53,12 @@ CAreYouSureDialog::CAreYouSureDialog(const std::string& question, int32_t kind, 
         text.Draw(0);
         if (CFont* title = g_fonts.Get(kTitleFont))
             title->DrawTextCentredShadowed(g_textDatabase.GetText("DWMLORD"), kWidth / 2, 18, image,
-                                           kWhite);
+                                           colours::kWhitePixel);
         if (CFont* font = g_fonts.Get(kFont)) {
             font->DrawTextCentredShadowed(g_textDatabase.GetText("DWAREYOUSURE1"), kWidth / 2,
-                                          m_height - 50, image, kWhite);
+                                          m_height - 50, image, colours::kWhitePixel);
             font->DrawTextCentredShadowed(g_textDatabase.GetText("DWAREYOUSURE2"), kWidth / 2,
-                                          m_height - 36, image, kWhite);
+                                          m_height - 36, image, colours::kWhitePixel);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Pixel.h"
 #include "engine/TextDatabase.h"
@@ -24,8 +25,7 @@ void LabelPlacementStrip(CSprite& strip) {
     CTextArea label(146, 230, 0);
     label.font = g_fonts.Get(kLabelFont);
     label.centred = 1;
-    label.SetTextColoured(g_textDatabase.GetText("MECENATPLACE"),
-                          CGraphicsBase::RgbToPixel(255, 189, 0));
+    label.SetTextColoured(g_textDatabase.GetText("MECENATPLACE"), colours::Orange());
     label.SetDestination(strip.image);
     label.SetPosition(34, 150 - label.GetContentHeight() / 2);
     label.Draw(0);

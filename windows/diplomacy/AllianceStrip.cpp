@@ -8,6 +8,7 @@
 #include "country/Relations.h"
 #include "country/War.h"
 #include "data/CountryNumbers.h"
+#include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/Pixel.h"
@@ -65,8 +66,7 @@ void CAllianceStrip::Draw(int32_t) {
     picture->SetPosition(x, y);
     picture->Draw(0);
     if (font)
-        font->DrawTextLeftShadowed(line, x + 18, y, destination,
-                                   CGraphicsBase::RgbToPixel(255, 255, 255));
+        font->DrawTextLeftShadowed(line, x + 18, y, destination, colours::White());
 }
 
 const char* CAllianceStrip::GetRolloverText(int32_t px, int32_t py) {
@@ -142,7 +142,7 @@ void AppendCountryNames(std::string& text, const std::vector<uint32_t>& members,
 
 CAllianceStripPanel::CAllianceStripPanel() : CTextArea(158, 139, 1) {
     font = g_fonts.Get(kBodyFont);
-    colour = CGraphicsBase::RgbToPixel(255, 255, 255);
+    colour = colours::White();
 }
 
 CAllianceStrip* CAllianceStripPanel::GetStrip(size_t index) const {
@@ -299,9 +299,9 @@ int32_t CDiploActionItem::GetHeight() const {
 void CDiploActionItem::Draw(int32_t) {
     if (!font)
         return;
-    const uint16_t colour = !enabled    ? CGraphicsBase::RgbToPixel(127, 127, 127)
-                            : highlight ? CGraphicsBase::RgbToPixel(255, 255, 255)
-                                        : CGraphicsBase::RgbToPixel(255, 198, 0);
+    const uint16_t colour = !enabled    ? colours::ItemGrey()
+                            : highlight ? colours::White()
+                                        : colours::ItemGold();
     font->DrawTextLeftShadowed(text, x, y, destination, colour);
 }
 
@@ -367,6 +367,5 @@ void CRelationItem::Draw(int32_t) {
                                                           static_cast<int32_t>((band >> 8) & 255),
                                                           static_cast<int32_t>(band & 255)));
     font->DrawTextLeftShadowed(name, x + 78, y, destination,
-                               marked ? CGraphicsBase::RgbToPixel(255, 189, 0)
-                                      : CGraphicsBase::RgbToPixel(255, 255, 255));
+                               marked ? colours::Orange() : colours::White());
 }

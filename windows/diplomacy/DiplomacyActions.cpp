@@ -10,6 +10,7 @@
 #include "country/CountryTags.h"
 #include "country/Relations.h"
 #include "data/CountryNumbers.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -198,8 +199,7 @@ void CDiplomacyWindow::ShowActionMenu(CCountry* country) {
     CFont* body = g_fonts.Get(kBodyFont);
     for (int32_t id : ActionRows()) {
         if (id == kSeparator) {
-            actionList->AddItem(
-                std::make_unique<CLineItem>(148, 8, CGraphicsBase::RgbToPixel(255, 192, 0)));
+            actionList->AddItem(std::make_unique<CLineItem>(148, 8, colours::Gold()));
             continue;
         }
         actionList->AddItem(std::make_unique<CDiploActionItem>(body, id, Text(ActionKey(id)),
@@ -468,7 +468,7 @@ void CDiplomacyWindow::BuildConfirmText() {
     CFont* title = g_fonts.Get(kTitleFont);
     if (!image || !body || !title)
         return;
-    const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
+    const uint16_t white = colours::White();
     {
         CTextArea area(200, std::max(0, image->height - 130), 1);
         area.font = body;

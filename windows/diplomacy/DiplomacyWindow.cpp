@@ -9,6 +9,7 @@
 #include "country/CountryTags.h"
 #include "country/Relations.h"
 #include "data/CountryNumbers.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -58,10 +59,6 @@ std::string Text(const char* key) {
 
 const char* MonthWord(const CDate& date) {
     return kMonthWords[((date.month % 12) + 12) % 12];
-}
-
-uint16_t Pixel(int32_t r, int32_t g, int32_t b) {
-    return CGraphicsBase::RgbToPixel(r, g, b);
 }
 
 int32_t Truncate(double value) {
@@ -300,11 +297,11 @@ void CDiplomacyWindow::DrawCountryHeader(int32_t country, int32_t centreX, int32
     if (!title || !body || !destination || country < 0 || country >= 99)
         return;
     title->DrawTextCentredShadowed(GetCountryDisplayName(static_cast<uint32_t>(country)), centreX,
-                                   top + 14, destination, Pixel(255, 255, 255));
+                                   top + 14, destination, colours::White());
     if (upper)
-        body->DrawTextCentredShadowed(upper, centreX, top, destination, Pixel(255, 189, 0));
+        body->DrawTextCentredShadowed(upper, centreX, top, destination, colours::Orange());
     if (lower)
-        body->DrawTextCentredShadowed(lower, centreX, top + 38, destination, Pixel(255, 189, 0));
+        body->DrawTextCentredShadowed(lower, centreX, top + 38, destination, colours::Orange());
     m_shield->Load(GetCountrySmallShieldPath(static_cast<uint32_t>(country)));
     m_shield->SetPalette(::GetPalette(kShieldPalette));
     m_shield->SetFrameCount(4);
@@ -331,7 +328,7 @@ void CDiplomacyWindow::Draw(int32_t param) {
     CFont* body = g_fonts.Get(kBodyFont);
     if (!screen || !body)
         return;
-    const uint16_t gold = Pixel(255, 192, 0);
+    const uint16_t gold = colours::Gold();
     body->DrawTextLeftShadowed(Text("DW_VIEW_ALL"), x + 44, y + 22, screen, gold);
     body->DrawTextLeftShadowed(Text("DW_VIEW_REL"), x + 44, y + 40, screen, gold);
     viewSelector->Draw(0);

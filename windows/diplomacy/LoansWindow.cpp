@@ -5,6 +5,7 @@
 
 #include "country/Country.h"
 #include "country/CountryTags.h"
+#include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Date.h"
 #include "engine/Display.h"
@@ -37,10 +38,6 @@ constexpr int32_t kArrowX = 180;
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
-}
-
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
 }
 
 } // namespace
@@ -207,7 +204,7 @@ void CLoansWindow::Draw(int32_t param) {
     CFont* body = g_fonts.Get(kBodyFont);
     CFont* bold = g_fonts.Get(kBoldFont);
     CFont* large = g_fonts.Get(kLargeFont);
-    const uint16_t white = White();
+    const uint16_t white = colours::White();
     if (body) {
         body->DrawTextCentredShadowed(Text("LWTITLE"), x + 112, y + 11, screen, white);
         if (large)

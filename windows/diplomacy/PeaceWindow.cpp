@@ -14,6 +14,7 @@
 #include "country/Relations.h"
 #include "country/War.h"
 #include "data/CountryNumbers.h"
+#include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -67,14 +68,6 @@ constexpr uint32_t kCatholic = 3;
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
-}
-
-uint16_t Pixel(int32_t r, int32_t g, int32_t b) {
-    return CGraphicsBase::RgbToPixel(r, g, b);
-}
-
-uint16_t White() {
-    return Pixel(255, 255, 255);
 }
 
 CCountry* CountryAt(int64_t n) {
@@ -163,7 +156,7 @@ CPeaceProvinceItem::CPeaceProvinceItem(CFont* font, int32_t width, int32_t provi
                                        std::string occupier)
     : CTextLink(font, ProvinceName(provinceId), width, provinceId, g_nullId), province(provinceId),
       occupierName(std::move(occupier)) {
-    colour = Pixel(255, 192, 0);
+    colour = colours::Gold();
     gotoButton = std::make_unique<CButton>(kGotoPicture, 0, -1);
 }
 
@@ -190,7 +183,7 @@ int CPeaceProvinceItem::HandleEvent(COVEvent& event) {
 void CPeaceProvinceItem::Draw(int32_t /*param*/) {
     if (!font || !destination)
         return;
-    const uint16_t pixel = highlight ? White() : colour;
+    const uint16_t pixel = highlight ? colours::White() : colour;
     // Each column cut to its room.
     const CTextLabel name(font, GetFullText(), 68, pixel, 0);
     const CTextLabel occupier(font, occupierName, 62, pixel, 0);
@@ -300,7 +293,7 @@ void CPeaceWindow::SetActionPage(bool annexation) {
     messageArea = std::make_unique<CTextArea>(std::max(1, GetWidth() - 40),
                                               std::max(1, GetHeight() - 190), 0);
     messageArea->font = g_fonts.Get(kBodyFont);
-    messageArea->colour = White();
+    messageArea->colour = colours::White();
     messageArea->SetPosition(x + 20, y + 191);
     std::string message;
     if (annexation) {
@@ -310,7 +303,7 @@ void CPeaceWindow::SetActionPage(bool annexation) {
         actionButton = std::make_unique<CTextButton>(Text("PCCONVERT"), g_fonts.Get(kBodyFont), 0);
         message = FormatDataText(Text("PCRMSG"), {enemyName, ReligionName(Player())});
     }
-    messageArea->SetTextColoured(message, White());
+    messageArea->SetTextColoured(message, colours::White());
 }
 
 void CPeaceWindow::PlaceControls() {
@@ -720,8 +713,8 @@ void CPeaceWindow::Draw(int32_t param) {
     CImageBase* screen = g_screen.get();
     CFont* body = g_fonts.Get(kBodyFont);
     CFont* bold = g_fonts.Get(kBoldFont);
-    const uint16_t white = White();
-    const uint16_t gold = Pixel(255, 192, 0);
+    const uint16_t white = colours::White();
+    const uint16_t gold = colours::Gold();
     const int32_t cancelCentre = page == CHOICE ? 112 : 66;
     cancelButton->SetPosition(x + cancelCentre - cancelButton->GetWidth() / 2, y + 319);
     if (page == CHOICE) {
@@ -741,7 +734,7 @@ void CPeaceWindow::Draw(int32_t param) {
         provinceList->Draw(0);
         chestSprite->Draw(0);
         if (auto* image = dynamic_cast<CImage*>(screen)) {
-            image->penColour = Pixel(255, 189, 0);
+            image->penColour = colours::Orange();
             image->DrawLine(x + kTableLeft, y + kTableTop, x + kTableLeft, y + kTableBottom);
             image->DrawLine(x + kTableRight, y + kTableTop, x + kTableRight, y + kTableBottom);
             for (int32_t rowY : {262, 277, 294, 311})

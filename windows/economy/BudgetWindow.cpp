@@ -6,6 +6,7 @@
 #include "country/Country.h"
 #include "country/CountryTags.h"
 #include "country/Ledger.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -18,19 +19,6 @@ constexpr char kBackground[] = "gfx\\interface\\iw_Budget.bmp";
 constexpr char kBoldFont[] = "gfx\\fonts\\garamond14bold.bmp";
 constexpr char kBodyFont[] = "gfx\\fonts\\garamond14.bmp";
 constexpr int32_t kEmptyPanel = 0;
-
-uint16_t Orange() {
-    return CGraphicsBase::RgbToPixel(255, 189, 0);
-}
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
-uint16_t Red() {
-    return CGraphicsBase::RgbToPixel(255, 0, 0);
-}
-uint16_t Green() {
-    return CGraphicsBase::RgbToPixel(0, 255, 0);
-}
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
@@ -104,8 +92,8 @@ CBudgetWindow::Rows(const CCountry& country) {
     const float trade = income(INCOME_TRADE);
     const float tradeEfficiency = country.GetTradeEfficiency();
 
-    const uint16_t orange = Orange();
-    const uint16_t white = White();
+    const uint16_t orange = colours::Orange();
+    const uint16_t white = colours::White();
     auto heading = [&](int32_t y, const char* label) {
         return Row{y, label, true, white, {}, {}, white};
     };
@@ -130,11 +118,11 @@ CBudgetWindow::Rows(const CCountry& country) {
                        Truncate(tradeEfficiency * 100.0f)),
             Value(trade), orange},
         line(74, "IWBGOLD", income(INCOME_GOLD)),
-        total(88, incomeTotal, Green()),
+        total(88, incomeTotal, colours::Green()),
         heading(110, "IWBFEXPENSE"),
         line(126, "IWBMAINTEN", -maintenance),
         line(140, "IWBINTEREST", -expense(EXPENSE_INTEREST)),
-        total(154, -fixedTotal, fixedTotal > 0.0f ? Red() : orange),
+        total(154, -fixedTotal, fixedTotal > 0.0f ? colours::Red() : orange),
         heading(171, "IWBBEXP"),
         // Investments are spent like the fixed expenses above: each line
         // shows negative, as their total does.
@@ -143,8 +131,14 @@ CBudgetWindow::Rows(const CCountry& country) {
         line(215, "IWBSTB", -country.m_stabilityShare * tax),
         line(229, "IWBPE", -country.m_peShare * tax),
         line(243, "IWBTE", -country.m_teShare * tax),
-        total(257, -investmentTotal, investmentTotal > 0.0f ? Red() : orange),
-        Row{281, "IWBMONTHLY", false, white, {}, Value(balance), balance > 0.0f ? Green() : Red()},
+        total(257, -investmentTotal, investmentTotal > 0.0f ? colours::Red() : orange),
+        Row{281,
+            "IWBMONTHLY",
+            false,
+            white,
+            {},
+            Value(balance),
+            balance > 0.0f ? colours::Green() : colours::Red()},
         Row{305,
             "IWBINFLATION",
             false,
@@ -174,7 +168,7 @@ void CBudgetWindow::Draw(int32_t param) {
         (row.bold ? bold : body)
             ->DrawTextLeft(Text(row.label), x + 25, y + row.y, screen, row.labelColour);
         if (!row.middle.empty())
-            body->DrawTextCentred(row.middle, x + 152, y + row.y, screen, White());
+            body->DrawTextCentred(row.middle, x + 152, y + row.y, screen, colours::White());
         if (!row.value.empty())
             body->DrawTextRight(row.value, x + 200, y + row.y, screen, row.valueColour);
     }

@@ -8,6 +8,7 @@
 #include "country/CountryReligion.h"
 #include "country/CountryTags.h"
 #include "data/CountryNumbers.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -30,13 +31,6 @@ constexpr int32_t kEmptyPanel = 0;
 constexpr int32_t kReligionWindow = 25;
 constexpr int32_t kFirstNumber = 1;
 constexpr int32_t kLastNumber = 98;
-
-uint16_t Orange() {
-    return CGraphicsBase::RgbToPixel(255, 189, 0);
-}
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
@@ -236,15 +230,15 @@ void CCountryWindow::ShowCountry(CCountry* country) {
     CFont* body = g_fonts.Get(kBodyFont);
     if (!large || !bold || !body)
         return;
-    large->DrawTextCentred(name, 112, 13, image, Orange());
+    large->DrawTextCentred(name, 112, 13, image, colours::Orange());
     bold->DrawTextCentred(Text(country->IsEmperor() ? "COWEMP" : "COWMONARCH"), 112, 148, image,
-                          Orange());
-    body->DrawTextCentred(ruler, 112, 164, image, White());
+                          colours::Orange());
+    body->DrawTextCentred(ruler, 112, 164, image, colours::White());
     static constexpr const char* kRatingLabels[] = {"COWSTABILITY", "COWECONOMY", "COWDIPLOMACY",
                                                     "COWEXPANSION", "COWLAND",    "COWNAVAL"};
     for (size_t i = 0; i < std::size(kRatingLabels); ++i)
         body->DrawTextLeft(Text(kRatingLabels[i]), 32, 231 + 14 * static_cast<int32_t>(i), image,
-                           Orange());
+                           colours::Orange());
 
     victoryIcon->SetDestination(image);
     victoryIcon->SetPosition(54, 47);
@@ -259,11 +253,11 @@ void CCountryWindow::ShowCountry(CCountry* country) {
         standing = FormatText("%d\\%c", Truncate(country->m_rankProgress), '%');
     else
         standing = FormatText("%d", Truncate(country->GetRankScore()));
-    bold->DrawTextCentred(standing, 112, 116, image, White());
+    bold->DrawTextCentred(standing, 112, 116, image, colours::White());
 
     rankText = FormatText("#%d", rank);
     rankSmall = rankText.size() >= 4;
-    (rankSmall ? body : large)->DrawTextCentred(rankText, 112, 69, image, White());
+    (rankSmall ? body : large)->DrawTextCentred(rankText, 112, 69, image, colours::White());
 
     ratingDots->SetDestination(image);
     DrawRating(58, 211, static_cast<float>(country->GetMonarchDip()), 9.0f, -1, true);

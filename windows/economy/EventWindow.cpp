@@ -1,6 +1,7 @@
 #include "windows/economy/EventWindow.h"
 
 #include "country/Country.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Random.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr char kBackground[] = "gfx\\interface\\iw_event.bmp";
 constexpr char kPanelPicture[] = "gfx\\interface\\iw_missioninfo.bmp";
 constexpr char kFont[] = "gfx\\fonts\\garamond14.bmp";
-constexpr uint16_t kWhite = 0xFFFF;
 
 bool FindEvent(const ObjectId& id, EventView& view) {
     return g_eventWindowEvents.findEvent && g_eventWindowEvents.findEvent(id, view);
@@ -75,9 +75,9 @@ void CEventWindow::ShowEventInfo(const EventView* view) {
     CFont* font = g_fonts.Get(kFont);
     descriptionArea = std::make_unique<CTextArea>(160, 153, 0);
     descriptionArea->SetPosition(px + 20, py + 149);
-    descriptionArea->SetTextColoured(view->description, CGraphicsBase::RgbToPixel(255, 192, 0));
+    descriptionArea->SetTextColoured(view->description, colours::Gold());
     if (font && panel->image)
-        font->DrawTextCentred(view->name, 112, 15, panel->image, kWhite);
+        font->DrawTextCentred(view->name, 112, 15, panel->image, colours::kWhitePixel);
 
     if (!view->choices.empty() && font) {
         firstChoiceButton = std::make_unique<CTextButton>(view->choices[0].text, font, 0);
@@ -156,5 +156,5 @@ void CEventWindow::Draw(int32_t param) {
         eventList->Draw(0);
     if (CFont* font = g_fonts.Get(kFont))
         font->DrawTextCentred(g_textDatabase.GetText("EWTITLE"), x + 96, y + 15, g_screen.get(),
-                              kWhite);
+                              colours::kWhitePixel);
 }

@@ -6,6 +6,7 @@
 #include "country/Country.h"
 #include "country/CountryTags.h"
 #include "country/Ledger.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -33,13 +34,6 @@ constexpr int32_t kEmptyPanel = 0;
 constexpr int32_t kProvinceDetailWindow = 10;
 constexpr int32_t kGoodsMapMode = 2;
 constexpr int32_t kPoliticalMapMode = 3;
-
-uint16_t Gold() {
-    return CGraphicsBase::RgbToPixel(255, 189, 0);
-}
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
@@ -188,18 +182,18 @@ void CGoodsWindow::Fill() {
     CFont* body = g_fonts.Get(kBodyFont);
     CFont* bold = g_fonts.Get(kBoldFont);
     if (CFont* large = g_fonts.Get(kLargeFont))
-        large->DrawTextCentred(UpperCaseText(name), GetWidth() / 2, 19, image, Gold());
+        large->DrawTextCentred(UpperCaseText(name), GetWidth() / 2, 19, image, colours::Orange());
     if (!body || !bold)
         return;
 
     const bool gold = goods->id == kGoldId;
     const std::string na = Text("RW_NA");
     auto row = [&](int32_t rowY, const char* label, const std::string& value, bool naForGold) {
-        body->DrawTextLeft(Text(label), 26, rowY, image, Gold());
-        body->DrawTextRight(gold && naForGold ? na : value, 194, rowY, image, White());
+        body->DrawTextLeft(Text(label), 26, rowY, image, colours::Orange());
+        body->DrawTextRight(gold && naForGold ? na : value, 194, rowY, image, colours::White());
     };
     auto heading = [&](int32_t rowY, const char* label) {
-        bold->DrawTextCentred(Text(label), 112, rowY, image, White());
+        bold->DrawTextCentred(Text(label), 112, rowY, image, colours::White());
     };
     const float production = player ? Units(player->m_goodsProduction, goods->id) : 0.0f;
     const float trade = player ? Units(player->m_tradeVolume, goods->id) : 0.0f;

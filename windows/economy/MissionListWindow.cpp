@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "country/Country.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -37,13 +38,6 @@ constexpr std::array<const char*, 12> kMonthKeys = {
     "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
     "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER",
 };
-
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
-uint16_t Gold() {
-    return CGraphicsBase::RgbToPixel(255, 192, 0);
-}
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
@@ -164,13 +158,13 @@ void CMissionListWindow::ShowMission(const ObjectId& id) {
     m_detailDescription->font = g_fonts.Get(kBodyFont);
     m_detailDescription->centred = 1;
     m_detailDescription->SetPosition(px + 24, py + 110);
-    m_detailDescription->SetTextColoured(view.description, Gold());
+    m_detailDescription->SetTextColoured(view.description, colours::Gold());
 
     m_detailTitle = std::make_unique<CTextArea>(width, 60, 0);
     m_detailTitle->font = g_fonts.Get(kTitleFont);
     m_detailTitle->centred = 1;
     m_detailTitle->SetPosition(px + 24, py + 22);
-    m_detailTitle->SetTextColoured(view.title, White());
+    m_detailTitle->SetTextColoured(view.title, colours::White());
 
     // The buttons stand in the panel's bottom corners, level with the
     // window's bottom edge.
@@ -307,11 +301,11 @@ void CMissionListWindow::Draw(int32_t param) {
             const int32_t centre = px + width / 2;
             body->DrawTextCentred(
                 FormatText("%s : %s", Text("MWFINISHED").c_str(), DeadlineText(m_deadline).c_str()),
-                centre, py + height - 5 * line, screen, White());
+                centre, py + height - 5 * line, screen, colours::White());
             body->DrawTextCentred(FormatText("%s%d", Text("MWVPSUCCESS").c_str(), m_vpSuccess),
-                                  centre, py + height - 4 * line, screen, White());
+                                  centre, py + height - 4 * line, screen, colours::White());
             body->DrawTextCentred(FormatText("%s%d", Text("MWVPFAILURE").c_str(), m_vpFailure),
-                                  centre, py + height - 3 * line, screen, White());
+                                  centre, py + height - 3 * line, screen, colours::White());
         }
     }
     if (m_currentList)
@@ -319,7 +313,7 @@ void CMissionListWindow::Draw(int32_t param) {
     if (m_availableList)
         m_availableList->Draw(0);
     if (body && screen) {
-        body->DrawTextCentred(Text("MWCURRENT"), x + 96, y + 15, screen, White());
-        body->DrawTextCentred(Text("MWAVAILABLE"), x + 96, y + 106, screen, White());
+        body->DrawTextCentred(Text("MWCURRENT"), x + 96, y + 15, screen, colours::White());
+        body->DrawTextCentred(Text("MWAVAILABLE"), x + 96, y + 106, screen, colours::White());
     }
 }

@@ -6,6 +6,7 @@
 #include "country/Country.h"
 #include "country/CountryReligion.h"
 #include "country/CountryTags.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -34,13 +35,6 @@ constexpr uint32_t kProtestant = 0;
 constexpr uint32_t kSunni = 5;
 constexpr uint32_t kShiite = 6;
 constexpr uint32_t kPagan = 7;
-
-uint16_t Gold() {
-    return CGraphicsBase::RgbToPixel(255, 189, 0);
-}
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
@@ -129,15 +123,15 @@ void CReligionWindow::Show() {
         }
     };
     addRadio(current, 34);
-    text(body, GetReligionDisplayName(current), 42, 35, Gold(), -1);
+    text(body, GetReligionDisplayName(current), 42, 35, colours::Orange(), -1);
     m_religionRadio->Select(current);
 
-    text(bold, Text("RELIGION_EVENT"), half, 276, Gold(), 0);
-    text(body, Text("EVENTNAME1101"), 22, 290, Gold(), -1);
+    text(bold, Text("RELIGION_EVENT"), half, 276, colours::Orange(), 0);
+    text(body, Text("EVENTNAME1101"), 22, 290, colours::Orange(), -1);
     text(body, Text(HistoryFlag(0) && !HistoryFlag(4) ? "YES" : "NO"), GetWidth() - 22, 290,
-         White(), 1);
+         colours::White(), 1);
 
-    text(body, GetReligionDisplayName(current), half, 106, Gold(), 0);
+    text(body, GetReligionDisplayName(current), half, 106, colours::Orange(), 0);
     m_sliderGroup.Add(m_toleranceSliders[current].get());
     m_toleranceSliders[current]->SetPosition(x + 46, y + 120);
 
@@ -164,7 +158,7 @@ void CReligionWindow::Show() {
         }
         if (country->CanConvertTo(r)) {
             addRadio(r, radioY);
-            text(body, GetReligionDisplayName(r), 42, radioY + 1, Gold(), -1);
+            text(body, GetReligionDisplayName(r), 42, radioY + 1, colours::Orange(), -1);
             radioY += 17;
         }
         slider.SetPosition(-1000, -1000);
@@ -172,13 +166,13 @@ void CReligionWindow::Show() {
             (IsMuslim(current) && r == kReformed) || (!IsMuslim(current) && r == kShiite))
             continue;
         text(body, r == kSunni && !IsMuslim(current) ? Text("MOSLEM") : GetReligionDisplayName(r),
-             half, rowY, Gold(), 0);
+             half, rowY, colours::Orange(), 0);
         m_sliderGroup.Add(&slider);
         slider.SetPosition(x + 46, y + rowY + 14);
         rowY += 27;
     }
-    text(bold, Text("RELWSTATE"), half, 16, Gold(), 0);
-    text(bold, Text("RELWTOLERANCE"), half, 91, Gold(), 0);
+    text(bold, Text("RELWSTATE"), half, 16, colours::Orange(), 0);
+    text(bold, Text("RELWTOLERANCE"), half, 91, colours::Orange(), 0);
 
     if (!m_mapModeSaved && mainScreen && g_infoWindowScreen.pushMapMode) {
         g_infoWindowScreen.pushMapMode(*mainScreen);
@@ -290,12 +284,13 @@ void CReligionWindow::Draw(int32_t param) {
     CFont* body = g_fonts.Get(kBodyFont);
     if (!name || !body)
         return;
-    body->DrawTextLeft(Text("EVENT_NEXT") + " : " + name, x + 22, y + 304, g_screen.get(), Gold());
+    body->DrawTextLeft(Text("EVENT_NEXT") + " : " + name, x + 22, y + 304, g_screen.get(),
+                       colours::Orange());
     const float progress =
         g_religionEvents.nextEventProgress ? g_religionEvents.nextEventProgress() : 0.0f;
     std::string figure = FormatText("%.1f", static_cast<double>(progress * 100.0f));
     // The decimal place gives way to the percent sign.
     if (figure.size() >= 2)
         figure.replace(figure.size() - 2, 2, "\\%");
-    body->DrawTextRight(figure, x + GetWidth() - 22, y + 304, g_screen.get(), White());
+    body->DrawTextRight(figure, x + GetWidth() - 22, y + 304, g_screen.get(), colours::White());
 }

@@ -6,6 +6,7 @@
 
 #include "country/Country.h"
 #include "country/Technology.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -23,14 +24,6 @@ constexpr char kLargeFont[] = "gfx\\fonts\\garamond24bold.bmp";
 constexpr int32_t kEmptyPanel = 0;
 constexpr float kSliderLow = 0.5f;
 constexpr float kSliderHigh = 1.0f;
-
-uint16_t Orange() {
-    return CGraphicsBase::RgbToPixel(255, 189, 0);
-}
-
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
@@ -151,9 +144,10 @@ void CTechWindow::ShowTrack() {
     BuildPanel(track.GetLevelName(track.GetLevel()),
                Text(IsNaval() ? "NTLEVEL_NTIW" : "LTLEVEL_LTIW"), ratings);
     if (CFont* bold = g_fonts.Get(kBoldFont); bold && image) {
-        bold->DrawTextCentred(Text(IsNaval() ? "MILNAVAL" : "MILLAND"), 112, 20, image, Orange());
+        bold->DrawTextCentred(Text(IsNaval() ? "MILNAVAL" : "MILLAND"), 112, 20, image,
+                              colours::Orange());
         bold->DrawTextCentred(Text(IsNaval() ? "MILNAVALMA" : "MILLANDMA"), 112, 131, image,
-                              Orange());
+                              colours::Orange());
     }
 }
 
@@ -163,7 +157,7 @@ void CTechWindow::BuildPanel(const std::string& levelName, const std::string& te
     description->font = g_fonts.Get(kBodyFont);
     description->SetPosition(x + 32, y + 225);
     description->PlaceScrollbar(x + 207);
-    description->SetTextColoured(text, White());
+    description->SetTextColoured(text, colours::White());
 
     LoadImage(kBackground);
     if (!image || !MakeImagePrivate() || !image)
@@ -175,19 +169,19 @@ void CTechWindow::BuildPanel(const std::string& levelName, const std::string& te
     ratingDots->SetDestination(g_screen.get());
 
     if (CFont* large = g_fonts.Get(kLargeFont))
-        large->DrawTextCentred(levelName, 112, 37, image, White());
+        large->DrawTextCentred(levelName, 112, 37, image, colours::White());
     if (CFont* body = g_fonts.Get(kBodyFont)) {
-        body->DrawTextLeft(Text("MILWRESEARCH"), 24, 101, image, Orange());
-        body->DrawTextCentred(Text("MILWSHOCK"), 54, 70, image, Orange());
-        body->DrawTextCentred(Text("MILWMORALE"), 112, 70, image, Orange());
-        body->DrawTextCentred(Text("MILWFIRE"), 168, 70, image, Orange());
-        body->DrawTextLeft("50\\%", 22, 203, image, Orange());
-        body->DrawTextRight("100\\%", 210, 203, image, Orange());
-        body->DrawTextLeft(Text("MILCOST"), 24, 169, image, Orange());
-        body->DrawTextLeft(Text("MILTOTALS"), 24, 150, image, Orange());
+        body->DrawTextLeft(Text("MILWRESEARCH"), 24, 101, image, colours::Orange());
+        body->DrawTextCentred(Text("MILWSHOCK"), 54, 70, image, colours::Orange());
+        body->DrawTextCentred(Text("MILWMORALE"), 112, 70, image, colours::Orange());
+        body->DrawTextCentred(Text("MILWFIRE"), 168, 70, image, colours::Orange());
+        body->DrawTextLeft("50\\%", 22, 203, image, colours::Orange());
+        body->DrawTextRight("100\\%", 210, 203, image, colours::Orange());
+        body->DrawTextLeft(Text("MILCOST"), 24, 169, image, colours::Orange());
+        body->DrawTextLeft(Text("MILTOTALS"), 24, 150, image, colours::Orange());
     }
     if (CFont* bold = g_fonts.Get(kBoldFont))
-        bold->DrawTextCentred(Text("MILMAIN"), 112, 189, image, Orange());
+        bold->DrawTextCentred(Text("MILMAIN"), 112, 189, image, colours::Orange());
 }
 
 void CTechWindow::SendMaintenance() {
@@ -250,10 +244,11 @@ void DrawFigures(const CTechWindow& window, int32_t x, int32_t y, const int32_t 
     CImageBase* screen = g_screen.get();
     const int32_t columns[3] = {106, 150, 196};
     for (size_t i = 0; i < 3; ++i)
-        body->DrawTextRight(FormatText("%d", counts[i]), x + columns[i], y + 150, screen, White());
+        body->DrawTextRight(FormatText("%d", counts[i]), x + columns[i], y + 150, screen,
+                            colours::White());
     body->DrawTextRight(FormatText("%.1f$", static_cast<double>(window.UpkeepPreview())), x + 198,
-                        y + 169, screen, White());
-    body->DrawTextCentred(window.ResearchLine(), x + 140, y + 101, screen, White());
+                        y + 169, screen, colours::White());
+    body->DrawTextCentred(window.ResearchLine(), x + 140, y + 101, screen, colours::White());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "country/Banners.h"
 #include "country/Country.h"
 #include "country/CountryTags.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -37,13 +38,6 @@ constexpr int32_t kLastProvince = 1472;
 constexpr int32_t kLevelImageY[CTradeCentreWindow::kLevels] = {266, 225, 179, 137, 95, 47};
 constexpr int32_t kShieldRowY[5] = {270, 228, 186, 145, 102};
 constexpr int32_t kMerchantY[CTradeCentreWindow::kMaxMerchantIcons] = {273, 231, 189, 147, 106, 56};
-
-uint16_t Orange() {
-    return CGraphicsBase::RgbToPixel(255, 189, 0);
-}
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
@@ -210,14 +204,15 @@ bool CTradeCentreWindow::ShowCentreOfTrade(int32_t province) {
     CFont* title = g_fonts.Get(kTitleFont);
     CFont* bold = g_fonts.Get(kBoldFont);
     if (title) {
-        title->DrawTextCentredShadowed(name, 80, 15, image, White());
+        title->DrawTextCentredShadowed(name, 80, 15, image, colours::White());
         const std::string value = FormatDataText("%d", {Truncate(centreValue)});
-        title->DrawTextLeftShadowed(value, 176 - title->GetTextWidth(value), 15, image, White());
+        title->DrawTextLeftShadowed(value, 176 - title->GetTextWidth(value), 15, image,
+                                    colours::White());
     }
     if (bold) {
-        bold->DrawTextCentredShadowed(CountryName(owner), 80, 31, image, Orange());
+        bold->DrawTextCentredShadowed(CountryName(owner), 80, 31, image, colours::Orange());
         bold->DrawTextCentredShadowed(FormatDataText("(%d$)", {playerIncome}), 176, 30, image,
-                                      Orange());
+                                      colours::Orange());
     }
 
     for (int32_t level = 1; level <= kLevels; ++level) {
@@ -326,7 +321,8 @@ void CTradeCentreWindow::Draw(int32_t param) {
     automaticButton->SetPosition(x + 20, y + 305);
     automaticButton->Draw(0);
     if (CFont* body = g_fonts.Get(kBodyFont))
-        body->DrawTextLeftShadowed(Text("COT_AUTO"), x + 40, y + 305, g_screen.get(), Orange());
+        body->DrawTextLeftShadowed(Text("COT_AUTO"), x + 40, y + 305, g_screen.get(),
+                                   colours::Orange());
 }
 
 std::string CTradeCentreWindow::SendRefusal() const {

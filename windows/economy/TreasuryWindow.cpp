@@ -10,6 +10,7 @@
 #include "country/Ledger.h"
 #include "country/MonthlyUpdate.h"
 #include "country/Technology.h"
+#include "engine/Colours.h"
 #include "engine/Date.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -120,7 +121,7 @@ CTreasuryWindow::CTreasuryWindow(CMainScreen* screen) : CInfoWindow(screen, kBac
         if (CFont* body = g_fonts.Get(kBodyFont))
             for (int32_t row = 0; row < kRows; ++row)
                 body->DrawTextLeftShadowed(Text(kTreasuryLabels[row]), 62, 13 + kRowStep * row,
-                                           image, 0xFFFF);
+                                           image, colours::kWhitePixel);
 
     if (!mainScreen || !g_infoWindowScreen.button)
         return;
@@ -413,8 +414,7 @@ void CTreasuryWindow::DrawProgressBar(int32_t barY, float fraction, float invest
     CImageBase* target = g_screen.get();
     if (!target || !target->pixels || target->bytesPerPixel != 2)
         return;
-    const uint16_t colour = investment < 0.0f ? CGraphicsBase::RgbToPixel(155, 16, 16)
-                                              : CGraphicsBase::RgbToPixel(31, 98, 22);
+    const uint16_t colour = investment < 0.0f ? colours::DarkRed() : colours::DarkGreen();
     const int32_t length = FillLength(progressImage->GetWidth(), fraction);
     const int32_t left = std::max(66, 0);
     const int32_t right = std::min(66 + length, target->width);

@@ -5,6 +5,7 @@
 
 #include "country/Banners.h"
 #include "country/Country.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -34,10 +35,6 @@ constexpr int32_t kPictureY = 74;
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
-}
-
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
 }
 
 bool Contains(const CSprite& sprite, int32_t px, int32_t py) {
@@ -207,7 +204,7 @@ int32_t CBattleWindow::AttritionFrame(const CUnit& unit, const CProvince& provin
 }
 
 uint16_t CBattleWindow::BarColour() {
-    return CGraphicsBase::RgbToPixel(31, 98, 22);
+    return colours::DarkGreen();
 }
 
 void CBattleWindow::DrawBar(float fraction, int32_t atX, int32_t atY, int32_t width,
@@ -326,11 +323,11 @@ void CBattleWindow::DrawSide(CCombatSide& side, bool left) {
     }
     if (body)
         body->DrawTextCentredShadowed(CUnit::GetMoraleLevelKey(side.morale), x + (left ? 60 : 164),
-                                      y + 175, g_screen.get(), White());
+                                      y + 175, g_screen.get(), colours::White());
     DrawClassCounts(side, x + (left ? 50 : 174));
     if (body && !attrition.empty())
         body->DrawTextCentredShadowed(attrition, x + (left ? 90 : 142), y + 56, g_screen.get(),
-                                      White());
+                                      colours::White());
     DrawBar(side.morale / GetMoraleScale(), x + (left ? 20 : 120), y + 192, kBarWidth, kBarHeight);
 }
 
@@ -356,10 +353,10 @@ void CBattleWindow::DrawCombatPanel() {
     if (bold) {
         CImage* screen = g_screen.get();
         bold->DrawTextRightShadowed(FormatText("%d", Truncate(p * 10.0f)), x + 43, y + 159, screen,
-                                    White());
+                                    colours::White());
         bold->DrawTextRightShadowed(FormatText("%d", Truncate((1.0f - p) * 10.0f)), x + 199, y + 75,
-                                    screen, White());
-        bold->DrawTextRightShadowed(RollText(roll), x + 59, y + 159, screen, White());
+                                    screen, colours::White());
+        bold->DrawTextRightShadowed(RollText(roll), x + 59, y + 159, screen, colours::White());
     }
     winnerGauge->SetPosition(x + 72, y + 11);
     winnerGauge->SetFrame(GaugeFrame(Strength(attackers) / Strength(defenders)));
@@ -456,5 +453,5 @@ void CLandBattleWindow::DrawClassCounts(CCombatSide& side, int32_t centreX) {
     const int32_t counts[3] = {units.TotalInfantry(), units.TotalCavalry(), units.TotalArtillery()};
     for (size_t i = 0; i < 3; ++i)
         body->DrawTextCentred(FormatText("%d", counts[i]), centreX, y + kCountY[i], g_screen.get(),
-                              White());
+                              colours::White());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "country/Country.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -152,5 +153,5 @@ void CNavalBattleWindow::DrawClassCounts(CCombatSide& side, int32_t centreX) {
                                units.TotalTransports()};
     for (size_t i = 0; i < 3; ++i)
         body->DrawTextCentred(FormatText("%d", counts[i]), centreX, y + kCountY[i], g_screen.get(),
-                              CGraphicsBase::RgbToPixel(255, 255, 255));
+                              colours::White());
 }

@@ -5,6 +5,7 @@
 
 #include "ai/CountryVariants.h"
 #include "country/Country.h"
+#include "engine/Colours.h"
 #include "engine/DirectSound.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -252,7 +253,7 @@ void CSiegeWindow::Draw(int32_t param) {
         breachPicture->Draw(param);
     }
     if (CFont* bold = g_fonts.Get(kBoldFont)) {
-        const uint16_t white = CGraphicsBase::RgbToPixel(255, 255, 255);
+        const uint16_t white = colours::White();
         bold->DrawTextCentredShadowed(FormatText("%d", siege->Attackers().GetSiegeValue()), x + 20,
                                       y + 133, g_screen.get(), white);
         bold->DrawTextCentredShadowed(FormatText("%d", siege->Defenders().GetSiegeValue()), x + 206,
@@ -270,8 +271,7 @@ void CSiegeWindow::DrawClassCounts(CCombatSide& side, int32_t centreX) {
     if (!body)
         return;
     const bool garrison = side.IsGarrison();
-    const uint16_t colour = garrison ? CGraphicsBase::RgbToPixel(128, 128, 128)
-                                     : CGraphicsBase::RgbToPixel(255, 255, 255);
+    const uint16_t colour = garrison ? colours::Grey() : colours::White();
     if (garrison)
         body->DrawTextCentred(Text("GARRISON"), centreX, y + 203, g_screen.get(), colour);
     const CUnitList& units = side.GetUnits();

@@ -1,5 +1,6 @@
 #include "windows/military/UnitStripItem.h"
 
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Pixel.h"
@@ -70,5 +71,5 @@ void CUnitStripItem::Draw(int32_t) {
     const CLeader* commander = unit->GetCommander();
     if (commander && !commander->GetName().empty())
         font->DrawTextCentredShadowed(commander->GetName(), anchorX, anchorY + font->cellHeight - 2,
-                                      g_screen.get(), CGraphicsBase::RgbToPixel(255, 189, 0));
+                                      g_screen.get(), colours::Orange());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "country/Country.h"
+#include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -788,7 +789,7 @@ void CUnitWindow::Draw(int32_t param) {
             font->DrawTextCentred(
                 FormatDataText(g_textDatabase.GetText(fleets ? "UIW_NAVY" : "UIW_ARMY"),
                                {selection ? static_cast<int32_t>(selection->GetCount()) : 0}),
-                x + GetWidth() / 2, y + 250, g_screen.get(), 0xFFFF);
+                x + GetWidth() / 2, y + 250, g_screen.get(), colours::kWhitePixel);
         break;
     }
     case VIEW_REORGANISE:

@@ -5,6 +5,7 @@
 
 #include "country/Country.h"
 #include "country/Technology.h"
+#include "engine/Colours.h"
 #include "engine/Date.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -31,13 +32,6 @@ constexpr char kBoldFont[] = "gfx\\fonts\\garamond14bold.bmp";
 constexpr char kNameFont[] = "gfx\\fonts\\garamond24bold.bmp";
 constexpr int32_t kColonistMapMode = 10;
 constexpr int32_t kLastProvince = 1472;
-
-uint16_t Gold() {
-    return CGraphicsBase::RgbToPixel(255, 192, 0);
-}
-uint16_t White() {
-    return CGraphicsBase::RgbToPixel(255, 255, 255);
-}
 
 std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
@@ -119,12 +113,12 @@ int32_t CColonistWindow::Months(const CDate& span) {
 
 uint16_t CColonistWindow::ChanceColour(int32_t chance, bool available) {
     if (!available)
-        return CGraphicsBase::RgbToPixel(128, 128, 128);
+        return colours::Grey();
     if (chance < 21)
-        return CGraphicsBase::RgbToPixel(224, 0, 0);
+        return colours::ChanceRed();
     if (chance > 60)
-        return CGraphicsBase::RgbToPixel(0, 224, 0);
-    return Gold();
+        return colours::ChanceGreen();
+    return colours::Gold();
 }
 
 const char* CColonistWindow::PriceWord(int32_t goodsIndex, float price) {
@@ -251,10 +245,11 @@ void CColonistWindow::Draw(int32_t param) {
     CFont* big = g_fonts.Get(kNameFont);
     CImageBase* screen = g_screen.get();
     if (body && bold && big) {
-        body->DrawTextCentredShadowed(Text("CWSENDC"), x + 112, y + 11, screen, Gold());
-        big->DrawTextCentredShadowed(province->displayName, x + 112, y + 25, screen, White());
+        body->DrawTextCentredShadowed(Text("CWSENDC"), x + 112, y + 11, screen, colours::Gold());
+        big->DrawTextCentredShadowed(province->displayName, x + 112, y + 25, screen,
+                                     colours::White());
         body->DrawTextLeftShadowed(FormatDataText(Text("CWMAXTAX"), {province->tax}), x + 76,
-                                   y + 55, screen, Gold());
+                                   y + 55, screen, colours::Gold());
         std::string settlement;
         if (const CCity* city = province->GetCity())
             settlement = FormatDataText(Text("CWCITY"), {Truncate(city->GetPopulation())});
@@ -264,13 +259,13 @@ void CColonistWindow::Draw(int32_t param) {
             settlement = Text("CWNATIVEVILL");
         else
             settlement = Text("CWNOSET");
-        body->DrawTextLeftShadowed(settlement, x + 76, y + 67, screen, Gold());
+        body->DrawTextLeftShadowed(settlement, x + 76, y + 67, screen, colours::Gold());
         DrawSettlementPicture(*province, true, x + 44, y + 66, nullptr);
-        body->DrawTextLeftShadowed(Text("CWTIME"), x + 28, y + 110, screen, Gold());
-        body->DrawTextLeftShadowed(Text("CWCHANCE"), x + 28, y + 125, screen, Gold());
-        body->DrawTextLeftShadowed(Text("CWCOST"), x + 28, y + 140, screen, Gold());
-        body->DrawTextCentredShadowed(Text("CWCOLONIST"), x + 178, y + 92, screen, Gold());
-        body->DrawTextCentredShadowed(Text("CWTRADER"), x + 136, y + 92, screen, Gold());
+        body->DrawTextLeftShadowed(Text("CWTIME"), x + 28, y + 110, screen, colours::Gold());
+        body->DrawTextLeftShadowed(Text("CWCHANCE"), x + 28, y + 125, screen, colours::Gold());
+        body->DrawTextLeftShadowed(Text("CWCOST"), x + 28, y + 140, screen, colours::Gold());
+        body->DrawTextCentredShadowed(Text("CWCOLONIST"), x + 178, y + 92, screen, colours::Gold());
+        body->DrawTextCentredShadowed(Text("CWTRADER"), x + 136, y + 92, screen, colours::Gold());
     }
     DrawColumn(x + 178, country->GetColonistTravelTime(id), Truncate(country->GetColonistCost(id)),
                country->GetColonisationChance(id), true);
@@ -279,14 +274,14 @@ void CColonistWindow::Draw(int32_t param) {
     DrawColumn(x + 136, country->GetTraderTravelTime(id), Truncate(country->GetTraderCost(id)),
                country->GetTraderChance(id), traderAvailable);
     if (body && bold) {
-        bold->DrawTextCentredShadowed(Text("CWNATIVE"), x + 130, y + 174, screen, Gold());
-        body->DrawTextLeftShadowed(Text("CWNATIVESTR"), x + 24, y + 198, screen, Gold());
-        body->DrawTextLeftShadowed(Text("CWNATIVETOL"), x + 24, y + 212, screen, Gold());
+        bold->DrawTextCentredShadowed(Text("CWNATIVE"), x + 130, y + 174, screen, colours::Gold());
+        body->DrawTextLeftShadowed(Text("CWNATIVESTR"), x + 24, y + 198, screen, colours::Gold());
+        body->DrawTextLeftShadowed(Text("CWNATIVETOL"), x + 24, y + 212, screen, colours::Gold());
         body->DrawTextRightShadowed(FormatDataText("%d", {province->natives * 100}), x + 192,
-                                    y + 198, screen, Gold());
+                                    y + 198, screen, colours::Gold());
         body->DrawTextRightShadowed(
             Text(CProvinceWindow::NativeGrade(Truncate(province->ferocity))), x + 192, y + 212,
-            screen, Gold());
+            screen, colours::Gold());
     }
     religionIcon->SetFrame(std::clamp(province->GetReligion(), 0, 7));
     religionIcon->SetPosition(x + 74, y + 163);
@@ -301,12 +296,12 @@ void CColonistWindow::Draw(int32_t param) {
     goodsIcon->SetPosition(x + 24, y + 238);
     goodsIcon->Draw(0);
     if (body && bold) {
-        body->DrawTextCentredShadowed(Text("CWPRO"), x + 136, y + 259, screen, Gold());
+        body->DrawTextCentredShadowed(Text("CWPRO"), x + 136, y + 259, screen, colours::Gold());
         if (goods) {
             body->DrawTextCentredShadowed(Text(PriceWordOf(*goods)), x + 136, y + 276, screen,
-                                          Gold());
+                                          colours::Gold());
             bold->DrawTextCentredShadowed(UpperCaseText(Text(goods->name.c_str())), x + 136,
-                                          y + 238, screen, Gold());
+                                          y + 238, screen, colours::Gold());
         }
     }
     if (chosenProvince) {

@@ -7,6 +7,7 @@
 #include "country/Country.h"
 #include "country/CountryReligion.h"
 #include "country/CountryTags.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -44,10 +45,6 @@ constexpr int32_t kDetailWindow = 10;
 constexpr int32_t kGoodsWindow = 17;
 constexpr int32_t kReligionWindow = 25;
 constexpr int32_t kDestroyPost = 94;
-
-uint16_t Gold() {
-    return CGraphicsBase::RgbToPixel(255, 189, 0);
-}
 
 int32_t Truncate(float value) {
     if (!(value > -2.0e9f && value < 2.0e9f))
@@ -189,7 +186,7 @@ void CForeignProvinceWindow::Show() {
     CFont* body = g_fonts.Get(kBodyFont);
     if (!bold || !body)
         return;
-    const uint16_t gold = Gold();
+    const uint16_t gold = colours::Orange();
 
     controllerShield->SetOrigin(0, 0);
     if (province->GetController()) {
@@ -231,10 +228,9 @@ void CForeignProvinceWindow::Show() {
         value(Text(FortressWord(fortress)), 102, gold);
     }
     if (player) {
-        supplyColour =
-            province->SuppliesCountryDirectly(*player)    ? CGraphicsBase::RgbToPixel(0, 255, 0)
-            : province->NeighbourSuppliesCountry(*player) ? CGraphicsBase::RgbToPixel(255, 255, 0)
-                                                          : CGraphicsBase::RgbToPixel(255, 0, 0);
+        supplyColour = province->SuppliesCountryDirectly(*player)    ? colours::Green()
+                       : province->NeighbourSuppliesCountry(*player) ? colours::Yellow()
+                                                                     : colours::Red();
         label("HPWSUPPLY", 116);
         value(FormatText("%d", province->supplyLevel), 116, supplyColour);
         label("HPWATTRITION", 130);
@@ -372,7 +368,8 @@ void CForeignProvinceWindow::Draw(int32_t param) {
     if (CFont* bold = g_fonts.Get(kBoldFont)) {
         const CCity* city = province->GetCity();
         const std::string name = city ? city->GetName() : province->displayName;
-        bold->DrawTextCentredShadowed(UpperCaseText(name), x + 112, y + 21, g_screen.get(), Gold());
+        bold->DrawTextCentredShadowed(UpperCaseText(name), x + 112, y + 21, g_screen.get(),
+                                      colours::Orange());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "country/Banners.h"
 #include "country/Country.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -129,7 +130,7 @@ CProvinceWindow::CProvinceWindow(CMainScreen* screen) : CInfoWindow(screen, kBac
     if (manufactoryPanel->image && manufactoryPanel->MakeImagePrivate())
         if (CFont* font = g_fonts.Get(kBoldFont))
             for (const KindKeys& kind : kKinds) {
-                const uint16_t gold = CGraphicsBase::RgbToPixel(255, 189, 0);
+                const uint16_t gold = colours::Orange();
                 font->DrawTextLeftShadowed(Text(kind.label1), 46, kind.labelY,
                                            manufactoryPanel->image, gold);
                 font->DrawTextLeftShadowed(Text(kind.label2), 46, kind.labelY + 11,
@@ -155,7 +156,7 @@ CProvinceWindow::CProvinceWindow(CMainScreen* screen) : CInfoWindow(screen, kBac
 
     emptyBox = std::make_unique<CSprite>("gfx\\interface\\msgbox_empty_province.bmp");
     if (emptyBox->image && emptyBox->MakeImagePrivate()) {
-        const uint16_t gold = CGraphicsBase::RgbToPixel(255, 192, 0);
+        const uint16_t gold = colours::Gold();
         const int32_t centre = emptyBox->GetWidth() / 2;
         if (CFont* bold = g_fonts.Get(kBoldFont))
             bold->DrawTextCentredShadowed(Text("PIWEMPTYT"), centre, 20, emptyBox->image, gold);
@@ -768,7 +769,7 @@ void CProvinceWindow::Draw(int32_t param) {
     }
 
     if (CFont* font = g_fonts.Get(kBoldFont)) {
-        const uint16_t gold = CGraphicsBase::RgbToPixel(255, 192, 0);
+        const uint16_t gold = colours::Gold();
         font->DrawTextCentredShadowed(
             FormatText("%d", Truncate(12.0f * province->GetTradingPostValue())), x + 153, y + 18,
             g_screen.get(), gold);

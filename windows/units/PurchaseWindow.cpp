@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "country/Country.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -58,7 +59,7 @@ bool Inside(const CSprite& sprite, int32_t x, int32_t y) {
 
 void DrawCentred(const char* font, const std::string& text, int32_t x, int32_t y) {
     if (CFont* f = g_fonts.Get(font))
-        f->DrawTextCentredShadowed(text, x, y, g_screen.get(), 0xFFFF);
+        f->DrawTextCentredShadowed(text, x, y, g_screen.get(), colours::kWhitePixel);
 }
 
 void Toggle(CButton& button, bool enabled) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "country/Country.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -40,10 +41,6 @@ constexpr std::array<const char*, kRankFrames> kFleetRanks = {
 
 CFont* LabelFont() {
     return g_fonts.Get(kLabelFont);
-}
-
-uint16_t White() {
-    return 0xFFFF;
 }
 
 // A strength counted whole (up to the next integer).
@@ -355,9 +352,9 @@ void CUnitInfoPanel::DrawMorale(CUnit& shown) {
     CImage* screen = g_screen.get();
     moraleFrame->Draw(0);
     font->DrawTextCentredShadowed(g_textDatabase.GetText("ANWMORALE"), moraleAt.x, moraleAt.y - 13,
-                                  screen, White());
+                                  screen, colours::kWhitePixel);
     font->DrawTextCentredShadowed(CUnit::GetMoraleLevelKey(shown.morale), moraleAt.x,
-                                  moraleAt.y + 10, screen, CGraphicsBase::RgbToPixel(255, 189, 0));
+                                  moraleAt.y + 10, screen, colours::Orange());
     if (!screen || !screen->pixels)
         return;
     const SpritePoint frame = moraleFrame->GetPosition();
@@ -385,7 +382,7 @@ void CUnitInfoPanel::DrawLeader(const CLeader& leader, bool) {
     CFont* font = LabelFont();
     CImage* screen = g_screen.get();
     font->DrawTextCentredShadowed(FitText(*font, leader.GetName(), namePlate->GetWidth() - 6),
-                                  nameAt.x, nameAt.y, screen, White());
+                                  nameAt.x, nameAt.y, screen, colours::kWhitePixel);
     rankPicture->SetFrame(RankFrame(leader.rank, leader.category));
     rankPicture->Draw(0);
     categoryBadge->SetPosition(kParked, -110);
@@ -398,16 +395,16 @@ void CUnitInfoPanel::DrawLeader(const CLeader& leader, bool) {
     }
     manoeuvreIcon->Draw(0);
     font->DrawTextCentredShadowed(FormatText("%d", leader.manoeuvre), manoeuvreAt.x + 20,
-                                  manoeuvreAt.y, screen, White());
+                                  manoeuvreAt.y, screen, colours::kWhitePixel);
     font->DrawTextCentredShadowed(FormatText("%d", leader.GetFire()), fireAt.x + 28, fireAt.y + 1,
-                                  screen, White());
+                                  screen, colours::kWhitePixel);
     font->DrawTextCentredShadowed(FormatText("%d", leader.GetShock()), shockAt.x + 28,
-                                  shockAt.y + 1, screen, White());
+                                  shockAt.y + 1, screen, colours::kWhitePixel);
     if (leader.siege >= 1) {
         siegeIcon->SetPosition(siegeAt.x, siegeAt.y);
         siegeIcon->Draw(0);
         font->DrawTextCentredShadowed(FormatText("%d", leader.siege), siegeAt.x + 20, siegeAt.y + 1,
-                                      screen, White());
+                                      screen, colours::kWhitePixel);
     } else {
         siegeIcon->SetPosition(kParked, kParked);
     }
@@ -432,7 +429,7 @@ void CUnitInfoPanel::DrawAttrition(CUnit& shown) {
     const double percent = std::isfinite(rate) ? std::clamp(rate * 100.0, -1e6, 1e6) : 0.0;
     LabelFont()->DrawTextCentredShadowed(FormatText("%d", static_cast<int32_t>(percent)),
                                          attritionAt.x + 20, attritionAt.y, g_screen.get(),
-                                         White());
+                                         colours::kWhitePixel);
 }
 
 void CUnitInfoPanel::DrawFigures(CUnit& shown) {
@@ -469,11 +466,10 @@ void CUnitInfoPanel::DrawFigures(CUnit& shown) {
     const int32_t boxWidth = numberBox->GetWidth();
     for (size_t column = 0; column < columns.size(); ++column)
         font->DrawTextCentredShadowed(columns[column], numberBoxes[column].x + boxWidth / 2,
-                                      numberTextY, screen, White());
+                                      numberTextY, screen, colours::kWhitePixel);
     // Right-aligned, clear of the size icon.
     const int32_t right = std::min(sizeAt.x - 4, sizeIcon->GetPosition().x - 2);
-    font->DrawTextRightShadowed(size, right, sizeAt.y + 1, screen,
-                                CGraphicsBase::RgbToPixel(255, 255, 255));
+    font->DrawTextRightShadowed(size, right, sizeAt.y + 1, screen, colours::White());
 }
 
 const char* CUnitInfoPanel::GetTooltipTitle(int32_t px, int32_t py) {

@@ -7,6 +7,7 @@
 #include "country/CountryTags.h"
 #include "data/DataTree.h"
 #include "data/TokenFile.h"
+#include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
@@ -77,7 +78,7 @@ uint16_t CountryPixel(const CCountry& country) {
     const int32_t index =
         PoliticalColour(static_cast<int32_t>(country.GetNumber()), g_fantasyMode != 0);
     if (!g_defaultPalette || index < 0 || index > 255)
-        return CGraphicsBase::RgbToPixel(0, 0, 0);
+        return colours::Black();
     const PaletteColour& colour = g_defaultPalette->colours[static_cast<size_t>(index)];
     return CGraphicsBase::RgbToPixel(colour.red, colour.green, colour.blue);
 }
@@ -131,11 +132,11 @@ void CYearBookPage::Draw(int32_t param) {
     const bool large = font && font->GetTextWidth(text) >= kLargeBannerWidth;
     (large ? m_largeBanner : m_smallBanner)->Draw(param);
     if (font && g_screen)
-        font->DrawTextCentred(text, kCentreX, large ? 55 : 58, g_screen.get(), RgbToPixel(0, 0, 0));
+        font->DrawTextCentred(text, kCentreX, large ? 55 : 58, g_screen.get(), colours::Black());
     m_numberFrame->Draw(param);
     if (font && g_screen)
         font->DrawTextCentred(FormatText("%%000%d", bookPageNumber + 1), kCentreX, 480,
-                              g_screen.get(), 0xFFFF);
+                              g_screen.get(), colours::kWhitePixel);
 }
 
 // ---------------------------------------------------------------------------
@@ -307,14 +308,14 @@ void CYearBookGraphPage::Draw(int32_t param) {
         if (std::find(drawn.begin(), drawn.end(), label) == drawn.end()) {
             // In ink: white would not show on the paper.
             font->DrawTextLeft(label, kValueLabelRight - font->GetTextWidth(label),
-                               kValueLabelTops[i], g_screen.get(), RgbToPixel(0, 0, 0));
+                               kValueLabelTops[i], g_screen.get(), colours::Black());
             drawn.push_back(label);
         }
         const int32_t labelYear =
             firstYear + static_cast<int32_t>(static_cast<float>(year - firstYear) *
                                              static_cast<float>(i) * kScaleStep);
         font->DrawTextCentred(FormatText("%%000%d", labelYear), kYearLabelCentres[i], kYearLabelTop,
-                              g_screen.get(), 0xFFFF);
+                              g_screen.get(), colours::kWhitePixel);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -209,7 +210,8 @@ void CYearBookTableRow::Draw(int32_t /*param*/) {
         if (!font)
             continue;
         if (cell.IsNumeric()) {
-            font->DrawTextCentred(cell.text, x + (left + right) / 2, y + 5, g_screen.get(), 0xFFFF);
+            font->DrawTextCentred(cell.text, x + (left + right) / 2, y + 5, g_screen.get(),
+                                  colours::kWhitePixel);
         } else {
             const Rect clip{x, y, x + right - 3, y + kHeight + 8};
             font->DrawTextLeft(cell.text, x + left + 5, y + 6, g_screen.get(), 0, &clip);
@@ -245,7 +247,7 @@ CRadioButton* CYearBookHeaderGroup::AddTextHeader(const std::string& titleText, 
         static const char* const kFormats[4] = {"%%000%s", "%%067%s", "%%067%s", "%%555%s"};
         for (int32_t frame = 0; frame < 4; ++frame)
             font->DrawTextLeft(FormatText(kFormats[frame], titleText.c_str()),
-                               11 + frame * frameWidth, top, button->image, 0xFFFF);
+                               11 + frame * frameWidth, top, button->image, colours::kWhitePixel);
     }
     return AddButton(std::move(button));
 }

@@ -12,6 +12,7 @@
 #include "country/Relations.h"
 #include "country/War.h"
 #include "data/CountryNumbers.h"
+#include "engine/Colours.h"
 #include "engine/Date.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
@@ -535,7 +536,7 @@ CYearBookAlliancesPage::CYearBookAlliancesPage() : CYearBookTextPage(TitleOf(18)
 
 void CYearBookAlliancesPage::Activate() {
     CYearBookTextPage::Activate();
-    GetTextArea()->colour = 0xFFFF;
+    GetTextArea()->colour = colours::kWhitePixel;
     for (const auto& alliance : g_alliances) {
         if (!alliance || alliance->type != ALLIANCE_MILITARY)
             continue;
@@ -555,7 +556,7 @@ CYearBookWarsPage::CYearBookWarsPage() : CYearBookTextPage(TitleOf(19)) {
 
 void CYearBookWarsPage::Activate() {
     CYearBookTextPage::Activate();
-    GetTextArea()->colour = 0xFFFF;
+    GetTextArea()->colour = colours::kWhitePixel;
     static const std::vector<uint32_t> kNobody;
     for (const auto& war : g_wars) {
         if (!war)

@@ -6,6 +6,7 @@
 
 #include "data/DataTree.h"
 #include "data/TokenFile.h"
+#include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -70,7 +71,7 @@ void CYearBookCheckButton::Draw(int32_t param) {
         const std::string label =
             FormatText("%%000%s", FitLabel(*font, g_textDatabase.GetText(GetName()), room).c_str());
         font->DrawTextLeft(label, at.x + w + 3, at.y + h / 2 - font->cellHeight / 2, g_screen.get(),
-                           0xFFFF);
+                           colours::kWhitePixel);
         const int32_t n = font->GetTextWidth(GetName());
         g_screen->penColour = colour;
         g_screen->DrawLine(at.x, at.y + h + 1, at.x + w + n + 3, at.y + h + 1);
