@@ -2,8 +2,9 @@
 //   gfx\map\units\*.spr, the sprite definitions, whose file names carry their
 //   keys ("t-city.l-1.spr"), with their 8-bit sprite sheets in
 //   gfx\map\units\bmp\ and their palette gfx\palette\units.act: two
-//   cities, the ports, a fire drawn as light, a siege tower and the
-//   travellers' wagon
+//   cities, the ports, a fire drawn as light, a siege tower, the
+//   travellers' wagon, the centres of trade, the straits' crossings, a
+//   sinking ship and an army's smoke
 //   (the units' figures are DemoUnitFigures.cpp's);
 //   gfx\map\T-MAP_ARROWS.bmp, the route's arrow heads in 8 frames (n, ne, e,
 //   se, s, sw, w, nw), 24 bits with pure green transparent;
@@ -197,6 +198,70 @@ Sheet WagonSheet() {
     return sheet;
 }
 
+// A centre of trade's mark: a gold coin on a dark-wood stall.
+Sheet CentreSheet() {
+    constexpr int32_t kSize = 16;
+    Sheet sheet(kSize, kSize);
+    sheet.FillRect(2, 13, 14, 16, kShadow);
+    sheet.FillRect(2, 10, 14, 13, kDarkWood);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+            const int32_t dx = 2 * x - 15, dy = 2 * y - 9;
+            if (dx * dx + dy * dy <= 81)
+                sheet.Set(x, y, dx * dx + dy * dy >= 49 ? kDarkWood : kGold);
+        }
+    sheet.FillRect(7, 2, 9, 8, kDarkWood); // the coin's stamp
+    return sheet;
+}
+
+// A strait's crossing: a row of white stepping marks over dark water.
+Sheet StraitSheet() {
+    Sheet sheet(12, 12);
+    for (int32_t i = 0; i < 4; ++i) {
+        sheet.FillRect(1 + 3 * i, 9 - 3 * i, 3 + 3 * i, 11 - 3 * i, kDarkBlue);
+        sheet.Set(1 + 3 * i, 9 - 3 * i, kWhite);
+    }
+    return sheet;
+}
+
+// A ship going down over four frames: the hull tips and sinks, the sail
+// goes last.
+Sheet SinkSheet() {
+    constexpr int32_t kSize = 16;
+    Sheet sheet(4 * kSize, kSize);
+    for (int32_t f = 0; f < 4; ++f) {
+        const int32_t left = f * kSize;
+        const int32_t sunk = f * 3;
+        sheet.FillRect(left + 1, 14, left + 15, 16, kBlue);
+        for (int32_t x = 3; x < 13; ++x) {
+            const int32_t top = 9 + sunk + (x - 3) * f / 6;
+            if (top < 14)
+                sheet.FillRect(left + x, top, left + x + 1, 14, kDarkWood);
+        }
+        if (f < 3) {
+            sheet.FillRect(left + 7, 2 + sunk, left + 8, 9 + sunk, kDarkWood);
+            sheet.FillRect(left + 8, 3 + sunk, left + 12, 7 + sunk, kSail);
+        }
+    }
+    return sheet;
+}
+
+// Smoke rising over a lost army's field, thinning over four frames.
+Sheet SmokeSheet() {
+    constexpr int32_t kSize = 16;
+    Sheet sheet(4 * kSize, kSize);
+    for (int32_t f = 0; f < 4; ++f)
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x) {
+                const int32_t cx = 8 + (y % 4 == 0 ? 1 : 0), cy = 10 - f;
+                const int32_t r = 5 - f;
+                const int32_t dx = x - cx, dy = y - cy;
+                if (dx * dx + dy * dy <= r * r)
+                    sheet.Set(f * kSize + x, y, (x + y + f) % 3 == 0 ? kDarkStone : kStone);
+            }
+    return sheet;
+}
+
 struct Definition {
     std::string file;   // the .spr file's name, holding its key
     std::string bitmap; // the sheet's name
@@ -252,6 +317,12 @@ bool WriteUnitSprites(const std::filesystem::path& game) {
     definitions.push_back({"t-barrack.spr", "barrack.bmp", SignSheet(kDarkRed), 1, 6, 15, 0, true});
     definitions.push_back(
         {"t-stability.spr", "stability.bmp", SignSheet(kWhite), 1, 6, 15, 0, true});
+    // The centres of trade, the straits' crossings, and what a lost fleet
+    // and a lost army leave.
+    definitions.push_back({"t-cot.spr", "cot.bmp", CentreSheet(), 1, 8, 13, 0, true});
+    definitions.push_back({"t-strait.spr", "strait.bmp", StraitSheet(), 1, 6, 6, 0, true});
+    definitions.push_back({"t-navy.a-sink.spr", "sink.bmp", SinkSheet(), 4, 8, 14, 30});
+    definitions.push_back({"t-smoke.spr", "smoke.bmp", SmokeSheet(), 4, 8, 12, 40});
     // The port symbols: levels 1 (fleets in port) and 2 (none), plain and
     // blockaded, of a port and of a shipyard.
     for (const char* kind : {"port", "shipyard"})
