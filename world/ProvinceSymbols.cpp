@@ -139,13 +139,6 @@ void DrawSymbolDimmed(const CSettlementSymbol& symbol, bool dim, int32_t layer) 
     }
 }
 
-// The map sprites' definitions are loaded at the first drawing that needs
-// them (the first map sprite made loads them).
-void EnsureSpriteDefinitions() {
-    if (!SettlementGraphicsOn())
-        LoadSpriteDefinitions();
-}
-
 int32_t LocalPlayer() {
     return g_scenarioSteps.localPlayerCountry ? g_scenarioSteps.localPlayerCountry() : -1;
 }
@@ -288,9 +281,10 @@ void CProvince::DrawMapSymbols(int32_t layer) {
         DrawLandscape(layer);
     if (options & kShowSettlements) {
         if (natives > 0) {
-            // The symbol is placed anew once its picture can be had.
-            EnsureSpriteDefinitions();
-            if (!nativesSprite.GetSprite())
+            // The symbol is placed anew once its picture can be had (the
+            // map's first drawing makes the strait markers, the first map
+            // sprites, which load the pictures' definitions).
+            if (!nativesSprite.GetSprite() && SettlementGraphicsOn())
                 SetMapSymbolLevel(natives);
             DrawSymbolDimmed(nativesSprite, dim, layer);
         }
@@ -317,7 +311,6 @@ void CProvince::DrawMapSymbols(int32_t layer) {
         }
     if (layer == 0 && (options & kMapShowCentres) && centreOfTrade &&
         centreOfTrade->GetProvinceId() == GetNumber()) {
-        EnsureSpriteDefinitions();
         CSettlementSymbol& symbol = const_cast<CSettlementSymbol&>(centreOfTrade->GetSymbol());
         symbol.Show();
         DrawSymbolDimmed(symbol, dim, layer);
