@@ -65,9 +65,12 @@ struct ProvinceMapPictures {
 
 // The strait markers: one province marker (kind strait) at every point of
 // g_straitPoints, bound to the province under it, in the display list at
-// layer 249. Made anew (the old ones removed) when the display list and the
+// layer 251 (over the map's picture and symbols, layer 250). Made anew (the old ones removed) when the display list and the
 // screen exist; nothing otherwise.
 void MakeStraitMarkers();
+// Just above the map's pass that copies the map's picture to the screen and
+// draws the provinces' symbols (layer 250), which would cover them.
+constexpr int32_t kStraitMarkerLayer = 251;
 // The strait points were read anew: the old markers go, and the map's next
 // drawing makes the new ones (the first of the provinces' symbols drawn).
 void AwaitStraitMarkers();

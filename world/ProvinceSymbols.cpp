@@ -366,7 +366,7 @@ namespace {
 
 // The markers' key: no culture, kind strait, no action, no direction.
 constexpr int32_t kSpriteKindStrait = 16;
-constexpr int32_t kStraitLayer = 249;
+constexpr int32_t kStraitLayer = kStraitMarkerLayer;
 
 class CStraitMarker;
 // The markers alive, owned by the display list (which deletes them when the

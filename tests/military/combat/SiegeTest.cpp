@@ -433,6 +433,7 @@ TEST_F(SiegeTest, TheCityAndTheCountriesSeeWhoBesiegesIt) {
     EXPECT_EQ(combat, siege.GetId());
     EXPECT_TRUE(m_town->GetCity()->IsUnderSiege());
     EXPECT_EQ(g_provinceControl.siegeCommanderCountry(*m_town), kPirates);
+    EXPECT_EQ(m_town->GetBesiegingCountry(), &Country(kPirates));
     siege.breaches = 1;
     m_town->GetCity()->UpdateStatus();
     EXPECT_EQ(m_town->GetCity()->siegeBarFill,
