@@ -6,9 +6,9 @@
 
 #include "country/Banners.h"
 #include "country/Country.h"
+#include "country/Relations.h"
 #include "engine/Display.h"
 #include "engine/Palette.h"
-#include "country/Relations.h"
 #include "world/MapSymbols.h"
 #include "world/map/MapSprite.h"
 

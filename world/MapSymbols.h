@@ -38,8 +38,8 @@ struct MapSymbolCountryHooks {
     // that holds between them, in this order: royal marriage, military
     // access, military alliance, war pact, vassal or overlord, war, casus
     // belli. Nothing is appended for the viewer itself.
-    void (*relationMarks)(int32_t viewer, int32_t country, std::vector<SpriteWorld*>& out) =
-        nullptr;
+    void (*relationMarks)(int32_t viewer, int32_t country,
+                          std::vector<SpriteWorld*>& out) = nullptr;
 };
 
 // Constant-initialised (all null) before any registration runs.
@@ -65,8 +65,8 @@ struct ProvinceMapPictures {
 
 // The strait markers: one province marker (kind strait) at every point of
 // g_straitPoints, bound to the province under it, in the display list at
-// layer 251 (over the map's picture and symbols, layer 250). Made anew (the old ones removed) when the display list and the
-// screen exist; nothing otherwise.
+// layer 251 (over the map's picture and symbols, layer 250). Made anew (the old ones removed) when
+// the display list and the screen exist; nothing otherwise.
 void MakeStraitMarkers();
 // Just above the map's pass that copies the map's picture to the screen and
 // draws the provinces' symbols (layer 250), which would cover them.

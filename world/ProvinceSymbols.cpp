@@ -155,7 +155,7 @@ int32_t StateReligionOf(int32_t country) {
 
 SpriteWorld* ShieldOf(int32_t country) {
     return country >= 0 && g_mapSymbolCountries.shieldOf ? g_mapSymbolCountries.shieldOf(country)
-                                                          : nullptr;
+                                                         : nullptr;
 }
 
 MapPoint BoxCentre(const Rect& box) {
@@ -327,7 +327,8 @@ const CIdEntity* CProvince::FindHostileUnit(int32_t country) const {
     std::vector<EconomyUnit> units;
     g_provinceEconomy.unitsIn(GetNumber(), units);
     for (const EconomyUnit& unit : units)
-        if (unit.commander && unit.owner >= 0 && g_provinceControl.isHostileTo(unit.owner, country) &&
+        if (unit.commander && unit.owner >= 0 &&
+            g_provinceControl.isHostileTo(unit.owner, country) &&
             (!best || unit.commanderRank < bestRank)) {
             best = unit.commander;
             bestRank = unit.commanderRank;

@@ -182,9 +182,8 @@ bool HasProvinceWith(CTemplateList<CProvince>& provinces,
     if (!HasGrownCity(provinces))
         return false;
     bool found = false;
-    provinces.ForEach([&](CProvince* province) {
-        found = found || (province && valueOf(*province) >= 1);
-    });
+    provinces.ForEach(
+        [&](CProvince* province) { found = found || (province && valueOf(*province) >= 1); });
     return found;
 }
 

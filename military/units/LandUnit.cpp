@@ -482,8 +482,8 @@ bool CLandUnit::CanRetreatTo(int32_t provinceId) const {
     if (controller->HasAccessTo(n))
         return true;
     // A city besieged by a country that lets the army pass takes it in.
-    const CCountry* besieger = target->GetFortressLevel() > 0 ? target->GetBesiegingCountry()
-                                                               : nullptr;
+    const CCountry* besieger =
+        target->GetFortressLevel() > 0 ? target->GetBesiegingCountry() : nullptr;
     return besieger && besieger->HasAccessTo(n);
 }
 

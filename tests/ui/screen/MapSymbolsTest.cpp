@@ -171,8 +171,8 @@ TEST_F(MapSymbolsTest, TheCentreOfTradeAndItsHoldersShieldShowWhereItIsSeated) {
 TEST_F(MapSymbolsTest, ThePlayersNationalProvincesAreMarked) {
     ASSERT_TRUE(g_provinces[kCapital].IsInOwnProvinceSet(static_cast<int32_t>(m_player)));
     EXPECT_GT(ChangedAround(kMapShowNational, Centre(kCapital)), 10);
-    const int32_t foreignCapital = CountryOfNumber(g_provinces[kForeign].GetOwnerNumber())
-                                       ->GetCapitalId();
+    const int32_t foreignCapital =
+        CountryOfNumber(g_provinces[kForeign].GetOwnerNumber())->GetCapitalId();
     if (!g_provinces[static_cast<size_t>(foreignCapital)].IsInOwnProvinceSet(
             static_cast<int32_t>(m_player)))
         EXPECT_EQ(ChangedAround(kMapShowNational, Centre(foreignCapital)), 0);
