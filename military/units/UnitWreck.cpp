@@ -1,6 +1,11 @@
 // What a deleted unit leaves on the map where it stood, in display-list
 // layer 401: a fleet's sinking ship, which plays once and goes; an army's
-// smoke over its province, which fades out over its time and goes.
+// smoke over its province, which fades out over its time and goes. The
+// game's end takes those still there.
+#include "military/units/UnitWreck.h"
+
+#include <vector>
+
 #include "country/CountryMilitary.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
@@ -19,6 +24,24 @@ constexpr int32_t kSpriteActionSink = 24;
 // The smoke's time, in animation ticks.
 constexpr int32_t kSmokeTicks = 180;
 
+// The wrecks on the map, which the display list owns; each leaves the list
+// when deleted.
+std::vector<Drawable*> g_wrecks;
+
+class CSinkingShip : public CMapSprite {
+public:
+    CSinkingShip() { g_wrecks.push_back(this); }
+    ~CSinkingShip() override { std::erase(g_wrecks, this); }
+};
+
+class CBattleSmoke : public CFadingProvinceMarker {
+public:
+    CBattleSmoke(int32_t province, int32_t ticks) : CFadingProvinceMarker(province, ticks) {
+        g_wrecks.push_back(this);
+    }
+    ~CBattleSmoke() override { std::erase(g_wrecks, this); }
+};
+
 // Where the unit stood: its figure's point, else its province's centre.
 MapPoint WreckPoint(const CUnit& unit) {
     MapPoint at = unit.GetFigurePosition();
@@ -33,7 +56,7 @@ void LeaveWreck(const CUnit& unit) {
         return;
     const MapPoint at = WreckPoint(unit);
     if (unit.IsFleet()) {
-        auto* ship = new CMapSprite();
+        auto* ship = new CSinkingShip();
         ship->SetKey(kSpriteCultureNone, kSpriteKindNavy, kSpriteActionSink, kSpriteDirectionNone,
                      kSpriteLevelNone);
         SpriteWorld& picture = ship->GetSprite();
@@ -44,12 +67,24 @@ void LeaveWreck(const CUnit& unit) {
         g_displayList->Add(ship, kWreckLayer, 0);
         return;
     }
-    auto* smoke = new CFadingProvinceMarker(unit.GetLocation(), kSmokeTicks);
+    auto* smoke = new CBattleSmoke(unit.GetLocation(), kSmokeTicks);
     smoke->SetKey(kSpriteCultureNone, kSpriteKindSmoke, kSpriteActionNone, kSpriteDirectionNone,
                   kSpriteLevelNone);
     smoke->SetPosition(at.x, at.y);
     g_displayList->Add(smoke, kWreckLayer, 0);
 }
+
+} // namespace
+
+void ClearUnitWrecks() {
+    while (!g_wrecks.empty()) {
+        Drawable* wreck = g_wrecks.back();
+        if (!g_displayList || !g_displayList->RemoveAndDelete(wreck, 0))
+            delete wreck;
+    }
+}
+
+namespace {
 
 const bool g_registered = [] {
     g_countryMilitary.leaveWreck = &LeaveWreck;

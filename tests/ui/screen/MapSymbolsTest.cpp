@@ -255,14 +255,9 @@ TEST_F(MapSymbolsTest, ALostUnitLeavesItsWreckAndItsProvince) {
     for (CUnit* unit : there.Items())
         EXPECT_NE(unit->GetId(), armyId);
     there.RemoveAll();
-    // The wrecks go with their time; here with the test.
-    std::vector<Drawable*> wrecks;
-    g_displayList->ForEach([&](DisplayEntry entry) {
-        if (entry.layer == 401 && entry.object != &screen->moveAnimations)
-            wrecks.push_back(entry.object);
-    });
-    for (Drawable* wreck : wrecks)
-        g_displayList->RemoveAndDelete(wreck, 0);
+    // The game's end takes the wrecks.
+    g_scenario.reset();
+    EXPECT_EQ(EntriesOnLayer(401), 0);
 }
 
 } // namespace
