@@ -8,8 +8,10 @@
 //   (the units' figures are DemoUnitFigures.cpp's);
 //   gfx\map\T-MAP_ARROWS.bmp, the route's arrow heads in 8 frames (n, ne, e,
 //   se, s, sw, w, nw), 24 bits with pure green transparent;
-//   gfx\map\landscape\Plains0.bmp ... Sea3.bmp, four tiles of each terrain
-//   (the province table's decoration variants 0 to 3) in two frames each, with their palette
+//   gfx\map\landscape\Plains0.bmp ... Sea3.bmp, four decorations of each terrain
+//   (the province table's decoration variants 0 to 3: tufts, trees, peaks,
+//   dunes, reeds, wave crests over transparent ground) in two frames each
+//   (summer, winter), with their palette
 //   landscape_palette.bmp (in gfx\palette, where palettes are looked up, and beside the tiles).
 #include <algorithm>
 #include <cmath>
@@ -395,12 +397,13 @@ ColourTable LandscapeColours() {
     return colours;
 }
 
-// The shade (0..39) of a tile's pixel; the second frame is the same ground
-// in another light.
+// The shade (0..39) of a tile's pixel, -1 where the tile shows the map
+// below (a decoration is its trees, peaks, dunes, tufts or wave crests, not
+// a square of ground); the second frame is the same in winter's light.
 int32_t TileShade(int32_t terrain, int32_t variant, int32_t frame, int32_t x, int32_t y) {
     const uint32_t seed =
         static_cast<uint32_t>((x * 7 + y * 13 + variant * 31) * 2654435761u) >> 28;
-    int32_t shade = 14 + static_cast<int32_t>(seed % 6);
+    int32_t shade = -1;
     switch (terrain) {
     case 1: // trees
         if (((x + variant * 5) % 8 - 4) * ((x + variant * 5) % 8 - 4) +
@@ -412,17 +415,27 @@ int32_t TileShade(int32_t terrain, int32_t variant, int32_t frame, int32_t x, in
         if (std::abs(x - 16 - variant * 4) < (y - 4) / 2 + 1 && y > 4)
             shade = y < 14 ? 36 : 8 + y / 2;
         break;
-    case 3: // dunes
-        shade = 16 + static_cast<int32_t>(8 * demo::maths::Sin((x + y * 0.5 + variant * 9) / 4.0));
-        break;
-    case 5: // waves
-        shade = 14 + static_cast<int32_t>(6 * demo::maths::Sin((x + variant * 7) / 3.0 + y));
-        break;
-    default:
+    case 3: { // dunes
+        const double dune = demo::maths::Sin((x + y * 0.5 + variant * 9) / 4.0);
+        if (dune > 0.6)
+            shade = 16 + static_cast<int32_t>(8 * dune);
         break;
     }
+    case 5: { // wave crests
+        const double wave = demo::maths::Sin((x + variant * 7) / 3.0 + y);
+        if (wave > 0.85 && y % 4 == 0)
+            shade = 20 + static_cast<int32_t>(6 * wave);
+        break;
+    }
+    default: // tufts of grass and reeds
+        if ((x * 7 + y * 13 + variant * 5) % 11 == 0 && y > 2)
+            shade = 8 + static_cast<int32_t>(seed % 6);
+        break;
+    }
+    if (shade < 0)
+        return -1;
     shade += frame ? 6 : 0;
-    return shade < 0 ? 0 : (shade > kTerrainShades - 1 ? kTerrainShades - 1 : shade);
+    return shade > kTerrainShades - 1 ? kTerrainShades - 1 : shade;
 }
 
 constexpr int32_t kLandscapeVariants = 4;
@@ -443,9 +456,10 @@ bool WriteLandscape(const std::filesystem::path& game) {
             for (int32_t frame = 0; frame < 2; ++frame)
                 for (int32_t y = 0; y < kTile; ++y)
                     for (int32_t x = 0; x < kTile; ++x)
-                        tile.Set(frame * kTile + x, y,
-                                 static_cast<uint8_t>(2 + terrain * kTerrainShades +
-                                                      TileShade(terrain, variant, frame, x, y)));
+                        if (const int32_t shade = TileShade(terrain, variant, frame, x, y);
+                            shade >= 0)
+                            tile.Set(frame * kTile + x, y,
+                                     static_cast<uint8_t>(2 + terrain * kTerrainShades + shade));
             ok = demo::WriteFile(
                      folder / (std::string(kTerrains[terrain]) + std::to_string(variant) + ".bmp"),
                      tile.Bmp(colours)) &&
