@@ -24,10 +24,11 @@ public:
 
     // Loads the country's shield (GetCountryShieldPath) and small shield
     // (GetCountrySmallShieldPath), drawn onto the map picture with the
-    // palette "shield palette.bmp". Any number is taken (an unknown one
-    // gives the "MIN" row's pictures).
+    // palette "shield palette.bmp", each in its 4 frames at frame 0. Any number is taken (an
+    // unknown one gives the "MIN" row's pictures).
     void LoadForCountry(uint32_t countryNumber);
 
+    static constexpr int32_t kShieldFrames = 4;
     static constexpr int32_t kWarFrames = 11;
     static constexpr int32_t kWarFrameStep = 15;
 

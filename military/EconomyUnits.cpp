@@ -32,6 +32,9 @@ const bool g_registered = [] {
                 seen.owner = static_cast<int32_t>(owner->GetNumber());
                 seen.inCombat = unit->IsInCombat();
                 seen.retreating = unit->IsRetreating();
+                const CLeader& commander = unit->GetCommanderInPlace();
+                seen.commander = &commander;
+                seen.commanderRank = commander.rank;
                 if (unit->IsFleet()) {
                     seen.ships = unit->GetStrength(kWarships);
                     seen.secondShips = unit->GetStrength(kGalleys);

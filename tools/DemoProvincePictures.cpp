@@ -1,7 +1,8 @@
 // The pictures a province loads and the layouts of its window, all drawn
 // here:
 //   gfx\interface\religions.bmp, the eight religions' signs in 8 frames
-//   (24 bits, pure green transparent);
+//   (24 bits, pure green transparent), and gfx\map\national_mark.bmp, the
+//   crown over the player's national provinces;
 //   gfx\map\landscape\storm_strip.bmp, a storm in 8 frames with its palette
 //   "storm_strip_palette.bmp", and ice_strip.bmp, drifting floes in 8 frames
 //   drawn in the colours of "landscape_palette.bmp";
@@ -124,6 +125,22 @@ bool WriteReligions(const std::filesystem::path& game) {
     for (int32_t r = 0; r < 8; ++r)
         DrawSign(canvas, r);
     return demo::WriteFile(game / "gfx" / "interface" / "religions.bmp",
+                           demo::MakeBmp24(canvas.width, canvas.height, canvas.pixels));
+}
+
+// The mark of the player's national provinces on the map: a gold crown with
+// a dark rim.
+bool WriteNationalMark(const std::filesystem::path& game) {
+    constexpr Rgb kRim{60, 40, 10};
+    constexpr Rgb kCrown{235, 195, 50};
+    Canvas canvas(14, 12);
+    canvas.FillRect(1, 6, 13, 11, kRim);
+    canvas.FillRect(2, 7, 12, 10, kCrown);
+    for (int32_t tip : {2, 6, 10}) {
+        canvas.FillRect(tip - 1, 1, tip + 3, 7, kRim);
+        canvas.FillRect(tip, 2, tip + 2, 7, kCrown);
+    }
+    return demo::WriteFile(game / "gfx" / "map" / "national_mark.bmp",
                            demo::MakeBmp24(canvas.width, canvas.height, canvas.pixels));
 }
 
@@ -635,6 +652,7 @@ bool WriteNativeSprites(const std::filesystem::path& game) {
 }
 
 const demo::DemoWriter kReligionWriter("gfx/interface/religions.bmp", &WriteReligions);
+const demo::DemoWriter kNationalMarkWriter("gfx/map/national_mark.bmp", &WriteNationalMark);
 const demo::DemoWriter kStripWriter("gfx/map/landscape/strips", &WriteStrips);
 const demo::DemoWriter kResourceWriter("gfx/interface/piw/buildings/resource.bmp", &WriteResources);
 const demo::DemoWriter kLayoutWriter("gfx/interface/piw", &WriteWindowLayouts);

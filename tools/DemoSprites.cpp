@@ -4,13 +4,16 @@
 //   gfx\map\units\bmp\ and their palette gfx\palette\units.act: two
 //   cities, the settlements by every key a city, colony or trading post
 //   takes ("c-min.t-city.a-fort1.l-2.spr", "c-mus.t-colony.l-1.spr",
-//   "t-tpost.spr"), the ports, a fire drawn as light, a siege tower and the
-//   travellers' wagon
+//   "t-tpost.spr"), the ports, a fire drawn as light, a siege tower, the
+//   travellers' wagon, the centres of trade, the straits' crossings, a
+//   sinking ship and an army's smoke
 //   (the units' figures are DemoUnitFigures.cpp's);
 //   gfx\map\T-MAP_ARROWS.bmp, the route's arrow heads in 8 frames (n, ne, e,
 //   se, s, sw, w, nw), 24 bits with pure green transparent;
-//   gfx\map\landscape\Plains0.bmp ... Sea3.bmp, four tiles of each terrain
-//   (the province table's decoration variants 0 to 3) in two frames each, with their palette
+//   gfx\map\landscape\Plains0.bmp ... Sea3.bmp, four decorations of each terrain
+//   (the province table's decoration variants 0 to 3: tufts, trees, peaks,
+//   dunes, reeds, wave crests over transparent ground) in two frames each
+//   (summer, winter), with their palette
 //   landscape_palette.bmp (in gfx\palette, where palettes are looked up, and beside the tiles).
 #include <algorithm>
 #include <cmath>
@@ -232,6 +235,70 @@ Sheet WagonSheet() {
     return sheet;
 }
 
+// A centre of trade's mark: a gold coin on a dark-wood stall.
+Sheet CentreSheet() {
+    constexpr int32_t kSize = 16;
+    Sheet sheet(kSize, kSize);
+    sheet.FillRect(2, 13, 14, 16, kShadow);
+    sheet.FillRect(2, 10, 14, 13, kDarkWood);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+            const int32_t dx = 2 * x - 15, dy = 2 * y - 9;
+            if (dx * dx + dy * dy <= 81)
+                sheet.Set(x, y, dx * dx + dy * dy >= 49 ? kDarkWood : kGold);
+        }
+    sheet.FillRect(7, 2, 9, 8, kDarkWood); // the coin's stamp
+    return sheet;
+}
+
+// A strait's crossing: a row of white stepping marks over dark water.
+Sheet StraitSheet() {
+    Sheet sheet(12, 12);
+    for (int32_t i = 0; i < 4; ++i) {
+        sheet.FillRect(1 + 3 * i, 9 - 3 * i, 3 + 3 * i, 11 - 3 * i, kDarkBlue);
+        sheet.Set(1 + 3 * i, 9 - 3 * i, kWhite);
+    }
+    return sheet;
+}
+
+// A ship going down over four frames: the hull tips and sinks, the sail
+// goes last.
+Sheet SinkSheet() {
+    constexpr int32_t kSize = 16;
+    Sheet sheet(4 * kSize, kSize);
+    for (int32_t f = 0; f < 4; ++f) {
+        const int32_t left = f * kSize;
+        const int32_t sunk = f * 3;
+        sheet.FillRect(left + 1, 14, left + 15, 16, kBlue);
+        for (int32_t x = 3; x < 13; ++x) {
+            const int32_t top = 9 + sunk + (x - 3) * f / 6;
+            if (top < 14)
+                sheet.FillRect(left + x, top, left + x + 1, 14, kDarkWood);
+        }
+        if (f < 3) {
+            sheet.FillRect(left + 7, 2 + sunk, left + 8, 9 + sunk, kDarkWood);
+            sheet.FillRect(left + 8, 3 + sunk, left + 12, 7 + sunk, kSail);
+        }
+    }
+    return sheet;
+}
+
+// Smoke rising over a lost army's field, thinning over four frames.
+Sheet SmokeSheet() {
+    constexpr int32_t kSize = 16;
+    Sheet sheet(4 * kSize, kSize);
+    for (int32_t f = 0; f < 4; ++f)
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x) {
+                const int32_t cx = 8 + (y % 4 == 0 ? 1 : 0), cy = 10 - f;
+                const int32_t r = 5 - f;
+                const int32_t dx = x - cx, dy = y - cy;
+                if (dx * dx + dy * dy <= r * r)
+                    sheet.Set(f * kSize + x, y, (x + y + f) % 3 == 0 ? kDarkStone : kStone);
+            }
+    return sheet;
+}
+
 struct Definition {
     std::string file;   // the .spr file's name, holding its key
     std::string bitmap; // the sheet's name
@@ -314,6 +381,12 @@ bool WriteUnitSprites(const std::filesystem::path& game) {
     definitions.push_back({"t-barrack.spr", "barrack.bmp", SignSheet(kDarkRed), 1, 6, 15, 0, true});
     definitions.push_back(
         {"t-stability.spr", "stability.bmp", SignSheet(kWhite), 1, 6, 15, 0, true});
+    // The centres of trade, the straits' crossings, and what a lost fleet
+    // and a lost army leave.
+    definitions.push_back({"t-cot.spr", "cot.bmp", CentreSheet(), 1, 8, 13, 0, true});
+    definitions.push_back({"t-strait.spr", "strait.bmp", StraitSheet(), 1, 6, 6, 0, true});
+    definitions.push_back({"t-navy.a-sink.spr", "sink.bmp", SinkSheet(), 4, 8, 14, 30});
+    definitions.push_back({"t-smoke.spr", "smoke.bmp", SmokeSheet(), 4, 8, 12, 40});
     // The port symbols: levels 1 (fleets in port) and 2 (none), plain and
     // blockaded, of a port and of a shipyard.
     for (const char* kind : {"port", "shipyard"})
@@ -390,12 +463,13 @@ ColourTable LandscapeColours() {
     return colours;
 }
 
-// The shade (0..39) of a tile's pixel; the second frame is the same ground
-// in another light.
+// The shade (0..39) of a tile's pixel, -1 where the tile shows the map
+// below (a decoration is its trees, peaks, dunes, tufts or wave crests, not
+// a square of ground); the second frame is the same in winter's light.
 int32_t TileShade(int32_t terrain, int32_t variant, int32_t frame, int32_t x, int32_t y) {
     const uint32_t seed =
         static_cast<uint32_t>((x * 7 + y * 13 + variant * 31) * 2654435761u) >> 28;
-    int32_t shade = 14 + static_cast<int32_t>(seed % 6);
+    int32_t shade = -1;
     switch (terrain) {
     case 1: // trees
         if (((x + variant * 5) % 8 - 4) * ((x + variant * 5) % 8 - 4) +
@@ -407,17 +481,27 @@ int32_t TileShade(int32_t terrain, int32_t variant, int32_t frame, int32_t x, in
         if (std::abs(x - 16 - variant * 4) < (y - 4) / 2 + 1 && y > 4)
             shade = y < 14 ? 36 : 8 + y / 2;
         break;
-    case 3: // dunes
-        shade = 16 + static_cast<int32_t>(8 * demo::maths::Sin((x + y * 0.5 + variant * 9) / 4.0));
-        break;
-    case 5: // waves
-        shade = 14 + static_cast<int32_t>(6 * demo::maths::Sin((x + variant * 7) / 3.0 + y));
-        break;
-    default:
+    case 3: { // dunes
+        const double dune = demo::maths::Sin((x + y * 0.5 + variant * 9) / 4.0);
+        if (dune > 0.6)
+            shade = 16 + static_cast<int32_t>(8 * dune);
         break;
     }
+    case 5: { // wave crests
+        const double wave = demo::maths::Sin((x + variant * 7) / 3.0 + y);
+        if (wave > 0.85 && y % 4 == 0)
+            shade = 20 + static_cast<int32_t>(6 * wave);
+        break;
+    }
+    default: // tufts of grass and reeds
+        if ((x * 7 + y * 13 + variant * 5) % 11 == 0 && y > 2)
+            shade = 8 + static_cast<int32_t>(seed % 6);
+        break;
+    }
+    if (shade < 0)
+        return -1;
     shade += frame ? 6 : 0;
-    return shade < 0 ? 0 : (shade > kTerrainShades - 1 ? kTerrainShades - 1 : shade);
+    return shade > kTerrainShades - 1 ? kTerrainShades - 1 : shade;
 }
 
 constexpr int32_t kLandscapeVariants = 4;
@@ -438,9 +522,10 @@ bool WriteLandscape(const std::filesystem::path& game) {
             for (int32_t frame = 0; frame < 2; ++frame)
                 for (int32_t y = 0; y < kTile; ++y)
                     for (int32_t x = 0; x < kTile; ++x)
-                        tile.Set(frame * kTile + x, y,
-                                 static_cast<uint8_t>(2 + terrain * kTerrainShades +
-                                                      TileShade(terrain, variant, frame, x, y)));
+                        if (const int32_t shade = TileShade(terrain, variant, frame, x, y);
+                            shade >= 0)
+                            tile.Set(frame * kTile + x, y,
+                                     static_cast<uint8_t>(2 + terrain * kTerrainShades + shade));
             ok = demo::WriteFile(
                      folder / (std::string(kTerrains[terrain]) + std::to_string(variant) + ".bmp"),
                      tile.Bmp(colours)) &&

@@ -486,7 +486,8 @@ void UpdateFogAround(int32_t provinceId) {
 void RevealProvince(uint32_t, int32_t provinceId) {
     if (provinceId < kFirstProvinceId || provinceId > kLastProvinceId)
         return;
-    g_provinces[static_cast<size_t>(provinceId)].knownToPlayer = 1;
+    CProvince& revealed = g_provinces[static_cast<size_t>(provinceId)];
+    revealed.knownToPlayer = revealed.newlyRevealed = 1;
     UpdateFogAround(provinceId);
     AfterReveal();
 }
@@ -499,6 +500,7 @@ void ResetFog(uint32_t countryNumber) {
                                          province.discoveredBy[countryNumber] != 0
                                      ? 1
                                      : 0;
+        province.newlyRevealed = province.knownToPlayer;
     }
     for (int32_t id = 0; id < kProvinceSlots; ++id)
         if (g_provinces[static_cast<size_t>(id)].knownToPlayer) {

@@ -17,7 +17,8 @@ int32_t g_viewingCountry = 0;
 int32_t g_zoomShift = 0;
 Rect g_mapViewRect{0, 0, 800, 600};
 CImage* g_mapImage = nullptr;
-uint32_t g_mapOptions = 0;
+// The map sprites read the map mode's flag word as their display options.
+uint32_t& g_mapOptions = g_mapModeFlags;
 
 int32_t& g_mapCountry = g_viewingCountry;
 Rect& g_viewRect = g_mapViewRect;

@@ -64,8 +64,9 @@ void SetViewRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // The picture of the map; static map sprites are drawn into it. Owned by the
 // map code; null while there is none.
 extern CImage* g_mapImage;
-// The map display option bits.
-extern uint32_t g_mapOptions;
+// The map display option bits: the map mode's flag word (g_mapModeFlags,
+// world/MapModes.h) under the name the map sprites know it by.
+extern uint32_t& g_mapOptions;
 constexpr uint32_t kMapShowMarkers = 1; // province markers are shown
 
 // A horizontal distance in map pixels taken the short way round the world:

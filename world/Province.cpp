@@ -10,6 +10,7 @@
 #include "data/TokenFile.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "world/MapSymbols.h"
 #include "world/ProvinceControl.h"
 #include "world/Scenario.h"
 
@@ -94,6 +95,7 @@ int32_t TruncateToInt(float value) {
 
 } // namespace
 
+CProvince::CProvince() = default;
 CProvince::~CProvince() = default;
 
 CProvince* GetProvince(int64_t id) {

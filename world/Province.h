@@ -34,6 +34,7 @@ class CDataBlock;
 class CLandTerritory;
 class CTerritory;
 class CTradeGoods;
+struct ProvinceMapPictures;
 
 // Province ids run from 1 to 1472; record 0 exists but is no province.
 constexpr int kProvinceSlots = 1473;
@@ -79,7 +80,7 @@ class CAIAgent;
 
 class CProvince : public CIdEntity, public CMessageReceiver {
 public:
-    CProvince() = default;
+    CProvince();
     ~CProvince() override;
 
     int32_t GetNumber() const { return static_cast<int32_t>(GetId().number); }
@@ -502,6 +503,13 @@ public:
     // The map symbols of the natives and of a looted province.
     CSettlementSymbol nativesSprite{SpriteKey{}};
     CSettlementSymbol lootSprite{SpriteKey{}};
+    // The first hostile commander: of the units standing here whose owner
+    // is hostile to the country, the commander with the lowest rank value
+    // (the first of equal ranks); null when none.
+    const CIdEntity* FindHostileUnit(int32_t country) const;
+    // The country of the commander besieging the province's city; null
+    // when it is not besieged.
+    CCountry* GetBesiegingCountry() const;
     // --- end of map symbols ---
 
     // --- the game-wide globals' revolt definitions ---
@@ -514,6 +522,13 @@ private:
     std::unique_ptr<CCity> m_city;
     std::unique_ptr<CTradingPost> m_tradingPost;
     CConstructionList m_constructions;
+    // The pictures of the province's own symbols (world/MapSymbols.h).
+    std::unique_ptr<ProvinceMapPictures> m_mapPictures;
+    ProvinceMapPictures& MapPictures();
+    void DrawCapitalFaith(int32_t layer);
+    void DrawLandscape(int32_t layer);
+    void DrawCountrySymbols(int32_t layer, uint32_t options);
+    void DrawGoodsSymbol(int32_t layer);
 };
 
 extern std::array<CProvince, kProvinceRecords> g_provinces;

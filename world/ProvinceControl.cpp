@@ -344,7 +344,7 @@ void CProvince::Discover(int32_t country) {
             continue;
         other->Discover(country);
         if (IsLocalPlayer(country))
-            other->knownToPlayer = 1;
+            other->knownToPlayer = other->newlyRevealed = 1;
     }
 }
 

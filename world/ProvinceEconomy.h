@@ -11,6 +11,7 @@
 #include <vector>
 
 class CCountry;
+class CIdEntity;
 
 // A unit standing in a province, as the economy sees it.
 struct EconomyUnit {
@@ -23,6 +24,10 @@ struct EconomyUnit {
     // The unit's class code; 6, 7 and 13 are units that let buildings go
     // on (CProvince::HasOrdinaryUnit), every other code is an ordinary unit.
     int32_t classCode = 0;
+    // The unit's commander (its leader of the lowest rank value, else its
+    // built-in leader) and that rank value; null when the unit has none.
+    const CIdEntity* commander = nullptr;
+    int32_t commanderRank = 0;
 };
 
 // Filled once by the layers that know the answers, by a static

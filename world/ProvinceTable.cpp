@@ -11,6 +11,7 @@
 #include "world/Areas.h"
 #include "world/City.h"
 #include "world/Goods.h"
+#include "world/MapSymbols.h"
 #include "world/MapTables.h"
 #include "world/Province.h"
 #include "world/ProvinceControl.h"
@@ -232,6 +233,7 @@ void CProvince::Release() {
     // before the province table itself goes at the program's end.
     nativesSprite.Hide();
     lootSprite.Hide();
+    m_mapPictures.reset();
 }
 
 void CProvince::ResetForGame() {
@@ -265,23 +267,23 @@ void LoadStraits(const char* path) {
     }
     g_straitPoints.clear();
     CCsvReader reader(path);
-    if (!reader.IsOpen())
-        return;
-    for (;;) {
+    for (bool open = reader.IsOpen(); open;) {
         int32_t x = 0;
         int32_t y = 0;
         // A cell read at the end of the file leaves its value: test both.
         const bool gotX = reader.ReadInt(x);
         if (!gotX || reader.LastCellEndedLine())
-            return;
+            break;
         if (!reader.ReadInt(y))
-            return; // the file ends inside the row
+            break; // the file ends inside the row
         if (!reader.LastCellEndedLine())
             reader.SkipLines(1);
         g_straitPoints.push_back({x, y});
         if (x < 0 || y < 0)
-            return;
+            break;
     }
+    // The markers are made when the map is first drawn.
+    AwaitStraitMarkers();
 }
 
 bool LoadProvinces() {

@@ -32,6 +32,7 @@
 #include "world/Map.h"
 #include "world/MapDisplay.h"
 #include "world/MapRender.h"
+#include "world/MapSymbols.h"
 #include "world/Province.h"
 #include "world/ProvinceTable.h"
 #include "world/Scenario.h"
@@ -294,6 +295,7 @@ bool CScenario::Shutdown() {
     Step(g_scenarioSteps.clearAIListeners);
     FreeTerritories();
     m_sprite.reset();
+    FreeStraitMarkers();
     for (int32_t id = 0; id < kProvinceSlots; ++id)
         g_provinces[static_cast<size_t>(id)].Release();
     g_goods.Clear();

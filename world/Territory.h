@@ -71,6 +71,17 @@ public:
     void ClearMarks();
     // A linked land territory belongs to the country.
     bool BordersCountry(const CCountry* country) const;
+    // The province to hold: none when every province is without a city or
+    // its city is a colony; else, of the provinces with a fortress (level 1
+    // or more) that the owner controls, the one of the highest land weight
+    // (CProvince::GetLandWeight), the first of equal weights; none when no
+    // province has such a fortress.
+    CProvince* FindBestFortProvince();
+    // The same guard; then whether a province has a land weight of 1 or
+    // more (A), or a port and a naval weight (CProvince::GetNavalWeight) of
+    // 1 or more (B).
+    bool HasProvinceWithValueA();
+    bool HasProvinceWithValueB();
     // The link to the territory, null when none.
     CTerritoryLink* FindLink(const CTerritory* other) const;
     // Clears the provinces' territory pointers, empties the province list

@@ -164,6 +164,61 @@ bool CTerritory::HoldsCapital() const {
     return capital && capital->territory == this;
 }
 
+namespace {
+
+// A province of the territory has a city that is no longer a colony.
+bool HasGrownCity(CTemplateList<CProvince>& provinces) {
+    bool found = false;
+    provinces.ForEach([&found](CProvince* province) {
+        const CCity* city = province ? province->GetCity() : nullptr;
+        found = found || (city && !city->IsColony());
+    });
+    return found;
+}
+
+// A province of the territory has the value of 1 or more.
+bool HasProvinceWith(CTemplateList<CProvince>& provinces,
+                     int32_t (*valueOf)(const CProvince& province)) {
+    if (!HasGrownCity(provinces))
+        return false;
+    bool found = false;
+    provinces.ForEach(
+        [&](CProvince* province) { found = found || (province && valueOf(*province) >= 1); });
+    return found;
+}
+
+} // namespace
+
+CProvince* CTerritory::FindBestFortProvince() {
+    if (!HasGrownCity(m_provinces))
+        return nullptr;
+    const CCountry* owner = GetOwner();
+    CProvince* best = nullptr;
+    int32_t bestWeight = 0;
+    m_provinces.ForEach([&](CProvince* province) {
+        if (!province || province->GetFortressLevel() < 1 || !owner ||
+            province->GetController() != owner)
+            return;
+        const int32_t weight = province->GetLandWeight();
+        if (!best || weight > bestWeight) {
+            best = province;
+            bestWeight = weight;
+        }
+    });
+    return best;
+}
+
+bool CTerritory::HasProvinceWithValueA() {
+    return HasProvinceWith(m_provinces,
+                           [](const CProvince& province) { return province.GetLandWeight(); });
+}
+
+bool CTerritory::HasProvinceWithValueB() {
+    return HasProvinceWith(m_provinces, [](const CProvince& province) {
+        return province.GetPort() ? province.GetNavalWeight() : 0;
+    });
+}
+
 void CTerritory::ClearMarks() {
     visitMark = 0;
     for (CTerritoryLink* link : LinksOf(*this))

@@ -6,6 +6,7 @@
 #include "military/server/RandomEvents.h"
 #include "military/server/UnitServer.h"
 #include "military/units/LeaderRegistry.h"
+#include "military/units/UnitWreck.h"
 #include "world/ScenarioSteps.h"
 
 namespace {
@@ -24,9 +25,11 @@ void CreateHostServers() {
     g_randomEvents = std::make_unique<CRandomEvents>();
 }
 
-// The random events go before the scheduler is emptied, the rest after.
+// The random events go before the scheduler is emptied, the rest after;
+// the lost units' marks on the map go with the game.
 void DeleteServersBeforeScheduler() {
     g_randomEvents.reset();
+    ClearUnitWrecks();
 }
 
 void DeleteServersAfterScheduler() {

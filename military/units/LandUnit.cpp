@@ -479,7 +479,12 @@ bool CLandUnit::CanRetreatTo(int32_t provinceId) const {
         return true;
     if (!holder->HasAccessTo(n) && !holder->IsHostileTo(n))
         return false;
-    return controller->HasAccessTo(n);
+    if (controller->HasAccessTo(n))
+        return true;
+    // A city besieged by a country that lets the army pass takes it in.
+    const CCountry* besieger =
+        target->GetFortressLevel() > 0 ? target->GetBesiegingCountry() : nullptr;
+    return besieger && besieger->HasAccessTo(n);
 }
 
 int32_t CLandUnit::FindRetreatProvince() const {

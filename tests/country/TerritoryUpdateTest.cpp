@@ -305,3 +305,70 @@ TEST_F(TerritoryUpdateTest, FreeingDeletesTerritoriesNoProvincePointsTo) {
 }
 
 } // namespace
+
+namespace {
+
+// A city of the population in the province, with the fortress level and
+// the tax, its port on the sea zone when one is given.
+void Settle(int32_t id, float population, float fortress, int32_t tax, int32_t portSea = 0) {
+    CProvince& p = *GetProvince(id);
+    p.tax = tax;
+    p.portSeaZone = portSea;
+    auto city = std::make_unique<CCity>();
+    city->SetPopulation(population);
+    city->GetFortress().level = fortress;
+    city->SetLocation(id);
+    p.SetCity(std::move(city));
+}
+
+} // namespace
+
+TEST_F(TerritoryUpdateTest, TheFortToHoldIsTheWeightiestWalledTownTheOwnerControls) {
+    // x: 1-2-3-4 in a row; 5 is y's beside them.
+    for (int32_t id = 1; id <= 4; ++id) {
+        if (id > 1)
+            Link(id - 1, id);
+        Own(id, x);
+    }
+    Link(4, 5);
+    Own(5, y);
+    Settle(1, 300.0f, 3.0f, 9);  // a colony: no fort to hold
+    Settle(2, 1500.0f, 2.0f, 4); // walled town of tax 4
+    Settle(3, 1500.0f, 0.0f, 9); // open town
+    Settle(4, 1500.0f, 1.0f, 6); // walled town of tax 6
+    BuildTerritories();
+    CTerritory* land = P(1).territory;
+    ASSERT_NE(land, nullptr);
+    ASSERT_EQ(P(4).territory, land);
+    EXPECT_EQ(land->FindBestFortProvince(), &P(4));
+    EXPECT_TRUE(land->HasProvinceWithValueA());
+    EXPECT_FALSE(land->HasProvinceWithValueB()); // no port
+    // Held by another the town is not the owner's to hold.
+    P(4).SetControllerField(y);
+    EXPECT_EQ(land->FindBestFortProvince(), &P(2));
+    // Equal weights: the first listed.
+    P(4).SetControllerField(x);
+    P(4).tax = 4;
+    EXPECT_EQ(land->FindBestFortProvince(), &P(2));
+    // Only colonies and land without a city: none, and no values.
+    for (int32_t id : {2, 3, 4})
+        P(id).SetCity(nullptr);
+    EXPECT_EQ(land->FindBestFortProvince(), nullptr);
+    EXPECT_FALSE(land->HasProvinceWithValueA());
+    EXPECT_FALSE(land->HasProvinceWithValueB());
+    for (int32_t id = 1; id <= 4; ++id)
+        P(id).tax = 0;
+}
+
+TEST_F(TerritoryUpdateTest, APortTownGivesTheNavalValue) {
+    Sea(20, 40);
+    Link(1, 20);
+    Own(1, x);
+    Settle(1, 1500.0f, 1.0f, 5, 20);
+    ASSERT_NE(P(1).GetPort(), nullptr);
+    BuildTerritories();
+    EXPECT_TRUE(P(1).territory->HasProvinceWithValueB());
+    EXPECT_EQ(P(1).territory->FindBestFortProvince(), &P(1));
+    P(1).tax = 0;
+    P(1).portSeaZone = 0;
+}

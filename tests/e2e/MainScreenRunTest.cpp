@@ -23,10 +23,11 @@ namespace {
 constexpr int kShrink = 4;
 
 // The demo scenario's view centred on Avaris: the figure of the army,
-// which sets out north in its first days, and the centre of Dunmere, the
+// which sets out north in its first days, and a point of Dunmere beside its
+// centre of trade's symbol, the
 // next province.
 constexpr const char* kArmy = "512 270";
-constexpr const char* kDunmere = "585 105";
+constexpr const char* kDunmere = "600 100";
 // A province away from the army, then a box round Avaris and Dunmere drawn
 // from its top-left corner.
 constexpr const char* kElsewhere = "700 300";

@@ -19,9 +19,10 @@ namespace {
 
 constexpr int kShrink = 2;
 
-// The demo scenario's view centred on Avaris: the centre of Dunmere, the
+// The demo scenario's view centred on Avaris: a point of Dunmere beside its
+// centre of trade's symbol (a click there opens the centre's window), the
 // next province, and the briefing's button, which starts the clock.
-constexpr const char* kDunmere = "585 105";
+constexpr const char* kDunmere = "600 100";
 constexpr const char* kBrenmark = "727 99";
 constexpr const char* kSea = "391 307";
 constexpr const char* kBriefingButton = "511 402";

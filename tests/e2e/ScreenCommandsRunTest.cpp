@@ -20,12 +20,13 @@ namespace {
 
 constexpr int kShrink = 4;
 
-// The demo scenario's view centred on Avaris: the centre of Dunmere, the
+// The demo scenario's view centred on Avaris: a point of Dunmere beside its
+// centre of trade's symbol (a click there opens the centre's window), the
 // player's province next to the capital; the menu opens there with its
 // frame 14 left and 16 above the pointer, its first entry ("View the
 // province") 10 and 12 inside the frame.
-constexpr const char* kDunmere = "585 105";
-constexpr const char* kFirstEntry = "620 107";
+constexpr const char* kDunmere = "600 100";
+constexpr const char* kFirstEntry = "635 102";
 // The statistics button of the sidebar.
 constexpr const char* kStatistics = "208 500";
 constexpr const char* kBriefingButton = "511 402";

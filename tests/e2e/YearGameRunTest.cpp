@@ -69,14 +69,14 @@ constexpr const char* kStart = "660 560";
 // The main screen, the view on the capital: Fenisrak (the capital's
 // neighbour), Brenmark's Ularstead, the sea, the army at the capital.
 constexpr const char* kBriefingButton = "511 402";
-constexpr const char* kFenisrak = "585 105";
+constexpr const char* kFenisrak = "600 100";
 constexpr const char* kUlarstead = "727 99";
 constexpr const char* kSea = "391 307";
 constexpr const char* kArmy = "580 76";
 // The command menu opened at Fenisrak: "Raise regiments", "Build ships";
 // at Ularstead: "View the realm".
-constexpr const char* kRaiseRegiments = "620 140";
-constexpr const char* kBuildShips = "620 154";
+constexpr const char* kRaiseRegiments = "635 135";
+constexpr const char* kBuildShips = "635 149";
 constexpr const char* kViewRealm = "620 114";
 // The recruitment windows: the lower arrow of the first and the second
 // column adds a step; OK.

@@ -7,6 +7,8 @@
 
 #include "country/Country.h"
 #include "country/Technology.h"
+#include "military/units/LandUnit.h"
+#include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
 #include "world/City.h"
@@ -165,6 +167,38 @@ TEST_F(EconomyUnitsTest, AFleetSailingInAndOutOfACoastalSeaBlockadesAndFreesTheP
     sea.ResetForGame();
     sea.ClearNeighbours();
     sea.terrain = open.terrain = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EconomyUnitsTest, TheHostileCommanderIsTheLowestRankAmongTheEnemiesStandingThere) {
+    CProvince& land = *GetProvince(20);
+    EXPECT_EQ(land.FindHostileUnit(1), nullptr); // nobody there
+    CLandUnit& own = Unit<CLandUnit>(1, 20);
+    CLandUnit& first = Unit<CLandUnit>(96, 20);
+    CLandUnit& second = Unit<CLandUnit>(96, 20);
+    Unit<CLandUnit>(96, 21); // elsewhere
+    std::vector<std::unique_ptr<CLeader>> leaders;
+    auto attach = [&leaders](CUnit& unit, int32_t rank) {
+        leaders.push_back(std::make_unique<CLeader>());
+        leaders.back()->rank = rank;
+        unit.AttachLeader(leaders.back().get());
+        return leaders.back().get();
+    };
+    attach(own, 1); // a friend's better commander does not count
+    attach(first, 7);
+    const CLeader* best = attach(second, 3);
+    attach(second, 9);
+    EXPECT_EQ(land.FindHostileUnit(1), best);
+    // Equal ranks: the first met.
+    const CLeader* equal = attach(first, 3);
+    EXPECT_EQ(land.FindHostileUnit(1), equal);
+    // The pirates are hostile to everyone but themselves.
+    EXPECT_EQ(land.FindHostileUnit(96), &own.GetCommanderInPlace());
+    // The units go before their leaders.
+    DeleteAllCountries();
 }
 
 } // namespace

@@ -58,6 +58,9 @@ protected:
         ASSERT_TRUE(m_map.Load());
         ASSERT_TRUE(LoadProvinces());
         RecolourMap(0, MAPMODE_TERRAIN);
+        // The map's own picture: the provinces' symbols drawn over it are
+        // the province tests'.
+        g_mapModeFlags &= kMapModeBorders;
         BuildMapShadeTable();
         // The player knows every province below id 700: the rest lies in
         // the fog.

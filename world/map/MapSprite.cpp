@@ -277,7 +277,9 @@ void CLandscapeSprite::SetTerrain(int32_t terrain, int32_t tileVariant) {
 void CLandscapeSprite::DrawOnMap(int32_t frame) {
     const int32_t zoom = std::clamp(g_zoomShift, 0, 4);
     zoomShift = zoom;
-    SetFrameCount(2);
+    // The frame is given: no start frame is drawn for the tile.
+    CSprite::SetFrameCount(2);
+    SetOrigin(frameWidth / 2, image ? image->height / 2 : 0);
     SetFrame(frame);
     if (hidden || !image || !destination)
         return;

@@ -56,6 +56,7 @@
 #include "world/Goods.h"
 #include "world/Map.h"
 #include "world/MapModes.h"
+#include "world/MapSymbols.h"
 #include "world/Mecenat.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
@@ -91,15 +92,7 @@ struct Allowance {
     const char* seam;
     const char* reason;
 };
-const Allowance kAllowedEmpty[] = {
-    // Owed by the screens: the unit's mark on the map.
-    {"g_countryMilitary.leaveWreck",
-     "the mark a deleted unit leaves names no picture: a fleet's is a map sprite made without "
-     "one, an army's a province marker made only with the values 180 and 0 (and drawn only "
-     "while its province is newly revealed); each would draw nothing and stay in the display "
-     "list at least until the game ends, one more for every unit lost, so no mark is left "
-     "until its picture is known"},
-};
+const std::vector<Allowance> kAllowedEmpty = {};
 
 static_assert(sizeof(IdSlotHooks) == 3 * sizeof(void (*)()),
               "g_idSlots: list its new member below");
@@ -145,6 +138,8 @@ static_assert(sizeof(GlobalsTreatyHooks) == 10 * sizeof(void (*)()),
               "g_globalsTreaties: list its new member below");
 static_assert(sizeof(SettlementCountryHooks) == 5 * sizeof(void (*)()),
               "g_settlementCountries: list its new member below");
+static_assert(sizeof(MapSymbolCountryHooks) == 2 * sizeof(void (*)()),
+              "g_mapSymbolCountries: list its new member below");
 static_assert(sizeof(MapMessageHooks) == 4 * sizeof(void (*)()),
               "g_mapMessageHooks: list its new member below");
 static_assert(sizeof(CotCountryHooks) == 11 * sizeof(void (*)()),
@@ -415,6 +410,11 @@ std::vector<Seam> Seams() {
              {"clearAll", g_globalsTreaties.clearAll != nullptr},
              {"endStaleWars", g_globalsTreaties.endStaleWars != nullptr},
              {"electEmperor", g_globalsTreaties.electEmperor != nullptr},
+         }},
+        {"g_mapSymbolCountries",
+         {
+             {"shieldOf", g_mapSymbolCountries.shieldOf != nullptr},
+             {"relationMarks", g_mapSymbolCountries.relationMarks != nullptr},
          }},
         {"g_settlementCountries",
          {

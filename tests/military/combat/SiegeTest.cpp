@@ -454,10 +454,30 @@ TEST_F(SiegeTest, TheCityAndTheCountriesSeeWhoBesiegesIt) {
     EXPECT_EQ(combat, siege.GetId());
     EXPECT_TRUE(m_town->GetCity()->IsUnderSiege());
     EXPECT_EQ(g_provinceControl.siegeCommanderCountry(*m_town), kPirates);
+    EXPECT_EQ(m_town->GetBesiegingCountry(), &Country(kPirates));
     siege.breaches = 1;
     m_town->GetCity()->UpdateStatus();
     EXPECT_EQ(m_town->GetCity()->siegeBarFill,
               (12 - std::clamp(siege.GetSiegeModifier(), 0, 12)) * 100 / 12);
+}
+
+TEST_F(SiegeTest, AnArmyMayFallBackIntoATownItsOwnCountryBesieges) {
+    // The pirates hold the town; a field beside it is the player's.
+    Own(*m_town, kPirates);
+    City(2.0f, 10000.0f);
+    CProvince& field = Province(11, 0);
+    Own(field, kPlayer);
+    Link(field, *m_town);
+    CLandUnit& beaten = Army(11, 3000);
+    EXPECT_FALSE(beaten.CanRetreatTo(10)); // a hostile town, not besieged
+    CSiegeCombat& siege = MakeSiege();
+    CLandUnit& besiegers = Army(10, 6000);
+    besiegers.AttachLeader(&Leader(0, 0, 1));
+    siege.RequestJoinAttackers(&besiegers);
+    siege.RequestJoinAttackers(&Army(10, 6000));
+    ASSERT_TRUE(m_town->IsUnderSiege());
+    ASSERT_EQ(m_town->GetBesiegingCountry(), &Country(kPlayer));
+    EXPECT_TRUE(beaten.CanRetreatTo(10));
 }
 
 TEST_F(SiegeTest, TheGarrisonTakesTheLossesOfAnAssault) {
