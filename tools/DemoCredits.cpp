@@ -170,10 +170,14 @@ const char* const kCreditsLines[] = {
 };
 
 const demo::DemoText kCreditsTexts[] = {
-    {"CREDITS_TITLE", "ORVANDEL"},        {"CREDITS_SUBTITLE", "Crowns, Coasts and Colonies"},
-    {"CREDITS_DESIGN", "Game Design"},    {"CREDITS_PROGRAMMING", "Programming"},
-    {"CREDITS_ART", "Pictures and Maps"}, {"CREDITS_MUSIC", "Music and Sounds"},
-    {"CREDITS_TESTING", "Testing"},       {"CREDITS_THANKS", "Thank you for playing"},
+    {"CREDITS_TITLE", "ORVANDEL"},
+    {"CREDITS_SUBTITLE", "Crowns, Coasts and Colonies"},
+    {"CREDITS_DESIGN", "Game Design"},
+    {"CREDITS_PROGRAMMING", "Programming"},
+    {"CREDITS_ART", "Pictures and Maps"},
+    {"CREDITS_MUSIC", "Music and Sounds"},
+    {"CREDITS_TESTING", "Testing"},
+    {"CREDITS_THANKS", "Thank you for playing"},
     {"CREDITS_FINE_PRINT", "Every picture, sound and text here was made for this game."},
 };
 

@@ -195,10 +195,9 @@ MonoGlyph RenderMono(FT_Face face, int32_t size, int c) {
     for (int32_t row = 0; row < glyph.rows; ++row) {
         const uint8_t* line = slot->bitmap.buffer + row * slot->bitmap.pitch;
         for (int32_t col = 0; col < glyph.width; ++col)
-            glyph.ink.push_back(
-                slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                    ? static_cast<uint8_t>((line[col / 8] >> (7 - col % 8)) & 1)
-                    : static_cast<uint8_t>(line[col] >= 128));
+            glyph.ink.push_back(slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                    ? static_cast<uint8_t>((line[col / 8] >> (7 - col % 8)) & 1)
+                                    : static_cast<uint8_t>(line[col] >= 128));
     }
     return glyph;
 }
@@ -256,8 +255,7 @@ std::vector<uint8_t> MakeFontPicture(const FontSpec& layout) {
         if (c >= 128 && c < 160)
             continue;
         Placed& cell = cells[static_cast<size_t>(k)];
-        const demo::PixelGlyph drawn =
-            layout.drawn ? demo::DrawnGlyph(c) : demo::PixelGlyph{};
+        const demo::PixelGlyph drawn = layout.drawn ? demo::DrawnGlyph(c) : demo::PixelGlyph{};
         if (!drawn.rows.empty()) {
             cell.glyph.ok = true;
             cell.glyph.width = drawn.Width();
@@ -273,7 +271,8 @@ std::vector<uint8_t> MakeFontPicture(const FontSpec& layout) {
         for (int32_t size = fit.pixels; size > fit.pixels / 2; --size) {
             cell.glyph = RenderMono(face.Get(), size, c);
             cell.top = fit.baseline - cell.glyph.top;
-            if (!cell.glyph.ok || (cell.top >= 0 && cell.top + cell.glyph.rows <= layout.cellHeight))
+            if (!cell.glyph.ok ||
+                (cell.top >= 0 && cell.top + cell.glyph.rows <= layout.cellHeight))
                 break;
         }
         if (!cell.glyph.ok)
@@ -288,9 +287,9 @@ std::vector<uint8_t> MakeFontPicture(const FontSpec& layout) {
     if (layout.drawn)
         cellWidth = std::max(cellWidth, kDrawnSpace * kSpaceShare);
     else if (FT_Load_Char(face.Get(), ' ', FT_LOAD_TARGET_MONO) == 0)
-        cellWidth = std::max(
-            cellWidth,
-            static_cast<int32_t>((face.Get()->glyph->advance.x + 32) >> 6) * kSpaceShare);
+        cellWidth =
+            std::max(cellWidth,
+                     static_cast<int32_t>((face.Get()->glyph->advance.x + 32) >> 6) * kSpaceShare);
 
     std::vector<uint8_t> indices(static_cast<size_t>(cellWidth) * height, kBackground);
     for (int k = 0; k < kCellCount; ++k) {

@@ -136,32 +136,32 @@ struct Composed {
 };
 
 const Composed kComposed[] = {
-    {0xC0, 'A', Accent::kGrave},     {0xC1, 'A', Accent::kAcute},
+    {0xC0, 'A', Accent::kGrave},      {0xC1, 'A', Accent::kAcute},
     {0xC2, 'A', Accent::kCircumflex}, {0xC3, 'A', Accent::kTilde},
-    {0xC4, 'A', Accent::kDiaeresis}, {0xC5, 'A', Accent::kRing},
-    {0xC7, 'C', Accent::kCedilla},   {0xC8, 'E', Accent::kGrave},
-    {0xC9, 'E', Accent::kAcute},     {0xCA, 'E', Accent::kCircumflex},
-    {0xCB, 'E', Accent::kDiaeresis}, {0xCC, 'I', Accent::kGrave},
-    {0xCD, 'I', Accent::kAcute},     {0xCE, 'I', Accent::kCircumflex},
-    {0xCF, 'I', Accent::kDiaeresis}, {0xD1, 'N', Accent::kTilde},
-    {0xD2, 'O', Accent::kGrave},     {0xD3, 'O', Accent::kAcute},
+    {0xC4, 'A', Accent::kDiaeresis},  {0xC5, 'A', Accent::kRing},
+    {0xC7, 'C', Accent::kCedilla},    {0xC8, 'E', Accent::kGrave},
+    {0xC9, 'E', Accent::kAcute},      {0xCA, 'E', Accent::kCircumflex},
+    {0xCB, 'E', Accent::kDiaeresis},  {0xCC, 'I', Accent::kGrave},
+    {0xCD, 'I', Accent::kAcute},      {0xCE, 'I', Accent::kCircumflex},
+    {0xCF, 'I', Accent::kDiaeresis},  {0xD1, 'N', Accent::kTilde},
+    {0xD2, 'O', Accent::kGrave},      {0xD3, 'O', Accent::kAcute},
     {0xD4, 'O', Accent::kCircumflex}, {0xD5, 'O', Accent::kTilde},
-    {0xD6, 'O', Accent::kDiaeresis}, {0xD9, 'U', Accent::kGrave},
-    {0xDA, 'U', Accent::kAcute},     {0xDB, 'U', Accent::kCircumflex},
-    {0xDC, 'U', Accent::kDiaeresis}, {0xDD, 'Y', Accent::kAcute},
-    {0xE0, 'a', Accent::kGrave},     {0xE1, 'a', Accent::kAcute},
+    {0xD6, 'O', Accent::kDiaeresis},  {0xD9, 'U', Accent::kGrave},
+    {0xDA, 'U', Accent::kAcute},      {0xDB, 'U', Accent::kCircumflex},
+    {0xDC, 'U', Accent::kDiaeresis},  {0xDD, 'Y', Accent::kAcute},
+    {0xE0, 'a', Accent::kGrave},      {0xE1, 'a', Accent::kAcute},
     {0xE2, 'a', Accent::kCircumflex}, {0xE3, 'a', Accent::kTilde},
-    {0xE4, 'a', Accent::kDiaeresis}, {0xE5, 'a', Accent::kRing},
-    {0xE7, 'c', Accent::kCedilla},   {0xE8, 'e', Accent::kGrave},
-    {0xE9, 'e', Accent::kAcute},     {0xEA, 'e', Accent::kCircumflex},
-    {0xEB, 'e', Accent::kDiaeresis}, {0xEC, 'i', Accent::kGrave},
-    {0xED, 'i', Accent::kAcute},     {0xEE, 'i', Accent::kCircumflex},
-    {0xEF, 'i', Accent::kDiaeresis}, {0xF1, 'n', Accent::kTilde},
-    {0xF2, 'o', Accent::kGrave},     {0xF3, 'o', Accent::kAcute},
+    {0xE4, 'a', Accent::kDiaeresis},  {0xE5, 'a', Accent::kRing},
+    {0xE7, 'c', Accent::kCedilla},    {0xE8, 'e', Accent::kGrave},
+    {0xE9, 'e', Accent::kAcute},      {0xEA, 'e', Accent::kCircumflex},
+    {0xEB, 'e', Accent::kDiaeresis},  {0xEC, 'i', Accent::kGrave},
+    {0xED, 'i', Accent::kAcute},      {0xEE, 'i', Accent::kCircumflex},
+    {0xEF, 'i', Accent::kDiaeresis},  {0xF1, 'n', Accent::kTilde},
+    {0xF2, 'o', Accent::kGrave},      {0xF3, 'o', Accent::kAcute},
     {0xF4, 'o', Accent::kCircumflex}, {0xF5, 'o', Accent::kTilde},
-    {0xF6, 'o', Accent::kDiaeresis}, {0xF9, 'u', Accent::kGrave},
-    {0xFA, 'u', Accent::kAcute},     {0xFB, 'u', Accent::kCircumflex},
-    {0xFC, 'u', Accent::kDiaeresis}, {0xFD, 'y', Accent::kAcute},
+    {0xF6, 'o', Accent::kDiaeresis},  {0xF9, 'u', Accent::kGrave},
+    {0xFA, 'u', Accent::kAcute},      {0xFB, 'u', Accent::kCircumflex},
+    {0xFC, 'u', Accent::kDiaeresis},  {0xFD, 'y', Accent::kAcute},
     {0xFF, 'y', Accent::kDiaeresis},
 };
 
@@ -172,11 +172,9 @@ std::vector<std::string> AccentRows(Accent accent, bool capital) {
     case Accent::kAcute:
         return capital ? std::vector<std::string>{".#"} : std::vector<std::string>{".#", "#."};
     case Accent::kCircumflex:
-        return capital ? std::vector<std::string>{"#.#"}
-                       : std::vector<std::string>{".#.", "#.#"};
+        return capital ? std::vector<std::string>{"#.#"} : std::vector<std::string>{".#.", "#.#"};
     case Accent::kTilde:
-        return capital ? std::vector<std::string>{"###"}
-                       : std::vector<std::string>{".#.#", "#.#."};
+        return capital ? std::vector<std::string>{"###"} : std::vector<std::string>{".#.#", "#.#."};
     case Accent::kDiaeresis:
         return capital ? std::vector<std::string>{"#.#"} : std::vector<std::string>{"#.#", "..."};
     case Accent::kRing:

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/Image.h"
+#include "engine/Pixel.h"
 #include "engine/Sprite.h"
 #include "platform/Files.h"
-#include "engine/Pixel.h"
 #include "tests/Picture.h"
 #include "tests/TestSupport.h"
 #include "tests/engine/ImageTestSupport.h"
@@ -498,8 +498,8 @@ TEST(DemoFontTest, EveryDemoFontKeepsTheHardCharactersWholeAndApart) {
         const InkRows t = InkOf(*font, "t");
         const InkRows c = InkOf(*font, "c");
         EXPECT_LT(t.top, c.top) << "\"t\" rises above the x-height";
-        for (auto [a, b] : {std::pair{"t", "c"}, {"(", "{"}, {")", "}"}, {"1", "l"}, {"1", "2"},
-                            {"[", "("}})
+        for (auto [a, b] :
+             {std::pair{"t", "c"}, {"(", "{"}, {")", "}"}, {"1", "l"}, {"1", "2"}, {"[", "("}})
             EXPECT_NE(InkOf(*font, a).pixels, InkOf(*font, b).pixels) << a << " and " << b;
         const InkRows capital = InkOf(*font, "H");
         for (const char* digit : {"1", "2", "0"}) {

@@ -27,9 +27,8 @@ struct Colour {
 };
 
 Colour ColourAt(int32_t row, int32_t scale) {
-    const PixelChannels c =
-        SplitPixel(g_mapShadeTable[static_cast<size_t>(row)][static_cast<size_t>(scale)],
-                   kPixelFormat565);
+    const PixelChannels c = SplitPixel(
+        g_mapShadeTable[static_cast<size_t>(row)][static_cast<size_t>(scale)], kPixelFormat565);
     return {c.r * 255 / 31, c.g * 255 / 63, c.b * 255 / 31};
 }
 
