@@ -144,17 +144,21 @@ struct FontSpec {
     const char* file;
     const char* face;
     int32_t cellHeight;
+    // The face's pixel size: a running text as wide as the screens are laid
+    // out for (a serif face fills its cell at a larger size, and is wider
+    // then). The drawn fonts take what their cell holds.
+    int32_t pixels;
     bool drawn = false; // the drawn glyphs first, the face for the rest
 };
 
 const FontSpec kFonts[] = {
-    {"garamond14.bmp", kSerif, 14},
-    {"garamond14bold.bmp", kSerifBold, 14},
-    {"garamond24bold.bmp", kSerifBold, 24},
-    {"arial10.bmp", kSans, 10, true},
-    {"garamond20bold.bmp", kSerifBold, 20},
-    {"garamond18bold.bmp", kSerifBold, 18},
-    {"arial8.bmp", kSans, demo::kPixelFontHeight, true},
+    {"garamond14.bmp", kSerif, 14, 13},
+    {"garamond14bold.bmp", kSerifBold, 14, 13},
+    {"garamond24bold.bmp", kSerifBold, 24, 22},
+    {"arial10.bmp", kSans, 10, 0, true},
+    {"garamond20bold.bmp", kSerifBold, 20, 19},
+    {"garamond18bold.bmp", kSerifBold, 18, 16},
+    {"arial8.bmp", kSans, demo::kPixelFontHeight, 0, true},
 };
 
 constexpr int kFirstCharacter = 33;
@@ -164,7 +168,7 @@ constexpr uint8_t kAdvanceMark = 0; // counts for the width, draws nothing
 constexpr uint8_t kInk = 15;
 // The engine's space is a sixth of the picture's width.
 constexpr int32_t kSpaceShare = 6;
-constexpr int32_t kDrawnSpace = 3;
+constexpr int32_t kDrawnSpace = 2;
 
 // One character rendered in black and white at a pixel size: its ink rows
 // above and below the baseline.
@@ -203,7 +207,8 @@ MonoGlyph RenderMono(FT_Face face, int32_t size, int c) {
 }
 
 // The characters that reach highest and lowest in running text; the size
-// is the largest at which all of them fit the cell whole.
+// is the largest (up to the font's own) at which all of them fit the cell
+// whole, in its middle.
 constexpr char kTallest[] = "Hdlb([{|}])gjpqy$";
 
 struct FontSize {
@@ -211,8 +216,8 @@ struct FontSize {
     int32_t baseline = 0; // the baseline's row in the cell
 };
 
-FontSize FitCell(FT_Face face, int32_t cellHeight) {
-    for (int32_t size = cellHeight + cellHeight / 2; size > 4; --size) {
+FontSize FitCell(FT_Face face, int32_t cellHeight, int32_t largest) {
+    for (int32_t size = largest; size > 4; --size) {
         int32_t above = 0;
         int32_t below = 0;
         for (const char* c = kTallest; *c; ++c) {
@@ -240,7 +245,9 @@ std::vector<uint8_t> MakeFontPicture(const FontSpec& layout) {
     // Drawn glyphs sit in the middle of a taller cell, with the face's
     // glyphs on their baseline.
     const int32_t drawnTop = (layout.cellHeight - demo::kPixelFontHeight) / 2;
-    FontSize fit = FitCell(face.Get(), layout.drawn ? demo::kPixelFontHeight : layout.cellHeight);
+    const int32_t fitHeight = layout.drawn ? demo::kPixelFontHeight : layout.cellHeight;
+    FontSize fit =
+        FitCell(face.Get(), fitHeight, layout.pixels > 0 ? layout.pixels : fitHeight * 3 / 2);
     if (layout.drawn)
         fit.baseline = drawnTop + demo::kPixelFontBaseline;
     const int32_t height = layout.cellHeight * kCellCount;
