@@ -152,11 +152,11 @@ struct FontSpec {
 };
 
 const FontSpec kFonts[] = {
-    {"garamond14.bmp", kSerif, 14, 13},
-    {"garamond14bold.bmp", kSerifBold, 14, 13},
-    {"garamond24bold.bmp", kSerifBold, 24, 22},
+    {"garamond14.bmp", kSerif, 14, 12},
+    {"garamond14bold.bmp", kSerifBold, 14, 12},
+    {"garamond24bold.bmp", kSerifBold, 24, 21},
     {"arial10.bmp", kSans, 10, 0, true},
-    {"garamond20bold.bmp", kSerifBold, 20, 19},
+    {"garamond20bold.bmp", kSerifBold, 20, 17},
     {"garamond18bold.bmp", kSerifBold, 18, 16},
     {"arial8.bmp", kSans, demo::kPixelFontHeight, 0, true},
 };
