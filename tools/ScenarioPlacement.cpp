@@ -91,7 +91,7 @@ const NationPlan kNations[] = {
     {"SCO", 52, "catholic", "latin", "Scotland", "Edinburgh", {kEurope, 0, 0}, 15, 10, 2, true},
     {"FRA", 2,  "catholic", "latin", nullptr, "Paris", {kEurope, 0, 0}, 30, 55, 7, true},
     {"BUR", 89, "catholic", "latin", "Burgundy", "Dijon", {kEurope, 0, 0}, 40, 45, 3, false},
-    {"HSA", 28, "catholic", "latin", "The Hansa", "Lubeck", {kEurope, 0, 0}, 38, 36, 2, false},
+    {"KOL", 36, "catholic", "latin", "Cologne", "Koln", {kEurope, 0, 0}, 38, 36, 2, false},
     {"DAN", 25, "catholic", "latin", "Denmark", "Kobenhavn", {kEurope, 0, 0}, 45, 25, 3, true},
     {"SWE", 9,  "catholic", "latin", "Sweden", "Stockholm", {kEurope, 0, 0}, 55, 8, 5, true},
     // Central Europe and Italy
