@@ -476,7 +476,7 @@ InkRows InkOf(CFont& font, const char* text) {
 // What a player must tell apart in every font: "t" from "c", "(" from "{",
 // "1" from "l" and "2" from "1"; digits as tall as capitals (lining, so
 // "2,000" never reads as "1,000"); brackets whole, and the tallest
-// characters filling the cell. A picture of every font at its size shows
+// characters filling most of the cell. A picture of every font at its size shows
 // the hard characters (golden font_samples.bmp).
 TEST(DemoFontTest, EveryDemoFontKeepsTheHardCharactersWholeAndApart) {
     InDemoWorld world;
@@ -511,8 +511,11 @@ TEST(DemoFontTest, EveryDemoFontKeepsTheHardCharactersWholeAndApart) {
             EXPECT_LE(ink.top, capital.top) << bracket;
             EXPECT_GT(ink.bottom, capital.bottom) << bracket;
         }
+        // The small fonts fill their cells; the larger ones keep a line's
+        // width to what the screens are laid out for and a little leading.
         const InkRows tallest = InkOf(*font, "Hdlb([{|}])gjpqy");
-        EXPECT_GE(tallest.bottom - tallest.top + 1, demo.height - 2);
+        EXPECT_GE(tallest.bottom - tallest.top + 1,
+                  demo.height <= 10 ? demo.height - 2 : demo.height * 3 / 4);
     }
     g_fonts.DeleteAll();
 
