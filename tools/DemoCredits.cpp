@@ -134,7 +134,8 @@ std::vector<uint8_t> MakeBar() {
     return demo::MakeBmp24(kWidth, kBarHeight, c.pixels);
 }
 
-// Every kind of line: fonts #0 to #8, key lines (also behind a font), a
+// Every kind of line: fonts #0 to #8 (the smallest only for the fine
+// print, each name in a font a player reads at a glance), key lines (also behind a font), a
 // comment line, a spacer "!" line, and "-END" with a line after it that is
 // never read.
 const char* const kCreditsLines[] = {
@@ -158,8 +159,10 @@ const char* const kCreditsLines[] = {
     "#2@CREDITS_MUSIC",
     "Casimir Lund",
     "!",
-    "#0@CREDITS_TESTING",
-    "#0Edda Rask, Fionn Keady, Lior Amsel",
+    "#3@CREDITS_TESTING",
+    "Edda Rask, Fionn Keady, Lior Amsel",
+    "!",
+    "#0@CREDITS_FINE_PRINT",
     "!",
     "@CREDITS_THANKS",
     "!",
@@ -168,10 +171,15 @@ const char* const kCreditsLines[] = {
 };
 
 const demo::DemoText kCreditsTexts[] = {
-    {"CREDITS_TITLE", "ORVANDEL"},        {"CREDITS_SUBTITLE", "Crowns, Coasts and Colonies"},
-    {"CREDITS_DESIGN", "Game Design"},    {"CREDITS_PROGRAMMING", "Programming"},
-    {"CREDITS_ART", "Pictures and Maps"}, {"CREDITS_MUSIC", "Music and Sounds"},
-    {"CREDITS_TESTING", "Testing"},       {"CREDITS_THANKS", "Thank you for playing"},
+    {"CREDITS_TITLE", "ORVANDEL"},
+    {"CREDITS_SUBTITLE", "Crowns, Coasts and Colonies"},
+    {"CREDITS_DESIGN", "Game Design"},
+    {"CREDITS_PROGRAMMING", "Programming"},
+    {"CREDITS_ART", "Pictures and Maps"},
+    {"CREDITS_MUSIC", "Music and Sounds"},
+    {"CREDITS_TESTING", "Testing"},
+    {"CREDITS_THANKS", "Thank you for playing"},
+    {"CREDITS_FINE_PRINT", "Every picture, sound and text here was made for this game."},
 };
 
 bool WriteCredits(const std::filesystem::path& game) {

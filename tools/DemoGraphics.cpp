@@ -20,6 +20,7 @@
 #include "tools/Bmp.h"
 #include "tools/DemoWorld.h"
 #include "tools/Maths.h"
+#include "tools/PixelFont.h"
 
 namespace {
 
@@ -106,19 +107,6 @@ public:
 
     FT_Face Get() const { return m_face; }
 
-    // The largest pixel size whose ascent and descent fit the height; answers
-    // the ascent (the baseline's row).
-    int32_t FitHeight(int32_t height) {
-        for (int32_t size = height; size > 3; --size) {
-            FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(size));
-            int32_t ascent = static_cast<int32_t>((m_face->size->metrics.ascender + 63) >> 6);
-            int32_t descent = static_cast<int32_t>((-m_face->size->metrics.descender + 63) >> 6);
-            if (ascent + descent <= height)
-                return ascent;
-        }
-        return height;
-    }
-
 private:
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;
@@ -145,97 +133,192 @@ int32_t RenderText(FT_Face face, const std::string& text, int32_t x, int32_t y, 
 
 // Fonts -------------------------------------------------------------------------------
 
+// A glyph's ink is drawn in one colour, so each font is rendered in black and
+// white, hinted to whole pixels by the face's own instructions: the serif
+// fonts from Liberation Serif (lining figures, all of Latin-1), the small
+// ones from Liberation Sans.
+const char* const kSerif = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
+const char* const kSerifBold = "/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf";
+
 struct FontSpec {
     const char* file;
     const char* face;
     int32_t cellHeight;
+    // The face's pixel size: a running text as wide as the screens are laid
+    // out for (a serif face fills its cell at a larger size, and is wider
+    // then). The drawn fonts take what their cell holds.
+    int32_t pixels;
+    bool drawn = false; // the drawn glyphs first, the face for the rest
 };
 
 const FontSpec kFonts[] = {
-    {"garamond14.bmp", kGaramond, 14},
-    {"garamond14bold.bmp", kGaramondBold, 14},
-    {"garamond24bold.bmp", kGaramondBold, 24},
-    {"arial10.bmp", kSans, 10},
-    {"garamond20bold.bmp", kGaramondBold, 20},
-    {"garamond18bold.bmp", kGaramondBold, 18},
-    {"arial8.bmp", kSans, 8},
+    {"garamond14.bmp", kSerif, 14, 12},
+    {"garamond14bold.bmp", kSerifBold, 14, 12},
+    {"garamond24bold.bmp", kSerifBold, 24, 21},
+    {"arial10.bmp", kSans, 10, 0, true},
+    {"garamond20bold.bmp", kSerifBold, 20, 17},
+    {"garamond18bold.bmp", kSerifBold, 18, 16},
+    {"arial8.bmp", kSans, demo::kPixelFontHeight, 0, true},
 };
 
 constexpr int kFirstCharacter = 33;
 constexpr int kCellCount = 256 - kFirstCharacter;
 constexpr uint8_t kBackground = 255;
 constexpr uint8_t kAdvanceMark = 0; // counts for the width, draws nothing
-constexpr int kInkThreshold = 100;
-constexpr int32_t kMonoHeight = 10;
+constexpr uint8_t kInk = 15;
+// The engine's space is a sixth of the picture's width.
+constexpr int32_t kSpaceShare = 6;
+constexpr int32_t kDrawnSpace = 2;
 
-// One rendered character: its coverage bitmap placed in the cell.
-struct CellGlyph {
+// One character rendered in black and white at a pixel size: its ink rows
+// above and below the baseline.
+struct MonoGlyph {
+    bool ok = false;
     int32_t left = 0;
-    int32_t top = 0; // row of the bitmap's top in the cell
-    int32_t advance = 0;
+    int32_t top = 0; // rows of ink above the baseline
     int32_t width = 0;
     int32_t rows = 0;
-    std::vector<uint8_t> coverage;
+    int32_t advance = 0;
+    std::vector<uint8_t> ink; // rows x width, 1 where inked
 };
 
+MonoGlyph RenderMono(FT_Face face, int32_t size, int c) {
+    MonoGlyph glyph;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+    if (index == 0 ||
+        FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+        return glyph;
+    const FT_GlyphSlot slot = face->glyph;
+    glyph.ok = true;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int32_t>(slot->bitmap.width);
+    glyph.rows = static_cast<int32_t>(slot->bitmap.rows);
+    glyph.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    for (int32_t row = 0; row < glyph.rows; ++row) {
+        const uint8_t* line = slot->bitmap.buffer + row * slot->bitmap.pitch;
+        for (int32_t col = 0; col < glyph.width; ++col)
+            glyph.ink.push_back(slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                    ? static_cast<uint8_t>((line[col / 8] >> (7 - col % 8)) & 1)
+                                    : static_cast<uint8_t>(line[col] >= 128));
+    }
+    return glyph;
+}
+
+// The characters that reach highest and lowest in running text; the size
+// is the largest (up to the font's own) at which all of them fit the cell
+// whole, in its middle.
+constexpr char kTallest[] = "Hdlb([{|}])gjpqy$";
+
+struct FontSize {
+    int32_t pixels = 0;
+    int32_t baseline = 0; // the baseline's row in the cell
+};
+
+FontSize FitCell(FT_Face face, int32_t cellHeight, int32_t largest) {
+    for (int32_t size = largest; size > 4; --size) {
+        int32_t above = 0;
+        int32_t below = 0;
+        for (const char* c = kTallest; *c; ++c) {
+            const MonoGlyph glyph = RenderMono(face, size, static_cast<unsigned char>(*c));
+            if (!glyph.ok || glyph.rows == 0)
+                continue;
+            above = std::max(above, glyph.top);
+            below = std::max(below, glyph.rows - glyph.top);
+        }
+        if (above + below <= cellHeight)
+            return {size, above + (cellHeight - above - below) / 2};
+    }
+    return {cellHeight, cellHeight * 3 / 4};
+}
+
 // The font picture: one cell wide, a cell per character 33..255 (Latin-1;
-// 128 to 159 stay empty). Ink pixels hold their shade 1..15, the advance
-// is marked on the top row, the rest is background.
+// 128 to 159 stay empty). Ink pixels hold the shade 15, the advance is
+// marked on the top row, the rest is background. Every glyph lies whole in
+// its cell: one too tall at the font's size (a capital with an accent) is
+// drawn a size smaller until it fits, and moved into the cell if need be.
 std::vector<uint8_t> MakeFontPicture(const FontSpec& layout) {
     FontFace face(layout.face);
     if (!face.Get())
         return {};
-    const int32_t baseline = face.FitHeight(layout.cellHeight);
-    std::vector<CellGlyph> cells(kCellCount);
+    // Drawn glyphs sit in the middle of a taller cell, with the face's
+    // glyphs on their baseline.
+    const int32_t drawnTop = (layout.cellHeight - demo::kPixelFontHeight) / 2;
+    const int32_t fitHeight = layout.drawn ? demo::kPixelFontHeight : layout.cellHeight;
+    FontSize fit =
+        FitCell(face.Get(), fitHeight, layout.pixels > 0 ? layout.pixels : fitHeight * 3 / 2);
+    if (layout.drawn)
+        fit.baseline = drawnTop + demo::kPixelFontBaseline;
+    const int32_t height = layout.cellHeight * kCellCount;
+    struct Placed {
+        MonoGlyph glyph;
+        int32_t top = 0; // the glyph's first row in the cell
+    };
+    std::vector<Placed> cells(kCellCount);
     int32_t cellWidth = 1;
     for (int k = 0; k < kCellCount; ++k) {
-        int c = kFirstCharacter + k;
+        const int c = kFirstCharacter + k;
         if (c >= 128 && c < 160)
             continue;
-        // The smallest sizes read better hinted to whole pixels.
-        const FT_Int32 flags = layout.cellHeight <= kMonoHeight
-                                   ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO
-                                   : FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT;
-        if (FT_Load_Char(face.Get(), static_cast<FT_ULong>(c), flags) != 0)
+        Placed& cell = cells[static_cast<size_t>(k)];
+        const demo::PixelGlyph drawn = layout.drawn ? demo::DrawnGlyph(c) : demo::PixelGlyph{};
+        if (!drawn.rows.empty()) {
+            cell.glyph.ok = true;
+            cell.glyph.width = drawn.Width();
+            cell.glyph.rows = demo::kPixelFontHeight;
+            cell.glyph.advance = drawn.Width() + 1;
+            for (const std::string& row : drawn.rows)
+                for (char pixel : row)
+                    cell.glyph.ink.push_back(pixel == '#' ? 1 : 0);
+            cell.top = drawnTop;
+            cellWidth = std::max(cellWidth, cell.glyph.advance);
             continue;
-        const FT_GlyphSlot slot = face.Get()->glyph;
-        CellGlyph& cell = cells[static_cast<size_t>(k)];
-        cell.left = std::max(slot->bitmap_left, 0);
-        cell.top = baseline - slot->bitmap_top;
-        cell.width = static_cast<int32_t>(slot->bitmap.width);
-        cell.rows = static_cast<int32_t>(slot->bitmap.rows);
-        cell.advance = std::max(static_cast<int32_t>(slot->advance.x >> 6), cell.left + 1);
-        const bool mono = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-        for (int32_t row = 0; row < cell.rows; ++row) {
-            const uint8_t* line = slot->bitmap.buffer + row * slot->bitmap.pitch;
-            for (int32_t col = 0; col < cell.width; ++col)
-                cell.coverage.push_back(mono ? ((line[col / 8] >> (7 - col % 8)) & 1) * 255
-                                             : line[col]);
         }
-        cellWidth = std::max({cellWidth, cell.advance, cell.left + cell.width});
+        for (int32_t size = fit.pixels; size > fit.pixels / 2; --size) {
+            cell.glyph = RenderMono(face.Get(), size, c);
+            cell.top = fit.baseline - cell.glyph.top;
+            if (!cell.glyph.ok ||
+                (cell.top >= 0 && cell.top + cell.glyph.rows <= layout.cellHeight))
+                break;
+        }
+        if (!cell.glyph.ok)
+            continue;
+        cell.top = std::clamp(cell.top, 0, std::max(layout.cellHeight - cell.glyph.rows, 0));
+        cell.glyph.left = std::max(cell.glyph.left, 0);
+        cell.glyph.advance = std::max(cell.glyph.advance, cell.glyph.left + 1);
+        cellWidth = std::max({cellWidth, cell.glyph.advance, cell.glyph.left + cell.glyph.width});
     }
+    // Wide enough that the engine's space (a sixth of it) is the face's own.
+    FT_Set_Pixel_Sizes(face.Get(), 0, static_cast<FT_UInt>(fit.pixels));
+    if (layout.drawn)
+        cellWidth = std::max(cellWidth, kDrawnSpace * kSpaceShare);
+    else if (FT_Load_Char(face.Get(), ' ', FT_LOAD_TARGET_MONO) == 0)
+        cellWidth =
+            std::max(cellWidth,
+                     static_cast<int32_t>((face.Get()->glyph->advance.x + 32) >> 6) * kSpaceShare);
 
-    const int32_t height = layout.cellHeight * kCellCount;
     std::vector<uint8_t> indices(static_cast<size_t>(cellWidth) * height, kBackground);
     for (int k = 0; k < kCellCount; ++k) {
-        const CellGlyph& cell = cells[static_cast<size_t>(k)];
+        const Placed& cell = cells[static_cast<size_t>(k)];
+        const MonoGlyph& glyph = cell.glyph;
         const int32_t cellTop = k * layout.cellHeight;
         bool inked = false;
-        for (int32_t row = 0; row < cell.rows; ++row) {
-            int32_t y = cell.top + row;
+        for (int32_t row = 0; row < glyph.rows; ++row) {
+            const int32_t y = cell.top + row;
             if (y < 0 || y >= layout.cellHeight)
                 continue;
-            for (int32_t col = 0; col < cell.width; ++col) {
-                int32_t value = cell.coverage[static_cast<size_t>(row) * cell.width + col];
-                if (value < kInkThreshold)
+            for (int32_t col = 0; col < glyph.width; ++col) {
+                if (!glyph.ink[static_cast<size_t>(row) * glyph.width + col])
                     continue;
-                indices[static_cast<size_t>(cellTop + y) * cellWidth + cell.left + col] =
-                    static_cast<uint8_t>(1 + value * 14 / 255);
+                indices[static_cast<size_t>(cellTop + y) * cellWidth + glyph.left + col] = kInk;
                 inked = true;
             }
         }
-        uint8_t& mark = indices[static_cast<size_t>(cellTop) * cellWidth + cell.advance - 1];
-        if (inked && cell.advance > 0 && mark == kBackground)
+        if (!inked || glyph.advance <= 0)
+            continue;
+        uint8_t& mark = indices[static_cast<size_t>(cellTop) * cellWidth + glyph.advance - 1];
+        if (mark == kBackground)
             mark = kAdvanceMark;
     }
 

@@ -36,10 +36,14 @@ constexpr int32_t kBlockMargin = 128;
 constexpr int32_t kNearDistance = 64;
 constexpr int32_t kCellSize = WorldMap::kCellSize;
 
-// Light values (0..63; 40 draws a colour as it is, lower is darker).
-constexpr uint8_t kLightLand = 40;
+// Light values (0..63; the higher the darker: a pixel's shade-table row is
+// its light minus the province's shade (15 in most modes, 0 to 31) plus 47,
+// so land keeps between 20 and 40, which every shade draws within its
+// colour scale, and borders are dark).
+constexpr uint8_t kLightLand = 30;
+constexpr int32_t kLightRelief = 10; // the most a slope adds or takes
 constexpr uint8_t kLightSea = 31;
-constexpr uint8_t kLightBorder = 22;
+constexpr uint8_t kLightBorder = 56;
 // Relief light is kept on a grid of 8 x 8 map pixels.
 constexpr int32_t kLightStep = 8;
 constexpr int32_t kLightColumns = kMapWidth / kLightStep;
@@ -324,7 +328,7 @@ const std::vector<uint8_t>& LightGrid() {
                 if (p.IsLand()) {
                     const int32_t slope =
                         map.HeightAt(x - 24, y - 24) - map.HeightAt(x + 24, y + 24);
-                    light = kLightLand + std::clamp(slope / 4, -12, 12);
+                    light = kLightLand + std::clamp(slope / 4, -kLightRelief, kLightRelief);
                     // Keep the light in even steps so that flat land codes
                     // as large squares.
                     light &= ~1;
@@ -482,18 +486,25 @@ bool WriteLightmaps(const std::filesystem::path& game) {
     return true;
 }
 
-// The 26 colour scales: a base colour each, drawn from light to dark.
+// The 26 colour scales: a base colour each, drawn from light to dark. The
+// political map draws countries in 18 of them: each a hue of its own, none
+// near the sea's blue (23) or the tan of land without an owner (2); the
+// same scales serve the other modes (1 friend, 16 foe, 17 the highlight,
+// 14 winter, and the terrain's plains 2, forest 1, mountains 22, desert 7,
+// marsh 17 and ice 0).
 bool WriteColourScales(const std::filesystem::path& game) {
     static constexpr std::array<std::array<int, 3>, 26> kBase = {{
-        {150, 150, 150}, {90, 170, 80},  {215, 200, 150}, {200, 150, 60},  {170, 110, 170},
-        {110, 160, 200}, {180, 170, 90}, {200, 180, 90},  {220, 220, 220}, {120, 90, 60},
-        {100, 140, 110}, {60, 150, 220}, {230, 200, 60},  {200, 120, 110}, {235, 240, 250},
-        {170, 130, 100}, {210, 70, 60},  {240, 170, 60},  {150, 140, 130}, {100, 80, 160},
-        {90, 120, 90},   {130, 30, 40},  {140, 130, 120}, {70, 110, 170},  {120, 160, 160},
+        {225, 225, 225}, {80, 175, 60},  {200, 185, 150}, {250, 220, 40}, {95, 45, 140},
+        {250, 140, 190}, {175, 175, 40}, {230, 180, 80},  {130, 80, 45},  {120, 90, 60},
+        {205, 150, 250}, {40, 120, 50},  {140, 70, 210},  {255, 120, 40}, {250, 250, 255},
+        {100, 200, 170}, {225, 45, 40},  {0, 150, 130},   {165, 95, 55},  {200, 235, 120},
+        {90, 120, 90},   {130, 30, 40},  {150, 120, 95},  {70, 110, 170}, {120, 160, 160},
         {160, 120, 140},
     }};
-    static constexpr std::array<double, 4> kFactor = {1.15, 0.95, 0.75, 0.5};
-    static constexpr std::array<int, 4> kPosition = {0, 21, 42, 63};
+    static constexpr std::array<double, 4> kFactor = {1.2, 1.05, 0.88, 0.6};
+    // The last point at 64 so that the scale reaches the shade table's row 95
+    // too (a row left unwritten draws black).
+    static constexpr std::array<int, 4> kPosition = {0, 21, 42, 64};
     std::string text;
     for (size_t s = 0; s < kBase.size(); ++s) {
         text += "scale " + std::to_string(s) + ";;;\n";

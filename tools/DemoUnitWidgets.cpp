@@ -1,8 +1,9 @@
 // The pictures under each unit's figure, drawn with the status-bar palette
 // ("gfx\palette\statusbar.act": 0 and 1 black, then a ramp from green over
 // yellow and red to dark red):
-//   gfx\interface\statusbar.bmp, the fill-level bar, 44 x 7: a dark frame
-//   around three rows of fill (rows 2 to 4 from column 2);
+//   gfx\interface\statusbar.bmp, the fill-level bar, 24 x 6: a dark frame
+//   around three rows of fill (rows 2 to 4 from column 2), as wide as a
+//   soldier's figure, so that a stack's column of bars stays under it;
 //   gfx\interface\profsmall.bmp, three small pictures of 10 x 7 side by
 //   side: an explorer's compass, a conquistador's helmet, a cargo crate.
 #include <algorithm>
@@ -19,8 +20,8 @@ namespace {
 using demo::ColourTable;
 using demo::Rgb;
 
-constexpr int32_t kBarWidth = 44;
-constexpr int32_t kBarHeight = 7;
+constexpr int32_t kBarWidth = 24;
+constexpr int32_t kBarHeight = 6;
 constexpr int32_t kSmallWidth = 10;
 constexpr int32_t kSmallHeight = 7;
 

@@ -110,7 +110,7 @@ constexpr const char* kDiplomacyBack = "65 430";
 // The offer popups' column beside the sidebar: the first icon; the open
 // popup's Accept.
 constexpr const char* kOfferIcon = "243 97";
-constexpr const char* kOfferAccept = "607 450";
+constexpr const char* kOfferAccept = "590 434";
 // The notices of the army's arrival and engagement at Ularstead: OK; the
 // army at Ularstead.
 constexpr const char* kArrivalOk = "480 418";

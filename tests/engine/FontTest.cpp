@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "engine/Image.h"
+#include "engine/Pixel.h"
 #include "engine/Sprite.h"
 #include "platform/Files.h"
+#include "tests/Picture.h"
 #include "tests/TestSupport.h"
 #include "tests/engine/ImageTestSupport.h"
 
@@ -445,6 +447,92 @@ TEST(DemoFontTest, EveryDemoFontDrawsMarkupTabsLinesAndCoins) {
         }
         g_fonts.DeleteAll();
     }
+}
+
+// The rows of the cell that hold ink when the text is drawn alone at (0, 0).
+struct InkRows {
+    int32_t top = -1;
+    int32_t bottom = -1; // the last row with ink
+    std::vector<uint16_t> pixels;
+};
+
+InkRows InkOf(CFont& font, const char* text) {
+    CImage paper(400, font.cellHeight, 16, kImageMemory);
+    paper.Fill(0);
+    font.DrawTextLeft(text, 0, 0, &paper, 0xFFFF);
+    InkRows ink;
+    for (int32_t y = 0; y < paper.height; ++y)
+        for (int32_t x = 0; x < paper.width; ++x) {
+            ink.pixels.push_back(PixelAt(paper, x, y));
+            if (ink.pixels.back() == 0)
+                continue;
+            if (ink.top < 0)
+                ink.top = y;
+            ink.bottom = y;
+        }
+    return ink;
+}
+
+// What a player must tell apart in every font: "t" from "c", "(" from "{",
+// "1" from "l" and "2" from "1"; digits as tall as capitals (lining, so
+// "2,000" never reads as "1,000"); brackets whole, and the tallest
+// characters filling most of the cell. A picture of every font at its size shows
+// the hard characters (golden font_samples.bmp).
+TEST(DemoFontTest, EveryDemoFontKeepsTheHardCharactersWholeAndApart) {
+    InDemoWorld world;
+    FormatScope scope(kPixelFormat565);
+    constexpr int32_t kWidth = 120;
+    int32_t height = 0;
+    for (const DemoFont& demo : kDemoFonts)
+        height += demo.height + 2;
+    CImage sheet(kWidth, height, 16, kImageMemory);
+    sheet.Fill(CGraphicsBase::RgbToPixel(30, 40, 70));
+    int32_t y = 1;
+    for (const DemoFont& demo : kDemoFonts) {
+        SCOPED_TRACE(demo.file);
+        CFont* font = new CFont;
+        ASSERT_TRUE(font->LoadFont(demo.file, demo.height, nullptr));
+        font->DrawTextLeft("tc1({})[]2", 2, y, &sheet, CGraphicsBase::RgbToPixel(255, 255, 255));
+        y += demo.height + 2;
+
+        const InkRows t = InkOf(*font, "t");
+        const InkRows c = InkOf(*font, "c");
+        EXPECT_LT(t.top, c.top) << "\"t\" rises above the x-height";
+        for (auto [a, b] :
+             {std::pair{"t", "c"}, {"(", "{"}, {")", "}"}, {"1", "l"}, {"1", "2"}, {"[", "("}})
+            EXPECT_NE(InkOf(*font, a).pixels, InkOf(*font, b).pixels) << a << " and " << b;
+        const InkRows capital = InkOf(*font, "H");
+        for (const char* digit : {"1", "2", "0"}) {
+            EXPECT_EQ(InkOf(*font, digit).top, capital.top) << digit;
+            EXPECT_EQ(InkOf(*font, digit).bottom, capital.bottom) << digit;
+        }
+        for (const char* bracket : {"(", "{", "[", ")", "}", "]"}) {
+            const InkRows ink = InkOf(*font, bracket);
+            EXPECT_LE(ink.top, capital.top) << bracket;
+            EXPECT_GT(ink.bottom, capital.bottom) << bracket;
+        }
+        // The small fonts fill their cells; the larger ones keep a line's
+        // width to what the screens are laid out for and a little leading.
+        const InkRows tallest = InkOf(*font, "Hdlb([{|}])gjpqy");
+        EXPECT_GE(tallest.bottom - tallest.top + 1,
+                  demo.height <= 10 ? demo.height - 2 : demo.height * 3 / 4);
+    }
+    g_fonts.DeleteAll();
+
+    test::Picture picture;
+    picture.width = sheet.width;
+    picture.height = sheet.height;
+    for (int32_t row = 0; row < sheet.height; ++row)
+        for (int32_t x = 0; x < sheet.width; ++x) {
+            const PixelChannels channels = SplitPixel(PixelAt(sheet, x, row), kPixelFormat565);
+            picture.rgb.push_back(static_cast<uint8_t>(channels.r * 255 / 31));
+            picture.rgb.push_back(static_cast<uint8_t>(channels.g * 255 / 63));
+            picture.rgb.push_back(static_cast<uint8_t>(channels.b * 255 / 31));
+        }
+    const std::string failure =
+        test::CompareWithGolden(picture, ORV_ENGINE_GOLDEN_DIR,
+                                std::filesystem::temp_directory_path().string(), "font_samples");
+    EXPECT_TRUE(failure.empty()) << failure;
 }
 
 } // namespace

@@ -105,6 +105,22 @@ TEST(CreditsFileTest, FontFilesByDigit) {
     EXPECT_STREQ(CreditsFontFile(-1), "gfx\\fonts\\garamond14.bmp");
 }
 
+// The demo world's credits: every name stands in a font a player reads at
+// a glance (the two small sans fonts are for fine print only).
+TEST(CreditsFileTest, TheDemoCreditsShowEveryNameInAReadableFont) {
+    std::ifstream in(test::DemoWorldDir() / "db" / "credits.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    int32_t names = 0;
+    for (const CreditsEntry& entry : ReadCreditsEntries(text.str())) {
+        if (entry.kind != CreditsEntry::kText || entry.text.size() < 4)
+            continue; // keys, spacers and blank lines
+        ++names;
+        EXPECT_GE(entry.font, 2) << entry.text;
+    }
+    EXPECT_GE(names, 8);
+}
+
 class CreditsScreenTest : public ::testing::Test {
 protected:
     ~CreditsScreenTest() override {

@@ -16,6 +16,10 @@
 #include "tests/TestSupport.h"
 #include "tools/viewer/MapPicture.h"
 #include "tools/viewer/Png.h"
+#include "world/MapModes.h"
+#include "world/MapView.h"
+#include "world/Province.h"
+#include "world/ProvinceTable.h"
 
 namespace {
 
@@ -94,6 +98,39 @@ TEST_F(MapPicture, OpeningViewAtZoomZeroMatchesItsGolden) {
     EXPECT_EQ(picture.height, 608);
     Compare(picture, fs::path(ORV_SOURCE_DIR) / "tests" / "world" / "checks" / "golden" /
                          "opening-view.png");
+}
+
+// Every map mode draws every province in a colour of its scale: nothing
+// black (a shade-table row the colour scales leave unwritten) and nothing in
+// the placeholder's magenta, at the lightest and darkest shades the modes
+// give too (the selected province's shade drops to 0).
+TEST_F(MapPicture, EveryMapModeDrawsNoProvinceBlackOrInThePlaceholderColour) {
+    auto count = [](const viewer::RgbPicture& picture, const char* what, int32_t mode) {
+        size_t black = 0;
+        size_t magenta = 0;
+        for (size_t i = 0; i < picture.rgb.size(); i += 3) {
+            const int32_t r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+            black += r < 12 && g < 12 && b < 12;
+            magenta += r > 150 && g < 60 && b > 150;
+        }
+        EXPECT_EQ(black, 0u) << what << " in mode " << mode;
+        EXPECT_EQ(magenta, 0u) << what << " in mode " << mode;
+    };
+    for (int32_t mode = 0; mode < kMapModeCount; ++mode) {
+        if (mode == 9)
+            continue; // not a mode: the colours stay
+        RecolourMap(0, mode);
+        count(viewer::DrawWholeMap(), "as coloured", mode);
+        for (int32_t shade : {0, 31}) {
+            for (CProvince& province : g_provinces)
+                province.shade = shade;
+            count(viewer::DrawWholeMap(), shade ? "lightest" : "darkest", mode);
+        }
+    }
+    // As the pictures above expect it.
+    RecolourMap(0, MAPMODE_TERRAIN);
+    for (CProvince& province : g_provinces)
+        province.mapColour &= 31;
 }
 
 // The PNG files round-trip: a picture with every byte value in each channel
