@@ -182,24 +182,25 @@ void CSaveTextWriter::KeyNode(CDataNode* key) {
         m_levels.back().keyed = true;
 }
 
+// Numbers are printed straight into the text: a copy through a small
+// buffer on the stack would read back bytes just stored one by one.
 void CSaveTextWriter::Int(int32_t value) {
     BeginValue(true);
-    char text[kNumberRoom];
-    char* end = std::to_chars(text, text + kNumberRoom, value).ptr;
+    Reserve(kNumberRoom);
+    char* at = m_buffer.get() + m_size;
+    char* end = std::to_chars(at, at + kNumberRoom, value).ptr;
     *end++ = ' ';
-    AppendPiece(text, static_cast<size_t>(end - text)); // at most 12 bytes
+    m_size += static_cast<size_t>(end - at); // at most 12 bytes
     EndValue();
 }
 
 void CSaveTextWriter::Float(float value) {
     BeginValue(true);
-    char text[kFloatTextRoom + 1];
-    const size_t length = FormatFloatText(text, value);
-    text[length] = ' ';
-    if (length + 1 <= kPieceRoom)
-        AppendPiece(text, length + 1);
-    else
-        Append(text, length + 1);
+    Reserve(kFloatTextRoom + 1);
+    char* at = m_buffer.get() + m_size;
+    const size_t length = FormatFloatText(at, value);
+    at[length] = ' ';
+    m_size += length + 1;
     EndValue();
 }
 

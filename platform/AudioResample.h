@@ -55,6 +55,8 @@ private:
 
     const uint32_t m_outRate;
     const uint16_t m_outChannels;
+    // FFmpeg is loaded (the converter may be made before any decoder).
+    const bool m_ready;
     SwrContext* m_resampler = nullptr;
     // The input the converter was made for.
     int m_inFormat = -1;

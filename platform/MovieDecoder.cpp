@@ -17,7 +17,7 @@ extern "C" {
 
 #include "platform/AudioResample.h"
 #include "platform/Files.h"
-#include "platform/LibraryLog.h"
+#include "platform/MediaLibrary.h"
 
 namespace platform {
 
@@ -76,12 +76,13 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 }
 
 AVCodecContext* OpenCodec(AVFormatContext* format, int streamIndex, const AVCodec* codec) {
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = Media().avcodec_alloc_context3(codec);
     if (context == nullptr)
         return nullptr;
-    if (avcodec_parameters_to_context(context, format->streams[streamIndex]->codecpar) < 0 ||
-        avcodec_open2(context, codec, nullptr) < 0) {
-        avcodec_free_context(&context);
+    if (Media().avcodec_parameters_to_context(context, format->streams[streamIndex]->codecpar) <
+            0 ||
+        Media().avcodec_open2(context, codec, nullptr) < 0) {
+        Media().avcodec_free_context(&context);
         return nullptr;
     }
     return context;
@@ -89,7 +90,7 @@ AVCodecContext* OpenCodec(AVFormatContext* format, int streamIndex, const AVCode
 
 double StreamFrameRate(AVFormatContext* format, AVStream* stream) {
     for (AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate,
-                            av_guess_frame_rate(format, stream, nullptr)})
+                            Media().av_guess_frame_rate(format, stream, nullptr)})
         if (rate.num > 0 && rate.den > 0) {
             double fps = av_q2d(rate);
             if (fps >= 1.0 && fps <= 240.0)
@@ -103,17 +104,17 @@ double StreamFrameRate(AVFormatContext* format, AVStream* stream) {
 struct MovieDecoder::Impl {
     ~Impl() {
         for (AVPacket* held : heldVideo)
-            av_packet_free(&held);
-        sws_freeContext(scaler);
-        av_freep(&scaled[0]);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_close_input(&format);
+            Media().av_packet_free(&held);
+        Media().sws_freeContext(scaler);
+        Media().av_freep(&scaled[0]);
+        Media().av_frame_free(&frame);
+        Media().av_packet_free(&packet);
+        Media().avcodec_free_context(&video);
+        Media().avcodec_free_context(&audio);
+        Media().avformat_close_input(&format);
         if (io != nullptr) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            Media().av_freep(&io->buffer);
+            Media().avio_context_free(&io);
         }
         if (file != nullptr)
             std::fclose(file);
@@ -168,7 +169,6 @@ struct MovieDecoder::Impl {
 };
 
 bool MovieDecoder::Impl::Open(std::string_view gamePath, MoviePixelFormat wanted) {
-    QuietLibraryLog();
     pixelFormat = wanted;
     path = gamePath;
     file = OpenGameFile(gamePath, "rb");
@@ -176,32 +176,33 @@ bool MovieDecoder::Impl::Open(std::string_view gamePath, MoviePixelFormat wanted
         Report(path, "the file cannot be opened");
         return false;
     }
-    auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    auto* ioBuffer = static_cast<uint8_t*>(Media().av_malloc(kIoBufferSize));
     if (ioBuffer == nullptr)
         return false;
-    io = avio_alloc_context(ioBuffer, kIoBufferSize, 0, file, ReadPacket, nullptr, SeekFile);
+    io =
+        Media().avio_alloc_context(ioBuffer, kIoBufferSize, 0, file, ReadPacket, nullptr, SeekFile);
     if (io == nullptr) {
-        av_free(ioBuffer);
+        Media().av_free(ioBuffer);
         return false;
     }
-    format = avformat_alloc_context();
+    format = Media().avformat_alloc_context();
     if (format == nullptr)
         return false;
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = RefuseNestedOpen;
-    format->format_whitelist = av_strdup(kContainers);
+    format->format_whitelist = Media().av_strdup(kContainers);
     if (format->format_whitelist == nullptr)
         return false;
     // On failure the context is freed and cleared.
-    if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(format, nullptr) < 0) {
+    if (Media().avformat_open_input(&format, nullptr, nullptr, nullptr) < 0 ||
+        Media().avformat_find_stream_info(format, nullptr) < 0) {
         Report(path, "not a movie file that can be read");
         return false;
     }
 
     const AVCodec* codec = nullptr;
-    videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    videoIndex = Media().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (videoIndex < 0 || codec == nullptr) {
         Report(path, "no picture stream that can be decoded");
         return false;
@@ -221,7 +222,8 @@ bool MovieDecoder::Impl::Open(std::string_view gamePath, MoviePixelFormat wanted
     // A movie whose sound cannot be decoded, or whose sound lies outside
     // the sane bounds, plays without it.
     const AVCodec* audioCodec = nullptr;
-    int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, &audioCodec, 0);
+    int index =
+        Media().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, &audioCodec, 0);
     if (index >= 0 && audioCodec != nullptr) {
         const AVCodecParameters& stated = *format->streams[index]->codecpar;
         std::string problem =
@@ -234,14 +236,14 @@ bool MovieDecoder::Impl::Open(std::string_view gamePath, MoviePixelFormat wanted
             if (problem.empty())
                 audioIndex = index;
             else
-                avcodec_free_context(&audio);
+                Media().avcodec_free_context(&audio);
         }
         if (!problem.empty())
             RefuseSound(path, problem);
     }
 
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
+    packet = Media().av_packet_alloc();
+    frame = Media().av_frame_alloc();
     return packet != nullptr && frame != nullptr && AllocateScaled(video->width, video->height);
 }
 
@@ -251,9 +253,9 @@ bool MovieDecoder::Impl::AllocateScaled(int32_t width, int32_t height) {
     std::vector<uint16_t> newPixels(static_cast<size_t>(width) * height, 0);
     uint8_t* newScaled[4] = {};
     int newPitch[4] = {};
-    if (av_image_alloc(newScaled, newPitch, width, height, AV_PIX_FMT_RGB24, 32) < 0)
+    if (Media().av_image_alloc(newScaled, newPitch, width, height, AV_PIX_FMT_RGB24, 32) < 0)
         return false;
-    av_freep(&scaled[0]);
+    Media().av_freep(&scaled[0]);
     std::copy(std::begin(newScaled), std::end(newScaled), scaled);
     std::copy(std::begin(newPitch), std::end(newPitch), scaledPitch);
     outWidth = width;
@@ -268,14 +270,14 @@ bool MovieDecoder::Impl::ConvertVideo() {
         return false;
     // To 24-bit RGB at the output size (each pixel's own colour, no shared
     // chroma), then packed into the 16-bit format here.
-    scaler = sws_getCachedContext(
+    scaler = Media().sws_getCachedContext(
         scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), outWidth,
         outHeight, AV_PIX_FMT_RGB24, SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
         nullptr, nullptr);
     if (scaler == nullptr)
         return false;
-    if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, scaled, scaledPitch) !=
-        outHeight)
+    if (Media().sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, scaled,
+                          scaledPitch) != outHeight)
         return false;
     const bool is565 = pixelFormat == MoviePixelFormat::Rgb565;
     for (int32_t y = 0; y < outHeight; ++y) {
@@ -306,7 +308,8 @@ bool MovieDecoder::Impl::ConvertVideo() {
             since = kMax;
         else
             since = pts - firstPts;
-        ms = av_rescale_q(since, format->streams[videoIndex]->time_base, AVRational{1, 1000});
+        ms = Media().av_rescale_q(since, format->streams[videoIndex]->time_base,
+                                  AVRational{1, 1000});
     }
     if (frameCount > 0)
         ms = std::clamp(ms, frameTimeMs, frameTimeMs + kMaxFrameGapMs);
@@ -320,7 +323,7 @@ bool MovieDecoder::Impl::ConvertVideo() {
 MovieDecoder::Impl::Input MovieDecoder::Impl::ReadInput() {
     if (inputEnded)
         return Input::End;
-    if (av_read_frame(format, packet) < 0) {
+    if (Media().av_read_frame(format, packet) < 0) {
         // The end of the input (or a read error): drain the sound decoder.
         inputEnded = true;
         if (audio != nullptr)
@@ -332,18 +335,18 @@ MovieDecoder::Impl::Input MovieDecoder::Impl::ReadInput() {
     const bool sound = audio != nullptr && packet->stream_index == audioIndex;
     if (sound)
         DecodeAudio(packet);
-    av_packet_unref(packet);
+    Media().av_packet_unref(packet);
     return sound ? Input::Audio : Input::Other;
 }
 
 void MovieDecoder::Impl::DecodeAudio(const AVPacket* input) {
-    int sent = avcodec_send_packet(audio, input);
+    int sent = Media().avcodec_send_packet(audio, input);
     if (sent == AVERROR(EAGAIN)) {
         // The decoder still holds frames: take them, then the packet fits.
         ReceiveAudio();
         if (audio == nullptr)
             return; // the sound was dropped
-        sent = avcodec_send_packet(audio, input);
+        sent = Media().avcodec_send_packet(audio, input);
     }
     if (sent < 0 && input != nullptr)
         return; // a broken packet: its sound is passed over
@@ -357,11 +360,11 @@ void MovieDecoder::Impl::DecodeAudio(const AVPacket* input) {
 }
 
 void MovieDecoder::Impl::ReceiveAudio() {
-    while (avcodec_receive_frame(audio, frame) == 0) {
+    while (Media().avcodec_receive_frame(audio, frame) == 0) {
         // A frame that cannot be converted is passed over; one outside the
         // bounds ends the sound.
         const bool converted = resampler.Convert(*frame, pcm);
-        av_frame_unref(frame);
+        Media().av_frame_unref(frame);
         if (!converted && !resampler.Refusal().empty()) {
             DropSound(resampler.Refusal());
             return;
@@ -372,7 +375,7 @@ void MovieDecoder::Impl::ReceiveAudio() {
 
 void MovieDecoder::Impl::DropSound(const std::string& problem) {
     RefuseSound(path, problem);
-    avcodec_free_context(&audio);
+    Media().avcodec_free_context(&audio);
     audioIndex = -1;
 }
 
@@ -388,6 +391,15 @@ MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::Open(std::string_view gamePath, MoviePixelFormat format) {
     Close();
+    // A movie that is not there does not load FFmpeg.
+    std::FILE* there = OpenGameFile(gamePath, "rb");
+    if (there == nullptr) {
+        Report(std::string(gamePath), "the file cannot be opened");
+        return false;
+    }
+    std::fclose(there);
+    if (!MediaReady())
+        return false;
     auto impl = std::make_unique<Impl>();
     if (!impl->Open(gamePath, format))
         return false;
@@ -437,10 +449,10 @@ bool MovieDecoder::NextFrame() {
         return false;
     Impl& d = *m_impl;
     for (;;) {
-        int received = avcodec_receive_frame(d.video, d.frame);
+        int received = Media().avcodec_receive_frame(d.video, d.frame);
         if (received == 0) {
             bool converted = d.ConvertVideo();
-            av_frame_unref(d.frame);
+            Media().av_frame_unref(d.frame);
             if (!converted)
                 Report(d.path, "a picture cannot be converted; the movie ends there");
             return converted;
@@ -458,18 +470,18 @@ bool MovieDecoder::NextFrame() {
             AVPacket* held = d.heldVideo.front();
             d.heldVideo.pop_front();
             d.heldBytes -= static_cast<size_t>(held->size);
-            sent = avcodec_send_packet(d.video, held);
-            av_packet_free(&held);
+            sent = Media().avcodec_send_packet(d.video, held);
+            Media().av_packet_free(&held);
         } else {
             const Impl::Input input = d.ReadInput();
             if (input == Impl::Input::Video) {
-                sent = avcodec_send_packet(d.video, d.packet);
-                av_packet_unref(d.packet);
+                sent = Media().avcodec_send_packet(d.video, d.packet);
+                Media().av_packet_unref(d.packet);
             } else if (input == Impl::Input::End) {
                 if (d.videoDrained)
                     return false;
                 d.videoDrained = true;
-                sent = avcodec_send_packet(d.video, nullptr);
+                sent = Media().avcodec_send_packet(d.video, nullptr);
             }
         }
         // A broken packet is passed over; any other failure ends the movie.
@@ -492,12 +504,12 @@ bool MovieDecoder::DecodeMoreAudio() {
         case Impl::Input::Audio:
             return d.audio != nullptr; // the sound may have been dropped
         case Impl::Input::Video: {
-            AVPacket* held = av_packet_alloc();
+            AVPacket* held = Media().av_packet_alloc();
             if (held == nullptr) {
-                av_packet_unref(d.packet);
+                Media().av_packet_unref(d.packet);
                 return false;
             }
-            av_packet_move_ref(held, d.packet);
+            Media().av_packet_move_ref(held, d.packet);
             d.heldBytes += static_cast<size_t>(held->size);
             d.heldVideo.push_back(held);
             break;

@@ -12,7 +12,7 @@ extern "C" {
 
 #include "platform/AudioResample.h"
 #include "platform/Files.h"
-#include "platform/LibraryLog.h"
+#include "platform/MediaLibrary.h"
 
 namespace platform {
 
@@ -26,16 +26,16 @@ void RefuseTrack(const std::string& path, const std::string& problem) {
 
 // Deleters of the FFmpeg objects.
 struct FormatCloser {
-    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+    void operator()(AVFormatContext* p) const { Media().avformat_close_input(&p); }
 };
 struct CodecFreer {
-    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+    void operator()(AVCodecContext* p) const { Media().avcodec_free_context(&p); }
 };
 struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { Media().av_packet_free(&p); }
 };
 struct FrameFreer {
-    void operator()(AVFrame* p) const { av_frame_free(&p); }
+    void operator()(AVFrame* p) const { Media().av_frame_free(&p); }
 };
 
 } // namespace
@@ -57,9 +57,9 @@ struct MusicDecoder::State {
     // converted is passed over; one outside the sane bounds of sound ends
     // the track (false).
     bool ReceiveFrames(std::vector<int16_t>& out) {
-        while (avcodec_receive_frame(codec.get(), frame.get()) == 0) {
+        while (Media().avcodec_receive_frame(codec.get(), frame.get()) == 0) {
             const bool converted = resampler->Convert(*frame, out);
-            av_frame_unref(frame.get());
+            Media().av_frame_unref(frame.get());
             if (!converted && !resampler->Refusal().empty()) {
                 RefuseTrack(path, resampler->Refusal());
                 finished = true;
@@ -77,17 +77,18 @@ bool MusicDecoder::Open(std::string_view gamePath, uint32_t sampleRate, uint16_t
     Close();
     if (sampleRate == 0 || channels < 1 || channels > 2)
         return false;
-    QuietLibraryLog();
+    if (!MediaReady())
+        return false;
     auto state = std::make_unique<State>();
     const std::string path = ResolveGamePath(gamePath);
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    if (Media().avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
         return false;
     state->format.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0)
+    if (Media().avformat_find_stream_info(format, nullptr) < 0)
         return false;
     const AVCodec* codec = nullptr;
-    state->streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    state->streamIndex = Media().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (state->streamIndex < 0 || !codec)
         return false;
     const AVStream* stream = format->streams[state->streamIndex];
@@ -99,9 +100,10 @@ bool MusicDecoder::Open(std::string_view gamePath, uint32_t sampleRate, uint16_t
         RefuseTrack(std::string(gamePath), problem);
         return false;
     }
-    state->codec.reset(avcodec_alloc_context3(codec));
-    if (!state->codec || avcodec_parameters_to_context(state->codec.get(), stream->codecpar) < 0 ||
-        avcodec_open2(state->codec.get(), codec, nullptr) < 0)
+    state->codec.reset(Media().avcodec_alloc_context3(codec));
+    if (!state->codec ||
+        Media().avcodec_parameters_to_context(state->codec.get(), stream->codecpar) < 0 ||
+        Media().avcodec_open2(state->codec.get(), codec, nullptr) < 0)
         return false;
     if (const std::string problem =
             StatedTrackProblem(state->codec->sample_rate, state->codec->ch_layout.nb_channels,
@@ -110,8 +112,8 @@ bool MusicDecoder::Open(std::string_view gamePath, uint32_t sampleRate, uint16_t
         RefuseTrack(std::string(gamePath), problem);
         return false;
     }
-    state->packet.reset(av_packet_alloc());
-    state->frame.reset(av_frame_alloc());
+    state->packet.reset(Media().av_packet_alloc());
+    state->frame.reset(Media().av_frame_alloc());
     if (!state->packet || !state->frame)
         return false;
     state->resampler = std::make_unique<AudioResampler>(sampleRate, channels);
@@ -141,15 +143,16 @@ bool MusicDecoder::Decode(std::vector<int16_t>& out) {
         return false;
     }
     // One packet of the audio stream; a read error is the end of the file.
-    while (av_read_frame(s->format.get(), s->packet.get()) >= 0) {
+    while (Media().av_read_frame(s->format.get(), s->packet.get()) >= 0) {
         const bool ours = s->packet->stream_index == s->streamIndex;
         if (ours)
-            avcodec_send_packet(s->codec.get(), s->packet.get()); // a bad packet is passed over
-        av_packet_unref(s->packet.get());
+            Media().avcodec_send_packet(s->codec.get(),
+                                        s->packet.get()); // a bad packet is passed over
+        Media().av_packet_unref(s->packet.get());
         if (ours)
             return s->ReceiveFrames(out);
     }
-    avcodec_send_packet(s->codec.get(), nullptr);
+    Media().avcodec_send_packet(s->codec.get(), nullptr);
     s->draining = true;
     return true;
 }
@@ -164,10 +167,10 @@ double MusicDecoder::ReadPacketSeconds() {
         return 0.0;
     s->finished = true;
     int64_t total = 0;
-    while (av_read_frame(s->format.get(), s->packet.get()) >= 0) {
+    while (Media().av_read_frame(s->format.get(), s->packet.get()) >= 0) {
         if (s->packet->stream_index == s->streamIndex && s->packet->duration > 0)
             total += s->packet->duration;
-        av_packet_unref(s->packet.get());
+        Media().av_packet_unref(s->packet.get());
     }
     return static_cast<double>(total) * av_q2d(s->format->streams[s->streamIndex]->time_base);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/CriticalError.h"
 #include "engine/File.h"
@@ -222,13 +223,13 @@ bool CIdGrid::LoadLightmaps() {
         char path[64];
         std::snprintf(path, sizeof path, kLightmapPattern, zoom + 1);
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes) || !ReadLevel(zoom, bytes, path))
+        if (!ReadWholeFile(path, bytes) || !ReadLevel(zoom, std::move(bytes), path))
             return false;
     }
     return true;
 }
 
-bool CIdGrid::ReadLevel(int32_t zoom, const std::vector<uint8_t>& bytes, const std::string& name) {
+bool CIdGrid::ReadLevel(int32_t zoom, std::vector<uint8_t> bytes, const std::string& name) {
     if (zoom < 0 || zoom >= kZoomLevels)
         return false;
     cacheInvalid = 1;
@@ -240,8 +241,11 @@ bool CIdGrid::ReadLevel(int32_t zoom, const std::vector<uint8_t>& bytes, const s
         return Refuse(name, "shorter than its tile data");
     MapTileLevel& level = m_levels[static_cast<size_t>(zoom)];
     level.grid.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(gridSize));
-    level.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(gridSize + 4),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(gridSize + 4 + size));
+    // The tile data keeps the file's bytes, moved down in place: the files
+    // are megabytes, and a second copy would cost more than reading them.
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(gridSize + 4));
+    bytes.resize(size);
+    level.data = std::move(bytes);
     level.size = size;
     m_reported[static_cast<size_t>(zoom)].assign(gridSize / 3, false);
     return true;

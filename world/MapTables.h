@@ -117,7 +117,7 @@ public:
     // Takes one tile file's bytes (cell grid, size word, data) as the zoom
     // level; false, the level unchanged, when they are shorter than the grid
     // and the data the size word names. The name is for the error box.
-    bool ReadLevel(int32_t zoom, const std::vector<uint8_t>& bytes, const std::string& name);
+    bool ReadLevel(int32_t zoom, std::vector<uint8_t> bytes, const std::string& name);
 
     // The province at a map point, at the resolution of the zoom shift
     // (0..4); 0 for y outside 1..7295. x wraps. Answers from the one cached

@@ -4,6 +4,10 @@
 // each plain message behind a 4-byte length as the layer's has its head).
 // BM_RoundTripRatio times both round trips in interleaved rounds
 // (tests/bench/Rounds.h) and reports the median ratio = layer / plain against its goal.
+// BM_JoinPastTricklers times a player's join to a host whose waiting slots
+// are all held by connections that trickle their hello a byte at a time,
+// against its goal of a second (the greeting time there is 1.5 s: a join
+// that waited for the tricklers to be let go would take longer).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -233,6 +237,68 @@ void BM_PlainHostToClient(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(batch) * state.range(0));
 }
 
+// Forty connections trickle a byte of a hello every 200 ms on a host with
+// 32 waiting slots, then a player joins on the system's clock.
+void BM_JoinPastTricklers(benchmark::State& state) {
+    constexpr double kGoalMs = 1000;
+    constexpr int kSlow = 40;
+    double tookMs = 0;
+    for (auto _ : state) {
+        NetConfig config;
+        config.port = 0;
+        config.bindAddress = "127.0.0.1";
+        config.greetingTimeoutMs = 1500;
+        std::unique_ptr<Network> host = CreateTcpNetwork(config);
+        if (!host->Host(SessionDesc{}, "host")) {
+            state.SkipWithError("cannot host");
+            return;
+        }
+        std::vector<platform::TcpConnection> slow(kSlow);
+        for (platform::TcpConnection& raw : slow) {
+            raw.Connect("127.0.0.1", host->Port(), 3000);
+            host->Pump();
+        }
+        std::vector<uint8_t> hello;
+        wire::AppendFrame(hello, wire::FrameKind::Hello, 0, wire::EncodeHello({0, "Slowcoach"}));
+        std::atomic<bool> stop{false};
+        std::thread trickle([&] {
+            for (size_t at = 0; !stop && at < hello.size(); ++at) {
+                for (platform::TcpConnection& raw : slow)
+                    raw.SendAll(&hello[at], 1, 3000);
+                for (int i = 0; i < 200 && !stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        for (int i = 0; i < 300; ++i) { // every slow one is taken in
+            host->Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::unique_ptr<Network> client = CreateTcpNetwork(config);
+        std::atomic<bool> done{false};
+        std::thread pump([&] {
+            while (!done) {
+                host->Pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        JoinResult joined = JoinResult::Joined;
+        tookMs = 1000 * bench::Seconds([&] {
+                     joined = client->Join("127.0.0.1:" + std::to_string(host->Port()), 0, "Bob");
+                 });
+        done = true;
+        pump.join();
+        stop = true;
+        trickle.join();
+        if (joined != JoinResult::Joined) {
+            state.SkipWithError("the player did not join");
+            return;
+        }
+    }
+    state.counters["join_ms"] = tookMs;
+    state.counters["join_goal_ms"] = kGoalMs;
+    state.SetLabel(tookMs < kGoalMs ? "within its goal" : "outside its goal");
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int size : {16, 256, 4096, 60000})
         b->Arg(size);
@@ -243,5 +309,6 @@ BENCHMARK(BM_PlainRoundTrip)->Apply(Sizes);
 BENCHMARK(BM_RoundTripRatio)->Apply(Sizes);
 BENCHMARK(BM_LayerHostToClient)->Apply(Sizes);
 BENCHMARK(BM_PlainHostToClient)->Apply(Sizes);
+BENCHMARK(BM_JoinPastTricklers)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -32,7 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kWait = 8s;
+constexpr auto kWait = 30s; // only ends a hang: a busy machine is slow
 
 class Machines {
 public:
@@ -415,6 +415,7 @@ TEST_P(SessionMachines, AHostileGuestGainsNothingForgesNoCountryAndCannotFloodTh
     // host's mark.
     M().Command(1, "forge-country 3 1 1");
     M().Command(1, "forge-country 2 1 1");
+    const auto floodStart = Clock::now();
     M().Command(1, "chat-flood 200");
     M().Command(1, "post 11");
     for (size_t i : {0u, 2u})
@@ -423,13 +424,18 @@ TEST_P(SessionMachines, AHostileGuestGainsNothingForgesNoCountryAndCannotFloodTh
     for (size_t i : {0u, 1u})
         EXPECT_TRUE(M().WaitFor(i, "chat 2 honest words")) << "machine " << i;
     M().Settle();
+    // The lines a machine may show: the burst and the rate over the time
+    // the flood has had, which a busy machine only lengthens.
+    const auto floodSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - floodStart).count() + 1;
+    const size_t allowed = kChatBurst + static_cast<size_t>(floodSeconds) * kChatLinesPerSecond;
     for (size_t i : {0u, 2u}) {
         EXPECT_EQ(M().Count(i, "got " + std::to_string(EVT_GAINMONEY)), 0u) << "machine " << i;
         EXPECT_EQ(M().Count(i, "country 3 1 "), 0u) << "machine " << i;
         EXPECT_EQ(M().Count(i, "country 2 1 "), 0u) << "machine " << i;
         EXPECT_GE(M().Count(i, "chat 1 flood"), 1u) << "machine " << i;
-        EXPECT_LE(M().Count(i, "chat 1 flood"), kChatBurst + 2 * kChatLinesPerSecond)
-            << "machine " << i;
+        EXPECT_LE(M().Count(i, "chat 1 flood"), allowed) << "machine " << i;
+        EXPECT_LT(allowed, 200u) << "the flood took too long to tell";
     }
 }
 

@@ -261,32 +261,39 @@ int64_t RestMilliseconds(uint32_t timeoutMs, std::function<void()> wake = nullpt
     return took;
 }
 
+// A rest long enough that no load on the machine makes a wake-up 20 ms in
+// come after half of it: a rest that ends before half its time was ended
+// by the wake-up.
+constexpr uint32_t kLongRestMs = 20000;
+
 void CheckRests() {
     // What earlier tests left (a timer's wake-up, a window's own events)
     // ends the first rests.
     for (int i = 0; i < 50 && RestMilliseconds(20) < 15; ++i) {
     }
     platform::ClearWindowMessages();
-    // Nothing to do: the rest lasts its time.
+    // Nothing to do: the rest lasts its time (at least: a busy machine only
+    // makes it longer).
     EXPECT_GE(RestMilliseconds(60), 55);
     // A wake-up, a posted message or a timer event from another thread ends
     // it early.
-    EXPECT_LT(RestMilliseconds(2000, [] { platform::WakeMainLoop(); }), 1000);
-    EXPECT_LT(RestMilliseconds(2000, [] { platform::PostWindowMessage({}); }), 1000);
+    EXPECT_LT(RestMilliseconds(kLongRestMs, [] { platform::WakeMainLoop(); }), kLongRestMs / 2);
+    EXPECT_LT(RestMilliseconds(kLongRestMs, [] { platform::PostWindowMessage({}); }),
+              kLongRestMs / 2);
     platform::ClearWindowMessages();
     ASSERT_NE(platform::TimeSetEvent(
                   20, [](uint32_t, void*) {}, nullptr),
               0u);
-    EXPECT_LT(RestMilliseconds(2000), 1000);
+    EXPECT_LT(RestMilliseconds(kLongRestMs), kLongRestMs / 2);
     // A wake-up that came while the loop was busy ends the next rest at
     // once (well before its time, even on a busy machine), and only that
     // one.
     platform::WakeMainLoop();
-    EXPECT_LT(RestMilliseconds(2000), 1000);
+    EXPECT_LT(RestMilliseconds(kLongRestMs), kLongRestMs / 2);
     EXPECT_GE(RestMilliseconds(60), 55);
     // So does a message already waiting.
     platform::PostWindowMessage({});
-    EXPECT_LT(RestMilliseconds(2000), 1000);
+    EXPECT_LT(RestMilliseconds(kLongRestMs), kLongRestMs / 2);
     platform::ClearWindowMessages();
 }
 

@@ -1,5 +1,5 @@
-// The TCP host on the system's own clock against peers that take their time
-// or mean harm: hellos that come in pieces, connections that trickle and
+// The TCP host on the system's own clock (or one the test moves) against
+// peers that take their time or mean harm: hellos that come in pieces, connections that trickle and
 // never finish their greeting, and a crowd of bad peers at once, after which
 // a good client still joins. Everything runs over 127.0.0.1.
 #include <gtest/gtest.h>
@@ -161,11 +161,18 @@ TEST_F(NetworkHostile, HellosThatArriveInPiecesAreAllWelcomed) {
 }
 
 // More connections than there are waiting slots trickle a byte now and then
-// and never finish their hello: a good client still joins at once, and the
-// tricklers are let go once their greeting time is over, bytes or not.
+// and never finish their hello: a good client still joins, and the
+// tricklers are let go once their greeting time is over, bytes or not. The
+// host runs on a clock of the test's: it stands still while Bob joins, so
+// that no trickler's time runs out meanwhile however slow the machine is
+// (Bob gets in only by taking a waiting slot), and it is then moved on past
+// the greeting time. How long the join takes on the system's clock is the
+// net_roundtrip benchmark's.
 TEST_F(NetworkHostile, SlowConnectionsCannotKeepAPlayerOut) {
+    std::atomic<uint64_t> hostMs{1};
     NetConfig config = Config();
     config.greetingTimeoutMs = 1500;
+    config.clock = [&hostMs] { return hostMs.load(); };
     StartHost(config);
     constexpr int kSlow = 40;
     std::vector<TcpConnection> slow(kSlow);
@@ -184,19 +191,28 @@ TEST_F(NetworkHostile, SlowConnectionsCannotKeepAPlayerOut) {
     });
     PumpUntil([] { return false; }, 300ms); // every slow one is taken in
 
-    auto bob = CreateTcpNetwork(Config());
-    const auto started = Clock::now();
+    NetConfig bobConfig = Config();
+    bobConfig.joinTimeoutMs = 20000; // only ends a hang
+    auto bob = CreateTcpNetwork(bobConfig);
     EXPECT_EQ(nettest::JoinWhileHostRuns(*host, *bob, Address(), 0, "Bob"), JoinResult::Joined);
-    EXPECT_LT(Clock::now() - started, 1000ms);
 
-    // Past the greeting time every trickler is gone, none of them a player.
-    PumpUntil([] { return false; }, 1800ms);
+    // Bytes keep coming on the host's clock, and then its greeting time is
+    // over: every trickler is gone, none of them a player.
+    hostMs = 1000;
+    PumpUntil([] { return false; }, 400ms);
+    hostMs = 1 + config.greetingTimeoutMs + 1;
+    std::atomic<bool> checked{false};
+    std::thread pump([&] { PumpUntil([&] { return checked.load(); }, 60s); });
+    const auto deadline = Clock::now() + 20s; // only ends a hang
+    for (int i = 0; i < kSlow; ++i) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        EXPECT_TRUE(slow[i].WaitClosed(static_cast<int>(std::max<int64_t>(left.count(), 0)))) << i;
+    }
+    checked = true;
+    pump.join();
     stop = true;
     trickle.join();
-    std::thread pump([&] { PumpUntil([] { return false; }, 500ms); });
-    for (int i = 0; i < kSlow; ++i)
-        EXPECT_TRUE(slow[i].WaitClosed(400)) << i;
-    pump.join();
     EXPECT_EQ(host->Players().size(), 2u);
     EXPECT_EQ(hostLog, std::vector<std::string>{"created 2 Bob"});
 }
