@@ -3,7 +3,7 @@
 #   cmake -DORV_SOURCE_DIR=<tree> -DORV_LAYERS=platform,engine,... -P CheckLayers.cmake
 #
 # A folder may include its own headers and those of the folders before it in
-# ORV_LAYERS. A layer may sit inside another's folder (ui/screen inside ui):
+# ORV_LAYERS. A layer may sit inside another's folder:
 # a path belongs to the longest layer folder it lies in. A test folder tests/<folder>/ keeps to <folder>'s place;
 # tests/e2e, tests/fuzz and tests/bench drive the whole program and may
 # include any folder. Every violation is named with its file and line.

@@ -1,7 +1,7 @@
 # Shared helpers for the project's libraries, tests, fuzz targets and benchmarks.
 
 # orv_layer_target(<folder> <out>): the library target of a layer folder; a
-# nested layer folder ("ui/screen") names its library with "_" ("ui_screen").
+# nested layer folder ("a/b") names its library with "_" ("a_b").
 function(orv_layer_target folder out)
   string(REPLACE "/" "_" target "${folder}")
   set(${out} "${target}" PARENT_SCOPE)
@@ -26,7 +26,7 @@ endfunction()
 # folder, made of every .cpp file in it. It links the library of the nearest
 # folder below it in ORV_LAYERS, and through that one every lower folder;
 # DEPS names outside libraries only. A sub-folder that is a layer of its own
-# (ui/screen inside ui) is left to its own library.
+# (listed in ORV_LAYERS itself) is left to its own library.
 function(orv_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   list(FIND ORV_LAYERS ${name} rank)

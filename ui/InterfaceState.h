@@ -2,7 +2,7 @@
 // The part of the main game screen that lies below the windows: what a saved
 // game keeps of the player's interface (the unit groups, the window controls,
 // the automatic-merchants choice) and the travellers on the map. The main game
-// screen (ui/screen/MainScreen.h) is one; without a screen (computer-only
+// screen (gamescreen/MainScreen.h) is one; without a screen (computer-only
 // runs, the tests of the lower folders) a plain one may stand in. Its message
 // handler takes the game-winner broadcast (EVT_GAME_WINNER) and offers every
 // message it is given to the travellers.

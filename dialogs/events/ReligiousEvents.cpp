@@ -6,12 +6,12 @@
 #include "country/Country.h"
 #include "engine/Random.h"
 #include "engine/TextDatabase.h"
+#include "gamescreen/ScreenShellHooks.h"
 #include "military/server/GameServer.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
 #include "net/Session.h"
-#include "ui/screen/ScreenShellHooks.h"
 #include "windows/economy/ReligionWindow.h"
 
 namespace {

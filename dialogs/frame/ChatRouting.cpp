@@ -7,10 +7,10 @@
 #include "dialogs/messages/MessageLog.h"
 #include "dialogs/missions/BriefingPopup.h"
 #include "dialogs/missions/GoalTexts.h"
+#include "gamescreen/ChatWindow.h"
+#include "gamescreen/MainScreen.h"
+#include "gamescreen/ScreenShellHooks.h"
 #include "net/InputEvent.h"
-#include "ui/screen/ChatWindow.h"
-#include "ui/screen/MainScreen.h"
-#include "ui/screen/ScreenShellHooks.h"
 #include "world/Scenario.h"
 
 namespace {

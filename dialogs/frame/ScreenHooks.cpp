@@ -1,4 +1,4 @@
-// The game frame and the main game screen (ui/screen/) meet here: the frame
+// The game frame and the main game screen (gamescreen/) meet here: the frame
 // learns whether the screen's command menu or the year book is open, the
 // screen's pointer takes the frame's cursors, the screen learns where the
 // in-game menu and the message log lie, and the countries' questions to the
@@ -10,7 +10,7 @@
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/GameMenu.h"
 #include "dialogs/messages/MessageLog.h"
-#include "ui/screen/MainScreen.h"
+#include "gamescreen/MainScreen.h"
 #include "ui/widgets/InterfaceButton.h"
 #include "ui/widgets/InterfaceButtonIds.h"
 #include "ui/widgets/MessageBox.h"

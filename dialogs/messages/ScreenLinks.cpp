@@ -4,8 +4,8 @@
 // pause control enables the screen's pause button and sets its tooltip.
 #include "dialogs/messages/GameMessages.h"
 #include "dialogs/messages/PauseControl.h"
-#include "ui/screen/ChatWindow.h"
-#include "ui/screen/MainScreen.h"
+#include "gamescreen/ChatWindow.h"
+#include "gamescreen/MainScreen.h"
 #include "ui/widgets/InterfaceButton.h"
 
 namespace {

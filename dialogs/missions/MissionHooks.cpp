@@ -13,7 +13,7 @@
 #include "dialogs/missions/Mission.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
-#include "ui/screen/ScreenShellHooks.h"
+#include "gamescreen/ScreenShellHooks.h"
 #include "world/GameNotices.h"
 #include "world/Province.h"
 #include "world/Scenario.h"

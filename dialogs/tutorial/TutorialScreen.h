@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dialogs/tutorial/TutorialScript.h"
-#include "ui/screen/MainScreen.h"
+#include "gamescreen/MainScreen.h"
 
 class CInfoArrow;
 

@@ -19,6 +19,8 @@
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/VictoryScreen.h"
 #include "frontend/shell/Shell.h"
+#include "gamescreen/MainScreen.h"
+#include "gamescreen/ScreenShellHooks.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
@@ -31,8 +33,6 @@
 #include "platform/System.h"
 #include "platform/VirtualClock.h"
 #include "ui/InterfaceState.h"
-#include "ui/screen/MainScreen.h"
-#include "ui/screen/ScreenShellHooks.h"
 #include "world/Scenario.h"
 #include "world/map/MapSprite.h"
 

@@ -7,11 +7,11 @@
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/messages/MessageLog.h"
 #include "dialogs/messages/PauseControl.h"
+#include "gamescreen/ChatWindow.h"
 #include "net/InputEvent.h"
 #include "net/Session.h"
 #include "tests/dialogs/ScenarioDialogs.h"
-#include "tests/ui/screen/MainScreenFixture.h"
-#include "ui/screen/ChatWindow.h"
+#include "tests/gamescreen/MainScreenFixture.h"
 
 namespace screentest {
 namespace {

@@ -3,7 +3,7 @@
 #include "dialogs/console/Console.h"
 #include "net/Event.h"
 #include "tests/dialogs/ScenarioDialogs.h"
-#include "tests/ui/screen/MainScreenFixture.h"
+#include "tests/gamescreen/MainScreenFixture.h"
 #include "ui/widgets/InterfaceButton.h"
 
 namespace screentest {

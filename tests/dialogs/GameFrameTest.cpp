@@ -18,11 +18,11 @@
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"
+#include "gamescreen/MainScreen.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "ui/DirtySpans.h"
 #include "ui/InterfaceState.h"
-#include "ui/screen/MainScreen.h"
 #include "ui/widgets/InputReceiver.h"
 #include "ui/widgets/PopupWindow.h"
 

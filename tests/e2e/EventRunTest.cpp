@@ -3,7 +3,7 @@
 // message log, and the player answers it. The screen before and after,
 // shrunk, is compared with small golden pictures (ORV_UPDATE_GOLDENS set in
 // the environment writes them anew). The events' rules are checked by
-// their own tests (tests/dialogs, tests/ui/screen).
+// their own tests (tests/dialogs, tests/gamescreen).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -8,7 +8,7 @@
 // Screenshots, shrunk, are compared with small golden pictures
 // (ORV_UPDATE_GOLDENS set in the environment writes them anew). The orders'
 // messages themselves are checked by the screen's own tests
-// (tests/ui/screen), which record them.
+// (tests/gamescreen), which record them.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // a click on the sea the sea zone window.
 // The sidebar of each screenshot, shrunk, is compared with a small golden
 // picture (ORV_UPDATE_GOLDENS set in the environment writes them anew). The
-// window's rules and orders are checked by its own tests (tests/ui/screen).
+// window's rules and orders are checked by its own tests (tests/gamescreen).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // Screenshots, shrunk, are compared with small golden pictures
 // (ORV_UPDATE_GOLDENS set in the environment writes them anew); the
 // entries and commands themselves are checked by the screen's own tests
-// (tests/ui/screen).
+// (tests/gamescreen).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // takes a picture of the sidebar after each; the pictures, shrunk, are
 // compared with small golden pictures (ORV_UPDATE_GOLDENS set in the
 // environment writes them anew). The windows' rules are checked by their
-// own tests (tests/ui/screen).
+// own tests (tests/gamescreen).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -3,7 +3,7 @@
 // lengthens the land bar at once. The sidebar before and after, shrunk, is
 // compared with small golden pictures (ORV_UPDATE_GOLDENS set in the
 // environment writes them anew). The window's rules are checked by its own
-// tests (tests/ui/screen).
+// tests (tests/gamescreen).
 #include <gtest/gtest.h>
 
 #include <string>

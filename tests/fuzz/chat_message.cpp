@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
+#include "gamescreen/ChatWindow.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Session.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "ui/screen/ChatWindow.h"
 
 namespace {
 

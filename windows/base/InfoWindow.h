@@ -5,7 +5,7 @@
 // makes one window of each id when it is first asked for and shows one at a
 // time at (0, 103).
 //
-// The windows lie below the main game screen (ui/screen/); what they ask of
+// The windows lie below the main game screen (gamescreen/); what they ask of
 // it goes through g_infoWindowScreen, which the screen fills at start-up.
 #include <array>
 #include <cstdint>

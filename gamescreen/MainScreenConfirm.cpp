@@ -1,0 +1,265 @@
+// The questions before costly or final actions and what their OK carries
+// out, the stack of saved map modes, and which provinces the player sees.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "country/CountryReligion.h"
+#include "engine/CriticalError.h"
+#include "engine/Format.h"
+#include "engine/TextDatabase.h"
+#include "gamescreen/MainScreen.h"
+#include "military/units/Leader.h"
+#include "military/units/Unit.h"
+#include "military/units/UnitList.h"
+#include "net/Senders.h"
+#include "windows/base/AreYouSureDialog.h"
+#include "windows/units/PurchaseWindow.h"
+#include "world/CentreOfTrade.h"
+#include "world/Construction.h"
+#include "world/GameSwitches.h"
+#include "world/MapModes.h"
+#include "world/MapView.h"
+#include "world/Province.h"
+
+namespace {
+
+constexpr int32_t kConfirmKinds = 10;
+constexpr uint32_t kSoundDisbandArmy = 14;
+constexpr uint32_t kSoundDisbandNavy = 15;
+// The improvements of a city by number.
+constexpr int32_t kShipyard = 0;
+constexpr int32_t kBarracks = 1;
+constexpr int32_t kBailiff = 2;
+constexpr int32_t kCityRights = 3;
+constexpr int32_t kCourthouse = 4;
+
+CProvince* ProvinceOf(int32_t id) {
+    if (id < kFirstProvinceId || id > kLastProvinceId)
+        return nullptr;
+    return &g_provinces[static_cast<size_t>(id)];
+}
+
+std::string NameOf(int32_t id) {
+    const CProvince* province = ProvinceOf(id);
+    if (!province)
+        return {};
+    return province->displayName.empty() ? province->name : province->displayName;
+}
+
+// The province of the centre of trade the province belongs to (0: none).
+int32_t CentreProvinceOf(int32_t id) {
+    const CProvince* province = ProvinceOf(id);
+    return province && province->centreOfTrade ? province->centreOfTrade->GetProvinceId() : 0;
+}
+
+// A construction order of the country stands in the province (a colonist
+// or trader under way).
+bool ProvinceHasOrderOf(int32_t id, int64_t country) {
+    const CProvince* province = ProvinceOf(id);
+    if (!province)
+        return false;
+    const CConstructionList& orders = province->GetConstructions();
+    for (uint32_t i = 0; i < orders.GetCount(); ++i)
+        if (orders.GetOrder(i).country == country)
+            return true;
+    return false;
+}
+
+std::string ConfirmText(const char* key, std::initializer_list<FormatArg> args) {
+    return FormatDataText(g_textDatabase.GetText(key), args);
+}
+
+} // namespace
+
+std::string CMainScreen::ConfirmQuestion(int32_t kind) {
+    const int32_t p = commandProvince;
+    switch (kind) {
+    case 0:
+        return ConfirmText("CONFIRMMAN", {NameOf(p), GetFacilityCost(p, facilityKind)});
+    case 1:
+        // Confirm keeps the province in fortProvince for the OK.
+        return ConfirmText("CONFIRMFORT", {NameOf(p), GetFortressCost(p)});
+    case 2: {
+        const int32_t centre = CentreProvinceOf(p);
+        return ConfirmText("CONFIRMMERCHANT", {NameOf(centre), GetMerchantCost(centre)});
+    }
+    case 3: {
+        // The unit may be gone: then the question names no one.
+        const auto* unit = dynamic_cast<CUnit*>(GetSelectedObject());
+        const CLeader* commander = unit ? const_cast<CUnit*>(unit)->GetCommander() : nullptr;
+        if (commander && commander->IsHistorical())
+            return ConfirmText("CONFIRMDISBANDHIS", {commander->GetName()});
+        return ConfirmText("CONFIRMDISBAND", {});
+    }
+    case 4: {
+        const std::string current = GetReligionDisplayName(m_religion.stateReligion);
+        return ConfirmText(
+            "CONFIRMRELIGION",
+            {current, GetReligionDisplayName(static_cast<uint32_t>(newReligion)), current});
+    }
+    case 5:
+        return ConfirmText("CONFIRMBAILIFF", {NameOf(p), GetBailiffCost()});
+    case 6:
+        return ConfirmText("CONFIRMCOURTHOUSE", {NameOf(p), GetCourthouseCost()});
+    case 7:
+        // City rights cost what a bailiff costs.
+        return ConfirmText("CONFIRMCITYRIGHTS", {NameOf(p), GetBailiffCost()});
+    case 8:
+        return ConfirmText("CONFIRMBARRACKS", {NameOf(p), GetConscriptionCenterCost()});
+    case 9:
+        return ConfirmText("CONFIRMSHIPYARD", {NameOf(p), GetShipyardCost()});
+    default:
+        return {};
+    }
+}
+
+CAreYouSureDialog* CMainScreen::Confirm(int32_t kind) {
+    if (kind < 0 || kind >= kConfirmKinds) {
+        DebugPrint("confirm: unknown kind %d\n", kind);
+        return nullptr;
+    }
+    if (kind == 1)
+        fortProvince = commandProvince;
+    Confirm(ConfirmQuestion(kind), kind);
+    return confirmDialog.get();
+}
+
+void CMainScreen::CarryOutConfirmed(int32_t kind) {
+    const int32_t p = commandProvince;
+    const auto province = static_cast<uint32_t>(p);
+    switch (kind) {
+    case 0:
+        // A manufactory of a kind 1 to 5 only.
+        if (ProvinceOf(p) && facilityKind >= 1 && facilityKind <= 5)
+            SendBuildFacility(province, static_cast<uint32_t>(facilityKind),
+                              static_cast<uint32_t>(GetFacilityCost(p, facilityKind)));
+        break;
+    case 1:
+        if (ProvinceOf(fortProvince))
+            SendStartExpandingFortress(static_cast<uint32_t>(fortProvince));
+        break;
+    case 2:
+        merchantProvince = p;
+        if (ProvinceOf(p))
+            SendMerchant(province);
+        break;
+    case 3: {
+        if (const auto* unit = dynamic_cast<CUnit*>(GetSelectedObject()))
+            PlayInterfaceSound(unit->IsArmy() ? kSoundDisbandArmy : kSoundDisbandNavy);
+        const std::vector<CUnit*> units =
+            commandUnits ? commandUnits->Items() : std::vector<CUnit*>{};
+        for (CUnit* unit : units)
+            if (unit->selected)
+                SendDisbandUnit(unit->GetId());
+        selection.DeselectAll();
+        ShowInfoWindow(WINDOW_NONE);
+        break;
+    }
+    case 4:
+        SendChangeReligion(static_cast<uint32_t>(newReligion));
+        ShowInfoWindow(WINDOW_NONE);
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
+        constexpr int32_t kImprovements[] = {kBailiff, kCourthouse, kCityRights, kBarracks,
+                                             kShipyard};
+        if (ProvinceOf(p))
+            SendStartBuildImprovement(province, static_cast<uint32_t>(kImprovements[kind - 5]));
+        break;
+    }
+    default:
+        DebugPrint("confirm: unknown kind %d\n", kind);
+        break;
+    }
+}
+
+void CMainScreen::PushMapMode() {
+    mapModeStack.push_back(
+        {static_cast<uint32_t>(g_mapMode), g_mapModeFlags, static_cast<uint32_t>(g_mapCountry)});
+}
+
+void CMainScreen::PopMapMode() {
+    if (mapModeStack.empty())
+        return;
+    const SavedMapMode saved = mapModeStack.back();
+    mapModeStack.pop_back();
+    g_mapMode = static_cast<int32_t>(saved.mode);
+    g_mapModeFlags = saved.options;
+    g_mapCountry = static_cast<int32_t>(saved.country);
+    RecolourMap(static_cast<int32_t>(GetNumber()), g_mapMode);
+    SetMapRedraw(Rect{});
+    UpdateProvinceShading();
+}
+
+void CMainScreen::UpdateProvinceShading() {
+    if (g_noFogOfWar || g_mapMode != 1) {
+        for (int32_t id = 0; id <= kLastProvinceId; ++id)
+            g_provinces[static_cast<size_t>(id)].SetColourVisible(1);
+        return;
+    }
+    std::vector<uint8_t> visible(static_cast<size_t>(kLastProvinceId) + 1, 0);
+    const bool farSight = m_technology.NavalLevelAtLeast13();
+    const auto show = [&](int32_t id) {
+        if (id >= 0 && id <= kLastProvinceId)
+            visible[static_cast<size_t>(id)] = 1;
+    };
+    // The neighbours of a province that are seen from it: land ones, every
+    // one with far sight (or, for a unit's place, a coast).
+    const auto showAround = [&](const CProvince& province, bool all) {
+        for (const ProvinceNeighbour& link : province.neighbours) {
+            const CProvince* other = ProvinceOf(link.id);
+            if (other && (all || !other->IsSea()))
+                show(link.id);
+        }
+    };
+    const int64_t me = GetNumber();
+    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince& province = g_provinces[static_cast<size_t>(id)];
+        if (province.GetOwner() == this || province.GetController() == this) {
+            show(id);
+            showAround(province, farSight);
+            continue;
+        }
+        const CCountry* ruler =
+            province.GetOwner() ? province.GetOwner() : province.GetController();
+        if (ruler && IsAlliedWith(ruler->GetNumber()))
+            show(id);
+        if (ProvinceHasOrderOf(id, me))
+            show(id);
+    }
+    const auto showUnitsOf = [&](CCountry& country) {
+        country.m_units.ForEach([&](CUnit* unit) {
+            const CProvince* at = ProvinceOf(unit->GetLocation());
+            if (!at)
+                return;
+            show(unit->GetLocation());
+            showAround(*at, farSight || at->coastalSeaZone != 0);
+        });
+    };
+    showUnitsOf(*this);
+    for (CCountry* country : g_countries)
+        if (country && country != this && IsCobelligerentWith(country->GetNumber()))
+            showUnitsOf(*country);
+    for (int32_t id = 0; id <= kLastProvinceId; ++id)
+        g_provinces[static_cast<size_t>(id)].SetColourVisible(visible[static_cast<size_t>(id)]);
+}
+
+int32_t CMainScreen::GetCommittedManpower(int32_t province) const {
+    if (g_noTroopLimits)
+        return 0;
+    int64_t men = CCountry::GetCommittedManpower(province);
+    if (const CProvince* record = ProvinceOf(province)) {
+        const int32_t linked = record->linkedProvinces[0];
+        if (linked != province)
+            men += CCountry::GetCommittedManpower(linked);
+    }
+    if (activeWindow == WINDOW_BUY_ARMY || activeWindow == WINDOW_BUY_NAVY)
+        if (const auto* window = dynamic_cast<const CPurchaseWindow*>(GetInfoWindow(activeWindow)))
+            if (const CUnit* order = window->GetOrder())
+                men += order->GetSizeInMen();
+    return static_cast<int32_t>(std::clamp<int64_t>(men, 0, INT32_MAX));
+}
