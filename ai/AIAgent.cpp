@@ -6,7 +6,7 @@
 #include "ai/AIPlan.h"
 #include "ai/king/King.h"
 #include "ai/king/ResourceBroker.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"

@@ -7,7 +7,7 @@
 #include "ai/AIAgent.h"
 #include "ai/AIPlan.h"
 #include "ai/military/Transport.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "military/server/UnitServer.h"
 #include "military/units/Leader.h"

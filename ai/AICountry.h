@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 
 class CAIKing;
 class CAIRelationAgent;

@@ -7,8 +7,8 @@
 #include <array>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/MonthlyUpdate.h"
+#include "country/core/Country.h"
+#include "country/seams/MonthlyUpdate.h"
 #include "world/Province.h"
 
 namespace {

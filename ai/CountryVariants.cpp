@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "country/CountryVariants.h"
+#include "country/seams/CountryVariants.h"
 #include "data/CountryNumbers.h"
 #include "data/ScenarioHeader.h"
 #include "engine/GameTimer.h"

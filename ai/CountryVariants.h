@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Date.h"
 
 class CUnit;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "country/CountryTick.h"
-#include "country/CountryVariants.h"
+#include "country/seams/CountryTick.h"
+#include "country/seams/CountryVariants.h"
 #include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"

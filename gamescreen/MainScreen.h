@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Drawable.h"
 #include "military/units/UnitList.h"
 #include "ui/InterfaceState.h"

@@ -4,7 +4,7 @@
 // refers to (commandProvince), and the questions before costly ones.
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/CountryNumbers.h"
 #include "engine/CriticalError.h"
 #include "gamescreen/MainScreen.h"

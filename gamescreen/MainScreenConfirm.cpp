@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "country/CountryReligion.h"
+#include "country/core/CountryReligion.h"
 #include "engine/CriticalError.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "country/Banners.h"
-#include "country/Ledger.h"
+#include "country/core/Banners.h"
+#include "country/economy/Ledger.h"
 #include "engine/Colours.h"
 #include "engine/DateText.h"
 #include "engine/Display.h"

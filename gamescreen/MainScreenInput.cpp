@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/Technology.h"
+#include "country/economy/Technology.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ai/CountryVariants.h"
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "data/CountryNumbers.h"
 #include "engine/Colours.h"
 #include "engine/Format.h"

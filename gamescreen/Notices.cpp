@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "country/CountryMissions.h"
+#include "country/seams/CountryMissions.h"
 #include "engine/GameState.h"
 #include "engine/TextDatabase.h"
 #include "gamescreen/MainScreen.h"

@@ -3,11 +3,11 @@
 // before the rest of the screen.
 #include <memory>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/Loan.h"
-#include "country/PeaceOffer.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/War.h"
+#include "country/economy/Loan.h"
 #include "gamescreen/MainScreen.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"

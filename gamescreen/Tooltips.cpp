@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Banners.h"
-#include "country/CountryReligion.h"
-#include "country/CountryTags.h"
-#include "country/Ledger.h"
+#include "country/core/Banners.h"
+#include "country/core/CountryReligion.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/economy/Ledger.h"
 #include "engine/DateText.h"
 #include "engine/Format.h"
 #include "engine/Palette.h"

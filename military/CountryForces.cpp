@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "engine/Saturate.h"

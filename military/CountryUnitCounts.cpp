@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/ProvinceFigures.h"
+#include "country/core/Country.h"
+#include "country/economy/ProvinceFigures.h"
+#include "country/seams/CountryMilitary.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"

@@ -6,8 +6,8 @@
 // sea zone each fleet stands in weigh their blockade again.
 #include <algorithm>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
 #include "military/units/Unit.h"
 #include "world/Province.h"
 #include "world/ProvinceEconomy.h"

@@ -1,7 +1,7 @@
 #include "military/GameStartup.h"
 
-#include "country/CountryMarks.h"
-#include "country/StartupTables.h"
+#include "country/core/CountryMarks.h"
+#include "country/records/StartupTables.h"
 #include "data/Keywords.h"
 #include "engine/TextDatabase.h"
 #include "military/StartupTables.h"

@@ -2,8 +2,8 @@
 // undiscovered land, the entry and exploring rules and the trespass flag
 // come from the units' movement rules. Enemies in a province are found
 // among the units of the countries hostile to the one asking.
-#include "country/Country.h"
-#include "country/DiplomaticQueries.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/DiplomaticQueries.h"
 #include "military/units/Unit.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"

@@ -4,8 +4,8 @@
 // from it and an occupied city may have its city event.
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
 #include "military/server/Natives.h"
 #include "military/units/Unit.h"
 #include "military/units/UnitList.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The senders that belong to no country: each builds its message and hands
 // it to its posting function (net/Posting.h). The senders of a country are
-// members of CCountry (country/CountrySenders.cpp); the senders that know
+// members of CCountry (country/messages/CountrySenders.cpp); the senders that know
 // provinces or lists of countries live with them (ScheduleExpireConstruction
-// in world/Construction.h, SendGiveCasusBelli in country/CountryList.h).
+// in world/Construction.h, SendGiveCasusBelli in country/core/CountryList.h).
 #include <cstdint>
 #include <vector>
 

@@ -37,7 +37,7 @@ constexpr uint32_t kChatBurst = 10;
 constexpr uint32_t kChatLinesPerSecond = 4;
 constexpr size_t kMaxPeerChatLength = 512;
 // Country numbers a slot can hold: 0 to 98, as many as there are country
-// slots (country/Country.h).
+// slots (country/core/Country.h).
 constexpr uint32_t kNetCountrySlots = 99;
 
 // InitializeConnection's kinds: ask whether a provider was found, open it.
@@ -249,7 +249,7 @@ extern CNetSession* g_netSession;
 // player's country, and the table of who plays each country
 // (g_countryController: 0 the computer, 1 a human at this machine, 2 a human
 // at another machine), which DumpSlots fills and GetSessionPlayerName reads.
-// country/Country.cpp fills it; an empty entry answers as a country without
+// country/core/Country.cpp fills it; an empty entry answers as a country without
 // a tag and a table of zeros, and a mark is then not kept. The numbers
 // handed over are below kNetCountrySlots.
 struct SessionCountryHooks {

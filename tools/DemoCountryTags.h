@@ -1,13 +1,13 @@
 #pragma once
 // The game's fixed country tags as the demo world's tables name them: one
 // row per country number 1..98 (index = number - 1), the first of the
-// game's own rows for each number (country/CountryTagList.h), and the
+// game's own rows for each number (country/core/CountryTagList.h), and the
 // technology group the game gives each number.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "country/CountryTagList.h"
+#include "country/core/CountryTagList.h"
 
 namespace demo {
 
@@ -40,7 +40,7 @@ inline constexpr int32_t kRebelsNumber = 98;
 
 enum class TechGroup { kLatin, kOrthodox, kMuslim, kExotic };
 
-// The game's own group of the number (country/CountryTagList.h).
+// The game's own group of the number (country/core/CountryTagList.h).
 constexpr TechGroup TechGroupOf(int32_t number) {
     return static_cast<TechGroup>(TechnologyGroupOfNumber(static_cast<uint32_t>(number)));
 }

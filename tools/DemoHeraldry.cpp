@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-#include "country/CountryTagList.h"
+#include "country/core/CountryTagList.h"
 #include "tools/Bmp.h"
 #include "tools/DemoWorld.h"
 #include "tools/PictureSheet.h"

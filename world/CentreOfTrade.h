@@ -202,7 +202,7 @@ private:
 extern CCotCalc g_cotCalc;
 
 // What the centres of trade ask of the countries, which lie above the world:
-// country/CotCountries.cpp fills the entries once, by a static registration.
+// country/seams/CotCountries.cpp fills the entries once, by a static registration.
 // A null entry answers as a game without that information (noted at each).
 struct CotCountryHooks {
     // The country of the number exists (null: none does).

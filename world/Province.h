@@ -534,7 +534,7 @@ private:
 extern std::array<CProvince, kProvinceRecords> g_provinces;
 
 // What a province asks of the countries that own and control it. The
-// countries lie above the provinces: country/Country.cpp fills these once,
+// countries lie above the provinces: country/core/Country.cpp fills these once,
 // by a static registration. An entry that is still null answers as a game
 // without countries: no country of any number, so no owner, no controller
 // and no list for a province to leave or join.

@@ -1,7 +1,7 @@
 #pragma once
 // What a province's messages, monthly work, revolt risk and map symbols ask
 // of the countries, units and combats, which lie above the world. The
-// countries fill their entries in country/ProvinceWorkCountries.cpp; the
+// countries fill their entries in country/seams/ProvinceWorkCountries.cpp; the
 // units and combats theirs once they exist. A null entry answers as a game
 // without that part (noted at each entry). The country questions the
 // economy already asks (existence, state religion, stability, war taxes,

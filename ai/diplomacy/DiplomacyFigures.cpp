@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/War.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
 #include "engine/GameState.h"

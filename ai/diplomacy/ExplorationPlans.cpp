@@ -4,7 +4,7 @@
 
 #include "ai/AITally.h"
 #include "ai/king/King.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
 #include "military/units/Unit.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ai/king/King.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
 #include "world/CentreOfTrade.h"

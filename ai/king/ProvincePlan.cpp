@@ -6,7 +6,7 @@
 
 #include "ai/AITally.h"
 #include "ai/king/King.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "military/units/Unit.h"
 #include "world/Province.h"

@@ -7,7 +7,7 @@
 #include "ai/AIPlan.h"
 #include "ai/king/King.h"
 #include "ai/king/ProvincePlan.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"

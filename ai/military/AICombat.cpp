@@ -10,7 +10,7 @@
 #include "ai/king/ResourceBroker.h"
 #include "ai/military/MilitaryMinister.h"
 #include "ai/military/MilitaryQueries.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
 #include "military/server/UnitRequests.h"

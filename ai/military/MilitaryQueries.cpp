@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"

@@ -6,7 +6,7 @@
 #include "ai/king/King.h"
 #include "ai/king/ResourceBroker.h"
 #include "ai/military/AICombat.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
 #include "military/units/LandUnit.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/ScriptFile.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "engine/Font.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/console/Console.h"
 #include "gamescreen/MainScreen.h"
 #include "military/server/GameServer.h"

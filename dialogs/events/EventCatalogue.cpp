@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryRebels.h"
-#include "country/CountryReligion.h"
-#include "country/Relations.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/core/CountryReligion.h"
+#include "country/diplomacy/Relations.h"
+#include "country/economy/Technology.h"
+#include "country/rebels/CountryRebels.h"
 #include "data/CountryNumbers.h"
 #include "dialogs/events/EventDecisionWindow.h"
 #include "engine/Format.h"

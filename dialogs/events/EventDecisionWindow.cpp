@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "country/Country.h"
-#include "country/CountryMissions.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMissions.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/messages/GameMessages.h"
 #include "dialogs/messages/MessageLog.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/CsvReader.h"

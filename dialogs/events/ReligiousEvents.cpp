@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Random.h"
 #include "engine/TextDatabase.h"
 #include "gamescreen/ScreenShellHooks.h"

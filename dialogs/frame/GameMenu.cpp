@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/GameFile.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Font.h"
 #include "engine/TextDatabase.h"
 #include "net/Posting.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/messages/MessageSettingsPage.h"
 #include "engine/CDAudio.h"
 #include "engine/Colours.h"

@@ -5,7 +5,7 @@
 // player's screen are answered.
 #include <string>
 
-#include "country/CountryTick.h"
+#include "country/seams/CountryTick.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/GameMenu.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/events/EventPageWindow.h"
 #include "dialogs/messages/MessageLog.h"
 #include "dialogs/messages/MessagePanels.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/messages/GameMessages.h"
 #include "dialogs/messages/MessageSetupPopup.h"
 #include "dialogs/messages/MessageTypes.h"

@@ -1,6 +1,6 @@
 #include "dialogs/messages/PauseControl.h"
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"

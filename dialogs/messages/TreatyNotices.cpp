@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
+#include "country/diplomacy/Alliance.h"
 #include "ui/widgets/DialogText.h"
 #include "world/GameNotices.h"
 

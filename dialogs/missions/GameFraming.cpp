@@ -3,7 +3,7 @@
 // answer to the end of the game.
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/missions/BriefingPopup.h"
 #include "military/server/GameServer.h"
 #include "net/EventTypes.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "country/Banners.h"
-#include "country/CountryTags.h"
+#include "country/core/Banners.h"
+#include "country/core/CountryTags.h"
 #include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Format.h"

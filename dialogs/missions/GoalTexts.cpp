@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/CountryNumbers.h"
 #include "dialogs/messages/GameMessages.h"
 #include "engine/Config.h"

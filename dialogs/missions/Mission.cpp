@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"

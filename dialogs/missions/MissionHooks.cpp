@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMissions.h"
-#include "country/CountryTick.h"
-#include "country/MonthlyUpdate.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMissions.h"
+#include "country/seams/CountryTick.h"
+#include "country/seams/MonthlyUpdate.h"
 #include "data/DataTree.h"
 #include "dialogs/missions/Mission.h"
 #include "engine/CriticalError.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "engine/CriticalError.h"
 #include "engine/CsvReader.h"
 #include "world/Areas.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "country/CountryVariants.h"
+#include "country/seams/CountryVariants.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/HintPopup.h"
 #include "dialogs/messages/GameMessages.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "engine/CriticalError.h"
 #include "engine/CsvReader.h"
 #include "platform/Files.h"

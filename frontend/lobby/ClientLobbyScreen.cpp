@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMarks.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryMarks.h"
+#include "country/core/CountryTags.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Colours.h"
 #include "engine/Config.h"

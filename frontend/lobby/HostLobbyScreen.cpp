@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
 #include "engine/Display.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "engine/Config.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"

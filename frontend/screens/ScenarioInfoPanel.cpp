@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Colours.h"
 #include "engine/Config.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "data/GameFile.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"

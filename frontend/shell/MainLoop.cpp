@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/WorldStateHash.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"

@@ -1,6 +1,6 @@
 #include "frontend/widgets/CountryShieldButton.h"
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"

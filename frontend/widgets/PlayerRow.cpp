@@ -1,6 +1,6 @@
 #include "frontend/widgets/PlayerRow.h"
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "engine/Colours.h"
 #include "engine/Drawable.h"
 #include "engine/Font.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "country/Banners.h"
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Banners.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/CountryNumbers.h"
 #include "dialogs/missions/GoalTexts.h"
 #include "engine/Colours.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "country/Country.h"
-#include "country/CountryList.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/core/CountryList.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"

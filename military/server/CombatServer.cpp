@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/Relations.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Relations.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
 #include "military/combat/Battle.h"

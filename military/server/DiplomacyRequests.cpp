@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/HandlerSupport.h"
-#include "country/PeaceOffer.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
+#include "country/messages/HandlerSupport.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
 #include "military/server/HostDispatcher.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "country/Country.h"
-#include "country/Loan.h"
+#include "country/core/Country.h"
+#include "country/economy/Loan.h"
 #include "engine/CriticalError.h"
 #include "military/server/HostDispatcher.h"
 #include "military/server/RequestSupport.h"

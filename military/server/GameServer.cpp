@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
-#include "country/Relations.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Relations.h"
 #include "data/CountryNumbers.h"
 #include "engine/CriticalError.h"
 #include "engine/Format.h"

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "country/Country.h"
-#include "country/CountryTick.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryTick.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/CsvReader.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "military/server/HostDispatcher.h"

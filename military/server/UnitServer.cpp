@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"

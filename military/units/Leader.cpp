@@ -1,6 +1,6 @@
 #include "military/units/Leader.h"
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/Keywords.h"

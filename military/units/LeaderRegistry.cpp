@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryAI.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryAI.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"

@@ -1,7 +1,7 @@
 #include "military/units/Monarch.h"
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "data/TokenFile.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "country/Country.h"
-#include "country/PayloadChecks.h"
+#include "country/core/Country.h"
+#include "country/messages/PayloadChecks.h"
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/Keywords.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
-#include "country/CountryTick.h"
-#include "country/CsvRows.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/records/CsvRows.h"
+#include "country/seams/CountryTick.h"
 #include "engine/CriticalError.h"
 #include "engine/CsvReader.h"
 #include "engine/GameTimer.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/PayloadChecks.h"
+#include "country/core/Country.h"
+#include "country/messages/PayloadChecks.h"
+#include "country/seams/CountryMilitary.h"
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/Keywords.h"

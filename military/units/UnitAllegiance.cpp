@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryRebels.h"
+#include "country/core/Country.h"
+#include "country/rebels/CountryRebels.h"
+#include "country/seams/CountryMilitary.h"
 #include "military/combat/Battle.h"
 #include "military/units/Leader.h"
 #include "military/units/Unit.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/economy/Technology.h"
 #include "engine/Pixel.h"
 #include "engine/Saturate.h"
 #include "engine/TextDatabase.h"

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "country/Banners.h"
-#include "country/Country.h"
+#include "country/core/Banners.h"
+#include "country/core/Country.h"
 #include "engine/Palette.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"

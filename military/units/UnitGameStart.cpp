@@ -2,9 +2,9 @@
 // unit takes its figure level from its owner's technology; at the start of
 // the game a unit without morale takes its owner's land or naval morale and
 // a fleet that has no port date counts its time at sea from today.
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryTick.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
+#include "country/seams/CountryTick.h"
 #include "engine/Date.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"

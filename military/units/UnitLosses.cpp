@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"

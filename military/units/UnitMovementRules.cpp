@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "military/units/Leader.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryTags.h"
-#include "country/CsvRows.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/records/CsvRows.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
 #include "engine/CsvReader.h"
 #include "engine/Format.h"

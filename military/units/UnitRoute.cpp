@@ -2,7 +2,7 @@
 // (g_unitRoutes), shown while the unit is selected.
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/units/Unit.h"
 #include "world/Province.h"
 

@@ -1,9 +1,9 @@
 // The unit's messages: the two it takes in every state and the three state
 // handlers (idle, moving, in combat) for the rest; stopping, standing in a
 // province and the combats it takes part in.
-#include "country/Country.h"
-#include "country/PayloadChecks.h"
-#include "country/SoundEffects.h"
+#include "country/core/Country.h"
+#include "country/messages/PayloadChecks.h"
+#include "country/messages/SoundEffects.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
 #include "military/combat/Battle.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/CountryMilitary.h"
+#include "country/seams/CountryMilitary.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"

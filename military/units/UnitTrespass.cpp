@@ -4,8 +4,8 @@
 // supply of the country's provinces is refreshed with them.
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "world/Province.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "country/CountryMilitary.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
 #include "military/units/Unit.h"

@@ -4,8 +4,8 @@
 
 #include "ai/AICountry.h"
 #include "ai/king/King.h"
-#include "country/CountryReligion.h"
-#include "country/CountryVariants.h"
+#include "country/core/CountryReligion.h"
+#include "country/seams/CountryVariants.h"
 #include "engine/Config.h"
 #include "engine/GameTimer.h"
 #include "military/server/HostDispatcher.h"

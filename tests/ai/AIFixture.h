@@ -9,7 +9,7 @@
 #include "ai/AICountry.h"
 #include "ai/AINotify.h"
 #include "ai/king/King.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Config.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/BaseVictoryPoints.h"
-#include "country/MonthlyUpdate.h"
+#include "country/seams/MonthlyUpdate.h"
 #include "tests/ai/AIFixture.h"
 
 namespace {

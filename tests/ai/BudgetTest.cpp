@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ai/king/Budget.h"
-#include "country/Ledger.h"
-#include "country/Loan.h"
+#include "country/economy/Ledger.h"
+#include "country/economy/Loan.h"
 #include "net/EventTypes.h"
 #include "tests/ai/AIFixture.h"
 #include "world/City.h"

@@ -8,7 +8,7 @@
 #include "ai/BuildingAgent.h"
 #include "ai/king/MerchantAgent.h"
 #include "ai/king/ResourceBroker.h"
-#include "country/CountryReligion.h"
+#include "country/core/CountryReligion.h"
 #include "net/EventTypes.h"
 #include "tests/ai/AIFixture.h"
 #include "world/City.h"

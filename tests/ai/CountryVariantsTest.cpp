@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "country/CountryMarks.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryVariants.h"
-#include "country/Technology.h"
+#include "country/core/CountryMarks.h"
+#include "country/economy/Technology.h"
+#include "country/seams/CountryMilitary.h"
+#include "country/seams/CountryVariants.h"
 #include "data/ScenarioHeader.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"

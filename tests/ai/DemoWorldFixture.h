@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"

@@ -11,7 +11,7 @@
 #include "ai/AICountry.h"
 #include "ai/king/King.h"
 #include "ai/king/StandingAgents.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"

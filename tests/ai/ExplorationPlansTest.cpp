@@ -6,7 +6,7 @@
 #include "ai/diplomacy/ExplorationPlans.h"
 #include "ai/diplomacy/Explorer.h"
 #include "ai/king/ResourceBroker.h"
-#include "country/CountryAI.h"
+#include "country/seams/CountryAI.h"
 #include "military/units/Leader.h"
 #include "net/EventTypes.h"
 #include "tests/ai/MilitaryFixture.h"

@@ -7,7 +7,7 @@
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/king/ProvincePlan.h"
 #include "ai/military/MilitaryMinister.h"
-#include "country/CountryList.h"
+#include "country/core/CountryList.h"
 #include "data/CountryNumbers.h"
 #include "military/units/NavalUnit.h"
 #include "tests/ai/AIFixture.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ai/military/MilitaryMinister.h"
-#include "country/BuildingCosts.h"
-#include "country/Technology.h"
+#include "country/economy/BuildingCosts.h"
+#include "country/economy/Technology.h"
 #include "engine/GameState.h"
 #include "military/server/HostDispatcher.h"
 #include "military/server/UnitServer.h"

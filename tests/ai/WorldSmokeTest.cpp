@@ -9,7 +9,7 @@
 #include "ai/AINotify.h"
 #include "ai/king/King.h"
 #include "ai/military/AICombat.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"

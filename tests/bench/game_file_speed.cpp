@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"

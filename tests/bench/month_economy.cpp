@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "engine/GameTimer.h"

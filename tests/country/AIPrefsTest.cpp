@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryParts.h"
+#include "country/core/CountryParts.h"
 #include "data/Keywords.h"
 #include "tests/TestSupport.h"
 #include "world/Province.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "country/Banners.h"
-#include "country/Country.h"
-#include "country/ShieldSet.h"
+#include "country/core/Banners.h"
+#include "country/core/Country.h"
+#include "country/core/ShieldSet.h"
 #include "engine/Display.h"
 #include "engine/Image.h"
 #include "engine/Palette.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "net/EventTypes.h"
 #include "tests/world/SaveBlockFixture.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Random.h"
 #include "net/EventTypes.h"

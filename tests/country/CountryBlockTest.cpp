@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryVariants.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryVariants.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
 #include "net/Session.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryList.h"
+#include "country/core/Country.h"
+#include "country/core/CountryList.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/CountryAI.h"
-#include "country/CountryMilitary.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/War.h"
+#include "country/seams/CountryAI.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/CheckedPtrArray.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
 #include "data/DataTree.h"
 #include "data/KeptBlock.h"
 #include "tests/data/TextFormatFixture.h"

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "country/BuildingCosts.h"
-#include "country/Country.h"
-#include "country/CountryRecords.h"
-#include "country/Relations.h"
-#include "country/StartupTables.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Relations.h"
+#include "country/economy/BuildingCosts.h"
+#include "country/records/CountryRecords.h"
+#include "country/records/StartupTables.h"
 #include "data/Keywords.h"
 #include "net/EventTypes.h"
 #include "tests/country/EconomyFixture.h"

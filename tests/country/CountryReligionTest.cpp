@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "country/Country.h"
-#include "country/CountryReligion.h"
+#include "country/core/Country.h"
+#include "country/core/CountryReligion.h"
 #include "data/Keywords.h"
 #include "engine/TextDatabase.h"
 #include "tests/data/TextFormatFixture.h"

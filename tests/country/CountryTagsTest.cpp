@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "country/BuildingCosts.h"
-#include "country/Country.h"
-#include "country/CountryDefinition.h"
-#include "country/StartupTables.h"
+#include "country/core/Country.h"
+#include "country/economy/BuildingCosts.h"
+#include "country/records/CountryDefinition.h"
+#include "country/records/StartupTables.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
 #include "tests/data/TextFormatFixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "engine/Image.h"
 #include "engine/Palette.h"
 #include "tests/TestSupport.h"

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/CountryList.h"
-#include "country/DiplomaticQueries.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/core/CountryList.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/DiplomaticQueries.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
 #include "world/GlobalsTreaties.h"
 #include "world/MapModes.h"
 #include "world/PathSearch.h"

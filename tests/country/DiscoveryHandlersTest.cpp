@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/Relations.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Relations.h"
 #include "engine/Config.h"
 #include "net/EventTypes.h"
 #include "tests/country/EconomyFixture.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "country/BuildingCosts.h"
-#include "country/Country.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/economy/BuildingCosts.h"
+#include "country/economy/Technology.h"
 #include "data/DataTree.h"
 #include "engine/Config.h"
 #include "tests/world/SaveBlockFixture.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/Emperor.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Emperor.h"
 #include "data/Keywords.h"
 #include "engine/ObjectId.h"
 #include "engine/Random.h"

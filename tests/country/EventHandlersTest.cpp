@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/CountryAI.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryMissions.h"
-#include "country/Ledger.h"
-#include "country/PeaceOffer.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
+#include "country/economy/Ledger.h"
+#include "country/seams/CountryAI.h"
+#include "country/seams/CountryMilitary.h"
+#include "country/seams/CountryMissions.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"

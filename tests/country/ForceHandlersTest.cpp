@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
 #include "net/EventTypes.h"
 #include "tests/country/EconomyFixture.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/Ledger.h"
-#include "country/Loan.h"
+#include "country/core/Country.h"
+#include "country/economy/Ledger.h"
+#include "country/economy/Loan.h"
 #include "data/Keywords.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"

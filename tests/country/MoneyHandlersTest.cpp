@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Loan.h"
-#include "country/RelationTexts.h"
-#include "country/Relations.h"
+#include "country/diplomacy/RelationTexts.h"
+#include "country/diplomacy/Relations.h"
+#include "country/economy/Loan.h"
 #include "engine/Date.h"
 #include "net/EventTypes.h"
 #include "net/Senders.h"

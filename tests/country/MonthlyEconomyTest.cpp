@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/MonthlyUpdate.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/seams/MonthlyUpdate.h"
 #include "net/EventTypes.h"
 #include "tests/TestSupport.h"
 #include "tests/country/EconomyFixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Banners.h"
-#include "country/Country.h"
+#include "country/core/Banners.h"
+#include "country/core/Country.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "tests/world/SaveBlockFixture.h"

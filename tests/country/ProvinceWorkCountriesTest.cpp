@@ -2,7 +2,7 @@
 // of the real countries.
 #include <gtest/gtest.h>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "net/EventTypes.h"
 #include "tests/country/EconomyFixture.h"
 #include "world/CentreOfTrade.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/PeaceOffer.h"
-#include "country/War.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/War.h"
 #include "tests/country/EconomyFixture.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryRebels.h"
+#include "country/core/Country.h"
+#include "country/rebels/CountryRebels.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Random.h"
 #include "net/EventTypes.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "country/Ledger.h"
-#include "country/Relations.h"
+#include "country/diplomacy/Relations.h"
+#include "country/economy/Ledger.h"
 #include "engine/Config.h"
 #include "net/EventTypes.h"
 #include "tests/country/EconomyFixture.h"

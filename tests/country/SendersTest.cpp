@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/CountryList.h"
-#include "country/CountryMilitary.h"
+#include "country/core/Country.h"
+#include "country/core/CountryList.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/seams/CountryMilitary.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Date.h"
 #include "engine/GameTimer.h"

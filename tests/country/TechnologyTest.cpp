@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/Relations.h"
-#include "country/StartupTables.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Relations.h"
+#include "country/economy/Technology.h"
+#include "country/records/StartupTables.h"
 #include "data/Keywords.h"
 #include "tests/country/EconomyFixture.h"
 #include "world/City.h"

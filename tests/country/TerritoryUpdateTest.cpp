@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "data/TokenFile.h"
 #include "tests/TestSupport.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryTick.h"
-#include "country/Ledger.h"
-#include "country/Loan.h"
-#include "country/MonthlyUpdate.h"
-#include "country/Relations.h"
+#include "country/diplomacy/Relations.h"
+#include "country/economy/Ledger.h"
+#include "country/economy/Loan.h"
+#include "country/seams/CountryTick.h"
+#include "country/seams/MonthlyUpdate.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Senders.h"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/CountryAI.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryRebels.h"
-#include "country/PeaceOffer.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
+#include "country/rebels/CountryRebels.h"
+#include "country/seams/CountryAI.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/Random.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"

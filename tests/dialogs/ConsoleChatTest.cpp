@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "dialogs/console/Console.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"

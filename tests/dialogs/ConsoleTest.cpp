@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/Script.h"
 #include "dialogs/console/Console.h"
 #include "engine/Display.h"

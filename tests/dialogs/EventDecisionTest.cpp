@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/events/EventDecisionWindow.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/events/ReligiousEvents.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/missions/BriefingPopup.h"
 #include "engine/GameTimer.h"
 #include "military/server/GameServer.h"

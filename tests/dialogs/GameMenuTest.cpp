@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/ScenarioHeader.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
 #include "dialogs/events/EventPageWindow.h"
 #include "dialogs/messages/MessageSetupPopup.h"
 #include "tests/TestSupport.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "dialogs/messages/GameMessages.h"
 #include "dialogs/missions/BriefingPopup.h"
 #include "dialogs/missions/GoalTexts.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/seams/CountryMilitary.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "engine/Config.h"
 #include "engine/TextDatabase.h"

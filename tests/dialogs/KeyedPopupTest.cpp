@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/frame/KeyedPopup.h"
 #include "net/Scheduler.h"
 #include "tests/ui/PopupScreen.h"

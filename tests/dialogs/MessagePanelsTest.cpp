@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/messages/MessageSetupPopup.h"
 #include "dialogs/messages/PauseControl.h"
 #include "net/EventTypes.h"

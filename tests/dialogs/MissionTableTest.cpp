@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "dialogs/missions/MissionTable.h"
 #include "tests/TestSupport.h"
 #include "world/Areas.h"

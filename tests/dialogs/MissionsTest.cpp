@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/CountryMissions.h"
-#include "country/CountryTags.h"
-#include "country/CountryTick.h"
-#include "country/MonthlyUpdate.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/seams/CountryMissions.h"
+#include "country/seams/CountryTick.h"
+#include "country/seams/MonthlyUpdate.h"
 #include "data/Keywords.h"
 #include "dialogs/missions/Mission.h"
 #include "dialogs/missions/MissionTable.h"

@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "dialogs/missions/Mission.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/messages/PauseControl.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "country/CountryTick.h"
+#include "country/seams/CountryTick.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "tests/ui/PopupScreen.h"
 #include "ui/widgets/MessageBox.h"

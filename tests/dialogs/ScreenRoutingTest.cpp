@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/Keywords.h"
 #include "dialogs/frame/GameFrame.h"
 #include "engine/DisplayList.h"

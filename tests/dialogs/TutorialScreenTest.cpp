@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/Keywords.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/messages/MessagePanels.h"

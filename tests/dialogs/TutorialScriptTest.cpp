@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "dialogs/tutorial/TutorialScript.h"
 #include "tests/TestSupport.h"
 #include "ui/widgets/InterfaceButtonIds.h"

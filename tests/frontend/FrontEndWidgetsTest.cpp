@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "engine/Font.h"
 #include "frontend/widgets/CountryShieldButton.h"
 #include "frontend/widgets/FileList.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Display.h"
 #include "engine/Image.h"
 #include "frontend/FrontEnd.h"

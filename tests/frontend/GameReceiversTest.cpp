@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameMenu.h"
 #include "engine/Date.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Config.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/VictoryScreen.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "country/CountryParts.h"
+#include "country/core/CountryParts.h"
 #include "data/Keywords.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "world/WorldNames.h"

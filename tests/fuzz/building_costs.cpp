@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "country/BuildingCosts.h"
-#include "country/StartupTables.h"
+#include "country/economy/BuildingCosts.h"
+#include "country/records/StartupTables.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

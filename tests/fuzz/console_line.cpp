@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "dialogs/console/Console.h"
 #include "military/server/Natives.h"
 #include "net/EventTypes.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "country/CountryDefinition.h"
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
+#include "country/records/CountryDefinition.h"
 #include "data/Keywords.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "country/Relations.h"
-#include "country/StartupTables.h"
-#include "country/Technology.h"
+#include "country/diplomacy/Relations.h"
+#include "country/economy/Technology.h"
+#include "country/records/StartupTables.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

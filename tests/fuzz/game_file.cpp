@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"

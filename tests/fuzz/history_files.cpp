@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/DataTree.h"
 #include "tests/fuzz/FuzzSupport.h"
 

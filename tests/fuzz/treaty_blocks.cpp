@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/PeaceOffer.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "engine/ObjectId.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "engine/GameTimer.h"
 #include "military/units/NavalUnit.h"

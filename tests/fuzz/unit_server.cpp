@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/GameTimer.h"
 #include "military/server/HostDispatcher.h"
 #include "military/server/UnitServer.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "data/TokenFile.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
 #include "engine/TextDatabase.h"
 #include "engine/TextUtil.h"
 #include "net/EventTypes.h"

@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "country/CountryTags.h"
-#include "country/Ledger.h"
+#include "country/core/CountryTags.h"
+#include "country/economy/Ledger.h"
 #include "engine/Display.h"
 #include "engine/TextDatabase.h"
 #include "tests/gamescreen/MainScreenFixture.h"

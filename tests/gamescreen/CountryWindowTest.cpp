@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryReligion.h"
-#include "country/CountryTags.h"
+#include "country/core/CountryReligion.h"
+#include "country/core/CountryTags.h"
 #include "data/CountryNumbers.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/CountryReligion.h"
-#include "country/CountryTags.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/CountryReligion.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "tests/gamescreen/MainScreenFixture.h"

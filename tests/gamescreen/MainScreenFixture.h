@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/Keywords.h"
 #include "engine/DisplayList.h"
 #include "engine/GameTimer.h"

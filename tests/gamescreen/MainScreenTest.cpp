@@ -3,7 +3,7 @@
 // a point, selecting by clicks and boxes, and giving move orders.
 #include <algorithm>
 
-#include "country/BuildingCosts.h"
+#include "country/economy/BuildingCosts.h"
 #include "engine/Palette.h"
 #include "engine/TextDatabase.h"
 #include "military/units/UnitList.h"

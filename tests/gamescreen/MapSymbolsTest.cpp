@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "country/Relations.h"
+#include "country/diplomacy/Relations.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
 #include "tests/gamescreen/MainScreenFixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryMissions.h"
+#include "country/seams/CountryMissions.h"
 #include "engine/Random.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"

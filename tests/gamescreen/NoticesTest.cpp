@@ -1,9 +1,9 @@
 // The player's notices: the screen's overrides of the country's handlers
 // play their sound and post their notice before the country's own handling,
 // and the monthly rank notice.
-#include "country/Alliance.h"
-#include "country/CountryMissions.h"
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/seams/CountryMissions.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"

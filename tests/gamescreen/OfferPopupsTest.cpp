@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Loan.h"
-#include "country/PeaceOffer.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/economy/Loan.h"
 #include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"

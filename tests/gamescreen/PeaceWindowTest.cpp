@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/PeaceOffer.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"

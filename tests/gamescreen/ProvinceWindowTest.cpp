@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Technology.h"
+#include "country/economy/Technology.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "engine/TextUtil.h"

@@ -1,7 +1,7 @@
 // The questions of the main game screen before costly or final actions,
 // what OK carries out and CANCEL does not, the disband of the selected
 // units, the stack of saved map modes and which provinces are drawn dimmed.
-#include "country/CountryReligion.h"
+#include "country/core/CountryReligion.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "military/units/Leader.h"

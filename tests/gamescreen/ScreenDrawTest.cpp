@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Banners.h"
-#include "country/CountryReligion.h"
-#include "country/CountryTags.h"
+#include "country/core/Banners.h"
+#include "country/core/CountryReligion.h"
+#include "country/core/CountryTags.h"
 #include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"

@@ -8,11 +8,11 @@
 #include <set>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/CountryTags.h"
-#include "country/Loan.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
+#include "country/economy/Loan.h"
 #include "tests/gamescreen/MainScreenFixture.h"
 #include "windows/diplomacy/AllianceStrip.h"
 #include "windows/diplomacy/DiplomacyWindow.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "country/Technology.h"
+#include "country/economy/Technology.h"
 #include "net/EventTypes.h"
 #include "tests/gamescreen/MainScreenFixture.h"
 #include "ui/widgets/Slider.h"

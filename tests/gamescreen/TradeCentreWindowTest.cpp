@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "net/Event.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Technology.h"
+#include "country/economy/Technology.h"
 #include "data/DataTree.h"
 #include "data/TokenFile.h"
 #include "engine/Format.h"

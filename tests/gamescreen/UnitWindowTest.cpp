@@ -4,9 +4,9 @@
 // recruitment order and the pictures.
 #include <algorithm>
 
-#include "country/BuildingCosts.h"
-#include "country/CountryTick.h"
-#include "country/StartupTables.h"
+#include "country/economy/BuildingCosts.h"
+#include "country/records/StartupTables.h"
+#include "country/seams/CountryTick.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "military/units/Leader.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Display.h"
 #include "engine/Pixel.h"
 #include "engine/TextDatabase.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/units/Monarch.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/units/Leader.h"
 #include "military/units/Monarch.h"
 #include "military/units/NavalUnit.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/War.h"
 #include "data/Keywords.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Relations.h"
+#include "country/diplomacy/Relations.h"
 #include "engine/Random.h"
 #include "net/PeerLog.h"
 #include "tests/TestSupport.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Loan.h"
+#include "country/economy/Loan.h"
 #include "military/server/HostDispatcher.h"
 #include "net/Senders.h"
 #include "tests/military/RequestServersFixture.h"

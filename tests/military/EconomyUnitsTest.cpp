@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/economy/Technology.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/TerrainTypes.h"
 #include "military/units/Unit.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryAI.h"
-#include "country/CountryTags.h"
-#include "country/CountryTick.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/seams/CountryAI.h"
+#include "country/seams/CountryTick.h"
 #include "engine/Random.h"
 #include "military/server/HostDispatcher.h"
 #include "military/server/UnitRequests.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "engine/Random.h"

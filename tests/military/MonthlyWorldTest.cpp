@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"

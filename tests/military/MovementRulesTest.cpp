@@ -2,7 +2,7 @@
 // the next province that every machine runs.
 #include <gtest/gtest.h>
 
-#include "country/CountryMilitary.h"
+#include "country/seams/CountryMilitary.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
 #include "world/City.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryTick.h"
+#include "country/seams/CountryTick.h"
 #include "engine/CsvReader.h"
 #include "engine/Random.h"
 #include "military/server/GameServer.h"

@@ -8,10 +8,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/CountryRebels.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/War.h"
+#include "country/rebels/CountryRebels.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Random.h"
 #include "military/combat/Battle.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/PeaceOffer.h"
-#include "country/War.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/War.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "tests/country/EconomyFixture.h"

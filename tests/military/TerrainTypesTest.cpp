@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/StartupTables.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/TerrainTypes.h"

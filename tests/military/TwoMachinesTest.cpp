@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/economy/Technology.h"
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"
 #include "military/units/NavalUnit.h"

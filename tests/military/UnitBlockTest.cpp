@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
 #include "world/Province.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/economy/Technology.h"
 #include "engine/GameState.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"

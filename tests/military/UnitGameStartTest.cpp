@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "country/Country.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/economy/Technology.h"
 #include "engine/Date.h"
 #include "engine/GameTimer.h"
 #include "military/units/LandUnit.h"

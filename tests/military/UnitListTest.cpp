@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/GameTimer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/Ledger.h"
+#include "country/core/Country.h"
+#include "country/economy/Ledger.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/Config.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/ObjectId.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"

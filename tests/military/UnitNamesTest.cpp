@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/TextDatabase.h"
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"

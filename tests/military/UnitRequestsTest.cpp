@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "military/combat/Battle.h"
 #include "military/server/UnitServer.h"
 #include "military/units/Leader.h"

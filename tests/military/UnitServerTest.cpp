@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
 #include "engine/Random.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "engine/Display.h"
 #include "engine/Image.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "country/CountryTags.h"
+#include "country/core/CountryTags.h"
 #include "engine/CsvReader.h"
 #include "tests/TestSupport.h"
 #include "tools/DemoCountryTags.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"

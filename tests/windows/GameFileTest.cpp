@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/PeaceOffer.h"
-#include "country/War.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/War.h"
 #include "engine/GameState.h"
 #include "military/units/Leader.h"
 #include "military/units/Monarch.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "engine/TextDatabase.h"
 #include "tests/windows/GameFileFixture.h"
 #include "ui/widgets/TextArea.h"

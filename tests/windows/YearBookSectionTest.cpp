@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/WorldStateHash.h"
 #include "tests/data/TextFormatFixture.h"
 #include "windows/yearbook/YearBook.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/CountryTags.h"
-#include "country/Ledger.h"
-#include "country/Loan.h"
-#include "country/Technology.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/War.h"
+#include "country/economy/Ledger.h"
+#include "country/economy/Loan.h"
+#include "country/economy/Technology.h"
 #include "data/CountryNumbers.h"
 #include "engine/Display.h"
 #include "engine/Font.h"

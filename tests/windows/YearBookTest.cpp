@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/economy/Technology.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "data/TokenFile.h"

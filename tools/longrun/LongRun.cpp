@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "ai/AICountry.h"
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"

@@ -1,6 +1,6 @@
 #include "ui/widgets/PopupDialog.h"
 
-#include "country/Banners.h"
+#include "country/core/Banners.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/GameState.h"

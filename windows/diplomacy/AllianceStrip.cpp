@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/CountryTags.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
 #include "data/CountryNumbers.h"
 #include "engine/Colours.h"
 #include "engine/Font.h"

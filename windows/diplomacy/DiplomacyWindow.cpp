@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "country/Alliance.h"
-#include "country/Banners.h"
-#include "country/Country.h"
-#include "country/CountryTags.h"
-#include "country/Relations.h"
+#include "country/core/Banners.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/Relations.h"
 #include "data/CountryNumbers.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"

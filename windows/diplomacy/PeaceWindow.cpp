@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "country/Alliance.h"
-#include "country/Banners.h"
-#include "country/Country.h"
-#include "country/CountryReligion.h"
-#include "country/CountryTags.h"
-#include "country/PeaceOffer.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/Banners.h"
+#include "country/core/Country.h"
+#include "country/core/CountryReligion.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
 #include "data/CountryNumbers.h"
 #include "engine/Colours.h"
 #include "engine/CriticalError.h"

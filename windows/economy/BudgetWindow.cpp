@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
-#include "country/Ledger.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/economy/Ledger.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "country/Banners.h"
-#include "country/Country.h"
-#include "country/CountryMilitary.h"
-#include "country/CountryReligion.h"
-#include "country/CountryTags.h"
+#include "country/core/Banners.h"
+#include "country/core/Country.h"
+#include "country/core/CountryReligion.h"
+#include "country/core/CountryTags.h"
+#include "country/seams/CountryMilitary.h"
 #include "data/CountryNumbers.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"

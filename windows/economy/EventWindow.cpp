@@ -1,6 +1,6 @@
 #include "windows/economy/EventWindow.h"
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"

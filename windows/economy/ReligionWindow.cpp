@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "country/Country.h"
-#include "country/CountryReligion.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryReligion.h"
+#include "country/core/CountryTags.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 
-#include "country/Country.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/economy/Technology.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
-#include "country/Ledger.h"
-#include "country/MonthlyUpdate.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/economy/Ledger.h"
+#include "country/economy/Technology.h"
+#include "country/seams/MonthlyUpdate.h"
 #include "engine/Colours.h"
 #include "engine/Date.h"
 #include "engine/Display.h"

@@ -1,6 +1,6 @@
 #include "windows/map/MapMarkers.h"
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/GameTimer.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ai/CountryVariants.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Colours.h"
 #include "engine/DirectSound.h"
 #include "engine/Display.h"

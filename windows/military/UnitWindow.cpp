@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"

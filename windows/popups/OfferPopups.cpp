@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
-#include "country/Loan.h"
-#include "country/PeaceOffer.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/economy/Loan.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/Sprite.h"

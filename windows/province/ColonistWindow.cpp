@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "country/Country.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/economy/Technology.h"
 #include "engine/Colours.h"
 #include "engine/Date.h"
 #include "engine/Display.h"

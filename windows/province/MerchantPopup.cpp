@@ -1,6 +1,6 @@
 #include "windows/province/MerchantPopup.h"
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Font.h"
 #include "engine/TextDatabase.h"
 #include "net/Event.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "country/Banners.h"
-#include "country/Country.h"
+#include "country/core/Banners.h"
+#include "country/core/Country.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "military/units/LandUnit.h"

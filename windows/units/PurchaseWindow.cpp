@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"

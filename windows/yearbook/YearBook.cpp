@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/GameTimer.h"

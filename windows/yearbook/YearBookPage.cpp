@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "country/Country.h"
-#include "country/CountryTags.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/DataTree.h"
 #include "data/TokenFile.h"
 #include "engine/Colours.h"

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
-#include "country/Country.h"
-#include "country/Ledger.h"
-#include "country/Technology.h"
+#include "country/core/Country.h"
+#include "country/economy/Ledger.h"
+#include "country/economy/Technology.h"
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/Keywords.h"

@@ -3,14 +3,14 @@
 #include <array>
 #include <cmath>
 
-#include "country/Alliance.h"
-#include "country/Country.h"
-#include "country/CountryMissions.h"
-#include "country/CountryTags.h"
-#include "country/Ledger.h"
-#include "country/Loan.h"
-#include "country/Relations.h"
-#include "country/War.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/Relations.h"
+#include "country/diplomacy/War.h"
+#include "country/economy/Ledger.h"
+#include "country/economy/Loan.h"
+#include "country/seams/CountryMissions.h"
 #include "data/CountryNumbers.h"
 #include "engine/Colours.h"
 #include "engine/Date.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "country/CountryMilitary.h"
+#include "country/seams/CountryMilitary.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "engine/GameState.h"

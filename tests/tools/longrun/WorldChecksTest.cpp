@@ -8,7 +8,7 @@
 
 #include "ai/AICountry.h"
 #include "ai/king/King.h"
-#include "country/Country.h"
+#include "country/core/Country.h"
 #include "engine/ObjectId.h"
 #include "military/combat/Battle.h"
 #include "military/units/LandUnit.h"
