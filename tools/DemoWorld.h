@@ -9,7 +9,7 @@
 
 namespace demo {
 
-struct Rgb; // tools/Bmp.h
+struct Rgb; // tools/formats/Bmp.h
 
 using WriterFunction = bool (*)(const std::filesystem::path& game);
 

@@ -1,5 +1,5 @@
 #pragma once
-// WAV images (well-formed ones from tools/WavWriter.h; the chunk builders
+// WAV images (well-formed ones from tools/formats/WavWriter.h; the chunk builders
 // here make the malformed ones) and a recording sound output for the sound
 // tests.
 #include <algorithm>
@@ -10,7 +10,7 @@
 
 #include "engine/DirectSound.h"
 #include "platform/Audio.h"
-#include "tools/WavWriter.h"
+#include "tools/formats/WavWriter.h"
 
 namespace soundtest {
 

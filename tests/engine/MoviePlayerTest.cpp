@@ -14,7 +14,7 @@
 #include "platform/Audio.h"
 #include "platform/System.h"
 #include "tests/TestSupport.h"
-#include "tools/AviWriter.h"
+#include "tools/formats/AviWriter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/MovieDecoder.h"
 #include "tests/TestSupport.h"
-#include "tools/AviWriter.h"
+#include "tools/formats/AviWriter.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/Audio.h"
 #include "platform/EventPump.h"
-#include "tools/WavWriter.h"
+#include "tools/formats/WavWriter.h"
 
 namespace test {
 

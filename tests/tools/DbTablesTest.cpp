@@ -15,8 +15,8 @@
 #include "country/core/CountryTags.h"
 #include "engine/CsvReader.h"
 #include "tests/TestSupport.h"
-#include "tools/DemoCountryTags.h"
 #include "tools/DemoWorld.h"
+#include "tools/tables/DemoCountryTags.h"
 #include "world/Goods.h"
 
 namespace {

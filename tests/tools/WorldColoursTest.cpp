@@ -15,8 +15,8 @@
 
 #include "engine/Pixel.h"
 #include "tests/TestSupport.h"
-#include "tools/ScenarioPlacement.h"
-#include "tools/WorldMap.h"
+#include "tools/map/WorldMap.h"
+#include "tools/scenarios/ScenarioPlacement.h"
 #include "world/MapModes.h"
 #include "world/MapRender.h"
 
