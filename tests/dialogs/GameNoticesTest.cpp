@@ -179,6 +179,12 @@ TEST_F(GameNoticesTest, NoticesOfANameAndAPlaceReadEachInItsPlace) {
     PostGameMessage1(149, 1, "Brenmark", "Brenmark");
     EXPECT_EQ(LogLines().back(),
               Today() + " : Maps stolen: our spies copied the maps of Brenmark.");
+    // A country joining a war is posted with its name, then the side it
+    // joined and the side it fights (each without it): the line names both.
+    SetSetting(86, kSettingLog);
+    PostGameMessage2With(86, 1, "Sweden", "Denmark", "Scotland", 18);
+    EXPECT_EQ(LogLines().back(),
+              Today() + " : A war widens: a new ally stands with Denmark against Scotland.");
     // A foreign crown is posted with the country's name, then the ruler
     // and the country again: the line names the ruler, then the realm.
     SetSetting(8, kSettingLog);
