@@ -199,6 +199,8 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     Button(93).hotkey = 19;
 
     LoadScreenPictures();
+    // Every game opens on the normal map, whatever mode the last one left.
+    RecolourMap(static_cast<int32_t>(number), 1);
     m_drawable = std::make_unique<CScreenDrawable>(*this);
     if (g_displayList)
         for (const auto& [layer, pass] : kDrawEntries)

@@ -50,6 +50,19 @@ TEST_F(MainScreenTest, TheFactoryMakesTheScreenForThePlayersCountry) {
     EXPECT_EQ(g_mapModeHooks.playerCountry(), static_cast<int32_t>(m_player));
 }
 
+// A second game of the run opens on the normal map, whatever mode the last
+// game was left in (a window that recoloured the map and was never closed).
+TEST_F(MainScreenTest, ASecondGameOpensOnTheNormalMap) {
+    RecolourMap(static_cast<int32_t>(m_player), 3);
+    ASSERT_EQ(g_mapMode, 3);
+    g_scenario.reset();
+    g_scenario = std::make_unique<CScenario>(ScenarioFile(), 7);
+    ASSERT_NE(g_mainScreen, nullptr);
+    screen = g_mainScreen;
+    EXPECT_EQ(g_mapMode, 1);
+    EXPECT_EQ(g_mapModeFlags, kMapModeFlagWords[1]);
+}
+
 // ---------------------------------------------------------------------------
 // Window switching
 
