@@ -5,6 +5,7 @@
 // the fog cell records and the colour scales.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -38,16 +39,12 @@ constexpr int32_t kCellSize = WorldMap::kCellSize;
 
 // Light values (0..63; the higher the darker: a pixel's shade-table row is
 // its light minus the province's shade (15 in most modes, 0 to 31) plus 47,
-// so land keeps between 20 and 40, which every shade draws within its
+// so land keeps between 18 and 42, which every shade draws within its
 // colour scale, and borders are dark).
-constexpr uint8_t kLightLand = 30;
-constexpr int32_t kLightRelief = 10; // the most a slope adds or takes
+constexpr int32_t kLightLand = 30;
+constexpr int32_t kLightRelief = 12; // the most relief and texture add or take
 constexpr uint8_t kLightSea = 31;
 constexpr uint8_t kLightBorder = 56;
-// Relief light is kept on a grid of 8 x 8 map pixels.
-constexpr int32_t kLightStep = 8;
-constexpr int32_t kLightColumns = kMapWidth / kLightStep;
-constexpr int32_t kLightRows = kMapHeight / kLightStep;
 
 void PutU32(Bytes& out, uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -313,38 +310,104 @@ struct TileCoder {
     }
 };
 
-// Relief light on the 8-pixel grid: land lit from the north-west by the
-// slope of the height field, the sea a little darker far from the coast.
-const std::vector<uint8_t>& LightGrid() {
-    static const std::vector<uint8_t> grid = [] {
-        const WorldMap& map = TheWorldMap();
-        std::vector<uint8_t> out(static_cast<size_t>(kLightColumns) * kLightRows);
-        for (int32_t row = 0; row < kLightRows; ++row)
-            for (int32_t column = 0; column < kLightColumns; ++column) {
-                const int32_t x = column * kLightStep + kLightStep / 2;
-                const int32_t y = row * kLightStep + kLightStep / 2;
-                const WorldProvince& p = map.Province(map.ProvinceAt(x, y));
-                int32_t light = kLightSea;
-                if (p.IsLand()) {
-                    const int32_t slope =
-                        map.HeightAt(x - 24, y - 24) - map.HeightAt(x + 24, y + 24);
-                    light = kLightLand + std::clamp(slope / 4, -kLightRelief, kLightRelief);
-                    // Keep the light in even steps so that flat land codes
-                    // as large squares.
-                    light &= ~1;
-                }
-                out[static_cast<size_t>(row) * kLightColumns + static_cast<size_t>(column)] =
-                    static_cast<uint8_t>(light);
-            }
-        return out;
-    }();
+// The land's relief, as the light of each zoom level draws it: a height
+// field of the land's broad heights and of noise whose octaves grow rougher
+// with the terrain (mountains most, marsh least), lit from the north-west.
+// Each zoom level keeps one light value per square of its own grid (four map
+// pixels, the raster's cell, up to zoom 2; one screen pixel beyond), from
+// the slope across that square, with only the octaves the square can show:
+// far out the ranges and hills, close in the folds of every slope.
+int32_t LightGridStep(int32_t zoom) {
+    return std::max(kCellSize, 1 << zoom);
+}
+
+double Roughness(int32_t terrain) {
+    switch (terrain) {
+    case 2: return 1.0;   // mountains
+    case 6: return 0.6;   // waste
+    case 3: return 0.45;  // desert
+    case 1: return 0.4;   // forest
+    case 8: return 0.3;   // ice
+    case 4: return 0.12;  // marsh
+    default: return 0.28; // plains
+    }
+}
+
+// The relief's height at a map point for a grid of the given step: the
+// octaves of 2 x step up to 256 pixels, each as high as it is wide (so that
+// every octave tilts the slopes alike), mountains folded into ridges.
+double ReliefHeight(int32_t x, int32_t y, int32_t step, double roughness,
+                    bool ridged) {
+    double detail = 0;
+    uint32_t salt = 40;
+    for (int32_t period = 256; period >= 2 * step; period /= 2, ++salt) {
+        double n = GradientNoise(x, y, period, salt);
+        if (ridged && period >= 32)
+            n = 0.6 - 1.6 * std::fabs(n);
+        detail += n * period / 8.0;
+    }
+    return detail * roughness;
+}
+
+// The light of every square of a zoom level's grid, row by row.
+struct LightGrid {
+    int32_t step = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::vector<uint8_t> values;
+
+    uint8_t At(int32_t x, int32_t y) const {
+        const int32_t column = WrapX(x) / step;
+        const int32_t row = std::clamp(y / step, 0, rows - 1);
+        return values[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                      static_cast<size_t>(column)];
+    }
+};
+
+LightGrid MakeLightGrid(const WorldMap& map, int32_t step) {
+    LightGrid grid;
+    grid.step = step;
+    grid.columns = kMapWidth / step;
+    grid.rows = (kMapHeight + step - 1) / step;
+    grid.values.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows),
+                       kLightSea);
+    for (int32_t row = 0; row < grid.rows; ++row)
+        for (int32_t column = 0; column < grid.columns; ++column) {
+            const int32_t x = column * step + step / 2;
+            const int32_t y = std::min(row * step + step / 2, kMapHeight - 1);
+            const WorldProvince& p = map.Province(map.ProvinceAt(x, y));
+            if (p.IsWater())
+                continue;
+            // High land is rougher than low land of the same terrain.
+            const double roughness =
+                Roughness(p.terrain) * (0.7 + map.HeightAt(x, y) / 255.0);
+            const bool ridged = p.terrain == 2;
+            const double slope = ReliefHeight(x - step, y - step, step, roughness, ridged) -
+                                 ReliefHeight(x + step, y + step, step, roughness, ridged);
+            // Woods and marsh are dappled as well as tilted.
+            double dapple = 0;
+            if (p.terrain == 1)
+                dapple = GradientNoise(x, y, 2 * step, 60) * 2.5;
+            else if (p.terrain == 4)
+                dapple = GradientNoise(x, y, 2 * step, 61) * 1.5;
+            const double shade = std::clamp(slope * 6.0 / step + dapple,
+                                            static_cast<double>(-kLightRelief),
+                                            static_cast<double>(kLightRelief));
+            grid.values[static_cast<size_t>(row) * static_cast<size_t>(grid.columns) +
+                        static_cast<size_t>(column)] =
+                static_cast<uint8_t>(kLightLand + static_cast<int32_t>(std::lround(shade)));
+        }
     return grid;
 }
 
-uint8_t LightAt(int32_t x, int32_t y) {
-    const int32_t column = WrapX(x) / kLightStep;
-    const int32_t row = std::clamp(y / kLightStep, 0, kLightRows - 1);
-    return LightGrid()[static_cast<size_t>(row) * kLightColumns + static_cast<size_t>(column)];
+const LightGrid& LightFor(int32_t zoom) {
+    static const std::array<LightGrid, 3> grids = [] {
+        const WorldMap& map = TheWorldMap();
+        return std::array<LightGrid, 3>{MakeLightGrid(map, 4), MakeLightGrid(map, 8),
+                                        MakeLightGrid(map, 16)};
+    }();
+    const int32_t step = LightGridStep(zoom);
+    return grids[step == 4 ? 0 : step == 8 ? 1 : 2];
 }
 
 // The neighbour number of `other` in `id`'s neighbour list (15: none).
@@ -369,8 +432,9 @@ void CodeTile(const WorldMap& map, int32_t zoom, int32_t column, int32_t row, Ti
         for (int32_t px = 0; px <= kTile; ++px) {
             const int32_t y = y0 + py * step;
             ids[static_cast<size_t>(py)][static_cast<size_t>(px)] =
-                y < kMapHeight ? map.ProvinceAt(x0 + px * step, y) : -1;
+                y < kMapHeight ? map.DrawnProvinceAt(x0 + px * step, y) : -1;
         }
+    const LightGrid& lights = LightFor(zoom);
     coder.entries.clear();
     // Plain entries first, so that border entries name earlier ones.
     for (int32_t py = 0; py < kTile; ++py)
@@ -379,7 +443,8 @@ void CodeTile(const WorldMap& map, int32_t zoom, int32_t column, int32_t row, Ti
             coder.index[static_cast<size_t>(py)][static_cast<size_t>(px)] =
                 coder.EntryOf(static_cast<uint16_t>(std::max(id, 0)));
             coder.light[static_cast<size_t>(py)][static_cast<size_t>(px)] =
-                id < 0 ? kLightSea : LightAt(x0 + px * step, y0 + py * step);
+                id < 0 || map.Province(id).IsWater() ? kLightSea
+                                                     : lights.At(x0 + px * step, y0 + py * step);
         }
     const size_t plainCount = coder.entries.size();
     for (int32_t py = 0; py < kTile; ++py)
@@ -403,6 +468,16 @@ void CodeTile(const WorldMap& map, int32_t zoom, int32_t column, int32_t row, Ti
             coder.light[static_cast<size_t>(py)][static_cast<size_t>(px)] = kLightBorder;
         }
     coder.EncodeEntries(out);
+    // Tiles of relief are each of their own; only the flat ones (sea and
+    // coasts of one light) are worth looking up.
+    bool flat = true;
+    for (const auto& line : coder.light)
+        for (uint8_t light : line)
+            flat = flat && (light == kLightSea || light == kLightBorder);
+    if (!flat) {
+        coder.EncodeBody(out);
+        return;
+    }
     std::string shape(reinterpret_cast<const char*>(coder.index.data()), sizeof coder.index);
     shape.append(reinterpret_cast<const char*>(coder.light.data()), sizeof coder.light);
     shape.push_back(static_cast<char>(coder.entries.size()));
@@ -425,17 +500,28 @@ int32_t WholeTile(const WorldMap& map, int32_t zoom, int32_t column, int32_t row
     if (y0 + far >= kMapHeight)
         return -1;
     const int32_t id = map.ProvinceAt(x0, y0);
-    light = LightAt(x0, y0);
-    // Sample on the raster's own grid: cells, not pixels, carry the ids.
-    const int32_t sample = std::max(step, kCellSize);
-    for (int32_t y = y0; y <= y0 + far; y += sample)
-        for (int32_t x = x0; x <= x0 + far; x += sample)
-            if (map.ProvinceAt(x, y) != id)
-                return -1;
-    const int32_t lightSample = std::max(step, kLightStep);
+    if (step <= kCellSize) {
+        // A drawn pixel takes its province from the cells around it: the
+        // cells of the tile and one more on every side decide.
+        for (int32_t y = std::max(0, y0 - kCellSize); y <= y0 + far + kCellSize; y += kCellSize)
+            for (int32_t x = x0 - kCellSize; x <= x0 + far + kCellSize; x += kCellSize)
+                if (map.ProvinceAt(x, std::min(y, kMapHeight - 1)) != id)
+                    return -1;
+    } else {
+        for (int32_t y = y0; y <= y0 + far; y += step)
+            for (int32_t x = x0; x <= x0 + far; x += step)
+                if (map.DrawnProvinceAt(x, y) != id)
+                    return -1;
+    }
+    light = kLightSea;
+    if (map.Province(id).IsWater())
+        return id;
+    const LightGrid& lights = LightFor(zoom);
+    light = lights.At(x0, y0);
+    const int32_t lightSample = std::max(step, lights.step);
     for (int32_t y = y0; y < y0 + far; y += lightSample)
         for (int32_t x = x0; x < x0 + far; x += lightSample)
-            if (LightAt(x, y) != light)
+            if (lights.At(x, y) != light)
                 return -1;
     return id;
 }

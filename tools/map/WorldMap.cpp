@@ -1664,6 +1664,74 @@ int32_t WorldMap::ProvinceAt(int32_t x, int32_t y) const {
     return cells_[CellIndex(x, y)];
 }
 
+int32_t WorldMap::DrawnProvinceAt(int32_t x, int32_t y) const {
+    x %= kMapWidth;
+    if (x < 0)
+        x += kMapWidth;
+    y = std::clamp(y, 0, kMapHeight - 1);
+    const int32_t own = cells_[CellIndex(x, y)];
+    // The pixel lies in a block of the grid through the cells' middles: the
+    // block between the middles of cells (bx, by) and (bx + 1, by + 1).
+    constexpr int32_t kHalf = kCellSize / 2;
+    const int32_t bx = (x + kHalf) / kCellSize - 1;
+    const int32_t by = (y + kHalf) / kCellSize - 1;
+    const int32_t lx = x - (bx * kCellSize + kHalf); // 0..3 within the block
+    const int32_t ly = y - (by * kCellSize + kHalf);
+    auto corner = [&](int32_t column, int32_t row) -> int32_t {
+        column = (column % kColumns + kColumns) % kColumns;
+        row = std::clamp(row, 0, kRows - 1);
+        return cells_[static_cast<size_t>(row) * kColumns + static_cast<size_t>(column)];
+    };
+    const std::array<int32_t, 4> corners = {corner(bx, by), corner(bx + 1, by),
+                                            corner(bx, by + 1), corner(bx + 1, by + 1)};
+    int32_t other = own;
+    for (int32_t id : corners)
+        if (id != own) {
+            if (other != own && id != other)
+                return own; // three provinces meet here
+            other = id;
+        }
+    if (other == own)
+        return own;
+    // The blocks beside this one that the pixel's four neighbours lie in
+    // hold only these two provinces too, so that whatever those pixels
+    // become, each touches only the other of the pair or its own.
+    auto onlyPair = [&](int32_t cx, int32_t cy) {
+        for (int32_t j = 0; j < 2; ++j)
+            for (int32_t i = 0; i < 2; ++i) {
+                const int32_t id = corner(cx + i, cy + j);
+                if (id != own && id != other)
+                    return false;
+            }
+        return true;
+    };
+    if ((lx == 0 && !onlyPair(bx - 1, by)) || (lx == kCellSize - 1 && !onlyPair(bx + 1, by)) ||
+        (ly == 0 && y > 0 && !onlyPair(bx, by - 1)) ||
+        (ly == kCellSize - 1 && y < kMapHeight - 1 && !onlyPair(bx, by + 1)))
+        return own;
+    // The bounding boxes stay as the cells drew them.
+    const MapRect& ownBox = provinces_[static_cast<size_t>(own)].box;
+    const MapRect& otherBox = provinces_[static_cast<size_t>(other)].box;
+    if (x == ownBox.left || x == ownBox.right || y == ownBox.top || y == ownBox.bottom)
+        return own;
+    if (x < otherBox.left || x > otherBox.right || y < otherBox.top || y > otherBox.bottom)
+        return own;
+    // The other province's share of the pixel, interpolated between the
+    // block's corners, pushed about by a little noise: corners are cut
+    // and straight runs wander by a pixel. The noise stays below a quarter,
+    // so a cell's middle pixels (a share of at least 0.77) keep their own.
+    const double fx = (lx + 0.5) / kCellSize;
+    const double fy = (ly + 0.5) / kCellSize;
+    const std::array<double, 4> weights = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy,
+                                           fx * fy};
+    double share = 0;
+    for (size_t k = 0; k < 4; ++k)
+        if (corners[k] == other)
+            share += weights[k];
+    share += Noise(x, y, 16, 31) * 0.16 + Noise(x, y, 8, 32) * 0.08;
+    return share > 0.5 ? other : own;
+}
+
 int32_t WorldMap::DepthAt(int32_t x, int32_t y) const {
     return depths_[CellIndex(x, y)] * kCellSize;
 }
@@ -1679,6 +1747,48 @@ const WorldMap& TheWorldMap() {
         return made;
     }();
     return map;
+}
+
+double ValueNoise(int32_t x, int32_t y, int32_t period, uint32_t salt) {
+    x %= kMapWidth;
+    if (x < 0)
+        x += kMapWidth;
+    return Noise(x, std::max(y, 0), period, salt);
+}
+
+double GradientNoise(double x, double y, double period, uint32_t salt) {
+    // Eight directions of the lattice's slopes and four turns of the
+    // lattice, as fixed numbers.
+    static constexpr double kGradients[8][2] = {
+        {1, 0}, {0.70710678, 0.70710678}, {0, 1}, {-0.70710678, 0.70710678},
+        {-1, 0}, {-0.70710678, -0.70710678}, {0, -1}, {0.70710678, -0.70710678},
+    };
+    static constexpr double kTurns[4][2] = {
+        {0.95533649, 0.29552021}, {0.45359612, 0.89120736},
+        {-0.41614684, 0.90929743}, {-0.90407214, 0.42737988},
+    };
+    const double c = kTurns[salt % 4][0];
+    const double s = kTurns[salt % 4][1];
+    const double fx = (c * x - s * y) / period + 0.37 * (salt % 7);
+    const double fy = (s * x + c * y) / period + 0.61 * (salt % 5);
+    const double ix = std::floor(fx);
+    const double iy = std::floor(fy);
+    const double tx = fx - ix;
+    const double ty = fy - iy;
+    auto dot = [&](int32_t cx, int32_t cy, double dx, double dy) {
+        const uint32_t h = Hash(static_cast<uint32_t>(static_cast<int32_t>(ix) + cx),
+                                static_cast<uint32_t>(static_cast<int32_t>(iy) + cy),
+                                salt + 977) &
+                           7;
+        return kGradients[h][0] * dx + kGradients[h][1] * dy;
+    };
+    auto fade = [](double t) { return t * t * t * (t * (t * 6 - 15) + 10); };
+    const double u = fade(tx);
+    const double v = fade(ty);
+    const double top = dot(0, 0, tx, ty) + (dot(1, 0, tx - 1, ty) - dot(0, 0, tx, ty)) * u;
+    const double bottom =
+        dot(0, 1, tx, ty - 1) + (dot(1, 1, tx - 1, ty - 1) - dot(0, 1, tx, ty - 1)) * u;
+    return (top + (bottom - top) * v) * 1.4;
 }
 
 } // namespace demo

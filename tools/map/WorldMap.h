@@ -86,6 +86,14 @@ public:
     // The land height (0 = sea level .. 255) at a map point; water gives 0.
     int32_t HeightAt(int32_t x, int32_t y) const;
 
+    // The province a map pixel is drawn in: the raster's own, except where
+    // exactly two provinces meet, where the cells' stair steps are worn into
+    // a coast or border that bends pixel by pixel. Every cell keeps its four
+    // middle pixels; a pixel never leaves or joins a province across the
+    // province's bounding box, and no two provinces come to touch that did
+    // not touch before.
+    int32_t DrawnProvinceAt(int32_t x, int32_t y) const;
+
     // The raster the map is made of: one province id per square of
     // kCellSize x kCellSize map pixels.
     static constexpr int32_t kCellSize = 4;
@@ -115,5 +123,15 @@ private:
 };
 
 const WorldMap& TheWorldMap();
+
+// The map's value noise in -1..1 over map pixels, wrapping east-west;
+// `period` (the lattice spacing in pixels) must divide the map width. The
+// same for the same arguments on every run.
+double ValueNoise(int32_t x, int32_t y, int32_t period, uint32_t salt);
+
+// Gradient noise in about -1..1 over map pixels, without the lattice's
+// rows and columns showing: each salt turns the lattice by an angle of its
+// own. It does not wrap east-west (the land never crosses the seam).
+double GradientNoise(double x, double y, double period, uint32_t salt);
 
 } // namespace demo
