@@ -219,7 +219,9 @@ struct BitWriter {
 // entries.
 struct TileCoder {
     std::array<std::array<uint8_t, kTile>, kTile> index; // every pixel is written
-    std::array<std::array<uint8_t, kTile>, kTile> light;
+    // The light of each pixel and, in the last row and column, of the
+    // pixels just right of and below the tile.
+    std::array<std::array<uint8_t, kTile + 1>, kTile + 1> light;
     std::vector<uint16_t> entries;
     std::vector<std::pair<uint8_t, uint8_t>> leaves; // entry index, light per leaf
     // Per square side 1, 2, 4 .. 32: the (entry, light) pair shared by the
@@ -245,8 +247,20 @@ struct TileCoder {
                     const int32_t b = from[static_cast<size_t>(2 * y * below + 2 * x + 1)];
                     const int32_t c = from[static_cast<size_t>((2 * y + 1) * below + 2 * x)];
                     const int32_t d = from[static_cast<size_t>((2 * y + 1) * below + 2 * x + 1)];
-                    to[static_cast<size_t>(y * side + x)] =
-                        a >= 0 && a == b && a == c && a == d ? a : -1;
+                    int32_t shared = a >= 0 && a == b && a == c && a == d ? a : -1;
+                    // The renderer shades a square from its own light toward
+                    // the lights just right of and below it: a square of sea
+                    // is whole only where those are the sea's too, so that
+                    // no dark coast or border bleeds over the water.
+                    const size_t size = size_t{1} << level;
+                    const size_t left = static_cast<size_t>(x) * size;
+                    const size_t top = static_cast<size_t>(y) * size;
+                    if (shared >= 0 && (shared & 0xff) == kLightSea &&
+                        (light[top][left + size] != kLightSea ||
+                         light[top + size][left] != kLightSea ||
+                         light[top + size][left + size] != kLightSea))
+                        shared = -1;
+                    to[static_cast<size_t>(y * side + x)] = shared;
                 }
         }
     }
@@ -427,9 +441,12 @@ void CodeTile(const WorldMap& map, int32_t zoom, int32_t column, int32_t row, Ti
     const int32_t step = 1 << zoom;
     const int32_t x0 = column * kTile * step;
     const int32_t y0 = row * kTile * step;
-    std::array<std::array<int32_t, kTile + 1>, kTile + 1> ids; // every entry is written
-    for (int32_t py = 0; py <= kTile; ++py)
-        for (int32_t px = 0; px <= kTile; ++px) {
+    // The tile's pixels and two more columns and rows: the light of the
+    // pixels just right of and below the tile tells whether they are
+    // borders.
+    std::array<std::array<int32_t, kTile + 2>, kTile + 2> ids; // every entry is written
+    for (int32_t py = 0; py <= kTile + 1; ++py)
+        for (int32_t px = 0; px <= kTile + 1; ++px) {
             const int32_t y = y0 + py * step;
             ids[static_cast<size_t>(py)][static_cast<size_t>(px)] =
                 y < kMapHeight ? map.DrawnProvinceAt(x0 + px * step, y) : -1;
@@ -437,31 +454,44 @@ void CodeTile(const WorldMap& map, int32_t zoom, int32_t column, int32_t row, Ti
     const LightGrid& lights = LightFor(zoom);
     coder.entries.clear();
     // Plain entries first, so that border entries name earlier ones.
-    for (int32_t py = 0; py < kTile; ++py)
-        for (int32_t px = 0; px < kTile; ++px) {
+    for (int32_t py = 0; py <= kTile; ++py)
+        for (int32_t px = 0; px <= kTile; ++px) {
             const int32_t id = ids[static_cast<size_t>(py)][static_cast<size_t>(px)];
-            coder.index[static_cast<size_t>(py)][static_cast<size_t>(px)] =
-                coder.EntryOf(static_cast<uint16_t>(std::max(id, 0)));
+            if (px < kTile && py < kTile)
+                coder.index[static_cast<size_t>(py)][static_cast<size_t>(px)] =
+                    coder.EntryOf(static_cast<uint16_t>(std::max(id, 0)));
             coder.light[static_cast<size_t>(py)][static_cast<size_t>(px)] =
                 id < 0 || map.Province(id).IsWater() ? kLightSea
                                                      : lights.At(x0 + px * step, y0 + py * step);
         }
     const size_t plainCount = coder.entries.size();
+    // The neighbour number (below 15) of the province a pixel borders on,
+    // or -1 for a pixel inside its province.
+    auto borderOf = [&](int32_t px, int32_t py) -> int32_t {
+        const int32_t id = ids[static_cast<size_t>(py)][static_cast<size_t>(px)];
+        if (id <= 0)
+            return -1;
+        int32_t other = ids[static_cast<size_t>(py)][static_cast<size_t>(px + 1)];
+        if (other == id || other < 0)
+            other = ids[static_cast<size_t>(py + 1)][static_cast<size_t>(px)];
+        if (other == id || other < 0)
+            return -1;
+        const int32_t number = NeighbourNumber(map, id, other);
+        return number < 15 ? number : -1;
+    };
+    for (int32_t i = 0; i <= kTile; ++i) {
+        if (borderOf(kTile, i) >= 0)
+            coder.light[static_cast<size_t>(i)][kTile] = kLightBorder;
+        if (borderOf(i, kTile) >= 0)
+            coder.light[kTile][static_cast<size_t>(i)] = kLightBorder;
+    }
     for (int32_t py = 0; py < kTile; ++py)
         for (int32_t px = 0; px < kTile; ++px) {
-            const int32_t id = ids[static_cast<size_t>(py)][static_cast<size_t>(px)];
-            if (id <= 0)
-                continue;
-            int32_t other = ids[static_cast<size_t>(py)][static_cast<size_t>(px + 1)];
-            if (other == id || other < 0)
-                other = ids[static_cast<size_t>(py + 1)][static_cast<size_t>(px)];
-            if (other == id || other < 0)
+            const int32_t number = borderOf(px, py);
+            if (number < 0)
                 continue;
             uint8_t& entry = coder.index[static_cast<size_t>(py)][static_cast<size_t>(px)];
             if (entry >= 60 || entry >= plainCount)
-                continue;
-            const int32_t number = NeighbourNumber(map, id, other);
-            if (number >= 15)
                 continue;
             const uint16_t value = static_cast<uint16_t>((entry + 4) << 9 | 15 << 5 | number << 1);
             entry = coder.EntryOf(value);
@@ -502,14 +532,17 @@ int32_t WholeTile(const WorldMap& map, int32_t zoom, int32_t column, int32_t row
     const int32_t id = map.ProvinceAt(x0, y0);
     if (step <= kCellSize) {
         // A drawn pixel takes its province from the cells around it: the
-        // cells of the tile and one more on every side decide.
-        for (int32_t y = std::max(0, y0 - kCellSize); y <= y0 + far + kCellSize; y += kCellSize)
-            for (int32_t x = x0 - kCellSize; x <= x0 + far + kCellSize; x += kCellSize)
+        // cells of the tile and those within reach of its edges decide.
+        constexpr int32_t kAround = WorldMap::kDrawnReach + kCellSize;
+        for (int32_t y = std::max(0, y0 - kAround); y <= y0 + far + kAround; y += kCellSize)
+            for (int32_t x = x0 - kAround; x <= x0 + far + kAround; x += kCellSize)
                 if (map.ProvinceAt(x, std::min(y, kMapHeight - 1)) != id)
                     return -1;
     } else {
-        for (int32_t y = y0; y <= y0 + far; y += step)
-            for (int32_t x = x0; x <= x0 + far; x += step)
+        // The pixels right of and below the tile (and theirs, which make
+        // them borders or not) too: the tile is shaded toward them.
+        for (int32_t y = y0; y <= std::min(y0 + far + step, kMapHeight - 1); y += step)
+            for (int32_t x = x0; x <= x0 + far + step; x += step)
                 if (map.DrawnProvinceAt(x, y) != id)
                     return -1;
     }

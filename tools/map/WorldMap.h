@@ -87,12 +87,15 @@ public:
     int32_t HeightAt(int32_t x, int32_t y) const;
 
     // The province a map pixel is drawn in: the raster's own, except where
-    // exactly two provinces meet, where the cells' stair steps are worn into
-    // a coast or border that bends pixel by pixel. Every cell keeps its four
-    // middle pixels; a pixel never leaves or joins a province across the
-    // province's bounding box, and no two provinces come to touch that did
-    // not touch before.
+    // provinces meet, where the cells' stair steps are rounded into a coast
+    // or border that bends pixel by pixel. Every cell keeps its
+    // four middle pixels; a pixel never leaves or joins a province across
+    // the province's bounding box, and no two provinces come to touch that
+    // did not touch before.
     int32_t DrawnProvinceAt(int32_t x, int32_t y) const;
+    // The drawn province of a pixel depends only on the cells within this
+    // many map pixels of it.
+    static constexpr int32_t kDrawnReach = 12;
 
     // The raster the map is made of: one province id per square of
     // kCellSize x kCellSize map pixels.
@@ -118,6 +121,10 @@ private:
     std::vector<uint16_t> cells_;  // kColumns x kRows, row by row
     std::vector<uint8_t> heights_; // kColumns x kRows
     std::vector<uint16_t> depths_; // cells from the province's border
+    // Per cell: 1 where another province lies within reach of the smoothing
+    // of DrawnProvinceAt.
+    std::vector<uint8_t> mixed_;
+    void FindMixedCells();
     std::vector<Strait> straits_;
     friend class WorldMapBuilder;
 };
