@@ -337,21 +337,27 @@ int32_t LightGridStep(int32_t zoom) {
 
 double Roughness(int32_t terrain) {
     switch (terrain) {
-    case 2: return 1.0;   // mountains
-    case 6: return 0.6;   // waste
-    case 3: return 0.45;  // desert
-    case 1: return 0.4;   // forest
-    case 8: return 0.3;   // ice
-    case 4: return 0.12;  // marsh
-    default: return 0.28; // plains
+    case 2:
+        return 1.0; // mountains
+    case 6:
+        return 0.6; // waste
+    case 3:
+        return 0.45; // desert
+    case 1:
+        return 0.4; // forest
+    case 8:
+        return 0.3; // ice
+    case 4:
+        return 0.12; // marsh
+    default:
+        return 0.28; // plains
     }
 }
 
 // The relief's height at a map point for a grid of the given step: the
 // octaves of 2 x step up to 256 pixels, each as high as it is wide (so that
 // every octave tilts the slopes alike), mountains folded into ridges.
-double ReliefHeight(int32_t x, int32_t y, int32_t step, double roughness,
-                    bool ridged) {
+double ReliefHeight(int32_t x, int32_t y, int32_t step, double roughness, bool ridged) {
     double detail = 0;
     uint32_t salt = 40;
     for (int32_t period = 256; period >= 2 * step; period /= 2, ++salt) {
@@ -393,8 +399,7 @@ LightGrid MakeLightGrid(const WorldMap& map, int32_t step) {
             if (p.IsWater())
                 continue;
             // High land is rougher than low land of the same terrain.
-            const double roughness =
-                Roughness(p.terrain) * (0.7 + map.HeightAt(x, y) / 255.0);
+            const double roughness = Roughness(p.terrain) * (0.7 + map.HeightAt(x, y) / 255.0);
             const bool ridged = p.terrain == 2;
             const double slope = ReliefHeight(x - step, y - step, step, roughness, ridged) -
                                  ReliefHeight(x + step, y + step, step, roughness, ridged);
@@ -404,9 +409,9 @@ LightGrid MakeLightGrid(const WorldMap& map, int32_t step) {
                 dapple = GradientNoise(x, y, 2 * step, 60) * 2.5;
             else if (p.terrain == 4)
                 dapple = GradientNoise(x, y, 2 * step, 61) * 1.5;
-            const double shade = std::clamp(slope * 6.0 / step + dapple,
-                                            static_cast<double>(-kLightRelief),
-                                            static_cast<double>(kLightRelief));
+            const double shade =
+                std::clamp(slope * 6.0 / step + dapple, static_cast<double>(-kLightRelief),
+                           static_cast<double>(kLightRelief));
             grid.values[static_cast<size_t>(row) * static_cast<size_t>(grid.columns) +
                         static_cast<size_t>(column)] =
                 static_cast<uint8_t>(kLightLand + static_cast<int32_t>(std::lround(shade)));

@@ -1819,12 +1819,14 @@ double GradientNoise(double x, double y, double period, uint32_t salt) {
     // Eight directions of the lattice's slopes and four turns of the
     // lattice, as fixed numbers.
     static constexpr double kGradients[8][2] = {
-        {1, 0}, {0.70710678, 0.70710678}, {0, 1}, {-0.70710678, 0.70710678},
+        {1, 0},  {0.70710678, 0.70710678},   {0, 1},  {-0.70710678, 0.70710678},
         {-1, 0}, {-0.70710678, -0.70710678}, {0, -1}, {0.70710678, -0.70710678},
     };
     static constexpr double kTurns[4][2] = {
-        {0.95533649, 0.29552021}, {0.45359612, 0.89120736},
-        {-0.41614684, 0.90929743}, {-0.90407214, 0.42737988},
+        {0.95533649, 0.29552021},
+        {0.45359612, 0.89120736},
+        {-0.41614684, 0.90929743},
+        {-0.90407214, 0.42737988},
     };
     const double c = kTurns[salt % 4][0];
     const double s = kTurns[salt % 4][1];
@@ -1836,8 +1838,7 @@ double GradientNoise(double x, double y, double period, uint32_t salt) {
     const double ty = fy - iy;
     auto dot = [&](int32_t cx, int32_t cy, double dx, double dy) {
         const uint32_t h = Hash(static_cast<uint32_t>(static_cast<int32_t>(ix) + cx),
-                                static_cast<uint32_t>(static_cast<int32_t>(iy) + cy),
-                                salt + 977) &
+                                static_cast<uint32_t>(static_cast<int32_t>(iy) + cy), salt + 977) &
                            7;
         return kGradients[h][0] * dx + kGradients[h][1] * dy;
     };

@@ -380,7 +380,8 @@ TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtTheCloseZooms) {
             (name.find("t-army") == std::string::npos && name.find("t-navy") == std::string::npos))
             continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         const size_t named = text.find("bitmap = \"");
         ASSERT_NE(named, std::string::npos) << entry.path();
         const std::string bitmap =
@@ -389,9 +390,8 @@ TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtTheCloseZooms) {
         const int32_t frames = std::max(1, SpriteNumber(text, "frames"));
         const int32_t ox = SpriteNumber(text, "origin = { x");
         const size_t originAt = text.find("origin = {");
-        const int32_t oy = originAt == std::string::npos
-                               ? height / 2
-                               : SpriteNumber(text.substr(originAt), "y");
+        const int32_t oy =
+            originAt == std::string::npos ? height / 2 : SpriteNumber(text.substr(originAt), "y");
         const int32_t originX = ox < 0 ? width / frames / 2 : ox;
         figure.left = std::min(figure.left, -originX);
         figure.top = std::min(figure.top, -oy);
@@ -420,10 +420,10 @@ TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtTheCloseZooms) {
             if (drawn.left < room.left || drawn.top < room.top || drawn.right > room.right ||
                 drawn.bottom > room.bottom)
                 findings.Add("province " + Id(id) + " at zoom " + Id(zoom) + ": a stack of " +
-                             Id(units) + " reaches " + Id(drawn.left) + ",0 to " +
-                             Id(drawn.right) + "," + Id(drawn.bottom) +
-                             " about its unit position, the province " + Id(room.left) + "," +
-                             Id(room.top) + " to " + Id(room.right) + "," + Id(room.bottom));
+                             Id(units) + " reaches " + Id(drawn.left) + ",0 to " + Id(drawn.right) +
+                             "," + Id(drawn.bottom) + " about its unit position, the province " +
+                             Id(room.left) + "," + Id(room.top) + " to " + Id(room.right) + "," +
+                             Id(room.bottom));
         }
     EXPECT_TRUE(findings.Empty()) << findings.Text();
 }
