@@ -359,13 +359,12 @@ TEST_F(WorldConsistency, SymbolAndManufactoryPositionsLieInsideTheirProvince) {
 // under the figure's foot (an army's), each next one a pixel under the one
 // before. At the two closest zooms, where a stack is read, the figure's
 // breadth and the column of bars of the stacks the game of 1492 starts
-// with, and of a single army in every land province, stay within the
-// province's extent on the screen. (What stands above the unit position,
-// the figure's head and the flags a fixed 53 map pixels higher, reaches as
-// far as the position lies from the province's top, which the pictures do
-// not decide; at the far zooms the bars, drawn at the screen's size a fixed
-// distance under the figure, are larger than the provinces whatever their
-// pictures' size.)
+// with, and of three armies in every land province at the closest zoom and
+// one at the next, stay within the province's extent on the screen. (What stands above the unit
+// position, the figure's head and the flags a fixed 53 map pixels higher, reaches as far as the
+// position lies from the province's top, which the pictures do not decide; at the far zooms the
+// bars, drawn at the screen's size a fixed distance under the figure, are larger than the provinces
+// whatever their pictures' size.)
 TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtTheCloseZooms) {
     const fs::path world = test::DemoWorldDir();
     const auto [barWidth, barHeight] = PictureSize(world / "gfx" / "interface" / "statusbar.bmp");
@@ -404,10 +403,11 @@ TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtTheCloseZooms) {
     ASSERT_FALSE(stacks.empty());
     for (int32_t id = 1; id <= kLastProvinceId; ++id)
         if (IsLandTerrain(P(id).terrain))
-            stacks.emplace(id, 1);
+            stacks.emplace(id, 0);
     Findings findings;
     for (int32_t zoom = 0; zoom < 2; ++zoom)
-        for (const auto& [id, units] : stacks) {
+        for (const auto& [id, starting] : stacks) {
+            const int32_t units = std::max(starting, zoom == 0 ? 3 : 1);
             const CProvince& province = P(id);
             const MapPoint at = province.unitPosition;
             // The province's extent about the unit position, in screen pixels.
