@@ -5,6 +5,7 @@
 // the fog cell records and the colour scales.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -38,16 +39,12 @@ constexpr int32_t kCellSize = WorldMap::kCellSize;
 
 // Light values (0..63; the higher the darker: a pixel's shade-table row is
 // its light minus the province's shade (15 in most modes, 0 to 31) plus 47,
-// so land keeps between 20 and 40, which every shade draws within its
+// so land keeps between 18 and 42, which every shade draws within its
 // colour scale, and borders are dark).
-constexpr uint8_t kLightLand = 30;
-constexpr int32_t kLightRelief = 10; // the most a slope adds or takes
+constexpr int32_t kLightLand = 30;
+constexpr int32_t kLightRelief = 12; // the most relief and texture add or take
 constexpr uint8_t kLightSea = 31;
 constexpr uint8_t kLightBorder = 56;
-// Relief light is kept on a grid of 8 x 8 map pixels.
-constexpr int32_t kLightStep = 8;
-constexpr int32_t kLightColumns = kMapWidth / kLightStep;
-constexpr int32_t kLightRows = kMapHeight / kLightStep;
 
 void PutU32(Bytes& out, uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -222,7 +219,9 @@ struct BitWriter {
 // entries.
 struct TileCoder {
     std::array<std::array<uint8_t, kTile>, kTile> index; // every pixel is written
-    std::array<std::array<uint8_t, kTile>, kTile> light;
+    // The light of each pixel and, in the last row and column, of the
+    // pixels just right of and below the tile.
+    std::array<std::array<uint8_t, kTile + 1>, kTile + 1> light;
     std::vector<uint16_t> entries;
     std::vector<std::pair<uint8_t, uint8_t>> leaves; // entry index, light per leaf
     // Per square side 1, 2, 4 .. 32: the (entry, light) pair shared by the
@@ -248,8 +247,20 @@ struct TileCoder {
                     const int32_t b = from[static_cast<size_t>(2 * y * below + 2 * x + 1)];
                     const int32_t c = from[static_cast<size_t>((2 * y + 1) * below + 2 * x)];
                     const int32_t d = from[static_cast<size_t>((2 * y + 1) * below + 2 * x + 1)];
-                    to[static_cast<size_t>(y * side + x)] =
-                        a >= 0 && a == b && a == c && a == d ? a : -1;
+                    int32_t shared = a >= 0 && a == b && a == c && a == d ? a : -1;
+                    // The renderer shades a square from its own light toward
+                    // the lights just right of and below it: a square of sea
+                    // is whole only where those are the sea's too, so that
+                    // no dark coast or border bleeds over the water.
+                    const size_t size = size_t{1} << level;
+                    const size_t left = static_cast<size_t>(x) * size;
+                    const size_t top = static_cast<size_t>(y) * size;
+                    if (shared >= 0 && (shared & 0xff) == kLightSea &&
+                        (light[top][left + size] != kLightSea ||
+                         light[top + size][left] != kLightSea ||
+                         light[top + size][left + size] != kLightSea))
+                        shared = -1;
+                    to[static_cast<size_t>(y * side + x)] = shared;
                 }
         }
     }
@@ -313,38 +324,109 @@ struct TileCoder {
     }
 };
 
-// Relief light on the 8-pixel grid: land lit from the north-west by the
-// slope of the height field, the sea a little darker far from the coast.
-const std::vector<uint8_t>& LightGrid() {
-    static const std::vector<uint8_t> grid = [] {
-        const WorldMap& map = TheWorldMap();
-        std::vector<uint8_t> out(static_cast<size_t>(kLightColumns) * kLightRows);
-        for (int32_t row = 0; row < kLightRows; ++row)
-            for (int32_t column = 0; column < kLightColumns; ++column) {
-                const int32_t x = column * kLightStep + kLightStep / 2;
-                const int32_t y = row * kLightStep + kLightStep / 2;
-                const WorldProvince& p = map.Province(map.ProvinceAt(x, y));
-                int32_t light = kLightSea;
-                if (p.IsLand()) {
-                    const int32_t slope =
-                        map.HeightAt(x - 24, y - 24) - map.HeightAt(x + 24, y + 24);
-                    light = kLightLand + std::clamp(slope / 4, -kLightRelief, kLightRelief);
-                    // Keep the light in even steps so that flat land codes
-                    // as large squares.
-                    light &= ~1;
-                }
-                out[static_cast<size_t>(row) * kLightColumns + static_cast<size_t>(column)] =
-                    static_cast<uint8_t>(light);
-            }
-        return out;
-    }();
+// The land's relief, as the light of each zoom level draws it: a height
+// field of the land's broad heights and of noise whose octaves grow rougher
+// with the terrain (mountains most, marsh least), lit from the north-west.
+// Each zoom level keeps one light value per square of its own grid (four map
+// pixels, the raster's cell, up to zoom 2; one screen pixel beyond), from
+// the slope across that square, with only the octaves the square can show:
+// far out the ranges and hills, close in the folds of every slope.
+int32_t LightGridStep(int32_t zoom) {
+    return std::max(kCellSize, 1 << zoom);
+}
+
+double Roughness(int32_t terrain) {
+    switch (terrain) {
+    case 2:
+        return 1.0; // mountains
+    case 6:
+        return 0.6; // waste
+    case 3:
+        return 0.45; // desert
+    case 1:
+        return 0.4; // forest
+    case 8:
+        return 0.3; // ice
+    case 4:
+        return 0.12; // marsh
+    default:
+        return 0.28; // plains
+    }
+}
+
+// The relief's height at a map point for a grid of the given step: the
+// octaves of 2 x step up to 256 pixels, each as high as it is wide (so that
+// every octave tilts the slopes alike), mountains folded into ridges.
+double ReliefHeight(int32_t x, int32_t y, int32_t step, double roughness, bool ridged) {
+    double detail = 0;
+    uint32_t salt = 40;
+    for (int32_t period = 256; period >= 2 * step; period /= 2, ++salt) {
+        double n = GradientNoise(x, y, period, salt);
+        if (ridged && period >= 32)
+            n = 0.6 - 1.6 * std::fabs(n);
+        detail += n * period / 8.0;
+    }
+    return detail * roughness;
+}
+
+// The light of every square of a zoom level's grid, row by row.
+struct LightGrid {
+    int32_t step = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::vector<uint8_t> values;
+
+    uint8_t At(int32_t x, int32_t y) const {
+        const int32_t column = WrapX(x) / step;
+        const int32_t row = std::clamp(y / step, 0, rows - 1);
+        return values[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                      static_cast<size_t>(column)];
+    }
+};
+
+LightGrid MakeLightGrid(const WorldMap& map, int32_t step) {
+    LightGrid grid;
+    grid.step = step;
+    grid.columns = kMapWidth / step;
+    grid.rows = (kMapHeight + step - 1) / step;
+    grid.values.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows),
+                       kLightSea);
+    for (int32_t row = 0; row < grid.rows; ++row)
+        for (int32_t column = 0; column < grid.columns; ++column) {
+            const int32_t x = column * step + step / 2;
+            const int32_t y = std::min(row * step + step / 2, kMapHeight - 1);
+            const WorldProvince& p = map.Province(map.ProvinceAt(x, y));
+            if (p.IsWater())
+                continue;
+            // High land is rougher than low land of the same terrain.
+            const double roughness = Roughness(p.terrain) * (0.7 + map.HeightAt(x, y) / 255.0);
+            const bool ridged = p.terrain == 2;
+            const double slope = ReliefHeight(x - step, y - step, step, roughness, ridged) -
+                                 ReliefHeight(x + step, y + step, step, roughness, ridged);
+            // Woods and marsh are dappled as well as tilted.
+            double dapple = 0;
+            if (p.terrain == 1)
+                dapple = GradientNoise(x, y, 2 * step, 60) * 2.5;
+            else if (p.terrain == 4)
+                dapple = GradientNoise(x, y, 2 * step, 61) * 1.5;
+            const double shade =
+                std::clamp(slope * 6.0 / step + dapple, static_cast<double>(-kLightRelief),
+                           static_cast<double>(kLightRelief));
+            grid.values[static_cast<size_t>(row) * static_cast<size_t>(grid.columns) +
+                        static_cast<size_t>(column)] =
+                static_cast<uint8_t>(kLightLand + static_cast<int32_t>(std::lround(shade)));
+        }
     return grid;
 }
 
-uint8_t LightAt(int32_t x, int32_t y) {
-    const int32_t column = WrapX(x) / kLightStep;
-    const int32_t row = std::clamp(y / kLightStep, 0, kLightRows - 1);
-    return LightGrid()[static_cast<size_t>(row) * kLightColumns + static_cast<size_t>(column)];
+const LightGrid& LightFor(int32_t zoom) {
+    static const std::array<LightGrid, 3> grids = [] {
+        const WorldMap& map = TheWorldMap();
+        return std::array<LightGrid, 3>{MakeLightGrid(map, 4), MakeLightGrid(map, 8),
+                                        MakeLightGrid(map, 16)};
+    }();
+    const int32_t step = LightGridStep(zoom);
+    return grids[step == 4 ? 0 : step == 8 ? 1 : 2];
 }
 
 // The neighbour number of `other` in `id`'s neighbour list (15: none).
@@ -364,45 +446,73 @@ void CodeTile(const WorldMap& map, int32_t zoom, int32_t column, int32_t row, Ti
     const int32_t step = 1 << zoom;
     const int32_t x0 = column * kTile * step;
     const int32_t y0 = row * kTile * step;
-    std::array<std::array<int32_t, kTile + 1>, kTile + 1> ids; // every entry is written
-    for (int32_t py = 0; py <= kTile; ++py)
-        for (int32_t px = 0; px <= kTile; ++px) {
+    // The tile's pixels and two more columns and rows: the light of the
+    // pixels just right of and below the tile tells whether they are
+    // borders.
+    std::array<std::array<int32_t, kTile + 2>, kTile + 2> ids; // every entry is written
+    for (int32_t py = 0; py <= kTile + 1; ++py)
+        for (int32_t px = 0; px <= kTile + 1; ++px) {
             const int32_t y = y0 + py * step;
             ids[static_cast<size_t>(py)][static_cast<size_t>(px)] =
-                y < kMapHeight ? map.ProvinceAt(x0 + px * step, y) : -1;
+                y < kMapHeight ? map.DrawnProvinceAt(x0 + px * step, y) : -1;
         }
+    const LightGrid& lights = LightFor(zoom);
     coder.entries.clear();
     // Plain entries first, so that border entries name earlier ones.
-    for (int32_t py = 0; py < kTile; ++py)
-        for (int32_t px = 0; px < kTile; ++px) {
+    for (int32_t py = 0; py <= kTile; ++py)
+        for (int32_t px = 0; px <= kTile; ++px) {
             const int32_t id = ids[static_cast<size_t>(py)][static_cast<size_t>(px)];
-            coder.index[static_cast<size_t>(py)][static_cast<size_t>(px)] =
-                coder.EntryOf(static_cast<uint16_t>(std::max(id, 0)));
+            if (px < kTile && py < kTile)
+                coder.index[static_cast<size_t>(py)][static_cast<size_t>(px)] =
+                    coder.EntryOf(static_cast<uint16_t>(std::max(id, 0)));
             coder.light[static_cast<size_t>(py)][static_cast<size_t>(px)] =
-                id < 0 ? kLightSea : LightAt(x0 + px * step, y0 + py * step);
+                id < 0 || map.Province(id).IsWater() ? kLightSea
+                                                     : lights.At(x0 + px * step, y0 + py * step);
         }
     const size_t plainCount = coder.entries.size();
+    // The neighbour number (below 15) of the province a pixel borders on,
+    // or -1 for a pixel inside its province.
+    auto borderOf = [&](int32_t px, int32_t py) -> int32_t {
+        const int32_t id = ids[static_cast<size_t>(py)][static_cast<size_t>(px)];
+        if (id <= 0)
+            return -1;
+        int32_t other = ids[static_cast<size_t>(py)][static_cast<size_t>(px + 1)];
+        if (other == id || other < 0)
+            other = ids[static_cast<size_t>(py + 1)][static_cast<size_t>(px)];
+        if (other == id || other < 0)
+            return -1;
+        const int32_t number = NeighbourNumber(map, id, other);
+        return number < 15 ? number : -1;
+    };
+    for (int32_t i = 0; i <= kTile; ++i) {
+        if (borderOf(kTile, i) >= 0)
+            coder.light[static_cast<size_t>(i)][kTile] = kLightBorder;
+        if (borderOf(i, kTile) >= 0)
+            coder.light[kTile][static_cast<size_t>(i)] = kLightBorder;
+    }
     for (int32_t py = 0; py < kTile; ++py)
         for (int32_t px = 0; px < kTile; ++px) {
-            const int32_t id = ids[static_cast<size_t>(py)][static_cast<size_t>(px)];
-            if (id <= 0)
-                continue;
-            int32_t other = ids[static_cast<size_t>(py)][static_cast<size_t>(px + 1)];
-            if (other == id || other < 0)
-                other = ids[static_cast<size_t>(py + 1)][static_cast<size_t>(px)];
-            if (other == id || other < 0)
+            const int32_t number = borderOf(px, py);
+            if (number < 0)
                 continue;
             uint8_t& entry = coder.index[static_cast<size_t>(py)][static_cast<size_t>(px)];
             if (entry >= 60 || entry >= plainCount)
-                continue;
-            const int32_t number = NeighbourNumber(map, id, other);
-            if (number >= 15)
                 continue;
             const uint16_t value = static_cast<uint16_t>((entry + 4) << 9 | 15 << 5 | number << 1);
             entry = coder.EntryOf(value);
             coder.light[static_cast<size_t>(py)][static_cast<size_t>(px)] = kLightBorder;
         }
     coder.EncodeEntries(out);
+    // Tiles of relief are each of their own; only the flat ones (sea and
+    // coasts of one light) are worth looking up.
+    bool flat = true;
+    for (const auto& line : coder.light)
+        for (uint8_t light : line)
+            flat = flat && (light == kLightSea || light == kLightBorder);
+    if (!flat) {
+        coder.EncodeBody(out);
+        return;
+    }
     std::string shape(reinterpret_cast<const char*>(coder.index.data()), sizeof coder.index);
     shape.append(reinterpret_cast<const char*>(coder.light.data()), sizeof coder.light);
     shape.push_back(static_cast<char>(coder.entries.size()));
@@ -425,17 +535,31 @@ int32_t WholeTile(const WorldMap& map, int32_t zoom, int32_t column, int32_t row
     if (y0 + far >= kMapHeight)
         return -1;
     const int32_t id = map.ProvinceAt(x0, y0);
-    light = LightAt(x0, y0);
-    // Sample on the raster's own grid: cells, not pixels, carry the ids.
-    const int32_t sample = std::max(step, kCellSize);
-    for (int32_t y = y0; y <= y0 + far; y += sample)
-        for (int32_t x = x0; x <= x0 + far; x += sample)
-            if (map.ProvinceAt(x, y) != id)
-                return -1;
-    const int32_t lightSample = std::max(step, kLightStep);
+    if (step <= kCellSize) {
+        // A drawn pixel takes its province from the cells around it: the
+        // cells of the tile and those within reach of its edges decide.
+        constexpr int32_t kAround = WorldMap::kDrawnReach + kCellSize;
+        for (int32_t y = std::max(0, y0 - kAround); y <= y0 + far + kAround; y += kCellSize)
+            for (int32_t x = x0 - kAround; x <= x0 + far + kAround; x += kCellSize)
+                if (map.ProvinceAt(x, std::min(y, kMapHeight - 1)) != id)
+                    return -1;
+    } else {
+        // The pixels right of and below the tile (and theirs, which make
+        // them borders or not) too: the tile is shaded toward them.
+        for (int32_t y = y0; y <= std::min(y0 + far + step, kMapHeight - 1); y += step)
+            for (int32_t x = x0; x <= x0 + far + step; x += step)
+                if (map.DrawnProvinceAt(x, y) != id)
+                    return -1;
+    }
+    light = kLightSea;
+    if (map.Province(id).IsWater())
+        return id;
+    const LightGrid& lights = LightFor(zoom);
+    light = lights.At(x0, y0);
+    const int32_t lightSample = std::max(step, lights.step);
     for (int32_t y = y0; y < y0 + far; y += lightSample)
         for (int32_t x = x0; x < x0 + far; x += lightSample)
-            if (LightAt(x, y) != light)
+            if (lights.At(x, y) != light)
                 return -1;
     return id;
 }

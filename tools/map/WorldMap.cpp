@@ -206,6 +206,7 @@ public:
         Step("regions", &WorldMapBuilder::NameRegions);
         Step("ids", &WorldMapBuilder::AssignIds);
         Step("describe", &WorldMapBuilder::Describe);
+        Step("mixed", &WorldMapBuilder::FindMixedCells);
     }
 
     // Runs one step; ORV_MAP_TIMES=1 reports how long each took.
@@ -1402,6 +1403,8 @@ private:
 
     void Describe();
 
+    void FindMixedCells() { map_.FindMixedCells(); }
+
     friend class ProvinceDescriber;
 };
 
@@ -1664,6 +1667,130 @@ int32_t WorldMap::ProvinceAt(int32_t x, int32_t y) const {
     return cells_[CellIndex(x, y)];
 }
 
+namespace {
+
+// The drawn coasts and borders are smoothed over this many map pixels on
+// each side of a pixel (a tent of that half-width over the cells).
+constexpr int32_t kSmoothing = WorldMap::kDrawnReach;
+// The cells under a pixel's tent and under its four neighbours' tents lie
+// within this many cells of the pixel's cell.
+constexpr int32_t kTentReach = kSmoothing / WorldMap::kCellSize + 1;
+
+} // namespace
+
+void WorldMap::FindMixedCells() {
+    // The smallest and largest province id within kTentReach cells of each
+    // cell, side by side first, then up and down: a cell is mixed where
+    // they differ.
+    std::vector<uint16_t> low(cells_.size());
+    std::vector<uint16_t> high(cells_.size());
+    for (int32_t row = 0; row < kRows; ++row)
+        for (int32_t column = 0; column < kColumns; ++column) {
+            uint16_t lo = 0xffff;
+            uint16_t hi = 0;
+            for (int32_t d = -kTentReach; d <= kTentReach; ++d) {
+                const uint16_t id = cells_[static_cast<size_t>(row) * kColumns +
+                                           static_cast<size_t>((column + d + kColumns) % kColumns)];
+                lo = std::min(lo, id);
+                hi = std::max(hi, id);
+            }
+            low[static_cast<size_t>(row) * kColumns + column] = lo;
+            high[static_cast<size_t>(row) * kColumns + column] = hi;
+        }
+    mixed_.assign(cells_.size(), 0);
+    for (int32_t row = 0; row < kRows; ++row)
+        for (int32_t column = 0; column < kColumns; ++column) {
+            uint16_t lo = 0xffff;
+            uint16_t hi = 0;
+            for (int32_t d = -kTentReach; d <= kTentReach; ++d) {
+                const size_t at =
+                    static_cast<size_t>(std::clamp(row + d, 0, kRows - 1)) * kColumns + column;
+                lo = std::min(lo, low[at]);
+                hi = std::max(hi, high[at]);
+            }
+            mixed_[static_cast<size_t>(row) * kColumns + column] = lo != hi ? 1 : 0;
+        }
+}
+
+int32_t WorldMap::DrawnProvinceAt(int32_t x, int32_t y) const {
+    x %= kMapWidth;
+    if (x < 0)
+        x += kMapWidth;
+    y = std::clamp(y, 0, kMapHeight - 1);
+    const size_t cell = CellIndex(x, y);
+    const int32_t own = cells_[cell];
+    if (!mixed_[cell])
+        return own;
+    // A cell keeps its four middle pixels, so that no province is worn away.
+    const int32_t cx = x % kCellSize;
+    const int32_t cy = y % kCellSize;
+    if ((cx == 1 || cx == 2) && (cy == 1 || cy == 2))
+        return own;
+    const MapRect& ownBox = provinces_[static_cast<size_t>(own)].box;
+    if (x == ownBox.left || x == ownBox.right || y == ownBox.top || y == ownBox.bottom)
+        return own; // the bounding boxes stay as the cells drew them
+    // Each province's share of the cells under a tent around the pixel; the
+    // largest other share, pushed about by a little noise, takes the pixel
+    // when it passes a half: steps are rounded off and straight runs wander
+    // by a pixel or two.
+    const double px = x + 0.5;
+    const double py = y + 0.5;
+    const int32_t column0 = static_cast<int32_t>(cell % kColumns);
+    const int32_t row0 = static_cast<int32_t>(cell / kColumns);
+    std::array<std::pair<int32_t, double>, (2 * kTentReach - 1) * (2 * kTentReach - 1)> shares{};
+    size_t count = 0;
+    double total = 0;
+    for (int32_t row = row0 - kTentReach + 1; row < row0 + kTentReach; ++row) {
+        if (row < 0 || row >= kRows)
+            continue;
+        const double wy = 1.0 - std::fabs(row * kCellSize + kCellSize / 2.0 - py) / kSmoothing;
+        if (wy <= 0)
+            continue;
+        for (int32_t column = column0 - kTentReach + 1; column < column0 + kTentReach; ++column) {
+            const double wx =
+                1.0 - std::fabs(column * kCellSize + kCellSize / 2.0 - px) / kSmoothing;
+            if (wx <= 0)
+                continue;
+            const int32_t id = cells_[static_cast<size_t>(row) * kColumns +
+                                      static_cast<size_t>((column + kColumns) % kColumns)];
+            total += wx * wy;
+            size_t k = 0;
+            while (k < count && shares[k].first != id)
+                ++k;
+            if (k == count)
+                shares[count++] = {id, 0.0};
+            shares[k].second += wx * wy;
+        }
+    }
+    int32_t other = own;
+    double best = 0;
+    for (size_t k = 0; k < count; ++k)
+        if (shares[k].first != own && shares[k].second > best) {
+            best = shares[k].second;
+            other = shares[k].first;
+        }
+    if (other == own ||
+        best / total + Noise(x, y, 16, 31) * 0.16 + Noise(x, y, 8, 32) * 0.08 <= 0.5)
+        return own;
+    const MapRect& otherBox = provinces_[static_cast<size_t>(other)].box;
+    if (x < otherBox.left || x > otherBox.right || y < otherBox.top || y > otherBox.bottom)
+        return own;
+    // Every province whose cells lie under this pixel's tent or under its
+    // neighbours' already touches the one taking the pixel, so that no two
+    // provinces come to touch that did not before, whatever the pixels
+    // around become.
+    const std::vector<int32_t>& touching = provinces_[static_cast<size_t>(other)].neighbours;
+    for (int32_t row = row0 - kTentReach; row <= row0 + kTentReach; ++row)
+        for (int32_t column = column0 - kTentReach; column <= column0 + kTentReach; ++column) {
+            const int32_t id =
+                cells_[static_cast<size_t>(std::clamp(row, 0, kRows - 1)) * kColumns +
+                       static_cast<size_t>((column + kColumns) % kColumns)];
+            if (id != other && std::find(touching.begin(), touching.end(), id) == touching.end())
+                return own;
+        }
+    return other;
+}
+
 int32_t WorldMap::DepthAt(int32_t x, int32_t y) const {
     return depths_[CellIndex(x, y)] * kCellSize;
 }
@@ -1679,6 +1806,49 @@ const WorldMap& TheWorldMap() {
         return made;
     }();
     return map;
+}
+
+double ValueNoise(int32_t x, int32_t y, int32_t period, uint32_t salt) {
+    x %= kMapWidth;
+    if (x < 0)
+        x += kMapWidth;
+    return Noise(x, std::max(y, 0), period, salt);
+}
+
+double GradientNoise(double x, double y, double period, uint32_t salt) {
+    // Eight directions of the lattice's slopes and four turns of the
+    // lattice, as fixed numbers.
+    static constexpr double kGradients[8][2] = {
+        {1, 0},  {0.70710678, 0.70710678},   {0, 1},  {-0.70710678, 0.70710678},
+        {-1, 0}, {-0.70710678, -0.70710678}, {0, -1}, {0.70710678, -0.70710678},
+    };
+    static constexpr double kTurns[4][2] = {
+        {0.95533649, 0.29552021},
+        {0.45359612, 0.89120736},
+        {-0.41614684, 0.90929743},
+        {-0.90407214, 0.42737988},
+    };
+    const double c = kTurns[salt % 4][0];
+    const double s = kTurns[salt % 4][1];
+    const double fx = (c * x - s * y) / period + 0.37 * (salt % 7);
+    const double fy = (s * x + c * y) / period + 0.61 * (salt % 5);
+    const double ix = std::floor(fx);
+    const double iy = std::floor(fy);
+    const double tx = fx - ix;
+    const double ty = fy - iy;
+    auto dot = [&](int32_t cx, int32_t cy, double dx, double dy) {
+        const uint32_t h = Hash(static_cast<uint32_t>(static_cast<int32_t>(ix) + cx),
+                                static_cast<uint32_t>(static_cast<int32_t>(iy) + cy), salt + 977) &
+                           7;
+        return kGradients[h][0] * dx + kGradients[h][1] * dy;
+    };
+    auto fade = [](double t) { return t * t * t * (t * (t * 6 - 15) + 10); };
+    const double u = fade(tx);
+    const double v = fade(ty);
+    const double top = dot(0, 0, tx, ty) + (dot(1, 0, tx - 1, ty) - dot(0, 0, tx, ty)) * u;
+    const double bottom =
+        dot(0, 1, tx, ty - 1) + (dot(1, 1, tx - 1, ty - 1) - dot(0, 1, tx, ty - 1)) * u;
+    return (top + (bottom - top) * v) * 1.4;
 }
 
 } // namespace demo

@@ -86,6 +86,17 @@ public:
     // The land height (0 = sea level .. 255) at a map point; water gives 0.
     int32_t HeightAt(int32_t x, int32_t y) const;
 
+    // The province a map pixel is drawn in: the raster's own, except where
+    // provinces meet, where the cells' stair steps are rounded into a coast
+    // or border that bends pixel by pixel. Every cell keeps its
+    // four middle pixels; a pixel never leaves or joins a province across
+    // the province's bounding box, and no two provinces come to touch that
+    // did not touch before.
+    int32_t DrawnProvinceAt(int32_t x, int32_t y) const;
+    // The drawn province of a pixel depends only on the cells within this
+    // many map pixels of it.
+    static constexpr int32_t kDrawnReach = 12;
+
     // The raster the map is made of: one province id per square of
     // kCellSize x kCellSize map pixels.
     static constexpr int32_t kCellSize = 4;
@@ -110,10 +121,24 @@ private:
     std::vector<uint16_t> cells_;  // kColumns x kRows, row by row
     std::vector<uint8_t> heights_; // kColumns x kRows
     std::vector<uint16_t> depths_; // cells from the province's border
+    // Per cell: 1 where another province lies within reach of the smoothing
+    // of DrawnProvinceAt.
+    std::vector<uint8_t> mixed_;
+    void FindMixedCells();
     std::vector<Strait> straits_;
     friend class WorldMapBuilder;
 };
 
 const WorldMap& TheWorldMap();
+
+// The map's value noise in -1..1 over map pixels, wrapping east-west;
+// `period` (the lattice spacing in pixels) must divide the map width. The
+// same for the same arguments on every run.
+double ValueNoise(int32_t x, int32_t y, int32_t period, uint32_t salt);
+
+// Gradient noise in about -1..1 over map pixels, without the lattice's
+// rows and columns showing: each salt turns the lattice by an angle of its
+// own. It does not wrap east-west (the land never crosses the seam).
+double GradientNoise(double x, double y, double period, uint32_t salt);
 
 } // namespace demo

@@ -14,12 +14,15 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/TestSupport.h"
@@ -75,6 +78,44 @@ private:
 
 std::string Id(int32_t id) {
     return std::to_string(id);
+}
+
+// The width and height of a BMP picture of the demo world (0, 0 when it
+// cannot be read).
+std::pair<int32_t, int32_t> PictureSize(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<uint8_t, 26> head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size()))
+        return {0, 0};
+    auto i32 = [&](size_t at) {
+        return static_cast<int32_t>(head[at] | head[at + 1] << 8 | head[at + 2] << 16 |
+                                    static_cast<uint32_t>(head[at + 3]) << 24);
+    };
+    return {i32(18), std::abs(i32(22))};
+}
+
+// The number after "<key> = " in a sprite definition, or -1.
+int32_t SpriteNumber(const std::string& text, const std::string& key) {
+    const size_t at = text.find(key + " = ");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size() + 3);
+}
+
+// How many units each province holds when the game of 1492 starts.
+std::map<int32_t, int32_t> StartingStacks(const fs::path& scenario) {
+    std::ifstream in(scenario, std::ios::binary);
+    std::map<int32_t, int32_t> stacks;
+    bool inUnit = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("landunit = {") != std::string::npos ||
+            line.find("navalunit = {") != std::string::npos)
+            inUnit = true;
+        const size_t at = line.find("location = ");
+        if (inUnit && at != std::string::npos) {
+            ++stacks[std::atoi(line.c_str() + at + 11)];
+            inUnit = false;
+        }
+    }
+    return stacks;
 }
 
 // What the zoom-0 tiles of the whole map hold.
@@ -309,6 +350,81 @@ TEST_F(WorldConsistency, SymbolAndManufactoryPositionsLieInsideTheirProvince) {
                              "," + Id(at.y) + " lies in province " + Id(found));
         }
     }
+    EXPECT_TRUE(findings.Empty()) << findings.Text();
+}
+
+// A stack of units is drawn around its province's unit position: the
+// figure of its first unit (at the map's zoom, about its origin), then one
+// strength bar per unit at the screen's own size, the first 8 + 10 pixels
+// under the figure's foot (an army's), each next one a pixel under the one
+// before. At the two closest zooms, where a stack is read, the figure's
+// breadth and the column of bars of the stacks the game of 1492 starts
+// with, and of three armies in every land province at the closest zoom and
+// one at the next, stay within the province's extent on the screen. (What stands above the unit
+// position, the figure's head and the flags a fixed 53 map pixels higher, reaches as far as the
+// position lies from the province's top, which the pictures do not decide; at the far zooms the
+// bars, drawn at the screen's size a fixed distance under the figure, are larger than the provinces
+// whatever their pictures' size.)
+TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtTheCloseZooms) {
+    const fs::path world = test::DemoWorldDir();
+    const auto [barWidth, barHeight] = PictureSize(world / "gfx" / "interface" / "statusbar.bmp");
+    ASSERT_GT(barWidth, 0);
+    // The largest figure an army or a fleet shows: its extent about its
+    // origin.
+    Rect figure{0, 0, 0, 0};
+    int32_t figures = 0;
+    for (const auto& entry : fs::directory_iterator(world / "gfx" / "map" / "units")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".spr" ||
+            (name.find("t-army") == std::string::npos && name.find("t-navy") == std::string::npos))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const size_t named = text.find("bitmap = \"");
+        ASSERT_NE(named, std::string::npos) << entry.path();
+        const std::string bitmap =
+            text.substr(named + 10, text.find('"', named + 10) - (named + 10));
+        const auto [width, height] = PictureSize(world / "gfx" / "map" / "units" / "bmp" / bitmap);
+        const int32_t frames = std::max(1, SpriteNumber(text, "frames"));
+        const int32_t ox = SpriteNumber(text, "origin = { x");
+        const size_t originAt = text.find("origin = {");
+        const int32_t oy =
+            originAt == std::string::npos ? height / 2 : SpriteNumber(text.substr(originAt), "y");
+        const int32_t originX = ox < 0 ? width / frames / 2 : ox;
+        figure.left = std::min(figure.left, -originX);
+        figure.top = std::min(figure.top, -oy);
+        figure.right = std::max(figure.right, width / frames - originX);
+        figure.bottom = std::max(figure.bottom, height - oy);
+        ++figures;
+    }
+    ASSERT_GT(figures, 0);
+    std::map<int32_t, int32_t> stacks = StartingStacks(world / "scenarios" / "world_1492.ovg");
+    ASSERT_FALSE(stacks.empty());
+    for (int32_t id = 1; id <= kLastProvinceId; ++id)
+        if (IsLandTerrain(P(id).terrain))
+            stacks.emplace(id, 0);
+    Findings findings;
+    for (int32_t zoom = 0; zoom < 2; ++zoom)
+        for (const auto& [id, starting] : stacks) {
+            const int32_t units = std::max(starting, zoom == 0 ? 3 : 1);
+            const CProvince& province = P(id);
+            const MapPoint at = province.unitPosition;
+            // The province's extent about the unit position, in screen pixels.
+            const Rect room{(province.box.left - at.x) >> zoom, (province.box.top - at.y) >> zoom,
+                            (province.box.right - at.x) >> zoom,
+                            (province.box.bottom - at.y) >> zoom};
+            const Rect drawn{std::min(figure.left >> zoom, -barWidth / 2), 0,
+                             std::max(figure.right >> zoom, barWidth - barWidth / 2),
+                             8 + 10 + units * (barHeight + 1) - 1};
+            if (drawn.left < room.left || drawn.top < room.top || drawn.right > room.right ||
+                drawn.bottom > room.bottom)
+                findings.Add("province " + Id(id) + " at zoom " + Id(zoom) + ": a stack of " +
+                             Id(units) + " reaches " + Id(drawn.left) + ",0 to " + Id(drawn.right) +
+                             "," + Id(drawn.bottom) + " about its unit position, the province " +
+                             Id(room.left) + "," + Id(room.top) + " to " + Id(room.right) + "," +
+                             Id(room.bottom));
+        }
     EXPECT_TRUE(findings.Empty()) << findings.Text();
 }
 
