@@ -1,4 +1,5 @@
-// Every notice the generated world can open as a panel fits its panel: with
+// Every notice the generated world can open as a panel, and every keyed
+// question, fits its dialog: with
 // long names in its values and the highest form of address, no line of text
 // runs into the buttons, and no line is wider than its block. The panel
 // grows with the blocks below the header and the headline only, so a text
@@ -7,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "dialogs/frame/KeyedPopup.h"
 #include "dialogs/messages/MessageTypes.h"
 #include "engine/Font.h"
 #include "tests/dialogs/NoticeWorld.h"
@@ -36,45 +39,41 @@ std::string WithLongValues(std::string text) {
     return out;
 }
 
-class NoticeFitTest : public NoticeWorld {
-protected:
-    // What does not fit in the panel on top, or "" when all of it does.
-    std::string Misfits() const {
-        const auto* panel = Top<CMessagePanel>();
-        if (!panel)
-            return "no panel";
-        int32_t buttonsTop = panel->height;
-        for (const CTextButton* button :
-             {panel->FirstButton(), panel->SecondButton(), panel->HistoryButton()})
-            if (button)
-                buttonsTop = std::min(buttonsTop, button->y - panel->y);
-        std::string misfits;
-        int32_t top = 17;
-        for (int32_t block = 0; block < static_cast<int32_t>(kDialogBlockCount); ++block) {
-            const CTextArea* area = panel->GetBlock(block);
-            const CFont* font = area->font;
-            const int32_t lines = static_cast<int32_t>(area->GetLineCount());
-            for (int32_t i = 0; i < lines; ++i) {
-                const auto* label = dynamic_cast<const CTextLabel*>(area->GetLine(i));
-                const int32_t bottom = top + (i + 1) * font->cellHeight;
-                if (label && bottom > buttonsTop)
-                    misfits += "block " + std::to_string(block) + " \"" + label->GetFullText() +
-                               "\" reaches " + std::to_string(bottom) + ", the buttons stand at " +
-                               std::to_string(buttonsTop) + "\n";
-                if (label && font->GetTextWidth(label->GetFullText()) > area->width)
-                    misfits += "block " + std::to_string(block) + " \"" + label->GetFullText() +
-                               "\" is wider than " + std::to_string(area->width) + "\n";
-            }
-            // The panel's fixed part holds one line of each of the first
-            // two blocks, whatever the rounding of its height takes.
-            if (block < 2 && lines > 1)
-                misfits += "block " + std::to_string(block) + " takes " + std::to_string(lines) +
-                           " lines\n";
-            top += lines * font->cellHeight + 5;
+// What of the dialog does not fit above its buttons or in its blocks'
+// width, or "" when all of it does.
+std::string Misfits(const CPopupDialog& dialog, std::initializer_list<const CTextButton*> buttons) {
+    int32_t buttonsTop = dialog.height;
+    for (const CTextButton* button : buttons)
+        if (button)
+            buttonsTop = std::min(buttonsTop, button->y - dialog.y);
+    std::string misfits;
+    int32_t top = 17;
+    for (int32_t block = 0; block < static_cast<int32_t>(kDialogBlockCount); ++block) {
+        const CTextArea* area = dialog.GetBlock(block);
+        const CFont* font = area->font;
+        const int32_t lines = static_cast<int32_t>(area->GetLineCount());
+        for (int32_t i = 0; i < lines; ++i) {
+            const auto* label = dynamic_cast<const CTextLabel*>(area->GetLine(i));
+            const int32_t bottom = top + (i + 1) * font->cellHeight;
+            if (label && bottom > buttonsTop)
+                misfits += "block " + std::to_string(block) + " \"" + label->GetFullText() +
+                           "\" reaches " + std::to_string(bottom) + ", the buttons stand at " +
+                           std::to_string(buttonsTop) + "\n";
+            if (label && font->GetTextWidth(label->GetFullText()) > area->width)
+                misfits += "block " + std::to_string(block) + " \"" + label->GetFullText() +
+                           "\" is wider than " + std::to_string(area->width) + "\n";
         }
-        return misfits;
+        // The dialog's fixed part holds one line of each of the first two
+        // blocks, whatever the rounding of its height takes.
+        if (block < 2 && lines > 1)
+            misfits +=
+                "block " + std::to_string(block) + " takes " + std::to_string(lines) + " lines\n";
+        top += lines * font->cellHeight + 5;
     }
-};
+    return misfits;
+}
+
+class NoticeFitTest : public NoticeWorld {};
 
 TEST_F(NoticeFitTest, EveryGeneratedBoxNoticeFitsAboveItsButtons) {
     // The longest form of address stands for every rank.
@@ -100,13 +99,31 @@ TEST_F(NoticeFitTest, EveryGeneratedBoxNoticeFitsAboveItsButtons) {
             links = {{-1, 18}, {12, -1}, {-1, -1}};
         for (const Links& link : links) {
             ShowGameMessage(type, 2, text, link.a, link.b);
-            EXPECT_EQ(Misfits(), "") << record.key << " (kind " << record.displayKind
+            const auto* panel = Top<CMessagePanel>();
+            ASSERT_NE(panel, nullptr) << record.key;
+            EXPECT_EQ(Misfits(*panel, {panel->FirstButton(), panel->SecondButton(),
+                                       panel->HistoryButton()}),
+                      "") << record.key << " (kind " << record.displayKind
                                      << ", links " << link.a << ", " << link.b << ")";
             popups.DeleteAll();
             ++panels;
         }
     }
     EXPECT_GT(panels, 140u);
+}
+
+} // namespace
+
+namespace {
+
+// The questions before leaving a game and the host-lost popup are laid out
+// the same way.
+TEST_F(NoticeFitTest, EveryGeneratedKeyedPopupFitsAboveItsButtons) {
+    for (const char* key : {"QUIT", "QUITHOST", "QUITCLIENT", "HOST_DROP_MSG_CLIENT"}) {
+        auto* popup = new CKeyedPopup(key, 0);
+        EXPECT_EQ(Misfits(*popup, {&popup->FirstButton(), &popup->SecondButton()}), "") << key;
+        popups.DeleteAll();
+    }
 }
 
 } // namespace
