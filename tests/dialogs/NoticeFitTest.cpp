@@ -103,8 +103,9 @@ TEST_F(NoticeFitTest, EveryGeneratedBoxNoticeFitsAboveItsButtons) {
             ASSERT_NE(panel, nullptr) << record.key;
             EXPECT_EQ(Misfits(*panel, {panel->FirstButton(), panel->SecondButton(),
                                        panel->HistoryButton()}),
-                      "") << record.key << " (kind " << record.displayKind
-                                     << ", links " << link.a << ", " << link.b << ")";
+                      "")
+                << record.key << " (kind " << record.displayKind << ", links " << link.a << ", "
+                << link.b << ")";
             popups.DeleteAll();
             ++panels;
         }
