@@ -1,10 +1,9 @@
 // Every notice the generated world can open as a panel, and every keyed
-// question, fits its dialog: with
-// long names in its values and the highest form of address, no line of text
-// runs into the buttons, and no line is wider than its block. The panel
-// grows with the blocks below the header and the headline only, so a text
-// of more than one line in either of those two would be drawn over the
-// buttons.
+// question, fits its dialog: with long names in its values and the highest
+// form of address, no line of text runs into the buttons and no line is
+// wider than its block. The dialog grows with the blocks below the title and
+// the headline only, so a text of more than one line in either of those two
+// would be drawn over the buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,10 +111,6 @@ TEST_F(NoticeFitTest, EveryGeneratedBoxNoticeFitsAboveItsButtons) {
     }
     EXPECT_GT(panels, 140u);
 }
-
-} // namespace
-
-namespace {
 
 // The questions before leaving a game and the host-lost popup are laid out
 // the same way.
