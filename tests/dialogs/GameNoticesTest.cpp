@@ -34,7 +34,7 @@ protected:
         EXPECT_EQ(LogLines().back(), Today() + " : " + log);
         auto* panel = Top<Panel>();
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(BlockText(*panel, 1), text);
+        EXPECT_EQ(BlockText(*panel, 2), text);
         popups.DeleteAll();
     }
 };
@@ -83,7 +83,10 @@ TEST_F(GameNoticesTest, ABoxedTypeWritesItsLineThenOpensItsPanel) {
     EXPECT_EQ(panel->GetValue(), 12);
     EXPECT_EQ(panel->styleName, "dip");
     EXPECT_EQ(BlockText(*panel, 0), "Declaration of war");
-    EXPECT_EQ(BlockText(*panel, 1), "My lord, Brenmark has declared war on us.");
+    // The sentence stands in the body, which the panel grows with; the
+    // headline under the title is left empty.
+    EXPECT_EQ(BlockText(*panel, 1), "");
+    EXPECT_EQ(BlockText(*panel, 2), "My lord, Brenmark has declared war on us.");
 }
 
 // A unit at the end of its way posts its own name, then the place it
@@ -385,7 +388,7 @@ TEST_F(GameNoticesTest, ALessonShowsEachOfItsFourTexts) {
     ASSERT_EQ(popups.GetCount(), 1u);
     auto* panel = Top<CEventPanel>();
     ASSERT_NE(panel, nullptr);
-    const std::string shown = BlockText(*panel, 1);
+    const std::string shown = BlockText(*panel, 2);
     for (const char* text : {"welcome.", "This shore is yours.", "Mind the arrow.", "Begin."})
         EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
 }
@@ -426,7 +429,7 @@ TEST_F(GameNoticesTest, TheFormOfAddressFollowsTheRankInOnePass) {
     g_countries[3] = nullptr;
     g_countryController[3] = 0;
     ASSERT_NE(Top<CMapLinkPanel>(), nullptr);
-    EXPECT_EQ(BlockText(*Top<CMapLinkPanel>(), 1), "Your Grace, Brenmark has declared war on us.");
+    EXPECT_EQ(BlockText(*Top<CMapLinkPanel>(), 2), "Your Grace, Brenmark has declared war on us.");
 
     // Bounded, however many times the form is put in.
     SetText("MESS_MASTERCALL1", std::string(100, 'x'));

@@ -40,8 +40,8 @@ TEST_F(KeyedPopupTest, TextsComeFromTheStemAndTheStemIsKept) {
     auto* popup = new CKeyedPopup(key, 7);
     key = "SOMETHING ELSE ENTIRELY";
     EXPECT_EQ(popup->GetKey(), "QUIT");
-    // A header and a first line: two text blocks.
-    EXPECT_EQ(FilledBlocks(*popup), 2u);
+    // A header, a headline and the question: three text blocks.
+    EXPECT_EQ(FilledBlocks(*popup), 3u);
     EXPECT_EQ(popup->FirstButton().GetLabel(), "Leave");
     EXPECT_EQ(popup->SecondButton().GetLabel(), "Stay");
 

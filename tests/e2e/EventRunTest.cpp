@@ -17,11 +17,11 @@ namespace {
 constexpr const char* kBriefingButton = "511 402";
 constexpr int32_t kShrink = 2;
 // The OK button of the event's panel.
-constexpr const char* kPanelOk = "454 232";
+constexpr const char* kPanelOk = "454 248";
 // The OK button of the new ruler's panel.
-constexpr const char* kRulerPanelOk = "374 232";
+constexpr const char* kRulerPanelOk = "374 248";
 // The OK button of the monarch event's panel.
-constexpr const char* kEventPanelOk = "472 250";
+constexpr const char* kEventPanelOk = "472 266";
 // Control and the keypad's "+": a faster game speed.
 constexpr const char* kControl = "17";
 constexpr const char* kKeypadPlus = "107";

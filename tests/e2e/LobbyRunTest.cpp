@@ -427,7 +427,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
     guestScript.push_back("host_lost+5 screenshot host_lost.bmp");
-    guestScript.push_back("host_lost+8 click 280 218");
+    guestScript.push_back("host_lost+8 click 280 234");
     guestScript.push_back("host_lost+400 close");
 
     int hostCode = -1;

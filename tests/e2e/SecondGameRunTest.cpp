@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kBriefingButton = "511 402";
 // The OK buttons of the tutorial's four lesson panels.
-constexpr const char* kLessonOk[] = {"455 234", "472 250", "483 267", "512 288"};
+constexpr const char* kLessonOk[] = {"455 250", "472 266", "483 283", "512 304"};
 // The sidebar's merchants button and its window's Send merchant.
 constexpr const char* kMerchantsButton = "108 463";
 constexpr const char* kSendMerchant = "157 430";
@@ -28,7 +28,7 @@ constexpr const char* kSettingsButton = "104 587";
 constexpr const char* kSaveButton = "400 205";
 constexpr const char* kLoadButton = "400 252";
 constexpr const char* kLeaveButton = "400 393";
-constexpr const char* kLeaveAnswer = "400 335";
+constexpr const char* kLeaveAnswer = "400 351";
 constexpr const char* kEndTableOk = "428 575";
 // A key nothing answers: its message in the trace marks a moment.
 constexpr const char* kMarkerKey = "145";

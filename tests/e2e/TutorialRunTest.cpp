@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kBriefingButton = "511 402";
 // The lesson panel's OK.
-constexpr const char* kLessonOk = "455 234";
+constexpr const char* kLessonOk = "455 250";
 
 TEST(ProgramTutorial, TheFirstMessageShowsWithItsArrowAndClosingItGoesOn) {
     e2e::ProgramRun run;
@@ -55,13 +55,13 @@ TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
           std::to_string(game + 32) + " click " + e2e::kHintClose,
           std::to_string(game + 52) + " click " + kLessonOk,
           std::to_string(game + 70) + " screenshot capital.bmp",
-          std::to_string(game + 72) + " click 472 250",
-          std::to_string(game + 92) + " click 483 267",
+          std::to_string(game + 72) + " click 472 266",
+          std::to_string(game + 92) + " click 483 283",
           // The sidebar's merchants button, then its window's Send merchant.
           std::to_string(game + 110) + " click 108 463",
           std::to_string(game + 120) + " click 157 430",
           std::to_string(game + 1000) + " screenshot farewell.bmp",
-          std::to_string(game + 1002) + " click 519 297", std::to_string(game + 1200) + " close"})
+          std::to_string(game + 1002) + " click 519 313", std::to_string(game + 1200) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
@@ -97,7 +97,7 @@ TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
                       "tutorial_lesson_capital");
     const e2e::Picture farewell = e2e::ReadPicture(run.PathOf("farewell.bmp").string());
     ASSERT_EQ(farewell.width, 800) << run.Stderr();
-    e2e::ExpectGolden(e2e::CropAndShrink(farewell, 260, 170, 620, 320, 1),
+    e2e::ExpectGolden(e2e::CropAndShrink(farewell, 260, 170, 620, 340, 1),
                       "tutorial_lesson_farewell");
 }
 

@@ -111,10 +111,10 @@ constexpr const char* kDiplomacyBack = "65 430";
 // popup's Accept.
 constexpr const char* kOfferIcon = "243 97";
 constexpr const char* kOfferAccept = "590 434";
-// The notices of the army's arrival and engagement at Ularstead: OK; the
-// army at Ularstead.
-constexpr const char* kArrivalOk = "480 418";
-constexpr const char* kEngageOk = "280 218";
+// The notices of the army's arrival and engagement at Ularstead stand one
+// over the other, 8 pixels apart: a point on both OK buttons closes the
+// engagement's on top, then the arrival's. The army at Ularstead.
+constexpr const char* kNoticesOk = "285 238";
 constexpr const char* kArmyAtUlarstead = "703 52";
 // The diplomacy window's "Make peace"; the peace window's "Offer terms",
 // its "+" and Send.
@@ -127,7 +127,7 @@ constexpr const char* kApril = "month-1560-3";
 constexpr const char* kMay = "month-1560-4";
 constexpr const char* kAugust = "month-1560-7";
 // The event's panel: OK.
-constexpr const char* kEventOk = "592 370";
+constexpr const char* kEventOk = "607 402";
 // The in-game menu: the settings button, Save and Load.
 constexpr const char* kSettingsButton = "104 587";
 constexpr const char* kSaveButton = "400 205";
@@ -327,8 +327,8 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     // arrival and engagement closed, the army chosen on the map shows the
     // battle. The window follows the battle to its end and then shows the
     // siege the army lays.
-    script.OnDate(kApril, 2, std::string("click ") + kArrivalOk);
-    script.OnDate(kApril, 4, std::string("click ") + kEngageOk);
+    script.OnDate(kApril, 2, std::string("click ") + kNoticesOk);
+    script.OnDate(kApril, 4, std::string("click ") + kNoticesOk);
     script.OnDate(kApril, 6, std::string("click ") + kArmyAtUlarstead);
     script.OnDate(kApril, 9, "screenshot battle.bmp");
     script.OnDate(kMay, 70, "screenshot siege.bmp");

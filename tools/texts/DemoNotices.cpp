@@ -254,9 +254,14 @@ const bool g_noticeTextsRegistered = [] {
                                                                 : title + ": " + sentence;
         demo::DemoText((stem + "_LOG").c_str(), log.c_str());
         demo::DemoText((stem + "_HEADER").c_str(), title.c_str());
-        demo::DemoText((stem + "_1").c_str(), ("%t, " + sentence).c_str());
-        // An empty second line ends the box's text.
-        demo::DemoText((stem + "_2").c_str(), "");
+        // The box's title and headline have the room of one line each (the
+        // panel grows with its body only), and the highest form of address
+        // takes two in the headline's large letters: the headline stays
+        // empty, and the sentence stands in the body under the title.
+        demo::DemoText((stem + "_1").c_str(), "");
+        demo::DemoText((stem + "_2").c_str(), ("%t, " + sentence).c_str());
+        // An empty third line ends the box's text.
+        demo::DemoText((stem + "_3").c_str(), "");
         demo::DemoText((stem + "_BTN1").c_str(), "OK");
         demo::DemoText((stem + "_BTN2").c_str(), notice.secondButton);
         demo::DemoText((stem + "_SETUP").c_str(), title.c_str());

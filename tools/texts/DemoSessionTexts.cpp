@@ -10,8 +10,10 @@ const demo::DemoText kSessionTexts[] = {
     {"HOST_DROP_MSG_CLIENT",
      "The connection to the host is lost. The game cannot go on without the host."},
     {"HOST_DROP_MSG_CLIENT_HEADER", "The host is gone"},
-    {"HOST_DROP_MSG_CLIENT_1",
-     "The connection to the host is lost. The game cannot go on without the host."},
+    // The headline has the room of one line; the lines under it make the
+    // popup grow.
+    {"HOST_DROP_MSG_CLIENT_1", "Connection lost"},
+    {"HOST_DROP_MSG_CLIENT_2", "The game cannot go on without the host."},
     {"HOST_DROP_MSG_CLIENT_BTN1", "Leave the game"},
 };
 

@@ -145,17 +145,23 @@ const demo::DemoText kHintTexts[] = {
                "been."},
 };
 
+// The title and the headline of a question have the room of one line each
+// (the dialog grows with the lines below them): the question itself stands
+// under the headline.
 const demo::DemoText kKeyedTexts[] = {
     {"QUIT_HEADER", "Leave the game"},
-    {"QUIT_1", "The realm will wait for no one. Leave the game now?"},
+    {"QUIT_1", "Are you sure?"},
+    {"QUIT_2", "The realm will wait for no one. Leave the game now?"},
     {"QUIT_BTN1", "Leave"},
     {"QUIT_BTN2", "Stay"},
     {"QUITHOST_HEADER", "Leave the game"},
-    {"QUITHOST_1", "You are the host: when you leave, the game ends for every player."},
+    {"QUITHOST_1", "Are you sure?"},
+    {"QUITHOST_2", "You are the host: when you leave, the game ends for every player."},
     {"QUITHOST_BTN1", "End the game"},
     {"QUITHOST_BTN2", "Stay"},
     {"QUITCLIENT_HEADER", "Leave the game"},
-    {"QUITCLIENT_1", "The others play on without you. Leave the game now?"},
+    {"QUITCLIENT_1", "Are you sure?"},
+    {"QUITCLIENT_2", "The others play on without you. Leave the game now?"},
     {"QUITCLIENT_BTN1", "Leave"},
     {"QUITCLIENT_BTN2", "Stay"},
 };
