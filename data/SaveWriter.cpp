@@ -52,6 +52,8 @@ const KeywordPieces& Pieces() {
 constexpr char kBreak[32] = "\n            ";
 
 constexpr size_t kNumberRoom = 64;
+// A date block: its words, two numbers and a month.
+constexpr size_t kDateRoom = 48 + 2 * kNumberRoom;
 
 } // namespace
 
@@ -279,6 +281,27 @@ void CSaveTextWriter::Node(CDataNode* node) {
         node->Write(m_nodes, ValueIndent());
         TakeNodeBytes();
     }
+    EndValue();
+}
+
+void CSaveTextWriter::Date(const CDate& date) {
+    BeginValue(true);
+    Reserve(kDateRoom);
+    char* const start = m_buffer.get() + m_size;
+    char* at = start;
+    auto put = [&at](const char* text, size_t length) {
+        std::memcpy(at, text, length);
+        at += length;
+    };
+    put("{ year = ", 9);
+    at = std::to_chars(at, at + kNumberRoom, static_cast<int32_t>(date.year)).ptr;
+    put(" month = ", 9);
+    const Piece& month = Pieces().words[MonthKeyword(date)];
+    put(month.text, month.length);
+    put("day = ", 6);
+    at = std::to_chars(at, at + kNumberRoom, static_cast<int32_t>(date.day)).ptr;
+    put(" } ", 3);
+    m_size += static_cast<size_t>(at - start);
     EndValue();
 }
 

@@ -76,6 +76,8 @@ public:
     // "{": the values up to the matching Close are the block's entries.
     virtual void Open() = 0;
     virtual void Close() = 0;
+    // A date as a value (SaveDate): the block of its year, month and day.
+    virtual void Date(const CDate& date);
 
 protected:
     virtual void Key(uint32_t keyword) = 0;
@@ -107,6 +109,8 @@ public:
     void Node(CDataNode* node) override;
     void Open() override;
     void Close() override;
+    // Three entries stand on one line: the block is written in one go.
+    void Date(const CDate& date) override;
 
 protected:
     void Key(uint32_t keyword) override;
@@ -249,3 +253,5 @@ template <class Save> CDataBlock* SaveAsTree(Save&& save) {
 // A date as a value: the block CDate::Write makes,
 // { year = 1492 month = october day = 11 }.
 void SaveDate(CSaveWriter& out, const CDate& date);
+// The keyword of a date's month; january for a month out of range.
+uint32_t MonthKeyword(const CDate& date);
