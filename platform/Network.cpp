@@ -22,7 +22,9 @@ using wire::FrameReader;
 constexpr size_t kReadBudget = 256 * 1024;       // bytes read from one peer per pump
 constexpr size_t kReadChunk = 64 * 1024;         // bytes asked of a connection at once
 constexpr size_t kMaxBacklog = 16 * 1024 * 1024; // unsent bytes before a peer counts as stuck
-constexpr size_t kJoinedOnStack = 4096;          // a frame's payload sent in one piece with its head
+// The longest payload that is joined to its head on the stack and sent in
+// one plain write.
+constexpr size_t kJoinedOnStack = 4096;
 // Connections that have not said hello yet; when they are all taken, the one
 // that has waited longest makes room for the newest.
 constexpr size_t kMaxPending = 32;

@@ -81,13 +81,14 @@ TEST(NetworkSend, FramesLeftPartlyUnwrittenArriveWholeAndInOrder) {
     const std::vector<size_t> sizes{0, 5, 4095, 4096, 4097, 20000, kMaxMessageSize};
     // Writes that cut inside the head, at its end, just past it, inside a
     // body, and none.
-    for (size_t bytesPerWrite : {size_t{1}, size_t{4}, kHeadSize, kHeadSize + 1, size_t{1000},
-                                 size_t{70000}, size_t{0}}) {
+    for (size_t bytesPerWrite :
+         {size_t{1}, size_t{4}, kHeadSize, kHeadSize + 1, size_t{1000}, size_t{70000}, size_t{0}}) {
         SCOPED_TRACE("bytes per write " + std::to_string(bytesPerWrite));
         auto wire = std::make_shared<Wire>();
         NetConfig config;
         config.clock = [] { return uint64_t{1000}; };
-        std::unique_ptr<Network> host = MakeNetwork(std::make_unique<OneLinkTransport>(wire), config);
+        std::unique_ptr<Network> host =
+            MakeNetwork(std::make_unique<OneLinkTransport>(wire), config);
         ASSERT_TRUE(host->Host(SessionDesc{}, "host"));
         std::vector<uint8_t> hello;
         AppendFrame(hello, FrameKind::Hello, 0, EncodeHello({0, "Bob"}));
