@@ -47,15 +47,22 @@ int32_t CDate::Read(CFieldReader& in) {
     }
 }
 
-void SaveDate(CSaveWriter& out, const CDate& date) {
-    uint32_t monthKeyword = KW_JANUARY;
+uint32_t MonthKeyword(const CDate& date) {
     if (date.month >= 0 && date.month < static_cast<int8_t>(kMonthsPerYear))
-        monthKeyword = KW_JANUARY + static_cast<uint32_t>(date.month);
-    out.Open();
-    out.Field(KW_YEAR).Int(date.year);
-    out.Field(KW_MONTH).Word(monthKeyword);
-    out.Field(KW_DAY).Int(date.day);
-    out.Close();
+        return KW_JANUARY + static_cast<uint32_t>(date.month);
+    return KW_JANUARY;
+}
+
+void CSaveWriter::Date(const CDate& date) {
+    Open();
+    Field(KW_YEAR).Int(date.year);
+    Field(KW_MONTH).Word(MonthKeyword(date));
+    Field(KW_DAY).Int(date.day);
+    Close();
+}
+
+void SaveDate(CSaveWriter& out, const CDate& date) {
+    out.Date(date);
 }
 
 CDataBlock* CDate::Write() const {

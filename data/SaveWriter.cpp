@@ -17,13 +17,10 @@ const char* IdentifierText(uint32_t keyword) {
     return text ? text : "identifier";
 }
 
+using Piece = CSaveTextWriter::Piece;
+
 // Every keyword's text followed by " = " (as a key) and by " " (as a
 // value), each in room for a piece: a key or a word is then one copy.
-struct Piece {
-    char text[32] = {};
-    size_t length = 0;
-};
-
 struct KeywordPieces {
     std::vector<Piece> keys;
     std::vector<Piece> words;
@@ -47,27 +44,31 @@ const KeywordPieces& Pieces() {
     return pieces;
 }
 
-// A line feed and the blanks of the deepest indent a line break takes, in
-// room for a piece.
-constexpr char kBreak[32] = "\n            ";
-
 constexpr size_t kNumberRoom = 64;
+// A date block: its words, two numbers and a month.
+constexpr size_t kDateRoom = 48 + 2 * kNumberRoom;
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // CSaveTextWriter
 
-CSaveTextWriter::CSaveTextWriter() {
+CSaveTextWriter::CSaveTextWriter()
+    : m_keyPieces(Pieces().keys.data()), m_wordPieces(Pieces().words.data()) {
     m_nodes.OpenSink(m_sink);
     m_levels.reserve(16);
+    Clear();
 }
 
 CSaveTextWriter::~CSaveTextWriter() = default;
 
 void CSaveTextWriter::Clear() {
     m_size = 0;
+    m_keyPending = false;
     m_levels.clear();
+    Level top;
+    top.top = true;
+    PushLevel(top);
 }
 
 void CSaveTextWriter::Grow(size_t length) {
@@ -85,136 +86,81 @@ void CSaveTextWriter::TakeNodeBytes() {
 
 void CSaveTextWriter::Begin(uint32_t keyword) {
     Clear();
-    Level top;
-    top.top = true;
-    m_levels.push_back(top);
     Key(keyword);
 }
 
 void CSaveTextWriter::BeginAt(int32_t indent) {
     Clear();
-    Level top;
-    top.top = true;
-    top.indent = indent - 1;
-    top.keyed = true;
-    m_levels.push_back(top);
+    m_level->indent = indent - 1;
+    m_level->keyed = true;
 }
 
 int32_t CSaveTextWriter::ValueIndent() const {
-    return m_levels.empty() ? 0 : m_levels.back().indent + 1;
+    return m_level->indent + 1;
 }
 
-void CSaveTextWriter::LineBreak(Level& level) {
-    // Lines break only in blocks less than 3 deep: at most 12 blanks.
-    const size_t blanks = 4 * static_cast<size_t>(level.indent + 1);
-    if (1 + blanks < sizeof kBreak) {
-        AppendPiece(kBreak, 1 + blanks);
-        return;
+void CSaveTextWriter::BeginFirstEntry(Level& level, bool isValue) {
+    // Several lines only in blocks less than 3 deep: at most 12 blanks.
+    level.severalLines = level.indent < 3 && !isValue;
+    if (level.severalLines) {
+        level.breakLength = static_cast<uint8_t>(1 + 4 * (level.indent + 1));
+        level.breaks[0] = m_size;
+        LineBreak(level);
     }
-    Reserve(1 + blanks);
-    m_buffer[m_size++] = '\n';
-    std::memset(m_buffer.get() + m_size, ' ', blanks);
-    m_size += blanks;
 }
 
-void CSaveTextWriter::BeginEntry(bool isValue) {
-    if (m_levels.empty())
-        return;
-    Level& level = m_levels.back();
-    if (level.top)
-        return;
-    if (level.entries == 0) {
-        level.severalLines = level.indent < 3 && !isValue;
-        if (level.severalLines) {
-            level.breaks[0] = m_size;
-            LineBreak(level);
-        }
-    }
-    ++level.entries;
-}
-
-void CSaveTextWriter::EndEntry() {
-    if (m_levels.empty())
-        return;
-    Level& level = m_levels.back();
-    if (level.top || !level.severalLines)
-        return;
-    if (level.entries <= 3)
-        level.breaks[level.entries] = m_size;
-    LineBreak(level);
-}
-
-void CSaveTextWriter::BeginValue(bool isValue) {
-    if (!m_levels.empty() && m_levels.back().keyed)
-        return;
-    BeginEntry(isValue);
-}
-
-void CSaveTextWriter::EndValue() {
-    if (!m_levels.empty())
-        m_levels.back().keyed = false;
-    EndEntry();
-}
-
-void CSaveTextWriter::Key(uint32_t keyword) {
-    BeginEntry(false);
-    if (keyword <= TOKEN_LAST_KEYWORD) {
-        const Piece& piece = Pieces().keys[keyword];
-        AppendPiece(piece.text, piece.length);
-    } else {
-        const char* text = IdentifierText(keyword);
-        Append(text, std::strlen(text));
-        Append(" = ", 3);
-    }
-    if (!m_levels.empty())
-        m_levels.back().keyed = true;
+void CSaveTextWriter::AppendKeyText(uint32_t keyword) {
+    const char* text = IdentifierText(keyword);
+    Append(text, std::strlen(text));
+    Append(" = ", 3);
 }
 
 void CSaveTextWriter::KeyNode(CDataNode* key) {
     CNodeRef<CDataNode> held(key);
-    BeginEntry(false);
+    WritePendingKey();
+    Level& level = *m_level;
+    BeginEntry(level, false);
     if (key) {
         key->Write(m_nodes, ValueIndent());
         TakeNodeBytes();
     }
     Append("= ", 2);
-    if (!m_levels.empty())
-        m_levels.back().keyed = true;
+    level.keyed = true;
 }
 
 // Numbers are printed straight into the text: a copy through a small
 // buffer on the stack would read back bytes just stored one by one.
 void CSaveTextWriter::Int(int32_t value) {
-    BeginValue(true);
+    Level& level = BeginValue(true);
     Reserve(kNumberRoom);
     char* at = m_buffer.get() + m_size;
     char* end = std::to_chars(at, at + kNumberRoom, value).ptr;
     *end++ = ' ';
     m_size += static_cast<size_t>(end - at); // at most 12 bytes
-    EndValue();
+    EndValue(level);
 }
 
 void CSaveTextWriter::Float(float value) {
-    BeginValue(true);
+    Level& level = BeginValue(true);
     Reserve(kFloatTextRoom + 1);
     char* at = m_buffer.get() + m_size;
     const size_t length = FormatFloatText(at, value);
     at[length] = ' ';
     m_size += length + 1;
-    EndValue();
+    EndValue(level);
 }
 
 void CSaveTextWriter::Bool(bool value) {
-    BeginValue(true);
+    Level& level = BeginValue(true);
     if (value)
         Append("yes ", 4);
     else
         Append("no ", 3);
-    EndValue();
+    EndValue(level);
 }
 
 void CSaveTextWriter::String(const char* text) {
-    BeginValue(true);
+    Level& level = BeginValue(true);
     if (!text)
         text = "";
     size_t length = std::strlen(text);
@@ -227,24 +173,24 @@ void CSaveTextWriter::String(const char* text) {
         Append(text, length);
     }
     Append("\" ", 2);
-    EndValue();
+    EndValue(level);
 }
 
 void CSaveTextWriter::Word(uint32_t keyword) {
-    BeginValue(true);
+    Level& level = BeginValue(true);
     if (keyword <= TOKEN_LAST_KEYWORD) {
-        const Piece& piece = Pieces().words[keyword];
+        const Piece& piece = m_wordPieces[keyword];
         AppendPiece(piece.text, piece.length);
     } else {
         const char* text = IdentifierText(keyword);
         Append(text, std::strlen(text));
         Append(" ", 1);
     }
-    EndValue();
+    EndValue(level);
 }
 
 void CSaveTextWriter::Id(const ObjectId& id) {
-    BeginValue(true);
+    Level& level = BeginValue(true);
     if (const char* tag = ObjectIdTag(id)) {
         Append(tag, std::strlen(tag));
         Append(" ", 1);
@@ -263,7 +209,7 @@ void CSaveTextWriter::Id(const ObjectId& id) {
         put(" } ");
         Append(text, static_cast<size_t>(end - text));
     }
-    EndValue();
+    EndValue(level);
 }
 
 void CSaveTextWriter::Node(CDataNode* node) {
@@ -274,27 +220,48 @@ void CSaveTextWriter::Node(CDataNode* node) {
         Close();
         return;
     }
-    BeginValue(node && node->IsValue());
+    Level& level = BeginValue(node && node->IsValue());
     if (node) {
         node->Write(m_nodes, ValueIndent());
         TakeNodeBytes();
     }
-    EndValue();
+    EndValue(level);
+}
+
+void CSaveTextWriter::Date(const CDate& date) {
+    Level& level = BeginValue(true);
+    Reserve(kDateRoom);
+    char* const start = m_buffer.get() + m_size;
+    char* at = start;
+    auto put = [&at](const char* text, size_t length) {
+        std::memcpy(at, text, length);
+        at += length;
+    };
+    put("{ year = ", 9);
+    at = std::to_chars(at, at + kNumberRoom, static_cast<int32_t>(date.year)).ptr;
+    put(" month = ", 9);
+    const Piece& month = m_wordPieces[MonthKeyword(date)];
+    put(month.text, month.length);
+    put("day = ", 6);
+    at = std::to_chars(at, at + kNumberRoom, static_cast<int32_t>(date.day)).ptr;
+    put(" } ", 3);
+    m_size += static_cast<size_t>(at - start);
+    EndValue(level);
 }
 
 void CSaveTextWriter::Open() {
-    BeginValue(true);
-    const int32_t indent = ValueIndent();
+    const int32_t indent = BeginValue(true).indent + 1;
     Append("{ ", 2);
     Level level;
     level.indent = indent;
-    m_levels.push_back(level);
+    PushLevel(level);
 }
 
 void CSaveTextWriter::Close() {
-    if (m_levels.empty() || m_levels.back().top)
+    WritePendingKey();
+    if (m_level->top)
         return; // no block open
-    const Level level = m_levels.back();
+    const Level level = *m_level;
     if (level.severalLines && level.entries <= 3) {
         // Fewer than 4 entries stand on one line: the breaks go again.
         const size_t width = 1 + 4 * static_cast<size_t>(level.indent + 1);
@@ -310,7 +277,8 @@ void CSaveTextWriter::Close() {
     }
     Append("} ", 2);
     m_levels.pop_back();
-    EndValue();
+    m_level = &m_levels.back();
+    EndValue(*m_level);
 }
 
 // ---------------------------------------------------------------------------
@@ -323,13 +291,17 @@ CDataNode* CSaveTreeWriter::Take() {
     m_blocks.clear();
     m_key.Reset();
     m_keyed = false;
+    m_keyPending = false;
     return m_result.Detach();
 }
 
 void CSaveTreeWriter::Put(CDataNode* value) {
     CNodeRef<CDataNode> held(value);
     CDataNode* entry = value;
-    if (m_keyed) {
+    if (m_keyPending) {
+        entry = new CDataAssignment(m_pendingKey, value);
+        m_keyPending = false;
+    } else if (m_keyed) {
         entry =
             m_key ? new CDataAssignment(m_key.Get(), value) : new CDataAssignment(m_keyword, value);
         m_keyed = false;
@@ -341,13 +313,8 @@ void CSaveTreeWriter::Put(CDataNode* value) {
         m_blocks.back()->AddChild(entry);
 }
 
-void CSaveTreeWriter::Key(uint32_t keyword) {
-    m_keyed = true;
-    m_keyword = keyword;
-    m_key.Reset();
-}
-
 void CSaveTreeWriter::KeyNode(CDataNode* key) {
+    m_keyPending = false;
     m_keyed = true;
     m_keyword = 0;
     m_key.Reset(key);

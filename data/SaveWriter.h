@@ -46,9 +46,11 @@ class CSaveWriter {
 public:
     virtual ~CSaveWriter() = default;
 
-    // The key of the next value, as an entry of the open block.
+    // The key of the next value, as an entry of the open block: the value
+    // writes it.
     CSaveWriter& Field(uint32_t keyword) {
-        Key(keyword);
+        m_keyPending = true;
+        m_pendingKey = keyword;
         return *this;
     }
     // A key that is a data tree of its own (an object's id); the writer
@@ -76,16 +78,27 @@ public:
     // "{": the values up to the matching Close are the block's entries.
     virtual void Open() = 0;
     virtual void Close() = 0;
+    // A date as a value (SaveDate): the block of its year, month and day.
+    virtual void Date(const CDate& date);
 
 protected:
-    virtual void Key(uint32_t keyword) = 0;
     virtual void KeyNode(CDataNode* key) = 0;
+
+    // The keyword that Field named, until the next value takes it.
+    bool m_keyPending = false;
+    uint32_t m_pendingKey = 0;
 };
 
 // Writes the calls as text into a string: one top-level object at a time
 // (Begin, the object's value, Take).
 class CSaveTextWriter : public CSaveWriter {
 public:
+    // A text in room for a piece.
+    struct Piece {
+        char text[32] = {};
+        size_t length = 0;
+    };
+
     CSaveTextWriter();
     ~CSaveTextWriter() override;
 
@@ -107,31 +120,85 @@ public:
     void Node(CDataNode* node) override;
     void Open() override;
     void Close() override;
+    // Three entries stand on one line: the block is written in one go.
+    void Date(const CDate& date) override;
 
 protected:
-    void Key(uint32_t keyword) override;
     void KeyNode(CDataNode* key) override;
 
 private:
-    // An open block, or the top level (outside every block).
+    // An open block, or the top level (outside every block), which is
+    // always there below the blocks.
     struct Level {
         bool top = false;
         int32_t indent = -1;
         uint32_t entries = 0;
         bool keyed = false;        // a key waits for its value
         bool severalLines = false; // written on several lines so far
+        uint8_t breakLength = 0;   // of a line break inside the block
         // Where the line breaks of the first entries stand, taken out again
         // when the block closes with fewer than 4 entries.
         size_t breaks[4] = {};
     };
 
-    // A value begins: a new entry unless it is a key's.
-    void BeginValue(bool isValue);
-    // A value ended: it ends its entry.
-    void EndValue();
-    void BeginEntry(bool isValue);
-    void EndEntry();
-    void LineBreak(Level& level);
+    // The key as the entry it begins; its value follows.
+    void Key(uint32_t keyword) {
+        Level& level = *m_level;
+        BeginEntry(level, false);
+        AppendKey(keyword);
+        level.keyed = true;
+    }
+    void AppendKey(uint32_t keyword) {
+        if (keyword <= TOKEN_LAST_KEYWORD)
+            AppendPiece(m_keyPieces[keyword].text, m_keyPieces[keyword].length);
+        else
+            AppendKeyText(keyword);
+    }
+    void AppendKeyText(uint32_t keyword);
+    void WritePendingKey() {
+        if (m_keyPending) {
+            m_keyPending = false;
+            Key(m_pendingKey);
+        }
+    }
+    // A value begins: the key that Field named first, else a new entry
+    // unless a key waits for it. Answers the block it stands in.
+    Level& BeginValue(bool isValue) {
+        Level& level = *m_level;
+        if (m_keyPending) {
+            m_keyPending = false;
+            BeginEntry(level, false);
+            AppendKey(m_pendingKey);
+        } else if (!level.keyed) {
+            BeginEntry(level, isValue);
+        }
+        return level;
+    }
+    // A value ended in the block: it ends its entry.
+    void EndValue(Level& level) {
+        level.keyed = false;
+        if (level.severalLines)
+            EndEntry(level);
+    }
+    void BeginEntry(Level& level, bool isValue) {
+        if (level.top)
+            return;
+        if (level.entries == 0)
+            BeginFirstEntry(level, isValue);
+        ++level.entries;
+    }
+    void BeginFirstEntry(Level& level, bool isValue);
+    void EndEntry(Level& level) {
+        if (level.entries <= 3)
+            level.breaks[level.entries] = m_size;
+        LineBreak(level);
+    }
+    // Lines break only in blocks less than 3 deep: a piece.
+    void LineBreak(const Level& level) { AppendPiece(kBreak, level.breakLength); }
+    void PushLevel(const Level& level) {
+        m_levels.push_back(level);
+        m_level = &m_levels.back();
+    }
     // Room for the bytes and kPieceRoom more.
     void Reserve(size_t length) {
         if (m_capacity - m_size < length + kPieceRoom)
@@ -156,6 +223,9 @@ private:
     void TakeNodeBytes();
 
     static constexpr size_t kPieceRoom = 32;
+    // A line feed and the blanks of the deepest indent a line break takes,
+    // in room for a piece.
+    static constexpr char kBreak[kPieceRoom] = "\n            ";
 
     // Hands the bytes of the trees printed through m_nodes to the text.
     class NodeSink : public CWriteSink {
@@ -170,7 +240,10 @@ private:
     std::unique_ptr<char[]> m_buffer;
     size_t m_size = 0;
     size_t m_capacity = 0;
+    const Piece* m_keyPieces;  // "keyword = " by keyword
+    const Piece* m_wordPieces; // "keyword " by keyword
     std::vector<Level> m_levels;
+    Level* m_level = nullptr; // the last of m_levels
     NodeSink m_sink{*this};
     // Prints data trees handed to Node and KeyNode into the text.
     CFieldReader m_nodes;
@@ -221,7 +294,6 @@ public:
     void Close() override;
 
 protected:
-    void Key(uint32_t keyword) override;
     void KeyNode(CDataNode* key) override;
 
 private:
@@ -249,3 +321,5 @@ template <class Save> CDataBlock* SaveAsTree(Save&& save) {
 // A date as a value: the block CDate::Write makes,
 // { year = 1492 month = october day = 11 }.
 void SaveDate(CSaveWriter& out, const CDate& date);
+// The keyword of a date's month; january for a month out of range.
+uint32_t MonthKeyword(const CDate& date);

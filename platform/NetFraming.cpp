@@ -128,12 +128,20 @@ bool ReadMagic(ByteReader& in) {
 
 } // namespace
 
+void EncodeHead(uint8_t (&head)[kHeadSize], FrameKind kind, PlayerId sender, size_t size) {
+    const auto length = static_cast<uint32_t>(size);
+    for (size_t i = 0; i < 4; ++i) {
+        head[i] = static_cast<uint8_t>(length >> (8 * i));
+        head[5 + i] = static_cast<uint8_t>(sender >> (8 * i));
+    }
+    head[4] = static_cast<uint8_t>(kind);
+}
+
 void AppendFrame(std::vector<uint8_t>& out, FrameKind kind, PlayerId sender, const uint8_t* payload,
                  size_t size) {
-    ByteWriter head(out);
-    head.U32(static_cast<uint32_t>(size));
-    head.U8(static_cast<uint8_t>(kind));
-    head.U32(sender);
+    uint8_t head[kHeadSize];
+    EncodeHead(head, kind, sender, size);
+    out.insert(out.end(), head, head + kHeadSize);
     if (size > 0)
         out.insert(out.end(), payload, payload + size);
 }
@@ -390,6 +398,18 @@ size_t Link::ReadInto(uint8_t* data, size_t room, bool& open) {
     if (count > 0)
         std::memcpy(data, bytes.data(), count);
     return count;
+}
+
+bool Link::WriteJoined(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize,
+                       size_t& taken) {
+    if (!Write(head, headSize, taken))
+        return false;
+    if (taken < headSize || bodySize == 0)
+        return true;
+    size_t bodyTaken = 0;
+    const bool open = Write(body, bodySize, bodyTaken);
+    taken += bodyTaken;
+    return open;
 }
 
 } // namespace platform::net

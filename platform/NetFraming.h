@@ -46,6 +46,9 @@ struct Frame {
     std::vector<uint8_t> payload;
 };
 
+// The head of a frame whose payload is size bytes.
+void EncodeHead(uint8_t (&head)[kHeadSize], FrameKind kind, PlayerId sender, size_t size);
+
 // Appends one frame to out.
 void AppendFrame(std::vector<uint8_t>& out, FrameKind kind, PlayerId sender, const uint8_t* payload,
                  size_t size);
@@ -144,6 +147,12 @@ public:
     // Hands on what it can of the bytes without blocking; taken says how
     // many. False when the connection is broken.
     virtual bool Write(const uint8_t* data, size_t size, size_t& taken) = 0;
+    // Write of the head's bytes followed by the body's, as if they stood
+    // joined in one buffer (taken counts the joined bytes); a frame goes
+    // out this way straight from the sender's bytes. By default through
+    // Write of each in turn.
+    virtual bool WriteJoined(const uint8_t* head, size_t headSize, const uint8_t* body,
+                             size_t bodySize, size_t& taken);
     // Waits up to ms for bytes to read (used only while joining).
     virtual void WaitReadable(int ms) = 0;
 };

@@ -11,6 +11,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "platform/NetFraming.h"
@@ -205,6 +206,35 @@ public:
         taken = 0;
         while (taken < size) {
             const ssize_t sent = ::send(m_fd.Get(), data + taken, size - taken, MSG_NOSIGNAL);
+            if (sent > 0) {
+                taken += static_cast<size_t>(sent);
+                continue;
+            }
+            if (sent < 0 && errno == EINTR)
+                continue;
+            return sent < 0 && WouldBlock(errno);
+        }
+        return true;
+    }
+
+    // Both parts in one call, so that a frame leaves in as few packets as
+    // the joined bytes would.
+    bool WriteJoined(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize,
+                     size_t& taken) override {
+        taken = 0;
+        const size_t size = headSize + bodySize;
+        while (taken < size) {
+            iovec parts[2];
+            int count = 0;
+            if (taken < headSize)
+                parts[count++] = {const_cast<uint8_t*>(head) + taken, headSize - taken};
+            const size_t intoBody = taken > headSize ? taken - headSize : 0;
+            if (intoBody < bodySize)
+                parts[count++] = {const_cast<uint8_t*>(body) + intoBody, bodySize - intoBody};
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = static_cast<size_t>(count);
+            const ssize_t sent = ::sendmsg(m_fd.Get(), &message, MSG_NOSIGNAL);
             if (sent > 0) {
                 taken += static_cast<size_t>(sent);
                 continue;

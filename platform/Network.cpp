@@ -2,6 +2,7 @@
 // joining, forwarding, keep-alive and the checks on everything a peer sends.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <random>
@@ -21,6 +22,9 @@ using wire::FrameReader;
 constexpr size_t kReadBudget = 256 * 1024;       // bytes read from one peer per pump
 constexpr size_t kReadChunk = 64 * 1024;         // bytes asked of a connection at once
 constexpr size_t kMaxBacklog = 16 * 1024 * 1024; // unsent bytes before a peer counts as stuck
+// The longest payload that is joined to its head on the stack and sent in
+// one plain write.
+constexpr size_t kJoinedOnStack = 4096;
 // Connections that have not said hello yet; when they are all taken, the one
 // that has waited longest makes room for the newest.
 constexpr size_t kMaxPending = 32;
@@ -119,6 +123,9 @@ private:
     void Queue(Peer& peer, FrameKind kind, PlayerId sender, const std::vector<uint8_t>& payload) {
         Queue(peer, kind, sender, payload.data(), payload.size());
     }
+    // Queue and Flush of one frame for the peer.
+    void SendFrame(Peer& peer, FrameKind kind, PlayerId sender, const uint8_t* payload,
+                   size_t size);
     void Flush(Peer& peer);
     void FlushAll();
     void ReadFrom(Peer& peer);
@@ -181,6 +188,46 @@ void Endpoint::Queue(Peer& peer, FrameKind kind, PlayerId sender, const uint8_t*
     wire::AppendFrame(peer.out, kind, sender, payload, size);
     peer.lastSent = Now();
     if (peer.out.size() - peer.outStart > kMaxBacklog)
+        Fail(peer, DropReason::Backlog);
+}
+
+void Endpoint::SendFrame(Peer& peer, FrameKind kind, PlayerId sender, const uint8_t* payload,
+                         size_t size) {
+    if (peer.writeEnded || peer.failure != DropReason::None || peer.outStart < peer.out.size()) {
+        Queue(peer, kind, sender, payload, size);
+        return;
+    }
+    // Nothing waits before the frame: it goes to the link from the caller's
+    // bytes, and only what the link does not take now is copied to wait.
+    uint8_t head[wire::kHeadSize];
+    wire::EncodeHead(head, kind, sender, size);
+    size_t taken = 0;
+    bool open = true;
+    if (size <= kJoinedOnStack) {
+        // A short frame is joined on the stack: one plain write.
+        uint8_t frame[wire::kHeadSize + kJoinedOnStack];
+        std::memcpy(frame, head, sizeof head);
+        if (size > 0)
+            std::memcpy(frame + sizeof head, payload, size);
+        open = peer.link->Write(frame, sizeof head + size, taken);
+    } else {
+        open = peer.link->WriteJoined(head, sizeof head, payload, size, taken);
+    }
+    if (!open) {
+        peer.writeEnded = true; // as Flush finds it
+        peer.out.clear();
+        peer.outStart = 0;
+        return;
+    }
+    peer.lastSent = Now();
+    peer.out.clear();
+    peer.outStart = 0;
+    if (taken < sizeof head)
+        peer.out.insert(peer.out.end(), head + taken, head + sizeof head);
+    const size_t bodyTaken = taken > sizeof head ? taken - sizeof head : 0;
+    if (bodyTaken < size)
+        peer.out.insert(peer.out.end(), payload + bodyTaken, payload + size);
+    if (peer.out.size() > kMaxBacklog)
         Fail(peer, DropReason::Backlog);
 }
 
@@ -478,9 +525,9 @@ bool Endpoint::Send(const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (m_isHost) {
         for (auto& [id, client] : m_clients)
-            Queue(*client, FrameKind::Data, m_local, bytes, size);
+            SendFrame(*client, FrameKind::Data, m_local, bytes, size);
     } else {
-        Queue(*m_host, FrameKind::Data, m_local, bytes, size);
+        SendFrame(*m_host, FrameKind::Data, m_local, bytes, size);
     }
     FlushAll();
     return true;
@@ -494,7 +541,7 @@ bool Endpoint::SendTo(PlayerId to, const void* data, size_t size) {
         auto it = m_clients.find(to);
         if (it == m_clients.end())
             return false;
-        Queue(*it->second, FrameKind::Data, m_local, bytes, size);
+        SendFrame(*it->second, FrameKind::Data, m_local, bytes, size);
         Flush(*it->second);
     } else {
         Queue(*m_host, FrameKind::DataTo, m_local,

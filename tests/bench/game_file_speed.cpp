@@ -223,6 +223,8 @@ void BM_SaveRatio(benchmark::State& state) {
     const double ratio = rounds.MedianRatio();
     rounds.Report(state, "ratio", kSaveGoal);
     state.counters["bytes"] = static_cast<double>(saved.size());
+    state.counters["save_ms"] = rounds.MedianEngineSeconds() * 1e3;
+    state.counters["plain_ms"] = rounds.MedianBaselineSeconds() * 1e3;
     state.SetLabel(ratio <= kSaveGoal ? "saving within its goal" : "saving slower than its goal");
 }
 

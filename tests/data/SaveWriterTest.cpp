@@ -75,6 +75,39 @@ TEST_F(SaveWriterTest, BlocksStandOnOneLineOrSeveralAsTheTreePrintsThem) {
                      "year = 1492 month = october day = 11 } \n    } ");
 }
 
+// A date is written in one piece by the text writer; the tree writer builds
+// its block entry by entry. Both agree at every depth, keyed or bare, and
+// for dates out of the usual ranges (a month out of range is january).
+TEST_F(SaveWriterTest, DatesGiveTheTreesBytesAtEveryDepth) {
+    CDate odd;
+    odd.day = -3;
+    odd.month = 12;
+    odd.year = -32768;
+    const CDate dates[] = {CDate(0, 0, 0), CDate(29, 11, 1792), CDate(11, 9, 1492), odd};
+    for (const CDate& date : dates)
+        for (int depth = 0; depth <= 4; ++depth)
+            for (bool keyed : {true, false}) {
+                const Script script = [&](CSaveWriter& w) {
+                    w.Open();
+                    for (int i = 0; i < depth; ++i)
+                        w.Field(KW_VALUE).Open();
+                    if (keyed)
+                        w.Field(KW_DATE);
+                    SaveDate(w, date);
+                    w.Field(KW_ID).Int(depth);
+                    for (int i = 0; i <= depth; ++i)
+                        w.Close();
+                };
+                EXPECT_EQ(Streamed(script), Printed(script))
+                    << date.year << "-" << int{date.month} << "-" << int{date.day} << " depth "
+                    << depth << (keyed ? " keyed" : " bare");
+            }
+    CSaveTextWriter writer;
+    writer.BeginAt(0);
+    SaveDate(writer, odd);
+    EXPECT_EQ(writer.Text(), "{ year = -32768 month = january day = -3 } ");
+}
+
 TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
     SetCountryTagSource(
         [](uint32_t number) -> const char* { return number == 5 ? "ENG" : nullptr; });

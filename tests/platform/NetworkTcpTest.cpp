@@ -361,6 +361,44 @@ TEST_F(NetworkTcp, WhatAClientSentBeforeLeavingArrivesThoughAWriteFoundItGone) {
     EXPECT_EQ(logs[0], (std::vector<std::string>{"2:ready", "destroyed 2 Bo Closed"}));
 }
 
+// Large messages to a client that does not read for a while fill the
+// connection: the host writes what it can of a frame and keeps the rest,
+// and every message arrives whole and in order once the client reads.
+TEST_F(NetworkTcp, LargeMessagesToASlowReaderArriveWholeAndInOrder) {
+    NetConfig config = Config();
+    config.floodMessages = 0;
+    config.floodBytes = 0;
+    StartHost(config);
+    auto client = CreateTcpNetwork(config);
+    ASSERT_EQ(nettest::JoinWhileHostRuns(*host, *client, Address(), 0, "Bo"), JoinResult::Joined);
+    auto pattern = [](size_t index) {
+        std::vector<uint8_t> bytes(kMaxMessageSize - index);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 13 + index);
+        return bytes;
+    };
+    constexpr size_t kMessages = 160; // about 10 MB: more than the connection holds
+    for (size_t i = 0; i < kMessages; ++i) {
+        const std::vector<uint8_t> bytes = pattern(i);
+        ASSERT_TRUE(host->Send(bytes.data(), bytes.size()));
+    }
+    size_t received = 0;
+    Message message;
+    for (int round = 0; round < 20000 && received < kMessages; ++round) {
+        host->Pump();
+        while (received < kMessages && client->Receive(message)) {
+            if (message.kind != MessageKind::Data)
+                continue;
+            ASSERT_EQ(message.data, pattern(received)) << "message " << received;
+            ++received;
+        }
+        if (received < kMessages)
+            std::this_thread::sleep_for(100us);
+    }
+    EXPECT_EQ(received, kMessages);
+    EXPECT_TRUE(client->IsActive());
+}
+
 // A client that sends what no client may is dropped with the reason; the
 // others lose nothing and carry on.
 TEST_F(NetworkTcp, ABadClientIsDroppedAndTheOthersCarryOn) {

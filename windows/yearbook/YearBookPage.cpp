@@ -6,6 +6,7 @@
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
 #include "data/DataTree.h"
+#include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
@@ -118,6 +119,11 @@ int CYearBookPage::Read(CFieldReader& in) {
     return SkipBlock(in);
 }
 
+void CYearBookPage::Save(CSaveWriter& out) {
+    CDataBlock* node = MakeNode();
+    out.Node(node ? node : new CDataBlock());
+}
+
 void CYearBookPage::SetPosition(int32_t newX, int32_t newY) {
     x = newX;
     y = newY;
@@ -177,11 +183,16 @@ int CYearBookGraphPage::HandleEvent(COVEvent& event) {
 }
 
 CDataBlock* CYearBookGraphPage::MakeNode() {
-    CDataBlock* block = new CDataBlock();
-    for (const auto& series : m_series)
-        block->AddChild(new CDataAssignment(new CDataString(series->GetSeriesName().c_str()),
-                                            series->MakeNode()));
-    return block;
+    return SaveAsTree([this](CSaveWriter& out) { Save(out); });
+}
+
+void CYearBookGraphPage::Save(CSaveWriter& out) {
+    out.Open();
+    for (const auto& series : m_series) {
+        out.Field(new CDataString(series->GetSeriesName().c_str()));
+        series->Save(out);
+    }
+    out.Close();
 }
 
 int32_t CYearBookGraphPage::ReadSeriesLines(CFieldReader& in, const char* unknownContext,

@@ -18,6 +18,7 @@
 class CCountry;
 class CDataBlock;
 class CFieldReader;
+class CSaveWriter;
 class CSprite;
 class CTextArea;
 class CYearBookGraphSeries;
@@ -49,6 +50,9 @@ public:
     // The page's block for the saved game (owned by the caller), or null
     // for a page that saves nothing.
     virtual CDataBlock* MakeNode() { return nullptr; }
+    // The page's block as a value of the writer: MakeNode's, or an empty
+    // block for a page that saves nothing.
+    virtual void Save(CSaveWriter& out);
     virtual void SetPosition(int32_t newX, int32_t newY);
 
     const char* GetTitle() const { return title.data(); }
@@ -83,6 +87,7 @@ public:
     void Draw(int32_t param) override;
     // One "name = { values }" per series, in order.
     CDataBlock* MakeNode() override;
+    void Save(CSaveWriter& out) override;
 
     // Appends the series (the page owns it) and ticks it.
     virtual void AddSeries(CYearBookGraphSeries* series);

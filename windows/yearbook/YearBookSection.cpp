@@ -4,6 +4,7 @@
 
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/WorldStateHash.h"
 #include "windows/yearbook/YearBook.h"
 #include "windows/yearbook/YearBookPage.h"
@@ -38,19 +39,23 @@ constexpr std::array<SavedPage, 13> kSavedPages = {{
 
 } // namespace
 
+// The pages' entries are streamed when the block is written.
 CDataBlock* WriteYearBookSection() {
     CYearBook& book = ActiveYearBook();
     if (!book.pagesCreated)
         book.CreatePages();
-    CDataBlock* block = new CDataBlock();
-    for (const SavedPage& saved : kSavedPages) {
-        if (saved.playersOwn && WritingSharedStateOnly())
-            continue;
-        CYearBookPage* page = book.GetPage(saved.page);
-        CDataBlock* node = page ? page->MakeNode() : nullptr;
-        block->AddChild(new CDataAssignment(saved.key, node ? node : new CDataBlock()));
-    }
-    return block;
+    const bool sharedOnly = WritingSharedStateOnly();
+    return new CSavedBlock([&book, sharedOnly](CSaveWriter& out) {
+        for (const SavedPage& saved : kSavedPages) {
+            if (saved.playersOwn && sharedOnly)
+                continue;
+            out.Field(saved.key);
+            if (CYearBookPage* page = book.GetPage(saved.page))
+                page->Save(out);
+            else
+                out.Node(new CDataBlock());
+        }
+    });
 }
 
 int32_t ReadYearBookSection(CFieldReader& in) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/DataTree.h"
+#include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "engine/Colours.h"
 #include "engine/CriticalError.h"
@@ -129,10 +130,14 @@ int CYearBookGraphSeries::Read(CFieldReader& in) {
 }
 
 CDataBlock* CYearBookGraphSeries::MakeNode() const {
-    CDataBlock* block = new CDataBlock();
+    return SaveAsTree([this](CSaveWriter& out) { Save(out); });
+}
+
+void CYearBookGraphSeries::Save(CSaveWriter& out) const {
+    out.Open();
     for (int32_t i = 0; i < count; ++i)
-        block->AddChild(new CFloatNode(GetValue(i)));
-    return block;
+        out.Float(GetValue(i));
+    out.Close();
 }
 
 float CYearBookGraphSeries::GetMinimum() const {

@@ -11,6 +11,7 @@
 
 class CDataBlock;
 class CFieldReader;
+class CSaveWriter;
 
 class CYearBookCheckButton : public CButton {
 public:
@@ -54,6 +55,8 @@ public:
     int Read(CFieldReader& in) override;
     // A block of one decimal node per value, in order (the caller owns it).
     CDataBlock* MakeNode() const;
+    // The same block as a value of the writer.
+    void Save(CSaveWriter& out) const;
     // The values from index from to index to as a line; the value
     // baseValue (0 unless the graph reaches below 0) at base y, scale pixels
     // a unit; values at or below the base line are drawn one pixel above it.
