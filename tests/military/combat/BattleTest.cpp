@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "country/economy/Technology.h"
 #include "engine/Config.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"
@@ -13,6 +14,7 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
+#include "net/Session.h"
 #include "tests/military/UnitMovementTestFixture.h"
 #include "world/GameNotices.h"
 #include "world/ProvinceWork.h"
@@ -218,6 +220,58 @@ TEST_F(BattleTest, ABrokenSideRetreatsAndTheOtherWinsTheBattle) {
     const float morale = combat.Attackers().morale;
     ExecuteEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
     EXPECT_EQ(combat.Attackers().morale, morale);
+}
+
+// A unit whose side stands when the other side is beaten regains its
+// morale twice as it leaves the battle or the siege; a beaten unit, or one
+// of a combat without a winner, does not. Which side was beaten is known on
+// the host alone, so the host sends the figure and a client waits for it.
+TEST_F(BattleTest, TheWinnersRegainMoraleAsTheyLeaveTheCombatAndTheHostSendsTheFigure) {
+    // The country's troops stand at a morale of 2.
+    CTechRow row;
+    row.morale = 2.0f;
+    static CTechTable table("LTLEVEL");
+    table.SetRows({row, row});
+    Country(kPlayer).GetLandTech().table = &table;
+    auto sentMorale = [] {
+        std::vector<float> figures;
+        g_scheduler.ForEachSend([&figures](const COVEvent& event) {
+            if (event.GetType() == EVT_SET_RETREAT_MORALE)
+                figures.push_back(event.Payload().Get(UnitMoralePayload::kMorale));
+        });
+        g_scheduler.FlushSend();
+        return figures;
+    };
+    CNetSession client(nullptr);
+    client.m_active = 1;
+    client.m_isHost = 0;
+    struct Case {
+        const char* what;
+        int32_t mode;
+        bool attackersFinished, defendersFinished;
+        bool onClient;
+        bool regains;
+    };
+    for (const Case& c : {Case{"the defenders beaten", kCombatLand, false, true, false, true},
+                          Case{"the fortress fallen", kCombatSiegeSiege, false, true, false, true},
+                          Case{"the attackers beaten", kCombatLand, true, false, false, false},
+                          Case{"nobody beaten", kCombatLand, false, false, false, false},
+                          Case{"on a client", kCombatLand, false, true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        CCombat& combat = FixedBattle(0.0f, 0.0f);
+        CLandUnit& a = ArmyWith(20000, 0.5f, nullptr);
+        a.CombatStarted(combat.GetId(), 1, c.mode);
+        combat.Attackers().finished = c.attackersFinished;
+        combat.Defenders().finished = c.defendersFinished;
+        sentMorale();
+        g_netSession = c.onClient ? &client : nullptr;
+        a.CombatEnded(combat.GetId());
+        g_netSession = nullptr;
+        EXPECT_FALSE(a.IsInCombat());
+        // Two steps of 0.3 x 2 each.
+        EXPECT_FLOAT_EQ(a.morale, c.regains ? 1.7f : 0.5f);
+        EXPECT_EQ(sentMorale(), c.regains ? std::vector<float>{1.7f} : std::vector<float>{});
+    }
 }
 
 // A seed whose first roll of the game's generator gives the remainder.
