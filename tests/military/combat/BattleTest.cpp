@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "country/economy/Technology.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/War.h"
 #include "engine/Config.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"
@@ -14,6 +16,7 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
+#include "net/Senders.h"
 #include "net/Session.h"
 #include "tests/military/UnitMovementTestFixture.h"
 #include "world/GameNotices.h"
@@ -220,6 +223,40 @@ TEST_F(BattleTest, ABrokenSideRetreatsAndTheOtherWinsTheBattle) {
     const float morale = combat.Attackers().morale;
     ExecuteEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
     EXPECT_EQ(combat.Attackers().morale, morale);
+}
+
+// Every day of battle dates the wars between the two sides' countries: the
+// day's result does it, on every machine; a war of other countries keeps
+// its date.
+TEST_F(BattleTest, ADayOfBattleDatesTheWarsBetweenTheSides) {
+    Tables(0.0f, 0.0f);
+    auto war = [](uint32_t attacker, uint32_t defender) {
+        auto made = std::make_unique<CWar>();
+        made->id = NewObjectId();
+        made->attackers = std::make_unique<CAlliance>();
+        made->attackers->type = ALLIANCE_WAR_SIDE;
+        made->attackers->participants = {attacker};
+        made->defenders = std::make_unique<CAlliance>();
+        made->defenders->type = ALLIANCE_WAR_SIDE;
+        made->defenders->participants = {defender};
+        made->endDate = CDate(0, 0, 1400);
+        g_wars.push_back(std::move(made));
+        return g_wars.back().get();
+    };
+    const CWar* fought = war(kNeutral, kPlayer);
+    const CWar* other = war(kPlayer, kPirates);
+    CCombat& combat = FixedBattle(1000.0f, 1000.0f);
+    CLandUnit& a = ArmyWith(20000, 3.0f, nullptr);
+    CLandUnit& d = ArmyWith(20000, 3.0f, nullptr, kNeutral);
+    combat.RequestJoinAttackers(&a);
+    combat.RequestJoinDefenders(&d);
+    const ObjectId id = combat.GetId();
+    ExecuteAndSendEvent(
+        std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id, kCombatLand, id, CDate()));
+    ExecuteEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
+    EXPECT_TRUE(fought->endDate == GetGameDate());
+    EXPECT_TRUE(other->endDate == CDate(0, 0, 1400));
+    g_wars.clear();
 }
 
 // A unit whose side stands when the other side is beaten regains its
