@@ -12,6 +12,7 @@
 
 #include "country/core/Country.h"
 #include "country/economy/Ledger.h"
+#include "country/seams/CountryAI.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/Config.h"
 #include "military/units/LandUnit.h"
@@ -229,6 +230,28 @@ TEST_F(UnitMessagesTest, AClientMakesTheUnitButLeavesTheFinishToTheHost) {
     Army(country, EVT_BUILD_ARMY, kArmy, {1000, 0, 0});
     ASSERT_NE(UnitOf(kArmy), nullptr);
     EXPECT_TRUE(FinishesOf(kArmy).empty());
+}
+
+// The computer players hear where a unit was raised (the province and the
+// country), on the host only; a unit split off another was not raised.
+TEST_F(UnitMessagesTest, TheComputerPlayersHearOfAUnitRaisedOnTheHost) {
+    static std::vector<std::array<uint32_t, 3>> told;
+    told.clear();
+    const auto saved = g_countryAI.notifyListeners;
+    g_countryAI.notifyListeners = [](uint32_t kind, uint32_t a, uint32_t b) {
+        told.push_back({kind, a, b});
+    };
+    CCountry& country = Make(1);
+    Army(country, EVT_BUILD_ARMY, kArmy, {1000, 0, 0});
+    Fleet(country, EVT_BUILD_FLEET, kFleet, {2, 0, 0});
+    Army(country, EVT_CREATE_ARMY, ObjectId(kFirstPlayerIdType, 503), {1000, 0, 0});
+    BecomeClient();
+    Army(country, EVT_BUILD_ARMY, ObjectId(kFirstPlayerIdType, 504), {1000, 0, 0});
+    g_countryAI.notifyListeners = saved;
+    using Told = std::vector<std::array<uint32_t, 3>>;
+    const auto land = static_cast<uint32_t>(kLand);
+    const auto port = static_cast<uint32_t>(UnitOf(kFleet)->GetLocation());
+    EXPECT_EQ(told, (Told{{kAINoticeUnitRaised, land, 1}, {kAINoticeUnitRaised, port, 1}}));
 }
 
 // A unit raised on the host is named from its country's list by a message
