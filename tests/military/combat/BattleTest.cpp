@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "country/economy/Technology.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/War.h"
+#include "country/economy/Technology.h"
 #include "engine/Config.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"
