@@ -114,8 +114,8 @@ CUnit* MakeForce(CCountry& country, bool fleet, int32_t province,
         m.attachLeader(country, *unit, leader);
     if (m.nameNewUnit)
         m.nameNewUnit(*unit);
-    // The computer players hear where a country raised a unit.
-    if (raised && g_countryAI.notifyListeners)
+    // The computer players hear where the rebels rose.
+    if (country.GetNumber() == kRebels && g_countryAI.notifyListeners)
         g_countryAI.notifyListeners(kAINoticeUnitRaised, static_cast<uint32_t>(province),
                                     country.GetNumber());
     // The first value 0 lets a unit raised join the idle ones where it is

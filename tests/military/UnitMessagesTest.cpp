@@ -232,9 +232,9 @@ TEST_F(UnitMessagesTest, AClientMakesTheUnitButLeavesTheFinishToTheHost) {
     EXPECT_TRUE(FinishesOf(kArmy).empty());
 }
 
-// The computer players hear where a unit was raised (the province and the
-// country), on the host only; a unit split off another was not raised.
-TEST_F(UnitMessagesTest, TheComputerPlayersHearOfAUnitRaisedOnTheHost) {
+// The computer players hear where the rebels rose (the province and the
+// rebels' number), on the host only; a country's own levies they do not.
+TEST_F(UnitMessagesTest, TheComputerPlayersHearWhereTheRebelsRoseOnTheHost) {
     static std::vector<std::array<uint32_t, 3>> told;
     told.clear();
     const auto saved = g_countryAI.notifyListeners;
@@ -242,16 +242,14 @@ TEST_F(UnitMessagesTest, TheComputerPlayersHearOfAUnitRaisedOnTheHost) {
         told.push_back({kind, a, b});
     };
     CCountry& country = Make(1);
+    CCountry& rebels = Make(98);
     Army(country, EVT_BUILD_ARMY, kArmy, {1000, 0, 0});
-    Fleet(country, EVT_BUILD_FLEET, kFleet, {2, 0, 0});
-    Army(country, EVT_CREATE_ARMY, ObjectId(kFirstPlayerIdType, 503), {1000, 0, 0});
+    Army(rebels, EVT_CREATE_ARMY, ObjectId(kFirstPlayerIdType, 503), {1000, 0, 0});
     BecomeClient();
-    Army(country, EVT_BUILD_ARMY, ObjectId(kFirstPlayerIdType, 504), {1000, 0, 0});
+    Army(rebels, EVT_CREATE_ARMY, ObjectId(kFirstPlayerIdType, 504), {1000, 0, 0});
     g_countryAI.notifyListeners = saved;
     using Told = std::vector<std::array<uint32_t, 3>>;
-    const auto land = static_cast<uint32_t>(kLand);
-    const auto port = static_cast<uint32_t>(UnitOf(kFleet)->GetLocation());
-    EXPECT_EQ(told, (Told{{kAINoticeUnitRaised, land, 1}, {kAINoticeUnitRaised, port, 1}}));
+    EXPECT_EQ(told, (Told{{kAINoticeUnitRaised, static_cast<uint32_t>(kLand), 98}}));
 }
 
 // A unit raised on the host is named from its country's list by a message
