@@ -2,6 +2,7 @@
 // launch of plans, the proposals of a war, and garrisons in peacetime.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
@@ -35,6 +36,8 @@ protected:
         });
         return out;
     }
+    // Territories a test makes, kept until the countries are gone.
+    std::vector<std::unique_ptr<CLandTerritory>> m_won;
 };
 
 TEST_F(MilitaryMinisterTest, AGeneralForEveryTerritoryAndAnAdmiralForEveryLinkedSea) {
@@ -59,6 +62,28 @@ TEST_F(MilitaryMinisterTest, AGeneralForEveryTerritoryAndAnAdmiralForEveryLinked
     // The other side's overseas territory has its own General.
     them->GetKing()->Start();
     EXPECT_EQ(them->GetKing()->GetGenerals().GetCount(), 2u);
+}
+
+// A territory won gets its General, and the King shares the defence budget
+// anew: all the Generals' defence plans together keep a quarter of it.
+TEST_F(MilitaryMinisterTest, ATerritoryWonGetsAGeneralAndTheDefenceBudgetIsSharedAnew) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    Land(106);
+    Own(106, *us);
+    auto shares = [&] {
+        float total = 0.0f;
+        const_cast<CLinkedList<CAIMilitaryMinister>&>(king.GetGenerals())
+            .ForEach([&](CAIMilitaryMinister* general) {
+                for (CAIPlan* plan : Running(*general, AIPLAN_DEFEND))
+                    total += static_cast<CAIDefendPlan*>(plan)->GetBudgetFactor();
+            });
+        return total;
+    };
+    EXPECT_FLOAT_EQ(shares(), 0.25f);
+    m_won.emplace_back(Territory({106}, *us));
+    EXPECT_EQ(king.GetGenerals().GetCount(), 2u);
+    EXPECT_FLOAT_EQ(shares(), 0.25f);
 }
 
 // Each row queues candidates of these priorities in turn: what is taken,
