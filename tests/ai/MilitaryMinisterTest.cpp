@@ -71,19 +71,26 @@ TEST_F(MilitaryMinisterTest, ATerritoryWonGetsAGeneralAndTheDefenceBudgetIsShare
     king.Start();
     Land(106);
     Own(106, *us);
-    auto shares = [&] {
-        float total = 0.0f;
+    // Each defence plan's share and priority, the Generals in their order.
+    auto plans = [&] {
+        std::vector<std::pair<float, float>> found;
         const_cast<CLinkedList<CAIMilitaryMinister>&>(king.GetGenerals())
             .ForEach([&](CAIMilitaryMinister* general) {
                 for (CAIPlan* plan : Running(*general, AIPLAN_DEFEND))
-                    total += static_cast<CAIDefendPlan*>(plan)->GetBudgetFactor();
+                    found.emplace_back(static_cast<CAIDefendPlan*>(plan)->GetBudgetFactor(),
+                                       plan->GetPriority());
             });
-        return total;
+        return found;
     };
-    EXPECT_FLOAT_EQ(shares(), 0.25f);
+    ASSERT_EQ(plans().size(), 1u);
+    EXPECT_FLOAT_EQ(plans()[0].first, 0.25f);
     m_won.emplace_back(Territory({106}, *us));
-    EXPECT_EQ(king.GetGenerals().GetCount(), 2u);
-    EXPECT_FLOAT_EQ(shares(), 0.25f);
+    const auto after = plans();
+    ASSERT_EQ(after.size(), 2u);
+    const float total = after[0].second + after[1].second;
+    ASSERT_GT(after[1].second, 0.0f);
+    for (const auto& [share, priority] : after)
+        EXPECT_FLOAT_EQ(share, priority * 0.25f / total);
 }
 
 // Each row queues candidates of these priorities in turn: what is taken,
