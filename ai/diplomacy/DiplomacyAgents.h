@@ -87,6 +87,8 @@ public:
     int32_t bestDemandSeen = 0;
     uint32_t state = 0;
     CDate lastAction;
+    // The day this country last asked the other to exchange discoveries.
+    CDate lastExchange;
 
 private:
     CCountry* Other() const;

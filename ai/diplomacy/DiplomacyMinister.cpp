@@ -275,9 +275,8 @@ void CAIRelationAgent::PlanRefuseTrade() {
 void CAIRelationAgent::PlanExchangeDiscoveries() {
     if (!Other() || !country || RelationToward(*country, m_other) < 100.0f)
         return;
-    // The countries keep no date of their last exchange: the last action
-    // toward the country stands for it.
-    CDate due = lastAction;
+    // At most one exchange a year with the same country.
+    CDate due = lastExchange;
     due.AddYears(1);
     if (!GetGameDate().IsNotBefore(due))
         return;

@@ -596,6 +596,9 @@ bool CAIPlanExchangeDiscoveries::IsReady() {
 
 void CAIPlanExchangeDiscoveries::Send() {
     country->SendAskShareExploration(goal);
+    if (CAIKing::IsLive(owner))
+        if (CAIRelationAgent* agent = owner->GetRelationAgent(goal))
+            agent->lastExchange = GetGameDate();
 }
 
 float GiftAmount(const CCountry& own, const CCountry& goal) {

@@ -301,6 +301,13 @@ bool CAIBuildPlan::OnUnitBuilt(CUnit& unit) {
     return true;
 }
 
+void CAIBuildPlan::Replan() {
+    if (NothingMoreWanted())
+        FinishIfDone();
+    else if (m_places.IsEmpty())
+        ChooseProvinces();
+}
+
 void CAIBuildPlan::OnConstructionCancelled(CUnit& unit) {
     if (!m_ordered.Contains(unit.GetId()))
         return;
@@ -314,12 +321,7 @@ void CAIBuildPlan::OnConstructionCancelled(CUnit& unit) {
         m_secondPlaces.Remove(at);
         ReleasePlace(at);
     }
-    if (m_places.IsEmpty()) {
-        if (NothingMoreWanted())
-            FinishIfDone();
-        else
-            ChooseProvinces();
-    }
+    Replan();
 }
 
 void CAIBuildPlan::UnitReceived(CUnit& unit) {

@@ -53,8 +53,10 @@ public:
     // The three counts grow by the unit's strengths (each rounded up); then
     // the plan re-plans.
     virtual void UnitReceived(CUnit& unit);
-    // What the plan does when its counts changed (its own work).
-    virtual void Replan() {}
+    // The counts changed: a plan that wants nothing more finishes once
+    // nothing is under construction; otherwise, with no place in hand, it
+    // asks the King for one again.
+    void Replan();
 
     void Start() override;
     void Stop() override;

@@ -13,6 +13,7 @@
 #include "country/economy/Ledger.h"
 #include "country/messages/HandlerSupport.h"
 #include "country/records/CountryRecords.h"
+#include "country/seams/CountryAI.h"
 #include "country/seams/CountryMilitary.h"
 #include "data/CountryNumbers.h"
 #include "engine/Config.h"
@@ -113,6 +114,10 @@ CUnit* MakeForce(CCountry& country, bool fleet, int32_t province,
         m.attachLeader(country, *unit, leader);
     if (m.nameNewUnit)
         m.nameNewUnit(*unit);
+    // The computer players hear where the rebels rose.
+    if (country.GetNumber() == kRebels && g_countryAI.notifyListeners)
+        g_countryAI.notifyListeners(kAINoticeUnitRaised, static_cast<uint32_t>(province),
+                                    country.GetNumber());
     // The first value 0 lets a unit raised join the idle ones where it is
     // finished; a unit split off another (1) keeps to itself.
     auto finish = MakeUnitFinishEvent(id, raised ? 0 : 1, 0, false);

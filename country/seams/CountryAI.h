@@ -24,6 +24,8 @@ extern CountryAIHooks g_countryAI;
 
 // The notification kind of a separate peace.
 constexpr uint32_t kAINoticeSeparatePeace = 18;
+// The rebels raised a unit (the province, the rebels' number).
+constexpr uint32_t kAINoticeUnitRaised = 27;
 // The notification kinds of a country that joined an alliance (29, and 31)
 // or left one (30, and 32), with the other country of the message.
 constexpr uint32_t kAINoticeAllianceChanged = 29;

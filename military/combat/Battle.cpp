@@ -5,6 +5,7 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryList.h"
+#include "country/diplomacy/War.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
@@ -880,6 +881,19 @@ void CCombat::SetDecisive(const CCombatSide& winner, const CCombatSide& loser) {
                (l0 - l1) >= static_cast<int32_t>(static_cast<float>(l0) * 0.666f);
 }
 
+void CCombat::UpdateWarDates() {
+    const CDate today = GetGameDate();
+    for (uint32_t a : m_attackers->countries) {
+        const CCountry* attacker = CountryOfNumber(a);
+        if (!attacker)
+            continue;
+        for (uint32_t d : m_defenders->countries)
+            if (CountryOfNumber(d))
+                if (CWar* war = attacker->m_diplomacy.FindWarWith(d))
+                    war->endDate = today;
+    }
+}
+
 void CCombat::End() {
     if (ended)
         return;
@@ -993,10 +1007,13 @@ int CCombat::HandleMessage(COVEvent& event) {
             return EVENT_NOT_HANDLED;
         const bool saved = busy;
         busy = true;
+        const bool attackers = payload.Get(CombatResultPayload::kAttacker) != 0;
         ApplyResult(payload.Get(CombatResultPayload::kFire) != 0,
                     payload.Get(CombatResultPayload::kMen),
-                    payload.Get(CombatResultPayload::kMorale),
-                    payload.Get(CombatResultPayload::kAttacker) != 0);
+                    payload.Get(CombatResultPayload::kMorale), attackers);
+        // The attackers' result comes first with every day of battle.
+        if (attackers)
+            UpdateWarDates();
         busy = saved;
         return EVENT_NOT_HANDLED;
     }

@@ -222,6 +222,10 @@ public:
     // Host: the winner, the ended message, the report, and the server's
     // removal.
     void End();
+    // Every war between a country of the attackers and one of the defenders
+    // has its date of last combat set to today. It runs with each day's
+    // result on every machine (the phase itself runs on the host alone).
+    void UpdateWarDates();
     void SetDecisive(const CCombatSide& winner, const CCombatSide& loser);
 
     bool ended = false;

@@ -629,8 +629,10 @@ int CSiegeCombat::HandleMessage(COVEvent& event) {
             OnModeChange(static_cast<int32_t>(event.Payload().Get(COVCombatEvent::kCombatType)));
         return EVENT_NOT_HANDLED;
     case EVT_SIEGE_RESULT:
-        if (!ended)
+        if (!ended) {
             OnSiegeResult(event.Payload().Get(SiegeResultPayload::kRoll));
+            UpdateWarDates();
+        }
         return EVENT_NOT_HANDLED;
     case EVT_CREATE_FORTRESS_UNIT:
         if (!ended)

@@ -12,6 +12,7 @@
 #include "military/server/UnitServer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
+#include "military/units/UnitList.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -313,18 +314,42 @@ void CUnit::CombatEnded(const ObjectId& combat) {
     DebugPrint("Combat: Unit #%d (%s) got CombatEnded!\n", static_cast<int>(GetId().number),
                m_owner ? m_owner->GetTag().c_str() : "");
     bool left = false;
+    // The combat that ended and the unit's side in it: a side left standing
+    // against a beaten one regains its morale.
+    CCombat* ended = nullptr;
+    uint8_t endedSide = 0;
     if (!combat.IsNull() && m_combat == combat) {
+        ended = FindCombatById(combat);
+        endedSide = m_combatSide;
         m_combat = ObjectId();
         m_combatSide = 0;
         m_combatMode = 0;
         left = true;
     } else if (!combat.IsNull() && m_siegeCombat == combat) {
+        ended = FindCombatById(combat);
+        endedSide = m_siegeSide;
         m_siegeCombat = ObjectId();
         m_siegeSide = 0;
         m_siegeMode = 0;
         left = true;
     }
     if (!IsInCombat()) {
+        // Which side was beaten is known on the host alone (a retreat or a
+        // fallen fortress finishes a side there): the host works the morale
+        // out and sends the figure to the other machines.
+        if (ended && IsHost()) {
+            const CCombatSide& own = endedSide == 1 ? ended->Attackers() : ended->Defenders();
+            const CCombatSide& other = endedSide == 1 ? ended->Defenders() : ended->Attackers();
+            if (!own.finished && other.finished && g_unitStateHooks.regainMorale) {
+                const bool once = g_unitStateHooks.regainMorale(*this);
+                const bool twice = g_unitStateHooks.regainMorale(*this);
+                if (once || twice) {
+                    auto figure = std::make_unique<COVDataEvent>(EVT_SET_RETREAT_MORALE, GetId());
+                    figure->Payload().Set(UnitMoralePayload::kMorale, morale);
+                    SendEventOnly(std::move(figure));
+                }
+            }
+        }
         m_state = EState::Idle;
         if (m_path.IsEmpty()) {
             StandStill();

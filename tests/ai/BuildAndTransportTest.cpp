@@ -277,6 +277,23 @@ TEST_F(BuildAndTransportTest, TheKingsFleetPlanOrdersItsShipsInAPort) {
 // A construction cancelled through the country's own message reaches the
 // plan that ordered it: the unit leaves its orders and the plan seeks
 // another place instead of waiting for it for ever.
+// A unit the plan did not order counts toward its amounts and the plan
+// re-plans: with less than a regiment wanted and nothing under
+// construction, it has done its work.
+TEST_F(BuildAndTransportTest, AUnitReceivedMakesThePlanReplan) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    TestPlan* asking = TestPlan::Under(king, king, 50.0f);
+    auto* plan = new SmallPlacesPlan(&king, 1000, 1000, 10);
+    plan->Init(asking);
+    asking->AddChild(plan);
+    plan->Start();
+    EXPECT_FALSE(plan->HasSucceeded());
+    CLandUnit& small = Army(100, 500, *us);
+    EXPECT_TRUE(plan->OfferArmy(&small));
+    EXPECT_TRUE(plan->HasSucceeded());
+}
+
 TEST_F(BuildAndTransportTest, ACancelledConstructionReachesThePlanThatOrderedIt) {
     CAIKing& king = *us->GetKing();
     king.Start();

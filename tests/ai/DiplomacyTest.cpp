@@ -656,7 +656,35 @@ TEST_F(DiplomacyTest, AReadyPlanSendsItsRequestAndStampsTheAgent) {
     const std::vector<uint32_t> sent = SentTypes();
     EXPECT_NE(std::find(sent.begin(), sent.end(), EVT_ASK_SHARE_EXPLORATION), sent.end());
     EXPECT_EQ(king.GetRelationAgent(31)->lastAction, GetGameDate());
+    EXPECT_EQ(king.GetRelationAgent(31)->lastExchange, GetGameDate());
     EXPECT_FLOAT_EQ(plan->GetDiplomats(), 0.0f);
+}
+
+// An exchange of discoveries waits a year after the last exchange with the
+// country, not after any other action toward it.
+TEST_F(DiplomacyTest, AnExchangeOfDiscoveriesWaitsAYearAfterTheLastExchange) {
+    CAICountry& own = MakeCountry(30);
+    MakePlain(31);
+    MakePlain(32);
+    SetRelation(own, 31, 150.0f);
+    SetRelation(own, 32, 150.0f);
+    CAIKing& king = *own.GetKing();
+    king.Start();
+    CAIDiplomacyMinister& minister = *king.GetDiplomacyMinister();
+    const auto before = minister.GetPlanCount();
+    // An action toward 31 last month does not hold its exchange back.
+    king.GetRelationAgent(31)->lastAction = GetGameDate();
+    king.GetRelationAgent(31)->PlanExchangeDiscoveries();
+    EXPECT_EQ(minister.GetPlanCount(), before + 1);
+    // An exchange with 32 does, for a year.
+    CAIRelationAgent& exchanged = *king.GetRelationAgent(32);
+    exchanged.lastExchange = GetGameDate();
+    g_gameTimer->currentDate.AddMonths(11);
+    exchanged.PlanExchangeDiscoveries();
+    EXPECT_EQ(minister.GetPlanCount(), before + 1);
+    g_gameTimer->currentDate.AddMonths(1);
+    exchanged.PlanExchangeDiscoveries();
+    EXPECT_EQ(minister.GetPlanCount(), before + 2);
 }
 
 TEST_F(DiplomacyTest, EachPlanSendsTheCountrysOwnRequest) {

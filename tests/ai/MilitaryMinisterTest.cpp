@@ -2,6 +2,7 @@
 // launch of plans, the proposals of a war, and garrisons in peacetime.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
@@ -35,6 +36,8 @@ protected:
         });
         return out;
     }
+    // Territories a test makes, kept until the countries are gone.
+    std::vector<std::unique_ptr<CLandTerritory>> m_won;
 };
 
 TEST_F(MilitaryMinisterTest, AGeneralForEveryTerritoryAndAnAdmiralForEveryLinkedSea) {
@@ -59,6 +62,35 @@ TEST_F(MilitaryMinisterTest, AGeneralForEveryTerritoryAndAnAdmiralForEveryLinked
     // The other side's overseas territory has its own General.
     them->GetKing()->Start();
     EXPECT_EQ(them->GetKing()->GetGenerals().GetCount(), 2u);
+}
+
+// A territory won gets its General, and the King shares the defence budget
+// anew: all the Generals' defence plans together keep a quarter of it.
+TEST_F(MilitaryMinisterTest, ATerritoryWonGetsAGeneralAndTheDefenceBudgetIsSharedAnew) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    Land(106);
+    Own(106, *us);
+    // Each defence plan's share and priority, the Generals in their order.
+    auto plans = [&] {
+        std::vector<std::pair<float, float>> found;
+        const_cast<CLinkedList<CAIMilitaryMinister>&>(king.GetGenerals())
+            .ForEach([&](CAIMilitaryMinister* general) {
+                for (CAIPlan* plan : Running(*general, AIPLAN_DEFEND))
+                    found.emplace_back(static_cast<CAIDefendPlan*>(plan)->GetBudgetFactor(),
+                                       plan->GetPriority());
+            });
+        return found;
+    };
+    ASSERT_EQ(plans().size(), 1u);
+    EXPECT_FLOAT_EQ(plans()[0].first, 0.25f);
+    m_won.emplace_back(Territory({106}, *us));
+    const auto after = plans();
+    ASSERT_EQ(after.size(), 2u);
+    const float total = after[0].second + after[1].second;
+    ASSERT_GT(after[1].second, 0.0f);
+    for (const auto& [share, priority] : after)
+        EXPECT_FLOAT_EQ(share, priority * 0.25f / total);
 }
 
 // Each row queues candidates of these priorities in turn: what is taken,

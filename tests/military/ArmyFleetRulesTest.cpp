@@ -8,6 +8,7 @@
 #include "military/units/NavalUnit.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
+#include "tests/engine/DirectSoundSupport.h"
 #include "tests/military/UnitMovementTestFixture.h"
 #include "world/PathSearch.h"
 
@@ -492,6 +493,40 @@ TEST_F(UnitMovementTest, APlayersNewArmyJoinsTheIdleOneWhereItIsRaised) {
     }
     g_scheduler.Clear();
     g_gameState.isGameRunning = running;
+}
+
+// The player hears his own army or fleet take the field; another
+// country's is finished in silence.
+TEST_F(UnitMovementTest, ThePlayersFinishedUnitIsHeard) {
+    soundtest::CountingSound sound;
+    g_sound = &sound;
+    const uint32_t controller = g_countryController[kPlayer];
+    g_countryController[kPlayer] = 1;
+    Province(801, 0);
+    struct Case {
+        int32_t owner;
+        bool fleet;
+        std::vector<uint32_t> heard;
+    };
+    for (const Case& c :
+         {Case{kPlayer, false, {12}}, Case{kPlayer, true, {13}}, Case{kNeutral, false, {}}}) {
+        SCOPED_TRACE(c.owner);
+        CUnit& unit = c.fleet ? static_cast<CUnit&>(Fleet(801, 2.0f, 0.0f, 0.0f, c.owner))
+                              : Army(801, 1000.0f, 0.0f, 0.0f, c.owner);
+        Country(c.owner).m_units.Remove(&unit);
+        Country(c.owner).m_unitsInDevelopment.AddTail(&unit);
+        const size_t before = sound.Plays().size();
+        COVDataEvent finish(EVT_UNIT_FINISH, unit.GetId());
+        unit.HandleMessage(finish);
+        const std::vector<uint32_t> plays = sound.Plays();
+        EXPECT_EQ(
+            std::vector<uint32_t>(plays.begin() + static_cast<std::ptrdiff_t>(before), plays.end()),
+            c.heard);
+        unit.SetLocation(0);
+    }
+    g_scheduler.Clear();
+    g_countryController[kPlayer] = controller;
+    g_sound = nullptr;
 }
 
 } // namespace

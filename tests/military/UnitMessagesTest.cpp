@@ -12,6 +12,7 @@
 
 #include "country/core/Country.h"
 #include "country/economy/Ledger.h"
+#include "country/seams/CountryAI.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/Config.h"
 #include "military/units/LandUnit.h"
@@ -229,6 +230,26 @@ TEST_F(UnitMessagesTest, AClientMakesTheUnitButLeavesTheFinishToTheHost) {
     Army(country, EVT_BUILD_ARMY, kArmy, {1000, 0, 0});
     ASSERT_NE(UnitOf(kArmy), nullptr);
     EXPECT_TRUE(FinishesOf(kArmy).empty());
+}
+
+// The computer players hear where the rebels rose (the province and the
+// rebels' number), on the host only; a country's own levies they do not.
+TEST_F(UnitMessagesTest, TheComputerPlayersHearWhereTheRebelsRoseOnTheHost) {
+    static std::vector<std::array<uint32_t, 3>> told;
+    told.clear();
+    const auto saved = g_countryAI.notifyListeners;
+    g_countryAI.notifyListeners = [](uint32_t kind, uint32_t a, uint32_t b) {
+        told.push_back({kind, a, b});
+    };
+    CCountry& country = Make(1);
+    CCountry& rebels = Make(98);
+    Army(country, EVT_BUILD_ARMY, kArmy, {1000, 0, 0});
+    Army(rebels, EVT_CREATE_ARMY, ObjectId(kFirstPlayerIdType, 503), {1000, 0, 0});
+    BecomeClient();
+    Army(rebels, EVT_CREATE_ARMY, ObjectId(kFirstPlayerIdType, 504), {1000, 0, 0});
+    g_countryAI.notifyListeners = saved;
+    using Told = std::vector<std::array<uint32_t, 3>>;
+    EXPECT_EQ(told, (Told{{kAINoticeUnitRaised, static_cast<uint32_t>(kLand), 98}}));
 }
 
 // A unit raised on the host is named from its country's list by a message

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/War.h"
+#include "country/economy/Technology.h"
 #include "engine/Config.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"
@@ -13,6 +16,8 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
+#include "net/Senders.h"
+#include "net/Session.h"
 #include "tests/military/UnitMovementTestFixture.h"
 #include "world/GameNotices.h"
 #include "world/ProvinceWork.h"
@@ -218,6 +223,92 @@ TEST_F(BattleTest, ABrokenSideRetreatsAndTheOtherWinsTheBattle) {
     const float morale = combat.Attackers().morale;
     ExecuteEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
     EXPECT_EQ(combat.Attackers().morale, morale);
+}
+
+// Every day of battle dates the wars between the two sides' countries: the
+// day's result does it, on every machine; a war of other countries keeps
+// its date.
+TEST_F(BattleTest, ADayOfBattleDatesTheWarsBetweenTheSides) {
+    Tables(0.0f, 0.0f);
+    auto war = [](uint32_t attacker, uint32_t defender) {
+        auto made = std::make_unique<CWar>();
+        made->id = NewObjectId();
+        made->attackers = std::make_unique<CAlliance>();
+        made->attackers->type = ALLIANCE_WAR_SIDE;
+        made->attackers->participants = {attacker};
+        made->defenders = std::make_unique<CAlliance>();
+        made->defenders->type = ALLIANCE_WAR_SIDE;
+        made->defenders->participants = {defender};
+        made->endDate = CDate(0, 0, 1400);
+        g_wars.push_back(std::move(made));
+        return g_wars.back().get();
+    };
+    const CWar* fought = war(kNeutral, kPlayer);
+    const CWar* other = war(kPlayer, kPirates);
+    CCombat& combat = FixedBattle(1000.0f, 1000.0f);
+    CLandUnit& a = ArmyWith(20000, 3.0f, nullptr);
+    CLandUnit& d = ArmyWith(20000, 3.0f, nullptr, kNeutral);
+    combat.RequestJoinAttackers(&a);
+    combat.RequestJoinDefenders(&d);
+    const ObjectId id = combat.GetId();
+    ExecuteAndSendEvent(
+        std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id, kCombatLand, id, CDate()));
+    ExecuteEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
+    EXPECT_TRUE(fought->endDate == GetGameDate());
+    EXPECT_TRUE(other->endDate == CDate(0, 0, 1400));
+    g_wars.clear();
+}
+
+// A unit whose side stands when the other side is beaten regains its
+// morale twice as it leaves the battle or the siege; a beaten unit, or one
+// of a combat without a winner, does not. Which side was beaten is known on
+// the host alone, so the host sends the figure and a client waits for it.
+TEST_F(BattleTest, TheWinnersRegainMoraleAsTheyLeaveTheCombatAndTheHostSendsTheFigure) {
+    // The country's troops stand at a morale of 2.
+    CTechRow row;
+    row.morale = 2.0f;
+    static CTechTable table("LTLEVEL");
+    table.SetRows({row, row});
+    Country(kPlayer).GetLandTech().table = &table;
+    auto sentMorale = [] {
+        std::vector<float> figures;
+        g_scheduler.ForEachSend([&figures](const COVEvent& event) {
+            if (event.GetType() == EVT_SET_RETREAT_MORALE)
+                figures.push_back(event.Payload().Get(UnitMoralePayload::kMorale));
+        });
+        g_scheduler.FlushSend();
+        return figures;
+    };
+    CNetSession client(nullptr);
+    client.m_active = 1;
+    client.m_isHost = 0;
+    struct Case {
+        const char* what;
+        int32_t mode;
+        bool attackersFinished, defendersFinished;
+        bool onClient;
+        bool regains;
+    };
+    for (const Case& c : {Case{"the defenders beaten", kCombatLand, false, true, false, true},
+                          Case{"the fortress fallen", kCombatSiegeSiege, false, true, false, true},
+                          Case{"the attackers beaten", kCombatLand, true, false, false, false},
+                          Case{"nobody beaten", kCombatLand, false, false, false, false},
+                          Case{"on a client", kCombatLand, false, true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        CCombat& combat = FixedBattle(0.0f, 0.0f);
+        CLandUnit& a = ArmyWith(20000, 0.5f, nullptr);
+        a.CombatStarted(combat.GetId(), 1, c.mode);
+        combat.Attackers().finished = c.attackersFinished;
+        combat.Defenders().finished = c.defendersFinished;
+        sentMorale();
+        g_netSession = c.onClient ? &client : nullptr;
+        a.CombatEnded(combat.GetId());
+        g_netSession = nullptr;
+        EXPECT_FALSE(a.IsInCombat());
+        // Two steps of 0.3 x 2 each.
+        EXPECT_FLOAT_EQ(a.morale, c.regains ? 1.7f : 0.5f);
+        EXPECT_EQ(sentMorale(), c.regains ? std::vector<float>{1.7f} : std::vector<float>{});
+    }
 }
 
 // A seed whose first roll of the game's generator gives the remainder.
