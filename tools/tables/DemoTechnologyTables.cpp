@@ -128,7 +128,7 @@ bool WriteTrade(const std::filesystem::path& game) {
 // the year; level 1 at the least, since level 0 is never left.
 int LevelOfYear(int year, int levels, int lastYear) {
     int reached = 1;
-    for (int level = 0; level < levels; ++level)
+    for (int level = 2; level < levels; ++level)
         if (Rise(level, levels, kFirstYear, lastYear) <= year)
             reached = level;
     return reached;
