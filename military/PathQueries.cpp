@@ -2,6 +2,8 @@
 // undiscovered land, the entry and exploring rules and the trespass flag
 // come from the units' movement rules. Enemies in a province are found
 // among the units of the countries hostile to the one asking.
+#include <vector>
+
 #include "country/core/Country.h"
 #include "country/diplomacy/DiplomaticQueries.h"
 #include "military/units/Unit.h"
@@ -9,6 +11,26 @@
 #include "world/Province.h"
 
 namespace {
+
+// The countries hostile to the country, in the order of the country table.
+// A route search asks for every province it weighs, so the list is kept for
+// the search that made it (nothing changes a war while a search runs) and
+// made afresh outside one.
+const std::vector<const CCountry*>& HostileOwners(int32_t country) {
+    static std::vector<const CCountry*> owners;
+    static uint64_t madeIn = 0;
+    static int32_t madeFor = -1;
+    const uint64_t search = RunningPathSearch();
+    if (search != 0 && search == madeIn && country == madeFor)
+        return owners;
+    owners.clear();
+    for (const CCountry* owner : g_countries)
+        if (owner && CountryIsHostileTo(owner->GetNumber(), country))
+            owners.push_back(owner);
+    madeIn = search;
+    madeFor = country;
+    return owners;
+}
 
 const bool g_registered = [] {
     g_pathSearchHooks.unitCountry = [](const CUnit& unit) -> int32_t {
@@ -29,9 +51,7 @@ const bool g_registered = [] {
     // A unit of a country hostile to the country stands in the province
     // and is not retreating.
     g_pathSearchHooks.provinceHasEnemyUnit = [](const CProvince& province, int32_t country) {
-        for (const CCountry* owner : g_countries) {
-            if (!owner || !CountryIsHostileTo(owner->GetNumber(), country))
-                continue;
+        for (const CCountry* owner : HostileOwners(country)) {
             CLinkedList<CUnit>::CListPosition node = nullptr;
             owner->m_units.GetHeadPosition(node);
             for (; node; CLinkedList<CUnit>::MoveNext(node)) {

@@ -43,6 +43,17 @@ std::vector<TextRow> TextRows();
 // is reported naming the key and the answer is false.
 bool MakeTextTable(std::vector<TextRow> rows, std::string& csv);
 
+// The technology levels a country has reached by a year: in each track the
+// highest level whose row's year is not after it, at least 1
+// (tools/tables/DemoTechnologyTables).
+struct TechLevels {
+    int land = 0;
+    int naval = 0;
+    int infra = 0;
+    int trade = 0;
+};
+TechLevels TechLevelsOfYear(int year);
+
 // Every registered writer, sorted by name.
 std::vector<RegisteredWriter> Writers();
 

@@ -416,6 +416,7 @@ std::array<uint8_t, kProvinceSlots> g_reached{};
 std::array<CProvince*, kProvinceSlots> g_touched{};
 size_t g_touchedCount = 0;
 bool g_searching = false;
+uint64_t g_searchNumber = 0;
 
 bool IsRecord(const CProvince& p) {
     const int32_t n = p.GetNumber();
@@ -469,6 +470,7 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
     if (!strategy.Begin(unit, start, goal))
         return false;
     g_searching = true;
+    ++g_searchNumber;
 
     MarkReached(start);
     start.searchParent = nullptr;
@@ -563,6 +565,10 @@ int32_t UnitStepDays(const CUnit& unit, const CProvince& from, const CProvince& 
 }
 
 PathSearchFigures g_pathSearchFigures;
+
+uint64_t RunningPathSearch() {
+    return g_searching ? g_searchNumber : 0;
+}
 
 bool FindPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvince& goal) {
     const auto began = std::chrono::steady_clock::now();

@@ -236,6 +236,11 @@ public:
 // touched is zero again when it returns.
 bool FindPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvince& goal);
 
+// The running search's number (each search has its own, counting from 1),
+// 0 outside a search. No message runs during a search, so what a hook
+// learns of the countries holds until the number changes.
+uint64_t RunningPathSearch();
+
 // The searches FindPath has run and the time they took (the long runs'
 // figures read them); nothing here resets them.
 struct PathSearchFigures {

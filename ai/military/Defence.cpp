@@ -305,7 +305,11 @@ void CAIInvasionPlan::Evaluate(CProvince* province, CTerritory*) {
 }
 
 void CAIInvasionPlan::Engage() {
-    ++g_aiTally.invasionsLaunched;
+    // Counted when it lands on an enemy: a plan whose war has ended goes on
+    // to its objective as the land attack does, but invades nobody.
+    const CCountry* controller = objective ? objective->GetController() : nullptr;
+    if (country && controller && controller->IsHostileTo(country->GetNumber()))
+        ++g_aiTally.invasionsLaunched;
     CAILandCombat::Engage();
 }
 

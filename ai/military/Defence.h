@@ -70,6 +70,7 @@ public:
     void Evaluate(CProvince* province, CTerritory* territory) override;
     bool IsDone() override;
     bool OfferArmy(CUnit* army) override;
-    // The landing goes in: counted as an invasion launched.
+    // The landing goes in: counted as an invasion launched when the
+    // objective's controller is hostile.
     void Engage() override;
 };

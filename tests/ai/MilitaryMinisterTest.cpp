@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/AITally.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/diplomacy/DiplomaticPlans.h"
 #include "ai/military/AICombat.h"
@@ -378,6 +379,28 @@ TEST_F(MilitaryMinisterTest, AWarBringsOverseasGeneralsToTheEnemysLandsAcrossThe
     // A second notice of the war adds no second General.
     DeclareWar();
     EXPECT_EQ(abroad().size(), 1u);
+}
+
+// The long runs count the invasions that land on an enemy; one that goes
+// in after the peace invades nobody.
+TEST_F(MilitaryMinisterTest, AnInvasionCountsWhereItLandsOnAnEnemy) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    CLandUnit& army = Army(105, 5000.0f, *us);
+    for (const bool atWar : {true, false}) {
+        if (atWar)
+            DeclareWar();
+        else
+            MakePeace();
+        auto* plan = new CAIInvasionPlan(&king);
+        plan->Init(&king);
+        king.AddChild(plan);
+        plan->Evaluate(&P(105), overseas);
+        plan->AcceptUnit(&army);
+        const uint64_t before = g_aiTally.invasionsLaunched;
+        plan->Engage();
+        EXPECT_EQ(g_aiTally.invasionsLaunched - before, atWar ? 1u : 0u) << atWar;
+    }
 }
 
 TEST_F(MilitaryMinisterTest, CheckInvasionNeedsMoreThanAQuarterLost) {

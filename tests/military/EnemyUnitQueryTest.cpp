@@ -82,6 +82,21 @@ TEST_F(EnemyUnitQueryTest, AnEnemyIsAUnitOfAHostileCountryThatStands) {
     }
 }
 
+// The hostile countries are gathered once per route search; asked outside
+// a search, the answer follows the wars as they are now.
+TEST_F(EnemyUnitQueryTest, TheAnswerFollowsAPeaceMadeSinceTheLastQuestion) {
+    const auto enemyIn = [](int32_t province, int32_t country) {
+        return g_pathSearchHooks.provinceHasEnemyUnit(*GetProvince(province), country);
+    };
+    Army(2, 20);
+    ASSERT_EQ(RunningPathSearch(), 0u);
+    EXPECT_TRUE(enemyIn(20, 1));
+    CountryOfNumber(1)->EndWarWith(2);
+    CountryOfNumber(2)->EndWarWith(1);
+    EXPECT_FALSE(enemyIn(20, 1));
+    EXPECT_FALSE(enemyIn(20, 3));
+}
+
 TEST_F(EnemyUnitQueryTest, ASettlementTakesTheTerrainRowOfItsProvince) {
     ASSERT_NE(g_settlementCountries.terrainRowOf, nullptr);
     CProvince& province = *GetProvince(26);

@@ -293,6 +293,33 @@ std::string CardName(const char* tag) {
     return name;
 }
 
+// The scenario's year, and how many years behind it each technology group
+// starts: the latin nations at the levels of 1492, the muslim and orthodox
+// ones a decade or so behind, the exotic ones two generations behind. A
+// nation starts where the level tables put its year, so that it may explore
+// inland (land level 11), build refineries (infrastructure 2) and naval
+// manufactories (naval 5) as its contemporaries could.
+constexpr int kScenarioYear = 1492;
+
+int TechLag(const std::string& group) {
+    if (group == "latin")
+        return 0;
+    if (group == "muslim")
+        return 10;
+    if (group == "orthodox")
+        return 15;
+    return 60;
+}
+
+std::string TechnologyBlock(const demo::NationPlan& plan) {
+    const demo::TechLevels levels = demo::TechLevelsOfYear(kScenarioYear - TechLag(plan.group));
+    auto track = [](const char* name, int level) {
+        return std::string("        ") + name + " = { level = " + std::to_string(level) + " }\r\n";
+    };
+    return "    technology = {\r\n" + track("land", levels.land) + track("naval", levels.naval) +
+           track("trade", levels.trade) + track("infra", levels.infra) + "    }\r\n";
+}
+
 int32_t Treasury(const PlacedNation& nation) {
     return 60 + 90 * SizeClass(nation) + nation.plan->number % 7 * 10;
 }
@@ -459,6 +486,7 @@ std::string CountryBlock(const PlacedNation& nation) {
     for (int32_t id : ClaimedProvinces(nation))
         national.push_back(id);
     text += "    nationalprovinces = " + IdList(national) + "\r\n";
+    text += TechnologyBlock(plan);
 
     // Friends and enemies.
     std::string relations;

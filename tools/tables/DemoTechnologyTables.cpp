@@ -11,7 +11,8 @@
 //   db\trade.csv  11 levels: level; year; trade efficiency %.
 // Each file has a header row; the game reads exactly that many rows and adds
 // its own closing row. The years rise strictly from 1400 and every value
-// rises with the level; artillery has no fire or shock below land level 3,
+// but the units' cost term rises with the level (the cost term stays 0 up
+// to the levels of 1492); artillery has no fire or shock below land level 3,
 // where it may first be raised. The price of leaving a level is 300 ducats a
 // year between its row's year and the row before, so even steps give even
 // prices (about 2,300 ducats a land level); the first row counts from year
@@ -58,6 +59,19 @@ std::string Line(std::initializer_list<std::string> cells) {
     return line + "\r\n";
 }
 
+// The cost term of a level (added to the unit prices): none up to the
+// levels of 1492, at whose prices the 1492 world is balanced (its nations
+// start at those levels), then rising to the table's last.
+constexpr int kPlainArmsYear = 1492;
+
+int CostTerm(int level, int levels, int lastCost) {
+    int plain = 0;
+    for (int l = 0; l < levels; ++l)
+        if (Rise(l, levels, kFirstYear, 1800) <= kPlainArmsYear)
+            plain = l;
+    return level <= plain ? 0 : Rise(level - plain, levels - plain, 0, lastCost);
+}
+
 std::string Int(int value) {
     return std::to_string(value);
 }
@@ -75,7 +89,7 @@ bool WriteLand(const std::filesystem::path& game) {
         csv += Line({Int(level), Int(rise(kFirstYear, 1800)), Int(rise(20, 100)), Int(rise(10, 40)),
                      Int(artilleryFire), Int(rise(30, 70)), Int(rise(60, 120)), Int(artilleryShock),
                      Hundredths(rise(100, 200)), Hundredths(rise(150, 450)), Int(1 + level / 6),
-                     Int(rise(0, 60))});
+                     Int(CostTerm(level, kLandLevels, 60))});
     }
     return WriteFile(game / "db" / "land.csv", csv);
 }
@@ -88,7 +102,7 @@ bool WriteNaval(const std::filesystem::path& game) {
         csv += Line({Int(level), Int(rise(kFirstYear, 1800)), Int(rise(20, 120)), Int(rise(30, 80)),
                      Int(rise(15, 50)), Int(rise(40, 80)), Hundredths(rise(100, 250)),
                      Hundredths(rise(150, 450)), Hundredths(rise(100, 200)), Int(1 + level / 5),
-                     Int(rise(0, 80))});
+                     Int(CostTerm(level, kNavalLevels, 80))});
     }
     return WriteFile(game / "db" / "naval.csv", csv);
 }
@@ -108,6 +122,16 @@ bool WriteInfra(const std::filesystem::path& game) {
 
 bool WriteTrade(const std::filesystem::path& game) {
     return WriteFile(game / "db" / "trade.csv", EfficiencyTable(kTradeLevels, 1780, 30, 90));
+}
+
+// The highest level of a table of the levels whose row's year is not after
+// the year; level 1 at the least, since level 0 is never left.
+int LevelOfYear(int year, int levels, int lastYear) {
+    int reached = 1;
+    for (int level = 2; level < levels; ++level)
+        if (Rise(level, levels, kFirstYear, lastYear) <= year)
+            reached = level;
+    return reached;
 }
 
 const DemoWriter kLandWriter("db/land.csv", &WriteLand);
@@ -145,3 +169,8 @@ const bool kLevelTexts = [] {
 }();
 
 } // namespace
+
+demo::TechLevels demo::TechLevelsOfYear(int year) {
+    return {LevelOfYear(year, kLandLevels, 1800), LevelOfYear(year, kNavalLevels, 1800),
+            LevelOfYear(year, kInfraLevels, 1800), LevelOfYear(year, kTradeLevels, 1780)};
+}
