@@ -286,6 +286,7 @@ void CAIRelationAgent::PlanExchangeDiscoveries() {
         delete plan;
         return;
     }
+    lastExchange = GetGameDate();
     Adopt(plan);
 }
 
