@@ -110,8 +110,9 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry)},
     {EVT_STEAL_EXPLORATION, Receiver()},
 
-    // Money and gifts: the giver, the lender, the borrower.
-    {EVT_SENDGIFT, Number(GiftPayload::kGiver)},
+    // Loans: the lender, the borrower. (A gift between countries is the
+    // computer's alone, decided on the host with the giver's loss beside it;
+    // a player gives through a diplomat, a request the host books for both.)
     {EVT_OFFERLOAN, CountryId(CLoanEvent::kLender)},
     {EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst)},
     {EVT_DECLINELOANMSG, Number(PairPayload::kFirst)},
@@ -225,17 +226,12 @@ std::deque<PeerGrant>::iterator FindGrant(const COVEventData& payload, int32_t s
     });
 }
 
-// A player's amounts are what it gives: its own loss and its gift are never
-// below nothing (a negative loss would be a gain; NaN fails).
+// A player's amounts are what it gives: its own loss is never below nothing
+// (a negative loss would be a gain; NaN fails).
 bool PlayerAmountSound(const COVEventData& payload) {
-    switch (payload.GetTypeId()) {
-    case EVT_LOSEMONEY:
+    if (payload.GetTypeId() == EVT_LOSEMONEY)
         return payload.Holds(MoneyPayload::kAmount) && payload.Get(MoneyPayload::kAmount) >= 0.0f;
-    case EVT_SENDGIFT:
-        return payload.Holds(GiftPayload::kAmount) && payload.Get(GiftPayload::kAmount) >= 0.0f;
-    default:
-        return true;
-    }
+    return true;
 }
 
 // A player's answer to another country's loan offer (taking the loan, or

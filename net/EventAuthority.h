@@ -9,8 +9,8 @@
 //
 // The table (net/EventAuthority.cpp) names for each type that a player may
 // send the field of its payload layout that holds the acting country: the
-// giver of a gift, the declarer of a war, the borrower of a loan, the owner
-// of an ordered unit. A travelling type that the table does not name is the
+// lender of a loan offer, the declarer of a war, the borrower of a loan,
+// the owner of an ordered unit. A travelling type that the table does not name is the
 // host's; the local-only types never travel at all.
 #include <cstdint>
 #include <optional>
@@ -103,12 +103,11 @@ struct AuthorityFault {
 };
 
 // Nothing when the sender may send the payload; the host's player may send
-// every travelling type. A player's loss of money and its gift are never
-// negative, and its answer to another country's loan offer (the loan
-// taken, or declined: the host then pays the lender back) matches an offer
-// the host carried (NoteCarriedMessage) and uses it up. A Granted type
-// uses up the grant it matches unless consume is false (the relay's look
-// before the host's own).
+// every travelling type. A player's loss of money is never negative, and
+// its answer to another country's loan offer (the loan taken, or declined:
+// the host then pays the lender back) matches an offer the host carried
+// (NoteCarriedMessage) and uses it up. A Granted type uses up the grant it
+// matches unless consume is false (the relay's look before the host's own).
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                                                    const SenderRights& rights, bool consume = true);
 

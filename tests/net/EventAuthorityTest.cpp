@@ -106,7 +106,6 @@ std::vector<Kind> Kinds() {
         };
     };
     return {
-        {"gift", number(EVT_SENDGIFT, GiftPayload::kGiver)},
         {"money lost",
          [](uint32_t country) {
              return BlockOf(EVT_LOSEMONEY,
@@ -310,10 +309,10 @@ TEST_F(EventAuthorityTest, AGainOutOfNothingNeedsTheHostsGrant) {
     EXPECT_FALSE(Arrives(Money(EVT_GAINMONEY, kLender, 300.0f, 5), kClientPlayer));
 }
 
-// A player gives only what it has: a negative loss or gift would take money
-// from nowhere. Its answer to a loan offer (the loan taken, or declined and
-// the money paid back to the lender by the host) names an offer the host
-// carried, once; a bank loan names no lender.
+// A player gives only what it has: a negative loss would take money from
+// nowhere, and so would a gift, which no player's machine sends. Its answer to a loan offer (the
+// loan taken, or declined and the money paid back to the lender by the host) names an offer the
+// host carried, once; a bank loan names no lender.
 TEST_F(EventAuthorityTest, APlayerAsksOnlyForMoneyTheRulesHandOut) {
     ClearPeerGrants();
     constexpr uint32_t kLender = 7;
@@ -324,10 +323,18 @@ TEST_F(EventAuthorityTest, APlayerAsksOnlyForMoneyTheRulesHandOut) {
         });
     };
     EXPECT_FALSE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, -2.0e8f, 12), kClientPlayer));
-    EXPECT_FALSE(Arrives(gift(-500.0f), kClientPlayer));
     EXPECT_TRUE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, 0.0f, 12), kClientPlayer));
-    EXPECT_TRUE(Arrives(gift(500.0f), kClientPlayer));
     EXPECT_TRUE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, -2.0e8f, 12), kHostPlayer));
+    // A gift between countries is the computer's, made on the host with the
+    // giver's loss beside it: a player's gift, even from its own country and
+    // with its loss sent after it, would be the receiver's money that the
+    // giver need not pay. The host's own passes.
+    for (const float amount : {-500.0f, 0.0f, 500.0f, 2.0e8f}) {
+        const std::vector<uint8_t> block = gift(amount);
+        EXPECT_FALSE(MayRelay(block.data(), block.size(), kClientPlayer)) << amount;
+        EXPECT_FALSE(Arrives(block, kClientPlayer)) << amount;
+        EXPECT_TRUE(Arrives(block, kHostPlayer)) << amount;
+    }
 
     const auto decline = [](uint32_t lender, uint32_t amount) {
         return BlockOf(EVT_DECLINELOANMSG, [=](COVEventData& p) {
