@@ -401,7 +401,7 @@ TEST_P(SessionMachines, AHostilePeersForgedRequestsAndDecisionsRunNowhere) {
 }
 
 // A hostile guest playing country 5 books millions for itself, gives
-// millions to itself and to the host's country without paying them, forges
+// millions away without paying them, forges
 // the host's country message for the honest guest and floods the chat: the
 // host books nothing, no forged country message reaches anybody, and the chat
 // shows a bounded number of its lines, while an honest line still arrives.
@@ -412,8 +412,7 @@ TEST_P(SessionMachines, AHostileGuestGainsNothingForgesNoCountryAndCannotFloodTh
         M().Command(i, "play 1 5");
     StartGame();
     M().Command(1, "forge-money 5");
-    M().Command(1, "forge-gift 5 5");
-    M().Command(1, "forge-gift 5 0");
+    M().Command(1, "forge-gift 5");
     // Cid (player 3) would get the host's country, Bob his own under the
     // host's mark.
     M().Command(1, "forge-country 3 1 1");

@@ -258,12 +258,12 @@ void SessionPeer::Command(const std::string& line) {
         event->Payload().Set(MoneyPayload::kKind, 6u);
         SendEventOnly(std::move(event));
     } else if (verb == "forge-gift") {
-        // A gift of millions from the first country to the second, without
-        // the giver's loss.
+        // A gift of millions from the country of the number, without the
+        // giver's loss; addressed to every machine, so that a machine that
+        // lets it in says so.
         uint32_t giver = 0;
-        uint32_t receiver = 0;
-        in >> giver >> receiver;
-        auto event = std::make_unique<COVDataEvent>(EVT_SENDGIFT, ObjectId(3, receiver));
+        in >> giver;
+        auto event = std::make_unique<COVDataEvent>(EVT_SENDGIFT, g_broadcastId);
         event->Payload().Set(GiftPayload::kAmount, 2.0e8f);
         event->Payload().Set(GiftPayload::kGiver, giver);
         SendEventOnly(std::move(event));

@@ -19,7 +19,7 @@
 //   file-flood <requests> <acks>    asks for the announced file so many
 //                                   times, each with so many
 //                                   acknowledgements; "file-flood sent <slot>"
-//   forge-gift <giver> <receiver>   a gift of millions without the loss
+//   forge-gift <giver>              a gift of millions without the loss
 //   slots                           "slots <count> <id>:<name>:<country> ..."
 //   start                           host: load the game and start it
 //   lag <ticks>                     AddWaitTime(0, ticks); "waits <w0> <w1> ..."
