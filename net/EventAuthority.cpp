@@ -160,8 +160,9 @@ constexpr AuthorityEntry kPlayerTypes[] = {
 
     // Gains out of nothing: money, colonists, merchants, diplomats, new
     // armies and fleets are the host's to hand out. A player's machine sends
-    // them only where the host has granted it (the lender's money back from
-    // a declined loan, the effects of the player's own historical event).
+    // them only where the host has granted it (the effects of the player's
+    // own historical event). The lender's money back from a declined loan
+    // is the host's own (CCountry::OnDeclineLoanMsg).
     // The god mode is the console's, played alone; the names of new units
     // and colonies are the host's pick.
     {EVT_GAINMONEY, Granted()},
@@ -285,16 +286,13 @@ size_t PeerGrantCount() {
 void NoteCarriedMessage(const COVEventData& payload) {
     if (payload.GetTypeId() != EVT_OFFERLOAN || !payload.Holds(CLoanEvent::kAmount))
         return;
-    // The borrower who declines sends the offered money back to the lender
-    // (kind 5: a loan).
-    constexpr uint32_t kLoanKind = 5;
     const int32_t borrower = CountryOfId(payload.GetReceiver());
     const int32_t lender = CountryOfId(payload.Get(CLoanEvent::kLender));
     if (borrower < 0 || lender < 0)
         return;
-    GrantPeerMessage({EVT_GAINMONEY, borrower, lender,
-                      static_cast<float>(payload.Get(CLoanEvent::kAmount)), kLoanKind});
-    // The borrower's player may answer it once.
+    // The borrower's player may answer it once. (The money back to the
+    // lender of a declined offer is the host's to give: a player's machine
+    // that sent it too would have the lender paid twice.)
     GrantPeerMessage(
         {EVT_OFFERLOAN, borrower, lender, static_cast<float>(payload.Get(CLoanEvent::kAmount)), 0});
 }

@@ -114,10 +114,9 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
 // One message of a Granted type that the host lets the player of a country
 // send: to the receiving country, for money of the ledger kind and at most
 // the amount. The host makes them where the rules have a player's machine
-// send such a message: the lender's money back when a loan offer is
-// declined (noted from the offers the host carries, NoteCarriedMessage), the
-// effects of a player's own historical event (dialogs/events). Kept on the
-// host only, at most kMaxPeerGrants (the oldest goes first).
+// send such a message: the effects of a player's own historical event
+// (dialogs/events). Kept on the host only, at most kMaxPeerGrants (the
+// oldest goes first); a game started or read anew clears them.
 struct PeerGrant {
     uint32_t type = 0;
     int32_t sender = -1;   // the country whose player may send it
@@ -131,8 +130,7 @@ void ClearPeerGrants();
 size_t PeerGrantCount();
 
 // The host notes a message it carries (its own sent or a peer's accepted):
-// a loan offer grants the borrower's player the money back to the lender
-// and one answer to the offer.
+// a loan offer grants the borrower's player one answer to the offer.
 void NoteCarriedMessage(const COVEventData& payload);
 
 // "Message <name> (<type>) from slot <slot> for country <country> refused"

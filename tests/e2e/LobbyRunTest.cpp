@@ -12,7 +12,9 @@
 // into the host's land; the host offers a white peace through the
 // diplomacy and peace windows, the guest opens the offer from its column
 // and accepts it, and the host saves again; the world-state hash of every
-// month agrees. The lobbies and the moments of the play as pictures.
+// month agrees. The lobbies and the moments of the play as pictures. And
+// the host's lobby against a hostile guest that speaks the wire form
+// itself, beside an honest one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
