@@ -744,6 +744,10 @@ public:
     // diplomat ends with CanSendDiplomat toward the other country.
     bool CanSendDiplomat(int64_t n) const;
     bool CanTakeDiplomaticAction(int32_t action, int64_t n) const;
+    // The money a relation action of the kind costs its sender: 250 a state
+    // gift (25), 100 a personal gift (26), 25 an introduction (27), nothing
+    // for the others.
+    static float RelationActionCost(uint32_t kind);
     // Virtual: the tutorial allows no war until its script declares one.
     virtual bool CanDeclareWarOn(int64_t n) const;
     bool CanRefuseTrade(int64_t n) const;

@@ -483,4 +483,39 @@ TEST_F(ForgedRequestsTest, ALoanOfferWaitingWhenTheGameIsSavedIsSavedDeclined) {
     EXPECT_TRUE(CountryOfNumber(kClientCountry)->m_loans.empty());
 }
 
+// The client's player sends a diplomat to the third country with a gift or
+// another relation action: the host books the cost of the action's kind,
+// from the client's country to the third, whatever the request names, and
+// not at all when the client's country cannot pay it.
+TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
+    CCountry* giver = CountryOfNumber(kClientCountry);
+    CCountry* receiver = CountryOfNumber(kThirdCountry);
+    ASSERT_TRUE(giver && receiver);
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        float treasury; // the giver's before the request
+        float moved;
+    };
+    const Case cases[] = {
+        {"a state gift of a million", 25, 1000.0f, 250.0f},
+        {"a personal gift of a million", 26, 1000.0f, 100.0f},
+        {"an insult with a million", 29, 1000.0f, 0.0f},
+        {"a state gift of a million with 100 in the treasury", 25, 100.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        giver->m_treasury = c.treasury;
+        const float before = receiver->m_treasury;
+        FromClient(Data(EVT_REQ_RELATION, g_diplomacyRequestsId, [&](COVEventData& p) {
+            p.Set(RelationRequestPayload::kAmount, 1.0e6f);
+            p.Set(RelationRequestPayload::kKind, c.kind);
+            p.Set(RelationRequestPayload::kCountry, kClientCountry);
+            p.Set(RelationRequestPayload::kOther, kThirdCountry);
+        }));
+        Drain();
+        EXPECT_FLOAT_EQ(giver->m_treasury, c.treasury - c.moved) << c.what;
+        EXPECT_FLOAT_EQ(receiver->m_treasury, before + c.moved) << c.what;
+    }
+}
+
 } // namespace
