@@ -66,6 +66,7 @@ int CMainScreen::HandleOffers(COVEvent& event) {
     const COVEventData& payload = event.Payload();
     switch (type) {
     case EVT_OFFERLOAN: {
+        NoteLoanOffer(event);
         if (!payload.Holds(CLoanEvent::kBorrower))
             return EVENT_CONSUMED;
         const ObjectId lender = payload.Get(CLoanEvent::kLender);

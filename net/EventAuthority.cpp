@@ -110,8 +110,9 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry)},
     {EVT_STEAL_EXPLORATION, Receiver()},
 
-    // Money and gifts: the giver, the lender, the borrower.
-    {EVT_SENDGIFT, Number(GiftPayload::kGiver)},
+    // Loans: the lender, the borrower. (A gift between countries is the
+    // computer's alone, decided on the host with the giver's loss beside it;
+    // a player gives through a diplomat, a request the host books for both.)
     {EVT_OFFERLOAN, CountryId(CLoanEvent::kLender)},
     {EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst)},
     {EVT_DECLINELOANMSG, Number(PairPayload::kFirst)},
@@ -159,8 +160,9 @@ constexpr AuthorityEntry kPlayerTypes[] = {
 
     // Gains out of nothing: money, colonists, merchants, diplomats, new
     // armies and fleets are the host's to hand out. A player's machine sends
-    // them only where the host has granted it (the lender's money back from
-    // a declined loan, the effects of the player's own historical event).
+    // them only where the host has granted it (the effects of the player's
+    // own historical event). The lender's money back from a declined loan
+    // is the host's own (CCountry::OnDeclineLoanMsg).
     // The god mode is the console's, played alone; the names of new units
     // and colonies are the host's pick.
     {EVT_GAINMONEY, Granted()},
@@ -225,17 +227,12 @@ std::deque<PeerGrant>::iterator FindGrant(const COVEventData& payload, int32_t s
     });
 }
 
-// A player's amounts are what it gives: its own loss and its gift are never
-// below nothing (a negative loss would be a gain; NaN fails).
+// A player's amounts are what it gives: its own loss is never below nothing
+// (a negative loss would be a gain; NaN fails).
 bool PlayerAmountSound(const COVEventData& payload) {
-    switch (payload.GetTypeId()) {
-    case EVT_LOSEMONEY:
+    if (payload.GetTypeId() == EVT_LOSEMONEY)
         return payload.Holds(MoneyPayload::kAmount) && payload.Get(MoneyPayload::kAmount) >= 0.0f;
-    case EVT_SENDGIFT:
-        return payload.Holds(GiftPayload::kAmount) && payload.Get(GiftPayload::kAmount) >= 0.0f;
-    default:
-        return true;
-    }
+    return true;
 }
 
 // A player's answer to another country's loan offer (taking the loan, or
@@ -289,16 +286,13 @@ size_t PeerGrantCount() {
 void NoteCarriedMessage(const COVEventData& payload) {
     if (payload.GetTypeId() != EVT_OFFERLOAN || !payload.Holds(CLoanEvent::kAmount))
         return;
-    // The borrower who declines sends the offered money back to the lender
-    // (kind 5: a loan).
-    constexpr uint32_t kLoanKind = 5;
     const int32_t borrower = CountryOfId(payload.GetReceiver());
     const int32_t lender = CountryOfId(payload.Get(CLoanEvent::kLender));
     if (borrower < 0 || lender < 0)
         return;
-    GrantPeerMessage({EVT_GAINMONEY, borrower, lender,
-                      static_cast<float>(payload.Get(CLoanEvent::kAmount)), kLoanKind});
-    // The borrower's player may answer it once.
+    // The borrower's player may answer it once. (The money back to the
+    // lender of a declined offer is the host's to give: a player's machine
+    // that sent it too would have the lender paid twice.)
     GrantPeerMessage(
         {EVT_OFFERLOAN, borrower, lender, static_cast<float>(payload.Get(CLoanEvent::kAmount)), 0});
 }

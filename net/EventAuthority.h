@@ -9,8 +9,8 @@
 //
 // The table (net/EventAuthority.cpp) names for each type that a player may
 // send the field of its payload layout that holds the acting country: the
-// giver of a gift, the declarer of a war, the borrower of a loan, the owner
-// of an ordered unit. A travelling type that the table does not name is the
+// lender of a loan offer, the declarer of a war, the borrower of a loan,
+// the owner of an ordered unit. A travelling type that the table does not name is the
 // host's; the local-only types never travel at all.
 #include <cstdint>
 #include <optional>
@@ -103,22 +103,20 @@ struct AuthorityFault {
 };
 
 // Nothing when the sender may send the payload; the host's player may send
-// every travelling type. A player's loss of money and its gift are never
-// negative, and its answer to another country's loan offer (the loan
-// taken, or declined: the host then pays the lender back) matches an offer
-// the host carried (NoteCarriedMessage) and uses it up. A Granted type
-// uses up the grant it matches unless consume is false (the relay's look
-// before the host's own).
+// every travelling type. A player's loss of money is never negative, and
+// its answer to another country's loan offer (the loan taken, or declined:
+// the host then pays the lender back) matches an offer the host carried
+// (NoteCarriedMessage) and uses it up. A Granted type uses up the grant it
+// matches unless consume is false (the relay's look before the host's own).
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                                                    const SenderRights& rights, bool consume = true);
 
 // One message of a Granted type that the host lets the player of a country
 // send: to the receiving country, for money of the ledger kind and at most
 // the amount. The host makes them where the rules have a player's machine
-// send such a message: the lender's money back when a loan offer is
-// declined (noted from the offers the host carries, NoteCarriedMessage), the
-// effects of a player's own historical event (dialogs/events). Kept on the
-// host only, at most kMaxPeerGrants (the oldest goes first).
+// send such a message: the effects of a player's own historical event
+// (dialogs/events). Kept on the host only, at most kMaxPeerGrants (the
+// oldest goes first); a game started or read anew clears them.
 struct PeerGrant {
     uint32_t type = 0;
     int32_t sender = -1;   // the country whose player may send it
@@ -132,8 +130,7 @@ void ClearPeerGrants();
 size_t PeerGrantCount();
 
 // The host notes a message it carries (its own sent or a peer's accepted):
-// a loan offer grants the borrower's player the money back to the lender
-// and one answer to the offer.
+// a loan offer grants the borrower's player one answer to the offer.
 void NoteCarriedMessage(const COVEventData& payload);
 
 // "Message <name> (<type>) from slot <slot> for country <country> refused"

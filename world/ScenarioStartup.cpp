@@ -19,6 +19,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "net/Event.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
@@ -179,6 +180,9 @@ bool CScenario::Init() {
     ClearCountryTable();
     ForgetDiscoveries();
     ClearCountryTable();
+    // What the host let the players answer belongs to the game before: a
+    // game read anew holds no offer waiting (a saved game has them declined).
+    ClearPeerGrants();
     Step(g_scenarioSteps.createHostServers);
     Step(g_scenarioSteps.createConsole);
     g_globals.ClearGameServerValues();

@@ -16,8 +16,11 @@
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
+#include "data/WorldStateHash.h"
 #include "engine/CDAudio.h"
 #include "engine/Config.h"
+#include "engine/CriticalError.h"
+#include "engine/Format.h"
 #include "engine/Saturate.h"
 #include "engine/TextDatabase.h"
 #include "net/Receivers.h"
@@ -1006,6 +1009,24 @@ int CCountry::Read(CFieldReader& in) {
     return FIELD_BLOCK_END;
 }
 
+// The loans offered and paid that still wait for their answer are saved
+// declined: the answer waits on the borrower's screen, which no saved game
+// holds, so the money goes back to the lender in the file (one log line
+// each when a game is saved).
+float CCountry::SavedTreasury() const {
+    if (!WritingSharedStateOnly())
+        for (const CLoanOffersWaiting::Offer& offer : m_loanOffers.Offers())
+            if (offer.paid) {
+                const CCountry* borrower = CountryOfNumber(offer.borrower);
+                AppendToLog(FormatText("The loan of %u that %s offered %s waits for its answer: "
+                                       "saved as declined, the money back with %s",
+                                       offer.amount, GetName(),
+                                       borrower ? borrower->GetName() : "a country gone",
+                                       GetName()));
+            }
+    return m_treasury + m_loanOffers.PaidTotal();
+}
+
 // The country's entries are streamed when the block is written.
 CDataBlock* CCountry::Write() const {
     return new CSavedBlock([this](CSaveWriter& out) {
@@ -1031,7 +1052,7 @@ CDataBlock* CCountry::Write() const {
         out.Field(KW_DISBANDLOSSES).Node(m_disbandLosses.Write());
         out.Field(KW_CANCELLEDLOANS).Int(m_cancelledLoans);
         out.Field(KW_EXTENDEDLOANS).Int(m_extendedLoans);
-        const std::pair<uint32_t, float> numbers[] = {{KW_TREASURY, m_treasury},
+        const std::pair<uint32_t, float> numbers[] = {{KW_TREASURY, SavedTreasury()},
                                                       {KW_INCOME, m_income},
                                                       {KW_INFLATION, m_inflation},
                                                       {KW_BEURAUCRACY, m_bureaucracy},

@@ -166,6 +166,10 @@ public:
     CIntList m_controlledProvinces;
     CIntList m_nationalProvinces;
     std::vector<std::unique_ptr<CLoan>> m_loans;
+    // The loans this country offered that wait for their answer.
+    CLoanOffersWaiting m_loanOffers;
+    // The treasury a saved game holds: with the paid offers given back.
+    float SavedTreasury() const;
     // Cities and trading posts of the owned provinces (the provinces own them).
     CLinkedList<CCity> m_cities;
     CLinkedList<CTradingPost> m_tradingPosts;
@@ -229,6 +233,10 @@ public:
     // The loan runs the term (a date used as a span) from today.
     void SendAcceptLoan(uint32_t lender, uint32_t amount, uint32_t interest, const CDate& term);
     void SendDeclineLoan(const ObjectId& lender, uint32_t amount);
+    // A loan offer ("_COVEVT_OFFERLOAN_") has reached this country, the
+    // borrower: the lender notes it among its offers waiting. Every variant
+    // notes it, on every machine, before it answers or shows it.
+    void NoteLoanOffer(const COVEvent& event);
     // A bank loan, due kBankLoanYears from today.
     void SendRequestLoan(uint32_t amount, uint32_t interest);
     void SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t interest);
@@ -736,6 +744,10 @@ public:
     // diplomat ends with CanSendDiplomat toward the other country.
     bool CanSendDiplomat(int64_t n) const;
     bool CanTakeDiplomaticAction(int32_t action, int64_t n) const;
+    // The money a relation action of the kind costs its sender: 250 a state
+    // gift (25), 100 a personal gift (26), 25 an introduction (27), nothing
+    // for the others.
+    static float RelationActionCost(uint32_t kind);
     // Virtual: the tutorial allows no war until its script declares one.
     virtual bool CanDeclareWarOn(int64_t n) const;
     bool CanRefuseTrade(int64_t n) const;

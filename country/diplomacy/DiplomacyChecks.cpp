@@ -94,14 +94,21 @@ bool CCountry::CanSendDiplomat(int64_t n) const {
     return ownCapital && ownCapital->continent == otherCapital->continent;
 }
 
+float CCountry::RelationActionCost(uint32_t kind) {
+    switch (kind) {
+    case 25:
+        return 250.0f;
+    case 26:
+        return 100.0f;
+    case 27:
+        return 25.0f;
+    default:
+        return 0.0f;
+    }
+}
+
 bool CCountry::CanTakeDiplomaticAction(int32_t action, int64_t n) const {
-    float needed = 0.0f;
-    if (action == 25)
-        needed = 250.0f;
-    else if (action == 26)
-        needed = 100.0f;
-    else if (action == 27)
-        needed = 25.0f;
+    const float needed = action < 0 ? 0.0f : RelationActionCost(static_cast<uint32_t>(action));
     return m_treasury >= needed && CanSendDiplomat(n);
 }
 

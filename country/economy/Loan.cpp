@@ -1,5 +1,6 @@
 #include "country/economy/Loan.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "country/core/Country.h"
@@ -121,4 +122,48 @@ CDataBlock* CLoan::Write() const {
     block->AddChild(new CDataAssignment(KW_AMOUNT, new CDataInt(amount)));
     block->AddChild(new CDataAssignment(KW_EXPIRYDATE, expiryDate.Write()));
     return block;
+}
+
+void CLoanOffersWaiting::Offered(uint32_t borrower, uint32_t amount) {
+    if (m_offers.size() >= kMaxOffers)
+        m_offers.erase(m_offers.begin());
+    m_offers.push_back({borrower, amount, false});
+}
+
+void CLoanOffersWaiting::Paid(float amount) {
+    for (Offer& offer : m_offers)
+        if (!offer.paid && static_cast<float>(offer.amount) == amount) {
+            offer.paid = true;
+            return;
+        }
+}
+
+bool CLoanOffersWaiting::IsWaiting(uint32_t borrower, uint32_t amount) const {
+    return std::any_of(m_offers.begin(), m_offers.end(), [&](const Offer& offer) {
+        return offer.paid && offer.borrower == borrower && offer.amount == amount;
+    });
+}
+
+bool CLoanOffersWaiting::Answered(uint32_t borrower, uint32_t amount) {
+    auto matches = [&](bool paid) {
+        return [=](const Offer& offer) {
+            return offer.paid == paid && offer.borrower == borrower && offer.amount == amount;
+        };
+    };
+    for (const bool paid : {true, false}) {
+        const auto found = std::find_if(m_offers.begin(), m_offers.end(), matches(paid));
+        if (found != m_offers.end()) {
+            m_offers.erase(found);
+            return paid;
+        }
+    }
+    return false;
+}
+
+float CLoanOffersWaiting::PaidTotal() const {
+    float total = 0.0f;
+    for (const Offer& offer : m_offers)
+        if (offer.paid)
+            total += static_cast<float>(offer.amount);
+    return total;
 }

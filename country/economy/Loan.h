@@ -3,6 +3,7 @@
 // interest every month, reminds its borrower once when it falls due, and is
 // read from and written to the "loan" block of the borrower.
 #include <cstdint>
+#include <vector>
 
 #include "data/TokenFile.h"
 #include "engine/Date.h"
@@ -50,4 +51,38 @@ public:
     ObjectId lender = kNoLender;
     ObjectId borrower;
     bool reminderSent = false;
+};
+
+// The loans a country has offered that wait for their answer, as every
+// machine sees them: an offer is noted when it reaches the borrower, it is
+// paid when the lender's loss of the loan's kind for its amount follows,
+// and it goes with its answer. Only a paid offer may be taken, or given
+// back when declined. A saved game holds no waiting offer (the borrower's
+// answer waits on its screen, which is not saved): the lender's treasury
+// is written with its paid offers given back, as declined.
+class CLoanOffersWaiting {
+public:
+    // A lender keeps this many; a new one pushes the oldest out.
+    static constexpr size_t kMaxOffers = 32;
+
+    struct Offer {
+        uint32_t borrower = 0;
+        uint32_t amount = 0;
+        bool paid = false;
+    };
+
+    void Offered(uint32_t borrower, uint32_t amount);
+    // The lender's loss of the amount pays its oldest unpaid offer of it.
+    void Paid(float amount);
+    // A paid offer to the borrower of the amount waits.
+    bool IsWaiting(uint32_t borrower, uint32_t amount) const;
+    // The answer: the borrower's offer of the amount goes (a paid one
+    // first); true when it was paid.
+    bool Answered(uint32_t borrower, uint32_t amount);
+    // The money of the paid offers.
+    float PaidTotal() const;
+    const std::vector<Offer>& Offers() const { return m_offers; }
+
+private:
+    std::vector<Offer> m_offers;
 };

@@ -118,6 +118,7 @@ int CCountry::HandleMessage(COVEvent& event) {
     case EVT_ASKEXTENDLOAN:
         return OnUnhandledMessage(event);
     case EVT_OFFERLOAN:
+        NoteLoanOffer(event);
         return OnUnhandledMessage(event);
     case EVT_ACCEPTLOANMSG:
         return OnAcceptLoanMsg(event);

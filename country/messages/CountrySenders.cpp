@@ -341,13 +341,7 @@ void CCountry::SendDeclineAllianceJoin(uint32_t a, uint32_t b) {
 
 // The amount follows from the kind.
 void CCountry::SendRelationRequest(uint32_t kind, uint32_t other) {
-    float amount = 0.0f;
-    if (kind == 25)
-        amount = 250.0f;
-    else if (kind == 26)
-        amount = 100.0f;
-    else if (kind == 27)
-        amount = 25.0f;
+    const float amount = RelationActionCost(kind);
     auto event = Data(EVT_REQ_RELATION, g_diplomacyRequestsId);
     COVEventData& payload = event->Payload();
     payload.Set(RelationRequestPayload::kValue, 0);

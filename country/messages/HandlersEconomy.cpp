@@ -155,18 +155,40 @@ int CCountry::OnExecChangeTolerance(COVEvent& event) {
     return EVENT_CONSUMED;
 }
 
+void CCountry::NoteLoanOffer(const COVEvent& event) {
+    const COVEventData& payload = event.Payload();
+    if (!payload.Holds(CLoanEvent::kBorrower))
+        return;
+    CCountry* lender = FindCountryById(payload.Get(CLoanEvent::kLender));
+    const uint32_t amount = payload.Get(CLoanEvent::kAmount);
+    if (!lender || lender == this ||
+        !IsFigureWithin(amount, kPaymentRange, "loan offer", lender->GetNumber()))
+        return;
+    lender->m_loanOffers.Offered(m_number, amount);
+}
+
+// The answers reach the lender: the offer no longer waits.
 int CCountry::OnAcceptLoanMsg(COVEvent& event) {
     TellLoanAnswer(*this, event, kNoticeLoanAccepted);
+    m_loanOffers.Answered(event.Payload().Get(PairPayload::kFirst),
+                          event.Payload().Get(PairPayload::kSecond));
     return EVENT_CONSUMED;
 }
 
 // The host gives the offered money back to the lender (kind 5) for every
-// machine; the others only tell their player.
+// machine, when the lender paid it; the others only tell their player.
 int CCountry::OnDeclineLoanMsg(COVEvent& event) {
     TellLoanAnswer(*this, event, kNoticeLoanRejected);
+    const bool paid = m_loanOffers.Answered(event.Payload().Get(PairPayload::kFirst),
+                                            event.Payload().Get(PairPayload::kSecond));
     if (!IsHost())
         return EVENT_CONSUMED;
     const float amount = static_cast<float>(event.Payload().Get(PairPayload::kSecond));
+    if (!paid) {
+        DebugPrint("declined loan: no paid offer of %g from country %u to %u, nothing back\n",
+                   static_cast<double>(amount), m_number, event.Payload().Get(PairPayload::kFirst));
+        return EVENT_CONSUMED;
+    }
     if (!IsFigureWithin(amount, kMoneyRange, "declined loan", m_number))
         return EVENT_CONSUMED;
     auto refund = std::make_unique<COVDataEvent>(EVT_GAINMONEY, GetId());

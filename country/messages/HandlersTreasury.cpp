@@ -111,6 +111,9 @@ int CCountry::OnLoseMoney(COVEvent& event) {
     if (!IsFigureWithin(amount, kMoneyRange, "lose money", m_number))
         return EVENT_CONSUMED;
     SpendMoney(kind, amount);
+    // The lender's money for a loan it offered.
+    if (kind == EXPENSE_LOAN)
+        m_loanOffers.Paid(amount);
     SendRefreshWindows();
     return EVENT_CONSUMED;
 }

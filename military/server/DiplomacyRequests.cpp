@@ -506,10 +506,23 @@ void HandleRelation(COVEvent& event) {
     CCountry* other = ExistingCountry(event, kServer, payload.Get(RelationRequestPayload::kOther));
     if (!acting || !other)
         return;
+    const uint32_t kind = payload.Get(RelationRequestPayload::kKind);
+    // A player's machine pays the cost of its kind, from what its country
+    // has: a gift of its own choosing, or one it cannot pay, was the
+    // receiver's money from nowhere.
+    float amount = payload.Get(RelationRequestPayload::kAmount);
+    if (event.GetNetSender() != COVEvent::kMadeHere) {
+        amount = CCountry::RelationActionCost(kind);
+        if (acting->m_treasury < amount) {
+            DebugPrint("%s: relation action %u of country %u costs %g, more than it has; "
+                       "dropped\n",
+                       kServer, kind, acting->GetNumber(), static_cast<double>(amount));
+            return;
+        }
+    }
     const uint32_t a = acting->GetNumber();
     const uint32_t o = other->GetNumber();
     SendDiscoverCountry(o, a);
-    const uint32_t kind = payload.Get(RelationRequestPayload::kKind);
     const int32_t d = acting->GetMonarchDip() - 1 + GameRand() % 3;
     const int32_t r = GameRand() % 100;
     const float change =
@@ -521,7 +534,7 @@ void HandleRelation(COVEvent& event) {
     auto relation = std::make_unique<COVDataEvent>(EVT_EXEC_RELATION, acting->GetId());
     COVEventData& out = relation->Payload();
     out.Set(ExecRelationPayload::kChange, change);
-    out.Set(ExecRelationPayload::kAmount, payload.Get(RelationRequestPayload::kAmount));
+    out.Set(ExecRelationPayload::kAmount, amount);
     out.Set(ExecRelationPayload::kKind, kind);
     out.Set(ExecRelationPayload::kCountry, a);
     out.Set(ExecRelationPayload::kOther, o);

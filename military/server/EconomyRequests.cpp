@@ -125,6 +125,17 @@ int HandleEconomyRequest(COVEvent& event) {
         return 0;
     switch (type) {
     case EVT_REQ_GETLOAN: {
+        // A country's loan is one it offered and paid for, still waiting.
+        if (const ObjectId lender = payload.Get(CLoanEvent::kLender); !lender.IsNull()) {
+            const CCountry* lending = FindCountryById(lender);
+            if (!lending ||
+                !lending->m_loanOffers.IsWaiting(number, payload.Get(CLoanEvent::kAmount))) {
+                DebugPrint("EconomyRequests: loan of country %u from {%u, %u} never offered "
+                           "or not paid, dropped\n",
+                           number, lender.type, lender.number);
+                return 0;
+            }
+        }
         // The new loan's id is the host's to give.
         auto loan = CopyRequestAs(event, EVT_EXEC_GETLOAN, country->GetId());
         loan->Payload().Set(CLoanEvent::kLoan, NewObjectId());

@@ -12,11 +12,18 @@
 // into the host's land; the host offers a white peace through the
 // diplomacy and peace windows, the guest opens the offer from its column
 // and accepts it, and the host saves again; the world-state hash of every
-// month agrees. The lobbies and the moments of the play as pictures.
+// month agrees. The lobbies and the moments of the play as pictures. And
+// the host's lobby against a hostile guest that speaks the wire form
+// itself, beside an honest one.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,8 +38,13 @@
 #include <vector>
 
 #include "engine/Config.h"
+#include "frontend/lobby/SaveGameTransfer.h"
+#include "net/Session.h"
 #include "tests/TestSupport.h"
 #include "tests/e2e/ProgramRun.h"
+#include "world/DataChecksum.h"
+
+extern char** environ;
 
 namespace {
 
@@ -462,6 +474,198 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     EXPECT_GT(at("game end"), lost) << guest.Stderr();
     const e2e::Picture shot = e2e::ReadPicture(guest.PathOf("host_lost.bmp").string());
     EXPECT_EQ(shot.width, 800) << guest.Stderr();
+}
+
+// A machine of the session that is no program: the session tests' peer
+// (tests/net/SessionPeer.h), which speaks the wire form itself, in a
+// process of its own, driven by command lines and answering lines.
+class ScriptedPeer {
+public:
+    ScriptedPeer() {
+        int in[2];
+        int out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::string program = ORV_SESSION_PEER;
+        std::string world = test::DemoWorldDir().string();
+        char* argv[] = {program.data(), world.data(), nullptr};
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        m_input = in[1];
+        m_output = out[0];
+        fcntl(m_output, F_SETFL, O_NONBLOCK);
+    }
+    ~ScriptedPeer() {
+        // The end of its input ends it; a peer that hangs is killed.
+        if (m_input >= 0)
+            close(m_input);
+        for (int i = 0; i < 200 && m_pid > 0; ++i) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                m_pid = -1;
+            else
+                std::this_thread::sleep_for(10ms);
+        }
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_output >= 0)
+            close(m_output);
+    }
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Command(const std::string& line) {
+        const std::string text = line + "\n";
+        if (m_input >= 0)
+            (void)!write(m_input, text.data(), text.size());
+    }
+    // Reads what the peer wrote, waiting up to the time for the first bytes.
+    void Read(std::chrono::milliseconds wait) {
+        pollfd fd{m_output, POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(wait.count()));
+        char buffer[4096];
+        ssize_t count;
+        while ((count = read(m_output, buffer, sizeof buffer)) > 0)
+            m_pending.append(buffer, static_cast<size_t>(count));
+        for (size_t end; (end = m_pending.find('\n')) != std::string::npos;) {
+            lines.push_back(m_pending.substr(0, end));
+            m_pending.erase(0, end + 1);
+        }
+    }
+    // The last line that begins with the prefix, read within the time;
+    // empty when none came.
+    std::string WaitFor(const std::string& prefix, size_t count = 1,
+                        std::chrono::seconds limit = 30s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (Count(prefix) < count && std::chrono::steady_clock::now() < deadline)
+            Read(20ms);
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->rfind(prefix, 0) == 0)
+                return *it;
+        return {};
+    }
+    size_t Count(const std::string& prefix) const {
+        size_t count = 0;
+        for (const std::string& line : lines)
+            count += line.rfind(prefix, 0) == 0;
+        return count;
+    }
+    // The sum of the last numbers of the lines that begin with the prefix.
+    int64_t Sum(const std::string& prefix) const {
+        int64_t sum = 0;
+        for (const std::string& line : lines)
+            if (line.rfind(prefix, 0) == 0)
+                sum += std::stoll(line.substr(line.find_last_of(' ') + 1));
+        return sum;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_output = -1;
+    std::string m_pending;
+};
+
+// A guest asks the host's lobby for its scenario a dozen times, each time
+// with acknowledgements enough to draw the whole file, while an honest
+// guest that has the file waits in the lobby: the host sends the asker the
+// file a few times and no more, and sends the honest guest none of it; the
+// host's lobby stays up and closes as it should. Both guests are the
+// session tests' peers (they join as a program's lobby would).
+TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
+    signal(SIGPIPE, SIG_IGN);
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    e2e::ProgramRun host;
+    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    host.timeoutSeconds = 200;
+    WriteSettings(host, "Hanna");
+    // Main menu "m", TCP/IP, HOST; the first scenario (amber_coast) and its
+    // first nation; the lobby stays open long enough for the guests.
+    const std::vector<std::string> hostScript = {"5 char 109",       "20 click 400 390",
+                                                 "35 click 400 350", "55 click 40 117",
+                                                 "65 click 270 60",  "lobby_scenario+4000 close"};
+    // The scenario grown by blank lines at its end to a few pieces, so that
+    // each acknowledgement draws one.
+    std::string file = e2e::ReadAll(host.PathOf("scenarios/amber_coast.ovg"));
+    ASSERT_FALSE(file.empty());
+    file.append(3 * CSaveGameSender::kPieceSize, '\n');
+    std::ofstream(host.PathOf("scenarios/amber_coast.ovg"), std::ios::binary) << file;
+    const auto size = static_cast<int64_t>(file.size());
+    uint32_t checksum = 0;
+    {
+        test::InFolder in(host.Dir());
+        ComputeDataChecksum();
+        checksum = g_netDataChecksum;
+    }
+
+    int hostCode = -1;
+    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (e2e::ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
+               std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+
+    ScriptedPeer honest;
+    ScriptedPeer hostile;
+    ASSERT_TRUE(honest.Started() && hostile.Started()) << "cannot start " << ORV_SESSION_PEER;
+    const std::string join = "join " + std::to_string(port) + " ";
+    honest.Command(join + "Olaf " + std::to_string(checksum));
+    EXPECT_EQ(honest.WaitFor("join"), "joined");
+    hostile.Command(join + "Mallory " + std::to_string(checksum));
+    EXPECT_EQ(hostile.WaitFor("join"), "joined");
+    // The hostile guest knows its slot once the host's table has all three.
+    std::string slots;
+    for (int attempt = 0; attempt < 200 && slots.rfind("slots 3 ", 0) != 0; ++attempt) {
+        hostile.Command("slots");
+        slots = hostile.WaitFor("slots", hostile.Count("slots") + 1, 5s);
+        honest.Read(20ms);
+    }
+    ASSERT_EQ(slots.rfind("slots 3 ", 0), 0u) << slots;
+
+    // A dozen requests, each with the acknowledgements of the whole file
+    // and two more.
+    constexpr int kRequests = 12;
+    const int64_t acks = size / CSaveGameSender::kPieceSize + 3;
+    hostile.Command("file-flood " + std::to_string(kRequests) + " " + std::to_string(acks));
+    ASSERT_FALSE(hostile.WaitFor("file-flood sent").empty());
+    // Until nothing more arrives for two seconds.
+    for (size_t before = SIZE_MAX; before != hostile.lines.size() + honest.lines.size();) {
+        before = hostile.lines.size() + honest.lines.size();
+        hostile.Read(1000ms);
+        honest.Read(1000ms);
+    }
+    const std::string mine = hostile.WaitFor("file-flood sent").substr(16);
+    const int64_t limit = CSaveGameSenders::kMaxRequestsPerSlot;
+    EXPECT_GE(hostile.Count("file header " + mine + " "), 1u);
+    EXPECT_LE(hostile.Count("file header " + mine + " "), static_cast<size_t>(limit));
+    EXPECT_GE(hostile.Sum("file piece "), size);
+    EXPECT_LE(hostile.Sum("file piece "), limit * size);
+    // Every piece the asker got was for itself.
+    EXPECT_EQ(hostile.Count("file piece " + mine + " "), hostile.Count("file piece "));
+    EXPECT_EQ(honest.Count("file header"), 0u);
+    EXPECT_EQ(honest.Count("file piece"), 0u);
+    EXPECT_EQ(honest.Sum("file piece "), 0);
+
+    hostThread.join();
+    EXPECT_EQ(hostCode, 0) << host.Stderr();
+    // The host refused the requests beyond the limit and said so.
+    EXPECT_NE(host.Stderr().find("transfer: request " + std::to_string(limit + 1) + " from slot " +
+                                 mine + " refused"),
+              std::string::npos)
+        << host.Stderr();
 }
 
 } // namespace

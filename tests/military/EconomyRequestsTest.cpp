@@ -132,6 +132,14 @@ TEST_F(EconomyRequestsTest, ALoanIsMadeWithANewIdAndAnsweredFromTheLoanHeld) {
     CLoanEvent ask(EVT_REQ_GETLOAN, g_economyRequestsId, ObjectId(3, 2), 300, 7, CDate(1, 1, 1610),
                    1);
     ask.Payload().Set(CLoanEvent::kLoan, ObjectId(3, 2)); // not the loan's id
+    // A country lends what it offered and paid for.
+    CLoanOffersWaiting& offers = CountryOfNumber(2)->m_loanOffers;
+    HandleEconomyRequest(ask);
+    EXPECT_TRUE(TakeSent().empty()) << "never offered";
+    offers.Offered(1, 300);
+    HandleEconomyRequest(ask);
+    EXPECT_TRUE(TakeSent().empty()) << "offered, not paid";
+    offers.Paid(300.0f);
     HandleEconomyRequest(ask);
     auto sent = TakeSent();
     ASSERT_EQ(Types(sent), std::vector<uint32_t>{EVT_EXEC_GETLOAN});

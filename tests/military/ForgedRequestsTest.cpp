@@ -1,6 +1,6 @@
 // A hostile client of a two-machine game (host and client over the loopback
 // hub, the generated world's known world of 1492) sends requests that name
-// the host's country: money and gifts, a change of religion, a diplomatic
+// the host's country: money, a change of religion, a diplomatic
 // request, a unit's move and a unit request, and decisions that only the host
 // takes. The host drops each of them: its world-state hash stays as it was
 // and it sends nothing on, so no machine changes. The same request for the
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "country/core/Country.h"
+#include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"
@@ -23,6 +24,7 @@
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/PeerLog.h"
+#include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "net/Session.h"
@@ -218,13 +220,6 @@ TEST_F(ForgedRequestsTest, AForgedRequestChangesNothingAndTheClientsOwnGoesThrou
                  p.Set(MoneyPayload::kKind, 0u);
              });
          }},
-        {"gift",
-         [](uint32_t country) {
-             return Data(EVT_SENDGIFT, MakeCountryId(kThirdCountry), [&](COVEventData& p) {
-                 p.Set(GiftPayload::kAmount, 50.0f);
-                 p.Set(GiftPayload::kGiver, country);
-             });
-         }},
         {"religion",
          [](uint32_t country) {
              return Data(EVT_REQ_CHANGE_RELIGION, g_economyRequestsId, [&](COVEventData& p) {
@@ -285,6 +280,14 @@ TEST_F(ForgedRequestsTest, AClientsDecisionsAreDroppedEvenForItsOwnCountry) {
         Data(EVT_GAINMONEY, MakeCountryId(kHostCountry),
              [](COVEventData& p) { p.Set(MoneyPayload::kAmount, 1.0e6f); }),
         BlockOf(COVTimerDateEvent(EVT_TIMER_DATE, g_timerDateId, 10)),
+        // A gift between countries is the computer's, decided with the
+        // giver's loss beside it: the client's own would be the receiver's
+        // money that the giver need not pay.
+        Data(EVT_SENDGIFT, MakeCountryId(kThirdCountry),
+             [](COVEventData& p) {
+                 p.Set(GiftPayload::kAmount, 1.0e6f);
+                 p.Set(GiftPayload::kGiver, kClientCountry);
+             }),
     };
     for (const std::vector<uint8_t>& block : decisions) {
         FromClient(block);
@@ -330,14 +333,24 @@ TEST_F(ForgedRequestsTest, ADeclinedLoanGoesBackToTheLenderFromTheHost) {
     const float before = lender->m_treasury;
 
     // The client's machine declines and sends; then once more, and for
-    // more than offered: the offer is answered once.
+    // more than offered: the offer is answered once. (The two machines
+    // share one world here: the host's copy of the lender still has the
+    // offer waiting when the answers arrive.)
+    const CLoanOffersWaiting waiting = lender->m_loanOffers;
     g_netSession = m_client.get();
     borrower->SendDeclineLoan(lender->GetId(), 300);
     borrower->SendDeclineLoan(lender->GetId(), 300);
     borrower->SendDeclineLoan(lender->GetId(), 3000000);
+    // A machine that sends the offered money back itself as well: the host
+    // gives it back already, so the lender would have it twice.
+    auto back = std::make_unique<COVDataEvent>(EVT_GAINMONEY, lender->GetId());
+    back->Payload().Set(MoneyPayload::kAmount, 300.0f);
+    back->Payload().Set(MoneyPayload::kKind, uint32_t{INCOME_LOAN});
+    SendEventOnly(std::move(back));
     Run();
     // The host receives what the client sent.
     g_netSession = m_host.get();
+    lender->m_loanOffers = waiting;
     platform::net::Message message;
     while (m_host->GetNetwork()->Receive(message)) {
         ASSERT_EQ(message.player, kClientPlayer);
@@ -363,6 +376,146 @@ TEST_F(ForgedRequestsTest, ADeclinedLoanGoesBackToTheLenderFromTheHost) {
     EXPECT_NE(m_dir.ReadFile("log.txt").find("DECLINELOANMSG_ (106) from slot 1"),
               std::string::npos)
         << m_dir.ReadFile("log.txt");
+}
+
+// The client's country offers the host's a loan, paid (its loss of the
+// loan's kind follows the offer, as its machine sends them) or not (the
+// offer alone): the host's country declines it or takes it. A declined
+// offer goes back to the lender only when it was paid, and a loan is
+// taken only of a paid offer; the unpaid offer was money from nowhere,
+// given back or lent.
+TEST_F(ForgedRequestsTest, AnOfferedLoanMovesOnlyMoneyTheLenderPaid) {
+    CCountry* lender = CountryOfNumber(kClientCountry);
+    CCountry* borrower = CountryOfNumber(kHostCountry);
+    ASSERT_TRUE(lender && borrower);
+    constexpr uint32_t kAmount = 1000000;
+    const CDate term(0, 6, 1);
+    struct Case {
+        const char* what;
+        bool paid;
+        bool take;
+        float lent; // what the lender's treasury lost in the end
+        size_t loans;
+    };
+    const Case cases[] = {
+        {"paid, declined", true, false, 0.0f, 0},
+        {"paid, taken", true, true, static_cast<float>(kAmount), 1},
+        {"unpaid, declined", false, false, 0.0f, 0},
+        {"unpaid, taken", false, true, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        const float lenderBefore = lender->m_treasury;
+        const float borrowerBefore = borrower->m_treasury;
+        const size_t loansBefore = borrower->m_loans.size();
+        FromClient(BlockOf(CLoanEvent(EVT_OFFERLOAN, borrower->GetId(), lender->GetId(), kAmount, 5,
+                                      g_gameTimer->GetDate().Plus(term), kHostCountry)));
+        if (c.paid) {
+            COVDataEvent loss(EVT_LOSEMONEY, lender->GetId());
+            loss.Payload().Set(MoneyPayload::kAmount, static_cast<float>(kAmount));
+            loss.Payload().Set(MoneyPayload::kKind, uint32_t{EXPENSE_LOAN});
+            FromClient(BlockOf(std::move(loss)));
+        }
+        if (c.take)
+            borrower->SendAcceptLoan(kClientCountry, kAmount, 5, term);
+        else
+            borrower->SendDeclineLoan(lender->GetId(), kAmount);
+        Run();
+        Run();
+        Drain();
+        EXPECT_FLOAT_EQ(lender->m_treasury, lenderBefore - c.lent) << c.what;
+        EXPECT_FLOAT_EQ(borrower->m_treasury, borrowerBefore + c.lent) << c.what;
+        EXPECT_EQ(borrower->m_loans.size(), loansBefore + c.loans) << c.what;
+        EXPECT_TRUE(lender->m_loanOffers.Offers().empty()) << c.what;
+    }
+}
+
+// The host's country offers the client's a loan and the game is saved
+// before the client's player answers. A saved game holds no offer waiting
+// (the answer waits on the client's screen): the lender's money is saved
+// back with it, and the game read from the file lets no answer of the
+// offer before it through: a decline would pay the lender twice, a loan
+// would lend money nobody paid.
+TEST_F(ForgedRequestsTest, ALoanOfferWaitingWhenTheGameIsSavedIsSavedDeclined) {
+    CCountry* lender = CountryOfNumber(kHostCountry);
+    ASSERT_TRUE(lender);
+    const float before = lender->m_treasury;
+    lender->SendOfferLoan(kClientCountry, 300, 5);
+    Run();
+    Drain();
+    ASSERT_FLOAT_EQ(lender->m_treasury, before - 300.0f);
+    ASSERT_EQ(SaveGameFile("waiting.ovg"), FIELD_WRITTEN);
+    // The running game keeps the offer.
+    EXPECT_FLOAT_EQ(lender->m_treasury, before - 300.0f);
+    EXPECT_EQ(lender->m_loanOffers.Offers().size(), 1u);
+    EXPECT_NE(m_dir.ReadFile("log.txt").find("waits for its answer: saved as declined"),
+              std::string::npos)
+        << m_dir.ReadFile("log.txt");
+
+    // The host let the client's player answer the offer; what it let the
+    // players send belongs to the game before the one read.
+    ASSERT_GT(PeerGrantCount(), 0u);
+
+    g_scenario.reset();
+    g_scenario = std::make_unique<CScenario>("waiting.ovg", 7);
+    ASSERT_EQ(g_gameStarted, 1);
+    Run();
+    Drain();
+    lender = CountryOfNumber(kHostCountry);
+    ASSERT_TRUE(lender);
+    EXPECT_FLOAT_EQ(lender->m_treasury, before);
+    EXPECT_TRUE(lender->m_loanOffers.Offers().empty());
+    EXPECT_EQ(PeerGrantCount(), 0u);
+
+    // The client's player answers the offer it saw before the game was read,
+    // and sends the lender its money back itself.
+    COVDataEvent back(EVT_GAINMONEY, lender->GetId());
+    back.Payload().Set(MoneyPayload::kAmount, 300.0f);
+    back.Payload().Set(MoneyPayload::kKind, uint32_t{INCOME_LOAN});
+    FromClient(BlockOf(std::move(back)));
+    FromClient(BlockOf(CLoanEvent(EVT_REQ_GETLOAN, g_economyRequestsId, lender->GetId(), 300, 5,
+                                  g_gameTimer->GetDate().Plus(CDate(0, 6, 1)), kClientCountry)));
+    COVDataEvent decline(EVT_DECLINELOANMSG, lender->GetId());
+    decline.Payload().Set(PairPayload::kFirst, kClientCountry);
+    decline.Payload().Set(PairPayload::kSecond, 300u);
+    FromClient(BlockOf(std::move(decline)));
+    Run();
+    EXPECT_FLOAT_EQ(lender->m_treasury, before);
+    EXPECT_TRUE(CountryOfNumber(kClientCountry)->m_loans.empty());
+}
+
+// The client's player sends a diplomat to the third country with a gift or
+// another relation action: the host books the cost of the action's kind,
+// from the client's country to the third, whatever the request names, and
+// not at all when the client's country cannot pay it.
+TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
+    CCountry* giver = CountryOfNumber(kClientCountry);
+    CCountry* receiver = CountryOfNumber(kThirdCountry);
+    ASSERT_TRUE(giver && receiver);
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        float treasury; // the giver's before the request
+        float moved;
+    };
+    const Case cases[] = {
+        {"a state gift of a million", 25, 1000.0f, 250.0f},
+        {"a personal gift of a million", 26, 1000.0f, 100.0f},
+        {"an insult with a million", 29, 1000.0f, 0.0f},
+        {"a state gift of a million with 100 in the treasury", 25, 100.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        giver->m_treasury = c.treasury;
+        const float before = receiver->m_treasury;
+        FromClient(Data(EVT_REQ_RELATION, g_diplomacyRequestsId, [&](COVEventData& p) {
+            p.Set(RelationRequestPayload::kAmount, 1.0e6f);
+            p.Set(RelationRequestPayload::kKind, c.kind);
+            p.Set(RelationRequestPayload::kCountry, kClientCountry);
+            p.Set(RelationRequestPayload::kOther, kThirdCountry);
+        }));
+        Drain();
+        EXPECT_FLOAT_EQ(giver->m_treasury, c.treasury - c.moved) << c.what;
+        EXPECT_FLOAT_EQ(receiver->m_treasury, before + c.moved) << c.what;
+    }
 }
 
 } // namespace

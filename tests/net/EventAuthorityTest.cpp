@@ -106,7 +106,6 @@ std::vector<Kind> Kinds() {
         };
     };
     return {
-        {"gift", number(EVT_SENDGIFT, GiftPayload::kGiver)},
         {"money lost",
          [](uint32_t country) {
              return BlockOf(EVT_LOSEMONEY,
@@ -263,7 +262,8 @@ std::vector<uint8_t> Money(uint32_t type, uint32_t to, float amount, uint32_t ki
 
 // Money, colonists, merchants, diplomats, new units and the god mode out of
 // nothing are the host's: a player's machine sends a gain only where the
-// host granted it one (the money of a declined loan back to its lender).
+// host granted it one (the effects of the player's own historical event).
+// The money of a declined loan goes back to its lender from the host alone.
 TEST_F(EventAuthorityTest, AGainOutOfNothingNeedsTheHostsGrant) {
     constexpr uint32_t kLender = 7;
     const std::vector<uint8_t> ownMillions = Money(EVT_GAINMONEY, kClientCountry, 2.0e8f, 6);
@@ -280,10 +280,18 @@ TEST_F(EventAuthorityTest, AGainOutOfNothingNeedsTheHostsGrant) {
     EXPECT_TRUE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, 100.0f, 12), kClientPlayer));
 
     // The host carries a loan offer of 300 from the lender to the client's
-    // country: declining, the client sends the 300 back (kind 5), once.
+    // country: the client may answer it, but the money back is the host's.
+    ClearPeerGrants();
     CLoanEvent offer(EVT_OFFERLOAN, ObjectId(3, kClientCountry), ObjectId(3, kLender), 300, 5,
                      CDate(), kClientCountry);
     NoteCarriedMessage(offer.Payload());
+    EXPECT_FALSE(Arrives(Money(EVT_GAINMONEY, kLender, 300.0f, 5), kClientPlayer));
+    ClearPeerGrants();
+
+    // A grant of 300 of kind 5 to the lender, once.
+    const PeerGrant grant{EVT_GAINMONEY, static_cast<int32_t>(kClientCountry),
+                          static_cast<int32_t>(kLender), 300.0f, 5};
+    GrantPeerMessage(grant);
     struct Case {
         const char* what;
         std::vector<uint8_t> block;
@@ -294,7 +302,7 @@ TEST_F(EventAuthorityTest, AGainOutOfNothingNeedsTheHostsGrant) {
         {"another kind", Money(EVT_GAINMONEY, kLender, 300.0f, 6), false},
         {"to another country", Money(EVT_GAINMONEY, kHostCountry, 300.0f, 5), false},
         {"to itself", Money(EVT_GAINMONEY, kClientCountry, 300.0f, 5), false},
-        {"the offered money back", Money(EVT_GAINMONEY, kLender, 300.0f, 5), true},
+        {"the granted money", Money(EVT_GAINMONEY, kLender, 300.0f, 5), true},
         {"the same again", Money(EVT_GAINMONEY, kLender, 300.0f, 5), false},
     };
     for (const Case& c : cases) {
@@ -304,16 +312,17 @@ TEST_F(EventAuthorityTest, AGainOutOfNothingNeedsTheHostsGrant) {
         EXPECT_EQ(Arrives(c.block, kClientPlayer), c.arrives) << c.what;
     }
     // Another player may not use the client's grant.
-    NoteCarriedMessage(offer.Payload());
+    GrantPeerMessage(grant);
     EXPECT_FALSE(Arrives(Money(EVT_GAINMONEY, kLender, 300.0f, 5), kLobbyPlayer));
     ClearPeerGrants();
     EXPECT_FALSE(Arrives(Money(EVT_GAINMONEY, kLender, 300.0f, 5), kClientPlayer));
 }
 
-// A player gives only what it has: a negative loss or gift would take money
-// from nowhere. Its answer to a loan offer (the loan taken, or declined and
-// the money paid back to the lender by the host) names an offer the host
-// carried, once; a bank loan names no lender.
+// A player gives only what it has: a negative loss would take money from
+// nowhere, and so would a gift, which no player's machine sends. Its answer
+// to a loan offer (the loan taken, or declined and the money paid back to
+// the lender by the host) names an offer the host carried, once; a bank
+// loan names no lender.
 TEST_F(EventAuthorityTest, APlayerAsksOnlyForMoneyTheRulesHandOut) {
     ClearPeerGrants();
     constexpr uint32_t kLender = 7;
@@ -324,10 +333,18 @@ TEST_F(EventAuthorityTest, APlayerAsksOnlyForMoneyTheRulesHandOut) {
         });
     };
     EXPECT_FALSE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, -2.0e8f, 12), kClientPlayer));
-    EXPECT_FALSE(Arrives(gift(-500.0f), kClientPlayer));
     EXPECT_TRUE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, 0.0f, 12), kClientPlayer));
-    EXPECT_TRUE(Arrives(gift(500.0f), kClientPlayer));
     EXPECT_TRUE(Arrives(Money(EVT_LOSEMONEY, kClientCountry, -2.0e8f, 12), kHostPlayer));
+    // A gift between countries is the computer's, made on the host with the
+    // giver's loss beside it: a player's gift, even from its own country and
+    // with its loss sent after it, would be the receiver's money that the
+    // giver need not pay. The host's own passes.
+    for (const float amount : {-500.0f, 0.0f, 500.0f, 2.0e8f}) {
+        const std::vector<uint8_t> block = gift(amount);
+        EXPECT_FALSE(MayRelay(block.data(), block.size(), kClientPlayer)) << amount;
+        EXPECT_FALSE(Arrives(block, kClientPlayer)) << amount;
+        EXPECT_TRUE(Arrives(block, kHostPlayer)) << amount;
+    }
 
     const auto decline = [](uint32_t lender, uint32_t amount) {
         return BlockOf(EVT_DECLINELOANMSG, [=](COVEventData& p) {

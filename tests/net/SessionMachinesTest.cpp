@@ -400,9 +400,10 @@ TEST_P(SessionMachines, AHostilePeersForgedRequestsAndDecisionsRunNowhere) {
         EXPECT_EQ(M().Count(i, "got"), i == 0 ? 0u : 1u) << "machine " << i;
 }
 
-// A hostile guest playing country 5 books millions for itself, forges the
-// host's country message for the honest guest and floods the chat: the host
-// books nothing, no forged country message reaches anybody, and the chat
+// A hostile guest playing country 5 books millions for itself, gives
+// millions away without paying them, forges
+// the host's country message for the honest guest and floods the chat: the
+// host books nothing, no forged country message reaches anybody, and the chat
 // shows a bounded number of its lines, while an honest line still arrives.
 TEST_P(SessionMachines, AHostileGuestGainsNothingForgesNoCountryAndCannotFloodTheChat) {
     StartSession({"Bob", "Cid"});
@@ -411,6 +412,7 @@ TEST_P(SessionMachines, AHostileGuestGainsNothingForgesNoCountryAndCannotFloodTh
         M().Command(i, "play 1 5");
     StartGame();
     M().Command(1, "forge-money 5");
+    M().Command(1, "forge-gift 5");
     // Cid (player 3) would get the host's country, Bob his own under the
     // host's mark.
     M().Command(1, "forge-country 3 1 1");
@@ -431,6 +433,7 @@ TEST_P(SessionMachines, AHostileGuestGainsNothingForgesNoCountryAndCannotFloodTh
     const size_t allowed = kChatBurst + static_cast<size_t>(floodSeconds) * kChatLinesPerSecond;
     for (size_t i : {0u, 2u}) {
         EXPECT_EQ(M().Count(i, "got " + std::to_string(EVT_GAINMONEY)), 0u) << "machine " << i;
+        EXPECT_EQ(M().Count(i, "got " + std::to_string(EVT_SENDGIFT)), 0u) << "machine " << i;
         EXPECT_EQ(M().Count(i, "country 3 1 "), 0u) << "machine " << i;
         EXPECT_EQ(M().Count(i, "country 2 1 "), 0u) << "machine " << i;
         EXPECT_GE(M().Count(i, "chat 1 flood"), 1u) << "machine " << i;

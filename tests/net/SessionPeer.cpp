@@ -89,9 +89,22 @@ public:
                      std::to_string(data.Get(CountryChoicePayload::kFromHost)));
             break;
         }
+        case EVT_SAVE_HEADER: {
+            const COVEventData& data = event.Payload();
+            peer.Say("file header " + std::to_string(data.Get(SaveHeaderPayload::kSlot)) + " " +
+                     std::to_string(data.Get(SaveHeaderPayload::kFileSize)));
+            break;
+        }
+        case EVT_SAVE_CHUNK: {
+            const COVEventData& data = event.Payload();
+            peer.Say("file piece " + std::to_string(data.Get(SaveChunkPayload::kSlot)) + " " +
+                     std::to_string(data.Get(SaveChunkPayload::kCount)));
+            break;
+        }
         case EVT_REQ_CHANGE_RELIGION:
         case EVT_LOSEMONEY:
         case EVT_GAINMONEY:
+        case EVT_SENDGIFT:
         case EVT_TIMER_DATE:
             peer.Say("got " + std::to_string(event.GetType()));
             break;
@@ -244,6 +257,16 @@ void SessionPeer::Command(const std::string& line) {
         event->Payload().Set(MoneyPayload::kAmount, 2.0e8f);
         event->Payload().Set(MoneyPayload::kKind, 6u);
         SendEventOnly(std::move(event));
+    } else if (verb == "forge-gift") {
+        // A gift of millions from the country of the number, without the
+        // giver's loss; addressed to every machine, so that a machine that
+        // lets it in says so.
+        uint32_t giver = 0;
+        in >> giver;
+        auto event = std::make_unique<COVDataEvent>(EVT_SENDGIFT, g_broadcastId);
+        event->Payload().Set(GiftPayload::kAmount, 2.0e8f);
+        event->Payload().Set(GiftPayload::kGiver, giver);
+        SendEventOnly(std::move(event));
     } else if (verb == "forge-country") {
         // A country message for the player, with or without the host's mark.
         uint32_t player = 0;
@@ -263,6 +286,22 @@ void SessionPeer::Command(const std::string& line) {
             SendEventOnly(std::make_unique<COVChatEvent>("flood " + std::to_string(i),
                                                          static_cast<uint32_t>(session.m_localSlot),
                                                          g_broadcastId));
+    } else if (verb == "file-flood") {
+        // Asks the host for the announced file again and again, each time
+        // with a run of acknowledgements that would draw every piece, for
+        // its own slot (the slot the host gave it).
+        uint32_t requests = 0;
+        uint32_t acks = 0;
+        in >> requests >> acks;
+        const auto slot = static_cast<uint32_t>(session.m_localSlot);
+        for (uint32_t r = 0; r < requests; ++r) {
+            SendEventOnly(
+                std::make_unique<COVTimerDateEvent>(EVT_SAVE_REQUEST, g_broadcastId, slot));
+            for (uint32_t a = 0; a < acks; ++a)
+                SendEventOnly(
+                    std::make_unique<COVTimerDateEvent>(EVT_SAVE_ACK, g_broadcastId, slot));
+        }
+        Say("file-flood sent " + std::to_string(slot));
     } else if (verb == "play") {
         // The slot plays the country here (the lobby's choice, made by hand).
         uint32_t slot = 0;

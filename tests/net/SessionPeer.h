@@ -16,13 +16,19 @@
 //   post <n>                        a message with the send flag, value n
 //   forge <type> <country>          a message of the type for the country
 //                                   that this player may not send
+//   file-flood <requests> <acks>    asks for the announced file so many
+//                                   times, each with so many
+//                                   acknowledgements; "file-flood sent <slot>"
+//   forge-gift <giver>              a gift of millions without the loss
 //   slots                           "slots <count> <id>:<name>:<country> ..."
 //   start                           host: load the game and start it
 //   lag <ticks>                     AddWaitTime(0, ticks); "waits <w0> <w1> ..."
 //   waits                           "waits <w0> <w1> ..."
 //   ping                            a ping to the other machines
 // Lines seen: "chat <sender> <text>", "post <n>", "loadgame", "started",
-// "timer", "removed", "got <type>" (a request or a decision let in).
+// "timer", "removed", "got <type>" (a request or a decision let in),
+// "file header <slot> <size>" and "file piece <slot> <bytes>" (the parts of a
+// file transfer, whichever slot they are for).
 #include <cstdint>
 #include <memory>
 #include <string>
