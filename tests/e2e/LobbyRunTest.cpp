@@ -69,6 +69,16 @@ int FreePort() {
 
 // The machine's settings file with the player's name, so that the pictures
 // do not show the computer's.
+// Waits (30 s at the most) until the host's lobby has its scenario, so that
+// a guest joins a lobby that can take it.
+void WaitForHostLobby(const e2e::ProgramRun& host) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (e2e::ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
+               std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+}
+
 void WriteSettings(const e2e::ProgramRun& run, const std::string& name) {
     test::InFolder in(run.Dir());
     CConfig config;
@@ -252,9 +262,12 @@ void ExpectGameGolden(const e2e::ProgramRun& run, const std::string& file, int l
 
 // Where the golden picture stands in the screenshot, each colour component
 // within 8; {-1, -1} when nowhere. (A popup opens where the popups before
-// it leave the next one's place.)
+// it leave the next one's place.) A margin of the golden is not compared:
+// there the popup's rounded corners and edge let the map show through, and
+// the map under the popup is not what the picture is of.
 std::pair<int, int> FindGolden(const e2e::Picture& shot, const std::string& golden) {
     const e2e::Picture part = e2e::ReadPicture(std::string(ORV_GOLDEN_DIR) + "/" + golden + ".bmp");
+    constexpr int kMargin = 8;
     auto near = [](const uint8_t* a, const uint8_t* b) {
         for (int c = 0; c < 3; ++c)
             if (std::abs(int(a[c]) - int(b[c])) > 8)
@@ -264,8 +277,8 @@ std::pair<int, int> FindGolden(const e2e::Picture& shot, const std::string& gold
     for (int y = 0; part.width > 0 && y + part.height <= shot.height; ++y)
         for (int x = 0; x + part.width <= shot.width; ++x) {
             bool same = true;
-            for (int py = 0; same && py < part.height; ++py)
-                for (int px = 0; same && px < part.width; ++px)
+            for (int py = kMargin; same && py < part.height - kMargin; ++py)
+                for (int px = kMargin; same && px < part.width - kMargin; ++px)
                     same = near(shot.At(x + px, y + py), part.At(px, py));
             if (same)
                 return {x, y};
@@ -329,11 +342,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     int guestCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
     // The guest starts once the host's lobby has its scenario.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (e2e::ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
-               std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    WaitForHostLobby(host);
     std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
     guestThread.join();
     hostThread.join();
@@ -445,11 +454,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     int hostCode = -1;
     int guestCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (e2e::ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
-               std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    WaitForHostLobby(host);
     std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
     guestThread.join();
     hostThread.join();
@@ -612,11 +617,7 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
 
     int hostCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (e2e::ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
-               std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    WaitForHostLobby(host);
 
     ScriptedPeer honest;
     ScriptedPeer hostile;
