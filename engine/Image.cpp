@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
 
 #include "engine/Blit.h"
 #include "engine/Bmp.h"
 #include "engine/CriticalError.h"
 #include "engine/ImageAccess.h"
 #include "engine/Palette.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -73,7 +78,45 @@ void EncodeRow(const uint8_t* p, int32_t n, std::vector<uint8_t>& out) {
 
 const std::array<uint32_t, 256> kNoPixels{};
 
+// The decoded pictures kept while KeepDecodedPictures is on, by the file's
+// absolute path and the pixel format, each with the bytes the file held: a
+// file written anew, however soon and at whatever size, is decoded anew.
+struct DecodedPicture {
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> rows; // the decoded rows without their padding
+};
+
+struct DecodedPictures {
+    std::mutex lock;
+    bool keep = false;
+    std::map<std::string, DecodedPicture> pictures;
+};
+
+DecodedPictures& Decoded() {
+    static DecodedPictures decoded;
+    return decoded;
+}
+
+// The key of the file as the game folder resolves it; empty when it cannot
+// be made.
+std::string DecodedKey(const std::string& fileName) {
+    const std::string resolved = platform::ResolveGamePath(fileName);
+    if (resolved.empty())
+        return {};
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(resolved, error);
+    return error ? std::string() : path.string() + '\n' + std::to_string(g_pixelFormat);
+}
+
 } // namespace
+
+void KeepDecodedPictures(bool keep) {
+    DecodedPictures& decoded = Decoded();
+    std::lock_guard<std::mutex> guard(decoded.lock);
+    decoded.keep = keep;
+    if (!keep)
+        decoded.pictures.clear();
+}
 
 // CBitmap ------------------------------------------------------------------
 
@@ -87,9 +130,36 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
     bitsPerPixel = info.MemoryBitsPerPixel();
     colourCount = info.coloursUsed;
     fileRowBytes = info.fileRowBytes;
+    const auto rowBytes = static_cast<size_t>(info.DecodedRowBytes());
+
+    DecodedPictures& decoded = Decoded();
+    std::string key;
+    {
+        std::lock_guard<std::mutex> guard(decoded.lock);
+        if (decoded.keep)
+            key = DecodedKey(fileName);
+        auto kept = key.empty() ? decoded.pictures.end() : decoded.pictures.find(key);
+        if (kept != decoded.pictures.end() && kept->second.file == bytes) {
+            for (int32_t y = 0; y < height; ++y)
+                std::memcpy(pixels + static_cast<size_t>(y) * pitch,
+                            kept->second.rows.data() + static_cast<size_t>(y) * rowBytes,
+                            rowBytes);
+            return true;
+        }
+    }
     if (!DecodeBmpRows(bytes, info, pixels, pitch)) {
         Clear();
         return false;
+    }
+    if (!key.empty()) {
+        DecodedPicture picture;
+        picture.rows.resize(rowBytes * static_cast<size_t>(height));
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(picture.rows.data() + static_cast<size_t>(y) * rowBytes,
+                        pixels + static_cast<size_t>(y) * pitch, rowBytes);
+        picture.file = std::move(bytes);
+        std::lock_guard<std::mutex> guard(decoded.lock);
+        decoded.pictures[key] = std::move(picture);
     }
     return true;
 }

@@ -43,6 +43,14 @@ public:
     int32_t fileRowBytes = 0;          // one row in the BMP file
 };
 
+// For test programs that load the same pictures test after test: while on,
+// each picture file read into memory (CBitmap::LoadBmp) keeps its decoded
+// rows for the rest of the process, and a later read of the same file (the
+// same path from the same folder, holding the same bytes, in the same pixel
+// format) copies them instead of decoding the file again. Off unless turned
+// on; the program never turns it on.
+void KeepDecodedPictures(bool keep);
+
 // Where an image's pixels live and how it is drawn.
 constexpr int32_t kImageSurface = 0;     // a surface of its own, drawn with its colour key
 constexpr int32_t kImageMemory = 1;      // memory, drawn by the software blitters

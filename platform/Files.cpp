@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 namespace platform {
 
@@ -15,25 +16,37 @@ struct DirEntry {
     bool isFile;
 };
 
-using Listing = std::vector<DirEntry>;
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = LowerAscii(c);
+    return lower;
+}
+
+// A folder's entries in the order the disk gave them, indexed by name and
+// by the name in lower case (the first entry that has it), so that a name
+// is found without a walk through the folder.
+struct Listing {
+    std::vector<DirEntry> entries;
+    std::unordered_map<std::string, size_t> byName;
+    std::unordered_map<std::string, size_t> byLowerName;
+
+    void Add(DirEntry entry) {
+        byName.emplace(entry.name, entries.size());
+        byLowerName.emplace(LowerAscii(entry.name), entries.size());
+        entries.push_back(std::move(entry));
+    }
+    void Clear() { *this = Listing(); }
+};
 
 // Cached folder listings, keyed by the resolved host path of the folder
 // ("" is the game folder itself).
 std::mutex g_cacheLock;
 std::map<std::string, Listing> g_listings;
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 bool LessNoCase(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
@@ -86,7 +99,7 @@ const Listing* GetListing(const std::string& folder, Listing& scratch) {
     std::error_code ec;
     std::filesystem::directory_iterator dir(HostFolder(folder), ec);
     if (ec) {
-        scratch.clear();
+        scratch.Clear();
         return &scratch;
     }
     Listing listing;
@@ -95,7 +108,7 @@ const Listing* GetListing(const std::string& folder, Listing& scratch) {
             break;
         std::error_code typeError;
         bool isFile = dir->is_regular_file(typeError);
-        listing.push_back({dir->path().filename().string(), isFile});
+        listing.Add({dir->path().filename().string(), isFile});
     }
     if (ec) {
         scratch = std::move(listing);
@@ -107,14 +120,11 @@ const Listing* GetListing(const std::string& folder, Listing& scratch) {
 // The entry of the listing that matches a name: the exact name first, else
 // the first one equal without regard to case.
 const DirEntry* FindEntry(const Listing& listing, std::string_view name) {
-    const DirEntry* caseBlind = nullptr;
-    for (const auto& entry : listing) {
-        if (entry.name == name)
-            return &entry;
-        if (!caseBlind && EqualNoCase(entry.name, name))
-            caseBlind = &entry;
-    }
-    return caseBlind;
+    auto exact = listing.byName.find(std::string(name));
+    if (exact != listing.byName.end())
+        return &listing.entries[exact->second];
+    auto caseBlind = listing.byLowerName.find(LowerAscii(name));
+    return caseBlind != listing.byLowerName.end() ? &listing.entries[caseBlind->second] : nullptr;
 }
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
@@ -183,12 +193,8 @@ std::FILE* OpenGameFile(std::string_view gamePath, const char* mode) {
         std::string folder, name;
         SplitResolved(resolved, folder, name);
         auto it = g_listings.find(folder);
-        if (it != g_listings.end() && !name.empty()) {
-            auto found = std::find_if(it->second.begin(), it->second.end(),
-                                      [&](const DirEntry& e) { return e.name == name; });
-            if (found == it->second.end())
-                it->second.push_back({name, true});
-        }
+        if (it != g_listings.end() && !name.empty() && !it->second.byName.count(name))
+            it->second.Add({name, true});
     }
     return file;
 }
@@ -215,7 +221,7 @@ std::vector<std::string> ListGameFiles(std::string_view pattern) {
     else if (!folderPath.empty())
         folder = ResolveLocked(folderPath);
     Listing scratch;
-    for (const auto& entry : *GetListing(folder, scratch))
+    for (const auto& entry : GetListing(folder, scratch)->entries)
         if (entry.isFile && WildcardMatch(namePattern, entry.name))
             names.push_back(entry.name);
     std::sort(names.begin(), names.end(), LessNoCase);

@@ -1,7 +1,9 @@
 #include "platform/Timer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -131,6 +133,15 @@ TimerService& Service() {
     return *service;
 }
 
+uint32_t ReadSlowdown() {
+    const char* value = std::getenv("ORVANDEL_SLOW_TIMER");
+    if (!value || !*value)
+        return 1;
+    char* end = nullptr;
+    const long factor = std::strtol(value, &end, 10);
+    return *end == '\0' && factor >= 2 && factor <= 1000 ? static_cast<uint32_t>(factor) : 1;
+}
+
 struct StopAtExit {
     ~StopAtExit() { Service().Stop(); }
 } g_stopAtExit;
@@ -144,10 +155,17 @@ bool TimeGetDevCaps(TimerCaps& caps) {
 
 void TimeBeginPeriod(uint32_t) {}
 
+uint32_t TimerSlowdown() {
+    static const uint32_t factor = ReadSlowdown();
+    return factor;
+}
+
 uint32_t TimeSetEvent(uint32_t delayMs, TimerCallback callback, void* user) {
     if (VirtualClockOn())
         return VirtualSetEvent(delayMs, callback, user);
-    return Service().Set(delayMs, callback, user);
+    const uint64_t slowed = static_cast<uint64_t>(delayMs) * TimerSlowdown();
+    return Service().Set(static_cast<uint32_t>(std::min<uint64_t>(slowed, UINT32_MAX)), callback,
+                         user);
 }
 
 bool TimeKillEvent(uint32_t eventId) {

@@ -21,6 +21,14 @@ using TimerCallback = void (*)(uint32_t eventId, void* user);
 // timer thread. Answers its id, never 0; 0 when it could not be started.
 uint32_t TimeSetEvent(uint32_t delayMs, TimerCallback callback, void* user);
 
+// With ORVANDEL_SLOW_TIMER set to a whole number from 2 to 1000, the real
+// clock's events come that many times later than asked (the virtual clock's
+// come as asked): the game's ticks grow sparse while a main loop pass takes
+// as long as ever, so that a run on a busy machine still finds its main loop
+// with nothing to do between two ticks. 1 when unset or anything else. Read
+// once a process.
+uint32_t TimerSlowdown();
+
 // Cancels an event. When its callback is running on the timer thread, waits
 // until it has returned (unless called from that callback) and answers true.
 // False for 0, an unknown id or an event whose callback has returned.

@@ -128,7 +128,7 @@ std::string MonthDate(int month) {
 // Whatever goes wrong, each machine is closed after this long: a limit of
 // real time, since how many passes a machine runs while it waits for the
 // other depends on the load of the computer.
-constexpr int kRunLimitSeconds = 400;
+constexpr int kRunLimitSeconds = 800;
 
 // The script's lines of one machine, each at a number of passes after a
 // month's checkpoint: the game's clock runs only while both machines play,

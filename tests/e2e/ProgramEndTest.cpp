@@ -26,15 +26,22 @@ using e2e::ProgramRun;
 // times over.
 constexpr auto kHangLimit = std::chrono::seconds(60);
 
+// The timer's ticks come a hundred times later than on the game's clock (a
+// tick every second and a half): on a machine so busy that a pass of the
+// program takes longer than the game's 15 ms tick, the ticks would find the
+// main loop always behind and never let it rest; a pass still ends long
+// before the next slowed tick.
+constexpr const char* kSlowTimer = "ORVANDEL_SLOW_TIMER=100";
+
 // The program's main thread rests (sleeps or waits) again and again while
-// the screen stands still; a loop that ran passes back to back would not
-// give up the processor of its own accord. Counted until three rests have
-// been seen, however slow the machine.
+// the screen stands still and no tick is due; a loop that ran passes back to
+// back would not give up the processor of its own accord. Counted until
+// twenty rests have been seen, however slow the machine.
 bool RestsWhileStill(BackgroundRun& run) {
     const long long before = run.Rests();
     const auto end = Clock::now() + kHangLimit;
     while (Clock::now() < end) {
-        if (run.Rests() - before >= 3)
+        if (run.Rests() - before >= 20)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -44,9 +51,9 @@ bool RestsWhileStill(BackgroundRun& run) {
 } // namespace
 
 // A still map (the pointer in the middle of the screen, where the view does
-// not scroll) and a still front end rest between the timer's ticks instead
-// of running passes back to back; SIGTERM then closes the game as the
-// window's close does.
+// not scroll) and a still front end rest between the timer's (slowed) ticks
+// instead of running passes back to back; SIGTERM then closes the game as
+// the window's close does.
 TEST(ProgramEnd, AStillScreenRestsAndSigtermShutsDownInOrder) {
     struct Case {
         const char* name;
@@ -62,7 +69,7 @@ TEST(ProgramEnd, AStillScreenRestsAndSigtermShutsDownInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BackgroundRun run(c.script);
+        BackgroundRun run(c.script, kSlowTimer);
         ASSERT_TRUE(run.Started());
         ASSERT_TRUE(run.WaitForFile("ready.bmp", std::chrono::seconds(90)))
             << "the screen never came: " << run.Stderr();

@@ -122,6 +122,51 @@ TEST(BmpTest, TwentyFourBitsBecomeSixteenBitPixelsOfTheCurrentFormat) {
     }
 }
 
+// Decoded pictures kept for the process (as the screen tests keep them)
+// answer as the file would: each load is a copy of its own, a file written
+// anew (here at once and at the same size) is read anew, and a 24-bit
+// picture comes in the pixel format current at its load.
+TEST(BmpTest, KeptDecodedPicturesAnswerAsTheFileWould) {
+    struct KeepScope {
+        KeepScope() { KeepDecodedPictures(true); }
+        ~KeepScope() { KeepDecodedPictures(false); }
+    } keep;
+    test::ScopedGameDir dir;
+    BmpSpec eight(3, 2, 8);
+    eight.coloursUsed = 256;
+    eight.colourTable = std::string(1024, '\0');
+    eight.pixelData = Eight3x2();
+    dir.WriteFile("eight.bmp", MakeBmp(eight));
+    {
+        CBitmap first;
+        ASSERT_TRUE(first.LoadBmp("eight.bmp"));
+        first.pixels[0] = 99; // the loader's own copy
+        CBitmap second;
+        ASSERT_TRUE(second.LoadBmp("eight.bmp"));
+        EXPECT_EQ(Index(second, 0, 0), 1);
+        EXPECT_EQ(Index(second, 2, 1), 6);
+        EXPECT_EQ(second.fileRowBytes, 4);
+        ExpectMemoryLayout(second);
+    }
+    eight.pixelData = FileRows({Bytes({7, 8, 9}), Bytes({10, 11, 12})});
+    dir.WriteFile("eight.bmp", MakeBmp(eight));
+    CBitmap rewritten;
+    ASSERT_TRUE(rewritten.LoadBmp("eight.bmp"));
+    EXPECT_EQ(Index(rewritten, 0, 0), 7);
+    EXPECT_EQ(Index(rewritten, 2, 1), 12);
+
+    BmpSpec deep(1, 1, 24);
+    deep.pixelData = FileRows({Bytes({0, 0, 255})}); // red
+    dir.WriteFile("deep.bmp", MakeBmp(deep));
+    for (int32_t format : {kPixelFormat565, kPixelFormat555, kPixelFormat565}) {
+        imagetest::FormatScope scope(format);
+        SCOPED_TRACE(imagetest::FormatName(format));
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.LoadBmp("deep.bmp"));
+        EXPECT_EQ(Pixel(bitmap, 0, 0), format == kPixelFormat565 ? 0xF800 : 0x7C00);
+    }
+}
+
 TEST(BmpTest, RunLengthEncodedPicturesDecodeRunsLiteralsMovesAndRowEnds) {
     test::ScopedGameDir dir;
     // 6 x 3. Bottom row: run of 2 x 7, literal 3 (padded), end of row.

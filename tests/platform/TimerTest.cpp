@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -135,6 +136,49 @@ TEST(TimerTest, EventsFireInTheOrderOfTheirDelays) {
     ASSERT_TRUE(WaitFor([&] { return order.next.load() == 2; }));
     EXPECT_EQ(order.fast.load(), 0);
     EXPECT_EQ(order.slow.load(), 1);
+}
+
+// The slowdown is read once a process, so each case runs in a process of
+// its own. A slowed event comes no sooner than its delay times the factor
+// (however busy the machine, it can only come later), and it does come.
+TEST(TimerSlowdownDeathTest, AFactorOfTwoToAThousandDelaysTheRealClocksEvents) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* value; // nullptr: unset
+        uint32_t factor;
+    } cases[] = {
+        {"20", 20}, {"2", 2}, {"1000", 1000}, {nullptr, 1}, {"", 1},
+        {"1", 1},   {"0", 1}, {"-20", 1},     {"1001", 1},  {"20x", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                if (c.value)
+                    setenv("ORVANDEL_SLOW_TIMER", c.value, 1);
+                else
+                    unsetenv("ORVANDEL_SLOW_TIMER");
+                bool right = platform::TimerSlowdown() == c.factor;
+                if (c.factor == 20) {
+                    static std::atomic<bool> fired{false};
+                    const auto start = std::chrono::steady_clock::now();
+                    static std::chrono::steady_clock::time_point firedAt;
+                    platform::TimeSetEvent(
+                        10,
+                        [](uint32_t, void*) {
+                            firedAt = std::chrono::steady_clock::now();
+                            fired = true;
+                        },
+                        nullptr);
+                    const auto limit = start + 60s;
+                    while (!fired && std::chrono::steady_clock::now() < limit)
+                        std::this_thread::sleep_for(5ms);
+                    right = right && fired && firedAt - start >= 200ms;
+                }
+                std::exit(right ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << (c.value ? c.value : "(unset)");
+    }
 }
 
 } // namespace

@@ -82,6 +82,9 @@ ScreenHarness::ScreenHarness() : m_folder(test::DemoWorldDir()), m_previousForma
         RebuildPalettePixels();
         g_screen = std::make_unique<CImage>(kScreenWidth, kScreenHeight, 16, kImageMemory);
     }
+    // The pictures test after test loads are decoded once a process (a file
+    // that changes is decoded anew).
+    KeepDecodedPictures(true);
     g_gameTimer = std::make_unique<CGameTimer>(15);
     // Every test draws as the first one of a process would: the map
     // unzoomed and the animations' first frames from the start of their
