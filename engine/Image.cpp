@@ -142,8 +142,7 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
         if (kept != decoded.pictures.end() && kept->second.file == bytes) {
             for (int32_t y = 0; y < height; ++y)
                 std::memcpy(pixels + static_cast<size_t>(y) * pitch,
-                            kept->second.rows.data() + static_cast<size_t>(y) * rowBytes,
-                            rowBytes);
+                            kept->second.rows.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
             return true;
         }
     }
