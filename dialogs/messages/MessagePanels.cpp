@@ -1,6 +1,7 @@
 #include "dialogs/messages/MessagePanels.h"
 
 #include <set>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "dialogs/messages/GameMessages.h"
@@ -11,6 +12,7 @@
 #include "engine/GameState.h"
 #include "engine/Pixel.h"
 #include "engine/TextDatabase.h"
+#include "ui/widgets/PopupHost.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/WidgetEvents.h"
@@ -65,6 +67,17 @@ CMessagePanel::~CMessagePanel() {
 
 bool CMessagePanel::IsOpen(const CPopupWindow* window) {
     return window && LivePanels().count(window) != 0;
+}
+
+void CMessagePanel::CloseAll() {
+    const std::vector<const CPopupWindow*> open(LivePanels().begin(), LivePanels().end());
+    for (const CPopupWindow* window : open) {
+        if (!IsOpen(window))
+            continue; // went with one closed before it
+        auto* panel = const_cast<CPopupWindow*>(window);
+        RemovePopupFromFrame(panel);
+        delete panel;
+    }
 }
 
 void CMessagePanel::SetButtons(const char* firstLabel, const char* secondLabel,

@@ -35,6 +35,9 @@ public:
 
     // True while the panel exists (the frame deletes a closed one).
     static bool IsOpen(const CPopupWindow* window);
+    // Takes every open panel out of the frame and deletes it: the notices of
+    // a game that another replaces go with it.
+    static void CloseAll();
 
     CTextButton* FirstButton() const { return m_first.get(); }
     CTextButton* SecondButton() const { return m_second.get(); }

@@ -2,12 +2,16 @@
 // log and pause control for each game read, and the player told of what
 // went wrong.
 #include "dialogs/messages/MessageLog.h"
+#include "dialogs/messages/MessagePanels.h"
 #include "dialogs/messages/PauseControl.h"
 #include "world/ScenarioSteps.h"
 
 namespace {
 
 void ReplaceMessageLog() {
+    // The notices still open belong to the game this one replaces (a game
+    // loaded from the in-game menu): they go with its log.
+    CMessagePanel::CloseAll();
     delete g_messageLogWindow;
     g_messageLogWindow = new CMessageLogWindow;
     delete g_pauseControl;

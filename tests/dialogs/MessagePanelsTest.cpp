@@ -16,8 +16,10 @@
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "tests/dialogs/NoticeWorld.h"
+#include "ui/widgets/MessageBox.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/TextButton.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -65,6 +67,28 @@ TEST_F(MessagePanelsTest, EnterClosesAndSpaceFollowsTheLink) {
     const auto [x, y] = CentreOf(*Top<CWindowLinkPanel>()->FirstButton());
     screen.Click(x, y);
     EXPECT_EQ(popups.GetCount(), 0u);
+}
+
+// A game read in place of the running one (a Load from the in-game menu)
+// closes the notices the old game left open; other boxes stay.
+TEST_F(MessagePanelsTest, AGameReadInPlaceOfAnotherClosesItsNotices) {
+    ASSERT_NE(g_scenarioSteps.replaceMessageLog, nullptr);
+    ShowGameMessage(kDeclareWar, 2, "Head;line", -1, -1);
+    ShowGameMessage(kMissionNew, 2, "Head;line", -1, 17);
+    ASSERT_EQ(popups.GetCount(), 2u);
+    CPopupWindow* const first = popups.At(0);
+    auto* box = new CMessageBox("Kept", 0);
+    ASSERT_EQ(popups.GetCount(), 3u);
+    // The step makes the next game's log and pause control in place of
+    // these, which the fixture and the process get back afterwards.
+    CPauseControl* const processControl = g_pauseControl;
+    g_pauseControl = new CPauseControl;
+    g_scenarioSteps.replaceMessageLog();
+    delete g_pauseControl;
+    g_pauseControl = processControl;
+    EXPECT_FALSE(CMessagePanel::IsOpen(first));
+    ASSERT_EQ(popups.GetCount(), 1u);
+    EXPECT_EQ(popups.At(0), box);
 }
 
 TEST_F(MessagePanelsTest, InAMultiplayerGameWithTheChatOpenEnterAndSpaceDoNothing) {
