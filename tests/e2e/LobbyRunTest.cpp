@@ -69,10 +69,11 @@ int FreePort() {
 
 // The machine's settings file with the player's name, so that the pictures
 // do not show the computer's.
-// Waits (30 s at the most) until the host's lobby has its scenario, so that
-// a guest joins a lobby that can take it.
+// Waits until the host's lobby has its scenario, so that a guest joins a
+// lobby that can take it: three minutes at the most, as a loaded machine
+// may take long to start the host under the sanitizers.
 void WaitForHostLobby(const e2e::ProgramRun& host) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + 180s;
     while (e2e::ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
                std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
@@ -617,6 +618,14 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
 
     int hostCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
+    // A failed assertion below still waits for the host to end.
+    struct Joined {
+        std::thread& thread;
+        ~Joined() {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joined{hostThread};
     WaitForHostLobby(host);
 
     ScriptedPeer honest;
