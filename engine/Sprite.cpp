@@ -91,8 +91,10 @@ bool CSprite::HitTest(int32_t pointX, int32_t pointY) {
         return false;
     if (hitWholeFrame)
         return true;
-    return !image->IsTransparentAt(frame * frameWidth + static_cast<int32_t>(dx),
-                                   static_cast<int32_t>(dy));
+    // The pixel shown at that point: drawn zoomed out, the picture shows
+    // every 2^s-th pixel of every 2^s-th row.
+    return !image->IsTransparentAt(frame * frameWidth + static_cast<int32_t>(dx << s),
+                                   static_cast<int32_t>(dy << s));
 }
 
 SpritePoint CSprite::GetPosition() const {

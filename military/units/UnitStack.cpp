@@ -23,7 +23,9 @@ constexpr int32_t kSelectedShiftY = 25;
 // A flag's step to the side per pair of units.
 constexpr int32_t kFlagStep = 6;
 // The portraits start this far under the figure, one under the other a
-// pixel apart; an army's stands lower, a fleet's in port higher.
+// pixel apart; an army's stands lower, a fleet's in port higher. The steps
+// under the figure are at the closest zoom: like the portraits, they shrink
+// with the map.
 constexpr int32_t kPortraitTop = 8;
 constexpr int32_t kPortraitGap = 1;
 constexpr int32_t kArmyPortraitDrop = 10;
@@ -133,16 +135,18 @@ bool CUnitList::DrawStack(int32_t placement, bool drawnSelected) {
         g_unitStackHooks.drawLabel(screen.x, screen.y, size);
     }
 
-    int32_t top = screen.y + kPortraitTop;
+    const int32_t zoom = std::clamp(g_zoomShift, 0, 4);
+    int32_t top = screen.y + (kPortraitTop >> zoom);
     for (CUnit* unit : stack) {
         CUnitPortrait* portrait = unit->GetPortrait();
         portrait->SetDestination(g_screen.get());
         portrait->SetClipRectFrom(g_mapViewRect);
+        portrait->zoomShift = zoom;
         int32_t y = top;
         if (unit->IsArmy())
-            y += kArmyPortraitDrop;
+            y += kArmyPortraitDrop >> zoom;
         else if (InPort(*unit))
-            y -= kPortPortraitRise;
+            y -= kPortPortraitRise >> zoom;
         portrait->SetPosition(screen.x - portrait->GetWidth() / 2, y);
         portrait->Draw(0);
         top += portrait->GetHeight() + kPortraitGap;

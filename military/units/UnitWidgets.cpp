@@ -19,7 +19,8 @@ constexpr const char* kStatusBarPalette = "statusbar.act";
 // The bar's rows and first column that show the fill.
 constexpr std::array<int32_t, 3> kFillRows = {2, 3, 4};
 constexpr int32_t kFillLeft = 2;
-// The cargo marker stands this far right of the bar.
+// The cargo marker stands this far right of the bar (at the closest zoom;
+// the gap shrinks with the portrait).
 constexpr int32_t kCargoGap = 6;
 constexpr int32_t kExplorerFrame = 0;
 constexpr int32_t kConquistadorFrame = 1;
@@ -142,7 +143,7 @@ void CUnitPortrait::PlacePicture(int32_t frame, bool right) {
     const int32_t left = x - originX;
     const int32_t top = y - originY;
     if (right)
-        m_picture->SetPosition(left + GetWidth() + kCargoGap, top);
+        m_picture->SetPosition(left + GetWidth() + (kCargoGap >> std::clamp(zoomShift, 0, 4)), top);
     else
         m_picture->SetPosition(x - m_picture->GetWidth() - originX, top);
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ImageCache.h"
 #include "engine/Palette.h"
@@ -231,6 +233,21 @@ TEST_F(SpriteTest, HitTestsTheFrameAsDrawnAndItsTransparency) {
     sprite.zoomShift = 1;
     EXPECT_TRUE(sprite.HitTest(99, 99));
     EXPECT_FALSE(sprite.HitTest(100, 99));
+
+    // Zoomed out, a point is hit by the pixel drawn there: a picture whose
+    // every other column is transparent shows only those at zoom 1.
+    std::vector<std::string> rows(4);
+    for (std::string& row : rows)
+        for (int32_t x = 0; x < 4; ++x)
+            row += x % 2 == 0 ? imagetest::Bytes({0, 255, 0}) : imagetest::Bytes({10, 20, 40});
+    dir.WriteFile("gfx/columns.bmp",
+                  imagetest::MakeBmp(imagetest::BmpSpec(4, 4, 24, imagetest::FileRows(rows))));
+    CSprite columns("gfx\\columns.bmp");
+    EXPECT_FALSE(columns.HitTest(0, 0));
+    EXPECT_TRUE(columns.HitTest(1, 0));
+    columns.zoomShift = 1;
+    for (const auto& [px, py] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+        EXPECT_FALSE(columns.HitTest(px, py)) << px << "," << py;
 }
 
 TEST_F(SpriteTest, DrawsTheCurrentFrameAtThePositionLessTheOrigin) {

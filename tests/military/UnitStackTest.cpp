@@ -4,6 +4,8 @@
 // the animation tick and the visit of the units on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -259,6 +261,94 @@ TEST_F(UnitStackTest, StacksDrawTheirFlagsFigureLabelAndPortraits) {
     EXPECT_TRUE(g_labels.empty());
     EXPECT_EQ(big.GetFigurePosition().x, kLandPoint.x);
     CheckGolden("unit_stack_selected");
+}
+
+// The bounding box of what was drawn over the background, about a point of
+// the screen (left, top, right, bottom inclusive); empty (right < left)
+// when nothing was drawn.
+Rect DrawnAbout(MapPoint at) {
+    Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t y = 0; y < g_screen->height; ++y)
+        for (int32_t x = 0; x < g_screen->width; ++x) {
+            uint16_t pixel = 0;
+            std::memcpy(&pixel, g_screen->pixels + static_cast<size_t>(y) * g_screen->pitch + x * 2,
+                        sizeof pixel);
+            if (pixel == kBackground)
+                continue;
+            box = {std::min(box.left, x - at.x), std::min(box.top, y - at.y),
+                   std::max(box.right, x - at.x), std::max(box.bottom, y - at.y)};
+        }
+    return box;
+}
+
+// Flags, figure and portraits (with a fleet's cargo marker) all shrink with
+// the map: at zoom z a stack reaches no farther from its unit position than
+// the stack at the closest zoom does, shifted right by z (give or take the
+// pixel pairs the pictures are drawn in and the pixel under each portrait),
+// and its last portrait and cargo marker are hit where they are drawn.
+TEST_F(UnitStackTest, AStackShrinksWithTheMapAtEveryZoom) {
+    g_unitStackHooks = {};
+    CUnitList land;
+    for (float men : {30000.0f, 12000.0f, 2500.0f, 800.0f})
+        land.AddTail(&Army(m_england, men));
+    CUnit& lastArmy = *m_units.back();
+    CUnitList sea;
+    CNavalUnit& fleet = Make<CNavalUnit>(m_england, kSea, 6, 2, 4);
+    CLandUnit& aboard = Army(m_england, 1000);
+    aboard.BoardFleet(kSea, &fleet);
+    sea.AddTail(&fleet);
+    struct Case {
+        const char* name;
+        CUnitList& stack;
+        MapPoint point;
+        int32_t portraits;
+        CUnit& last;
+        CUnit* cargo;
+    };
+    const Case cases[] = {
+        {"four armies", land, kLandPoint, 4, lastArmy, nullptr},
+        {"a fleet with an army aboard", sea, kSeaPoint, 1, fleet, &aboard},
+    };
+    for (const Case& c : cases) {
+        Rect closest{};
+        for (int32_t zoom = 0; zoom <= 4; ++zoom) {
+            SCOPED_TRACE(std::string(c.name) + " at zoom " + std::to_string(zoom));
+            g_zoomShift = zoom;
+            SetViewCentre(c.point.x, c.point.y);
+            g_screen->Fill(kBackground);
+            c.stack.LayoutAllFlags(false);
+            ASSERT_TRUE(c.stack.DrawStack(PLACEMENT_STANDING, false));
+            MapPoint at;
+            WorldToScreenVisible(c.point.x, c.point.y, at);
+            const Rect drawn = DrawnAbout(at);
+            ASSERT_LE(drawn.left, drawn.right);
+            if (zoom == 0) {
+                closest = drawn;
+            } else {
+                EXPECT_GE(drawn.left, (closest.left >> zoom) - 2);
+                EXPECT_GE(drawn.top, (closest.top >> zoom) - 2);
+                EXPECT_LE(drawn.right, (closest.right >> zoom) + 2);
+                EXPECT_LE(drawn.bottom, (closest.bottom >> zoom) + 2 + c.portraits);
+            }
+            // The hit test takes a picture's size shifted right: farther out
+            // the bar (from zoom 3) and the marker (from zoom 2) are hit
+            // nowhere, though their top row or a row under it still shows.
+            if (zoom > 2)
+                continue;
+            CUnitPortrait* portrait = c.last.GetPortrait();
+            EXPECT_EQ(c.stack.HitTest(portrait->x + portrait->GetWidth() / 2, portrait->y),
+                      &c.last);
+            if (c.cargo && zoom < 2) {
+                const CSprite& marker = portrait->GetPicture();
+                bool hit = false;
+                for (int32_t dy = 0; dy < marker.GetHeight(); ++dy)
+                    for (int32_t dx = 0; dx < marker.GetWidth(); ++dx)
+                        hit = hit || c.stack.HitTest(marker.x + dx, marker.y + dy) == c.cargo;
+                EXPECT_TRUE(hit);
+            }
+        }
+    }
+    g_zoomShift = 0;
 }
 
 TEST_F(UnitStackTest, TheTickAnimatesFiguresAndTheArmiesAboard) {

@@ -353,19 +353,19 @@ TEST_F(WorldConsistency, SymbolAndManufactoryPositionsLieInsideTheirProvince) {
     EXPECT_TRUE(findings.Empty()) << findings.Text();
 }
 
-// A stack of units is drawn around its province's unit position: the
-// figure of its first unit (at the map's zoom, about its origin), then one
-// strength bar per unit at the screen's own size, the first 8 + 10 pixels
-// under the figure's foot (an army's), each next one a pixel under the one
-// before. At the two closest zooms, where a stack is read, the figure's
-// breadth and the column of bars of the stacks the game of 1492 starts
-// with, and of three armies in every land province at the closest zoom and
-// one at the next, stay within the province's extent on the screen. (What stands above the unit
-// position, the figure's head and the flags a fixed 53 map pixels higher, reaches as far as the
-// position lies from the province's top, which the pictures do not decide; at the far zooms the
-// bars, drawn at the screen's size a fixed distance under the figure, are larger than the provinces
-// whatever their pictures' size.)
-TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtTheCloseZooms) {
+// A stack of units is drawn around its province's unit position, all of it
+// at the map's zoom: the figure of its first unit (about its origin), then
+// one strength bar per unit, the first 8 + 10 pixels (an army's) under the
+// figure's foot, each next one a pixel under the one before; at zoom z the
+// pictures show every 2^z-th pixel and row (a part row or column counting
+// whole) and the steps under the figure are shifted right by z. At every
+// zoom, the figure's breadth and the column of bars of the stacks the game
+// of 1492 starts with, and of three armies in every land province at the
+// closest zoom and one at the others, stay within the province's extent on
+// the screen. (What stands above the unit position, the figure's head and
+// the flags 53 map pixels higher, reaches as far as the position lies from
+// the province's top, which the pictures do not decide.)
+TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtEveryZoom) {
     const fs::path world = test::DemoWorldDir();
     const auto [barWidth, barHeight] = PictureSize(world / "gfx" / "interface" / "statusbar.bmp");
     ASSERT_GT(barWidth, 0);
@@ -405,7 +405,11 @@ TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtTheCloseZooms) {
         if (IsLandTerrain(P(id).terrain))
             stacks.emplace(id, 0);
     Findings findings;
-    for (int32_t zoom = 0; zoom < 2; ++zoom)
+    // The drawn extent of a picture's side at a zoom.
+    const auto drawn = [](int32_t pixels, int32_t zoom) {
+        return (pixels + (1 << zoom) - 1) >> zoom;
+    };
+    for (int32_t zoom = 0; zoom < kZoomLevels; ++zoom)
         for (const auto& [id, starting] : stacks) {
             const int32_t units = std::max(starting, zoom == 0 ? 3 : 1);
             const CProvince& province = P(id);
@@ -414,14 +418,17 @@ TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtTheCloseZooms) {
             const Rect room{(province.box.left - at.x) >> zoom, (province.box.top - at.y) >> zoom,
                             (province.box.right - at.x) >> zoom,
                             (province.box.bottom - at.y) >> zoom};
-            const Rect drawn{std::min(figure.left >> zoom, -barWidth / 2), 0,
-                             std::max(figure.right >> zoom, barWidth - barWidth / 2),
-                             8 + 10 + units * (barHeight + 1) - 1};
-            if (drawn.left < room.left || drawn.top < room.top || drawn.right > room.right ||
-                drawn.bottom > room.bottom)
+            const int32_t barLeft = -((barWidth >> zoom) / 2);
+            const Rect stack{std::min(figure.left >> zoom, barLeft), 0,
+                             std::max(figure.right >> zoom, barLeft + drawn(barWidth, zoom)),
+                             (8 >> zoom) + (10 >> zoom) +
+                                 (units - 1) * ((barHeight >> zoom) + 1) +
+                                 drawn(barHeight, zoom) - 1};
+            if (stack.left < room.left || stack.top < room.top || stack.right > room.right ||
+                stack.bottom > room.bottom)
                 findings.Add("province " + Id(id) + " at zoom " + Id(zoom) + ": a stack of " +
-                             Id(units) + " reaches " + Id(drawn.left) + ",0 to " + Id(drawn.right) +
-                             "," + Id(drawn.bottom) + " about its unit position, the province " +
+                             Id(units) + " reaches " + Id(stack.left) + ",0 to " + Id(stack.right) +
+                             "," + Id(stack.bottom) + " about its unit position, the province " +
                              Id(room.left) + "," + Id(room.top) + " to " + Id(room.right) + "," +
                              Id(room.bottom));
         }
