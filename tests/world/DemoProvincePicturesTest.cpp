@@ -5,7 +5,12 @@
 // gives them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,8 @@
 #include "engine/Palette.h"
 #include "tests/TestSupport.h"
 #include "world/Goods.h"
+#include "world/Province.h"
+#include "world/ProvinceSpriteList.h"
 #include "world/map/MapSprite.h"
 
 namespace {
@@ -136,6 +143,69 @@ TEST_F(DemoProvincePicturesTest, EachGoodIsDrawnInItsOwnFrame) {
     for (int32_t frame = 0; frame < kFrames; ++frame)
         EXPECT_EQ(drawn(frame), named[static_cast<size_t>(frame)]) << "frame " << frame;
     table.Clear();
+}
+
+// A province where winter comes shows its window's trees in their winter
+// frame, over snow: each is bare or carries snow, never green leaves
+// without snow (a palm). The trees are those of the province's layout and
+// trees 1 to 4, which stand in for the houses of a small town or none.
+TEST_F(DemoProvincePicturesTest, NoTreeShowsGreenLeavesUnderSnow) {
+    // The climates whose months bring winter.
+    const std::set<int32_t> wintry = {0, 5, 7, 8};
+    CPalette palette;
+    ASSERT_TRUE(palette.LoadPalette("piw.bmp"));
+    const auto evergreenWithoutSnow = [&](int32_t number) {
+        CBitmap picture;
+        const std::string path =
+            "gfx\\interface\\piw\\buildings\\tree" + std::to_string(number) + ".bmp";
+        if (!picture.LoadBmp(path) || picture.width < 2)
+            return false;
+        bool leaves = false;
+        bool snow = false;
+        for (int32_t y = 0; y < picture.height; ++y)
+            for (int32_t x = picture.width / 2; x < picture.width; ++x) {
+                const uint8_t index = picture.pixels[static_cast<size_t>(y) * picture.pitch + x];
+                if (index == 0)
+                    continue;
+                const PaletteColour& c = palette.colours[index];
+                leaves = leaves || (c.green > c.red + 30 && c.green > c.blue + 20);
+                snow = snow || (c.red > 220 && c.green > 220 && c.blue > 220);
+            }
+        return leaves && !snow;
+    };
+    std::ifstream table(test::DemoWorldDir() / "db" / "province.csv");
+    ASSERT_TRUE(table);
+    std::map<std::string, std::set<int32_t>> keys; // window key -> wintry province ids
+    std::string line;
+    std::getline(table, line); // the header
+    while (std::getline(table, line)) {
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, ';');)
+            cells.push_back(cell);
+        if (cells.size() < 12)
+            continue;
+        const int32_t id = std::atoi(cells[0].c_str());
+        const int32_t terrain = std::atoi(cells[11].c_str());
+        if (id > 0 && terrain < kFirstSeaProvinceType && wintry.count(std::atoi(cells[5].c_str())))
+            keys[cells[2]].insert(id);
+    }
+    ASSERT_FALSE(keys.empty());
+    for (const auto& [key, provinces] : keys) {
+        const CProvinceSpriteList* layout = GetProvinceSpriteList(key);
+        ASSERT_NE(layout, nullptr) << key;
+        std::set<int32_t> trees = {1, 2, 3, 4};
+        for (const ProvinceSpriteEntry& entry : layout->Entries())
+            if (entry.kind == kPiwTree)
+                trees.insert(entry.treeNumber);
+        for (const int32_t tree : trees)
+            EXPECT_FALSE(evergreenWithoutSnow(tree))
+                << "tree " << tree << " in the window \"" << key << "\" of "
+                << provinces.size() << " provinces where winter comes (the first "
+                << *provinces.begin() << ")";
+    }
+    FreeProvinceSpriteLists();
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(DemoProvincePicturesTest, EveryLandscapeDecorationHasItsTile) {

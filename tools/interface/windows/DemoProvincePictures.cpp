@@ -23,6 +23,7 @@
 #include "tools/DemoWorld.h"
 #include "tools/formats/Bmp.h"
 #include "tools/formats/PictureSheet.h"
+#include "tools/interface/windows/PiwPalette.h"
 #include "tools/tables/DemoGoods.h"
 
 namespace {
@@ -496,13 +497,20 @@ std::vector<Place> Layout(const std::string& key) {
     static const char* const kTreeNames[] = {"tree1",  "tree2",  "tree3",  "tree4",  "tree5",
                                              "tree6",  "tree7",  "tree8",  "tree9",  "tree10",
                                              "tree11", "tree12", "tree13", "tree14", "tree15"};
+    static_assert(std::size(kTreeNames) == demo::kTreeCount);
+    // One picture serves a terrain in every climate, snow included: palms
+    // grow only in the desert's.
+    const bool palms = key == "desert";
+    const uint32_t first = palms ? demo::kLastNorthernTree : 0;
+    const uint32_t kinds = palms ? demo::kTreeCount - demo::kLastNorthernTree
+                                 : demo::kLastNorthernTree;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t h = demo::HashText(key.c_str(), static_cast<uint32_t>(i));
         // Along the picture's edges and the back, clear of the buildings.
         const int32_t x = 8 + static_cast<int32_t>(h % 176);
         const int32_t y = i % 2 ? 20 + static_cast<int32_t>((h >> 8) % 30)
                                 : 196 + static_cast<int32_t>((h >> 8) % 16);
-        places.push_back({kTreeNames[(h >> 16) % 15], x, y + up});
+        places.push_back({kTreeNames[first + (h >> 16) % kinds], x, y + up});
     }
     return places;
 }

@@ -240,14 +240,17 @@ Sheet FortExtension() {
     return s;
 }
 
-// Fifteen trees: broadleaves, pines and palms of a few sizes; the second frame
-// in winter.
+// Fifteen trees: broadleaves and pines of a few sizes (1 to 12, in turn) and
+// three palms (13 to 15); the second frame in winter. Trees 1 to 4 stand in
+// for the houses of a small town in every climate, and only the desert's
+// picture plants palms.
 Sheet Tree(int32_t number) {
     constexpr int32_t kW = 20;
     constexpr int32_t kH = 28;
     Sheet s(2 * kW, kH);
-    const int32_t kind = (number - 1) % 3;
-    const int32_t size = 6 + (number - 1) / 3; // 6 .. 10
+    const int32_t kind = number > kLastNorthernTree ? 2 : (number - 1) % 2;
+    const int32_t size = number > kLastNorthernTree ? 7 + number - kLastNorthernTree // 8 .. 10
+                                                    : 6 + (number - 1) / 3;           // 6 .. 9
     for (int32_t f = 0; f < 2; ++f) {
         const int32_t l = f * kW;
         s.FillRect(l + 7, kH - 2, l + 14, kH, kShadow);
@@ -372,7 +375,7 @@ bool WriteBuildings(const std::filesystem::path& game) {
     };
     for (int32_t n = 1; n <= 4; ++n)
         write("house" + std::to_string(n) + ".bmp", Houses(n));
-    for (int32_t n = 1; n <= 15; ++n)
+    for (int32_t n = 1; n <= kTreeCount; ++n)
         write("tree" + std::to_string(n) + ".bmp", Tree(n));
     write("native.bmp", NativeCamp());
     write("Fortutbyggd.bmp", FortExtension());

@@ -31,6 +31,11 @@ enum PiwColour : uint8_t {
     kSail = 60,
 };
 
+// The province window's trees, "tree1.bmp" to "tree15.bmp": broadleaves
+// and pines up to this number, palms after it.
+constexpr int32_t kLastNorthernTree = 12;
+constexpr int32_t kTreeCount = 15;
+
 inline ColourTable PiwColours() {
     ColourTable colours{};
     colours[kShadow] = {24, 20, 16};
