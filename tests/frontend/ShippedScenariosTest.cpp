@@ -15,9 +15,11 @@
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
+#include "engine/Font.h"
 #include "engine/File.h"
 #include "engine/TextDatabase.h"
 #include "frontend/screens/ShieldSelector.h"
+#include "frontend/widgets/CountryShieldButton.h"
 #include "tests/TestSupport.h"
 #include "tests/frontend/SetupTestGame.h"
 #include "tests/ui/ScreenHarness.h"
@@ -74,6 +76,41 @@ TEST(ShippedScenarios, EveryNationOfTheSetupHasItsPicturesTextsAndCounts) {
             // Every nation holds a city and some gold.
             EXPECT_GE(nation->numCities, 1);
             EXPECT_GE(nation->numGold, 1);
+        }
+    }
+    g_scenarioInfo.reset();
+    g_config.reset();
+}
+
+// The shields of a set-up stand side by side, each with its nation's name
+// centred under it: every name keeps clear of its neighbours' (its shadow
+// and a pixel between), so that the row reads as names, not one line.
+TEST(ShippedScenarios, EveryShieldsNameKeepsClearOfItsNeighbours) {
+    uitest::ScreenHarness harness;
+    setuptest::SetupGame game(true);
+    BuildKeywordIndex();
+    g_config = std::make_unique<CConfig>();
+    g_config->FillDefaults();
+    const CFont* font = uitest::ScreenHarness::Font(CCountryShieldButton::kNameFont);
+    ASSERT_NE(font, nullptr);
+    for (const std::string& path : ShippedGames()) {
+        SCOPED_TRACE(path);
+        CShieldSelector selector(path);
+        ASSERT_TRUE(selector.HeaderRead());
+        int32_t previousRight = 0;
+        std::string previous;
+        for (int32_t i = 0; i < selector.shieldCount; ++i) {
+            const CCountryShieldButton* shield = selector.Shield(i);
+            ASSERT_NE(shield, nullptr);
+            const std::string name =
+                GetCountryDisplayName(static_cast<uint32_t>(shield->countryNumber));
+            const int32_t width = font->GetTextWidth(name);
+            const int32_t left = shield->x + shield->GetWidth() / 2 - width / 2;
+            if (i > 0)
+                EXPECT_GE(left - previousRight, 2)
+                    << "\"" << previous << "\" and \"" << name << "\"";
+            previousRight = left + width + 1; // the shadow
+            previous = name;
         }
     }
     g_scenarioInfo.reset();

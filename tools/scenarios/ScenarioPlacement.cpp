@@ -112,7 +112,7 @@ const NationPlan kNations[] = {
     {"MOL", 42, "orthodox", "orthodox", "Moldavia", "Suceava", {kEurope, 0, 0}, 76, 62, 2, false},
     {"WAL", 60, "orthodox", "orthodox", "Wallachia", "Targoviste", {kEurope, 0, 0}, 72, 73, 2, false},
     {"UKR", 68, "orthodox", "orthodox", "Ruthenia", "Kyiv", {kEurope, 0, 0}, 83, 50, 3, false},
-    {"TUR", 10, "sunni", "muslim", "Ottoman Empire", "Istanbul", {kEurope, kAsia, 0}, 86, 86, 7, true},
+    {"TUR", 10, "sunni", "muslim", "Ottomans", "Istanbul", {kEurope, kAsia, 0}, 86, 86, 7, true},
     {"CRI", 23, "sunni", "muslim", "Crimea", "Bahcesaray", {kEurope, kAsia, 0}, 88, 68, 2, false},
     {"KAZ", 35, "sunni", "muslim", "Kazan", "Qazan", {kEurope, kAsia, 0}, 97, 15, 2, false},
     // North Africa
