@@ -246,7 +246,8 @@ TEST_F(SpriteTest, HitTestsTheFrameAsDrawnAndItsTransparency) {
     EXPECT_FALSE(columns.HitTest(0, 0));
     EXPECT_TRUE(columns.HitTest(1, 0));
     columns.zoomShift = 1;
-    for (const auto& [px, py] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+    for (const auto& [px, py] :
+         {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
         EXPECT_FALSE(columns.HitTest(px, py)) << px << "," << py;
 }
 

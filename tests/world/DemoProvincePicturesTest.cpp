@@ -200,9 +200,8 @@ TEST_F(DemoProvincePicturesTest, NoTreeShowsGreenLeavesUnderSnow) {
                 trees.insert(entry.treeNumber);
         for (const int32_t tree : trees)
             EXPECT_FALSE(evergreenWithoutSnow(tree))
-                << "tree " << tree << " in the window \"" << key << "\" of "
-                << provinces.size() << " provinces where winter comes (the first "
-                << *provinces.begin() << ")";
+                << "tree " << tree << " in the window \"" << key << "\" of " << provinces.size()
+                << " provinces where winter comes (the first " << *provinces.begin() << ")";
     }
     FreeProvinceSpriteLists();
     EXPECT_TRUE(boxes.texts.empty());

@@ -421,8 +421,7 @@ TEST_F(WorldConsistency, StacksKeepWithinTheirProvinceAtEveryZoom) {
             const int32_t barLeft = -((barWidth >> zoom) / 2);
             const Rect stack{std::min(figure.left >> zoom, barLeft), 0,
                              std::max(figure.right >> zoom, barLeft + drawn(barWidth, zoom)),
-                             (8 >> zoom) + (10 >> zoom) +
-                                 (units - 1) * ((barHeight >> zoom) + 1) +
+                             (8 >> zoom) + (10 >> zoom) + (units - 1) * ((barHeight >> zoom) + 1) +
                                  drawn(barHeight, zoom) - 1};
             if (stack.left < room.left || stack.top < room.top || stack.right > room.right ||
                 stack.bottom > room.bottom)

@@ -502,8 +502,8 @@ std::vector<Place> Layout(const std::string& key) {
     // grow only in the desert's.
     const bool palms = key == "desert";
     const uint32_t first = palms ? demo::kLastNorthernTree : 0;
-    const uint32_t kinds = palms ? demo::kTreeCount - demo::kLastNorthernTree
-                                 : demo::kLastNorthernTree;
+    const uint32_t kinds =
+        palms ? demo::kTreeCount - demo::kLastNorthernTree : demo::kLastNorthernTree;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t h = demo::HashText(key.c_str(), static_cast<uint32_t>(i));
         // Along the picture's edges and the back, clear of the buildings.

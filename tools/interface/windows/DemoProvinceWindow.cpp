@@ -250,7 +250,7 @@ Sheet Tree(int32_t number) {
     Sheet s(2 * kW, kH);
     const int32_t kind = number > kLastNorthernTree ? 2 : (number - 1) % 2;
     const int32_t size = number > kLastNorthernTree ? 7 + number - kLastNorthernTree // 8 .. 10
-                                                    : 6 + (number - 1) / 3;           // 6 .. 9
+                                                    : 6 + (number - 1) / 3;          // 6 .. 9
     for (int32_t f = 0; f < 2; ++f) {
         const int32_t l = f * kW;
         s.FillRect(l + 7, kH - 2, l + 14, kH, kShadow);
