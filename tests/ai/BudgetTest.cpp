@@ -77,16 +77,7 @@ protected:
         country.m_religion.stateReligion = RELIGION_CATHOLIC;
         for (int32_t id : towns) {
             m_towns.push_back(id);
-            CProvince& province = *GetProvince(id);
-            province.ResetForGame();
-            province.SetOwner(&country);
-            province.SetControllerField(&country);
-            province.religion = RELIGION_CATHOLIC;
-            auto city = std::make_unique<CCity>();
-            city->SetProvinceId(id);
-            city->SetPopulation(3000.0f);
-            country.m_cities.AddTail(city.get());
-            province.SetCity(std::move(city));
+            GiveTown(country, id);
         }
         return country;
     }
