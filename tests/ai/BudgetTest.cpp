@@ -319,8 +319,8 @@ TEST_F(BudgetTest, AManufactoryPaidInMonthlyPartsIsBuiltOnceTheTreasuryCoversIt)
             country.AddToTreasury(rise);
             RunDays(1);
         }
-        EXPECT_TRUE(AskedToBuild()) << rise << ": the plan holds " << plan->GetMoney() << " of "
-                                    << cost;
+        EXPECT_TRUE(AskedToBuild())
+            << rise << ": the plan holds " << plan->GetMoney() << " of " << cost;
         ResetTowns();
         DeleteAllCountries();
         g_scheduler.Clear();
