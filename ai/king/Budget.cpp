@@ -41,6 +41,15 @@ bool LocalPlayerCostModifier(float& modifier) {
     return false;
 }
 
+// The money a plan holds is the sum of the King's grants in floats, and
+// it may come a rounding short of the sum its request asked for while the
+// request itself counts as served: a plan waiting for that last fraction
+// would wait for ever. A hundredth of a ducat is no money.
+bool HoldsEnough(float held, float wanted) {
+    constexpr float kRounding = 0.01f;
+    return held + kRounding >= wanted;
+}
+
 } // namespace
 
 int32_t DrawManufactoryKind(const int32_t (&weights)[6], int32_t firstDraw, int32_t fallbackDraw) {
@@ -253,7 +262,9 @@ void CAIKing::ChooseManufactory() {
     int32_t bestScore = 0;
     for (int32_t id : IdsOf(country->m_ownedProvinces)) {
         const CProvince* province = GetProvince(id);
-        if (!province || !country->CanBuildInProvince(id))
+        // Where an army or a fleet stands no building may begin: the plan
+        // would gather the price only to be given up, and chosen again.
+        if (!province || !country->CanBuildInProvince(id) || province->HasOrdinaryUnit())
             continue;
         int32_t provinceKind = kind;
         int32_t score = 0;
@@ -340,7 +351,7 @@ void CAIBoostPlan::Start() {
 
 void CAIBoostPlan::AddMoney(float amount) {
     m_held += amount;
-    if (active && m_held >= m_wanted && m_wanted > 0.0f)
+    if (active && m_wanted > 0.0f && HoldsEnough(m_held, m_wanted))
         Act();
 }
 
@@ -428,7 +439,7 @@ void CAIManufactoryPlan::Stop() {
 
 void CAIManufactoryPlan::AddMoney(float amount) {
     m_held += amount;
-    if (!active || m_held < m_cost)
+    if (!active || !HoldsEnough(m_held, m_cost))
         return;
     if (country && country->CanBuildFacility(m_province, m_kind))
         Finish();

@@ -16,6 +16,8 @@
 #include "engine/Random.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
+#include "world/City.h"
+#include "world/Province.h"
 
 class AIFixture : public ::testing::Test {
 protected:
@@ -46,6 +48,21 @@ protected:
         CAICountry& country = *made;
         EXPECT_TRUE(AddCountry(std::move(made)));
         return country;
+    }
+
+    // The country owns and holds a town of 3,000 of its own faith in the
+    // province (the province's state is the caller's to reset).
+    static void GiveTown(CCountry& country, int32_t id) {
+        CProvince& province = *GetProvince(id);
+        province.ResetForGame();
+        province.religion = static_cast<int32_t>(country.m_religion.stateReligion);
+        province.SetOwner(&country);
+        province.SetControllerField(&country);
+        auto city = std::make_unique<CCity>();
+        city->SetProvinceId(id);
+        city->SetPopulation(3000.0f);
+        country.m_cities.AddTail(city.get());
+        province.SetCity(std::move(city));
     }
 
     // Runs the scheduler's messages due up to the date after the days.

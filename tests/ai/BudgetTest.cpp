@@ -11,6 +11,7 @@
 #include "ai/king/Budget.h"
 #include "country/economy/Ledger.h"
 #include "country/economy/Loan.h"
+#include "military/units/LandUnit.h"
 #include "net/EventTypes.h"
 #include "tests/ai/AIFixture.h"
 #include "world/City.h"
@@ -59,6 +60,57 @@ protected:
         });
         return found;
     }
+
+    void TearDown() override {
+        ResetTowns();
+        AIFixture::TearDown();
+    }
+
+    // A country of 1700 that knows every manufactory, with a town of 3,000
+    // in each of the provinces (reset at the test's end).
+    CAICountry& MakeBuilder(std::initializer_list<int32_t> towns) {
+        CAICountry& country = MakeCountry(30);
+        g_gameTimer->currentDate = CDate(1, 0, 1700);
+        country.m_technology.infra.level = 10;
+        country.m_technology.land.level = 20;
+        country.m_technology.naval.level = 10;
+        country.m_religion.stateReligion = RELIGION_CATHOLIC;
+        for (int32_t id : towns) {
+            m_towns.push_back(id);
+            GiveTown(country, id);
+        }
+        return country;
+    }
+
+    // The King's manufactory plan; null when none runs.
+    static CAIManufactoryPlan* ManufactoryPlan(CAIKing& king) {
+        CAIManufactoryPlan* plan = nullptr;
+        const_cast<CLinkedList<CAIAgent>&>(king.GetChildren()).ForEach([&plan](CAIAgent* child) {
+            if (auto* made = dynamic_cast<CAIManufactoryPlan*>(child); made && made->IsActive())
+                plan = made;
+        });
+        return plan;
+    }
+
+    // A manufactory request waits to be carried out or sent.
+    static bool AskedToBuild() {
+        bool asked = false;
+        g_scheduler.ForEachEvent([&asked](COVEvent* event) {
+            asked = asked || event->GetType() == EVT_REQ_BUILD_FACILITY;
+        });
+        g_scheduler.ForEachSend([&asked](const COVEvent& event) {
+            asked = asked || event.GetType() == EVT_REQ_BUILD_FACILITY;
+        });
+        return asked;
+    }
+
+    void ResetTowns() {
+        for (int32_t id : m_towns)
+            GetProvince(id)->ResetForGame();
+        m_towns.clear();
+    }
+
+    std::vector<int32_t> m_towns;
 
     static int CountPlans(CAIKing& king, int32_t type, float* priority = nullptr) {
         int count = 0;
@@ -195,26 +247,10 @@ TEST_F(BudgetTest, TheManufactoryKindFallsBackOnTheSecondDrawForKindZero) {
 
 TEST_F(BudgetTest, TheChooserBuildsWhereTheGoodsCallAndOnlyInPeaceBelowTheLimit) {
     ClientScope client;
-    CAICountry& country = MakeCountry(30);
-    g_gameTimer->currentDate = CDate(1, 0, 1700);
-    country.m_technology.infra.level = 10;
+    CAICountry& country = MakeBuilder({650, 651});
     country.m_treasury = 100000.0f;
-    country.m_religion.stateReligion = RELIGION_CATHOLIC;
     CTradeGoods grain("grain", 10);
     grain.id = 1;
-    std::vector<int32_t> touched;
-    for (int32_t id : {650, 651}) {
-        touched.push_back(id);
-        CProvince& province = *GetProvince(id);
-        province.ResetForGame();
-        province.SetOwner(&country);
-        province.SetControllerField(&country);
-        auto city = std::make_unique<CCity>();
-        city->SetProvinceId(id);
-        city->SetPopulation(3000.0f);
-        country.m_cities.AddTail(city.get());
-        province.SetCity(std::move(city));
-    }
     GetProvince(651)->goods = &grain;
     CAIKing& king = *country.GetKing();
     // At war: nothing.
@@ -242,15 +278,53 @@ TEST_F(BudgetTest, TheChooserBuildsWhereTheGoodsCallAndOnlyInPeaceBelowTheLimit)
     g_scheduler.Clear();
     plan->AddMoney(plan->GetCost());
     EXPECT_TRUE(plan->HasSucceeded());
-    bool asked = false;
-    g_scheduler.ForEachEvent(
-        [&asked](COVEvent* event) { asked = asked || event->GetType() == EVT_REQ_BUILD_FACILITY; });
-    g_scheduler.ForEachSend([&asked](const COVEvent& event) {
-        asked = asked || event.GetType() == EVT_REQ_BUILD_FACILITY;
-    });
-    EXPECT_TRUE(asked);
-    for (int32_t id : touched)
-        GetProvince(id)->ResetForGame();
+    EXPECT_TRUE(AskedToBuild());
+}
+
+// The country's own army stands in the town the goods call for: no
+// building may begin there, so the plan goes to the other town.
+TEST_F(BudgetTest, TheChooserPassesOverATownWhereAnArmyStands) {
+    ClientScope client;
+    CAICountry& country = MakeBuilder({650, 651});
+    CTradeGoods cloth("cloth", 10);
+    cloth.id = 1;
+    GetProvince(651)->goods = &cloth;
+    auto* army = new CLandUnit(&country);
+    army->AssignNewId();
+    army->SetLocation(651);
+    army->SetStrength(2, 1000.0f);
+    country.AddUnit(army);
+    CAIKing& king = *country.GetKing();
+    king.Start();
+    const CAIManufactoryPlan* plan = ManufactoryPlan(king);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->GetProvinceId(), 650);
+}
+
+// The King hands the price over out of the treasury's monthly rises; the
+// parts summed in floats may fall a rounding short of the price while the
+// request counts as served. The plan builds once the treasury covers it,
+// whatever the rise.
+TEST_F(BudgetTest, AManufactoryPaidInMonthlyPartsIsBuiltOnceTheTreasuryCoversIt) {
+    for (const float rise : {36.13f, 57.7f, 12.345f, 50.83f, 61.5f}) {
+        ClientScope client;
+        CAICountry& country = MakeBuilder({650});
+        country.m_treasury = 0.0f;
+        CAIKing& king = *country.GetKing();
+        king.Start();
+        const CAIManufactoryPlan* plan = ManufactoryPlan(king);
+        ASSERT_NE(plan, nullptr) << rise;
+        const float cost = plan->GetCost();
+        while (!AskedToBuild() && country.m_treasury < cost + 2.0f * rise) {
+            country.AddToTreasury(rise);
+            RunDays(1);
+        }
+        EXPECT_TRUE(AskedToBuild())
+            << rise << ": the plan holds " << plan->GetMoney() << " of " << cost;
+        ResetTowns();
+        DeleteAllCountries();
+        g_scheduler.Clear();
+    }
 }
 
 TEST_F(BudgetTest, ABoostActsOnceItHolds200OrGivesUp) {
@@ -261,10 +335,12 @@ TEST_F(BudgetTest, ABoostActsOnceItHolds200OrGivesUp) {
     king.AddChild(boost);
     boost->Start();
     boost->AddMoney(150.0f);
+    boost->AddMoney(49.9f);
     EXPECT_TRUE(boost->IsActive());
-    // Not allowed now (no treasury): the plan gives up at 200.
+    // Not allowed now (no treasury): the plan gives up at 200, also when
+    // the parts granted sum a rounding short of it.
     country.m_treasury = 0.0f;
-    boost->AddMoney(50.0f);
+    boost->AddMoney(0.0995f);
     EXPECT_TRUE(boost->HasFailed());
 }
 

@@ -34,18 +34,8 @@ protected:
         country.m_treasury = 10000.0f;
         country.m_technology.infra.level = 1;
         country.m_religion.stateReligion = RELIGION_CATHOLIC;
-        for (int32_t id : {kFirst, kSecond}) {
-            CProvince& province = *GetProvince(id);
-            province.ResetForGame();
-            province.religion = RELIGION_CATHOLIC;
-            province.SetOwner(&country);
-            province.SetControllerField(&country);
-            auto city = std::make_unique<CCity>();
-            city->SetProvinceId(id);
-            city->SetPopulation(3000.0f);
-            country.m_cities.AddTail(city.get());
-            province.SetCity(std::move(city));
-        }
+        for (int32_t id : {kFirst, kSecond})
+            GiveTown(country, id);
         return country;
     }
 

@@ -123,8 +123,10 @@ protected:
         m_used.push_back(id);
         CProvince& p = P(id);
         p.terrain = 0;
-        // Natives left by another test would bar the way.
+        // Natives left by another test would bar the way, and the taxes of a
+        // world another test loaded would weigh in the ratings.
         p.natives = 0;
+        p.tax = 0;
         p.discovered = 1;
         p.discoveredBy[kUs] = p.discoveredBy[kThem] = 1;
         return p;

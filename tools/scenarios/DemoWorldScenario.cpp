@@ -2,9 +2,10 @@
 // placement (tools/scenarios/ScenarioPlacement.h) with its provinces, a city in each
 // (a fortress at the capital and on the borders, a port on the coasts), an
 // army at home, a fleet in the port's sea zone of the sea powers, a few
-// monarchs and leaders, some alliances and one war; the pirates with a fleet
-// at sea and the rebels without land. Land nobody holds keeps the natives of
-// the province table. Beside it, the display names of the nations.
+// monarchs and leaders, some alliances and one war, the taxes of the
+// nations' lands; the pirates with a fleet at sea and the rebels without
+// land. Land nobody holds keeps the natives and the taxes of the province
+// table. Beside it, the display names of the nations.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -400,6 +401,31 @@ int32_t Population(const PlacedNation& nation, int32_t id) {
     return 1500 + (id * 37 % 60) * 100;
 }
 
+// The yearly tax of a nation's province. A province of the known world is a
+// whole land (a great power holds six to eight of them), so a nation's lands
+// pay the taxes that put its income where the prices of the age expect it:
+// a great power earns some 600 to 800 ducats a year, about the price of a
+// manufactory, which its King saves in a year's income; a middling realm
+// 250 to 400; a small one about 100. The capital pays the most, by the
+// nation's size (60, 120 or 180); the other lands 10 to 20, 25 to 55 or 40
+// to 90, by their id.
+int32_t LandTax(const PlacedNation& nation, int32_t id) {
+    const int32_t size = SizeClass(nation);
+    if (id == nation.Capital())
+        return 60 + 60 * size;
+    return 10 + 15 * size + id * 37 % (11 + 20 * size);
+}
+
+// The province blocks of the nations' lands: their taxes.
+std::string LandBlocks(const std::vector<const PlacedNation*>& placed) {
+    std::string text;
+    for (const PlacedNation* nation : placed)
+        for (int32_t id : nation->provinces)
+            text += "province = {\r\n    id = " + std::to_string(id) +
+                    "\r\n    income = " + std::to_string(LandTax(*nation, id)) + "\r\n}\r\n";
+    return text + "\r\n";
+}
+
 int32_t FortressLevel(const PlacedNation& nation, int32_t id) {
     if (id == nation.Capital())
         return 2 + SizeClass(nation);
@@ -624,6 +650,7 @@ bool WriteWorldScenario(const std::filesystem::path& game) {
     std::string text = "# The Known World 1492: every nation of the world on the map.\r\n";
     text += HeaderBlock();
     text += GlobalBlock();
+    text += LandBlocks(placed);
     for (const PlacedNation* nation : placed)
         text += CountryBlock(*nation);
     text += OutlawBlocks();
