@@ -113,6 +113,8 @@ void CLedger::CloseMonth() {
     thisMonthIncome.fill(0.0f);
 }
 
+bool g_yearBookClosesLedgers = false;
+
 void CLedger::CloseYear() {
     lastYearIncome = thisYearIncome;
     lastYearIncomeTotal = Sum(lastYearIncome);

@@ -9,6 +9,13 @@
 
 class CDataBlock;
 
+// Who closes the ledgers' year at the yearly statistics message: the year
+// book, which samples them first, wherever the screens are part of the
+// program (windows/yearbook/YearBook.cpp sets this at start-up); in a run
+// without them, the long-run tool, each country closes its own, so that the
+// tool plays the program's economy.
+extern bool g_yearBookClosesLedgers;
+
 // Income kinds.
 enum EIncomeKind : uint32_t {
     INCOME_TAX = 0,

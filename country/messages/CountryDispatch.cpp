@@ -379,6 +379,12 @@ int CCountry::HandleMessage(COVEvent& event) {
             AddBaseVictoryPoints(event.Payload().Get(BaseVictoryPointsPayload::kKind), points);
         return EVENT_CONSUMED;
     }
+    case EVT_UNNAMED_177:
+        // The year's statistics: without a year book to sample and close
+        // the ledgers, the country closes its own; every country hears it.
+        if (!g_yearBookClosesLedgers)
+            m_ledger.CloseYear();
+        return EVENT_NOT_HANDLED;
     default:
         break;
     }

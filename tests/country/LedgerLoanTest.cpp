@@ -90,6 +90,23 @@ TEST_F(LedgerTest, ClosingTheMonthAndTheYearMovesTheTables) {
     EXPECT_FLOAT_EQ(ledger.lastMonthIncomeTotal, 15.0f);
 }
 
+// The year's statistics message closes a country's year itself only where
+// no year book does it (a run without the screens): never twice.
+TEST_F(LedgerTest, TheYearlyStatisticsCloseTheYearOnlyWhereNoBookDoes) {
+    const bool kept = g_yearBookClosesLedgers;
+    for (const bool bookCloses : {false, true}) {
+        DeleteAllCountries();
+        CCountry& country = Make(1);
+        country.m_ledger.BookIncome(INCOME_TAX, 12.0f);
+        g_yearBookClosesLedgers = bookCloses;
+        COVSimpleEvent year(EVT_UNNAMED_177, g_broadcastId);
+        EXPECT_EQ(country.HandleMessage(year), EVENT_NOT_HANDLED) << "every country hears it";
+        EXPECT_FLOAT_EQ(country.m_ledger.lastYearIncomeTotal, bookCloses ? 0.0f : 12.0f);
+        EXPECT_FLOAT_EQ(country.m_ledger.GetTotalIncome(), bookCloses ? 12.0f : 0.0f);
+    }
+    g_yearBookClosesLedgers = kept;
+}
+
 TEST_F(LedgerTest, KindKeysAndNone) {
     EXPECT_STREQ(GetIncomeKindKey(0), "INCOMETAX");
     EXPECT_STREQ(GetIncomeKindKey(10), "INCOMEHARBORFEES");

@@ -294,6 +294,7 @@ void TakeWorldCensus(PeriodFigures& figures) {
             });
         if (const auto* ai = dynamic_cast<const CAICountry*>(country))
             CountAgents(ai->GetKing(), figures);
+        figures.lastYearIncome += country->m_ledger.lastYearIncomeTotal;
     }
     figures.wars = static_cast<uint32_t>(g_wars.size());
     figures.alliances = static_cast<uint32_t>(g_alliances.size());
@@ -360,7 +361,9 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " blockades begun; " << period.manufactoriesCompleted
             << " manufactories completed\n";
         out << "  provinces' monthly income " << Fixed(period.provinceIncome, 0)
-            << " ducats; trade lost to pirates " << Fixed(period.pirateLosses, 0) << " ducats\n";
+            << " ducats; trade lost to pirates " << Fixed(period.pirateLosses, 0)
+            << " ducats; the countries' income of their last year "
+            << Fixed(period.lastYearIncome, 0) << " ducats\n";
         out << "  computer players: " << period.fleetsBuilt << " fleets built; "
             << period.callsToArmsSent << " calls to arms sent, " << period.callsToArmsHonoured
             << " honoured, " << period.callsToArmsRefused << " refused; "
@@ -432,6 +435,7 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"blockades_begun\": " << p.blockadesBegun
             << ", \"province_income\": " << Fixed(p.provinceIncome, 2)
             << ", \"pirate_losses\": " << Fixed(p.pirateLosses, 2)
+            << ", \"last_year_income\": " << Fixed(p.lastYearIncome, 2)
             << ", \"manufactories_completed\": " << p.manufactoriesCompleted
             << ",\n     \"fleets_built\": " << p.fleetsBuilt
             << ", \"calls_to_arms_sent\": " << p.callsToArmsSent

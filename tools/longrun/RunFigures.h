@@ -77,6 +77,9 @@ struct PeriodFigures {
     // What the provinces' monthly work booked in their owners' ledgers
     // (trade, production and gold).
     double provinceIncome = 0.0;
+    // The countries' income of the last year their ledgers closed, summed,
+    // at the period's end.
+    double lastYearIncome = 0.0;
     // The trade value the pirate ships off the ports took, month by month.
     double pirateLosses = 0.0;
     // What the computer players did (their tallies).

@@ -403,7 +403,10 @@ int OfferToKeptBook(COVEvent& event) {
     return book.HandleCommand(event);
 }
 
-const bool g_keptBookRegistered = RegisterBroadcastReceiver(kSlotYearBook, &OfferToKeptBook);
+const bool g_keptBookRegistered = [] {
+    g_yearBookClosesLedgers = true;
+    return RegisterBroadcastReceiver(kSlotYearBook, &OfferToKeptBook);
+}();
 
 // The map view is not drawn under the open book.
 const bool g_mapHookRegistered = [] {

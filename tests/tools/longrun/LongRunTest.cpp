@@ -357,6 +357,8 @@ TEST_F(LongRunTest, TheFirstYearHasTheProvincesMonthlyWorkAndRecruiting) {
     ASSERT_EQ(result.summary.periods.size(), 1u);
     const longrun::PeriodFigures& year = result.summary.periods.front();
     EXPECT_GT(year.provinceIncome, 0.0);
+    // The year's end closes the ledgers, as the program's year book does.
+    EXPECT_GT(year.lastYearIncome, 0.0);
     EXPECT_GT(year.unitsRaised, 0u);
     EXPECT_NE(m_out.str().find("units raised"), std::string::npos) << m_out.str();
     EXPECT_NE(m_out.str().find("provinces' monthly income"), std::string::npos) << m_out.str();
