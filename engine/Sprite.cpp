@@ -21,6 +21,10 @@ CSprite::CSprite(int32_t width, int32_t height, int32_t bits) {
     SetUp();
 }
 
+CSprite::CSprite(NoPicture) {
+    SetUp();
+}
+
 void CSprite::SetUp() {
     ++g_spriteCount;
     CImage* screen = g_screen.get();

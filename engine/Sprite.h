@@ -25,6 +25,10 @@ public:
     explicit CSprite(const std::string& fileName);
     // A private zeroed picture of the size, named "sized image".
     CSprite(int32_t width, int32_t height, int32_t bits);
+    // No picture yet, for sprites that read theirs when first shown (Load):
+    // until then it draws nothing, is hit nowhere and measures 0 x 0.
+    struct NoPicture {};
+    explicit CSprite(NoPicture);
     ~CSprite() override;
 
     // A tick event (_COVEVT_TICK_ANIMATIONS_) animates an animated sprite by

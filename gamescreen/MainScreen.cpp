@@ -215,9 +215,11 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     previousWindow = 0;
     if (IsSessionActive())
         chatDisplay = std::make_unique<CChatDisplay>();
+    EnterScreenCountry(*this);
 }
 
 CMainScreen::~CMainScreen() {
+    LeaveScreenCountry(*this);
     RemovePanelFromFrame(this);
     confirmDialog.reset();
     mapMenu.reset();

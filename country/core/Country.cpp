@@ -218,9 +218,29 @@ const bool g_provinceCountriesRegistered = [] {
 
 } // namespace
 
+namespace {
+
+// The countries with a screen, in the order they were made (a game has one).
+std::vector<CCountry*>& ScreenCountries() {
+    static std::vector<CCountry*> countries;
+    return countries;
+}
+
+} // namespace
+
+void CCountry::EnterScreenCountry(CCountry& country) {
+    ScreenCountries().push_back(&country);
+}
+
+void CCountry::LeaveScreenCountry(CCountry& country) {
+    std::erase(ScreenCountries(), &country);
+}
+
 void CCountry::RequestShadingUpdateForAll() {
-    for (CCountry* country : g_countries)
-        if (country)
+    // A screen that is not (or no longer) the country in play at its number
+    // is not asked, as the walk over the countries in play never met it.
+    for (CCountry* country : ScreenCountries())
+        if (CountryOfNumber(country->GetNumber()) == country)
             country->RequestShadingUpdate();
 }
 

@@ -276,8 +276,15 @@ public:
     // its units' places): the player's screen shades the provinces anew;
     // a country without a screen sees nothing.
     virtual void RequestShadingUpdate() {}
-    // Asks every country's shading anew (a province changed hands).
+    // Asks every country's shading anew (a province changed hands, a unit
+    // moved): the countries with a screen that are in play, since the
+    // others see nothing. Called for every province and unit a load reads.
     static void RequestShadingUpdateForAll();
+    // A country with a screen (one whose RequestShadingUpdate does
+    // something) is entered here by its constructor and taken out by its
+    // destructor; RequestShadingUpdateForAll asks only these.
+    static void EnterScreenCountry(CCountry& country);
+    static void LeaveScreenCountry(CCountry& country);
     // The call to arms offered to the country's controller against the
     // enemy (the war's id, the alliance's, one more word): the player's
     // screen answers it in a popup; nothing here.

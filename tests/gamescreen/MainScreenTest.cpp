@@ -63,6 +63,32 @@ TEST_F(MainScreenTest, ASecondGameOpensOnTheNormalMap) {
     EXPECT_EQ(g_mapModeFlags, kMapModeFlagWords[1]);
 }
 
+// A province changing hands asks the player's screen to shade the map
+// anew; a screen out of play is not asked, and the screen of a game that
+// ended is never reached again.
+TEST_F(MainScreenTest, ChangesOfHandsReachOnlyTheScreenInPlay) {
+    CProvince* foreign = GetProvince(kForeign);
+    ASSERT_NE(foreign, nullptr);
+    screen->shadingPending = 0;
+    foreign->SetOwner(screen);
+    EXPECT_EQ(screen->shadingPending, 1);
+
+    g_countries[m_player] = nullptr;
+    screen->shadingPending = 0;
+    CCountry::RequestShadingUpdateForAll();
+    EXPECT_EQ(screen->shadingPending, 0) << "out of play";
+    g_countries[m_player] = screen;
+
+    g_scenario.reset();
+    CCountry::RequestShadingUpdateForAll();
+    g_scenario = std::make_unique<CScenario>(ScenarioFile(), 7);
+    ASSERT_NE(g_mainScreen, nullptr);
+    screen = g_mainScreen;
+    screen->shadingPending = 0;
+    CCountry::RequestShadingUpdateForAll();
+    EXPECT_EQ(screen->shadingPending, 1) << "the next game's screen";
+}
+
 // ---------------------------------------------------------------------------
 // Window switching
 

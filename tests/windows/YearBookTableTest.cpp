@@ -187,6 +187,46 @@ TEST_F(YearBookTableTest, HeaderClicksSortReverseAndKeepTies) {
     EXPECT_EQ(page.GetRowCount(), 4);
 }
 
+// The header buttons are made when the page is first used, whichever use
+// comes first; they stand for the columns in order, the sort column's
+// pressed, and a column added later still gets its own.
+TEST_F(YearBookTableTest, HeadersMadeAtTheFirstUseStandForEveryColumn) {
+    struct FirstUse {
+        const char* name;
+        void (*use)(TestTable&, uitest::ScreenHarness&);
+    } uses[] = {
+        {"draw", [](TestTable& page, uitest::ScreenHarness&) { page.Draw(0); }},
+        {"event",
+         [](TestTable& page, uitest::ScreenHarness& screen) {
+             screen.SetTarget(page);
+             screen.Move(5, 5);
+         }},
+        {"rollover", [](TestTable& page, uitest::ScreenHarness&) { page.GetRollover(5, 5); }},
+        {"headers", [](TestTable& page, uitest::ScreenHarness&) { page.GetHeaders(); }},
+    };
+    for (const FirstUse& first : uses) {
+        TestTable page;
+        page.Activate();
+        first.use(page, harness);
+        ASSERT_TRUE(page.AddColumn("Late", 40)) << first.name;
+        const std::vector<CRadioButton*> buttons = page.GetHeaders().Buttons();
+        ASSERT_EQ(buttons.size(), 5u) << first.name;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i]->commandId, static_cast<int32_t>(i)) << first.name;
+            EXPECT_EQ(buttons[i]->IsPressed(), i == 0) << first.name << " header " << i;
+        }
+        const std::string expected[] = {Text("EYRSORTBY") + " Income", "Gold coins",
+                                        Text("EYRSORTBY") + " Late"};
+        const size_t columns[] = {1, 3, 4};
+        for (size_t k = 0; k < 3; ++k) {
+            const auto [x, y] = HeaderAt(page, columns[k]);
+            const char* text = page.GetRollover(x, y);
+            EXPECT_EQ(std::string(text ? text : "(none)"), expected[k]) << first.name;
+        }
+        harness.SetTarget([](COVEvent&) { return 0; });
+    }
+}
+
 TEST_F(YearBookTableTest, TotalsStandUnderTheirColumns) {
     TestTable page;
     page.entries = {{"Bremen", 5, 10.4f, 3}, {"Antwerp", 9, 20.4f, -1}};

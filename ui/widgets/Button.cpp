@@ -17,6 +17,12 @@ CButton::CButton(int32_t width, int32_t height, int32_t depth) : CSprite(width, 
     ResetState();
 }
 
+CButton::CButton(NoPicture none) : CSprite(none) {
+    hotkey = 0;
+    commandId = 0;
+    ResetState();
+}
+
 CButton::CButton() : CSprite() {
     hotkey = 0;
     commandId = 0;

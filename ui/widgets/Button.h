@@ -31,6 +31,8 @@ public:
     // A private picture of the size, for widgets that paint their own
     // frames; hotkey and command id 0.
     CButton(int32_t width, int32_t height, int32_t depth);
+    // No picture until the owner loads one; hotkey and command id 0.
+    explicit CButton(NoPicture);
     // The placeholder picture; hotkey and command id 0.
     CButton();
 

@@ -332,6 +332,21 @@ int32_t CYearBookTablePage::GetEdge(int32_t index) const {
     return m_edges[static_cast<size_t>(std::clamp(index, 0, m_columnCount))];
 }
 
+void CYearBookTablePage::EnsureHeaders() {
+    if (m_pendingHeaders.empty())
+        return;
+    for (const PendingHeader& pending : m_pendingHeaders) {
+        CRadioButton* button =
+            pending.symbolFrame < 0
+                ? m_headers.AddTextHeader(pending.title, pending.width)
+                : m_headers.AddSymbolHeader(pending.symbolFrame, pending.width, *this);
+        if (static_cast<uint32_t>(button->commandId) == m_headers.selectedId)
+            button->Press(); // the sort column's header shows pressed
+    }
+    m_pendingHeaders.clear();
+    PlaceHeaders();
+}
+
 void CYearBookTablePage::PlaceHeaders() {
     const std::vector<CRadioButton*> buttons = m_headers.Buttons();
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -353,9 +368,7 @@ bool CYearBookTablePage::AddColumn(const std::string& titleText, int32_t width) 
     const int32_t fitted = (m_headers.font ? m_headers.font->GetTextWidth(titleText) : 0) + 12;
     if (width <= 0 || width < fitted)
         width = fitted;
-    CRadioButton* button = m_headers.AddTextHeader(titleText, width);
-    if (static_cast<uint32_t>(button->commandId) == m_headers.selectedId)
-        button->Press(); // the sort column's header shows pressed
+    m_pendingHeaders.push_back({titleText, -1, width});
     m_headerRollovers.push_back(titleText);
     m_edges[static_cast<size_t>(m_columnCount + 1)] =
         m_edges[static_cast<size_t>(m_columnCount)] + width;
@@ -376,9 +389,7 @@ bool CYearBookTablePage::AddSymbolColumn(int32_t symbolFrame, int32_t width,
         width = GetSymbolStrip().GetWidth() > 0 ? GetSymbolStrip().GetWidth() : kSymbolFrameWidth;
     if (width <= 0)
         width = kSymbolFrameWidth;
-    CRadioButton* button = m_headers.AddSymbolHeader(symbolFrame, width, *this);
-    if (static_cast<uint32_t>(button->commandId) == m_headers.selectedId)
-        button->Press();
+    m_pendingHeaders.push_back({std::string(), symbolFrame, width});
     m_headerRollovers.push_back(rollover);
     m_edges[static_cast<size_t>(m_columnCount + 1)] =
         m_edges[static_cast<size_t>(m_columnCount)] + width;
@@ -446,6 +457,7 @@ void CYearBookTablePage::PlaceTextArea() {
 }
 
 int CYearBookTablePage::HandleEvent(COVEvent& event) {
+    EnsureHeaders();
     PlaceTextArea();
     PlaceHeaders();
     // A header takes the selection when it is pressed; the click that ends
@@ -527,6 +539,7 @@ void CYearBookTablePage::BuildTotalsRow() {
 }
 
 void CYearBookTablePage::Draw(int32_t param) {
+    EnsureHeaders();
     EnsureFrame();
     GetTextArea();
     PlaceTextArea();
@@ -619,6 +632,7 @@ const char* CYearBookTablePage::GetRollover(int32_t mouseX, int32_t mouseY) {
             break;
         }
     }
+    EnsureHeaders();
     const std::vector<CRadioButton*> buttons = m_headers.Buttons();
     for (size_t i = 0; i < buttons.size() && i < m_headers.titles.size(); ++i) {
         if (!buttons[i]->HitTest(mouseX, mouseY))

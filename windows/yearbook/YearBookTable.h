@@ -216,7 +216,11 @@ public:
     CYearBookTableRow* GetTotalsRow() const { return m_totals.get(); }
     // The rows' area, made on first need (its scroll bar reads pictures).
     CTextArea& GetTextArea();
-    CYearBookHeaderGroup& GetHeaders() { return m_headers; }
+    // The headers with a button for every column added so far.
+    CYearBookHeaderGroup& GetHeaders() {
+        EnsureHeaders();
+        return m_headers;
+    }
     CSprite& GetSymbolStrip();
     // A symbol header is painted when the table is first drawn (the strip's
     // picture is read then).
@@ -236,12 +240,26 @@ protected:
     CFont* RowFont() const;
 
 private:
+    // A column added but not yet given its header button: the buttons (each
+    // a picture the width of the column, its title painted four times) are
+    // made when the page is first drawn or handed an event, since the book
+    // makes every page afresh on each load and most pages are never shown.
+    struct PendingHeader {
+        std::string title;        // a text header's title
+        int32_t symbolFrame = -1; // a symbol header's frame (-1: a text header)
+        int32_t width = 0;
+    };
+
+    // Makes the header buttons of the columns waiting for them, in column
+    // order, then places them.
+    void EnsureHeaders();
     void PlaceHeaders();
     void PlaceTextArea();
     void EnsureFrame();
     void PaintSymbolHeaders();
 
     CYearBookHeaderGroup m_headers;
+    std::vector<PendingHeader> m_pendingHeaders;
     std::unique_ptr<CYearBookTableRow> m_totals;
     std::unique_ptr<CTextArea> m_textArea;
     std::array<int32_t, kMaxColumns + 1> m_edges{};

@@ -33,7 +33,7 @@ std::string FitLabel(CFont& font, const std::string& text, int32_t room) {
 } // namespace
 
 CYearBookCheckButton::CYearBookCheckButton(uint16_t lineColour, const std::string& labelKey)
-    : CButton(1, 1, 16), colour(lineColour) {
+    : CButton(NoPicture{}), colour(lineColour) {
     SetName(labelKey.c_str());
     hotkey = -1;
     releaseWhenLetGo = 0;
