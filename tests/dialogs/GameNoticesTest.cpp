@@ -168,10 +168,10 @@ TEST_F(GameNoticesTest, NoticesOfANameAndAPlaceReadEachInItsPlace) {
         const char* panel;
         const char* log;
     } missions[] = {
-        {2, "My lord, our mission The Harbour is fulfilled, for 25 victory points.",
-         "Mission accomplished: 25 victory points for our mission The Harbour."},
-        {3, "My lord, our mission The Harbour has failed, at a cost of 25 victory points.",
-         "Mission failed: 25 victory points lost with our mission The Harbour."},
+        {2, "My lord, our mission The Harbour is fulfilled, and our victory points rise by 25.",
+         "Mission accomplished: our victory points rise by 25 with our mission The Harbour."},
+        {3, "My lord, our mission The Harbour has failed, and our victory points fall by 25.",
+         "Mission failed: our victory points fall by 25 with our mission The Harbour."},
     };
     for (const auto& c : missions)
         ExpectLineAndPanel(

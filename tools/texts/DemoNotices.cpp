@@ -42,10 +42,12 @@ const Notice kNotices[] = {
     {"TUTORIAL", "Lesson", "%s%s %s %s %s", Values::Text, "More", "Lesson: %s %s"},
     // The box reads the mission's title, then its value; the log line the
     // value, then the title.
-    {"MISSUCC", "Mission accomplished", "our mission %s is fulfilled, for %s victory points.",
-     Values::Text, "Missions", "Mission accomplished: %s victory points for our mission %s."},
-    {"MISSFAIL", "Mission failed", "our mission %s has failed, at a cost of %s victory points.",
-     Values::Text, "Missions", "Mission failed: %s victory points lost with our mission %s."},
+    {"MISSUCC", "Mission accomplished",
+     "our mission %s is fulfilled, and our victory points rise by %s.", Values::Text, "Missions",
+     "Mission accomplished: our victory points rise by %s with our mission %s."},
+    {"MISSFAIL", "Mission failed", "our mission %s has failed, and our victory points fall by %s.",
+     Values::Text, "Missions",
+     "Mission failed: our victory points fall by %s with our mission %s."},
     {"RANEVENT", "An event", "%s", Values::Text, "History"},
     // The name of what the chronicle tells, then its story.
     {"RANEVENTHIST", "From the chronicles", "%s. %s", Values::Text, "Close"},
