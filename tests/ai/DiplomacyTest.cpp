@@ -498,9 +498,9 @@ TEST_F(DiplomacyTest, AHostileNeighbourStaysTheRivalInPeaceAndFadesInALongWar) {
     const CDate start = GetGameDate();
 
     struct Case {
-        int years;         // since the game's start
-        int yearsOfWar;    // of those, the last ones at war
-        float rivalry;     // (-5 relation - 10 border + war years) x 2 borders
+        int years;      // since the game's start
+        int yearsOfWar; // of those, the last ones at war
+        float rivalry;  // (-5 relation - 10 border + war years) x 2 borders
         uint32_t rival;
     };
     const Case cases[] = {
