@@ -180,9 +180,12 @@ float CAIRelationAgent::GetRivalry() const {
         r -= 10.0f;
     if (country->IsDiplomaticPauseWith(m_other))
         r += 10.0f;
-    const int32_t startYear = g_scenarioInfo ? g_scenarioInfo->startYear : 0;
-    if (startYear > 0)
-        r += static_cast<float>(GetGameDate().year - startYear);
+    // Old grudges fade in the years of a war, counted from the country's last
+    // day at peace (today while at peace). Not from the game's first year: that
+    // faded every rivalry for good a few decades into the game.
+    const int32_t lastPeaceYear = country->m_lastPeace.year;
+    if (lastPeaceYear > 0)
+        r += static_cast<float>(GetGameDate().year - lastPeaceYear);
     return r * BorderShareWith(*country, m_other);
 }
 

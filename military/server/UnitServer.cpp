@@ -268,13 +268,19 @@ void UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replac
         }
         if (carrier && !CanUnload(*carrier, destination))
             return;
-    } else {
-        std::vector<CLandUnit*> cargo;
+    }
+    // The armies aboard a fleet stop their own moves. Once the fleet's new way
+    // is set: one that retreats is routed again from the end of the fleet's
+    // way, and routed before it, it would start beside a sea zone the fleet
+    // then leaves.
+    std::vector<CLandUnit*> cargo;
+    if (unit->IsFleet())
         const_cast<CLinkedList<CLandUnit>&>(static_cast<CNavalUnit*>(unit)->GetCargo())
             .ForEach([&cargo](CLandUnit* army) { cargo.push_back(army); });
+    auto stopCargo = [this, &cargo] {
         for (CLandUnit* army : cargo)
             CancelMove(*army);
-    }
+    };
 
     int32_t start =
         replace || unit->IsPathEmpty() ? unit->GetLocation() : unit->GetFinalDestination();
@@ -296,6 +302,7 @@ void UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replac
     }
     if (path.empty()) {
         DebugPrint("UnitServer: No path in pathfind!\n");
+        stopCargo();
         return;
     }
     DebugPrint("UnitServer: Found a path of length %d.\n", static_cast<int>(path.size()));
@@ -313,6 +320,7 @@ void UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replac
     std::vector<uint16_t> steps(path.begin(), path.end());
     ExecuteAndSendEvent(
         std::make_unique<COVUnitMovePathEvent>(unit->GetId(), replace ? 1 : 0, steps));
+    stopCargo();
 
     if (schedule)
         ScheduleMoveStep(*unit, unit->GetLocation(), unit->GetNextPathProvince());

@@ -17,6 +17,7 @@
 #include "country/diplomacy/PeaceOffer.h"
 #include "country/diplomacy/Relations.h"
 #include "country/diplomacy/War.h"
+#include "data/ScenarioHeader.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
@@ -470,6 +471,53 @@ TEST_F(DiplomacyTest, ABuiltOfferMovesAtMostThreeProvincesTheTakerHoldsAndNeverT
             EXPECT_EQ(offer->newOwners[k], offer->demanding ? 30u : 31u);
         }
     }
+}
+
+// A hostile neighbour stays the rival through a long peace: the grudge fades
+// only in the years of a war, counted from the country's last day at peace
+// (which the country's tick keeps at today while at peace). Counted from
+// the game's first year it faded for every country a decade or two in, and
+// the computer players named no rival, and so planned no war on one, for
+// the rest of the game.
+TEST_F(DiplomacyTest, AHostileNeighbourStaysTheRivalInPeaceAndFadesInALongWar) {
+    std::unique_ptr<ScenarioInfo> before = std::move(g_scenarioInfo);
+    g_scenarioInfo = std::make_unique<ScenarioInfo>();
+    g_scenarioInfo->startYear = 1500;
+    CAICountry& own = MakeCountry(30);
+    CCountry& other = MakePlain(31);
+    Own(200, other);
+    CapitalIn(200, other);
+    GetProvince(200)->discoveredBy[30] = 1;
+    own.m_figures.neighbour[31] = 1;
+    own.m_figures.borderShare[31] = 2.0f;
+    SetRelation(own, 31, -50.0f);
+    CAIKing& king = *own.GetKing();
+    king.Start();
+    CAIDiplomacyMinister& minister = *king.GetDiplomacyMinister();
+    CAIRelationAgent& agent = *king.GetRelationAgent(31);
+    const CDate start = GetGameDate();
+
+    struct Case {
+        int years;      // since the game's start
+        int yearsOfWar; // of those, the last ones at war
+        float rivalry;  // (-5 relation - 10 border + war years) x 2 borders
+        uint32_t rival;
+    };
+    const Case cases[] = {
+        {0, 0, -30.0f, 31},
+        {40, 0, -30.0f, 31},
+        {40, 5, -20.0f, 31},
+        {40, 20, 10.0f, 0},
+    };
+    for (const Case& c : cases) {
+        g_gameTimer->currentDate = start;
+        g_gameTimer->currentDate.AddYears(c.years);
+        own.m_lastPeace = GetGameDate();
+        own.m_lastPeace.AddYears(-c.yearsOfWar);
+        EXPECT_FLOAT_EQ(agent.GetRivalry(), c.rivalry) << c.years << " years, " << c.yearsOfWar;
+        EXPECT_EQ(minister.FindRival(), c.rival) << c.years << " years, " << c.yearsOfWar;
+    }
+    g_scenarioInfo = std::move(before);
 }
 
 TEST_F(DiplomacyTest, AfterAnActionAtPeaceTheCountryWaitsAYearAndIsFreeAfterTwo) {

@@ -9,6 +9,8 @@
 #include "ai/AINotify.h"
 #include "ai/king/King.h"
 #include "ai/military/AICombat.h"
+#include "ai/military/Defence.h"
+#include "ai/military/MilitaryMinister.h"
 #include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "engine/GameState.h"
@@ -72,6 +74,54 @@ TEST_F(WorldSmokeTest, EveryNationOnTheComputerRunsYearsWithEveryKingTicking) {
         // The King's money never leaves the treasury.
         EXPECT_LE(ai->GetKing()->GetMoney(), country->m_treasury + 0.01f) << country->GetTag();
     }
+}
+
+// The powers of one sea know each other's courts: the Ottomans and the
+// Mamluks, whose lands do not meet, can send envoys across the Levant, so
+// the Ottoman King's war on the Mamluks can be declared; and at war the
+// Ottomans get a General for each Mamluk land reached over the water, which
+// proposes its invasions at once.
+TEST_F(WorldSmokeTest, PowersOfOneSeaKnowEachOthersCourtsAndWarBetweenThemCrossesTheWater) {
+    g_scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
+    g_scheduler.RunDue();
+    ASSERT_TRUE(IsGameStarted());
+    CCountry* ottomans = nullptr;
+    CCountry* mamluks = nullptr;
+    for (CCountry* country : g_countries) {
+        if (!country)
+            continue;
+        if (country->GetTag() == "TUR")
+            ottomans = country;
+        if (country->GetTag() == "MAM")
+            mamluks = country;
+    }
+    ASSERT_NE(ottomans, nullptr);
+    ASSERT_NE(mamluks, nullptr);
+    const uint32_t tur = ottomans->GetNumber();
+    const uint32_t mam = mamluks->GetNumber();
+    ASSERT_EQ(ottomans->m_figures.neighbour[mam], 0) << "the two lands meet";
+    EXPECT_TRUE(ottomans->CanSendDiplomat(mam));
+    EXPECT_TRUE(mamluks->CanSendDiplomat(tur));
+    EXPECT_TRUE(ottomans->CanDeclareWarOn(mam));
+
+    auto* ai = dynamic_cast<CAICountry*>(ottomans);
+    ASSERT_NE(ai, nullptr);
+    ottomans->SetAtWarWith(mam);
+    mamluks->SetAtWarWith(tur);
+    NotifyAIListeners(19, &CAIEventListener::OnWar, static_cast<int32_t>(tur),
+                      static_cast<int32_t>(mam));
+    int32_t overseas = 0;
+    int32_t invasions = 0;
+    const_cast<CLinkedList<CAIMilitaryMinister>&>(ai->GetKing()->GetGenerals())
+        .ForEach([&](CAIMilitaryMinister* general) {
+            if (!dynamic_cast<CAIOverseasGeneral*>(general))
+                return;
+            ++overseas;
+            for (int32_t place = 0; place < general->GetQueueCount(); ++place)
+                invasions += dynamic_cast<CAIInvasionPlan*>(general->GetQueued(place)) ? 1 : 0;
+        });
+    EXPECT_GT(overseas, 0);
+    EXPECT_GT(invasions, 0);
 }
 
 // Two neighbouring nations go to war: within months the attacker's

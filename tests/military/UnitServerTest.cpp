@@ -464,6 +464,27 @@ TEST_F(UnitServerTest, AnArmyWithoutRoomAtSeaGetsNoPath) {
     EXPECT_EQ(LiveSteps(), 0);
 }
 
+// A fleet given a new way stops the moves of the armies aboard; one of them
+// that retreats is routed again from where the fleet's new way ends, not from
+// where the old one did, which the fleet leaves: its path never starts beside
+// a sea zone the fleet will not be in.
+TEST_F(UnitServerTest, ARetreatAboardAFleetGivenANewWayStartsWhereTheFleetsWayEnds) {
+    CNavalUnit& fleet = Add<CNavalUnit>(1301, 0.0f, 0.0f, 1.0f);
+    CLandUnit& army = Army(104);
+    Order(army, 1301, 1);
+    for (int day = 0; day < 3; ++day)
+        Day();
+    ASSERT_EQ(army.GetCarrier(), &fleet);
+    army.SetRetreating(104);
+    g_unitStateHooks.findRetreatProvince = [](const CUnit&) { return 104; };
+    Order(fleet, 1303, 1);
+    ASSERT_EQ(Path(fleet), (std::vector<int32_t>{1302, 1303}));
+    const std::vector<int32_t> path = Path(army);
+    if (!path.empty())
+        EXPECT_TRUE(GetProvince(fleet.GetFinalDestination())->IsNeighbour(path.front()))
+            << "the army's way starts at " << path.front();
+}
+
 TEST_F(UnitServerTest, TheMonthDeletesStrandedRetreatsEverywhereAndReportsAttritionAndMorale) {
     CLandUnit& stranded = Army(102);
     stranded.SetRetreating(0);

@@ -116,9 +116,16 @@ std::string MessageNameInWords(uint32_t type) {
         return "day changes";
     case EVT_TIMER_MONTH:
         return "month changes";
+    case EVT_UNNAMED_57:
+        return "unit move steps";
     default:
         break;
     }
+    // The type table's text for a type without a name is a placeholder, not
+    // words for the report.
+    const EventTypeInfo* info = GetEventTypeInfo(type);
+    if (!info || !info->name)
+        return "message type " + std::to_string(type);
     std::string name = GetEventTypeName(type);
     for (const char* prefix : {"_COVEVT_", "_COVREQ_"})
         if (name.rfind(prefix, 0) == 0)

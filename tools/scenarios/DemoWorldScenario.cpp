@@ -455,13 +455,39 @@ bool SharesRegion(const std::vector<int32_t>& regions, int32_t region) {
     return region != 0 && std::binary_search(regions.begin(), regions.end(), region);
 }
 
+// The seas a nation's ports open on, by their regions, sorted.
+std::vector<int32_t> PortSeaRegions(const PlacedNation& nation) {
+    const demo::WorldMap& map = demo::TheWorldMap();
+    std::vector<int32_t> seas;
+    for (int32_t id : nation.provinces) {
+        const int32_t zone = map.Province(id).portSeaZone;
+        if (zone > 0 && map.Province(zone).region != 0)
+            seas.push_back(map.Province(zone).region);
+    }
+    std::sort(seas.begin(), seas.end());
+    seas.erase(std::unique(seas.begin(), seas.end()), seas.end());
+    return seas;
+}
+
 // A nation knows its own regions whole, the whole land of each nation that
 // borders it (by land or across a strait) or has land in one of those regions (their capitals among
-// it, so that its envoys find them), and the land and sea beside all it knows.
+// it, so that its envoys find them), the capital of each nation with a port
+// on a sea where it has one (the courts its ships trade with), and the land
+// and sea beside all it knows.
 std::vector<int32_t> KnownProvinces(const PlacedNation& nation) {
     const demo::WorldMap& map = demo::TheWorldMap();
     const std::vector<int32_t> regions = RegionsOf(nation);
+    const std::vector<int32_t> seas = PortSeaRegions(nation);
     std::vector<int32_t> land(nation.provinces);
+    for (const PlacedNation* other : Placed()) {
+        if (other == &nation)
+            continue;
+        const std::vector<int32_t> theirs = PortSeaRegions(*other);
+        if (std::any_of(theirs.begin(), theirs.end(), [&](int32_t sea) {
+                return std::binary_search(seas.begin(), seas.end(), sea);
+            }))
+            land.push_back(other->Capital());
+    }
     for (const demo::WorldProvince& p : map.Provinces())
         if (p.IsLand() && SharesRegion(regions, p.region))
             land.push_back(p.id);

@@ -142,6 +142,9 @@ TEST(LongRunReport, DatesReadAsTheGameShowsThemAndMessagesInWords) {
     EXPECT_EQ(longrun::MessageNameInWords(EVT_TIMER_MONTH), "month changes");
     const std::string other = longrun::MessageNameInWords(EVT_PING);
     EXPECT_EQ(other, "ping");
+    // The types without a name get the report's own words.
+    EXPECT_EQ(longrun::MessageNameInWords(EVT_UNNAMED_57), "unit move steps");
+    EXPECT_EQ(longrun::MessageNameInWords(177), "message type 177");
 }
 
 // (Another seed need not part the game: the provinces' weather seeds the
