@@ -44,6 +44,16 @@ int ProgramRun::Run(const std::vector<std::string>& script) {
     std::system(command.c_str());
     m_stderr = ReadAll(PathOf("e2e_stderr.txt"));
     const std::string code = ReadAll(PathOf("e2e_exit.txt"));
+    // A signal closes the program only at the run's own limit; any other
+    // came from outside the test (another process ended the program), and
+    // what the test then misses is not the program's doing: said first.
+    for (const std::string& line : Lines())
+        if (line.rfind("signal ", 0) == 0 && line.find(": the game closes") != std::string::npos)
+            ADD_FAILURE() << (timeoutSeconds > 0
+                                  ? "the run's limit of " + std::to_string(timeoutSeconds) +
+                                        " s closed the program"
+                                  : std::string("the program was closed from outside the test"))
+                          << " (" << line << ")";
     // The screenshots lie in the game folder itself; the world's own
     // pictures lie in its folders.
     for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
