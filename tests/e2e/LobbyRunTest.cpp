@@ -176,8 +176,8 @@ void AddGame(std::vector<std::string>& script) {
 
 // The months of the play (counted from January 1560): the save in April,
 // the guest's march in July, the host's offer of peace in September, the
-// guest's answer as soon as the offer has come (on the day the two
-// machines' pace brings it, early in October) and a second save in
+// guest's answer as soon as the offer has come (late in September or early
+// in October, as the two machines' pace brings it) and a second save in
 // November.
 constexpr int kSaveMonth = 3;
 constexpr int kMarchMonth = 6;
