@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 #include <thread>
 
 #include "platform/EventPump.h"
+#include "platform/ScriptedInput.h"
 
 namespace platform {
 
@@ -48,6 +50,9 @@ void TakeSignals(sigset_t signals) {
         if (!first || g_exiting.load())
             _exit(128 + signal);
         first = false;
+        // Named in the trace: a close that no script line and no window
+        // asked for is told from one that they did.
+        Trace("signal " + std::to_string(signal) + ": the game closes");
         PostWindowMessage({MessageType::Quit, 0, 0, 0, 0, 0});
         EndAfter(kSignalDeadline, 128 + signal);
     }

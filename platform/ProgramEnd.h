@@ -2,7 +2,8 @@
 // How the program ends from outside: the end signals and a lost display.
 //
 // SIGINT and SIGTERM close the game as its window's close does (the quit
-// message, then the shutdown in order); when it has not ended three seconds
+// message, then the shutdown in order; the trace names the signal first:
+// "signal <number>: the game closes"); when it has not ended three seconds
 // later, or at a second signal, the program ends at once with the exit code
 // 128 + the signal. A lost display (the X server gone) writes one line
 // naming the cause, posts the quit so that the shutdown runs as far as it

@@ -131,28 +131,35 @@ std::string MonthDate(int month) {
 // other depends on the load of the computer.
 constexpr int kRunLimitSeconds = 800;
 
+// A checkpoint of the game: a month's start (by its number counted from
+// January 1560) or one the game's state reaches, such as an offer come in.
+struct Moment {
+    Moment(int month) : name("month-" + MonthDate(month)) {}
+    Moment(const char* checkpoint) : name(checkpoint) {}
+    std::string name;
+};
+
 // The script's lines of one machine, each at a number of passes after a
-// month's checkpoint: the game's clock runs only while both machines play,
-// so that a line after a month's start finds the game under way on both
-// (a line after the game's start could meet the screen that waits for the
-// other machine).
+// checkpoint of the game: the game's clock runs only while both machines
+// play, so that a line after a month's start finds the game under way on
+// both (a line after the game's start could meet the screen that waits for
+// the other machine).
 class MonthScript {
 public:
     explicit MonthScript(std::vector<std::string>& lines) : m_lines(lines) {}
-    void At(int month, int passes, const std::string& action) {
-        m_lines.push_back("month-" + MonthDate(month) + "+" + std::to_string(passes) + " " +
-                          action);
+    void At(const Moment& when, int passes, const std::string& action) {
+        m_lines.push_back(when.name + "+" + std::to_string(passes) + " " + action);
     }
-    void Click(int month, int passes, const char* point) {
-        At(month, passes, std::string("click ") + point);
+    void Click(const Moment& when, int passes, const char* point) {
+        At(when, passes, std::string("click ") + point);
     }
     // Enter (the character the window gives for the key), the first button
     // of the popup on top, so many times, three passes apart: the notices
     // that cover the map and the sidebar's panels are answered as a player
     // answers them.
-    void Answer(int month, int passes, int times) {
+    void Answer(const Moment& when, int passes, int times) {
         for (int i = 0; i < times; ++i)
-            At(month, passes + 3 * i, "char 13");
+            At(when, passes + 3 * i, "char 13");
     }
 
 private:
@@ -169,11 +176,13 @@ void AddGame(std::vector<std::string>& script) {
 
 // The months of the play (counted from January 1560): the save in April,
 // the guest's march in July, the host's offer of peace in September, the
-// guest's answer in October and a second save in November.
+// guest's answer as soon as the offer has come (late in September or early
+// in October, as the two machines' pace brings it) and a second save in
+// November.
 constexpr int kSaveMonth = 3;
 constexpr int kMarchMonth = 6;
 constexpr int kOfferMonth = 8;
-constexpr int kAnswerMonth = 9;
+constexpr const char* kOfferCome = "offer_waiting";
 constexpr int kPeaceSaveMonth = 10;
 
 // The host's view, centred on Avaris: Brenmark's Ularstead, the army at
@@ -235,10 +244,10 @@ constexpr const char* kFenisrak = "430 330";
 constexpr const char* kFirstOffer = "240 97";
 
 // The guest's player: in July the notices over its army answered, the army
-// clicked and sent into Fenisrak with a right click; in October the notices
-// answered, the host's offer of peace opened from the column of offers and
-// accepted with Enter, its accept button (the next two Enters answer
-// notices that came on top of it meanwhile, if any).
+// clicked and sent into Fenisrak with a right click; once the host's offer
+// of peace is in the column of offers, the notices answered, the offer
+// opened from the column and accepted with Enter, its accept button (the
+// next two Enters answer notices that came on top of it meanwhile, if any).
 void AddGuestPlay(std::vector<std::string>& script) {
     MonthScript month(script);
     month.Answer(kMarchMonth, 2, 8);
@@ -246,11 +255,11 @@ void AddGuestPlay(std::vector<std::string>& script) {
     month.Answer(kMarchMonth, 29, 2);
     month.At(kMarchMonth, 36, std::string("rclick ") + kFenisrak);
     month.At(kMarchMonth, 40, "screenshot ordered.bmp");
-    month.Answer(kAnswerMonth, 2, 8);
-    month.At(kAnswerMonth, 26, "screenshot offer_waiting.bmp");
-    month.Click(kAnswerMonth, 28, kFirstOffer);
-    month.At(kAnswerMonth, 32, "screenshot offer_open.bmp");
-    month.Answer(kAnswerMonth, 34, 3);
+    month.Answer(kOfferCome, 2, 8);
+    month.At(kOfferCome, 26, "screenshot offer_waiting.bmp");
+    month.Click(kOfferCome, 28, kFirstOffer);
+    month.At(kOfferCome, 32, "screenshot offer_open.bmp");
+    month.Answer(kOfferCome, 34, 3);
 }
 
 // A part of a screenshot of the game against its golden picture.

@@ -78,7 +78,13 @@ TEST(ProgramEnd, AStillScreenRestsAndSigtermShutsDownInOrder) {
         kill(run.Pid(), SIGTERM);
         EXPECT_EQ(run.WaitForExit(kHangLimit), 0) << run.Stderr();
         const std::string err = run.Stderr();
-        EXPECT_NE(err.find("message close 0 shutdown"), std::string::npos) << err;
+        // The trace names the signal before the close it brings, so that a
+        // run closed from outside says so.
+        const size_t signal = err.find("signal 15: the game closes\n");
+        const size_t close = err.find("message close 0 shutdown");
+        EXPECT_NE(signal, std::string::npos) << err;
+        EXPECT_NE(close, std::string::npos) << err;
+        EXPECT_LT(signal, close) << err;
         EXPECT_NE(err.find("shutdown done"), std::string::npos) << err;
     }
 }

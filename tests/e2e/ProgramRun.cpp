@@ -44,6 +44,18 @@ int ProgramRun::Run(const std::vector<std::string>& script) {
     std::system(command.c_str());
     m_stderr = ReadAll(PathOf("e2e_stderr.txt"));
     const std::string code = ReadAll(PathOf("e2e_exit.txt"));
+    const int exitCode = code.empty() ? -1 : std::atoi(code.c_str());
+    // A signal closes the program only at the run's own limit (timeout then
+    // answers 124); any other came from outside the test (another process
+    // ended the program), and what the test then misses is not the
+    // program's doing: said first.
+    for (const std::string& line : Lines())
+        if (line.rfind("signal ", 0) == 0 && line.find(": the game closes") != std::string::npos)
+            ADD_FAILURE() << (timeoutSeconds > 0 && exitCode == 124
+                                  ? "the run's limit of " + std::to_string(timeoutSeconds) +
+                                        " s closed the program"
+                                  : std::string("the program was closed from outside the test"))
+                          << " (" << line << ")";
     // The screenshots lie in the game folder itself; the world's own
     // pictures lie in its folders.
     for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
@@ -53,7 +65,7 @@ int ProgramRun::Run(const std::vector<std::string>& script) {
         EXPECT_EQ(PlaceholderPixels(shot), 0)
             << entry.path().filename().string() << " shows the placeholder picture";
     }
-    return code.empty() ? -1 : std::atoi(code.c_str());
+    return exitCode;
 }
 
 std::vector<std::string> ProgramRun::Lines() const {

@@ -49,7 +49,8 @@ public:
 
     // Runs the program with the script's lines; answers the exit code.
     // Every screenshot the script took is then looked at: one that shows
-    // the placeholder picture fails the calling test.
+    // the placeholder picture fails the calling test, and so does a close
+    // by a signal (the limit above, or another process), named as such.
     int Run(const std::vector<std::string>& script);
 
     const std::string& Stderr() const { return m_stderr; }

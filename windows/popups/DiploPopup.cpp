@@ -12,6 +12,7 @@
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
 #include "net/Senders.h"
+#include "platform/ScriptedInput.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextButton.h"
@@ -217,6 +218,9 @@ void COfferPopupColumn::Add(std::unique_ptr<CDiploPopup> popup) {
         return;
     popup->column = this;
     popups.push_back(popup.release());
+    // A script acts on the offer once it is there, whenever the other
+    // machine's pace brings it.
+    platform::ScriptCheckpoint("offer_waiting");
 }
 
 void COfferPopupColumn::Remove(const CDiploPopup* popup) {
