@@ -8,6 +8,7 @@
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "world/Globals.h"
+#include "world/PathSearch.h"
 #include "world/Province.h"
 #include "world/ProvinceEconomy.h"
 #include "world/ProvinceWork.h"
@@ -203,6 +204,10 @@ bool CProvince::IsInOwnProvinceSet(int32_t country) const {
 }
 
 bool CProvince::HasEnemyUnit(int32_t country) const {
+    // The units' layer answers it for the route searches too, from marks it
+    // makes once per search.
+    if (g_pathSearchHooks.provinceHasEnemyUnit)
+        return g_pathSearchHooks.provinceHasEnemyUnit(*this, country);
     for (const EconomyUnit& unit : UnitsIn(GetNumber()))
         if (!unit.retreating && IsHostile(unit.owner, country))
             return true;
