@@ -24,6 +24,7 @@ struct PumpState {
     uint32_t wakeEventType = 0;   // SDL's event that ends its wait (0: none yet)
     int32_t cursorX = 0;
     int32_t cursorY = 0;
+    bool pointerInWindow = true; // a window of its own heard it leave
     int32_t areaWidth = 800;
     int32_t areaHeight = 600;
     uint32_t buttons = 0;   // kMouseFlagLeft, kMouseFlagRight
@@ -149,6 +150,10 @@ void Translate(const SDL_Event& event) {
             Post(MessageType::ActivateApp, 1, 0);
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             Post(MessageType::ActivateApp, 0, 0);
+        else if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+            SetPointerInWindow(false);
+        else if (event.window.event == SDL_WINDOWEVENT_ENTER)
+            SetPointerInWindow(true);
         else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  event.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -317,6 +322,14 @@ void SetCursorPosition(int32_t x, int32_t y) {
     g_pump.cursorX = x;
     g_pump.cursorY = y;
     WarpSdlPointer(x, y);
+}
+
+bool PointerInWindow() {
+    return g_pump.pointerInWindow;
+}
+
+void SetPointerInWindow(bool inside) {
+    g_pump.pointerInWindow = inside;
 }
 
 void SetPointerArea(int32_t width, int32_t height) {

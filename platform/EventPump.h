@@ -74,6 +74,12 @@ void DropWindowMessages(MessageType type, uint32_t data);
 void GetCursorPosition(int32_t& x, int32_t& y);
 void SetCursorPosition(int32_t x, int32_t y);
 
+// Whether the pointer stands over the game's window: a window of the game's
+// own hears the pointer leave it and come back; the whole screen and the
+// null display keep it there. Set by the pump (and by tests).
+bool PointerInWindow();
+void SetPointerInWindow(bool inside);
+
 // The logical picture the pointer moves over (set by the display's mode):
 // mouse button messages are held within it.
 void SetPointerArea(int32_t width, int32_t height);

@@ -7,6 +7,7 @@
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/Receivers.h"
+#include "platform/EventPump.h"
 #include "world/MapModes.h"
 #include "world/MapRender.h"
 #include "world/MapTables.h"
@@ -77,10 +78,19 @@ void ScrollOnTick() {
         else if (request.dy != 0)
             ScrollView(0, request.dy);
     } else {
-        // A key's request scrolls at once; the pointer at the edge at its pace.
+        // A key's request scrolls at once; the pointer at the edge at its
+        // pace, but not once it has left the game's window (its last point
+        // there, at an edge, would scroll the map on and on).
         const bool requested = request.dx != 0 || request.dy != 0;
-        const int64_t x = int64_t{g_mousePos.x} + request.dx;
-        const int64_t y = int64_t{g_mousePos.y} + request.dy;
+        const bool pointerHere = platform::PointerInWindow();
+        if (!pointerHere && !requested) {
+            request = {};
+            return;
+        }
+        const MousePosition at =
+            pointerHere ? g_mousePos : MousePosition{ScreenWidth() / 2, ScreenHeight() / 2};
+        const int64_t x = int64_t{at.x} + request.dx;
+        const int64_t y = int64_t{at.y} + request.dy;
         int32_t dx = 0;
         int32_t dy = 0;
         if (x < 1)

@@ -11,6 +11,7 @@
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/MousePosition.h"
+#include "platform/EventPump.h"
 #include "world/Goods.h"
 #include "world/Map.h"
 #include "world/MapModes.h"
@@ -320,6 +321,19 @@ TEST_F(MapViewTest, ArrowKeyHeldForOneTickScrollsOneStep) {
     map.HandleMessage(tick);
     EXPECT_EQ(g_viewCentreX, 5000 - 32);
     g_mapMessageHooks.scrollLocked = nullptr;
+    // A pointer that left the game's window keeps its last point at the
+    // edge: the map stands still, and the keys still scroll it.
+    platform::SetPointerInWindow(false);
+    g_mousePos = {799, 300};
+    for (int frame = 0; frame < 3; ++frame)
+        map.HandleMessage(tick);
+    EXPECT_EQ(g_viewCentreX, 5000 - 32);
+    CInputEvent up(EVT_KEYUP, g_broadcastId, 1, 0, 0, 0);
+    map.HandleInput(up);
+    map.HandleMessage(tick);
+    EXPECT_EQ(g_viewCentreX, 5000 - 32);
+    EXPECT_EQ(g_viewCentreY, 3000 - 32) << "the key's own direction only";
+    platform::SetPointerInWindow(true);
 }
 
 // The pointer resting at the edge scrolls at the clock's pace, not one step
