@@ -217,14 +217,32 @@ bool CIdGrid::Load() {
     return true;
 }
 
+// A level's file: the cell grid (3 bytes a cell), the tile data's size
+// (u32) and the tile data. The files are megabytes: the tile data is read
+// straight into its own buffer, never cleared first nor moved.
 bool CIdGrid::LoadLightmaps() {
     cacheInvalid = 1;
     for (int32_t zoom = 0; zoom < kZoomLevels; ++zoom) {
         char path[64];
         std::snprintf(path, sizeof path, kLightmapPattern, zoom + 1);
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes) || !ReadLevel(zoom, std::move(bytes), path))
+        CFile file(path);
+        if (file.IsFailed() || file.GetSize() < 0)
             return false;
+        const size_t fileSize = static_cast<size_t>(file.GetSize());
+        const size_t gridSize = GridBytesOf(zoom);
+        if (fileSize < gridSize + 4)
+            return Refuse(path, "shorter than its cell grid");
+        std::vector<uint8_t> head(gridSize + 4);
+        if (!file.Read(head.data(), static_cast<uint32_t>(head.size())))
+            return false;
+        const uint32_t size = U32(head.data() + gridSize);
+        if (fileSize - gridSize - 4 < size)
+            return Refuse(path, "shorter than its tile data");
+        auto data = std::make_unique_for_overwrite<uint8_t[]>(size);
+        if (size > 0 && !file.Read(data.get(), size))
+            return false;
+        head.resize(gridSize);
+        StoreLevel(zoom, std::move(head), std::move(data), size);
     }
     return true;
 }
@@ -233,22 +251,31 @@ bool CIdGrid::ReadLevel(int32_t zoom, std::vector<uint8_t> bytes, const std::str
     if (zoom < 0 || zoom >= kZoomLevels)
         return false;
     cacheInvalid = 1;
-    const size_t gridSize = static_cast<size_t>(TileRowsOf(zoom)) * TileColumnsOf(zoom) * 3;
+    const size_t gridSize = GridBytesOf(zoom);
     if (bytes.size() < gridSize + 4)
         return Refuse(name, "shorter than its cell grid");
     const uint32_t size = U32(bytes.data() + gridSize);
     if (bytes.size() - gridSize - 4 < size)
         return Refuse(name, "shorter than its tile data");
-    MapTileLevel& level = m_levels[static_cast<size_t>(zoom)];
-    level.grid.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(gridSize));
-    // The tile data keeps the file's bytes, moved down in place: the files
-    // are megabytes, and a second copy would cost more than reading them.
-    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(gridSize + 4));
-    bytes.resize(size);
-    level.data = std::move(bytes);
-    level.size = size;
-    m_reported[static_cast<size_t>(zoom)].assign(gridSize / 3, false);
+    auto data = std::make_unique_for_overwrite<uint8_t[]>(size);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(gridSize + 4), size, data.get());
+    bytes.resize(gridSize);
+    StoreLevel(zoom, std::move(bytes), std::move(data), size);
     return true;
+}
+
+size_t CIdGrid::GridBytesOf(int32_t zoom) {
+    return static_cast<size_t>(TileRowsOf(zoom)) * TileColumnsOf(zoom) * 3;
+}
+
+void CIdGrid::StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::unique_ptr<uint8_t[]> data,
+                         uint32_t size) {
+    cacheInvalid = 1;
+    MapTileLevel& level = m_levels[static_cast<size_t>(zoom)];
+    m_reported[static_cast<size_t>(zoom)].assign(grid.size() / 3, false);
+    level.grid = std::move(grid);
+    level.data = std::move(data);
+    level.size = size;
 }
 
 void CIdGrid::FreeLightmaps() {
@@ -290,11 +317,11 @@ bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out
         return blank(); // the level is not loaded
     const size_t offset = size_t{level.grid[cell]} | size_t{level.grid[cell + 1]} << 8 |
                           size_t{level.grid[cell + 2]} << 16;
-    if (offset >= level.data.size()) {
+    if (offset >= level.size) {
         ReportDamage(zoom, column, row, "its offset lies past the data");
         return blank();
     }
-    TileReader in{level.data.data(), level.data.size(), offset};
+    TileReader in{level.data.get(), level.size, offset};
 
     // (a) The entry list; border entries resolve against earlier entries.
     std::array<uint16_t, kMaxTileEntries> raw;

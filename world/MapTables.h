@@ -8,6 +8,7 @@
 // cannot use.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ constexpr int32_t TileRowsOf(int32_t zoom) {
 // and the tile data.
 struct MapTileLevel {
     std::vector<uint8_t> grid;
-    std::vector<uint8_t> data;
+    std::unique_ptr<uint8_t[]> data; // the tile data, size bytes
     uint32_t size = 0;
 };
 
@@ -118,6 +119,8 @@ public:
     // level; false, the level unchanged, when they are shorter than the grid
     // and the data the size word names. The name is for the error box.
     bool ReadLevel(int32_t zoom, std::vector<uint8_t> bytes, const std::string& name);
+    // The bytes a level's cell grid takes.
+    static size_t GridBytesOf(int32_t zoom);
 
     // The province at a map point, at the resolution of the zoom shift
     // (0..4); 0 for y outside 1..7295. x wraps. Answers from the one cached
@@ -142,6 +145,8 @@ public:
 
 private:
     void ReportDamage(int32_t zoom, int32_t column, int32_t row, const char* what);
+    void StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::unique_ptr<uint8_t[]> data,
+                    uint32_t size);
 
     std::array<MapTileLevel, kZoomLevels> m_levels;
     std::array<std::vector<bool>, kZoomLevels> m_reported;
