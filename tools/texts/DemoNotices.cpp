@@ -48,7 +48,7 @@ const Notice kNotices[] = {
     {"MISSFAIL", "Mission failed", "our mission %s has failed, and our victory points fall by %s.",
      Values::Text, "Missions",
      "Mission failed: our victory points fall by %s with our mission %s."},
-    {"RANEVENT", "An event", "%s", Values::Text, "History"},
+    {"RANEVENT", "An event", "the chronicle records: %s.", Values::Text, "History", "An event: %s"},
     // The name of what the chronicle tells, then its story.
     {"RANEVENTHIST", "From the chronicles", "%s. %s", Values::Text, "Close"},
     {"HISTEVENT", "A historical event", "%s", Values::Text, "History"},
