@@ -21,7 +21,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,9 +41,8 @@
 #include "net/Session.h"
 #include "tests/TestSupport.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/net/SpawnSessionPeer.h"
 #include "world/DataChecksum.h"
-
-extern char** environ;
 
 namespace {
 
@@ -497,25 +495,10 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
 class ScriptedPeer {
 public:
     ScriptedPeer() {
-        int in[2];
-        int out[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::string program = ORV_SESSION_PEER;
-        std::string world = test::DemoWorldDir().string();
-        char* argv[] = {program.data(), world.data(), nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        m_input = in[1];
-        m_output = out[0];
-        fcntl(m_output, F_SETFL, O_NONBLOCK);
+        const test::SpawnedPeer peer = test::SpawnSessionPeer(ORV_SESSION_PEER);
+        m_pid = peer.pid;
+        m_input = peer.input;
+        m_output = peer.output;
     }
     ~ScriptedPeer() {
         // The end of its input ends it; a peer that hangs is killed.

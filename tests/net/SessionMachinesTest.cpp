@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +23,7 @@
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
 #include "tests/net/SessionPeer.h"
-
-extern char** environ;
+#include "tests/net/SpawnSessionPeer.h"
 
 namespace {
 
@@ -131,26 +129,11 @@ public:
             Stop(i);
     }
     void Add() override {
-        int in[2];
-        int out[2];
         Child child;
-        if (pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0) {
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-            std::string program = ORV_SESSION_PEER;
-            std::string world = test::DemoWorldDir().string();
-            char* argv[] = {program.data(), world.data(), nullptr};
-            if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
-                child.pid = -1;
-            posix_spawn_file_actions_destroy(&actions);
-            close(in[0]);
-            close(out[1]);
-            child.input = in[1];
-            child.output = out[0];
-            fcntl(child.output, F_SETFL, O_NONBLOCK);
-        }
+        const test::SpawnedPeer peer = test::SpawnSessionPeer(ORV_SESSION_PEER);
+        child.pid = peer.pid;
+        child.input = peer.input;
+        child.output = peer.output;
         EXPECT_GT(child.pid, 0) << "cannot start " << ORV_SESSION_PEER;
         m_children.push_back(child);
         logs.emplace_back();
