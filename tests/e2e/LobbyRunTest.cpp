@@ -181,6 +181,7 @@ constexpr int kSaveMonth = 3;
 constexpr int kMarchMonth = 6;
 constexpr int kOfferMonth = 8;
 constexpr const char* kOfferCome = "offer_waiting";
+constexpr const char* kOfferOpen = "offer_open";
 constexpr int kPeaceSaveMonth = 10;
 
 // The host's view, centred on Avaris: Brenmark's Ularstead, the army at
@@ -256,8 +257,8 @@ void AddGuestPlay(std::vector<std::string>& script) {
     month.Answer(kOfferCome, 2, 8);
     month.At(kOfferCome, 26, "screenshot offer_waiting.bmp");
     month.Click(kOfferCome, 28, kFirstOffer);
-    month.At(kOfferCome, 32, "screenshot offer_open.bmp");
-    month.Answer(kOfferCome, 34, 3);
+    month.At(kOfferOpen, 2, "screenshot offer_open.bmp");
+    month.Answer(kOfferOpen, 4, 3);
 }
 
 // A part of a screenshot of the game against its golden picture.
@@ -340,9 +341,11 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
     guestScript.push_back("lobby_scenario+5 click 334 60");
     guestScript.push_back("lobby_country+2 screenshot guest_lobby.bmp");
-    // The guest's START, once every player has a country: before the
-    // host's.
-    guestScript.push_back("lobby_startable+10 click 660 560");
+    // The guest's START, once the host has granted its country (its own
+    // choice makes START usable at once, the host's grant comes over the
+    // network later, and a loaded machine may need many passes for it):
+    // before the host's.
+    guestScript.push_back("lobby_country+10 click 660 560");
     AddGame(guestScript);
     AddGuestPlay(guestScript);
 

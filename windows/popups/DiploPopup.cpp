@@ -152,6 +152,9 @@ int CDiploPopup::HandleEvent(COVEvent& event) {
         if (kind == widget::kLeftUp &&
             icon->HitTest(widget::PointerX(event), widget::PointerY(event))) {
             Open();
+            // A script looks at the letter as soon as the player has it
+            // open, before a later notice can come over it.
+            platform::ScriptCheckpoint("offer_open");
             return DRAWABLE_TAKEN;
         }
         return DRAWABLE_NOT_TAKEN;
