@@ -271,6 +271,7 @@ size_t CIdGrid::GridBytesOf(int32_t zoom) {
 void CIdGrid::StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::unique_ptr<uint8_t[]> data,
                          uint32_t size) {
     cacheInvalid = 1;
+    ++m_tileGeneration;
     MapTileLevel& level = m_levels[static_cast<size_t>(zoom)];
     m_reported[static_cast<size_t>(zoom)].assign(grid.size() / 3, false);
     level.grid = std::move(grid);
@@ -284,6 +285,7 @@ void CIdGrid::FreeLightmaps() {
     for (auto& reported : m_reported)
         reported.clear();
     cacheInvalid = 1;
+    ++m_tileGeneration;
 }
 
 void CIdGrid::ReportDamage(int32_t zoom, int32_t column, int32_t row, const char* what) {
@@ -300,9 +302,18 @@ void CIdGrid::ReportDamage(int32_t zoom, int32_t column, int32_t row, const char
 }
 
 bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out) {
+    // Both steps always run: a tile with a bad leaf index still resolves its
+    // entries. A tile is reported once, so the first fault found names it.
+    const bool shapeSound = DecodeTileShape(zoom, column, row, out);
+    const bool entriesSound = ResolveTileEntries(zoom, column, row, out);
+    return shapeSound && entriesSound;
+}
+
+bool CIdGrid::DecodeTileShape(int32_t zoom, int32_t column, int32_t row, MapTile& out) {
     // A tile that cannot be read is one square of province 0. A read one
     // covers every pixel with its leaves, so only this road clears the index.
     const auto blank = [&out] {
+        out.stored.clear();
         out.entries.assign(1, 0);
         out.index.fill(0);
         out.leaves.assign(1, MapTileLeaf{0, 0, kTileSize, 0, 0});
@@ -323,53 +334,20 @@ bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out
     }
     TileReader in{level.data.get(), level.size, offset};
 
-    // (a) The entry list; border entries resolve against earlier entries.
-    std::array<uint16_t, kMaxTileEntries> raw;
-    size_t rawCount = 0;
+    // (a) The entry list as stored.
+    out.stored.clear();
     for (;;) {
-        if (in.pos + 2 > in.size || rawCount == kMaxTileEntries) {
+        if (in.pos + 2 > in.size || out.stored.size() == kMaxTileEntries) {
             ReportDamage(zoom, column, row, "its entry list does not end");
             return blank();
         }
         const uint16_t value = static_cast<uint16_t>(in.data[in.pos] | in.data[in.pos + 1] << 8);
         in.pos += 2;
-        raw[rawCount++] = value & 0x7FFF;
+        out.stored.push_back(static_cast<uint16_t>(value & 0x7FFF));
         if (value & 0x8000)
             break;
     }
-    const char* badEntry = nullptr;
-    std::array<int32_t, kMaxTileEntries> base{};
-    out.entries.assign(rawCount + 1, 0); // the last one stands for a bad leaf index
-    const bool borders = (g_mapModeFlags & kMapModeBorders) != 0;
-    for (size_t i = 0; i < rawCount; ++i) {
-        const int32_t value = raw[i];
-        if (value < kFirstBorderEntry) {
-            out.entries[i] = base[i] = value;
-            continue;
-        }
-        const int32_t from = ((value >> 9) & 63) - 4;
-        if (from < 0 || static_cast<size_t>(from) >= i) {
-            badEntry = "a border entry points at itself or later";
-            continue;
-        }
-        const CProvince* province = base[static_cast<size_t>(from)] < kMapTableProvinces
-                                        ? GetProvince(base[static_cast<size_t>(from)])
-                                        : nullptr;
-        const size_t neighbour = static_cast<size_t>((value >> 1) & 15);
-        const size_t side = static_cast<size_t>((value >> 5) & 15);
-        if (!province || neighbour >= province->neighbours.size() ||
-            (side < 15 && side >= province->neighbours.size())) {
-            badEntry = "a border entry names a neighbour its province lacks";
-            continue;
-        }
-        const int32_t resolved =
-            side < 15 ? province->neighbours[side].id : base[static_cast<size_t>(from)];
-        base[i] = resolved;
-        if (borders && BordersDiffer(*province, GetProvince(province->neighbours[neighbour].id)))
-            out.entries[i] = province->shownNotDimmed ? kBorderProvince : kBorderProvinceDimmed;
-        else
-            out.entries[i] = resolved;
-    }
+    const size_t rawCount = out.stored.size();
 
     // (b) The quadtree, then (c) the entry indices and (d) the light values.
     out.leaves.clear();
@@ -418,8 +396,50 @@ bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out
     for (const MapTileLeaf& leaf : out.leaves)
         for (int32_t y = leaf.y; y < leaf.y + leaf.size; ++y)
             std::fill_n(out.index.begin() + y * kTileStride + leaf.x, leaf.size, leaf.index);
-    if (badIndex)
-        badEntry = "a leaf index lies past the entry count";
+    if (badIndex) {
+        ReportDamage(zoom, column, row, "a leaf index lies past the entry count");
+        return false;
+    }
+    return true;
+}
+
+bool CIdGrid::ResolveTileEntries(int32_t zoom, int32_t column, int32_t row, MapTile& out) {
+    // Border entries resolve against earlier entries; the last entry stands
+    // for a bad leaf index.
+    const size_t rawCount = out.stored.size();
+    const char* badEntry = nullptr;
+    std::array<int32_t, kMaxTileEntries> base{};
+    out.entries.assign(rawCount + 1, 0);
+    const bool borders = (g_mapModeFlags & kMapModeBorders) != 0;
+    for (size_t i = 0; i < rawCount; ++i) {
+        const int32_t value = out.stored[i];
+        if (value < kFirstBorderEntry) {
+            out.entries[i] = base[i] = value;
+            continue;
+        }
+        const int32_t from = ((value >> 9) & 63) - 4;
+        if (from < 0 || static_cast<size_t>(from) >= i) {
+            badEntry = "a border entry points at itself or later";
+            continue;
+        }
+        const CProvince* province = base[static_cast<size_t>(from)] < kMapTableProvinces
+                                        ? GetProvince(base[static_cast<size_t>(from)])
+                                        : nullptr;
+        const size_t neighbour = static_cast<size_t>((value >> 1) & 15);
+        const size_t side = static_cast<size_t>((value >> 5) & 15);
+        if (!province || neighbour >= province->neighbours.size() ||
+            (side < 15 && side >= province->neighbours.size())) {
+            badEntry = "a border entry names a neighbour its province lacks";
+            continue;
+        }
+        const int32_t resolved =
+            side < 15 ? province->neighbours[side].id : base[static_cast<size_t>(from)];
+        base[i] = resolved;
+        if (borders && BordersDiffer(*province, GetProvince(province->neighbours[neighbour].id)))
+            out.entries[i] = province->shownNotDimmed ? kBorderProvince : kBorderProvinceDimmed;
+        else
+            out.entries[i] = resolved;
+    }
     if (badEntry) {
         ReportDamage(zoom, column, row, badEntry);
         return false;
