@@ -6,6 +6,7 @@
 
 #include "engine/CriticalError.h"
 #include "engine/File.h"
+#include "platform/Files.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -218,8 +219,11 @@ bool CIdGrid::Load() {
 }
 
 // A level's file: the cell grid (3 bytes a cell), the tile data's size
-// (u32) and the tile data. The files are megabytes: the tile data is read
-// straight into its own buffer, never cleared first nor moved.
+// (u32) and the tile data. The files are megabytes of which a game shows a
+// small part, and start-up shows none: the tile data is mapped, so the
+// system reads a page of it when a tile on it is first decoded. Where the
+// file cannot be mapped it is read straight into its own buffer, never
+// cleared first nor moved.
 bool CIdGrid::LoadLightmaps() {
     cacheInvalid = 1;
     for (int32_t zoom = 0; zoom < kZoomLevels; ++zoom) {
@@ -238,9 +242,17 @@ bool CIdGrid::LoadLightmaps() {
         const uint32_t size = U32(head.data() + gridSize);
         if (fileSize - gridSize - 4 < size)
             return Refuse(path, "shorter than its tile data");
-        auto data = std::make_unique_for_overwrite<uint8_t[]>(size);
-        if (size > 0 && !file.Read(data.get(), size))
-            return false;
+        size_t mappedSize = 0;
+        std::shared_ptr<const uint8_t[]> mapped = platform::MapGameFile(path, mappedSize);
+        std::shared_ptr<const uint8_t[]> data;
+        if (mapped && mappedSize >= gridSize + 4 && mappedSize - gridSize - 4 >= size) {
+            data = std::shared_ptr<const uint8_t[]>(mapped, mapped.get() + gridSize + 4);
+        } else {
+            auto read = std::make_unique_for_overwrite<uint8_t[]>(size);
+            if (size > 0 && !file.Read(read.get(), size))
+                return false;
+            data = std::move(read);
+        }
         head.resize(gridSize);
         StoreLevel(zoom, std::move(head), std::move(data), size);
     }
@@ -268,8 +280,8 @@ size_t CIdGrid::GridBytesOf(int32_t zoom) {
     return static_cast<size_t>(TileRowsOf(zoom)) * TileColumnsOf(zoom) * 3;
 }
 
-void CIdGrid::StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::unique_ptr<uint8_t[]> data,
-                         uint32_t size) {
+void CIdGrid::StoreLevel(int32_t zoom, std::vector<uint8_t> grid,
+                         std::shared_ptr<const uint8_t[]> data, uint32_t size) {
     cacheInvalid = 1;
     ++m_tileGeneration;
     MapTileLevel& level = m_levels[static_cast<size_t>(zoom)];

@@ -75,10 +75,11 @@ constexpr int32_t TileRowsOf(int32_t zoom) {
 }
 
 // One zoom level of map tiles as read: the 3-byte cell offsets, row by row,
-// and the tile data.
+// and the tile data (in a buffer of its own, or in the tile file mapped into
+// memory).
 struct MapTileLevel {
     std::vector<uint8_t> grid;
-    std::unique_ptr<uint8_t[]> data; // the tile data, size bytes
+    std::shared_ptr<const uint8_t[]> data; // the tile data, size bytes
     uint32_t size = 0;
 };
 
@@ -157,7 +158,7 @@ public:
 
 private:
     void ReportDamage(int32_t zoom, int32_t column, int32_t row, const char* what);
-    void StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::unique_ptr<uint8_t[]> data,
+    void StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::shared_ptr<const uint8_t[]> data,
                     uint32_t size);
 
     std::array<MapTileLevel, kZoomLevels> m_levels;
