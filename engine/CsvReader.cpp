@@ -1,6 +1,7 @@
 #include "engine/CsvReader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,13 @@
 #include "platform/Files.h"
 
 namespace {
+
+// The bytes that end a run of a cell's text.
+constexpr auto kCellStops = [] {
+    std::array<bool, 256> stops{};
+    stops[';'] = stops['\n'] = stops['\r'] = true;
+    return stops;
+}();
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -96,22 +104,37 @@ bool CCsvReader::ReadCell(char* buffer, size_t bufferSize) {
     bool cut = false;
     bool more = true;
     m_lastCellEndedLine = false;
+    // The cell's bytes as runs up to the next ';', line end or CR, each
+    // copied whole; a CR not followed by LF is a byte of the cell.
+    const auto keep = [&](const char* from, size_t count) {
+        const size_t room = bufferSize > length + 1 ? bufferSize - length - 1 : 0;
+        const size_t taken = std::min(count, room);
+        if (taken > 0)
+            std::memcpy(buffer + length, from, taken);
+        length += taken;
+        cut = cut || taken < count;
+    };
+    const char* const bytes = m_bytes.data();
+    const size_t size = m_bytes.size();
     for (;;) {
-        int c = Get();
-        if (c == EOF) {
+        size_t end = m_at;
+        while (end < size && !kCellStops[static_cast<unsigned char>(bytes[end])])
+            ++end;
+        keep(bytes + m_at, end - m_at);
+        m_at = end;
+        if (m_at >= size) {
             more = false;
             break;
         }
-        if (c == ';')
+        const char stop = bytes[m_at++];
+        if (stop == ';')
             break;
-        if (c == '\n') {
+        if (stop == '\n' || (m_at < size && bytes[m_at] == '\n')) {
+            m_at += stop == '\r' ? 1 : 0;
             m_lastCellEndedLine = true;
             break;
         }
-        if (length + 1 < bufferSize)
-            buffer[length++] = static_cast<char>(c);
-        else
-            cut = true;
+        keep(&stop, 1);
     }
     if (bufferSize > 0)
         buffer[length] = '\0';

@@ -1,5 +1,10 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -197,6 +202,29 @@ std::FILE* OpenGameFile(std::string_view gamePath, const char* mode) {
             it->second.Add({name, true});
     }
     return file;
+}
+
+std::shared_ptr<const uint8_t[]> MapGameFile(std::string_view gamePath, size_t& size) {
+    size = 0;
+    const std::string resolved = ResolveGamePath(gamePath);
+    if (resolved.empty())
+        return nullptr;
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    void* bytes = MAP_FAILED;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        bytes = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    // The mapping keeps the file's pages; the descriptor is not needed.
+    ::close(fd);
+    if (bytes == MAP_FAILED)
+        return nullptr;
+    const size_t length = static_cast<size_t>(status.st_size);
+    size = length;
+    return std::shared_ptr<const uint8_t[]>(
+        static_cast<const uint8_t*>(bytes),
+        [length](const uint8_t* at) { ::munmap(const_cast<uint8_t*>(at), length); });
 }
 
 bool GameFileExists(std::string_view gamePath) {

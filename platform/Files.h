@@ -3,7 +3,9 @@
 // the game folder, which is the current directory. Each component is matched
 // against the folder's entries without regard to ASCII case; folder listings
 // are cached so that a lookup touches the disk once per folder.
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,13 @@ std::string ResolveGamePath(std::string_view gamePath);
 // fopen on the resolved path (binary and text modes alike). A file created
 // here is added to the cached listing of its folder.
 std::FILE* OpenGameFile(std::string_view gamePath, const char* mode);
+
+// The bytes of a regular file mapped read-only: the system brings a page in
+// when it is first read, so a large file of which little is used costs
+// little. size is set to the file's size. Null when the file cannot be
+// opened or mapped, or is empty. The mapping lasts while a copy of the
+// pointer does.
+std::shared_ptr<const uint8_t[]> MapGameFile(std::string_view gamePath, size_t& size);
 
 // True when the game path names an existing regular file.
 bool GameFileExists(std::string_view gamePath);

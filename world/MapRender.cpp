@@ -47,47 +47,85 @@ void LeafLights(const MapTile& tile, TileLight& out) {
                         std::min<int32_t>(leaf.size, kCell - leaf.x), leaf.light);
 }
 
-// The same for the tile's top row only (all a cell takes from the tile
-// below it).
-void TopRowLights(const MapTile& tile, TileLight& out) {
-    for (const MapTileLeaf& leaf : tile.leaves)
-        if (leaf.y == 0)
-            std::fill_n(out.begin() + leaf.x, std::min<int32_t>(leaf.size, kCell - leaf.x),
-                        leaf.light);
-}
+// A tile of the view, kept while the tile files and the zoom stand: its
+// shape as decoded, the leaf light along its top row and left column (all
+// the tiles above and to the left take from it) and, once drawn, the light
+// of every pixel, which depends on the tile files alone. Its entries are
+// resolved again at every draw: the borders follow the owners.
+struct ViewTile {
+    int32_t zoom = -1;
+    int32_t column = -1;
+    int32_t row = -1;
+    uint32_t generation = 0;
+    MapTile tile;
+    std::array<uint8_t, kCell> topRow{};
+    std::array<uint8_t, kCell> leftColumn{};
+    bool lit = false;
+    TileLight light{};
+
+    bool Is(int32_t z, int32_t c, int32_t r, uint32_t g) const {
+        return zoom == z && column == c && row == r && generation == g;
+    }
+};
+
+// The tiles of the view and of the column to its right and the row below
+// it, one slot each: a tile's slot follows its place on the map (tile column
+// and row, counted from the view's origin cell without wrapping it), so a
+// tile keeps its slot while the view scrolls over it, and no two tiles one
+// draw needs share one. A view of C x R cells keeps (C + 1) x (R + 1) tiles:
+// 380 of about 5 kB for a view of 18 x 19 cells.
+struct ViewTiles {
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::vector<ViewTile> slots;
+
+    void Fit(int32_t viewColumns, int32_t viewRows) {
+        if (columns == viewColumns + 1 && rows == viewRows + 1)
+            return;
+        columns = viewColumns + 1;
+        rows = viewRows + 1;
+        slots.clear();
+        slots.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    }
+
+    // The slot of the tile at (slotColumn, slotRow) of the map's endless
+    // tile grid, the tile's shape decoded into it unless it holds it
+    // already.
+    ViewTile& Shape(int64_t slotColumn, int64_t slotRow, int32_t zoom, int32_t column,
+                    int32_t row) {
+        const int64_t c = ((slotColumn % columns) + columns) % columns;
+        const int64_t r = ((slotRow % rows) + rows) % rows;
+        ViewTile& slot = slots[static_cast<size_t>(r * columns + c)];
+        const uint32_t generation = g_idGrid.TileGeneration();
+        if (slot.Is(zoom, column, row, generation))
+            return slot;
+        slot.zoom = zoom;
+        slot.column = column;
+        slot.row = row;
+        slot.generation = generation;
+        slot.lit = false;
+        g_idGrid.DecodeTileShape(zoom, column, row, slot.tile);
+        slot.topRow.fill(0);
+        slot.leftColumn.fill(0);
+        for (const MapTileLeaf& leaf : slot.tile.leaves) {
+            if (leaf.y == 0)
+                std::fill_n(slot.topRow.begin() + leaf.x,
+                            std::min<int32_t>(leaf.size, kCell - leaf.x), leaf.light);
+            if (leaf.x == 0)
+                std::fill_n(slot.leftColumn.begin() + leaf.y,
+                            std::min<int32_t>(leaf.size, kCell - leaf.y), leaf.light);
+        }
+        return slot;
+    }
+};
 
 // The work buffers of one cell, kept between cells.
 struct CellWork {
-    MapTile tile;
-    MapTile below;
-    MapTile right;
+    ViewTiles tiles;
     TileLight own{};
-    TileLight belowLight{};
-    TileLight rightLight{};
     // Leaf light of every pixel with one extra row and column (stride 64).
     std::array<uint8_t, (kCell + 1) * 64> corner{};
-    // The interpolated light of every pixel (stride 64).
-    std::array<uint8_t, kCell * 64> light{};
     std::array<uint8_t, kCell * kCell> fog{};
-    // While one draw walks its cells left to right, the tile decoded as the
-    // right neighbour of one cell is the next cell's own tile.
-    bool reuseRight = false;
-    int32_t rightZoom = -1;
-    int32_t rightColumn = -1;
-    int32_t rightRow = -1;
-    // The tiles decoded as the neighbours below one row of cells, by view
-    // column (one more for the right neighbour of the last): the next row's
-    // own and right tiles. Kept within one draw only.
-    struct KeptTile {
-        MapTile tile;
-        int32_t zoom = -1;
-        int32_t column = -1;
-        int32_t row = -1;
-        bool Is(int32_t z, int32_t c, int32_t r) const {
-            return zoom == z && column == c && row == r;
-        }
-    };
-    std::vector<KeptTile> belowRow;
 };
 
 CellWork g_work;
@@ -168,24 +206,26 @@ bool BuildFog(int32_t x, int32_t y, int32_t zoom, std::array<uint8_t, kCell * kC
 
 // The light of every pixel of the tile: inside each leaf square
 // interpolated between its own value and those of the squares to its right,
-// below and diagonally below-right.
-void InterpolateLight(CellWork& work) {
+// below and diagonally below-right; beyond the tile the values come from the
+// left column of the tile to the right and the top row of the one below.
+void InterpolateLight(CellWork& work, ViewTile& tile, const std::array<uint8_t, kCell>& right,
+                      const std::array<uint8_t, kCell>& below) {
+    LeafLights(tile.tile, work.own);
     for (int32_t y = 0; y < kCell; ++y) {
         std::memcpy(&work.corner[static_cast<size_t>(y * 64)],
                     &work.own[static_cast<size_t>(y * kCell)], kCell);
-        work.corner[static_cast<size_t>(y * 64 + kCell)] =
-            work.rightLight[static_cast<size_t>(y * kCell)];
+        work.corner[static_cast<size_t>(y * 64 + kCell)] = right[static_cast<size_t>(y)];
     }
-    std::memcpy(&work.corner[kCell * 64], work.belowLight.data(), kCell);
+    std::memcpy(&work.corner[kCell * 64], below.data(), kCell);
     // The pixel beyond both edges takes the last one of the row below.
-    work.corner[kCell * 64 + kCell] = work.belowLight[kCell - 1];
+    work.corner[kCell * 64 + kCell] = below[kCell - 1];
 
-    for (const MapTileLeaf& leaf : work.tile.leaves) {
+    for (const MapTileLeaf& leaf : tile.tile.leaves) {
         const int32_t s = leaf.size;
         const int32_t x = leaf.x;
         const int32_t y = leaf.y;
         if (s <= 1) {
-            work.light[static_cast<size_t>(y * 64 + x)] = leaf.light;
+            tile.light[static_cast<size_t>(y * kCell + x)] = leaf.light;
             continue;
         }
         const int32_t a = leaf.light;
@@ -199,7 +239,7 @@ void InterpolateLight(CellWork& work) {
         for (int32_t py = 0; py < s; ++py) {
             int32_t value = left + 0x8000;
             const int32_t step = (right - left) / s;
-            uint8_t* row = &work.light[static_cast<size_t>((y + py) * 64 + x)];
+            uint8_t* row = &tile.light[static_cast<size_t>((y + py) * kCell + x)];
             for (int32_t px = 0; px < s; ++px) {
                 row[px] = static_cast<uint8_t>(value >> 16);
                 value += step;
@@ -238,16 +278,10 @@ void MarkAllDirty() {
 }
 
 void RenderDirtyCells() {
-    g_work.rightZoom = -1;
-    g_work.belowRow.resize(static_cast<size_t>(std::max(g_dirtyColumns, 0)) + 1);
-    for (CellWork::KeptTile& kept : g_work.belowRow)
-        kept.zoom = -1;
-    g_work.reuseRight = true;
     for (int32_t row = 0; row < g_dirtyRows; ++row)
         for (int32_t column = 0; column < g_dirtyColumns; ++column)
             if (g_dirtyCells[static_cast<size_t>(row * g_dirtyColumns + column)])
                 RenderMapCell(column, row);
-    g_work.reuseRight = false;
 }
 
 } // namespace
@@ -276,62 +310,43 @@ void RenderMapCell(int32_t column, int32_t row) {
     CellWork& work = g_work;
     const bool fogged = BuildFog(x, y, zoom, work.fog);
 
+    // The tile, and for its light the one to its right and the one below.
     const int32_t tileColumn = x >> zoom >> 5;
     const int32_t tileRow = y >> zoom >> 5;
-    // A tile the row above decoded as its neighbour below, taken once.
-    const bool keep = work.reuseRight && static_cast<size_t>(column) + 1 < work.belowRow.size();
-    const auto takeKept = [&](size_t slot, int32_t tileX, MapTile& out) {
-        if (!keep || !work.belowRow[slot].Is(zoom, tileX, tileRow))
-            return false;
-        std::swap(out, work.belowRow[slot].tile);
-        work.belowRow[slot].zoom = -1;
-        return true;
-    };
-    if (work.reuseRight && work.rightZoom == zoom && work.rightColumn == tileColumn &&
-        work.rightRow == tileRow) {
-        std::swap(work.tile, work.right);
-        work.own = work.rightLight;
-    } else {
-        if (!takeKept(static_cast<size_t>(column), tileColumn, work.tile))
-            g_idGrid.DecodeTile(zoom, tileColumn, tileRow, work.tile);
-        LeafLights(work.tile, work.own);
+    const int64_t slotColumn = (int64_t{g_viewOrigin.x} >> zoom >> 5) + column;
+    const int64_t slotRow = (int64_t{g_viewOrigin.y} >> zoom >> 5) + row;
+    work.tiles.Fit(g_dirtyColumns, g_dirtyRows);
+    ViewTile& tile = work.tiles.Shape(slotColumn, slotRow, zoom, tileColumn, tileRow);
+    // (The view's origin lies on the tile grid: whether the tile is the
+    // map's last row follows from the tile alone.)
+    if (!tile.lit) {
+        const int32_t rightColumn = WrapX(int64_t{x} + step) >> zoom >> 5;
+        const ViewTile& right =
+            work.tiles.Shape(slotColumn + 1, slotRow, zoom, rightColumn, tileRow);
+        std::array<uint8_t, kCell> below{};
+        if (y + step >= kMapMaxY)
+            below.fill(kLightBelowMap);
+        else
+            below = work.tiles.Shape(slotColumn, slotRow + 1, zoom, tileColumn, tileRow + 1).topRow;
+        InterpolateLight(work, tile, right.leftColumn, below);
+        tile.lit = true;
     }
-    const int32_t rightColumn = WrapX(int64_t{x} + step) >> zoom >> 5;
-    if (!takeKept(static_cast<size_t>(column) + 1, rightColumn, work.right))
-        g_idGrid.DecodeTile(zoom, rightColumn, tileRow, work.right);
-    LeafLights(work.right, work.rightLight);
-    if (y + step >= kMapMaxY) {
-        work.belowLight.fill(kLightBelowMap);
-    } else if (keep) {
-        CellWork::KeptTile& kept = work.belowRow[static_cast<size_t>(column)];
-        g_idGrid.DecodeTile(zoom, tileColumn, tileRow + 1, kept.tile);
-        kept.zoom = zoom;
-        kept.column = tileColumn;
-        kept.row = tileRow + 1;
-        TopRowLights(kept.tile, work.belowLight);
-    } else {
-        g_idGrid.DecodeTile(zoom, tileColumn, tileRow + 1, work.below);
-        TopRowLights(work.below, work.belowLight);
-    }
-    work.rightZoom = zoom;
-    work.rightColumn = rightColumn;
-    work.rightRow = tileRow;
-    InterpolateLight(work);
+    g_idGrid.ResolveTileEntries(zoom, tileColumn, tileRow, tile.tile);
 
-    // Column and shade of every entry of the tile.
-    const size_t entries = work.tile.entries.size();
+    // Colour and shade row offset of every entry of the tile.
+    const size_t entries = tile.tile.entries.size();
     std::array<uint8_t, 260> colourOf{};
     std::array<int32_t, 260> baseOf{};
     for (size_t e = 0; e < entries && e < colourOf.size(); ++e) {
-        const int32_t id = work.tile.entries[e];
+        const int32_t id = tile.tile.entries[e];
         const CProvince& province =
             g_provinces[static_cast<size_t>(id >= 0 && id < kProvinceRecords ? id : 0)];
         colourOf[e] = static_cast<uint8_t>(province.mapColour & (kShadeColumns - 1));
         baseOf[e] = std::clamp(province.shade, 0, 31);
     }
     for (int32_t py = 0; py < kCell; ++py) {
-        const uint16_t* index = &work.tile.index[static_cast<size_t>(py * kTileStride)];
-        const uint8_t* light = &work.light[static_cast<size_t>(py * 64)];
+        const uint16_t* index = &tile.tile.index[static_cast<size_t>(py * kTileStride)];
+        const uint8_t* light = &tile.light[static_cast<size_t>(py * kCell)];
         const uint8_t* fog = &work.fog[static_cast<size_t>(py * kCell)];
         for (int32_t px = 0; px < kCell; ++px) {
             const size_t e = std::min<size_t>(index[px], colourOf.size() - 1);

@@ -6,6 +6,7 @@
 
 #include "engine/CriticalError.h"
 #include "engine/File.h"
+#include "platform/Files.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -218,8 +219,11 @@ bool CIdGrid::Load() {
 }
 
 // A level's file: the cell grid (3 bytes a cell), the tile data's size
-// (u32) and the tile data. The files are megabytes: the tile data is read
-// straight into its own buffer, never cleared first nor moved.
+// (u32) and the tile data. The files are megabytes of which a game shows a
+// small part, and start-up shows none: the tile data is mapped, so the
+// system reads a page of it when a tile on it is first decoded. Where the
+// file cannot be mapped it is read straight into its own buffer, never
+// cleared first nor moved.
 bool CIdGrid::LoadLightmaps() {
     cacheInvalid = 1;
     for (int32_t zoom = 0; zoom < kZoomLevels; ++zoom) {
@@ -238,9 +242,17 @@ bool CIdGrid::LoadLightmaps() {
         const uint32_t size = U32(head.data() + gridSize);
         if (fileSize - gridSize - 4 < size)
             return Refuse(path, "shorter than its tile data");
-        auto data = std::make_unique_for_overwrite<uint8_t[]>(size);
-        if (size > 0 && !file.Read(data.get(), size))
-            return false;
+        size_t mappedSize = 0;
+        std::shared_ptr<const uint8_t[]> mapped = platform::MapGameFile(path, mappedSize);
+        std::shared_ptr<const uint8_t[]> data;
+        if (mapped && mappedSize >= gridSize + 4 && mappedSize - gridSize - 4 >= size) {
+            data = std::shared_ptr<const uint8_t[]>(mapped, mapped.get() + gridSize + 4);
+        } else {
+            auto read = std::make_unique_for_overwrite<uint8_t[]>(size);
+            if (size > 0 && !file.Read(read.get(), size))
+                return false;
+            data = std::move(read);
+        }
         head.resize(gridSize);
         StoreLevel(zoom, std::move(head), std::move(data), size);
     }
@@ -268,9 +280,10 @@ size_t CIdGrid::GridBytesOf(int32_t zoom) {
     return static_cast<size_t>(TileRowsOf(zoom)) * TileColumnsOf(zoom) * 3;
 }
 
-void CIdGrid::StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::unique_ptr<uint8_t[]> data,
-                         uint32_t size) {
+void CIdGrid::StoreLevel(int32_t zoom, std::vector<uint8_t> grid,
+                         std::shared_ptr<const uint8_t[]> data, uint32_t size) {
     cacheInvalid = 1;
+    ++m_tileGeneration;
     MapTileLevel& level = m_levels[static_cast<size_t>(zoom)];
     m_reported[static_cast<size_t>(zoom)].assign(grid.size() / 3, false);
     level.grid = std::move(grid);
@@ -284,6 +297,7 @@ void CIdGrid::FreeLightmaps() {
     for (auto& reported : m_reported)
         reported.clear();
     cacheInvalid = 1;
+    ++m_tileGeneration;
 }
 
 void CIdGrid::ReportDamage(int32_t zoom, int32_t column, int32_t row, const char* what) {
@@ -300,9 +314,18 @@ void CIdGrid::ReportDamage(int32_t zoom, int32_t column, int32_t row, const char
 }
 
 bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out) {
+    // Both steps always run: a tile with a bad leaf index still resolves its
+    // entries. A tile is reported once, so the first fault found names it.
+    const bool shapeSound = DecodeTileShape(zoom, column, row, out);
+    const bool entriesSound = ResolveTileEntries(zoom, column, row, out);
+    return shapeSound && entriesSound;
+}
+
+bool CIdGrid::DecodeTileShape(int32_t zoom, int32_t column, int32_t row, MapTile& out) {
     // A tile that cannot be read is one square of province 0. A read one
     // covers every pixel with its leaves, so only this road clears the index.
     const auto blank = [&out] {
+        out.stored.clear();
         out.entries.assign(1, 0);
         out.index.fill(0);
         out.leaves.assign(1, MapTileLeaf{0, 0, kTileSize, 0, 0});
@@ -323,53 +346,20 @@ bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out
     }
     TileReader in{level.data.get(), level.size, offset};
 
-    // (a) The entry list; border entries resolve against earlier entries.
-    std::array<uint16_t, kMaxTileEntries> raw;
-    size_t rawCount = 0;
+    // (a) The entry list as stored.
+    out.stored.clear();
     for (;;) {
-        if (in.pos + 2 > in.size || rawCount == kMaxTileEntries) {
+        if (in.pos + 2 > in.size || out.stored.size() == kMaxTileEntries) {
             ReportDamage(zoom, column, row, "its entry list does not end");
             return blank();
         }
         const uint16_t value = static_cast<uint16_t>(in.data[in.pos] | in.data[in.pos + 1] << 8);
         in.pos += 2;
-        raw[rawCount++] = value & 0x7FFF;
+        out.stored.push_back(static_cast<uint16_t>(value & 0x7FFF));
         if (value & 0x8000)
             break;
     }
-    const char* badEntry = nullptr;
-    std::array<int32_t, kMaxTileEntries> base{};
-    out.entries.assign(rawCount + 1, 0); // the last one stands for a bad leaf index
-    const bool borders = (g_mapModeFlags & kMapModeBorders) != 0;
-    for (size_t i = 0; i < rawCount; ++i) {
-        const int32_t value = raw[i];
-        if (value < kFirstBorderEntry) {
-            out.entries[i] = base[i] = value;
-            continue;
-        }
-        const int32_t from = ((value >> 9) & 63) - 4;
-        if (from < 0 || static_cast<size_t>(from) >= i) {
-            badEntry = "a border entry points at itself or later";
-            continue;
-        }
-        const CProvince* province = base[static_cast<size_t>(from)] < kMapTableProvinces
-                                        ? GetProvince(base[static_cast<size_t>(from)])
-                                        : nullptr;
-        const size_t neighbour = static_cast<size_t>((value >> 1) & 15);
-        const size_t side = static_cast<size_t>((value >> 5) & 15);
-        if (!province || neighbour >= province->neighbours.size() ||
-            (side < 15 && side >= province->neighbours.size())) {
-            badEntry = "a border entry names a neighbour its province lacks";
-            continue;
-        }
-        const int32_t resolved =
-            side < 15 ? province->neighbours[side].id : base[static_cast<size_t>(from)];
-        base[i] = resolved;
-        if (borders && BordersDiffer(*province, GetProvince(province->neighbours[neighbour].id)))
-            out.entries[i] = province->shownNotDimmed ? kBorderProvince : kBorderProvinceDimmed;
-        else
-            out.entries[i] = resolved;
-    }
+    const size_t rawCount = out.stored.size();
 
     // (b) The quadtree, then (c) the entry indices and (d) the light values.
     out.leaves.clear();
@@ -418,8 +408,50 @@ bool CIdGrid::DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out
     for (const MapTileLeaf& leaf : out.leaves)
         for (int32_t y = leaf.y; y < leaf.y + leaf.size; ++y)
             std::fill_n(out.index.begin() + y * kTileStride + leaf.x, leaf.size, leaf.index);
-    if (badIndex)
-        badEntry = "a leaf index lies past the entry count";
+    if (badIndex) {
+        ReportDamage(zoom, column, row, "a leaf index lies past the entry count");
+        return false;
+    }
+    return true;
+}
+
+bool CIdGrid::ResolveTileEntries(int32_t zoom, int32_t column, int32_t row, MapTile& out) {
+    // Border entries resolve against earlier entries; the last entry stands
+    // for a bad leaf index.
+    const size_t rawCount = out.stored.size();
+    const char* badEntry = nullptr;
+    std::array<int32_t, kMaxTileEntries> base{};
+    out.entries.assign(rawCount + 1, 0);
+    const bool borders = (g_mapModeFlags & kMapModeBorders) != 0;
+    for (size_t i = 0; i < rawCount; ++i) {
+        const int32_t value = out.stored[i];
+        if (value < kFirstBorderEntry) {
+            out.entries[i] = base[i] = value;
+            continue;
+        }
+        const int32_t from = ((value >> 9) & 63) - 4;
+        if (from < 0 || static_cast<size_t>(from) >= i) {
+            badEntry = "a border entry points at itself or later";
+            continue;
+        }
+        const CProvince* province = base[static_cast<size_t>(from)] < kMapTableProvinces
+                                        ? GetProvince(base[static_cast<size_t>(from)])
+                                        : nullptr;
+        const size_t neighbour = static_cast<size_t>((value >> 1) & 15);
+        const size_t side = static_cast<size_t>((value >> 5) & 15);
+        if (!province || neighbour >= province->neighbours.size() ||
+            (side < 15 && side >= province->neighbours.size())) {
+            badEntry = "a border entry names a neighbour its province lacks";
+            continue;
+        }
+        const int32_t resolved =
+            side < 15 ? province->neighbours[side].id : base[static_cast<size_t>(from)];
+        base[i] = resolved;
+        if (borders && BordersDiffer(*province, GetProvince(province->neighbours[neighbour].id)))
+            out.entries[i] = province->shownNotDimmed ? kBorderProvince : kBorderProvinceDimmed;
+        else
+            out.entries[i] = resolved;
+    }
     if (badEntry) {
         ReportDamage(zoom, column, row, badEntry);
         return false;

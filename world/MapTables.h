@@ -75,10 +75,11 @@ constexpr int32_t TileRowsOf(int32_t zoom) {
 }
 
 // One zoom level of map tiles as read: the 3-byte cell offsets, row by row,
-// and the tile data.
+// and the tile data (in a buffer of its own, or in the tile file mapped into
+// memory).
 struct MapTileLevel {
     std::vector<uint8_t> grid;
-    std::unique_ptr<uint8_t[]> data; // the tile data, size bytes
+    std::shared_ptr<const uint8_t[]> data; // the tile data, size bytes
     uint32_t size = 0;
 };
 
@@ -92,10 +93,12 @@ struct MapTileLeaf {
     uint8_t light = 0;
 };
 
-// A decoded tile: the resolved province of each entry (one more entry of
-// province 0 stands for leaves whose index is bad), the entry index of each
-// pixel (row stride 64) and the leaves in stream order.
+// A decoded tile: the entry list as stored (border entries unresolved), the
+// resolved province of each entry (one more entry of province 0 stands for
+// leaves whose index is bad), the entry index of each pixel (row stride 64)
+// and the leaves in stream order.
 struct MapTile {
+    std::vector<uint16_t> stored;
     std::vector<int32_t> entries;
     std::array<uint16_t, kTileSize * kTileStride> index{};
     std::vector<MapTileLeaf> leaves;
@@ -135,6 +138,16 @@ public:
     // province 0; a bad entry or leaf index gives province 0 where it is
     // used. Either is reported once per tile. False when the tile is damaged.
     bool DecodeTile(int32_t zoom, int32_t column, int32_t row, MapTile& out);
+    // DecodeTile in its two steps. The shape (entry list as stored,
+    // leaves, entry index of every pixel) comes from the tile files alone
+    // and holds until they are read again; the entries resolved from it
+    // follow the map mode's borders and the owners, so whoever keeps a shape
+    // resolves it again before each use. Each is false on a damaged tile.
+    bool DecodeTileShape(int32_t zoom, int32_t column, int32_t row, MapTile& out);
+    bool ResolveTileEntries(int32_t zoom, int32_t column, int32_t row, MapTile& out);
+    // Counts the times the tile levels were replaced or freed: a decoded
+    // shape is good while the count stays.
+    uint32_t TileGeneration() const { return m_tileGeneration; }
 
     const MapTileLevel& Level(int32_t zoom) const { return m_levels[static_cast<size_t>(zoom)]; }
     // The number of damaged tiles reported so far.
@@ -145,12 +158,13 @@ public:
 
 private:
     void ReportDamage(int32_t zoom, int32_t column, int32_t row, const char* what);
-    void StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::unique_ptr<uint8_t[]> data,
+    void StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::shared_ptr<const uint8_t[]> data,
                     uint32_t size);
 
     std::array<MapTileLevel, kZoomLevels> m_levels;
     std::array<std::vector<bool>, kZoomLevels> m_reported;
     uint32_t m_damagedTiles = 0;
+    uint32_t m_tileGeneration = 0;
     MapTile m_tile;
     int32_t m_cacheX = 0;
     int32_t m_cacheY = 0;

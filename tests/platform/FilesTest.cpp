@@ -58,6 +58,25 @@ TEST(FilesTest, CreatesNewFilesUnderTheResolvedFolderAndRemembersThem) {
     EXPECT_FALSE(platform::GameFileExists("scenarios\\save games")); // a folder
 }
 
+TEST(FilesTest, MapsAFileReadOnlyByItsGamePath) {
+    test::ScopedGameDir dir;
+    dir.WriteFile("Map/Tiles.tbl", "tile bytes");
+    dir.WriteFile("map/empty.tbl", "");
+    size_t size = 99;
+    std::shared_ptr<const uint8_t[]> bytes = platform::MapGameFile("MAP\\tiles.TBL", size);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(size, 10u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.get()), size), "tile bytes");
+    // The bytes stay while the pointer does, whatever becomes of the file.
+    std::filesystem::remove(dir.Path() / "Map" / "Tiles.tbl");
+    EXPECT_EQ(bytes[9], 's');
+    for (const char* path : {"map\\missing.tbl", "map\\empty.tbl", "map", ""}) {
+        size = 99;
+        EXPECT_EQ(platform::MapGameFile(path, size), nullptr) << path;
+        EXPECT_EQ(size, 0u) << path;
+    }
+}
+
 TEST(FilesTest, FolderListingsAreCachedUntilForgotten) {
     test::ScopedGameDir dir;
     dir.WriteFile("Data/first.txt", "x");

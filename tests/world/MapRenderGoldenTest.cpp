@@ -125,6 +125,18 @@ protected:
         return imagetest::Pixels16(*g_screen);
     }
 
+    // The view drawn whole from tiles decoded afresh: the zoom's level is
+    // read again from its own bytes first.
+    std::vector<uint16_t> DrawViewFromFreshTiles() {
+        const MapTileLevel& level = g_idGrid.Level(g_zoomShift);
+        std::vector<uint8_t> bytes(level.grid);
+        for (int32_t i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(level.size >> (8 * i)));
+        bytes.insert(bytes.end(), level.data.get(), level.data.get() + level.size);
+        EXPECT_TRUE(g_idGrid.ReadLevel(g_zoomShift, std::move(bytes), "lightmap.tbl"));
+        return DrawView();
+    }
+
     // The parchment of the fog: the lowest row of the shade table.
     static std::set<uint16_t> Parchment() {
         const auto& row = g_mapShadeTable[4];
@@ -162,6 +174,55 @@ TEST_F(MapRenderGoldenTest, ViewAtZoomZeroAndTwoInBothPixelFormats) {
         SetViewCentre(9000, 2600);
         CheckAgainstGolden(c.golden);
     }
+}
+
+TEST_F(MapRenderGoldenTest, TilesKeptFromEarlierDrawsDrawWhatFreshOnesDraw) {
+    // A walk over the seam, the map's top and bottom and through the zoom
+    // levels, each step rolled or redrawn from the tiles the view keeps.
+    enum Action { kScroll, kIn, kOut };
+    const struct {
+        Action action;
+        int32_t cellsX, cellsY;
+    } steps[] = {
+        {kScroll, 1, 0},  {kScroll, 2, 1},  {kScroll, -3, -4}, {kScroll, 0, -2}, {kOut, 0, 0},
+        {kScroll, -1, 0}, {kScroll, 1, 2},  {kOut, 0, 0},      {kScroll, 0, 9},  {kScroll, 3, 0},
+        {kOut, 0, 0},     {kOut, 0, 0},     {kScroll, 2, 3},   {kScroll, 0, 4},  {kScroll, -1, -1},
+        {kIn, 0, 0},      {kScroll, 5, -2}, {kIn, 0, 0},       {kIn, 0, 0},      {kScroll, -2, 1},
+    };
+    g_zoomShift = 0;
+    SetViewCentre(18900, 100);
+    DrawView();
+    m_map.Draw(3);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        const auto& step = steps[i];
+        if (step.action == kIn)
+            ZoomIn();
+        else if (step.action == kOut)
+            ZoomOut();
+        ScrollView(step.cellsX * (32 << g_zoomShift), step.cellsY * (32 << g_zoomShift));
+        m_map.Draw(0);
+        m_map.Draw(2);
+        const std::vector<uint16_t> kept = imagetest::Pixels16(*g_screen);
+        EXPECT_EQ(kept, DrawViewFromFreshTiles());
+        m_map.Draw(3);
+    }
+}
+
+TEST_F(MapRenderGoldenTest, BordersFollowTheOwnersFromOneDrawToTheNext) {
+    g_zoomShift = 2;
+    SetViewCentre(9000, 2600);
+    const std::vector<uint16_t> plain = DrawView();
+    // Borders wherever the member sets of neighbours differ ...
+    g_borderByMemberSet = 1;
+    for (int32_t id = 0; id < kProvinceRecords; ++id)
+        g_provinces[static_cast<size_t>(id)].zoneFlag = id % 2;
+    EXPECT_NE(DrawView(), plain);
+    // ... and none once they agree again.
+    for (int32_t id = 0; id < kProvinceRecords; ++id)
+        g_provinces[static_cast<size_t>(id)].zoneFlag = 0;
+    EXPECT_EQ(DrawView(), plain);
+    g_borderByMemberSet = 0;
 }
 
 TEST_F(MapRenderGoldenTest, RevealedProvincesAreClearAndTheRestIsFog) {

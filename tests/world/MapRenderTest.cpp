@@ -167,6 +167,38 @@ TEST_F(MapRenderTest, LightRunsBetweenTheLeafCornersAndFromTheTileBelow) {
     EXPECT_EQ(ViewPixel(32, 0), ViewPixel(0, 0));
 }
 
+TEST_F(MapRenderTest, TilesReadAgainAreDrawnAtTheNextRedraw) {
+    LoadTiles(0, {kFlatTile});
+    MakeView(64, 64);
+    SetViewCentre(32, 96);
+    RedrawWhole();
+    EXPECT_EQ(ViewPixel(0, 0), Entry(ShadeRow(40, 0, 15), 5));
+    // Another tile at the same place: nothing of the first one stays.
+    LoadTiles(0, {QuadTile(6, 8, 60, 20, 0)});
+    RedrawWhole();
+    EXPECT_EQ(ViewPixel(0, 0), Entry(ShadeRow(0, 0, 15), 6));
+    EXPECT_EQ(ViewPixel(16, 16), Entry(ShadeRow(8, 0, 15), 6));
+    // And none at all: province 0, light 0.
+    g_idGrid.FreeLightmaps();
+    RedrawWhole();
+    EXPECT_EQ(ViewPixel(5, 5), Entry(ShadeRow(0, 0, 15), 0));
+}
+
+TEST_F(MapRenderTest, EachZoomDrawsItsOwnTiles) {
+    LoadTiles(0, {kFlatTile});
+    LoadTiles(4, {QuadTile(6, 8, 60, 20, 0)});
+    MakeView(64, 64);
+    // Tile (0, 2) of each level, in and out again.
+    for (int32_t zoom : {0, 4, 0}) {
+        SCOPED_TRACE(zoom);
+        g_zoomShift = zoom;
+        SetViewCentre(32 << zoom, 96 << zoom);
+        RedrawWhole();
+        EXPECT_EQ(ViewPixel(0, 0),
+                  zoom == 0 ? Entry(ShadeRow(40, 0, 15), 5) : Entry(ShadeRow(0, 0, 15), 6));
+    }
+}
+
 TEST_F(MapRenderTest, ShadeRowHoldsToTheTable) {
     const struct {
         int32_t light, fog, shade, row;
