@@ -172,7 +172,10 @@ TEST_F(DbTablesTest, TechnologyTablesHoldTheLevelsTheGameReads) {
 // next levels: a great power puts some 15 ducats a month into a track (its
 // share of the income and its ruler's bonus) and pays up to twice a level's
 // price for its size, so the next two levels of every track may cost at
-// most a century of that: (their years - the year before) x 300 x 2.
+// most a century of that. A level's price is 300 ducats a year of its row;
+// the rows of the two levels bought and those of the level held and the
+// next both stay within it, so the tables hold whether the row of the level
+// left or of the level bought prices it.
 TEST_F(DbTablesTest, TheNextLevelsOfEveryNationOf1492AreWithinACenturysResearch) {
     constexpr int kCenturyOfResearch = 15 * 12 * 100;
     constexpr int kLargestSizeFactor = 2;
@@ -188,17 +191,19 @@ TEST_F(DbTablesTest, TheNextLevelsOfEveryNationOf1492AreWithinACenturysResearch)
         const Table rows = Read(track.name);
         ASSERT_GT(rows.size(), 4u) << track.name;
         auto year = [&rows](int level) { return std::atoi(rows[1 + level][1].c_str()); };
+        auto price = [&year](int from, int to) {
+            return (year(to) - year(from)) * 300 * kLargestSizeFactor;
+        };
         const int dataRows = static_cast<int>(rows.size()) - 1;
         for (int start = 1432; start <= 1492; ++start) {
             const int level = demo::TechLevelsOfYear(start).*track.level;
             SCOPED_TRACE(std::string(track.name) + " from " + std::to_string(start) + ", level " +
                          std::to_string(level));
-            // Leaving a level costs its own row's years; the last data row
-            // is never left.
+            // The last data row is never left.
             ASSERT_GE(level, 1);
             ASSERT_LT(level + 2, dataRows);
-            const int price = (year(level + 1) - year(level - 1)) * 300 * kLargestSizeFactor;
-            EXPECT_LE(price, kCenturyOfResearch);
+            EXPECT_LE(price(level, level + 2), kCenturyOfResearch); // the rows of the levels bought
+            EXPECT_LE(price(level - 1, level + 1), kCenturyOfResearch); // of the levels left
         }
     }
 }

@@ -13,12 +13,10 @@
 // its own closing row. The years rise strictly and every value but the
 // units' cost term rises with the level (the cost term stays 0 up to the
 // levels of 1492); artillery has no fire or shock below land level 3, where
-// it may first be raised. The price of leaving a level is 300 ducats a year
-// between its row's year and the row before, weighed by the country's size
-// once that year has passed (0.6 of it for a single city, up to twice it for
-// a great power); the first row counts from year 0, which puts leaving
-// level 0 out of reach: a country meant to advance starts at level 1 or
-// above.
+// it may first be raised. A level is priced at 300 ducats a year between its
+// row's year and the row before (the first row's from year 0), weighed by
+// the country's size once that year has passed (0.6 of it for a single
+// city, up to twice it for a great power).
 //
 // What a country puts into a track is a few tens of ducats a month at most
 // (a share of its income and its ruler's bonus), some 10,000 to 25,000
