@@ -227,17 +227,19 @@ const CCountry* ResearchingCountry(size_t number) {
     return IsOrdinaryCountry(static_cast<int64_t>(number)) ? g_countries[number] : nullptr;
 }
 
-// Every researching country's land, naval, infrastructure and trade levels
-// by number; -1 where no such country stands.
+// A country's land, naval, infrastructure and trade levels.
+std::array<int32_t, 4> LevelsOf(const CCountry& country) {
+    const TechBase& tech = country.m_technology;
+    return {tech.land.level, tech.naval.level, tech.infra.level, tech.trade.level};
+}
+
+// Every researching country's levels by number; -1 where no such country
+// stands.
 void TechLevels(std::vector<std::array<int32_t, 4>>& levels) {
     levels.assign(g_countries.size(), {-1, -1, -1, -1});
-    for (size_t n = 0; n < g_countries.size(); ++n) {
-        const CCountry* country = ResearchingCountry(n);
-        if (!country)
-            continue;
-        const TechBase& tech = country->m_technology;
-        levels[n] = {tech.land.level, tech.naval.level, tech.infra.level, tech.trade.level};
-    }
+    for (size_t n = 0; n < g_countries.size(); ++n)
+        if (const CCountry* country = ResearchingCountry(n))
+            levels[n] = LevelsOf(*country);
 }
 
 } // namespace
@@ -298,9 +300,7 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
             m_levels[n].fill(-1);
             continue;
         }
-        const TechBase& tech = country->m_technology;
-        const std::array<int32_t, 4> now = {tech.land.level, tech.naval.level, tech.infra.level,
-                                            tech.trade.level};
+        const std::array<int32_t, 4> now = LevelsOf(*country);
         for (size_t track = 0; track < now.size(); ++track)
             if (m_levels[n][track] >= 0 && now[track] > m_levels[n][track])
                 figures.levelsAdvanced[track] +=
