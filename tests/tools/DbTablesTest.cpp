@@ -167,6 +167,47 @@ TEST_F(DbTablesTest, TechnologyTablesHoldTheLevelsTheGameReads) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+// A nation of the 1492 world starts where the tables put its year (1432 for
+// the furthest behind, 1492 for the latin ones) and must be able to buy its
+// next levels: a great power puts some 15 ducats a month into a track (its
+// share of the income and its ruler's bonus) and pays up to twice a level's
+// price for its size, so the next two levels of every track may cost at
+// most a century of that. A level's price is 300 ducats a year of its row;
+// the rows of the two levels bought and those of the level held and the
+// next both stay within it, so the tables hold whether the row of the level
+// left or of the level bought prices it.
+TEST_F(DbTablesTest, TheNextLevelsOfEveryNationOf1492AreWithinACenturysResearch) {
+    constexpr int kCenturyOfResearch = 15 * 12 * 100;
+    constexpr int kLargestSizeFactor = 2;
+    struct Track {
+        const char* name;
+        int demo::TechLevels::*level;
+    };
+    const Track tracks[] = {{"db/land.csv", &demo::TechLevels::land},
+                            {"db/naval.csv", &demo::TechLevels::naval},
+                            {"db/infra.csv", &demo::TechLevels::infra},
+                            {"db/trade.csv", &demo::TechLevels::trade}};
+    for (const Track& track : tracks) {
+        const Table rows = Read(track.name);
+        ASSERT_GT(rows.size(), 4u) << track.name;
+        auto year = [&rows](int level) { return std::atoi(rows[1 + level][1].c_str()); };
+        auto price = [&year](int from, int to) {
+            return (year(to) - year(from)) * 300 * kLargestSizeFactor;
+        };
+        const int dataRows = static_cast<int>(rows.size()) - 1;
+        for (int start = 1432; start <= 1492; ++start) {
+            const int level = demo::TechLevelsOfYear(start).*track.level;
+            SCOPED_TRACE(std::string(track.name) + " from " + std::to_string(start) + ", level " +
+                         std::to_string(level));
+            // The last data row is never left.
+            ASSERT_GE(level, 1);
+            ASSERT_LT(level + 2, dataRows);
+            EXPECT_LE(price(level, level + 2), kCenturyOfResearch); // the rows of the levels bought
+            EXPECT_LE(price(level - 1, level + 1), kCenturyOfResearch); // of the levels left
+        }
+    }
+}
+
 TEST_F(DbTablesTest, StabilityTaxTableGivesEveryLevelOnceRisingWithTheLevel) {
     const Table rows = Read("db/tax_stab.csv");
     // The game reads seven rows; a repeated level would leave another at 1.0.

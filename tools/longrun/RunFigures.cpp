@@ -14,6 +14,7 @@
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/War.h"
+#include "country/economy/Technology.h"
 #include "engine/Date.h"
 #include "engine/GameTimer.h"
 #include "military/combat/Combat.h"
@@ -220,6 +221,27 @@ int32_t ManufactoryOf(const CProvince& province) {
     return city ? city->manufactory : CCity::MANUFACTORY_NONE;
 }
 
+// The countries that research: not the pirates, natives, rebels and the
+// others whose levels the rules set.
+const CCountry* ResearchingCountry(size_t number) {
+    return IsOrdinaryCountry(static_cast<int64_t>(number)) ? g_countries[number] : nullptr;
+}
+
+// A country's land, naval, infrastructure and trade levels.
+std::array<int32_t, 4> LevelsOf(const CCountry& country) {
+    const TechBase& tech = country.m_technology;
+    return {tech.land.level, tech.naval.level, tech.infra.level, tech.trade.level};
+}
+
+// Every researching country's levels by number; -1 where no such country
+// stands.
+void TechLevels(std::vector<std::array<int32_t, 4>>& levels) {
+    levels.assign(g_countries.size(), {-1, -1, -1, -1});
+    for (size_t n = 0; n < g_countries.size(); ++n)
+        if (const CCountry* country = ResearchingCountry(n))
+            levels[n] = LevelsOf(*country);
+}
+
 } // namespace
 
 void WorldEventWatch::Start() {
@@ -234,6 +256,7 @@ void WorldEventWatch::Start() {
         m_manufactories[id] = ManufactoryOf(g_provinces[static_cast<size_t>(id)]);
     }
     SortedUnitIds(m_units);
+    TechLevels(m_levels);
     m_month = g_gameTimer ? g_gameTimer->GetDate().year * 12 + g_gameTimer->GetDate().month : -1;
     m_tally = g_aiTally;
 }
@@ -269,6 +292,21 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     SortedUnitIds(m_scratch);
     figures.unitsRaised += CountMissing(m_scratch, m_units);
     m_units.swap(m_scratch);
+    // A country that comes into being or changes hands brings its levels
+    // with it: only a rise of a standing country's level counts.
+    for (size_t n = 0; n < g_countries.size(); ++n) {
+        const CCountry* country = ResearchingCountry(n);
+        if (!country) {
+            m_levels[n].fill(-1);
+            continue;
+        }
+        const std::array<int32_t, 4> now = LevelsOf(*country);
+        for (size_t track = 0; track < now.size(); ++track)
+            if (m_levels[n][track] >= 0 && now[track] > m_levels[n][track])
+                figures.levelsAdvanced[track] +=
+                    static_cast<uint32_t>(now[track] - m_levels[n][track]);
+        m_levels[n] = now;
+    }
     const int32_t month =
         g_gameTimer ? g_gameTimer->GetDate().year * 12 + g_gameTimer->GetDate().month : -1;
     if (month != m_month) {
@@ -367,6 +405,9 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << period.unitsRaised << " units raised; " << period.blockadesBegun
             << " blockades begun; " << period.manufactoriesCompleted
             << " manufactories completed\n";
+        out << "  technology levels gained: " << period.levelsAdvanced[TECH_LAND] << " land, "
+            << period.levelsAdvanced[TECH_NAVAL] << " naval, " << period.levelsAdvanced[TECH_INFRA]
+            << " infrastructure, " << period.levelsAdvanced[TECH_TRADE] << " trade\n";
         out << "  provinces' monthly income " << Fixed(period.provinceIncome, 0)
             << " ducats; trade lost to pirates " << Fixed(period.pirateLosses, 0)
             << " ducats; the countries' income of their last year "
@@ -444,6 +485,10 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"pirate_losses\": " << Fixed(p.pirateLosses, 2)
             << ", \"last_year_income\": " << Fixed(p.lastYearIncome, 2)
             << ", \"manufactories_completed\": " << p.manufactoriesCompleted
+            << ",\n     \"levels_gained\": {\"land\": " << p.levelsAdvanced[TECH_LAND]
+            << ", \"naval\": " << p.levelsAdvanced[TECH_NAVAL]
+            << ", \"infrastructure\": " << p.levelsAdvanced[TECH_INFRA]
+            << ", \"trade\": " << p.levelsAdvanced[TECH_TRADE] << "}"
             << ",\n     \"fleets_built\": " << p.fleetsBuilt
             << ", \"calls_to_arms_sent\": " << p.callsToArmsSent
             << ", \"calls_to_arms_honoured\": " << p.callsToArmsHonoured

@@ -1,6 +1,7 @@
 #pragma once
 // The figures of a long run, gathered per report period (a number of game
 // years), printed as a table and written as JSON so that runs compare.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -74,6 +75,9 @@ struct PeriodFigures {
     uint32_t unitsRaised = 0;            // armies and fleets that came into being
     uint32_t blockadesBegun = 0;         // ports that became blockaded
     uint32_t manufactoriesCompleted = 0; // cities whose manufactory was finished
+    // Technology levels gained, summed over the countries, by track: land,
+    // naval, infrastructure, trade (the tracks' own order).
+    uint32_t levelsAdvanced[4] = {};
     // What the provinces' monthly work booked in their owners' ledgers
     // (trade, production and gold).
     double provinceIncome = 0.0;
@@ -103,9 +107,10 @@ struct PeriodFigures {
 
 // Watches the world day by day for wars that begin and end, alliances that
 // form, colonies that are founded, units that are raised, ports that become
-// blockaded and manufactories that are finished, at each new month for the
-// trade lost to pirates, and takes what the computer players did from their
-// tallies, and counts them in the period.
+// blockaded, manufactories that are finished and technology levels that are
+// gained, at each new month for the trade lost to pirates, and takes what
+// the computer players did from their tallies, and counts them in the
+// period.
 class WorldEventWatch {
 public:
     // Takes the world as it stands: nothing in it counts.
@@ -120,9 +125,12 @@ private:
     std::vector<uint64_t> m_units;        // the ids of every country's units, sorted
     std::vector<uint8_t> m_blockaded;     // each province's blockade, by id
     std::vector<int32_t> m_manufactories; // each province's manufactory, by id
-    AITally m_tally;                      // the tallies at the last look
-    int32_t m_month = -1;                 // the month last noted
-    std::vector<uint64_t> m_scratch;      // the day's ids, kept for its room
+    // Each country's land, naval, infrastructure and trade levels, by
+    // number; -1 where no country stands.
+    std::vector<std::array<int32_t, 4>> m_levels;
+    AITally m_tally;                 // the tallies at the last look
+    int32_t m_month = -1;            // the month last noted
+    std::vector<uint64_t> m_scratch; // the day's ids, kept for its room
 };
 
 // Fills the period's end figures from the running world.

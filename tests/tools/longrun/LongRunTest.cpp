@@ -11,6 +11,8 @@
 #include <string>
 
 #include "ai/AITally.h"
+#include "country/core/Country.h"
+#include "country/economy/Technology.h"
 #include "data/GameFile.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
@@ -121,6 +123,47 @@ TEST(LongRunReport, TheWatchCountsFinishedManufactoriesAndTheComputerPlayersWork
     EXPECT_EQ(figures.transportsLoaded, 0u);
     province.ResetForGame();
     province.SetCity(nullptr);
+}
+
+// A level counts once, on the day it is gained, in its own track; the
+// levels a country holds when the watch starts or when it comes into being
+// do not count, nor the levels the rules give the pirates.
+TEST(LongRunReport, TheWatchCountsTheLevelsTheCountriesGainByTrack) {
+    CCountry& france = *CCountry::Create(2);
+    CCountry& pirates = *CCountry::Create(96);
+    france.m_technology.land.level = 12;
+    france.m_technology.naval.level = 9;
+    france.m_technology.infra.level = 2;
+    longrun::WorldEventWatch watch;
+    watch.Start();
+    longrun::PeriodFigures figures;
+    france.m_technology.land.level = 13;
+    france.m_technology.infra.level = 3;
+    pirates.m_technology.naval.level = 19;
+    CCountry& castile = *CCountry::Create(3);
+    castile.m_technology.trade.level = 4;
+    watch.NoteDay(figures);
+    watch.NoteDay(figures);
+    france.m_technology.naval.level = 11;
+    castile.m_technology.trade.level = 5;
+    watch.NoteDay(figures);
+    EXPECT_EQ(figures.levelsAdvanced[TECH_LAND], 1u);
+    EXPECT_EQ(figures.levelsAdvanced[TECH_NAVAL], 2u);
+    EXPECT_EQ(figures.levelsAdvanced[TECH_INFRA], 1u);
+    EXPECT_EQ(figures.levelsAdvanced[TECH_TRADE], 1u);
+    longrun::RunSummary summary;
+    summary.periods.push_back(figures);
+    std::ostringstream out;
+    longrun::PrintFigures(summary, out);
+    EXPECT_NE(out.str().find("technology levels gained: 1 land, 2 naval, 1 infrastructure, 1 "
+                             "trade"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(longrun::FiguresJson(summary).find(
+                  "\"levels_gained\": {\"land\": 1, \"naval\": 2, \"infrastructure\": 1, "
+                  "\"trade\": 1}"),
+              std::string::npos);
+    DeleteAllCountries();
 }
 
 TEST(LongRunReport, DatesReadAsTheGameShowsThemAndMessagesInWords) {
