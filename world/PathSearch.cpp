@@ -464,6 +464,10 @@ std::array<uint32_t, kProvinceSlots> g_floodReached{};
 std::array<uint32_t, kProvinceSlots> g_floodRefused{};
 std::array<CProvince*, kProvinceSlots> g_floodQueue{};
 uint32_t g_floodNumber = 0;
+// The last search gave up in its flood, which reached these g_floodQueue
+// entries.
+bool g_lastGaveUp = false;
+size_t g_lastReached = 0;
 
 // Whether the goal can be reached at all under the strategy's entry rule,
 // which reads nothing of the route (the search fields are all zero here).
@@ -500,12 +504,15 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
             g_floodQueue[queued++] = to;
         }
     }
+    g_lastGaveUp = true;
+    g_lastReached = queued;
     return false;
 }
 
 } // namespace
 
 static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvince& goal) {
+    g_lastGaveUp = false;
     strategy.RemoveAll();
     if (g_searching) {
         DebugPrint("FindPath: called during a search\n");
@@ -616,6 +623,15 @@ int32_t UnitStepDays(const CUnit& unit, const CProvince& from, const CProvince& 
 }
 
 PathSearchFigures g_pathSearchFigures;
+
+bool LastFloodReach(std::bitset<kProvinceSlots>& reached) {
+    if (!g_lastGaveUp)
+        return false;
+    reached.reset();
+    for (size_t i = 0; i < g_lastReached; ++i)
+        reached.set(static_cast<size_t>(g_floodQueue[i]->GetNumber()));
+    return true;
+}
 
 uint64_t RunningPathSearch() {
     return g_searching ? g_searchNumber : 0;

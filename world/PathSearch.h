@@ -10,6 +10,7 @@
 // set g_pathHeap; all of it is zero/empty between searches, so searches
 // never nest or overlap (a nested call is refused).
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -253,6 +254,11 @@ public:
 // cannot be reached, or a search is already running. Every search field it
 // touched is zero again when it returns.
 bool FindPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvince& goal);
+
+// After a FindPath that gave up in its flood (the goal was out of reach):
+// true, with every province record the flood reached (the start among them)
+// set in `reached`. False after any other outcome, `reached` untouched.
+bool LastFloodReach(std::bitset<kProvinceSlots>& reached);
 
 // The running search's number (each search has its own, counting from 1),
 // 0 outside a search. No message runs during a search, so what a hook
