@@ -302,9 +302,11 @@ void CAIKing::ComputeForceGoals() {
                     2 * shipyards;
     float strongest = 0.0f;
     for (size_t n = 0; n < rivals.size(); ++n)
-        if (rivals[n] && g_countries[n])
-            strongest = std::max(strongest, static_cast<float>(g_countries[n]->GetWarshipCount() +
-                                                               g_countries[n]->GetGalleyCount()));
+        if (rivals[n] && g_countries[n]) {
+            const auto counts = g_countries[n]->GetUnitCounts();
+            strongest = std::max(strongest, static_cast<float>(counts[CCountry::UNIT_WARSHIPS] +
+                                                               counts[CCountry::UNIT_GALLEYS]));
+        }
     if (static_cast<float>(naval) < strongest)
         naval = static_cast<int32_t>(strongest);
     m_goals[3] = naval;
@@ -324,9 +326,10 @@ void CAIKing::ComputeForceGoals() {
 void CAIKing::PlanArmyBuilding() {
     if (!country->IsAtWar() || m_armyPlan)
         return;
-    const int32_t need = std::max(0, m_goals[0] - country->GetInfantryCount()) +
-                         std::max(0, m_goals[1] - country->GetCavalryCount()) +
-                         std::max(0, m_goals[2] - country->GetArtilleryCount());
+    const auto counts = country->GetUnitCounts();
+    const int32_t need = std::max(0, m_goals[0] - counts[CCountry::UNIT_INFANTRY]) +
+                         std::max(0, m_goals[1] - counts[CCountry::UNIT_CAVALRY]) +
+                         std::max(0, m_goals[2] - counts[CCountry::UNIT_ARTILLERY]);
     if (need <= 0)
         return;
     auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);
@@ -340,9 +343,10 @@ void CAIKing::PlanArmyBuilding() {
 }
 
 void CAIKing::PlanFleetBuilding() {
-    const int32_t w = std::clamp(m_goals[3] - country->GetWarshipCount(), 0, 10);
-    const int32_t g = std::clamp(m_goals[4] - country->GetGalleyCount(), 0, 10);
-    const int32_t t = std::clamp(m_goals[5] - country->GetTransportCount(), 0, 10);
+    const auto counts = country->GetUnitCounts();
+    const int32_t w = std::clamp(m_goals[3] - counts[CCountry::UNIT_WARSHIPS], 0, 10);
+    const int32_t g = std::clamp(m_goals[4] - counts[CCountry::UNIT_GALLEYS], 0, 10);
+    const int32_t t = std::clamp(m_goals[5] - counts[CCountry::UNIT_TRANSPORTS], 0, 10);
     if (m_fleetPlan) {
         m_fleetPlan->Update(w, g, t);
         return;
