@@ -133,6 +133,23 @@ constexpr uint32_t kAIResourceCount = 9;
 // The computer player's route for the unit (its army or fleet rules) from
 // where it stands to the province, the start left out; empty without one.
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal);
+
+// While one lives, AIRouteOf keeps what each army route it searched in vain
+// could reach, and finds no route at once for an army that stands there,
+// with the same goal, owner, trespass flag and leave to explore, in the land
+// of the same owner as the first army, and is no larger than it: such an
+// army may enter no province the first could not, so it can reach no more.
+// That holds only while nothing changes: the holder ends the scope (or calls
+// Forget) as soon as anything may have moved, changed hands or changed its
+// relations. A scope opened inside another ends what the outer one kept.
+class CAIRouteRefusals {
+public:
+    CAIRouteRefusals();
+    ~CAIRouteRefusals();
+    CAIRouteRefusals(const CAIRouteRefusals&) = delete;
+    CAIRouteRefusals& operator=(const CAIRouteRefusals&) = delete;
+    void Forget();
+};
 // Runs here the move orders of the steps to the unit server, the first
 // replacing the unit's route.
 void SendMoveSteps(const CUnit& unit, const std::vector<int32_t>& steps);

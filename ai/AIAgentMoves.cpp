@@ -1,6 +1,7 @@
 // The agents' moves: routes found with the computer player's path rules,
 // sent as move orders to the unit server, and merges of units that stand
 // and go together.
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,60 @@ const char* OwnerName(const CUnit& unit) {
     return unit.GetOwner() ? unit.GetOwner()->GetName() : "";
 }
 
+// An army route searched in vain, with what decides which provinces the
+// army may enter.
+struct RouteRefusal {
+    int32_t goal = 0;
+    int32_t owner = -1;
+    int32_t landOwner = -1; // the owner of the province the army stood in
+    bool trespassing = false;
+    bool explores = false;
+    int32_t size = 0;
+    std::bitset<kProvinceSlots> reached;
+};
+
+struct RouteRefusals {
+    std::vector<RouteRefusal> refusals;
+};
+RouteRefusals* g_routeRefusals = nullptr;
+
+RouteRefusal RefusalKey(const CUnit& army, const CProvince& start, const CProvince& goal) {
+    RouteRefusal key;
+    key.goal = goal.GetNumber();
+    key.owner = army.GetOwner() ? static_cast<int32_t>(army.GetOwner()->GetNumber()) : -1;
+    key.landOwner = start.GetOwnerNumber();
+    key.trespassing = army.trespassing != 0;
+    key.explores = army.CanExplore();
+    key.size = army.GetSize();
+    return key;
+}
+
+bool Refused(const RouteRefusal& key, const CProvince& start) {
+    const auto at = static_cast<size_t>(start.GetNumber());
+    for (const RouteRefusal& refusal : g_routeRefusals->refusals)
+        if (refusal.goal == key.goal && refusal.owner == key.owner &&
+            refusal.landOwner == key.landOwner && refusal.trespassing == key.trespassing &&
+            refusal.explores == key.explores && key.size <= refusal.size && refusal.reached[at])
+            return true;
+    return false;
+}
+
 } // namespace
+
+CAIRouteRefusals::CAIRouteRefusals() {
+    if (!g_routeRefusals)
+        g_routeRefusals = new RouteRefusals;
+}
+
+CAIRouteRefusals::~CAIRouteRefusals() {
+    delete g_routeRefusals;
+    g_routeRefusals = nullptr;
+}
+
+void CAIRouteRefusals::Forget() {
+    if (g_routeRefusals)
+        g_routeRefusals->refusals.clear();
+}
 
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {
     CProvince* start = GetProvince(unit.GetLocation());
@@ -37,9 +91,17 @@ std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {
             ids = path.GetIds();
         path.RemoveAll();
     } else {
+        RouteRefusal key;
+        if (g_routeRefusals) {
+            key = RefusalKey(unit, *start, goal);
+            if (Refused(key, *start))
+                return {};
+        }
         CAIArmyPath path;
         if (FindPath(path, &unit, *start, goal))
             ids = path.GetIds();
+        else if (g_routeRefusals && LastFloodReach(key.reached))
+            g_routeRefusals->refusals.push_back(key);
         path.RemoveAll();
     }
     if (!ids.empty() && ids.front() == start->GetNumber())

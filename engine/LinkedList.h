@@ -18,6 +18,12 @@
 // Contains, Remove and ForEach, which pass over them. EndWalk clears the
 // flag and unlinks and frees every marked node. RemoveAll and the destructor
 // free every node at once, walking or not.
+//
+// Change stamps: every change of a list's nodes (a node linked, unlinked or
+// marked removed) moves its stamp on. Stamps of different lists never meet
+// (each list starts in a range of its own), so a reader that kept a list's
+// address and stamp knows whether what it read from it still holds.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -50,6 +56,9 @@ private:
     CListNode<Item>* m_node;
 };
 
+// The number of lists made so far: each list's stamps start above its own.
+inline std::atomic<uint64_t> g_listsMade{0};
+
 template <class Item> class TListBase {
 public:
     using Node = CListNode<Item>;
@@ -81,6 +90,7 @@ public:
             return false;
         if (m_walking) {
             node->removed = 1;
+            ++m_stamp;
             return true;
         }
         Unlink(node);
@@ -132,6 +142,9 @@ public:
             position = position->prev;
     }
 
+    // Moves on with every change of the nodes (see the top of the file).
+    uint64_t GetChangeStamp() const { return m_stamp; }
+
     // The walking flag (clear in a new list).
     void BeginWalk() { m_walking = true; }
     bool IsWalking() const { return m_walking; }
@@ -157,6 +170,7 @@ private:
         (prev ? prev->next : m_head) = node;
         (next ? next->prev : m_tail) = node;
         ++m_count;
+        ++m_stamp;
         return node;
     }
 
@@ -165,6 +179,7 @@ private:
         (node->next ? node->next->prev : m_tail) = node->prev;
         delete node;
         --m_count;
+        ++m_stamp;
     }
 
     void FreeAllNodes() {
@@ -176,12 +191,14 @@ private:
         }
         m_head = m_tail = nullptr;
         m_count = 0;
+        ++m_stamp;
     }
 
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     uint32_t m_count = 0;
     bool m_walking = false;
+    uint64_t m_stamp = (g_listsMade.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
 };
 
 // A list of T* that does not own its items.

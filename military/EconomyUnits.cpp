@@ -9,6 +9,7 @@
 #include "country/core/Country.h"
 #include "country/seams/CountryMilitary.h"
 #include "military/units/Unit.h"
+#include "military/units/UnitPlacement.h"
 #include "world/Province.h"
 #include "world/ProvinceEconomy.h"
 
@@ -19,29 +20,20 @@ constexpr int kGalleys = 1;
 
 const bool g_registered = [] {
     g_provinceEconomy.unitsIn = [](int32_t province, std::vector<EconomyUnit>& out) {
-        for (const CCountry* owner : g_countries) {
-            if (!owner)
-                continue;
-            CLinkedList<CUnit>::CListPosition node = nullptr;
-            owner->m_units.GetHeadPosition(node);
-            for (; node; CLinkedList<CUnit>::MoveNext(node)) {
-                const CUnit* unit = node->item;
-                if (node->removed || !unit || unit->GetLocation() != province)
-                    continue;
-                EconomyUnit seen;
-                seen.owner = static_cast<int32_t>(owner->GetNumber());
-                seen.inCombat = unit->IsInCombat();
-                seen.retreating = unit->IsRetreating();
-                const CLeader& commander = unit->GetCommanderInPlace();
-                seen.commander = &commander;
-                seen.commanderRank = commander.rank;
-                if (unit->IsFleet()) {
-                    seen.ships = unit->GetStrength(kWarships);
-                    seen.secondShips = unit->GetStrength(kGalleys);
-                }
-                out.push_back(seen);
+        ForEachPlacedUnit(province, [&out](const CCountry& owner, const CUnit& unit) {
+            EconomyUnit seen;
+            seen.owner = static_cast<int32_t>(owner.GetNumber());
+            seen.inCombat = unit.IsInCombat();
+            seen.retreating = unit.IsRetreating();
+            const CLeader& commander = unit.GetCommanderInPlace();
+            seen.commander = &commander;
+            seen.commanderRank = commander.rank;
+            if (unit.IsFleet()) {
+                seen.ships = unit.GetStrength(kWarships);
+                seen.secondShips = unit.GetStrength(kGalleys);
             }
-        }
+            out.push_back(seen);
+        });
     };
     g_countryMilitary.reevaluateBlockades = [](CUnit& unit) {
         const CProvince* sea = GetProvince(unit.GetLocation());

@@ -457,9 +457,62 @@ bool OpenProvince(CProvince& p) {
     return true;
 }
 
+// The flood before a search: provinces reached and refused are stamped
+// with the flood's number (no clearing between floods); the provinces
+// reached, in order, are the queue.
+std::array<uint32_t, kProvinceSlots> g_floodReached{};
+std::array<uint32_t, kProvinceSlots> g_floodRefused{};
+std::array<CProvince*, kProvinceSlots> g_floodQueue{};
+uint32_t g_floodNumber = 0;
+// The last search gave up in its flood, which reached these g_floodQueue
+// entries.
+bool g_lastGaveUp = false;
+size_t g_lastReached = 0;
+
+// Whether the goal can be reached at all under the strategy's entry rule,
+// which reads nothing of the route (the search fields are all zero here).
+bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CProvince& goal) {
+    if (++g_floodNumber == 0) { // wrapped round: old stamps could match
+        g_floodReached.fill(0);
+        g_floodRefused.fill(0);
+        g_floodNumber = 1;
+    }
+    const uint32_t flood = g_floodNumber;
+    const bool targetRule = strategy.GetEntryRule() == CPathList::EntryRule::Target;
+    size_t queued = 0;
+    g_floodQueue[queued++] = &start;
+    g_floodReached[static_cast<size_t>(start.GetNumber())] = flood;
+    for (size_t next = 0; next < queued; ++next) {
+        CProvince& current = *g_floodQueue[next];
+        if (strategy.IsGoal(unit, goal, current))
+            return true;
+        const int32_t links =
+            std::clamp<int32_t>(current.neighbourCount, 0, current.GetNeighbourTotal());
+        for (int32_t i = 0; i < links; ++i) {
+            const ProvinceNeighbour& link = current.neighbours[static_cast<size_t>(i)];
+            CProvince* to = GetProvince(link.id);
+            if (!to)
+                continue;
+            const auto n = static_cast<size_t>(to->GetNumber());
+            if (g_floodReached[n] == flood || (targetRule && g_floodRefused[n] == flood))
+                continue;
+            if (!strategy.CanEnter(unit, goal, current, *to, link)) {
+                g_floodRefused[n] = flood;
+                continue;
+            }
+            g_floodReached[n] = flood;
+            g_floodQueue[queued++] = to;
+        }
+    }
+    g_lastGaveUp = true;
+    g_lastReached = queued;
+    return false;
+}
+
 } // namespace
 
 static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvince& goal) {
+    g_lastGaveUp = false;
     strategy.RemoveAll();
     if (g_searching) {
         DebugPrint("FindPath: called during a search\n");
@@ -471,6 +524,11 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
         return false;
     g_searching = true;
     ++g_searchNumber;
+    if (strategy.GetEntryRule() != CPathList::EntryRule::Route &&
+        !GoalReachable(strategy, unit, start, goal)) {
+        g_searching = false;
+        return false;
+    }
 
     MarkReached(start);
     start.searchParent = nullptr;
@@ -565,6 +623,15 @@ int32_t UnitStepDays(const CUnit& unit, const CProvince& from, const CProvince& 
 }
 
 PathSearchFigures g_pathSearchFigures;
+
+bool LastFloodReach(std::bitset<kProvinceSlots>& reached) {
+    if (!g_lastGaveUp)
+        return false;
+    reached.reset();
+    for (size_t i = 0; i < g_lastReached; ++i)
+        reached.set(static_cast<size_t>(g_floodQueue[i]->GetNumber()));
+    return true;
+}
 
 uint64_t RunningPathSearch() {
     return g_searching ? g_searchNumber : 0;

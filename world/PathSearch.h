@@ -10,6 +10,7 @@
 // set g_pathHeap; all of it is zero/empty between searches, so searches
 // never nest or overlap (a nested call is refused).
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -130,6 +131,19 @@ class CPathList : public CLinkedList<CProvince> {
 public:
     ~CPathList() override = default;
 
+    // What CanEnter needs of the search. When, asked with every search
+    // field zero (no parents, no marks), it lets in at least every step it
+    // lets in during a search and reads nothing else of the route, the
+    // search first floods what could be reached at all, a much cheaper
+    // walk, and gives up at once when the goal is not among it: the search
+    // itself reaches no more than that, so its answer is the same.
+    enum class EntryRule {
+        Route,  // reads the route so far in other ways: no flood
+        Step,   // the step alone (from, to and the link)
+        Target, // `to` alone: a province refused once stays refused
+    };
+    virtual EntryRule GetEntryRule() const { return EntryRule::Route; }
+
     // Provinces match by id.
     bool Compare(CProvince* const& a, CProvince* const& b) const override;
 
@@ -204,6 +218,8 @@ public:
 // routes that went through the sea area.
 class CAIArmyPlanPath : public CPathList {
 public:
+    // The mark only ever shuts steps.
+    EntryRule GetEntryRule() const override { return EntryRule::Target; }
     bool Begin(const CUnit* unit, const CProvince& start, const CProvince& goal) override;
     bool CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
                   const CProvince& to, const ProvinceNeighbour& link) override;
@@ -214,9 +230,11 @@ public:
 };
 
 // The computer player's fleet: as a fleet, avoiding enemy units short of
-// the goal.
+// the goal. Most of the computer player's searches find nothing (goals
+// overseas or behind closed borders), so its strategies flood first.
 class CAIFleetPath : public CFleetPath {
 public:
+    EntryRule GetEntryRule() const override { return EntryRule::Step; }
     bool CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
                   const CProvince& to, const ProvinceNeighbour& link) override;
 };
@@ -224,6 +242,7 @@ public:
 // The computer player's army: as an army, with its own enter rule.
 class CAIArmyPath : public CArmyPath {
 public:
+    EntryRule GetEntryRule() const override { return EntryRule::Target; }
     bool CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
                   const CProvince& to, const ProvinceNeighbour& link) override;
 };
@@ -235,6 +254,11 @@ public:
 // cannot be reached, or a search is already running. Every search field it
 // touched is zero again when it returns.
 bool FindPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvince& goal);
+
+// After a FindPath that gave up in its flood (the goal was out of reach):
+// true, with every province record the flood reached (the start among them)
+// set in `reached`. False after any other outcome, `reached` untouched.
+bool LastFloodReach(std::bitset<kProvinceSlots>& reached);
 
 // The running search's number (each search has its own, counting from 1),
 // 0 outside a search. No message runs during a search, so what a hook

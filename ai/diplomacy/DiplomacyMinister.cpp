@@ -467,8 +467,9 @@ bool CAIDiplomacyMinister::CanAttack(uint32_t number) const {
     if (country->GetLandTechLevel() < other->GetLandTechLevel())
         return false;
     auto power = [](const CCountry& c) {
-        return static_cast<float>(c.GetInfantryCount() + c.GetCavalryCount() +
-                                  100 * c.GetArtilleryCount());
+        const auto counts = c.GetUnitCounts();
+        return static_cast<float>(counts[CCountry::UNIT_INFANTRY] + counts[CCountry::UNIT_CAVALRY] +
+                                  100 * counts[CCountry::UNIT_ARTILLERY]);
     };
     return power(*other) <= power(*country);
 }

@@ -35,7 +35,8 @@ bool Discovered(const CProvince& province, const CCountry& country) {
 // Land on another continent than the capital, for a country with neither
 // warships nor transports to get there.
 bool OverseasWithoutShips(const CCountry& country, const CProvince& province) {
-    if (country.GetWarshipCount() > 0 || country.GetTransportCount() > 0)
+    const auto counts = country.GetUnitCounts();
+    if (counts[CCountry::UNIT_WARSHIPS] > 0 || counts[CCountry::UNIT_TRANSPORTS] > 0)
         return false;
     const CProvince* capital = country.GetCapital();
     return capital && capital->continent != province.continent;

@@ -84,8 +84,9 @@ bool IsStronger(const CCountry& own, const CCountry& other) {
 }
 
 float ArmyPower(const CCountry& country) {
-    return static_cast<float>(country.GetInfantryCount() + country.GetCavalryCount() +
-                              100 * country.GetArtilleryCount());
+    const auto counts = country.GetUnitCounts();
+    return static_cast<float>(counts[CCountry::UNIT_INFANTRY] + counts[CCountry::UNIT_CAVALRY] +
+                              100 * counts[CCountry::UNIT_ARTILLERY]);
 }
 
 int32_t CountAlliancesHolding(uint32_t type, uint32_t country) {

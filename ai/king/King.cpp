@@ -1,8 +1,10 @@
 #include "ai/king/King.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ai/AINotify.h"
@@ -300,9 +302,11 @@ void CAIKing::ComputeForceGoals() {
                     2 * shipyards;
     float strongest = 0.0f;
     for (size_t n = 0; n < rivals.size(); ++n)
-        if (rivals[n] && g_countries[n])
-            strongest = std::max(strongest, static_cast<float>(g_countries[n]->GetWarshipCount() +
-                                                               g_countries[n]->GetGalleyCount()));
+        if (rivals[n] && g_countries[n]) {
+            const auto counts = g_countries[n]->GetUnitCounts();
+            strongest = std::max(strongest, static_cast<float>(counts[CCountry::UNIT_WARSHIPS] +
+                                                               counts[CCountry::UNIT_GALLEYS]));
+        }
     if (static_cast<float>(naval) < strongest)
         naval = static_cast<int32_t>(strongest);
     m_goals[3] = naval;
@@ -322,9 +326,10 @@ void CAIKing::ComputeForceGoals() {
 void CAIKing::PlanArmyBuilding() {
     if (!country->IsAtWar() || m_armyPlan)
         return;
-    const int32_t need = std::max(0, m_goals[0] - country->GetInfantryCount()) +
-                         std::max(0, m_goals[1] - country->GetCavalryCount()) +
-                         std::max(0, m_goals[2] - country->GetArtilleryCount());
+    const auto counts = country->GetUnitCounts();
+    const int32_t need = std::max(0, m_goals[0] - counts[CCountry::UNIT_INFANTRY]) +
+                         std::max(0, m_goals[1] - counts[CCountry::UNIT_CAVALRY]) +
+                         std::max(0, m_goals[2] - counts[CCountry::UNIT_ARTILLERY]);
     if (need <= 0)
         return;
     auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);
@@ -338,9 +343,10 @@ void CAIKing::PlanArmyBuilding() {
 }
 
 void CAIKing::PlanFleetBuilding() {
-    const int32_t w = std::clamp(m_goals[3] - country->GetWarshipCount(), 0, 10);
-    const int32_t g = std::clamp(m_goals[4] - country->GetGalleyCount(), 0, 10);
-    const int32_t t = std::clamp(m_goals[5] - country->GetTransportCount(), 0, 10);
+    const auto counts = country->GetUnitCounts();
+    const int32_t w = std::clamp(m_goals[3] - counts[CCountry::UNIT_WARSHIPS], 0, 10);
+    const int32_t g = std::clamp(m_goals[4] - counts[CCountry::UNIT_GALLEYS], 0, 10);
+    const int32_t t = std::clamp(m_goals[5] - counts[CCountry::UNIT_TRANSPORTS], 0, 10);
     if (m_fleetPlan) {
         m_fleetPlan->Update(w, g, t);
         return;
@@ -421,24 +427,31 @@ void CAIKing::DisbandOrAbandon() {
         coastal = coastal || HasPort(*province);
     const float yearlyTax = country->m_monthlyTaxIncome * 12.0f;
     const bool atWar = country->IsAtWar();
+    // Each class's upkeep and ship count, taken once (each walks all the
+    // country's units; nothing changes them before a unit is disbanded).
+    struct ClassUpkeep {
+        float upkeep;
+        int32_t count;
+    };
+    std::optional<std::array<ClassUpkeep, 3>> classes;
     for (CUnit* unit : UnitsOf(*country)) {
         const bool moving = !unit->IsPathEmpty();
         bool disband = unit->trespassing && !moving;
         disband = disband || (!coastal && !moving && unit->IsFleet());
         if (!disband && unit->IsFleet() && !atWar) {
+            if (!classes)
+                classes = {{{country->GetWarshipUpkeep(), country->GetWarshipCount()},
+                            {country->GetGalleyUpkeep(), country->GetGalleyCount()},
+                            {country->GetTransportUpkeep(), country->GetTransportCount()}}};
             // The fleet's share of each class's upkeep; a class without ships
             // costs nothing.
-            auto share = [](float ships, float classUpkeep, int32_t classCount) {
-                return classCount > 0
-                           ? std::ceil(ships) * classUpkeep / static_cast<float>(classCount)
-                           : 0.0f;
+            auto share = [&classes](float ships, size_t kind) {
+                const ClassUpkeep& c = (*classes)[kind];
+                return c.count > 0 ? std::ceil(ships) * c.upkeep / static_cast<float>(c.count)
+                                   : 0.0f;
             };
-            const float upkeep =
-                share(unit->GetStrength(0), country->GetWarshipUpkeep(),
-                      country->GetWarshipCount()) +
-                share(unit->GetStrength(1), country->GetGalleyUpkeep(), country->GetGalleyCount()) +
-                share(unit->GetStrength(2), country->GetTransportUpkeep(),
-                      country->GetTransportCount());
+            const float upkeep = share(unit->GetStrength(0), 0) + share(unit->GetStrength(1), 1) +
+                                 share(unit->GetStrength(2), 2);
             disband = upkeep > yearlyTax;
         }
         if (disband) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "ai/AIPlan.h"
@@ -476,6 +477,13 @@ void CAIKing::GrantArmies(CAIResourceRequest& request) {
         candidates.push_back({unit, score});
     });
     SortCandidates(candidates);
+    // Armies to explore with are asked for by the exploration plans alone,
+    // and one that turns an army down changes nothing on the map: the
+    // routes searched in vain hold for the next candidates until one is
+    // taken.
+    std::optional<CAIRouteRefusals> refusals;
+    if (exploring)
+        refusals.emplace();
     for (const Candidate& candidate : candidates) {
         if (!request.requester || request.IsSatisfied() || !requester->IsActive())
             break;
@@ -485,6 +493,8 @@ void CAIKing::GrantArmies(CAIResourceRequest& request) {
         const int32_t artillery = unit->GetRoundedArtillery();
         if (!requester->OfferArmy(unit))
             continue;
+        if (refusals)
+            refusals->Forget();
         request.SetAmount(request.amount - EstimateArmyPower(*country, static_cast<float>(infantry),
                                                              static_cast<float>(cavalry),
                                                              static_cast<float>(artillery)));

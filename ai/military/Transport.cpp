@@ -43,8 +43,10 @@ AITransport::~AITransport() {
 int32_t AITransport::ShippingCapacity() const {
     if (!country)
         return 0;
-    return 2 * country->GetTransportCount() + country->GetGalleyCount() +
-           country->GetWarshipCount();
+    // The three counts from one walk of the units.
+    const auto counts = country->GetUnitCounts();
+    return 2 * counts[CCountry::UNIT_TRANSPORTS] + counts[CCountry::UNIT_GALLEYS] +
+           counts[CCountry::UNIT_WARSHIPS];
 }
 
 void AITransport::Evaluate(CUnit* army, CProvince* province) {

@@ -15,6 +15,7 @@
 #include "military/server/Natives.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
+#include "military/units/UnitPlacement.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Session.h"
@@ -49,19 +50,13 @@ int32_t Regiments(float strength, int32_t perRegiment) {
 // it.
 int32_t RegimentsIn(int32_t province) {
     int32_t total = 0;
-    for (const CCountry* country : g_countries) {
-        if (!country)
-            continue;
-        CLinkedList<CUnit>::CListPosition node = nullptr;
-        for (country->m_units.GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node)) {
-            const CUnit* unit = node->item;
-            if (node->removed || !unit || unit->IsFleet() || unit->GetLocation() != province)
-                continue;
-            const auto* army = static_cast<const CLandUnit*>(unit);
-            if (!army->GetCarrier())
-                total += army->GetTransportNeed();
-        }
-    }
+    ForEachPlacedUnit(province, [&total](CCountry&, CUnit& unit) {
+        if (unit.IsFleet())
+            return;
+        const auto& army = static_cast<const CLandUnit&>(unit);
+        if (!army.GetCarrier())
+            total += army.GetTransportNeed();
+    });
     return total;
 }
 
@@ -96,14 +91,7 @@ bool MoveMoraleToward(float& morale, float aim) {
 } // namespace
 
 void ForEachUnitIn(int32_t province, const std::function<void(CUnit&)>& f) {
-    for (CCountry* country : g_countries) {
-        if (!country)
-            continue;
-        CLinkedList<CUnit>::CListPosition node = nullptr;
-        for (country->m_units.GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node))
-            if (!node->removed && node->item && node->item->GetLocation() == province)
-                f(*node->item);
-    }
+    ForEachPlacedUnit(province, [&f](CCountry&, CUnit& unit) { f(unit); });
 }
 
 void SendTroopTransfer(const CUnit& from, const CUnit& to, uint32_t type, int32_t amount) {

@@ -23,7 +23,8 @@ float GetLandMorale(CCountry& country);
 float GetNavalMorale(CCountry& country);
 
 // Calls f with each unit of every country that stands in the province
-// (armies aboard a fleet included), country by country in list order.
+// (armies aboard a fleet included), country by country in list order. The
+// function only reads: it moves no unit and changes no unit list.
 void ForEachUnitIn(int32_t province, const std::function<void(CUnit&)>& f);
 
 // Runs here and sends the transfer of the amount of one kind of troops or

@@ -16,6 +16,7 @@
 #include "engine/GameTimer.h"
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"
+#include "military/units/UnitPlacement.h"
 #include "military/units/UnitWidgets.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -189,6 +190,8 @@ void CUnit::SetLocation(int32_t province) {
         return;
     const bool moved = province != m_location;
     m_location = province;
+    if (moved)
+        NoteUnitPlaced();
     if (m_enteredProvince != province)
         LeaveProvince();
     EnterProvince();

@@ -8,6 +8,7 @@
 #include "engine/CriticalError.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
+#include "military/units/UnitPlacement.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Session.h"
@@ -336,18 +337,10 @@ void CUnitList::SendMoveAddDest(int32_t destination, uint8_t flag) {
 void CollectProvinceUnits(int32_t province, CUnitList& out) {
     if (province < kFirstProvinceId || province > kLastProvinceId)
         return;
-    for (CCountry* country : g_countries) {
-        if (!country)
-            continue;
-        CLinkedList<CUnit>::CListPosition position = nullptr;
-        for (country->m_units.GetHeadPosition(position); position;
-             CLinkedList<CUnit>::MoveNext(position)) {
-            CUnit* unit = position->item;
-            if (!position->removed && unit && unit->GetLocation() == province &&
-                !UnitCarrier(*unit))
-                out.AddTail(unit);
-        }
-    }
+    ForEachPlacedUnit(province, [&out](CCountry&, CUnit& unit) {
+        if (!UnitCarrier(unit))
+            out.AddTail(&unit);
+    });
 }
 
 int32_t GetEmbarkingNeed(const CCountry* country, int32_t province) {

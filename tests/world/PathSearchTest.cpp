@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -436,6 +437,87 @@ TEST_F(PathSearchTest, ComputerArmyMayPassEnemiesOnlyWhenTrespassing) {
     EXPECT_EQ(Route(army, kArmy, 1, 4), (Ids{-1})); // and never over the sea
     P(3).discoveredBy[kCountry] = 0;
     EXPECT_EQ(Route(army, kArmy, 1, 4), (Ids{2, 3, 4}));
+}
+
+// The same strategy searching without the flood that may give up first.
+template <class Strategy> class CWithoutFlood : public Strategy {
+public:
+    CPathList::EntryRule GetEntryRule() const override { return CPathList::EntryRule::Route; }
+};
+
+TEST_F(PathSearchTest, TheComputerPlayersFloodGivesUpOnlyWhereTheSearchFindsNothing) {
+    // Small random worlds of land, sea zones, lakes and ports with enemies,
+    // settlements, closed provinces and undiscovered ones: from every
+    // province to every other, the computer player's strategies answer
+    // exactly what they answer without the flood.
+    std::mt19937 random(62);
+    const auto roll = [&random](uint32_t n) { return static_cast<int32_t>(random() % n); };
+    constexpr int32_t kCount = 20;
+    int32_t found = 0;
+    int32_t refused = 0;
+    for (int world = 0; world < 8; ++world) {
+        SCOPED_TRACE(world);
+        g_world = World{};
+        for (int32_t id = 1; id <= kCount; ++id) {
+            const int32_t kind = roll(10); // 0..5 land, 6..8 sea zone, 9 lake
+            CProvince& p = Make(id, kind < 6 ? kind % 5 : kind < 9 ? 5 : 6, roll(3000), roll(2000));
+            if (kind == 9)
+                p.area = kLakeArea;
+            if (roll(4) == 0)
+                p.discoveredBy[kCountry] = 0;
+            if (roll(6) == 0)
+                g_world.enemies.insert(id);
+            if (roll(8) == 0)
+                g_world.symbols.insert(id);
+            if (roll(7) == 0)
+                g_world.unitMayNotEnter.insert(id);
+        }
+        for (int32_t id = 1; id <= kCount; ++id)
+            for (int links = roll(3) + 1; links > 0; --links)
+                if (const int32_t other = roll(kCount) + 1;
+                    other != id && !P(id).IsNeighbour(other))
+                    Link(id, other);
+        for (int32_t id = 1; id <= kCount; ++id) {
+            if (P(id).IsSea())
+                continue;
+            for (const ProvinceNeighbour& link : P(id).neighbours)
+                if (P(link.id).terrain == 5 && roll(2) == 0) {
+                    g_world.fortresses.push_back({id, link.id});
+                    break;
+                }
+        }
+        for (const bool explore : {false, true}) {
+            g_world.canExplore = explore;
+            g_world.trespassing = !explore;
+            for (int32_t from = 1; from <= kCount; ++from) {
+                for (int32_t to = 1; to <= kCount; ++to) {
+                    SCOPED_TRACE(::testing::Message() << from << " -> " << to);
+                    const auto same = [&](CPathList& flooding, CPathList& alone,
+                                          const CUnit* unit) {
+                        const Ids route = Route(alone, unit, from, to);
+                        ++(route == Ids{-1} ? refused : found);
+                        return Route(flooding, unit, from, to) == route;
+                    };
+                    CAIArmyPath army;
+                    CWithoutFlood<CAIArmyPath> armyAlone;
+                    ASSERT_TRUE(same(army, armyAlone, kArmy));
+                    CAIArmyPlanPath plan;
+                    CWithoutFlood<CAIArmyPlanPath> planAlone;
+                    ASSERT_TRUE(same(plan, planAlone, kArmy));
+                    CAIFleetPath fleet;
+                    CWithoutFlood<CAIFleetPath> fleetAlone;
+                    ASSERT_TRUE(same(fleet, fleetAlone, kFleet));
+                }
+            }
+        }
+        for (int32_t id = 1; id <= kCount; ++id) {
+            P(id).ClearNeighbours();
+            P(id).discoveredBy = {};
+        }
+    }
+    // The worlds hold both answers in plenty.
+    EXPECT_GT(found, 300);
+    EXPECT_GT(refused, 300);
 }
 
 TEST_F(PathSearchTest, FreeAndNegativeStepsOnAnUnplacedMapEndWithSoundRoutes) {

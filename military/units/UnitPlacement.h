@@ -1,0 +1,43 @@
+#pragma once
+// Where the countries' units stand. The questions about the units in one
+// province (who stands there, what they carry, how many regiments) used to
+// walk every unit of every country; they ask this index instead. It holds,
+// for each province, the units of the countries' unit lists standing there,
+// in the order a walk of the lists meets them (the countries by number, each
+// list from head to tail, nodes marked removed passed over), so every answer
+// comes in the same order as before. It is made again on the first question
+// after a unit changed its location or a country's unit list changed.
+#include <cstdint>
+
+#include "military/units/Unit.h"
+
+class CCountry;
+
+struct PlacedUnit {
+    CCountry* country; // whose unit list holds the unit
+    CUnit* unit;
+};
+
+// The units a question about one province goes through: for a province id
+// every unit of the range stands there; for any other value the range holds
+// the units standing outside the provinces, and only those whose location is
+// the value count.
+struct PlacedUnitRange {
+    const PlacedUnit* first = nullptr;
+    const PlacedUnit* last = nullptr;
+    bool sift = false;
+};
+PlacedUnitRange UnitsPlacedIn(int32_t province);
+
+// Told by a unit whose location changed.
+void NoteUnitPlaced();
+
+// Calls visit(country, unit) for each unit standing in the province, in the
+// order of the countries' unit lists. The visitor only reads: it must not
+// move units or change unit lists (the range would go stale under it).
+template <class Visit> void ForEachPlacedUnit(int32_t province, Visit&& visit) {
+    const PlacedUnitRange range = UnitsPlacedIn(province);
+    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed)
+        if (!range.sift || placed->unit->GetLocation() == province)
+            visit(*placed->country, *placed->unit);
+}

@@ -1,0 +1,63 @@
+// Within a round of offers the computer player remembers the army routes it
+// searched in vain; an army that could enter more than the one refused must
+// still get its own search.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ai/AIAgent.h"
+#include "tests/ai/MilitaryFixture.h"
+#include "world/PathSearch.h"
+
+namespace {
+
+using Route = std::vector<int32_t>;
+
+class RouteRefusalsTest : public MilitaryFixture {
+protected:
+    // At war: the fortress of 102 (level 2) bars armies under 5,000 men.
+    void SetUp() override {
+        MilitaryFixture::SetUp();
+        us->SetAtWarWith(kThem);
+        them->SetAtWarWith(kUs);
+    }
+};
+
+TEST_F(RouteRefusalsTest, ARouteSearchedInVainRefusesOnlyArmiesThatCanEnterNoMore) {
+    CLandUnit& small = Army(100, 1000, *us);
+    CLandUnit& smaller = Army(101, 500, *us);
+    CLandUnit& large = Army(101, 6000, *us);
+    CLandUnit& largeTrespasser = Army(101, 6000, *us);
+    largeTrespasser.trespassing = 1;
+    const Route through{102, 103};
+
+    {
+        CAIRouteRefusals refusals;
+        EXPECT_EQ(AIRouteOf(small, P(103)), Route{});
+        // Where the search reached, a smaller army is refused without one.
+        const uint64_t searches = g_pathSearchFigures.searches;
+        EXPECT_EQ(AIRouteOf(smaller, P(103)), Route{});
+        EXPECT_EQ(g_pathSearchFigures.searches, searches);
+        // A larger one passes the fortress.
+        EXPECT_EQ(AIRouteOf(large, P(103)), through);
+        // Once the round is told the map may have changed, it searches again.
+        refusals.Forget();
+        EXPECT_EQ(AIRouteOf(smaller, P(103)), Route{});
+        EXPECT_EQ(g_pathSearchFigures.searches, searches + 2);
+    }
+
+    // Natives in 102 stop every army but a trespasser.
+    P(102).natives = 3;
+    {
+        CAIRouteRefusals refusals;
+        EXPECT_EQ(AIRouteOf(large, P(103)), Route{});
+        EXPECT_EQ(AIRouteOf(largeTrespasser, P(103)), through);
+    }
+    // Outside a round every army gets its search.
+    const uint64_t searches = g_pathSearchFigures.searches;
+    EXPECT_EQ(AIRouteOf(large, P(103)), Route{});
+    EXPECT_EQ(AIRouteOf(large, P(103)), Route{});
+    EXPECT_EQ(g_pathSearchFigures.searches, searches + 2);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// Where the units stand: the questions about the units of one province are
+// answered from an index, which must follow every move, every change of a
+// country's unit list and every country that comes or goes, and answer in
+// the order of the countries' lists.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "country/core/Country.h"
+#include "military/units/LandUnit.h"
+#include "military/units/NavalUnit.h"
+#include "military/units/UnitList.h"
+#include "military/units/UnitPlacement.h"
+#include "world/Province.h"
+#include "world/ProvinceEconomy.h"
+
+namespace {
+
+class UnitPlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (uint32_t number : {7u, 2u, 40u})
+            AddCountry(std::make_unique<CCountry>(number));
+    }
+    void TearDown() override { DeleteAllCountries(); }
+
+    static CUnit& Army(uint32_t country, int32_t province) {
+        CCountry* owner = CountryOfNumber(country);
+        auto* unit = new CLandUnit(owner);
+        unit->SetLocation(province);
+        owner->AddUnit(unit);
+        return *unit;
+    }
+    // The units standing in the province as each question sees them.
+    static std::vector<const CUnit*> In(int32_t province) {
+        std::vector<const CUnit*> placed;
+        ForEachPlacedUnit(province, [&placed](CCountry&, CUnit& unit) { placed.push_back(&unit); });
+        std::vector<const CUnit*> walked;
+        ForEachUnitIn(province, [&walked](CUnit& unit) { walked.push_back(&unit); });
+        EXPECT_EQ(walked, placed) << province;
+        if (province >= kFirstProvinceId && province <= kLastProvinceId) {
+            CUnitList collected;
+            CollectProvinceUnits(province, collected);
+            std::vector<const CUnit*> listed;
+            collected.ForEach([&listed](CUnit* unit) { listed.push_back(unit); });
+            EXPECT_EQ(listed, placed) << province;
+        }
+        std::vector<EconomyUnit> economy;
+        g_provinceEconomy.unitsIn(province, economy);
+        EXPECT_EQ(economy.size(), placed.size()) << province;
+        return placed;
+    }
+};
+
+using Units = std::vector<const CUnit*>;
+
+TEST_F(UnitPlacementTest, AnswersFollowMovesListsAndCountriesInTheListsOrder) {
+    CUnit& a = Army(7, 10);
+    CUnit& b = Army(2, 10);
+    CUnit& c = Army(7, 11);
+    CUnit& d = Army(7, 10);
+    CUnit& e = Army(40, 10);
+    // The countries by number, each list from head to tail.
+    EXPECT_EQ(In(10), (Units{&b, &a, &d, &e}));
+    EXPECT_EQ(In(11), (Units{&c}));
+    EXPECT_EQ(In(12), Units{});
+
+    // A move: the unit takes its place in its list's order, not the end.
+    c.SetLocation(10);
+    EXPECT_EQ(In(10), (Units{&b, &a, &c, &d, &e}));
+    EXPECT_EQ(In(11), Units{});
+
+    // Out of the list, back in at its tail.
+    CountryOfNumber(7)->RemoveUnit(&a);
+    EXPECT_EQ(In(10), (Units{&b, &c, &d, &e}));
+    CountryOfNumber(7)->AddUnit(&a);
+    EXPECT_EQ(In(10), (Units{&b, &c, &d, &a, &e}));
+
+    // A unit removed while its list is walked is gone at once.
+    CCountry& seven = *CountryOfNumber(7);
+    seven.m_units.BeginWalk();
+    seven.m_units.Remove(&d);
+    EXPECT_EQ(In(10), (Units{&b, &c, &a, &e}));
+    seven.m_units.EndWalk();
+    EXPECT_EQ(In(10), (Units{&b, &c, &a, &e}));
+    delete &d;
+
+    // A country that goes takes its units with it; one that comes brings
+    // its own, in its place by number.
+    g_countryList.RemoveAndDelete(CountryOfNumber(2));
+    EXPECT_EQ(In(10), (Units{&c, &a, &e}));
+    AddCountry(std::make_unique<CCountry>(3));
+    CUnit& f = Army(3, 10);
+    EXPECT_EQ(In(10), (Units{&f, &c, &a, &e}));
+
+    // Locations outside the provinces are answered one by one.
+    f.SetLocation(0);
+    e.SetLocation(5000);
+    a.SetLocation(-3);
+    EXPECT_EQ(In(0), (Units{&f}));
+    EXPECT_EQ(In(5000), (Units{&e}));
+    EXPECT_EQ(In(-3), (Units{&a}));
+    EXPECT_EQ(In(10), (Units{&c}));
+}
+
+} // namespace
