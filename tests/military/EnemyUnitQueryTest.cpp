@@ -13,6 +13,7 @@
 #include "military/units/NavalUnit.h"
 #include "military/units/TerrainTypes.h"
 #include "military/units/Unit.h"
+#include "tests/military/PlaceArmy.h"
 #include "world/GlobalsTreaties.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
@@ -42,13 +43,8 @@ protected:
         side->participants = std::move(members);
         return side;
     }
-    // An army of the country standing in the province.
     static CUnit& Army(uint32_t country, int32_t province) {
-        CCountry* owner = CountryOfNumber(country);
-        auto* army = new CLandUnit(owner);
-        army->SetLocation(province);
-        owner->AddUnit(army);
-        return *army;
+        return test::PlaceArmy(country, province);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
 #include "military/units/UnitPlacement.h"
+#include "tests/military/PlaceArmy.h"
 #include "world/Province.h"
 #include "world/ProvinceEconomy.h"
 
@@ -26,11 +27,7 @@ protected:
     void TearDown() override { DeleteAllCountries(); }
 
     static CUnit& Army(uint32_t country, int32_t province) {
-        CCountry* owner = CountryOfNumber(country);
-        auto* unit = new CLandUnit(owner);
-        unit->SetLocation(province);
-        owner->AddUnit(unit);
-        return *unit;
+        return test::PlaceArmy(country, province);
     }
     // The units standing in the province as each question sees them.
     static std::vector<const CUnit*> In(int32_t province) {
