@@ -247,6 +247,9 @@ constexpr const char* kFirstOffer = "240 97";
 // of peace is in the column of offers, the notices answered, the offer
 // opened from the column and accepted with Enter, its accept button (the
 // next two Enters answer notices that came on top of it meanwhile, if any).
+// The letter opens, and is pictured the pass after, within days of the
+// offer's coming: the army that won or lost at Fenisrak reaches Ularstead
+// some three weeks later, and its notice would lie over the letter.
 void AddGuestPlay(std::vector<std::string>& script) {
     MonthScript month(script);
     month.Answer(kMarchMonth, 2, 8);
@@ -254,11 +257,11 @@ void AddGuestPlay(std::vector<std::string>& script) {
     month.Answer(kMarchMonth, 29, 2);
     month.At(kMarchMonth, 36, std::string("rclick ") + kFenisrak);
     month.At(kMarchMonth, 40, "screenshot ordered.bmp");
-    month.Answer(kOfferCome, 2, 8);
-    month.At(kOfferCome, 26, "screenshot offer_waiting.bmp");
-    month.Click(kOfferCome, 28, kFirstOffer);
-    month.At(kOfferOpen, 2, "screenshot offer_open.bmp");
-    month.Answer(kOfferOpen, 4, 3);
+    month.Answer(kOfferCome, 2, 3);
+    month.At(kOfferCome, 11, "screenshot offer_waiting.bmp");
+    month.Click(kOfferCome, 13, kFirstOffer);
+    month.At(kOfferOpen, 1, "screenshot offer_open.bmp");
+    month.Answer(kOfferOpen, 3, 3);
 }
 
 // A part of a screenshot of the game against its golden picture.
