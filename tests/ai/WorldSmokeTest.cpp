@@ -12,6 +12,7 @@
 #include "ai/military/Defence.h"
 #include "ai/military/MilitaryMinister.h"
 #include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/Keywords.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
@@ -28,7 +29,15 @@ namespace {
 
 constexpr int32_t kYears = 10;
 
-class WorldSmokeTest : public test::DemoWorldTest {};
+class WorldSmokeTest : public test::DemoWorldTest {
+protected:
+    // "The Known World 1492" started with seed 7, its first messages run.
+    static bool StartKnownWorld() {
+        g_scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
+        g_scheduler.RunDue();
+        return IsGameStarted();
+    }
+};
 
 TEST_F(WorldSmokeTest, EveryNationOnTheComputerRunsYearsWithEveryKingTicking) {
     // As the main loop does: the running scenario is the global one, and
@@ -82,19 +91,9 @@ TEST_F(WorldSmokeTest, EveryNationOnTheComputerRunsYearsWithEveryKingTicking) {
 // Ottomans get a General for each Mamluk land reached over the water, which
 // proposes its invasions at once.
 TEST_F(WorldSmokeTest, PowersOfOneSeaKnowEachOthersCourtsAndWarBetweenThemCrossesTheWater) {
-    g_scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
-    g_scheduler.RunDue();
-    ASSERT_TRUE(IsGameStarted());
-    CCountry* ottomans = nullptr;
-    CCountry* mamluks = nullptr;
-    for (CCountry* country : g_countries) {
-        if (!country)
-            continue;
-        if (country->GetTag() == "TUR")
-            ottomans = country;
-        if (country->GetTag() == "MAM")
-            mamluks = country;
-    }
+    ASSERT_TRUE(StartKnownWorld());
+    CCountry* ottomans = CountryOfNumber(FindCountryByTag("TUR"));
+    CCountry* mamluks = CountryOfNumber(FindCountryByTag("MAM"));
     ASSERT_NE(ottomans, nullptr);
     ASSERT_NE(mamluks, nullptr);
     const uint32_t tur = ottomans->GetNumber();
@@ -128,9 +127,7 @@ TEST_F(WorldSmokeTest, PowersOfOneSeaKnowEachOthersCourtsAndWarBetweenThemCrosse
 // Generals have plans against the enemy's provinces holding its armies,
 // and those armies march.
 TEST_F(WorldSmokeTest, AtWarComputerArmiesMarchOnTheEnemy) {
-    g_scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
-    g_scheduler.RunDue();
-    ASSERT_TRUE(IsGameStarted());
+    ASSERT_TRUE(StartKnownWorld());
 
     // The first computer nation with armies whose territory touches another
     // computer nation's.
