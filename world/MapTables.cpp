@@ -220,42 +220,47 @@ bool CIdGrid::Load() {
 
 // A level's file: the cell grid (3 bytes a cell), the tile data's size
 // (u32) and the tile data. The files are megabytes of which a game shows a
-// small part, and start-up shows none: the tile data is mapped, so the
-// system reads a page of it when a tile on it is first decoded. Where the
-// file cannot be mapped it is read straight into its own buffer, never
-// cleared first nor moved.
+// small part, and start-up shows none: the file is mapped, so the system
+// reads a page of the tile data when a tile on it is first decoded. Where
+// the file cannot be mapped it is read whole and taken as ReadLevel takes
+// bytes.
 bool CIdGrid::LoadLightmaps() {
     cacheInvalid = 1;
     for (int32_t zoom = 0; zoom < kZoomLevels; ++zoom) {
         char path[64];
         std::snprintf(path, sizeof path, kLightmapPattern, zoom + 1);
-        CFile file(path);
-        if (file.IsFailed() || file.GetSize() < 0)
-            return false;
-        const size_t fileSize = static_cast<size_t>(file.GetSize());
-        const size_t gridSize = GridBytesOf(zoom);
-        if (fileSize < gridSize + 4)
-            return Refuse(path, "shorter than its cell grid");
-        std::vector<uint8_t> head(gridSize + 4);
-        if (!file.Read(head.data(), static_cast<uint32_t>(head.size())))
-            return false;
-        const uint32_t size = U32(head.data() + gridSize);
-        if (fileSize - gridSize - 4 < size)
-            return Refuse(path, "shorter than its tile data");
         size_t mappedSize = 0;
         std::shared_ptr<const uint8_t[]> mapped = platform::MapGameFile(path, mappedSize);
-        std::shared_ptr<const uint8_t[]> data;
-        if (mapped && mappedSize >= gridSize + 4 && mappedSize - gridSize - 4 >= size) {
-            data = std::shared_ptr<const uint8_t[]>(mapped, mapped.get() + gridSize + 4);
-        } else {
-            auto read = std::make_unique_for_overwrite<uint8_t[]>(size);
-            if (size > 0 && !file.Read(read.get(), size))
+        if (!mapped) {
+            CFile file(path);
+            if (file.IsFailed() || file.GetSize() < 0)
                 return false;
-            data = std::move(read);
+            std::vector<uint8_t> bytes(static_cast<size_t>(file.GetSize()));
+            if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())))
+                return false;
+            if (!ReadLevel(zoom, std::move(bytes), path))
+                return false;
+            continue;
         }
-        head.resize(gridSize);
-        StoreLevel(zoom, std::move(head), std::move(data), size);
+        uint32_t size = 0;
+        if (!TileDataSize(zoom, mapped.get(), mappedSize, path, size))
+            return false;
+        const size_t gridSize = GridBytesOf(zoom);
+        std::vector<uint8_t> grid(mapped.get(), mapped.get() + gridSize);
+        StoreLevel(zoom, std::move(grid),
+                   std::shared_ptr<const uint8_t[]>(mapped, mapped.get() + gridSize + 4), size);
     }
+    return true;
+}
+
+bool CIdGrid::TileDataSize(int32_t zoom, const uint8_t* bytes, size_t length,
+                           const std::string& name, uint32_t& size) {
+    const size_t gridSize = GridBytesOf(zoom);
+    if (length < gridSize + 4)
+        return Refuse(name, "shorter than its cell grid");
+    size = U32(bytes + gridSize);
+    if (length - gridSize - 4 < size)
+        return Refuse(name, "shorter than its tile data");
     return true;
 }
 
@@ -263,12 +268,10 @@ bool CIdGrid::ReadLevel(int32_t zoom, std::vector<uint8_t> bytes, const std::str
     if (zoom < 0 || zoom >= kZoomLevels)
         return false;
     cacheInvalid = 1;
+    uint32_t size = 0;
+    if (!TileDataSize(zoom, bytes.data(), bytes.size(), name, size))
+        return false;
     const size_t gridSize = GridBytesOf(zoom);
-    if (bytes.size() < gridSize + 4)
-        return Refuse(name, "shorter than its cell grid");
-    const uint32_t size = U32(bytes.data() + gridSize);
-    if (bytes.size() - gridSize - 4 < size)
-        return Refuse(name, "shorter than its tile data");
     auto data = std::make_unique_for_overwrite<uint8_t[]>(size);
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(gridSize + 4), size, data.get());
     bytes.resize(gridSize);

@@ -158,6 +158,10 @@ public:
 
 private:
     void ReportDamage(int32_t zoom, int32_t column, int32_t row, const char* what);
+    // The size word of a level's bytes, when they hold the cell grid, the
+    // word and the data it names; refused with the name otherwise.
+    static bool TileDataSize(int32_t zoom, const uint8_t* bytes, size_t length,
+                             const std::string& name, uint32_t& size);
     void StoreLevel(int32_t zoom, std::vector<uint8_t> grid, std::shared_ptr<const uint8_t[]> data,
                     uint32_t size);
 
