@@ -191,7 +191,7 @@ void CUnit::SetLocation(int32_t province) {
     const bool moved = province != m_location;
     m_location = province;
     if (moved)
-        NoteUnitPlaced();
+        NoteUnitPlaced(*this);
     if (m_enteredProvince != province)
         LeaveProvince();
     EnterProvince();

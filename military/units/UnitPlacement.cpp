@@ -1,8 +1,10 @@
 #include "military/units/UnitPlacement.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "country/core/Country.h"
@@ -14,17 +16,37 @@ namespace {
 constexpr size_t kOutside = kProvinceSlots;
 constexpr size_t kBuckets = kProvinceSlots + 1;
 
+// A unit's place in the walk of the lists: the bucket it stands in at present
+// and the next place of the same unit (a unit in two lists has two).
+struct Spot {
+    CUnit* unit;
+    uint32_t bucket;
+    uint32_t nextOfUnit;
+};
+constexpr uint32_t kNoSpot = UINT32_MAX;
+
+// The units of one bucket in walk order, with their places in the walk.
+struct Bucket {
+    std::vector<PlacedUnit> units;
+    std::vector<uint32_t> spots;
+};
+
 struct Index {
-    std::vector<PlacedUnit> units;              // by bucket, in walk order within each
-    std::array<uint32_t, kBuckets + 1> begin{}; // bucket b: units[begin[b] .. begin[b + 1])
+    std::vector<Bucket> buckets = std::vector<Bucket>(kBuckets);
+    std::vector<Spot> spots;                              // by place in the walk
+    std::unordered_map<const CUnit*, uint32_t> firstSpot; // looked up only, never walked
     std::array<const CCountry*, kCountrySlots> countries{};
     std::array<uint64_t, kCountrySlots> stamps{};
-    uint64_t placements = 0;
     bool made = false;
 };
 
 Index g_index;
-uint64_t g_placements = 0; // moves on with every unit placed elsewhere
+// The units placed elsewhere since the index was made; moves are cheap to
+// follow one by one, a changed list has the index made again. Past the cap
+// the index is made again too.
+std::vector<const CUnit*> g_moved;
+bool g_tooManyMoved = false;
+constexpr size_t kMovedCap = 4096;
 
 size_t BucketOf(int32_t location) {
     return location >= 0 && static_cast<size_t>(location) < kOutside ? static_cast<size_t>(location)
@@ -43,8 +65,9 @@ template <class Visit> void WalkUnits(Visit&& visit) {
     }
 }
 
-bool Current() {
-    if (!g_index.made || g_index.placements != g_placements)
+// The countries and their lists are those the index was made from.
+bool ListsUnchanged() {
+    if (!g_index.made)
         return false;
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
         const CCountry* country = g_countries[slot];
@@ -57,27 +80,75 @@ bool Current() {
 
 void Make() {
     Index& index = g_index;
-    index.begin.fill(0);
-    size_t total = 0;
-    WalkUnits([&](CCountry&, CUnit& unit) {
-        ++index.begin[BucketOf(unit.GetLocation()) + 1];
-        ++total;
-    });
-    for (size_t b = 1; b <= kBuckets; ++b)
-        index.begin[b] += index.begin[b - 1];
-    index.units.resize(total);
-    std::array<uint32_t, kBuckets> next{};
-    std::copy(index.begin.begin(), index.begin.end() - 1, next.begin());
+    for (Bucket& bucket : index.buckets) {
+        bucket.units.clear();
+        bucket.spots.clear();
+    }
+    index.spots.clear();
+    index.firstSpot.clear();
     WalkUnits([&](CCountry& country, CUnit& unit) {
-        index.units[next[BucketOf(unit.GetLocation())]++] = {&country, &unit};
+        const auto spot = static_cast<uint32_t>(index.spots.size());
+        const auto bucket = static_cast<uint32_t>(BucketOf(unit.GetLocation()));
+        index.spots.push_back({&unit, bucket, kNoSpot});
+        index.buckets[bucket].units.push_back({&country, &unit});
+        index.buckets[bucket].spots.push_back(spot);
+        const auto [first, firstMet] = index.firstSpot.emplace(&unit, spot);
+        if (firstMet)
+            return;
+        // A unit met again is chained behind its earlier places.
+        uint32_t last = first->second;
+        while (index.spots[last].nextOfUnit != kNoSpot)
+            last = index.spots[last].nextOfUnit;
+        index.spots[last].nextOfUnit = spot;
     });
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
         const CCountry* country = g_countries[slot];
         index.countries[slot] = country;
         index.stamps[slot] = country ? country->m_units.GetChangeStamp() : 0;
     }
-    index.placements = g_placements;
     index.made = true;
+    g_moved.clear();
+    g_tooManyMoved = false;
+}
+
+// Takes the unit at the place out of its bucket and puts it into the bucket
+// of its location, where the walk would meet it.
+void Replace(uint32_t spot) {
+    Spot& at = g_index.spots[spot];
+    const auto bucket = static_cast<uint32_t>(BucketOf(at.unit->GetLocation()));
+    if (bucket == at.bucket)
+        return;
+    Bucket& from = g_index.buckets[at.bucket];
+    const auto out = std::lower_bound(from.spots.begin(), from.spots.end(), spot);
+    const auto outAt = out - from.spots.begin();
+    const PlacedUnit placed = from.units[static_cast<size_t>(outAt)];
+    from.spots.erase(out);
+    from.units.erase(from.units.begin() + outAt);
+    Bucket& to = g_index.buckets[bucket];
+    const auto in = std::lower_bound(to.spots.begin(), to.spots.end(), spot);
+    const auto inAt = in - to.spots.begin();
+    to.spots.insert(in, spot);
+    to.units.insert(to.units.begin() + inAt, placed);
+    at.bucket = bucket;
+}
+
+// Brings the index up to the units' locations and lists.
+void Update() {
+    if (!ListsUnchanged() || g_tooManyMoved) {
+        Make();
+        return;
+    }
+    // With the lists unchanged every unit found in the index is still in a
+    // list, so still alive; a unit not found stands in no list and counts
+    // nowhere.
+    for (const CUnit* unit : g_moved) {
+        const auto found = g_index.firstSpot.find(unit);
+        if (found == g_index.firstSpot.end())
+            continue;
+        for (uint32_t spot = found->second; spot != kNoSpot; spot = g_index.spots[spot].nextOfUnit)
+            Replace(spot);
+    }
+    g_moved.clear();
 }
 
 #ifndef NDEBUG
@@ -106,18 +177,24 @@ void CheckAgainstWalk(int32_t province, const PlacedUnitRange& range) {
 
 } // namespace
 
-void NoteUnitPlaced() {
-    ++g_placements;
+void NoteUnitPlaced(const CUnit& unit) {
+    if (g_tooManyMoved)
+        return;
+    if (g_moved.size() >= kMovedCap) {
+        g_moved.clear();
+        g_tooManyMoved = true;
+        return;
+    }
+    g_moved.push_back(&unit);
 }
 
 PlacedUnitRange UnitsPlacedIn(int32_t province) {
-    if (!Current())
-        Make();
-    const size_t bucket = BucketOf(province);
+    Update();
+    const Bucket& bucket = g_index.buckets[BucketOf(province)];
     PlacedUnitRange range;
-    range.first = g_index.units.data() + g_index.begin[bucket];
-    range.last = g_index.units.data() + g_index.begin[bucket + 1];
-    range.sift = bucket == kOutside;
+    range.first = bucket.units.data();
+    range.last = bucket.units.data() + bucket.units.size();
+    range.sift = BucketOf(province) == kOutside;
 #ifndef NDEBUG
     CheckAgainstWalk(province, range);
 #endif

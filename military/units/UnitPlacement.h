@@ -6,7 +6,9 @@
 // in the order a walk of the lists meets them (the countries by number, each
 // list from head to tail, nodes marked removed passed over), so every answer
 // comes in the same order as before. It is made again on the first question
-// after a unit changed its location or a country's unit list changed.
+// after a country's unit list changed; a unit that changed its location is
+// only taken from its old province's units into its new one's, at the place
+// the walk would meet it.
 #include <cstdint>
 
 #include "military/units/Unit.h"
@@ -30,7 +32,7 @@ struct PlacedUnitRange {
 PlacedUnitRange UnitsPlacedIn(int32_t province);
 
 // Told by a unit whose location changed.
-void NoteUnitPlaced();
+void NoteUnitPlaced(const CUnit& unit);
 
 // Calls visit(country, unit) for each unit standing in the province, in the
 // order of the countries' unit lists. The visitor only reads: it must not

@@ -52,6 +52,18 @@ protected:
 
 using Units = std::vector<const CUnit*>;
 
+// The units standing at the location by a plain walk of the countries' lists.
+Units Walked(int32_t location) {
+    Units walked;
+    for (CCountry* country : g_countries)
+        if (country)
+            country->m_units.ForEach([&walked, location](CUnit* unit) {
+                if (unit->GetLocation() == location)
+                    walked.push_back(unit);
+            });
+    return walked;
+}
+
 TEST_F(UnitPlacementTest, AnswersFollowMovesListsAndCountriesInTheListsOrder) {
     CUnit& a = Army(7, 10);
     CUnit& b = Army(2, 10);
@@ -99,6 +111,45 @@ TEST_F(UnitPlacementTest, AnswersFollowMovesListsAndCountriesInTheListsOrder) {
     EXPECT_EQ(In(5000), (Units{&e}));
     EXPECT_EQ(In(-3), (Units{&a}));
     EXPECT_EQ(In(10), (Units{&c}));
+}
+
+// Moves come in batches between the questions: a unit moved several times,
+// one moved away and back, many at once (more than the index follows one
+// by one). Every answer must be the plain walk's.
+TEST_F(UnitPlacementTest, BatchesOfMovesBetweenQuestionsAnswerAsTheWalk) {
+    std::vector<CUnit*> units;
+    for (int i = 0; i < 24; ++i)
+        units.push_back(&Army(i % 3 == 0 ? 7 : (i % 3 == 1 ? 2 : 40), 10 + i % 4));
+    const std::vector<int32_t> places = {10, 11, 12, 13, 0, -1, 5000};
+    uint32_t state = 12345;
+    const auto next = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
+    for (const size_t moves : {1u, 2u, 7u, 30u, 5000u, 3u, 0u, 60u}) {
+        // The second half of a batch moves only the first two units.
+        for (size_t m = 0; m < moves; ++m)
+            units[next(m < moves / 2 ? 24 : 2)]->SetLocation(
+                places[next(static_cast<uint32_t>(places.size()))]);
+        // Away and back between two questions: in its place again.
+        const int32_t was = units[5]->GetLocation();
+        units[5]->SetLocation(was == 12 ? 13 : 12);
+        units[5]->SetLocation(was);
+        for (int32_t place : places)
+            EXPECT_EQ(In(place), Walked(place)) << place << " after " << moves << " moves";
+    }
+    // A move right after a list change, and one of a unit in no list.
+    CLandUnit loose(CountryOfNumber(7));
+    loose.SetLocation(11);
+    CountryOfNumber(2)->RemoveUnit(units[1]);
+    units[4]->SetLocation(12);
+    loose.SetLocation(12);
+    for (int32_t place : places)
+        EXPECT_EQ(In(place), Walked(place)) << place;
+    CountryOfNumber(2)->AddUnit(units[1]);
+    units[1]->SetLocation(11);
+    for (int32_t place : places)
+        EXPECT_EQ(In(place), Walked(place)) << place;
 }
 
 } // namespace
