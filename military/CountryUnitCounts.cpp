@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "country/core/Country.h"
@@ -47,7 +49,7 @@ void AddArmy(const CLandUnit& army, std::array<int32_t, 6>& totals) {
 
 // A fleet's strengths are its warships, galleys and transports; the armies
 // it carries count here and not on their own.
-void CountryUnitTotals(const CCountry& country, std::array<int32_t, 6>& totals) {
+void SumUnitTotals(const CCountry& country, std::array<int32_t, 6>& totals) {
     totals.fill(0);
     Walk(country.m_units, [&totals](const CUnit& unit) {
         if (unit.IsFleet()) {
@@ -62,6 +64,38 @@ void CountryUnitTotals(const CCountry& country, std::array<int32_t, 6>& totals) 
         if (!army.GetCarrier())
             AddArmy(army, totals);
     });
+}
+
+// The totals last summed for a country slot. They read only the country's
+// unit list, the units' strengths and the fleets' cargo, so they hold while
+// the list's stamp and the units' figures stamp stand still.
+struct KeptTotals {
+    const CCountry* country = nullptr;
+    uint64_t listStamp = 0;
+    uint64_t figuresStamp = 0;
+    std::array<int32_t, 6> totals{};
+};
+std::array<KeptTotals, kCountrySlots> g_keptTotals;
+
+void CountryUnitTotals(const CCountry& country, std::array<int32_t, 6>& totals) {
+    KeptTotals& kept = g_keptTotals[country.GetNumber() % kCountrySlots];
+    if (kept.country == &country && kept.listStamp == country.m_units.GetChangeStamp() &&
+        kept.figuresStamp == CUnit::FiguresStamp()) {
+        totals = kept.totals;
+#ifndef NDEBUG
+        // A debug build checks each kept answer against a fresh sum.
+        std::array<int32_t, 6> summed{};
+        SumUnitTotals(country, summed);
+        if (summed != totals) {
+            std::fprintf(stderr, "the kept unit totals of country %u went stale\n",
+                         country.GetNumber());
+            std::abort();
+        }
+#endif
+        return;
+    }
+    SumUnitTotals(country, totals);
+    kept = {&country, country.m_units.GetChangeStamp(), CUnit::FiguresStamp(), totals};
 }
 
 int32_t CountCountryLeaders(const CCountry& country, int32_t category) {

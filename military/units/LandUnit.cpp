@@ -178,8 +178,10 @@ bool CLandUnit::ReadOwnField(CFieldReader& in) {
     default:
         return false;
     }
-    if (in.value.code == TOKEN_NUMBER)
+    if (in.value.code == TOKEN_NUMBER) {
         m_strength[index] = HoldFileFigure(TokenToFloat(in.value.text), kStrengthRange, in);
+        NoteFiguresChanged();
+    }
     return true;
 }
 

@@ -63,6 +63,7 @@ float EstimateFleetPower(CCountry& country, float warships, float galleys) {
 
 CNavalUnit::~CNavalUnit() {
     m_cargo.ForEach([](CLandUnit* army) { army->m_carrier = nullptr; });
+    NoteFiguresChanged();
 }
 
 CDataBlock* CNavalUnit::Write() const {
@@ -122,8 +123,10 @@ bool CNavalUnit::ReadOwnField(CFieldReader& in) {
     default:
         return false;
     }
-    if (value.code == TOKEN_NUMBER)
+    if (value.code == TOKEN_NUMBER) {
         m_strength[index] = HoldFileFigure(TokenToFloat(value.text), kStrengthRange, in);
+        NoteFiguresChanged();
+    }
     return true;
 }
 
@@ -134,6 +137,7 @@ void CNavalUnit::LoadArmy(CLandUnit* army) {
         army->m_carrier->UnloadArmy(army);
     m_cargo.AddTail(army);
     army->m_carrier = this;
+    NoteFiguresChanged();
     // Aboard, the army's figure leaves the map.
     army->SetFigurePosition(kOffMap, kOffMap);
 }
@@ -143,6 +147,7 @@ bool CNavalUnit::UnloadArmy(CLandUnit* army) {
         return false;
     m_cargo.Remove(army);
     army->m_carrier = nullptr;
+    NoteFiguresChanged();
     return true;
 }
 
@@ -249,6 +254,7 @@ void CNavalUnit::SetProvince(int32_t provinceId) {
     if (HasFortress(*there)) {
         for (size_t i = 0; i < m_strength.size(); ++i)
             m_strength[i] = static_cast<float>(Ceil(m_strength[i]));
+        NoteFiguresChanged();
         if (IsPathEmpty())
             LandCargo();
     }

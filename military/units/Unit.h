@@ -200,7 +200,14 @@ public:
     // The three strengths: an army's artillery, cavalry, infantry; a fleet's
     // warships, galleys, transports.
     float GetStrength(int index) const { return m_strength[static_cast<size_t>(index)]; }
-    void SetStrength(int index, float value) { m_strength[static_cast<size_t>(index)] = value; }
+    void SetStrength(int index, float value) {
+        m_strength[static_cast<size_t>(index)] = value;
+        NoteFiguresChanged();
+    }
+    // Moves on with every change of any unit's strengths and of what any
+    // fleet carries: figures summed from a country's units hold while it and
+    // the country's unit list stand still.
+    static uint64_t FiguresStamp() { return s_figuresStamp; }
     // Each strength raised to the next whole number.
     int32_t GetRoundedArtillery() const { return RoundUp(m_strength[0]); }
     int32_t GetRoundedCavalry() const { return RoundUp(m_strength[1]); }
@@ -567,6 +574,9 @@ protected:
     // key was taken.
     virtual bool ReadOwnField(CFieldReader& in) = 0;
     static int32_t RoundUp(float value);
+    // Told by every change of m_strength and of a fleet's cargo.
+    static void NoteFiguresChanged() { ++s_figuresStamp; }
+    static inline uint64_t s_figuresStamp = 0;
 
     std::array<float, 3> m_strength{};
 

@@ -147,6 +147,7 @@ void CUnit::ApplyTroopLosses(float a, float b, float c, int32_t cause) {
         strength = Cleaned(strength - amounts[k]);
         lost[k] = WholeLoss(before, strength);
     }
+    NoteFiguresChanged();
     if (m_owner) {
         if (IsFleet()) {
             m_owner->RecordWarshipLoss(lost[0], cause);
@@ -162,19 +163,23 @@ void CUnit::ApplyTroopLosses(float a, float b, float c, int32_t cause) {
 }
 
 float CUnit::TakeLossesInOrder(float amount, int32_t cause) {
-    if (IsFleet())
-        return TakeFleetLosses(m_strength, m_owner, OwnerHalvesLosses(), SubtractInOrder, amount,
-                               cause);
-    return TakeArmyLosses(m_strength, m_owner, 3, SubtractInOrder, amount, cause);
+    const float lost =
+        IsFleet() ? TakeFleetLosses(m_strength, m_owner, OwnerHalvesLosses(), SubtractInOrder,
+                                    amount, cause)
+                  : TakeArmyLosses(m_strength, m_owner, 3, SubtractInOrder, amount, cause);
+    NoteFiguresChanged();
+    return lost;
 }
 
 float CUnit::TakeLossesEvenly(float amount, int32_t cause) {
-    if (IsFleet())
-        return TakeFleetLosses(m_strength, m_owner, OwnerHalvesLosses(), SubtractEvenly, amount,
-                               cause);
     // Attrition spares the guns.
-    return TakeArmyLosses(m_strength, m_owner, cause != LOSS_ATTRITION ? 3 : 2, SubtractEvenly,
-                          amount, cause);
+    const float lost =
+        IsFleet() ? TakeFleetLosses(m_strength, m_owner, OwnerHalvesLosses(), SubtractEvenly,
+                                    amount, cause)
+                  : TakeArmyLosses(m_strength, m_owner, cause != LOSS_ATTRITION ? 3 : 2,
+                                   SubtractEvenly, amount, cause);
+    NoteFiguresChanged();
+    return lost;
 }
 
 void CUnit::SendSizeLosses(float a, float b, float c, uint32_t cause) {

@@ -4,6 +4,7 @@
 // province.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "country/core/Country.h"
@@ -56,6 +57,42 @@ TEST_F(CountryUnitCountsTest, TroopsOfArmiesAndFleetsAddToTheKeptCounts) {
     EXPECT_EQ(country.GetWarshipCount(), 1 + 3);
     EXPECT_EQ(country.GetGalleyCount(), 1);
     EXPECT_EQ(country.GetTransportCount(), 3);
+}
+
+// The totals are kept between questions; every change of a strength, of a
+// fleet's cargo or of the list shows in the next answer.
+TEST_F(CountryUnitCountsTest, TheTotalsFollowEveryChangeOfStrengthsCargoAndList) {
+    CCountry& country = *CountryOfNumber(1);
+    CLandUnit& army = Unit<CLandUnit>(20);
+    army.SetStrength(2, 1000.0f);
+    CNavalUnit& fleet = Unit<CNavalUnit>(21);
+    fleet.SetStrength(0, 4.0f);
+    CLandUnit loose(&country); // in none of the lists
+    loose.SetStrength(2, 300.0f);
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        int32_t infantry;
+        int32_t warships;
+    };
+    const Step steps[] = {
+        {"strength set", [&] { army.SetStrength(2, 1200.0f); }, 1200, 4},
+        {"losses in order", [&] { army.TakeLossesInOrder(150.0f, LOSS_BATTLE); }, 1050, 4},
+        {"losses evenly", [&] { fleet.TakeLossesEvenly(1.0f, LOSS_BATTLE); }, 1050, 3},
+        {"troop losses", [&] { army.ApplyTroopLosses(50.0f, 0.0f, 0.0f, LOSS_BATTLE); }, 1000, 3},
+        {"taken aboard", [&] { fleet.LoadArmy(&loose); }, 1300, 3},
+        {"strength aboard", [&] { loose.SetStrength(2, 400.0f); }, 1400, 3},
+        {"put ashore", [&] { fleet.UnloadArmy(&loose); }, 1000, 3},
+        {"out of the list", [&] { country.RemoveUnit(&army); }, 0, 3},
+    };
+    EXPECT_EQ(country.GetInfantryCount(), 1000);
+    EXPECT_EQ(country.GetWarshipCount(), 4);
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(country.GetInfantryCount(), step.infantry) << step.change;
+        EXPECT_EQ(country.GetWarshipCount(), step.warships) << step.change;
+    }
+    delete &army;
 }
 
 TEST_F(CountryUnitCountsTest, ConquistadorsAndExplorersAreCountedOverTheUnits) {
