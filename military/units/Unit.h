@@ -544,6 +544,10 @@ public:
     bool selected = false;
     int32_t previousProvince = 0;
     CDate created;
+    // The unit's first place in the unit index's walk of the lists
+    // (military/units/UnitPlacement.cpp); only the index reads and writes it,
+    // and trusts it only where its own record of that place names this unit.
+    uint32_t placedAt = UINT32_MAX;
     // --- end of unit base ---
 
     // --- the computer player (ai/) ---

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 #include <vector>
 
 #include "country/core/Country.h"
@@ -33,20 +32,24 @@ struct Bucket {
 
 struct Index {
     std::vector<Bucket> buckets = std::vector<Bucket>(kBuckets);
-    std::vector<Spot> spots;                              // by place in the walk
-    std::unordered_map<const CUnit*, uint32_t> firstSpot; // looked up only, never walked
+    std::vector<Spot> spots; // by place in the walk
     std::array<const CCountry*, kCountrySlots> countries{};
     std::array<uint64_t, kCountrySlots> stamps{};
     bool made = false;
 };
 
 Index g_index;
-// The units placed elsewhere since the index was made; moves are cheap to
-// follow one by one, a changed list has the index made again. Past the cap
-// the index is made again too.
-std::vector<const CUnit*> g_moved;
+// The first places of the units placed elsewhere since the index was made;
+// moves are cheap to follow one by one, a changed list has the index made
+// again. Past the cap the index is made again too.
+std::vector<uint32_t> g_moved;
 bool g_tooManyMoved = false;
 constexpr size_t kMovedCap = 4096;
+
+// The place is the unit's in the index as it stands (as it is being made).
+bool PlacedAt(const CUnit& unit, uint32_t spot) {
+    return spot < g_index.spots.size() && g_index.spots[spot].unit == &unit;
+}
 
 size_t BucketOf(int32_t location) {
     return location >= 0 && static_cast<size_t>(location) < kOutside ? static_cast<size_t>(location)
@@ -85,21 +88,21 @@ void Make() {
         bucket.spots.clear();
     }
     index.spots.clear();
-    index.firstSpot.clear();
     WalkUnits([&](CCountry& country, CUnit& unit) {
         const auto spot = static_cast<uint32_t>(index.spots.size());
+        if (PlacedAt(unit, unit.placedAt)) {
+            // A unit met again is chained behind its earlier places.
+            uint32_t last = unit.placedAt;
+            while (index.spots[last].nextOfUnit != kNoSpot)
+                last = index.spots[last].nextOfUnit;
+            index.spots[last].nextOfUnit = spot;
+        } else {
+            unit.placedAt = spot;
+        }
         const auto bucket = static_cast<uint32_t>(BucketOf(unit.GetLocation()));
         index.spots.push_back({&unit, bucket, kNoSpot});
         index.buckets[bucket].units.push_back({&country, &unit});
         index.buckets[bucket].spots.push_back(spot);
-        const auto [first, firstMet] = index.firstSpot.emplace(&unit, spot);
-        if (firstMet)
-            return;
-        // A unit met again is chained behind its earlier places.
-        uint32_t last = first->second;
-        while (index.spots[last].nextOfUnit != kNoSpot)
-            last = index.spots[last].nextOfUnit;
-        index.spots[last].nextOfUnit = spot;
     });
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
         const CCountry* country = g_countries[slot];
@@ -138,16 +141,11 @@ void Update() {
         Make();
         return;
     }
-    // With the lists unchanged every unit found in the index is still in a
-    // list, so still alive; a unit not found stands in no list and counts
-    // nowhere.
-    for (const CUnit* unit : g_moved) {
-        const auto found = g_index.firstSpot.find(unit);
-        if (found == g_index.firstSpot.end())
-            continue;
-        for (uint32_t spot = found->second; spot != kNoSpot; spot = g_index.spots[spot].nextOfUnit)
+    // With the lists unchanged every place noted is still its unit's, and
+    // the unit still in a list, so alive.
+    for (const uint32_t first : g_moved)
+        for (uint32_t spot = first; spot != kNoSpot; spot = g_index.spots[spot].nextOfUnit)
             Replace(spot);
-    }
     g_moved.clear();
 }
 
@@ -178,14 +176,16 @@ void CheckAgainstWalk(int32_t province, const PlacedUnitRange& range) {
 } // namespace
 
 void NoteUnitPlaced(const CUnit& unit) {
-    if (g_tooManyMoved)
+    // A unit the index does not hold stands in no list (or a list changed,
+    // and the index is made again anyway).
+    if (g_tooManyMoved || !PlacedAt(unit, unit.placedAt))
         return;
     if (g_moved.size() >= kMovedCap) {
         g_moved.clear();
         g_tooManyMoved = true;
         return;
     }
-    g_moved.push_back(&unit);
+    g_moved.push_back(unit.placedAt);
 }
 
 PlacedUnitRange UnitsPlacedIn(int32_t province) {

@@ -150,6 +150,14 @@ TEST_F(UnitPlacementTest, BatchesOfMovesBetweenQuestionsAnswerAsTheWalk) {
     units[1]->SetLocation(11);
     for (int32_t place : places)
         EXPECT_EQ(In(place), Walked(place)) << place;
+    // A unit in two lists is met twice, and moves in both places.
+    CountryOfNumber(40)->AddUnit(units[0]);
+    for (const int32_t to : {13, 10, -1, 11}) {
+        units[0]->SetLocation(to);
+        for (int32_t place : places)
+            EXPECT_EQ(In(place), Walked(place)) << place << " the twice listed unit at " << to;
+    }
+    CountryOfNumber(40)->RemoveUnit(units[0]);
 }
 
 } // namespace
