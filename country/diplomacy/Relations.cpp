@@ -325,8 +325,8 @@ bool Overlords(int64_t overlord, int64_t vassal) {
     if (overlord == vassal)
         return false;
     for (const auto& alliance : g_alliances)
-        if (alliance->type == ALLIANCE_VASSALIZATION && alliance->HasMember(vassal) &&
-            alliance->GetLeader() == overlord)
+        if (alliance->type == ALLIANCE_VASSALIZATION && alliance->GetLeader() == overlord &&
+            alliance->HasMember(vassal))
             return true;
     return false;
 }
@@ -375,8 +375,8 @@ bool CCountryDiplomacy::IsVassal() const {
 
 int32_t CCountryDiplomacy::GetOverlord() const {
     for (const auto& alliance : g_alliances)
-        if (alliance->type == ALLIANCE_VASSALIZATION && alliance->HasMember(m_owner) &&
-            alliance->GetLeader() != static_cast<int32_t>(m_owner))
+        if (alliance->type == ALLIANCE_VASSALIZATION &&
+            alliance->GetLeader() != static_cast<int32_t>(m_owner) && alliance->HasMember(m_owner))
             return alliance->GetLeader();
     return -1;
 }
