@@ -163,21 +163,21 @@ void CUnit::ApplyTroopLosses(float a, float b, float c, int32_t cause) {
 }
 
 float CUnit::TakeLossesInOrder(float amount, int32_t cause) {
-    const float lost =
-        IsFleet() ? TakeFleetLosses(m_strength, m_owner, OwnerHalvesLosses(), SubtractInOrder,
-                                    amount, cause)
-                  : TakeArmyLosses(m_strength, m_owner, 3, SubtractInOrder, amount, cause);
+    const float lost = IsFleet()
+                           ? TakeFleetLosses(m_strength, m_owner, OwnerHalvesLosses(),
+                                             SubtractInOrder, amount, cause)
+                           : TakeArmyLosses(m_strength, m_owner, 3, SubtractInOrder, amount, cause);
     NoteFiguresChanged();
     return lost;
 }
 
 float CUnit::TakeLossesEvenly(float amount, int32_t cause) {
     // Attrition spares the guns.
-    const float lost =
-        IsFleet() ? TakeFleetLosses(m_strength, m_owner, OwnerHalvesLosses(), SubtractEvenly,
-                                    amount, cause)
-                  : TakeArmyLosses(m_strength, m_owner, cause != LOSS_ATTRITION ? 3 : 2,
-                                   SubtractEvenly, amount, cause);
+    const float lost = IsFleet()
+                           ? TakeFleetLosses(m_strength, m_owner, OwnerHalvesLosses(),
+                                             SubtractEvenly, amount, cause)
+                           : TakeArmyLosses(m_strength, m_owner, cause != LOSS_ATTRITION ? 3 : 2,
+                                            SubtractEvenly, amount, cause);
     NoteFiguresChanged();
     return lost;
 }
