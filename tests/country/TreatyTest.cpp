@@ -390,6 +390,11 @@ TEST_F(TreatyTest, DiplomaticStatusFollowsTheTreaties) {
 
     EXPECT_TRUE(Country(4).m_diplomacy.IsOverlordOf(5));
     EXPECT_EQ(Country(5).m_diplomacy.GetOverlord(), 4);
+    // The leader of a vassalisation is nobody's vassal, the vassal nobody's
+    // overlord.
+    EXPECT_FALSE(Country(5).m_diplomacy.IsOverlordOf(4));
+    EXPECT_FALSE(Country(4).m_diplomacy.IsOverlordOf(4));
+    EXPECT_EQ(Country(4).m_diplomacy.GetOverlord(), -1);
     EXPECT_TRUE(Country(5).m_diplomacy.IsAlliedWith(4));
     EXPECT_TRUE(Country(1).m_diplomacy.IsInMilitaryAlliance());
     EXPECT_EQ(Country(1).m_diplomacy.FindWarWith(4), &war);
