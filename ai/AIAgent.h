@@ -134,14 +134,21 @@ constexpr uint32_t kAIResourceCount = 9;
 // where it stands to the province, the start left out; empty without one.
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal);
 
-// While one lives, AIRouteOf keeps what each army route it searched in vain
-// could reach, and finds no route at once for an army that stands there,
-// with the same goal, owner, trespass flag and leave to explore, in the land
-// of the same owner as the first army, and is no larger than it: such an
-// army may enter no province the first could not, so it can reach no more.
-// That holds only while nothing changes: the holder ends the scope (or calls
-// Forget) as soon as anything may have moved, changed hands or changed its
-// relations. A scope opened inside another ends what the outer one kept.
+// The computer player's planned army route (the rules that may cross the
+// sea, used to plan transports) from start to goal, the start left in;
+// empty without one.
+std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& goal);
+
+// While one lives, AIRouteOf and AIPlannedRouteOf keep what each army route
+// they searched in vain could reach, and find no route at once for an army
+// that stands there, by the same rules, with the same owner, trespass flag
+// and leave to explore, in the land of the same owner as the first army,
+// and no larger than it, to a goal neither in that reach nor next to it:
+// such an army may enter no province the first could not, so it can reach
+// no more. That holds only while nothing changes: the holder ends the scope
+// (or calls Forget) as soon as anything may have moved, changed hands or
+// changed its relations. A scope opened inside another ends what the outer
+// one kept.
 class CAIRouteRefusals {
 public:
     CAIRouteRefusals();

@@ -1,8 +1,12 @@
 // The agents' moves: routes found with the computer player's path rules,
 // sent as move orders to the unit server, and merges of units that stand
 // and go together.
+#include <algorithm>
 #include <bitset>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "ai/AIAgent.h"
@@ -25,16 +29,23 @@ const char* OwnerName(const CUnit& unit) {
     return unit.GetOwner() ? unit.GetOwner()->GetName() : "";
 }
 
-// An army route searched in vain, with what decides which provinces the
-// army may enter.
+// An army route searched in vain: what decides which provinces the army
+// may enter, the provinces the search could reach from its start, and
+// those and every province next to them, the only goals it could have
+// found. Apart from the goal itself, the army rules let a province in or
+// not by that province alone, whatever the goal: from anywhere in the
+// reach the same army reaches the same, and no goal outside the touched
+// provinces.
 struct RouteRefusal {
-    int32_t goal = 0;
+    bool planned = false; // the planning rules (over the sea), not the march
     int32_t owner = -1;
-    int32_t landOwner = -1; // the owner of the province the army stood in
+    int32_t landOwner = -1; // the owner of the province the army stands in
+    bool standsNowhere = false;
     bool trespassing = false;
     bool explores = false;
     int32_t size = 0;
     std::bitset<kProvinceSlots> reached;
+    std::bitset<kProvinceSlots> touched;
 };
 
 struct RouteRefusals {
@@ -42,25 +53,85 @@ struct RouteRefusals {
 };
 RouteRefusals* g_routeRefusals = nullptr;
 
-RouteRefusal RefusalKey(const CUnit& army, const CProvince& start, const CProvince& goal) {
+RouteRefusal RefusalKey(const CUnit& army, bool planned) {
     RouteRefusal key;
-    key.goal = goal.GetNumber();
+    key.planned = planned;
     key.owner = army.GetOwner() ? static_cast<int32_t>(army.GetOwner()->GetNumber()) : -1;
-    key.landOwner = start.GetOwnerNumber();
+    const CProvince* here = GetProvince(army.GetLocation());
+    key.standsNowhere = here == nullptr;
+    key.landOwner = here ? here->GetOwnerNumber() : -1;
     key.trespassing = army.trespassing != 0;
     key.explores = army.CanExplore();
     key.size = army.GetSize();
     return key;
 }
 
-bool Refused(const RouteRefusal& key, const CProvince& start) {
+// A larger army passes every fortress a smaller one passes, so a refusal
+// holds for armies no larger than the one searched for.
+bool Refused(const RouteRefusal& key, const CProvince& start, const CProvince& goal) {
     const auto at = static_cast<size_t>(start.GetNumber());
+    const auto to = static_cast<size_t>(goal.GetNumber());
     for (const RouteRefusal& refusal : g_routeRefusals->refusals)
-        if (refusal.goal == key.goal && refusal.owner == key.owner &&
-            refusal.landOwner == key.landOwner && refusal.trespassing == key.trespassing &&
-            refusal.explores == key.explores && key.size <= refusal.size && refusal.reached[at])
+        if (refusal.planned == key.planned && refusal.owner == key.owner &&
+            refusal.landOwner == key.landOwner && refusal.standsNowhere == key.standsNowhere &&
+            refusal.trespassing == key.trespassing && refusal.explores == key.explores &&
+            key.size <= refusal.size && refusal.reached[at] && !refusal.touched[to])
             return true;
     return false;
+}
+
+// After a search that gave up in its flood: keeps what it reached.
+void NoteRefusal(RouteRefusal& key) {
+    if (!LastFloodReach(key.reached))
+        return;
+    key.touched = key.reached;
+    for (size_t id = 0; id < key.reached.size(); ++id) {
+        if (!key.reached[id])
+            continue;
+        const CProvince& province = g_provinces[id];
+        const int32_t links =
+            std::clamp<int32_t>(province.neighbourCount, 0, province.GetNeighbourTotal());
+        for (int32_t i = 0; i < links; ++i)
+            if (const CProvince* next = GetProvince(province.neighbours[static_cast<size_t>(i)].id))
+                key.touched.set(static_cast<size_t>(next->GetNumber()));
+    }
+    g_routeRefusals->refusals.push_back(key);
+}
+
+// An army route by the strategy, the memory of refusals asked first when
+// it is kept.
+template <class Strategy>
+std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
+    constexpr bool planned = std::is_same_v<Strategy, CAIArmyPlanPath>;
+    RouteRefusal key;
+    if (g_routeRefusals) {
+        key = RefusalKey(army, planned);
+        if (Refused(key, start, goal)) {
+#ifndef NDEBUG
+            // A debug build searches all the same (uncounted): the memory
+            // must never refuse a route there is.
+            const PathSearchFigures figures = g_pathSearchFigures;
+            Strategy check;
+            const bool found = FindPath(check, &army, start, goal);
+            check.RemoveAll();
+            g_pathSearchFigures = figures;
+            if (found) {
+                std::fprintf(stderr, "a remembered refusal hid a route (%d to %d)\n",
+                             start.GetNumber(), goal.GetNumber());
+                std::abort();
+            }
+#endif
+            return {};
+        }
+    }
+    Strategy path;
+    std::vector<int32_t> ids;
+    if (FindPath(path, &army, start, goal))
+        ids = path.GetIds();
+    else if (g_routeRefusals)
+        NoteRefusal(key);
+    path.RemoveAll();
+    return ids;
 }
 
 } // namespace
@@ -91,22 +162,15 @@ std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {
             ids = path.GetIds();
         path.RemoveAll();
     } else {
-        RouteRefusal key;
-        if (g_routeRefusals) {
-            key = RefusalKey(unit, *start, goal);
-            if (Refused(key, *start))
-                return {};
-        }
-        CAIArmyPath path;
-        if (FindPath(path, &unit, *start, goal))
-            ids = path.GetIds();
-        else if (g_routeRefusals && LastFloodReach(key.reached))
-            g_routeRefusals->refusals.push_back(key);
-        path.RemoveAll();
+        ids = ArmyRoute<CAIArmyPath>(unit, *start, goal);
     }
     if (!ids.empty() && ids.front() == start->GetNumber())
         ids.erase(ids.begin());
     return ids;
+}
+
+std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& goal) {
+    return ArmyRoute<CAIArmyPlanPath>(army, start, goal);
 }
 
 namespace {

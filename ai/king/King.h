@@ -162,7 +162,9 @@ private:
     float ClampToStock(float pool, float stock) const;
     // Granting (ai/king/ResourceBroker.cpp).
     void GrantFrom(CAIAgent* giver, CAIResourceRequest& request);
-    void GrantArmies(CAIResourceRequest& request);
+    // The refusals are kept by ProcessCategory over a run of exploring
+    // requests (null otherwise).
+    void GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals);
     void GrantFleets(CAIResourceRequest& request);
     void GrantProvince(CAIAgent* giver, CAIResourceRequest& request);
 
