@@ -145,8 +145,10 @@ std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& 
 // and leave to explore, in the land of the same owner as the first army,
 // and no larger than it, to a goal neither in that reach nor next to it:
 // such an army may enter no province the first could not, so it can reach
-// no more. That holds only while nothing changes: the holder ends the scope
-// (or calls Forget) as soon as anything may have moved, changed hands or
+// no more. A planned route that reached its goal only against the sea rules
+// is refused again only for the same start, goal, size and step costs.
+// That holds only while nothing changes: the holder ends the scope (or
+// calls Forget) as soon as anything may have moved, changed hands or
 // changed its relations. A scope opened inside another ends what the outer
 // one kept.
 class CAIRouteRefusals {

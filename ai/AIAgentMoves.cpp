@@ -29,14 +29,9 @@ const char* OwnerName(const CUnit& unit) {
     return unit.GetOwner() ? unit.GetOwner()->GetName() : "";
 }
 
-// An army route searched in vain: what decides which provinces the army
-// may enter, the provinces the search could reach from its start, and
-// those and every province next to them, the only goals it could have
-// found. Apart from the goal itself, the army rules let a province in or
-// not by that province alone, whatever the goal: from anywhere in the
-// reach the same army reaches the same, and no goal outside the touched
-// provinces.
-struct RouteRefusal {
+// What decides which provinces an army may enter on a route, and what the
+// steps cost.
+struct RouteRules {
     bool planned = false; // the planning rules (over the sea), not the march
     int32_t owner = -1;
     int32_t landOwner = -1; // the owner of the province the army stands in
@@ -44,58 +39,94 @@ struct RouteRefusal {
     bool trespassing = false;
     bool explores = false;
     int32_t size = 0;
+    double costFactor = 0.0; // of the provinces its owner has not discovered
+
+    // The same but for the size.
+    bool Matches(const RouteRules& o) const {
+        return planned == o.planned && owner == o.owner && landOwner == o.landOwner &&
+               standsNowhere == o.standsNowhere && trespassing == o.trespassing &&
+               explores == o.explores;
+    }
+};
+
+// An army route searched in vain that gave up in its flood: the provinces
+// it could reach from its start, and those and every province next to
+// them, the only goals it could have found. Apart from the goal itself,
+// the army rules let a province in or not by that province alone, whatever
+// the goal: from anywhere in the reach the same army reaches the same, and
+// no goal outside the touched provinces.
+struct FloodRefusal {
+    RouteRules rules;
     std::bitset<kProvinceSlots> reached;
     std::bitset<kProvinceSlots> touched;
 };
 
+// A planned route searched in vain past its flood (it reached the goal,
+// but not by a route the sea rules allow): the route depends on the costs,
+// so only the same search is refused.
+struct SearchRefusal {
+    RouteRules rules;
+    int32_t start = 0;
+    int32_t goal = 0;
+};
+
 struct RouteRefusals {
-    std::vector<RouteRefusal> refusals;
+    std::vector<FloodRefusal> floods;
+    std::vector<SearchRefusal> searches;
 };
 RouteRefusals* g_routeRefusals = nullptr;
 
-RouteRefusal RefusalKey(const CUnit& army, bool planned) {
-    RouteRefusal key;
-    key.planned = planned;
-    key.owner = army.GetOwner() ? static_cast<int32_t>(army.GetOwner()->GetNumber()) : -1;
+RouteRules RulesOf(const CUnit& army, bool planned) {
+    RouteRules rules;
+    rules.planned = planned;
+    rules.owner = army.GetOwner() ? static_cast<int32_t>(army.GetOwner()->GetNumber()) : -1;
     const CProvince* here = GetProvince(army.GetLocation());
-    key.standsNowhere = here == nullptr;
-    key.landOwner = here ? here->GetOwnerNumber() : -1;
-    key.trespassing = army.trespassing != 0;
-    key.explores = army.CanExplore();
-    key.size = army.GetSize();
-    return key;
+    rules.standsNowhere = here == nullptr;
+    rules.landOwner = here ? here->GetOwnerNumber() : -1;
+    rules.trespassing = army.trespassing != 0;
+    rules.explores = army.CanExplore();
+    rules.size = army.GetSize();
+    rules.costFactor = army.GetPathCostFactor();
+    return rules;
 }
 
-// A larger army passes every fortress a smaller one passes, so a refusal
-// holds for armies no larger than the one searched for.
-bool Refused(const RouteRefusal& key, const CProvince& start, const CProvince& goal) {
+// A larger army passes every fortress a smaller one passes, so a flood
+// refusal holds for armies no larger than the one searched for.
+bool Refused(const RouteRules& rules, const CProvince& start, const CProvince& goal) {
     const auto at = static_cast<size_t>(start.GetNumber());
     const auto to = static_cast<size_t>(goal.GetNumber());
-    for (const RouteRefusal& refusal : g_routeRefusals->refusals)
-        if (refusal.planned == key.planned && refusal.owner == key.owner &&
-            refusal.landOwner == key.landOwner && refusal.standsNowhere == key.standsNowhere &&
-            refusal.trespassing == key.trespassing && refusal.explores == key.explores &&
-            key.size <= refusal.size && refusal.reached[at] && !refusal.touched[to])
+    for (const FloodRefusal& refusal : g_routeRefusals->floods)
+        if (refusal.rules.Matches(rules) && rules.size <= refusal.rules.size &&
+            refusal.reached[at] && !refusal.touched[to])
+            return true;
+    for (const SearchRefusal& refusal : g_routeRefusals->searches)
+        if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
+            refusal.rules.Matches(rules) && refusal.rules.size == rules.size &&
+            refusal.rules.costFactor == rules.costFactor)
             return true;
     return false;
 }
 
-// After a search that gave up in its flood: keeps what it reached.
-void NoteRefusal(RouteRefusal& key) {
-    if (!LastFloodReach(key.reached))
+// After a search in vain: keeps what it reached, or the search itself.
+void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvince& goal) {
+    FloodRefusal flood;
+    if (!LastFloodReach(flood.reached)) {
+        g_routeRefusals->searches.push_back({rules, start.GetNumber(), goal.GetNumber()});
         return;
-    key.touched = key.reached;
-    for (size_t id = 0; id < key.reached.size(); ++id) {
-        if (!key.reached[id])
+    }
+    flood.rules = rules;
+    flood.touched = flood.reached;
+    for (size_t id = 0; id < flood.reached.size(); ++id) {
+        if (!flood.reached[id])
             continue;
         const CProvince& province = g_provinces[id];
         const int32_t links =
             std::clamp<int32_t>(province.neighbourCount, 0, province.GetNeighbourTotal());
         for (int32_t i = 0; i < links; ++i)
             if (const CProvince* next = GetProvince(province.neighbours[static_cast<size_t>(i)].id))
-                key.touched.set(static_cast<size_t>(next->GetNumber()));
+                flood.touched.set(static_cast<size_t>(next->GetNumber()));
     }
-    g_routeRefusals->refusals.push_back(key);
+    g_routeRefusals->floods.push_back(std::move(flood));
 }
 
 // An army route by the strategy, the memory of refusals asked first when
@@ -103,10 +134,10 @@ void NoteRefusal(RouteRefusal& key) {
 template <class Strategy>
 std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
     constexpr bool planned = std::is_same_v<Strategy, CAIArmyPlanPath>;
-    RouteRefusal key;
+    RouteRules rules;
     if (g_routeRefusals) {
-        key = RefusalKey(army, planned);
-        if (Refused(key, start, goal)) {
+        rules = RulesOf(army, planned);
+        if (Refused(rules, start, goal)) {
 #ifndef NDEBUG
             // A debug build searches all the same (uncounted): the memory
             // must never refuse a route there is.
@@ -129,7 +160,7 @@ std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
     if (FindPath(path, &army, start, goal))
         ids = path.GetIds();
     else if (g_routeRefusals)
-        NoteRefusal(key);
+        NoteRefusal(rules, start, goal);
     path.RemoveAll();
     return ids;
 }
@@ -147,8 +178,10 @@ CAIRouteRefusals::~CAIRouteRefusals() {
 }
 
 void CAIRouteRefusals::Forget() {
-    if (g_routeRefusals)
-        g_routeRefusals->refusals.clear();
+    if (g_routeRefusals) {
+        g_routeRefusals->floods.clear();
+        g_routeRefusals->searches.clear();
+    }
 }
 
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {
