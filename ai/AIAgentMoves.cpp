@@ -58,7 +58,28 @@ struct RouteRules {
 struct FloodRefusal {
     RouteRules rules;
     std::bitset<kProvinceSlots> reached;
+    // Made when first asked: most refusals are never asked again.
+    bool touchedMade = false;
     std::bitset<kProvinceSlots> touched;
+
+    const std::bitset<kProvinceSlots>& Touched() {
+        if (touchedMade)
+            return touched;
+        touchedMade = true;
+        touched = reached;
+        for (size_t id = 0; id < reached.size(); ++id) {
+            if (!reached[id])
+                continue;
+            const CProvince& province = g_provinces[id];
+            const int32_t links =
+                std::clamp<int32_t>(province.neighbourCount, 0, province.GetNeighbourTotal());
+            for (int32_t i = 0; i < links; ++i)
+                if (const CProvince* next =
+                        GetProvince(province.neighbours[static_cast<size_t>(i)].id))
+                    touched.set(static_cast<size_t>(next->GetNumber()));
+        }
+        return touched;
+    }
 };
 
 // A planned route searched in vain past its flood (it reached the goal,
@@ -95,9 +116,9 @@ RouteRules RulesOf(const CUnit& army, bool planned) {
 bool Refused(const RouteRules& rules, const CProvince& start, const CProvince& goal) {
     const auto at = static_cast<size_t>(start.GetNumber());
     const auto to = static_cast<size_t>(goal.GetNumber());
-    for (const FloodRefusal& refusal : g_routeRefusals->floods)
+    for (FloodRefusal& refusal : g_routeRefusals->floods)
         if (refusal.rules.Matches(rules) && rules.size <= refusal.rules.size &&
-            refusal.reached[at] && !refusal.touched[to])
+            refusal.reached[at] && !refusal.Touched()[to])
             return true;
     for (const SearchRefusal& refusal : g_routeRefusals->searches)
         if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
@@ -115,17 +136,6 @@ void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvinc
         return;
     }
     flood.rules = rules;
-    flood.touched = flood.reached;
-    for (size_t id = 0; id < flood.reached.size(); ++id) {
-        if (!flood.reached[id])
-            continue;
-        const CProvince& province = g_provinces[id];
-        const int32_t links =
-            std::clamp<int32_t>(province.neighbourCount, 0, province.GetNeighbourTotal());
-        for (int32_t i = 0; i < links; ++i)
-            if (const CProvince* next = GetProvince(province.neighbours[static_cast<size_t>(i)].id))
-                flood.touched.set(static_cast<size_t>(next->GetNumber()));
-    }
     g_routeRefusals->floods.push_back(std::move(flood));
 }
 
