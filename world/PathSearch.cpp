@@ -490,11 +490,15 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
             std::clamp<int32_t>(current.neighbourCount, 0, current.GetNeighbourTotal());
         for (int32_t i = 0; i < links; ++i) {
             const ProvinceNeighbour& link = current.neighbours[static_cast<size_t>(i)];
+            // A record's number is its slot: the stamps are read before the
+            // record itself, which most links need not touch.
+            if (link.id < 0 || link.id >= kProvinceSlots)
+                continue;
+            const auto n = static_cast<size_t>(link.id);
+            if (g_floodReached[n] == flood || (targetRule && g_floodRefused[n] == flood))
+                continue;
             CProvince* to = GetProvince(link.id);
             if (!to)
-                continue;
-            const auto n = static_cast<size_t>(to->GetNumber());
-            if (g_floodReached[n] == flood || (targetRule && g_floodRefused[n] == flood))
                 continue;
             if (!strategy.CanEnter(unit, goal, current, *to, link)) {
                 g_floodRefused[n] = flood;
