@@ -112,14 +112,22 @@ RouteRules RulesOf(const CUnit& army, bool planned) {
 }
 
 // A larger army passes every fortress a smaller one passes, so a flood
-// refusal holds for armies no larger than the one searched for.
-bool Refused(const RouteRules& rules, const CProvince& start, const CProvince& goal) {
+// refusal holds for armies no larger than the one searched for. For any
+// other army under the same rules it holds when that army, too, may enter
+// none of the provinces next to the reach: it cannot leave it.
+template <class Strategy>
+bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const CProvince& goal) {
     const auto at = static_cast<size_t>(start.GetNumber());
     const auto to = static_cast<size_t>(goal.GetNumber());
-    for (FloodRefusal& refusal : g_routeRefusals->floods)
-        if (refusal.rules.Matches(rules) && rules.size <= refusal.rules.size &&
-            refusal.reached[at] && !refusal.Touched()[to])
+    for (FloodRefusal& refusal : g_routeRefusals->floods) {
+        if (!refusal.rules.Matches(rules) || !refusal.reached[at] || refusal.Touched()[to])
+            continue;
+        if (rules.size <= refusal.rules.size)
             return true;
+        Strategy strategy;
+        if (RefusesAll(strategy, &army, goal, refusal.touched & ~refusal.reached))
+            return true;
+    }
     for (const SearchRefusal& refusal : g_routeRefusals->searches)
         if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
             refusal.rules.Matches(rules) && refusal.rules.size == rules.size &&
@@ -147,7 +155,7 @@ std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
     RouteRules rules;
     if (g_routeRefusals) {
         rules = RulesOf(army, planned);
-        if (Refused(rules, start, goal)) {
+        if (Refused<Strategy>(army, rules, start, goal)) {
 #ifndef NDEBUG
             // A debug build searches all the same (uncounted): the memory
             // must never refuse a route there is.

@@ -637,6 +637,27 @@ bool LastFloodReach(std::bitset<kProvinceSlots>& reached) {
     return true;
 }
 
+bool RefusesAll(CPathList& strategy, const CUnit* unit, const CProvince& goal,
+                const std::bitset<kProvinceSlots>& provinces) {
+    if (g_searching || strategy.GetEntryRule() != CPathList::EntryRule::Target)
+        return false;
+    g_searching = true;
+    ++g_searchNumber;
+    bool refused = true;
+    for (size_t n = 0; n < provinces.size() && refused; ++n) {
+        if (!provinces[n])
+            continue;
+        // The rule reads `to` alone; any province with its search fields
+        // zero stands for where the flood came from.
+        const CProvince& to = g_provinces[n];
+        ProvinceNeighbour link;
+        link.id = to.GetNumber();
+        refused = !strategy.CanEnter(unit, goal, to, to, link);
+    }
+    g_searching = false;
+    return refused;
+}
+
 uint64_t RunningPathSearch() {
     return g_searching ? g_searchNumber : 0;
 }

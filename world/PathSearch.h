@@ -260,6 +260,14 @@ bool FindPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvinc
 // set in `reached`. False after any other outcome, `reached` untouched.
 bool LastFloodReach(std::bitset<kProvinceSlots>& reached);
 
+// Whether a strategy with the Target entry rule lets the unit into none of
+// the provinces (record ids set in `provinces`) on a route to the goal,
+// asked as the flood before a search asks. It runs as a search of its own
+// (hooks may keep what they learn until the number changes); false for any
+// other entry rule or while a search runs.
+bool RefusesAll(CPathList& strategy, const CUnit* unit, const CProvince& goal,
+                const std::bitset<kProvinceSlots>& provinces);
+
 // The running search's number (each search has its own, counting from 1),
 // 0 outside a search. No message runs during a search, so what a hook
 // learns of the countries holds until the number changes.
