@@ -151,6 +151,10 @@ std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& 
 // calls Forget) as soon as anything may have moved, changed hands or
 // changed its relations. A scope opened inside another ends what the outer
 // one kept.
+// Any other army standing in such a reach, in this scope or a later one
+// (the last reaches of the scopes before are kept until Forget), is
+// refused without a search when, as the map is now, it may enter none of
+// the provinces next to the reach: it cannot leave it.
 class CAIRouteRefusals {
 public:
     CAIRouteRefusals();

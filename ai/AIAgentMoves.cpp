@@ -61,6 +61,13 @@ struct FloodRefusal {
     // Made when first asked: most refusals are never asked again.
     bool touchedMade = false;
     std::bitset<kProvinceSlots> touched;
+    std::vector<int32_t> border;
+
+    // The provinces next to the reach, none of which the army could enter.
+    const std::vector<int32_t>& Border() {
+        Touched();
+        return border;
+    }
 
     const std::bitset<kProvinceSlots>& Touched() {
         if (touchedMade)
@@ -78,6 +85,9 @@ struct FloodRefusal {
                         GetProvince(province.neighbours[static_cast<size_t>(i)].id))
                     touched.set(static_cast<size_t>(next->GetNumber()));
         }
+        for (size_t id = 0; id < touched.size(); ++id)
+            if (touched[id] && !reached[id])
+                border.push_back(static_cast<int32_t>(id));
         return touched;
     }
 };
@@ -97,6 +107,12 @@ struct RouteRefusals {
 };
 RouteRefusals* g_routeRefusals = nullptr;
 
+// The flood refusals of the rounds before, the latest last, asked only by
+// whether the army may enter a province next to the reach as the map is
+// now: that answer needs nothing to have stayed as it was.
+constexpr size_t kEarlierFloods = 64;
+std::vector<FloodRefusal> g_earlierFloods;
+
 RouteRules RulesOf(const CUnit& army, bool planned) {
     RouteRules rules;
     rules.planned = planned;
@@ -111,27 +127,40 @@ RouteRules RulesOf(const CUnit& army, bool planned) {
     return rules;
 }
 
-// A larger army passes every fortress a smaller one passes, so a flood
-// refusal holds for armies no larger than the one searched for. For any
-// other army under the same rules it holds when that army, too, may enter
-// none of the provinces next to the reach: it cannot leave it.
+// The army cannot leave the reach when it may enter none of the provinces
+// next to it, whatever else has changed; a goal outside them is out of its
+// reach.
+bool HemmedIn(CTargetEntryCheck& check, FloodRefusal& refusal, bool planned, size_t at,
+              const CProvince& goal) {
+    return refusal.rules.planned == planned && refusal.reached[at] &&
+           !refusal.Touched()[static_cast<size_t>(goal.GetNumber())] &&
+           check.RefusesAll(refusal.Border());
+}
+
+// Within the round a larger army passes every fortress a smaller one
+// passes, so a flood refusal holds at once for armies under the same rules
+// no larger than the one searched for; for any other army it holds when
+// the army is hemmed in.
 template <class Strategy>
 bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const CProvince& goal) {
     const auto at = static_cast<size_t>(start.GetNumber());
     const auto to = static_cast<size_t>(goal.GetNumber());
-    for (FloodRefusal& refusal : g_routeRefusals->floods) {
-        if (!refusal.rules.Matches(rules) || !refusal.reached[at] || refusal.Touched()[to])
-            continue;
-        if (rules.size <= refusal.rules.size)
+    for (FloodRefusal& refusal : g_routeRefusals->floods)
+        if (refusal.rules.Matches(rules) && rules.size <= refusal.rules.size &&
+            refusal.reached[at] && !refusal.Touched()[to])
             return true;
-        Strategy strategy;
-        if (RefusesAll(strategy, &army, goal, refusal.touched & ~refusal.reached))
-            return true;
-    }
     for (const SearchRefusal& refusal : g_routeRefusals->searches)
         if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
             refusal.rules.Matches(rules) && refusal.rules.size == rules.size &&
             refusal.rules.costFactor == rules.costFactor)
+            return true;
+    Strategy strategy;
+    CTargetEntryCheck check(strategy, &army, goal);
+    for (FloodRefusal& refusal : g_routeRefusals->floods)
+        if (HemmedIn(check, refusal, rules.planned, at, goal))
+            return true;
+    for (FloodRefusal& refusal : g_earlierFloods)
+        if (HemmedIn(check, refusal, rules.planned, at, goal))
             return true;
     return false;
 }
@@ -191,6 +220,12 @@ CAIRouteRefusals::CAIRouteRefusals() {
 }
 
 CAIRouteRefusals::~CAIRouteRefusals() {
+    if (g_routeRefusals)
+        for (FloodRefusal& flood : g_routeRefusals->floods)
+            g_earlierFloods.push_back(std::move(flood));
+    if (g_earlierFloods.size() > kEarlierFloods)
+        g_earlierFloods.erase(g_earlierFloods.begin(),
+                              g_earlierFloods.end() - static_cast<ptrdiff_t>(kEarlierFloods));
     delete g_routeRefusals;
     g_routeRefusals = nullptr;
 }
@@ -200,6 +235,7 @@ void CAIRouteRefusals::Forget() {
         g_routeRefusals->floods.clear();
         g_routeRefusals->searches.clear();
     }
+    g_earlierFloods.clear();
 }
 
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {

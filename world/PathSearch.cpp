@@ -637,25 +637,45 @@ bool LastFloodReach(std::bitset<kProvinceSlots>& reached) {
     return true;
 }
 
-bool RefusesAll(CPathList& strategy, const CUnit* unit, const CProvince& goal,
-                const std::bitset<kProvinceSlots>& provinces) {
+CTargetEntryCheck::CTargetEntryCheck(CPathList& strategy, const CUnit* unit,
+                                     const CProvince& goal)
+    : m_strategy(strategy), m_unit(unit), m_goal(goal) {
     if (g_searching || strategy.GetEntryRule() != CPathList::EntryRule::Target)
-        return false;
+        return;
     g_searching = true;
     ++g_searchNumber;
-    bool refused = true;
-    for (size_t n = 0; n < provinces.size() && refused; ++n) {
-        if (!provinces[n])
+    m_open = true;
+}
+
+CTargetEntryCheck::~CTargetEntryCheck() {
+    if (m_open)
+        g_searching = false;
+}
+
+bool CTargetEntryCheck::RefusesAll(const std::vector<int32_t>& provinces) {
+    if (!m_open)
+        return false;
+    for (const int32_t id : provinces) {
+        if (id < 0 || id >= kProvinceSlots)
             continue;
+        const auto n = static_cast<size_t>(id);
+        if (m_asked[n]) {
+            if (m_entered[n])
+                return false;
+            continue;
+        }
         // The rule reads `to` alone; any province with its search fields
         // zero stands for where the flood came from.
         const CProvince& to = g_provinces[n];
         ProvinceNeighbour link;
         link.id = to.GetNumber();
-        refused = !strategy.CanEnter(unit, goal, to, to, link);
+        m_asked.set(n);
+        if (m_strategy.CanEnter(m_unit, m_goal, to, to, link)) {
+            m_entered.set(n);
+            return false;
+        }
     }
-    g_searching = false;
-    return refused;
+    return true;
 }
 
 uint64_t RunningPathSearch() {
