@@ -151,13 +151,25 @@ std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& 
 // calls Forget) as soon as anything may have moved, changed hands or
 // changed its relations. A scope opened inside another ends what the outer
 // one kept.
-// Any other army standing in such a reach, in this scope or a later one
-// (the last reaches of the scopes before are kept until Forget), is
-// refused without a search when, as the map is now, it may enter none of
-// the provinces next to the reach: it cannot leave it.
+// Any other army standing in such a reach, in this scope or in a later one
+// given the same CAIRouteReaches, is refused without a search when, as the
+// map is now, it may enter none of the provinces next to the reach: it
+// cannot leave it.
+class CAIRouteReaches {
+public:
+    CAIRouteReaches();
+    ~CAIRouteReaches();
+    CAIRouteReaches(const CAIRouteReaches&) = delete;
+    CAIRouteReaches& operator=(const CAIRouteReaches&) = delete;
+    struct Store;
+    std::unique_ptr<Store> store;
+};
+
 class CAIRouteRefusals {
 public:
-    CAIRouteRefusals();
+    // The reaches of the scopes before (kept by the holder, the latest
+    // only) are asked too, and this scope's are added as it ends.
+    explicit CAIRouteRefusals(CAIRouteReaches* earlier = nullptr);
     ~CAIRouteRefusals();
     CAIRouteRefusals(const CAIRouteRefusals&) = delete;
     CAIRouteRefusals& operator=(const CAIRouteRefusals&) = delete;

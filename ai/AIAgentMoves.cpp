@@ -107,11 +107,22 @@ struct RouteRefusals {
 };
 RouteRefusals* g_routeRefusals = nullptr;
 
+} // namespace
+
 // The flood refusals of the rounds before, the latest last, asked only by
 // whether the army may enter a province next to the reach as the map is
 // now: that answer needs nothing to have stayed as it was.
+struct CAIRouteReaches::Store {
+    std::vector<FloodRefusal> floods;
+};
+
+CAIRouteReaches::CAIRouteReaches() : store(std::make_unique<Store>()) {}
+CAIRouteReaches::~CAIRouteReaches() = default;
+
+namespace {
+
 constexpr size_t kEarlierFloods = 64;
-std::vector<FloodRefusal> g_earlierFloods;
+CAIRouteReaches::Store* g_earlierFloods = nullptr;
 
 RouteRules RulesOf(const CUnit& army, bool planned) {
     RouteRules rules;
@@ -159,9 +170,10 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
     for (FloodRefusal& refusal : g_routeRefusals->floods)
         if (HemmedIn(check, refusal, rules.planned, at, goal))
             return true;
-    for (FloodRefusal& refusal : g_earlierFloods)
-        if (HemmedIn(check, refusal, rules.planned, at, goal))
-            return true;
+    if (g_earlierFloods)
+        for (FloodRefusal& refusal : g_earlierFloods->floods)
+            if (HemmedIn(check, refusal, rules.planned, at, goal))
+                return true;
     return false;
 }
 
@@ -214,20 +226,24 @@ std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
 
 } // namespace
 
-CAIRouteRefusals::CAIRouteRefusals() {
-    if (!g_routeRefusals)
-        g_routeRefusals = new RouteRefusals;
+CAIRouteRefusals::CAIRouteRefusals(CAIRouteReaches* earlier) {
+    if (g_routeRefusals)
+        return;
+    g_routeRefusals = new RouteRefusals;
+    g_earlierFloods = earlier ? earlier->store.get() : nullptr;
 }
 
 CAIRouteRefusals::~CAIRouteRefusals() {
-    if (g_routeRefusals)
+    if (g_routeRefusals && g_earlierFloods) {
+        std::vector<FloodRefusal>& kept = g_earlierFloods->floods;
         for (FloodRefusal& flood : g_routeRefusals->floods)
-            g_earlierFloods.push_back(std::move(flood));
-    if (g_earlierFloods.size() > kEarlierFloods)
-        g_earlierFloods.erase(g_earlierFloods.begin(),
-                              g_earlierFloods.end() - static_cast<ptrdiff_t>(kEarlierFloods));
+            kept.push_back(std::move(flood));
+        if (kept.size() > kEarlierFloods)
+            kept.erase(kept.begin(), kept.end() - static_cast<ptrdiff_t>(kEarlierFloods));
+    }
     delete g_routeRefusals;
     g_routeRefusals = nullptr;
+    g_earlierFloods = nullptr;
 }
 
 void CAIRouteRefusals::Forget() {
@@ -235,7 +251,8 @@ void CAIRouteRefusals::Forget() {
         g_routeRefusals->floods.clear();
         g_routeRefusals->searches.clear();
     }
-    g_earlierFloods.clear();
+    if (g_earlierFloods)
+        g_earlierFloods->floods.clear();
 }
 
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {

@@ -175,6 +175,9 @@ private:
     std::array<CLinkedList<CAIResourceRequest>, kAIResourceCount> m_queues;
     std::array<CLinkedList<CAIAgent>, kAIResourceCount> m_holders;
     bool m_holderWalk = false;
+    // The reaches of the army routes the rounds of exploring offers searched
+    // in vain, asked again in the next rounds.
+    CAIRouteReaches m_routeReaches;
     AIPools m_pools;
     CUnitList m_armies;
     CUnitList m_fleets;

@@ -316,7 +316,7 @@ void CAIKing::ProcessCategory(uint32_t category) {
             if (category != AIRES_ARMIES || !IsExploring(*request))
                 refusals.reset();
             else if (!refusals)
-                refusals.emplace();
+                refusals.emplace(&m_routeReaches);
             if (category == AIRES_ARMIES)
                 GrantArmies(*request, refusals ? &*refusals : nullptr);
             else if (category == AIRES_FLEETS)
