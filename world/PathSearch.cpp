@@ -637,8 +637,7 @@ bool LastFloodReach(std::bitset<kProvinceSlots>& reached) {
     return true;
 }
 
-CTargetEntryCheck::CTargetEntryCheck(CPathList& strategy, const CUnit* unit,
-                                     const CProvince& goal)
+CTargetEntryCheck::CTargetEntryCheck(CPathList& strategy, const CUnit* unit, const CProvince& goal)
     : m_strategy(strategy), m_unit(unit), m_goal(goal) {
     if (g_searching || strategy.GetEntryRule() != CPathList::EntryRule::Target)
         return;
