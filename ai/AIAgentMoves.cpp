@@ -57,6 +57,7 @@ struct RouteRules {
 // no goal outside the touched provinces.
 struct FloodRefusal {
     RouteRules rules;
+    bool copied = false; // another's reach, asked for this army's rules
     std::bitset<kProvinceSlots> reached;
     // Made when first asked: most refusals are never asked again.
     bool touchedMade = false;
@@ -167,14 +168,24 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
             return true;
     Strategy strategy;
     CTargetEntryCheck check(strategy, &army, goal);
+    const FloodRefusal* hemming = nullptr;
     for (FloodRefusal& refusal : g_routeRefusals->floods)
-        if (HemmedIn(check, refusal, rules.planned, at, goal))
-            return true;
+        if (!hemming && HemmedIn(check, refusal, rules.planned, at, goal))
+            hemming = &refusal;
     if (g_earlierFloods)
         for (FloodRefusal& refusal : g_earlierFloods->floods)
-            if (HemmedIn(check, refusal, rules.planned, at, goal))
-                return true;
-    return false;
+            if (!hemming && HemmedIn(check, refusal, rules.planned, at, goal))
+                hemming = &refusal;
+    if (!hemming)
+        return false;
+    // Hemmed in now, the army is refused as by a search of its own: armies
+    // under its rules and no larger are refused at once for the rest of
+    // the round.
+    FloodRefusal own = *hemming;
+    own.rules = rules;
+    own.copied = true;
+    g_routeRefusals->floods.push_back(std::move(own));
+    return true;
 }
 
 // After a search in vain: keeps what it reached, or the search itself.
@@ -237,7 +248,8 @@ CAIRouteRefusals::~CAIRouteRefusals() {
     if (g_routeRefusals && g_earlierFloods) {
         std::vector<FloodRefusal>& kept = g_earlierFloods->floods;
         for (FloodRefusal& flood : g_routeRefusals->floods)
-            kept.push_back(std::move(flood));
+            if (!flood.copied)
+                kept.push_back(std::move(flood));
         if (kept.size() > kEarlierFloods)
             kept.erase(kept.begin(), kept.end() - static_cast<ptrdiff_t>(kEarlierFloods));
     }
