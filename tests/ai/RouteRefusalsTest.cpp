@@ -79,6 +79,7 @@ TEST_F(RouteRefusalsTest, ARefusedRouteStillFindsAGoalNextToItsReach) {
 // The reaches kept from an earlier round are asked as the map is now.
 TEST_F(RouteRefusalsTest, AReachKeptFromAnEarlierRoundHoldsOnlyWhileTheArmyIsHemmedIn) {
     CLandUnit& large = Army(100, 6000, *us);
+    CLandUnit& small = Army(100, 1000, *us);
     CAIRouteReaches reaches;
     P(102).natives = 3;
     {
@@ -92,10 +93,12 @@ TEST_F(RouteRefusalsTest, AReachKeptFromAnEarlierRoundHoldsOnlyWhileTheArmyIsHem
         EXPECT_EQ(g_pathSearchFigures.searches, searches);
     }
     // The natives are gone: the army gets its route, though nothing it is
-    // told by has changed.
+    // told by has changed. The fortress still hems in a small army, and
+    // what holds for it says nothing of the large one.
     P(102).natives = 0;
     {
         CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(small, P(103)), Route{});
         EXPECT_EQ(AIRouteOf(large, P(103)), (Route{101, 102, 103}));
     }
 }
