@@ -134,17 +134,42 @@ constexpr uint32_t kAIResourceCount = 9;
 // where it stands to the province, the start left out; empty without one.
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal);
 
-// While one lives, AIRouteOf keeps what each army route it searched in vain
-// could reach, and finds no route at once for an army that stands there,
-// with the same goal, owner, trespass flag and leave to explore, in the land
-// of the same owner as the first army, and is no larger than it: such an
-// army may enter no province the first could not, so it can reach no more.
-// That holds only while nothing changes: the holder ends the scope (or calls
-// Forget) as soon as anything may have moved, changed hands or changed its
-// relations. A scope opened inside another ends what the outer one kept.
+// The computer player's planned army route (the rules that may cross the
+// sea, used to plan transports) from start to goal, the start left in;
+// empty without one.
+std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& goal);
+
+// While one lives, AIRouteOf and AIPlannedRouteOf keep what each army route
+// they searched in vain could reach, and find no route at once for an army
+// that stands there, by the same rules, with the same owner, trespass flag
+// and leave to explore, in the land of the same owner as the first army,
+// and no larger than it, to a goal neither in that reach nor next to it:
+// such an army may enter no province the first could not, so it can reach
+// no more. A planned route that reached its goal only against the sea rules
+// is refused again only for the same start, goal, size and step costs.
+// That holds only while nothing changes: the holder ends the scope (or
+// calls Forget) as soon as anything may have moved, changed hands or
+// changed its relations. A scope opened inside another ends what the outer
+// one kept.
+// Any other army standing in such a reach, in this scope or in a later one
+// given the same CAIRouteReaches, is refused without a search when, as the
+// map is now, it may enter none of the provinces next to the reach: it
+// cannot leave it.
+class CAIRouteReaches {
+public:
+    CAIRouteReaches();
+    ~CAIRouteReaches();
+    CAIRouteReaches(const CAIRouteReaches&) = delete;
+    CAIRouteReaches& operator=(const CAIRouteReaches&) = delete;
+    struct Store;
+    std::unique_ptr<Store> store;
+};
+
 class CAIRouteRefusals {
 public:
-    CAIRouteRefusals();
+    // The reaches of the scopes before (kept by the holder, the latest
+    // only) are asked too, and this scope's are added as it ends.
+    explicit CAIRouteRefusals(CAIRouteReaches* earlier = nullptr);
     ~CAIRouteRefusals();
     CAIRouteRefusals(const CAIRouteRefusals&) = delete;
     CAIRouteRefusals& operator=(const CAIRouteRefusals&) = delete;

@@ -1,8 +1,12 @@
 // The agents' moves: routes found with the computer player's path rules,
 // sent as move orders to the unit server, and merges of units that stand
 // and go together.
+#include <algorithm>
 #include <bitset>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "ai/AIAgent.h"
@@ -25,59 +29,242 @@ const char* OwnerName(const CUnit& unit) {
     return unit.GetOwner() ? unit.GetOwner()->GetName() : "";
 }
 
-// An army route searched in vain, with what decides which provinces the
-// army may enter.
-struct RouteRefusal {
-    int32_t goal = 0;
+// What decides which provinces an army may enter on a route, and what the
+// steps cost.
+struct RouteRules {
+    bool planned = false; // the planning rules (over the sea), not the march
     int32_t owner = -1;
-    int32_t landOwner = -1; // the owner of the province the army stood in
+    int32_t landOwner = -1; // the owner of the province the army stands in
+    bool standsNowhere = false;
     bool trespassing = false;
     bool explores = false;
     int32_t size = 0;
+    double costFactor = 0.0; // of the provinces its owner has not discovered
+
+    // The same but for the size.
+    bool Matches(const RouteRules& o) const {
+        return planned == o.planned && owner == o.owner && landOwner == o.landOwner &&
+               standsNowhere == o.standsNowhere && trespassing == o.trespassing &&
+               explores == o.explores;
+    }
+};
+
+// An army route searched in vain that gave up in its flood: the provinces
+// it could reach from its start, and those and every province next to
+// them, the only goals it could have found. Apart from the goal itself,
+// the army rules let a province in or not by that province alone, whatever
+// the goal: from anywhere in the reach the same army reaches the same, and
+// no goal outside the touched provinces.
+struct FloodRefusal {
+    RouteRules rules;
+    bool copied = false; // another's reach, asked for this army's rules
     std::bitset<kProvinceSlots> reached;
+    // Made when first asked: most refusals are never asked again.
+    bool touchedMade = false;
+    std::bitset<kProvinceSlots> touched;
+    std::vector<int32_t> border;
+
+    // The provinces next to the reach, none of which the army could enter.
+    const std::vector<int32_t>& Border() {
+        Touched();
+        return border;
+    }
+
+    const std::bitset<kProvinceSlots>& Touched() {
+        if (touchedMade)
+            return touched;
+        touchedMade = true;
+        touched = reached;
+        for (size_t id = 0; id < reached.size(); ++id) {
+            if (!reached[id])
+                continue;
+            const CProvince& province = g_provinces[id];
+            const int32_t links =
+                std::clamp<int32_t>(province.neighbourCount, 0, province.GetNeighbourTotal());
+            for (int32_t i = 0; i < links; ++i)
+                if (const CProvince* next =
+                        GetProvince(province.neighbours[static_cast<size_t>(i)].id))
+                    touched.set(static_cast<size_t>(next->GetNumber()));
+        }
+        for (size_t id = 0; id < touched.size(); ++id)
+            if (touched[id] && !reached[id])
+                border.push_back(static_cast<int32_t>(id));
+        return touched;
+    }
+};
+
+// A planned route searched in vain past its flood (it reached the goal,
+// but not by a route the sea rules allow): the route depends on the costs,
+// so only the same search is refused.
+struct SearchRefusal {
+    RouteRules rules;
+    int32_t start = 0;
+    int32_t goal = 0;
 };
 
 struct RouteRefusals {
-    std::vector<RouteRefusal> refusals;
+    std::vector<FloodRefusal> floods;
+    std::vector<SearchRefusal> searches;
 };
 RouteRefusals* g_routeRefusals = nullptr;
 
-RouteRefusal RefusalKey(const CUnit& army, const CProvince& start, const CProvince& goal) {
-    RouteRefusal key;
-    key.goal = goal.GetNumber();
-    key.owner = army.GetOwner() ? static_cast<int32_t>(army.GetOwner()->GetNumber()) : -1;
-    key.landOwner = start.GetOwnerNumber();
-    key.trespassing = army.trespassing != 0;
-    key.explores = army.CanExplore();
-    key.size = army.GetSize();
-    return key;
+} // namespace
+
+// The flood refusals of the rounds before, the latest last, asked only by
+// whether the army may enter a province next to the reach as the map is
+// now: that answer needs nothing to have stayed as it was.
+struct CAIRouteReaches::Store {
+    std::vector<FloodRefusal> floods;
+};
+
+CAIRouteReaches::CAIRouteReaches() : store(std::make_unique<Store>()) {}
+CAIRouteReaches::~CAIRouteReaches() = default;
+
+namespace {
+
+constexpr size_t kEarlierFloods = 64;
+CAIRouteReaches::Store* g_earlierFloods = nullptr;
+
+RouteRules RulesOf(const CUnit& army, bool planned) {
+    RouteRules rules;
+    rules.planned = planned;
+    rules.owner = army.GetOwner() ? static_cast<int32_t>(army.GetOwner()->GetNumber()) : -1;
+    const CProvince* here = GetProvince(army.GetLocation());
+    rules.standsNowhere = here == nullptr;
+    rules.landOwner = here ? here->GetOwnerNumber() : -1;
+    rules.trespassing = army.trespassing != 0;
+    rules.explores = army.CanExplore();
+    rules.size = army.GetSize();
+    rules.costFactor = army.GetPathCostFactor();
+    return rules;
 }
 
-bool Refused(const RouteRefusal& key, const CProvince& start) {
+// The army cannot leave the reach when it may enter none of the provinces
+// next to it, whatever else has changed; a goal outside them is out of its
+// reach.
+bool HemmedIn(CTargetEntryCheck& check, FloodRefusal& refusal, bool planned, size_t at,
+              const CProvince& goal) {
+    return refusal.rules.planned == planned && refusal.reached[at] &&
+           !refusal.Touched()[static_cast<size_t>(goal.GetNumber())] &&
+           check.RefusesAll(refusal.Border());
+}
+
+// Within the round a larger army passes every fortress a smaller one
+// passes, so a flood refusal holds at once for armies under the same rules
+// no larger than the one searched for; for any other army it holds when
+// the army is hemmed in.
+template <class Strategy>
+bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const CProvince& goal) {
     const auto at = static_cast<size_t>(start.GetNumber());
-    for (const RouteRefusal& refusal : g_routeRefusals->refusals)
-        if (refusal.goal == key.goal && refusal.owner == key.owner &&
-            refusal.landOwner == key.landOwner && refusal.trespassing == key.trespassing &&
-            refusal.explores == key.explores && key.size <= refusal.size && refusal.reached[at])
+    const auto to = static_cast<size_t>(goal.GetNumber());
+    for (FloodRefusal& refusal : g_routeRefusals->floods)
+        if (refusal.rules.Matches(rules) && rules.size <= refusal.rules.size &&
+            refusal.reached[at] && !refusal.Touched()[to])
             return true;
-    return false;
+    for (const SearchRefusal& refusal : g_routeRefusals->searches)
+        if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
+            refusal.rules.Matches(rules) && refusal.rules.size == rules.size &&
+            refusal.rules.costFactor == rules.costFactor)
+            return true;
+    Strategy strategy;
+    CTargetEntryCheck check(strategy, &army, goal);
+    const FloodRefusal* hemming = nullptr;
+    for (FloodRefusal& refusal : g_routeRefusals->floods)
+        if (!hemming && HemmedIn(check, refusal, rules.planned, at, goal))
+            hemming = &refusal;
+    if (g_earlierFloods)
+        for (FloodRefusal& refusal : g_earlierFloods->floods)
+            if (!hemming && HemmedIn(check, refusal, rules.planned, at, goal))
+                hemming = &refusal;
+    if (!hemming)
+        return false;
+    // Hemmed in now, the army is refused as by a search of its own: armies
+    // under its rules and no larger are refused at once for the rest of
+    // the round.
+    FloodRefusal own = *hemming;
+    own.rules = rules;
+    own.copied = true;
+    g_routeRefusals->floods.push_back(std::move(own));
+    return true;
+}
+
+// After a search in vain: keeps what it reached, or the search itself.
+void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvince& goal) {
+    FloodRefusal flood;
+    if (!LastFloodReach(flood.reached)) {
+        g_routeRefusals->searches.push_back({rules, start.GetNumber(), goal.GetNumber()});
+        return;
+    }
+    flood.rules = rules;
+    g_routeRefusals->floods.push_back(std::move(flood));
+}
+
+// An army route by the strategy, the memory of refusals asked first when
+// it is kept.
+template <class Strategy>
+std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
+    constexpr bool planned = std::is_same_v<Strategy, CAIArmyPlanPath>;
+    RouteRules rules;
+    if (g_routeRefusals) {
+        rules = RulesOf(army, planned);
+        if (Refused<Strategy>(army, rules, start, goal)) {
+#ifndef NDEBUG
+            // A debug build searches all the same (uncounted): the memory
+            // must never refuse a route there is.
+            const PathSearchFigures figures = g_pathSearchFigures;
+            Strategy check;
+            const bool found = FindPath(check, &army, start, goal);
+            check.RemoveAll();
+            g_pathSearchFigures = figures;
+            if (found) {
+                std::fprintf(stderr, "a remembered refusal hid a route (%d to %d)\n",
+                             start.GetNumber(), goal.GetNumber());
+                std::abort();
+            }
+#endif
+            return {};
+        }
+    }
+    Strategy path;
+    std::vector<int32_t> ids;
+    if (FindPath(path, &army, start, goal))
+        ids = path.GetIds();
+    else if (g_routeRefusals)
+        NoteRefusal(rules, start, goal);
+    path.RemoveAll();
+    return ids;
 }
 
 } // namespace
 
-CAIRouteRefusals::CAIRouteRefusals() {
-    if (!g_routeRefusals)
-        g_routeRefusals = new RouteRefusals;
+CAIRouteRefusals::CAIRouteRefusals(CAIRouteReaches* earlier) {
+    if (g_routeRefusals)
+        return;
+    g_routeRefusals = new RouteRefusals;
+    g_earlierFloods = earlier ? earlier->store.get() : nullptr;
 }
 
 CAIRouteRefusals::~CAIRouteRefusals() {
+    if (g_routeRefusals && g_earlierFloods) {
+        std::vector<FloodRefusal>& kept = g_earlierFloods->floods;
+        for (FloodRefusal& flood : g_routeRefusals->floods)
+            if (!flood.copied)
+                kept.push_back(std::move(flood));
+        if (kept.size() > kEarlierFloods)
+            kept.erase(kept.begin(), kept.end() - static_cast<ptrdiff_t>(kEarlierFloods));
+    }
     delete g_routeRefusals;
     g_routeRefusals = nullptr;
+    g_earlierFloods = nullptr;
 }
 
 void CAIRouteRefusals::Forget() {
-    if (g_routeRefusals)
-        g_routeRefusals->refusals.clear();
+    if (g_routeRefusals) {
+        g_routeRefusals->floods.clear();
+        g_routeRefusals->searches.clear();
+    }
+    if (g_earlierFloods)
+        g_earlierFloods->floods.clear();
 }
 
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {
@@ -91,22 +278,15 @@ std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {
             ids = path.GetIds();
         path.RemoveAll();
     } else {
-        RouteRefusal key;
-        if (g_routeRefusals) {
-            key = RefusalKey(unit, *start, goal);
-            if (Refused(key, *start))
-                return {};
-        }
-        CAIArmyPath path;
-        if (FindPath(path, &unit, *start, goal))
-            ids = path.GetIds();
-        else if (g_routeRefusals && LastFloodReach(key.reached))
-            g_routeRefusals->refusals.push_back(key);
-        path.RemoveAll();
+        ids = ArmyRoute<CAIArmyPath>(unit, *start, goal);
     }
     if (!ids.empty() && ids.front() == start->GetNumber())
         ids.erase(ids.begin());
     return ids;
+}
+
+std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& goal) {
+    return ArmyRoute<CAIArmyPlanPath>(army, start, goal);
 }
 
 namespace {

@@ -490,11 +490,15 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
             std::clamp<int32_t>(current.neighbourCount, 0, current.GetNeighbourTotal());
         for (int32_t i = 0; i < links; ++i) {
             const ProvinceNeighbour& link = current.neighbours[static_cast<size_t>(i)];
+            // A record's number is its slot: the stamps are read before the
+            // record itself, which most links need not touch.
+            if (link.id < 0 || link.id >= kProvinceSlots)
+                continue;
+            const auto n = static_cast<size_t>(link.id);
+            if (g_floodReached[n] == flood || (targetRule && g_floodRefused[n] == flood))
+                continue;
             CProvince* to = GetProvince(link.id);
             if (!to)
-                continue;
-            const auto n = static_cast<size_t>(to->GetNumber());
-            if (g_floodReached[n] == flood || (targetRule && g_floodRefused[n] == flood))
                 continue;
             if (!strategy.CanEnter(unit, goal, current, *to, link)) {
                 g_floodRefused[n] = flood;
@@ -630,6 +634,46 @@ bool LastFloodReach(std::bitset<kProvinceSlots>& reached) {
     reached.reset();
     for (size_t i = 0; i < g_lastReached; ++i)
         reached.set(static_cast<size_t>(g_floodQueue[i]->GetNumber()));
+    return true;
+}
+
+CTargetEntryCheck::CTargetEntryCheck(CPathList& strategy, const CUnit* unit, const CProvince& goal)
+    : m_strategy(strategy), m_unit(unit), m_goal(goal) {
+    if (g_searching || strategy.GetEntryRule() != CPathList::EntryRule::Target)
+        return;
+    g_searching = true;
+    ++g_searchNumber;
+    m_open = true;
+}
+
+CTargetEntryCheck::~CTargetEntryCheck() {
+    if (m_open)
+        g_searching = false;
+}
+
+bool CTargetEntryCheck::RefusesAll(const std::vector<int32_t>& provinces) {
+    if (!m_open)
+        return false;
+    for (const int32_t id : provinces) {
+        if (id < 0 || id >= kProvinceSlots)
+            continue;
+        const auto n = static_cast<size_t>(id);
+        if (m_asked[n]) {
+            if (m_entered[n])
+                return false;
+            continue;
+        }
+        // The rule reads `to` alone; any province with its search fields
+        // zero stands for where the flood came from.
+        const CProvince& to = g_provinces[n];
+        ProvinceNeighbour link;
+        link.id = to.GetNumber();
+        m_asked.set(n);
+        if (m_strategy.CanEnter(m_unit, m_goal, to, to, link)) {
+            m_entered.set(n);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -260,6 +260,31 @@ bool FindPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvinc
 // set in `reached`. False after any other outcome, `reached` untouched.
 bool LastFloodReach(std::bitset<kProvinceSlots>& reached);
 
+// Asks a strategy with the Target entry rule, as the flood before a search
+// asks, which provinces it lets the unit into on a route to the goal. While
+// it lives it counts as a search of its own (hooks may keep what they learn
+// until the number changes), and each province is asked once. It asks
+// nothing for any other entry rule or when opened while a search runs.
+class CTargetEntryCheck {
+public:
+    CTargetEntryCheck(CPathList& strategy, const CUnit* unit, const CProvince& goal);
+    ~CTargetEntryCheck();
+    CTargetEntryCheck(const CTargetEntryCheck&) = delete;
+    CTargetEntryCheck& operator=(const CTargetEntryCheck&) = delete;
+
+    // None of the provinces (record ids) may be entered; false when the
+    // check cannot ask.
+    bool RefusesAll(const std::vector<int32_t>& provinces);
+
+private:
+    CPathList& m_strategy;
+    const CUnit* m_unit;
+    const CProvince& m_goal;
+    bool m_open = false;
+    std::bitset<kProvinceSlots> m_asked;
+    std::bitset<kProvinceSlots> m_entered;
+};
+
 // The running search's number (each search has its own, counting from 1),
 // 0 outside a search. No message runs during a search, so what a hook
 // learns of the countries holds until the number changes.

@@ -162,7 +162,9 @@ private:
     float ClampToStock(float pool, float stock) const;
     // Granting (ai/king/ResourceBroker.cpp).
     void GrantFrom(CAIAgent* giver, CAIResourceRequest& request);
-    void GrantArmies(CAIResourceRequest& request);
+    // The refusals are kept by ProcessCategory over a run of exploring
+    // requests (null otherwise).
+    void GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals);
     void GrantFleets(CAIResourceRequest& request);
     void GrantProvince(CAIAgent* giver, CAIResourceRequest& request);
 
@@ -173,6 +175,9 @@ private:
     std::array<CLinkedList<CAIResourceRequest>, kAIResourceCount> m_queues;
     std::array<CLinkedList<CAIAgent>, kAIResourceCount> m_holders;
     bool m_holderWalk = false;
+    // The reaches of the army routes the rounds of exploring offers searched
+    // in vain, asked again in the next rounds.
+    CAIRouteReaches m_routeReaches;
     AIPools m_pools;
     CUnitList m_armies;
     CUnitList m_fleets;

@@ -43,6 +43,11 @@ struct Candidate {
     float score;
 };
 
+// The requests of the exploration plans, for armies to explore with.
+bool IsExploring(const CAIResourceRequest& request) {
+    return request.kind == 2 || request.kind == 3;
+}
+
 // The stable exchange sort by ascending score.
 void SortCandidates(std::vector<Candidate>& candidates) {
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -299,11 +304,21 @@ void CAIKing::ProcessCategory(uint32_t category) {
     CLinkedList<CAIResourceRequest>& queue = m_queues[category];
     CLinkedList<CAIResourceRequest>::CListPosition position = nullptr;
     queue.GetHeadPosition(position);
+    // Armies to explore with are asked for by the exploration plans alone,
+    // and one that turns an army down changes nothing on the map: the
+    // routes searched in vain hold for the next offers, to this plan or the
+    // next exploring one, until an army is taken or another kind of request
+    // is served.
+    std::optional<CAIRouteRefusals> refusals;
     while (position) {
         CAIResourceRequest* request = position->item;
         if (!position->removed && request && request->requester && !request->IsSatisfied()) {
+            if (category != AIRES_ARMIES || !IsExploring(*request))
+                refusals.reset();
+            else if (!refusals)
+                refusals.emplace(&m_routeReaches);
             if (category == AIRES_ARMIES)
-                GrantArmies(*request);
+                GrantArmies(*request, refusals ? &*refusals : nullptr);
             else if (category == AIRES_FLEETS)
                 GrantFleets(*request);
             else
@@ -337,6 +352,7 @@ void CAIKing::ProcessCategory(uint32_t category) {
         }
         position = position->next;
     }
+    refusals.reset();
 
     queue.GetHeadPosition(position);
     while (position) {
@@ -447,12 +463,12 @@ CAIPlan* HoldingPlan(const CUnit& unit) {
 
 } // namespace
 
-void CAIKing::GrantArmies(CAIResourceRequest& request) {
+void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals) {
     CAIAgent* requester = request.requester;
     if (!requester || !country)
         return;
     const float limit = PriorityOf(requester) - 1.0f;
-    const bool exploring = request.kind == 2 || request.kind == 3;
+    const bool exploring = IsExploring(request);
     std::vector<Candidate> candidates;
     country->m_units.ForEach([&](CUnit* unit) {
         if (candidates.size() >= kMaxCandidates || unit->IsFleet() ||
@@ -477,13 +493,6 @@ void CAIKing::GrantArmies(CAIResourceRequest& request) {
         candidates.push_back({unit, score});
     });
     SortCandidates(candidates);
-    // Armies to explore with are asked for by the exploration plans alone,
-    // and one that turns an army down changes nothing on the map: the
-    // routes searched in vain hold for the next candidates until one is
-    // taken.
-    std::optional<CAIRouteRefusals> refusals;
-    if (exploring)
-        refusals.emplace();
     for (const Candidate& candidate : candidates) {
         if (!request.requester || request.IsSatisfied() || !requester->IsActive())
             break;

@@ -74,10 +74,7 @@ void AITransport::Evaluate(CUnit* army, CProvince* province) {
         priority = -1.0f;
         return;
     }
-    CAIArmyPlanPath route;
-    if (FindPath(route, army, *start, *province))
-        m_path = route.GetIds();
-    route.RemoveAll();
+    m_path = AIPlannedRouteOf(*army, *start, *province);
     if (!m_path.empty() && m_path.front() == start->GetNumber())
         m_path.erase(m_path.begin());
     if (m_path.empty())

@@ -1,6 +1,7 @@
 // Within a round of offers the computer player remembers the army routes it
 // searched in vain; an army that could enter more than the one refused must
-// still get its own search.
+// still get its own search, and a reach kept from an earlier round holds
+// only while the army cannot leave it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -58,6 +59,48 @@ TEST_F(RouteRefusalsTest, ARouteSearchedInVainRefusesOnlyArmiesThatCanEnterNoMor
     EXPECT_EQ(AIRouteOf(large, P(103)), Route{});
     EXPECT_EQ(AIRouteOf(large, P(103)), Route{});
     EXPECT_EQ(g_pathSearchFigures.searches, searches + 2);
+}
+
+// A route searched in vain says nothing of a goal next to where it reached:
+// the army may step into any goal.
+TEST_F(RouteRefusalsTest, ARefusedRouteStillFindsAGoalNextToItsReach) {
+    CLandUnit& small = Army(100, 1000, *us);
+    CAIRouteRefusals refusals;
+    EXPECT_EQ(AIRouteOf(small, P(103)), Route{});
+    const uint64_t searches = g_pathSearchFigures.searches;
+    // Across the sea from the reach: no route, and no search.
+    EXPECT_EQ(AIRouteOf(small, P(105)), Route{});
+    EXPECT_EQ(g_pathSearchFigures.searches, searches);
+    // The sea zone next to the reach is a goal it can step into (to board a
+    // fleet), though no route passes it.
+    EXPECT_EQ(AIRouteOf(small, P(104)), (Route{101, 104}));
+}
+
+// The reaches kept from an earlier round are asked as the map is now.
+TEST_F(RouteRefusalsTest, AReachKeptFromAnEarlierRoundHoldsOnlyWhileTheArmyIsHemmedIn) {
+    CLandUnit& large = Army(100, 6000, *us);
+    CLandUnit& small = Army(100, 1000, *us);
+    CAIRouteReaches reaches;
+    P(102).natives = 3;
+    {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(large, P(103)), Route{});
+    }
+    {
+        CAIRouteRefusals refusals(&reaches);
+        const uint64_t searches = g_pathSearchFigures.searches;
+        EXPECT_EQ(AIRouteOf(large, P(103)), Route{});
+        EXPECT_EQ(g_pathSearchFigures.searches, searches);
+    }
+    // The natives are gone: the army gets its route, though nothing it is
+    // told by has changed. The fortress still hems in a small army, and
+    // what holds for it says nothing of the large one.
+    P(102).natives = 0;
+    {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(small, P(103)), Route{});
+        EXPECT_EQ(AIRouteOf(large, P(103)), (Route{101, 102, 103}));
+    }
 }
 
 } // namespace

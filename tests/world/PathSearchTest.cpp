@@ -602,6 +602,51 @@ TEST_F(PathSearchTest, ASearchInsideASearchIsRefused) {
     EXPECT_EQ(Route(any, nullptr, 1, 2), (Ids{2}));
 }
 
+// The entry check answers as the flood would: the goal is always let in,
+// every other province by the strategy's rule for it alone.
+TEST_F(PathSearchTest, TheEntryCheckAnswersAsTheFloodAsks) {
+    Row(1, 5);
+    Make(9, 5, 1300, 1300);
+    Link(2, 9);
+    g_world.enemies = {3};
+    CAIArmyPath army;
+    {
+        CTargetEntryCheck check(army, kArmy, P(5));
+        EXPECT_NE(RunningPathSearch(), 0u);
+        const struct {
+            std::vector<int32_t> provinces;
+            bool refused;
+        } cases[] = {
+            {{3}, true},           // an enemy stands there
+            {{9, 3}, true},        // and water besides
+            {{3, 4}, false},       // 4 is open
+            {{3}, true},           // asked again: still shut
+            {{4}, false},          // asked again: still open
+            {{-1, 5000, 3}, true}, // no record: nothing to enter
+            {{}, true},
+            {{5}, false}, // the goal
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(check.RefusesAll(c.provinces), c.refused)
+                << ::testing::PrintToString(c.provinces);
+        // No search runs beside it.
+        CAnyRoutePath any;
+        EXPECT_FALSE(FindPath(any, nullptr, P(1), P(2)));
+    }
+    EXPECT_EQ(RunningPathSearch(), 0u);
+    {
+        // The goal beyond the enemy is let in though the enemy stands there.
+        CTargetEntryCheck check(army, kArmy, P(3));
+        EXPECT_FALSE(check.RefusesAll({3}));
+    }
+    // A rule that reads the route so far cannot be asked province by
+    // province.
+    CArmyPath plain;
+    CTargetEntryCheck check(plain, kArmy, P(5));
+    EXPECT_EQ(RunningPathSearch(), 0u);
+    EXPECT_FALSE(check.RefusesAll({3}));
+}
+
 TEST_F(PathSearchTest, UnitStepDays) {
     Make(1, 0, 0, 0);
     Make(2, 2, 300, 0);   // mountain
