@@ -1,7 +1,9 @@
 #include "tools/longrun/WorldChecks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <typeinfo>
@@ -66,6 +68,71 @@ private:
     std::vector<std::pair<const std::type_info*, bool>> m_known;
     const std::type_info* m_lastType = nullptr; // the type asked last, and its answer
     bool m_lastAnswer = false;
+};
+
+// A set asked only whether it holds a key, never for an order: open
+// addressing in a table of a power of two, at most half full. The empty key
+// (null pointers) is never stored.
+template <class Key> class FlatSet {
+public:
+    // Room for the keys without growing.
+    void Reserve(size_t count) {
+        if (2 * count > m_slots.size())
+            Rehash(std::bit_ceil(std::max<size_t>(64, 2 * count)));
+    }
+    void Insert(const Key& key) {
+        if (2 * (m_count + 1) > m_slots.size())
+            Rehash(std::max<size_t>(64, 2 * m_slots.size()));
+        m_count += Place(m_slots, m_shift, key);
+    }
+    bool Contains(const Key& key) const {
+        if (m_slots.empty())
+            return false;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = Hash(key, m_shift);; at = (at + 1) & mask) {
+            if (m_slots[at] == key)
+                return true;
+            if (m_slots[at] == Key{})
+                return false;
+        }
+    }
+
+private:
+    // The top bits of the product: the slot of a table of 2^(64 - shift).
+    static uint64_t Mix(const void* pointer) {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)) * 0x9E3779B97F4A7C15ull;
+    }
+    static size_t Hash(const void* key, int shift) { return static_cast<size_t>(Mix(key) >> shift); }
+    static size_t Hash(const std::pair<const void*, const void*>& key, int shift) {
+        return static_cast<size_t>((Mix(key.first) ^ (Mix(key.second) >> 29)) *
+                                       0x9E3779B97F4A7C15ull >>
+                                   shift);
+    }
+    // True when the key was not there yet.
+    static bool Place(std::vector<Key>& slots, int shift, const Key& key) {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = Hash(key, shift);; at = (at + 1) & mask) {
+            if (slots[at] == key)
+                return false;
+            if (slots[at] == Key{}) {
+                slots[at] = key;
+                return true;
+            }
+        }
+    }
+    void Rehash(size_t size) {
+        std::vector<Key> slots(size);
+        const int shift = 64 - std::countr_zero(size);
+        for (const Key& key : m_slots)
+            if (key != Key{})
+                Place(slots, shift, key);
+        m_slots.swap(slots);
+        m_shift = shift;
+    }
+
+    std::vector<Key> m_slots;
+    int m_shift = 64;
+    size_t m_count = 0;
 };
 
 std::string IdText(const ObjectId& id) {
@@ -195,10 +262,19 @@ private:
         }
         if (!g_idEntityRegistry)
             return;
+        // The entities first, their types after: each object's type is read
+        // a few objects ahead of its turn, so that the reads overlap.
+        std::vector<const CIdEntity*> entities;
+        entities.reserve(g_idEntityRegistry->GetCount());
+        g_idEntityRegistry->ForEach([&entities](CIdEntity* entity) { entities.push_back(entity); });
+        constexpr size_t kAhead = 8;
         uint32_t registered = 0;
         TypeTest<CUnit> unitTest;
-        g_idEntityRegistry->ForEach(
-            [&registered, &unitTest](CIdEntity* entity) { registered += unitTest.Is(entity); });
+        for (size_t i = 0; i < entities.size(); ++i) {
+            if (i + kAhead < entities.size())
+                __builtin_prefetch(entities[i + kAhead]);
+            registered += unitTest.Is(entities[i]);
+        }
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
         uint32_t garrisons = 0;
@@ -409,34 +485,58 @@ private:
         }
     }
 
-    bool IsLive(const CAIAgent* agent) const {
-        return std::binary_search(m_liveAgents.begin(), m_liveAgents.end(), agent);
-    }
+    bool IsLive(const CAIAgent* agent) const { return m_liveAgents.Contains(agent); }
 
-    static void CollectAgents(CAIAgent* agent, std::vector<CAIAgent*>& out) {
-        if (!agent)
-            return;
-        out.push_back(agent);
-        Walk(agent->GetChildren(), [&out](CAIAgent* child) { CollectAgents(child, out); });
+    // The tree's agents, each before its children, in their order. The
+    // children of an agent are fetched as they are met, before their turn.
+    void CollectAgents(CAIAgent* king, std::vector<CAIAgent*>& out) {
+        std::vector<CAIAgent*>& stack = m_agentStack;
+        stack.assign(1, king);
+        while (!stack.empty()) {
+            CAIAgent* agent = stack.back();
+            stack.pop_back();
+            if (!agent)
+                continue;
+            out.push_back(agent);
+            const size_t children = stack.size();
+            Walk(agent->GetChildren(), [&stack](CAIAgent* child) {
+                stack.push_back(child);
+                if (child) {
+                    __builtin_prefetch(child);
+                    __builtin_prefetch(&child->GetChildren());
+                }
+            });
+            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(children), stack.end());
+        }
     }
 
     void CheckComputerPlayers() {
         TypeTest<CAIDiplomacyMinister> ministerTest;
+        // Every tree first, so that the sets are made at their size once.
+        std::vector<CAIAgent*> agents;
+        std::vector<std::pair<const CCountry*, size_t>> trees; // where each country's agents end
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
             if (!ai || !ai->GetKing())
                 continue;
-            std::vector<CAIAgent*> agents;
             CollectAgents(ai->GetKing(), agents);
+            trees.emplace_back(country, agents.size());
+        }
+        m_liveAgents.Reserve(agents.size());
+        m_agentLists.Reserve(m_units.size());
+        size_t first = 0;
+        for (const auto& [country, end] : trees) {
             const std::string where = CountryText(*country);
-            for (CAIAgent* agent : agents) {
-                m_liveAgents.push_back(agent);
+            for (size_t i = std::exchange(first, end); i < end; ++i) {
+                CAIAgent* agent = agents[i];
+                m_liveAgents.Insert(agent);
                 for (CUnitList* list : {agent->GetArmies(), agent->GetFleets()}) {
                     if (!list)
                         continue;
                     Walk(*list, [&](CUnit* unit) {
                         if (!unit)
                             return;
+                        m_agentLists.Insert({list, unit});
                         if (!m_held.count(unit))
                             Fault(6, "an agent holds a unit that is in no country's list", where,
                                   std::string(agent->GetName()) + " " + IdText(agent->GetId()) +
@@ -457,8 +557,6 @@ private:
                 }
             }
         }
-        // Sorted only to be searched: the faults keep the units' order.
-        std::sort(m_liveAgents.begin(), m_liveAgents.end());
         for (const CUnit* unit : m_units) {
             CAIAgent* agent = unit->GetAIAgent();
             if (!agent)
@@ -468,8 +566,10 @@ private:
                       ProvinceText(unit->GetLocation()), UnitText(*unit));
                 continue;
             }
+            // A live agent's lists were walked above: the pairs seen there
+            // are the units they hold.
             CUnitList* list = unit->IsFleet() ? agent->GetFleets() : agent->GetArmies();
-            if (!list || !list->Contains(const_cast<CUnit*>(unit)))
+            if (!list || !m_agentLists.Contains({list, unit}))
                 Fault(6, "a unit names an agent that does not hold it",
                       ProvinceText(unit->GetLocation()),
                       UnitText(*unit) + ", agent " + agent->GetName() + " " +
@@ -499,8 +599,11 @@ private:
     std::vector<WorldFault> m_faults;
     std::vector<const CUnit*> m_units;
     std::unordered_map<const CUnit*, Held> m_held;
-    // The agents of the computer players' trees, sorted by CheckComputerPlayers.
-    std::vector<const CAIAgent*> m_liveAgents;
+    // The agents of the computer players' trees, and each unit in their
+    // lists with the list, gathered by CheckComputerPlayers.
+    FlatSet<const void*> m_liveAgents;
+    FlatSet<std::pair<const void*, const void*>> m_agentLists;
+    std::vector<CAIAgent*> m_agentStack; // CollectAgents' agents still to visit
 };
 
 } // namespace
