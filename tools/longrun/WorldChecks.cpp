@@ -80,10 +80,13 @@ public:
         if (2 * count > m_slots.size())
             Rehash(std::bit_ceil(std::max<size_t>(64, 2 * count)));
     }
-    void Insert(const Key& key) {
+    // True when the key was not there yet.
+    bool Insert(const Key& key) {
         if (2 * (m_count + 1) > m_slots.size())
             Rehash(std::max<size_t>(64, 2 * m_slots.size()));
-        m_count += Place(m_slots, m_shift, key);
+        const bool fresh = Place(m_slots, m_shift, key);
+        m_count += fresh;
+        return fresh;
     }
     bool Contains(const Key& key) const {
         if (m_slots.empty())
@@ -184,11 +187,6 @@ public:
     }
 
 private:
-    struct Held {
-        const CCountry* country;
-        bool raising;
-    };
-
     void Fault(int rule, std::string what, std::string where, std::string objects) {
         m_faults.push_back({rule, std::move(what), std::move(where), std::move(objects)});
     }
@@ -198,30 +196,32 @@ private:
         for (const CCountry* country : g_countries) {
             if (!country)
                 continue;
-            for (const bool raising : {false, true}) {
-                const auto& list = raising ? country->m_unitsInDevelopment : country->m_units;
-                Walk(list, [&](CUnit* unit) {
+            for (const auto* list : {&country->m_units, &country->m_unitsInDevelopment}) {
+                Walk(*list, [&](CUnit* unit) {
                     if (!unit)
                         return;
-                    const auto [it, fresh] = m_held.emplace(unit, Held{country, raising});
-                    if (!fresh) {
+                    if (!m_listed.Insert(unit)) {
+                        const size_t first = static_cast<size_t>(
+                            std::find(m_units.begin(), m_units.end(), unit) - m_units.begin());
                         Fault(1, "a unit is in two lists",
-                              CountryText(*it->second.country) + " and " + CountryText(*country),
+                              CountryText(*m_holders[first]) + " and " + CountryText(*country),
                               UnitText(*unit));
                         return;
                     }
                     m_units.push_back(unit);
+                    m_holders.push_back(country);
                 });
             }
         }
     }
 
     void CheckPlaces() {
-        for (const CUnit* unit : m_units) {
-            const Held& held = m_held.at(unit);
-            if (unit->GetOwner() != held.country)
+        for (size_t i = 0; i < m_units.size(); ++i) {
+            const CUnit* unit = m_units[i];
+            const CCountry* holder = m_holders[i];
+            if (unit->GetOwner() != holder)
                 Fault(1, "a unit names another owner than the country whose list holds it",
-                      CountryText(*held.country), UnitText(*unit));
+                      CountryText(*holder), UnitText(*unit));
             if (!unit->IsFleet()) {
                 const CNavalUnit* carrier = static_cast<const CLandUnit*>(unit)->GetCarrier();
                 if (carrier) {
@@ -232,7 +232,7 @@ private:
                               ProvinceText(unit->GetLocation()),
                               UnitText(*unit) + ", carrier " + UnitText(*carrier) + " in " +
                                   ProvinceText(carrier->GetLocation()));
-                    if (!m_held.count(carrier))
+                    if (!m_listed.Contains(carrier))
                         Fault(1, "an army's carrier is in no country's list", "the carrier's cargo",
                               UnitText(*unit));
                     else if (!carrier->GetCargo().Contains(
@@ -252,13 +252,13 @@ private:
                     if (army->GetCarrier() != unit)
                         Fault(1, "a fleet carries an army that names another carrier",
                               "the cargo of " + UnitText(*unit), UnitText(*army));
-                    if (!m_held.count(army))
+                    if (!m_listed.Contains(army))
                         Fault(1, "a fleet carries an army that is in no country's list",
                               "the cargo of " + UnitText(*unit), UnitText(*army));
                 });
             if (g_idEntityRegistry && ResolveId(unit->GetId()) != unit)
                 Fault(1, "a unit's id does not find it in the id registry",
-                      CountryText(*held.country), UnitText(*unit));
+                      CountryText(*holder), UnitText(*unit));
         }
         if (!g_idEntityRegistry)
             return;
@@ -286,7 +286,7 @@ private:
                 auto* combat = dynamic_cast<CCombat*>(province->combats->At(i));
                 if (combat && combat->GetSiege())
                     for (const CUnit* unit : combat->Defenders().UnitsInOrder())
-                        garrisons += !m_held.count(unit);
+                        garrisons += !m_listed.Contains(unit);
             }
         }
         if (registered != m_units.size() + garrisons)
@@ -415,7 +415,7 @@ private:
                         // A siege's garrison stands in its fortress, in
                         // no country's list, but must still name its siege.
                         const bool garrison = !side->attacker && combat->GetSiege();
-                        if (!m_held.count(unit) && !garrison)
+                        if (!m_listed.Contains(unit) && !garrison)
                             Fault(4, "a combat lists a unit that is in no country's list",
                                   ProvinceText(id), objects + "unit (gone)");
                         else if (unit->GetCombat() != combatId &&
@@ -537,7 +537,7 @@ private:
                         if (!unit)
                             return;
                         m_agentLists.Insert({list, unit});
-                        if (!m_held.count(unit))
+                        if (!m_listed.Contains(unit))
                             Fault(6, "an agent holds a unit that is in no country's list", where,
                                   std::string(agent->GetName()) + " " + IdText(agent->GetId()) +
                                       ", unit " + IdText(unit->GetId()));
@@ -598,7 +598,8 @@ private:
     bool m_host;
     std::vector<WorldFault> m_faults;
     std::vector<const CUnit*> m_units;
-    std::unordered_map<const CUnit*, Held> m_held;
+    std::vector<const CCountry*> m_holders; // the country whose list holds each of m_units
+    FlatSet<const void*> m_listed;          // the units of m_units
     // The agents of the computer players' trees, and each unit in their
     // lists with the list, gathered by CheckComputerPlayers.
     FlatSet<const void*> m_liveAgents;
