@@ -105,11 +105,12 @@ private:
     static uint64_t Mix(const void* pointer) {
         return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)) * 0x9E3779B97F4A7C15ull;
     }
-    static size_t Hash(const void* key, int shift) { return static_cast<size_t>(Mix(key) >> shift); }
+    static size_t Hash(const void* key, int shift) {
+        return static_cast<size_t>(Mix(key) >> shift);
+    }
     static size_t Hash(const std::pair<const void*, const void*>& key, int shift) {
-        return static_cast<size_t>((Mix(key.first) ^ (Mix(key.second) >> 29)) *
-                                       0x9E3779B97F4A7C15ull >>
-                                   shift);
+        return static_cast<size_t>(
+            (Mix(key.first) ^ (Mix(key.second) >> 29)) * 0x9E3779B97F4A7C15ull >> shift);
     }
     // True when the key was not there yet.
     static bool Place(std::vector<Key>& slots, int shift, const Key& key) {
@@ -257,8 +258,8 @@ private:
                               "the cargo of " + UnitText(*unit), UnitText(*army));
                 });
             if (g_idEntityRegistry && ResolveId(unit->GetId()) != unit)
-                Fault(1, "a unit's id does not find it in the id registry",
-                      CountryText(*holder), UnitText(*unit));
+                Fault(1, "a unit's id does not find it in the id registry", CountryText(*holder),
+                      UnitText(*unit));
         }
         if (!g_idEntityRegistry)
             return;
