@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <sstream>
 #include <typeinfo>
 #include <unordered_map>
@@ -138,6 +137,10 @@ private:
     int m_shift = 64;
     size_t m_count = 0;
 };
+
+uint64_t IdKey(const ObjectId& id) {
+    return (uint64_t{id.type} << 32) | id.number;
+}
 
 std::string IdText(const ObjectId& id) {
     return "{" + std::to_string(id.type) + ", " + std::to_string(id.number) + "}";
@@ -445,17 +448,20 @@ private:
     }
 
     void CheckMovement() {
-        std::map<std::pair<uint16_t, uint32_t>, int> steps;
+        // The units of the pending steps, one entry a step, sorted: a
+        // unit's steps are its run of equal entries.
+        std::vector<uint64_t> steps;
         g_scheduler.ForEachEvent([&steps](COVEvent* event) {
             if (!event || event->GetType() != EVT_UNNAMED_57 ||
                 event->GetReceiver() != g_unitServerId)
                 return;
-            const ObjectId unit = event->Payload().Get(MoveStepPayload::kUnit);
-            ++steps[{unit.type, unit.number}];
+            steps.push_back(IdKey(event->Payload().Get(MoveStepPayload::kUnit)));
         });
+        std::sort(steps.begin(), steps.end());
         for (const CUnit* unit : m_units) {
-            const auto found = steps.find({unit->GetId().type, unit->GetId().number});
-            const int pending = found == steps.end() ? 0 : found->second;
+            const auto [first, last] =
+                std::equal_range(steps.begin(), steps.end(), IdKey(unit->GetId()));
+            const auto pending = static_cast<int>(last - first);
             const bool moving = !unit->IsPathEmpty() && !unit->IsInCombat() &&
                                 !unit->IsInDevelopment() && unit->GetLocation() != 0;
             if (pending > 1 || (moving && pending != 1))

@@ -180,6 +180,12 @@ TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
              army.SetPath(1, path);
          },
          [&] { army.SetPath(1, CIntList()); }},
+        {"a unit at rest with two pending move steps", 5, "more than one pending move step",
+         [&] {
+             for (int step = 0; step < 2; ++step)
+                 PostEventAt(MakeMoveStepEvent(other.GetId(), 0), CDate(0, 0, 1500));
+         },
+         [&] { g_scheduler.Clear(); }},
         {"a fleet on land without a fortress", 5, "fleet", [&] { fleet.SetLocation(kLand); },
          [&] { fleet.SetLocation(kSea); }},
         {"a unit registered in no country's list", 1, "the id registry holds another number",
