@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "country/core/CountryMarks.h"
@@ -127,10 +129,53 @@ float Clamp01(float value) {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
+// The numbers of the list in its order, read afresh.
+void ReadListNumbers(const CIntList& list, std::vector<int32_t>& numbers) {
+    numbers.clear();
+    CIntList::CListPosition node = nullptr;
+    for (list.GetHeadPosition(node); node; CIntList::MoveNext(node))
+        if (!node->removed)
+            numbers.push_back(node->item);
+}
+
+// The numbers of the list in a row, kept with the list's change stamp
+// (engine/LinkedList.h): a list written again unchanged (the monthly
+// world-state hash writes every country) is not walked node by node again.
+// Stamps of different lists never meet, so a list made where a gone one
+// stood is read afresh.
+const std::vector<int32_t>& ListNumbers(const CIntList& list) {
+    struct Kept {
+        uint64_t stamp = 0;
+        std::vector<int32_t> numbers;
+    };
+    constexpr size_t kMostKept = 4096; // beyond it the lists of games gone are let go
+    thread_local std::unordered_map<const CIntList*, Kept> kept;
+    if (kept.size() >= kMostKept && !kept.contains(&list))
+        kept.clear();
+    auto [found, fresh] = kept.try_emplace(&list);
+    Kept& entry = found->second;
+    if (fresh || entry.stamp != list.GetChangeStamp()) {
+        ReadListNumbers(list, entry.numbers);
+        entry.stamp = list.GetChangeStamp();
+    }
+#ifndef NDEBUG
+    // A debug build reads the list afresh as well: the kept numbers must be
+    // what it holds.
+    std::vector<int32_t> walked;
+    ReadListNumbers(list, walked);
+    if (walked != entry.numbers) {
+        std::fprintf(stderr, "the kept numbers of a list went stale\n");
+        std::abort();
+    }
+#endif
+    return entry.numbers;
+}
+
 // The list as a block of its numbers.
 void SaveIntList(CSaveWriter& out, const CIntList& list) {
     out.Open();
-    const_cast<CIntList&>(list).ForEach([&out](int32_t value) { out.Int(value); });
+    for (const int32_t value : ListNumbers(list))
+        out.Int(value);
     out.Close();
 }
 

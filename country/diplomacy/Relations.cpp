@@ -140,13 +140,15 @@ int32_t CRelation::Read(CFieldReader& in) {
 }
 
 CDataBlock* CRelation::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        out.Field(KW_TAG).Id(ObjectId(kCountryObjectType, country));
-        out.Field(KW_VALUE).Float(value);
-        out.Field(KW_REFUSETRADE).Bool(refuseTrade != 0);
-        for (const CCasusBelli& entry : casusBelli)
-            out.Field(KW_CASUSBELLI).Node(entry.Write());
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CRelation::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_TAG).Id(ObjectId(kCountryObjectType, country));
+    out.Field(KW_VALUE).Float(value);
+    out.Field(KW_REFUSETRADE).Bool(refuseTrade != 0);
+    for (const CCasusBelli& entry : casusBelli)
+        out.Field(KW_CASUSBELLI).Node(entry.Write());
 }
 
 bool CRelation::NeedsSaving() const {
@@ -259,8 +261,13 @@ CDataBlock* CCountryDiplomacy::Write() const {
     return new CSavedBlock([this](CSaveWriter& out) {
         for (uint32_t number = 1; number < kCountrySlots; ++number) {
             const CRelation& relation = relations[number];
-            if (CountryOfNumber(number) && relation.NeedsSaving())
-                out.Field(KW_RELATION).Node(relation.Write());
+            // Streamed in place: the block a saved block of the relation
+            // would write, without making one per relation.
+            if (CountryOfNumber(number) && relation.NeedsSaving()) {
+                out.Field(KW_RELATION).Open();
+                relation.SaveEntries(out);
+                out.Close();
+            }
         }
     });
 }

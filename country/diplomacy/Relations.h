@@ -17,6 +17,7 @@
 class CAlliance;
 class CDataBlock;
 class COVEvent;
+class CSaveWriter;
 class CWar;
 
 constexpr float kMinRelationValue = -200.0f;
@@ -54,6 +55,8 @@ public:
     int32_t Read(CFieldReader& in);
     // "tag", "value", "refusetrade", then each casus belli entry.
     CDataBlock* Write() const;
+    // The same entries into the writer's open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     // The value held within -200..200; SetValue stores it held.
     float GetValue() const;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -160,6 +160,49 @@ TEST_F(CountryBlockTest, AFreshCountryRoundTrips) {
     EXPECT_NE(first.find("tag = FRA"), std::string::npos);
     EXPECT_EQ(first.find("archivedgameevents"), std::string::npos);
     EXPECT_EQ(Print(KW_COUNTRY, ReadBack(2, first).Write()), first);
+}
+
+// A country written again (the monthly world-state hash writes every
+// country) shows each change its province lists had since, and a country
+// made anew in place of a gone one shows its own lists.
+TEST_F(CountryBlockTest, AProvinceListWrittenAgainShowsEveryChangeSince) {
+    CCountry* country = &Make(2);
+    Print(KW_COUNTRY, country->Write());
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char* written;
+    } changes[] = {
+        {"two added",
+         [&] {
+             country->m_knownProvinces.AddTail(5);
+             country->m_knownProvinces.AddTail(6);
+         },
+         "knownprovinces = { 5 6 } "},
+        {"one taken out", [&] { country->m_knownProvinces.Remove(5); }, "knownprovinces = { 6 } "},
+        {"one taken out while the list is walked",
+         [&] {
+             country->m_knownProvinces.AddHead(7);
+             country->m_knownProvinces.BeginWalk();
+             country->m_knownProvinces.Remove(6);
+         },
+         "knownprovinces = { 7 } "},
+        {"the walk ended", [&] { country->m_knownProvinces.EndWalk(); }, "knownprovinces = { 7 } "},
+        {"all taken out", [&] { country->m_knownProvinces.RemoveAll(); }, "knownprovinces = { } "},
+        {"the country made anew",
+         [&] {
+             DeleteAllCountries();
+             country = &Make(2);
+             country->m_knownProvinces.AddTail(8);
+         },
+         "knownprovinces = { 8 } "},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        change.make();
+        const std::string text = Print(KW_COUNTRY, country->Write());
+        EXPECT_NE(text.find(change.written), std::string::npos) << text;
+    }
 }
 
 TEST_F(CountryBlockTest, TreasuryOfAHumanPlayedCountryFollowsTheDifficulty) {

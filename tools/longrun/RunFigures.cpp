@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -195,20 +196,37 @@ uint32_t CountMissing(const std::vector<uint64_t>& from, const std::vector<uint6
     return missing;
 }
 
-// The ids of every country's units, ready and in development, sorted.
+// A country's list of units: ready (slot 2n) or in development (2n + 1);
+// none where no country stands.
+const CLinkedList<CUnit>* UnitListOf(size_t slot) {
+    const CCountry* country = g_countries[slot / 2];
+    if (!country)
+        return nullptr;
+    return slot % 2 == 0 ? &country->m_units : &country->m_unitsInDevelopment;
+}
+
+void ReadUnitIds(const CLinkedList<CUnit>& list, std::vector<uint64_t>& ids) {
+    ids.clear();
+    Walk(list, [&ids](CUnit* unit) {
+        if (unit)
+            ids.push_back(Key(unit->GetId()));
+    });
+}
+
+#ifndef NDEBUG
+// The ids of every country's units, ready and in development, sorted: the
+// plain walk a debug build checks the kept lists against.
 void SortedUnitIds(std::vector<uint64_t>& ids) {
     ids.clear();
-    for (const CCountry* country : g_countries) {
-        if (!country)
-            continue;
-        for (const auto* list : {&country->m_units, &country->m_unitsInDevelopment})
-            Walk(*list, [&ids](CUnit* unit) {
-                if (unit)
-                    ids.push_back(Key(unit->GetId()));
-            });
-    }
+    std::vector<uint64_t> listIds;
+    for (size_t slot = 0; slot < 2 * g_countries.size(); ++slot)
+        if (const CLinkedList<CUnit>* list = UnitListOf(slot)) {
+            ReadUnitIds(*list, listIds);
+            ids.insert(ids.end(), listIds.begin(), listIds.end());
+        }
     std::sort(ids.begin(), ids.end());
 }
+#endif
 
 // The owner's number, 0 for land nobody holds.
 int32_t OwnerOf(int32_t id) {
@@ -255,7 +273,7 @@ void WorldEventWatch::Start() {
         m_blockaded[id] = g_provinces[static_cast<size_t>(id)].blockaded;
         m_manufactories[id] = ManufactoryOf(g_provinces[static_cast<size_t>(id)]);
     }
-    SortedUnitIds(m_units);
+    TakeUnitLists();
     TechLevels(m_levels);
     m_month = g_gameTimer ? g_gameTimer->GetDate().year * 12 + g_gameTimer->GetDate().month : -1;
     m_tally = g_aiTally;
@@ -289,9 +307,7 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
         figures.blockadesBegun += province.blockaded && !m_blockaded[id];
         m_blockaded[id] = province.blockaded;
     }
-    SortedUnitIds(m_scratch);
-    figures.unitsRaised += CountMissing(m_scratch, m_units);
-    m_units.swap(m_scratch);
+    figures.unitsRaised += CountNewUnits();
     // A country that comes into being or changes hands brings its levels
     // with it: only a rise of a standing country's level counts.
     for (size_t n = 0; n < g_countries.size(); ++n) {
@@ -324,6 +340,83 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     figures.landExplorations += now.landExplorationsCompleted - m_tally.landExplorationsCompleted;
     figures.seaExplorations += now.seaExplorationsCompleted - m_tally.seaExplorationsCompleted;
     m_tally = now;
+}
+
+void WorldEventWatch::TakeUnitLists() {
+    m_unitLists.assign(2 * g_countries.size(), KeptUnitList{});
+    m_unitsHeld.clear();
+    for (size_t slot = 0; slot < m_unitLists.size(); ++slot) {
+        const CLinkedList<CUnit>* list = UnitListOf(slot);
+        if (!list)
+            continue;
+        KeptUnitList& kept = m_unitLists[slot];
+        kept.list = list;
+        kept.stamp = list->GetChangeStamp();
+        ReadUnitIds(*list, kept.ids);
+        for (const uint64_t id : kept.ids)
+            ++m_unitsHeld[id];
+    }
+#ifndef NDEBUG
+    SortedUnitIds(m_walkedUnits);
+#endif
+}
+
+uint32_t WorldEventWatch::CountNewUnits() {
+    // First the lists that changed are read again, each entry weighed
+    // against the ids held at the last look; then what they hold now
+    // replaces what they held (a unit that passed from one list to another
+    // is no new unit, whichever list is read first).
+    uint32_t fresh = 0;
+    bool anyChanged = false;
+    for (size_t slot = 0; slot < m_unitLists.size(); ++slot) {
+        KeptUnitList& kept = m_unitLists[slot];
+        const CLinkedList<CUnit>* list = UnitListOf(slot);
+        kept.changed = list != kept.list || (list && list->GetChangeStamp() != kept.stamp);
+        if (!kept.changed)
+            continue;
+        anyChanged = true;
+        kept.now.clear();
+        if (list)
+            ReadUnitIds(*list, kept.now);
+        for (const uint64_t id : kept.now)
+            fresh += !m_unitsHeld.contains(id);
+    }
+    if (anyChanged)
+        for (size_t slot = 0; slot < m_unitLists.size(); ++slot) {
+            KeptUnitList& kept = m_unitLists[slot];
+            if (!kept.changed)
+                continue;
+            for (const uint64_t id : kept.ids) {
+                const auto held = m_unitsHeld.find(id);
+                if (--held->second == 0)
+                    m_unitsHeld.erase(held);
+            }
+            for (const uint64_t id : kept.now)
+                ++m_unitsHeld[id];
+            kept.ids.swap(kept.now);
+            const CLinkedList<CUnit>* list = UnitListOf(slot);
+            kept.list = list;
+            kept.stamp = list ? list->GetChangeStamp() : 0;
+            kept.changed = false;
+        }
+#ifndef NDEBUG
+    // A debug build walks every list as well: the kept lists must hold what
+    // the walk finds, and count what it counts.
+    std::vector<uint64_t> walked;
+    SortedUnitIds(walked);
+    const uint32_t walkedFresh = CountMissing(walked, m_walkedUnits);
+    m_walkedUnits.swap(walked);
+    std::vector<uint64_t> kept;
+    for (const KeptUnitList& list : m_unitLists)
+        kept.insert(kept.end(), list.ids.begin(), list.ids.end());
+    std::sort(kept.begin(), kept.end());
+    if (walkedFresh != fresh || kept != m_walkedUnits) {
+        std::fprintf(stderr, "the kept unit lists went stale: %u new units, the walk finds %u\n",
+                     fresh, walkedFresh);
+        std::abort();
+    }
+#endif
+    return fresh;
 }
 
 void TakeWorldCensus(PeriodFigures& figures) {

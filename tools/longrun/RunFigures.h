@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ai/AITally.h"
@@ -122,7 +123,6 @@ private:
     std::vector<uint64_t> m_wars;         // the ids of the running wars, sorted
     std::vector<uint64_t> m_alliances;    // the ids of the alliances, sorted
     std::vector<int32_t> m_owners;        // each province's owner, by id
-    std::vector<uint64_t> m_units;        // the ids of every country's units, sorted
     std::vector<uint8_t> m_blockaded;     // each province's blockade, by id
     std::vector<int32_t> m_manufactories; // each province's manufactory, by id
     // Each country's land, naval, infrastructure and trade levels, by
@@ -131,6 +131,27 @@ private:
     AITally m_tally;                 // the tallies at the last look
     int32_t m_month = -1;            // the month last noted
     std::vector<uint64_t> m_scratch; // the day's ids, kept for its room
+
+    // The ids of every country's units, ready and in development, kept list
+    // by list: a list is read again only when its change stamp has moved
+    // (engine/LinkedList.h), so a day on which no unit came or went costs a
+    // look at each list's stamp.
+    struct KeptUnitList {
+        const void* list = nullptr; // none where no country stands
+        uint64_t stamp = 0;
+        std::vector<uint64_t> ids; // in list order
+        bool changed = false;      // read again on the day being noted
+        std::vector<uint64_t> now; // the ids read again, kept for its room
+    };
+    // The units that came into being since the last look: the entries of
+    // the lists whose id no list held then.
+    uint32_t CountNewUnits();
+    void TakeUnitLists();
+    std::vector<KeptUnitList> m_unitLists; // by country number, ready then in development
+    std::unordered_map<uint64_t, uint32_t> m_unitsHeld; // id: the entries holding it
+#ifndef NDEBUG
+    std::vector<uint64_t> m_walkedUnits; // a debug build's plain walk, sorted
+#endif
 };
 
 // Fills the period's end figures from the running world.

@@ -1,8 +1,9 @@
 #include "tools/longrun/WorldChecks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <sstream>
 #include <typeinfo>
 #include <unordered_map>
@@ -68,6 +69,79 @@ private:
     bool m_lastAnswer = false;
 };
 
+// A set asked only whether it holds a key, never for an order: open
+// addressing in a table of a power of two, at most half full. The empty key
+// (null pointers) is never stored.
+template <class Key> class FlatSet {
+public:
+    // Room for the keys without growing.
+    void Reserve(size_t count) {
+        if (2 * count > m_slots.size())
+            Rehash(std::bit_ceil(std::max<size_t>(64, 2 * count)));
+    }
+    // True when the key was not there yet.
+    bool Insert(const Key& key) {
+        if (2 * (m_count + 1) > m_slots.size())
+            Rehash(std::max<size_t>(64, 2 * m_slots.size()));
+        const bool fresh = Place(m_slots, m_shift, key);
+        m_count += fresh;
+        return fresh;
+    }
+    bool Contains(const Key& key) const {
+        if (m_slots.empty())
+            return false;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = Hash(key, m_shift);; at = (at + 1) & mask) {
+            if (m_slots[at] == key)
+                return true;
+            if (m_slots[at] == Key{})
+                return false;
+        }
+    }
+
+private:
+    // The top bits of the product: the slot of a table of 2^(64 - shift).
+    static uint64_t Mix(const void* pointer) {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)) * 0x9E3779B97F4A7C15ull;
+    }
+    static size_t Hash(const void* key, int shift) {
+        return static_cast<size_t>(Mix(key) >> shift);
+    }
+    static size_t Hash(const std::pair<const void*, const void*>& key, int shift) {
+        return static_cast<size_t>(
+            (Mix(key.first) ^ (Mix(key.second) >> 29)) * 0x9E3779B97F4A7C15ull >> shift);
+    }
+    // True when the key was not there yet.
+    static bool Place(std::vector<Key>& slots, int shift, const Key& key) {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = Hash(key, shift);; at = (at + 1) & mask) {
+            if (slots[at] == key)
+                return false;
+            if (slots[at] == Key{}) {
+                slots[at] = key;
+                return true;
+            }
+        }
+    }
+    void Rehash(size_t size) {
+        std::vector<Key> slots(size);
+        const int shift = 64 - std::countr_zero(size);
+        for (const Key& key : m_slots)
+            if (key != Key{})
+                Place(slots, shift, key);
+        m_slots.swap(slots);
+        m_shift = shift;
+    }
+
+    std::vector<Key> m_slots;
+    int m_shift = 64;
+    size_t m_count = 0;
+};
+
+uint64_t IdKey(const ObjectId& id) {
+    return (uint64_t{id.type} << 32) | id.number;
+}
+
 std::string IdText(const ObjectId& id) {
     return "{" + std::to_string(id.type) + ", " + std::to_string(id.number) + "}";
 }
@@ -117,11 +191,6 @@ public:
     }
 
 private:
-    struct Held {
-        const CCountry* country;
-        bool raising;
-    };
-
     void Fault(int rule, std::string what, std::string where, std::string objects) {
         m_faults.push_back({rule, std::move(what), std::move(where), std::move(objects)});
     }
@@ -131,30 +200,32 @@ private:
         for (const CCountry* country : g_countries) {
             if (!country)
                 continue;
-            for (const bool raising : {false, true}) {
-                const auto& list = raising ? country->m_unitsInDevelopment : country->m_units;
-                Walk(list, [&](CUnit* unit) {
+            for (const auto* list : {&country->m_units, &country->m_unitsInDevelopment}) {
+                Walk(*list, [&](CUnit* unit) {
                     if (!unit)
                         return;
-                    const auto [it, fresh] = m_held.emplace(unit, Held{country, raising});
-                    if (!fresh) {
+                    if (!m_listed.Insert(unit)) {
+                        const size_t first = static_cast<size_t>(
+                            std::find(m_units.begin(), m_units.end(), unit) - m_units.begin());
                         Fault(1, "a unit is in two lists",
-                              CountryText(*it->second.country) + " and " + CountryText(*country),
+                              CountryText(*m_holders[first]) + " and " + CountryText(*country),
                               UnitText(*unit));
                         return;
                     }
                     m_units.push_back(unit);
+                    m_holders.push_back(country);
                 });
             }
         }
     }
 
     void CheckPlaces() {
-        for (const CUnit* unit : m_units) {
-            const Held& held = m_held.at(unit);
-            if (unit->GetOwner() != held.country)
+        for (size_t i = 0; i < m_units.size(); ++i) {
+            const CUnit* unit = m_units[i];
+            const CCountry* holder = m_holders[i];
+            if (unit->GetOwner() != holder)
                 Fault(1, "a unit names another owner than the country whose list holds it",
-                      CountryText(*held.country), UnitText(*unit));
+                      CountryText(*holder), UnitText(*unit));
             if (!unit->IsFleet()) {
                 const CNavalUnit* carrier = static_cast<const CLandUnit*>(unit)->GetCarrier();
                 if (carrier) {
@@ -165,7 +236,7 @@ private:
                               ProvinceText(unit->GetLocation()),
                               UnitText(*unit) + ", carrier " + UnitText(*carrier) + " in " +
                                   ProvinceText(carrier->GetLocation()));
-                    if (!m_held.count(carrier))
+                    if (!m_listed.Contains(carrier))
                         Fault(1, "an army's carrier is in no country's list", "the carrier's cargo",
                               UnitText(*unit));
                     else if (!carrier->GetCargo().Contains(
@@ -185,20 +256,29 @@ private:
                     if (army->GetCarrier() != unit)
                         Fault(1, "a fleet carries an army that names another carrier",
                               "the cargo of " + UnitText(*unit), UnitText(*army));
-                    if (!m_held.count(army))
+                    if (!m_listed.Contains(army))
                         Fault(1, "a fleet carries an army that is in no country's list",
                               "the cargo of " + UnitText(*unit), UnitText(*army));
                 });
             if (g_idEntityRegistry && ResolveId(unit->GetId()) != unit)
-                Fault(1, "a unit's id does not find it in the id registry",
-                      CountryText(*held.country), UnitText(*unit));
+                Fault(1, "a unit's id does not find it in the id registry", CountryText(*holder),
+                      UnitText(*unit));
         }
         if (!g_idEntityRegistry)
             return;
+        // The entities first, their types after: each object's type is read
+        // a few objects ahead of its turn, so that the reads overlap.
+        std::vector<const CIdEntity*> entities;
+        entities.reserve(g_idEntityRegistry->GetCount());
+        g_idEntityRegistry->ForEach([&entities](CIdEntity* entity) { entities.push_back(entity); });
+        constexpr size_t kAhead = 8;
         uint32_t registered = 0;
         TypeTest<CUnit> unitTest;
-        g_idEntityRegistry->ForEach(
-            [&registered, &unitTest](CIdEntity* entity) { registered += unitTest.Is(entity); });
+        for (size_t i = 0; i < entities.size(); ++i) {
+            if (i + kAhead < entities.size())
+                __builtin_prefetch(entities[i + kAhead]);
+            registered += unitTest.Is(entities[i]);
+        }
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
         uint32_t garrisons = 0;
@@ -210,7 +290,7 @@ private:
                 auto* combat = dynamic_cast<CCombat*>(province->combats->At(i));
                 if (combat && combat->GetSiege())
                     for (const CUnit* unit : combat->Defenders().UnitsInOrder())
-                        garrisons += !m_held.count(unit);
+                        garrisons += !m_listed.Contains(unit);
             }
         }
         if (registered != m_units.size() + garrisons)
@@ -339,7 +419,7 @@ private:
                         // A siege's garrison stands in its fortress, in
                         // no country's list, but must still name its siege.
                         const bool garrison = !side->attacker && combat->GetSiege();
-                        if (!m_held.count(unit) && !garrison)
+                        if (!m_listed.Contains(unit) && !garrison)
                             Fault(4, "a combat lists a unit that is in no country's list",
                                   ProvinceText(id), objects + "unit (gone)");
                         else if (unit->GetCombat() != combatId &&
@@ -368,17 +448,20 @@ private:
     }
 
     void CheckMovement() {
-        std::map<std::pair<uint16_t, uint32_t>, int> steps;
+        // The units of the pending steps, one entry a step, sorted: a
+        // unit's steps are its run of equal entries.
+        std::vector<uint64_t> steps;
         g_scheduler.ForEachEvent([&steps](COVEvent* event) {
             if (!event || event->GetType() != EVT_UNNAMED_57 ||
                 event->GetReceiver() != g_unitServerId)
                 return;
-            const ObjectId unit = event->Payload().Get(MoveStepPayload::kUnit);
-            ++steps[{unit.type, unit.number}];
+            steps.push_back(IdKey(event->Payload().Get(MoveStepPayload::kUnit)));
         });
+        std::sort(steps.begin(), steps.end());
         for (const CUnit* unit : m_units) {
-            const auto found = steps.find({unit->GetId().type, unit->GetId().number});
-            const int pending = found == steps.end() ? 0 : found->second;
+            const auto [first, last] =
+                std::equal_range(steps.begin(), steps.end(), IdKey(unit->GetId()));
+            const auto pending = static_cast<int>(last - first);
             const bool moving = !unit->IsPathEmpty() && !unit->IsInCombat() &&
                                 !unit->IsInDevelopment() && unit->GetLocation() != 0;
             if (pending > 1 || (moving && pending != 1))
@@ -409,35 +492,59 @@ private:
         }
     }
 
-    bool IsLive(const CAIAgent* agent) const {
-        return std::binary_search(m_liveAgents.begin(), m_liveAgents.end(), agent);
-    }
+    bool IsLive(const CAIAgent* agent) const { return m_liveAgents.Contains(agent); }
 
-    static void CollectAgents(CAIAgent* agent, std::vector<CAIAgent*>& out) {
-        if (!agent)
-            return;
-        out.push_back(agent);
-        Walk(agent->GetChildren(), [&out](CAIAgent* child) { CollectAgents(child, out); });
+    // The tree's agents, each before its children, in their order. The
+    // children of an agent are fetched as they are met, before their turn.
+    void CollectAgents(CAIAgent* king, std::vector<CAIAgent*>& out) {
+        std::vector<CAIAgent*>& stack = m_agentStack;
+        stack.assign(1, king);
+        while (!stack.empty()) {
+            CAIAgent* agent = stack.back();
+            stack.pop_back();
+            if (!agent)
+                continue;
+            out.push_back(agent);
+            const size_t children = stack.size();
+            Walk(agent->GetChildren(), [&stack](CAIAgent* child) {
+                stack.push_back(child);
+                if (child) {
+                    __builtin_prefetch(child);
+                    __builtin_prefetch(&child->GetChildren());
+                }
+            });
+            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(children), stack.end());
+        }
     }
 
     void CheckComputerPlayers() {
         TypeTest<CAIDiplomacyMinister> ministerTest;
+        // Every tree first, so that the sets are made at their size once.
+        std::vector<CAIAgent*> agents;
+        std::vector<std::pair<const CCountry*, size_t>> trees; // where each country's agents end
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
             if (!ai || !ai->GetKing())
                 continue;
-            std::vector<CAIAgent*> agents;
             CollectAgents(ai->GetKing(), agents);
+            trees.emplace_back(country, agents.size());
+        }
+        m_liveAgents.Reserve(agents.size());
+        m_agentLists.Reserve(m_units.size());
+        size_t first = 0;
+        for (const auto& [country, end] : trees) {
             const std::string where = CountryText(*country);
-            for (CAIAgent* agent : agents) {
-                m_liveAgents.push_back(agent);
+            for (size_t i = std::exchange(first, end); i < end; ++i) {
+                CAIAgent* agent = agents[i];
+                m_liveAgents.Insert(agent);
                 for (CUnitList* list : {agent->GetArmies(), agent->GetFleets()}) {
                     if (!list)
                         continue;
                     Walk(*list, [&](CUnit* unit) {
                         if (!unit)
                             return;
-                        if (!m_held.count(unit))
+                        m_agentLists.Insert({list, unit});
+                        if (!m_listed.Contains(unit))
                             Fault(6, "an agent holds a unit that is in no country's list", where,
                                   std::string(agent->GetName()) + " " + IdText(agent->GetId()) +
                                       ", unit " + IdText(unit->GetId()));
@@ -457,8 +564,6 @@ private:
                 }
             }
         }
-        // Sorted only to be searched: the faults keep the units' order.
-        std::sort(m_liveAgents.begin(), m_liveAgents.end());
         for (const CUnit* unit : m_units) {
             CAIAgent* agent = unit->GetAIAgent();
             if (!agent)
@@ -468,8 +573,10 @@ private:
                       ProvinceText(unit->GetLocation()), UnitText(*unit));
                 continue;
             }
+            // A live agent's lists were walked above: the pairs seen there
+            // are the units they hold.
             CUnitList* list = unit->IsFleet() ? agent->GetFleets() : agent->GetArmies();
-            if (!list || !list->Contains(const_cast<CUnit*>(unit)))
+            if (!list || !m_agentLists.Contains({list, unit}))
                 Fault(6, "a unit names an agent that does not hold it",
                       ProvinceText(unit->GetLocation()),
                       UnitText(*unit) + ", agent " + agent->GetName() + " " +
@@ -498,9 +605,13 @@ private:
     bool m_host;
     std::vector<WorldFault> m_faults;
     std::vector<const CUnit*> m_units;
-    std::unordered_map<const CUnit*, Held> m_held;
-    // The agents of the computer players' trees, sorted by CheckComputerPlayers.
-    std::vector<const CAIAgent*> m_liveAgents;
+    std::vector<const CCountry*> m_holders; // the country whose list holds each of m_units
+    FlatSet<const void*> m_listed;          // the units of m_units
+    // The agents of the computer players' trees, and each unit in their
+    // lists with the list, gathered by CheckComputerPlayers.
+    FlatSet<const void*> m_liveAgents;
+    FlatSet<std::pair<const void*, const void*>> m_agentLists;
+    std::vector<CAIAgent*> m_agentStack; // CollectAgents' agents still to visit
 };
 
 } // namespace

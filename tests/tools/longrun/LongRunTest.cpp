@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include "data/GameFile.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
+#include "engine/ObjectId.h"
+#include "military/units/LandUnit.h"
 #include "net/EventTypes.h"
 #include "platform/Files.h"
 #include "tests/TestSupport.h"
@@ -164,6 +167,75 @@ TEST(LongRunReport, TheWatchCountsTheLevelsTheCountriesGainByTrack) {
                   "\"trade\": 1}"),
               std::string::npos);
     DeleteAllCountries();
+}
+
+// A unit counts as raised on the day its id first stands in a country's
+// list: passing from the units in development to the ready ones, or from
+// one country to another (whichever country's lists come first), raises
+// nothing; a unit gone and another come on the same day in the same list
+// is one raised, and a unit that comes back after a day away counts again.
+TEST(LongRunReport, TheWatchCountsEachUnitOnTheDayItComesIntoBeing) {
+    InitIdRegistries(g_nullId);
+    CCountry& france = *CCountry::Create(2);
+    CCountry& castile = *CCountry::Create(3);
+    auto made = [](CCountry& owner, bool ready) {
+        auto* unit = new CLandUnit(&owner);
+        unit->AssignNewId();
+        (ready ? owner.m_units : owner.m_unitsInDevelopment).AddTail(unit);
+        return unit;
+    };
+    CLandUnit* guard = made(france, true);
+    CLandUnit* recruits = made(france, false);
+    longrun::WorldEventWatch watch;
+    watch.Start();
+    const struct {
+        const char* day;
+        std::function<void()> change;
+        uint32_t raised;
+    } days[] = {
+        {"nothing changes", [] {}, 0},
+        {"a new unit in Castile", [&] { made(castile, true); }, 1},
+        {"the recruits are ready",
+         [&] {
+             france.m_unitsInDevelopment.Remove(recruits);
+             france.m_units.AddTail(recruits);
+         },
+         0},
+        {"the guard passes to Castile",
+         [&] {
+             france.m_units.Remove(guard);
+             castile.m_units.AddTail(guard);
+         },
+         0},
+        {"the guard goes back to France",
+         [&] {
+             castile.m_units.Remove(guard);
+             france.m_units.AddHead(guard);
+         },
+         0},
+        {"the guard goes and a new unit comes in its list",
+         [&] {
+             france.m_units.Remove(guard);
+             made(france, true);
+         },
+         1},
+        {"the guard comes back", [&] { castile.m_unitsInDevelopment.AddTail(guard); }, 1},
+        {"two new units, one in each country",
+         [&] {
+             made(france, false);
+             made(castile, true);
+         },
+         2},
+    };
+    for (const auto& day : days) {
+        SCOPED_TRACE(day.day);
+        longrun::PeriodFigures figures;
+        day.change();
+        watch.NoteDay(figures);
+        EXPECT_EQ(figures.unitsRaised, day.raised);
+    }
+    DeleteAllCountries();
+    FreeIdRegistries();
 }
 
 TEST(LongRunReport, DatesReadAsTheGameShowsThemAndMessagesInWords) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ai/AICountry.h"
+#include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/king/King.h"
 #include "country/core/Country.h"
 #include "engine/ObjectId.h"
@@ -179,8 +180,17 @@ TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
              army.SetPath(1, path);
          },
          [&] { army.SetPath(1, CIntList()); }},
+        {"a unit at rest with two pending move steps", 5, "more than one pending move step",
+         [&] {
+             for (int step = 0; step < 2; ++step)
+                 PostEventAt(MakeMoveStepEvent(other.GetId(), 0), CDate(0, 0, 1500));
+         },
+         [&] { g_scheduler.Clear(); }},
         {"a fleet on land without a fortress", 5, "fleet", [&] { fleet.SetLocation(kLand); },
          [&] { fleet.SetLocation(kSea); }},
+        {"a unit registered in no country's list", 1, "the id registry holds another number",
+         [&] { CountryOfNumber(2)->m_units.Remove(&other); },
+         [&] { CountryOfNumber(2)->m_units.AddTail(&other); }},
         {"more natives than the maximum", 7, "natives",
          [&] {
              GetProvince(kLand)->maxNatives = 2;
@@ -324,6 +334,56 @@ TEST_F(WorldChecksTest, AUnitAndItsAgentMustAgree) {
     EXPECT_EQ(rule, 6) << text;
     EXPECT_NE(text.find("names another agent"), std::string::npos) << text;
     king.GetArmies()->Remove(&army);
+}
+
+// An agent is alive while it stands in a computer player's tree, however
+// deep: a unit or a province that names an agent of no tree breaks the rule,
+// one that names an agent deep in a tree does not.
+TEST_F(WorldChecksTest, OnlyTheAgentsOfAComputerPlayersTreeAreAlive) {
+    auto made = std::make_unique<CAICountry>(3);
+    CAICountry& country = *made;
+    ASSERT_TRUE(AddCountry(std::move(made)));
+    CAIKing& king = *country.GetKing();
+    auto* minister = new CAIDiplomacyMinister(&king);
+    minister->Init(&king);
+    king.AddChild(minister);
+    auto* deep = new CAIRelationAgent(&king, 2);
+    deep->Init(minister);
+    minister->AddChild(deep);
+    CAIDiplomacyMinister stray(&king);
+    stray.Init(nullptr);
+    CLandUnit& army = Unit<CLandUnit>(3, kLand);
+    king.GetArmies()->AddTail(&army);
+    army.SetAIAgent(&king);
+    CProvince& province = *GetProvince(kOtherLand);
+    ASSERT_EQ(First().first, 0) << First().second;
+
+    const struct {
+        const char* name;
+        CAIAgent* agent;
+        const char* text; // empty: sound
+    } holders[] = {
+        {"the King", &king, ""},
+        {"an agent two levels down", deep, ""},
+        {"an agent of no tree", &stray, "a province's responsible agent is not alive"},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        province.aiHolder = holder.agent;
+        const std::string text = AllFaults();
+        if (*holder.text)
+            EXPECT_NE(text.find(std::string("rule 6: ") + holder.text), std::string::npos) << text;
+        else
+            EXPECT_EQ(text, "");
+    }
+    province.aiHolder = nullptr;
+    // The army names an agent that stands in no tree.
+    king.GetArmies()->Remove(&army);
+    army.SetAIAgent(&stray);
+    const std::string text = AllFaults();
+    EXPECT_NE(text.find("rule 6: a unit names an agent that is not alive"), std::string::npos)
+        << text;
+    army.SetAIAgent(nullptr);
 }
 
 } // namespace
