@@ -6,6 +6,7 @@
 // tested end to end in tests/windows/GameFileTest.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -365,7 +366,7 @@ TEST_F(GameFileObjectsTest, TheWorldStateHashIsTheHashOfTheSavedGameBytes) {
     EXPECT_EQ(text, saved);
 
     const uint64_t first = WorldStateHash();
-    EXPECT_EQ(first, Fnv1a64(text));
+    EXPECT_EQ(first, Xxh64(text));
     EXPECT_EQ(WorldStateHash(), first); // writing changes nothing
     g_objectsPerWriter = 2;
     const uint64_t more = WorldStateHash();
@@ -489,23 +490,50 @@ TEST_F(GameFileObjectsTest, IncludesOutsideTheGameFolderOrOfNoFileAreRefused) {
 }
 
 TEST(WorldStateHashTest, HashAndTextFormAreFixed) {
-    // The published FNV-1a test vectors: a change of the function would
-    // make every recorded hash of a long run useless.
+    // xxHash64's published values (seed 0): a change of the function would
+    // make every recorded hash of a long run useless. The cases reach each
+    // step: no whole stripe, stripes, and tails of 8, 4 and single bytes.
+    const std::string rising45 = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKL";
+    std::string rising100;
+    for (int i = 0; i < 100; ++i)
+        rising100 += static_cast<char>(32 + i % 90);
     const struct {
-        const char* bytes;
+        std::string bytes;
         uint64_t hash;
     } kCases[] = {
-        {"", 0xcbf29ce484222325ull},
-        {"a", 0xaf63dc4c8601ec8cull},
-        {"foobar", 0x85944171f73967e8ull},
-        {"\xff", 0xaf64724c8602eb6eull}, // bytes above 127 count as unsigned
+        {"", 0xef46db3751d8e999ull},       {"a", 0xd24ec4f1a98c6e5bull},
+        {"abc", 0x44bc2cf5ad770999ull},    {"foobar", 0xa2aa05ed9085aaf9ull},
+        {"\xff", 0x95634172a60b7544ull}, // bytes above 127 count as unsigned
+        {rising45, 0x3d541749a2039c82ull}, {rising100, 0xc073f906c58dad78ull},
     };
     for (const auto& c : kCases)
-        EXPECT_EQ(Fnv1a64(c.bytes), c.hash) << c.bytes;
+        EXPECT_EQ(Xxh64(c.bytes), c.hash) << c.bytes;
 
     EXPECT_EQ(WorldStateHashText(0x0123456789abcdefull), "0123456789abcdef");
     EXPECT_EQ(WorldStateHashText(0), "0000000000000000");
     EXPECT_EQ(WorldStateHashText(~0ull), "ffffffffffffffff");
+}
+
+TEST(WorldStateHashTest, BytesFedInPiecesHashAsOneText) {
+    // The saved-game writer hands the hash its bytes a buffer at a time, cut
+    // anywhere: inside a stripe, across several, or in empty pieces.
+    std::string text;
+    for (int i = 0; i < 150; ++i)
+        text += static_cast<char>(i * 37 + 11);
+    const uint64_t whole = Xxh64(text);
+    const std::string_view all(text);
+    for (size_t first = 0; first <= text.size(); ++first) {
+        for (const size_t second :
+             {size_t{0}, size_t{1}, size_t{7}, size_t{31}, size_t{32}, size_t{65}}) {
+            const size_t middle = std::min(second, text.size() - first);
+            CXxh64 hash;
+            hash.Take(all.substr(0, first));
+            hash.Take(all.substr(first, middle));
+            hash.Take("");
+            hash.Take(all.substr(first + middle));
+            ASSERT_EQ(hash.Digest(), whole) << first << " then " << middle;
+        }
+    }
 }
 
 } // namespace

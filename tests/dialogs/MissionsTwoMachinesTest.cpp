@@ -272,8 +272,8 @@ TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
     ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
     // The year book's own record (the last block) is kept by each machine's
     // screens for its player; the world before it must be the same.
-    EXPECT_EQ(WorldStateHashText(Fnv1a64(WorldPart(clientText))),
-              WorldStateHashText(Fnv1a64(WorldPart(hostText))));
+    EXPECT_EQ(WorldStateHashText(Xxh64(WorldPart(clientText))),
+              WorldStateHashText(Xxh64(WorldPart(hostText))));
     // This world holds no pictures, so the screens' windows (the mission
     // list's among them) report theirs missing; any other box about
     // missions is a fault.

@@ -87,7 +87,7 @@ TEST_F(MonthlyWorldTest, TheStartedWorldSavesToAFileAsItPrintsInMemory) {
     EXPECT_TRUE(saved == printed);
     // The hash taken as the writers write (its buffers handed over many
     // times) is the hash of the whole text.
-    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(Fnv1a64(printed)));
+    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(Xxh64(printed)));
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
 }
 
@@ -157,7 +157,7 @@ TEST_F(MonthlyWorldTest, AYearOfMonthsKeepsEveryCountrysBooksInOrder) {
     // After the year the world-state hash is still the hash of the text.
     std::string printed;
     ASSERT_EQ(WriteGameToMemory(printed), FIELD_WRITTEN);
-    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(Fnv1a64(printed)));
+    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(Xxh64(printed)));
 }
 
 } // namespace

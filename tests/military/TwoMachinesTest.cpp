@@ -189,8 +189,8 @@ TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
     const CDate hostDate = g_gameTimer->GetDate();
     std::string hostText;
     ASSERT_EQ(WriteGameToMemory(hostText), FIELD_WRITTEN);
-    const uint64_t hostHash = Fnv1a64(hostText);
-    EXPECT_NE(hostHash, Fnv1a64(startText)) << "two years changed nothing";
+    const uint64_t hostHash = Xxh64(hostText);
+    EXPECT_NE(hostHash, Xxh64(startText)) << "two years changed nothing";
     StopGame();
 
     // The client: the same scenario, then every message of the host in the
@@ -203,8 +203,7 @@ TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
         KeepForDiff(startText, "orvandel_host_start.ovg");
         KeepForDiff(clientStart, "orvandel_client_start.ovg");
     }
-    EXPECT_EQ(Fnv1a64(clientStart), Fnv1a64(startText))
-        << "the machines started from different worlds";
+    EXPECT_EQ(Xxh64(clientStart), Xxh64(startText)) << "the machines started from different worlds";
     platform::net::Message message;
     int received = 0;
     while (m_client->GetNetwork()->Receive(message)) {
@@ -217,7 +216,7 @@ TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
     EXPECT_EQ(g_gameTimer->GetDate(), hostDate);
     std::string clientText;
     ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
-    const uint64_t clientHash = Fnv1a64(clientText);
+    const uint64_t clientHash = Xxh64(clientText);
     if (clientHash != hostHash) {
         KeepForDiff(hostText, "orvandel_host.ovg");
         KeepForDiff(clientText, "orvandel_client.ovg");
@@ -445,8 +444,7 @@ protected:
             KeepForDiff(run.hostText, "orvandel_campaign_host.ovg");
             KeepForDiff(clientText, "orvandel_campaign_client.ovg");
         }
-        EXPECT_EQ(WorldStateHashText(Fnv1a64(clientText)),
-                  WorldStateHashText(Fnv1a64(run.hostText)));
+        EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(run.hostText)));
         for (CProvince& province : g_provinces)
             province.ClearNeighbours();
     }
@@ -593,7 +591,7 @@ TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
     EXPECT_EQ(attackerId, hostAttacker);
     std::string clientStart;
     ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);
-    EXPECT_EQ(Fnv1a64(clientStart), Fnv1a64(startText));
+    EXPECT_EQ(Xxh64(clientStart), Xxh64(startText));
     platform::net::Message message;
     while (m_client->GetNetwork()->Receive(message)) {
         m_client->HandleNetworkMessage(message);
@@ -607,7 +605,7 @@ TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
         KeepForDiff(hostText, "orvandel_battle_host.ovg");
         KeepForDiff(clientText, "orvandel_battle_client.ovg");
     }
-    EXPECT_EQ(WorldStateHashText(Fnv1a64(clientText)), WorldStateHashText(Fnv1a64(hostText)));
+    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
     FreeCombatTables();
     for (CProvince& province : g_provinces)
         province.ClearNeighbours();
@@ -718,7 +716,7 @@ TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
         KeepForDiff(hostText, "orvandel_siege_host.ovg");
         KeepForDiff(clientText, "orvandel_siege_client.ovg");
     }
-    EXPECT_EQ(WorldStateHashText(Fnv1a64(clientText)), WorldStateHashText(Fnv1a64(hostText)));
+    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
     FreeCombatTables();
     for (CProvince& province : g_provinces)
         province.ClearNeighbours();
