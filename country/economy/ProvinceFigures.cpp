@@ -163,8 +163,8 @@ void AddProduction(decltype(CCountry::m_goodsProduction)& production, const CPro
     const CTradeGoods* goods = province.goods;
     if (!settlement || !goods || goods->id >= production.size())
         return;
-    production[goods->id] += static_cast<float>(goods->basePrice) *
-                             settlement->GetTradeFactor() / 12.0f * efficiency;
+    production[goods->id] +=
+        static_cast<float>(goods->basePrice) * settlement->GetTradeFactor() / 12.0f * efficiency;
 }
 
 } // namespace

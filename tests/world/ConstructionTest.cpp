@@ -148,8 +148,8 @@ TEST_F(ConstructionTest, TheMapsFrameTickReachesEveryHeldOrder) {
     CConstructionList& thirty = GetProvince(30)->GetConstructions();
     SetToday({0, 0, 1600});
     CConstructionOrder* army = twelve.AddOrder(CONSTRUCTION_ARMY, 0, 0, 1, {0, 2, 1600}, 12, 1);
-    auto read = std::make_unique<CConstructionOrder>(CONSTRUCTION_FORTRESS, 1,
-                                                     CDate{0, 4, 1600}, 30, 1);
+    auto read =
+        std::make_unique<CConstructionOrder>(CONSTRUCTION_FORTRESS, 1, CDate{0, 4, 1600}, 30, 1);
     CConstructionOrder* fortress = read.get();
     thirty.AddOrder(std::move(read));
     // A list of no province moves nothing on the map's tick.
