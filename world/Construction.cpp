@@ -1,6 +1,7 @@
 #include "world/Construction.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/DataTree.h"
 #include "data/GameFile.h"
@@ -16,6 +17,9 @@
 #include "world/Province.h"
 
 namespace {
+
+// By province record: its construction list holds an order.
+std::array<bool, kProvinceRecords> g_recordHoldsOrders{};
 
 // Bounds of a symbol's point as read: far beyond any map.
 constexpr int32_t kPointLimit = 1000000;
@@ -262,12 +266,14 @@ CConstructionOrder* CConstructionList::AddOrder(int32_t kind, int32_t x, int32_t
     const bool above = kind == CONSTRUCTION_NAVY || kind == CONSTRUCTION_SHIPYARD ||
                        kind == CONSTRUCTION_NAVY_IN_SHIPYARD;
     m_orders.insert(above ? m_orders.end() : m_orders.begin(), std::move(order));
+    NoteHeld();
     return made;
 }
 
 void CConstructionList::AddOrder(std::unique_ptr<CConstructionOrder> order) {
     if (order)
         m_orders.push_back(std::move(order));
+    NoteHeld();
 }
 
 CConstructionOrder* CConstructionList::FindOrder(const ObjectId& id) const {
@@ -282,9 +288,30 @@ std::unique_ptr<CConstructionOrder> CConstructionList::RemoveOrder(const ObjectI
         if ((*it)->GetId() == id) {
             std::unique_ptr<CConstructionOrder> order = std::move(*it);
             m_orders.erase(it);
+            NoteHeld();
             return order;
         }
     return nullptr;
+}
+
+CConstructionList::~CConstructionList() {
+    m_orders.clear();
+    NoteHeld();
+}
+
+void CConstructionList::Clear() {
+    m_orders.clear();
+    NoteHeld();
+}
+
+void CConstructionList::NoteHeld() {
+    if (m_record >= 0 && m_record < kProvinceRecords)
+        g_recordHoldsOrders[static_cast<size_t>(m_record)] = !m_orders.empty();
+}
+
+bool ProvinceRecordHoldsOrders(int32_t record) {
+    return record >= 0 && record < kProvinceRecords &&
+           g_recordHoldsOrders[static_cast<size_t>(record)];
 }
 
 void CConstructionList::Draw(int32_t param) {

@@ -108,6 +108,14 @@ private:
 // The orders of one province in list order; the list owns them.
 class CConstructionList {
 public:
+    CConstructionList() = default;
+    // The list of the province record of the index (0 .. kProvinceRecords
+    // - 1): whether it holds orders is kept in the map's table below.
+    explicit CConstructionList(int32_t record) : m_record(record) {}
+    CConstructionList(const CConstructionList&) = delete;
+    CConstructionList& operator=(const CConstructionList&) = delete;
+    ~CConstructionList();
+
     // Makes an order, places it at (x, y) and adds it: fleets and shipyards
     // (kinds 7, 12 and 13) at the tail, so that they are drawn above the
     // others, every other kind at the head. Answers the order.
@@ -125,7 +133,7 @@ public:
     bool IsEmpty() const { return m_orders.empty(); }
     const CConstructionOrder& GetOrder(uint32_t index) const { return *m_orders.at(index); }
     CConstructionOrder& GetOrder(uint32_t index) { return *m_orders.at(index); }
-    void Clear() { m_orders.clear(); }
+    void Clear();
 
     // The symbol and bar of every order whose flags share a bit with the
     // map's symbol mask (g_mapModeFlags), in list order.
@@ -138,8 +146,16 @@ public:
     std::string GetHoverText(int32_t x, int32_t y) const;
 
 private:
+    // Brings the record's entry of the table of held orders up to the list.
+    void NoteHeld();
+
     std::vector<std::unique_ptr<CConstructionOrder>> m_orders;
+    int32_t m_record = -1; // -1: a list of no province record
 };
+
+// Whether the construction list of the province record of the index holds
+// an order (false outside the records). The frame tick goes only to these.
+bool ProvinceRecordHoldsOrders(int32_t record);
 
 // Every map mode's bit: an order drawn whatever the map shows.
 constexpr int32_t kConstructionShownAlways = -1;

@@ -1,6 +1,8 @@
 #include "world/Map.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/Display.h"
 #include "engine/GameTimer.h"
@@ -8,6 +10,7 @@
 #include "net/InputEvent.h"
 #include "net/Receivers.h"
 #include "platform/EventPump.h"
+#include "world/Construction.h"
 #include "world/MapModes.h"
 #include "world/MapRender.h"
 #include "world/MapTables.h"
@@ -35,6 +38,18 @@ constexpr uint32_t kKeyRight = 4;
 constexpr uint32_t kKeyRecolour = 82;
 constexpr uint32_t kRecolourMessage = 75;
 constexpr int32_t kCapturedEdge = 100;
+
+#ifndef NDEBUG
+// A debug build checks the table of held orders against the lists.
+void CheckHeldOrders() {
+    for (int32_t id = 0; id < kMapTableProvinces; ++id)
+        if (ProvinceRecordHoldsOrders(id) ==
+            g_provinces[static_cast<size_t>(id)].GetConstructions().IsEmpty()) {
+            std::fprintf(stderr, "the table of held construction orders went stale (%d)\n", id);
+            std::abort();
+        }
+}
+#endif
 
 // The pointer resting at the screen's edge scrolls one step per this many
 // timer interrupts (of 15 ms), whatever the frame rate: one step a frame
@@ -125,11 +140,20 @@ CMap::CMap() {
 int CMap::HandleMessage(COVEvent& event) {
     if (g_mapMessageHooks.goods)
         g_mapMessageHooks.goods(event);
-    if (g_mapMessageHooks.province)
+    if (g_mapMessageHooks.province) {
+        // On the frame tick a province has nothing to do but move its
+        // construction orders on: only those that hold one hear it.
+        const bool tick = event.GetType() == EVT_TIMER_TICK_LOOP;
+#ifndef NDEBUG
+        if (tick)
+            CheckHeldOrders();
+#endif
         for (int32_t id = 0; id < kMapTableProvinces; ++id)
-            if (g_mapMessageHooks.province(g_provinces[static_cast<size_t>(id)], event) ==
-                EVENT_CONSUMED)
+            if ((!tick || ProvinceRecordHoldsOrders(id)) &&
+                g_mapMessageHooks.province(g_provinces[static_cast<size_t>(id)], event) ==
+                    EVENT_CONSUMED)
                 return EVENT_CONSUMED;
+    }
     switch (event.GetType()) {
     case EVT_TIMER_MONTH:
         RecolourMap(g_mapCountry, g_mapMode);

@@ -1,6 +1,7 @@
 #include "world/Province.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "data/DataTree.h"
@@ -93,9 +94,18 @@ int32_t TruncateToInt(float value) {
     return static_cast<int32_t>(value);
 }
 
+// The index of the province in the table, -1 for a province made elsewhere.
+int32_t RecordOf(const CProvince* province) {
+    const auto at = reinterpret_cast<std::uintptr_t>(province);
+    const auto first = reinterpret_cast<std::uintptr_t>(g_provinces.data());
+    if (at < first || at >= first + sizeof(g_provinces))
+        return -1;
+    return static_cast<int32_t>((at - first) / sizeof(CProvince));
+}
+
 } // namespace
 
-CProvince::CProvince() = default;
+CProvince::CProvince() : m_constructions(RecordOf(this)) {}
 CProvince::~CProvince() = default;
 
 CProvince* GetProvince(int64_t id) {

@@ -3,6 +3,7 @@
 #include "country/economy/ProvinceFigures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -152,25 +153,70 @@ void AddToPool(float& pool, float amount, float cap) {
 // ---------------------------------------------------------------------------
 // Goods production
 
-// Each owned province's settlement adds its production: the good's base
-// price x the settlement's trade factor / 12 x the production efficiency.
+namespace {
+
+// The province's settlement adds its production: the good's base price x the
+// settlement's trade factor / 12 x the production efficiency.
+void AddProduction(decltype(CCountry::m_goodsProduction)& production, const CProvince& province,
+                   float efficiency) {
+    const CSettlement* settlement = province.GetSettlement();
+    const CTradeGoods* goods = province.goods;
+    if (!settlement || !goods || goods->id >= production.size())
+        return;
+    production[goods->id] +=
+        static_cast<float>(goods->basePrice) * settlement->GetTradeFactor() / 12.0f * efficiency;
+}
+
+} // namespace
+
 void CCountry::SumGoodsProduction() {
     m_goodsProduction.fill(0.0f);
     const float efficiency = GetProductionEfficiency();
     for (int32_t id = 1; id <= kLastProvinceId; ++id) {
         const CProvince* province = GetProvince(id);
-        if (!province || province->GetOwnerNumber() != static_cast<int32_t>(m_number))
-            continue;
-        const CSettlement* settlement = province->GetSettlement();
-        const CTradeGoods* goods = province->goods;
-        if (!settlement || !goods || goods->id >= m_goodsProduction.size())
-            continue;
-        m_goodsProduction[goods->id] += static_cast<float>(goods->basePrice) *
-                                        settlement->GetTradeFactor() / 12.0f * efficiency;
+        if (province && province->GetOwnerNumber() == static_cast<int32_t>(m_number))
+            AddProduction(m_goodsProduction, *province, efficiency);
     }
 }
 
 namespace {
+
+// What SumGoodsProduction sums, for every country of g_countries in one walk
+// of the provinces.
+void SumEveryGoodsProduction() {
+    // The countries by number; a number outside the slots or held twice has
+    // each country walk the provinces on its own.
+    std::array<CCountry*, kCountrySlots> byNumber{};
+    std::array<float, kCountrySlots> efficiency{};
+    for (CCountry* country : g_countries) {
+        if (!country)
+            continue;
+        const uint32_t n = country->GetNumber();
+        if (n >= kCountrySlots || byNumber[n]) {
+            for (CCountry* each : g_countries)
+                if (each)
+                    each->SumGoodsProduction();
+            return;
+        }
+        byNumber[n] = country;
+        country->m_goodsProduction.fill(0.0f);
+        efficiency[n] = country->GetProductionEfficiency();
+    }
+    // One walk of the provinces serves every country; each owner's sums still
+    // grow in province order, as its own walk would add them.
+    for (int32_t id = 1; id <= kLastProvinceId; ++id) {
+        const CProvince* province = GetProvince(id);
+        if (!province)
+            continue;
+        const int32_t owner = province->GetOwnerNumber();
+        CCountry* country = owner >= 0 && owner < static_cast<int32_t>(kCountrySlots)
+                                ? byNumber[static_cast<size_t>(owner)]
+                                : nullptr;
+        if (country)
+            AddProduction(country->m_goodsProduction, *province,
+                          efficiency[static_cast<size_t>(owner)]);
+    }
+}
 
 // The goods table's monthly awards ask the countries.
 const bool g_goodsCountriesRegistered = [] {
@@ -180,11 +226,7 @@ const bool g_goodsCountriesRegistered = [] {
     g_goodsCountries.addEconomyPoints = [](CCountry& country, float points) {
         country.AddBaseVictoryPoints(0, points);
     };
-    g_goodsCountries.sumProduction = [] {
-        for (CCountry* country : g_countries)
-            if (country)
-                country->SumGoodsProduction();
-    };
+    g_goodsCountries.sumProduction = &SumEveryGoodsProduction;
     return true;
 }();
 

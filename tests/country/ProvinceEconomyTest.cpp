@@ -3,6 +3,8 @@
 // from the province, its settlement and its owner.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -541,6 +543,54 @@ TEST_F(ProvinceEconomyTest, TheLeadingProducerOfAGoodEarnsItsMonthlyPoints) {
     EXPECT_NEAR(other->m_baseVp.values[0], 0.083333f, 1e-6);
     g_goods.Clear();
     g_config.reset();
+}
+
+// The market sums every country's production in one walk of the provinces:
+// each country's sums come out as its own walk makes them, to the last bit.
+TEST_F(ProvinceEconomyTest, TheMarketsSumsMatchEachCountrysOwnWalk) {
+    dir.WriteFile("db/goods.csv", "goods;price;a;b;value\nWINE;12;0;0;0\nCLO;7;0;0;0\n");
+    ASSERT_TRUE(LoadGoods(g_goods));
+    CCountry* owner = Country(kOwner, RELIGION_CATHOLIC);
+    CCountry* other = Country(kEnemy, RELIGION_CATHOLIC);
+    CCountry* idle = Country(3, RELIGION_CATHOLIC);
+    owner->m_colonisationBonus = 37;
+    other->m_colonisationBonus = 11;
+    idle->m_goodsProduction.fill(5.0f); // stale: owns nothing now
+    struct Holding {
+        int32_t province;
+        CCountry* country;
+        uint32_t goods;
+        float population; // 0: a trading post instead of a city
+    };
+    const Holding holdings[] = {{kLand, owner, GOODS_WINE, 7300.0f},
+                                {247, other, GOODS_WINE, 0.0f},
+                                {380, owner, GOODS_WINE, 0.0f},
+                                {kSea, other, GOODS_CLO, 12100.0f}};
+    for (const Holding& h : holdings) {
+        CProvince& province = *GetProvince(h.province);
+        province.SetOwner(h.country);
+        province.goods = g_goods.Get(h.goods);
+        if (h.population > 0.0f)
+            Settle(province, h.population);
+        else
+            Post(province, 3.0f);
+    }
+    COVTimerEvent month(EVT_TIMER_MONTH, g_broadcastId, kToday);
+    HandleGoodsMessage(month);
+    std::vector<std::array<float, 19>> summed;
+    for (const CCountry* country : {owner, other, idle})
+        summed.push_back(country->m_goodsProduction);
+    EXPECT_GT(summed[0][GOODS_WINE], 0.0f);
+    EXPECT_GT(summed[1][GOODS_CLO], 0.0f);
+    size_t i = 0;
+    for (CCountry* country : {owner, other, idle}) {
+        country->SumGoodsProduction();
+        for (uint32_t goods = 0; goods < summed[i].size(); ++goods)
+            EXPECT_EQ(summed[i][goods], country->m_goodsProduction[goods])
+                << "country " << country->GetNumber() << ", goods " << goods;
+        ++i;
+    }
+    g_goods.Clear();
 }
 
 // The globals' monthly work counts each owner's goods: a slave province

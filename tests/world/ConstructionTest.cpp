@@ -2,6 +2,7 @@
 // "construction" block and the expiry message.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "net/EventTypes.h"
 #include "tests/world/SaveBlockFixture.h"
 #include "world/Construction.h"
+#include "world/Map.h"
 #include "world/Province.h"
 
 namespace {
@@ -24,6 +26,7 @@ protected:
     void TearDown() override {
         GetProvince(12)->symbolPosition = {};
         GetProvince(12)->GetConstructions().Clear();
+        GetProvince(30)->GetConstructions().Clear();
         g_scenarioHeaderHooks.findCountryByTag = nullptr;
         SetCountryTagSource(nullptr);
         reader.Close();
@@ -134,6 +137,52 @@ TEST_F(ConstructionTest, FleetsGoToTheTailOthersToTheHead) {
     EXPECT_EQ(list.RemoveOrder(id)->GetKind(), CONSTRUCTION_ARMY);
     EXPECT_EQ(list.FindOrder(id), nullptr);
     EXPECT_EQ(list.GetCount(), 5u);
+}
+
+// The map's frame tick moves on the orders of every province that holds
+// one, however the order joined its list, and stops with those taken out.
+TEST_F(ConstructionTest, TheMapsFrameTickReachesEveryHeldOrder) {
+    ASSERT_NE(g_mapMessageHooks.province, nullptr);
+    CMap map;
+    CConstructionList& twelve = GetProvince(12)->GetConstructions();
+    CConstructionList& thirty = GetProvince(30)->GetConstructions();
+    SetToday({0, 0, 1600});
+    CConstructionOrder* army = twelve.AddOrder(CONSTRUCTION_ARMY, 0, 0, 1, {0, 2, 1600}, 12, 1);
+    auto read =
+        std::make_unique<CConstructionOrder>(CONSTRUCTION_FORTRESS, 1, CDate{0, 4, 1600}, 30, 1);
+    CConstructionOrder* fortress = read.get();
+    thirty.AddOrder(std::move(read));
+    // A list of no province moves nothing on the map's tick.
+    CConstructionList loose;
+    CConstructionOrder* aside = loose.AddOrder(CONSTRUCTION_ARMY, 0, 0, 1, {0, 2, 1600}, 12, 1);
+
+    auto tickOn = [&](const CDate& today) {
+        SetToday(today);
+        COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, g_broadcastId);
+        EXPECT_EQ(map.HandleMessage(tick), EVENT_NOT_HANDLED);
+    };
+    tickOn({0, 1, 1600});
+    EXPECT_EQ(army->progress, 50);
+    EXPECT_EQ(fortress->progress, 25);
+    EXPECT_EQ(aside->progress, -1);
+
+    // Taken out, the order stands still while the others go on.
+    std::unique_ptr<CConstructionOrder> out = twelve.RemoveOrder(army->GetId());
+    ASSERT_EQ(out.get(), army);
+    EXPECT_FALSE(ProvinceRecordHoldsOrders(12));
+    tickOn({0, 2, 1600});
+    EXPECT_EQ(army->progress, 50);
+    EXPECT_EQ(fortress->progress, 50);
+
+    // An emptied list that takes an order again is heard again; a cleared
+    // one no more.
+    CConstructionOrder* navy = twelve.AddOrder(CONSTRUCTION_NAVY, 0, 0, 1, {0, 4, 1600}, 12, 1);
+    thirty.Clear();
+    EXPECT_TRUE(ProvinceRecordHoldsOrders(12));
+    EXPECT_FALSE(ProvinceRecordHoldsOrders(30));
+    tickOn({0, 3, 1600});
+    EXPECT_EQ(navy->progress, 50);
+    EXPECT_EQ(aside->progress, -1);
 }
 
 TEST_F(ConstructionTest, TheBlockRoundTripsAndPostsTheExpiryToTheProvince) {
