@@ -348,11 +348,13 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
         return false;
     if (from.searchMark && !IsWater(from) && to.area == kSeaArea)
         return false;
+    // The symbol is a field of the province; the unit and enemy checks ask
+    // the other layers, so it goes first.
+    if (SymbolLevel(to) >= 1)
+        return false;
     if (!UnitCanEnter(unit, to))
         return false;
-    if (HasEnemyUnit(to, UnitCountry(unit)))
-        return false;
-    return SymbolLevel(to) < 1;
+    return !HasEnemyUnit(to, UnitCountry(unit));
 }
 
 float CAIArmyPlanPath::StepCost(const CUnit* unit, const CProvince& from, const CProvince& to,
@@ -391,17 +393,18 @@ bool CAIArmyPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProv
     if (!NotBackNorNowhere(from, to))
         return false;
     const bool isGoal = SameProvince(to, goal);
-    if (!isGoal) {
-        if (IsWater(to))
-            return false;
-        if (IsDiscoveredBy(to, UnitCountry(unit)) && !UnitCanEnter(unit, to))
-            return false;
-    }
-    if (isGoal || UnitTrespassing(unit))
+    if (isGoal)
         return true;
-    if (HasEnemyUnit(to, UnitCountry(unit)))
+    if (IsWater(to))
         return false;
-    return SymbolLevel(to) < 1;
+    // The symbol is a field of the province; the unit and enemy checks ask
+    // the other layers, so it goes first.
+    const bool trespassing = UnitTrespassing(unit);
+    if (!trespassing && SymbolLevel(to) >= 1)
+        return false;
+    if (IsDiscoveredBy(to, UnitCountry(unit)) && !UnitCanEnter(unit, to))
+        return false;
+    return trespassing || !HasEnemyUnit(to, UnitCountry(unit));
 }
 
 // ---------------------------------------------------------------------------
