@@ -458,8 +458,8 @@ TEST_F(PathSearchTest, ComputerArmyEnterRulesWeighEveryConditionTogether) {
         {true, false, true, true, true, false, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.goal << c.trespassing << c.symbol << c.enemy
-                                          << c.closed << c.discovered);
+        SCOPED_TRACE(::testing::Message()
+                     << c.goal << c.trespassing << c.symbol << c.enemy << c.closed << c.discovered);
         g_world = World{};
         g_world.trespassing = c.trespassing;
         g_world.canExplore = false;
