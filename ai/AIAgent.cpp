@@ -1,6 +1,8 @@
 #include "ai/AIAgent.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ai/AINotify.h"
 #include "ai/AIPlan.h"
@@ -358,18 +360,33 @@ void CAIAgent::BounceUnit(CUnit* unit) {
 void CAIAgent::ClearRejectedUnits() {
     rejectedUnits.ForEach([this](CUnit* unit) { std::erase(unit->aiRejectedBy, this); });
     rejectedUnits.RemoveAll();
+    m_rejectedCounts.clear();
 }
 
 bool CAIAgent::HasRejected(CUnit* unit) {
-    return rejectedUnits.Contains(unit);
+    const bool rejected = m_rejectedCounts.contains(unit);
+#ifndef NDEBUG
+    // A debug build asks the list too: the counts must never differ from it.
+    if (rejected != rejectedUnits.Contains(unit)) {
+        std::fprintf(stderr, "the rejected-unit counts of agent #%u differ from its list\n",
+                     GetId().number);
+        std::abort();
+    }
+#endif
+    return rejected;
 }
 
 void CAIAgent::ForgetRejectedUnit(CUnit* unit) {
-    rejectedUnits.Remove(unit);
+    if (!rejectedUnits.Remove(unit))
+        return;
+    const auto count = m_rejectedCounts.find(unit);
+    if (count != m_rejectedCounts.end() && --count->second == 0)
+        m_rejectedCounts.erase(count);
 }
 
 void CAIAgent::AddRejectedUnit(CUnit* unit) {
-    rejectedUnits.AddHead(unit);
+    if (rejectedUnits.AddHead(unit))
+        ++m_rejectedCounts[unit];
 }
 
 void CAIAgent::RemoveArmy(CUnit* army) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/CriticalError.h"
@@ -346,11 +348,13 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
         return false;
     if (from.searchMark && !IsWater(from) && to.area == kSeaArea)
         return false;
+    // The symbol is a field of the province; the unit and enemy checks ask
+    // the other layers, so it goes first.
+    if (SymbolLevel(to) >= 1)
+        return false;
     if (!UnitCanEnter(unit, to))
         return false;
-    if (HasEnemyUnit(to, UnitCountry(unit)))
-        return false;
-    return SymbolLevel(to) < 1;
+    return !HasEnemyUnit(to, UnitCountry(unit));
 }
 
 float CAIArmyPlanPath::StepCost(const CUnit* unit, const CProvince& from, const CProvince& to,
@@ -389,17 +393,18 @@ bool CAIArmyPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProv
     if (!NotBackNorNowhere(from, to))
         return false;
     const bool isGoal = SameProvince(to, goal);
-    if (!isGoal) {
-        if (IsWater(to))
-            return false;
-        if (IsDiscoveredBy(to, UnitCountry(unit)) && !UnitCanEnter(unit, to))
-            return false;
-    }
-    if (isGoal || UnitTrespassing(unit))
+    if (isGoal)
         return true;
-    if (HasEnemyUnit(to, UnitCountry(unit)))
+    if (IsWater(to))
         return false;
-    return SymbolLevel(to) < 1;
+    // The symbol is a field of the province; the unit and enemy checks ask
+    // the other layers, so it goes first.
+    const bool trespassing = UnitTrespassing(unit);
+    if (!trespassing && SymbolLevel(to) >= 1)
+        return false;
+    if (IsDiscoveredBy(to, UnitCountry(unit)) && !UnitCanEnter(unit, to))
+        return false;
+    return trespassing || !HasEnemyUnit(to, UnitCountry(unit));
 }
 
 // ---------------------------------------------------------------------------
@@ -533,6 +538,10 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
         g_searching = false;
         return false;
     }
+    // Under the Target rule a province the flood refused stays refused from
+    // wherever the search comes: it is not asked again.
+    const bool floodRefusals = strategy.GetEntryRule() == CPathList::EntryRule::Target;
+    const uint32_t flood = g_floodNumber;
 
     MarkReached(start);
     start.searchParent = nullptr;
@@ -553,7 +562,21 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
         for (int32_t i = 0; i < links && open; ++i) {
             const ProvinceNeighbour link = current.neighbours[static_cast<size_t>(i)];
             CProvince* to = GetProvince(link.id);
-            if (!to || !strategy.CanEnter(unit, goal, current, *to, link))
+            if (!to)
+                continue;
+            if (floodRefusals && link.id >= 0 && link.id < kProvinceSlots &&
+                g_floodRefused[static_cast<size_t>(link.id)] == flood) {
+#ifndef NDEBUG
+                // A debug build asks all the same: the rule must still refuse.
+                if (strategy.CanEnter(unit, goal, current, *to, link)) {
+                    std::fprintf(stderr, "FindPath: province %d refused by the flood but let in\n",
+                                 link.id);
+                    std::abort();
+                }
+#endif
+                continue;
+            }
+            if (!strategy.CanEnter(unit, goal, current, *to, link))
                 continue;
             float step = strategy.StepCost(unit, current, *to, link);
             if (!(step >= 0.0f)) // a negative or undefined cost would let routes run in circles

@@ -146,6 +146,36 @@ TEST_F(AIAgentTest, ASubPlanSharesItsRootsRejectedUnitsAndItsPriority) {
     EXPECT_FALSE(root->HasRejected(army));
 }
 
+TEST_F(AIAgentTest, AUnitRejectedTwiceStaysRejectedUntilForgottenTwice) {
+    CAICountry& country = MakeCountry(30);
+    CAIKing& king = *country.GetKing();
+    king.Start();
+    TestPlan* plan = TestPlan::Under(king, king, 1.0f);
+    auto* army = new CLandUnit(&country);
+    auto* other = new CLandUnit(&country);
+    country.AddUnit(army);
+    country.AddUnit(other);
+
+    plan->AddRejectedUnit(army);
+    plan->AddRejectedUnit(army);
+    plan->AddRejectedUnit(other);
+    plan->ForgetRejectedUnit(army);
+    EXPECT_TRUE(plan->HasRejected(army));
+    plan->ForgetRejectedUnit(army);
+    EXPECT_FALSE(plan->HasRejected(army));
+    plan->ForgetRejectedUnit(army); // forgetting one not there changes nothing
+    plan->AddRejectedUnit(army);
+    EXPECT_TRUE(plan->HasRejected(army));
+    EXPECT_TRUE(plan->HasRejected(other));
+
+    plan->ClearRejectedUnits();
+    EXPECT_FALSE(plan->HasRejected(army));
+    EXPECT_FALSE(plan->HasRejected(other));
+    plan->AddRejectedUnit(other);
+    EXPECT_TRUE(plan->HasRejected(other));
+    EXPECT_FALSE(plan->HasRejected(army));
+}
+
 TEST_F(AIAgentTest, ASucceededAgentLeavesAnAcceptedUnitWithoutAHolder) {
     CAICountry& country = MakeCountry(30);
     CAIKing& king = *country.GetKing();

@@ -119,6 +119,48 @@ TEST_F(ExplorationPlansTest, ASeaPlanSendsAFleetThatSucceedsAtItsGoal) {
     EXPECT_EQ(fleet.GetAIAgent(), us->GetKing());
 }
 
+// A sea zone is worth its unknown neighbours' taxes less half their
+// ferocity (at least 1 each), shared out among them, and 20 more while the
+// zone itself is unknown; known neighbours weigh nothing.
+TEST_F(ExplorationPlansTest, ASeaZoneIsWorthItsUnknownNeighboursSharedOut) {
+    us->m_aiPrefs.areas.clear();
+    us->m_aiPrefs.regions.clear();
+    us->m_aiPrefs.continents.clear();
+    // 106 already links the known 104 and the unknown coast 108.
+    Unknown(110);
+    Link(kUnknownSea, 110);
+    Land(111);
+    Link(kUnknownSea, 111);
+    P(kUnknownSea).region = 25; // waters that add nothing themselves
+    P(111).tax = 50;
+    const struct {
+        int32_t tax108, tax110;
+        float ferocity110;
+        bool zoneKnown, coastKnown;
+        float priority;
+    } cases[] = {
+        {6, 10, 0.0f, false, false, 20.0f + 6.0f / 2 + 10.0f / 2},
+        {6, 10, 4.0f, false, false, 20.0f + 6.0f / 2 + 8.0f / 2},
+        {6, 1, 8.0f, true, false, 6.0f / 2 + 1.0f / 2}, // held up to 1
+        {6, 10, 0.0f, false, true, 20.0f + 10.0f},      // the coast known: 110 alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.priority);
+        P(kUnknownCoast).tax = c.tax108;
+        P(kUnknownCoast).discoveredBy[kUs] = c.coastKnown ? 1 : 0;
+        P(110).tax = c.tax110;
+        P(110).ferocity = c.ferocity110;
+        P(kUnknownSea).discoveredBy[kUs] = c.zoneKnown ? 1 : 0;
+        CAIPlanExploreSeazone trial(us->GetKing());
+        trial.SetGoal(static_cast<uint32_t>(kUnknownSea));
+        trial.Evaluate();
+        EXPECT_FLOAT_EQ(trial.GetPriority(), c.priority);
+    }
+    P(kUnknownSea).discoveredBy[kUs] = 0;
+    P(kUnknownCoast).discoveredBy[kUs] = 0;
+    P(110).ferocity = 0.0f;
+}
+
 // A plan left without its unit gives up, so that the explorer can make
 // another.
 TEST_F(ExplorationPlansTest, ASeaPlanWhoseFleetIsLostEnds) {

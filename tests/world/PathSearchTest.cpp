@@ -439,6 +439,46 @@ TEST_F(PathSearchTest, ComputerArmyMayPassEnemiesOnlyWhenTrespassing) {
     EXPECT_EQ(Route(army, kArmy, 1, 4), (Ids{2, 3, 4}));
 }
 
+TEST_F(PathSearchTest, ComputerArmyEnterRulesWeighEveryConditionTogether) {
+    // 1 -> 2 over land; 3 is the goal elsewhere. What each rule answers for
+    // stepping into 2 under each combination that decides it.
+    Row(1, 3);
+    const struct {
+        bool goal, trespassing, symbol, enemy, closed, discovered;
+        bool army, plan;
+    } cases[] = {
+        {false, false, false, false, false, true, true, true},
+        {false, false, true, false, false, true, false, false},
+        {false, false, false, true, false, true, false, false},
+        {false, false, false, false, true, true, false, false},
+        {false, false, false, false, true, false, true, false}, // closed but unknown
+        {false, true, true, true, false, true, true, false},    // trespassers pass
+        {false, true, true, false, true, true, false, false},   // but not closed land
+        {true, false, true, true, true, true, true, true},      // the goal itself
+        {true, false, true, true, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.goal << c.trespassing << c.symbol << c.enemy << c.closed << c.discovered);
+        g_world = World{};
+        g_world.trespassing = c.trespassing;
+        g_world.canExplore = false;
+        if (c.symbol)
+            g_world.symbols = {2};
+        if (c.enemy)
+            g_world.enemies = {2};
+        if (c.closed)
+            g_world.unitMayNotEnter = {2};
+        P(2).discoveredBy[kCountry] = c.discovered ? 1 : 0;
+        CProvince& goal = P(c.goal ? 2 : 3);
+        CAIArmyPath army;
+        EXPECT_EQ(army.CanEnter(kArmy, goal, P(1), P(2), {2, 0, 0}), c.army);
+        CAIArmyPlanPath plan;
+        EXPECT_EQ(plan.CanEnter(kArmy, goal, P(1), P(2), {2, 0, 0}), c.plan);
+    }
+    P(2).discoveredBy[kCountry] = 1;
+}
+
 // The same strategy searching without the flood that may give up first.
 template <class Strategy> class CWithoutFlood : public Strategy {
 public:
