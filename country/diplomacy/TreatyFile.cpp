@@ -8,6 +8,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "world/GlobalsTreaties.h"
 #include "world/ScenarioSteps.h"
 
@@ -99,14 +100,14 @@ int32_t ReadWarIntoList(CFieldReader& in) {
     return GoOnUnlessEnded(result);
 }
 
-void WriteAlliances(CDataBlock& globals) {
+void WriteAlliances(CSaveWriter& globals) {
     for (const auto& alliance : g_alliances)
-        globals.AddChild(new CDataAssignment(KW_ALLIANCE, alliance->Write()));
+        globals.Field(KW_ALLIANCE).Node(alliance->Write());
 }
 
-void WriteWars(CDataBlock& globals) {
+void WriteWars(CSaveWriter& globals) {
     for (const auto& war : g_wars)
-        globals.AddChild(new CDataAssignment(KW_WAR, war->Write()));
+        globals.Field(KW_WAR).Node(war->Write());
 }
 
 void ClearTreaties() {
