@@ -174,8 +174,7 @@ const std::vector<int32_t>& ListNumbers(const CIntList& list) {
 // The list as a block of its numbers.
 void SaveIntList(CSaveWriter& out, const CIntList& list) {
     out.Open();
-    for (const int32_t value : ListNumbers(list))
-        out.Int(value);
+    out.Ints(ListNumbers(list));
     out.Close();
 }
 
