@@ -151,10 +151,7 @@ int32_t CAlliance::Read(CFieldReader& in) {
 
 CDataBlock* CAlliance::Write() const {
     return new CSavedBlock([this](CSaveWriter& out) {
-        out.Field(KW_ID).Open();
-        out.Field(KW_TYPE).Int(id.type);
-        out.Field(KW_ID).Int(static_cast<int32_t>(id.number));
-        out.Close();
+        SaveIdBlock(out.Field(KW_ID), id);
         if (const uint32_t keyword = KeywordOfType(type))
             out.Field(KW_TYPE).Word(keyword);
         out.Field(KW_NAME).String(name.c_str());

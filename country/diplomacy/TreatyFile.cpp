@@ -49,10 +49,14 @@ void PassOverRestOfBlock(CFieldReader& in) {
 }
 
 CDataBlock* MakeIdBlock(const ObjectId& id) {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_TYPE, new CDataInt(id.type)));
-    block->AddChild(new CDataAssignment(KW_ID, new CDataInt(static_cast<int32_t>(id.number))));
-    return block;
+    return SaveAsTree([&id](CSaveWriter& out) { SaveIdBlock(out, id); });
+}
+
+void SaveIdBlock(CSaveWriter& out, const ObjectId& id) {
+    out.Open();
+    out.Field(KW_TYPE).Int(id.type);
+    out.Field(KW_ID).Int(static_cast<int32_t>(id.number));
+    out.Close();
 }
 
 CDataBlock* MakeTagList(const std::vector<uint32_t>& countries) {
