@@ -331,8 +331,8 @@ CDataBlock* ScenarioInfo::Write() {
         out.Field(KW_TUTORIAL).Bool(tutorial);
         out.Field(KW_STARTYEAR).Int(startYear);
         out.Field(KW_ENDYEAR).Int(endYear);
-        out.Field(KW_GAMETYPE).Int(g_scenarioHeaderHooks.gameType ? g_scenarioHeaderHooks.gameType()
-                                                                   : 0);
+        out.Field(KW_GAMETYPE)
+            .Int(g_scenarioHeaderHooks.gameType ? g_scenarioHeaderHooks.gameType() : 0);
         out.Field(KW_SAVED).Bool(true);
         out.Field(KW_OPTIONMODE).Int(optionMode);
         const std::pair<uint32_t, size_t> settings[] = {

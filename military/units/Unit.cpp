@@ -321,13 +321,11 @@ void CUnit::SaveCommonEntries(CSaveWriter& out) const {
     out.Field(KW_MORALE).Float(morale);
     // TListBase::ForEach is not const; walk the nodes.
     CLinkedList<CLeader>::CListPosition position = nullptr;
-    for (m_leaders.GetHeadPosition(position); position;
-         CLinkedList<CLeader>::MoveNext(position)) {
+    for (m_leaders.GetHeadPosition(position); position; CLinkedList<CLeader>::MoveNext(position)) {
         const CLeader* leader = position->item;
         if (position->removed || !leader)
             continue;
-        out.Field(leader->IsHistorical() ? KW_HISTORICALLEADER : KW_LEADER)
-            .Node(leader->Write());
+        out.Field(leader->IsHistorical() ? KW_HISTORICALLEADER : KW_LEADER).Node(leader->Write());
     }
     if (!m_path.IsEmpty())
         WriteMovement(out);

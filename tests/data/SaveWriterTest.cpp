@@ -107,8 +107,8 @@ TEST_F(SaveWriterTest, ARunOfNumbersGivesTheTreesBytes) {
                                 w.Close();
                         };
                         EXPECT_EQ(Streamed(script), Printed(script))
-                            << length << " numbers, depth " << depth << ", " << before
-                            << " before" << (keyed ? ", keyed" : "") << (after ? ", more" : "");
+                            << length << " numbers, depth " << depth << ", " << before << " before"
+                            << (keyed ? ", keyed" : "") << (after ? ", more" : "");
                     }
 }
 

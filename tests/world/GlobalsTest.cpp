@@ -177,7 +177,9 @@ TEST_F(GlobalsTest, TheTreatiesAreReadAndWrittenThroughTheCountries) {
         out.Field(KW_ALLIANCE).Open();
         out.Close();
     };
-    g_globalsTreaties.writeWars = [](CSaveWriter& out) { out.Field(KW_WAR).Node(new CDataBlock()); };
+    g_globalsTreaties.writeWars = [](CSaveWriter& out) {
+        out.Field(KW_WAR).Node(new CDataBlock());
+    };
     ASSERT_EQ(ReadGlobals("globaldata = { alliance = { a = 1 } war = { b = { c = 2 } } "
                           "alliance = { } name = \"After\" }"),
               FIELD_BLOCK_END);
