@@ -5,6 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+// "00" to "99", two characters each.
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324"
+                               "25262728293031323334353637383940414243444546474849"
+                               "50515253545556575859606162636465666768697071727374"
+                               "75767778798081828384858687888990919293949596979899";
+static_assert(sizeof kDigitPairs == 201);
+
+} // namespace
+
 size_t FormatFloatText(char* out, float value) {
     // A float is m * 2^e with a 24-bit m. With e < 0 (every float below
     // 2^23), the value in millionths is m * 10^6 / 2^-e: m * 10^6 fits in 64
@@ -41,12 +52,14 @@ size_t FormatFloatText(char* out, float value) {
     if (negative)
         *at++ = '-';
     const uint64_t whole = millionths / 1000000u;
-    auto fraction = static_cast<uint32_t>(millionths % 1000000u);
+    const auto fraction = static_cast<uint32_t>(millionths % 1000000u);
     at = std::to_chars(at, at + 24, whole).ptr;
     *at++ = '.';
-    for (int32_t digit = 5; digit >= 0; --digit) {
-        at[digit] = static_cast<char>('0' + fraction % 10u);
-        fraction /= 10u;
+    // The six decimals as three pairs of digits.
+    const uint32_t pairs[3] = {fraction / 10000u, fraction / 100u % 100u, fraction % 100u};
+    for (const uint32_t pair : pairs) {
+        std::memcpy(at, kDigitPairs + 2 * pair, 2);
+        at += 2;
     }
-    return static_cast<size_t>(at + 6 - out);
+    return static_cast<size_t>(at - out);
 }

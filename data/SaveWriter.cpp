@@ -140,6 +140,33 @@ void CSaveTextWriter::Int(int32_t value) {
     EndValue(level);
 }
 
+void CSaveTextWriter::Ints(std::span<const int32_t> values) {
+    if (values.empty())
+        return;
+    // The first takes a waiting key and begins the block's entries.
+    Int(values.front());
+    Level& level = *m_level;
+    const std::span<const int32_t> rest = values.subspan(1);
+    if (level.severalLines) {
+        for (const int32_t value : rest)
+            Int(value);
+        return;
+    }
+    // On one line every further number is an entry of its own and nothing
+    // else: no key, no line break.
+    if (!level.top)
+        level.entries += static_cast<uint32_t>(rest.size());
+    constexpr size_t kIntRoom = 12; // "-2147483648 "
+    Reserve(rest.size() * kIntRoom);
+    char* at = m_buffer.get() + m_size;
+    char* const start = at;
+    for (const int32_t value : rest) {
+        at = std::to_chars(at, at + kIntRoom, value).ptr;
+        *at++ = ' ';
+    }
+    m_size += static_cast<size_t>(at - start);
+}
+
 void CSaveTextWriter::Float(float value) {
     Level& level = BeginValue(true);
     Reserve(kFloatTextRoom + 1);

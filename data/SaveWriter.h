@@ -30,6 +30,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,11 @@ public:
     }
 
     virtual void Int(int32_t value) = 0;
+    // Each number as Int writes it, one after the other.
+    virtual void Ints(std::span<const int32_t> values) {
+        for (const int32_t value : values)
+            Int(value);
+    }
     // Six decimals ("%f" of the value widened to double).
     virtual void Float(float value) = 0;
     // "yes" or "no".
@@ -112,6 +118,8 @@ public:
     void Clear();
 
     void Int(int32_t value) override;
+    // A run of numbers on one line is written in one go.
+    void Ints(std::span<const int32_t> values) override;
     void Float(float value) override;
     void Bool(bool value) override;
     void String(const char* text) override;

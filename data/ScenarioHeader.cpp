@@ -6,6 +6,7 @@
 
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/WorldStateHash.h"
 #include "engine/Config.h"
 #include "platform/Files.h"
@@ -34,10 +35,6 @@ std::unique_ptr<std::string> ReadTextFile(const std::string& path) {
         text->push_back(static_cast<char>(c));
     std::fclose(file);
     return text;
-}
-
-void AddEntry(CDataBlock& block, uint32_t keyword, CDataNode* value) {
-    block.AddChild(new CDataAssignment(keyword, value));
 }
 
 // A field without "=" has been dropped: a "}" ends the block.
@@ -149,27 +146,27 @@ int CSelectableNation::Read(CFieldReader& in) {
 }
 
 CDataBlock* CSelectableNation::Write() const {
-    auto* block = new CDataBlock;
-    AddEntry(*block, KW_DESC, new CDataString(descriptionFile.c_str()));
-    AddEntry(*block, KW_PICTURE, new CDataString(picture.c_str()));
-    AddEntry(*block, KW_COUNTRYTACTICS, new CDataString(countryTactics.c_str()));
-    AddEntry(*block, KW_MISSIONCOUNTRY, new CDataString(missionCountry.c_str()));
-    AddEntry(*block, KW_MISSIONTACTICS, new CDataString(missionTactics.c_str()));
-    RunningCountry running;
-    if (g_scenarioHeaderHooks.describeRunningCountry)
-        g_scenarioHeaderHooks.describeRunningCountry(GetNumber(), running);
-    if (!running.playerName.empty())
-        AddEntry(*block, KW_PLAYERNAME, new CDataString(running.playerName.c_str()));
-    AddEntry(*block, KW_COUNTRYDIFFICULTY, new CDataInt(countryDifficulty));
-    AddEntry(*block, KW_COUNTRYECONOMY, new CDataInt(countryEconomy));
-    AddEntry(*block, KW_COUNTRYMILITARY, new CDataInt(countryMilitary));
-    AddEntry(*block, KW_COUNTRYDIPLOMACY, new CDataInt(countryDiplomacy));
-    AddEntry(*block, KW_MISSIONTYPE, new CDataInt(nationMissionType + 1));
-    AddEntry(*block, KW_NUMCITIES, new CDataInt(running.cities));
-    AddEntry(*block, KW_NUMCOLONIES, new CDataInt(running.colonies));
-    AddEntry(*block, KW_NUMTRADINGPOSTS, new CDataInt(running.tradingPosts));
-    AddEntry(*block, KW_NUMGOLD, new CDataInt(running.gold));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_DESC).String(descriptionFile.c_str());
+        out.Field(KW_PICTURE).String(picture.c_str());
+        out.Field(KW_COUNTRYTACTICS).String(countryTactics.c_str());
+        out.Field(KW_MISSIONCOUNTRY).String(missionCountry.c_str());
+        out.Field(KW_MISSIONTACTICS).String(missionTactics.c_str());
+        RunningCountry running;
+        if (g_scenarioHeaderHooks.describeRunningCountry)
+            g_scenarioHeaderHooks.describeRunningCountry(GetNumber(), running);
+        if (!running.playerName.empty())
+            out.Field(KW_PLAYERNAME).String(running.playerName.c_str());
+        out.Field(KW_COUNTRYDIFFICULTY).Int(countryDifficulty);
+        out.Field(KW_COUNTRYECONOMY).Int(countryEconomy);
+        out.Field(KW_COUNTRYMILITARY).Int(countryMilitary);
+        out.Field(KW_COUNTRYDIPLOMACY).Int(countryDiplomacy);
+        out.Field(KW_MISSIONTYPE).Int(nationMissionType + 1);
+        out.Field(KW_NUMCITIES).Int(running.cities);
+        out.Field(KW_NUMCOLONIES).Int(running.colonies);
+        out.Field(KW_NUMTRADINGPOSTS).Int(running.tradingPosts);
+        out.Field(KW_NUMGOLD).Int(running.gold);
+    });
 }
 
 const char* CSelectableNation::LoadDescription() {
@@ -327,53 +324,52 @@ std::array<ObjectId, kCollectedIdTypes> CollectHighestIdNumbers() {
 }
 
 CDataBlock* ScenarioInfo::Write() {
-    auto* block = new CDataBlock;
-    AddEntry(*block, KW_NAME, new CDataString(name.c_str()));
-    AddEntry(*block, KW_DESC, new CDataString(descriptionFile.c_str()));
-    AddEntry(*block, KW_PICTURE, new CDataString(picture.c_str()));
-    AddEntry(*block, KW_TUTORIAL, new CDataBool(tutorial));
-    AddEntry(*block, KW_STARTYEAR, new CDataInt(startYear));
-    AddEntry(*block, KW_ENDYEAR, new CDataInt(endYear));
-    AddEntry(*block, KW_GAMETYPE,
-             new CDataInt(g_scenarioHeaderHooks.gameType ? g_scenarioHeaderHooks.gameType() : 0));
-    AddEntry(*block, KW_SAVED, new CDataBool(true));
-    AddEntry(*block, KW_OPTIONMODE, new CDataInt(optionMode));
-    const std::pair<uint32_t, size_t> settings[] = {
-        {KW_SET_AI_AGGRESIVE, ConfigOffset::kAggressiveness},
-        {KW_SET_DIFFICULTY, ConfigOffset::kDifficulty},
-        {KW_SET_GAMESPEED, ConfigOffset::kGameSpeed},
-        {KW_SET_FOW, ConfigOffset::kFogOfWar},
-        {KW_SET_RAND_EVENTS, ConfigOffset::kRandomEvents},
-        {KW_SET_HIST_EVENTS, ConfigOffset::kHistoricalEvents},
-        {KW_SET_CONQ_CAPITAL, ConfigOffset::kConquerCapitals},
-        {KW_SET_MISSIONS, ConfigOffset::kMissions},
-        {KW_SET_BASEVP, ConfigOffset::kBaseVictoryPoints}};
-    for (const auto& [keyword, offset] : settings)
-        AddEntry(*block, keyword,
-                 new CDataInt(g_config ? static_cast<int32_t>(g_config->GetWord(offset)) : 0));
-    // The settings file beside the game file this machine plays (a saved
-    // game names its own): a machine's file, not the shared world.
-    if (!WritingSharedStateOnly()) {
-        const std::string playing = g_scenarioHeaderHooks.scenarioFileName
-                                        ? g_scenarioHeaderHooks.scenarioFileName()
-                                        : std::string();
-        optionFile = CutText((playing + ".cfg").c_str(), kShortTextSize);
-        AddEntry(*block, KW_OPTIONFILE, new CDataString(optionFile.c_str()));
-    }
-    // Where each machine's numbering goes on after a load. Each machine
-    // counts what it holds itself (the host also what only it keeps, such
-    // as the random leaders it made), so the shared world leaves them out.
-    if (!WritingSharedStateOnly())
-        for (const ObjectId& id : CollectHighestIdNumbers())
-            if (id.number != 0)
-                AddEntry(*block, KW_ID, id.MakeNode());
-    for (uint32_t i = 0; i < nationCount; ++i) {
-        const CSelectableNation* nation = nations[nationOrder[i]].get();
-        if (nation)
-            block->AddChild(new CDataAssignment(
-                ObjectId(kCountryObjectType, nationOrder[i]).MakeNode(), nation->Write()));
-    }
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        out.Field(KW_NAME).String(name.c_str());
+        out.Field(KW_DESC).String(descriptionFile.c_str());
+        out.Field(KW_PICTURE).String(picture.c_str());
+        out.Field(KW_TUTORIAL).Bool(tutorial);
+        out.Field(KW_STARTYEAR).Int(startYear);
+        out.Field(KW_ENDYEAR).Int(endYear);
+        out.Field(KW_GAMETYPE)
+            .Int(g_scenarioHeaderHooks.gameType ? g_scenarioHeaderHooks.gameType() : 0);
+        out.Field(KW_SAVED).Bool(true);
+        out.Field(KW_OPTIONMODE).Int(optionMode);
+        const std::pair<uint32_t, size_t> settings[] = {
+            {KW_SET_AI_AGGRESIVE, ConfigOffset::kAggressiveness},
+            {KW_SET_DIFFICULTY, ConfigOffset::kDifficulty},
+            {KW_SET_GAMESPEED, ConfigOffset::kGameSpeed},
+            {KW_SET_FOW, ConfigOffset::kFogOfWar},
+            {KW_SET_RAND_EVENTS, ConfigOffset::kRandomEvents},
+            {KW_SET_HIST_EVENTS, ConfigOffset::kHistoricalEvents},
+            {KW_SET_CONQ_CAPITAL, ConfigOffset::kConquerCapitals},
+            {KW_SET_MISSIONS, ConfigOffset::kMissions},
+            {KW_SET_BASEVP, ConfigOffset::kBaseVictoryPoints}};
+        for (const auto& [keyword, offset] : settings)
+            out.Field(keyword).Int(g_config ? static_cast<int32_t>(g_config->GetWord(offset)) : 0);
+        // The settings file beside the game file this machine plays (a saved
+        // game names its own): a machine's file, not the shared world.
+        if (!WritingSharedStateOnly()) {
+            const std::string playing = g_scenarioHeaderHooks.scenarioFileName
+                                            ? g_scenarioHeaderHooks.scenarioFileName()
+                                            : std::string();
+            optionFile = CutText((playing + ".cfg").c_str(), kShortTextSize);
+            out.Field(KW_OPTIONFILE).String(optionFile.c_str());
+        }
+        // Where each machine's numbering goes on after a load. Each machine
+        // counts what it holds itself (the host also what only it keeps, such
+        // as the random leaders it made), so the shared world leaves them out.
+        if (!WritingSharedStateOnly())
+            for (const ObjectId& id : CollectHighestIdNumbers())
+                if (id.number != 0)
+                    out.Field(KW_ID).Id(id);
+        for (uint32_t i = 0; i < nationCount; ++i) {
+            const CSelectableNation* nation = nations[nationOrder[i]].get();
+            if (nation)
+                out.Field(ObjectId(kCountryObjectType, nationOrder[i]).MakeNode())
+                    .Node(nation->Write());
+        }
+    });
 }
 
 void ScenarioInfo::Load(const std::string& path) {

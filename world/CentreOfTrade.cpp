@@ -7,6 +7,7 @@
 #include "data/DateBlock.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
 #include "engine/CriticalError.h"
 #include "net/EventTypes.h"
@@ -77,8 +78,8 @@ int32_t ReadDateValue(CFieldReader& in, CDate& date) {
     return result;
 }
 
-CDataNode* CountryNode(int32_t number) {
-    return ObjectId(kCountryObjectType, static_cast<uint32_t>(number)).MakeNode();
+ObjectId CountryId(int32_t number) {
+    return ObjectId(kCountryObjectType, static_cast<uint32_t>(number));
 }
 
 // Squared, the horizontal difference taken the short way around the world.
@@ -189,12 +190,14 @@ int32_t CMerchantVoyage::Read(CFieldReader& in) {
 }
 
 CDataBlock* CMerchantVoyage::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_COUNTRY, CountryNode(country)));
-    block->AddChild(new CDataAssignment(KW_DATE, arrival.Write()));
-    block->AddChild(new CDataAssignment(KW_LOCATION, new CDataInt(location)));
-    block->AddChild(new CDataAssignment(KW_SUCCESS, new CDataBool(success != 0)));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CMerchantVoyage::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_COUNTRY).Id(CountryId(country));
+    SaveDate(out.Field(KW_DATE), arrival);
+    out.Field(KW_LOCATION).Int(location);
+    out.Field(KW_SUCCESS).Bool(success != 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -235,13 +238,18 @@ int32_t CCotMerchant::Read(CFieldReader& in) {
 }
 
 CDataBlock* CCotMerchant::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_TAG, CountryNode(country)));
-    block->AddChild(new CDataAssignment(KW_LEVEL, new CFloatNode(level)));
-    block->AddChild(new CDataAssignment(KW_VALUE, new CFloatNode(value)));
-    for (const CMerchantVoyage& voyage : extra)
-        block->AddChild(new CDataAssignment(KW_EXTRA, voyage.Write()));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CCotMerchant::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_TAG).Id(CountryId(country));
+    out.Field(KW_LEVEL).Float(level);
+    out.Field(KW_VALUE).Float(value);
+    for (const CMerchantVoyage& voyage : extra) {
+        out.Field(KW_EXTRA).Open();
+        voyage.SaveEntries(out);
+        out.Close();
+    }
 }
 
 void CCotMerchant::RemoveFirstVoyage() {
@@ -295,12 +303,17 @@ int32_t CCentreOfTrade::Read(CFieldReader& in) {
 }
 
 CDataBlock* CCentreOfTrade::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_LOCATION, new CDataInt(m_provinceId)));
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CCentreOfTrade::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_LOCATION).Int(m_provinceId);
     for (const auto& merchant : m_merchants)
-        if (merchant)
-            block->AddChild(new CDataAssignment(KW_MERCHANT, merchant->Write()));
-    return block;
+        if (merchant) {
+            out.Field(KW_MERCHANT).Open();
+            merchant->SaveEntries(out);
+            out.Close();
+        }
 }
 
 void CCentreOfTrade::RecountTotal() {

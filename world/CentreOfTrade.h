@@ -26,6 +26,7 @@
 
 class CDataBlock;
 class CProvince;
+class CSaveWriter;
 
 // A merchant travelling to a centre of trade.
 class CMerchantVoyage {
@@ -37,6 +38,8 @@ public:
     int32_t Read(CFieldReader& in);
     // The block as a new node (owned by the caller).
     CDataBlock* Write() const;
+    // Its entries into the writer's open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     int32_t location = 0; // the province id of the centre's seat
     int32_t country = 0;
@@ -56,6 +59,7 @@ public:
     int32_t Read(CFieldReader& in);
     // "tag", "level", "value", then one "extra" block per voyage in order.
     CDataBlock* Write() const;
+    void SaveEntries(CSaveWriter& out) const;
 
     // Deletes the first travelling merchant, if any.
     void RemoveFirstVoyage();
@@ -87,6 +91,7 @@ public:
     int32_t Read(CFieldReader& in);
     // "location", then the entries in country-number order.
     CDataBlock* Write() const;
+    void SaveEntries(CSaveWriter& out) const;
 
     // total = the sum of the whole parts of the entries' levels.
     void RecountTotal();

@@ -5,6 +5,7 @@
 #include "data/DataTree.h"
 #include "data/KeptBlock.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
@@ -215,30 +216,29 @@ int32_t CGlobals::Read(CFieldReader& in) {
 }
 
 CDataBlock* CGlobals::Write() const {
-    CDataBlock* block = new CDataBlock();
-    // The start date of a saved game is the day it was saved.
-    const CDate start = g_gameTimer ? CScenario::GetGameDate() : startDate;
-    block->AddChild(new CDataAssignment(KW_STARTDATE, start.Write()));
-    block->AddChild(new CDataAssignment(KW_ENDDATE, endDate.Write()));
-    block->AddChild(new CDataAssignment(KW_NAME, new CDataString(name.c_str())));
-    if (g_fantasyMode)
-        block->AddChild(new CDataAssignment(KW_DESC, new CDataString("fantasy")));
-    block->AddChild(
-        new CDataAssignment(KW_EMPEROR, new CDataObjectId(ObjectId(kCountryObjectType, emperor))));
-    block->AddChild(new CDataAssignment(KW_DISCOVERIES, discoveries.Write()));
-    block->AddChild(new CDataAssignment(KW_ESTABLISHMENTS, establishments.Write()));
-    if (g_globalsTreaties.writeAlliances)
-        g_globalsTreaties.writeAlliances(*block);
-    if (g_globalsTreaties.writeWars)
-        g_globalsTreaties.writeWars(*block);
-    CDataBlock* flags = new CDataBlock();
-    for (uint32_t n = 0; n < kEventFlags; ++n)
-        if (eventFlags[n])
-            flags->AddChild(new CDataInt(static_cast<int32_t>(n)));
-    block->AddChild(new CDataAssignment(KW_FLAGS, flags));
-    CDataBlock* values = new CDataBlock();
-    for (float value : progress)
-        values->AddChild(new CFloatNode(value));
-    block->AddChild(new CDataAssignment(KW_PROGRESS, values));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        // The start date of a saved game is the day it was saved.
+        const CDate start = g_gameTimer ? CScenario::GetGameDate() : startDate;
+        SaveDate(out.Field(KW_STARTDATE), start);
+        SaveDate(out.Field(KW_ENDDATE), endDate);
+        out.Field(KW_NAME).String(name.c_str());
+        if (g_fantasyMode)
+            out.Field(KW_DESC).String("fantasy");
+        out.Field(KW_EMPEROR).Id(ObjectId(kCountryObjectType, emperor));
+        out.Field(KW_DISCOVERIES).Node(discoveries.Write());
+        out.Field(KW_ESTABLISHMENTS).Node(establishments.Write());
+        if (g_globalsTreaties.writeAlliances)
+            g_globalsTreaties.writeAlliances(out);
+        if (g_globalsTreaties.writeWars)
+            g_globalsTreaties.writeWars(out);
+        out.Field(KW_FLAGS).Open();
+        for (uint32_t n = 0; n < kEventFlags; ++n)
+            if (eventFlags[n])
+                out.Int(static_cast<int32_t>(n));
+        out.Close();
+        out.Field(KW_PROGRESS).Open();
+        for (const float value : progress)
+            out.Float(value);
+        out.Close();
+    });
 }

@@ -6,8 +6,8 @@
 // without treaties (nothing read, nothing written, counts of 0).
 #include <cstdint>
 
-class CDataBlock;
 class CFieldReader;
+class CSaveWriter;
 class COVEvent;
 
 struct GlobalsTreatyHooks {
@@ -17,10 +17,10 @@ struct GlobalsTreatyHooks {
     // FIELD_END_OF_FILE).
     int32_t (*readAlliance)(CFieldReader& in) = nullptr;
     int32_t (*readWar)(CFieldReader& in) = nullptr;
-    // Appends one "alliance" block per alliance (resp. one "war" block per
-    // war), in list order, to the globals' block.
-    void (*writeAlliances)(CDataBlock& globals) = nullptr;
-    void (*writeWars)(CDataBlock& globals) = nullptr;
+    // Writes one "alliance" entry per alliance (resp. one "war" entry per
+    // war), in list order, into the globals' open block.
+    void (*writeAlliances)(CSaveWriter& globals) = nullptr;
+    void (*writeWars)(CSaveWriter& globals) = nullptr;
     uint32_t (*allianceCount)() = nullptr;
     uint32_t (*warCount)() = nullptr;
     // Hands the message to every alliance (they end on the tick message).

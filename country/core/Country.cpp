@@ -174,8 +174,7 @@ const std::vector<int32_t>& ListNumbers(const CIntList& list) {
 // The list as a block of its numbers.
 void SaveIntList(CSaveWriter& out, const CIntList& list) {
     out.Open();
-    for (const int32_t value : ListNumbers(list))
-        out.Int(value);
+    out.Ints(ListNumbers(list));
     out.Close();
 }
 
@@ -1108,7 +1107,7 @@ CDataBlock* CCountry::Write() const {
         out.Field(KW_VP).Float(m_vp);
         out.Field(KW_VP).Float(m_vpAtRankCheck);
         for (const CModifierTable::Entry& entry : m_modifiers.GetEntries())
-            out.Field(KW_MODIFIERS).Node(CModifierTable::WriteEntry(entry));
+            CModifierTable::SaveEntry(out.Field(KW_MODIFIERS), entry);
         SaveDate(out.Field(KW_LASTBANKRUPTCY), m_lastBankruptcy);
         SaveDate(out.Field(KW_WAR), m_warDate);
         SaveDate(out.Field(KW_LASTPEACE), m_lastPeace);

@@ -8,6 +8,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "engine/Saturate.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
@@ -149,15 +150,18 @@ int32_t CAlliance::Read(CFieldReader& in) {
 }
 
 CDataBlock* CAlliance::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_ID, MakeIdBlock(id)));
-    if (const uint32_t keyword = KeywordOfType(type))
-        block->AddChild(new CDataAssignment(KW_TYPE, new CDataIdentifier(keyword)));
-    block->AddChild(new CDataAssignment(KW_NAME, new CDataString(name.c_str())));
-    block->AddChild(new CDataAssignment(KW_STARTDATE, startDate.Write()));
-    block->AddChild(new CDataAssignment(KW_EXPIRYDATE, expiryDate.Write()));
-    block->AddChild(new CDataAssignment(KW_PARTICIPANT, MakeTagList(participants)));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        SaveIdBlock(out.Field(KW_ID), id);
+        if (const uint32_t keyword = KeywordOfType(type))
+            out.Field(KW_TYPE).Word(keyword);
+        out.Field(KW_NAME).String(name.c_str());
+        SaveDate(out.Field(KW_STARTDATE), startDate);
+        SaveDate(out.Field(KW_EXPIRYDATE), expiryDate);
+        out.Field(KW_PARTICIPANT).Open();
+        for (const uint32_t number : participants)
+            out.Id(ObjectId(kCountryObjectType, number));
+        out.Close();
+    });
 }
 
 bool CAlliance::IsValid() const {

@@ -8,6 +8,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "world/GlobalsTreaties.h"
 #include "world/ScenarioSteps.h"
 
@@ -48,10 +49,14 @@ void PassOverRestOfBlock(CFieldReader& in) {
 }
 
 CDataBlock* MakeIdBlock(const ObjectId& id) {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_TYPE, new CDataInt(id.type)));
-    block->AddChild(new CDataAssignment(KW_ID, new CDataInt(static_cast<int32_t>(id.number))));
-    return block;
+    return SaveAsTree([&id](CSaveWriter& out) { SaveIdBlock(out, id); });
+}
+
+void SaveIdBlock(CSaveWriter& out, const ObjectId& id) {
+    out.Open();
+    out.Field(KW_TYPE).Int(id.type);
+    out.Field(KW_ID).Int(static_cast<int32_t>(id.number));
+    out.Close();
 }
 
 CDataBlock* MakeTagList(const std::vector<uint32_t>& countries) {
@@ -99,14 +104,14 @@ int32_t ReadWarIntoList(CFieldReader& in) {
     return GoOnUnlessEnded(result);
 }
 
-void WriteAlliances(CDataBlock& globals) {
+void WriteAlliances(CSaveWriter& globals) {
     for (const auto& alliance : g_alliances)
-        globals.AddChild(new CDataAssignment(KW_ALLIANCE, alliance->Write()));
+        globals.Field(KW_ALLIANCE).Node(alliance->Write());
 }
 
-void WriteWars(CDataBlock& globals) {
+void WriteWars(CSaveWriter& globals) {
     for (const auto& war : g_wars)
-        globals.AddChild(new CDataAssignment(KW_WAR, war->Write()));
+        globals.Field(KW_WAR).Node(war->Write());
 }
 
 void ClearTreaties() {

@@ -9,6 +9,7 @@
 #include "engine/ObjectId.h"
 
 class CDataBlock;
+class CSaveWriter;
 
 // The id (resp. date) block whose "{" has been taken, up to and including
 // its "}". A block with a field it does not take is reported by its reader
@@ -26,6 +27,8 @@ void PassOverValue(CFieldReader& in);
 // The id as its block ({ type = 4712 id = 9 }), whatever its type (a
 // country's id would otherwise print as its tag).
 CDataBlock* MakeIdBlock(const ObjectId& id);
+// The same block as a value into the writer.
+void SaveIdBlock(CSaveWriter& out, const ObjectId& id);
 
 // A block of the countries' tags ({ ENG FRA }).
 CDataBlock* MakeTagList(const std::vector<uint32_t>& countries);

@@ -8,6 +8,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -112,16 +113,16 @@ int32_t CLoan::Read(CFieldReader& in) {
 }
 
 CDataBlock* CLoan::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_ID, MakeIdBlock(GetId())));
-    if (IsBankLoan())
-        block->AddChild(new CDataAssignment(KW_TAG, new CDataIdentifier(KW_BANK)));
-    else
-        block->AddChild(new CDataAssignment(KW_TAG, lender.MakeNode()));
-    block->AddChild(new CDataAssignment(KW_INTEREST, new CDataInt(interest)));
-    block->AddChild(new CDataAssignment(KW_AMOUNT, new CDataInt(amount)));
-    block->AddChild(new CDataAssignment(KW_EXPIRYDATE, expiryDate.Write()));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        SaveIdBlock(out.Field(KW_ID), GetId());
+        if (IsBankLoan())
+            out.Field(KW_TAG).Word(KW_BANK);
+        else
+            out.Field(KW_TAG).Id(lender);
+        out.Field(KW_INTEREST).Int(interest);
+        out.Field(KW_AMOUNT).Int(amount);
+        SaveDate(out.Field(KW_EXPIRYDATE), expiryDate);
+    });
 }
 
 void CLoanOffersWaiting::Offered(uint32_t borrower, uint32_t amount) {

@@ -163,12 +163,12 @@ int32_t CModifierTable::Read(CFieldReader& in) {
     return FIELD_BLOCK_END;
 }
 
-CDataBlock* CModifierTable::WriteEntry(const Entry& entry) {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_VALUE, new CDataInt(entry.kind)));
-    block->AddChild(new CDataAssignment(KW_VALUE, new CFloatNode(entry.value)));
-    block->AddChild(new CDataAssignment(KW_VALUE, new CDataInt(entry.monthsLeft)));
-    return block;
+void CModifierTable::SaveEntry(CSaveWriter& out, const Entry& entry) {
+    out.Open();
+    out.Field(KW_VALUE).Int(entry.kind);
+    out.Field(KW_VALUE).Float(entry.value);
+    out.Field(KW_VALUE).Int(entry.monthsLeft);
+    out.Close();
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 class CCountry;
 class CDataBlock;
+class CSaveWriter;
 class CMonarch;
 class COVEvent;
 
@@ -73,8 +74,8 @@ public:
     // missing value (reported, the rest passed over, no entry);
     // FIELD_END_OF_FILE.
     int32_t Read(CFieldReader& in);
-    // One block for an entry: "value" = kind, value, months.
-    static CDataBlock* WriteEntry(const Entry& entry);
+    // One block for an entry as a value: "value" = kind, value, months.
+    static void SaveEntry(CSaveWriter& out, const Entry& entry);
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 

@@ -154,9 +154,8 @@ CLandUnit::~CLandUnit() {
 }
 
 CDataBlock* CLandUnit::Write() const {
-    CNodeRef<CDataBlock> unit(CUnit::Write());
-    return new CSavedBlock([this, unit](CSaveWriter& out) {
-        SaveEntriesOf(*unit, out);
+    return new CSavedBlock([this](CSaveWriter& out) {
+        SaveCommonEntries(out);
         out.Field(KW_INFANTRY).Float(m_strength[2]);
         out.Field(KW_CAVALRY).Float(m_strength[1]);
         out.Field(KW_ARTILLERY).Float(m_strength[0]);

@@ -67,9 +67,8 @@ CNavalUnit::~CNavalUnit() {
 }
 
 CDataBlock* CNavalUnit::Write() const {
-    CNodeRef<CDataBlock> unit(CUnit::Write());
-    return new CSavedBlock([this, unit](CSaveWriter& out) {
-        SaveEntriesOf(*unit, out);
+    return new CSavedBlock([this](CSaveWriter& out) {
+        SaveCommonEntries(out);
         out.Field(KW_WARSHIPS).Float(m_strength[0]);
         out.Field(KW_GALLEYS).Float(m_strength[1]);
         out.Field(KW_TRANSPORTS).Float(m_strength[2]);

@@ -309,48 +309,45 @@ void CUnit::SetPath(int32_t replace, const CIntList& provinces) {
 
 // The unit's entries are streamed when the block is written.
 CDataBlock* CUnit::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        out.Field(KW_ID).Id(GetId());
-        out.Field(KW_NAME).String(m_name.c_str());
-        out.Field(KW_LOCATION).Int(m_location);
-        SaveDate(out.Field(KW_DATE), completionDate);
-        out.Field(KW_DEVELOPMENT).Bool(m_development != 0);
-        out.Field(KW_MORALE).Float(morale);
-        // TListBase::ForEach is not const; walk the nodes.
-        CLinkedList<CLeader>::CListPosition position = nullptr;
-        for (m_leaders.GetHeadPosition(position); position;
-             CLinkedList<CLeader>::MoveNext(position)) {
-            const CLeader* leader = position->item;
-            if (position->removed || !leader)
-                continue;
-            out.Field(leader->IsHistorical() ? KW_HISTORICALLEADER : KW_LEADER)
-                .Node(leader->Write());
-        }
-        if (!m_path.IsEmpty()) {
-            CNodeRef<CDataBlock> movement(new CDataBlock);
-            WriteMovement(*movement);
-            SaveEntriesOf(*movement, out);
-        }
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveCommonEntries(out); });
 }
 
-void CUnit::WriteMovement(CDataBlock& block) const {
+void CUnit::SaveCommonEntries(CSaveWriter& out) const {
+    out.Field(KW_ID).Id(GetId());
+    out.Field(KW_NAME).String(m_name.c_str());
+    out.Field(KW_LOCATION).Int(m_location);
+    SaveDate(out.Field(KW_DATE), completionDate);
+    out.Field(KW_DEVELOPMENT).Bool(m_development != 0);
+    out.Field(KW_MORALE).Float(morale);
+    // TListBase::ForEach is not const; walk the nodes.
+    CLinkedList<CLeader>::CListPosition position = nullptr;
+    for (m_leaders.GetHeadPosition(position); position; CLinkedList<CLeader>::MoveNext(position)) {
+        const CLeader* leader = position->item;
+        if (position->removed || !leader)
+            continue;
+        out.Field(leader->IsHistorical() ? KW_HISTORICALLEADER : KW_LEADER).Node(leader->Write());
+    }
+    if (!m_path.IsEmpty())
+        WriteMovement(out);
+}
+
+void CUnit::WriteMovement(CSaveWriter& out) const {
     // The next step's date is the host's alone (clients never learn it).
     if (!WritingSharedStateOnly()) {
         const CDate today = Today();
         const int32_t days =
             ((nextStepDate.year - today.year) * 12 + nextStepDate.month - today.month) * 30 +
             nextStepDate.day - today.day;
-        block.AddChild(new CDataAssignment(KW_MOVETIME, new CDataInt(days)));
+        out.Field(KW_MOVETIME).Int(days);
     }
-    CDataBlock* path = new CDataBlock;
+    out.Field(KW_MOVEMENT).Open();
     CIntList::CListPosition position = nullptr;
     for (m_path.GetHeadPosition(position); position; CIntList::MoveNext(position))
         if (!position->removed)
-            path->AddChild(new CDataInt(position->item));
-    block.AddChild(new CDataAssignment(KW_MOVEMENT, path));
+            out.Int(position->item);
+    out.Close();
     if (m_retreating)
-        block.AddChild(new CDataAssignment(KW_RETREAT, new CDataBool(true)));
+        out.Field(KW_RETREAT).Bool(true);
 }
 
 int32_t CUnit::Read(CFieldReader& in) {

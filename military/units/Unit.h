@@ -30,6 +30,7 @@ class CAIAgent;
 class CCountry;
 class CMapSprite;
 class CDataBlock;
+class CSaveWriter;
 class CLeader;
 class CNavalUnit;
 class COVEvent;
@@ -155,6 +156,8 @@ public:
     // The fields common to armies and fleets as a new block (count 0, owned
     // by the caller).
     virtual CDataBlock* Write() const;
+    // The same fields into the writer's open block.
+    void SaveCommonEntries(CSaveWriter& out) const;
     // Reads an army or fleet block whose "{" has been taken, up to and
     // including its "}": FIELD_BLOCK_END; FIELD_ERROR when the movement list
     // cannot be read; FIELD_END_OF_FILE when the file ends inside the block
@@ -589,7 +592,7 @@ private:
     // node (at the head without one); answers the leader's node.
     CLinkedList<CLeader>::Node* AttachLeaderAfter(CLeader* leader,
                                                   CLinkedList<CLeader>::Node* after);
-    void WriteMovement(CDataBlock& block) const;
+    void WriteMovement(CSaveWriter& out) const;
     // The end of a block read: id, figure, location, path and on the host
     // the messages its state implies.
     void FinishRead(int32_t location, const CIntList& path, bool retreat, bool postFinish,

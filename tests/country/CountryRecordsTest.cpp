@@ -119,6 +119,11 @@ TEST_F(CountryRecordsTest, ModifierBlocksRoundTripInTheCountry) {
     EXPECT_EQ(country.m_modifiers.GetEntries()[1].monthsLeft, 3);
     const std::string text = Print(KW_COUNTRY, country.Write());
     EXPECT_NE(text.find("modifiers"), text.rfind("modifiers")); // one block an entry
+    // Saved games are byte-exact: the layout of the entries is pinned.
+    EXPECT_NE(text.find("\n    modifiers = { value = 2 value = 0.500000 value = 6 } \n"
+                        "    modifiers = { value = 0 value = -1.250000 value = 3 } \n"),
+              std::string::npos)
+        << text;
     DeleteAllCountries();
     CCountry& again = Make(1);
     reader.Close();

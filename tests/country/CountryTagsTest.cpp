@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/economy/BuildingCosts.h"
@@ -37,6 +38,18 @@ TEST(CountryTagsTest, TagsAndNumbersMapBothWays) {
     EXPECT_STREQ(GetCountryTag(500), "MIN");
     EXPECT_EQ(FindCountryTagOfNumber(0), nullptr);
     EXPECT_STREQ(FindCountryTagOfNumber(2), "FRA");
+    // The tag of a number is the first row's that holds it (68 has two),
+    // for every number, in and beyond the table's range.
+    std::vector<uint32_t> numbers = {4096u, 0x7FFFFFFFu, 0xFFFFFFFFu};
+    for (uint32_t number = 0; number <= 300; ++number)
+        numbers.push_back(number);
+    for (const uint32_t number : numbers) {
+        const char* first = nullptr;
+        for (const CountryTagRow& row : g_countryTags)
+            if (!first && static_cast<uint32_t>(row.number) == number)
+                first = row.tag;
+        EXPECT_EQ(FindCountryTagOfNumber(number), first) << number;
+    }
 }
 
 class CountryFilesTest : public test::TextFormatTest {

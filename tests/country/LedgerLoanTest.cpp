@@ -319,6 +319,14 @@ TEST_F(LoanTest, TheBlockRoundTripsForTheBankAndForACountry) {
         EXPECT_EQ(again.expiryDate, loan.expiryDate);
         EXPECT_EQ(Print(KW_LOAN, again.Write()), first);
     }
+    // Saved games are byte-exact: the layout is pinned.
+    CLoan loan(ObjectId(3, 1));
+    ASSERT_EQ(ReadBlock(loan, "loan = { id = { type = 4712 id = 9 } tag = FRA interest = 8 "
+                              "amount = 500 expirydate = { year = 1610 month = march day = 2 } }"),
+              FIELD_BLOCK_END);
+    EXPECT_EQ(Print(KW_LOAN, loan.Write()),
+              "loan = { \n    id = { type = 4712 id = 9 } \n    tag = FRA \n    interest = 8 \n"
+              "    amount = 500 \n    expirydate = { year = 1610 month = march day = 2 } \n    } ");
     EXPECT_TRUE(boxes.texts.empty());
 }
 

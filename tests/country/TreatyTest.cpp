@@ -14,6 +14,7 @@
 #include "country/diplomacy/War.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
 #include "tests/data/TextFormatFixture.h"
@@ -574,10 +575,16 @@ TEST_F(TreatyTest, GlobalsEntriesWriteWhatTheyRead) {
     EXPECT_NE(g_scenarioSteps.rebuildDiplomaticStatus, nullptr);
     AddAlliance(ALLIANCE_DYNASTIC, {1, 2}).id = ObjectId(4712, 3);
     AddWar({1}, {3});
-    auto* globals = new CDataBlock;
-    g_globalsTreaties.writeAlliances(*globals);
-    g_globalsTreaties.writeWars(*globals);
-    const std::string first = Print(KW_GLOBALDATA, globals);
+    // The treaties' entries of a globals block.
+    auto treaties = [] {
+        return SaveAsTree([](CSaveWriter& out) {
+            out.Open();
+            g_globalsTreaties.writeAlliances(out);
+            g_globalsTreaties.writeWars(out);
+            out.Close();
+        });
+    };
+    const std::string first = Print(KW_GLOBALDATA, treaties());
     g_globalsTreaties.clearAll();
     EXPECT_EQ(g_globalsTreaties.allianceCount(), 0u);
     EXPECT_EQ(g_globalsTreaties.warCount(), 0u);
@@ -592,10 +599,7 @@ TEST_F(TreatyTest, GlobalsEntriesWriteWhatTheyRead) {
                   FIELD_BLOCK_END);
     EXPECT_EQ(g_globalsTreaties.allianceCount(), 1u);
     EXPECT_EQ(g_globalsTreaties.warCount(), 1u);
-    auto* again = new CDataBlock;
-    g_globalsTreaties.writeAlliances(*again);
-    g_globalsTreaties.writeWars(*again);
-    EXPECT_EQ(Print(KW_GLOBALDATA, again), first);
+    EXPECT_EQ(Print(KW_GLOBALDATA, treaties()), first);
 }
 
 TEST_F(TreatyTest, PeaceOfferBadListsAreRefused) {

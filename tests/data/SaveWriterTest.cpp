@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "data/DataTree.h"
 #include "data/Keywords.h"
@@ -73,6 +75,41 @@ TEST_F(SaveWriterTest, BlocksStandOnOneLineOrSeveralAsTheTreePrintsThem) {
     });
     EXPECT_EQ(dated, "province = { \n    value = 0 \n    value = 1 \n    value = 2 \n    date = { "
                      "year = 1492 month = october day = 11 } \n    } ");
+}
+
+// A run of numbers is written in one go on one line; it must stand as the
+// same numbers written one by one would, wherever the run begins: after a
+// key (the first number takes it), in a bare block, after keyed entries
+// (several lines) and at any depth, with more entries after it.
+TEST_F(SaveWriterTest, ARunOfNumbersGivesTheTreesBytes) {
+    const std::vector<int32_t> numbers = {0, -1, 2147483647, -2147483647 - 1, 42, 7, 1000000};
+    for (size_t length = 0; length <= numbers.size(); ++length)
+        for (int depth = 0; depth <= 4; ++depth)
+            for (int before = 0; before <= 2; ++before)
+                for (bool keyed : {true, false})
+                    for (bool after : {true, false}) {
+                        if (keyed && length == 0)
+                            continue; // a key needs its value
+                        const std::span<const int32_t> run(numbers.data(), length);
+                        const Script script = [&](CSaveWriter& w) {
+                            w.Open();
+                            for (int level = 0; level < depth; ++level)
+                                w.Field(KW_VALUE).Open();
+                            for (int i = 0; i < before; ++i)
+                                w.Field(KW_ID).Int(i);
+                            if (keyed)
+                                w.Field(KW_VALUE);
+                            w.Ints(run);
+                            if (after)
+                                w.Int(5);
+                            w.Close();
+                            for (int level = 0; level < depth; ++level)
+                                w.Close();
+                        };
+                        EXPECT_EQ(Streamed(script), Printed(script))
+                            << length << " numbers, depth " << depth << ", " << before << " before"
+                            << (keyed ? ", keyed" : "") << (after ? ", more" : "");
+                    }
 }
 
 // A date is written in one piece by the text writer; the tree writer builds

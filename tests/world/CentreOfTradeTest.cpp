@@ -191,6 +191,17 @@ TEST_F(CentreOfTradeTest, BlocksReadIntoSlotsAndSaveLoadSaveGivesTheSameText) {
     EXPECT_EQ(g_mapModeHooks.centreOfTradeNumber(g_provinces[41]), -1);
     EXPECT_EQ(g_mapModeHooks.centreOfTradeCount(), 2);
 
+    // Saved games are byte-exact: the layout of a centre is pinned.
+    EXPECT_EQ(
+        Print(KW_COT, first.Write()),
+        "cot = { location = 12 merchant = { \n        tag = ENG \n        level = 6.000000 \n"
+        "        value = 0.000000 \n        extra = { \n            country = ENG \n"
+        "            date = { year = 1600 month = june day = 3 } \n            location = 12 \n"
+        "            success = yes \n            } \n        extra = { \n"
+        "            country = ENG \n            date = { year = 1601 month = march day = 0 } \n"
+        "            location = 12 \n            success = no \n            } \n        } "
+        "merchant = { tag = FRA level = 2.500000 value = 1.250000 } } ");
+
     // Entries come out in country-number order.
     const std::string printed = PrintCentres();
     EXPECT_LT(printed.find("tag = ENG"), printed.find("tag = FRA"));

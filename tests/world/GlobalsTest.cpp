@@ -7,6 +7,7 @@
 
 #include "data/DataTree.h"
 #include "data/KeptBlock.h"
+#include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
 #include "net/EventTypes.h"
 #include "net/Session.h"
@@ -172,11 +173,12 @@ TEST_F(GlobalsTest, TheTreatiesAreReadAndWrittenThroughTheCountries) {
         CDataBlock dropped;
         return ReadDataTree(in, dropped);
     };
-    g_globalsTreaties.writeAlliances = [](CDataBlock& block) {
-        block.AddChild(new CDataAssignment(KW_ALLIANCE, new CDataBlock()));
+    g_globalsTreaties.writeAlliances = [](CSaveWriter& out) {
+        out.Field(KW_ALLIANCE).Open();
+        out.Close();
     };
-    g_globalsTreaties.writeWars = [](CDataBlock& block) {
-        block.AddChild(new CDataAssignment(KW_WAR, new CDataBlock()));
+    g_globalsTreaties.writeWars = [](CSaveWriter& out) {
+        out.Field(KW_WAR).Node(new CDataBlock());
     };
     ASSERT_EQ(ReadGlobals("globaldata = { alliance = { a = 1 } war = { b = { c = 2 } } "
                           "alliance = { } name = \"After\" }"),
