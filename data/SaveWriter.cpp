@@ -396,15 +396,6 @@ void CSaveTreeWriter::Close() {
 // ---------------------------------------------------------------------------
 // CSavedBlock
 
-void SaveEntriesOf(CDataBlock& block, CSaveWriter& out) {
-    if (auto* saved = dynamic_cast<CSavedBlock*>(&block)) {
-        saved->SaveTo(out);
-        return;
-    }
-    for (uint32_t i = 0; i < block.GetChildCount(); ++i)
-        out.Node(block.GetChild(i));
-}
-
 void CSavedBlock::SaveTo(CSaveWriter& out) {
     if (m_save)
         m_save(out);

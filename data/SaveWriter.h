@@ -278,10 +278,6 @@ private:
     SaveEntries m_save;
 };
 
-// The entries of a block into the writer's open block: a saved block's
-// own, any other block's children.
-void SaveEntriesOf(CDataBlock& block, CSaveWriter& out);
-
 // Builds the data tree of the calls: after a whole object, Take answers its
 // value (count 0, owned by the caller).
 class CSaveTreeWriter : public CSaveWriter {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "ai/AINotify.h"
@@ -427,31 +426,24 @@ void CAIKing::DisbandOrAbandon() {
         coastal = coastal || HasPort(*province);
     const float yearlyTax = country->m_monthlyTaxIncome * 12.0f;
     const bool atWar = country->IsAtWar();
-    // Each class's upkeep and ship count, taken once (each walks all the
-    // country's units; nothing changes them before a unit is disbanded).
-    struct ClassUpkeep {
-        float upkeep;
-        int32_t count;
-    };
-    std::optional<std::array<ClassUpkeep, 3>> classes;
     for (CUnit* unit : UnitsOf(*country)) {
         const bool moving = !unit->IsPathEmpty();
         bool disband = unit->trespassing && !moving;
         disband = disband || (!coastal && !moving && unit->IsFleet());
         if (!disband && unit->IsFleet() && !atWar) {
-            if (!classes)
-                classes = {{{country->GetWarshipUpkeep(), country->GetWarshipCount()},
-                            {country->GetGalleyUpkeep(), country->GetGalleyCount()},
-                            {country->GetTransportUpkeep(), country->GetTransportCount()}}};
             // The fleet's share of each class's upkeep; a class without ships
             // costs nothing.
-            auto share = [&classes](float ships, size_t kind) {
-                const ClassUpkeep& c = (*classes)[kind];
-                return c.count > 0 ? std::ceil(ships) * c.upkeep / static_cast<float>(c.count)
-                                   : 0.0f;
+            auto share = [](float ships, float classUpkeep, int32_t classCount) {
+                return classCount > 0
+                           ? std::ceil(ships) * classUpkeep / static_cast<float>(classCount)
+                           : 0.0f;
             };
-            const float upkeep = share(unit->GetStrength(0), 0) + share(unit->GetStrength(1), 1) +
-                                 share(unit->GetStrength(2), 2);
+            const float upkeep =
+                share(unit->GetStrength(0), country->GetWarshipUpkeep(),
+                      country->GetWarshipCount()) +
+                share(unit->GetStrength(1), country->GetGalleyUpkeep(), country->GetGalleyCount()) +
+                share(unit->GetStrength(2), country->GetTransportUpkeep(),
+                      country->GetTransportCount());
             disband = upkeep > yearlyTax;
         }
         if (disband) {

@@ -59,13 +59,6 @@ void SaveIdBlock(CSaveWriter& out, const ObjectId& id) {
     out.Close();
 }
 
-CDataBlock* MakeTagList(const std::vector<uint32_t>& countries) {
-    auto* block = new CDataBlock;
-    for (uint32_t number : countries)
-        block->AddChild(ObjectId(kCountryObjectType, number).MakeNode());
-    return block;
-}
-
 int32_t ReadYesNo(CFieldReader& in, const char* context) {
     if (in.value.code == KW_YES)
         return 1;

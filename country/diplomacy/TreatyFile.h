@@ -30,9 +30,6 @@ CDataBlock* MakeIdBlock(const ObjectId& id);
 // The same block as a value into the writer.
 void SaveIdBlock(CSaveWriter& out, const ObjectId& id);
 
-// A block of the countries' tags ({ ENG FRA }).
-CDataBlock* MakeTagList(const std::vector<uint32_t>& countries);
-
 // The country a tag token (a string) names; 0 after reporting the token with
 // the context when it names no country (or is no string).
 uint32_t CountryOfTagToken(CFieldReader& in, const Token& token, const char* context);
