@@ -355,3 +355,20 @@ TEST_F(DbTablesTest, YearTablesFillThePeriodsTheGameLooksUp) {
         }
     }
 }
+
+// The name lists draw their syllables from one sequence; the order of the
+// draws is fixed in the code, not left to the compiler, so every build
+// writes the same names (the first rows are pinned).
+TEST(DbNameListsTest, TheDrawnNamesAreTheSameFromEveryCompiler) {
+    test::TempDir game;
+    const std::vector<demo::RegisteredWriter> writers = demo::Writers();
+    auto writer = std::find_if(writers.begin(), writers.end(), [](const demo::RegisteredWriter& w) {
+        return w.name == "db/name lists";
+    });
+    ASSERT_NE(writer, writers.end());
+    ASSERT_TRUE(writer->function(game.Path()));
+    const std::string leaders = Bytes(game.Path() / "db" / "leaders" / "randomleaders.csv");
+    EXPECT_EQ(leaders.substr(0, 40), "ENG;Jorarston Jorand\r\nENG;Osenwyn Halilm");
+    const std::string colonies = Bytes(game.Path() / "db" / "colonynames.csv");
+    EXPECT_EQ(colonies.substr(0, 50), "ENG;Brenumar Landing;8\r\nENG;Osilwynhaven;Central A");
+}

@@ -37,9 +37,14 @@ public:
         m_state = m_state * 1103515245u + 12345u;
         return (m_state >> 16) % bound;
     }
+    // Each syllable is drawn in a statement of its own, the last first: the
+    // operands of one expression are taken in an order each compiler
+    // chooses, and the names must be the same bytes from every build.
     std::string Word() {
-        return std::string(kFirst[Next(kFirst.size())]) + kMiddle[Next(kMiddle.size())] +
-               kLast[Next(kLast.size())];
+        const char* last = kLast[Next(kLast.size())];
+        const char* middle = kMiddle[Next(kMiddle.size())];
+        const char* first = kFirst[Next(kFirst.size())];
+        return std::string(first) + middle + last;
     }
 
 private:
@@ -57,8 +62,11 @@ std::string RandomLeaders() {
         if (!tag.tag || !Named(tag.number))
             continue;
         Syllables names(static_cast<uint32_t>(tag.number));
-        for (int i = 0; i < 12; ++i)
-            rows += std::string(tag.tag) + ";" + names.Word() + " " + names.Word() + "\r\n";
+        for (int i = 0; i < 12; ++i) {
+            const std::string family = names.Word();
+            const std::string given = names.Word();
+            rows += std::string(tag.tag) + ";" + given + " " + family + "\r\n";
+        }
     }
     return rows;
 }
