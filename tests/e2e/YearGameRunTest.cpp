@@ -137,7 +137,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash 0e8e21db2d8b0ca3";
+constexpr const char* kLastMonth = "month 1561-1 hash d11d63135e275d5b";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
