@@ -204,6 +204,12 @@ void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvinc
 template <class Strategy>
 std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
     constexpr bool planned = std::is_same_v<Strategy, CAIArmyPlanPath>;
+    Strategy path;
+    // A search the rules refuse to begin (a goal the army may not enter or
+    // not explore to) finds nothing: neither the memory nor the search need
+    // be asked, and nothing is noted.
+    if (!path.Begin(&army, start, goal))
+        return {};
     RouteRules rules;
     if (g_routeRefusals) {
         rules = RulesOf(army, planned);
@@ -225,7 +231,6 @@ std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
             return {};
         }
     }
-    Strategy path;
     std::vector<int32_t> ids;
     if (FindPath(path, &army, start, goal))
         ids = path.GetIds();
