@@ -304,19 +304,18 @@ void CAIKing::ProcessCategory(uint32_t category) {
     CLinkedList<CAIResourceRequest>& queue = m_queues[category];
     CLinkedList<CAIResourceRequest>::CListPosition position = nullptr;
     queue.GetHeadPosition(position);
-    // Armies to explore with are asked for by the exploration plans alone,
-    // and one that turns an army down changes nothing on the map: the
-    // routes searched in vain hold for the next offers, to this plan or the
-    // next exploring one, until an army is taken or another kind of request
-    // is served.
+    // Armies are asked for by the exploration and native plans, the
+    // garrisons and the land combats; one that turns an army down only
+    // notes it (a rejection, a bounce, a request for more), which changes
+    // nothing on the map: the routes searched in vain hold for the next
+    // offers, to this plan or the next, until an army is taken or changes
+    // hands, or a build plan is made.
     std::optional<CAIRouteRefusals> refusals;
+    if (category == AIRES_ARMIES)
+        refusals.emplace(&m_routeReaches);
     while (position) {
         CAIResourceRequest* request = position->item;
         if (!position->removed && request && request->requester && !request->IsSatisfied()) {
-            if (category != AIRES_ARMIES || !IsExploring(*request))
-                refusals.reset();
-            else if (!refusals)
-                refusals.emplace(&m_routeReaches);
             if (category == AIRES_ARMIES)
                 GrantArmies(*request, refusals ? &*refusals : nullptr);
             else if (category == AIRES_FLEETS)
@@ -500,8 +499,12 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         const int32_t infantry = unit->GetRoundedInfantry();
         const int32_t cavalry = unit->GetRoundedCavalry();
         const int32_t artillery = unit->GetRoundedArtillery();
-        if (!requester->OfferArmy(unit))
+        CAIAgent* holder = unit->GetAIAgent();
+        if (!requester->OfferArmy(unit)) {
+            if (refusals && unit->GetAIAgent() != holder)
+                refusals->Forget();
             continue;
+        }
         if (refusals)
             refusals->Forget();
         request.SetAmount(request.amount - EstimateArmyPower(*country, static_cast<float>(infantry),
@@ -515,6 +518,8 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     }
     if (request.requester && !request.IsSatisfied() && !request.buildPlanAsked && !exploring) {
         request.buildPlanAsked = true;
+        if (refusals)
+            refusals->Forget();
         auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);
         plan->Init(requester);
         plan->SetProvince(request.destination);

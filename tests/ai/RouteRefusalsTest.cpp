@@ -4,9 +4,12 @@
 // only while the army cannot leave it.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "ai/AIAgent.h"
+#include "ai/king/King.h"
+#include "ai/military/Defence.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "world/PathSearch.h"
 
@@ -148,6 +151,48 @@ TEST_F(RouteRefusalsTest, ARoundAnswersEveryRouteAsASearchOfItsOwn) {
     // the start was not kept.
     P(105).discoveredBy[kUs] = 1;
     EXPECT_EQ(AIPlannedRouteOf(small, P(101), P(105)), (Route{104, 105}));
+}
+
+// A garrison that counts the route searches each offer costs.
+class CountingGarrison : public CAIGarrisonPlan {
+public:
+    using CAIGarrisonPlan::CAIGarrisonPlan;
+    bool OfferArmy(CUnit* army) override {
+        const uint64_t before = g_pathSearchFigures.searches;
+        const bool taken = CAIGarrisonPlan::OfferArmy(army);
+        offers.push_back({army, g_pathSearchFigures.searches - before});
+        return taken;
+    }
+    std::vector<std::pair<CUnit*, uint64_t>> offers;
+};
+
+// The King serves army requests in one round of refusals, a garrison's as
+// an explorer's: each offer is answered as a search of its own would, and
+// a refused army teaches the round.
+TEST_F(RouteRefusalsTest, TheKingsArmyOffersToAGarrisonAreAnsweredInOneRound) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    // Offered in this order (the same distance): the first is refused at
+    // the fortress, the second, smaller and within its reach, without a
+    // search; the third passes.
+    CLandUnit& small = Army(101, 1000, *us);
+    CLandUnit& smaller = Army(100, 500, *us);
+    CLandUnit& large = Army(100, 6000, *us);
+    auto* garrison = new CountingGarrison(&king);
+    garrison->Init(&king);
+    king.AddChild(garrison);
+    garrison->Evaluate(&P(103), front);
+    garrison->StartGarrison(1.0e9f);
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_TRUE(garrison->HasRejected(&small));
+    EXPECT_TRUE(garrison->HasRejected(&smaller));
+    EXPECT_FALSE(garrison->HasRejected(&large));
+    EXPECT_EQ(large.GetAIAgent(), garrison);
+    ASSERT_EQ(garrison->offers.size(), 3u);
+    EXPECT_EQ(garrison->offers[0], (std::pair<CUnit*, uint64_t>{&small, 1}));
+    EXPECT_EQ(garrison->offers[1], (std::pair<CUnit*, uint64_t>{&smaller, 0}));
+    EXPECT_EQ(garrison->offers[2].first, &large);
+    EXPECT_GT(garrison->offers[2].second, 0u);
 }
 
 } // namespace
