@@ -11,6 +11,7 @@
 #include "ai/king/King.h"
 #include "ai/military/Defence.h"
 #include "tests/ai/MilitaryFixture.h"
+#include "tests/ai/TestPlans.h"
 #include "world/PathSearch.h"
 
 namespace {
@@ -152,19 +153,6 @@ TEST_F(RouteRefusalsTest, ARoundAnswersEveryRouteAsASearchOfItsOwn) {
     P(105).discoveredBy[kUs] = 1;
     EXPECT_EQ(AIPlannedRouteOf(small, P(101), P(105)), (Route{104, 105}));
 }
-
-// A garrison that counts the route searches each offer costs.
-class CountingGarrison : public CAIGarrisonPlan {
-public:
-    using CAIGarrisonPlan::CAIGarrisonPlan;
-    bool OfferArmy(CUnit* army) override {
-        const uint64_t before = g_pathSearchFigures.searches;
-        const bool taken = CAIGarrisonPlan::OfferArmy(army);
-        offers.push_back({army, g_pathSearchFigures.searches - before});
-        return taken;
-    }
-    std::vector<std::pair<CUnit*, uint64_t>> offers;
-};
 
 // The King serves army requests in one round of refusals, a garrison's as
 // an explorer's: each offer is answered as a search of its own would, and
