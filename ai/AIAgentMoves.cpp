@@ -7,13 +7,16 @@
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ai/AIAgent.h"
 #include "ai/AIPlan.h"
+#include "ai/king/King.h"
 #include "ai/military/Transport.h"
 #include "country/core/Country.h"
 #include "engine/CriticalError.h"
+#include "engine/ObjectId.h"
 #include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
@@ -204,6 +207,12 @@ void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvinc
 template <class Strategy>
 std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
     constexpr bool planned = std::is_same_v<Strategy, CAIArmyPlanPath>;
+    Strategy path;
+    // A search the rules refuse to begin (a goal the army may not enter or
+    // not explore to) finds nothing: neither the memory nor the search need
+    // be asked, and nothing is noted.
+    if (!path.Begin(&army, start, goal))
+        return {};
     RouteRules rules;
     if (g_routeRefusals) {
         rules = RulesOf(army, planned);
@@ -225,7 +234,6 @@ std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
             return {};
         }
     }
-    Strategy path;
     std::vector<int32_t> ids;
     if (FindPath(path, &army, start, goal))
         ids = path.GetIds();
@@ -401,13 +409,17 @@ bool CAIAgent::TransportUnitTo(CUnit* unit, CProvince* province) {
     CAIKing* king = GetKing();
     if (!king)
         return false;
-    auto* transport = new AITransport(king);
-    transport->Init(this);
-    transport->Evaluate(unit, province);
-    if (transport->GetPriority() < kAIPlanDropPriority) {
-        delete transport;
+    // Most armies offered cannot be carried: the route is asked before the
+    // transport is made. One that is not made still takes the id it would
+    // have had, so that the ids of the agents made later stay the same.
+    std::vector<int32_t> route = AITransport::RouteFor(king->GetCountry(), unit, province);
+    if (route.empty()) {
+        NewMachineObjectId();
         return false;
     }
+    auto* transport = new AITransport(king);
+    transport->Init(this);
+    transport->Adopt(province, std::move(route));
     CUnit* part = SelectArmyPart(unit);
     if (!part) {
         delete transport;

@@ -357,6 +357,12 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
     return !HasEnemyUnit(to, UnitCountry(unit));
 }
 
+bool CAIArmyPlanPath::CanStepInto(const CUnit*, const CProvince& goal, const CProvince& from,
+                                  const CProvince& to, const ProvinceNeighbour&) {
+    return NotBackNorNowhere(from, to) &&
+           (SameProvince(to, goal) || !(from.searchMark && !IsWater(from) && to.area == kSeaArea));
+}
+
 float CAIArmyPlanPath::StepCost(const CUnit* unit, const CProvince& from, const CProvince& to,
                                 const ProvinceNeighbour& link) {
     const float c = BasePathStepCost(unit, from, to, link);
@@ -405,6 +411,11 @@ bool CAIArmyPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProv
     if (IsDiscoveredBy(to, UnitCountry(unit)) && !UnitCanEnter(unit, to))
         return false;
     return trespassing || !HasEnemyUnit(to, UnitCountry(unit));
+}
+
+bool CAIArmyPath::CanStepInto(const CUnit*, const CProvince&, const CProvince& from,
+                              const CProvince& to, const ProvinceNeighbour&) {
+    return NotBackNorNowhere(from, to);
 }
 
 // ---------------------------------------------------------------------------
@@ -576,7 +587,23 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
 #endif
                 continue;
             }
-            if (!strategy.CanEnter(unit, goal, current, *to, link))
+            // What the flood let in (the start aside, which it did not ask)
+            // needs only the route so far asked again.
+            const bool letIn = floodRefusals && link.id >= 0 && link.id < kProvinceSlots &&
+                               link.id != start.GetNumber() &&
+                               g_floodReached[static_cast<size_t>(link.id)] == flood;
+            const bool enter = letIn ? strategy.CanStepInto(unit, goal, current, *to, link)
+                                     : strategy.CanEnter(unit, goal, current, *to, link);
+#ifndef NDEBUG
+            // A debug build asks the whole rule all the same.
+            if (letIn && enter != strategy.CanEnter(unit, goal, current, *to, link)) {
+                std::fprintf(stderr,
+                             "FindPath: province %d let in by the flood answers otherwise\n",
+                             link.id);
+                std::abort();
+            }
+#endif
+            if (!enter)
                 continue;
             float step = strategy.StepCost(unit, current, *to, link);
             if (!(step >= 0.0f)) // a negative or undefined cost would let routes run in circles

@@ -152,6 +152,13 @@ public:
     // May the route step from `from` into its neighbour `to` over the link.
     virtual bool CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
                           const CProvince& to, const ProvinceNeighbour& link) = 0;
+    // Under the Target rule, what CanEnter asks of the route so far, for a
+    // `to` the flood before the search let in on its way to the same goal:
+    // the rest of the answer is known to hold. By default CanEnter itself.
+    virtual bool CanStepInto(const CUnit* unit, const CProvince& goal, const CProvince& from,
+                             const CProvince& to, const ProvinceNeighbour& link) {
+        return CanEnter(unit, goal, from, to, link);
+    }
     // Has the route arrived (the ids are the same).
     virtual bool IsGoal(const CUnit* unit, const CProvince& goal, const CProvince& province);
     virtual float StepCost(const CUnit* unit, const CProvince& from, const CProvince& to,
@@ -223,6 +230,8 @@ public:
     bool Begin(const CUnit* unit, const CProvince& start, const CProvince& goal) override;
     bool CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
                   const CProvince& to, const ProvinceNeighbour& link) override;
+    bool CanStepInto(const CUnit* unit, const CProvince& goal, const CProvince& from,
+                     const CProvince& to, const ProvinceNeighbour& link) override;
     float StepCost(const CUnit* unit, const CProvince& from, const CProvince& to,
                    const ProvinceNeighbour& link) override;
     float Estimate(const CUnit* unit, const CProvince& province, const CProvince& goal) override;
@@ -245,6 +254,8 @@ public:
     EntryRule GetEntryRule() const override { return EntryRule::Target; }
     bool CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
                   const CProvince& to, const ProvinceNeighbour& link) override;
+    bool CanStepInto(const CUnit* unit, const CProvince& goal, const CProvince& from,
+                     const CProvince& to, const ProvinceNeighbour& link) override;
 };
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ai/AIPlan.h"
@@ -30,13 +31,31 @@ float PriorityOf(const CAIAgent* agent) {
     return agent ? agent->GetRequestPriority() : 0.0f;
 }
 
-// How two provinces' territories stand to each other: 0 the same (or
-// either without one), 1 linked, 2 not linked.
-int32_t TerritoryRelation(const CProvince& a, const CProvince& b) {
-    if (!a.territory || !b.territory || a.territory == b.territory)
-        return 0;
-    return a.territory->FindLink(b.territory) ? 1 : 2;
-}
+// How the territory of a request's destination stands to those of the
+// provinces weighed for it: 0 the same (or either without one, or no
+// destination), 1 linked, 2 not linked. The candidates of one grant stand
+// in a few territories: each link is looked up once.
+class CTerritoryRelations {
+public:
+    explicit CTerritoryRelations(const CProvince* destination)
+        : m_from(destination ? destination->territory : nullptr) {}
+
+    int32_t Of(const CProvince& province) {
+        const CTerritory* to = province.territory;
+        if (!m_from || !to || to == m_from)
+            return 0;
+        for (const auto& [territory, relation] : m_known)
+            if (territory == to)
+                return relation;
+        const int32_t relation = m_from->FindLink(to) ? 1 : 2;
+        m_known.emplace_back(to, relation);
+        return relation;
+    }
+
+private:
+    const CTerritory* m_from;
+    std::vector<std::pair<const CTerritory*, int32_t>> m_known;
+};
 
 struct Candidate {
     CUnit* unit;
@@ -304,19 +323,18 @@ void CAIKing::ProcessCategory(uint32_t category) {
     CLinkedList<CAIResourceRequest>& queue = m_queues[category];
     CLinkedList<CAIResourceRequest>::CListPosition position = nullptr;
     queue.GetHeadPosition(position);
-    // Armies to explore with are asked for by the exploration plans alone,
-    // and one that turns an army down changes nothing on the map: the
-    // routes searched in vain hold for the next offers, to this plan or the
-    // next exploring one, until an army is taken or another kind of request
-    // is served.
+    // Armies are asked for by the exploration and native plans, the
+    // garrisons and the land combats; one that turns an army down only
+    // notes it (a rejection, a bounce, a request for more), which changes
+    // nothing on the map: the routes searched in vain hold for the next
+    // offers, to this plan or the next, until an army is taken or changes
+    // hands, or a build plan is made.
     std::optional<CAIRouteRefusals> refusals;
+    if (category == AIRES_ARMIES)
+        refusals.emplace(&m_routeReaches);
     while (position) {
         CAIResourceRequest* request = position->item;
         if (!position->removed && request && request->requester && !request->IsSatisfied()) {
-            if (category != AIRES_ARMIES || !IsExploring(*request))
-                refusals.reset();
-            else if (!refusals)
-                refusals.emplace(&m_routeReaches);
             if (category == AIRES_ARMIES)
                 GrantArmies(*request, refusals ? &*refusals : nullptr);
             else if (category == AIRES_FLEETS)
@@ -410,13 +428,13 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
     const auto self = static_cast<int32_t>(country->GetNumber());
     CProvince* best = nullptr;
     float bestScore = 0.0f;
+    CTerritoryRelations relations(request.destination);
     list->ForEach([&](CProvince* province) {
         if (!province || province->aiHolder != giver)
             return;
         const int32_t id = province->GetNumber();
         float score = request.destination ? SquaredDistance(*request.destination, *province) : 0;
-        const int32_t relation =
-            request.destination ? TerritoryRelation(*request.destination, *province) : 0;
+        const int32_t relation = relations.Of(*province);
         if (recruit) {
             if (!country->CanRecruitLandUnits(id, 0, 0, 0))
                 return;
@@ -470,6 +488,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     const float limit = PriorityOf(requester) - 1.0f;
     const bool exploring = IsExploring(request);
     std::vector<Candidate> candidates;
+    CTerritoryRelations relations(request.destination);
     country->m_units.ForEach([&](CUnit* unit) {
         if (candidates.size() >= kMaxCandidates || unit->IsFleet() ||
             unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit))
@@ -485,8 +504,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         if (!at)
             return;
         float score = request.destination ? SquaredDistance(*request.destination, *at) : 0.0f;
-        const int32_t relation =
-            request.destination ? TerritoryRelation(*request.destination, *at) : 0;
+        const int32_t relation = relations.Of(*at);
         score += relation == 2 ? 1000000.0f : relation == 1 ? 250000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 10000.0f;
@@ -500,8 +518,12 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         const int32_t infantry = unit->GetRoundedInfantry();
         const int32_t cavalry = unit->GetRoundedCavalry();
         const int32_t artillery = unit->GetRoundedArtillery();
-        if (!requester->OfferArmy(unit))
+        CAIAgent* holder = unit->GetAIAgent();
+        if (!requester->OfferArmy(unit)) {
+            if (refusals && unit->GetAIAgent() != holder)
+                refusals->Forget();
             continue;
+        }
         if (refusals)
             refusals->Forget();
         request.SetAmount(request.amount - EstimateArmyPower(*country, static_cast<float>(infantry),
@@ -515,6 +537,8 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     }
     if (request.requester && !request.IsSatisfied() && !request.buildPlanAsked && !exploring) {
         request.buildPlanAsked = true;
+        if (refusals)
+            refusals->Forget();
         auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);
         plan->Init(requester);
         plan->SetProvince(request.destination);
@@ -530,6 +554,7 @@ void CAIKing::GrantFleets(CAIResourceRequest& request) {
         return;
     const float limit = PriorityOf(requester) - 1.0f;
     std::vector<Candidate> candidates;
+    CTerritoryRelations relations(request.destination);
     country->m_units.ForEach([&](CUnit* unit) {
         if (candidates.size() >= kMaxCandidates || !unit->IsFleet() ||
             unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit) ||
@@ -548,8 +573,7 @@ void CAIKing::GrantFleets(CAIResourceRequest& request) {
         if (!at)
             return;
         float score = request.destination ? SquaredDistance(*request.destination, *at) : 0.0f;
-        const int32_t relation =
-            request.destination ? TerritoryRelation(*request.destination, *at) : 0;
+        const int32_t relation = relations.Of(*at);
         score += relation == 2 ? 64000000.0f : relation == 1 ? 9000000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 250000.0f;

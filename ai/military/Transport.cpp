@@ -1,6 +1,7 @@
 #include "ai/military/Transport.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ai/AITally.h"
 #include "ai/king/King.h"
@@ -41,6 +42,10 @@ AITransport::~AITransport() {
 }
 
 int32_t AITransport::ShippingCapacity() const {
+    return ShippingCapacityOf(country);
+}
+
+int32_t AITransport::ShippingCapacityOf(const CCountry* country) {
     if (!country)
         return 0;
     // The three counts from one walk of the units.
@@ -49,36 +54,32 @@ int32_t AITransport::ShippingCapacity() const {
            counts[CCountry::UNIT_WARSHIPS];
 }
 
-void AITransport::Evaluate(CUnit* army, CProvince* province) {
-    priority = 1.0f;
-    objective = province;
-    m_path.clear();
-    if (!army || !province || army->IsFleet()) {
-        priority = -1.0f;
-        return;
-    }
-    if (ArmyTransportNeed(*army) > ShippingCapacity()) {
-        priority = -1.0f;
-        return;
-    }
+std::vector<int32_t> AITransport::RouteFor(const CCountry* country, CUnit* army,
+                                           CProvince* province) {
+    if (!army || !province || army->IsFleet())
+        return {};
+    if (ArmyTransportNeed(*army) > ShippingCapacityOf(country))
+        return {};
     CProvince* start = GetProvince(army->GetLocation());
-    if (CNavalUnit* carrier = UnitCarrier(*army)) {
+    if (CNavalUnit* carrier = UnitCarrier(*army))
         start = carrier->GetAIAgent() == army->GetAIAgent() ? GetProvince(carrier->GetLocation())
                                                             : nullptr;
-        if (!start) {
-            priority = -1.0f;
-            return;
-        }
-    }
-    if (!start) {
-        priority = -1.0f;
-        return;
-    }
-    m_path = AIPlannedRouteOf(*army, *start, *province);
-    if (!m_path.empty() && m_path.front() == start->GetNumber())
-        m_path.erase(m_path.begin());
-    if (m_path.empty())
-        priority = -1.0f;
+    if (!start)
+        return {};
+    std::vector<int32_t> path = AIPlannedRouteOf(*army, *start, *province);
+    if (!path.empty() && path.front() == start->GetNumber())
+        path.erase(path.begin());
+    return path;
+}
+
+void AITransport::Evaluate(CUnit* army, CProvince* province) {
+    Adopt(province, RouteFor(country, army, province));
+}
+
+void AITransport::Adopt(CProvince* province, std::vector<int32_t> route) {
+    objective = province;
+    m_path = std::move(route);
+    priority = m_path.empty() ? -1.0f : 1.0f;
 }
 
 void AITransport::StartTransport(CUnit* army) {

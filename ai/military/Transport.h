@@ -10,6 +10,7 @@
 #include "ai/AIPlan.h"
 #include "military/units/UnitList.h"
 
+class CCountry;
 class CProvince;
 
 class AITransport : public CAIPlan {
@@ -21,6 +22,12 @@ public:
     using CAIPlan::Evaluate;
     // Feasibility (shipping for the army) and the route.
     void Evaluate(CUnit* army, CProvince* province);
+    // What Evaluate finds for a transport of the country, without making
+    // one: the route (the start left out), empty when the army cannot be
+    // carried there.
+    static std::vector<int32_t> RouteFor(const CCountry* country, CUnit* army, CProvince* province);
+    // As Evaluate, with the route RouteFor gave.
+    void Adopt(CProvince* province, std::vector<int32_t> route);
     void StartTransport(CUnit* army);
 
     CUnitList* GetArmies() override { return &m_armies; }
@@ -43,6 +50,7 @@ public:
     bool IsLoadPending() const { return loadPending; }
     // The transport places the country's ships offer.
     int32_t ShippingCapacity() const;
+    static int32_t ShippingCapacityOf(const CCountry* country);
 
 private:
     void Load();

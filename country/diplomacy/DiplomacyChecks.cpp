@@ -3,6 +3,9 @@
 // other countries. Every operation here reads the world and changes
 // nothing.
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
@@ -11,6 +14,7 @@
 #include "engine/Config.h"
 #include "net/Senders.h"
 #include "world/Globals.h"
+#include "world/PathSearch.h"
 #include "world/Province.h"
 
 namespace {
@@ -521,12 +525,56 @@ bool IsUnalliedCatholic(const CCountry& country, const CCountry& owner) {
     return IsCatholicFaith(ReligionOf(owner)) && relation && !relation->military;
 }
 
-// A province of a member of the empire, which the emperor may enter while
-// at war.
-bool IsImperialProvince(const CProvince& province) {
-    const CCountry* owner = CountryOfNumber(province.GetOwnerNumber());
-    return owner && owner->IsHREMember();
+// Whether the country's relations let it into the land of the owner: at
+// war with it, fighting beside it, the emperor at war in a member's land,
+// or its overlord.
+bool RelationsLetInto(const CCountry& country, const CCountry& owner) {
+    const int64_t ownerNumber = owner.GetNumber();
+    if (country.IsHostileTo(ownerNumber) || country.IsCobelligerentWith(ownerNumber))
+        return true;
+    if (country.IsAtWar() && country.IsEmperor() && owner.IsHREMember())
+        return true;
+    return country.m_diplomacy.IsOverlordOf(ownerNumber);
 }
+
+// A route search asks for every province it weighs, and most of a search's
+// provinces share a few owners: the relations are asked once per owner and
+// kept for the running search, in which no message runs (so no relation
+// changes), and for the country that asked.
+class CRelationsKept {
+public:
+    bool LetInto(const CCountry& country, const CCountry& owner) {
+        const uint64_t search = RunningPathSearch();
+        const uint32_t number = owner.GetNumber();
+        if (search == 0 || number >= m_answers.size())
+            return RelationsLetInto(country, owner);
+        if (search != m_search || country.GetNumber() != m_country) {
+            m_answers.fill(kUnasked);
+            m_search = search;
+            m_country = country.GetNumber();
+        }
+        uint8_t& answer = m_answers[number];
+        if (answer == kUnasked)
+            answer = RelationsLetInto(country, owner) ? 1 : 0;
+#ifndef NDEBUG
+        // A debug build asks all the same: the kept answer must still hold.
+        if ((answer != 0) != RelationsLetInto(country, owner)) {
+            std::fprintf(stderr, "MayEnterProvince: a kept relation of %u to %u changed\n",
+                         country.GetNumber(), number);
+            std::abort();
+        }
+#endif
+        return answer != 0;
+    }
+
+private:
+    static constexpr uint8_t kUnasked = 2;
+    uint64_t m_search = 0;
+    uint32_t m_country = 0;
+    std::array<uint8_t, 256> m_answers{};
+};
+
+CRelationsKept g_relationsKept;
 
 } // namespace
 
@@ -542,14 +590,9 @@ bool CCountry::MayEnterProvince(int32_t province) const {
     if (TreatyHolds() && InOwnTreatyZone(m_number, *target) && IsUnalliedCatholic(*this, *owner))
         return true;
     const int32_t self = static_cast<int32_t>(m_number);
-    const int64_t ownerNumber = owner->GetNumber();
     if (target->GetOwnerNumber() == self || target->GetControllerNumber() == self)
         return true;
-    if (IsHostileTo(ownerNumber) || IsCobelligerentWith(ownerNumber))
-        return true;
-    if (IsAtWar() && IsEmperor() && IsImperialProvince(*target))
-        return true;
-    return m_diplomacy.IsOverlordOf(ownerNumber);
+    return g_relationsKept.LetInto(*this, *owner);
 }
 
 bool CCountry::IsBarredByDemarcationTreaty(int32_t province) const {

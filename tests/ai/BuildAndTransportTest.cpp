@@ -5,6 +5,7 @@
 #include "ai/king/ProvincePlan.h"
 #include "ai/military/AICombat.h"
 #include "ai/military/Transport.h"
+#include "engine/ObjectId.h"
 #include "net/EventTypes.h"
 #include "net/Senders.h"
 #include "tests/ai/MilitaryFixture.h"
@@ -145,6 +146,42 @@ TEST_F(BuildAndTransportTest, TheShipsOfTheCountryMustHoldTheArmy) {
         AITransport transport(us->GetKing());
         transport.Evaluate(&army, &P(105));
         EXPECT_EQ(transport.GetPriority() >= 0.0f, row.feasible) << row.transports << row.galleys;
+    }
+}
+
+// An army that cannot be carried (too few ships, or no planned route)
+// gets no transport, but the ids of the agents made later are those they
+// would have been had the transport been made and dropped.
+TEST_F(BuildAndTransportTest, AnArmyThatCannotBeCarriedGetsNoTransportAndTheIdsGoOn) {
+    us->SetAtWarWith(them->GetNumber());
+    them->SetAtWarWith(us->GetNumber());
+    us->GetKing()->Start();
+    TestPlan* asking = TestPlan::Under(*us->GetKing(), *us->GetKing(), 50.0f);
+    CLandUnit& army = Army(101, 10001, *us);
+    struct Row {
+        const char* what;
+        int32_t transports;
+        int32_t goal;
+        bool carried;
+    };
+    for (const Row& row :
+         {Row{"too few ships", 5, 105, false},
+          Row{"no planned route to a sea zone", 10, 104, false}, Row{"carried", 10, 105, true}}) {
+        us->m_keptUnits[CCountry::UNIT_TRANSPORTS] = row.transports;
+        const uint32_t before = NewMachineObjectId().number;
+        EXPECT_EQ(asking->TransportUnitTo(&army, &P(row.goal)), row.carried) << row.what;
+        AITransport* transport = nullptr;
+        Children(asking).ForEach([&](CAIAgent* child) {
+            if (auto* t = dynamic_cast<AITransport*>(child))
+                transport = t;
+        });
+        EXPECT_EQ(transport != nullptr, row.carried) << row.what;
+        if (transport) {
+            EXPECT_EQ(transport->GetId().number, before + 1) << row.what;
+            EXPECT_EQ(transport->GetPath(), (std::vector<int32_t>{104, 105})) << row.what;
+        } else {
+            EXPECT_EQ(NewMachineObjectId().number, before + 2) << row.what;
+        }
     }
 }
 

@@ -1,9 +1,16 @@
 #pragma once
 // Plans for the tests: a plan with real money and manpower pools that takes
-// every army offered, and a diplomatic plan.
+// every army offered, a diplomatic plan, and a garrison that notes its
+// offers.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "ai/AIPlan.h"
 #include "ai/king/King.h"
+#include "ai/military/Defence.h"
 #include "military/units/UnitList.h"
+#include "world/PathSearch.h"
 
 class TestPlan : public CAIPlan {
 public:
@@ -55,4 +62,17 @@ public:
     int32_t GetPlanType() const override { return AIPLAN_DECLARE_WAR; }
     void Check() override { ++checks; }
     int checks = 0;
+};
+
+// A garrison that counts the route searches each offer costs.
+class CountingGarrison : public CAIGarrisonPlan {
+public:
+    using CAIGarrisonPlan::CAIGarrisonPlan;
+    bool OfferArmy(CUnit* army) override {
+        const uint64_t before = g_pathSearchFigures.searches;
+        const bool taken = CAIGarrisonPlan::OfferArmy(army);
+        offers.push_back({army, g_pathSearchFigures.searches - before});
+        return taken;
+    }
+    std::vector<std::pair<CUnit*, uint64_t>> offers;
 };

@@ -995,6 +995,41 @@ TEST_F(QueriesTest, VassalsAreOfferedAndAnnexedOnTheirTerms) {
     EXPECT_FALSE(eng.CanAnnexVassal(2));
 }
 
+// A route search asks for many provinces of the same owners: within one
+// search each asking country gets its own answers, and the next search asks
+// the relations as they are then.
+TEST_F(QueriesTest, EachRouteSearchAsksTheRelationsAsTheyAreForEachCountry) {
+    CCountry& spa = Able(8);
+    CCountry& other = Able(9);
+    Able(3);
+    DiscoverAll();
+    g_globals.eventFlags.fill(false);
+    for (int32_t id : {4, 5}) {
+        ResetProvince(id);
+        Own(*CountryOfNumber(3), id);
+    }
+    other.SetAtWarWith(3);
+    // Each search: the countries in turn, each of 4 and 5.
+    const auto ask = [&](std::vector<CCountry*> countries) {
+        CAIArmyPath rules;
+        CTargetEntryCheck search(rules, nullptr, *GetProvince(4));
+        EXPECT_NE(RunningPathSearch(), 0u);
+        std::vector<bool> answers;
+        for (const CCountry* c : countries)
+            for (int32_t id : {4, 5})
+                answers.push_back(c->MayEnterProvince(id));
+        return answers;
+    };
+    using Answers = std::vector<bool>;
+    EXPECT_EQ(ask({&spa, &other, &spa}), (Answers{false, false, true, true, false, false}));
+    spa.SetAtWarWith(3);
+    EXPECT_EQ(ask({&spa}), (Answers{true, true}));
+    spa.EndWarWith(3);
+    EXPECT_EQ(ask({&spa}), (Answers{false, false}));
+    other.EndWarWith(3);
+    EXPECT_EQ(ask({&other, &spa}), (Answers{false, false, false, false}));
+}
+
 TEST_F(QueriesTest, TheDemarcationTreatyKeepsSpainAndPortugalApart) {
     CCountry& spa = Able(8);
     Able(9);
