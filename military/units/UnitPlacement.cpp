@@ -33,8 +33,11 @@ struct Bucket {
 struct Index {
     std::vector<Bucket> buckets = std::vector<Bucket>(kBuckets);
     std::vector<Spot> spots; // by place in the walk
-    std::array<const CCountry*, kCountrySlots> countries{};
+    std::array<CCountry*, kCountrySlots> countries{};
     std::array<uint64_t, kCountrySlots> stamps{};
+    // The stamp of the watched lists (the countries' unit lists among them)
+    // when the lists were last found as the index has them.
+    uint64_t watchedStamp = 0;
     bool made = false;
 };
 
@@ -68,16 +71,21 @@ template <class Visit> void WalkUnits(Visit&& visit) {
     }
 }
 
-// The countries and their lists are those the index was made from.
+// The countries and their lists are those the index was made from. The
+// index watches the lists it was made from: while no watched list changed
+// and the same countries stand in the slots, none of them did.
 bool ListsUnchanged() {
     if (!g_index.made)
         return false;
+    if (g_index.watchedStamp == g_watchedListsStamp && g_index.countries == g_countries)
+        return true;
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
         const CCountry* country = g_countries[slot];
         if (g_index.countries[slot] != country ||
             (country && g_index.stamps[slot] != country->m_units.GetChangeStamp()))
             return false;
     }
+    g_index.watchedStamp = g_watchedListsStamp;
     return true;
 }
 
@@ -105,10 +113,13 @@ void Make() {
         index.buckets[bucket].spots.push_back(spot);
     });
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
-        const CCountry* country = g_countries[slot];
+        CCountry* country = g_countries[slot];
         index.countries[slot] = country;
         index.stamps[slot] = country ? country->m_units.GetChangeStamp() : 0;
+        if (country)
+            country->m_units.Watch();
     }
+    index.watchedStamp = g_watchedListsStamp;
     index.made = true;
     g_moved.clear();
     g_tooManyMoved = false;
