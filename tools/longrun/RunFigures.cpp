@@ -23,6 +23,7 @@
 #include "net/EventTypes.h"
 #include "world/City.h"
 #include "world/Province.h"
+#include "world/ProvinceChanges.h"
 
 namespace longrun {
 
@@ -263,6 +264,7 @@ void TechLevels(std::vector<std::array<int32_t, 4>>& levels) {
 } // namespace
 
 void WorldEventWatch::Start() {
+    TakeProvinceChanges(m_changed);
     m_wars = SortedIds(g_wars);
     m_alliances = SortedIds(g_alliances);
     m_owners.assign(kLastProvinceId + 1, 0);
@@ -291,22 +293,27 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     SortedIds(g_alliances, m_scratch);
     figures.alliancesFormed += CountMissing(m_scratch, m_alliances);
     m_alliances.swap(m_scratch);
-    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
+    // The provinces whose owner, city, manufactory or blockade did not
+    // change hold what they held at the last look.
+    TakeProvinceChanges(m_changed);
+    if (m_changed.overflowed)
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+            NoteProvince(id, figures);
+    else
+        for (const int32_t id : m_changed.ids)
+            NoteProvince(id, figures);
+#ifndef NDEBUG
+    // A debug build checks that every province holds what was taken.
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        const int32_t owner = std::max(province.GetOwnerNumber(), 0);
-        if (owner != 0 && m_owners[id] == 0) {
-            const CCity* city = province.GetCity();
-            figures.coloniesFounded += city && city->IsColony();
+        if (m_owners[id] != std::max(province.GetOwnerNumber(), 0) ||
+            m_manufactories[id] != ManufactoryOf(province) ||
+            m_blockaded[id] != province.blockaded) {
+            std::fprintf(stderr, "province %d changed unnoted\n", id);
+            std::abort();
         }
-        m_owners[id] = owner;
-        const int32_t manufactory = ManufactoryOf(province);
-        figures.manufactoriesCompleted += manufactory != CCity::MANUFACTORY_NONE &&
-                                          m_manufactories[id] == CCity::MANUFACTORY_NONE;
-        m_manufactories[id] = manufactory;
-        figures.blockadesBegun += province.blockaded && !m_blockaded[id];
-        m_blockaded[id] = province.blockaded;
     }
+#endif
     figures.unitsRaised += CountNewUnits();
     // A country that comes into being or changes hands brings its levels
     // with it: only a rise of a standing country's level counts.
@@ -340,6 +347,23 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     figures.landExplorations += now.landExplorationsCompleted - m_tally.landExplorationsCompleted;
     figures.seaExplorations += now.seaExplorationsCompleted - m_tally.seaExplorationsCompleted;
     m_tally = now;
+}
+
+void WorldEventWatch::NoteProvince(int32_t id, PeriodFigures& figures) {
+    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
+    const CProvince& province = g_provinces[static_cast<size_t>(id)];
+    const int32_t owner = std::max(province.GetOwnerNumber(), 0);
+    if (owner != 0 && m_owners[id] == 0) {
+        const CCity* city = province.GetCity();
+        figures.coloniesFounded += city && city->IsColony();
+    }
+    m_owners[id] = owner;
+    const int32_t manufactory = ManufactoryOf(province);
+    figures.manufactoriesCompleted += manufactory != CCity::MANUFACTORY_NONE &&
+                                      m_manufactories[id] == CCity::MANUFACTORY_NONE;
+    m_manufactories[id] = manufactory;
+    figures.blockadesBegun += province.blockaded && !m_blockaded[id];
+    m_blockaded[id] = province.blockaded;
 }
 
 void WorldEventWatch::TakeUnitLists() {
