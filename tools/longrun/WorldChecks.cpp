@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <typeinfo>
 #include <unordered_map>
@@ -626,8 +628,30 @@ std::vector<WorldFault> CheckWorld(bool host) {
 std::vector<WorldFault> EndedCombatWatch::NoteDay() {
     std::vector<WorldFault> faults;
     m_scratch.clear();
-    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
+    // A combat stands in the province it was made in: the provinces of the
+    // combats in being are the ones whose combats are looked at, in order.
+    m_provinces.clear();
+    for (const CCombat* combat : CombatsInBeing())
+        m_provinces.push_back(combat->GetProvinceId());
+    std::sort(m_provinces.begin(), m_provinces.end());
+    m_provinces.erase(std::unique(m_provinces.begin(), m_provinces.end()), m_provinces.end());
+#ifndef NDEBUG
+    // A debug build checks that no other province lists a combat.
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince& province = g_provinces[static_cast<size_t>(id)];
+        if (!province.combats || std::binary_search(m_provinces.begin(), m_provinces.end(), id))
+            continue;
+        for (size_t i = 0; i < province.combats->GetCount(); ++i)
+            if (dynamic_cast<CCombat*>(province.combats->At(i))) {
+                std::fprintf(stderr, "province %d lists a combat made elsewhere\n", id);
+                std::abort();
+            }
+    }
+#endif
+    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
+    for (const int32_t id : m_provinces) {
+        if (id < kFirstProvinceId || id > kLastProvinceId)
+            continue;
         const CProvince& province = g_provinces[static_cast<size_t>(id)];
         if (!province.combats)
             continue;
