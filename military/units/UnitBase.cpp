@@ -11,10 +11,15 @@
 #include "engine/Pixel.h"
 #include "engine/Saturate.h"
 #include "engine/TextDatabase.h"
+#include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
+#include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
 
 namespace {
+
+// The figures stamps of the country numbers (CUnit::FiguresStampOf).
+std::array<uint64_t, kCountrySlots> g_countryFiguresStamps{};
 
 constexpr uint32_t kNativesCountry = 97;
 
@@ -99,6 +104,36 @@ uint16_t CUnit::GetMoraleColour() const {
 }
 
 // ----------------------------------------------------------------- leaders
+
+uint64_t CUnit::FiguresStampOf(const CCountry& country) {
+    return country.GetNumber() < kCountrySlots ? g_countryFiguresStamps[country.GetNumber()]
+                                               : s_figuresStamp;
+}
+
+void CUnit::NoteFiguresOf(const CCountry* country) {
+    if (country && country->GetNumber() < kCountrySlots)
+        ++g_countryFiguresStamps[country->GetNumber()];
+}
+
+void CUnit::NoteFiguresChanged() {
+    ++s_figuresStamp;
+    NoteFiguresOf(m_owner);
+    if (IsFleet()) {
+        const CLinkedList<CLandUnit>& cargo = static_cast<CNavalUnit*>(this)->GetCargo();
+        CLinkedList<CLandUnit>::CListPosition node = nullptr;
+        for (cargo.GetHeadPosition(node); node; CLinkedList<CLandUnit>::MoveNext(node))
+            if (!node->removed && node->item)
+                NoteFiguresOf(node->item->GetOwner());
+    } else if (const CNavalUnit* carrier = static_cast<CLandUnit*>(this)->GetCarrier()) {
+        NoteFiguresOf(carrier->GetOwner());
+    }
+}
+
+void CUnit::SetOwner(CCountry* owner) {
+    NoteFiguresOf(m_owner);
+    m_owner = owner;
+    NoteFiguresOf(m_owner);
+}
 
 void CUnit::SetCountry(CCountry* country) {
     SetOwner(country);
