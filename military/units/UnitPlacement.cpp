@@ -72,12 +72,14 @@ template <class Visit> void WalkUnits(Visit&& visit) {
 }
 
 // The countries and their lists are those the index was made from. The
-// index watches the lists it was made from: while no watched list changed
-// and the same countries stand in the slots, none of them did.
+// index watches the lists it was made from and the list of countries: a
+// country comes into its slot only as it joins that list, and leaves it
+// only as it is deleted, with its unit list. So while no watched list
+// changed, neither the slots nor the lists did.
 bool ListsUnchanged() {
     if (!g_index.made)
         return false;
-    if (g_index.watchedStamp == g_watchedListsStamp && g_index.countries == g_countries)
+    if (g_index.watchedStamp == g_watchedListsStamp)
         return true;
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
         const CCountry* country = g_countries[slot];
@@ -119,6 +121,7 @@ void Make() {
         if (country)
             country->m_units.Watch();
     }
+    g_countryList.Watch();
     index.watchedStamp = g_watchedListsStamp;
     index.made = true;
     g_moved.clear();
