@@ -15,41 +15,56 @@
 namespace {
 
 // A unit of a country hostile to the country stands in the province and is
-// not retreating; the units are those of the countries' lists standing
-// there (military/units/UnitPlacement.h). A route search asks for every
-// province it weighs: within one search each country's hostility is asked
-// once (nothing changes a war while a search runs), and only provinces of
-// the map are answered.
+// not retreating, by the holder's number hostile(holder): a walk of the
+// units standing there (military/units/UnitPlacement.h).
+template <class Hostile> bool AnyHostileUnitStandsIn(int32_t province, Hostile&& hostile) {
+    const PlacedUnitRange range = UnitsPlacedIn(province);
+    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed)
+        if ((!range.sift || placed->unit->GetLocation() == province) &&
+            !placed->unit->IsRetreating() && hostile(placed->country->GetNumber()))
+            return true;
+    return false;
+}
+
+// The same, asked for every province a route search weighs: within one
+// search (nothing moves a unit or changes a war while a search runs) each
+// province is answered once and each country's hostility asked once, and
+// only provinces of the map are answered.
 bool HostileUnitStandsIn(int32_t province, int32_t country) {
     const uint64_t search = RunningPathSearch();
-    if (search != 0 && (province < 0 || province > kLastProvinceId))
+    if (search == 0)
+        return AnyHostileUnitStandsIn(province, [country](uint32_t holder) {
+            return CountryIsHostileTo(holder, country);
+        });
+    if (province < 0 || province > kLastProvinceId)
         return false;
-    static std::array<int8_t, kCountrySlots> hostile{};
-    static uint64_t askedIn = 0;
-    static int32_t askedFor = -1;
-    if (search == 0 || search != askedIn || country != askedFor) {
-        hostile.fill(-1);
-        askedIn = search;
-        askedFor = country;
+    // Each answer is good for the round of questions it was given in.
+    static std::array<uint64_t, kLastProvinceId + 1> provinceRound{};
+    static std::array<bool, kLastProvinceId + 1> provinceAnswer{};
+    static std::array<uint64_t, kCountrySlots> countryRound{};
+    static std::array<bool, kCountrySlots> countryAnswer{};
+    static uint64_t round = 0;
+    static uint64_t roundSearch = 0;
+    static int32_t roundCountry = -1;
+    if (search != roundSearch || country != roundCountry) {
+        ++round;
+        roundSearch = search;
+        roundCountry = country;
     }
-    const PlacedUnitRange range = UnitsPlacedIn(province);
-    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed) {
-        if ((range.sift && placed->unit->GetLocation() != province) ||
-            placed->unit->IsRetreating())
-            continue;
-        const uint32_t holder = placed->country->GetNumber();
-        if (holder >= kCountrySlots) {
-            if (CountryIsHostileTo(holder, country))
-                return true;
-            continue;
-        }
-        int8_t& known = hostile[holder];
-        if (known < 0)
-            known = CountryIsHostileTo(holder, country) ? 1 : 0;
-        if (known)
-            return true;
-    }
-    return false;
+    const auto at = static_cast<size_t>(province);
+    if (provinceRound[at] == round)
+        return provinceAnswer[at];
+    provinceRound[at] = round;
+    return provinceAnswer[at] =
+               AnyHostileUnitStandsIn(province, [country](uint32_t holder) {
+                   if (holder >= kCountrySlots)
+                       return CountryIsHostileTo(holder, country);
+                   if (countryRound[holder] != round) {
+                       countryRound[holder] = round;
+                       countryAnswer[holder] = CountryIsHostileTo(holder, country);
+                   }
+                   return countryAnswer[holder];
+               });
 }
 
 const bool g_registered = [] {
