@@ -555,10 +555,6 @@ public:
     bool selected = false;
     int32_t previousProvince = 0;
     CDate created;
-    // The unit's first place in the unit index's walk of the lists
-    // (military/units/UnitPlacement.cpp); only the index reads and writes it,
-    // and trusts it only where its own record of that place names this unit.
-    uint32_t placedAt = UINT32_MAX;
     // --- end of unit base ---
 
     // --- the computer player (ai/) ---
@@ -611,6 +607,15 @@ private:
 
     CCountry* m_owner;
     std::string m_name;
+
+public:
+    // The unit's first place in the unit index's walk of the lists
+    // (military/units/UnitPlacement.cpp); only the index reads and writes it,
+    // and trusts it only where its own record of that place names this unit.
+    // It lies beside the location, which the index reads with it.
+    uint32_t placedAt = UINT32_MAX;
+
+private:
     int32_t m_location = 0;
     // The province the unit has entered (0: none), as what it entered it:
     // a fleet or not, and for which country.

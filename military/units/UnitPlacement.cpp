@@ -32,6 +32,9 @@ struct Bucket {
 
 struct Index {
     std::vector<Bucket> buckets = std::vector<Bucket>(kBuckets);
+    // Each bucket's number of units, kept small so that a question about a
+    // province where nobody stands touches no bucket.
+    std::vector<uint32_t> counts = std::vector<uint32_t>(kBuckets, 0);
     std::vector<Spot> spots; // by place in the walk
     std::array<CCountry*, kCountrySlots> countries{};
     std::array<uint64_t, kCountrySlots> stamps{};
@@ -93,9 +96,12 @@ bool ListsUnchanged() {
 
 void Make() {
     Index& index = g_index;
-    for (Bucket& bucket : index.buckets) {
+    // Only the buckets of the places in the walk hold units.
+    for (const Spot& spot : index.spots) {
+        Bucket& bucket = index.buckets[spot.bucket];
         bucket.units.clear();
         bucket.spots.clear();
+        index.counts[spot.bucket] = 0;
     }
     index.spots.clear();
     WalkUnits([&](CCountry& country, CUnit& unit) {
@@ -113,6 +119,7 @@ void Make() {
         index.spots.push_back({&unit, bucket, kNoSpot});
         index.buckets[bucket].units.push_back({&country, &unit});
         index.buckets[bucket].spots.push_back(spot);
+        ++index.counts[bucket];
     });
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
         CCountry* country = g_countries[slot];
@@ -141,11 +148,13 @@ void Replace(uint32_t spot) {
     const PlacedUnit placed = from.units[static_cast<size_t>(outAt)];
     from.spots.erase(out);
     from.units.erase(from.units.begin() + outAt);
+    --g_index.counts[at.bucket];
     Bucket& to = g_index.buckets[bucket];
     const auto in = std::lower_bound(to.spots.begin(), to.spots.end(), spot);
     const auto inAt = in - to.spots.begin();
     to.spots.insert(in, spot);
     to.units.insert(to.units.begin() + inAt, placed);
+    ++g_index.counts[bucket];
     at.bucket = bucket;
 }
 
@@ -204,11 +213,14 @@ void NoteUnitPlaced(const CUnit& unit) {
 
 PlacedUnitRange UnitsPlacedIn(int32_t province) {
     Update();
-    const Bucket& bucket = g_index.buckets[BucketOf(province)];
     PlacedUnitRange range;
-    range.first = bucket.units.data();
-    range.last = bucket.units.data() + bucket.units.size();
-    range.sift = BucketOf(province) == kOutside;
+    const size_t at = BucketOf(province);
+    range.sift = at == kOutside;
+    if (g_index.counts[at] != 0) {
+        const Bucket& bucket = g_index.buckets[at];
+        range.first = bucket.units.data();
+        range.last = bucket.units.data() + bucket.units.size();
+    }
 #ifndef NDEBUG
     CheckAgainstWalk(province, range);
 #endif
