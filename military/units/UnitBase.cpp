@@ -18,8 +18,17 @@
 
 namespace {
 
-// The figures stamps of the country numbers (CUnit::FiguresStampOf).
-std::array<uint64_t, kCountrySlots> g_countryFiguresStamps{};
+// The countries' figures stamps (CUnit::FiguresStampOf), a stamp for each
+// value of a hash of the country's address: countries that share one move
+// each other's on, which only costs a sum made again. The address is never
+// followed (a unit may outlive its owner), and nothing is ordered by it.
+std::array<uint64_t, 256> g_countryFiguresStamps{};
+
+size_t FiguresSlot(const CCountry* country) {
+    return static_cast<size_t>((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(country)) *
+                                0x9E3779B97F4A7C15ull) >>
+                               56);
+}
 
 constexpr uint32_t kNativesCountry = 97;
 
@@ -106,13 +115,12 @@ uint16_t CUnit::GetMoraleColour() const {
 // ----------------------------------------------------------------- leaders
 
 uint64_t CUnit::FiguresStampOf(const CCountry& country) {
-    return country.GetNumber() < kCountrySlots ? g_countryFiguresStamps[country.GetNumber()]
-                                               : s_figuresStamp;
+    return g_countryFiguresStamps[FiguresSlot(&country)];
 }
 
 void CUnit::NoteFiguresOf(const CCountry* country) {
-    if (country && country->GetNumber() < kCountrySlots)
-        ++g_countryFiguresStamps[country->GetNumber()];
+    if (country)
+        ++g_countryFiguresStamps[FiguresSlot(country)];
 }
 
 void CUnit::NoteFiguresChanged() {
