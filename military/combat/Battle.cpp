@@ -560,7 +560,9 @@ CCombat::CCombat(CProvince& province, int32_t type, std::unique_ptr<CCombatSide>
 
 CCombat::~CCombat() {
     RemoveBattleSounds();
-    g_combatsInBeing.erase(std::find(g_combatsInBeing.begin(), g_combatsInBeing.end(), this));
+    const auto self = std::find(g_combatsInBeing.begin(), g_combatsInBeing.end(), this);
+    if (self != g_combatsInBeing.end())
+        g_combatsInBeing.erase(self);
 }
 
 void CCombat::RemoveBattleSounds() {
