@@ -51,6 +51,10 @@ Index g_index;
 std::vector<uint32_t> g_moved;
 bool g_tooManyMoved = false;
 constexpr size_t kMovedCap = 4096;
+// The list nodes and units the last making met, in its order, and the room
+// for the next one's.
+std::vector<const void*> g_lastWalk;
+std::vector<const void*> g_walkScratch;
 
 // The place is the unit's in the index as it stands (as it is being made).
 bool PlacedAt(const CUnit& unit, uint32_t spot) {
@@ -104,7 +108,7 @@ void Make() {
         index.counts[spot.bucket] = 0;
     }
     index.spots.clear();
-    WalkUnits([&](CCountry& country, CUnit& unit) {
+    const auto place = [&](CCountry& country, CUnit& unit) {
         const auto spot = static_cast<uint32_t>(index.spots.size());
         if (PlacedAt(unit, unit.placedAt)) {
             // A unit met again is chained behind its earlier places.
@@ -120,7 +124,31 @@ void Make() {
         index.buckets[bucket].units.push_back({&country, &unit});
         index.buckets[bucket].spots.push_back(spot);
         ++index.counts[bucket];
-    });
+    };
+    // The walk of the lists, as WalkUnits. The lists change little between
+    // two walks: what the last walk met a little further on is fetched
+    // ahead of its turn (a fetch of memory gone since does no harm).
+    std::vector<const void*>& met = g_walkScratch;
+    const std::vector<const void*>& ahead = g_lastWalk;
+    constexpr size_t kAhead = 16;
+    met.clear();
+    for (CCountry* country : g_countries) {
+        if (!country)
+            continue;
+        CLinkedList<CUnit>::CListPosition node = nullptr;
+        for (country->m_units.GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node)) {
+            if (met.size() + kAhead < ahead.size())
+                __builtin_prefetch(ahead[met.size() + kAhead]);
+            met.push_back(node);
+            if (node->removed || !node->item)
+                continue;
+            if (met.size() + kAhead < ahead.size())
+                __builtin_prefetch(ahead[met.size() + kAhead]);
+            met.push_back(&node->item->placedAt);
+            place(*country, *node->item);
+        }
+    }
+    g_lastWalk.swap(met);
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
         CCountry* country = g_countries[slot];
         index.countries[slot] = country;
