@@ -51,6 +51,8 @@ Index g_index;
 std::vector<uint32_t> g_moved;
 bool g_tooManyMoved = false;
 constexpr size_t kMovedCap = 4096;
+// The units that changed their location, ever.
+uint64_t g_unitMoves = 0;
 // The list nodes and units the last making met, in its order, and the room
 // for the next one's.
 std::vector<const void*> g_lastWalk;
@@ -226,7 +228,12 @@ void CheckAgainstWalk(int32_t province, const PlacedUnitRange& range) {
 
 } // namespace
 
+uint64_t UnitPlacementStamp() {
+    return g_watchedListsStamp + g_unitMoves;
+}
+
 void NoteUnitPlaced(const CUnit& unit) {
+    ++g_unitMoves;
     // A unit the index does not hold stands in no list (or a list changed,
     // and the index is made again anyway).
     if (g_tooManyMoved || !PlacedAt(unit, unit.placedAt))
