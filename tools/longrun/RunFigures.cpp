@@ -199,8 +199,8 @@ uint32_t CountMissing(const std::vector<uint64_t>& from, const std::vector<uint6
 
 // A country's list of units: ready (slot 2n) or in development (2n + 1);
 // none where no country stands.
-const CLinkedList<CUnit>* UnitListOf(size_t slot) {
-    const CCountry* country = g_countries[slot / 2];
+CLinkedList<CUnit>* UnitListOf(size_t slot) {
+    CCountry* country = g_countries[slot / 2];
     if (!country)
         return nullptr;
     return slot % 2 == 0 ? &country->m_units : &country->m_unitsInDevelopment;
@@ -383,16 +383,27 @@ void WorldEventWatch::TakeUnitLists() {
 #ifndef NDEBUG
     SortedUnitIds(m_walkedUnits);
 #endif
+    WatchUnitLists();
+}
+
+void WorldEventWatch::WatchUnitLists() {
+    for (size_t slot = 0; slot < m_unitLists.size(); ++slot)
+        if (CLinkedList<CUnit>* list = UnitListOf(slot))
+            list->Watch();
+    g_countryList.Watch();
+    m_watchedStamp = g_watchedListsStamp;
 }
 
 uint32_t WorldEventWatch::CountNewUnits() {
     // First the lists that changed are read again, each entry weighed
     // against the ids held at the last look; then what they hold now
     // replaces what they held (a unit that passed from one list to another
-    // is no new unit, whichever list is read first).
+    // is no new unit, whichever list is read first). While no watched list
+    // changed, none of them did.
     uint32_t fresh = 0;
     bool anyChanged = false;
-    for (size_t slot = 0; slot < m_unitLists.size(); ++slot) {
+    const bool anyWatchedChanged = m_watchedStamp != g_watchedListsStamp;
+    for (size_t slot = 0; anyWatchedChanged && slot < m_unitLists.size(); ++slot) {
         KeptUnitList& kept = m_unitLists[slot];
         const CLinkedList<CUnit>* list = UnitListOf(slot);
         kept.changed = list != kept.list || (list && list->GetChangeStamp() != kept.stamp);
@@ -423,6 +434,8 @@ uint32_t WorldEventWatch::CountNewUnits() {
             kept.stamp = list ? list->GetChangeStamp() : 0;
             kept.changed = false;
         }
+    if (anyWatchedChanged)
+        WatchUnitLists();
 #ifndef NDEBUG
     // A debug build walks every list as well: the kept lists must hold what
     // the walk finds, and count what it counts.

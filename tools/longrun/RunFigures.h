@@ -152,6 +152,11 @@ private:
     // the lists whose id no list held then.
     uint32_t CountNewUnits();
     void TakeUnitLists();
+    // Has every kept list and the list of countries watched
+    // (engine/LinkedList.h): while the watched lists' stamp stands still,
+    // no unit list changed and no country came or went.
+    void WatchUnitLists();
+    uint64_t m_watchedStamp = 0;
     std::vector<KeptUnitList> m_unitLists; // by country number, ready then in development
     std::unordered_map<uint64_t, uint32_t> m_unitsHeld; // id: the entries holding it
 #ifndef NDEBUG
