@@ -110,8 +110,7 @@ void CountryUnitTotals(const CCountry& country, std::array<int32_t, 6>& totals) 
         return;
     }
     const bool own = SumUnitTotals(country, totals);
-    kept = {&country, country.m_units.GetChangeStamp(), own, FiguresStampFor(country, own),
-            totals};
+    kept = {&country, country.m_units.GetChangeStamp(), own, FiguresStampFor(country, own), totals};
 }
 
 int32_t CountCountryLeaders(const CCountry& country, int32_t category) {

@@ -33,9 +33,8 @@ template <class Hostile> bool AnyHostileUnitStandsIn(int32_t province, Hostile&&
 bool HostileUnitStandsIn(int32_t province, int32_t country) {
     const uint64_t search = RunningPathSearch();
     if (search == 0)
-        return AnyHostileUnitStandsIn(province, [country](uint32_t holder) {
-            return CountryIsHostileTo(holder, country);
-        });
+        return AnyHostileUnitStandsIn(
+            province, [country](uint32_t holder) { return CountryIsHostileTo(holder, country); });
     if (province < 0 || province > kLastProvinceId)
         return false;
     // Each answer is good for the round of questions it was given in.
@@ -55,16 +54,15 @@ bool HostileUnitStandsIn(int32_t province, int32_t country) {
     if (provinceRound[at] == round)
         return provinceAnswer[at];
     provinceRound[at] = round;
-    return provinceAnswer[at] =
-               AnyHostileUnitStandsIn(province, [country](uint32_t holder) {
-                   if (holder >= kCountrySlots)
-                       return CountryIsHostileTo(holder, country);
-                   if (countryRound[holder] != round) {
-                       countryRound[holder] = round;
-                       countryAnswer[holder] = CountryIsHostileTo(holder, country);
-                   }
-                   return countryAnswer[holder];
-               });
+    return provinceAnswer[at] = AnyHostileUnitStandsIn(province, [country](uint32_t holder) {
+               if (holder >= kCountrySlots)
+                   return CountryIsHostileTo(holder, country);
+               if (countryRound[holder] != round) {
+                   countryRound[holder] = round;
+                   countryAnswer[holder] = CountryIsHostileTo(holder, country);
+               }
+               return countryAnswer[holder];
+           });
 }
 
 const bool g_registered = [] {

@@ -25,9 +25,9 @@ namespace {
 std::array<uint64_t, 256> g_countryFiguresStamps{};
 
 size_t FiguresSlot(const CCountry* country) {
-    return static_cast<size_t>((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(country)) *
-                                0x9E3779B97F4A7C15ull) >>
-                               56);
+    return static_cast<size_t>(
+        (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(country)) * 0x9E3779B97F4A7C15ull) >>
+        56);
 }
 
 constexpr uint32_t kNativesCountry = 97;

@@ -190,7 +190,10 @@ TEST_F(LinkedListTest, ChangesMoveTheStampsAndOnlyWatchedListsTheSharedOne) {
         }
         other.AddTail(&d);
         const uint64_t shared = g_watchedListsStamp;
-        { CLinkedList<Thing> gone; gone.Watch(); }
+        {
+            CLinkedList<Thing> gone;
+            gone.Watch();
+        }
         list.AddTail(&d); // the fixture's list is not watched
         EXPECT_EQ(g_watchedListsStamp, shared + 1) << "a watched list that goes moves it";
     }

@@ -165,7 +165,8 @@ TEST_F(UnitMovementTest, TheCrowdFollowsEveryArmyThatComesGoesOrChanges) {
         {"they lose three", [&] { other.SetStrength(2, 2000.0f); }, 0.03f},
         {"they board", [&] { fleet.LoadArmy(&other); }, 0.01f},
         {"they land", [&] { fleet.UnloadArmy(&other); }, 0.03f},
-        {"a neutral's two come", [&] { foreign = &Army(712, 2000.0f, 0.0f, 0.0f, kNeutral); }, 0.05f},
+        {"a neutral's two come", [&] { foreign = &Army(712, 2000.0f, 0.0f, 0.0f, kNeutral); },
+         0.05f},
         {"the three go", [&] { other.SetLocation(713); }, 0.03f},
         {"the neutral's leave its list", [&] { foreign->GetOwner()->RemoveUnit(foreign); }, 0.01f},
     };

@@ -359,8 +359,8 @@ void WorldEventWatch::NoteProvince(int32_t id, PeriodFigures& figures) {
     }
     m_owners[id] = owner;
     const int32_t manufactory = ManufactoryOf(province);
-    figures.manufactoriesCompleted += manufactory != CCity::MANUFACTORY_NONE &&
-                                      m_manufactories[id] == CCity::MANUFACTORY_NONE;
+    figures.manufactoriesCompleted +=
+        manufactory != CCity::MANUFACTORY_NONE && m_manufactories[id] == CCity::MANUFACTORY_NONE;
     m_manufactories[id] = manufactory;
     figures.blockadesBegun += province.blockaded && !m_blockaded[id];
     m_blockaded[id] = province.blockaded;
