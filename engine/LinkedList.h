@@ -23,6 +23,10 @@
 // marked removed) moves its stamp on. Stamps of different lists never meet
 // (each list starts in a range of its own), so a reader that kept a list's
 // address and stamp knows whether what it read from it still holds.
+//
+// Watched lists: a list marked watched also moves one stamp shared by every
+// watched list (g_watchedListsStamp), so a reader of many lists learns that
+// none of them changed from one number. The mark stays for the list's life.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -58,6 +62,8 @@ private:
 
 // The number of lists made so far: each list's stamps start above its own.
 inline std::atomic<uint64_t> g_listsMade{0};
+// Moves on with every change of any watched list (main thread only).
+inline uint64_t g_watchedListsStamp = 0;
 
 template <class Item> class TListBase {
 public:
@@ -90,7 +96,7 @@ public:
             return false;
         if (m_walking) {
             node->removed = 1;
-            ++m_stamp;
+            Changed();
             return true;
         }
         Unlink(node);
@@ -144,6 +150,9 @@ public:
 
     // Moves on with every change of the nodes (see the top of the file).
     uint64_t GetChangeStamp() const { return m_stamp; }
+    // From now on every change also moves g_watchedListsStamp.
+    void Watch() { m_watched = true; }
+    bool IsWatched() const { return m_watched; }
 
     // The walking flag (clear in a new list).
     void BeginWalk() { m_walking = true; }
@@ -170,7 +179,7 @@ private:
         (prev ? prev->next : m_head) = node;
         (next ? next->prev : m_tail) = node;
         ++m_count;
-        ++m_stamp;
+        Changed();
         return node;
     }
 
@@ -179,7 +188,7 @@ private:
         (node->next ? node->next->prev : m_tail) = node->prev;
         delete node;
         --m_count;
-        ++m_stamp;
+        Changed();
     }
 
     void FreeAllNodes() {
@@ -191,13 +200,20 @@ private:
         }
         m_head = m_tail = nullptr;
         m_count = 0;
+        Changed();
+    }
+
+    void Changed() {
         ++m_stamp;
+        if (m_watched)
+            ++g_watchedListsStamp;
     }
 
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     uint32_t m_count = 0;
     bool m_walking = false;
+    bool m_watched = false;
     uint64_t m_stamp = (g_listsMade.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
 };
 

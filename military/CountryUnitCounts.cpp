@@ -48,39 +48,54 @@ void AddArmy(const CLandUnit& army, std::array<int32_t, 6>& totals) {
 }
 
 // A fleet's strengths are its warships, galleys and transports; the armies
-// it carries count here and not on their own.
-void SumUnitTotals(const CCountry& country, std::array<int32_t, 6>& totals) {
+// it carries count here and not on their own. Answers whether every unit of
+// the list names the country and every army a fleet carries names that
+// fleet: then the country's own figures stamp tells when the sum changes.
+bool SumUnitTotals(const CCountry& country, std::array<int32_t, 6>& totals) {
     totals.fill(0);
-    Walk(country.m_units, [&totals](const CUnit& unit) {
+    bool own = true;
+    Walk(country.m_units, [&totals, &own, &country](const CUnit& unit) {
+        own = own && unit.GetOwner() == &country;
         if (unit.IsFleet()) {
             const auto& fleet = static_cast<const CNavalUnit&>(unit);
             Add(totals[3], Ceil(fleet.GetStrength(0)));
             Add(totals[4], Ceil(fleet.GetStrength(1)));
             Add(totals[5], Ceil(fleet.GetStrength(2)));
-            Walk(fleet.GetCargo(), [&totals](const CLandUnit& army) { AddArmy(army, totals); });
+            Walk(fleet.GetCargo(), [&totals, &own, &fleet](const CLandUnit& army) {
+                own = own && army.GetCarrier() == &fleet;
+                AddArmy(army, totals);
+            });
             return;
         }
         const auto& army = static_cast<const CLandUnit&>(unit);
         if (!army.GetCarrier())
             AddArmy(army, totals);
     });
+    return own;
 }
 
 // The totals last summed for a country slot. They read only the country's
 // unit list, the units' strengths and the fleets' cargo, so they hold while
-// the list's stamp and the units' figures stamp stand still.
+// the list's stamp and the units' figures stamp stand still; a list whose
+// units are all the country's own, with their cargo, is followed by the
+// country's own figures stamp, which other countries' losses leave alone.
 struct KeptTotals {
     const CCountry* country = nullptr;
     uint64_t listStamp = 0;
-    uint64_t figuresStamp = 0;
+    bool own = false;
+    uint64_t figuresStamp = 0; // the country's own stamp where own, else the units' stamp
     std::array<int32_t, 6> totals{};
 };
 std::array<KeptTotals, kCountrySlots> g_keptTotals;
 
+uint64_t FiguresStampFor(const CCountry& country, bool own) {
+    return own ? CUnit::FiguresStampOf(country) : CUnit::FiguresStamp();
+}
+
 void CountryUnitTotals(const CCountry& country, std::array<int32_t, 6>& totals) {
     KeptTotals& kept = g_keptTotals[country.GetNumber() % kCountrySlots];
     if (kept.country == &country && kept.listStamp == country.m_units.GetChangeStamp() &&
-        kept.figuresStamp == CUnit::FiguresStamp()) {
+        kept.figuresStamp == FiguresStampFor(country, kept.own)) {
         totals = kept.totals;
 #ifndef NDEBUG
         // A debug build checks each kept answer against a fresh sum.
@@ -94,8 +109,8 @@ void CountryUnitTotals(const CCountry& country, std::array<int32_t, 6>& totals) 
 #endif
         return;
     }
-    SumUnitTotals(country, totals);
-    kept = {&country, country.m_units.GetChangeStamp(), CUnit::FiguresStamp(), totals};
+    const bool own = SumUnitTotals(country, totals);
+    kept = {&country, country.m_units.GetChangeStamp(), own, FiguresStampFor(country, own), totals};
 }
 
 int32_t CountCountryLeaders(const CCountry& country, int32_t category) {

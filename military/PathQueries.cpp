@@ -1,59 +1,68 @@
 // What the path search asks of units: their speed, the cost factor of
 // undiscovered land, the entry and exploring rules and the trespass flag
 // come from the units' movement rules. Enemies in a province are found
-// among the units of the countries hostile to the one asking.
-#include <algorithm>
-#include <vector>
+// among the units standing there.
+#include <array>
+#include <cstdint>
 
 #include "country/core/Country.h"
 #include "country/diplomacy/DiplomaticQueries.h"
 #include "military/units/Unit.h"
+#include "military/units/UnitPlacement.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
 
 namespace {
 
-// Each unit of a country hostile to the country that is not retreating, by
-// its location, until the visitor answers true.
-template <typename Visit> bool AnyStandingHostileUnit(int32_t country, Visit&& visit) {
-    for (const CCountry* owner : g_countries) {
-        if (!owner || !CountryIsHostileTo(owner->GetNumber(), country))
-            continue;
-        CLinkedList<CUnit>::CListPosition node = nullptr;
-        owner->m_units.GetHeadPosition(node);
-        for (; node; CLinkedList<CUnit>::MoveNext(node)) {
-            const CUnit* unit = node->item;
-            if (!node->removed && unit && !unit->IsRetreating() && visit(unit->GetLocation()))
-                return true;
-        }
-    }
+// A unit of a country hostile to the country stands in the province and is
+// not retreating, by the holder's number hostile(holder): a walk of the
+// units standing there (military/units/UnitPlacement.h).
+template <class Hostile> bool AnyHostileUnitStandsIn(int32_t province, Hostile&& hostile) {
+    const PlacedUnitRange range = UnitsPlacedIn(province);
+    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed)
+        if ((!range.sift || placed->unit->GetLocation() == province) &&
+            !placed->unit->IsRetreating() && hostile(placed->country->GetNumber()))
+            return true;
     return false;
 }
 
-// A unit of a country hostile to the country stands in the province and is
-// not retreating. A route search asks for every province it weighs: the
-// provinces that hold such a unit are marked once for the search (nothing
-// moves a unit or changes a war while a search runs); outside a search the
-// units are walked each time.
+// The same, asked for every province a route search weighs: within one
+// search (nothing moves a unit or changes a war while a search runs) each
+// province is answered once and each country's hostility asked once, and
+// only provinces of the map are answered.
 bool HostileUnitStandsIn(int32_t province, int32_t country) {
     const uint64_t search = RunningPathSearch();
     if (search == 0)
-        return AnyStandingHostileUnit(country, [province](int32_t at) { return at == province; });
-    static std::vector<uint8_t> marked(static_cast<size_t>(kLastProvinceId) + 1, 0);
-    static uint64_t madeIn = 0;
-    static int32_t madeFor = -1;
-    if (search != madeIn || country != madeFor) {
-        std::fill(marked.begin(), marked.end(), 0);
-        AnyStandingHostileUnit(country, [](int32_t at) {
-            if (at >= 0 && at <= kLastProvinceId)
-                marked[static_cast<size_t>(at)] = 1;
-            return false;
-        });
-        madeIn = search;
-        madeFor = country;
+        return AnyHostileUnitStandsIn(
+            province, [country](uint32_t holder) { return CountryIsHostileTo(holder, country); });
+    if (province < 0 || province > kLastProvinceId)
+        return false;
+    // Each answer is good for the round of questions it was given in.
+    static std::array<uint64_t, kLastProvinceId + 1> provinceRound{};
+    static std::array<bool, kLastProvinceId + 1> provinceAnswer{};
+    static std::array<uint64_t, kCountrySlots> countryRound{};
+    static std::array<bool, kCountrySlots> countryAnswer{};
+    static uint64_t round = 0;
+    static uint64_t roundSearch = 0;
+    static int32_t roundCountry = -1;
+    if (search != roundSearch || country != roundCountry) {
+        ++round;
+        roundSearch = search;
+        roundCountry = country;
     }
-    return province >= 0 && province <= kLastProvinceId &&
-           marked[static_cast<size_t>(province)] != 0;
+    const auto at = static_cast<size_t>(province);
+    if (provinceRound[at] == round)
+        return provinceAnswer[at];
+    provinceRound[at] = round;
+    return provinceAnswer[at] = AnyHostileUnitStandsIn(province, [country](uint32_t holder) {
+               if (holder >= kCountrySlots)
+                   return CountryIsHostileTo(holder, country);
+               if (countryRound[holder] != round) {
+                   countryRound[holder] = round;
+                   countryAnswer[holder] = CountryIsHostileTo(holder, country);
+               }
+               return countryAnswer[holder];
+           });
 }
 
 const bool g_registered = [] {

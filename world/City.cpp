@@ -16,6 +16,7 @@
 #include "net/Session.h"
 #include "world/Goods.h"
 #include "world/Province.h"
+#include "world/ProvinceChanges.h"
 
 CitySiegeHooks g_citySiege;
 
@@ -222,8 +223,14 @@ void CCity::MakeCapital() {
         g_settlementCountries.setCapital(owner, GetProvinceId());
 }
 
+void CCity::RemoveManufactory() {
+    manufactory = manufactoryBuilding = MANUFACTORY_NONE;
+    NoteProvinceChanged(GetProvinceId());
+}
+
 void CCity::FinishManufactory() {
     manufactory = manufactoryBuilding;
+    NoteProvinceChanged(GetProvinceId());
     UpdateManufactorySprite();
     const CProvince* province = GetProvince();
     const int32_t owner = province ? province->GetOwnerNumber() : -1;
@@ -414,8 +421,10 @@ int32_t CCity::Read(CFieldReader& in) {
                 break;
             }
             manufactoryBuilding = code;
-            if (in.key.code == KW_MANUFACTORY)
+            if (in.key.code == KW_MANUFACTORY) {
                 manufactory = code;
+                NoteProvinceChanged(GetProvinceId());
+            }
             UpdateManufactorySprite();
             break;
         }

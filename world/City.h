@@ -127,7 +127,7 @@ public:
     bool CanBuildManufactory() const {
         return manufactory == MANUFACTORY_NONE && manufactoryBuilding == MANUFACTORY_NONE;
     }
-    void RemoveManufactory() { manufactory = manufactoryBuilding = MANUFACTORY_NONE; }
+    void RemoveManufactory();
 
     bool HasImprovement(int32_t kind) const {
         return kind >= 0 && kind < kImprovementCount && improvements[static_cast<size_t>(kind)];

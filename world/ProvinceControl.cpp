@@ -10,6 +10,7 @@
 #include "net/Session.h"
 #include "world/Discovery.h"
 #include "world/Province.h"
+#include "world/ProvinceChanges.h"
 #include "world/ProvinceEconomy.h"
 #include "world/Scenario.h"
 #include "world/Territory.h"
@@ -157,6 +158,7 @@ void CProvince::SetOwner(CCountry* country) {
     if (!list)
         return;
     m_owner = NumberOf(country);
+    NoteProvinceChanged(GetNumber());
     AddOwnedCount(country, 1);
     if (!list->Contains(GetNumber()))
         list->AddTail(GetNumber());
@@ -307,6 +309,7 @@ void CProvince::Abandon() {
     centreOfTrade = nullptr;
     m_owner = -1;
     m_controller = -1;
+    NoteProvinceChanged(GetNumber());
     NotifyAI(kAINoticeOwnerChange, old, *this);
     NotifyAI(kAINoticeAbandoned, old, *this);
     // The capital the old owner had here is gone with its city.
@@ -359,6 +362,7 @@ void CProvince::SetCity(std::unique_ptr<CCity> city) {
         m_tradingPost.reset();
     }
     m_city = std::move(city);
+    NoteProvinceChanged(GetNumber());
 }
 
 void CProvince::SetTradingPost(std::unique_ptr<CTradingPost> post) {

@@ -9,6 +9,7 @@
 #include "engine/TextDatabase.h"
 #include "world/Goods.h"
 #include "world/Province.h"
+#include "world/ProvinceChanges.h"
 
 ProvinceEconomyHooks g_provinceEconomy;
 
@@ -406,6 +407,8 @@ void CProvince::UpdateNeighbourPiracy() {
 
 bool CProvince::UpdateBlockade() {
     if (portSeaZone == 0 || m_controller < 0) {
+        if (blockaded)
+            NoteProvinceChanged(GetNumber());
         blockaded = 0;
         return false;
     }
@@ -418,6 +421,7 @@ bool CProvince::UpdateBlockade() {
     if (now == blockaded)
         return false;
     blockaded = now;
+    NoteProvinceChanged(GetNumber());
     if (Hooks().notifyBlockade)
         Hooks().notifyBlockade(GetNumber(), now != 0);
     DebugPrint("Blockade: Detected a change (%d) in prov %d!\n", now, GetNumber());

@@ -14,6 +14,7 @@
 #include "world/MapSymbols.h"
 #include "world/MapTables.h"
 #include "world/Province.h"
+#include "world/ProvinceChanges.h"
 #include "world/ProvinceControl.h"
 #include "world/TradingPost.h"
 
@@ -239,6 +240,7 @@ void CProvince::Release() {
 void CProvince::ResetForGame() {
     // The countries of the last game are gone: nothing to tell them.
     m_owner = m_controller = -1;
+    NoteProvinceChanged(GetNumber());
     Release();
     lootEndDate = nationalismDate = discoveryDate = spareDate = CDate();
     looted = winter = storm = stormMark = whiteman = blockaded = conquistadorTested = 0;

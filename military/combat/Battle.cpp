@@ -539,16 +539,30 @@ float CNavalCombatSide::GetShockStrength() const {
 // ---------------------------------------------------------------------------
 // The combat
 
+namespace {
+
+std::vector<CCombat*> g_combatsInBeing;
+
+} // namespace
+
+const std::vector<CCombat*>& CombatsInBeing() {
+    return g_combatsInBeing;
+}
+
 CCombat::CCombat(CProvince& province, int32_t type, std::unique_ptr<CCombatSide> attackers,
                  std::unique_ptr<CCombatSide> defenders)
     : CProvinceCombat(type, 0), m_province(&province), m_provinceId(province.GetNumber()),
       m_attackers(std::move(attackers)), m_defenders(std::move(defenders)) {
     m_attackers->combat = this;
     m_defenders->combat = this;
+    g_combatsInBeing.push_back(this);
 }
 
 CCombat::~CCombat() {
     RemoveBattleSounds();
+    const auto self = std::find(g_combatsInBeing.begin(), g_combatsInBeing.end(), this);
+    if (self != g_combatsInBeing.end())
+        g_combatsInBeing.erase(self);
 }
 
 void CCombat::RemoveBattleSounds() {

@@ -304,6 +304,9 @@ enum CombatNotice : int32_t {
 
 // The combat registered under the id; null when none (or not a combat).
 CCombat* FindCombatById(const ObjectId& id);
+// Every combat in being, in the order they were made: a combat is here from
+// its making to its deletion.
+const std::vector<CCombat*>& CombatsInBeing();
 // The side has units and every one of them may fight the unit.
 bool AllFight(const CCombatSide& side, const CUnit& unit);
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/messages/PayloadChecks.h"
@@ -48,7 +51,7 @@ int32_t Regiments(float strength, int32_t perRegiment) {
 
 // The transport need of every army on land in the province, whoever owns
 // it.
-int32_t RegimentsIn(int32_t province) {
+int32_t SumRegimentsIn(int32_t province) {
     int32_t total = 0;
     ForEachPlacedUnit(province, [&total](CCountry&, CUnit& unit) {
         if (unit.IsFleet())
@@ -58,6 +61,36 @@ int32_t RegimentsIn(int32_t province) {
             total += army.GetTransportNeed();
     });
     return total;
+}
+
+// The same, kept for each province: the sum reads only which units stand
+// there, whether they are fleets or aboard, and their strengths, so it holds
+// while the units' places (UnitPlacementStamp) and figures stand still. The
+// month's attrition asks it of every army of a province in turn.
+int32_t RegimentsIn(int32_t province) {
+    struct Kept {
+        uint64_t placement = UINT64_MAX;
+        uint64_t figures = 0;
+        int32_t total = 0;
+    };
+    static std::vector<Kept> kept(kProvinceSlots);
+    if (province < 0 || static_cast<size_t>(province) >= kept.size())
+        return SumRegimentsIn(province);
+    (void)UnitsPlacedIn(province); // brings the index, and so its stamp, up to date
+    Kept& at = kept[static_cast<size_t>(province)];
+    const uint64_t placement = UnitPlacementStamp();
+    if (at.placement == placement && at.figures == CUnit::FiguresStamp()) {
+#ifndef NDEBUG
+        // A debug build checks each kept answer against a fresh sum.
+        if (SumRegimentsIn(province) != at.total) {
+            std::fprintf(stderr, "the kept regiments of province %d went stale\n", province);
+            std::abort();
+        }
+#endif
+        return at.total;
+    }
+    at = {placement, CUnit::FiguresStamp(), SumRegimentsIn(province)};
+    return at.total;
 }
 
 // The natives fight with their province's ferocity.

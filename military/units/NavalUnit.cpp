@@ -147,6 +147,7 @@ bool CNavalUnit::UnloadArmy(CLandUnit* army) {
     m_cargo.Remove(army);
     army->m_carrier = nullptr;
     NoteFiguresChanged();
+    NoteFiguresOf(army->GetOwner());
     return true;
 }
 

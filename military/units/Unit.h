@@ -151,7 +151,8 @@ public:
     bool IsArmy() const { return !IsFleet(); }
 
     CCountry* GetOwner() const { return m_owner; }
-    virtual void SetOwner(CCountry* owner) { m_owner = owner; }
+    // The old and the new owner's figures stamps move on (FiguresStampOf).
+    virtual void SetOwner(CCountry* owner);
 
     // The fields common to armies and fleets as a new block (count 0, owned
     // by the caller).
@@ -211,6 +212,13 @@ public:
     // fleet carries: figures summed from a country's units hold while it and
     // the country's unit list stand still.
     static uint64_t FiguresStamp() { return s_figuresStamp; }
+    // The same for one country: moves on with every change of the strengths
+    // of a unit it owns or of an army aboard a fleet it owns, of what its
+    // fleets carry, of whether an army it owns is aboard, and when a unit
+    // passes to it or from it. Figures summed from a country's list whose
+    // units all name it, and whose fleets' cargo all names its fleet, hold
+    // while this stamp and the list's stand still.
+    static uint64_t FiguresStampOf(const CCountry& country);
     // Each strength raised to the next whole number.
     int32_t GetRoundedArtillery() const { return RoundUp(m_strength[0]); }
     int32_t GetRoundedCavalry() const { return RoundUp(m_strength[1]); }
@@ -547,10 +555,6 @@ public:
     bool selected = false;
     int32_t previousProvince = 0;
     CDate created;
-    // The unit's first place in the unit index's walk of the lists
-    // (military/units/UnitPlacement.cpp); only the index reads and writes it,
-    // and trusts it only where its own record of that place names this unit.
-    uint32_t placedAt = UINT32_MAX;
     // --- end of unit base ---
 
     // --- the computer player (ai/) ---
@@ -581,8 +585,11 @@ protected:
     // key was taken.
     virtual bool ReadOwnField(CFieldReader& in) = 0;
     static int32_t RoundUp(float value);
-    // Told by every change of m_strength and of a fleet's cargo.
-    static void NoteFiguresChanged() { ++s_figuresStamp; }
+    // Told by every change of m_strength and of a fleet's cargo: moves the
+    // stamps of the unit's owner, of its carrier's owner, and (a fleet) of
+    // the owners of the armies it carries.
+    void NoteFiguresChanged();
+    static void NoteFiguresOf(const CCountry* country);
     static inline uint64_t s_figuresStamp = 0;
 
     std::array<float, 3> m_strength{};
@@ -600,6 +607,15 @@ private:
 
     CCountry* m_owner;
     std::string m_name;
+
+public:
+    // The unit's first place in the unit index's walk of the lists
+    // (military/units/UnitPlacement.cpp); only the index reads and writes it,
+    // and trusts it only where its own record of that place names this unit.
+    // It lies beside the location, which the index reads with it.
+    uint32_t placedAt = UINT32_MAX;
+
+private:
     int32_t m_location = 0;
     // The province the unit has entered (0: none), as what it entered it:
     // a fleet or not, and for which country.

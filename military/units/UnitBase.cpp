@@ -11,10 +11,24 @@
 #include "engine/Pixel.h"
 #include "engine/Saturate.h"
 #include "engine/TextDatabase.h"
+#include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
+#include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
 
 namespace {
+
+// The countries' figures stamps (CUnit::FiguresStampOf), a stamp for each
+// value of a hash of the country's address: countries that share one move
+// each other's on, which only costs a sum made again. The address is never
+// followed (a unit may outlive its owner), and nothing is ordered by it.
+std::array<uint64_t, 256> g_countryFiguresStamps{};
+
+size_t FiguresSlot(const CCountry* country) {
+    return static_cast<size_t>(
+        (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(country)) * 0x9E3779B97F4A7C15ull) >>
+        56);
+}
 
 constexpr uint32_t kNativesCountry = 97;
 
@@ -99,6 +113,35 @@ uint16_t CUnit::GetMoraleColour() const {
 }
 
 // ----------------------------------------------------------------- leaders
+
+uint64_t CUnit::FiguresStampOf(const CCountry& country) {
+    return g_countryFiguresStamps[FiguresSlot(&country)];
+}
+
+void CUnit::NoteFiguresOf(const CCountry* country) {
+    if (country)
+        ++g_countryFiguresStamps[FiguresSlot(country)];
+}
+
+void CUnit::NoteFiguresChanged() {
+    ++s_figuresStamp;
+    NoteFiguresOf(m_owner);
+    if (IsFleet()) {
+        const CLinkedList<CLandUnit>& cargo = static_cast<CNavalUnit*>(this)->GetCargo();
+        CLinkedList<CLandUnit>::CListPosition node = nullptr;
+        for (cargo.GetHeadPosition(node); node; CLinkedList<CLandUnit>::MoveNext(node))
+            if (!node->removed && node->item)
+                NoteFiguresOf(node->item->GetOwner());
+    } else if (const CNavalUnit* carrier = static_cast<CLandUnit*>(this)->GetCarrier()) {
+        NoteFiguresOf(carrier->GetOwner());
+    }
+}
+
+void CUnit::SetOwner(CCountry* owner) {
+    NoteFiguresOf(m_owner);
+    m_owner = owner;
+    NoteFiguresOf(m_owner);
+}
 
 void CUnit::SetCountry(CCountry* country) {
     SetOwner(country);

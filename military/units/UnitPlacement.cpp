@@ -32,9 +32,15 @@ struct Bucket {
 
 struct Index {
     std::vector<Bucket> buckets = std::vector<Bucket>(kBuckets);
+    // Each bucket's number of units, kept small so that a question about a
+    // province where nobody stands touches no bucket.
+    std::vector<uint32_t> counts = std::vector<uint32_t>(kBuckets, 0);
     std::vector<Spot> spots; // by place in the walk
-    std::array<const CCountry*, kCountrySlots> countries{};
+    std::array<CCountry*, kCountrySlots> countries{};
     std::array<uint64_t, kCountrySlots> stamps{};
+    // The stamp of the watched lists (the countries' unit lists among them)
+    // when the lists were last found as the index has them.
+    uint64_t watchedStamp = 0;
     bool made = false;
 };
 
@@ -45,6 +51,12 @@ Index g_index;
 std::vector<uint32_t> g_moved;
 bool g_tooManyMoved = false;
 constexpr size_t kMovedCap = 4096;
+// The units that changed their location, ever.
+uint64_t g_unitMoves = 0;
+// The list nodes and units the last making met, in its order, and the room
+// for the next one's.
+std::vector<const void*> g_lastWalk;
+std::vector<const void*> g_walkScratch;
 
 // The place is the unit's in the index as it stands (as it is being made).
 bool PlacedAt(const CUnit& unit, uint32_t spot) {
@@ -68,27 +80,37 @@ template <class Visit> void WalkUnits(Visit&& visit) {
     }
 }
 
-// The countries and their lists are those the index was made from.
+// The countries and their lists are those the index was made from. The
+// index watches the lists it was made from and the list of countries: a
+// country comes into its slot only as it joins that list, and leaves it
+// only as it is deleted, with its unit list. So while no watched list
+// changed, neither the slots nor the lists did.
 bool ListsUnchanged() {
     if (!g_index.made)
         return false;
+    if (g_index.watchedStamp == g_watchedListsStamp)
+        return true;
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
         const CCountry* country = g_countries[slot];
         if (g_index.countries[slot] != country ||
             (country && g_index.stamps[slot] != country->m_units.GetChangeStamp()))
             return false;
     }
+    g_index.watchedStamp = g_watchedListsStamp;
     return true;
 }
 
 void Make() {
     Index& index = g_index;
-    for (Bucket& bucket : index.buckets) {
+    // Only the buckets of the places in the walk hold units.
+    for (const Spot& spot : index.spots) {
+        Bucket& bucket = index.buckets[spot.bucket];
         bucket.units.clear();
         bucket.spots.clear();
+        index.counts[spot.bucket] = 0;
     }
     index.spots.clear();
-    WalkUnits([&](CCountry& country, CUnit& unit) {
+    const auto place = [&](CCountry& country, CUnit& unit) {
         const auto spot = static_cast<uint32_t>(index.spots.size());
         if (PlacedAt(unit, unit.placedAt)) {
             // A unit met again is chained behind its earlier places.
@@ -103,12 +125,41 @@ void Make() {
         index.spots.push_back({&unit, bucket, kNoSpot});
         index.buckets[bucket].units.push_back({&country, &unit});
         index.buckets[bucket].spots.push_back(spot);
-    });
+        ++index.counts[bucket];
+    };
+    // The walk of the lists, as WalkUnits. The lists change little between
+    // two walks: what the last walk met a little further on is fetched
+    // ahead of its turn (a fetch of memory gone since does no harm).
+    std::vector<const void*>& met = g_walkScratch;
+    const std::vector<const void*>& ahead = g_lastWalk;
+    constexpr size_t kAhead = 16;
+    met.clear();
+    for (CCountry* country : g_countries) {
+        if (!country)
+            continue;
+        CLinkedList<CUnit>::CListPosition node = nullptr;
+        for (country->m_units.GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node)) {
+            if (met.size() + kAhead < ahead.size())
+                __builtin_prefetch(ahead[met.size() + kAhead]);
+            met.push_back(node);
+            if (node->removed || !node->item)
+                continue;
+            if (met.size() + kAhead < ahead.size())
+                __builtin_prefetch(ahead[met.size() + kAhead]);
+            met.push_back(&node->item->placedAt);
+            place(*country, *node->item);
+        }
+    }
+    g_lastWalk.swap(met);
     for (size_t slot = 0; slot < kCountrySlots; ++slot) {
-        const CCountry* country = g_countries[slot];
+        CCountry* country = g_countries[slot];
         index.countries[slot] = country;
         index.stamps[slot] = country ? country->m_units.GetChangeStamp() : 0;
+        if (country)
+            country->m_units.Watch();
     }
+    g_countryList.Watch();
+    index.watchedStamp = g_watchedListsStamp;
     index.made = true;
     g_moved.clear();
     g_tooManyMoved = false;
@@ -127,11 +178,13 @@ void Replace(uint32_t spot) {
     const PlacedUnit placed = from.units[static_cast<size_t>(outAt)];
     from.spots.erase(out);
     from.units.erase(from.units.begin() + outAt);
+    --g_index.counts[at.bucket];
     Bucket& to = g_index.buckets[bucket];
     const auto in = std::lower_bound(to.spots.begin(), to.spots.end(), spot);
     const auto inAt = in - to.spots.begin();
     to.spots.insert(in, spot);
     to.units.insert(to.units.begin() + inAt, placed);
+    ++g_index.counts[bucket];
     at.bucket = bucket;
 }
 
@@ -175,7 +228,12 @@ void CheckAgainstWalk(int32_t province, const PlacedUnitRange& range) {
 
 } // namespace
 
+uint64_t UnitPlacementStamp() {
+    return g_watchedListsStamp + g_unitMoves;
+}
+
 void NoteUnitPlaced(const CUnit& unit) {
+    ++g_unitMoves;
     // A unit the index does not hold stands in no list (or a list changed,
     // and the index is made again anyway).
     if (g_tooManyMoved || !PlacedAt(unit, unit.placedAt))
@@ -190,11 +248,14 @@ void NoteUnitPlaced(const CUnit& unit) {
 
 PlacedUnitRange UnitsPlacedIn(int32_t province) {
     Update();
-    const Bucket& bucket = g_index.buckets[BucketOf(province)];
     PlacedUnitRange range;
-    range.first = bucket.units.data();
-    range.last = bucket.units.data() + bucket.units.size();
-    range.sift = BucketOf(province) == kOutside;
+    const size_t at = BucketOf(province);
+    range.sift = at == kOutside;
+    if (g_index.counts[at] != 0) {
+        const Bucket& bucket = g_index.buckets[at];
+        range.first = bucket.units.data();
+        range.last = bucket.units.data() + bucket.units.size();
+    }
 #ifndef NDEBUG
     CheckAgainstWalk(province, range);
 #endif

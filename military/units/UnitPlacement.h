@@ -34,6 +34,11 @@ PlacedUnitRange UnitsPlacedIn(int32_t province);
 // Told by a unit whose location changed.
 void NoteUnitPlaced(const CUnit& unit);
 
+// Moves on with every unit that changed its location and every change of a
+// list the index watches: while it stands still (and the index has been
+// asked since it last moved) every province holds the same units.
+uint64_t UnitPlacementStamp();
+
 // Calls visit(country, unit) for each unit standing in the province, in the
 // order of the countries' unit lists. The visitor only reads: it must not
 // move units or change unit lists (the range would go stale under it).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/LinkedList.h"
@@ -150,4 +151,50 @@ TEST(ObjectIdList, ComparesIdsByValue) {
     EXPECT_FALSE(ids.Contains(ObjectId(4712, 4)));
     EXPECT_TRUE(ids.Remove(ObjectId(4712, 2)));
     EXPECT_EQ(ids.GetCount(), 1u);
+}
+
+// Every change of the nodes moves the list's stamp, and a watched list's
+// changes move the shared stamp as well; lookups and walks move neither, and
+// an unwatched list never moves the shared one.
+TEST_F(LinkedListTest, ChangesMoveTheStampsAndOnlyWatchedListsTheSharedOne) {
+    struct Step {
+        const char* what;
+        std::function<void(CLinkedList<Thing>&)> run;
+        bool changes;
+    };
+    Thing* kept = &a;
+    const std::vector<Step> steps = {
+        {"add at the tail", [&](CLinkedList<Thing>& l) { l.AddTail(kept); }, true},
+        {"add at the head", [&](CLinkedList<Thing>& l) { l.AddHead(&b); }, true},
+        {"insert", [&](CLinkedList<Thing>& l) { l.InsertBefore(&c, l.Find(&b)); }, true},
+        {"look up", [&](CLinkedList<Thing>& l) { (void)l.Contains(&c); }, false},
+        {"walk", [&](CLinkedList<Thing>& l) { l.ForEach([](Thing*) {}); }, false},
+        {"remove", [&](CLinkedList<Thing>& l) { l.Remove(&c); }, true},
+        {"remove what is not there", [&](CLinkedList<Thing>& l) { l.Remove(&d); }, false},
+        {"begin a walk", [&](CLinkedList<Thing>& l) { l.BeginWalk(); }, false},
+        {"mark removed", [&](CLinkedList<Thing>& l) { l.Remove(&b); }, true},
+        {"end the walk", [&](CLinkedList<Thing>& l) { l.EndWalk(); }, true},
+        {"remove all", [&](CLinkedList<Thing>& l) { l.RemoveAll(); }, true},
+    };
+    for (const bool watched : {false, true}) {
+        CLinkedList<Thing> other;
+        if (watched)
+            other.Watch();
+        EXPECT_EQ(other.IsWatched(), watched);
+        for (const Step& step : steps) {
+            const uint64_t own = other.GetChangeStamp();
+            const uint64_t shared = g_watchedListsStamp;
+            step.run(other);
+            EXPECT_EQ(other.GetChangeStamp() != own, step.changes) << step.what;
+            EXPECT_EQ(g_watchedListsStamp != shared, watched && step.changes) << step.what;
+        }
+        other.AddTail(&d);
+        const uint64_t shared = g_watchedListsStamp;
+        {
+            CLinkedList<Thing> gone;
+            gone.Watch();
+        }
+        list.AddTail(&d); // the fixture's list is not watched
+        EXPECT_EQ(g_watchedListsStamp, shared + 1) << "a watched list that goes moves it";
+    }
 }

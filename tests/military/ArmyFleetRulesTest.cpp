@@ -2,6 +2,8 @@
 // morale, boarding and landing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/GameState.h"
 #include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
@@ -139,6 +141,41 @@ TEST_F(UnitMovementTest, ArmyAttritionHasAFloorForSmallAndMovingArmies) {
     p.tax = 0;
     // An empty army suffers nothing.
     EXPECT_FLOAT_EQ(Army(710, 0.0f).GetAttritionRateIn(p), 0.0f);
+}
+
+// The crowd of a province counts every army on land there, whoever owns it:
+// the rate follows each army that comes, goes, boards, lands or changes.
+TEST_F(UnitMovementTest, TheCrowdFollowsEveryArmyThatComesGoesOrChanges) {
+    CProvince& p = Province(712, 0);
+    p.winter = 0;
+    Own(p, kPlayer);
+    const auto saved = g_provinceSupplyValue;
+    g_provinceSupplyValue = nullptr;
+    CLandUnit& army = Army(712, 1000.0f);
+    CLandUnit& other = Army(713, 5000.0f);
+    CNavalUnit& fleet = Fleet(712, 0.0f, 0.0f, 10.0f);
+    CLandUnit* foreign = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        float rate;
+    } steps[] = {
+        {"alone", [] {}, 0.01f},
+        {"five regiments come", [&] { other.SetLocation(712); }, 0.06f},
+        {"they lose three", [&] { other.SetStrength(2, 2000.0f); }, 0.03f},
+        {"they board", [&] { fleet.LoadArmy(&other); }, 0.01f},
+        {"they land", [&] { fleet.UnloadArmy(&other); }, 0.03f},
+        {"a neutral's two come", [&] { foreign = &Army(712, 2000.0f, 0.0f, 0.0f, kNeutral); },
+         0.05f},
+        {"the three go", [&] { other.SetLocation(713); }, 0.03f},
+        {"the neutral's leave its list", [&] { foreign->GetOwner()->RemoveUnit(foreign); }, 0.01f},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_FLOAT_EQ(army.GetAttritionRateIn(p), step.rate) << step.what;
+    }
+    delete foreign;
+    g_provinceSupplyValue = saved;
 }
 
 TEST_F(UnitMovementTest, TheHostsMonthTakesTheAttritionOfTheArmyWhereItStands) {

@@ -95,6 +95,49 @@ TEST_F(CountryUnitCountsTest, TheTotalsFollowEveryChangeOfStrengthsCargoAndList)
     delete &army;
 }
 
+// Another country's armies count where they stand in the country's list or
+// ride its fleets, and the country's own army counts while in its list
+// whoever it passes to: their changes show in the next answer, and a
+// change of a unit the country neither holds nor carries leaves it.
+TEST_F(CountryUnitCountsTest, TheTotalsFollowOtherCountriesUnitsInTheListOrAboard) {
+    AddCountry(std::make_unique<CCountry>(2));
+    CCountry& country = *CountryOfNumber(1);
+    CCountry& other = *CountryOfNumber(2);
+    CNavalUnit& fleet = Unit<CNavalUnit>(21);
+    CLandUnit& own = Unit<CLandUnit>(20);
+    own.SetStrength(2, 1000.0f);
+    CLandUnit guest(&other);
+    guest.SetStrength(2, 500.0f);
+    auto* stranger = new CLandUnit(&other);
+    stranger->SetStrength(2, 200.0f);
+    other.AddUnit(stranger);
+    auto* elsewhere = new CLandUnit(&other);
+    other.AddUnit(elsewhere);
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        int32_t infantry;
+    };
+    const Step steps[] = {
+        {"another's army taken aboard", [&] { fleet.LoadArmy(&guest); }, 1500},
+        {"its losses aboard", [&] { guest.SetStrength(2, 300.0f); }, 1300},
+        {"another's army in the list too", [&] { country.AddUnit(stranger); }, 1500},
+        {"its strength", [&] { stranger->SetStrength(2, 100.0f); }, 1400},
+        {"the own army passes to the other", [&] { own.SetOwner(&other); }, 1400},
+        {"its strength then", [&] { own.SetStrength(2, 2000.0f); }, 2400},
+        {"another's army elsewhere", [&] { elsewhere->SetStrength(2, 700.0f); }, 2400},
+        {"put ashore", [&] { fleet.UnloadArmy(&guest); }, 2100},
+        {"the own army back", [&] { own.SetOwner(&country); }, 2100},
+        {"its strength at home", [&] { own.SetStrength(2, 50.0f); }, 150},
+    };
+    EXPECT_EQ(country.GetInfantryCount(), 1000);
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(country.GetInfantryCount(), step.infantry) << step.change;
+    }
+    country.RemoveUnit(stranger);
+}
+
 TEST_F(CountryUnitCountsTest, ConquistadorsAndExplorersAreCountedOverTheUnits) {
     CCountry& country = *CountryOfNumber(1);
     m_leaders[0].category = LEADER_CONQUISTADOR;

@@ -53,7 +53,7 @@ TEST_F(EnemyUnitQueryTest, AnEnemyIsAUnitOfAHostileCountryThatStands) {
     const auto enemyIn = [](int32_t province, int32_t country) {
         return g_pathSearchHooks.provinceHasEnemyUnit(*GetProvince(province), country);
     };
-    Army(2, 20);
+    CUnit& enemy = Army(2, 20);
     Army(3, 21);
     Army(97, 22);
     CUnit& fleeing = Army(2, 23);
@@ -76,6 +76,10 @@ TEST_F(EnemyUnitQueryTest, AnEnemyIsAUnitOfAHostileCountryThatStands) {
         SCOPED_TRACE(testing::Message() << "province " << c.province << " for " << c.country);
         EXPECT_EQ(enemyIn(c.province, c.country), c.enemy);
     }
+    // The enemy moves on: the answers follow it.
+    enemy.SetLocation(25);
+    EXPECT_TRUE(enemyIn(25, 1));
+    EXPECT_FALSE(enemyIn(20, 1));
 }
 
 // The hostile countries are gathered once per route search; asked outside

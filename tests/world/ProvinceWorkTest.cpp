@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "world/Construction.h"
 #include "world/Globals.h"
 #include "world/Province.h"
+#include "world/ProvinceChanges.h"
 #include "world/ProvinceEconomy.h"
 #include "world/ProvinceWork.h"
 #include "world/Settlement.h"
@@ -319,6 +322,59 @@ TEST_F(ProvinceWorkTest, GameStartFillsTheMissingOwnerOrController) {
     EXPECT_EQ(held.GetOwnerNumber(), kOther);
     EXPECT_TRUE(g_fakes[kOwner].controlled.Contains(46));
     EXPECT_TRUE(g_fakes[kOther].owned.Contains(47));
+}
+
+// A reader that follows the provinces' owners, cities, manufactories and
+// blockades day by day looks only at the provinces noted: every change of
+// them must be noted, by whichever road it comes.
+TEST_F(ProvinceWorkTest, ChangesOfOwnerCityManufactoryAndBlockadeAreNoted) {
+    CProvince& land = Province(48);
+    auto city = std::make_unique<CCity>();
+    city->SetProvinceId(48);
+    CCity* town = city.get();
+    const struct {
+        const char* change;
+        std::function<void()> run;
+        bool noted;
+    } steps[] = {
+        {"an owner", [&] { land.SetOwner(FakeOf(kOwner)); }, true},
+        {"another owner", [&] { land.SetOwner(FakeOf(kOther)); }, true},
+        {"a city", [&] { land.SetCity(std::move(city)); }, true},
+        {"a manufactory begun", [&] { town->StartManufactory(CCity::MANUFACTORY_GOODS); }, false},
+        {"the manufactory finished", [&] { town->FinishManufactory(); }, true},
+        {"the manufactory wrecked", [&] { town->RemoveManufactory(); }, true},
+        {"the tax", [&] { land.tax = 5; }, false},
+        {"a blockade that stands", [&] { land.UpdateBlockade(); }, false},
+        {"a blockade lifted without a port",
+         [&] {
+             land.blockaded = 1;
+             land.UpdateBlockade();
+         },
+         true},
+        {"the game's reset", [&] { land.ResetForGame(); }, true},
+    };
+    ProvinceChanges changes;
+    TakeProvinceChanges(changes);
+    for (const auto& step : steps) {
+        step.run();
+        TakeProvinceChanges(changes);
+        EXPECT_FALSE(changes.overflowed) << step.change;
+        EXPECT_EQ(std::count(changes.ids.begin(), changes.ids.end(), 48) > 0, step.noted)
+            << step.change;
+    }
+    // A change for no province, or more changes than the notes keep: the
+    // reader is told to look at every province.
+    NoteProvinceChanged(0);
+    TakeProvinceChanges(changes);
+    EXPECT_TRUE(changes.overflowed);
+    EXPECT_TRUE(changes.ids.empty());
+    for (size_t i = 0; i <= kProvinceChangesCap; ++i)
+        NoteProvinceChanged(48);
+    TakeProvinceChanges(changes);
+    EXPECT_TRUE(changes.overflowed);
+    TakeProvinceChanges(changes);
+    EXPECT_FALSE(changes.overflowed);
+    EXPECT_TRUE(changes.ids.empty());
 }
 
 // --- weather ----------------------------------------------------------------

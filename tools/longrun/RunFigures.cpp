@@ -23,6 +23,7 @@
 #include "net/EventTypes.h"
 #include "world/City.h"
 #include "world/Province.h"
+#include "world/ProvinceChanges.h"
 
 namespace longrun {
 
@@ -198,8 +199,8 @@ uint32_t CountMissing(const std::vector<uint64_t>& from, const std::vector<uint6
 
 // A country's list of units: ready (slot 2n) or in development (2n + 1);
 // none where no country stands.
-const CLinkedList<CUnit>* UnitListOf(size_t slot) {
-    const CCountry* country = g_countries[slot / 2];
+CLinkedList<CUnit>* UnitListOf(size_t slot) {
+    CCountry* country = g_countries[slot / 2];
     if (!country)
         return nullptr;
     return slot % 2 == 0 ? &country->m_units : &country->m_unitsInDevelopment;
@@ -263,6 +264,7 @@ void TechLevels(std::vector<std::array<int32_t, 4>>& levels) {
 } // namespace
 
 void WorldEventWatch::Start() {
+    TakeProvinceChanges(m_changed);
     m_wars = SortedIds(g_wars);
     m_alliances = SortedIds(g_alliances);
     m_owners.assign(kLastProvinceId + 1, 0);
@@ -291,22 +293,27 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     SortedIds(g_alliances, m_scratch);
     figures.alliancesFormed += CountMissing(m_scratch, m_alliances);
     m_alliances.swap(m_scratch);
-    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
+    // The provinces whose owner, city, manufactory or blockade did not
+    // change hold what they held at the last look.
+    TakeProvinceChanges(m_changed);
+    if (m_changed.overflowed)
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+            NoteProvince(id, figures);
+    else
+        for (const int32_t id : m_changed.ids)
+            NoteProvince(id, figures);
+#ifndef NDEBUG
+    // A debug build checks that every province holds what was taken.
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        const int32_t owner = std::max(province.GetOwnerNumber(), 0);
-        if (owner != 0 && m_owners[id] == 0) {
-            const CCity* city = province.GetCity();
-            figures.coloniesFounded += city && city->IsColony();
+        if (m_owners[id] != std::max(province.GetOwnerNumber(), 0) ||
+            m_manufactories[id] != ManufactoryOf(province) ||
+            m_blockaded[id] != province.blockaded) {
+            std::fprintf(stderr, "province %d changed unnoted\n", id);
+            std::abort();
         }
-        m_owners[id] = owner;
-        const int32_t manufactory = ManufactoryOf(province);
-        figures.manufactoriesCompleted += manufactory != CCity::MANUFACTORY_NONE &&
-                                          m_manufactories[id] == CCity::MANUFACTORY_NONE;
-        m_manufactories[id] = manufactory;
-        figures.blockadesBegun += province.blockaded && !m_blockaded[id];
-        m_blockaded[id] = province.blockaded;
     }
+#endif
     figures.unitsRaised += CountNewUnits();
     // A country that comes into being or changes hands brings its levels
     // with it: only a rise of a standing country's level counts.
@@ -342,6 +349,23 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     m_tally = now;
 }
 
+void WorldEventWatch::NoteProvince(int32_t id, PeriodFigures& figures) {
+    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
+    const CProvince& province = g_provinces[static_cast<size_t>(id)];
+    const int32_t owner = std::max(province.GetOwnerNumber(), 0);
+    if (owner != 0 && m_owners[id] == 0) {
+        const CCity* city = province.GetCity();
+        figures.coloniesFounded += city && city->IsColony();
+    }
+    m_owners[id] = owner;
+    const int32_t manufactory = ManufactoryOf(province);
+    figures.manufactoriesCompleted +=
+        manufactory != CCity::MANUFACTORY_NONE && m_manufactories[id] == CCity::MANUFACTORY_NONE;
+    m_manufactories[id] = manufactory;
+    figures.blockadesBegun += province.blockaded && !m_blockaded[id];
+    m_blockaded[id] = province.blockaded;
+}
+
 void WorldEventWatch::TakeUnitLists() {
     m_unitLists.assign(2 * g_countries.size(), KeptUnitList{});
     m_unitsHeld.clear();
@@ -359,16 +383,27 @@ void WorldEventWatch::TakeUnitLists() {
 #ifndef NDEBUG
     SortedUnitIds(m_walkedUnits);
 #endif
+    WatchUnitLists();
+}
+
+void WorldEventWatch::WatchUnitLists() {
+    for (size_t slot = 0; slot < m_unitLists.size(); ++slot)
+        if (CLinkedList<CUnit>* list = UnitListOf(slot))
+            list->Watch();
+    g_countryList.Watch();
+    m_watchedStamp = g_watchedListsStamp;
 }
 
 uint32_t WorldEventWatch::CountNewUnits() {
     // First the lists that changed are read again, each entry weighed
     // against the ids held at the last look; then what they hold now
     // replaces what they held (a unit that passed from one list to another
-    // is no new unit, whichever list is read first).
+    // is no new unit, whichever list is read first). While no watched list
+    // changed, none of them did.
     uint32_t fresh = 0;
     bool anyChanged = false;
-    for (size_t slot = 0; slot < m_unitLists.size(); ++slot) {
+    const bool anyWatchedChanged = m_watchedStamp != g_watchedListsStamp;
+    for (size_t slot = 0; anyWatchedChanged && slot < m_unitLists.size(); ++slot) {
         KeptUnitList& kept = m_unitLists[slot];
         const CLinkedList<CUnit>* list = UnitListOf(slot);
         kept.changed = list != kept.list || (list && list->GetChangeStamp() != kept.stamp);
@@ -399,6 +434,8 @@ uint32_t WorldEventWatch::CountNewUnits() {
             kept.stamp = list ? list->GetChangeStamp() : 0;
             kept.changed = false;
         }
+    if (anyWatchedChanged)
+        WatchUnitLists();
 #ifndef NDEBUG
     // A debug build walks every list as well: the kept lists must hold what
     // the walk finds, and count what it counts.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/AITally.h"
+#include "world/ProvinceChanges.h"
 
 class CDate;
 
@@ -125,6 +126,10 @@ private:
     std::vector<int32_t> m_owners;        // each province's owner, by id
     std::vector<uint8_t> m_blockaded;     // each province's blockade, by id
     std::vector<int32_t> m_manufactories; // each province's manufactory, by id
+    // The provinces whose facts above changed since the last look
+    // (world/ProvinceChanges.h): only those are looked at again.
+    ProvinceChanges m_changed;
+    void NoteProvince(int32_t id, PeriodFigures& figures);
     // Each country's land, naval, infrastructure and trade levels, by
     // number; -1 where no country stands.
     std::vector<std::array<int32_t, 4>> m_levels;
@@ -147,6 +152,11 @@ private:
     // the lists whose id no list held then.
     uint32_t CountNewUnits();
     void TakeUnitLists();
+    // Has every kept list and the list of countries watched
+    // (engine/LinkedList.h): while the watched lists' stamp stands still,
+    // no unit list changed and no country came or went.
+    void WatchUnitLists();
+    uint64_t m_watchedStamp = 0;
     std::vector<KeptUnitList> m_unitLists; // by country number, ready then in development
     std::unordered_map<uint64_t, uint32_t> m_unitsHeld; // id: the entries holding it
 #ifndef NDEBUG

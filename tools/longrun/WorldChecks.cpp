@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <typeinfo>
 #include <unordered_map>
@@ -495,9 +497,16 @@ private:
     bool IsLive(const CAIAgent* agent) const { return m_liveAgents.Contains(agent); }
 
     // The tree's agents, each before its children, in their order. The
-    // children of an agent are fetched as they are met, before their turn.
+    // children of an agent are fetched as they are met, before their turn;
+    // and the trees change little from month to month, so the list nodes
+    // the last month's walk met a little further on (and the agents' lists)
+    // are fetched too (a fetch of memory that has gone since does no harm).
     void CollectAgents(CAIAgent* king, std::vector<CAIAgent*>& out) {
         std::vector<CAIAgent*>& stack = m_agentStack;
+        const std::vector<const void*>& ahead = g_lastAgentNodes;
+        if (m_agentNodes.empty())
+            m_agentNodes.reserve(ahead.size() + ahead.size() / 8);
+        constexpr size_t kAhead = 16;
         stack.assign(1, king);
         while (!stack.empty()) {
             CAIAgent* agent = stack.back();
@@ -506,13 +515,25 @@ private:
                 continue;
             out.push_back(agent);
             const size_t children = stack.size();
-            Walk(agent->GetChildren(), [&stack](CAIAgent* child) {
+            const CLinkedList<CAIAgent>& list = agent->GetChildren();
+            if (m_agentNodes.size() + kAhead < ahead.size())
+                __builtin_prefetch(ahead[m_agentNodes.size() + kAhead]);
+            m_agentNodes.push_back(&list);
+            CLinkedList<CAIAgent>::CListPosition node = nullptr;
+            for (list.GetHeadPosition(node); node; CLinkedList<CAIAgent>::MoveNext(node)) {
+                const size_t met = m_agentNodes.size();
+                if (met + kAhead < ahead.size())
+                    __builtin_prefetch(ahead[met + kAhead]);
+                m_agentNodes.push_back(node);
+                if (node->removed)
+                    continue;
+                CAIAgent* child = node->item;
                 stack.push_back(child);
                 if (child) {
                     __builtin_prefetch(child);
                     __builtin_prefetch(&child->GetChildren());
                 }
-            });
+            }
             std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(children), stack.end());
         }
     }
@@ -612,12 +633,21 @@ private:
     FlatSet<const void*> m_liveAgents;
     FlatSet<std::pair<const void*, const void*>> m_agentLists;
     std::vector<CAIAgent*> m_agentStack; // CollectAgents' agents still to visit
+    // The children lists and their nodes the walk met, in its order: the
+    // next month's walk fetches them ahead of its turn.
+    std::vector<const void*> m_agentNodes;
+
+public:
+    static inline std::vector<const void*> g_lastAgentNodes;
+    void KeepAgentNodes() { g_lastAgentNodes.swap(m_agentNodes); }
 };
 
 } // namespace
 
 std::vector<WorldFault> CheckWorld(bool host) {
-    std::vector<WorldFault> faults = Checker(host).Run();
+    Checker checker(host);
+    std::vector<WorldFault> faults = checker.Run();
+    checker.KeepAgentNodes();
     std::stable_sort(faults.begin(), faults.end(),
                      [](const WorldFault& a, const WorldFault& b) { return a.rule < b.rule; });
     return faults;
@@ -626,8 +656,30 @@ std::vector<WorldFault> CheckWorld(bool host) {
 std::vector<WorldFault> EndedCombatWatch::NoteDay() {
     std::vector<WorldFault> faults;
     m_scratch.clear();
-    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
+    // A combat stands in the province it was made in: the provinces of the
+    // combats in being are the ones whose combats are looked at, in order.
+    m_provinces.clear();
+    for (const CCombat* combat : CombatsInBeing())
+        m_provinces.push_back(combat->GetProvinceId());
+    std::sort(m_provinces.begin(), m_provinces.end());
+    m_provinces.erase(std::unique(m_provinces.begin(), m_provinces.end()), m_provinces.end());
+#ifndef NDEBUG
+    // A debug build checks that no other province lists a combat.
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince& province = g_provinces[static_cast<size_t>(id)];
+        if (!province.combats || std::binary_search(m_provinces.begin(), m_provinces.end(), id))
+            continue;
+        for (size_t i = 0; i < province.combats->GetCount(); ++i)
+            if (dynamic_cast<CCombat*>(province.combats->At(i))) {
+                std::fprintf(stderr, "province %d lists a combat made elsewhere\n", id);
+                std::abort();
+            }
+    }
+#endif
+    static_assert(kLastProvinceId < static_cast<int32_t>(kProvinceRecords));
+    for (const int32_t id : m_provinces) {
+        if (id < kFirstProvinceId || id > kLastProvinceId)
+            continue;
         const CProvince& province = g_provinces[static_cast<size_t>(id)];
         if (!province.combats)
             continue;

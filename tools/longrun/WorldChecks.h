@@ -55,6 +55,7 @@ private:
     // The ids of the ended combats seen at the last note, sorted.
     std::vector<std::pair<uint16_t, uint32_t>> m_ended;
     std::vector<std::pair<uint16_t, uint32_t>> m_scratch; // the note's, kept for its room
+    std::vector<int32_t> m_provinces; // the provinces of the combats in being, sorted
 };
 
 // One line: "rule n: what; where; objects".

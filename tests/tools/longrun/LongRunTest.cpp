@@ -100,10 +100,13 @@ TEST_F(LongRunTest, AFewYearsOfTheSmallScenarioPassEveryMonthsChecks) {
 }
 
 // The period counts a manufactory when it is finished (not when it is
-// begun) and what the computer players did since the last look.
+// begun), on the day it is finished, and what the computer players did
+// since the last look.
 TEST(LongRunReport, TheWatchCountsFinishedManufactoriesAndTheComputerPlayersWork) {
     CProvince& province = *GetProvince(kFirstProvinceId);
-    province.SetCity(std::make_unique<CCity>());
+    auto city = std::make_unique<CCity>();
+    city->SetProvinceId(kFirstProvinceId);
+    province.SetCity(std::move(city));
     longrun::WorldEventWatch watch;
     g_aiTally.fleetsBuilt += 5;
     watch.Start();
@@ -114,11 +117,19 @@ TEST(LongRunReport, TheWatchCountsFinishedManufactoriesAndTheComputerPlayersWork
     ++g_aiTally.invasionsLaunched;
     watch.NoteDay(figures);
     EXPECT_EQ(figures.manufactoriesCompleted, 0u);
-    province.GetCity()->manufactory = CCity::MANUFACTORY_WEAPONS;
+    province.GetCity()->FinishManufactory();
     ++g_aiTally.landExplorationsCompleted;
     watch.NoteDay(figures);
+    EXPECT_EQ(figures.manufactoriesCompleted, 1u);
     watch.NoteDay(figures);
     EXPECT_EQ(figures.manufactoriesCompleted, 1u);
+    // Wrecked and built again: a second one.
+    province.GetCity()->RemoveManufactory();
+    watch.NoteDay(figures);
+    province.GetCity()->manufactoryBuilding = CCity::MANUFACTORY_GOODS;
+    province.GetCity()->FinishManufactory();
+    watch.NoteDay(figures);
+    EXPECT_EQ(figures.manufactoriesCompleted, 2u);
     EXPECT_EQ(figures.fleetsBuilt, 1u);
     EXPECT_EQ(figures.callsToArmsSent, 1u);
     EXPECT_EQ(figures.invasionsLaunched, 1u);
