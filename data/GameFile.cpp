@@ -256,6 +256,10 @@ CSaveWriter& CGameFileOutput::BeginStream(uint32_t keyword) {
 bool CGameFileOutput::EndStream(uint32_t keyword) {
     if (m_throughTrees)
         return Write(keyword, m_tree->Take());
+    return WriteText(m_text->Text());
+}
+
+bool CGameFileOutput::WriteText(std::string_view text) {
     if (m_result != FIELD_WRITTEN)
         return false;
     if (!m_first) {
@@ -264,7 +268,7 @@ bool CGameFileOutput::EndStream(uint32_t keyword) {
     }
     m_first = false;
     CTokenFile* file = m_out.GetTokenFile();
-    if (!file || !file->Write(m_text->Text()))
+    if (!file || !file->Write(text))
         m_result = FIELD_ERROR;
     return m_result == FIELD_WRITTEN;
 }
@@ -278,7 +282,7 @@ bool CGameFileOutput::Write(uint32_t keyword, CDataNode* tree) {
         CDataNode::DeleteIfUnheld(tree);
         return false;
     }
-    if (auto* saved = dynamic_cast<CSavedBlock*>(tree)) {
+    if (auto* saved = tree ? tree->AsSavedBlock() : nullptr) {
         // Streamed; as a whole tree when the trees are asked for.
         CNodeRef<CDataNode> held(saved);
         if (m_throughTrees)

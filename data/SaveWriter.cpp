@@ -75,7 +75,8 @@ void CSaveTextWriter::Clear() {
 
 void CSaveTextWriter::Grow(size_t length) {
     const size_t capacity = std::max(m_capacity * 2, m_size + length + 4096);
-    auto buffer = std::make_unique<char[]>(capacity);
+    // Every byte is written before it is read: no need to clear them.
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
     if (m_size > 0)
         std::memcpy(buffer.get(), m_buffer.get(), m_size);
     m_buffer = std::move(buffer);
@@ -250,7 +251,7 @@ void CSaveTextWriter::Id(const ObjectId& id) {
 
 void CSaveTextWriter::Node(CDataNode* node) {
     CNodeRef<CDataNode> held(node);
-    if (auto* saved = dynamic_cast<CSavedBlock*>(node)) {
+    if (auto* saved = node ? node->AsSavedBlock() : nullptr) {
         Open();
         saved->SaveTo(*this);
         Close();
@@ -384,7 +385,7 @@ void CSaveTreeWriter::Id(const ObjectId& id) {
 
 void CSaveTreeWriter::Node(CDataNode* node) {
     CNodeRef<CDataNode> held(node);
-    if (auto* saved = dynamic_cast<CSavedBlock*>(node)) {
+    if (auto* saved = node ? node->AsSavedBlock() : nullptr) {
         Open();
         saved->SaveTo(*this);
         Close();

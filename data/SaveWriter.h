@@ -294,6 +294,8 @@ public:
     using SaveEntries = std::function<void(CSaveWriter&)>;
     explicit CSavedBlock(SaveEntries save) : m_save(std::move(save)) {}
 
+    CSavedBlock* AsSavedBlock() override { return this; }
+
     // The entries into the writer's open block: the save function's, then
     // the added nodes.
     void SaveTo(CSaveWriter& out);
