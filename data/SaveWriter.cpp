@@ -113,7 +113,8 @@ void CSaveTextWriter::KeyNode(CDataNode* key) {
     WritePendingKey();
     Reserve(kPieceRoom);
     Level& level = *m_level;
-    m_size = static_cast<size_t>(StartEntry(level, false, m_buffer.get() + m_size) - m_buffer.get());
+    m_size =
+        static_cast<size_t>(StartEntry(level, false, m_buffer.get() + m_size) - m_buffer.get());
     if (key) {
         key->Write(m_nodes, ValueIndent());
         TakeNodeBytes();
@@ -177,6 +178,32 @@ void CSaveTextWriter::Float(float value) {
     at += FormatFloatText(at, value);
     *at++ = ' ';
     EndValueAt(at);
+}
+
+void CSaveTextWriter::Floats(std::span<const float> values) {
+    if (values.empty())
+        return;
+    // The first takes a waiting key and begins the block's entries.
+    Float(values.front());
+    Level& level = *m_level;
+    const std::span<const float> rest = values.subspan(1);
+    if (level.severalLines) {
+        for (const float value : rest)
+            Float(value);
+        return;
+    }
+    // On one line every further number is an entry of its own and nothing
+    // else: no key, no line break.
+    if (!level.top)
+        level.entries += static_cast<uint32_t>(rest.size());
+    Reserve(rest.size() * (kFloatTextRoom + 1));
+    char* at = m_buffer.get() + m_size;
+    char* const start = at;
+    for (const float value : rest) {
+        at += FormatFloatText(at, value);
+        *at++ = ' ';
+    }
+    m_size += static_cast<size_t>(at - start);
 }
 
 void CSaveTextWriter::Bool(bool value) {
@@ -295,8 +322,12 @@ void CSaveTextWriter::Open() {
 
 void CSaveTextWriter::Close() {
     WritePendingKey();
-    if (m_level->top)
-        return; // no block open
+    if (!m_level->top) // else no block is open
+        CloseAt();
+}
+
+size_t CSaveTextWriter::CloseAt() {
+    WritePendingKey();
     const Level& level = *m_level;
     if (level.severalLines && level.entries <= 3) {
         // Fewer than 4 entries stand on one line: the breaks go again.
@@ -317,7 +348,7 @@ void CSaveTextWriter::Close() {
     m_levels.pop_back();
     m_level = &m_levels.back();
     EndValueAt(at + 2); // the block was the value of its entry
-
+    return static_cast<size_t>(at + 2 - m_buffer.get());
 }
 
 // ---------------------------------------------------------------------------

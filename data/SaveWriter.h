@@ -43,9 +43,14 @@
 // (SetCountryTagSource); null for every other id and before a source is set.
 const char* ObjectIdTag(const ObjectId& id);
 
+class CSaveTextWriter;
+
 class CSaveWriter {
 public:
     virtual ~CSaveWriter() = default;
+
+    // The writer as a text writer; null for a writer that writes no text.
+    virtual CSaveTextWriter* AsTextWriter() { return nullptr; }
 
     // The key of the next value, as an entry of the open block: the value
     // writes it.
@@ -69,6 +74,11 @@ public:
     }
     // Six decimals ("%f" of the value widened to double).
     virtual void Float(float value) = 0;
+    // Each number as Float writes it, one after the other.
+    virtual void Floats(std::span<const float> values) {
+        for (const float value : values)
+            Float(value);
+    }
     // "yes" or "no".
     virtual void Bool(bool value) = 0;
     // A quoted text; a double quote inside it is written as a single quote.
@@ -121,6 +131,8 @@ public:
     // A run of numbers on one line is written in one go.
     void Ints(std::span<const int32_t> values) override;
     void Float(float value) override;
+    // A run of numbers on one line is written in one go.
+    void Floats(std::span<const float> values) override;
     void Bool(bool value) override;
     void String(const char* text) override;
     void Word(uint32_t keyword) override;
@@ -130,6 +142,34 @@ public:
     void Close() override;
     // Three entries stand on one line: the block is written in one go.
     void Date(const CDate& date) override;
+
+    CSaveTextWriter* AsTextWriter() override { return this; }
+
+    // Blocks kept as text. A block's text depends on its entries and on
+    // the indent it stands at alone: a block written before at the same
+    // indent with the same entries is the same text, and may be written
+    // again as that text.
+    //
+    // The indent of a block opened now.
+    int32_t BlockIndent() const { return m_level->indent + 1; }
+    // Opens a block as Open does and answers where its text begins.
+    size_t OpenBlockText() {
+        Open();
+        return m_size - 2; // its "{ "
+    }
+    // Closes the block as Close does and answers its text, from the start
+    // OpenBlockText answered; the text holds until the next write.
+    std::string_view CloseBlockText(size_t start) {
+        const size_t end = CloseAt();
+        return std::string_view(m_buffer.get() + start, end - start);
+    }
+    // Writes the text of a whole block as the next value: the bytes the
+    // calls that wrote the block at this indent would write.
+    void BlockText(std::string_view text) {
+        char* at = BeginValueAt(text.size(), true);
+        std::memcpy(at, text.data(), text.size());
+        EndValueAt(at + text.size());
+    }
 
 protected:
     void KeyNode(CDataNode* key) override;
@@ -237,6 +277,8 @@ private:
         Reserve(kPieceRoom + room);
         return m_buffer.get() + m_size;
     }
+    // Closes the open block (there is one) and answers where its "} " ends.
+    size_t CloseAt();
     void PushLevel(const Level& level) {
         m_levels.push_back(level);
         m_level = &m_levels.back();

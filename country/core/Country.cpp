@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -142,21 +143,26 @@ void ReadListNumbers(const CIntList& list, std::vector<int32_t>& numbers) {
 // (engine/LinkedList.h): a list written again unchanged (the monthly
 // world-state hash writes every country) is not walked node by node again.
 // Stamps of different lists never meet, so a list made where a gone one
-// stood is read afresh.
-const std::vector<int32_t>& ListNumbers(const CIntList& list) {
-    struct Kept {
-        uint64_t stamp = 0;
-        std::vector<int32_t> numbers;
-    };
+// stood is read afresh. The text of the list's block is kept beside them,
+// with the indent it was written at (none written yet: -1).
+struct KeptList {
+    uint64_t stamp = 0;
+    std::vector<int32_t> numbers;
+    std::string text;
+    int32_t textIndent = -1;
+};
+
+KeptList& KeptListOf(const CIntList& list) {
     constexpr size_t kMostKept = 4096; // beyond it the lists of games gone are let go
-    thread_local std::unordered_map<const CIntList*, Kept> kept;
+    thread_local std::unordered_map<const CIntList*, KeptList> kept;
     if (kept.size() >= kMostKept && !kept.contains(&list))
         kept.clear();
     auto [found, fresh] = kept.try_emplace(&list);
-    Kept& entry = found->second;
+    KeptList& entry = found->second;
     if (fresh || entry.stamp != list.GetChangeStamp()) {
         ReadListNumbers(list, entry.numbers);
         entry.stamp = list.GetChangeStamp();
+        entry.textIndent = -1;
     }
 #ifndef NDEBUG
     // A debug build reads the list afresh as well: the kept numbers must be
@@ -168,14 +174,42 @@ const std::vector<int32_t>& ListNumbers(const CIntList& list) {
         std::abort();
     }
 #endif
-    return entry.numbers;
+    return entry;
 }
 
-// The list as a block of its numbers.
+// The list as a block of its numbers: into a text, the kept text of an
+// unchanged list written at the same indent before.
 void SaveIntList(CSaveWriter& out, const CIntList& list) {
-    out.Open();
-    out.Ints(ListNumbers(list));
-    out.Close();
+    KeptList& entry = KeptListOf(list);
+    CSaveTextWriter* text = out.AsTextWriter();
+    if (!text) {
+        out.Open();
+        out.Ints(entry.numbers);
+        out.Close();
+        return;
+    }
+    const int32_t indent = text->BlockIndent();
+    if (entry.textIndent == indent) {
+#ifndef NDEBUG
+        // A debug build writes the block afresh as well: the kept text must
+        // be what it writes.
+        static CSaveTextWriter fresh;
+        fresh.BeginAt(indent);
+        fresh.Open();
+        fresh.Ints(entry.numbers);
+        fresh.Close();
+        if (fresh.Text() != entry.text) {
+            std::fprintf(stderr, "the kept text of a list went stale\n");
+            std::abort();
+        }
+#endif
+        text->BlockText(entry.text);
+        return;
+    }
+    const size_t start = text->OpenBlockText();
+    text->Ints(entry.numbers);
+    entry.text = text->CloseBlockText(start);
+    entry.textIndent = indent;
 }
 
 std::vector<int32_t> ListItems(CIntList& list) {

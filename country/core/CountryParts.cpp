@@ -78,10 +78,7 @@ int32_t CBaseVP::Read(CFieldReader& in) {
 }
 
 CDataBlock* CBaseVP::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        for (float value : values)
-            out.Float(value);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { out.Floats(values); });
 }
 
 // ---------------------------------------------------------------------------

@@ -59,8 +59,7 @@ int32_t ReadTable(CFieldReader& in, std::span<float> table) {
 // The values as a block of numbers.
 void SaveTable(CSaveWriter& out, std::span<const float> values) {
     out.Open();
-    for (float value : values)
-        out.Float(value);
+    out.Floats(values);
     out.Close();
 }
 
