@@ -16,6 +16,7 @@
 #include "country/seams/CountryMissions.h"
 #include "country/seams/CountryVariants.h"
 #include "data/DataTree.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
@@ -1137,7 +1138,7 @@ CDataBlock* CCountry::Write() const {
         out.Field(KW_BANK).Bool(m_bank != 0);
         out.Field(KW_STOCK).Bool(m_stock != 0);
         out.Field(KW_LEDGER).Node(m_ledger.Write());
-        out.Field(KW_BASEVP).Node(m_baseVp.Write());
+        SaveFloatBlock(out.Field(KW_BASEVP), m_baseVp.values.data(), m_baseVp.values);
         out.Field(KW_VP).Float(m_vp);
         out.Field(KW_VP).Float(m_vpAtRankCheck);
         for (const CModifierTable::Entry& entry : m_modifiers.GetEntries())

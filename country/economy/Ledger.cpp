@@ -6,6 +6,7 @@
 #include "country/diplomacy/TreatyFile.h"
 #include "data/DataTree.h"
 #include "data/GameFile.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "engine/TextDatabase.h"
@@ -56,11 +57,9 @@ int32_t ReadTable(CFieldReader& in, std::span<float> table) {
     });
 }
 
-// The values as a block of numbers.
+// The values as a block of numbers (kept as text while they stay).
 void SaveTable(CSaveWriter& out, std::span<const float> values) {
-    out.Open();
-    out.Floats(values);
-    out.Close();
+    SaveFloatBlock(out, values.data(), values);
 }
 
 } // namespace

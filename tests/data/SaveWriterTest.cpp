@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/DataTree.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "data/TokenFile.h"
@@ -297,6 +298,50 @@ TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
         ASSERT_EQ(Streamed(script), Printed(script)) << "seed " << seed;
     }
     SetCountryTagSource(nullptr);
+}
+
+// A table of numbers kept as text follows every change of its numbers (a
+// zero that turns negative included) and the depth it is written at, and
+// stands as the numbers written one by one would; another table at the
+// same place with the same numbers is written alike.
+TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
+    std::vector<float> table;
+    table.reserve(8); // the table stays in place
+    const std::function<void()> changes[] = {
+        [&] {
+            table.assign({0.0f, 1.5f, 2.0f});
+        },
+        [&] { table[1] = 1.25f; },
+        [&] { table[0] = -0.0f; },
+        [&] { table.push_back(7.0f); },
+        [&] { table.pop_back(); },
+        [&] { table[2] = 1e-7f; },
+        [&] { table[2] = 0.0f; },
+    };
+    for (int depth : {0, 2, 3})
+        for (const auto& change : changes) {
+            change();
+            const auto script = [&](CSaveWriter& w, bool kept) {
+                w.Open();
+                for (int level = 0; level < depth; ++level)
+                    w.Field(KW_VALUE).Open();
+                w.Field(KW_ID).Int(1);
+                if (kept) {
+                    SaveFloatBlock(w.Field(KW_INCOME), table.data(), table);
+                } else {
+                    w.Field(KW_INCOME).Open();
+                    w.Floats(table);
+                    w.Close();
+                }
+                for (int level = 0; level <= depth; ++level)
+                    w.Close();
+            };
+            const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
+            EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
+            for (int write = 0; write < 2; ++write)
+                EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
+                    << "depth " << depth << ", write " << write;
+        }
 }
 
 } // namespace

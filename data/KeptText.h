@@ -1,0 +1,14 @@
+#pragma once
+// Blocks of numbers whose text is kept from one write to the next: the
+// monthly world-state hash writes the whole game every month, and many
+// tables keep their numbers from month to month.
+#include <span>
+
+class CSaveWriter;
+
+// Writes the numbers as a block, the next value ("{ 1.500000 0.000000 } "):
+// into a text writer, as the text kept for the table at `table` while its
+// numbers and the block's indent are the ones the text was written from,
+// else written anew and kept. The tables are told apart by their address
+// alone; what is kept for one is only used for numbers equal to its own.
+void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values);
