@@ -1126,6 +1126,18 @@ float CCountry::SavedTreasury() const {
     return m_treasury + m_loanOffers.PaidTotal();
 }
 
+namespace {
+
+// The block of a part's entries as the next value: the bytes its saved
+// block (the part's Write) writes, without making one.
+template <class Part> void SaveBlockOf(CSaveWriter& out, const Part& part) {
+    out.Open();
+    part.SaveEntries(out);
+    out.Close();
+}
+
+} // namespace
+
 // The country's entries are streamed when the block is written.
 CDataBlock* CCountry::Write() const {
     return new CSavedBlock([this](CSaveWriter& out) {
@@ -1137,7 +1149,7 @@ CDataBlock* CCountry::Write() const {
         out.Field(KW_MAJOR).Bool(m_major != 0);
         out.Field(KW_BANK).Bool(m_bank != 0);
         out.Field(KW_STOCK).Bool(m_stock != 0);
-        out.Field(KW_LEDGER).Node(m_ledger.Write());
+        SaveBlockOf(out.Field(KW_LEDGER), m_ledger);
         SaveFloatBlock(out.Field(KW_BASEVP), m_baseVp.values.data(), m_baseVp.values);
         out.Field(KW_VP).Float(m_vp);
         out.Field(KW_VP).Float(m_vpAtRankCheck);
@@ -1146,9 +1158,9 @@ CDataBlock* CCountry::Write() const {
         SaveDate(out.Field(KW_LASTBANKRUPTCY), m_lastBankruptcy);
         SaveDate(out.Field(KW_WAR), m_warDate);
         SaveDate(out.Field(KW_LASTPEACE), m_lastPeace);
-        out.Field(KW_COMBATLOSSES).Node(m_combatLosses.Write());
-        out.Field(KW_ATTRITIONLOSSES).Node(m_attritionLosses.Write());
-        out.Field(KW_DISBANDLOSSES).Node(m_disbandLosses.Write());
+        SaveBlockOf(out.Field(KW_COMBATLOSSES), m_combatLosses);
+        SaveBlockOf(out.Field(KW_ATTRITIONLOSSES), m_attritionLosses);
+        SaveBlockOf(out.Field(KW_DISBANDLOSSES), m_disbandLosses);
         out.Field(KW_CANCELLEDLOANS).Int(m_cancelledLoans);
         out.Field(KW_EXTENDEDLOANS).Int(m_extendedLoans);
         const std::pair<uint32_t, float> numbers[] = {{KW_TREASURY, SavedTreasury()},
@@ -1167,7 +1179,7 @@ CDataBlock* CCountry::Write() const {
                                                       {KW_TREASURYPERCENTAGE, m_treasuryShare}};
         for (const auto& [keyword, number] : numbers)
             out.Field(keyword).Float(number);
-        out.Field(KW_RELIGION).Node(m_religion.Write());
+        SaveBlockOf(out.Field(KW_RELIGION), m_religion);
         const CountryMilitaryHooks& military = g_countryMilitary;
         if (m_monarch && military.monarchId && m_minister.GetId() == military.monarchId(*m_monarch))
             out.Field(KW_MINISTER).Node(m_minister.Write());
@@ -1176,7 +1188,7 @@ CDataBlock* CCountry::Write() const {
             CDataBlock* monarch = military.writeMonarch(*m_monarch, keyword);
             out.Field(keyword).Node(monarch);
         }
-        out.Field(KW_DIPLOMACY).Node(m_diplomacy.Write());
+        SaveBlockOf(out.Field(KW_DIPLOMACY), m_diplomacy);
         out.Field(KW_CHANGEDRELIGION).Bool(m_changedReligion != 0);
         out.Field(KW_MISSIONPERCENTAGE).Float(m_missionPercentage);
         out.Field(KW_MISSIONTYPE).Int(m_missionType + 1);
@@ -1204,7 +1216,7 @@ CDataBlock* CCountry::Write() const {
                         out.Field(keyword).Node(node);
             });
         }
-        out.Field(KW_TECHNOLOGY).Node(m_technology.Write());
+        SaveBlockOf(out.Field(KW_TECHNOLOGY), m_technology);
         if (g_countryMissions.writeMission) {
             for (const ObjectId& id : m_activeMissionIds)
                 if (!id.IsNull())

@@ -346,15 +346,17 @@ void SaveRelationBlock(CSaveWriter& out, const CRelation& relation) {
 } // namespace
 
 CDataBlock* CCountryDiplomacy::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        for (uint32_t number = 1; number < kCountrySlots; ++number) {
-            const CRelation& relation = relations[number];
-            // Streamed in place: the block a saved block of the relation
-            // would write, without making one per relation.
-            if (CountryOfNumber(number) && relation.NeedsSaving())
-                SaveRelationBlock(out.Field(KW_RELATION), relation);
-        }
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CCountryDiplomacy::SaveEntries(CSaveWriter& out) const {
+    for (uint32_t number = 1; number < kCountrySlots; ++number) {
+        const CRelation& relation = relations[number];
+        // Streamed in place: the block a saved block of the relation
+        // would write, without making one per relation.
+        if (CountryOfNumber(number) && relation.NeedsSaving())
+            SaveRelationBlock(out.Field(KW_RELATION), relation);
+    }
 }
 
 int CCountryDiplomacy::HandleEvent(COVEvent& event) {

@@ -181,14 +181,16 @@ int32_t CLedger::Read(CFieldReader& in) {
 
 // The ledger's entries are streamed when the block is written.
 CDataBlock* CLedger::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        SaveTable(out.Field(KW_INCOME), thisYearIncome);
-        SaveTable(out.Field(KW_EXPENSE), thisYearExpense);
-        SaveTable(out.Field(KW_THISMONTHINCOME), thisMonthIncome);
-        SaveTable(out.Field(KW_THISMONTHEXPENSE), thisMonthExpense);
-        SaveTable(out.Field(KW_LASTYEARINCOME), lastYearIncome);
-        SaveTable(out.Field(KW_LASTYEAREXPENSE), lastYearExpense);
-        out.Field(KW_LASTMONTHINCOME).Float(lastMonthIncomeTotal);
-        out.Field(KW_LASTMONTHEXPENSE).Float(lastMonthExpenseTotal);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CLedger::SaveEntries(CSaveWriter& out) const {
+    SaveTable(out.Field(KW_INCOME), thisYearIncome);
+    SaveTable(out.Field(KW_EXPENSE), thisYearExpense);
+    SaveTable(out.Field(KW_THISMONTHINCOME), thisMonthIncome);
+    SaveTable(out.Field(KW_THISMONTHEXPENSE), thisMonthExpense);
+    SaveTable(out.Field(KW_LASTYEARINCOME), lastYearIncome);
+    SaveTable(out.Field(KW_LASTYEAREXPENSE), lastYearExpense);
+    out.Field(KW_LASTMONTHINCOME).Float(lastMonthIncomeTotal);
+    out.Field(KW_LASTMONTHEXPENSE).Float(lastMonthExpenseTotal);
 }
