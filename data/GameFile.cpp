@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <typeinfo>
 #include <vector>
 
 #include "data/DataTree.h"
@@ -262,12 +263,18 @@ bool CGameFileOutput::EndStream(uint32_t keyword) {
 bool CGameFileOutput::WriteText(std::string_view text) {
     if (m_result != FIELD_WRITTEN)
         return false;
+    CTokenFile* file = m_out.GetTokenFile();
     if (!m_first) {
-        m_out.WriteCode(TOKEN_NEWLINE);
-        m_out.WriteCode(TOKEN_NEWLINE);
+        // The blank line between objects, as two newline codes write it
+        // into a plain token file.
+        if (file && typeid(*file) == typeid(CTokenFile)) {
+            file->Write("\n\n");
+        } else {
+            m_out.WriteCode(TOKEN_NEWLINE);
+            m_out.WriteCode(TOKEN_NEWLINE);
+        }
     }
     m_first = false;
-    CTokenFile* file = m_out.GetTokenFile();
     if (!file || !file->Write(text))
         m_result = FIELD_ERROR;
     return m_result == FIELD_WRITTEN;

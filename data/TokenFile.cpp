@@ -564,7 +564,7 @@ bool CTokenFile::WriteUnbuffered(std::string_view bytes) {
     } else if (!WriteBuffered()) {
         return false;
     }
-    if (bytes.size() > m_writeRoom) {
+    if (bytes.size() > m_writeRoom || (m_byteSink && bytes.size() >= kSinkPiece)) {
         if (m_byteSink) {
             m_byteSink->Take(bytes);
             return true;
