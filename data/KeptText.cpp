@@ -46,17 +46,8 @@ void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> 
     const int32_t indent = text->BlockIndent();
     if (entry.indent == indent && SameNumbers(entry.bits, values)) {
 #ifndef NDEBUG
-        // A debug build writes the block afresh as well: the kept text must
-        // be what it writes.
-        static CSaveTextWriter fresh;
-        fresh.BeginAt(indent);
-        fresh.Open();
-        fresh.Floats(values);
-        fresh.Close();
-        if (fresh.Text() != entry.text) {
-            std::fprintf(stderr, "the kept text of a table went stale\n");
-            std::abort();
-        }
+        CheckKeptBlockText(
+            entry.text, indent, [&](CSaveWriter& fresh) { fresh.Floats(values); }, "a table");
 #endif
         text->BlockText(entry.text);
         return;
@@ -68,4 +59,17 @@ void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> 
     entry.bits.resize(values.size());
     std::transform(values.begin(), values.end(), entry.bits.begin(),
                    [](float value) { return std::bit_cast<uint32_t>(value); });
+}
+
+void CheckKeptBlockText(std::string_view kept, int32_t indent,
+                        const std::function<void(CSaveWriter&)>& entries, const char* what) {
+    CSaveTextWriter fresh;
+    fresh.BeginAt(indent);
+    fresh.Open();
+    entries(fresh);
+    fresh.Close();
+    if (fresh.Text() != kept) {
+        std::fprintf(stderr, "the kept text of %s went stale\n", what);
+        std::abort();
+    }
 }

@@ -192,17 +192,8 @@ void SaveIntList(CSaveWriter& out, const CIntList& list) {
     const int32_t indent = text->BlockIndent();
     if (entry.textIndent == indent) {
 #ifndef NDEBUG
-        // A debug build writes the block afresh as well: the kept text must
-        // be what it writes.
-        static CSaveTextWriter fresh;
-        fresh.BeginAt(indent);
-        fresh.Open();
-        fresh.Ints(entry.numbers);
-        fresh.Close();
-        if (fresh.Text() != entry.text) {
-            std::fprintf(stderr, "the kept text of a list went stale\n");
-            std::abort();
-        }
+        CheckKeptBlockText(
+            entry.text, indent, [&](CSaveWriter& fresh) { fresh.Ints(entry.numbers); }, "a list");
 #endif
         text->BlockText(entry.text);
         return;

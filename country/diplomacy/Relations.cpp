@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "country/diplomacy/TreatyFile.h"
 #include "country/diplomacy/War.h"
 #include "data/DataTree.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "net/Event.h"
@@ -321,17 +320,9 @@ void SaveRelationBlock(CSaveWriter& out, const CRelation& relation) {
     }
     if (kept->kept && kept->values == values) {
 #ifndef NDEBUG
-        // A debug build writes the block afresh as well: the kept text must
-        // be what it writes.
-        static CSaveTextWriter fresh;
-        fresh.BeginAt(values.indent);
-        fresh.Open();
-        relation.SaveEntries(fresh);
-        fresh.Close();
-        if (fresh.Text() != kept->text) {
-            std::fprintf(stderr, "the kept text of a relation went stale\n");
-            std::abort();
-        }
+        CheckKeptBlockText(
+            kept->text, values.indent, [&](CSaveWriter& fresh) { relation.SaveEntries(fresh); },
+            "a relation");
 #endif
         text->BlockText(kept->text);
         return;
