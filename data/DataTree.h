@@ -24,6 +24,7 @@ class CFieldReader;
 class CDataAssignment;
 class CDataBlock;
 class CDataValue;
+class CSavedBlock;
 class CScriptFunction;
 class CScriptType;
 class CScriptVariable;
@@ -81,6 +82,9 @@ public:
     virtual const char* GetString() const { return ""; }
     virtual CDataNode* AsContainer() { return nullptr; }
     virtual CDataBlock* AsBlock() { return nullptr; }
+    // A block whose owner writes its entries when it is written
+    // (data/SaveWriter.h).
+    virtual CSavedBlock* AsSavedBlock() { return nullptr; }
     virtual CScriptType* AsType() { return nullptr; }
     // Identifier and object id: themselves; assignment: its key.
     virtual CDataNode* GetIdentifier() { return nullptr; }

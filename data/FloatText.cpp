@@ -5,16 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// "00" to "99", two characters each.
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324"
-                               "25262728293031323334353637383940414243444546474849"
-                               "50515253545556575859606162636465666768697071727374"
-                               "75767778798081828384858687888990919293949596979899";
-static_assert(sizeof kDigitPairs == 201);
-
-} // namespace
+constexpr char kDigitPairs[201] = "00010203040506070809101112131415161718192021222324"
+                                  "25262728293031323334353637383940414243444546474849"
+                                  "50515253545556575859606162636465666768697071727374"
+                                  "75767778798081828384858687888990919293949596979899";
 
 size_t FormatFloatText(char* out, float value) {
     // A float is m * 2^e with a 24-bit m. With e < 0 (every float below
@@ -23,6 +17,12 @@ size_t FormatFloatText(char* out, float value) {
     // numbers from 2^23 up, infinities, NaN) is left to the library.
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     const bool negative = (bits >> 31) != 0;
+    if ((bits & 0x7FFFFFFFu) == 0) {
+        // Zero, the most common value of all.
+        out[0] = '-';
+        std::memcpy(out + (negative ? 1 : 0), "0.000000", 8);
+        return negative ? 9 : 8;
+    }
     const uint32_t biased = (bits >> 23) & 0xFFu;
     uint64_t mantissa = bits & 0x7FFFFFu;
     int32_t exponent = 0;
@@ -53,7 +53,17 @@ size_t FormatFloatText(char* out, float value) {
         *at++ = '-';
     const uint64_t whole = millionths / 1000000u;
     const auto fraction = static_cast<uint32_t>(millionths % 1000000u);
-    at = std::to_chars(at, at + 24, whole).ptr;
+    if (whole < 100) {
+        // Most values: one or two digits before the point.
+        if (whole < 10) {
+            *at++ = static_cast<char>('0' + whole);
+        } else {
+            std::memcpy(at, kDigitPairs + 2 * whole, 2);
+            at += 2;
+        }
+    } else {
+        at = std::to_chars(at, at + 24, whole).ptr;
+    }
     *at++ = '.';
     // The six decimals as three pairs of digits.
     const uint32_t pairs[3] = {fraction / 10000u, fraction / 100u % 100u, fraction % 100u};

@@ -8,3 +8,6 @@ constexpr size_t kFloatTextRoom = 48;
 
 // Writes the text (no terminating zero) and answers its length.
 size_t FormatFloatText(char* out, float value);
+
+// "00" to "99", two characters each, for the number writers.
+extern const char kDigitPairs[201];

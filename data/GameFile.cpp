@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <typeinfo>
 #include <vector>
 
 #include "data/DataTree.h"
@@ -256,15 +257,25 @@ CSaveWriter& CGameFileOutput::BeginStream(uint32_t keyword) {
 bool CGameFileOutput::EndStream(uint32_t keyword) {
     if (m_throughTrees)
         return Write(keyword, m_tree->Take());
+    return WriteText(m_text->Text());
+}
+
+bool CGameFileOutput::WriteText(std::string_view text) {
     if (m_result != FIELD_WRITTEN)
         return false;
+    CTokenFile* file = m_out.GetTokenFile();
     if (!m_first) {
-        m_out.WriteCode(TOKEN_NEWLINE);
-        m_out.WriteCode(TOKEN_NEWLINE);
+        // The blank line between objects, as two newline codes write it
+        // into a plain token file.
+        if (file && typeid(*file) == typeid(CTokenFile)) {
+            file->Write("\n\n");
+        } else {
+            m_out.WriteCode(TOKEN_NEWLINE);
+            m_out.WriteCode(TOKEN_NEWLINE);
+        }
     }
     m_first = false;
-    CTokenFile* file = m_out.GetTokenFile();
-    if (!file || !file->Write(m_text->Text()))
+    if (!file || !file->Write(text))
         m_result = FIELD_ERROR;
     return m_result == FIELD_WRITTEN;
 }
@@ -278,7 +289,7 @@ bool CGameFileOutput::Write(uint32_t keyword, CDataNode* tree) {
         CDataNode::DeleteIfUnheld(tree);
         return false;
     }
-    if (auto* saved = dynamic_cast<CSavedBlock*>(tree)) {
+    if (auto* saved = tree ? tree->AsSavedBlock() : nullptr) {
         // Streamed; as a whole tree when the trees are asked for.
         CNodeRef<CDataNode> held(saved);
         if (m_throughTrees)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/SaveWriter.h"
 #include "data/TokenFile.h"
@@ -93,6 +94,14 @@ public:
         write(BeginStream(m_keyword));
         return EndStream(m_keyword);
     }
+
+    // Writes one object as Stream does, from the text a text writer wrote
+    // for it before ("keyword = " and its value).
+    bool WriteText(std::string_view text);
+    // True when every object's data tree is built and printed
+    // (WriteGameFileThroughTrees): objects are then handed over as trees or
+    // streamed, never as kept text.
+    bool BuildsTrees() const { return m_throughTrees; }
 
     // FIELD_WRITTEN, or FIELD_ERROR once a write has failed.
     int32_t Result() const { return m_result; }

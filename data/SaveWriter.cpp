@@ -45,6 +45,8 @@ const KeywordPieces& Pieces() {
 }
 
 constexpr size_t kNumberRoom = 64;
+// A number and its blank: "-2147483648 ".
+constexpr size_t kIntRoom = 12;
 // A date block: its words, two numbers and a month.
 constexpr size_t kDateRoom = 48 + 2 * kNumberRoom;
 
@@ -73,7 +75,8 @@ void CSaveTextWriter::Clear() {
 
 void CSaveTextWriter::Grow(size_t length) {
     const size_t capacity = std::max(m_capacity * 2, m_size + length + 4096);
-    auto buffer = std::make_unique<char[]>(capacity);
+    // Every byte is written before it is read: no need to clear them.
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
     if (m_size > 0)
         std::memcpy(buffer.get(), m_buffer.get(), m_size);
     m_buffer = std::move(buffer);
@@ -99,16 +102,6 @@ int32_t CSaveTextWriter::ValueIndent() const {
     return m_level->indent + 1;
 }
 
-void CSaveTextWriter::BeginFirstEntry(Level& level, bool isValue) {
-    // Several lines only in blocks less than 3 deep: at most 12 blanks.
-    level.severalLines = level.indent < 3 && !isValue;
-    if (level.severalLines) {
-        level.breakLength = static_cast<uint8_t>(1 + 4 * (level.indent + 1));
-        level.breaks[0] = m_size;
-        LineBreak(level);
-    }
-}
-
 void CSaveTextWriter::AppendKeyText(uint32_t keyword) {
     const char* text = IdentifierText(keyword);
     Append(text, std::strlen(text));
@@ -118,8 +111,10 @@ void CSaveTextWriter::AppendKeyText(uint32_t keyword) {
 void CSaveTextWriter::KeyNode(CDataNode* key) {
     CNodeRef<CDataNode> held(key);
     WritePendingKey();
+    Reserve(kPieceRoom);
     Level& level = *m_level;
-    BeginEntry(level, false);
+    m_size =
+        static_cast<size_t>(StartEntry(level, false, m_buffer.get() + m_size) - m_buffer.get());
     if (key) {
         key->Write(m_nodes, ValueIndent());
         TakeNodeBytes();
@@ -128,16 +123,30 @@ void CSaveTextWriter::KeyNode(CDataNode* key) {
     level.keyed = true;
 }
 
+namespace {
+
+// A number as "%d" prints it, followed by a blank: at most 12 bytes.
+char* PutInt(char* at, int32_t value) {
+    if (value >= 0 && value < 100) {
+        if (value < 10) {
+            *at++ = static_cast<char>('0' + value);
+        } else {
+            std::memcpy(at, kDigitPairs + 2 * value, 2);
+            at += 2;
+        }
+    } else {
+        at = std::to_chars(at, at + 11, value).ptr;
+    }
+    *at++ = ' ';
+    return at;
+}
+
+} // namespace
+
 // Numbers are printed straight into the text: a copy through a small
 // buffer on the stack would read back bytes just stored one by one.
 void CSaveTextWriter::Int(int32_t value) {
-    Level& level = BeginValue(true);
-    Reserve(kNumberRoom);
-    char* at = m_buffer.get() + m_size;
-    char* end = std::to_chars(at, at + kNumberRoom, value).ptr;
-    *end++ = ' ';
-    m_size += static_cast<size_t>(end - at); // at most 12 bytes
-    EndValue(level);
+    EndValueAt(PutInt(BeginValueAt(kIntRoom, true), value));
 }
 
 void CSaveTextWriter::Ints(std::span<const int32_t> values) {
@@ -156,38 +165,55 @@ void CSaveTextWriter::Ints(std::span<const int32_t> values) {
     // else: no key, no line break.
     if (!level.top)
         level.entries += static_cast<uint32_t>(rest.size());
-    constexpr size_t kIntRoom = 12; // "-2147483648 "
     Reserve(rest.size() * kIntRoom);
     char* at = m_buffer.get() + m_size;
     char* const start = at;
-    for (const int32_t value : rest) {
-        at = std::to_chars(at, at + kIntRoom, value).ptr;
+    for (const int32_t value : rest)
+        at = PutInt(at, value);
+    m_size += static_cast<size_t>(at - start);
+}
+
+void CSaveTextWriter::Float(float value) {
+    char* at = BeginValueAt(kFloatTextRoom + 1, true);
+    at += FormatFloatText(at, value);
+    *at++ = ' ';
+    EndValueAt(at);
+}
+
+void CSaveTextWriter::Floats(std::span<const float> values) {
+    if (values.empty())
+        return;
+    // The first takes a waiting key and begins the block's entries.
+    Float(values.front());
+    Level& level = *m_level;
+    const std::span<const float> rest = values.subspan(1);
+    if (level.severalLines) {
+        for (const float value : rest)
+            Float(value);
+        return;
+    }
+    // On one line every further number is an entry of its own and nothing
+    // else: no key, no line break.
+    if (!level.top)
+        level.entries += static_cast<uint32_t>(rest.size());
+    Reserve(rest.size() * (kFloatTextRoom + 1));
+    char* at = m_buffer.get() + m_size;
+    char* const start = at;
+    for (const float value : rest) {
+        at += FormatFloatText(at, value);
         *at++ = ' ';
     }
     m_size += static_cast<size_t>(at - start);
 }
 
-void CSaveTextWriter::Float(float value) {
-    Level& level = BeginValue(true);
-    Reserve(kFloatTextRoom + 1);
-    char* at = m_buffer.get() + m_size;
-    const size_t length = FormatFloatText(at, value);
-    at[length] = ' ';
-    m_size += length + 1;
-    EndValue(level);
-}
-
 void CSaveTextWriter::Bool(bool value) {
-    Level& level = BeginValue(true);
-    if (value)
-        Append("yes ", 4);
-    else
-        Append("no ", 3);
-    EndValue(level);
+    char* at = BeginValueAt(4, true);
+    std::memcpy(at, value ? "yes " : "no  ", 4);
+    EndValueAt(at + (value ? 4 : 3));
 }
 
 void CSaveTextWriter::String(const char* text) {
-    Level& level = BeginValue(true);
+    BeginValue(true);
     if (!text)
         text = "";
     size_t length = std::strlen(text);
@@ -200,34 +226,45 @@ void CSaveTextWriter::String(const char* text) {
         Append(text, length);
     }
     Append("\" ", 2);
-    EndValue(level);
+    EndValue();
 }
 
 void CSaveTextWriter::Word(uint32_t keyword) {
-    Level& level = BeginValue(true);
     if (keyword <= TOKEN_LAST_KEYWORD) {
         const Piece& piece = m_wordPieces[keyword];
-        AppendPiece(piece.text, piece.length);
-    } else {
-        const char* text = IdentifierText(keyword);
-        Append(text, std::strlen(text));
-        Append(" ", 1);
+        char* at = BeginValueAt(kPieceRoom, true);
+        std::memcpy(at, piece.text, kPieceRoom);
+        EndValueAt(at + piece.length);
+        return;
     }
-    EndValue(level);
+    BeginValue(true);
+    const char* text = IdentifierText(keyword);
+    Append(text, std::strlen(text));
+    Append(" ", 1);
+    EndValue();
 }
 
 void CSaveTextWriter::Id(const ObjectId& id) {
-    Level& level = BeginValue(true);
-    if (const char* tag = ObjectIdTag(id)) {
-        Append(tag, std::strlen(tag));
+    const char* tag = ObjectIdTag(id);
+    const size_t length = tag ? std::strlen(tag) : 0;
+    if (tag && length < kPieceRoom) {
+        char* at = BeginValueAt(kPieceRoom, true);
+        std::memcpy(at, tag, length);
+        at[length] = ' ';
+        EndValueAt(at + length + 1);
+        return;
+    }
+    BeginValue(true);
+    if (tag) {
+        Append(tag, length);
         Append(" ", 1);
     } else {
         char text[2 * kNumberRoom];
         char* end = text;
         auto put = [&end](const char* piece) {
-            const size_t length = std::strlen(piece);
-            std::memcpy(end, piece, length);
-            end += length;
+            const size_t pieceLength = std::strlen(piece);
+            std::memcpy(end, piece, pieceLength);
+            end += pieceLength;
         };
         put("{ type = ");
         end = std::to_chars(end, text + sizeof text, static_cast<int32_t>(id.type)).ptr;
@@ -236,30 +273,27 @@ void CSaveTextWriter::Id(const ObjectId& id) {
         put(" } ");
         Append(text, static_cast<size_t>(end - text));
     }
-    EndValue(level);
+    EndValue();
 }
 
 void CSaveTextWriter::Node(CDataNode* node) {
     CNodeRef<CDataNode> held(node);
-    if (auto* saved = dynamic_cast<CSavedBlock*>(node)) {
+    if (auto* saved = node ? node->AsSavedBlock() : nullptr) {
         Open();
         saved->SaveTo(*this);
         Close();
         return;
     }
-    Level& level = BeginValue(node && node->IsValue());
+    BeginValue(node && node->IsValue());
     if (node) {
         node->Write(m_nodes, ValueIndent());
         TakeNodeBytes();
     }
-    EndValue(level);
+    EndValue();
 }
 
 void CSaveTextWriter::Date(const CDate& date) {
-    Level& level = BeginValue(true);
-    Reserve(kDateRoom);
-    char* const start = m_buffer.get() + m_size;
-    char* at = start;
+    char* at = BeginValueAt(kDateRoom, true);
     auto put = [&at](const char* text, size_t length) {
         std::memcpy(at, text, length);
         at += length;
@@ -268,17 +302,19 @@ void CSaveTextWriter::Date(const CDate& date) {
     at = std::to_chars(at, at + kNumberRoom, static_cast<int32_t>(date.year)).ptr;
     put(" month = ", 9);
     const Piece& month = m_wordPieces[MonthKeyword(date)];
-    put(month.text, month.length);
+    std::memcpy(at, month.text, kPieceRoom);
+    at += month.length;
     put("day = ", 6);
-    at = std::to_chars(at, at + kNumberRoom, static_cast<int32_t>(date.day)).ptr;
-    put(" } ", 3);
-    m_size += static_cast<size_t>(at - start);
-    EndValue(level);
+    at = PutInt(at, static_cast<int32_t>(date.day));
+    put("} ", 2);
+    EndValueAt(at);
 }
 
 void CSaveTextWriter::Open() {
-    const int32_t indent = BeginValue(true).indent + 1;
-    Append("{ ", 2);
+    char* at = BeginValueAt(2, true);
+    const int32_t indent = m_level->indent + 1;
+    std::memcpy(at, "{ ", 2);
+    m_size = static_cast<size_t>(at + 2 - m_buffer.get());
     Level level;
     level.indent = indent;
     PushLevel(level);
@@ -286,12 +322,16 @@ void CSaveTextWriter::Open() {
 
 void CSaveTextWriter::Close() {
     WritePendingKey();
-    if (m_level->top)
-        return; // no block open
-    const Level level = *m_level;
+    if (!m_level->top) // else no block is open
+        CloseAt();
+}
+
+size_t CSaveTextWriter::CloseAt() {
+    WritePendingKey();
+    const Level& level = *m_level;
     if (level.severalLines && level.entries <= 3) {
         // Fewer than 4 entries stand on one line: the breaks go again.
-        const size_t width = 1 + 4 * static_cast<size_t>(level.indent + 1);
+        const size_t width = level.breakLength;
         const size_t count = level.entries + 1;
         size_t to = level.breaks[0];
         for (size_t k = 0; k < count; ++k) {
@@ -302,10 +342,13 @@ void CSaveTextWriter::Close() {
         }
         m_size = to;
     }
-    Append("} ", 2);
+    Reserve(2 + kPieceRoom);
+    char* at = m_buffer.get() + m_size;
+    std::memcpy(at, "} ", 2);
     m_levels.pop_back();
     m_level = &m_levels.back();
-    EndValue(*m_level);
+    EndValueAt(at + 2); // the block was the value of its entry
+    return static_cast<size_t>(at + 2 - m_buffer.get());
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +416,7 @@ void CSaveTreeWriter::Id(const ObjectId& id) {
 
 void CSaveTreeWriter::Node(CDataNode* node) {
     CNodeRef<CDataNode> held(node);
-    if (auto* saved = dynamic_cast<CSavedBlock*>(node)) {
+    if (auto* saved = node ? node->AsSavedBlock() : nullptr) {
         Open();
         saved->SaveTo(*this);
         Close();

@@ -43,9 +43,14 @@
 // (SetCountryTagSource); null for every other id and before a source is set.
 const char* ObjectIdTag(const ObjectId& id);
 
+class CSaveTextWriter;
+
 class CSaveWriter {
 public:
     virtual ~CSaveWriter() = default;
+
+    // The writer as a text writer; null for a writer that writes no text.
+    virtual CSaveTextWriter* AsTextWriter() { return nullptr; }
 
     // The key of the next value, as an entry of the open block: the value
     // writes it.
@@ -69,6 +74,11 @@ public:
     }
     // Six decimals ("%f" of the value widened to double).
     virtual void Float(float value) = 0;
+    // Each number as Float writes it, one after the other.
+    virtual void Floats(std::span<const float> values) {
+        for (const float value : values)
+            Float(value);
+    }
     // "yes" or "no".
     virtual void Bool(bool value) = 0;
     // A quoted text; a double quote inside it is written as a single quote.
@@ -121,6 +131,8 @@ public:
     // A run of numbers on one line is written in one go.
     void Ints(std::span<const int32_t> values) override;
     void Float(float value) override;
+    // A run of numbers on one line is written in one go.
+    void Floats(std::span<const float> values) override;
     void Bool(bool value) override;
     void String(const char* text) override;
     void Word(uint32_t keyword) override;
@@ -130,6 +142,34 @@ public:
     void Close() override;
     // Three entries stand on one line: the block is written in one go.
     void Date(const CDate& date) override;
+
+    CSaveTextWriter* AsTextWriter() override { return this; }
+
+    // Blocks kept as text. A block's text depends on its entries and on
+    // the indent it stands at alone: a block written before at the same
+    // indent with the same entries is the same text, and may be written
+    // again as that text.
+    //
+    // The indent of a block opened now.
+    int32_t BlockIndent() const { return m_level->indent + 1; }
+    // Opens a block as Open does and answers where its text begins.
+    size_t OpenBlockText() {
+        Open();
+        return m_size - 2; // its "{ "
+    }
+    // Closes the block as Close does and answers its text, from the start
+    // OpenBlockText answered; the text holds until the next write.
+    std::string_view CloseBlockText(size_t start) {
+        const size_t end = CloseAt();
+        return std::string_view(m_buffer.get() + start, end - start);
+    }
+    // Writes the text of a whole block as the next value: the bytes the
+    // calls that wrote the block at this indent would write.
+    void BlockText(std::string_view text) {
+        char* at = BeginValueAt(text.size(), true);
+        std::memcpy(at, text.data(), text.size());
+        EndValueAt(at + text.size());
+    }
 
 protected:
     void KeyNode(CDataNode* key) override;
@@ -151,16 +191,11 @@ private:
 
     // The key as the entry it begins; its value follows.
     void Key(uint32_t keyword) {
+        Reserve(2 * kPieceRoom);
         Level& level = *m_level;
-        BeginEntry(level, false);
-        AppendKey(keyword);
+        char* at = StartEntry(level, false, m_buffer.get() + m_size);
+        m_size = static_cast<size_t>(PutKey(keyword, at, 0) - m_buffer.get());
         level.keyed = true;
-    }
-    void AppendKey(uint32_t keyword) {
-        if (keyword <= TOKEN_LAST_KEYWORD)
-            AppendPiece(m_keyPieces[keyword].text, m_keyPieces[keyword].length);
-        else
-            AppendKeyText(keyword);
     }
     void AppendKeyText(uint32_t keyword);
     void WritePendingKey() {
@@ -169,40 +204,81 @@ private:
             Key(m_pendingKey);
         }
     }
-    // A value begins: the key that Field named first, else a new entry
-    // unless a key waits for it. Answers the block it stands in.
-    Level& BeginValue(bool isValue) {
+
+    // A value of at most `room` bytes begins: room for it, for the key that
+    // Field named and for the line breaks before and after it. The key is
+    // written first, else a new entry begins unless a key waits for the
+    // value. Answers where the value's bytes go; EndValueAt takes the
+    // position after them. Between the two the bytes are put straight into
+    // the buffer, without a check of room for each piece.
+    char* BeginValueAt(size_t room, bool isValue) {
+        Reserve(2 * kPieceRoom + room);
         Level& level = *m_level;
+        char* at = m_buffer.get() + m_size;
         if (m_keyPending) {
             m_keyPending = false;
-            BeginEntry(level, false);
-            AppendKey(m_pendingKey);
+            at = StartEntry(level, false, at);
+            at = PutKey(m_pendingKey, at, room);
         } else if (!level.keyed) {
-            BeginEntry(level, isValue);
+            at = StartEntry(level, isValue, at);
         }
-        return level;
+        return at;
     }
-    // A value ended in the block: it ends its entry.
-    void EndValue(Level& level) {
+    // The value ended at `at` in the open block: it ends its entry.
+    void EndValueAt(char* at) {
+        Level& level = *m_level;
         level.keyed = false;
-        if (level.severalLines)
-            EndEntry(level);
+        if (level.severalLines) {
+            if (level.entries <= 3)
+                level.breaks[level.entries] = static_cast<size_t>(at - m_buffer.get());
+            std::memcpy(at, kBreak, kPieceRoom);
+            at += level.breakLength;
+        }
+        m_size = static_cast<size_t>(at - m_buffer.get());
     }
-    void BeginEntry(Level& level, bool isValue) {
+    // The same for values that write through Append: the value begins at
+    // the end of the text; answers the block it stands in.
+    Level& BeginValue(bool isValue) {
+        m_size = static_cast<size_t>(BeginValueAt(0, isValue) - m_buffer.get());
+        return *m_level;
+    }
+    void EndValue() {
+        Reserve(kPieceRoom);
+        EndValueAt(m_buffer.get() + m_size);
+    }
+    // An entry begins in the block at `at` (nothing at the top level);
+    // the room of BeginValueAt is there.
+    char* StartEntry(Level& level, bool isValue, char* at) {
         if (level.top)
-            return;
-        if (level.entries == 0)
-            BeginFirstEntry(level, isValue);
+            return at;
+        if (level.entries == 0) {
+            // Several lines only in blocks less than 3 deep: at most 12
+            // blanks.
+            level.severalLines = level.indent < 3 && !isValue;
+            if (level.severalLines) {
+                level.breakLength = static_cast<uint8_t>(1 + 4 * (level.indent + 1));
+                level.breaks[0] = static_cast<size_t>(at - m_buffer.get());
+                std::memcpy(at, kBreak, kPieceRoom);
+                at += level.breakLength;
+            }
+        }
         ++level.entries;
+        return at;
     }
-    void BeginFirstEntry(Level& level, bool isValue);
-    void EndEntry(Level& level) {
-        if (level.entries <= 3)
-            level.breaks[level.entries] = m_size;
-        LineBreak(level);
+    // "keyword = " at `at`, followed by room for `room` bytes and a line
+    // break.
+    char* PutKey(uint32_t keyword, char* at, size_t room) {
+        if (keyword <= TOKEN_LAST_KEYWORD) {
+            std::memcpy(at, m_keyPieces[keyword].text, kPieceRoom);
+            return at + m_keyPieces[keyword].length;
+        }
+        m_size = static_cast<size_t>(at - m_buffer.get());
+        AppendKeyText(keyword);
+        Reserve(kPieceRoom + room);
+        return m_buffer.get() + m_size;
     }
-    // Lines break only in blocks less than 3 deep: a piece.
-    void LineBreak(const Level& level) { AppendPiece(kBreak, level.breakLength); }
+    // Closes the open block (there is one) and answers where its "} " ends.
+    size_t CloseAt();
     void PushLevel(const Level& level) {
         m_levels.push_back(level);
         m_level = &m_levels.back();
@@ -216,13 +292,6 @@ private:
     void Append(const char* text, size_t length) {
         Reserve(length);
         std::memcpy(m_buffer.get() + m_size, text, length);
-        m_size += length;
-    }
-    // A piece of at most kPieceRoom bytes from a source that holds
-    // kPieceRoom readable bytes: one copy of fixed size.
-    void AppendPiece(const char* piece, size_t length) {
-        Reserve(0);
-        std::memcpy(m_buffer.get() + m_size, piece, kPieceRoom);
         m_size += length;
     }
     // The indent a value written now is printed at.
@@ -266,6 +335,8 @@ class CSavedBlock : public CDataBlock {
 public:
     using SaveEntries = std::function<void(CSaveWriter&)>;
     explicit CSavedBlock(SaveEntries save) : m_save(std::move(save)) {}
+
+    CSavedBlock* AsSavedBlock() override { return this; }
 
     // The entries into the writer's open block: the save function's, then
     // the added nodes.

@@ -558,13 +558,13 @@ bool CTokenFile::WriteUnbuffered(std::string_view bytes) {
     // Whole buffers go to the file at once: the token writers hand over a
     // few bytes at a time.
     if (!m_writeBuffer) {
-        m_writeBuffer = std::make_unique<char[]>(kWriteBufferSize);
+        m_writeBuffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
         m_writeAt = m_writeBuffer.get();
         m_writeRoom = kWriteBufferSize;
     } else if (!WriteBuffered()) {
         return false;
     }
-    if (bytes.size() > m_writeRoom) {
+    if (bytes.size() > m_writeRoom || (m_byteSink && bytes.size() >= kSinkPiece)) {
         if (m_byteSink) {
             m_byteSink->Take(bytes);
             return true;

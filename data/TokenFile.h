@@ -135,9 +135,12 @@ public:
     // damaged file may repeat in every field is logged once per file.
     bool FirstMissingEquals() { return !std::exchange(m_missingEqualsSeen, true); }
 
-    // Writes bytes; false when there is no file or the write failed.
+    // Writes bytes; false when there is no file or the write failed. A
+    // sink takes a piece of kSinkPiece bytes or more at once, after the
+    // bytes buffered before it, instead of a copy through the buffer.
     bool Write(std::string_view bytes) {
-        if (bytes.empty() || bytes.size() > m_writeRoom)
+        if (bytes.empty() || bytes.size() > m_writeRoom ||
+            (m_byteSink && bytes.size() >= kSinkPiece))
             return WriteUnbuffered(bytes);
         std::memcpy(m_writeAt, bytes.data(), bytes.size());
         m_writeAt += bytes.size();
@@ -173,7 +176,8 @@ private:
     };
 
     std::unique_ptr<std::FILE, FileCloser> m_file;
-    std::string* m_sink = nullptr;    // the memory file's bytes; null for a file on disk
+    std::string* m_sink = nullptr; // the memory file's bytes; null for a file on disk
+    static constexpr size_t kSinkPiece = 4096;
     CWriteSink* m_byteSink = nullptr; // where a sink's file hands its buffers
     bool m_missingEqualsSeen = false;
     std::vector<char> m_buffer;

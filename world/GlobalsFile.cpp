@@ -237,8 +237,7 @@ CDataBlock* CGlobals::Write() const {
                 out.Int(static_cast<int32_t>(n));
         out.Close();
         out.Field(KW_PROGRESS).Open();
-        for (const float value : progress)
-            out.Float(value);
+        out.Floats(progress);
         out.Close();
     });
 }

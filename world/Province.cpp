@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
@@ -130,32 +135,89 @@ bool CProvince::HasSaveState() const {
 
 namespace {
 
+// A date as its saved block prints it.
+struct SavedDate {
+    int16_t year = 0;
+    int8_t month = 0;
+    int8_t day = 0;
+    bool operator==(const SavedDate&) const = default;
+
+    SavedDate() = default;
+    explicit SavedDate(const CDate& date) : year(date.year), month(date.month), day(date.day) {}
+    CDate Date() const {
+        CDate date;
+        date.year = year;
+        date.month = month;
+        date.day = day;
+        return date;
+    }
+};
+
+// The values of a province's saved block but its constructions, as they
+// are written: the block is written from them alone, so equal values give
+// the same text.
+struct ProvinceSavedValues {
+    int32_t id = 0;
+    SavedDate lootEnd;
+    SavedDate nationalism;
+    bool looted = false;
+    bool winter = false;
+    bool storm = false;
+    bool whiteman = false;
+    int32_t natives = 0;
+    int32_t tax = 0;
+    int32_t wilderness = 0;
+    int32_t ferocity = 0;
+    int32_t efficiency = 0;
+    int32_t negotiation = 0;
+    int32_t tolerance = 0;
+    int32_t maxNatives = 0;
+    uint32_t religion = 0; // its keyword; 0 for none written
+    bool operator==(const ProvinceSavedValues&) const = default;
+
+    ProvinceSavedValues() = default;
+    explicit ProvinceSavedValues(const CProvince& province)
+        : id(province.GetNumber()), lootEnd(province.lootEndDate),
+          nationalism(province.nationalismDate), looted(province.looted != 0),
+          winter(province.winter != 0), storm(province.storm != 0),
+          whiteman(province.whiteman != 0), natives(province.natives), tax(province.tax),
+          wilderness(province.wilderness), ferocity(TruncateToInt(province.ferocity)),
+          efficiency(TruncateToInt(province.efficiency)), negotiation(province.negotiation),
+          tolerance(province.tolerance), maxNatives(province.maxNatives),
+          religion(province.religion >= 0 && province.religion < kReligionCount
+                       ? kReligionKeywords[static_cast<size_t>(province.religion)]
+                       : 0) {}
+};
+
 // The province's saved block.
-void SaveProvince(CSaveWriter& out, const CProvince& province) {
+void SaveProvince(CSaveWriter& out, const ProvinceSavedValues& values,
+                  const CConstructionList& constructions) {
     out.Open();
-    out.Field(KW_ID).Int(province.GetNumber());
-    SaveDate(out.Field(KW_DATE), province.lootEndDate);
-    SaveDate(out.Field(KW_NATIONALISM), province.nationalismDate);
-    out.Field(KW_LOOTED).Bool(province.looted != 0);
-    out.Field(KW_WINTER).Bool(province.winter != 0);
-    out.Field(KW_STORM).Bool(province.storm != 0);
-    out.Field(KW_WHITEMAN).Bool(province.whiteman != 0);
-    out.Field(KW_NATIVES).Int(province.natives);
-    out.Field(KW_INCOME).Int(province.tax);
-    out.Field(KW_WILDERNESS).Int(province.wilderness);
-    out.Field(KW_TAX).Int(province.tax);
-    out.Field(KW_FEROCITY).Int(TruncateToInt(province.ferocity));
-    out.Field(KW_EFFICIENCY).Int(TruncateToInt(province.efficiency));
-    out.Field(KW_NEGOTIATION).Int(province.negotiation);
-    out.Field(KW_TOLERANCE).Int(province.tolerance);
-    out.Field(KW_MAX).Int(province.maxNatives);
-    const int32_t religion = province.religion;
-    if (religion >= 0 && religion < kReligionCount)
-        out.Field(KW_RELIGION).Word(kReligionKeywords[static_cast<size_t>(religion)]);
-    const CConstructionList& constructions = province.GetConstructions();
+    out.Field(KW_ID).Int(values.id);
+    SaveDate(out.Field(KW_DATE), values.lootEnd.Date());
+    SaveDate(out.Field(KW_NATIONALISM), values.nationalism.Date());
+    out.Field(KW_LOOTED).Bool(values.looted);
+    out.Field(KW_WINTER).Bool(values.winter);
+    out.Field(KW_STORM).Bool(values.storm);
+    out.Field(KW_WHITEMAN).Bool(values.whiteman);
+    out.Field(KW_NATIVES).Int(values.natives);
+    out.Field(KW_INCOME).Int(values.tax);
+    out.Field(KW_WILDERNESS).Int(values.wilderness);
+    out.Field(KW_TAX).Int(values.tax);
+    out.Field(KW_FEROCITY).Int(values.ferocity);
+    out.Field(KW_EFFICIENCY).Int(values.efficiency);
+    out.Field(KW_NEGOTIATION).Int(values.negotiation);
+    out.Field(KW_TOLERANCE).Int(values.tolerance);
+    out.Field(KW_MAX).Int(values.maxNatives);
+    if (values.religion != 0)
+        out.Field(KW_RELIGION).Word(values.religion);
     for (uint32_t i = 0; i < constructions.GetCount(); ++i)
         out.Field(KW_CONSTRUCTION).Node(constructions.GetOrder(i).Write());
     out.Close();
+}
+
+void SaveProvince(CSaveWriter& out, const CProvince& province) {
+    SaveProvince(out, ProvinceSavedValues(province), province.GetConstructions());
 }
 
 } // namespace
@@ -274,12 +336,65 @@ int32_t ReadProvinceAndGoOn(CFieldReader& in) {
     return FIELD_BLOCK_END;
 }
 
+// The object text of a province written last, with the values it was
+// written from. Most provinces keep their values from month to month (the
+// world-state hash writes them every month): the text is written again only
+// when they changed. A province building something is written anew each
+// time (its orders progress).
+struct KeptProvinceText {
+    ProvinceSavedValues values;
+    std::string text;
+    bool kept = false;
+};
+
+std::string_view ProvinceText(CSaveTextWriter& writer, const ProvinceSavedValues& values,
+                              const CConstructionList& constructions) {
+    writer.Begin(KW_PROVINCE);
+    SaveProvince(writer, values, constructions);
+    return writer.Text();
+}
+
 // The provinces with state to save, in id order.
 void WriteProvinceObjects(CGameFileOutput& out) {
+    if (out.BuildsTrees()) {
+        for (int32_t id = 0; id <= kLastProvinceId; ++id) {
+            const CProvince* province = GetProvince(id);
+            if (province->HasSaveState() &&
+                !out.Stream([province](CSaveWriter& writer) { SaveProvince(writer, *province); }))
+                return;
+        }
+        return;
+    }
+    static std::vector<KeptProvinceText> kept(kLastProvinceId + 1);
+    static CSaveTextWriter writer;
     for (int32_t id = 0; id <= kLastProvinceId; ++id) {
         const CProvince* province = GetProvince(id);
-        if (province->HasSaveState() &&
-            !out.Stream([province](CSaveWriter& writer) { SaveProvince(writer, *province); }))
+        if (!province->HasSaveState())
+            continue;
+        const ProvinceSavedValues values(*province);
+        const CConstructionList& constructions = province->GetConstructions();
+        KeptProvinceText& entry = kept[static_cast<size_t>(id)];
+        std::string_view text;
+        if (!constructions.IsEmpty()) {
+            entry.kept = false;
+            text = ProvinceText(writer, values, constructions);
+        } else if (entry.kept && entry.values == values) {
+            text = entry.text;
+#ifndef NDEBUG
+            // A debug build writes the block afresh as well: the kept text
+            // must be what it writes.
+            if (ProvinceText(writer, values, constructions) != text) {
+                std::fprintf(stderr, "the kept text of province %d went stale\n", id);
+                std::abort();
+            }
+#endif
+        } else {
+            entry.text = ProvinceText(writer, values, constructions);
+            entry.values = values;
+            entry.kept = true;
+            text = entry.text;
+        }
+        if (!out.WriteText(text))
             return;
     }
 }

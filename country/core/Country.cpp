@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "country/seams/CountryMissions.h"
 #include "country/seams/CountryVariants.h"
 #include "data/DataTree.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
@@ -142,21 +144,26 @@ void ReadListNumbers(const CIntList& list, std::vector<int32_t>& numbers) {
 // (engine/LinkedList.h): a list written again unchanged (the monthly
 // world-state hash writes every country) is not walked node by node again.
 // Stamps of different lists never meet, so a list made where a gone one
-// stood is read afresh.
-const std::vector<int32_t>& ListNumbers(const CIntList& list) {
-    struct Kept {
-        uint64_t stamp = 0;
-        std::vector<int32_t> numbers;
-    };
+// stood is read afresh. The text of the list's block is kept beside them,
+// with the indent it was written at (none written yet: -1).
+struct KeptList {
+    uint64_t stamp = 0;
+    std::vector<int32_t> numbers;
+    std::string text;
+    int32_t textIndent = -1;
+};
+
+KeptList& KeptListOf(const CIntList& list) {
     constexpr size_t kMostKept = 4096; // beyond it the lists of games gone are let go
-    thread_local std::unordered_map<const CIntList*, Kept> kept;
+    thread_local std::unordered_map<const CIntList*, KeptList> kept;
     if (kept.size() >= kMostKept && !kept.contains(&list))
         kept.clear();
     auto [found, fresh] = kept.try_emplace(&list);
-    Kept& entry = found->second;
+    KeptList& entry = found->second;
     if (fresh || entry.stamp != list.GetChangeStamp()) {
         ReadListNumbers(list, entry.numbers);
         entry.stamp = list.GetChangeStamp();
+        entry.textIndent = -1;
     }
 #ifndef NDEBUG
     // A debug build reads the list afresh as well: the kept numbers must be
@@ -168,14 +175,33 @@ const std::vector<int32_t>& ListNumbers(const CIntList& list) {
         std::abort();
     }
 #endif
-    return entry.numbers;
+    return entry;
 }
 
-// The list as a block of its numbers.
+// The list as a block of its numbers: into a text, the kept text of an
+// unchanged list written at the same indent before.
 void SaveIntList(CSaveWriter& out, const CIntList& list) {
-    out.Open();
-    out.Ints(ListNumbers(list));
-    out.Close();
+    KeptList& entry = KeptListOf(list);
+    CSaveTextWriter* text = out.AsTextWriter();
+    if (!text) {
+        out.Open();
+        out.Ints(entry.numbers);
+        out.Close();
+        return;
+    }
+    const int32_t indent = text->BlockIndent();
+    if (entry.textIndent == indent) {
+#ifndef NDEBUG
+        CheckKeptBlockText(
+            entry.text, indent, [&](CSaveWriter& fresh) { fresh.Ints(entry.numbers); }, "a list");
+#endif
+        text->BlockText(entry.text);
+        return;
+    }
+    const size_t start = text->OpenBlockText();
+    text->Ints(entry.numbers);
+    entry.text = text->CloseBlockText(start);
+    entry.textIndent = indent;
 }
 
 std::vector<int32_t> ListItems(CIntList& list) {
@@ -1091,6 +1117,18 @@ float CCountry::SavedTreasury() const {
     return m_treasury + m_loanOffers.PaidTotal();
 }
 
+namespace {
+
+// The block of a part's entries as the next value: the bytes its saved
+// block (the part's Write) writes, without making one.
+template <class Part> void SaveBlockOf(CSaveWriter& out, const Part& part) {
+    out.Open();
+    part.SaveEntries(out);
+    out.Close();
+}
+
+} // namespace
+
 // The country's entries are streamed when the block is written.
 CDataBlock* CCountry::Write() const {
     return new CSavedBlock([this](CSaveWriter& out) {
@@ -1102,8 +1140,8 @@ CDataBlock* CCountry::Write() const {
         out.Field(KW_MAJOR).Bool(m_major != 0);
         out.Field(KW_BANK).Bool(m_bank != 0);
         out.Field(KW_STOCK).Bool(m_stock != 0);
-        out.Field(KW_LEDGER).Node(m_ledger.Write());
-        out.Field(KW_BASEVP).Node(m_baseVp.Write());
+        SaveBlockOf(out.Field(KW_LEDGER), m_ledger);
+        SaveFloatBlock(out.Field(KW_BASEVP), m_baseVp.values.data(), m_baseVp.values);
         out.Field(KW_VP).Float(m_vp);
         out.Field(KW_VP).Float(m_vpAtRankCheck);
         for (const CModifierTable::Entry& entry : m_modifiers.GetEntries())
@@ -1111,9 +1149,9 @@ CDataBlock* CCountry::Write() const {
         SaveDate(out.Field(KW_LASTBANKRUPTCY), m_lastBankruptcy);
         SaveDate(out.Field(KW_WAR), m_warDate);
         SaveDate(out.Field(KW_LASTPEACE), m_lastPeace);
-        out.Field(KW_COMBATLOSSES).Node(m_combatLosses.Write());
-        out.Field(KW_ATTRITIONLOSSES).Node(m_attritionLosses.Write());
-        out.Field(KW_DISBANDLOSSES).Node(m_disbandLosses.Write());
+        SaveBlockOf(out.Field(KW_COMBATLOSSES), m_combatLosses);
+        SaveBlockOf(out.Field(KW_ATTRITIONLOSSES), m_attritionLosses);
+        SaveBlockOf(out.Field(KW_DISBANDLOSSES), m_disbandLosses);
         out.Field(KW_CANCELLEDLOANS).Int(m_cancelledLoans);
         out.Field(KW_EXTENDEDLOANS).Int(m_extendedLoans);
         const std::pair<uint32_t, float> numbers[] = {{KW_TREASURY, SavedTreasury()},
@@ -1132,7 +1170,7 @@ CDataBlock* CCountry::Write() const {
                                                       {KW_TREASURYPERCENTAGE, m_treasuryShare}};
         for (const auto& [keyword, number] : numbers)
             out.Field(keyword).Float(number);
-        out.Field(KW_RELIGION).Node(m_religion.Write());
+        SaveBlockOf(out.Field(KW_RELIGION), m_religion);
         const CountryMilitaryHooks& military = g_countryMilitary;
         if (m_monarch && military.monarchId && m_minister.GetId() == military.monarchId(*m_monarch))
             out.Field(KW_MINISTER).Node(m_minister.Write());
@@ -1141,7 +1179,7 @@ CDataBlock* CCountry::Write() const {
             CDataBlock* monarch = military.writeMonarch(*m_monarch, keyword);
             out.Field(keyword).Node(monarch);
         }
-        out.Field(KW_DIPLOMACY).Node(m_diplomacy.Write());
+        SaveBlockOf(out.Field(KW_DIPLOMACY), m_diplomacy);
         out.Field(KW_CHANGEDRELIGION).Bool(m_changedReligion != 0);
         out.Field(KW_MISSIONPERCENTAGE).Float(m_missionPercentage);
         out.Field(KW_MISSIONTYPE).Int(m_missionType + 1);
@@ -1169,7 +1207,7 @@ CDataBlock* CCountry::Write() const {
                         out.Field(keyword).Node(node);
             });
         }
-        out.Field(KW_TECHNOLOGY).Node(m_technology.Write());
+        SaveBlockOf(out.Field(KW_TECHNOLOGY), m_technology);
         if (g_countryMissions.writeMission) {
             for (const ObjectId& id : m_activeMissionIds)
                 if (!id.IsNull())

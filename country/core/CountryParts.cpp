@@ -43,14 +43,16 @@ int32_t CLossesRecord::Read(CFieldReader& in) {
 }
 
 CDataBlock* CLossesRecord::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        out.Field(KW_WARSHIPS).Float(warships);
-        out.Field(KW_GALLEYS).Float(galleys);
-        out.Field(KW_TRANSPORTS).Float(transports);
-        out.Field(KW_INFANTRY).Float(infantry);
-        out.Field(KW_CAVALRY).Float(cavalry);
-        out.Field(KW_ARTILLERY).Float(artillery);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CLossesRecord::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_WARSHIPS).Float(warships);
+    out.Field(KW_GALLEYS).Float(galleys);
+    out.Field(KW_TRANSPORTS).Float(transports);
+    out.Field(KW_INFANTRY).Float(infantry);
+    out.Field(KW_CAVALRY).Float(cavalry);
+    out.Field(KW_ARTILLERY).Float(artillery);
 }
 
 int32_t CBaseVP::Read(CFieldReader& in) {
@@ -78,10 +80,7 @@ int32_t CBaseVP::Read(CFieldReader& in) {
 }
 
 CDataBlock* CBaseVP::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        for (float value : values)
-            out.Float(value);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { out.Floats(values); });
 }
 
 // ---------------------------------------------------------------------------

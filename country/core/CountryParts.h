@@ -19,6 +19,7 @@
 
 class CDataBlock;
 class COVEvent;
+class CSaveWriter;
 class CProvince;
 
 // Losses of one kind (combat, attrition, disbanding) by unit kind.
@@ -31,6 +32,8 @@ public:
     int32_t Read(CFieldReader& in);
     // The block of the six values, in that order.
     CDataBlock* Write() const;
+    // The block's entries, written into the open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     float warships = 0.0f;
     float galleys = 0.0f;

@@ -144,15 +144,16 @@ int32_t CCountryReligion::Read(CFieldReader& in) {
 }
 
 CDataBlock* CCountryReligion::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        const uint32_t type =
-            stateReligion < kReligionCount ? stateReligion : static_cast<uint32_t>(RELIGION_PAGAN);
-        out.Field(KW_TYPE).Word(kReligionKeywords[type]);
-        for (uint32_t religion :
-             {RELIGION_CATHOLIC, RELIGION_ORTHODOX, RELIGION_PROTESTANT, RELIGION_SUNNI,
-              RELIGION_SHIITE, RELIGION_PAGAN, RELIGION_REFORMED})
-            out.Field(kReligionKeywords[religion]).Float(tolerance[religion]);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CCountryReligion::SaveEntries(CSaveWriter& out) const {
+    const uint32_t type =
+        stateReligion < kReligionCount ? stateReligion : static_cast<uint32_t>(RELIGION_PAGAN);
+    out.Field(KW_TYPE).Word(kReligionKeywords[type]);
+    for (uint32_t religion : {RELIGION_CATHOLIC, RELIGION_ORTHODOX, RELIGION_PROTESTANT,
+                              RELIGION_SUNNI, RELIGION_SHIITE, RELIGION_PAGAN, RELIGION_REFORMED})
+        out.Field(kReligionKeywords[religion]).Float(tolerance[religion]);
 }
 
 CCountryReligion GetDefaultTolerances(uint32_t religion) {

@@ -18,6 +18,7 @@
 #include "data/TokenFile.h"
 
 class CDataBlock;
+class CSaveWriter;
 
 constexpr uint32_t kReligionCount = 8;
 
@@ -52,6 +53,8 @@ public:
     // the tolerances toward catholic, orthodox, protestant, sunni, shiite,
     // pagan and reformed.
     CDataBlock* Write() const;
+    // The block's entries, written into the open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     std::array<float, kReligionCount> tolerance{};
     uint32_t stateReligion = 7; // pagan in a new country

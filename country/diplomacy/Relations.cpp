@@ -1,6 +1,10 @@
 #include "country/diplomacy/Relations.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
@@ -8,6 +12,7 @@
 #include "country/diplomacy/TreatyFile.h"
 #include "country/diplomacy/War.h"
 #include "data/DataTree.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "net/Event.h"
@@ -257,19 +262,92 @@ int32_t CCountryDiplomacy::Read(CFieldReader& in) {
     }
 }
 
+namespace {
+
+// What a relation's saved block holds when it has no casus belli, as it is
+// written, and the indent it stands at: equal values give the same text.
+struct RelationSavedValues {
+    char tag[16] = {};
+    uint32_t value = 0; // the float's bits: -0 and 0 print apart
+    bool refuseTrade = false;
+    int32_t indent = 0;
+    bool operator==(const RelationSavedValues&) const = default;
+};
+
+// The values of the relation's block; false when the block is not kept as
+// text (a casus belli, a country without a short tag).
+bool SavedValuesOf(const CRelation& relation, int32_t indent, RelationSavedValues& values) {
+    if (!relation.casusBelli.empty())
+        return false;
+    const char* tag = ObjectIdTag(ObjectId(kCountryObjectType, relation.country));
+    const size_t length = tag ? std::strlen(tag) : sizeof values.tag;
+    if (length >= sizeof values.tag)
+        return false;
+    std::memcpy(values.tag, tag, length);
+    values.value = std::bit_cast<uint32_t>(relation.value);
+    values.refuseTrade = relation.refuseTrade != 0;
+    values.indent = indent;
+    return true;
+}
+
+// The text of each relation's block written last, by owner and country,
+// with the values it was written from. Many relations keep their value from
+// month to month (the world-state hash writes them every month): such a
+// block is written again as its text.
+struct KeptRelationText {
+    RelationSavedValues values;
+    std::string text;
+    bool kept = false;
+};
+
+KeptRelationText* KeptTextOf(const CRelation& relation) {
+    static std::vector<KeptRelationText> kept(size_t{kCountrySlots} * kCountrySlots);
+    if (relation.owner >= kCountrySlots || relation.country >= kCountrySlots)
+        return nullptr;
+    return &kept[size_t{relation.owner} * kCountrySlots + relation.country];
+}
+
+// The relation's block as the next value.
+void SaveRelationBlock(CSaveWriter& out, const CRelation& relation) {
+    CSaveTextWriter* text = out.AsTextWriter();
+    RelationSavedValues values;
+    KeptRelationText* kept = text ? KeptTextOf(relation) : nullptr;
+    if (!kept || !SavedValuesOf(relation, text->BlockIndent(), values)) {
+        out.Open();
+        relation.SaveEntries(out);
+        out.Close();
+        return;
+    }
+    if (kept->kept && kept->values == values) {
+#ifndef NDEBUG
+        CheckKeptBlockText(
+            kept->text, values.indent, [&](CSaveWriter& fresh) { relation.SaveEntries(fresh); },
+            "a relation");
+#endif
+        text->BlockText(kept->text);
+        return;
+    }
+    const size_t start = text->OpenBlockText();
+    relation.SaveEntries(out);
+    kept->text = text->CloseBlockText(start);
+    kept->values = values;
+    kept->kept = true;
+}
+
+} // namespace
+
 CDataBlock* CCountryDiplomacy::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        for (uint32_t number = 1; number < kCountrySlots; ++number) {
-            const CRelation& relation = relations[number];
-            // Streamed in place: the block a saved block of the relation
-            // would write, without making one per relation.
-            if (CountryOfNumber(number) && relation.NeedsSaving()) {
-                out.Field(KW_RELATION).Open();
-                relation.SaveEntries(out);
-                out.Close();
-            }
-        }
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CCountryDiplomacy::SaveEntries(CSaveWriter& out) const {
+    for (uint32_t number = 1; number < kCountrySlots; ++number) {
+        const CRelation& relation = relations[number];
+        // Streamed in place: the block a saved block of the relation
+        // would write, without making one per relation.
+        if (CountryOfNumber(number) && relation.NeedsSaving())
+            SaveRelationBlock(out.Field(KW_RELATION), relation);
+    }
 }
 
 int CCountryDiplomacy::HandleEvent(COVEvent& event) {

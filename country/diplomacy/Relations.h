@@ -106,6 +106,8 @@ public:
     // A "relation" block for each relation that NeedsSaving, toward an
     // existing country.
     CDataBlock* Write() const;
+    // The block's entries, written into the open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     // Game start and month: casus belli entries that expired are dropped
     // and the casus belli test is run again. Answers EVENT_NOT_HANDLED.

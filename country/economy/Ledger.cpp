@@ -6,6 +6,7 @@
 #include "country/diplomacy/TreatyFile.h"
 #include "data/DataTree.h"
 #include "data/GameFile.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "engine/TextDatabase.h"
@@ -56,12 +57,9 @@ int32_t ReadTable(CFieldReader& in, std::span<float> table) {
     });
 }
 
-// The values as a block of numbers.
+// The values as a block of numbers (kept as text while they stay).
 void SaveTable(CSaveWriter& out, std::span<const float> values) {
-    out.Open();
-    for (float value : values)
-        out.Float(value);
-    out.Close();
+    SaveFloatBlock(out, values.data(), values);
 }
 
 } // namespace
@@ -183,14 +181,16 @@ int32_t CLedger::Read(CFieldReader& in) {
 
 // The ledger's entries are streamed when the block is written.
 CDataBlock* CLedger::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        SaveTable(out.Field(KW_INCOME), thisYearIncome);
-        SaveTable(out.Field(KW_EXPENSE), thisYearExpense);
-        SaveTable(out.Field(KW_THISMONTHINCOME), thisMonthIncome);
-        SaveTable(out.Field(KW_THISMONTHEXPENSE), thisMonthExpense);
-        SaveTable(out.Field(KW_LASTYEARINCOME), lastYearIncome);
-        SaveTable(out.Field(KW_LASTYEAREXPENSE), lastYearExpense);
-        out.Field(KW_LASTMONTHINCOME).Float(lastMonthIncomeTotal);
-        out.Field(KW_LASTMONTHEXPENSE).Float(lastMonthExpenseTotal);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CLedger::SaveEntries(CSaveWriter& out) const {
+    SaveTable(out.Field(KW_INCOME), thisYearIncome);
+    SaveTable(out.Field(KW_EXPENSE), thisYearExpense);
+    SaveTable(out.Field(KW_THISMONTHINCOME), thisMonthIncome);
+    SaveTable(out.Field(KW_THISMONTHEXPENSE), thisMonthExpense);
+    SaveTable(out.Field(KW_LASTYEARINCOME), lastYearIncome);
+    SaveTable(out.Field(KW_LASTYEAREXPENSE), lastYearExpense);
+    out.Field(KW_LASTMONTHINCOME).Float(lastMonthIncomeTotal);
+    out.Field(KW_LASTMONTHEXPENSE).Float(lastMonthExpenseTotal);
 }

@@ -8,6 +8,7 @@
 #include "data/TokenFile.h"
 
 class CDataBlock;
+class CSaveWriter;
 
 // Who closes the ledgers' year at the yearly statistics message: the year
 // book, which samples them first, wherever the screens are part of the
@@ -93,6 +94,8 @@ public:
     // "lastyearincome", "lastyearexpense", "lastmonthincome",
     // "lastmonthexpense" (last month's per-kind tables are not saved).
     CDataBlock* Write() const;
+    // The block's entries, written into the open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     IncomeTable lastMonthIncome{};
     ExpenseTable lastMonthExpense{};

@@ -401,12 +401,14 @@ int32_t TechBase::Read(CFieldReader& in) {
 }
 
 CDataBlock* TechBase::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        out.Field(KW_LAND).Node(land.Write());
-        out.Field(KW_NAVAL).Node(naval.Write());
-        out.Field(KW_STABILITY).Node(stability.Write());
-        out.Field(KW_TRADE).Node(trade.Write());
-        out.Field(KW_INFRA).Node(infra.Write());
-        out.Field(KW_GROUP).Word(kGroupKeywords[group % 4]);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void TechBase::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_LAND).Node(land.Write());
+    out.Field(KW_NAVAL).Node(naval.Write());
+    out.Field(KW_STABILITY).Node(stability.Write());
+    out.Field(KW_TRADE).Node(trade.Write());
+    out.Field(KW_INFRA).Node(infra.Write());
+    out.Field(KW_GROUP).Word(kGroupKeywords[group % 4]);
 }

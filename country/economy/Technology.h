@@ -14,6 +14,7 @@
 
 class CCountry;
 class CDataBlock;
+class CSaveWriter;
 
 // One level of a track. Every row has its step cost (the price of reaching
 // it from the level below) and its year; the other values belong to the
@@ -180,6 +181,8 @@ public:
     int32_t Read(CFieldReader& in);
     // "land", "naval", "stability", "trade", "infra", "group".
     CDataBlock* Write() const;
+    // The block's entries, written into the open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     // Level tests.
     bool LandLevelAtLeast1() const { return land.level >= 1; }

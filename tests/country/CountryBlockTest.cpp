@@ -9,6 +9,7 @@
 #include "country/core/Country.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
 #include "tests/data/TextFormatFixture.h"
@@ -202,6 +203,10 @@ TEST_F(CountryBlockTest, AProvinceListWrittenAgainShowsEveryChangeSince) {
         change.make();
         const std::string text = Print(KW_COUNTRY, country->Write());
         EXPECT_NE(text.find(change.written), std::string::npos) << text;
+        // Written again as kept text, and as the data tree prints it.
+        EXPECT_EQ(Print(KW_COUNTRY, country->Write()), text);
+        EXPECT_EQ(Print(KW_COUNTRY, SaveAsTree([&](CSaveWriter& w) { w.Node(country->Write()); })),
+                  text);
     }
 }
 

@@ -3,6 +3,7 @@
 // the treaties.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,66 @@ TEST_F(TreatyTest, DiplomacyBlockRoundTripsEveryRelationThatDiffersFromItsStart)
     ASSERT_EQ(Relation(1, 5).casusBelli.size(), 1u);
     EXPECT_EQ(Relation(1, 5).casusBelli[0], claim);
     EXPECT_EQ(Print(KW_DIPLOMACY, diplomacy.Write()), first);
+}
+
+// The relations' blocks are written from the text kept since the last
+// write while the values they hold stay the same: every change is written,
+// and the text is what the data tree prints, at the top and one block
+// deeper.
+TEST_F(TreatyTest, KeptRelationTextsFollowEveryChange) {
+    g_diplomaticMatrix[1][2] = 3.0f; // the relations start away from 0
+    g_diplomaticMatrix[1][3] = 1.0f;
+    CCountryDiplomacy& diplomacy = Country(1).m_diplomacy;
+    diplomacy.Init(1);
+    const auto printedTree = [&](uint32_t depth) {
+        return Print(KW_DIPLOMACY, SaveAsTree([&](CSaveWriter& w) {
+                         for (uint32_t level = 0; level < depth; ++level)
+                             w.Open();
+                         w.Node(diplomacy.Write());
+                         for (uint32_t level = 0; level < depth; ++level)
+                             w.Close();
+                     }));
+    };
+    const auto streamed = [&](uint32_t depth) {
+        CDataBlock* node = diplomacy.Write();
+        for (uint32_t level = 0; level < depth; ++level) {
+            CDataBlock* outer = new CDataBlock;
+            outer->AddChild(node);
+            node = outer;
+        }
+        return Print(KW_DIPLOMACY, node);
+    };
+    const std::function<void()> changes[] = {
+        [&] { Relation(1, 2).value = 12.5f; },
+        [&] { Relation(1, 3).value = -40.0f; },
+        [&] { Relation(1, 2).value = 12.25f; },
+        [&] { Relation(1, 2).value = 0.0f; },
+        [&] { Relation(1, 2).value = -0.0f; },
+        [&] { Relation(1, 3).refuseTrade = 1; },
+        [&] {
+            CCasusBelli claim;
+            claim.expiry = CDate(0, 5, 1501);
+            Relation(1, 3).casusBelli.push_back(claim);
+        },
+        [&] { Relation(1, 3).casusBelli.clear(); },
+        [&] { Relation(1, 3).refuseTrade = 0; },
+        [&] {
+            SetCountryTagSource(
+                [](uint32_t number) -> const char* { return number == 2 ? "GAL" : "ENG"; });
+        },
+        [&] { SetCountryTagSource(FindCountryTagOfNumber); },
+    };
+    std::string before = streamed(0);
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        for (uint32_t depth : {0u, 1u, 0u}) {
+            EXPECT_EQ(streamed(depth), printedTree(depth)) << i << " at depth " << depth;
+            EXPECT_EQ(streamed(depth), printedTree(depth)) << i << " kept at depth " << depth;
+        }
+        const std::string text = streamed(0);
+        EXPECT_NE(text, before) << i;
+        before = text;
+    }
 }
 
 TEST_F(TreatyTest, RelationNamingNoCountryIsNotReadIntoCountryZero) {

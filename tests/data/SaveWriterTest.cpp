@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/DataTree.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "data/TokenFile.h"
@@ -77,39 +78,124 @@ TEST_F(SaveWriterTest, BlocksStandOnOneLineOrSeveralAsTheTreePrintsThem) {
                      "year = 1492 month = october day = 11 } \n    } ");
 }
 
-// A run of numbers is written in one go on one line; it must stand as the
-// same numbers written one by one would, wherever the run begins: after a
-// key (the first number takes it), in a bare block, after keyed entries
-// (several lines) and at any depth, with more entries after it.
+// A run of numbers (whole or decimal) is written in one go on one line; it
+// must stand as the same numbers written one by one would, wherever the run
+// begins: after a key (the first number takes it), in a bare block, after
+// keyed entries (several lines) and at any depth, with more entries after
+// it.
 TEST_F(SaveWriterTest, ARunOfNumbersGivesTheTreesBytes) {
     const std::vector<int32_t> numbers = {0, -1, 2147483647, -2147483647 - 1, 42, 7, 1000000};
-    for (size_t length = 0; length <= numbers.size(); ++length)
-        for (int depth = 0; depth <= 4; ++depth)
-            for (int before = 0; before <= 2; ++before)
-                for (bool keyed : {true, false})
-                    for (bool after : {true, false}) {
-                        if (keyed && length == 0)
-                            continue; // a key needs its value
-                        const std::span<const int32_t> run(numbers.data(), length);
-                        const Script script = [&](CSaveWriter& w) {
-                            w.Open();
-                            for (int level = 0; level < depth; ++level)
-                                w.Field(KW_VALUE).Open();
-                            for (int i = 0; i < before; ++i)
-                                w.Field(KW_ID).Int(i);
-                            if (keyed)
-                                w.Field(KW_VALUE);
-                            w.Ints(run);
-                            if (after)
-                                w.Int(5);
-                            w.Close();
-                            for (int level = 0; level < depth; ++level)
+    const std::vector<float> decimals = {0.0f, -0.0f, 1.5f, -2.25f, 123456.789f, 1e-7f, 42.0f};
+    for (bool whole : {true, false})
+        for (size_t length = 0; length <= numbers.size(); ++length)
+            for (int depth = 0; depth <= 4; ++depth)
+                for (int before = 0; before <= 2; ++before)
+                    for (bool keyed : {true, false})
+                        for (bool after : {true, false}) {
+                            if (keyed && length == 0)
+                                continue; // a key needs its value
+                            const Script script = [&](CSaveWriter& w) {
+                                w.Open();
+                                for (int level = 0; level < depth; ++level)
+                                    w.Field(KW_VALUE).Open();
+                                for (int i = 0; i < before; ++i)
+                                    w.Field(KW_ID).Int(i);
+                                if (keyed)
+                                    w.Field(KW_VALUE);
+                                if (whole)
+                                    w.Ints(std::span<const int32_t>(numbers.data(), length));
+                                else
+                                    w.Floats(std::span<const float>(decimals.data(), length));
+                                if (after)
+                                    w.Int(5);
                                 w.Close();
-                        };
-                        EXPECT_EQ(Streamed(script), Printed(script))
-                            << length << " numbers, depth " << depth << ", " << before << " before"
-                            << (keyed ? ", keyed" : "") << (after ? ", more" : "");
-                    }
+                                for (int level = 0; level < depth; ++level)
+                                    w.Close();
+                            };
+                            EXPECT_EQ(Streamed(script), Printed(script))
+                                << length << (whole ? " numbers" : " decimals") << ", depth "
+                                << depth << ", " << before << " before" << (keyed ? ", keyed" : "")
+                                << (after ? ", more" : "");
+                        }
+}
+
+// A block kept as the text it was written as and written again as that
+// text stands as the calls that wrote it would: at every depth, as the
+// first or a later entry of a block that stands on one line or several
+// (the block of 3 entries or fewer is put on one line after the kept block
+// was written into it), keyed or bare, whatever the kept block holds.
+TEST_F(SaveWriterTest, AKeptBlockOfTextGivesTheBytesOfItsCalls) {
+    // The kept block: n entries, keyed or bare, a nested block last.
+    const auto entries = [](CSaveWriter& w, int count, bool keyed) {
+        for (int i = 0; i < count; ++i) {
+            if (keyed)
+                w.Field(KW_TAX);
+            if (i == 2) {
+                w.Open();
+                w.Field(KW_ID).Int(i);
+                w.Close();
+            } else {
+                w.Float(static_cast<float>(i) / 3.0f);
+            }
+        }
+    };
+    for (int depth = 0; depth <= 4; ++depth)
+        for (int before = 0; before <= 4; ++before)
+            for (int after : {0, 1, 3})
+                for (int count = 0; count <= 5; ++count)
+                    for (bool keyed : {true, false})
+                        for (bool keyedEntry : {true, false}) {
+                            // The surrounding calls; `block` writes the kept one.
+                            const auto around =
+                                [&](CSaveWriter& w,
+                                    const std::function<void(CSaveWriter&)>& block) {
+                                    w.Open();
+                                    for (int level = 0; level < depth; ++level)
+                                        w.Field(KW_VALUE).Open();
+                                    for (int i = 0; i < before; ++i)
+                                        w.Field(KW_ID).Int(i);
+                                    if (keyedEntry)
+                                        w.Field(KW_RELATION);
+                                    block(w);
+                                    for (int i = 0; i < after; ++i)
+                                        w.Field(KW_ID).Int(9);
+                                    for (int level = 0; level <= depth; ++level)
+                                        w.Close();
+                                };
+                            const Script calls = [&](CSaveWriter& w) {
+                                around(w, [&](CSaveWriter& out) {
+                                    out.Open();
+                                    entries(out, count, keyed);
+                                    out.Close();
+                                });
+                            };
+                            std::string kept;
+                            int32_t keptIndent = -1;
+                            const std::string streamed = Streamed([&](CSaveWriter& w) {
+                                around(w, [&](CSaveWriter& out) {
+                                    CSaveTextWriter& text = *out.AsTextWriter();
+                                    keptIndent = text.BlockIndent();
+                                    const size_t start = text.OpenBlockText();
+                                    entries(out, count, keyed);
+                                    kept = text.CloseBlockText(start);
+                                });
+                            });
+                            const std::string again = Streamed([&](CSaveWriter& w) {
+                                around(w, [&](CSaveWriter& out) {
+                                    EXPECT_EQ(out.AsTextWriter()->BlockIndent(), keptIndent);
+                                    out.AsTextWriter()->BlockText(kept);
+                                });
+                            });
+                            const std::string printed = Printed(calls);
+                            EXPECT_EQ(streamed, printed)
+                                << "depth " << depth << ", " << before << " before, " << count
+                                << (keyed ? " keyed" : " bare") << " entries";
+                            EXPECT_EQ(again, printed)
+                                << "depth " << depth << ", " << before << " before, " << count
+                                << (keyed ? " keyed" : " bare") << " entries";
+                            EXPECT_EQ(kept.substr(0, 2), "{ ");
+                            EXPECT_EQ(kept.substr(kept.size() - 2), "} ");
+                        }
 }
 
 // A date is written in one piece by the text writer; the tree writer builds
@@ -212,6 +298,50 @@ TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
         ASSERT_EQ(Streamed(script), Printed(script)) << "seed " << seed;
     }
     SetCountryTagSource(nullptr);
+}
+
+// A table of numbers kept as text follows every change of its numbers (a
+// zero that turns negative included) and the depth it is written at, and
+// stands as the numbers written one by one would; another table at the
+// same place with the same numbers is written alike.
+TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
+    std::vector<float> table;
+    table.reserve(8); // the table stays in place
+    const std::function<void()> changes[] = {
+        [&] {
+            table.assign({0.0f, 1.5f, 2.0f});
+        },
+        [&] { table[1] = 1.25f; },
+        [&] { table[0] = -0.0f; },
+        [&] { table.push_back(7.0f); },
+        [&] { table.pop_back(); },
+        [&] { table[2] = 1e-7f; },
+        [&] { table[2] = 0.0f; },
+    };
+    for (int depth : {0, 2, 3})
+        for (const auto& change : changes) {
+            change();
+            const auto script = [&](CSaveWriter& w, bool kept) {
+                w.Open();
+                for (int level = 0; level < depth; ++level)
+                    w.Field(KW_VALUE).Open();
+                w.Field(KW_ID).Int(1);
+                if (kept) {
+                    SaveFloatBlock(w.Field(KW_INCOME), table.data(), table);
+                } else {
+                    w.Field(KW_INCOME).Open();
+                    w.Floats(table);
+                    w.Close();
+                }
+                for (int level = 0; level <= depth; ++level)
+                    w.Close();
+            };
+            const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
+            EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
+            for (int write = 0; write < 2; ++write)
+                EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
+                    << "depth " << depth << ", write " << write;
+        }
 }
 
 } // namespace

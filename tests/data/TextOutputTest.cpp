@@ -367,8 +367,17 @@ TEST_F(DirectWriterTest, ClosingALargeFileKeepsEveryByte) {
     const std::string big(100 * 1024, 'x');
     EXPECT_EQ(out.WriteString(big.substr(0, Token::MAX_TEXT_LENGTH).c_str()), FIELD_WRITTEN);
     EXPECT_TRUE(out.GetTokenFile()->Write(big));
+    // A piece of some kilobytes goes at once too, after what was buffered.
+    const int callsBefore = sink.calls;
+    const std::string piece(5000, 'y');
+    EXPECT_EQ(out.WriteInt(17), FIELD_WRITTEN);
+    EXPECT_TRUE(out.GetTokenFile()->Write(piece));
+    EXPECT_EQ(out.WriteInt(18), FIELD_WRITTEN);
+    EXPECT_EQ(sink.calls, callsBefore + 2);
     out.Close();
-    EXPECT_EQ(sink.text.size(), expected.size() + Token::MAX_TEXT_LENGTH + big.size());
+    EXPECT_EQ(sink.text.size(),
+              expected.size() + Token::MAX_TEXT_LENGTH + big.size() + piece.size() + 6);
+    EXPECT_EQ(sink.text.substr(sink.text.size() - piece.size() - 6), "17 " + piece + "18 ");
 }
 
 } // namespace

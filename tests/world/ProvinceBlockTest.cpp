@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "net/EventTypes.h"
 #include "tests/world/SaveBlockFixture.h"
@@ -223,6 +225,69 @@ TEST_F(ProvinceBlockTest, OnlyProvincesWithStateOfTheirOwnAreSaved) {
         changed.religion = changed.initialReligion = RELIGION_CATHOLIC;
         changes[i](changed);
         EXPECT_TRUE(changed.HasSaveState()) << i;
+    }
+}
+
+// The provinces' objects of a game file are written from the text kept
+// since the last write while the values they hold stay the same: every
+// change of a written value is written, a province building something is
+// written whole, and the text is what the data tree prints.
+TEST_F(ProvinceBlockTest, KeptProvinceTextsFollowEveryChange) {
+    const auto written = [](bool trees) {
+        std::string text;
+        CFieldReader out;
+        out.OpenMemory(text);
+        CGameFileOutput objects(out, trees);
+        FindGameFileObject(KW_PROVINCE)->write(objects);
+        EXPECT_EQ(objects.Result(), FIELD_WRITTEN);
+        // Outside a whole file the tree of an object has no keyword of its
+        // own: it is printed as an identifier.
+        for (size_t at = text.find("identifier = "); at != std::string::npos;
+             at = text.find("identifier = ", at))
+            text.replace(at, 10, "province");
+        return text;
+    };
+    CProvince& province = Province(12);
+    ResetProvince(province);
+    province.looted = 1;
+    Province(14).winter = 1;
+    const std::function<void(CProvince&)> changes[] = {
+        [](CProvince&) {},
+        [](CProvince& p) { p.lootEndDate = CDate(3, 2, 1601); },
+        [](CProvince& p) { p.lootEndDate.day = 4; },
+        [](CProvince& p) { p.nationalismDate.month = 7; },
+        [](CProvince& p) { p.nationalismDate.year = 1590; },
+        [](CProvince& p) { p.winter = 1; },
+        [](CProvince& p) { p.storm = 1; },
+        [](CProvince& p) { p.whiteman = 1; },
+        [](CProvince& p) { p.looted = 0; },
+        [](CProvince& p) { p.natives = 300; },
+        [](CProvince& p) { p.tax = 7; },
+        [](CProvince& p) { p.wilderness = 2; },
+        [](CProvince& p) { p.ferocity = 2.5f; },
+        [](CProvince& p) { p.ferocity = 2.75f; }, // the same whole number
+        [](CProvince& p) { p.efficiency = -3.0f; },
+        [](CProvince& p) { p.negotiation = 4; },
+        [](CProvince& p) { p.tolerance = 5; },
+        [](CProvince& p) { p.maxNatives = 900; },
+        [](CProvince& p) { p.religion = RELIGION_SHIITE; },
+        [](CProvince& p) { p.religion = 99; },
+        [](CProvince& p) { p.GetConstructions().AddOrder(std::make_unique<CConstructionOrder>()); },
+        [](CProvince& p) { p.GetConstructions().Clear(); },
+        [](CProvince& p) { p.tax = 8; },
+    };
+    std::string before = written(false);
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i](province);
+        const std::string text = written(false);
+        EXPECT_EQ(text, written(true)) << i;
+        EXPECT_EQ(written(false), text) << i; // kept, unchanged
+        EXPECT_NE(text.find("province = { \n    id = 14 "), std::string::npos) << i;
+        if (i == 0 || i == 13)
+            EXPECT_EQ(text, before) << i;
+        else
+            EXPECT_NE(text, before) << i;
+        before = text;
     }
 }
 

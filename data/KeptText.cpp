@@ -1,0 +1,75 @@
+#include "data/KeptText.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/SaveWriter.h"
+
+namespace {
+
+// The text of a table's block with the numbers (their bits: -0 and 0 print
+// apart) and the indent it was written from.
+struct KeptFloats {
+    std::vector<uint32_t> bits;
+    int32_t indent = -1;
+    std::string text;
+};
+
+bool SameNumbers(const std::vector<uint32_t>& bits, std::span<const float> values) {
+    return bits.size() == values.size() &&
+           std::equal(values.begin(), values.end(), bits.begin(), [](float value, uint32_t kept) {
+               return std::bit_cast<uint32_t>(value) == kept;
+           });
+}
+
+} // namespace
+
+void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values) {
+    CSaveTextWriter* text = out.AsTextWriter();
+    if (!text) {
+        out.Open();
+        out.Floats(values);
+        out.Close();
+        return;
+    }
+    constexpr size_t kMostKept = 8192; // beyond it the tables of games gone are let go
+    thread_local std::unordered_map<const void*, KeptFloats> kept;
+    if (kept.size() >= kMostKept && !kept.contains(table))
+        kept.clear();
+    KeptFloats& entry = kept[table];
+    const int32_t indent = text->BlockIndent();
+    if (entry.indent == indent && SameNumbers(entry.bits, values)) {
+#ifndef NDEBUG
+        CheckKeptBlockText(
+            entry.text, indent, [&](CSaveWriter& fresh) { fresh.Floats(values); }, "a table");
+#endif
+        text->BlockText(entry.text);
+        return;
+    }
+    const size_t start = text->OpenBlockText();
+    text->Floats(values);
+    entry.text = text->CloseBlockText(start);
+    entry.indent = indent;
+    entry.bits.resize(values.size());
+    std::transform(values.begin(), values.end(), entry.bits.begin(),
+                   [](float value) { return std::bit_cast<uint32_t>(value); });
+}
+
+void CheckKeptBlockText(std::string_view kept, int32_t indent,
+                        const std::function<void(CSaveWriter&)>& entries, const char* what) {
+    CSaveTextWriter fresh;
+    fresh.BeginAt(indent);
+    fresh.Open();
+    entries(fresh);
+    fresh.Close();
+    if (fresh.Text() != kept) {
+        std::fprintf(stderr, "the kept text of %s went stale\n", what);
+        std::abort();
+    }
+}
