@@ -33,6 +33,7 @@ protected:
             province.terrain = 0;
             province.discoveredBy = {};
             province.natives = province.maxNatives = 0;
+            province.ferocity = 0.0f;
             province.continent = province.region = 0;
         }
         MilitaryFixture::SetUp();
