@@ -1,6 +1,7 @@
 #include "ai/diplomacy/ExplorationPlans.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ai/AITally.h"
 #include "ai/king/King.h"
@@ -166,24 +167,21 @@ void CAIPlanExploreSeazone::Evaluate() {
     if (!zone || !country)
         return;
     const int32_t self = static_cast<int32_t>(country->GetNumber());
-    // Every candidate zone is weighed on each look-out, so the neighbours
-    // are walked twice (counted, then rated) rather than gathered.
-    const auto unknownNeighbour = [this](const ProvinceNeighbour& link) -> const CProvince* {
-        const CProvince* next = link.id >= kFirstProvinceId ? GetProvince(link.id) : nullptr;
-        return next && !Discovered(*next, *country) ? next : nullptr;
-    };
-    size_t unknown = 0;
-    for (const ProvinceNeighbour& link : zone->neighbours)
-        if (unknownNeighbour(link))
-            ++unknown;
-    if (unknown == 0)
-        return;
-    const auto u = static_cast<float>(unknown);
-    float r = Discovered(*zone, *country) ? 0.0f : 20.0f;
+    // Every candidate zone is weighed on each look-out: the unknown
+    // neighbours are gathered in one pass (into a buffer kept between
+    // calls), then rated in their order.
+    static std::vector<const CProvince*> unknown;
+    unknown.clear();
     for (const ProvinceNeighbour& link : zone->neighbours) {
-        const CProvince* next = unknownNeighbour(link);
-        if (!next)
-            continue;
+        const CProvince* next = link.id >= kFirstProvinceId ? GetProvince(link.id) : nullptr;
+        if (next && !Discovered(*next, *country))
+            unknown.push_back(next);
+    }
+    if (unknown.empty())
+        return;
+    const auto u = static_cast<float>(unknown.size());
+    float r = Discovered(*zone, *country) ? 0.0f : 20.0f;
+    for (const CProvince* next : unknown) {
         float w = static_cast<float>(next->tax) + (next->goods ? next->goods->price : 0.0f);
         if (next->GetOwnerNumber() >= 0 && next->GetOwnerNumber() != self)
             w *= 2.0f;
