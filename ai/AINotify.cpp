@@ -1,6 +1,8 @@
 #include "ai/AINotify.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ai/AICountry.h"
 #include "ai/king/King.h"
@@ -20,19 +22,97 @@
 
 std::array<CLinkedList<CAIEventListener>, kAIListenerTypes> g_aiListeners;
 
+using CAIListenerNode = CLinkedList<CAIEventListener>::Node;
+
 namespace {
 
 // How many walks of each list are under way; entries are only marked gone
 // while one is.
 std::array<int32_t, kAIListenerTypes> g_walkDepth{};
+// Per list: the entries AddAIListener filed that are still linked (those
+// cleared during a walk included, until it ends), and of those the ones
+// cleared during the walk under way. A list holding more entries than it
+// has filed ones holds entries filed by hand.
+std::array<uint32_t, kAIListenerTypes> g_filedCount{};
+std::array<uint32_t, kAIListenerTypes> g_filedCleared{};
+// Moves on when the lists are emptied: the entries the listeners kept from
+// before are gone.
+uint64_t g_listsGeneration = 1;
+
+bool HoldsEntriesFiledByHand(uint32_t type) {
+    return g_aiListeners[type].GetCount() > g_filedCount[type];
+}
+
+// A debug build checks the records against the lists and stops at a
+// difference.
+[[maybe_unused]] void ListenerRecordFault(const char* what, uint32_t type) {
+    std::fprintf(stderr, "listener list %u: %s\n", type, what);
+    std::abort();
+}
+
+} // namespace
+
+// The listener's own record of its filed entries.
+struct CAIListenerEntries {
+    static std::vector<CAIEventListener::FiledEntry>& Of(CAIEventListener& listener) {
+        if (listener.m_filedGeneration != g_listsGeneration) {
+            listener.m_filed.clear();
+            listener.m_filedGeneration = g_listsGeneration;
+        }
+        return listener.m_filed;
+    }
+    static CAIListenerNode* Find(CAIEventListener& listener, uint32_t type) {
+        for (const CAIEventListener::FiledEntry& entry : Of(listener))
+            if (entry.type == type)
+                return entry.node;
+        return nullptr;
+    }
+    static CAIListenerNode* Take(CAIEventListener& listener, uint32_t type) {
+        std::vector<CAIEventListener::FiledEntry>& filed = Of(listener);
+        for (size_t i = 0; i < filed.size(); ++i)
+            if (filed[i].type == type) {
+                CAIListenerNode* node = filed[i].node;
+                filed.erase(filed.begin() + static_cast<std::ptrdiff_t>(i));
+                return node;
+            }
+        return nullptr;
+    }
+    static void Keep(CAIEventListener& listener, uint32_t type, CAIListenerNode* node) {
+        Of(listener).push_back({type, node});
+    }
+};
+
+namespace {
 
 void ClearNodesOf(CAIEventListener* listener, uint32_t type) {
     CLinkedList<CAIEventListener>& list = g_aiListeners[type];
+    if (CAIListenerNode* own = CAIListenerEntries::Take(*listener, type)) {
+#ifndef NDEBUG
+        if (own->item != listener || own->removed)
+            ListenerRecordFault("a listener's filed entry is not its own", type);
+#endif
+        own->item = nullptr;
+        if (g_walkDepth[type] == 0) {
+            list.RemoveNode(own);
+            --g_filedCount[type];
+        } else {
+            ++g_filedCleared[type];
+        }
+    }
+#ifdef NDEBUG
+    if (!HoldsEntriesFiledByHand(type))
+        return;
+#endif
+    // Entries filed by hand: the whole list is searched (in a debug build
+    // always, and none may be found where none was filed).
+    const bool byHand = HoldsEntriesFiledByHand(type);
     CLinkedList<CAIEventListener>::CListPosition position = nullptr;
     list.GetHeadPosition(position);
     while (position) {
         CLinkedList<CAIEventListener>::CListPosition next = position->next;
         if (position->item == listener) {
+            if (!byHand)
+                ListenerRecordFault("a listener's entry was filed without its record", type);
             position->item = nullptr;
             if (g_walkDepth[type] == 0)
                 list.RemoveNode(position);
@@ -42,6 +122,25 @@ void ClearNodesOf(CAIEventListener* listener, uint32_t type) {
 }
 
 } // namespace
+
+void AddAIListener(CAIEventListener* listener, uint32_t type, bool atHead) {
+    if (type >= kAIListenerTypes || !listener)
+        return;
+    CLinkedList<CAIEventListener>& list = g_aiListeners[type];
+    const bool filed = CAIListenerEntries::Find(*listener, type) != nullptr;
+#ifndef NDEBUG
+    // The record answers as the search of the list would.
+    if (filed != list.Contains(listener) && !HoldsEntriesFiledByHand(type))
+        ListenerRecordFault("a listener's record of its entries differs from its list", type);
+#endif
+    if (filed || (HoldsEntriesFiledByHand(type) && list.Contains(listener)))
+        return;
+    CAIListenerNode* node = atHead ? list.AddHead(listener) : list.AddTail(listener);
+    if (!node)
+        return;
+    CAIListenerEntries::Keep(*listener, type, node);
+    ++g_filedCount[type];
+}
 
 void RemoveAIListener(CAIEventListener* listener, uint32_t type) {
     if (type < kAIListenerTypes && listener)
@@ -59,9 +158,11 @@ void RemoveAIListenerEverywhere(CAIEventListener* listener) {
 }
 
 void ClearAIListeners() {
+    ++g_listsGeneration;
     for (uint32_t type = 0; type < kAIListenerTypes; ++type) {
         if (g_walkDepth[type] == 0) {
             g_aiListeners[type].RemoveAll();
+            g_filedCount[type] = g_filedCleared[type] = 0;
             continue;
         }
         // A walk is under way: only clear the entries.
@@ -69,6 +170,7 @@ void ClearAIListeners() {
         g_aiListeners[type].GetHeadPosition(position);
         for (; position; position = position->next)
             position->item = nullptr;
+        g_filedCleared[type] = g_filedCount[type];
     }
 }
 
@@ -101,6 +203,8 @@ void NotifyAIListenersWith(uint32_t type, const std::function<void(CAIEventListe
             if (!position->item)
                 list.RemoveNode(position);
         list.EndWalk();
+        g_filedCount[type] -= g_filedCleared[type];
+        g_filedCleared[type] = 0;
     }
 }
 
