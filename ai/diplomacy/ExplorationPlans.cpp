@@ -1,6 +1,8 @@
 #include "ai/diplomacy/ExplorationPlans.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "ai/AITally.h"
@@ -161,33 +163,96 @@ bool CAIExplorationPlan::SendArmy(CUnit* army) {
 // ---------------------------------------------------------------------------
 // Sea zones
 
+namespace {
+
+// The neighbours read during the look-out under way, by province id: an
+// entry holds when its stamp is the look-out's.
+struct SeaNeighbourNote {
+    uint64_t lookOut = 0;
+    bool unknown = false;
+    float worth = 0.0f;
+};
+
+struct SeaLookOut {
+    uint64_t stamp = 0;
+    bool open = false;
+    const CCountry* country = nullptr;
+    std::vector<SeaNeighbourNote> notes;
+};
+
+SeaLookOut g_seaLookOut;
+
+// The worth of an unknown neighbour before it is shared out.
+float UnknownNeighbourWorth(const CProvince& next, int32_t self) {
+    float w = static_cast<float>(next.tax) + (next.goods ? next.goods->price : 0.0f);
+    if (next.GetOwnerNumber() >= 0 && next.GetOwnerNumber() != self)
+        w *= 2.0f;
+    return std::max(w - next.ferocity / 2.0f, 1.0f);
+}
+
+} // namespace
+
+CAIPlanExploreSeazone::LookOut::LookOut(const CCountry* country) {
+    g_seaLookOut.open = country != nullptr;
+    g_seaLookOut.country = country;
+    ++g_seaLookOut.stamp;
+    g_seaLookOut.notes.resize(static_cast<size_t>(kProvinceSlots));
+}
+
+CAIPlanExploreSeazone::LookOut::~LookOut() {
+    g_seaLookOut.open = false;
+    g_seaLookOut.country = nullptr;
+}
+
 void CAIPlanExploreSeazone::Evaluate() {
     priority = 0.0f;
     const CProvince* zone = GetGoalProvince();
     if (!zone || !country)
         return;
     const int32_t self = static_cast<int32_t>(country->GetNumber());
+    const bool noted = g_seaLookOut.open && g_seaLookOut.country == country;
     // Every candidate zone is weighed on each look-out: the unknown
     // neighbours are gathered in one pass (into a buffer kept between
     // calls), then rated in their order.
-    static std::vector<const CProvince*> unknown;
+    struct Unknown {
+        const CProvince* province;
+        float worth;
+    };
+    static std::vector<Unknown> unknown;
     unknown.clear();
     for (const ProvinceNeighbour& link : zone->neighbours) {
         const CProvince* next = link.id >= kFirstProvinceId ? GetProvince(link.id) : nullptr;
-        if (next && !Discovered(*next, *country))
-            unknown.push_back(next);
+        if (!next)
+            continue;
+        if (!noted) {
+            if (!Discovered(*next, *country))
+                unknown.push_back({next, UnknownNeighbourWorth(*next, self)});
+            continue;
+        }
+        SeaNeighbourNote& note = g_seaLookOut.notes[static_cast<size_t>(link.id)];
+        if (note.lookOut != g_seaLookOut.stamp) {
+            note.lookOut = g_seaLookOut.stamp;
+            note.unknown = !Discovered(*next, *country);
+            note.worth = note.unknown ? UnknownNeighbourWorth(*next, self) : 0.0f;
+        }
+#ifndef NDEBUG
+        // A debug build reads the map too: the note must never differ.
+        const bool unknownNow = !Discovered(*next, *country);
+        if (note.unknown != unknownNow ||
+            (unknownNow && note.worth != UnknownNeighbourWorth(*next, self))) {
+            std::fprintf(stderr, "the look-out's note of province %d went stale\n", link.id);
+            std::abort();
+        }
+#endif
+        if (note.unknown)
+            unknown.push_back({next, note.worth});
     }
     if (unknown.empty())
         return;
     const auto u = static_cast<float>(unknown.size());
     float r = Discovered(*zone, *country) ? 0.0f : 20.0f;
-    for (const CProvince* next : unknown) {
-        float w = static_cast<float>(next->tax) + (next->goods ? next->goods->price : 0.0f);
-        if (next->GetOwnerNumber() >= 0 && next->GetOwnerNumber() != self)
-            w *= 2.0f;
-        w = std::max(w - next->ferocity / 2.0f, 1.0f);
-        r += country->m_aiPrefs.RateProvince(w / u, *next);
-    }
+    for (const Unknown& next : unknown)
+        r += country->m_aiPrefs.RateProvince(next.worth / u, *next.province);
     if (g_fantasyMode == 0)
         r += RegionBonus(zone->region, country->GetNumber());
     priority = r;
