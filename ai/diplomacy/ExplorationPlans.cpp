@@ -170,6 +170,8 @@ namespace {
 struct SeaNeighbourNote {
     uint64_t lookOut = 0;
     bool unknown = false;
+    // Which of the country's preference lists hold it.
+    uint8_t lists = 0;
     float worth = 0.0f;
 };
 
@@ -215,8 +217,8 @@ void CAIPlanExploreSeazone::Evaluate() {
     // neighbours are gathered in one pass (into a buffer kept between
     // calls), then rated in their order.
     struct Unknown {
-        const CProvince* province;
         float worth;
+        uint8_t lists;
     };
     static std::vector<Unknown> unknown;
     unknown.clear();
@@ -226,7 +228,8 @@ void CAIPlanExploreSeazone::Evaluate() {
             continue;
         if (!noted) {
             if (!Discovered(*next, *country))
-                unknown.push_back({next, UnknownNeighbourWorth(*next, self)});
+                unknown.push_back({UnknownNeighbourWorth(*next, self),
+                                   country->m_aiPrefs.ListsHolding(*next)});
             continue;
         }
         SeaNeighbourNote& note = g_seaLookOut.notes[static_cast<size_t>(link.id)];
@@ -234,25 +237,27 @@ void CAIPlanExploreSeazone::Evaluate() {
             note.lookOut = g_seaLookOut.stamp;
             note.unknown = !Discovered(*next, *country);
             note.worth = note.unknown ? UnknownNeighbourWorth(*next, self) : 0.0f;
+            note.lists = note.unknown ? country->m_aiPrefs.ListsHolding(*next) : 0;
         }
 #ifndef NDEBUG
         // A debug build reads the map too: the note must never differ.
         const bool unknownNow = !Discovered(*next, *country);
         if (note.unknown != unknownNow ||
-            (unknownNow && note.worth != UnknownNeighbourWorth(*next, self))) {
+            (unknownNow && (note.worth != UnknownNeighbourWorth(*next, self) ||
+                            note.lists != country->m_aiPrefs.ListsHolding(*next)))) {
             std::fprintf(stderr, "the look-out's note of province %d went stale\n", link.id);
             std::abort();
         }
 #endif
         if (note.unknown)
-            unknown.push_back({next, note.worth});
+            unknown.push_back({note.worth, note.lists});
     }
     if (unknown.empty())
         return;
     const auto u = static_cast<float>(unknown.size());
     float r = Discovered(*zone, *country) ? 0.0f : 20.0f;
     for (const Unknown& next : unknown)
-        r += country->m_aiPrefs.RateProvince(next.worth / u, *next.province);
+        r += CAIPrefs::RaiseByLists(next.worth / u, next.lists);
     if (g_fantasyMode == 0)
         r += RegionBonus(zone->region, country->GetNumber());
     priority = r;

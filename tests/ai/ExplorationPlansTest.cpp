@@ -189,18 +189,22 @@ TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
         trial.Evaluate();
         return trial.GetPriority();
     };
+    P(110).area = 77;
     const struct {
         int32_t tax108, tax110;
+        bool liked110; // its area is one the country favours: + 50
         int32_t chosen;
     } cases[] = {
-        {10, 4, kUnknownSea}, // 20 + 10 against 20 + 10 / 2 + 4 / 2
-        {2, 20, kOtherSea},   // 20 + 2 against 20 + 2 / 2 + 20 / 2
-        {10, 4, kUnknownSea},
+        {10, 4, false, kUnknownSea}, // 20 + 10 against 20 + 10 / 2 + 4 / 2
+        {2, 20, false, kOtherSea},   // 20 + 2 against 20 + 2 / 2 + 20 / 2
+        {10, 4, false, kUnknownSea},
+        {10, 4, true, kOtherSea}, // 20 + 10 against 20 + 10 / 2 + (4 / 2 + 50)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         P(kUnknownCoast).tax = c.tax108;
         P(110).tax = c.tax110;
+        us->m_aiPrefs.areas = c.liked110 ? std::vector<int32_t>{77} : std::vector<int32_t>{};
         ASSERT_EQ(rating(kUnknownSea) > rating(kOtherSea), c.chosen == kUnknownSea);
         explorer.PlanExploreSeazone();
         auto* plan = FirstPlan<CAIPlanExploreSeazone>(explorer);
