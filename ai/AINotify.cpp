@@ -174,7 +174,10 @@ void ClearAIListeners() {
     }
 }
 
-void NotifyAIListenersWith(uint32_t type, const std::function<void(CAIEventListener&)>& call) {
+namespace {
+
+// The broadcast walk, with the call made in place for each listener.
+template <class Call> void WalkListeners(uint32_t type, const Call& call) {
     if (type >= kAIListenerTypes || !IsHost())
         return;
     CLinkedList<CAIEventListener>& list = g_aiListeners[type];
@@ -208,25 +211,31 @@ void NotifyAIListenersWith(uint32_t type, const std::function<void(CAIEventListe
     }
 }
 
+} // namespace
+
+void NotifyAIListenersWith(uint32_t type, const std::function<void(CAIEventListener&)>& call) {
+    WalkListeners(type, call);
+}
+
 void NotifyAIListeners1(uint32_t type, void (CAIEventListener::*handler)(int32_t), int32_t a) {
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(a); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a); });
 }
 
 void NotifyAIListeners(uint32_t type, void (CAIEventListener::*handler)(int32_t, int32_t),
                        int32_t a, int32_t b) {
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(a, b); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a, b); });
 }
 
 void NotifyAIListeners3(uint32_t type,
                         void (CAIEventListener::*handler)(int32_t, CCombat*, int32_t), int32_t a,
                         CCombat* combat, int32_t c) {
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(a, combat, c); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a, combat, c); });
 }
 
 void NotifyAIListeners4(uint32_t type,
                         void (CAIEventListener::*handler)(int32_t, int32_t, int32_t, int32_t),
                         int32_t a, int32_t b, int32_t c, int32_t d) {
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(a, b, c, d); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a, b, c, d); });
 }
 
 void NotifyUnitAI(uint32_t type, void (CAIEventListener::*handler)(CUnit&), CUnit& unit) {
@@ -234,7 +243,7 @@ void NotifyUnitAI(uint32_t type, void (CAIEventListener::*handler)(CUnit&), CUni
         return;
     if (CAIAgent* agent = unit.GetAIAgent())
         (agent->*handler)(unit);
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(unit); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(unit); });
 }
 
 namespace {
