@@ -223,34 +223,42 @@ void CAIPlanExploreSeazone::Evaluate() {
     static std::vector<Unknown> unknown;
     unknown.clear();
     for (const ProvinceNeighbour& link : zone->neighbours) {
-        const CProvince* next = link.id >= kFirstProvinceId ? GetProvince(link.id) : nullptr;
-        if (!next)
+        if (link.id < kFirstProvinceId)
             continue;
         if (!noted) {
-            if (!Discovered(*next, *country))
+            const CProvince* next = GetProvince(link.id);
+            if (next && !Discovered(*next, *country))
                 unknown.push_back({UnknownNeighbourWorth(*next, self),
                                    country->m_aiPrefs.ListsHolding(*next)});
             continue;
         }
-        SeaNeighbourNote& note = g_seaLookOut.notes[static_cast<size_t>(link.id)];
-        if (note.lookOut != g_seaLookOut.stamp) {
-            note.lookOut = g_seaLookOut.stamp;
-            note.unknown = !Discovered(*next, *country);
-            note.worth = note.unknown ? UnknownNeighbourWorth(*next, self) : 0.0f;
-            note.lists = note.unknown ? country->m_aiPrefs.ListsHolding(*next) : 0;
+        // A neighbour noted in this look-out is not read again (no province
+        // lies beyond the slots).
+        if (link.id >= kProvinceSlots)
+            continue;
+        SeaNeighbourNote* note = &g_seaLookOut.notes[static_cast<size_t>(link.id)];
+        if (note->lookOut != g_seaLookOut.stamp) {
+            const CProvince* next = GetProvince(link.id);
+            if (!next)
+                continue;
+            note->lookOut = g_seaLookOut.stamp;
+            note->unknown = !Discovered(*next, *country);
+            note->worth = note->unknown ? UnknownNeighbourWorth(*next, self) : 0.0f;
+            note->lists = note->unknown ? country->m_aiPrefs.ListsHolding(*next) : 0;
         }
 #ifndef NDEBUG
         // A debug build reads the map too: the note must never differ.
-        const bool unknownNow = !Discovered(*next, *country);
-        if (note.unknown != unknownNow ||
-            (unknownNow && (note.worth != UnknownNeighbourWorth(*next, self) ||
-                            note.lists != country->m_aiPrefs.ListsHolding(*next)))) {
+        const CProvince* next = GetProvince(link.id);
+        const bool unknownNow = next && !Discovered(*next, *country);
+        if (!next || note->unknown != unknownNow ||
+            (unknownNow && (note->worth != UnknownNeighbourWorth(*next, self) ||
+                            note->lists != country->m_aiPrefs.ListsHolding(*next)))) {
             std::fprintf(stderr, "the look-out's note of province %d went stale\n", link.id);
             std::abort();
         }
 #endif
-        if (note.unknown)
-            unknown.push_back({note.worth, note.lists});
+        if (note->unknown)
+            unknown.push_back({note->worth, note->lists});
     }
     if (unknown.empty())
         return;
