@@ -299,8 +299,13 @@ void CAIKing::ComputeForceGoals() {
     int32_t naval = 2 * admirals +
                     static_cast<int32_t>(static_cast<float>(provinces) * ColonialBase(*country)) +
                     2 * shipyards;
+    // A navy the taxes cannot keep is wanted at none: then the rivals'
+    // ships need no counting.
+    const float upkeep =
+        country->GetWarshipUpkeep() + country->GetGalleyUpkeep() + country->GetTransportUpkeep();
+    const bool unaffordable = country->m_monthlyTaxIncome * 0.33333334f < upkeep;
     float strongest = 0.0f;
-    for (size_t n = 0; n < rivals.size(); ++n)
+    for (size_t n = 0; n < rivals.size() && !unaffordable; ++n)
         if (rivals[n] && g_countries[n]) {
             const auto counts = g_countries[n]->GetUnitCounts();
             strongest = std::max(strongest, static_cast<float>(counts[CCountry::UNIT_WARSHIPS] +
@@ -316,9 +321,7 @@ void CAIKing::ComputeForceGoals() {
         m_goals[4] = 2 * naval;
         m_goals[3] = naval / 2;
     }
-    const float upkeep =
-        country->GetWarshipUpkeep() + country->GetGalleyUpkeep() + country->GetTransportUpkeep();
-    if (country->m_monthlyTaxIncome * 0.33333334f < upkeep)
+    if (unaffordable)
         m_goals[3] = m_goals[4] = m_goals[5] = 0;
 }
 
