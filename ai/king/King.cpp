@@ -56,6 +56,21 @@ bool HasPort(const CProvince& province) {
     return province.portSeaZone != 0;
 }
 
+// Calls the function with each province of OwnedProvinces, in its order,
+// while it answers true; for the tick's reads, which change no list.
+template <class F> void WalkOwnedProvinces(const CCountry& country, F&& call) {
+    CIntList::CListPosition position = nullptr;
+    country.m_ownedProvinces.GetHeadPosition(position);
+    for (; position; position = position->next) {
+        const int32_t id = position->item;
+        if (position->removed || id < kFirstProvinceId || id > kLastProvinceId)
+            continue;
+        if (CProvince* province = GetProvince(id))
+            if (!call(*province))
+                return;
+    }
+}
+
 } // namespace
 
 int32_t KingTickDelay(const CCountry& country) {
@@ -274,8 +289,11 @@ void CAIKing::OnTimer(uint32_t) {
 // Force goals and building
 
 void CAIKing::ComputeForceGoals() {
-    const std::vector<CProvince*> owned = OwnedProvinces(*country);
-    const auto provinces = static_cast<int32_t>(owned.size());
+    int32_t provinces = 0;
+    WalkOwnedProvinces(*country, [&provinces](CProvince&) {
+        ++provinces;
+        return true;
+    });
     m_goals[0] = provinces * 1000;
     m_goals[1] = country->MayRaiseCavalry() ? 4000 : 0;
     (void)country->MayRaiseArtillery();
@@ -371,14 +389,15 @@ void CAIKing::SetReligiousTolerance() {
     std::array<float, 8> t{};
     std::array<float, 8> income{};
     float total = 0.0f;
-    for (CProvince* province : OwnedProvinces(*country)) {
-        const int32_t religion = province->GetReligion();
+    WalkOwnedProvinces(*country, [&income, &total](CProvince& province) {
+        const int32_t religion = province.GetReligion();
         if (religion < 0 || religion > 7)
-            continue;
-        const float tax = province->GetTaxIncome();
+            return true;
+        const float tax = province.GetTaxIncome();
         income[static_cast<size_t>(religion)] += tax;
         total += tax;
-    }
+        return true;
+    });
     float s = 0.0f;
     float r = 0.0f;
     for (uint32_t rel = 0; rel < 8; ++rel) {
@@ -425,8 +444,10 @@ void CAIKing::SetReligiousTolerance() {
 
 void CAIKing::DisbandOrAbandon() {
     bool coastal = false;
-    for (CProvince* province : OwnedProvinces(*country))
-        coastal = coastal || HasPort(*province);
+    WalkOwnedProvinces(*country, [&coastal](CProvince& province) {
+        coastal = HasPort(province);
+        return !coastal;
+    });
     const float yearlyTax = country->m_monthlyTaxIncome * 12.0f;
     const bool atWar = country->IsAtWar();
     for (CUnit* unit : UnitsOf(*country)) {
