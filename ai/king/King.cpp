@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -90,16 +92,46 @@ std::vector<const CAIKing*>& LiveKings() {
     return kings;
 }
 
+// The last King asked about and the answer, good while no King came or
+// went: most questions name the same King over and over.
+struct LiveKingAnswer {
+    uint64_t changes = 0;
+    const CAIKing* asked = nullptr;
+    uint64_t askedAt = ~uint64_t{0};
+    bool live = false;
+};
+
+LiveKingAnswer& LastLiveKingAnswer() {
+    static LiveKingAnswer answer;
+    return answer;
+}
+
 } // namespace
 
 bool CAIKing::IsLive(const CAIKing* king) {
+    if (!king)
+        return false;
+    LiveKingAnswer& last = LastLiveKingAnswer();
     const std::vector<const CAIKing*>& kings = LiveKings();
-    return king && std::binary_search(kings.begin(), kings.end(), king, std::less<>());
+    if (king != last.asked || last.askedAt != last.changes) {
+        last.asked = king;
+        last.askedAt = last.changes;
+        last.live = std::binary_search(kings.begin(), kings.end(), king, std::less<>());
+    }
+#ifndef NDEBUG
+    // A debug build searches too: the kept answer must never differ.
+    if (last.live != std::binary_search(kings.begin(), kings.end(), king, std::less<>())) {
+        std::fprintf(stderr, "the kept answer whether a King lives went stale\n");
+        std::abort();
+    }
+#endif
+    return last.live;
 }
 
 CAIKing::CAIKing(CCountry* owner) : CAIAgent(owner) {
     std::vector<const CAIKing*>& kings = LiveKings();
     kings.insert(std::lower_bound(kings.begin(), kings.end(), this, std::less<>()), this);
+    ++LastLiveKingAnswer().changes;
 }
 
 CAIKing::~CAIKing() {
@@ -132,6 +164,7 @@ CAIKing::~CAIKing() {
     const auto found = std::lower_bound(kings.begin(), kings.end(), this, std::less<>());
     if (found != kings.end() && *found == this)
         kings.erase(found);
+    ++LastLiveKingAnswer().changes;
     for (CLinkedList<CAIResourceRequest>& queue : m_queues) {
         queue.ForEach([](CAIResourceRequest* request) { delete request; });
         queue.RemoveAll();

@@ -71,6 +71,27 @@ TEST_F(KingTest, StartMakesTheStandingAndRelationAgentsAndSubscribes) {
     EXPECT_FALSE(g_scheduler.IsEmpty());
 }
 
+// Whether a King lives is asked over and over of the same King; the answer
+// follows each King made and each King gone.
+TEST_F(KingTest, AKingIsLiveFromItsMakingToItsEnd) {
+    CAICountry& country = MakeCountry(30);
+    CAIKing* own = country.GetKing();
+    auto* first = new CAIKing(&country);
+    EXPECT_TRUE(CAIKing::IsLive(own));
+    EXPECT_TRUE(CAIKing::IsLive(first));
+    EXPECT_TRUE(CAIKing::IsLive(first));
+    const CAIKing* gone = first;
+    delete first;
+    EXPECT_FALSE(CAIKing::IsLive(gone));
+    EXPECT_TRUE(CAIKing::IsLive(own));
+    auto* second = new CAIKing(&country);
+    EXPECT_TRUE(CAIKing::IsLive(second));
+    EXPECT_EQ(CAIKing::IsLive(gone), gone == second);
+    delete second;
+    EXPECT_FALSE(CAIKing::IsLive(second));
+    EXPECT_FALSE(CAIKing::IsLive(nullptr));
+}
+
 // A country with no province, no territory and no unit: the King starts,
 // ticks on and answers what comes without failing.
 TEST_F(KingTest, ACountryWithNothingTicksOn) {
