@@ -228,8 +228,8 @@ void CAIPlanExploreSeazone::Evaluate() {
         if (!noted) {
             const CProvince* next = GetProvince(link.id);
             if (next && !Discovered(*next, *country))
-                unknown.push_back({UnknownNeighbourWorth(*next, self),
-                                   country->m_aiPrefs.ListsHolding(*next)});
+                unknown.push_back(
+                    {UnknownNeighbourWorth(*next, self), country->m_aiPrefs.ListsHolding(*next)});
             continue;
         }
         // A neighbour noted in this look-out is not read again (no province

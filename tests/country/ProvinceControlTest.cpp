@@ -384,7 +384,8 @@ TEST_F(ProvinceControlTest, TheKnownProvincesTakeADiscoveryOnceWhoeverChangedThe
              a->m_knownProvinces.BeginWalk();
              a->m_knownProvinces.Remove(2);
          },
-         2, {2}},
+         2,
+         {2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
