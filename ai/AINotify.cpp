@@ -1,5 +1,6 @@
 #include "ai/AINotify.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -150,11 +151,13 @@ void RemoveAIListener(CAIEventListener* listener, uint32_t type) {
 void RemoveAIListenerEverywhere(CAIEventListener* listener) {
     if (!listener)
         return;
-    // Only the lists the listener was filed in through Subscribe.
-    const uint64_t types = listener->SubscribedTypes();
-    for (uint32_t type = 0; type < kAIListenerTypes; ++type)
-        if ((types >> type) & 1)
+    // Only the lists the listener was filed in through Subscribe, in type
+    // order (most agents hear nothing).
+    for (uint64_t types = listener->SubscribedTypes(); types != 0; types &= types - 1) {
+        const auto type = static_cast<uint32_t>(std::countr_zero(types));
+        if (type < kAIListenerTypes)
             ClearNodesOf(listener, type);
+    }
 }
 
 void ClearAIListeners() {
