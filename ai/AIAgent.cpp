@@ -51,14 +51,8 @@ static_assert(kAIListenerTypes <= 64, "one bit per listener type");
 void CAIEventListener::Subscribe(uint32_t type, bool atHead) {
     if (type >= kAIListenerTypes)
         return;
-    CLinkedList<CAIEventListener>& list = g_aiListeners[type];
     m_subscribedTypes |= uint64_t{1} << type;
-    if (list.Contains(this))
-        return;
-    if (atHead)
-        list.AddHead(this);
-    else
-        list.AddTail(this);
+    AddAIListener(this, type, atHead);
 }
 
 void CAIEventListener::Unsubscribe(uint32_t type) {

@@ -114,7 +114,17 @@ public:
     virtual void OnLeaderEvent(int32_t a, int32_t b) { (void)a, (void)b; }
 
 private:
+    friend struct CAIListenerEntries;
     uint64_t m_subscribedTypes = 0;
+    // The entries Subscribe filed for the listener, one per type, and the
+    // generation of the lists they were filed in (ai/AINotify.cpp keeps
+    // them): leaving a list needs no search of it.
+    struct FiledEntry {
+        uint32_t type = 0;
+        CListNode<CAIEventListener*>* node = nullptr;
+    };
+    std::vector<FiledEntry> m_filed;
+    uint64_t m_filedGeneration = 0;
 };
 
 // The nine resource categories an agent may ask its King for.

@@ -1,6 +1,9 @@
 #include "ai/AINotify.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ai/AICountry.h"
 #include "ai/king/King.h"
@@ -20,19 +23,97 @@
 
 std::array<CLinkedList<CAIEventListener>, kAIListenerTypes> g_aiListeners;
 
+using CAIListenerNode = CLinkedList<CAIEventListener>::Node;
+
 namespace {
 
 // How many walks of each list are under way; entries are only marked gone
 // while one is.
 std::array<int32_t, kAIListenerTypes> g_walkDepth{};
+// Per list: the entries AddAIListener filed that are still linked (those
+// cleared during a walk included, until it ends), and of those the ones
+// cleared during the walk under way. A list holding more entries than it
+// has filed ones holds entries filed by hand.
+std::array<uint32_t, kAIListenerTypes> g_filedCount{};
+std::array<uint32_t, kAIListenerTypes> g_filedCleared{};
+// Moves on when the lists are emptied: the entries the listeners kept from
+// before are gone.
+uint64_t g_listsGeneration = 1;
+
+bool HoldsEntriesFiledByHand(uint32_t type) {
+    return g_aiListeners[type].GetCount() > g_filedCount[type];
+}
+
+// A debug build checks the records against the lists and stops at a
+// difference.
+[[maybe_unused]] void ListenerRecordFault(const char* what, uint32_t type) {
+    std::fprintf(stderr, "listener list %u: %s\n", type, what);
+    std::abort();
+}
+
+} // namespace
+
+// The listener's own record of its filed entries.
+struct CAIListenerEntries {
+    static std::vector<CAIEventListener::FiledEntry>& Of(CAIEventListener& listener) {
+        if (listener.m_filedGeneration != g_listsGeneration) {
+            listener.m_filed.clear();
+            listener.m_filedGeneration = g_listsGeneration;
+        }
+        return listener.m_filed;
+    }
+    static CAIListenerNode* Find(CAIEventListener& listener, uint32_t type) {
+        for (const CAIEventListener::FiledEntry& entry : Of(listener))
+            if (entry.type == type)
+                return entry.node;
+        return nullptr;
+    }
+    static CAIListenerNode* Take(CAIEventListener& listener, uint32_t type) {
+        std::vector<CAIEventListener::FiledEntry>& filed = Of(listener);
+        for (size_t i = 0; i < filed.size(); ++i)
+            if (filed[i].type == type) {
+                CAIListenerNode* node = filed[i].node;
+                filed.erase(filed.begin() + static_cast<std::ptrdiff_t>(i));
+                return node;
+            }
+        return nullptr;
+    }
+    static void Keep(CAIEventListener& listener, uint32_t type, CAIListenerNode* node) {
+        Of(listener).push_back({type, node});
+    }
+};
+
+namespace {
 
 void ClearNodesOf(CAIEventListener* listener, uint32_t type) {
     CLinkedList<CAIEventListener>& list = g_aiListeners[type];
+    if (CAIListenerNode* own = CAIListenerEntries::Take(*listener, type)) {
+#ifndef NDEBUG
+        if (own->item != listener || own->removed)
+            ListenerRecordFault("a listener's filed entry is not its own", type);
+#endif
+        own->item = nullptr;
+        if (g_walkDepth[type] == 0) {
+            list.RemoveNode(own);
+            --g_filedCount[type];
+        } else {
+            ++g_filedCleared[type];
+        }
+    }
+#ifdef NDEBUG
+    if (!HoldsEntriesFiledByHand(type))
+        return;
+#endif
+    // Entries filed by hand: the whole list is searched (in a debug build
+    // always, and none may be found where none was filed).
+    const bool byHand = HoldsEntriesFiledByHand(type);
     CLinkedList<CAIEventListener>::CListPosition position = nullptr;
     list.GetHeadPosition(position);
     while (position) {
         CLinkedList<CAIEventListener>::CListPosition next = position->next;
         if (position->item == listener) {
+            if (!byHand)
+                ListenerRecordFault("a listener's entry was filed without its record", type);
             position->item = nullptr;
             if (g_walkDepth[type] == 0)
                 list.RemoveNode(position);
@@ -43,6 +124,25 @@ void ClearNodesOf(CAIEventListener* listener, uint32_t type) {
 
 } // namespace
 
+void AddAIListener(CAIEventListener* listener, uint32_t type, bool atHead) {
+    if (type >= kAIListenerTypes || !listener)
+        return;
+    CLinkedList<CAIEventListener>& list = g_aiListeners[type];
+    const bool filed = CAIListenerEntries::Find(*listener, type) != nullptr;
+#ifndef NDEBUG
+    // The record answers as the search of the list would.
+    if (filed != list.Contains(listener) && !HoldsEntriesFiledByHand(type))
+        ListenerRecordFault("a listener's record of its entries differs from its list", type);
+#endif
+    if (filed || (HoldsEntriesFiledByHand(type) && list.Contains(listener)))
+        return;
+    CAIListenerNode* node = atHead ? list.AddHead(listener) : list.AddTail(listener);
+    if (!node)
+        return;
+    CAIListenerEntries::Keep(*listener, type, node);
+    ++g_filedCount[type];
+}
+
 void RemoveAIListener(CAIEventListener* listener, uint32_t type) {
     if (type < kAIListenerTypes && listener)
         ClearNodesOf(listener, type);
@@ -51,17 +151,21 @@ void RemoveAIListener(CAIEventListener* listener, uint32_t type) {
 void RemoveAIListenerEverywhere(CAIEventListener* listener) {
     if (!listener)
         return;
-    // Only the lists the listener was filed in through Subscribe.
-    const uint64_t types = listener->SubscribedTypes();
-    for (uint32_t type = 0; type < kAIListenerTypes; ++type)
-        if ((types >> type) & 1)
+    // Only the lists the listener was filed in through Subscribe, in type
+    // order (most agents hear nothing).
+    for (uint64_t types = listener->SubscribedTypes(); types != 0; types &= types - 1) {
+        const auto type = static_cast<uint32_t>(std::countr_zero(types));
+        if (type < kAIListenerTypes)
             ClearNodesOf(listener, type);
+    }
 }
 
 void ClearAIListeners() {
+    ++g_listsGeneration;
     for (uint32_t type = 0; type < kAIListenerTypes; ++type) {
         if (g_walkDepth[type] == 0) {
             g_aiListeners[type].RemoveAll();
+            g_filedCount[type] = g_filedCleared[type] = 0;
             continue;
         }
         // A walk is under way: only clear the entries.
@@ -69,10 +173,14 @@ void ClearAIListeners() {
         g_aiListeners[type].GetHeadPosition(position);
         for (; position; position = position->next)
             position->item = nullptr;
+        g_filedCleared[type] = g_filedCount[type];
     }
 }
 
-void NotifyAIListenersWith(uint32_t type, const std::function<void(CAIEventListener&)>& call) {
+namespace {
+
+// The broadcast walk, with the call made in place for each listener.
+template <class Call> void WalkListeners(uint32_t type, const Call& call) {
     if (type >= kAIListenerTypes || !IsHost())
         return;
     CLinkedList<CAIEventListener>& list = g_aiListeners[type];
@@ -101,28 +209,36 @@ void NotifyAIListenersWith(uint32_t type, const std::function<void(CAIEventListe
             if (!position->item)
                 list.RemoveNode(position);
         list.EndWalk();
+        g_filedCount[type] -= g_filedCleared[type];
+        g_filedCleared[type] = 0;
     }
 }
 
+} // namespace
+
+void NotifyAIListenersWith(uint32_t type, const std::function<void(CAIEventListener&)>& call) {
+    WalkListeners(type, call);
+}
+
 void NotifyAIListeners1(uint32_t type, void (CAIEventListener::*handler)(int32_t), int32_t a) {
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(a); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a); });
 }
 
 void NotifyAIListeners(uint32_t type, void (CAIEventListener::*handler)(int32_t, int32_t),
                        int32_t a, int32_t b) {
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(a, b); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a, b); });
 }
 
 void NotifyAIListeners3(uint32_t type,
                         void (CAIEventListener::*handler)(int32_t, CCombat*, int32_t), int32_t a,
                         CCombat* combat, int32_t c) {
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(a, combat, c); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a, combat, c); });
 }
 
 void NotifyAIListeners4(uint32_t type,
                         void (CAIEventListener::*handler)(int32_t, int32_t, int32_t, int32_t),
                         int32_t a, int32_t b, int32_t c, int32_t d) {
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(a, b, c, d); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a, b, c, d); });
 }
 
 void NotifyUnitAI(uint32_t type, void (CAIEventListener::*handler)(CUnit&), CUnit& unit) {
@@ -130,7 +246,7 @@ void NotifyUnitAI(uint32_t type, void (CAIEventListener::*handler)(CUnit&), CUni
         return;
     if (CAIAgent* agent = unit.GetAIAgent())
         (agent->*handler)(unit);
-    NotifyAIListenersWith(type, [&](CAIEventListener& l) { (l.*handler)(unit); });
+    WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(unit); });
 }
 
 namespace {

@@ -17,6 +17,10 @@
 // The walk over a list: entries of listeners that left are skipped and freed
 // once no walk of that list runs; a listener subscribed at the tail during a
 // walk is reached by that walk.
+//
+// Each listener keeps the entries AddAIListener filed for it, so leaving a
+// list or asking whether it is on one needs no search of the list; a list
+// holding entries filed by other means (by hand) is searched as a whole.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -34,6 +38,9 @@ constexpr uint32_t kAIListenerTypes = 36;
 // The listener lists, by type.
 extern std::array<CLinkedList<CAIEventListener>, kAIListenerTypes> g_aiListeners;
 
+// Files the listener in the list of the type, at the head or the tail,
+// unless it is there already (CAIEventListener::Subscribe).
+void AddAIListener(CAIEventListener* listener, uint32_t type, bool atHead);
 // Clears every entry of the listener in the list of the type.
 void RemoveAIListener(CAIEventListener* listener, uint32_t type);
 // Clears the listener from every list it subscribed to (entries filed by

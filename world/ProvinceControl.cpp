@@ -1,6 +1,11 @@
 #include "world/ProvinceControl.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
+#include <vector>
 
 #include "data/CountryNumbers.h"
 #include "engine/CriticalError.h"
@@ -30,6 +35,49 @@ const ProvinceControlHooks& Hooks() {
 
 int32_t NumberOf(const CCountry* country) {
     return country && g_provinceCountries.numberOf ? g_provinceCountries.numberOf(*country) : -1;
+}
+
+// Which provinces a country's known-province list holds, kept with the
+// list's change stamp (any change of the list moves it on, and no two lists
+// share stamps): a country learning many provinces at once asks it for
+// each, and the lists grow long.
+struct KnownListIndex {
+    const CIntList* list = nullptr;
+    uint64_t stamp = 0;
+    std::vector<bool> holds;
+};
+
+std::array<KnownListIndex, std::tuple_size_v<decltype(CProvince::discoveredBy)>> g_knownLists;
+
+bool KnownListHolds(KnownListIndex& index, const CIntList& list, int32_t id) {
+    if (index.list != &list || index.stamp != list.GetChangeStamp()) {
+        index.list = &list;
+        index.stamp = list.GetChangeStamp();
+        index.holds.assign(static_cast<size_t>(kProvinceRecords), false);
+        CIntList::CListPosition position = nullptr;
+        list.GetHeadPosition(position);
+        for (; position; position = position->next)
+            if (!position->removed && position->item >= 0 && position->item < kProvinceRecords)
+                index.holds[static_cast<size_t>(position->item)] = true;
+    }
+    const bool holds = id >= 0 && id < kProvinceRecords && index.holds[static_cast<size_t>(id)];
+#ifndef NDEBUG
+    // A debug build searches the list too: the index must never differ.
+    if (holds != list.Contains(id)) {
+        std::fprintf(stderr, "the known-province index of a country went stale at %d\n", id);
+        std::abort();
+    }
+#endif
+    return holds;
+}
+
+// Appends the province to the list KnownListHolds was just asked about.
+void AddToKnownList(KnownListIndex& index, CIntList& list, int32_t id) {
+    const bool current = index.list == &list && index.stamp == list.GetChangeStamp();
+    if (!list.AddTail(id) || !current || id < 0 || id >= kProvinceRecords)
+        return;
+    index.holds[static_cast<size_t>(id)] = true;
+    index.stamp = list.GetChangeStamp();
 }
 
 CIntList* ProvinceListOf(CCountry* country, bool controlled) {
@@ -332,9 +380,11 @@ void CProvince::Discover(int32_t country) {
     DiscoverProvince(static_cast<uint32_t>(country), GetNumber());
     if (g_provinceCountries.countryOfNumber && Hooks().knownProvinces)
         if (CCountry* discoverer = g_provinceCountries.countryOfNumber(country))
-            if (CIntList* known = Hooks().knownProvinces(*discoverer);
-                known && !known->Contains(GetNumber()))
-                known->AddTail(GetNumber());
+            if (CIntList* known = Hooks().knownProvinces(*discoverer)) {
+                KnownListIndex& index = g_knownLists[static_cast<size_t>(country)];
+                if (!KnownListHolds(index, *known, GetNumber()))
+                    AddToKnownList(index, *known, GetNumber());
+            }
     NotifyAI(kAINoticeDiscovery,
              g_provinceCountries.countryOfNumber ? g_provinceCountries.countryOfNumber(country)
                                                  : nullptr,

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -526,11 +527,12 @@ void CAIDiplomacyMinister::OnTimer(uint32_t) {
     const bool vassal = country->m_diplomacy.IsVassal();
     if (!atWar && !vassal) {
         // a. A royal marriage for the best friend without one.
+        // One walk of the alliances for the whole look.
+        const std::bitset<kCountrySlots> married = country->m_diplomacy.DynasticPartners();
         uint32_t best = 0;
         float bestValue = 0.0f;
         for (uint32_t n = 1; n < kCountrySlots; ++n) {
-            if (!IsOrdinaryCountry(n) || n == self || !ExistingCountry(n) ||
-                !country->m_diplomacy.GetDynasticAllianceWith(n).IsNull())
+            if (!IsOrdinaryCountry(n) || n == self || !ExistingCountry(n) || married[n])
                 continue;
             float value = RelationToward(*country, n) * (BordersCountry(*country, n) ? 2.0f : 1.0f);
             if (best == 0 || value > bestValue) {

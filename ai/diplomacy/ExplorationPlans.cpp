@@ -1,6 +1,9 @@
 #include "ai/diplomacy/ExplorationPlans.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "ai/AITally.h"
 #include "ai/king/King.h"
@@ -160,36 +163,109 @@ bool CAIExplorationPlan::SendArmy(CUnit* army) {
 // ---------------------------------------------------------------------------
 // Sea zones
 
+namespace {
+
+// The neighbours read during the look-out under way, by province id: an
+// entry holds when its stamp is the look-out's.
+struct SeaNeighbourNote {
+    uint64_t lookOut = 0;
+    bool unknown = false;
+    // Which of the country's preference lists hold it.
+    uint8_t lists = 0;
+    float worth = 0.0f;
+};
+
+struct SeaLookOut {
+    uint64_t stamp = 0;
+    bool open = false;
+    const CCountry* country = nullptr;
+    std::vector<SeaNeighbourNote> notes;
+};
+
+SeaLookOut g_seaLookOut;
+
+// The worth of an unknown neighbour before it is shared out.
+float UnknownNeighbourWorth(const CProvince& next, int32_t self) {
+    float w = static_cast<float>(next.tax) + (next.goods ? next.goods->price : 0.0f);
+    if (next.GetOwnerNumber() >= 0 && next.GetOwnerNumber() != self)
+        w *= 2.0f;
+    return std::max(w - next.ferocity / 2.0f, 1.0f);
+}
+
+} // namespace
+
+CAIPlanExploreSeazone::LookOut::LookOut(const CCountry* country) {
+    g_seaLookOut.open = country != nullptr;
+    g_seaLookOut.country = country;
+    ++g_seaLookOut.stamp;
+    g_seaLookOut.notes.resize(static_cast<size_t>(kProvinceSlots));
+}
+
+CAIPlanExploreSeazone::LookOut::~LookOut() {
+    g_seaLookOut.open = false;
+    g_seaLookOut.country = nullptr;
+}
+
 void CAIPlanExploreSeazone::Evaluate() {
     priority = 0.0f;
     const CProvince* zone = GetGoalProvince();
     if (!zone || !country)
         return;
     const int32_t self = static_cast<int32_t>(country->GetNumber());
-    // Every candidate zone is weighed on each look-out, so the neighbours
-    // are walked twice (counted, then rated) rather than gathered.
-    const auto unknownNeighbour = [this](const ProvinceNeighbour& link) -> const CProvince* {
-        const CProvince* next = link.id >= kFirstProvinceId ? GetProvince(link.id) : nullptr;
-        return next && !Discovered(*next, *country) ? next : nullptr;
+    const bool noted = g_seaLookOut.open && g_seaLookOut.country == country;
+    // Every candidate zone is weighed on each look-out: the unknown
+    // neighbours are gathered in one pass (into a buffer kept between
+    // calls), then rated in their order.
+    struct Unknown {
+        float worth;
+        uint8_t lists;
     };
-    size_t unknown = 0;
-    for (const ProvinceNeighbour& link : zone->neighbours)
-        if (unknownNeighbour(link))
-            ++unknown;
-    if (unknown == 0)
-        return;
-    const auto u = static_cast<float>(unknown);
-    float r = Discovered(*zone, *country) ? 0.0f : 20.0f;
+    static std::vector<Unknown> unknown;
+    unknown.clear();
     for (const ProvinceNeighbour& link : zone->neighbours) {
-        const CProvince* next = unknownNeighbour(link);
-        if (!next)
+        if (link.id < kFirstProvinceId)
             continue;
-        float w = static_cast<float>(next->tax) + (next->goods ? next->goods->price : 0.0f);
-        if (next->GetOwnerNumber() >= 0 && next->GetOwnerNumber() != self)
-            w *= 2.0f;
-        w = std::max(w - next->ferocity / 2.0f, 1.0f);
-        r += country->m_aiPrefs.RateProvince(w / u, *next);
+        if (!noted) {
+            const CProvince* next = GetProvince(link.id);
+            if (next && !Discovered(*next, *country))
+                unknown.push_back(
+                    {UnknownNeighbourWorth(*next, self), country->m_aiPrefs.ListsHolding(*next)});
+            continue;
+        }
+        // A neighbour noted in this look-out is not read again (no province
+        // lies beyond the slots).
+        if (link.id >= kProvinceSlots)
+            continue;
+        SeaNeighbourNote* note = &g_seaLookOut.notes[static_cast<size_t>(link.id)];
+        if (note->lookOut != g_seaLookOut.stamp) {
+            const CProvince* next = GetProvince(link.id);
+            if (!next)
+                continue;
+            note->lookOut = g_seaLookOut.stamp;
+            note->unknown = !Discovered(*next, *country);
+            note->worth = note->unknown ? UnknownNeighbourWorth(*next, self) : 0.0f;
+            note->lists = note->unknown ? country->m_aiPrefs.ListsHolding(*next) : 0;
+        }
+#ifndef NDEBUG
+        // A debug build reads the map too: the note must never differ.
+        const CProvince* next = GetProvince(link.id);
+        const bool unknownNow = next && !Discovered(*next, *country);
+        if (!next || note->unknown != unknownNow ||
+            (unknownNow && (note->worth != UnknownNeighbourWorth(*next, self) ||
+                            note->lists != country->m_aiPrefs.ListsHolding(*next)))) {
+            std::fprintf(stderr, "the look-out's note of province %d went stale\n", link.id);
+            std::abort();
+        }
+#endif
+        if (note->unknown)
+            unknown.push_back({note->worth, note->lists});
     }
+    if (unknown.empty())
+        return;
+    const auto u = static_cast<float>(unknown.size());
+    float r = Discovered(*zone, *country) ? 0.0f : 20.0f;
+    for (const Unknown& next : unknown)
+        r += CAIPrefs::RaiseByLists(next.worth / u, next.lists);
     if (g_fantasyMode == 0)
         r += RegionBonus(zone->region, country->GetNumber());
     priority = r;

@@ -34,6 +34,13 @@ public:
 
     CProvince* GetGoalProvince() const;
     bool WasUnitRequested() const { return unitRequested; }
+
+    // What the explorer holds while it weighs its candidates with a trial
+    // plan (nothing here; see CAIPlanExploreSeazone::LookOut).
+    class LookOut {
+    public:
+        explicit LookOut(const CCountry* country) { (void)country; }
+    };
     // A unit held by the plan itself or by a transport it runs.
     bool HoldsUnit() const;
 
@@ -64,6 +71,18 @@ public:
     int32_t GetPlanType() const override { return AIPLAN_EXPLORE_SEAZONE; }
     // The worth of the zone: the unknown coasts and waters around it.
     void Evaluate() override;
+
+    // While one lives, the zones the country's explorer weighs in one
+    // look-out share what they read of each neighbour (whether the country
+    // knows it, and its worth): nothing changes while the zones are
+    // weighed. Ratings for other countries read the map as ever.
+    class LookOut {
+    public:
+        explicit LookOut(const CCountry* country);
+        ~LookOut();
+        LookOut(const LookOut&) = delete;
+        LookOut& operator=(const LookOut&) = delete;
+    };
     void Start() override;
     bool OfferFleet(CUnit* fleet) override;
     void OnFleetMoved(CUnit& fleet) override;

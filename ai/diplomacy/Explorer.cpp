@@ -179,6 +179,8 @@ template <class Plan> void CAIExplorer::PlanExploration(const IdList& candidates
     if (!country || !active || !owner)
         return;
     Plan trial(owner);
+    // What the trial reads of the map holds for the whole look-out.
+    typename Plan::LookOut lookOut(country);
     std::vector<uint32_t> aimed;
     children.ForEach([&aimed, &trial](CAIAgent* child) {
         CAIPlan* plan = child ? child->AsPlan() : nullptr;

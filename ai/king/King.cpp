@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -56,6 +58,21 @@ bool HasPort(const CProvince& province) {
     return province.portSeaZone != 0;
 }
 
+// Calls the function with each province of OwnedProvinces, in its order,
+// while it answers true; for the tick's reads, which change no list.
+template <class F> void WalkOwnedProvinces(const CCountry& country, F&& call) {
+    CIntList::CListPosition position = nullptr;
+    country.m_ownedProvinces.GetHeadPosition(position);
+    for (; position; position = position->next) {
+        const int32_t id = position->item;
+        if (position->removed || id < kFirstProvinceId || id > kLastProvinceId)
+            continue;
+        if (CProvince* province = GetProvince(id))
+            if (!call(*province))
+                return;
+    }
+}
+
 } // namespace
 
 int32_t KingTickDelay(const CCountry& country) {
@@ -75,16 +92,46 @@ std::vector<const CAIKing*>& LiveKings() {
     return kings;
 }
 
+// The last King asked about and the answer, good while no King came or
+// went: most questions name the same King over and over.
+struct LiveKingAnswer {
+    uint64_t changes = 0;
+    const CAIKing* asked = nullptr;
+    uint64_t askedAt = ~uint64_t{0};
+    bool live = false;
+};
+
+LiveKingAnswer& LastLiveKingAnswer() {
+    static LiveKingAnswer answer;
+    return answer;
+}
+
 } // namespace
 
 bool CAIKing::IsLive(const CAIKing* king) {
+    if (!king)
+        return false;
+    LiveKingAnswer& last = LastLiveKingAnswer();
     const std::vector<const CAIKing*>& kings = LiveKings();
-    return king && std::binary_search(kings.begin(), kings.end(), king, std::less<>());
+    if (king != last.asked || last.askedAt != last.changes) {
+        last.asked = king;
+        last.askedAt = last.changes;
+        last.live = std::binary_search(kings.begin(), kings.end(), king, std::less<>());
+    }
+#ifndef NDEBUG
+    // A debug build searches too: the kept answer must never differ.
+    if (last.live != std::binary_search(kings.begin(), kings.end(), king, std::less<>())) {
+        std::fprintf(stderr, "the kept answer whether a King lives went stale\n");
+        std::abort();
+    }
+#endif
+    return last.live;
 }
 
 CAIKing::CAIKing(CCountry* owner) : CAIAgent(owner) {
     std::vector<const CAIKing*>& kings = LiveKings();
     kings.insert(std::lower_bound(kings.begin(), kings.end(), this, std::less<>()), this);
+    ++LastLiveKingAnswer().changes;
 }
 
 CAIKing::~CAIKing() {
@@ -117,6 +164,7 @@ CAIKing::~CAIKing() {
     const auto found = std::lower_bound(kings.begin(), kings.end(), this, std::less<>());
     if (found != kings.end() && *found == this)
         kings.erase(found);
+    ++LastLiveKingAnswer().changes;
     for (CLinkedList<CAIResourceRequest>& queue : m_queues) {
         queue.ForEach([](CAIResourceRequest* request) { delete request; });
         queue.RemoveAll();
@@ -274,8 +322,11 @@ void CAIKing::OnTimer(uint32_t) {
 // Force goals and building
 
 void CAIKing::ComputeForceGoals() {
-    const std::vector<CProvince*> owned = OwnedProvinces(*country);
-    const auto provinces = static_cast<int32_t>(owned.size());
+    int32_t provinces = 0;
+    WalkOwnedProvinces(*country, [&provinces](CProvince&) {
+        ++provinces;
+        return true;
+    });
     m_goals[0] = provinces * 1000;
     m_goals[1] = country->MayRaiseCavalry() ? 4000 : 0;
     (void)country->MayRaiseArtillery();
@@ -299,8 +350,13 @@ void CAIKing::ComputeForceGoals() {
     int32_t naval = 2 * admirals +
                     static_cast<int32_t>(static_cast<float>(provinces) * ColonialBase(*country)) +
                     2 * shipyards;
+    // A navy the taxes cannot keep is wanted at none: then the rivals'
+    // ships need no counting.
+    const float upkeep =
+        country->GetWarshipUpkeep() + country->GetGalleyUpkeep() + country->GetTransportUpkeep();
+    const bool unaffordable = country->m_monthlyTaxIncome * 0.33333334f < upkeep;
     float strongest = 0.0f;
-    for (size_t n = 0; n < rivals.size(); ++n)
+    for (size_t n = 0; n < rivals.size() && !unaffordable; ++n)
         if (rivals[n] && g_countries[n]) {
             const auto counts = g_countries[n]->GetUnitCounts();
             strongest = std::max(strongest, static_cast<float>(counts[CCountry::UNIT_WARSHIPS] +
@@ -316,9 +372,7 @@ void CAIKing::ComputeForceGoals() {
         m_goals[4] = 2 * naval;
         m_goals[3] = naval / 2;
     }
-    const float upkeep =
-        country->GetWarshipUpkeep() + country->GetGalleyUpkeep() + country->GetTransportUpkeep();
-    if (country->m_monthlyTaxIncome * 0.33333334f < upkeep)
+    if (unaffordable)
         m_goals[3] = m_goals[4] = m_goals[5] = 0;
 }
 
@@ -368,14 +422,15 @@ void CAIKing::SetReligiousTolerance() {
     std::array<float, 8> t{};
     std::array<float, 8> income{};
     float total = 0.0f;
-    for (CProvince* province : OwnedProvinces(*country)) {
-        const int32_t religion = province->GetReligion();
+    WalkOwnedProvinces(*country, [&income, &total](CProvince& province) {
+        const int32_t religion = province.GetReligion();
         if (religion < 0 || religion > 7)
-            continue;
-        const float tax = province->GetTaxIncome();
+            return true;
+        const float tax = province.GetTaxIncome();
         income[static_cast<size_t>(religion)] += tax;
         total += tax;
-    }
+        return true;
+    });
     float s = 0.0f;
     float r = 0.0f;
     for (uint32_t rel = 0; rel < 8; ++rel) {
@@ -422,8 +477,10 @@ void CAIKing::SetReligiousTolerance() {
 
 void CAIKing::DisbandOrAbandon() {
     bool coastal = false;
-    for (CProvince* province : OwnedProvinces(*country))
-        coastal = coastal || HasPort(*province);
+    WalkOwnedProvinces(*country, [&coastal](CProvince& province) {
+        coastal = HasPort(province);
+        return !coastal;
+    });
     const float yearlyTax = country->m_monthlyTaxIncome * 12.0f;
     const bool atWar = country->IsAtWar();
     for (CUnit* unit : UnitsOf(*country)) {

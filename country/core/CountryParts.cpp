@@ -192,15 +192,20 @@ int32_t CAIPrefs::Read(CFieldReader& in) {
     }
 }
 
-float CAIPrefs::RateProvince(float value, const CProvince& province) const {
+uint8_t CAIPrefs::ListsHolding(const CProvince& province) const {
     auto listed = [](const std::vector<int32_t>& list, int32_t index) {
         return std::find(list.begin(), list.end(), index) != list.end();
     };
+    uint8_t lists = 0;
     if (listed(areas, province.area))
-        value += 50.0f;
+        lists |= kListedArea;
     if (listed(regions, province.region))
-        value += 25.0f;
+        lists |= kListedRegion;
     if (listed(continents, province.continent))
-        value += 10.0f;
-    return value;
+        lists |= kListedContinent;
+    return lists;
+}
+
+float CAIPrefs::RateProvince(float value, const CProvince& province) const {
+    return RaiseByLists(value, ListsHolding(province));
 }

@@ -83,6 +83,22 @@ public:
     // value + 50 when the province's area is listed, + 25 for its region,
     // + 10 for its continent.
     float RateProvince(float value, const CProvince& province) const;
+    // The same in two steps, for a caller that rates a province many times
+    // while the lists stand still: which lists hold the province (the bits
+    // below), and the value raised by them.
+    static constexpr uint8_t kListedArea = 1;
+    static constexpr uint8_t kListedRegion = 2;
+    static constexpr uint8_t kListedContinent = 4;
+    uint8_t ListsHolding(const CProvince& province) const;
+    static float RaiseByLists(float value, uint8_t lists) {
+        if (lists & kListedArea)
+            value += 50.0f;
+        if (lists & kListedRegion)
+            value += 25.0f;
+        if (lists & kListedContinent)
+            value += 10.0f;
+        return value;
+    }
 
     uint32_t tradingpost = 0;
     uint32_t neighbour = 0;

@@ -166,15 +166,18 @@ bool CCountry::CanProposeDynasticAlliance(int64_t n) const {
 
 bool CCountry::CanOfferVassalization(int64_t n) const {
     const CCountry* other = IsOrdinaryCountry(n) ? Existing(n) : nullptr;
-    if (!other || other->m_major || other->IsAtWar() || other->m_diplomacy.IsVassal())
+    if (!other || other->m_major || other->IsAtWar())
         return false;
+    // The fields first: the computer players ask this of every country on
+    // each of their diplomatic looks, and few pass them; the alliance
+    // searches come after.
     const CRelation* relation = m_diplomacy.GetRelation(n);
-    if (relation->offerPending)
+    if (relation->offerPending || relation->GetValue() < kMinRelationForVassal ||
+        m_figures.totalIncome < other->m_figures.totalIncome)
+        return false;
+    if (other->m_diplomacy.IsVassal())
         return false;
     if (!relation->dynastic && m_diplomacy.GetDynasticAllianceWith(n).IsNull())
-        return false;
-    if (relation->GetValue() < kMinRelationForVassal ||
-        m_figures.totalIncome < other->m_figures.totalIncome)
         return false;
     return CanSendDiplomat(n);
 }

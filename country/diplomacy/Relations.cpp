@@ -432,6 +432,24 @@ ObjectId CCountryDiplomacy::GetDynasticAllianceWith(int64_t n) const {
     return alliance ? alliance->id : g_nullId;
 }
 
+std::bitset<kCountrySlots> CCountryDiplomacy::DynasticPartners() const {
+    // As GetDynasticAllianceWith, the first alliance holding both answers,
+    // by its id.
+    std::bitset<kCountrySlots> partners;
+    std::bitset<kCountrySlots> answered;
+    for (const auto& alliance : g_alliances) {
+        if (alliance->type != ALLIANCE_DYNASTIC || !alliance->HasMember(m_owner))
+            continue;
+        for (const uint32_t member : alliance->participants) {
+            if (member >= kCountrySlots || answered[member])
+                continue;
+            answered.set(member);
+            partners.set(member, !alliance->id.IsNull());
+        }
+    }
+    return partners;
+}
+
 ObjectId CCountryDiplomacy::GetVassalizationWith(int64_t n) const {
     const CAlliance* alliance = FindAllianceOfType(ALLIANCE_VASSALIZATION, m_owner, n);
     return alliance ? alliance->id : g_nullId;

@@ -5,6 +5,7 @@
 // offers. Saved inside the country's block as its "diplomacy" block of
 // "relation" blocks.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -125,6 +126,9 @@ public:
     bool IsTradeRefusedBy(int64_t n) const;
     bool IsAlliedWith(int64_t n) const;
     ObjectId GetDynasticAllianceWith(int64_t n) const;
+    // Every country number n (0..98) for which GetDynasticAllianceWith(n)
+    // is not null, found in one walk of the alliances.
+    std::bitset<kCountrySlots> DynasticPartners() const;
     ObjectId GetVassalizationWith(int64_t n) const;
     CAlliance* FindMilitaryAllianceWith(int64_t n) const;
     ObjectId GetMilitaryAllianceId() const;

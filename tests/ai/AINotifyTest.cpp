@@ -168,6 +168,56 @@ TEST_F(AINotifyTest, ClearingDuringAWalkOnlyEmptiesTheEntries) {
     EXPECT_EQ(g_aiListeners[kWar].GetCount(), 0u);
 }
 
+// The lists emptied, outside a walk or during one: a listener subscribing
+// again is filed anew, heard once, and leaves no entry when it goes.
+TEST_F(AINotifyTest, AListenerSubscribingAfterTheListsWereEmptiedIsFiledAnew) {
+    for (const bool duringWalk : {false, true}) {
+        SCOPED_TRACE(duringWalk);
+        g_calls.clear();
+        auto a = std::make_unique<Ear>("a");
+        Ear b("b");
+        a->Subscribe(kWar, false);
+        b.Subscribe(kWar, false);
+        auto again = [&] {
+            ClearAIListeners();
+            a->Subscribe(kWar, false);
+            a->Subscribe(kWar, false);
+        };
+        if (duringWalk) {
+            b.onHear = [&] {
+                b.onHear = nullptr;
+                again();
+            };
+            Broadcast();
+            EXPECT_EQ(g_calls, (std::vector<std::string>{"a:1-2", "b:1-2", "a:1-2"}));
+        } else {
+            again();
+        }
+        EXPECT_EQ(g_aiListeners[kWar].GetCount(), 1u);
+        g_calls.clear();
+        Broadcast();
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"a:1-2"}));
+        a.reset();
+        b.Unsubscribe(kWar);
+        Broadcast();
+        EXPECT_EQ(g_calls.size(), 1u);
+        EXPECT_EQ(g_aiListeners[kWar].GetCount(), 0u);
+    }
+}
+
+// A listener filed by hand before it subscribes is on the list once.
+TEST_F(AINotifyTest, SubscribingWhenFiledByHandAddsNoSecondEntry) {
+    Ear a("a"), b("b");
+    b.Subscribe(kWar, false);
+    g_aiListeners[kWar].AddTail(&a);
+    a.Subscribe(kWar, true);
+    Broadcast();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"b:1-2", "a:1-2"}));
+    a.Unsubscribe(kWar);
+    b.Unsubscribe(kWar);
+    EXPECT_EQ(g_aiListeners[kWar].GetCount(), 0u);
+}
+
 TEST_F(AINotifyTest, TheScenarioShutdownClearsTheListeners) {
     ASSERT_TRUE(g_scenarioSteps.clearAIListeners);
     Ear a("a");

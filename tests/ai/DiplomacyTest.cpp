@@ -357,6 +357,40 @@ TEST_F(DiplomacyTest, AtWarTheMinistersTimerPlansNoMarriageAllianceGiftOrTrade) 
     }
 }
 
+// At peace the minister's look offers a royal marriage to the best friend
+// not yet married into the house, never to one that is.
+TEST_F(DiplomacyTest, AtPeaceTheMinisterOffersAMarriageToTheBestFriendNotYetMarried) {
+    ClientScope client;
+    CAICountry& own = MakeCountry(30);
+    CCountry& married = MakePlain(31);
+    CCountry& friendly = MakePlain(32);
+    for (CCountry* country : {static_cast<CCountry*>(&own), &married, &friendly}) {
+        const int32_t id = 700 + static_cast<int32_t>(country->GetNumber());
+        Own(id, *country);
+        CapitalIn(id, *country);
+        for (uint32_t n : {30u, 31u, 32u})
+            GetProvince(id)->discoveredBy[n] = 1;
+        country->m_diplomats = 5.0f;
+        country->m_monthlyTaxIncome = 50.0f;
+    }
+    SetRelation(own, 31, 180.0f);
+    SetRelation(own, 32, 120.0f);
+    MakeAlliance(ALLIANCE_DYNASTIC, {30, 31});
+    CAIKing& king = *own.GetKing();
+    king.Start();
+    CAIDiplomacyMinister& minister = *king.GetDiplomacyMinister();
+    // A marriage offered is sent at once and stamps the agent of its goal.
+    const CDate never = king.GetRelationAgent(32)->lastAction;
+    for (int i = 0; i < 12 && king.GetRelationAgent(32)->lastAction == never; ++i) {
+        g_gameTimer->currentDate.AddMonths(1);
+        minister.OnTimer(0);
+    }
+    EXPECT_NE(king.GetRelationAgent(32)->lastAction, never);
+    EXPECT_EQ(king.GetRelationAgent(31)->lastAction, never);
+    const std::vector<uint32_t> sent = SentTypes();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), EVT_CREATE_ALLIANCE), 1);
+}
+
 TEST_F(DiplomacyTest, HostileRelationsRefuseAlliancesMarriagesAndAnnexations) {
     CAICountry& own = MakeCountry(30);
     MakePlain(31);

@@ -33,6 +33,7 @@ protected:
             province.terrain = 0;
             province.discoveredBy = {};
             province.natives = province.maxNatives = 0;
+            province.ferocity = 0.0f;
             province.continent = province.region = 0;
         }
         MilitaryFixture::SetUp();
@@ -159,6 +160,59 @@ TEST_F(ExplorationPlansTest, ASeaZoneIsWorthItsUnknownNeighboursSharedOut) {
     P(kUnknownSea).discoveredBy[kUs] = 0;
     P(kUnknownCoast).discoveredBy[kUs] = 0;
     P(110).ferocity = 0.0f;
+}
+
+// The explorer weighs its sea candidates in one look-out, and the zones
+// share what they read of a common neighbour; each look-out reads the map
+// afresh. The zone chosen is the one the trial rating of each zone alone
+// puts first.
+TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
+    us->m_aiPrefs.areas.clear();
+    us->m_aiPrefs.regions.clear();
+    us->m_aiPrefs.continents.clear();
+    // 112, a second unknown zone, shares the unknown coast 108 with 106 and
+    // has the unknown 110 behind it.
+    constexpr int32_t kOtherSea = 112;
+    CProvince& other = Unknown(kOtherSea);
+    other.terrain = 5;
+    other.area = kSeaArea;
+    Link(kOtherSea, kUnknownCoast);
+    Unknown(110);
+    Link(kOtherSea, 110);
+    P(kUnknownSea).region = P(kOtherSea).region = 25;
+    us->GetKing()->Start();
+    CAIExplorer& explorer = Explorer();
+    ASSERT_EQ(explorer.GetSeaCandidates(), (std::vector<int32_t>{kUnknownSea, kOtherSea}));
+    auto rating = [this](int32_t zone) {
+        CAIPlanExploreSeazone trial(us->GetKing());
+        trial.SetGoal(static_cast<uint32_t>(zone));
+        trial.Evaluate();
+        return trial.GetPriority();
+    };
+    P(110).area = 77;
+    const struct {
+        int32_t tax108, tax110;
+        bool liked110; // its area is one the country favours: + 50
+        int32_t chosen;
+    } cases[] = {
+        {10, 4, false, kUnknownSea}, // 20 + 10 against 20 + 10 / 2 + 4 / 2
+        {2, 20, false, kOtherSea},   // 20 + 2 against 20 + 2 / 2 + 20 / 2
+        {10, 4, false, kUnknownSea},
+        {10, 4, true, kOtherSea}, // 20 + 10 against 20 + 10 / 2 + (4 / 2 + 50)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        P(kUnknownCoast).tax = c.tax108;
+        P(110).tax = c.tax110;
+        us->m_aiPrefs.areas = c.liked110 ? std::vector<int32_t>{77} : std::vector<int32_t>{};
+        ASSERT_EQ(rating(kUnknownSea) > rating(kOtherSea), c.chosen == kUnknownSea);
+        explorer.PlanExploreSeazone();
+        auto* plan = FirstPlan<CAIPlanExploreSeazone>(explorer);
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(plan->GetGoal(), static_cast<uint32_t>(c.chosen));
+        plan->Cancel();
+        ASSERT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_SEAZONE), 0);
+    }
 }
 
 // A plan left without its unit gives up, so that the explorer can make

@@ -11,6 +11,7 @@
 #include "data/CountryNumbers.h"
 #include "military/units/NavalUnit.h"
 #include "tests/ai/AIFixture.h"
+#include "tests/ai/MilitaryFixture.h"
 
 namespace {
 
@@ -68,6 +69,27 @@ TEST_F(KingTest, StartMakesTheStandingAndRelationAgentsAndSubscribes) {
         EXPECT_TRUE(g_aiListeners[type].Contains(&king)) << type;
     // The first tick is queued.
     EXPECT_FALSE(g_scheduler.IsEmpty());
+}
+
+// Whether a King lives is asked over and over of the same King; the answer
+// follows each King made and each King gone.
+TEST_F(KingTest, AKingIsLiveFromItsMakingToItsEnd) {
+    CAICountry& country = MakeCountry(30);
+    CAIKing* own = country.GetKing();
+    auto* first = new CAIKing(&country);
+    EXPECT_TRUE(CAIKing::IsLive(own));
+    EXPECT_TRUE(CAIKing::IsLive(first));
+    EXPECT_TRUE(CAIKing::IsLive(first));
+    const CAIKing* gone = first;
+    delete first;
+    EXPECT_FALSE(CAIKing::IsLive(gone));
+    EXPECT_TRUE(CAIKing::IsLive(own));
+    auto* second = new CAIKing(&country);
+    EXPECT_TRUE(CAIKing::IsLive(second));
+    EXPECT_EQ(CAIKing::IsLive(gone), gone == second);
+    delete second;
+    EXPECT_FALSE(CAIKing::IsLive(second));
+    EXPECT_FALSE(CAIKing::IsLive(nullptr));
 }
 
 // A country with no province, no territory and no unit: the King starts,
@@ -139,6 +161,43 @@ TEST_F(KingTest, AFleetPlanWhoseOrdersCoverItsCountsFinishesAtOnce) {
     EXPECT_FLOAT_EQ(plan->GetPriority(), -1.0f);
     EXPECT_TRUE(plan->HasSucceeded());
     EXPECT_FALSE(king.GetChildren().Contains(plan));
+}
+
+// The tick reads every province the country owns, the last as much as the
+// first: 100 and 101 here, in that order.
+class KingTickTest : public MilitaryFixture {};
+
+TEST_F(KingTickTest, TheTickWeighsEveryOwnedProvince) {
+    us->m_ownedProvinces.RemoveAll();
+    us->m_ownedProvinces.AddTail(100);
+    us->m_ownedProvinces.AddTail(101);
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    king.ComputeForceGoals();
+    EXPECT_EQ(king.GetForceGoals()[0], 2000);
+
+    // The faith of the last province is tolerated as much as the first's.
+    us->m_religion.stateReligion = RELIGION_CATHOLIC;
+    P(100).religion = RELIGION_CATHOLIC;
+    P(101).religion = RELIGION_ORTHODOX;
+    P(100).tax = P(101).tax = 8;
+    king.SetReligiousTolerance();
+    EXPECT_GT(us->m_religion.GetTolerance(RELIGION_ORTHODOX), 0.0f);
+    EXPECT_GT(us->m_religion.GetTolerance(RELIGION_CATHOLIC), 0.0f);
+
+    // An idle fleet is kept while any province has a port, the last one
+    // too; without one it is disbanded.
+    Fleet(104, 2, 0, 0, *us);
+    us->m_monthlyTaxIncome = 1000.0f;
+    P(101).portSeaZone = 104;
+    const uint32_t units = us->m_units.GetCount();
+    king.DisbandOrAbandon();
+    RunDays(1);
+    EXPECT_EQ(us->m_units.GetCount(), units);
+    P(101).portSeaZone = 0;
+    king.DisbandOrAbandon();
+    RunDays(1);
+    EXPECT_EQ(us->m_units.GetCount(), units - 1);
 }
 
 } // namespace

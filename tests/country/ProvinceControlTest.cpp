@@ -5,6 +5,8 @@
 // supply levels and attrition follow the standing of the countries.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -355,6 +357,43 @@ TEST_F(ProvinceControlTest, DiscoverySpreadsToLinkedProvincesOfKindSix) {
     EXPECT_TRUE(b->m_knownProvinces.Contains(1));
     P(1).Discover(99); // no such country number: nothing
     P(1).Discover(-1);
+}
+
+// The known provinces take each discovery once, whatever else changed the
+// list between two discoveries.
+TEST_F(ProvinceControlTest, TheKnownProvincesTakeADiscoveryOnceWhoeverChangedTheListBetween) {
+    auto ids = [this] {
+        std::vector<int32_t> listed;
+        a->m_knownProvinces.ForEach([&listed](int32_t id) { listed.push_back(id); });
+        return listed;
+    };
+    P(2).Discover(10);
+    P(3).Discover(10);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        int32_t discovered;
+        std::vector<int32_t> known;
+    } cases[] = {
+        {"none", [] {}, 2, {2, 3}},
+        {"filed by hand", [this] { a->m_knownProvinces.AddTail(4); }, 4, {2, 3, 4}},
+        {"taken out", [this] { a->m_knownProvinces.Remove(3); }, 3, {2, 4, 3}},
+        {"emptied", [this] { a->m_knownProvinces.RemoveAll(); }, 2, {2}},
+        {"taken out while walked",
+         [this] {
+             a->m_knownProvinces.BeginWalk();
+             a->m_knownProvinces.Remove(2);
+         },
+         2,
+         {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        P(c.discovered).Discover(10);
+        a->m_knownProvinces.EndWalk();
+        EXPECT_EQ(ids(), c.known);
+    }
 }
 
 TEST_F(ProvinceControlTest, ATradingPostGrowsIntoTheCityThatReplacesIt) {

@@ -471,6 +471,31 @@ TEST_F(TreatyTest, DiplomaticStatusFollowsTheTreaties) {
     EXPECT_TRUE(Relation(1, 3).atWar);
 }
 
+TEST_F(TreatyTest, DynasticPartnersAreTheCountriesOfTheFirstMarriageHoldingBoth) {
+    AddAlliance(ALLIANCE_DYNASTIC, {1, 2}).id = NewTreatyId();
+    AddAlliance(ALLIANCE_DYNASTIC, {3, 1}).id = NewTreatyId();
+    AddAlliance(ALLIANCE_MILITARY, {1, 5}).id = NewTreatyId();
+    AddAlliance(ALLIANCE_DYNASTIC, {4}).id = NewTreatyId(); // one participant: none
+    AddAlliance(ALLIANCE_DYNASTIC, {2, 4}).id = NewTreatyId();
+    // Without an id the first marriage of 1 and 5 names none, and the later
+    // one is not asked.
+    AddAlliance(ALLIANCE_DYNASTIC, {5, 1});
+    AddAlliance(ALLIANCE_DYNASTIC, {1, 5}).id = NewTreatyId();
+    RebuildDiplomaticStatus();
+    const std::vector<std::vector<uint32_t>> expected = {{1, 2, 3}, {1, 2, 4}, {1, 3}, {2, 4}, {}};
+    for (uint32_t self = 1; self <= 5; ++self) {
+        const auto partners = Country(self).m_diplomacy.DynasticPartners();
+        std::vector<uint32_t> listed;
+        for (uint32_t n = 0; n < kCountrySlots; ++n) {
+            if (partners[n])
+                listed.push_back(n);
+            EXPECT_EQ(partners[n], !Country(self).m_diplomacy.GetDynasticAllianceWith(n).IsNull())
+                << self << " " << n;
+        }
+        EXPECT_EQ(listed, expected[self - 1]) << self;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Wars
 
