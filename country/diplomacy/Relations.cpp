@@ -211,16 +211,6 @@ void CCountryDiplomacy::Init(uint32_t ownerNumber) {
     }
 }
 
-CRelation* CCountryDiplomacy::GetRelation(int64_t number) {
-    return number >= 0 && number < kCountrySlots ? &relations[static_cast<size_t>(number)]
-                                                 : nullptr;
-}
-
-const CRelation* CCountryDiplomacy::GetRelation(int64_t number) const {
-    return number >= 0 && number < kCountrySlots ? &relations[static_cast<size_t>(number)]
-                                                 : nullptr;
-}
-
 int32_t CCountryDiplomacy::Read(CFieldReader& in) {
     for (;;) {
         const int32_t result = in.ReadBlockField();
@@ -294,11 +284,6 @@ bool CCountryDiplomacy::HasPendingOffer(int64_t n) const {
     return relation && relation->offerPending;
 }
 
-bool CCountryDiplomacy::IsAtWarWith(int64_t n) const {
-    const CRelation* relation = GetRelation(n);
-    return relation && relation->atWar;
-}
-
 bool CCountryDiplomacy::IsWarBlocked(int64_t n) const {
     const CRelation* relation = GetRelation(n);
     return relation && relation->warBlocked;
@@ -319,10 +304,25 @@ bool CCountryDiplomacy::IsTradeRefusedBy(int64_t n) const {
 
 namespace {
 
+bool IsCountrySlot(int64_t number) {
+    return number >= 0 && number < kCountrySlots;
+}
+
 // The first alliance of the type holding both countries, null when none.
+// For a country number only the alliances holding it are looked at, in the
+// order of g_alliances.
 CAlliance* FindAllianceOfType(uint32_t type, int64_t a, int64_t b) {
+    const auto holdsBoth = [type, a, b](const CAlliance& alliance) {
+        return alliance.type == type && alliance.HasMember(a) && alliance.HasMember(b);
+    };
+    if (IsCountrySlot(a)) {
+        for (CAlliance* alliance : AlliancesHolding(a))
+            if (holdsBoth(*alliance))
+                return alliance;
+        return nullptr;
+    }
     for (const auto& alliance : g_alliances)
-        if (alliance->type == type && alliance->HasMember(a) && alliance->HasMember(b))
+        if (holdsBoth(*alliance))
             return alliance.get();
     return nullptr;
 }
@@ -331,9 +331,18 @@ CAlliance* FindAllianceOfType(uint32_t type, int64_t a, int64_t b) {
 bool Overlords(int64_t overlord, int64_t vassal) {
     if (overlord == vassal)
         return false;
+    const auto leads = [overlord, vassal](const CAlliance& alliance) {
+        return alliance.type == ALLIANCE_VASSALIZATION && alliance.GetLeader() == overlord &&
+               alliance.HasMember(vassal);
+    };
+    if (IsCountrySlot(vassal)) {
+        for (const CAlliance* alliance : AlliancesHolding(vassal))
+            if (leads(*alliance))
+                return true;
+        return false;
+    }
     for (const auto& alliance : g_alliances)
-        if (alliance->type == ALLIANCE_VASSALIZATION && alliance->GetLeader() == overlord &&
-            alliance->HasMember(vassal))
+        if (leads(*alliance))
             return true;
     return false;
 }
@@ -381,7 +390,7 @@ bool CCountryDiplomacy::IsVassal() const {
 }
 
 int32_t CCountryDiplomacy::GetOverlord() const {
-    for (const auto& alliance : g_alliances)
+    for (const CAlliance* alliance : AlliancesHolding(m_owner))
         if (alliance->type == ALLIANCE_VASSALIZATION &&
             alliance->GetLeader() != static_cast<int32_t>(m_owner) && alliance->HasMember(m_owner))
             return alliance->GetLeader();
