@@ -1,6 +1,7 @@
 #include "country/diplomacy/Relations.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
@@ -160,27 +161,38 @@ void CRelation::DropTemporaryCasusBelli() {
     std::erase_if(casusBelli, [](const CCasusBelli& entry) { return entry.temporary != 0; });
 }
 
-bool CRelation::HasCasusBelli() {
-    bool nationalClaim = false;
-    const bool holds = TestCasusBelli(&nationalClaim);
-    claimHeld = nationalClaim ? 1 : 0;
-    return holds;
+namespace {
+
+// By country number: whether the country holds one of the owner's national
+// provinces.
+using NationalHolders = std::bitset<kCountrySlots>;
+
+NationalHolders HoldersOfNationalProvinces(const CCountry& self) {
+    NationalHolders holders;
+    const_cast<CIntList&>(self.m_nationalProvinces).ForEach([&holders](int32_t id) {
+        const CProvince* province = GetProvince(id);
+        const int32_t holder = province ? province->GetOwnerNumber() : -1;
+        if (holder >= 0 && holder < static_cast<int32_t>(kCountrySlots))
+            holders.set(static_cast<size_t>(holder));
+    });
+    return holders;
 }
 
-bool CRelation::TestCasusBelli(bool* nationalClaim) const {
+// The casus belli test of the relation; `holders`, when given, are those of
+// the owner's national provinces (else they are looked up here).
+bool CasusBelliTest(const CRelation& relation, bool* nationalClaim,
+                    const NationalHolders* holders) {
     if (nationalClaim)
         *nationalClaim = false;
+    const uint32_t country = relation.country;
+    const uint32_t owner = relation.owner;
     const CCountry* other = CountryOfNumber(country);
     const CCountry* self = CountryOfNumber(owner);
     if (!other || !self)
         return false;
     if (country != owner) {
-        bool held = false;
-        const_cast<CIntList&>(self->m_nationalProvinces).ForEach([this, &held](int32_t id) {
-            const CProvince* province = GetProvince(id);
-            if (province && province->GetOwnerNumber() == static_cast<int32_t>(country))
-                held = true;
-        });
+        const bool held = holders ? country < kCountrySlots && holders->test(country)
+                                  : HoldersOfNationalProvinces(*self).test(country);
         if (held) {
             if (nationalClaim)
                 *nationalClaim = true;
@@ -196,6 +208,24 @@ bool CRelation::TestCasusBelli(bool* nationalClaim) const {
     if (owner == 8 && (theirs == 5 || theirs == 6 || theirs == 7))
         return true;
     return (mine == 5 && theirs == 6) || (mine == 6 && theirs == 5);
+}
+
+// The test that marks the relation (claimHeld).
+bool MarkCasusBelli(CRelation& relation, const NationalHolders* holders) {
+    bool nationalClaim = false;
+    const bool holds = CasusBelliTest(relation, &nationalClaim, holders);
+    relation.claimHeld = nationalClaim ? 1 : 0;
+    return holds;
+}
+
+} // namespace
+
+bool CRelation::HasCasusBelli() {
+    return MarkCasusBelli(*this, nullptr);
+}
+
+bool CRelation::TestCasusBelli(bool* nationalClaim) const {
+    return CasusBelliTest(*this, nationalClaim, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -268,12 +298,17 @@ int CCountryDiplomacy::HandleEvent(COVEvent& event) {
         UpdateAtWarFlag();
     if (type == EVT_GAME_STARTED || type == EVT_TIMER_MONTH) {
         const CDate today = GetGameDate();
+        // Who holds the owner's national provinces is looked up once for
+        // all 99 relations.
+        const CCountry* self = CountryOfNumber(m_owner);
+        const NationalHolders holders = self ? HoldersOfNationalProvinces(*self) : NationalHolders{};
         for (CRelation& relation : relations) {
             // A permanent claim has no expiry: only temporary ones run out.
             std::erase_if(relation.casusBelli, [&today](const CCasusBelli& entry) {
                 return entry.temporary != 0 && today.IsNotBefore(entry.expiry);
             });
-            relation.hasCasusBelli = relation.HasCasusBelli() ? 1 : 0;
+            const bool ownHolders = self && relation.owner == m_owner;
+            relation.hasCasusBelli = MarkCasusBelli(relation, ownHolders ? &holders : nullptr) ? 1 : 0;
         }
     }
     return EVENT_NOT_HANDLED;
