@@ -410,6 +410,69 @@ TEST_F(TreatyTest, DiplomaticStatusFollowsTheTreaties) {
     EXPECT_TRUE(Relation(1, 3).atWar);
 }
 
+// The treaty queries answer from the alliances as they stand after every
+// kind of change: members added, taken out, replaced or reordered, an
+// alliance dropped or made anew in its place, the list reordered, an
+// alliance assigned over, an offer withdrawn.
+TEST_F(TreatyTest, TreatyQueriesFollowEveryChangeOfTheAlliances) {
+    const auto overlord = [this](uint32_t n) { return Country(n).m_diplomacy.GetOverlord(); };
+    const auto lords = [this](uint32_t a, uint32_t b) {
+        return Country(a).m_diplomacy.IsOverlordOf(b);
+    };
+    const auto militaryWith = [this](uint32_t a, uint32_t b) {
+        return Country(a).m_diplomacy.FindMilitaryAllianceWith(b);
+    };
+    CAlliance* vassalization = &AddAlliance(ALLIANCE_VASSALIZATION, {4, 5});
+    CAlliance* military = &AddAlliance(ALLIANCE_MILITARY, {1, 2});
+    EXPECT_TRUE(lords(4, 5));
+    EXPECT_EQ(overlord(5), 4);
+    EXPECT_EQ(militaryWith(1, 2), military);
+
+    vassalization->participants.push_back(3);
+    EXPECT_TRUE(lords(4, 3));
+    EXPECT_EQ(overlord(3), 4);
+    vassalization->participants.EraseIf([](uint32_t n) { return n == 5; });
+    EXPECT_FALSE(lords(4, 5));
+    EXPECT_EQ(overlord(5), -1);
+    vassalization->participants = {5, 4};
+    EXPECT_TRUE(lords(5, 4));
+    EXPECT_FALSE(lords(4, 3));
+    EXPECT_EQ(overlord(4), 5);
+    vassalization->participants.insert(vassalization->participants.begin(), 3);
+    EXPECT_TRUE(lords(3, 5) && lords(3, 4));
+    EXPECT_EQ(overlord(5), 3);
+    vassalization->participants.clear();
+    EXPECT_FALSE(lords(3, 4));
+    EXPECT_EQ(overlord(4), -1);
+
+    // The military alliance dropped and another made: the first in the list
+    // holding both answers.
+    std::erase_if(g_alliances, [military](const auto& held) { return held.get() == military; });
+    EXPECT_EQ(militaryWith(1, 2), nullptr);
+    EXPECT_FALSE(Country(1).m_diplomacy.IsInMilitaryAlliance());
+    CAlliance* first = &AddAlliance(ALLIANCE_MILITARY, {2, 3});
+    CAlliance* second = &AddAlliance(ALLIANCE_MILITARY, {3, 2, 1});
+    EXPECT_EQ(militaryWith(2, 3), first);
+    EXPECT_EQ(militaryWith(1, 3), second);
+    std::swap(g_alliances[1], g_alliances[2]);
+    EXPECT_EQ(militaryWith(2, 3), second);
+    *second = *vassalization; // an empty vassalization now
+    EXPECT_EQ(militaryWith(2, 3), first);
+    EXPECT_EQ(militaryWith(1, 3), nullptr);
+
+    // One member with an offer under way counts until the offer is gone.
+    first->participants = {1};
+    first->pendingOffers = 1;
+    EXPECT_EQ(Country(1).m_diplomacy.GetMilitaryAllianceId(), first->id);
+    first->pendingOffers = 0;
+    EXPECT_FALSE(Country(1).m_diplomacy.IsInMilitaryAlliance());
+
+    // Numbers beyond the countries are members as any other.
+    first->participants = {1, 200, 7};
+    EXPECT_TRUE(first->HasMember(200) && first->HasMember(7) && first->HasMember(1));
+    EXPECT_FALSE(first->HasMember(72) || first->HasMember(-56) || first->HasMember(2));
+}
+
 // ---------------------------------------------------------------------------
 // Wars
 
