@@ -340,6 +340,20 @@ TEST_F(TreatyTest, ClaimedProvinceHeldByTheOtherGivesCasusBelli) {
     Relation(3, 1).refuseTrade = 1; // HAB refuses trade with ENG
     EXPECT_TRUE(Country(1).m_diplomacy.HasCasusBelliAgainst(3));
     EXPECT_FALSE(Country(1).m_diplomacy.HasCasusBelliAgainst(60)); // no such country
+
+    // The month marks every relation: a claim on each holder of a national
+    // province, on nobody else.
+    Relation(3, 1).refuseTrade = 0;
+    GetProvince(1406)->SetOwner(&Country(4));
+    Country(1).m_nationalProvinces.AddTail(1406);
+    COVSimpleEvent month(EVT_TIMER_MONTH, g_broadcastId);
+    Country(1).m_diplomacy.HandleEvent(month);
+    for (const auto& [n, claim] : {std::pair{2u, 1}, {3u, 0}, {4u, 1}, {5u, 0}}) {
+        EXPECT_EQ(Relation(1, n).claimHeld, claim) << n;
+        EXPECT_EQ(Relation(1, n).hasCasusBelli, claim) << n;
+    }
+    for (const int id : {1405, 1406})
+        GetProvince(id)->SetOwner(nullptr);
 }
 
 // A counter-reformed country holds a casus belli against the protestants
