@@ -17,7 +17,7 @@
 #include "net/Posting.h"
 #include "net/Senders.h"
 
-std::vector<std::unique_ptr<CAlliance>> g_alliances;
+CAllianceList g_alliances;
 uint64_t g_allianceMembersStamp = 0;
 TreatyNoticeHooks g_treatyNotices;
 
@@ -243,34 +243,19 @@ void CAlliance::ElectLeader() {
 
 namespace {
 
-// For each country number the alliances holding it, as of the stamp and the
-// list of alliances they were made from.
+// For each country number the alliances holding it, as of the stamp.
 struct MemberIndex {
     uint64_t stamp = 0;
     bool made = false;
-    std::vector<const CAlliance*> from;
     std::array<std::vector<CAlliance*>, kCountrySlots> holding;
 };
 MemberIndex g_memberIndex;
-
-bool MemberIndexCurrent() {
-    const MemberIndex& index = g_memberIndex;
-    if (!index.made || index.stamp != g_allianceMembersStamp ||
-        index.from.size() != g_alliances.size())
-        return false;
-    for (size_t i = 0; i < g_alliances.size(); ++i)
-        if (index.from[i] != g_alliances[i].get())
-            return false;
-    return true;
-}
 
 void MakeMemberIndex() {
     MemberIndex& index = g_memberIndex;
     for (auto& list : index.holding)
         list.clear();
-    index.from.clear();
-    for (const auto& alliance : g_alliances) {
-        index.from.push_back(alliance.get());
+    for (const auto& alliance : g_alliances)
         for (const uint32_t number : alliance->participants)
             if (number < kCountrySlots) {
                 auto& list = index.holding[number];
@@ -278,7 +263,6 @@ void MakeMemberIndex() {
                 if (list.empty() || list.back() != alliance.get())
                     list.push_back(alliance.get());
             }
-    }
     index.stamp = g_allianceMembersStamp;
     index.made = true;
 }
@@ -304,7 +288,7 @@ void CheckAgainstWalk(int64_t country, const std::vector<CAlliance*>& answer) {
 
 const std::vector<CAlliance*>& AlliancesHolding(int64_t country) {
     static const std::vector<CAlliance*> kNone;
-    if (!MemberIndexCurrent())
+    if (!g_memberIndex.made || g_memberIndex.stamp != g_allianceMembersStamp)
         MakeMemberIndex();
     const std::vector<CAlliance*>& answer =
         country >= 0 && country < kCountrySlots ? g_memberIndex.holding[static_cast<size_t>(country)]
@@ -331,7 +315,7 @@ void OfferToAlliances(COVEvent& event) {
             ended.push_back(g_alliances[i].get());
     if (ended.empty())
         return;
-    std::erase_if(g_alliances, [&ended](const std::unique_ptr<CAlliance>& alliance) {
+    g_alliances.EraseIf([&ended](const std::unique_ptr<CAlliance>& alliance) {
         return std::find(ended.begin(), ended.end(), alliance.get()) != ended.end();
     });
 }

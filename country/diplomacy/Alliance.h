@@ -36,8 +36,8 @@ ObjectId NewTreatyId();
 int32_t ReadCountryTags(CFieldReader& in, const char* context, std::vector<uint32_t>& numbers);
 
 // Moves on with every change of any alliance's participants (and with every
-// list made or dropped): the member index behind AlliancesHolding is made
-// again when it moved.
+// list made or dropped) and of the list of alliances: the member index
+// behind AlliancesHolding is made again when it moved.
 extern uint64_t g_allianceMembersStamp;
 
 // The participants of an alliance, the first leading. Readers see a plain
@@ -187,8 +187,46 @@ public:
     // --- end of offers ---
 };
 
+// The list of every alliance of the game. Readers see a plain list; every
+// change goes through the members here, which move g_allianceMembersStamp.
+class CAllianceList {
+public:
+    using value_type = std::unique_ptr<CAlliance>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = const_iterator;
+
+    const_iterator begin() const { return m_list.begin(); }
+    const_iterator end() const { return m_list.end(); }
+    size_t size() const { return m_list.size(); }
+    bool empty() const { return m_list.empty(); }
+    const value_type& front() const { return m_list.front(); }
+    const value_type& back() const { return m_list.back(); }
+    const value_type& operator[](size_t i) const { return m_list[i]; }
+
+    void push_back(value_type alliance) {
+        m_list.push_back(std::move(alliance));
+        ++g_allianceMembersStamp;
+    }
+    // Deletes every alliance the test holds for.
+    template <class Test> void EraseIf(Test test) {
+        std::erase_if(m_list, test);
+        ++g_allianceMembersStamp;
+    }
+    void resize(size_t count) {
+        m_list.resize(count);
+        ++g_allianceMembersStamp;
+    }
+    void clear() {
+        m_list.clear();
+        ++g_allianceMembersStamp;
+    }
+
+private:
+    std::vector<value_type> m_list;
+};
+
 // Every alliance of the game, in the order made.
-extern std::vector<std::unique_ptr<CAlliance>> g_alliances;
+extern CAllianceList g_alliances;
 
 // The alliances of g_alliances that hold the country among their
 // participants (whatever their type and whether they count), in the order of

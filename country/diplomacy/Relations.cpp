@@ -467,7 +467,7 @@ CDate CCountryDiplomacy::GetCasusBelliExpiry(int64_t n) const {
 }
 
 void CCountryDiplomacy::BreakDynasticAlliancesWith(int64_t n) {
-    std::erase_if(g_alliances, [this, n](const std::unique_ptr<CAlliance>& alliance) {
+    g_alliances.EraseIf([this, n](const std::unique_ptr<CAlliance>& alliance) {
         return alliance->type == ALLIANCE_DYNASTIC && alliance->HasMember(m_owner) &&
                alliance->HasMember(n);
     });

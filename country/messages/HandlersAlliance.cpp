@@ -405,8 +405,8 @@ int CCountry::OnExecDestroyAlliance(COVEvent& event) {
     if (!ReadAllianceMessage(event, message) || !message.alliance)
         return EVENT_CONSUMED;
     const CAlliance* gone = message.alliance;
-    std::erase_if(g_alliances,
-                  [gone](const std::unique_ptr<CAlliance>& held) { return held.get() == gone; });
+    g_alliances.EraseIf(
+        [gone](const std::unique_ptr<CAlliance>& held) { return held.get() == gone; });
     RebuildDiplomaticStatus();
     RecolourMapNow();
     return EVENT_CONSUMED;

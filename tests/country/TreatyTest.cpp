@@ -353,7 +353,7 @@ TEST_F(TreatyTest, ClaimedProvinceHeldByTheOtherGivesCasusBelli) {
         EXPECT_EQ(Relation(1, n).hasCasusBelli, claim) << n;
     }
     for (const int id : {1405, 1406})
-        GetProvince(id)->SetOwner(nullptr);
+        GetProvince(id)->ResetForGame();
 }
 
 // A counter-reformed country holds a casus belli against the protestants
@@ -461,18 +461,35 @@ TEST_F(TreatyTest, TreatyQueriesFollowEveryChangeOfTheAlliances) {
 
     // The military alliance dropped and another made: the first in the list
     // holding both answers.
-    std::erase_if(g_alliances, [military](const auto& held) { return held.get() == military; });
+    g_alliances.EraseIf([military](const auto& held) { return held.get() == military; });
     EXPECT_EQ(militaryWith(1, 2), nullptr);
     EXPECT_FALSE(Country(1).m_diplomacy.IsInMilitaryAlliance());
     CAlliance* first = &AddAlliance(ALLIANCE_MILITARY, {2, 3});
     CAlliance* second = &AddAlliance(ALLIANCE_MILITARY, {3, 2, 1});
     EXPECT_EQ(militaryWith(2, 3), first);
     EXPECT_EQ(militaryWith(1, 3), second);
-    std::swap(g_alliances[1], g_alliances[2]);
-    EXPECT_EQ(militaryWith(2, 3), second);
     *second = *vassalization; // an empty vassalization now
     EXPECT_EQ(militaryWith(2, 3), first);
     EXPECT_EQ(militaryWith(1, 3), nullptr);
+    // The list reordered: the first alliance gone, a like one behind.
+    g_alliances.EraseIf([first](const auto& held) { return held.get() == first; });
+    first = &AddAlliance(ALLIANCE_MILITARY, {2, 3});
+    second->type = ALLIANCE_MILITARY;
+    second->participants = {3, 2};
+    EXPECT_EQ(militaryWith(2, 3), second);
+    g_alliances.resize(2);
+    EXPECT_EQ(militaryWith(2, 3), second);
+    g_alliances.EraseIf([second](const auto& held) { return held.get() == second; });
+    EXPECT_EQ(militaryWith(2, 3), nullptr);
+    first = &AddAlliance(ALLIANCE_MILITARY, {2, 3});
+    EXPECT_EQ(militaryWith(3, 2), first);
+    // An alliance made and asked about before it joins the list.
+    auto later = std::make_unique<CAlliance>();
+    later->type = ALLIANCE_MILITARY;
+    later->participants = {4, 5};
+    EXPECT_EQ(militaryWith(4, 5), nullptr);
+    g_alliances.push_back(std::move(later));
+    EXPECT_EQ(militaryWith(4, 5), g_alliances.back().get());
 
     // One member with an offer under way counts until the offer is gone.
     first->participants = {1};
