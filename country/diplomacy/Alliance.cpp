@@ -107,12 +107,13 @@ int32_t CAlliance::Read(CFieldReader& in) {
             if (const int32_t read = ReadObjectIdBlock(in, id); read != FIELD_BLOCK_END)
                 return read;
             break;
-        case KW_PARTICIPANT:
+        case KW_PARTICIPANT: {
             if (in.value.code != TOKEN_OPEN_BRACE) {
                 in.ReportError("No Left Curly");
                 break;
             }
-        {
+            // The tags read join those already listed, even when the block
+            // breaks off.
             std::vector<uint32_t> read = participants.list();
             const int32_t end = ReadCountryTags(in, "Illegal Tag", read);
             participants = std::move(read);
@@ -273,8 +274,8 @@ void CheckAgainstWalk(int64_t country, const std::vector<CAlliance*>& answer) {
     std::vector<CAlliance*> walked;
     if (country >= 0 && country < kCountrySlots)
         for (const auto& alliance : g_alliances)
-            if (std::find(alliance->participants.begin(), alliance->participants.end(),
-                          country) != alliance->participants.end())
+            if (std::find(alliance->participants.begin(), alliance->participants.end(), country) !=
+                alliance->participants.end())
                 walked.push_back(alliance.get());
     if (walked != answer) {
         std::fprintf(stderr, "the alliance member index went stale (country %lld)\n",
@@ -291,8 +292,9 @@ const std::vector<CAlliance*>& AlliancesHolding(int64_t country) {
     if (!g_memberIndex.made || g_memberIndex.stamp != g_allianceMembersStamp)
         MakeMemberIndex();
     const std::vector<CAlliance*>& answer =
-        country >= 0 && country < kCountrySlots ? g_memberIndex.holding[static_cast<size_t>(country)]
-                                                : kNone;
+        country >= 0 && country < kCountrySlots
+            ? g_memberIndex.holding[static_cast<size_t>(country)]
+            : kNone;
 #ifndef NDEBUG
     CheckAgainstWalk(country, answer);
 #endif

@@ -301,14 +301,16 @@ int CCountryDiplomacy::HandleEvent(COVEvent& event) {
         // Who holds the owner's national provinces is looked up once for
         // all 99 relations.
         const CCountry* self = CountryOfNumber(m_owner);
-        const NationalHolders holders = self ? HoldersOfNationalProvinces(*self) : NationalHolders{};
+        const NationalHolders holders =
+            self ? HoldersOfNationalProvinces(*self) : NationalHolders{};
         for (CRelation& relation : relations) {
             // A permanent claim has no expiry: only temporary ones run out.
             std::erase_if(relation.casusBelli, [&today](const CCasusBelli& entry) {
                 return entry.temporary != 0 && today.IsNotBefore(entry.expiry);
             });
             const bool ownHolders = self && relation.owner == m_owner;
-            relation.hasCasusBelli = MarkCasusBelli(relation, ownHolders ? &holders : nullptr) ? 1 : 0;
+            relation.hasCasusBelli =
+                MarkCasusBelli(relation, ownHolders ? &holders : nullptr) ? 1 : 0;
         }
     }
     return EVENT_NOT_HANDLED;

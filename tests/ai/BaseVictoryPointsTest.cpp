@@ -48,8 +48,8 @@ TEST_F(BaseVictoryPointsTest, EveryOtherCountryIsWeighedForEachFigure) {
         int32_t ownInfantry, ownWarships, bInfantry, cWarships;
         int earned; // of the two forces' figures
     } cases[] = {
-        {5000, 10, 0, 0, 2},    {5000, 10, 6000, 0, 1}, {5000, 10, 0, 20, 1},
-        {0, 10, 6000, 20, 0},   {0, 10, 6000, 5, 1},    {5000, 0, 0, 20, 1},
+        {5000, 10, 0, 0, 2},  {5000, 10, 6000, 0, 1}, {5000, 10, 0, 20, 1},
+        {0, 10, 6000, 20, 0}, {0, 10, 6000, 5, 1},    {5000, 0, 0, 20, 1},
     };
     float none = 0.0f;
     for (const bool measure : {true, false})
