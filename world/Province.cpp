@@ -17,7 +17,24 @@
 
 uint8_t g_fantasyMode = 0;
 
+namespace {
+
+constexpr std::array<int32_t, kProvinceRecords> NoOwners() {
+    std::array<int32_t, kProvinceRecords> owners{};
+    owners.fill(-1);
+    return owners;
+}
+
+// Constant-initialised: ready before any record is made.
+std::array<int32_t, kProvinceRecords> g_ownerOfRecord = NoOwners();
+
+} // namespace
+
 std::array<CProvince, kProvinceRecords> g_provinces;
+
+const std::array<int32_t, kProvinceRecords>& ProvinceOwnersByRecord() {
+    return g_ownerOfRecord;
+}
 
 namespace {
 
@@ -106,6 +123,12 @@ int32_t RecordOf(const CProvince* province) {
 } // namespace
 
 CProvince::CProvince() : m_constructions(RecordOf(this)) {}
+
+void CProvince::SetOwnerField(int32_t owner) {
+    m_owner = owner;
+    if (const int32_t record = RecordOf(this); record >= 0)
+        g_ownerOfRecord[static_cast<size_t>(record)] = owner;
+}
 CProvince::~CProvince() = default;
 
 CProvince* GetProvince(int64_t id) {

@@ -517,7 +517,9 @@ public:
     int32_t revoltCountry = 0;
 
 private:
-    int32_t m_owner = -1; // country number, -1 when none
+    int32_t m_owner = -1; // country number, -1 when none; set by SetOwnerField
+    // Sets m_owner and the record's entry of ProvinceOwnersByRecord.
+    void SetOwnerField(int32_t owner);
     int32_t m_controller = -1;
     std::unique_ptr<CCity> m_city;
     std::unique_ptr<CTradingPost> m_tradingPost;
@@ -532,6 +534,11 @@ private:
 };
 
 extern std::array<CProvince, kProvinceRecords> g_provinces;
+
+// The owner number of each record of g_provinces (-1 for none), kept with
+// every change of a record's owner: a walk looking for the provinces of one
+// owner reads this short table instead of every record.
+const std::array<int32_t, kProvinceRecords>& ProvinceOwnersByRecord();
 
 // What a province asks of the countries that own and control it. The
 // countries lie above the provinces: country/core/Country.cpp fills these once,

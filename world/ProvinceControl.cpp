@@ -156,7 +156,7 @@ void CProvince::SetOwner(CCountry* country) {
     CIntList* list = ProvinceListOf(country, false);
     if (!list)
         return;
-    m_owner = NumberOf(country);
+    SetOwnerField(NumberOf(country));
     AddOwnedCount(country, 1);
     if (!list->Contains(GetNumber()))
         list->AddTail(GetNumber());
@@ -305,7 +305,7 @@ void CProvince::Abandon() {
     m_city.reset();
     m_tradingPost.reset();
     centreOfTrade = nullptr;
-    m_owner = -1;
+    SetOwnerField(-1);
     m_controller = -1;
     NotifyAI(kAINoticeOwnerChange, old, *this);
     NotifyAI(kAINoticeAbandoned, old, *this);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,9 +104,18 @@ bool HostsOwnCentre(const CProvince& province) {
 float CCountry::ComputeMonthlyTaxIncome() const {
     float sum = 0.0f;
     const int32_t self = static_cast<int32_t>(m_number);
+    // The owners' table picks the records to look at, in the order of the
+    // records (the sum's order).
+    const std::array<int32_t, kProvinceRecords>& owners = ProvinceOwnersByRecord();
     for (int32_t id = 0; id <= kLastProvinceId; ++id) {
         const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        if (province.GetOwnerNumber() != self || province.GetControllerNumber() != self ||
+#ifndef NDEBUG
+        if (owners[static_cast<size_t>(id)] != province.GetOwnerNumber()) {
+            std::fprintf(stderr, "the provinces' owners table went stale (%d)\n", id);
+            std::abort();
+        }
+#endif
+        if (owners[static_cast<size_t>(id)] != self || province.GetControllerNumber() != self ||
             province.looted || !province.GetCity())
             continue;
         sum += province.GetTaxIncome() * kMonthShare;
