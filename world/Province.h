@@ -535,10 +535,10 @@ private:
 
 extern std::array<CProvince, kProvinceRecords> g_provinces;
 
-// The owner number of each record of g_provinces (-1 for none), kept with
-// every change of a record's owner: a walk looking for the provinces of one
-// owner reads this short table instead of every record.
-const std::array<int32_t, kProvinceRecords>& ProvinceOwnersByRecord();
+// The records of g_provinces whose owner is the country number, in the
+// order of the records; empty for a number outside 0..98. Kept with every
+// change of a record's owner, for the walks over one owner's provinces.
+const std::vector<int16_t>& RecordsOwnedBy(int64_t owner);
 
 // What a province asks of the countries that own and control it. The
 // countries lie above the provinces: country/core/Country.cpp fills these once,

@@ -104,19 +104,24 @@ bool HostsOwnCentre(const CProvince& province) {
 float CCountry::ComputeMonthlyTaxIncome() const {
     float sum = 0.0f;
     const int32_t self = static_cast<int32_t>(m_number);
-    // The owners' table picks the records to look at, in the order of the
-    // records (the sum's order).
-    const std::array<int32_t, kProvinceRecords>& owners = ProvinceOwnersByRecord();
-    for (int32_t id = 0; id <= kLastProvinceId; ++id) {
-        const CProvince& province = g_provinces[static_cast<size_t>(id)];
+    // Only the records the country owns, in the order of the records (the
+    // sum's order).
+    const std::vector<int16_t>& owned = RecordsOwnedBy(self);
 #ifndef NDEBUG
-        if (owners[static_cast<size_t>(id)] != province.GetOwnerNumber()) {
-            std::fprintf(stderr, "the provinces' owners table went stale (%d)\n", id);
-            std::abort();
-        }
+    std::vector<int16_t> walked;
+    for (int32_t id = 0; id < kProvinceRecords; ++id)
+        if (g_provinces[static_cast<size_t>(id)].GetOwnerNumber() == self)
+            walked.push_back(static_cast<int16_t>(id));
+    if (walked != owned) {
+        std::fprintf(stderr, "the records of owner %d went stale\n", self);
+        std::abort();
+    }
 #endif
-        if (owners[static_cast<size_t>(id)] != self || province.GetControllerNumber() != self ||
-            province.looted || !province.GetCity())
+    for (const int16_t id : owned) {
+        if (id > kLastProvinceId)
+            break;
+        const CProvince& province = g_provinces[static_cast<size_t>(id)];
+        if (province.GetControllerNumber() != self || province.looted || !province.GetCity())
             continue;
         sum += province.GetTaxIncome() * kMonthShare;
     }
