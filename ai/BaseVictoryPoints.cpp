@@ -4,6 +4,7 @@
 // option is on and adds the same to the rank score.
 #include "ai/BaseVictoryPoints.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -16,9 +17,11 @@ namespace {
 constexpr uint32_t kEconomyPoints = 0;
 constexpr uint32_t kDiplomacyPoints = 3;
 
-// The seven figures compared between the countries.
-std::array<float, 7> FiguresOf(const CCountry& country) {
-    const std::array<int32_t, CCountry::UNIT_CLASSES> counts = country.GetUnitCounts();
+// The seven figures compared between the countries. Without `forces` the
+// two figures of the land and sea forces are left at 0 (not counted).
+std::array<float, 7> FiguresOf(const CCountry& country, bool forces = true) {
+    const std::array<int32_t, CCountry::UNIT_CLASSES> counts =
+        forces ? country.GetUnitCounts() : std::array<int32_t, CCountry::UNIT_CLASSES>{};
     return {static_cast<float>(country.m_figures.totalIncome),
             100.0f * static_cast<float>(counts[CCountry::UNIT_ARTILLERY]) +
                 static_cast<float>(counts[CCountry::UNIT_CAVALRY]) +
@@ -48,16 +51,22 @@ void BaseVictoryPointsMonth(CCountry& country) {
     if (!country.IsAtWar())
         country.AddBaseVictoryPoints(kDiplomacyPoints, 0.09166667f);
     std::array<float, 7> mine = FiguresOf(country);
+    // A figure not above 0 earns nothing whatever the others have: once
+    // none is left above 0 the others need not be asked, and their forces
+    // only while one of those two figures is.
+    const auto earns = [](float figure) { return figure > 0.0f; };
     for (CCountry* other : g_countries) {
+        if (std::none_of(mine.begin(), mine.end(), earns))
+            break;
         if (!other || other == &country)
             continue;
-        const std::array<float, 7> theirs = FiguresOf(*other);
+        const std::array<float, 7> theirs = FiguresOf(*other, earns(mine[1]) || earns(mine[2]));
         for (size_t i = 0; i < mine.size(); ++i)
             if (theirs[i] > mine[i])
                 mine[i] = 0.0f;
     }
     for (float figure : mine)
-        if (figure > 0.0f)
+        if (earns(figure))
             country.AddBaseVictoryPoints(kEconomyPoints, 0.041666f);
 }
 

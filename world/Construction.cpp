@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "data/DataTree.h"
 #include "data/GameFile.h"
@@ -18,8 +20,9 @@
 
 namespace {
 
-// By province record: its construction list holds an order.
-std::array<bool, kProvinceRecords> g_recordHoldsOrders{};
+// By province record, one bit each: its construction list holds an order.
+constexpr size_t kHeldWords = (kProvinceRecords + 63) / 64;
+std::array<uint64_t, kHeldWords> g_recordHoldsOrders{};
 
 // Bounds of a symbol's point as read: far beyond any map.
 constexpr int32_t kPointLimit = 1000000;
@@ -305,13 +308,34 @@ void CConstructionList::Clear() {
 }
 
 void CConstructionList::NoteHeld() {
-    if (m_record >= 0 && m_record < kProvinceRecords)
-        g_recordHoldsOrders[static_cast<size_t>(m_record)] = !m_orders.empty();
+    if (m_record < 0 || m_record >= kProvinceRecords)
+        return;
+    const size_t record = static_cast<size_t>(m_record);
+    const uint64_t bit = uint64_t{1} << (record % 64);
+    if (m_orders.empty())
+        g_recordHoldsOrders[record / 64] &= ~bit;
+    else
+        g_recordHoldsOrders[record / 64] |= bit;
 }
 
 bool ProvinceRecordHoldsOrders(int32_t record) {
     return record >= 0 && record < kProvinceRecords &&
-           g_recordHoldsOrders[static_cast<size_t>(record)];
+           ((g_recordHoldsOrders[static_cast<size_t>(record) / 64] >> (record % 64)) & 1u) != 0;
+}
+
+int32_t NextRecordHoldingOrders(int32_t from) {
+    if (from < 0)
+        from = 0;
+    if (from >= kProvinceRecords)
+        return kProvinceRecords;
+    size_t word = static_cast<size_t>(from) / 64;
+    uint64_t bits = g_recordHoldsOrders[word] & (~uint64_t{0} << (from % 64));
+    while (bits == 0) {
+        if (++word == kHeldWords)
+            return kProvinceRecords;
+        bits = g_recordHoldsOrders[word];
+    }
+    return static_cast<int32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
 }
 
 void CConstructionList::Draw(int32_t param) {

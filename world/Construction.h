@@ -156,6 +156,9 @@ private:
 // Whether the construction list of the province record of the index holds
 // an order (false outside the records). The frame tick goes only to these.
 bool ProvinceRecordHoldsOrders(int32_t record);
+// The first province record from the index on whose list holds an order;
+// kProvinceRecords when none does.
+int32_t NextRecordHoldingOrders(int32_t from);
 
 // Every map mode's bit: an order drawn whatever the map shows.
 constexpr int32_t kConstructionShownAlways = -1;

@@ -140,19 +140,29 @@ CMap::CMap() {
 int CMap::HandleMessage(COVEvent& event) {
     if (g_mapMessageHooks.goods)
         g_mapMessageHooks.goods(event);
-    if (g_mapMessageHooks.province) {
+    // The provinces' own handler passes over most broadcasts (the window
+    // refreshes, ...): those need not go round the provinces.
+    const auto province = g_mapMessageHooks.province;
+    if (province && (province != &HandleProvinceMessage || ProvinceHearsMessage(event.GetType()))) {
+        const auto handOn = [province, &event](int32_t id) {
+            return province(g_provinces[static_cast<size_t>(id)], event) == EVENT_CONSUMED;
+        };
         // On the frame tick a province has nothing to do but move its
-        // construction orders on: only those that hold one hear it.
-        const bool tick = event.GetType() == EVT_TIMER_TICK_LOOP;
+        // construction orders on: only those that hold one hear it (in the
+        // order of the records, as the others).
+        if (event.GetType() == EVT_TIMER_TICK_LOOP) {
 #ifndef NDEBUG
-        if (tick)
             CheckHeldOrders();
 #endif
-        for (int32_t id = 0; id < kMapTableProvinces; ++id)
-            if ((!tick || ProvinceRecordHoldsOrders(id)) &&
-                g_mapMessageHooks.province(g_provinces[static_cast<size_t>(id)], event) ==
-                    EVENT_CONSUMED)
-                return EVENT_CONSUMED;
+            for (int32_t id = NextRecordHoldingOrders(0); id < kMapTableProvinces;
+                 id = NextRecordHoldingOrders(id + 1))
+                if (handOn(id))
+                    return EVENT_CONSUMED;
+        } else {
+            for (int32_t id = 0; id < kMapTableProvinces; ++id)
+                if (handOn(id))
+                    return EVENT_CONSUMED;
+        }
     }
     switch (event.GetType()) {
     case EVT_TIMER_MONTH:

@@ -78,3 +78,9 @@ struct MapMessageHooks {
 
 // Constant-initialised (all null) before any registration runs.
 extern MapMessageHooks g_mapMessageHooks;
+
+// The province's own message handler, the one the province hook holds, and
+// whether it reacts to a message type at all (the others pass it over: the
+// map does not go round the provinces with them).
+int HandleProvinceMessage(CProvince& province, COVEvent& event);
+bool ProvinceHearsMessage(uint32_t type);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/CountryNumbers.h"
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
 #include "data/GameFile.h"
@@ -22,7 +23,20 @@
 
 uint8_t g_fantasyMode = 0;
 
+namespace {
+
+// By owner number, the records it owns in ascending order.
+std::array<std::vector<int16_t>, kCountrySlots> g_recordsOfOwner;
+
+} // namespace
+
 std::array<CProvince, kProvinceRecords> g_provinces;
+
+const std::vector<int16_t>& RecordsOwnedBy(int64_t owner) {
+    static const std::vector<int16_t> kNone;
+    return owner >= 0 && owner < kCountrySlots ? g_recordsOfOwner[static_cast<size_t>(owner)]
+                                               : kNone;
+}
 
 namespace {
 
@@ -111,6 +125,24 @@ int32_t RecordOf(const CProvince* province) {
 } // namespace
 
 CProvince::CProvince() : m_constructions(RecordOf(this)) {}
+
+void CProvince::SetOwnerField(int32_t owner) {
+    const int32_t record = RecordOf(this);
+    if (record >= 0 && owner != m_owner) {
+        const auto id = static_cast<int16_t>(record);
+        if (m_owner >= 0 && m_owner < static_cast<int32_t>(kCountrySlots)) {
+            std::vector<int16_t>& from = g_recordsOfOwner[static_cast<size_t>(m_owner)];
+            const auto at = std::lower_bound(from.begin(), from.end(), id);
+            if (at != from.end() && *at == id)
+                from.erase(at);
+        }
+        if (owner >= 0 && owner < static_cast<int32_t>(kCountrySlots)) {
+            std::vector<int16_t>& to = g_recordsOfOwner[static_cast<size_t>(owner)];
+            to.insert(std::lower_bound(to.begin(), to.end(), id), id);
+        }
+    }
+    m_owner = owner;
+}
 CProvince::~CProvince() = default;
 
 CProvince* GetProvince(int64_t id) {

@@ -517,7 +517,9 @@ public:
     int32_t revoltCountry = 0;
 
 private:
-    int32_t m_owner = -1; // country number, -1 when none
+    int32_t m_owner = -1; // country number, -1 when none; set by SetOwnerField
+    // Sets m_owner and the record's entry of ProvinceOwnersByRecord.
+    void SetOwnerField(int32_t owner);
     int32_t m_controller = -1;
     std::unique_ptr<CCity> m_city;
     std::unique_ptr<CTradingPost> m_tradingPost;
@@ -532,6 +534,11 @@ private:
 };
 
 extern std::array<CProvince, kProvinceRecords> g_provinces;
+
+// The records of g_provinces whose owner is the country number, in the
+// order of the records; empty for a number outside 0..98. Kept with every
+// change of a record's owner, for the walks over one owner's provinces.
+const std::vector<int16_t>& RecordsOwnedBy(int64_t owner);
 
 // What a province asks of the countries that own and control it. The
 // countries lie above the provinces: country/core/Country.cpp fills these once,

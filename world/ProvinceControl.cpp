@@ -205,7 +205,7 @@ void CProvince::SetOwner(CCountry* country) {
     CIntList* list = ProvinceListOf(country, false);
     if (!list)
         return;
-    m_owner = NumberOf(country);
+    SetOwnerField(NumberOf(country));
     NoteProvinceChanged(GetNumber());
     AddOwnedCount(country, 1);
     if (!list->Contains(GetNumber()))
@@ -355,7 +355,7 @@ void CProvince::Abandon() {
     m_city.reset();
     m_tradingPost.reset();
     centreOfTrade = nullptr;
-    m_owner = -1;
+    SetOwnerField(-1);
     m_controller = -1;
     NoteProvinceChanged(GetNumber());
     NotifyAI(kAINoticeOwnerChange, old, *this);

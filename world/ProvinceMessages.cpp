@@ -34,17 +34,47 @@ int32_t TruncateAmount(float value) {
 
 // Every broadcast message the map hands on reaches the province's handler.
 const bool g_registered = [] {
-    g_mapMessageHooks.province = [](CProvince& province, COVEvent& event) {
-        return province.HandleMessage(event);
-    };
+    g_mapMessageHooks.province = &HandleProvinceMessage;
     return true;
 }();
 
 } // namespace
 
+int HandleProvinceMessage(CProvince& province, COVEvent& event) {
+    return province.HandleMessage(event);
+}
+
+// The types of the switch below; keep the two in step.
+bool ProvinceHearsMessage(uint32_t type) {
+    switch (type) {
+    case EVT_TIMER_MONTH:
+    case EVT_TICK_ANIMATIONS:
+    case EVT_TIMER_TICK_LOOP:
+    case EVT_COMBAT_CREATE:
+    case EVT_COMBAT_DELETE:
+    case EVT_FORTRESS_DAMAGE:
+    case EVT_CITY_DAMAGE:
+    case EVT_GAME_STARTED:
+    case EVT_LOOT_PROVINCE:
+    case EVT_UNLOOT_PROVINCE:
+    case EVT_EXPIRE_CONSTRUCTION:
+    case EVT_SET_NATIVES:
+    case EVT_UNNAMED_209:
+    case EVT_CHANGE_RELIGION_PROVINCE:
+    case EVT_CHANGE_INCOME_PROVINCE:
+    case EVT_CREATE_PRODUCTION_FACILITY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int CProvince::HandleMessage(COVEvent& event) {
+    const uint32_t type = event.GetType();
+    if (!ProvinceHearsMessage(type))
+        return EVENT_NOT_HANDLED;
     const COVEventData& payload = event.Payload();
-    switch (event.GetType()) {
+    switch (type) {
     case EVT_TIMER_MONTH:
         MonthlyUpdate();
         UpdateBorderWeight();

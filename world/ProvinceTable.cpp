@@ -239,7 +239,8 @@ void CProvince::Release() {
 
 void CProvince::ResetForGame() {
     // The countries of the last game are gone: nothing to tell them.
-    m_owner = m_controller = -1;
+    SetOwnerField(-1);
+    m_controller = -1;
     NoteProvinceChanged(GetNumber());
     Release();
     lootEndDate = nationalismDate = discoveryDate = spareDate = CDate();

@@ -315,15 +315,6 @@ void CCountry::RequestShadingUpdateForAll() {
 }
 
 // ---------------------------------------------------------------------------
-// Tags
-
-CCountry* CountryOfNumber(int64_t number) {
-    return number >= 0 && number < static_cast<int64_t>(kCountrySlots)
-               ? g_countries[static_cast<size_t>(number)]
-               : nullptr;
-}
-
-// ---------------------------------------------------------------------------
 // The country
 
 namespace {

@@ -1203,7 +1203,11 @@ extern std::array<CCountry*, kCountrySlots> g_countries;
 
 // The country of a number; null for an empty slot and a number outside
 // 0..98.
-CCountry* CountryOfNumber(int64_t number);
+inline CCountry* CountryOfNumber(int64_t number) {
+    return number >= 0 && number < static_cast<int64_t>(kCountrySlots)
+               ? g_countries[static_cast<size_t>(number)]
+               : nullptr;
+}
 
 // The countries in the order they were made; it owns them.
 extern COwningList<CCountry> g_countryList;

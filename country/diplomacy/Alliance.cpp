@@ -1,6 +1,8 @@
 #include "country/diplomacy/Alliance.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "country/core/Country.h"
 #include "country/diplomacy/Relations.h"
@@ -15,7 +17,8 @@
 #include "net/Posting.h"
 #include "net/Senders.h"
 
-std::vector<std::unique_ptr<CAlliance>> g_alliances;
+CAllianceList g_alliances;
+uint64_t g_allianceMembersStamp = 0;
 TreatyNoticeHooks g_treatyNotices;
 
 ObjectId NewTreatyId() {
@@ -104,14 +107,20 @@ int32_t CAlliance::Read(CFieldReader& in) {
             if (const int32_t read = ReadObjectIdBlock(in, id); read != FIELD_BLOCK_END)
                 return read;
             break;
-        case KW_PARTICIPANT:
+        case KW_PARTICIPANT: {
             if (in.value.code != TOKEN_OPEN_BRACE) {
                 in.ReportError("No Left Curly");
                 break;
             }
-            if (ReadCountryTags(in, "Illegal Tag", participants) != FIELD_BLOCK_END)
+            // The tags read join those already listed, even when the block
+            // breaks off.
+            std::vector<uint32_t> read = participants.list();
+            const int32_t end = ReadCountryTags(in, "Illegal Tag", read);
+            participants = std::move(read);
+            if (end != FIELD_BLOCK_END)
                 return FIELD_END_OF_FILE;
             break;
+        }
         case KW_STARTDATE:
         case KW_EXPIRYDATE:
             if (in.value.code != TOKEN_OPEN_BRACE) {
@@ -162,16 +171,6 @@ CDataBlock* CAlliance::Write() const {
             out.Id(ObjectId(kCountryObjectType, number));
         out.Close();
     });
-}
-
-bool CAlliance::IsValid() const {
-    return type == ALLIANCE_WAR_SIDE || alwaysValid != 0 || participants.size() >= 2 ||
-           pendingOffers > 0;
-}
-
-bool CAlliance::HasMember(int64_t country) const {
-    return IsValid() &&
-           std::find(participants.begin(), participants.end(), country) != participants.end();
 }
 
 bool CAlliance::HasMemberInSecondList(int64_t country) const {
@@ -243,6 +242,65 @@ void CAlliance::ElectLeader() {
     participants.insert(participants.begin(), leader);
 }
 
+namespace {
+
+// For each country number the alliances holding it, as of the stamp.
+struct MemberIndex {
+    uint64_t stamp = 0;
+    bool made = false;
+    std::array<std::vector<CAlliance*>, kCountrySlots> holding;
+};
+MemberIndex g_memberIndex;
+
+void MakeMemberIndex() {
+    MemberIndex& index = g_memberIndex;
+    for (auto& list : index.holding)
+        list.clear();
+    for (const auto& alliance : g_alliances)
+        for (const uint32_t number : alliance->participants)
+            if (number < kCountrySlots) {
+                auto& list = index.holding[number];
+                // A number listed twice puts the alliance in once.
+                if (list.empty() || list.back() != alliance.get())
+                    list.push_back(alliance.get());
+            }
+    index.stamp = g_allianceMembersStamp;
+    index.made = true;
+}
+
+#ifndef NDEBUG
+// A debug build checks each answer against a walk of every alliance.
+void CheckAgainstWalk(int64_t country, const std::vector<CAlliance*>& answer) {
+    std::vector<CAlliance*> walked;
+    if (country >= 0 && country < kCountrySlots)
+        for (const auto& alliance : g_alliances)
+            if (std::find(alliance->participants.begin(), alliance->participants.end(), country) !=
+                alliance->participants.end())
+                walked.push_back(alliance.get());
+    if (walked != answer) {
+        std::fprintf(stderr, "the alliance member index went stale (country %lld)\n",
+                     static_cast<long long>(country));
+        std::abort();
+    }
+}
+#endif
+
+} // namespace
+
+const std::vector<CAlliance*>& AlliancesHolding(int64_t country) {
+    static const std::vector<CAlliance*> kNone;
+    if (!g_memberIndex.made || g_memberIndex.stamp != g_allianceMembersStamp)
+        MakeMemberIndex();
+    const std::vector<CAlliance*>& answer =
+        country >= 0 && country < kCountrySlots
+            ? g_memberIndex.holding[static_cast<size_t>(country)]
+            : kNone;
+#ifndef NDEBUG
+    CheckAgainstWalk(country, answer);
+#endif
+    return answer;
+}
+
 CAlliance* FindAlliance(const ObjectId& id) {
     for (const auto& alliance : g_alliances)
         if (alliance->id == id)
@@ -259,7 +317,7 @@ void OfferToAlliances(COVEvent& event) {
             ended.push_back(g_alliances[i].get());
     if (ended.empty())
         return;
-    std::erase_if(g_alliances, [&ended](const std::unique_ptr<CAlliance>& alliance) {
+    g_alliances.EraseIf([&ended](const std::unique_ptr<CAlliance>& alliance) {
         return std::find(ended.begin(), ended.end(), alliance.get()) != ended.end();
     });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,27 +166,38 @@ void CRelation::DropTemporaryCasusBelli() {
     std::erase_if(casusBelli, [](const CCasusBelli& entry) { return entry.temporary != 0; });
 }
 
-bool CRelation::HasCasusBelli() {
-    bool nationalClaim = false;
-    const bool holds = TestCasusBelli(&nationalClaim);
-    claimHeld = nationalClaim ? 1 : 0;
-    return holds;
+namespace {
+
+// By country number: whether the country holds one of the owner's national
+// provinces.
+using NationalHolders = std::bitset<kCountrySlots>;
+
+NationalHolders HoldersOfNationalProvinces(const CCountry& self) {
+    NationalHolders holders;
+    const_cast<CIntList&>(self.m_nationalProvinces).ForEach([&holders](int32_t id) {
+        const CProvince* province = GetProvince(id);
+        const int32_t holder = province ? province->GetOwnerNumber() : -1;
+        if (holder >= 0 && holder < static_cast<int32_t>(kCountrySlots))
+            holders.set(static_cast<size_t>(holder));
+    });
+    return holders;
 }
 
-bool CRelation::TestCasusBelli(bool* nationalClaim) const {
+// The casus belli test of the relation; `holders`, when given, are those of
+// the owner's national provinces (else they are looked up here).
+bool CasusBelliTest(const CRelation& relation, bool* nationalClaim,
+                    const NationalHolders* holders) {
     if (nationalClaim)
         *nationalClaim = false;
+    const uint32_t country = relation.country;
+    const uint32_t owner = relation.owner;
     const CCountry* other = CountryOfNumber(country);
     const CCountry* self = CountryOfNumber(owner);
     if (!other || !self)
         return false;
     if (country != owner) {
-        bool held = false;
-        const_cast<CIntList&>(self->m_nationalProvinces).ForEach([this, &held](int32_t id) {
-            const CProvince* province = GetProvince(id);
-            if (province && province->GetOwnerNumber() == static_cast<int32_t>(country))
-                held = true;
-        });
+        const bool held = holders ? country < kCountrySlots && holders->test(country)
+                                  : HoldersOfNationalProvinces(*self).test(country);
         if (held) {
             if (nationalClaim)
                 *nationalClaim = true;
@@ -203,6 +215,24 @@ bool CRelation::TestCasusBelli(bool* nationalClaim) const {
     return (mine == 5 && theirs == 6) || (mine == 6 && theirs == 5);
 }
 
+// The test that marks the relation (claimHeld).
+bool MarkCasusBelli(CRelation& relation, const NationalHolders* holders) {
+    bool nationalClaim = false;
+    const bool holds = CasusBelliTest(relation, &nationalClaim, holders);
+    relation.claimHeld = nationalClaim ? 1 : 0;
+    return holds;
+}
+
+} // namespace
+
+bool CRelation::HasCasusBelli() {
+    return MarkCasusBelli(*this, nullptr);
+}
+
+bool CRelation::TestCasusBelli(bool* nationalClaim) const {
+    return CasusBelliTest(*this, nationalClaim, nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // CCountryDiplomacy
 
@@ -214,16 +244,6 @@ void CCountryDiplomacy::Init(uint32_t ownerNumber) {
         relation.country = number;
         relation.value = StartingRelationValue(ownerNumber, number);
     }
-}
-
-CRelation* CCountryDiplomacy::GetRelation(int64_t number) {
-    return number >= 0 && number < kCountrySlots ? &relations[static_cast<size_t>(number)]
-                                                 : nullptr;
-}
-
-const CRelation* CCountryDiplomacy::GetRelation(int64_t number) const {
-    return number >= 0 && number < kCountrySlots ? &relations[static_cast<size_t>(number)]
-                                                 : nullptr;
 }
 
 int32_t CCountryDiplomacy::Read(CFieldReader& in) {
@@ -356,12 +376,19 @@ int CCountryDiplomacy::HandleEvent(COVEvent& event) {
         UpdateAtWarFlag();
     if (type == EVT_GAME_STARTED || type == EVT_TIMER_MONTH) {
         const CDate today = GetGameDate();
+        // Who holds the owner's national provinces is looked up once for
+        // all 99 relations.
+        const CCountry* self = CountryOfNumber(m_owner);
+        const NationalHolders holders =
+            self ? HoldersOfNationalProvinces(*self) : NationalHolders{};
         for (CRelation& relation : relations) {
             // A permanent claim has no expiry: only temporary ones run out.
             std::erase_if(relation.casusBelli, [&today](const CCasusBelli& entry) {
                 return entry.temporary != 0 && today.IsNotBefore(entry.expiry);
             });
-            relation.hasCasusBelli = relation.HasCasusBelli() ? 1 : 0;
+            const bool ownHolders = self && relation.owner == m_owner;
+            relation.hasCasusBelli =
+                MarkCasusBelli(relation, ownHolders ? &holders : nullptr) ? 1 : 0;
         }
     }
     return EVENT_NOT_HANDLED;
@@ -370,11 +397,6 @@ int CCountryDiplomacy::HandleEvent(COVEvent& event) {
 bool CCountryDiplomacy::HasPendingOffer(int64_t n) const {
     const CRelation* relation = GetRelation(n);
     return relation && relation->offerPending;
-}
-
-bool CCountryDiplomacy::IsAtWarWith(int64_t n) const {
-    const CRelation* relation = GetRelation(n);
-    return relation && relation->atWar;
 }
 
 bool CCountryDiplomacy::IsWarBlocked(int64_t n) const {
@@ -397,10 +419,25 @@ bool CCountryDiplomacy::IsTradeRefusedBy(int64_t n) const {
 
 namespace {
 
+bool IsCountrySlot(int64_t number) {
+    return number >= 0 && number < kCountrySlots;
+}
+
 // The first alliance of the type holding both countries, null when none.
+// For a country number only the alliances holding it are looked at, in the
+// order of g_alliances.
 CAlliance* FindAllianceOfType(uint32_t type, int64_t a, int64_t b) {
+    const auto holdsBoth = [type, a, b](const CAlliance& alliance) {
+        return alliance.type == type && alliance.HasMember(a) && alliance.HasMember(b);
+    };
+    if (IsCountrySlot(a)) {
+        for (CAlliance* alliance : AlliancesHolding(a))
+            if (holdsBoth(*alliance))
+                return alliance;
+        return nullptr;
+    }
     for (const auto& alliance : g_alliances)
-        if (alliance->type == type && alliance->HasMember(a) && alliance->HasMember(b))
+        if (holdsBoth(*alliance))
             return alliance.get();
     return nullptr;
 }
@@ -409,9 +446,18 @@ CAlliance* FindAllianceOfType(uint32_t type, int64_t a, int64_t b) {
 bool Overlords(int64_t overlord, int64_t vassal) {
     if (overlord == vassal)
         return false;
+    const auto leads = [overlord, vassal](const CAlliance& alliance) {
+        return alliance.type == ALLIANCE_VASSALIZATION && alliance.GetLeader() == overlord &&
+               alliance.HasMember(vassal);
+    };
+    if (IsCountrySlot(vassal)) {
+        for (const CAlliance* alliance : AlliancesHolding(vassal))
+            if (leads(*alliance))
+                return true;
+        return false;
+    }
     for (const auto& alliance : g_alliances)
-        if (alliance->type == ALLIANCE_VASSALIZATION && alliance->GetLeader() == overlord &&
-            alliance->HasMember(vassal))
+        if (leads(*alliance))
             return true;
     return false;
 }
@@ -477,7 +523,7 @@ bool CCountryDiplomacy::IsVassal() const {
 }
 
 int32_t CCountryDiplomacy::GetOverlord() const {
-    for (const auto& alliance : g_alliances)
+    for (const CAlliance* alliance : AlliancesHolding(m_owner))
         if (alliance->type == ALLIANCE_VASSALIZATION &&
             alliance->GetLeader() != static_cast<int32_t>(m_owner) && alliance->HasMember(m_owner))
             return alliance->GetLeader();
@@ -519,7 +565,7 @@ CDate CCountryDiplomacy::GetCasusBelliExpiry(int64_t n) const {
 }
 
 void CCountryDiplomacy::BreakDynasticAlliancesWith(int64_t n) {
-    std::erase_if(g_alliances, [this, n](const std::unique_ptr<CAlliance>& alliance) {
+    g_alliances.EraseIf([this, n](const std::unique_ptr<CAlliance>& alliance) {
         return alliance->type == ALLIANCE_DYNASTIC && alliance->HasMember(m_owner) &&
                alliance->HasMember(n);
     });

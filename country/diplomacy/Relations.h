@@ -115,12 +115,21 @@ public:
     int HandleEvent(COVEvent& event);
 
     // The relation toward the country number; null outside 0..98.
-    CRelation* GetRelation(int64_t number);
-    const CRelation* GetRelation(int64_t number) const;
+    CRelation* GetRelation(int64_t number) {
+        return number >= 0 && number < kCountrySlots ? &relations[static_cast<size_t>(number)]
+                                                     : nullptr;
+    }
+    const CRelation* GetRelation(int64_t number) const {
+        return number >= 0 && number < kCountrySlots ? &relations[static_cast<size_t>(number)]
+                                                     : nullptr;
+    }
     uint32_t GetOwner() const { return m_owner; }
 
     bool HasPendingOffer(int64_t n) const;
-    bool IsAtWarWith(int64_t n) const;
+    bool IsAtWarWith(int64_t n) const {
+        const CRelation* relation = GetRelation(n);
+        return relation && relation->atWar;
+    }
     bool IsWarBlocked(int64_t n) const;
     bool RefusesTradeWith(int64_t n) const;
     bool IsTradeRefusedBy(int64_t n) const;

@@ -37,7 +37,7 @@ void CCountry::RemoveAllianceMember(const ObjectId& allianceId, int64_t n) {
     CAlliance* alliance = FindAllianceOrWarSide(allianceId);
     if (!alliance)
         return;
-    std::erase_if(alliance->participants, [n](uint32_t member) { return member == n; });
+    alliance->participants.EraseIf([n](uint32_t member) { return member == n; });
     SendRefreshWindows();
     RebuildDiplomaticStatus();
 }
@@ -82,7 +82,7 @@ void CCountry::MakeSeparatePeace(CWar& war) {
     }
 
     const bool led = side.GetLeader() == static_cast<int32_t>(m_number);
-    std::erase_if(side.participants, [this](uint32_t member) { return member == m_number; });
+    side.participants.EraseIf([this](uint32_t member) { return member == m_number; });
     if (led)
         side.ElectLeader();
     CCountryList remaining;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,10 +104,24 @@ bool HostsOwnCentre(const CProvince& province) {
 float CCountry::ComputeMonthlyTaxIncome() const {
     float sum = 0.0f;
     const int32_t self = static_cast<int32_t>(m_number);
-    for (int32_t id = 0; id <= kLastProvinceId; ++id) {
+    // Only the records the country owns, in the order of the records (the
+    // sum's order).
+    const std::vector<int16_t>& owned = RecordsOwnedBy(self);
+#ifndef NDEBUG
+    std::vector<int16_t> walked;
+    for (int32_t id = 0; id < kProvinceRecords; ++id)
+        if (g_provinces[static_cast<size_t>(id)].GetOwnerNumber() == self)
+            walked.push_back(static_cast<int16_t>(id));
+    if (walked != owned) {
+        std::fprintf(stderr, "the records of owner %d went stale\n", self);
+        std::abort();
+    }
+#endif
+    for (const int16_t id : owned) {
+        if (id > kLastProvinceId)
+            break;
         const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        if (province.GetOwnerNumber() != self || province.GetControllerNumber() != self ||
-            province.looted || !province.GetCity())
+        if (province.GetControllerNumber() != self || province.looted || !province.GetCity())
             continue;
         sum += province.GetTaxIncome() * kMonthShare;
     }

@@ -274,7 +274,7 @@ int CCountry::OnExecLeaveAlliance(COVEvent& event) {
     const uint32_t other = message.other;
     const bool wasLeader = alliance->GetLeader() == static_cast<int32_t>(m_number);
     PlayCountrySoundAmong(alliance->participants, SOUND_ALLIANCE_BROKEN);
-    std::erase_if(alliance->participants, [this](uint32_t member) { return member == m_number; });
+    alliance->participants.EraseIf([this](uint32_t member) { return member == m_number; });
 
     if (!alliance->participants.empty()) {
         if (wasLeader)
@@ -336,7 +336,7 @@ int CCountry::OnExecBannedFromAlliance(COVEvent& event) {
     if (leader >= 0)
         PostGameMessage2(kNoticeMilitaryBanOther, static_cast<uint32_t>(leader), GetName(),
                          GetName(), NameOf(other));
-    std::erase_if(alliance->participants, [this](uint32_t member) { return member == m_number; });
+    alliance->participants.EraseIf([this](uint32_t member) { return member == m_number; });
     for (uint32_t member : alliance->participants)
         if (member != other)
             ChangeRelationMutual(other, member, -10.0f);
@@ -405,8 +405,8 @@ int CCountry::OnExecDestroyAlliance(COVEvent& event) {
     if (!ReadAllianceMessage(event, message) || !message.alliance)
         return EVENT_CONSUMED;
     const CAlliance* gone = message.alliance;
-    std::erase_if(g_alliances,
-                  [gone](const std::unique_ptr<CAlliance>& held) { return held.get() == gone; });
+    g_alliances.EraseIf(
+        [gone](const std::unique_ptr<CAlliance>& held) { return held.get() == gone; });
     RebuildDiplomaticStatus();
     RecolourMapNow();
     return EVENT_CONSUMED;

@@ -69,7 +69,7 @@ int CCountry::OnCountryBroken(COVEvent&) {
             continue;
         CAlliance& own = attacker ? *war->attackers : *war->defenders;
         const CAlliance& other = attacker ? *war->defenders : *war->attackers;
-        std::erase_if(own.participants, [this](uint32_t n) { return n == m_number; });
+        own.participants.EraseIf([this](uint32_t n) { return n == m_number; });
         for (uint32_t n : other.participants)
             if (CCountry* enemy = CountryOfNumber(n)) {
                 EndWarWith(n);

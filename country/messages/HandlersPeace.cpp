@@ -318,8 +318,7 @@ int CCountry::OnExecAcceptPeace(COVEvent& event) {
             // below no longer set them at war; every machine does this
             // alike, as every machine carries out the treaty.
             for (const TreatySide* side : {&winner, &loser})
-                std::erase_if(side->side->participants,
-                              [side](uint32_t n) { return n == side->named; });
+                side->side->participants.EraseIf([side](uint32_t n) { return n == side->named; });
             NotifySeparatePeace(winner.named, loser.named);
         }
     }

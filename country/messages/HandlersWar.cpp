@@ -460,7 +460,7 @@ namespace {
 // country led it.
 void LeaveSide(CAlliance& side, uint32_t n) {
     const bool led = side.GetLeader() == static_cast<int32_t>(n);
-    std::erase_if(side.participants, [n](uint32_t member) { return member == n; });
+    side.participants.EraseIf([n](uint32_t member) { return member == n; });
     if (led)
         side.ElectLeader();
 }

@@ -132,6 +132,10 @@ template <class T> void Erase(std::vector<T>& values, const T& value) {
     values.erase(std::remove(values.begin(), values.end(), value), values.end());
 }
 
+void Erase(CMemberList& members, uint32_t value) {
+    members.EraseIf([value](uint32_t member) { return member == value; });
+}
+
 // Country n leaves every war and alliance: the peace dates between it and
 // the other side are stamped, and a war whose side it leaves empty ends.
 void LeaveTreaties(CCountry& leaving) {

@@ -264,6 +264,40 @@ TEST_F(MonthlyEconomyTest, TheCapitalIsTheFlaggedCityElseTheBestTradingCity) {
     EXPECT_EQ(other.GetCapitalId(), kFirstProvince + 4);
 }
 
+// The month's tax comes from the provinces the country owns and controls,
+// summed in the order of the records however the country came by them; a
+// province that changes hands or is emptied counts for its new owner only.
+TEST_F(MonthlyEconomyTest, TheTaxSumsTheOwnProvincesInTheOrderOfTheRecords) {
+    CCountry& one = Make(1);
+    CCountry& two = Make(2);
+    const auto records = [](int64_t owner) {
+        const std::vector<int16_t>& owned = RecordsOwnedBy(owner);
+        return std::vector<int32_t>(owned.begin(), owned.end());
+    };
+    // Taxes whose float sum depends on the order it is taken in.
+    const int32_t taxes[] = {100000000, 7, 100000000, 5, 3};
+    for (const int32_t at : {4, 0, 3, 1, 2})
+        PlaceCity(one, kFirstProvince + at, 1000.0f, taxes[at]);
+    const auto inOrder = [&](std::initializer_list<int32_t> ats) {
+        float sum = 0.0f;
+        for (const int32_t at : ats)
+            sum += GetProvince(kFirstProvince + at)->GetTaxIncome() * (1.0f / 12.0f);
+        return sum;
+    };
+    const int32_t k = kFirstProvince;
+    EXPECT_EQ(records(1), (std::vector<int32_t>{k, k + 1, k + 2, k + 3, k + 4}));
+    EXPECT_EQ(one.ComputeMonthlyTaxIncome(), inOrder({0, 1, 2, 3, 4}));
+
+    GetProvince(k + 2)->SetOwner(&two);
+    GetProvince(k + 0)->ResetForGame();
+    EXPECT_EQ(records(1), (std::vector<int32_t>{k + 1, k + 3, k + 4}));
+    EXPECT_EQ(records(2), (std::vector<int32_t>{k + 2}));
+    EXPECT_EQ(one.ComputeMonthlyTaxIncome(), inOrder({1, 3, 4}));
+    // Owned but controlled by another: nothing for either.
+    EXPECT_EQ(two.ComputeMonthlyTaxIncome(), 0.0f);
+    EXPECT_TRUE(records(-1).empty() && records(99).empty());
+}
+
 TEST_F(MonthlyEconomyTest, UpkeepFollowsCountsPricesWarAndSize) {
     CCountry& country = Make(1);
     country.m_major = 1;

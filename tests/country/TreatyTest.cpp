@@ -401,6 +401,20 @@ TEST_F(TreatyTest, ClaimedProvinceHeldByTheOtherGivesCasusBelli) {
     Relation(3, 1).refuseTrade = 1; // HAB refuses trade with ENG
     EXPECT_TRUE(Country(1).m_diplomacy.HasCasusBelliAgainst(3));
     EXPECT_FALSE(Country(1).m_diplomacy.HasCasusBelliAgainst(60)); // no such country
+
+    // The month marks every relation: a claim on each holder of a national
+    // province, on nobody else.
+    Relation(3, 1).refuseTrade = 0;
+    GetProvince(1406)->SetOwner(&Country(4));
+    Country(1).m_nationalProvinces.AddTail(1406);
+    COVSimpleEvent month(EVT_TIMER_MONTH, g_broadcastId);
+    Country(1).m_diplomacy.HandleEvent(month);
+    for (const auto& [n, claim] : {std::pair{2u, 1}, {3u, 0}, {4u, 1}, {5u, 0}}) {
+        EXPECT_EQ(Relation(1, n).claimHeld, claim) << n;
+        EXPECT_EQ(Relation(1, n).hasCasusBelli, claim) << n;
+    }
+    for (const int id : {1405, 1406})
+        GetProvince(id)->ResetForGame();
 }
 
 // A counter-reformed country holds a casus belli against the protestants
@@ -494,6 +508,86 @@ TEST_F(TreatyTest, DynasticPartnersAreTheCountriesOfTheFirstMarriageHoldingBoth)
         }
         EXPECT_EQ(listed, expected[self - 1]) << self;
     }
+}
+
+// The treaty queries answer from the alliances as they stand after every
+// kind of change: members added, taken out, replaced or reordered, an
+// alliance dropped or made anew in its place, the list reordered, an
+// alliance assigned over, an offer withdrawn.
+TEST_F(TreatyTest, TreatyQueriesFollowEveryChangeOfTheAlliances) {
+    const auto overlord = [this](uint32_t n) { return Country(n).m_diplomacy.GetOverlord(); };
+    const auto lords = [this](uint32_t a, uint32_t b) {
+        return Country(a).m_diplomacy.IsOverlordOf(b);
+    };
+    const auto militaryWith = [this](uint32_t a, uint32_t b) {
+        return Country(a).m_diplomacy.FindMilitaryAllianceWith(b);
+    };
+    CAlliance* vassalization = &AddAlliance(ALLIANCE_VASSALIZATION, {4, 5});
+    CAlliance* military = &AddAlliance(ALLIANCE_MILITARY, {1, 2});
+    EXPECT_TRUE(lords(4, 5));
+    EXPECT_EQ(overlord(5), 4);
+    EXPECT_EQ(militaryWith(1, 2), military);
+
+    vassalization->participants.push_back(3);
+    EXPECT_TRUE(lords(4, 3));
+    EXPECT_EQ(overlord(3), 4);
+    vassalization->participants.EraseIf([](uint32_t n) { return n == 5; });
+    EXPECT_FALSE(lords(4, 5));
+    EXPECT_EQ(overlord(5), -1);
+    vassalization->participants = {5, 4};
+    EXPECT_TRUE(lords(5, 4));
+    EXPECT_FALSE(lords(4, 3));
+    EXPECT_EQ(overlord(4), 5);
+    vassalization->participants.insert(vassalization->participants.begin(), 3);
+    EXPECT_TRUE(lords(3, 5) && lords(3, 4));
+    EXPECT_EQ(overlord(5), 3);
+    vassalization->participants.clear();
+    EXPECT_FALSE(lords(3, 4));
+    EXPECT_EQ(overlord(4), -1);
+
+    // The military alliance dropped and another made: the first in the list
+    // holding both answers.
+    g_alliances.EraseIf([military](const auto& held) { return held.get() == military; });
+    EXPECT_EQ(militaryWith(1, 2), nullptr);
+    EXPECT_FALSE(Country(1).m_diplomacy.IsInMilitaryAlliance());
+    CAlliance* first = &AddAlliance(ALLIANCE_MILITARY, {2, 3});
+    CAlliance* second = &AddAlliance(ALLIANCE_MILITARY, {3, 2, 1});
+    EXPECT_EQ(militaryWith(2, 3), first);
+    EXPECT_EQ(militaryWith(1, 3), second);
+    *second = *vassalization; // an empty vassalization now
+    EXPECT_EQ(militaryWith(2, 3), first);
+    EXPECT_EQ(militaryWith(1, 3), nullptr);
+    // The list reordered: the first alliance gone, a like one behind.
+    g_alliances.EraseIf([first](const auto& held) { return held.get() == first; });
+    first = &AddAlliance(ALLIANCE_MILITARY, {2, 3});
+    second->type = ALLIANCE_MILITARY;
+    second->participants = {3, 2};
+    EXPECT_EQ(militaryWith(2, 3), second);
+    g_alliances.resize(2);
+    EXPECT_EQ(militaryWith(2, 3), second);
+    g_alliances.EraseIf([second](const auto& held) { return held.get() == second; });
+    EXPECT_EQ(militaryWith(2, 3), nullptr);
+    first = &AddAlliance(ALLIANCE_MILITARY, {2, 3});
+    EXPECT_EQ(militaryWith(3, 2), first);
+    // An alliance made and asked about before it joins the list.
+    auto later = std::make_unique<CAlliance>();
+    later->type = ALLIANCE_MILITARY;
+    later->participants = {4, 5};
+    EXPECT_EQ(militaryWith(4, 5), nullptr);
+    g_alliances.push_back(std::move(later));
+    EXPECT_EQ(militaryWith(4, 5), g_alliances.back().get());
+
+    // One member with an offer under way counts until the offer is gone.
+    first->participants = {1};
+    first->pendingOffers = 1;
+    EXPECT_EQ(Country(1).m_diplomacy.GetMilitaryAllianceId(), first->id);
+    first->pendingOffers = 0;
+    EXPECT_FALSE(Country(1).m_diplomacy.IsInMilitaryAlliance());
+
+    // Numbers beyond the countries are members as any other.
+    first->participants = {1, 200, 7};
+    EXPECT_TRUE(first->HasMember(200) && first->HasMember(7) && first->HasMember(1));
+    EXPECT_FALSE(first->HasMember(72) || first->HasMember(-56) || first->HasMember(2));
 }
 
 // ---------------------------------------------------------------------------

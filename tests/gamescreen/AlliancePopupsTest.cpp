@@ -103,7 +103,7 @@ protected:
     }
 
     void RemoveAlliance(const CAlliance& gone) {
-        std::erase_if(g_alliances, [&gone](const auto& held) { return held.get() == &gone; });
+        g_alliances.EraseIf([&gone](const auto& held) { return held.get() == &gone; });
         RebuildDiplomaticStatus();
     }
 

@@ -15,6 +15,7 @@
 #include "world/Goods.h"
 #include "world/Map.h"
 #include "world/MapModes.h"
+#include "world/MapTables.h"
 #include "world/MapView.h"
 #include "world/Province.h"
 
@@ -384,6 +385,29 @@ TEST_F(MapViewTest, MonthRecoloursUnlessAProvinceTookTheMessage) {
     EXPECT_EQ(g_provinces[30].shade, 3);
     g_mapMessageHooks.goods = &HandleGoodsMessage;
     g_mapMessageHooks.province = nullptr;
+}
+
+// The map passes over the provinces only with the messages their own
+// handler would pass over; a province hook of another kind hears them all.
+TEST_F(MapViewTest, TheProvincesMissOnlyWhatTheirOwnHandlerPassesOver) {
+    CMap map;
+    static int s_heard = 0;
+    g_mapMessageHooks.province = [](CProvince&, COVEvent&) { return ++s_heard, EVENT_NOT_HANDLED; };
+    for (const uint32_t type : {EVT_REFRESHWINDOWS, EVT_TIMER_YEAR, EVT_TIMER_MONTH}) {
+        s_heard = 0;
+        COVEvent message = Message(type, 20);
+        map.HandleMessage(message);
+        EXPECT_EQ(s_heard, kMapTableProvinces) << type;
+    }
+    // Their own handler: a broadcast it takes still goes round them all.
+    g_mapMessageHooks.province = &HandleProvinceMessage;
+    EXPECT_FALSE(ProvinceHearsMessage(EVT_REFRESHWINDOWS));
+    g_provinces[1].looted = 1;
+    g_provinces[1400].looted = 1;
+    COVEvent unloot = Message(EVT_UNLOOT_PROVINCE, 20);
+    map.HandleMessage(unloot);
+    EXPECT_EQ(g_provinces[1].looted, 0);
+    EXPECT_EQ(g_provinces[1400].looted, 0);
 }
 
 } // namespace

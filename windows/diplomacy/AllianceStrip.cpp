@@ -229,8 +229,8 @@ void CAllianceStripPanel::AddAllAlliances(int64_t country) {
     for (const auto& war : g_wars) {
         if (!war || !war->attackers || !war->defenders)
             continue;
-        AddAlliance(country, *war->attackers, &war->defenders->participants);
-        AddAlliance(country, *war->defenders, &war->attackers->participants);
+        AddAlliance(country, *war->attackers, &war->defenders->participants.list());
+        AddAlliance(country, *war->defenders, &war->attackers->participants.list());
     }
     for (const auto& alliance : g_alliances)
         if (alliance)
