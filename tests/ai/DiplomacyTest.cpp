@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,21 @@ protected:
         CCountry& country = *made;
         EXPECT_TRUE(AddCountry(std::move(made)));
         return country;
+    }
+
+    // Countries 30 to 32 for the minister's look: each owns a province
+    // (700 + its number) with its capital, all three know them all, and each
+    // has the diplomats and the income to act.
+    void SettleMinisterCountries(std::initializer_list<CCountry*> countries) {
+        for (CCountry* country : countries) {
+            const int32_t id = 700 + static_cast<int32_t>(country->GetNumber());
+            Own(id, *country);
+            CapitalIn(id, *country);
+            for (uint32_t n : {30u, 31u, 32u})
+                GetProvince(id)->discoveredBy[n] = 1;
+            country->m_diplomats = 5.0f;
+            country->m_monthlyTaxIncome = 50.0f;
+        }
     }
 
     void Own(int32_t id, CCountry& owner, CCountry* controller = nullptr) {
@@ -320,15 +336,7 @@ TEST_F(DiplomacyTest, AtWarTheMinistersTimerPlansNoMarriageAllianceGiftOrTrade) 
     CAICountry& own = MakeCountry(30);
     CCountry& enemy = MakePlain(31);
     CCountry& friendly = MakePlain(32);
-    for (CCountry* country : {static_cast<CCountry*>(&own), &enemy, &friendly}) {
-        const int32_t id = 700 + static_cast<int32_t>(country->GetNumber());
-        Own(id, *country);
-        CapitalIn(id, *country);
-        for (uint32_t n : {30u, 31u, 32u})
-            GetProvince(id)->discoveredBy[n] = 1;
-        country->m_diplomats = 5.0f;
-        country->m_monthlyTaxIncome = 50.0f;
-    }
+    SettleMinisterCountries({&own, &enemy, &friendly});
     own.m_figures.neighbour[32] = 1;
     friendly.m_figures.neighbour[30] = 1;
     SetRelation(own, 32, 190.0f);
@@ -364,15 +372,7 @@ TEST_F(DiplomacyTest, AtPeaceTheMinisterOffersAMarriageToTheBestFriendNotYetMarr
     CAICountry& own = MakeCountry(30);
     CCountry& married = MakePlain(31);
     CCountry& friendly = MakePlain(32);
-    for (CCountry* country : {static_cast<CCountry*>(&own), &married, &friendly}) {
-        const int32_t id = 700 + static_cast<int32_t>(country->GetNumber());
-        Own(id, *country);
-        CapitalIn(id, *country);
-        for (uint32_t n : {30u, 31u, 32u})
-            GetProvince(id)->discoveredBy[n] = 1;
-        country->m_diplomats = 5.0f;
-        country->m_monthlyTaxIncome = 50.0f;
-    }
+    SettleMinisterCountries({&own, &married, &friendly});
     SetRelation(own, 31, 180.0f);
     SetRelation(own, 32, 120.0f);
     MakeAlliance(ALLIANCE_DYNASTIC, {30, 31});
