@@ -141,6 +141,13 @@ char* PutInt(char* at, int32_t value) {
     return at;
 }
 
+// A float and the space after it.
+char* PutFloat(char* at, float value) {
+    at += FormatFloatText(at, value);
+    *at++ = ' ';
+    return at;
+}
+
 } // namespace
 
 // Numbers are printed straight into the text: a copy through a small
@@ -149,61 +156,42 @@ void CSaveTextWriter::Int(int32_t value) {
     EndValueAt(PutInt(BeginValueAt(kIntRoom, true), value));
 }
 
-void CSaveTextWriter::Ints(std::span<const int32_t> values) {
+template <class T, class Put>
+void CSaveTextWriter::Run(std::span<const T> values, void (CSaveTextWriter::*one)(T), size_t room,
+                          Put put) {
     if (values.empty())
         return;
     // The first takes a waiting key and begins the block's entries.
-    Int(values.front());
+    (this->*one)(values.front());
     Level& level = *m_level;
-    const std::span<const int32_t> rest = values.subspan(1);
+    const std::span<const T> rest = values.subspan(1);
     if (level.severalLines) {
-        for (const int32_t value : rest)
-            Int(value);
+        for (const T value : rest)
+            (this->*one)(value);
         return;
     }
     // On one line every further number is an entry of its own and nothing
     // else: no key, no line break.
     if (!level.top)
         level.entries += static_cast<uint32_t>(rest.size());
-    Reserve(rest.size() * kIntRoom);
+    Reserve(rest.size() * room);
     char* at = m_buffer.get() + m_size;
     char* const start = at;
-    for (const int32_t value : rest)
-        at = PutInt(at, value);
+    for (const T value : rest)
+        at = put(at, value);
     m_size += static_cast<size_t>(at - start);
+}
+
+void CSaveTextWriter::Ints(std::span<const int32_t> values) {
+    Run(values, &CSaveTextWriter::Int, kIntRoom, PutInt);
 }
 
 void CSaveTextWriter::Float(float value) {
-    char* at = BeginValueAt(kFloatTextRoom + 1, true);
-    at += FormatFloatText(at, value);
-    *at++ = ' ';
-    EndValueAt(at);
+    EndValueAt(PutFloat(BeginValueAt(kFloatTextRoom + 1, true), value));
 }
 
 void CSaveTextWriter::Floats(std::span<const float> values) {
-    if (values.empty())
-        return;
-    // The first takes a waiting key and begins the block's entries.
-    Float(values.front());
-    Level& level = *m_level;
-    const std::span<const float> rest = values.subspan(1);
-    if (level.severalLines) {
-        for (const float value : rest)
-            Float(value);
-        return;
-    }
-    // On one line every further number is an entry of its own and nothing
-    // else: no key, no line break.
-    if (!level.top)
-        level.entries += static_cast<uint32_t>(rest.size());
-    Reserve(rest.size() * (kFloatTextRoom + 1));
-    char* at = m_buffer.get() + m_size;
-    char* const start = at;
-    for (const float value : rest) {
-        at += FormatFloatText(at, value);
-        *at++ = ' ';
-    }
-    m_size += static_cast<size_t>(at - start);
+    Run(values, &CSaveTextWriter::Float, kFloatTextRoom + 1, PutFloat);
 }
 
 void CSaveTextWriter::Bool(bool value) {

@@ -189,6 +189,12 @@ private:
         size_t breaks[4] = {};
     };
 
+    // A run of numbers: the first written by `one`, the rest on one line
+    // by `put` (at most `room` bytes each), or by `one` when the block
+    // already stands on several lines.
+    template <class T, class Put>
+    void Run(std::span<const T> values, void (CSaveTextWriter::*one)(T), size_t room, Put put);
+
     // The key as the entry it begins; its value follows.
     void Key(uint32_t keyword) {
         Reserve(2 * kPieceRoom);

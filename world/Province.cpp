@@ -176,13 +176,7 @@ struct SavedDate {
 
     SavedDate() = default;
     explicit SavedDate(const CDate& date) : year(date.year), month(date.month), day(date.day) {}
-    CDate Date() const {
-        CDate date;
-        date.year = year;
-        date.month = month;
-        date.day = day;
-        return date;
-    }
+    CDate Date() const { return CDate(day, month, year); }
 };
 
 // The values of a province's saved block but its constructions, as they

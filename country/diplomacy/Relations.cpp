@@ -483,15 +483,24 @@ std::bitset<kCountrySlots> CCountryDiplomacy::DynasticPartners() const {
     // by its id.
     std::bitset<kCountrySlots> partners;
     std::bitset<kCountrySlots> answered;
-    for (const auto& alliance : g_alliances) {
-        if (alliance->type != ALLIANCE_DYNASTIC || !alliance->HasMember(m_owner))
-            continue;
-        for (const uint32_t member : alliance->participants) {
+    const auto take = [&](const CAlliance& alliance) {
+        if (alliance.type != ALLIANCE_DYNASTIC || !alliance.HasMember(m_owner))
+            return;
+        for (const uint32_t member : alliance.participants) {
             if (member >= kCountrySlots || answered[member])
                 continue;
             answered.set(member);
-            partners.set(member, !alliance->id.IsNull());
+            partners.set(member, !alliance.id.IsNull());
         }
+    };
+    // The alliances holding the country, in their order, as the lookup of
+    // one marriage walks them.
+    if (IsCountrySlot(m_owner)) {
+        for (const CAlliance* alliance : AlliancesHolding(m_owner))
+            take(*alliance);
+    } else {
+        for (const auto& alliance : g_alliances)
+            take(*alliance);
     }
     return partners;
 }
