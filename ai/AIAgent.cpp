@@ -1,5 +1,6 @@
 #include "ai/AIAgent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -335,7 +336,6 @@ void CAIAgent::RejectUnit(CUnit* unit) {
                    CountryName(country), unit->IsFleet() ? "Fleet" : "Army", unit->GetId().number,
                    s[0], s[1], s[2]);
         AddRejectedUnit(unit);
-        unit->aiRejectedBy.push_back(this);
     } else {
         BounceUnit(unit);
     }
@@ -354,15 +354,19 @@ void CAIAgent::BounceUnit(CUnit* unit) {
 void CAIAgent::ClearRejectedUnits() {
     rejectedUnits.ForEach([this](CUnit* unit) { std::erase(unit->aiRejectedBy, this); });
     rejectedUnits.RemoveAll();
-    m_rejectedCounts.clear();
 }
 
 bool CAIAgent::HasRejected(CUnit* unit) {
-    const bool rejected = m_rejectedCounts.contains(unit);
+    // Each entry of the list stands on the unit too, as this agent: most
+    // units carry none, the others only a few. An agent that rejected
+    // nothing need not look at the unit at all.
+    const bool rejected = unit && !rejectedUnits.IsEmpty() &&
+                          std::ranges::find(unit->aiRejectedBy, this) != unit->aiRejectedBy.end();
 #ifndef NDEBUG
-    // A debug build asks the list too: the counts must never differ from it.
+    // A debug build asks the list too: the unit's entries must never
+    // differ from it.
     if (rejected != rejectedUnits.Contains(unit)) {
-        std::fprintf(stderr, "the rejected-unit counts of agent #%u differ from its list\n",
+        std::fprintf(stderr, "the units rejected by agent #%u differ from its list\n",
                      GetId().number);
         std::abort();
     }
@@ -373,14 +377,15 @@ bool CAIAgent::HasRejected(CUnit* unit) {
 void CAIAgent::ForgetRejectedUnit(CUnit* unit) {
     if (!rejectedUnits.Remove(unit))
         return;
-    const auto count = m_rejectedCounts.find(unit);
-    if (count != m_rejectedCounts.end() && --count->second == 0)
-        m_rejectedCounts.erase(count);
+    // A unit going away has let go of its entries already.
+    const auto entry = std::ranges::find(unit->aiRejectedBy, this);
+    if (entry != unit->aiRejectedBy.end())
+        unit->aiRejectedBy.erase(entry);
 }
 
 void CAIAgent::AddRejectedUnit(CUnit* unit) {
-    if (rejectedUnits.AddHead(unit))
-        ++m_rejectedCounts[unit];
+    if (unit && rejectedUnits.AddHead(unit))
+        unit->aiRejectedBy.push_back(this);
 }
 
 void CAIAgent::RemoveArmy(CUnit* army) {

@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/LinkedList.h"
@@ -342,10 +341,9 @@ protected:
     bool succeeded = false;
     CAIAgent* parent = nullptr;
     CLinkedList<CAIAgent> children;
+    // Each entry stands on the unit too (CUnit::aiRejectedBy, this agent
+    // once per entry), so that asking needs no walk of the list.
     CLinkedList<CUnit> rejectedUnits;
-    // How many times each unit stands in rejectedUnits, so that asking
-    // needs no walk of the list (changed only beside it).
-    std::unordered_map<const CUnit*, uint32_t> m_rejectedCounts;
     std::array<CAIResourceRequest*, kAIResourceCount> requests{};
     // The King that deletes this agent if it goes before the kill message
     // runs (set by Kill).

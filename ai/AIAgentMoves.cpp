@@ -62,6 +62,10 @@ struct FloodRefusal {
     RouteRules rules;
     bool copied = false; // another's reach, asked for this army's rules
     std::bitset<kProvinceSlots> reached;
+    // What the flood refused, when it could tell: with the reach, the
+    // provinces next to it, and no others.
+    bool refusedKnown = false;
+    std::vector<int32_t> refused;
     // Made when first asked: most refusals are never asked again.
     bool touchedMade = false;
     std::bitset<kProvinceSlots> touched;
@@ -77,7 +81,36 @@ struct FloodRefusal {
         if (touchedMade)
             return touched;
         touchedMade = true;
-        touched = reached;
+        if (refusedKnown) {
+            touched = reached;
+            for (const int32_t id : refused)
+                touched.set(static_cast<size_t>(id));
+            border = refused;
+            std::ranges::sort(border);
+            border.erase(std::unique(border.begin(), border.end()), border.end());
+            std::erase_if(border, [this](int32_t id) { return reached[static_cast<size_t>(id)]; });
+#ifndef NDEBUG
+            // A debug build walks the reach's links all the same: the flood
+            // must have met every province next to it.
+            std::bitset<kProvinceSlots> walked;
+            std::vector<int32_t> walkedBorder;
+            WalkLinks(walked, walkedBorder);
+            if (walked != touched || walkedBorder != border) {
+                std::fprintf(stderr, "a flood's refusals differ from its reach's links\n");
+                std::abort();
+            }
+#endif
+            std::vector<int32_t>().swap(refused); // not needed again, nor by a copy
+            return touched;
+        }
+        WalkLinks(touched, border);
+        return touched;
+    }
+
+    // The reach and every province next to it, and those of them outside
+    // the reach (in order of their ids), from the links.
+    void WalkLinks(std::bitset<kProvinceSlots>& all, std::vector<int32_t>& outside) const {
+        all = reached;
         for (size_t id = 0; id < reached.size(); ++id) {
             if (!reached[id])
                 continue;
@@ -87,12 +120,12 @@ struct FloodRefusal {
             for (int32_t i = 0; i < links; ++i)
                 if (const CProvince* next =
                         GetProvince(province.neighbours[static_cast<size_t>(i)].id))
-                    touched.set(static_cast<size_t>(next->GetNumber()));
+                    all.set(static_cast<size_t>(next->GetNumber()));
         }
-        for (size_t id = 0; id < touched.size(); ++id)
-            if (touched[id] && !reached[id])
-                border.push_back(static_cast<int32_t>(id));
-        return touched;
+        outside.clear();
+        for (size_t id = 0; id < all.size(); ++id)
+            if (all[id] && !reached[id])
+                outside.push_back(static_cast<int32_t>(id));
     }
 };
 
@@ -198,6 +231,7 @@ void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvinc
         g_routeRefusals->searches.push_back({rules, start.GetNumber(), goal.GetNumber()});
         return;
     }
+    flood.refusedKnown = LastFloodRefused(flood.refused);
     flood.rules = rules;
     g_routeRefusals->floods.push_back(std::move(flood));
 }

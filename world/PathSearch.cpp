@@ -480,10 +480,15 @@ std::array<uint32_t, kProvinceSlots> g_floodReached{};
 std::array<uint32_t, kProvinceSlots> g_floodRefused{};
 std::array<CProvince*, kProvinceSlots> g_floodQueue{};
 uint32_t g_floodNumber = 0;
+// Under the Target rule, the provinces the flood refused, in order.
+std::array<CProvince*, kProvinceSlots> g_floodRefusedQueue{};
 // The last search gave up in its flood, which reached these g_floodQueue
+// entries and, under the Target rule, refused these g_floodRefusedQueue
 // entries.
 bool g_lastGaveUp = false;
 size_t g_lastReached = 0;
+bool g_lastRefusalsKept = false;
+size_t g_lastRefused = 0;
 
 // Whether the goal can be reached at all under the strategy's entry rule,
 // which reads nothing of the route (the search fields are all zero here).
@@ -496,6 +501,7 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
     const uint32_t flood = g_floodNumber;
     const bool targetRule = strategy.GetEntryRule() == CPathList::EntryRule::Target;
     size_t queued = 0;
+    size_t refused = 0;
     g_floodQueue[queued++] = &start;
     g_floodReached[static_cast<size_t>(start.GetNumber())] = flood;
     for (size_t next = 0; next < queued; ++next) {
@@ -518,6 +524,8 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
                 continue;
             if (!strategy.CanEnter(unit, goal, current, *to, link)) {
                 g_floodRefused[n] = flood;
+                if (targetRule)
+                    g_floodRefusedQueue[refused++] = to;
                 continue;
             }
             g_floodReached[n] = flood;
@@ -526,6 +534,8 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
     }
     g_lastGaveUp = true;
     g_lastReached = queued;
+    g_lastRefusalsKept = targetRule;
+    g_lastRefused = refused;
     return false;
 }
 
@@ -684,6 +694,16 @@ bool LastFloodReach(std::bitset<kProvinceSlots>& reached) {
     reached.reset();
     for (size_t i = 0; i < g_lastReached; ++i)
         reached.set(static_cast<size_t>(g_floodQueue[i]->GetNumber()));
+    return true;
+}
+
+bool LastFloodRefused(std::vector<int32_t>& refused) {
+    if (!g_lastGaveUp || !g_lastRefusalsKept)
+        return false;
+    refused.clear();
+    refused.reserve(g_lastRefused);
+    for (size_t i = 0; i < g_lastRefused; ++i)
+        refused.push_back(g_floodRefusedQueue[i]->GetNumber());
     return true;
 }
 

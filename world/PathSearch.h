@@ -270,6 +270,11 @@ bool FindPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvinc
 // true, with every province record the flood reached (the start among them)
 // set in `reached`. False after any other outcome, `reached` untouched.
 bool LastFloodReach(std::bitset<kProvinceSlots>& reached);
+// After a FindPath that gave up in its flood under the Target rule: true,
+// with the provinces the flood refused (record numbers, in the order it
+// met them) in `refused`; with the reach, they are every province next to
+// it. False after any other outcome, `refused` untouched.
+bool LastFloodRefused(std::vector<int32_t>& refused);
 
 // Asks a strategy with the Target entry rule, as the flood before a search
 // asks, which provinces it lets the unit into on a route to the goal. While

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -316,6 +318,31 @@ void CAIKing::ReleaseAll(CAIAgent* agent) {
 // ---------------------------------------------------------------------------
 // Serving a category
 
+namespace {
+
+// Offers each unit the list holds now to the ministers, in the list's
+// order, passing over those an earlier offer took out of the list. Most
+// offers are turned down and leave the list as it was: while its change
+// stamp stands, every unit of the copy is still in it without a search.
+template <class Assign> void AssignEachStillHeld(CUnitList& list, Assign&& assign) {
+    std::vector<CUnit*> units;
+    list.ForEach([&units](CUnit* unit) { units.push_back(unit); });
+    const uint64_t unchanged = list.GetChangeStamp();
+    for (CUnit* unit : units) {
+        const bool held = list.GetChangeStamp() == unchanged || list.Contains(unit);
+#ifndef NDEBUG
+        if (held != list.Contains(unit)) {
+            std::fprintf(stderr, "the King's unit list changed under an unmoved stamp\n");
+            std::abort();
+        }
+#endif
+        if (held)
+            assign(unit);
+    }
+}
+
+} // namespace
+
 void CAIKing::ProcessCategory(uint32_t category) {
     if (category >= kAIResourceCount)
         return;
@@ -385,20 +412,12 @@ void CAIKing::ProcessCategory(uint32_t category) {
         position = next;
     }
 
-    if (category == AIRES_ARMIES) {
-        std::vector<CUnit*> armies;
-        m_armies.ForEach([&armies](CUnit* unit) { armies.push_back(unit); });
-        for (CUnit* unit : armies)
-            if (m_armies.Contains(unit))
-                AssignArmyToGeneral(unit);
-    } else if (category == AIRES_FLEETS) {
-        std::vector<CUnit*> fleets;
-        m_fleets.ForEach([&fleets](CUnit* unit) { fleets.push_back(unit); });
-        for (CUnit* unit : fleets)
-            if (m_fleets.Contains(unit))
-                AssignFleetToAdmiral(unit);
-    }
+    if (category == AIRES_ARMIES)
+        AssignEachStillHeld(m_armies, [this](CUnit* unit) { AssignArmyToGeneral(unit); });
+    else if (category == AIRES_FLEETS)
+        AssignEachStillHeld(m_fleets, [this](CUnit* unit) { AssignFleetToAdmiral(unit); });
 }
+
 
 void CAIKing::GrantFrom(CAIAgent* giver, CAIResourceRequest& request) {
     if (request.category == AIRES_RECRUIT_PROVINCE || request.category == AIRES_SHIPYARD_PORT)

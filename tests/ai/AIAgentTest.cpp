@@ -130,6 +130,7 @@ TEST_F(AIAgentTest, ASubPlanSharesItsRootsRejectedUnitsAndItsPriority) {
     sub->RejectUnit(army);
     EXPECT_TRUE(root->HasRejected(army));
     EXPECT_TRUE(sibling->HasRejected(army));
+    EXPECT_FALSE(other->HasRejected(army));
     EXPECT_EQ(army->aiRejectedBy.size(), 1u);
     root->ClearRejectedUnits();
     EXPECT_FALSE(sub->HasRejected(army));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/king/King.h"
+#include "ai/military/MilitaryMinister.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
 
@@ -33,6 +34,48 @@ TEST_F(ArmyGrantsTest, CandidatesInOtherTerritoriesComeAfterByHowTheirsIsLinked)
     for (const auto& [army, searches] : garrison->offers)
         order.push_back(army);
     EXPECT_EQ(order, (std::vector<CUnit*>{&home1, &front1, &front2, &overseas1, &overseas2}));
+}
+
+// A General that notes the armies offered to it and turns them down,
+// except the first, with which it takes the next army of the King's list
+// too.
+class TakingGeneral : public CAIGeneral {
+public:
+    using CAIGeneral::CAIGeneral;
+    bool OfferArmy(CUnit* army) override {
+        offered.push_back(army);
+        if (offered.size() > 1)
+            return false;
+        AcceptUnit(army);
+        if (alsoTake)
+            AcceptUnit(alsoTake);
+        return true;
+    }
+    std::vector<CUnit*> offered;
+    CUnit* alsoTake = nullptr;
+};
+
+// The King offers the armies it holds to its Generals in the order of its
+// list; one taken out of its list by an earlier offer is not offered.
+TEST_F(ArmyGrantsTest, TheKingOffersItsArmiesButNotOneAnEarlierOfferTookAway) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    CLandUnit& first = Army(101, 1000, *us);
+    CLandUnit& taken = Army(101, 1000, *us);
+    CLandUnit& last = Army(101, 1000, *us);
+    auto* general = new TakingGeneral(&king);
+    general->Init(&king);
+    king.AddChild(general);
+    general->SetTerritory(home);
+    const_cast<CLinkedList<CAIMilitaryMinister>&>(king.GetGenerals()).AddHead(general);
+    general->alsoTake = &taken;
+    // The King takes each at the head of its list.
+    for (CUnit* army : {&last, &taken, &first})
+        king.OfferArmy(army);
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(general->offered, (std::vector<CUnit*>{&first, &last}));
+    EXPECT_EQ(taken.GetAIAgent(), general);
+    EXPECT_EQ(last.GetAIAgent(), &king);
 }
 
 } // namespace

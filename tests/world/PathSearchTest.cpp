@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <random>
 #include <set>
 #include <vector>
@@ -536,7 +537,29 @@ TEST_F(PathSearchTest, TheComputerPlayersFloodGivesUpOnlyWhereTheSearchFindsNoth
                                           const CUnit* unit) {
                         const Ids route = Route(alone, unit, from, to);
                         ++(route == Ids{-1} ? refused : found);
-                        return Route(flooding, unit, from, to) == route;
+                        const bool answer = Route(flooding, unit, from, to) == route;
+                        // A flood given up under the Target rule names what
+                        // it refused: every province next to its reach.
+                        std::bitset<kProvinceSlots> reach;
+                        Ids named;
+                        const bool listed = LastFloodRefused(named);
+                        if (!LastFloodReach(reach) ||
+                            flooding.GetEntryRule() != CPathList::EntryRule::Target) {
+                            EXPECT_FALSE(listed);
+                            return answer;
+                        }
+                        EXPECT_TRUE(listed);
+                        std::set<int32_t> next;
+                        for (int32_t id = 1; id <= kCount; ++id)
+                            for (int32_t i = 0; reach[static_cast<size_t>(id)] &&
+                                                i < P(id).neighbourCount;
+                                 ++i)
+                                if (const int32_t link = P(id).neighbours[static_cast<size_t>(i)].id;
+                                    !reach[static_cast<size_t>(link)])
+                                    next.insert(link);
+                        EXPECT_EQ(std::set<int32_t>(named.begin(), named.end()), next);
+                        EXPECT_EQ(named.size(), next.size()); // each named once
+                        return answer;
                     };
                     CAIArmyPath army;
                     CWithoutFlood<CAIArmyPath> armyAlone;
