@@ -127,10 +127,16 @@ TEST_F(AIAgentTest, ASubPlanSharesItsRootsRejectedUnitsAndItsPriority) {
     auto* army = new CLandUnit(&country);
     army->SetStrength(2, 1000.0f);
     country.AddUnit(army);
+    auto* elsewhere = new CLandUnit(&country);
+    country.AddUnit(elsewhere);
+    other->RejectUnit(elsewhere);
     sub->RejectUnit(army);
     EXPECT_TRUE(root->HasRejected(army));
     EXPECT_TRUE(sibling->HasRejected(army));
+    // Each agent answers for its own rejections alone.
     EXPECT_FALSE(other->HasRejected(army));
+    EXPECT_TRUE(other->HasRejected(elsewhere));
+    EXPECT_FALSE(root->HasRejected(elsewhere));
     EXPECT_EQ(army->aiRejectedBy.size(), 1u);
     root->ClearRejectedUnits();
     EXPECT_FALSE(sub->HasRejected(army));
