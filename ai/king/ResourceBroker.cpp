@@ -418,7 +418,6 @@ void CAIKing::ProcessCategory(uint32_t category) {
         AssignEachStillHeld(m_fleets, [this](CUnit* unit) { AssignFleetToAdmiral(unit); });
 }
 
-
 void CAIKing::GrantFrom(CAIAgent* giver, CAIResourceRequest& request) {
     if (request.category == AIRES_RECRUIT_PROVINCE || request.category == AIRES_SHIPYARD_PORT)
         return GrantProvince(giver, request);

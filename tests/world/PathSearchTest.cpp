@@ -550,13 +550,15 @@ TEST_F(PathSearchTest, TheComputerPlayersFloodGivesUpOnlyWhereTheSearchFindsNoth
                         }
                         EXPECT_TRUE(listed);
                         std::set<int32_t> next;
-                        for (int32_t id = 1; id <= kCount; ++id)
-                            for (int32_t i = 0; reach[static_cast<size_t>(id)] &&
-                                                i < P(id).neighbourCount;
-                                 ++i)
-                                if (const int32_t link = P(id).neighbours[static_cast<size_t>(i)].id;
-                                    !reach[static_cast<size_t>(link)])
+                        for (int32_t id = 1; id <= kCount; ++id) {
+                            if (!reach[static_cast<size_t>(id)])
+                                continue;
+                            for (int32_t i = 0; i < P(id).neighbourCount; ++i) {
+                                const int32_t link = P(id).neighbours[static_cast<size_t>(i)].id;
+                                if (!reach[static_cast<size_t>(link)])
                                     next.insert(link);
+                            }
+                        }
                         EXPECT_EQ(std::set<int32_t>(named.begin(), named.end()), next);
                         EXPECT_EQ(named.size(), next.size()); // each named once
                         return answer;
