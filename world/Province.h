@@ -571,8 +571,17 @@ struct ProvinceCountryHooks {
 // Constant-initialised (all null) before any static registration runs.
 extern ProvinceCountryHooks g_provinceCountries;
 
-// The record of a province id; null for an id outside 0..1472.
-CProvince* GetProvince(int64_t id);
+// Set as the static objects are torn down, just before the provinces
+// (world/Province.cpp): from then on no record is found.
+extern bool g_provincesTornDown;
+
+// The record of a province id; null for an id outside 0..1472. Asked
+// everywhere, the route searches most: inline.
+inline CProvince* GetProvince(int64_t id) {
+    if (id < 0 || id >= kProvinceSlots || g_provincesTornDown)
+        return nullptr;
+    return &g_provinces[static_cast<size_t>(id)];
+}
 // The same (world/ProvinceQueries.cpp).
 CProvince* LookupProvince(int64_t id);
 
