@@ -165,8 +165,7 @@ COVEvent::COVEvent(std::unique_ptr<COVEventData> payload)
     : m_payload(payload ? std::move(*payload) : COVEventData(EVENT_HEAD_SIZE)) {}
 
 COVEvent::COVEvent(const COVEvent& m)
-    : m_payload(m.Payload().Bytes(),
-                std::min<size_t>(m.GetPayloadSize(), m.Payload().Size())),
+    : m_payload(m.Payload().Bytes(), std::min<size_t>(m.GetPayloadSize(), m.Payload().Size())),
       m_netSender(m.m_netSender) {}
 
 COVEvent::COVEvent(size_t payloadSize, uint32_t type, const ObjectId& receiver)

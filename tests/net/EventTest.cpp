@@ -215,7 +215,8 @@ TEST(EventPayloadTest, EveryLengthKeepsItsOwnBytesThroughCopiesAndMoves) {
     };
     // Around the longest payload held beside its size, and a received one
     // shorter than a head.
-    for (const size_t size : {size_t{3}, size_t{20}, size_t{63}, size_t{64}, size_t{65}, size_t{140}}) {
+    for (const size_t size :
+         {size_t{3}, size_t{20}, size_t{63}, size_t{64}, size_t{65}, size_t{140}}) {
         SCOPED_TRACE(size);
         const std::vector<uint8_t> bytes = pattern(size, 1);
         COVEventData original(bytes.data(), size);
