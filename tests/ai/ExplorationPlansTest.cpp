@@ -259,6 +259,7 @@ TEST_F(ExplorationPlansTest, OverseasLandIsExploredOnlyWhileTheCountryHasShips) 
         ASSERT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_PROVINCE), 0);
         for (const ObjectId& fleet : fleets)
             us->DeleteUnit(fleet);
+        RunDays(1);
     }
     P(kUnknownLand).continent = 1;
 }
