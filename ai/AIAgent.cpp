@@ -20,9 +20,7 @@
 #include "world/Scenario.h"
 
 COVAITickEvent::COVAITickEvent(const ObjectId& receiver, uint32_t value)
-    : COVEvent(std::make_unique<COVEventData>(kSize)) {
-    Payload().SetTypeId(EVT_AI_TICK);
-    Payload().SetReceiver(receiver);
+    : COVEvent(kSize, EVT_AI_TICK, receiver) {
     Payload().Set(kValue, value);
 }
 

@@ -18,52 +18,63 @@
 // ---------------------------------------------------------------------------
 // COVEventData
 
-COVEventData::COVEventData(size_t size) : m_bytes(std::max(size, EVENT_HEAD_SIZE), 0) {}
-
-COVEventData::COVEventData(const uint8_t* bytes, size_t size) : m_bytes(bytes, bytes + size) {}
-
-bool COVEventData::Reaches(size_t offset, size_t width) const {
-    const bool holds = Holds(offset, width);
-    assert(holds && "payload access outside the payload");
-    return holds;
+COVEventData::COVEventData(size_t size) : m_size(std::max(size, EVENT_HEAD_SIZE)) {
+    if (m_size > kInlineSize)
+        m_heap = std::make_unique<uint8_t[]>(m_size); // zeroed
 }
 
-uint8_t COVEventData::GetU8(size_t offset) const {
-    return Reaches(offset, 1) ? m_bytes[offset] : 0;
+COVEventData::COVEventData(const uint8_t* bytes, size_t size) : m_size(size) {
+    if (m_size > kInlineSize)
+        m_heap = std::make_unique_for_overwrite<uint8_t[]>(m_size);
+    if (m_size > 0)
+        std::memcpy(Bytes(), bytes, m_size);
+}
+
+COVEventData& COVEventData::operator=(const COVEventData& other) {
+    if (this != &other) {
+        COVEventData copy(other);
+        TakeFrom(copy);
+    }
+    return *this;
+}
+
+COVEventData::COVEventData(COVEventData&& other) noexcept {
+    TakeFrom(other);
+}
+
+COVEventData& COVEventData::operator=(COVEventData&& other) noexcept {
+    if (this != &other)
+        TakeFrom(other);
+    return *this;
+}
+
+void COVEventData::TakeFrom(COVEventData& other) noexcept {
+    m_size = other.m_size;
+    m_heap = std::move(other.m_heap);
+    if (!m_heap)
+        std::memcpy(m_inline, other.m_inline, kInlineSize);
+    other.m_size = 0;
 }
 
 void COVEventData::SetU8(size_t offset, uint8_t value) {
     if (Reaches(offset, 1))
-        m_bytes[offset] = value;
-}
-
-uint16_t COVEventData::GetU16(size_t offset) const {
-    if (!Reaches(offset, 2))
-        return 0;
-    return static_cast<uint16_t>(m_bytes[offset] | (m_bytes[offset + 1] << 8));
+        Bytes()[offset] = value;
 }
 
 void COVEventData::SetU16(size_t offset, uint16_t value) {
     if (!Reaches(offset, 2))
         return;
-    m_bytes[offset] = static_cast<uint8_t>(value);
-    m_bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-uint32_t COVEventData::GetU32(size_t offset) const {
-    if (!Reaches(offset, 4))
-        return 0;
-    return static_cast<uint32_t>(m_bytes[offset]) |
-           (static_cast<uint32_t>(m_bytes[offset + 1]) << 8) |
-           (static_cast<uint32_t>(m_bytes[offset + 2]) << 16) |
-           (static_cast<uint32_t>(m_bytes[offset + 3]) << 24);
+    uint8_t* b = Bytes() + offset;
+    b[0] = static_cast<uint8_t>(value);
+    b[1] = static_cast<uint8_t>(value >> 8);
 }
 
 void COVEventData::SetU32(size_t offset, uint32_t value) {
     if (!Reaches(offset, 4))
         return;
+    uint8_t* b = Bytes() + offset;
     for (size_t i = 0; i < 4; ++i)
-        m_bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+        b[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 float COVEventData::GetF32(size_t offset) const {
@@ -118,7 +129,7 @@ std::string COVEventData::GetText(size_t offset, size_t fieldSize) const {
     Reaches(offset, fieldSize);
     std::string text;
     for (size_t i = 0; i < fieldSize && Holds(offset + i, 1); ++i) {
-        const char c = static_cast<char>(m_bytes[offset + i]);
+        const char c = static_cast<char>(Bytes()[offset + i]);
         if (c == '\0')
             break;
         text += c;
@@ -132,48 +143,45 @@ void COVEventData::SetText(size_t offset, size_t fieldSize, std::string_view tex
     Reaches(offset, fieldSize);
     const size_t length = std::min(text.size(), fieldSize - 1);
     for (size_t i = 0; i < fieldSize && Holds(offset + i, 1); ++i)
-        m_bytes[offset + i] = i < length ? static_cast<uint8_t>(text[i]) : 0;
+        Bytes()[offset + i] = i < length ? static_cast<uint8_t>(text[i]) : 0;
 }
 
 void COVEventData::SetBytes(size_t offset, const uint8_t* bytes, size_t count) {
     Reaches(offset, count);
     for (size_t i = 0; i < count && Holds(offset + i, 1); ++i)
-        m_bytes[offset + i] = bytes[i];
+        Bytes()[offset + i] = bytes[i];
 }
 
 void COVEventData::GetBytes(size_t offset, uint8_t* out, size_t count) const {
     Reaches(offset, count);
     for (size_t i = 0; i < count; ++i)
-        out[i] = Holds(offset + i, 1) ? m_bytes[offset + i] : 0;
+        out[i] = Holds(offset + i, 1) ? Bytes()[offset + i] : 0;
 }
 
 // ---------------------------------------------------------------------------
 // COVEvent
 
-COVEvent::COVEvent(std::unique_ptr<COVEventData> payload) : m_payload(std::move(payload)) {
-    if (!m_payload)
-        m_payload = std::make_unique<COVEventData>(EVENT_HEAD_SIZE);
-}
+COVEvent::COVEvent(std::unique_ptr<COVEventData> payload)
+    : m_payload(payload ? std::move(*payload) : COVEventData(EVENT_HEAD_SIZE)) {}
 
-COVEvent::COVEvent(const COVEvent& m) : m_netSender(m.m_netSender) {
-    const size_t size = std::min<size_t>(m.GetPayloadSize(), m.Payload().Size());
-    m_payload = std::make_unique<COVEventData>(m.Payload().Bytes(), size);
-}
+COVEvent::COVEvent(const COVEvent& m)
+    : m_payload(m.Payload().Bytes(), std::min<size_t>(m.GetPayloadSize(), m.Payload().Size())),
+      m_netSender(m.m_netSender) {}
 
 COVEvent::COVEvent(size_t payloadSize, uint32_t type, const ObjectId& receiver)
-    : m_payload(std::make_unique<COVEventData>(payloadSize)) {
-    m_payload->SetTypeId(type);
-    m_payload->SetReceiver(receiver);
+    : m_payload(payloadSize) {
+    m_payload.SetTypeId(type);
+    m_payload.SetReceiver(receiver);
 }
 
 COVEvent::~COVEvent() = default;
 
 uint16_t COVEvent::GetPayloadSize() const {
-    return static_cast<uint16_t>(m_payload->Size());
+    return static_cast<uint16_t>(m_payload.Size());
 }
 
 uint32_t COVEvent::GetType() const {
-    return m_payload->GetTypeId();
+    return m_payload.GetTypeId();
 }
 
 ObjectId COVEvent::GetExtraId() const {
@@ -181,11 +189,11 @@ ObjectId COVEvent::GetExtraId() const {
 }
 
 CDate COVEvent::GetDueDate() const {
-    return m_payload->GetDueDate();
+    return m_payload.GetDueDate();
 }
 
 void COVEvent::SetDueDate(const CDate& date) {
-    m_payload->SetDueDate(date);
+    m_payload.SetDueDate(date);
 }
 
 namespace {

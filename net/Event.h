@@ -10,6 +10,7 @@
 //
 // A message is built by a sender, handed to a posting function
 // (net/Posting.h) and finally carried out by COVEvent::Execute.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,10 +63,15 @@ public:
     explicit COVEventData(size_t size);
     // A payload holding a copy of the given bytes.
     COVEventData(const uint8_t* bytes, size_t size);
+    COVEventData(const COVEventData& other) : COVEventData(other.Bytes(), other.Size()) {}
+    COVEventData& operator=(const COVEventData& other);
+    COVEventData(COVEventData&& other) noexcept;
+    COVEventData& operator=(COVEventData&& other) noexcept;
+    ~COVEventData() = default;
 
-    size_t Size() const { return m_bytes.size(); }
-    uint8_t* Bytes() { return m_bytes.data(); }
-    const uint8_t* Bytes() const { return m_bytes.data(); }
+    size_t Size() const { return m_size; }
+    uint8_t* Bytes() { return m_heap ? m_heap.get() : m_inline; }
+    const uint8_t* Bytes() const { return m_heap ? m_heap.get() : m_inline; }
 
     uint32_t GetTypeId() const { return Get(EventHead::kType); }
     void SetTypeId(uint32_t type) { Set(EventHead::kType, type); }
@@ -87,7 +93,7 @@ public:
     // whether it starts within it); never asserts.
     bool Holds(const PayloadFieldInfo& field) const { return Holds(field.offset, field.Width()); }
     bool Holds(size_t offset, size_t width) const {
-        return offset <= m_bytes.size() && width <= m_bytes.size() - offset;
+        return offset <= m_size && width <= m_size - offset;
     }
 
     uint8_t GetU8(size_t offset) const;
@@ -122,10 +128,41 @@ public:
 
 private:
     // Holds, asserting in debug builds when it does not.
-    bool Reaches(size_t offset, size_t width) const;
+    bool Reaches(size_t offset, size_t width) const {
+        const bool holds = Holds(offset, width);
+        assert(holds && "payload access outside the payload");
+        return holds;
+    }
+    // Takes the other's bytes; the other is left empty.
+    void TakeFrom(COVEventData& other) noexcept;
 
-    std::vector<uint8_t> m_bytes;
+    // Nearly every payload (the head and a few fields) fits beside the
+    // size: a message then needs no allocation for its bytes, and reading
+    // its head reads the message itself. Longer ones live on the heap.
+    static constexpr size_t kInlineSize = 64;
+    size_t m_size = 0;
+    std::unique_ptr<uint8_t[]> m_heap;
+    alignas(8) uint8_t m_inline[kInlineSize] = {};
 };
+
+inline uint8_t COVEventData::GetU8(size_t offset) const {
+    return Reaches(offset, 1) ? Bytes()[offset] : 0;
+}
+
+inline uint16_t COVEventData::GetU16(size_t offset) const {
+    if (!Reaches(offset, 2))
+        return 0;
+    const uint8_t* b = Bytes() + offset;
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+inline uint32_t COVEventData::GetU32(size_t offset) const {
+    if (!Reaches(offset, 4))
+        return 0;
+    const uint8_t* b = Bytes() + offset;
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
 
 template <class T> T COVEventData::Get(const PayloadField<T>& field) const {
     if constexpr (std::is_same_v<T, uint8_t>)
@@ -222,11 +259,11 @@ public:
     // none). The caller keeps the message.
     virtual int Execute();
 
-    COVEventData& Payload() { return *m_payload; }
-    const COVEventData& Payload() const { return *m_payload; }
+    COVEventData& Payload() { return m_payload; }
+    const COVEventData& Payload() const { return m_payload; }
 
-    ObjectId GetReceiver() const { return m_payload->GetReceiver(); }
-    void SetReceiver(const ObjectId& receiver) { m_payload->SetReceiver(receiver); }
+    ObjectId GetReceiver() const { return m_payload.GetReceiver(); }
+    void SetReceiver(const ObjectId& receiver) { m_payload.SetReceiver(receiver); }
     CDate GetDueDate() const;
     void SetDueDate(const CDate& date);
 
@@ -250,7 +287,8 @@ protected:
     COVEvent(size_t payloadSize, uint32_t type, const ObjectId& receiver);
 
 private:
-    std::unique_ptr<COVEventData> m_payload;
+    // Held in the message itself: one allocation a message.
+    COVEventData m_payload;
     uint8_t m_send = 0;
     uint8_t m_local = 1;
     uint32_t m_netSender = kMadeHere;

@@ -16,10 +16,10 @@ CScheduler g_scheduler;
 namespace {
 
 // Due dates compare year first (signed 16-bit), then month, then day (signed
-// bytes); the key packs them in that order.
-int64_t DueKey(const COVEvent& event) {
-    const CDate due = event.GetDueDate();
-    return static_cast<int64_t>(due.year) * 65536 + (due.month + 128) * 256 + (due.day + 128);
+// bytes); the key packs them in that order (every date fits 32 bits).
+int32_t DueKey(const CDate& due) {
+    return static_cast<int32_t>(static_cast<int64_t>(due.year) * 65536 + (due.month + 128) * 256 +
+                                (due.day + 128));
 }
 
 CDate CurrentGameDate() {
@@ -32,8 +32,8 @@ CDate CurrentGameDate() {
 // CEventHeap
 
 void CEventHeap::Insert(std::unique_ptr<COVEvent> event) {
-    const int64_t key = DueKey(*event);
-    m_nodes.push_back(Node{key, std::move(event)});
+    const CDate due = event->GetDueDate();
+    m_nodes.push_back(Node{DueKey(due), due.GetDayCount(), std::move(event)});
     // Back up the path from the new position to the root: a message rises
     // only past a strictly later one, so it never passes an earlier-posted
     // message of the same date on its path.
@@ -107,8 +107,7 @@ void CScheduler::Post(std::unique_ptr<COVEvent> event, bool immediate) {
 }
 
 std::unique_ptr<COVEvent> CScheduler::PopDue() {
-    const COVEvent* earliest = Peek();
-    const bool timedDue = earliest && CurrentGameDate().IsNotBefore(earliest->GetDueDate());
+    const bool timedDue = IsRootDueBy(CurrentGameDate().GetDayCount());
     // The calendar never passes a due timed message: a day message waits at
     // the head of the ready list until the messages due by today have run.
     // The host's clock makes one only then; a client receives the host's day

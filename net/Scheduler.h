@@ -38,6 +38,12 @@ public:
 
     // The root's message (the earliest), or null.
     COVEvent* Peek() const { return m_nodes.empty() ? nullptr : m_nodes.front().event.get(); }
+    // Whether the root's due date has come on the day of the given day count
+    // (CDate::GetDayCount); false when empty. Reads the key kept in the heap,
+    // not the message.
+    bool IsRootDueBy(int32_t dayCount) const {
+        return !m_nodes.empty() && dayCount >= m_nodes.front().dueDays;
+    }
     uint32_t GetCount() const { return static_cast<uint32_t>(m_nodes.size()); }
     bool IsEmpty() const { return m_nodes.empty(); }
 
@@ -52,9 +58,11 @@ public:
 
 private:
     // The due date is kept beside its message as a key that orders like
-    // (year, month, day): a queued message's date never changes.
+    // (year, month, day), and as its day count for the question whether it
+    // is due: a queued message's date never changes.
     struct Node {
-        int64_t key;
+        int32_t key;
+        int32_t dueDays;
         std::unique_ptr<COVEvent> event;
     };
 

@@ -35,15 +35,32 @@ bool Discovered(const CProvince& province, const CCountry& country) {
     return slot < province.discoveredBy.size() && province.discoveredBy[slot] != 0;
 }
 
-// Land on another continent than the capital, for a country with neither
-// warships nor transports to get there.
-bool OverseasWithoutShips(const CCountry& country, const CProvince& province) {
+// Whether the country has neither warships nor transports.
+bool Shipless(const CCountry& country) {
     const auto counts = country.GetUnitCounts();
-    if (counts[CCountry::UNIT_WARSHIPS] > 0 || counts[CCountry::UNIT_TRANSPORTS] > 0)
+    return counts[CCountry::UNIT_WARSHIPS] <= 0 && counts[CCountry::UNIT_TRANSPORTS] <= 0;
+}
+
+// Land on another continent than the capital, for a country without ships
+// to get there (shipless: Shipless of the country).
+bool OverseasWithoutShips(const CCountry& country, const CProvince& province, bool shipless) {
+    if (!shipless)
         return false;
     const CProvince* capital = country.GetCapital();
     return capital && capital->continent != province.continent;
 }
+
+bool OverseasWithoutShips(const CCountry& country, const CProvince& province) {
+    return OverseasWithoutShips(country, province, Shipless(country));
+}
+
+// Whether the country of the land look-out under way has ships.
+struct LandLookOut {
+    const CCountry* country = nullptr;
+    bool shipless = false;
+};
+
+LandLookOut g_landLookOut;
 
 // What the waters of a region add to the wish to sail them.
 float RegionBonus(int32_t region, uint32_t self) {
@@ -315,10 +332,32 @@ void CAIPlanExploreSeazone::OnAtGoal(CUnit&) {
 // ---------------------------------------------------------------------------
 // Land provinces
 
+CAIPlanExploreProvince::LookOut::LookOut(const CCountry* country) {
+    g_landLookOut.country = country;
+    g_landLookOut.shipless = country && Shipless(*country);
+}
+
+CAIPlanExploreProvince::LookOut::~LookOut() {
+    g_landLookOut.country = nullptr;
+}
+
 void CAIPlanExploreProvince::Evaluate() {
     priority = 1.0f;
     const CProvince* province = GetGoalProvince();
-    if (!province || !country || OverseasWithoutShips(*country, *province)) {
+    bool shipless = false;
+    if (country && g_landLookOut.country == country) {
+        shipless = g_landLookOut.shipless;
+#ifndef NDEBUG
+        // A debug build counts the ships too: the look-out must never differ.
+        if (shipless != Shipless(*country)) {
+            std::fprintf(stderr, "the land look-out's count of ships went stale\n");
+            std::abort();
+        }
+#endif
+    } else if (country) {
+        shipless = Shipless(*country);
+    }
+    if (!province || !country || OverseasWithoutShips(*country, *province, shipless)) {
         priority = -1.0f;
         return;
     }

@@ -97,6 +97,18 @@ public:
     int32_t GetPlanType() const override { return AIPLAN_EXPLORE_PROVINCE; }
     // -1 for land overseas without ships; else the country's liking of it.
     void Evaluate() override;
+
+    // While one lives, the provinces the country's explorer weighs in one
+    // look-out share whether the country has ships to carry an army:
+    // nothing changes while they are weighed. Ratings for other countries
+    // count the ships as ever.
+    class LookOut {
+    public:
+        explicit LookOut(const CCountry* country);
+        ~LookOut();
+        LookOut(const LookOut&) = delete;
+        LookOut& operator=(const LookOut&) = delete;
+    };
     void Start() override;
     bool OfferArmy(CUnit* army) override;
     void OnArmyMoved(CUnit& army) override;

@@ -140,8 +140,15 @@ void CAIExplorer::OnTimer(uint32_t value) {
     // Checking may end a plan (and start the next): walk a copy.
     std::vector<CAISettlementPlanBase*> plans;
     children.ForEach([&plans](CAIAgent* child) {
-        if (auto* plan = dynamic_cast<CAISettlementPlanBase*>(child))
-            plans.push_back(plan);
+        // Every settlement plan is of one of these types: the others (the
+        // exploration plans) are passed over without a cast.
+        const CAIPlan* plan = child ? child->AsPlan() : nullptr;
+        const int32_t type = plan ? plan->GetPlanType() : -1;
+        if (type != AIPLAN_SEND_COLONIST && type != AIPLAN_SEND_MERCHANT &&
+            type != AIPLAN_SEND_TRADER)
+            return;
+        if (auto* settlement = dynamic_cast<CAISettlementPlanBase*>(child))
+            plans.push_back(settlement);
     });
     for (CAISettlementPlanBase* plan : plans)
         if (children.Contains(plan))

@@ -483,31 +483,49 @@ void CAIKing::DisbandOrAbandon() {
     });
     const float yearlyTax = country->m_monthlyTaxIncome * 12.0f;
     const bool atWar = country->IsAtWar();
-    for (CUnit* unit : UnitsOf(*country)) {
+    // The naval classes' upkeep and ship counts, read once for the walk
+    // (nothing changes before the one disbanding ends it).
+    struct NavalClass {
+        float upkeep;
+        int32_t count;
+    };
+    std::array<NavalClass, 3> classes{};
+    bool classesRead = false;
+    // Walks the list itself: nothing is removed before the walk ends.
+    CUnit* chosen = nullptr;
+    CLinkedList<CUnit>::CListPosition position = nullptr;
+    country->m_units.GetHeadPosition(position);
+    for (; position && !chosen; position = position->next) {
+        CUnit* unit = position->removed ? nullptr : position->item;
+        if (!unit)
+            continue;
         const bool moving = !unit->IsPathEmpty();
         bool disband = unit->trespassing && !moving;
         disband = disband || (!coastal && !moving && unit->IsFleet());
         if (!disband && unit->IsFleet() && !atWar) {
+            if (!classesRead) {
+                classes = {NavalClass{country->GetWarshipUpkeep(), country->GetWarshipCount()},
+                           NavalClass{country->GetGalleyUpkeep(), country->GetGalleyCount()},
+                           NavalClass{country->GetTransportUpkeep(), country->GetTransportCount()}};
+                classesRead = true;
+            }
             // The fleet's share of each class's upkeep; a class without ships
             // costs nothing.
-            auto share = [](float ships, float classUpkeep, int32_t classCount) {
-                return classCount > 0
-                           ? std::ceil(ships) * classUpkeep / static_cast<float>(classCount)
+            auto share = [](float ships, const NavalClass& naval) {
+                return naval.count > 0
+                           ? std::ceil(ships) * naval.upkeep / static_cast<float>(naval.count)
                            : 0.0f;
             };
-            const float upkeep =
-                share(unit->GetStrength(0), country->GetWarshipUpkeep(),
-                      country->GetWarshipCount()) +
-                share(unit->GetStrength(1), country->GetGalleyUpkeep(), country->GetGalleyCount()) +
-                share(unit->GetStrength(2), country->GetTransportUpkeep(),
-                      country->GetTransportCount());
+            const float upkeep = share(unit->GetStrength(0), classes[0]) +
+                                 share(unit->GetStrength(1), classes[1]) +
+                                 share(unit->GetStrength(2), classes[2]);
             disband = upkeep > yearlyTax;
         }
-        if (disband) {
-            SendDisbandUnit(unit->GetId());
-            return;
-        }
+        if (disband)
+            chosen = unit;
     }
+    if (chosen)
+        SendDisbandUnit(chosen->GetId());
 }
 
 // ---------------------------------------------------------------------------

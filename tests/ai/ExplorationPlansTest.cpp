@@ -232,6 +232,38 @@ TEST_F(ExplorationPlansTest, ASeaPlanWhoseFleetIsLostEnds) {
     EXPECT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_SEAZONE), 1);
 }
 
+// Land on another continent than the capital is out of reach without a
+// warship or a transport: each look-out counts the country's ships afresh.
+TEST_F(ExplorationPlansTest, OverseasLandIsExploredOnlyWhileTheCountryHasShips) {
+    us->GetKing()->Start();
+    CAIExplorer& explorer = Explorer();
+    ASSERT_EQ(explorer.GetLandCandidates(), std::vector<int32_t>{kUnknownLand});
+    P(kUnknownLand).continent = 2;
+    const struct {
+        float warships, transports;
+        bool planned;
+    } cases[] = {
+        {0, 0, false}, {0, 1, true}, {0, 0, false}, {1, 0, true}, {0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.warships << " warships, " << c.transports << " transports");
+        std::vector<ObjectId> fleets;
+        if (c.warships + c.transports > 0)
+            fleets.push_back(Fleet(104, c.warships, 0, c.transports, *us).GetId());
+        explorer.PlanExploreProvince();
+        auto* plan = FirstPlan<CAIPlanExploreProvince>(explorer);
+        EXPECT_EQ(plan != nullptr, c.planned);
+        if (plan)
+            plan->Cancel();
+        ASSERT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_PROVINCE), 0);
+        for (const ObjectId& fleet : fleets)
+            us->DeleteUnit(fleet);
+        RunDays(1);
+    }
+    P(kUnknownLand).continent = 1;
+}
+
 TEST_F(ExplorationPlansTest, ALandPlanWhoseProvinceGotDiscoveredCancelsAtItsTimer) {
     Army(100, 30000, *us);
     us->GetKing()->Start();

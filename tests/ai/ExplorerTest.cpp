@@ -74,6 +74,34 @@ protected:
 
 using Ids = std::vector<int32_t>;
 
+// A settlement plan of each kind that counts the times it is checked.
+template <class Plan> class CountingChecks : public Plan {
+public:
+    using Plan::Plan;
+    void Check() override { ++checks; }
+    int checks = 0;
+};
+
+// Each timer checks again every settlement plan the explorer runs, of
+// every kind, before it counts its plans.
+TEST_F(ExplorerTest, TheTimerChecksEachSettlementPlan) {
+    CAICountry& country = MakeExplorer();
+    CAIExplorer explorer(country.GetKing());
+    Started(country, explorer);
+    auto* colonist = new CountingChecks<CAISendColonistPlan>(country.GetKing());
+    auto* trader = new CountingChecks<CAISendTraderPlan>(country.GetKing());
+    auto* merchant = new CountingChecks<CAISendMerchantPlan>(country.GetKing());
+    for (CAISettlementPlanBase* plan :
+         std::initializer_list<CAISettlementPlanBase*>{colonist, trader, merchant}) {
+        plan->SetUp(&explorer, kOpenLand);
+        explorer.AddChild(plan);
+    }
+    explorer.OnTimer(0);
+    EXPECT_EQ(colonist->checks, 1);
+    EXPECT_EQ(trader->checks, 1);
+    EXPECT_EQ(merchant->checks, 1);
+}
+
 TEST_F(ExplorerTest, StartFilesTheKnownWorldIntoItsLists) {
     CAICountry& country = MakeExplorer();
     CAIExplorer explorer(country.GetKing());

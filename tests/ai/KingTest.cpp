@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/king/ProvincePlan.h"
@@ -198,6 +199,55 @@ TEST_F(KingTickTest, TheTickWeighsEveryOwnedProvince) {
     king.DisbandOrAbandon();
     RunDays(1);
     EXPECT_EQ(us->m_units.GetCount(), units - 1);
+}
+
+// In peace, the first fleet (in the country's unit order) whose share of the
+// upkeep of its ship classes, a class's upkeep shared by its ships, exceeds
+// the yearly tax is disbanded. One ship of each class here, each class
+// costing differently: a class's upkeep read for another's ships would
+// choose another fleet.
+TEST_F(KingTickTest, InPeaceTheFirstFleetCostingMoreThanTheTaxIsDisbanded) {
+    us->m_ownedProvinces.RemoveAll();
+    us->m_ownedProvinces.AddTail(101);
+    P(101).portSeaZone = 104; // coastal: an idle fleet is kept for that
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    ASSERT_FALSE(us->IsAtWar());
+    enum Ship { kTransport, kWarship, kGalley, kNone };
+    const struct {
+        Ship taxAt; // the yearly tax: this fleet's upkeep times the factor
+        float factor;
+        Ship disbanded;
+    } cases[] = {
+        {kWarship, 1.0f, kNone},
+        {kWarship, 0.99f, kWarship},
+        {kTransport, 0.99f, kTransport}, // the warship costs more, but comes later
+        {kGalley, 0.5f, kTransport},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.taxAt << " x " << c.factor);
+        const std::array<ObjectId, 3> fleets = {Fleet(104, 0, 0, 1, *us).GetId(),
+                                                Fleet(104, 1, 0, 0, *us).GetId(),
+                                                Fleet(104, 0, 1, 0, *us).GetId()};
+        const std::array<float, 3> upkeep = {
+            us->GetTransportUpkeep() / static_cast<float>(us->GetTransportCount()),
+            us->GetWarshipUpkeep() / static_cast<float>(us->GetWarshipCount()),
+            us->GetGalleyUpkeep() / static_cast<float>(us->GetGalleyCount())};
+        ASSERT_GT(upkeep[kWarship], upkeep[kTransport]);
+        ASSERT_GT(upkeep[kTransport], upkeep[kGalley]);
+        us->m_monthlyTaxIncome = upkeep[c.taxAt] * c.factor / 12.0f;
+        king.DisbandOrAbandon();
+        RunDays(1);
+        for (size_t i = 0; i < fleets.size(); ++i) {
+            bool held = false;
+            us->m_units.ForEach(
+                [&](CUnit* unit) { held = held || (unit && unit->GetId() == fleets[i]); });
+            EXPECT_EQ(held, i != static_cast<size_t>(c.disbanded)) << i;
+            if (held)
+                us->DeleteUnit(fleets[i]);
+        }
+        RunDays(1);
+    }
 }
 
 } // namespace

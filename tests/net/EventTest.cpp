@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -197,6 +198,65 @@ TEST(EventPayloadTest, CopyTakesThePayloadAndResetsTheFlags) {
               std::memcmp(copy.Payload().Bytes(), chat.Payload().Bytes(), chat.GetPayloadSize()));
     EXPECT_EQ(copy.GetSendFlag(), 0);
     EXPECT_EQ(copy.GetLocalFlag(), 1);
+}
+
+// A payload is held short beside its size or long on the heap: whatever the
+// length, each copy, move and message built on it holds exactly its bytes,
+// and a write to one never shows in another.
+TEST(EventPayloadTest, EveryLengthKeepsItsOwnBytesThroughCopiesAndMoves) {
+    auto pattern = [](size_t size, uint8_t seed) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>(seed + 7 * i);
+        return bytes;
+    };
+    auto bytesOf = [](const COVEventData& data) {
+        return std::vector<uint8_t>(data.Bytes(), data.Bytes() + data.Size());
+    };
+    // Around the longest payload held beside its size, and a received one
+    // shorter than a head.
+    for (const size_t size :
+         {size_t{3}, size_t{20}, size_t{63}, size_t{64}, size_t{65}, size_t{140}}) {
+        SCOPED_TRACE(size);
+        const std::vector<uint8_t> bytes = pattern(size, 1);
+        COVEventData original(bytes.data(), size);
+        ASSERT_EQ(bytesOf(original), bytes);
+
+        COVEventData copy(original);
+        copy.SetU8(size - 1, 0xEE);
+        EXPECT_EQ(bytesOf(original), bytes);
+
+        COVEventData assigned(EVENT_HEAD_SIZE);
+        assigned = original;
+        EXPECT_EQ(bytesOf(assigned), bytes);
+        COVEventData longer(200);
+        longer = original; // a long payload takes a shorter one's bytes
+        EXPECT_EQ(bytesOf(longer), bytes);
+
+        COVEventData moved(std::move(copy));
+        std::vector<uint8_t> changed = bytes;
+        changed[size - 1] = 0xEE;
+        EXPECT_EQ(bytesOf(moved), changed);
+        COVEventData moveAssigned(EVENT_HEAD_SIZE);
+        moveAssigned = std::move(moved);
+        EXPECT_EQ(bytesOf(moveAssigned), changed);
+
+        // A message built on the payload, and the message's copy.
+        COVEvent event(std::make_unique<COVEventData>(original));
+        EXPECT_EQ(bytesOf(event.Payload()), bytes);
+        COVEvent copied(event);
+        EXPECT_EQ(bytesOf(copied.Payload()), bytes);
+        copied.Payload().SetU8(0, 0xAB);
+        EXPECT_EQ(event.Payload().GetU8(0), bytes[0]);
+    }
+    // A new payload is zeroed at any length; none is shorter than a head.
+    for (const size_t size : {size_t{0}, size_t{24}, size_t{64}, size_t{65}, size_t{300}}) {
+        const COVEventData fresh(size);
+        EXPECT_EQ(bytesOf(fresh), std::vector<uint8_t>(std::max(size, EVENT_HEAD_SIZE), 0));
+    }
+    // No payload given: a head of zeros.
+    COVEvent bare(nullptr);
+    EXPECT_EQ(bytesOf(bare.Payload()), std::vector<uint8_t>(EVENT_HEAD_SIZE, 0));
 }
 
 TEST_F(EventDeliveryTest, NullReceiverIsDroppedEvenWithTheSendFlag) {

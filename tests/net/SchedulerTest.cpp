@@ -248,6 +248,42 @@ TEST(Scheduler, TimedMessageWaitsForItsDate) {
     EXPECT_FALSE(scheduler.RunOne());
 }
 
+// A timed message is due once the calendar's day count reaches its own,
+// also when its fields lie outside the calendar (a date from the network):
+// month 13 of year 1 is due with day 750, after the whole of year 2.
+TEST(Scheduler, ATimedMessageIsDueByItsDayCount) {
+    const struct {
+        int8_t day, month;
+        int16_t year;
+        int32_t dayCount;
+    } cases[] = {
+        {0, 13, 1, 750},
+        {-5, 0, 1, 355},
+        {29, 11, 1600, 576359},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dayCount);
+        ScopedClock clock(c.dayCount - 31);
+        std::string log;
+        CScheduler scheduler;
+        auto event = Named('t', 0, &log);
+        CDate due;
+        due.day = c.day;
+        due.month = c.month;
+        due.year = c.year;
+        event->SetDueDate(due);
+        ASSERT_EQ(event->GetDueDate().GetDayCount(), c.dayCount);
+        scheduler.Post(std::move(event), false);
+        for (const int32_t early : {c.dayCount - 31, c.dayCount - 1}) {
+            clock.SetDay(early);
+            EXPECT_FALSE(scheduler.RunOne()) << early;
+        }
+        clock.SetDay(c.dayCount);
+        EXPECT_TRUE(scheduler.RunOne());
+        EXPECT_EQ(log, "t");
+    }
+}
+
 TEST(Scheduler, WithoutAClockOnlyReadyMessagesRun) {
     ASSERT_EQ(g_gameTimer, nullptr);
     std::string log;
