@@ -1,6 +1,7 @@
 #include "tools/longrun/WorldChecks.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -47,28 +48,30 @@ template <class Item, class Function> void Walk(const TListBase<Item>& list, Fun
 
 // Whether the object is a Derived, answered once for each dynamic type met:
 // a failed dynamic_cast walks the whole class tree (comparing type names),
-// and the checks ask it of every registered object each month.
+// and the checks ask it of every registered object each month. The answers
+// are kept in a small table by the type's address (a slot holds the type it
+// answers for, so another type meeting it is asked afresh).
 template <class Derived> class TypeTest {
 public:
     template <class Base> bool Is(const Base* object) {
         if (!object)
             return false;
         const std::type_info* type = &typeid(*object);
-        if (type == m_lastType)
-            return m_lastAnswer;
-        m_lastType = type;
-        for (const auto& [known, answer] : m_known)
-            if (known == type)
-                return m_lastAnswer = answer;
-        m_lastAnswer = dynamic_cast<const Derived*>(object) != nullptr;
-        m_known.emplace_back(type, m_lastAnswer);
-        return m_lastAnswer;
+        Known& known = m_known[(reinterpret_cast<uintptr_t>(type) >> 4) % kSlots];
+        if (known.type != type) {
+            known.type = type;
+            known.answer = dynamic_cast<const Derived*>(object) != nullptr;
+        }
+        return known.answer;
     }
 
 private:
-    std::vector<std::pair<const std::type_info*, bool>> m_known;
-    const std::type_info* m_lastType = nullptr; // the type asked last, and its answer
-    bool m_lastAnswer = false;
+    struct Known {
+        const std::type_info* type = nullptr;
+        bool answer = false;
+    };
+    static constexpr size_t kSlots = 61;
+    std::array<Known, kSlots> m_known{};
 };
 
 // A set asked only whether it holds a key, never for an order: open
@@ -319,7 +322,6 @@ private:
         for (const CCountry* country : g_countries) {
             if (!country)
                 continue;
-            const std::string where = CountryText(*country);
             const std::pair<const char*, float> figures[] = {
                 {"treasury", country->m_treasury},   {"income", country->m_income},
                 {"inflation", country->m_inflation}, {"manpower", country->m_manpower},
@@ -327,16 +329,16 @@ private:
                 {"merchants", country->m_merchants}};
             for (const auto& [name, value] : figures)
                 if (!std::isfinite(value))
-                    Fault(3, std::string("a country's ") + name + " is not a number", where,
-                          Number(value));
+                    Fault(3, std::string("a country's ") + name + " is not a number",
+                          CountryText(*country), Number(value));
             const std::pair<const char*, float> stocks[] = {{"manpower", country->m_manpower},
                                                             {"colonists", country->m_colonists},
                                                             {"diplomats", country->m_diplomats},
                                                             {"merchants", country->m_merchants}};
             for (const auto& [name, value] : stocks)
                 if (value < 0.0f)
-                    Fault(3, std::string("a country's ") + name + " is negative", where,
-                          Number(value));
+                    Fault(3, std::string("a country's ") + name + " is negative",
+                          CountryText(*country), Number(value));
             CheckKingsMoney(*country);
         }
         for (const CUnit* unit : m_units) {
@@ -554,7 +556,8 @@ private:
         m_agentLists.Reserve(m_units.size());
         size_t first = 0;
         for (const auto& [country, end] : trees) {
-            const std::string where = CountryText(*country);
+            // Named only where a fault is found.
+            const auto where = [holder = country] { return CountryText(*holder); };
             for (size_t i = std::exchange(first, end); i < end; ++i) {
                 CAIAgent* agent = agents[i];
                 m_liveAgents.Insert(agent);
@@ -566,11 +569,11 @@ private:
                             return;
                         m_agentLists.Insert({list, unit});
                         if (!m_listed.Contains(unit))
-                            Fault(6, "an agent holds a unit that is in no country's list", where,
+                            Fault(6, "an agent holds a unit that is in no country's list", where(),
                                   std::string(agent->GetName()) + " " + IdText(agent->GetId()) +
                                       ", unit " + IdText(unit->GetId()));
                         else if (unit->GetAIAgent() != agent)
-                            Fault(6, "an agent holds a unit that names another agent", where,
+                            Fault(6, "an agent holds a unit that names another agent", where(),
                                   std::string(agent->GetName()) + " " + IdText(agent->GetId()) +
                                       ", " + UnitText(*unit));
                     });
@@ -580,7 +583,7 @@ private:
                     Walk(agent->GetChildren(),
                          [&plans](CAIAgent* child) { plans += child && child->IsPlan(); });
                     if (plans > kMaxDiplomaticPlans)
-                        Fault(6, "a diplomacy minister runs more than three plans", where,
+                        Fault(6, "a diplomacy minister runs more than three plans", where(),
                               std::to_string(plans) + " plans");
                 }
             }
