@@ -498,12 +498,12 @@ private:
 
     bool IsLive(const CAIAgent* agent) const { return m_liveAgents.Contains(agent); }
 
-    // The tree's agents, each before its children, in their order. The
+    // Visits the tree's agents, each before its children, in their order. The
     // children of an agent are fetched as they are met, before their turn;
     // and the trees change little from month to month, so the list nodes
     // the last month's walk met a little further on (and the agents' lists)
     // are fetched too (a fetch of memory that has gone since does no harm).
-    void CollectAgents(CAIAgent* king, std::vector<CAIAgent*>& out) {
+    template <class Visit> void VisitAgents(CAIAgent* king, Visit&& visit) {
         std::vector<CAIAgent*>& stack = m_agentStack;
         const std::vector<const void*>& ahead = g_lastAgentNodes;
         if (m_agentNodes.empty())
@@ -515,7 +515,7 @@ private:
             stack.pop_back();
             if (!agent)
                 continue;
-            out.push_back(agent);
+            visit(agent);
             const size_t children = stack.size();
             const CLinkedList<CAIAgent>& list = agent->GetChildren();
             if (m_agentNodes.size() + kAhead < ahead.size())
@@ -542,24 +542,17 @@ private:
 
     void CheckComputerPlayers() {
         TypeTest<CAIDiplomacyMinister> ministerTest;
-        // Every tree first, so that the sets are made at their size once.
-        std::vector<CAIAgent*> agents;
-        std::vector<std::pair<const CCountry*, size_t>> trees; // where each country's agents end
+        // Each agent is checked as the walk of its tree meets it; the sets
+        // are made at about last month's size at once.
+        m_liveAgents.Reserve(g_lastAgentNodes.size());
+        m_agentLists.Reserve(m_units.size());
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
             if (!ai || !ai->GetKing())
                 continue;
-            CollectAgents(ai->GetKing(), agents);
-            trees.emplace_back(country, agents.size());
-        }
-        m_liveAgents.Reserve(agents.size());
-        m_agentLists.Reserve(m_units.size());
-        size_t first = 0;
-        for (const auto& [country, end] : trees) {
             // Named only where a fault is found.
-            const auto where = [holder = country] { return CountryText(*holder); };
-            for (size_t i = std::exchange(first, end); i < end; ++i) {
-                CAIAgent* agent = agents[i];
+            const auto where = [country] { return CountryText(*country); };
+            VisitAgents(ai->GetKing(), [&](CAIAgent* agent) {
                 m_liveAgents.Insert(agent);
                 for (CUnitList* list : {agent->GetArmies(), agent->GetFleets()}) {
                     if (!list)
@@ -586,7 +579,7 @@ private:
                         Fault(6, "a diplomacy minister runs more than three plans", where(),
                               std::to_string(plans) + " plans");
                 }
-            }
+            });
         }
         for (const CUnit* unit : m_units) {
             CAIAgent* agent = unit->GetAIAgent();
@@ -635,7 +628,7 @@ private:
     // lists with the list, gathered by CheckComputerPlayers.
     FlatSet<const void*> m_liveAgents;
     FlatSet<std::pair<const void*, const void*>> m_agentLists;
-    std::vector<CAIAgent*> m_agentStack; // CollectAgents' agents still to visit
+    std::vector<CAIAgent*> m_agentStack; // VisitAgents' agents still to visit
     // The children lists and their nodes the walk met, in its order: the
     // next month's walk fetches them ahead of its turn.
     std::vector<const void*> m_agentNodes;
