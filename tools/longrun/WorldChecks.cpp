@@ -1,14 +1,12 @@
 #include "tools/longrun/WorldChecks.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -17,6 +15,7 @@
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/king/King.h"
 #include "country/core/Country.h"
+#include "engine/CastCache.h"
 #include "engine/ObjectId.h"
 #include "military/combat/Battle.h"
 #include "military/units/LandUnit.h"
@@ -45,34 +44,6 @@ template <class Item, class Function> void Walk(const TListBase<Item>& list, Fun
         if (!node->removed)
             function(node->item);
 }
-
-// Whether the object is a Derived, answered once for each dynamic type met:
-// a failed dynamic_cast walks the whole class tree (comparing type names),
-// and the checks ask it of every registered object each month. The answers
-// are kept in a small table by the type's address (a slot holds the type it
-// answers for, so another type meeting it is asked afresh).
-template <class Derived> class TypeTest {
-public:
-    template <class Base> bool Is(const Base* object) {
-        if (!object)
-            return false;
-        const std::type_info* type = &typeid(*object);
-        Known& known = m_known[(reinterpret_cast<uintptr_t>(type) >> 4) % kSlots];
-        if (known.type != type) {
-            known.type = type;
-            known.answer = dynamic_cast<const Derived*>(object) != nullptr;
-        }
-        return known.answer;
-    }
-
-private:
-    struct Known {
-        const std::type_info* type = nullptr;
-        bool answer = false;
-    };
-    static constexpr size_t kSlots = 61;
-    std::array<Known, kSlots> m_known{};
-};
 
 // A set asked only whether it holds a key, never for an order: open
 // addressing in a table of a power of two, at most half full. The empty key
@@ -278,11 +249,12 @@ private:
         g_idEntityRegistry->ForEach([&entities](CIdEntity* entity) { entities.push_back(entity); });
         constexpr size_t kAhead = 8;
         uint32_t registered = 0;
-        TypeTest<CUnit> unitTest;
+        // A failed cast walks the whole class tree: the answers are kept.
+        static TCastCache<const CUnit, const CIdEntity> units;
         for (size_t i = 0; i < entities.size(); ++i) {
             if (i + kAhead < entities.size())
                 __builtin_prefetch(entities[i + kAhead]);
-            registered += unitTest.Is(entities[i]);
+            registered += units.Cast(entities[i]) != nullptr;
         }
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
@@ -541,7 +513,7 @@ private:
     }
 
     void CheckComputerPlayers() {
-        TypeTest<CAIDiplomacyMinister> ministerTest;
+        static TCastCache<CAIDiplomacyMinister, CAIAgent> ministers;
         // Each agent is checked as the walk of its tree meets it; the sets
         // are made at about last month's size at once.
         m_liveAgents.Reserve(g_lastAgentNodes.size());
@@ -571,7 +543,7 @@ private:
                                       ", " + UnitText(*unit));
                     });
                 }
-                if (ministerTest.Is(agent)) {
+                if (ministers.Cast(agent)) {
                     uint32_t plans = 0;
                     Walk(agent->GetChildren(),
                          [&plans](CAIAgent* child) { plans += child && child->IsPlan(); });

@@ -66,6 +66,22 @@ protected:
         return *unit;
     }
 
+    // Country 3 on the computer, with its King and a diplomacy minister.
+    struct ComputerPlayer {
+        CAIKing* king;
+        CAIDiplomacyMinister* minister;
+    };
+    static ComputerPlayer AddComputerPlayer() {
+        auto made = std::make_unique<CAICountry>(3);
+        CAICountry& country = *made;
+        EXPECT_TRUE(AddCountry(std::move(made)));
+        CAIKing& king = *country.GetKing();
+        auto* minister = new CAIDiplomacyMinister(&king);
+        minister->Init(&king);
+        king.AddChild(minister);
+        return {&king, minister};
+    }
+
     // The first fault's rule and text; rule 0 when none.
     static std::pair<int, std::string> First() {
         const std::vector<longrun::WorldFault> faults = longrun::CheckWorld(true);
@@ -341,13 +357,9 @@ TEST_F(WorldChecksTest, AUnitAndItsAgentMustAgree) {
 // deep: a unit or a province that names an agent of no tree breaks the rule,
 // one that names an agent deep in a tree does not.
 TEST_F(WorldChecksTest, OnlyTheAgentsOfAComputerPlayersTreeAreAlive) {
-    auto made = std::make_unique<CAICountry>(3);
-    CAICountry& country = *made;
-    ASSERT_TRUE(AddCountry(std::move(made)));
-    CAIKing& king = *country.GetKing();
-    auto* minister = new CAIDiplomacyMinister(&king);
-    minister->Init(&king);
-    king.AddChild(minister);
+    const ComputerPlayer player = AddComputerPlayer();
+    CAIKing& king = *player.king;
+    CAIDiplomacyMinister* minister = player.minister;
     auto* deep = new CAIRelationAgent(&king, 2);
     deep->Init(minister);
     minister->AddChild(deep);
@@ -391,13 +403,9 @@ TEST_F(WorldChecksTest, OnlyTheAgentsOfAComputerPlayersTreeAreAlive) {
 // its own, is no minister, however many it holds. The checks tell the
 // minister among agents of many kinds, met in turn.
 TEST_F(WorldChecksTest, ADiplomacyMinisterRunsAtMostThreePlans) {
-    auto made = std::make_unique<CAICountry>(3);
-    CAICountry& country = *made;
-    ASSERT_TRUE(AddCountry(std::move(made)));
-    CAIKing& king = *country.GetKing();
-    auto* minister = new CAIDiplomacyMinister(&king);
-    minister->Init(&king);
-    king.AddChild(minister);
+    const ComputerPlayer player = AddComputerPlayer();
+    CAIKing& king = *player.king;
+    CAIDiplomacyMinister* minister = player.minister;
     auto addPlan = [&king](CAIAgent& parent) {
         auto* plan = new CAIPlanGift(&king);
         plan->Init(&parent);
