@@ -207,7 +207,8 @@ private:
             const size_t home = HomeSlotOfKey(m_slots[at].key, m_bits);
             // The entry may move to the hole when the hole lies on its run:
             // from its home slot up to where it stands.
-            const bool onRun = hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
+            const bool onRun =
+                hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
             if (!onRun)
                 continue;
             m_slots[hole] = m_slots[at];
