@@ -515,8 +515,9 @@ private:
     void CheckComputerPlayers() {
         static TCastCache<CAIDiplomacyMinister, CAIAgent> ministers;
         // Each agent is checked as the walk of its tree meets it; the sets
-        // are made at about last month's size at once.
-        m_liveAgents.Reserve(g_lastAgentNodes.size());
+        // are made at last month's size at once.
+        m_liveAgents.Reserve(g_lastAgentCount);
+        uint32_t agents = 0;
         m_agentLists.Reserve(m_units.size());
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
@@ -525,6 +526,7 @@ private:
             // Named only where a fault is found.
             const auto where = [country] { return CountryText(*country); };
             VisitAgents(ai->GetKing(), [&](CAIAgent* agent) {
+                ++agents;
                 m_liveAgents.Insert(agent);
                 for (CUnitList* list : {agent->GetArmies(), agent->GetFleets()}) {
                     if (!list)
@@ -553,6 +555,7 @@ private:
                 }
             });
         }
+        g_lastAgentCount = agents;
         for (const CUnit* unit : m_units) {
             CAIAgent* agent = unit->GetAIAgent();
             if (!agent)
@@ -607,6 +610,7 @@ private:
 
 public:
     static inline std::vector<const void*> g_lastAgentNodes;
+    static inline uint32_t g_lastAgentCount = 0; // the agents the last walk met
     void KeepAgentNodes() { g_lastAgentNodes.swap(m_agentNodes); }
 };
 
