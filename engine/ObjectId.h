@@ -8,8 +8,8 @@
 // receiver, 4712 + player number objects made at run time on that player's
 // machine, 65534 an id that was withdrawn, 65535 everybody.
 #include <cstdint>
-#include <forward_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CFieldReader;
@@ -110,21 +110,30 @@ void InitIdRegistries(const ObjectId& lastId);
 // the counter.
 void FreeIdRegistries();
 
-// A hash table of objects by their id: 8191 buckets of chains. Entries are
-// added at the head of their bucket with no test for duplicates; an entry
-// matches an id when the id stored in its object equals it. T has GetId().
+// A hash table of objects by their id. Entries are added with no test for
+// duplicates; an entry matches an id when the id stored in its object equals
+// it, and of several objects that carry the same id the one added last is
+// found. An object is filed under the id it carries when added and must be
+// removed before that id changes (the id holders below do both). T has
+// GetId().
+//
+// The entries sit in one array (open addressing, linear probing, at most half
+// full) with their ids beside them, so that a question reads one run of
+// slots and none of the objects. Entries of the same id lie along their
+// probe run newest first: an entry added behind others of its id is moved up
+// to the first of them, the others each moving one place on, and removals
+// and growth keep the order along a run.
 template <class T> class CIdRegistry {
 public:
-    static constexpr uint32_t kBucketCount = 8191;
+    // The slot where the search for the id begins in a table of 2^bits slots.
+    static size_t HomeSlot(const ObjectId& id, int bits) { return HomeSlotOfKey(KeyOf(id), bits); }
 
-    CIdRegistry() : m_buckets(kBucketCount) {}
-
-    static uint32_t Hash(const ObjectId& id) {
-        return ((static_cast<uint32_t>(id.type) << 16) + id.number) % kBucketCount;
-    }
+    CIdRegistry() { Grow(kFirstBits); }
 
     void Add(T* object) {
-        m_buckets[Hash(object->GetId())].push_front(object);
+        if (2 * (m_count + 1) > m_slots.size())
+            Grow(m_bits + 1);
+        Place({KeyOf(object->GetId()), object});
         ++m_count;
     }
 
@@ -132,37 +141,110 @@ public:
     // other objects that carry an equal id keep theirs. False when the
     // object has no entry.
     bool Remove(const T* object) {
-        auto& chain = m_buckets[Hash(object->GetId())];
-        for (auto prev = chain.before_begin(), it = chain.begin(); it != chain.end(); prev = it++) {
-            if (*it == object) {
-                chain.erase_after(prev);
-                --m_count;
-                return true;
-            }
+        const uint64_t key = KeyOf(object->GetId());
+        for (size_t at = HomeSlot(object->GetId(), m_bits); m_slots[at].object; at = Next(at)) {
+            if (m_slots[at].object != object || m_slots[at].key != key)
+                continue;
+            Vacate(at);
+            --m_count;
+            return true;
         }
         return false;
     }
 
-    // The first object of the bucket whose id equals the id, or null.
+    // The object added last of those whose id equals the id, or null.
     T* Find(const ObjectId& id) const {
-        for (T* object : m_buckets[Hash(id)])
-            if (object->GetId() == id)
-                return object;
+        const uint64_t key = KeyOf(id);
+        for (size_t at = HomeSlot(id, m_bits); m_slots[at].object; at = Next(at))
+            if (m_slots[at].key == key)
+                return m_slots[at].object;
         return nullptr;
     }
 
     uint32_t GetCount() const { return m_count; }
+    int GetSlotBits() const { return m_bits; }
 
-    // Calls the function with each object, bucket by bucket.
+    // Calls the function with each object, in no order to rely on. The
+    // function must not add or remove entries.
     template <class Function> void ForEach(Function function) const {
-        for (const auto& chain : m_buckets)
-            for (T* object : chain)
-                function(object);
+        for (const Slot& slot : m_slots)
+            if (slot.object)
+                function(slot.object);
     }
 
 private:
+    struct Slot {
+        uint64_t key = 0;
+        T* object = nullptr; // null: an empty slot
+    };
+    static constexpr int kFirstBits = 13;
+
+    static uint64_t KeyOf(const ObjectId& id) { return (uint64_t{id.type} << 32) | id.number; }
+    static size_t HomeSlotOfKey(uint64_t key, int bits) {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    }
+    size_t Next(size_t at) const { return (at + 1) & (m_slots.size() - 1); }
+
+    // Files the entry behind everything on its probe run, but ahead of the
+    // entries of its own id, which move one place on each.
+    void Place(Slot entry) {
+        for (size_t at = HomeSlotOfKey(entry.key, m_bits);; at = Next(at)) {
+            Slot& slot = m_slots[at];
+            if (!slot.object) {
+                slot = entry;
+                return;
+            }
+            if (slot.key == entry.key)
+                std::swap(slot, entry);
+        }
+    }
+
+    // Empties the slot and moves up the entries behind it on the run that
+    // may stand there (their order along the run kept).
+    void Vacate(size_t hole) {
+        m_slots[hole] = {};
+        for (size_t at = Next(hole); m_slots[at].object; at = Next(at)) {
+            const size_t home = HomeSlotOfKey(m_slots[at].key, m_bits);
+            // The entry may move to the hole when the hole lies on its run:
+            // from its home slot up to where it stands.
+            const bool onRun =
+                hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
+            if (!onRun)
+                continue;
+            m_slots[hole] = m_slots[at];
+            m_slots[at] = {};
+            hole = at;
+        }
+    }
+
+    // A table of 2^bits slots with the entries of this one. Each run is
+    // taken from its start (the slot after an empty one) in its order, and
+    // an entry is put behind what is on its new run, so that the entries of
+    // one id keep their order.
+    void Grow(int bits) {
+        std::vector<Slot> old(size_t{1} << bits);
+        old.swap(m_slots);
+        m_bits = bits;
+        if (old.empty())
+            return;
+        const size_t mask = old.size() - 1;
+        size_t start = 0;
+        while (old[start].object)
+            start = (start + 1) & mask;
+        for (size_t i = 1; i <= old.size(); ++i) {
+            const Slot& entry = old[(start + i) & mask];
+            if (!entry.object)
+                continue;
+            size_t at = HomeSlotOfKey(entry.key, m_bits);
+            while (m_slots[at].object)
+                at = Next(at);
+            m_slots[at] = entry;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    int m_bits = 0;
     uint32_t m_count = 0;
-    std::vector<std::forward_list<T*>> m_buckets;
 };
 
 // An id holder registered in g_idEntityRegistry while its id has a

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/HookLists.h"
+#include "engine/CastCache.h"
 #include "engine/Date.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
@@ -203,9 +204,11 @@ constexpr uint16_t kCountryIdType = 3;
 constexpr uint16_t kServerIdType = 8;
 
 // Registered objects and entities take messages through their own message
-// handler when they have one; others let the message pass.
+// handler when they have one; others let the message pass. Where each kind
+// of object holds its handler is kept (engine/CastCache.h).
 template <class T> int HandToReceiver(T& object, COVEvent& event) {
-    if (auto* receiver = dynamic_cast<CMessageReceiver*>(&object))
+    static TCastCache<CMessageReceiver, T> receivers;
+    if (CMessageReceiver* receiver = receivers.Cast(&object))
         return receiver->HandleMessage(event);
     return EVENT_NOT_HANDLED;
 }

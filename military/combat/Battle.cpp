@@ -7,6 +7,7 @@
 #include "country/core/CountryList.h"
 #include "country/diplomacy/War.h"
 #include "country/seams/CountryMilitary.h"
+#include "engine/CastCache.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
 #include "engine/Random.h"
@@ -66,8 +67,15 @@ std::unique_ptr<COVEvent> MakeCombatUnitMessage(uint32_t type, const ObjectId& c
     return event;
 }
 
+namespace {
+
+// The combats among the registered objects, told apart by a kept cast.
+TCastCache<CCombat, CIdObject> g_combatsById;
+
+} // namespace
+
 CCombat* FindCombatById(const ObjectId& id) {
-    return dynamic_cast<CCombat*>(FindObjectById(id));
+    return g_combatsById.Cast(FindObjectById(id));
 }
 
 // ---------------------------------------------------------------------------

@@ -51,7 +51,7 @@ int32_t Whole(float strength) {
 }
 
 CUnit* FindUnit(const ObjectId& id) {
-    return dynamic_cast<CUnit*>(ResolveId(id));
+    return FindUnitById(id);
 }
 
 // The kind of the combat the unit fights in (its field battle first, else

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "country/core/Country.h"
+#include "engine/CastCache.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"
@@ -149,10 +150,17 @@ void ApplyUnitLosses(CUnit& unit, float amount) {
         g_unitServerHooks.checkAttrition(unit);
 }
 
+namespace {
+
+// The units among the registered entities, told apart by a kept cast.
+TCastCache<CUnit, CIdEntity> g_unitsById;
+
+} // namespace
+
 CUnit* FindUnitById(const ObjectId& id) {
     if (id.IsNull())
         return nullptr;
-    return dynamic_cast<CUnit*>(ResolveId(id));
+    return g_unitsById.Cast(ResolveId(id));
 }
 
 namespace {

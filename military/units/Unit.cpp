@@ -13,6 +13,7 @@
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "data/WorldStateHash.h"
+#include "engine/CastCache.h"
 #include "engine/GameTimer.h"
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"
@@ -73,8 +74,11 @@ void DeleteCountryUnits(const std::vector<CUnit*>& units) {
         delete unit;
 }
 
+// The units among the registered entities, told apart by a kept cast.
+TCastCache<CUnit, CIdEntity> g_unitsById;
+
 CUnit* FindUnit(const ObjectId& id) {
-    return dynamic_cast<CUnit*>(ResolveId(id));
+    return g_unitsById.Cast(ResolveId(id));
 }
 
 void DescribeUnit(const CUnit& unit, UnitFacts& facts) {

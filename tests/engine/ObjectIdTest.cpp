@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -113,18 +115,105 @@ TEST_F(ObjectIdTest, NullAndUnsetIdsAreNeverRegistered) {
 
 TEST_F(ObjectIdTest, IdsSharingABucketAreTellApart) {
     InitIdRegistries(g_nullId);
-    ASSERT_EQ(CIdRegistry<CIdObject>::Hash({4712, 3}), CIdRegistry<CIdObject>::Hash({4712, 8194}));
+    // A second number whose search begins in the slot of {4712, 3}.
+    const int bits = g_idObjectRegistry->GetSlotBits();
+    ASSERT_EQ(bits, g_idEntityRegistry->GetSlotBits());
+    uint32_t other = 4;
+    while (CIdRegistry<CIdObject>::HomeSlot({4712, other}, bits) !=
+           CIdRegistry<CIdObject>::HomeSlot({4712, 3}, bits))
+        ++other;
     CIdObject a(ObjectId{4712, 3});
-    CIdObject b(ObjectId{4712, 8194});
+    CIdObject b(ObjectId{4712, other});
     EXPECT_EQ(FindObjectById({4712, 3}), &a);
-    EXPECT_EQ(FindObjectById({4712, 8194}), &b);
+    EXPECT_EQ(FindObjectById({4712, other}), &b);
 
     CIdEntity c;
     CIdEntity d;
     c.SetId({4712, 3});
-    d.SetId({4712, 8194});
+    d.SetId({4712, other});
     EXPECT_EQ(ResolveId({4712, 3}), &c);
-    EXPECT_EQ(ResolveId({4712, 8194}), &d);
+    EXPECT_EQ(ResolveId({4712, other}), &d);
+}
+
+// The registry against a plain list of its entries, in the order they were
+// added: an id finds the last object added under it. The ids share a few
+// slots at both ends of the first table (so their runs cross its end), one
+// id carries several objects at once, entries leave from the middle of runs
+// and the table grows twice on the way.
+TEST(IdRegistryTest, AnswersAsTheListOfItsEntries) {
+    struct Item {
+        ObjectId id;
+        const ObjectId& GetId() const { return id; }
+    };
+    CIdRegistry<Item> registry;
+    const int firstBits = registry.GetSlotBits();
+    const size_t lastSlot = (size_t{1} << firstBits) - 1;
+    std::vector<ObjectId> ids;
+    for (uint32_t number = 1; ids.size() < 12; ++number) {
+        const size_t home = CIdRegistry<Item>::HomeSlot({4712, number}, firstBits);
+        if (home <= 1 || home >= lastSlot - 1)
+            ids.push_back({4712, number});
+    }
+    ids.push_back({kEntityIdType, ids.front().number}); // the same number, another type
+
+    std::vector<Item> items(300);
+    std::vector<Item*> model; // the registered items, oldest first
+    std::vector<Item> fillers(10000);
+    for (size_t i = 0; i < fillers.size(); ++i)
+        fillers[i].id = {kMachineIdType, static_cast<uint32_t>(i + 1)};
+    size_t fillersIn = 0;
+
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    auto check = [&](int step) {
+        ASSERT_EQ(registry.GetCount(), model.size() + fillersIn) << step;
+        for (const ObjectId& id : ids) {
+            Item* expected = nullptr;
+            for (Item* item : model)
+                if (item->id == id)
+                    expected = item;
+            ASSERT_EQ(registry.Find(id), expected) << step << " id " << id.number;
+        }
+    };
+    for (int step = 0; step < 6000; ++step) {
+        // Growth: the fillers come in two waves, and go again.
+        if (step == 2000 || step == 4000) {
+            const size_t wave = step == 2000 ? 3000 : fillers.size();
+            for (; fillersIn < wave; ++fillersIn)
+                registry.Add(&fillers[fillersIn]);
+        }
+        if (step == 5000) {
+            for (size_t i = 0; i < fillersIn; i += 2)
+                ASSERT_TRUE(registry.Remove(&fillers[i]));
+            for (size_t i = 1; i < fillersIn; i += 2)
+                ASSERT_TRUE(registry.Remove(&fillers[i]));
+            fillersIn = 0;
+        }
+        Item& item = items[next(static_cast<uint32_t>(items.size()))];
+        const auto in = std::find(model.begin(), model.end(), &item);
+        if (in != model.end()) {
+            ASSERT_TRUE(registry.Remove(&item)) << step;
+            model.erase(in);
+        } else {
+            ASSERT_FALSE(registry.Remove(&item)) << step;
+            item.id = ids[next(static_cast<uint32_t>(ids.size()))];
+            registry.Add(&item);
+            model.push_back(&item);
+        }
+        check(step);
+    }
+    EXPECT_GT(registry.GetSlotBits(), firstBits + 1);
+    for (const Item& filler : fillers)
+        EXPECT_EQ(registry.Find(filler.id), nullptr);
+    size_t visited = 0;
+    registry.ForEach([&](Item* item) {
+        ++visited;
+        EXPECT_NE(std::find(model.begin(), model.end(), item), model.end());
+    });
+    EXPECT_EQ(visited, model.size());
 }
 
 // Two objects that carry the same id: withdrawing one must not take the

@@ -417,4 +417,88 @@ TEST_F(EventDeliveryTest, KillDeletesTheRegisteredObject) {
     EXPECT_EQ(ResolveId(ObjectId(4714, 1)), nullptr);
 }
 
+// Entities whose message handler lies at other places of the whole object:
+// each kind, and each entity part of a kind with two, reaches its handler
+// every time (the first time and from then on); a kind with two handlers,
+// or none, takes nothing.
+namespace layouts {
+
+class NamedHandler : public CMessageReceiver {
+public:
+    explicit NamedHandler(std::string name) : m_name(std::move(name)) {}
+    int HandleMessage(COVEvent&) override {
+        g_log.push_back(m_name);
+        return EVENT_CONSUMED;
+    }
+
+private:
+    std::string m_name;
+};
+
+struct Padding {
+    virtual ~Padding() = default;
+    int64_t bytes[5] = {};
+};
+
+struct HandlerFirst : NamedHandler, Padding, CIdEntity {
+    explicit HandlerFirst(const ObjectId& id) : NamedHandler("handler first") { SetId(id); }
+};
+
+struct EntityFirst : CIdEntity, Padding, NamedHandler {
+    explicit EntityFirst(const ObjectId& id) : NamedHandler("entity first") { SetId(id); }
+};
+
+struct LeftPart : CIdEntity {};
+struct RightPart : CIdEntity {};
+struct TwoParts : LeftPart, Padding, RightPart, NamedHandler {
+    TwoParts(const ObjectId& left, const ObjectId& right) : NamedHandler("two parts") {
+        LeftPart::SetId(left);
+        RightPart::SetId(right);
+    }
+};
+
+struct FirstHandlerPart : CIdEntity, NamedHandler {
+    FirstHandlerPart() : NamedHandler("first") {}
+};
+struct SecondHandlerPart : CIdEntity, NamedHandler {
+    SecondHandlerPart() : NamedHandler("second") {}
+};
+struct TwoHandlers : FirstHandlerPart, SecondHandlerPart {
+    explicit TwoHandlers(const ObjectId& id) { FirstHandlerPart::SetId(id); }
+};
+
+struct Silent : Padding, CIdEntity {
+    explicit Silent(const ObjectId& id) { SetId(id); }
+};
+
+} // namespace layouts
+
+TEST_F(EventDeliveryTest, EachKindOfEntityReachesItsOwnHandler) {
+    layouts::HandlerFirst handlerFirst(ObjectId(4713, 1));
+    layouts::EntityFirst entityFirst(ObjectId(4713, 2));
+    layouts::TwoParts twoParts(ObjectId(4713, 3), ObjectId(4713, 4));
+    layouts::TwoHandlers twoHandlers(ObjectId(4713, 5));
+    layouts::Silent silent(ObjectId(4713, 6));
+    layouts::EntityFirst otherEntityFirst(ObjectId(7, 7));
+    const struct {
+        ObjectId receiver;
+        int answer;
+        Log log;
+    } cases[] = {
+        {ObjectId(4713, 1), EVENT_CONSUMED, {"handler first"}},
+        {ObjectId(4713, 2), EVENT_CONSUMED, {"entity first"}},
+        {ObjectId(4713, 3), EVENT_CONSUMED, {"two parts"}},
+        {ObjectId(4713, 4), EVENT_CONSUMED, {"two parts"}},
+        {ObjectId(4713, 5), 0, {}},
+        {ObjectId(4713, 6), 0, {}},
+        {ObjectId(7, 7), EVENT_CONSUMED, {"entity first"}},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            g_log.clear();
+            EXPECT_EQ(Run(EVT_GAME_END, c.receiver), c.answer) << round << " " << c.receiver.number;
+            EXPECT_EQ(g_log, c.log) << round << " " << c.receiver.number;
+        }
+}
+
 } // namespace

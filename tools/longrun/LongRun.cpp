@@ -1,5 +1,6 @@
 #include "tools/longrun/LongRun.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -133,9 +134,42 @@ private:
     std::array<bool, kBroadcastSlotCount> m_wrapped{};
 };
 
+// Each message type's figures in the period being run, found without a
+// search of the period's map (a map's entries stay where they were made).
+// Forgotten wherever the figures run into may become others: a period
+// opened or closed, a new play of the host.
+class MessageTally {
+public:
+    MessageFigures& Of(PeriodFigures& figures, uint32_t type) {
+        if (&figures != m_figures) {
+            Forget();
+            m_figures = &figures;
+        }
+        if (type >= m_byType.size())
+            return figures.messagesRun[type];
+        MessageFigures*& kept = m_byType[type];
+        if (!kept)
+            kept = &figures.messagesRun[type];
+        return *kept;
+    }
+    void Forget() {
+        m_byType.fill(nullptr);
+        m_figures = nullptr;
+    }
+
+private:
+    const PeriodFigures* m_figures = nullptr;
+    std::array<MessageFigures*, EVENT_TYPE_COUNT> m_byType{};
+};
+
+MessageTally g_tally;
+
 // Runs every due message as the scheduler does, timing each by its type;
-// with a message given, only those before it (it stays first in line).
+// with a message given, only those before it (it stays first in line). The
+// clock is read once a message: each one's time runs from the end of the
+// one before, the scheduler's taking it out included.
 void RunDueTimed(PeriodFigures& figures, const COVEvent* before = nullptr) {
+    Clock::time_point last = Clock::now();
     while (true) {
         const COVEvent* next = g_scheduler.PeekNext();
         if (!next || (before && next == before))
@@ -144,11 +178,12 @@ void RunDueTimed(PeriodFigures& figures, const COVEvent* before = nullptr) {
         if (!event)
             break;
         const uint32_t type = event->GetType();
-        const Clock::time_point start = Clock::now();
         ExecuteEvent(std::move(event));
-        MessageFigures& run = figures.messagesRun[type];
+        const Clock::time_point end = Clock::now();
+        MessageFigures& run = g_tally.Of(figures, type);
         ++run.count;
-        run.seconds += SecondsSince(start);
+        run.seconds += std::chrono::duration<double>(end - last).count();
+        last = end;
     }
 }
 
@@ -157,7 +192,7 @@ void RunDueTimed(PeriodFigures& figures, const COVEvent* before = nullptr) {
 void RunTickLoopTimed(PeriodFigures& figures) {
     const Clock::time_point start = Clock::now();
     RunTickLoop();
-    MessageFigures& run = figures.messagesRun[EVT_TIMER_TICK_LOOP];
+    MessageFigures& run = g_tally.Of(figures, EVT_TIMER_TICK_LOOP);
     ++run.count;
     run.seconds += SecondsSince(start);
 }
@@ -477,6 +512,7 @@ private:
         m_periodStart = Clock::now();
         m_pathSearches = g_pathSearchFigures;
         g_period = m_period;
+        g_tally.Forget();
     }
 
     void ClosePeriod() {
@@ -490,6 +526,7 @@ private:
         TakeWorldCensus(*m_period);
         m_period = nullptr;
         g_period = nullptr;
+        g_tally.Forget();
     }
 
     // The next day's message, posted, and what the host carries out before
@@ -518,6 +555,7 @@ private:
         int32_t checked = first;
         Clock::time_point lastProgress = Clock::now();
         uint32_t progressDays = 0;
+        g_tally.Forget();
         if (check)
             OpenPeriod(result);
         PeriodFigures scratch;

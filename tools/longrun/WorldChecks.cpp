@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/king/King.h"
 #include "country/core/Country.h"
+#include "engine/CastCache.h"
 #include "engine/ObjectId.h"
 #include "military/combat/Battle.h"
 #include "military/units/LandUnit.h"
@@ -44,32 +44,6 @@ template <class Item, class Function> void Walk(const TListBase<Item>& list, Fun
         if (!node->removed)
             function(node->item);
 }
-
-// Whether the object is a Derived, answered once for each dynamic type met:
-// a failed dynamic_cast walks the whole class tree (comparing type names),
-// and the checks ask it of every registered object each month.
-template <class Derived> class TypeTest {
-public:
-    template <class Base> bool Is(const Base* object) {
-        if (!object)
-            return false;
-        const std::type_info* type = &typeid(*object);
-        if (type == m_lastType)
-            return m_lastAnswer;
-        m_lastType = type;
-        for (const auto& [known, answer] : m_known)
-            if (known == type)
-                return m_lastAnswer = answer;
-        m_lastAnswer = dynamic_cast<const Derived*>(object) != nullptr;
-        m_known.emplace_back(type, m_lastAnswer);
-        return m_lastAnswer;
-    }
-
-private:
-    std::vector<std::pair<const std::type_info*, bool>> m_known;
-    const std::type_info* m_lastType = nullptr; // the type asked last, and its answer
-    bool m_lastAnswer = false;
-};
 
 // A set asked only whether it holds a key, never for an order: open
 // addressing in a table of a power of two, at most half full. The empty key
@@ -275,11 +249,12 @@ private:
         g_idEntityRegistry->ForEach([&entities](CIdEntity* entity) { entities.push_back(entity); });
         constexpr size_t kAhead = 8;
         uint32_t registered = 0;
-        TypeTest<CUnit> unitTest;
+        // A failed cast walks the whole class tree: the answers are kept.
+        static TCastCache<const CUnit, const CIdEntity> units;
         for (size_t i = 0; i < entities.size(); ++i) {
             if (i + kAhead < entities.size())
                 __builtin_prefetch(entities[i + kAhead]);
-            registered += unitTest.Is(entities[i]);
+            registered += units.Cast(entities[i]) != nullptr;
         }
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
@@ -319,7 +294,6 @@ private:
         for (const CCountry* country : g_countries) {
             if (!country)
                 continue;
-            const std::string where = CountryText(*country);
             const std::pair<const char*, float> figures[] = {
                 {"treasury", country->m_treasury},   {"income", country->m_income},
                 {"inflation", country->m_inflation}, {"manpower", country->m_manpower},
@@ -327,16 +301,16 @@ private:
                 {"merchants", country->m_merchants}};
             for (const auto& [name, value] : figures)
                 if (!std::isfinite(value))
-                    Fault(3, std::string("a country's ") + name + " is not a number", where,
-                          Number(value));
+                    Fault(3, std::string("a country's ") + name + " is not a number",
+                          CountryText(*country), Number(value));
             const std::pair<const char*, float> stocks[] = {{"manpower", country->m_manpower},
                                                             {"colonists", country->m_colonists},
                                                             {"diplomats", country->m_diplomats},
                                                             {"merchants", country->m_merchants}};
             for (const auto& [name, value] : stocks)
                 if (value < 0.0f)
-                    Fault(3, std::string("a country's ") + name + " is negative", where,
-                          Number(value));
+                    Fault(3, std::string("a country's ") + name + " is negative",
+                          CountryText(*country), Number(value));
             CheckKingsMoney(*country);
         }
         for (const CUnit* unit : m_units) {
@@ -496,12 +470,12 @@ private:
 
     bool IsLive(const CAIAgent* agent) const { return m_liveAgents.Contains(agent); }
 
-    // The tree's agents, each before its children, in their order. The
+    // Visits the tree's agents, each before its children, in their order. The
     // children of an agent are fetched as they are met, before their turn;
     // and the trees change little from month to month, so the list nodes
     // the last month's walk met a little further on (and the agents' lists)
     // are fetched too (a fetch of memory that has gone since does no harm).
-    void CollectAgents(CAIAgent* king, std::vector<CAIAgent*>& out) {
+    template <class Visit> void VisitAgents(CAIAgent* king, Visit&& visit) {
         std::vector<CAIAgent*>& stack = m_agentStack;
         const std::vector<const void*>& ahead = g_lastAgentNodes;
         if (m_agentNodes.empty())
@@ -513,7 +487,7 @@ private:
             stack.pop_back();
             if (!agent)
                 continue;
-            out.push_back(agent);
+            visit(agent);
             const size_t children = stack.size();
             const CLinkedList<CAIAgent>& list = agent->GetChildren();
             if (m_agentNodes.size() + kAhead < ahead.size())
@@ -539,24 +513,20 @@ private:
     }
 
     void CheckComputerPlayers() {
-        TypeTest<CAIDiplomacyMinister> ministerTest;
-        // Every tree first, so that the sets are made at their size once.
-        std::vector<CAIAgent*> agents;
-        std::vector<std::pair<const CCountry*, size_t>> trees; // where each country's agents end
+        static TCastCache<CAIDiplomacyMinister, CAIAgent> ministers;
+        // Each agent is checked as the walk of its tree meets it; the sets
+        // are made at last month's size at once.
+        m_liveAgents.Reserve(g_lastAgentCount);
+        uint32_t agents = 0;
+        m_agentLists.Reserve(m_units.size());
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
             if (!ai || !ai->GetKing())
                 continue;
-            CollectAgents(ai->GetKing(), agents);
-            trees.emplace_back(country, agents.size());
-        }
-        m_liveAgents.Reserve(agents.size());
-        m_agentLists.Reserve(m_units.size());
-        size_t first = 0;
-        for (const auto& [country, end] : trees) {
-            const std::string where = CountryText(*country);
-            for (size_t i = std::exchange(first, end); i < end; ++i) {
-                CAIAgent* agent = agents[i];
+            // Named only where a fault is found.
+            const auto where = [country] { return CountryText(*country); };
+            VisitAgents(ai->GetKing(), [&](CAIAgent* agent) {
+                ++agents;
                 m_liveAgents.Insert(agent);
                 for (CUnitList* list : {agent->GetArmies(), agent->GetFleets()}) {
                     if (!list)
@@ -566,25 +536,26 @@ private:
                             return;
                         m_agentLists.Insert({list, unit});
                         if (!m_listed.Contains(unit))
-                            Fault(6, "an agent holds a unit that is in no country's list", where,
+                            Fault(6, "an agent holds a unit that is in no country's list", where(),
                                   std::string(agent->GetName()) + " " + IdText(agent->GetId()) +
                                       ", unit " + IdText(unit->GetId()));
                         else if (unit->GetAIAgent() != agent)
-                            Fault(6, "an agent holds a unit that names another agent", where,
+                            Fault(6, "an agent holds a unit that names another agent", where(),
                                   std::string(agent->GetName()) + " " + IdText(agent->GetId()) +
                                       ", " + UnitText(*unit));
                     });
                 }
-                if (ministerTest.Is(agent)) {
+                if (ministers.Cast(agent)) {
                     uint32_t plans = 0;
                     Walk(agent->GetChildren(),
                          [&plans](CAIAgent* child) { plans += child && child->IsPlan(); });
                     if (plans > kMaxDiplomaticPlans)
-                        Fault(6, "a diplomacy minister runs more than three plans", where,
+                        Fault(6, "a diplomacy minister runs more than three plans", where(),
                               std::to_string(plans) + " plans");
                 }
-            }
+            });
         }
+        g_lastAgentCount = agents;
         for (const CUnit* unit : m_units) {
             CAIAgent* agent = unit->GetAIAgent();
             if (!agent)
@@ -632,13 +603,14 @@ private:
     // lists with the list, gathered by CheckComputerPlayers.
     FlatSet<const void*> m_liveAgents;
     FlatSet<std::pair<const void*, const void*>> m_agentLists;
-    std::vector<CAIAgent*> m_agentStack; // CollectAgents' agents still to visit
+    std::vector<CAIAgent*> m_agentStack; // VisitAgents' agents still to visit
     // The children lists and their nodes the walk met, in its order: the
     // next month's walk fetches them ahead of its turn.
     std::vector<const void*> m_agentNodes;
 
 public:
     static inline std::vector<const void*> g_lastAgentNodes;
+    static inline uint32_t g_lastAgentCount = 0; // the agents the last walk met
     void KeepAgentNodes() { g_lastAgentNodes.swap(m_agentNodes); }
 };
 

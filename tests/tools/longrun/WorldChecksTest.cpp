@@ -8,6 +8,7 @@
 
 #include "ai/AICountry.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
+#include "ai/diplomacy/DiplomaticPlans.h"
 #include "ai/king/King.h"
 #include "country/core/Country.h"
 #include "engine/ObjectId.h"
@@ -63,6 +64,22 @@ protected:
         unit->morale = 1.0f;
         owner->AddUnit(unit);
         return *unit;
+    }
+
+    // Country 3 on the computer, with its King and a diplomacy minister.
+    struct ComputerPlayer {
+        CAIKing* king;
+        CAIDiplomacyMinister* minister;
+    };
+    static ComputerPlayer AddComputerPlayer() {
+        auto made = std::make_unique<CAICountry>(3);
+        CAICountry& country = *made;
+        EXPECT_TRUE(AddCountry(std::move(made)));
+        CAIKing& king = *country.GetKing();
+        auto* minister = new CAIDiplomacyMinister(&king);
+        minister->Init(&king);
+        king.AddChild(minister);
+        return {&king, minister};
     }
 
     // The first fault's rule and text; rule 0 when none.
@@ -340,13 +357,9 @@ TEST_F(WorldChecksTest, AUnitAndItsAgentMustAgree) {
 // deep: a unit or a province that names an agent of no tree breaks the rule,
 // one that names an agent deep in a tree does not.
 TEST_F(WorldChecksTest, OnlyTheAgentsOfAComputerPlayersTreeAreAlive) {
-    auto made = std::make_unique<CAICountry>(3);
-    CAICountry& country = *made;
-    ASSERT_TRUE(AddCountry(std::move(made)));
-    CAIKing& king = *country.GetKing();
-    auto* minister = new CAIDiplomacyMinister(&king);
-    minister->Init(&king);
-    king.AddChild(minister);
+    const ComputerPlayer player = AddComputerPlayer();
+    CAIKing& king = *player.king;
+    CAIDiplomacyMinister* minister = player.minister;
     auto* deep = new CAIRelationAgent(&king, 2);
     deep->Init(minister);
     minister->AddChild(deep);
@@ -384,6 +397,35 @@ TEST_F(WorldChecksTest, OnlyTheAgentsOfAComputerPlayersTreeAreAlive) {
     EXPECT_NE(text.find("rule 6: a unit names an agent that is not alive"), std::string::npos)
         << text;
     army.SetAIAgent(nullptr);
+}
+
+// A diplomacy minister runs at most three plans; the King, holding plans of
+// its own, is no minister, however many it holds. The checks tell the
+// minister among agents of many kinds, met in turn.
+TEST_F(WorldChecksTest, ADiplomacyMinisterRunsAtMostThreePlans) {
+    const ComputerPlayer player = AddComputerPlayer();
+    CAIKing& king = *player.king;
+    CAIDiplomacyMinister* minister = player.minister;
+    auto addPlan = [&king](CAIAgent& parent) {
+        auto* plan = new CAIPlanGift(&king);
+        plan->Init(&parent);
+        parent.AddChild(plan);
+    };
+    for (int plans = 0; plans < 3; ++plans) {
+        addPlan(*minister);
+        addPlan(king);
+        auto* relation = new CAIRelationAgent(&king, 2);
+        relation->Init(&king);
+        king.AddChild(relation);
+    }
+    addPlan(king);
+    EXPECT_EQ(AllFaults(), "");
+    addPlan(*minister);
+    const std::string text = AllFaults();
+    EXPECT_NE(text.find("rule 6: a diplomacy minister runs more than three plans"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("4 plans"), std::string::npos) << text;
 }
 
 } // namespace
