@@ -38,12 +38,13 @@ const std::vector<int16_t>& RecordsOwnedBy(int64_t owner) {
                                                : kNone;
 }
 
-namespace {
-
 // Set as the program's static objects are torn down, just before the
 // provinces: a unit destroyed after that (a country held by a static of
 // another file) finds no province to leave instead of a destroyed one.
 bool g_provincesTornDown = false;
+
+namespace {
+
 struct ProvincesTearDown {
     ~ProvincesTearDown() { g_provincesTornDown = true; }
 } g_provincesTearDown;
@@ -144,12 +145,6 @@ void CProvince::SetOwnerField(int32_t owner) {
     m_owner = owner;
 }
 CProvince::~CProvince() = default;
-
-CProvince* GetProvince(int64_t id) {
-    if (id < 0 || id >= kProvinceSlots || g_provincesTornDown)
-        return nullptr;
-    return &g_provinces[static_cast<size_t>(id)];
-}
 
 CCountry* CProvince::GetOwner() const {
     return CountryOfNumber(m_owner);

@@ -571,8 +571,17 @@ struct ProvinceCountryHooks {
 // Constant-initialised (all null) before any static registration runs.
 extern ProvinceCountryHooks g_provinceCountries;
 
-// The record of a province id; null for an id outside 0..1472.
-CProvince* GetProvince(int64_t id);
+// Set once the program's static objects are being torn down, just before
+// the provinces (world/Province.cpp): from then on GetProvince finds none.
+extern bool g_provincesTornDown;
+
+// The record of a province id; null for an id outside 0..1472. Inline: the
+// path search, the computer players and the month ask for millions.
+inline CProvince* GetProvince(int64_t id) {
+    if (id < 0 || id >= kProvinceSlots || g_provincesTornDown)
+        return nullptr;
+    return &g_provinces[static_cast<size_t>(id)];
+}
 // The same (world/ProvinceQueries.cpp).
 CProvince* LookupProvince(int64_t id);
 

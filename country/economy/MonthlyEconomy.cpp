@@ -308,11 +308,12 @@ void CCountry::DistributeMonthlyIncome() {
         int32_t bonus;
         bool (CCountry::*advance)(int32_t amount);
     };
+    const std::array<int32_t, 4> bonuses = GetResearchBonuses();
     const Track tracks[] = {
-        {&m_navalShare, &m_technology.naval, GetNavalResearchBonus(), &CCountry::AdvanceNavalTech},
-        {&m_landShare, &m_technology.land, GetLandResearchBonus(), &CCountry::AdvanceLandTech},
-        {&m_teShare, &m_technology.trade, GetTradeResearchBonus(), &CCountry::AdvanceTradeTech},
-        {&m_peShare, &m_technology.infra, GetInfraResearchBonus(), &CCountry::AdvanceInfraTech},
+        {&m_navalShare, &m_technology.naval, bonuses[TECH_NAVAL], &CCountry::AdvanceNavalTech},
+        {&m_landShare, &m_technology.land, bonuses[TECH_LAND], &CCountry::AdvanceLandTech},
+        {&m_teShare, &m_technology.trade, bonuses[TECH_TRADE], &CCountry::AdvanceTradeTech},
+        {&m_peShare, &m_technology.infra, bonuses[TECH_INFRA], &CCountry::AdvanceInfraTech},
     };
     for (const Track& track : tracks) {
         const float amount = *track.share * income;

@@ -2,6 +2,8 @@
 // scenario mission's progress to the technology freeze of the Aztecs and
 // the Incas. Each step is an operation of its own; OnTimerMonth runs them.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,41 @@ CDate Today() {
 
 bool MissionsOptionOn() {
     return g_config && g_config->GetWord(ConfigOffset::kMissions) != 0;
+}
+
+// Whether the province is the seat of the centre it trades with.
+bool HostsOwnCentre(int32_t id) {
+    const CProvince& province = g_provinces[static_cast<size_t>(id)];
+    return province.centreOfTrade && province.centreOfTrade->GetProvinceId() == id;
+}
+
+// The provinces 1..1472 that are the seats of the centres they trade with,
+// ascending. Every centre a province trades with is held by the calculator,
+// so its seats are the only candidates: a few dozen instead of the whole
+// table, each country each month.
+std::vector<int32_t> SeatsOfCentres() {
+    std::vector<int32_t> seats;
+    seats.reserve(CCotCalc::kSlotCount);
+    for (int32_t slot = 0; slot < CCotCalc::kSlotCount; ++slot)
+        if (const CCentreOfTrade* centre = g_cotCalc.GetSlot(slot)) {
+            const int32_t id = centre->GetProvinceId();
+            if (id >= 1 && id <= kLastProvinceId && HostsOwnCentre(id))
+                seats.push_back(id);
+        }
+    std::sort(seats.begin(), seats.end());
+    seats.erase(std::unique(seats.begin(), seats.end()), seats.end());
+#ifndef NDEBUG
+    // A debug build checks the seats against a walk of the whole table.
+    std::vector<int32_t> walked;
+    for (int32_t id = 1; id <= kLastProvinceId; ++id)
+        if (HostsOwnCentre(id))
+            walked.push_back(id);
+    if (walked != seats) {
+        std::fprintf(stderr, "a province trades with a centre the calculator does not hold\n");
+        std::abort();
+    }
+#endif
+    return seats;
 }
 
 } // namespace
@@ -160,11 +197,8 @@ void CCountry::MonthTradeIncome() {
     BookLedgerEntry(INCOME_EXPORT_DUTIES, trade / 12.0f);
     float centres = 0.0f;
     const int32_t self = static_cast<int32_t>(m_number);
-    for (int32_t id = 1; id <= kLastProvinceId; ++id) {
-        const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        if (province.centreOfTrade && province.centreOfTrade->GetProvinceId() == id)
-            centres += province.GetCotValueFor(self);
-    }
+    for (int32_t id : SeatsOfCentres())
+        centres += g_provinces[static_cast<size_t>(id)].GetCotValueFor(self);
     BookLedgerEntry(INCOME_HARBOUR_FEES, centres / 12.0f);
 }
 

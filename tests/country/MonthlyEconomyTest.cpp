@@ -1,7 +1,8 @@
 // The country's month: the budget shares' priority, the growth of the
 // cities (and the colony that dies out), the upkeep of the forces with the
-// kept counts and their losses, the investment of the month's income, and
-// the monthly update's order of steps.
+// kept counts and their losses, the investment of the month's income, the
+// harbour fees of the centres of trade, and the monthly update's order of
+// steps.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "net/EventTypes.h"
 #include "tests/TestSupport.h"
 #include "tests/country/EconomyFixture.h"
+#include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
@@ -420,6 +422,45 @@ TEST_F(MonthlyEconomyTest, AVassalGivesHalfItsTaxToItsOverlord) {
     EXPECT_NEAR(vassal.m_ledger.thisMonthIncome[INCOME_TAX], 0.5f, 1e-6f);
     EXPECT_NEAR(overlord.m_ledger.thisMonthIncome[INCOME_TAX], 0.5f, 1e-6f);
     EXPECT_EQ(vassal.m_warTaxMonths, 1);
+}
+
+TEST_F(MonthlyEconomyTest, HarbourFeesComeFromTheSeatsTheCountryControls) {
+    CCountry& country = Make(5);
+    CCountry& other = Make(6);
+    struct Seat {
+        int32_t id;
+        CCountry* controller;
+        int32_t total;
+        bool seatKept; // false: the province no longer trades with its centre
+    };
+    // Stored in this order: the slots do not follow the province ids.
+    const Seat seats[] = {
+        {kFirstProvince + 3, &country, 1, true}, // 3
+        {kFirstProvince + 1, &country, 2, true}, // 6
+        {kFirstProvince + 5, &other, 4, true},   // another country's seat
+        {kFirstProvince + 7, &country, 8, false} // abandoned: no seat any more
+    };
+    g_cotCalc.Clear();
+    for (const Seat& seat : seats) {
+        ASSERT_TRUE(g_cotCalc.AddCentreOfTrade(CCotCalc::NewCentreOfTrade(seat.id)));
+        CProvince& province = *GetProvince(seat.id);
+        province.SetOwner(seat.controller);
+        province.SetControllerField(seat.controller);
+        province.centreOfTrade->total = seat.total;
+        if (!seat.seatKept)
+            province.centreOfTrade = nullptr;
+    }
+    // A province of the country that trades with a centre seated elsewhere.
+    CProvince& trader = *GetProvince(kFirstProvince + 2);
+    trader.SetOwner(&country);
+    trader.SetControllerField(&country);
+    trader.centreOfTrade = GetProvince(kFirstProvince + 1)->centreOfTrade;
+
+    country.MonthTradeIncome();
+    other.MonthTradeIncome();
+    g_cotCalc.Clear();
+    EXPECT_FLOAT_EQ(country.m_ledger.thisMonthIncome[INCOME_HARBOUR_FEES], (3.0f + 6.0f) / 12.0f);
+    EXPECT_FLOAT_EQ(other.m_ledger.thisMonthIncome[INCOME_HARBOUR_FEES], 12.0f / 12.0f);
 }
 
 TEST_F(MonthlyEconomyTest, TheAztecsAndIncasLoseTheirTechnologyOutsideTheFantasySetting) {
