@@ -2,6 +2,7 @@
 // scenario mission's progress to the technology freeze of the Aztecs and
 // the Incas. Each step is an operation of its own; OnTimerMonth runs them.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -251,19 +252,23 @@ void CCountry::MonthBudgetAndCities(COVEvent& event) {
 
 void CCountry::MonthRelationDrift() {
     const uint32_t self = m_number % kCountrySlots;
+    // The four levels, land, naval, trade and infrastructure; the drift
+    // changes relations alone, so this country's stay as they are.
+    const auto levels = [](const TechBase& tech) {
+        return std::array<int32_t, 4>{tech.land.level, tech.naval.level, tech.trade.level,
+                                      tech.infra.level};
+    };
+    const std::array<int32_t, 4> mine = levels(m_technology);
     for (CCountry* other : g_countries) {
         if (!other || other == this)
             continue;
         const uint32_t n = other->GetNumber() % kCountrySlots;
         float drift = 0.0f;
         if (m_figures.neighbour[n] != 0 || other->m_figures.totalIncome > 200) {
-            const Technology* mine[] = {&m_technology.land, &m_technology.naval,
-                                        &m_technology.trade, &m_technology.infra};
-            const Technology* theirs[] = {&other->m_technology.land, &other->m_technology.naval,
-                                          &other->m_technology.trade, &other->m_technology.infra};
-            for (size_t i = 0; i < 4; ++i)
-                if (mine[i]->GetLevel() > theirs[i]->GetLevel())
-                    drift -= static_cast<float>(mine[i]->GetLevel() - theirs[i]->GetLevel());
+            const std::array<int32_t, 4> theirs = levels(other->m_technology);
+            for (size_t i = 0; i < mine.size(); ++i)
+                if (mine[i] > theirs[i])
+                    drift -= static_cast<float>(mine[i] - theirs[i]);
             drift /= 12.0f;
         }
         const CProvince* capital = GetProvince(other->m_capital);
