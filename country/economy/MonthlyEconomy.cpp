@@ -139,8 +139,9 @@ void CCountry::UpdateCities() {
     // a copy and pass over what left the list meanwhile.
     std::vector<CCity*> cities;
     m_cities.ForEach([&cities](CCity* city) { cities.push_back(city); });
+    const uint64_t taken = m_cities.GetChangeStamp();
     for (CCity* city : cities) {
-        if (!city || !m_cities.Contains(city))
+        if (!city || !m_cities.StillContains(city, taken))
             continue;
         CProvince* province = GetProvince(city->GetLocation());
         if (!province || province->GetNumber() == 0)

@@ -222,8 +222,10 @@ void CCountry::MonthReceiversAndLedger(COVEvent& event) {
     if (const auto unitMessage = g_countryMilitary.unitMessage) {
         std::vector<CUnit*> units;
         m_units.ForEach([&units](CUnit* unit) { units.push_back(unit); });
+        const uint64_t taken = m_units.GetChangeStamp();
         for (CUnit* unit : units)
-            if (unit && m_units.Contains(unit) && unitMessage(*unit, event) != EVENT_NOT_HANDLED)
+            if (unit && m_units.StillContains(unit, taken) &&
+                unitMessage(*unit, event) != EVENT_NOT_HANDLED)
                 break;
     }
     CountLeaderKinds();
