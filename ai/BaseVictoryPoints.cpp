@@ -29,10 +29,10 @@ std::array<float, 7> FiguresOf(const CCountry& country, bool forces = true) {
             static_cast<float>(counts[CCountry::UNIT_WARSHIPS]) +
                 static_cast<float>(counts[CCountry::UNIT_GALLEYS]) +
                 static_cast<float>(counts[CCountry::UNIT_TRANSPORTS]),
-            static_cast<float>(country.GetLandTechLevel()),
-            static_cast<float>(country.GetNavalTechLevel()),
-            static_cast<float>(country.m_technology.infra.GetLevel()),
-            static_cast<float>(country.m_technology.trade.GetLevel())};
+            static_cast<float>(country.m_technology.land.level),
+            static_cast<float>(country.m_technology.naval.level),
+            static_cast<float>(country.m_technology.infra.level),
+            static_cast<float>(country.m_technology.trade.level)};
 }
 
 } // namespace
@@ -52,18 +52,21 @@ void BaseVictoryPointsMonth(CCountry& country) {
         country.AddBaseVictoryPoints(kDiplomacyPoints, 0.09166667f);
     std::array<float, 7> mine = FiguresOf(country);
     // A figure not above 0 earns nothing whatever the others have: once
-    // none is left above 0 the others need not be asked, and their forces
-    // only while one of those two figures is.
+    // none is left above 0 (`earning` counts them) the others need not be
+    // asked, and their forces only while one of those two figures is.
     const auto earns = [](float figure) { return figure > 0.0f; };
+    auto earning = std::count_if(mine.begin(), mine.end(), earns);
     for (CCountry* other : g_countries) {
-        if (std::none_of(mine.begin(), mine.end(), earns))
+        if (earning == 0)
             break;
         if (!other || other == &country)
             continue;
         const std::array<float, 7> theirs = FiguresOf(*other, earns(mine[1]) || earns(mine[2]));
         for (size_t i = 0; i < mine.size(); ++i)
-            if (theirs[i] > mine[i])
+            if (theirs[i] > mine[i]) {
+                earning -= earns(mine[i]) ? 1 : 0;
                 mine[i] = 0.0f;
+            }
     }
     for (float figure : mine)
         if (earns(figure))

@@ -29,10 +29,6 @@ void CDate::SetFromTotal(int64_t wide) {
     day = static_cast<int8_t>(total % kMonthDays);
 }
 
-int32_t CDate::GetDayCount() const {
-    return (static_cast<int32_t>(year) * kYearMonths + month) * kMonthDays + day;
-}
-
 void CDate::SetFromDays(int32_t dayCount) {
     SetFromTotal(dayCount);
 }

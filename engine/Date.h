@@ -41,7 +41,13 @@ public:
     CDate Plus(const CDate& span) const;
     CDate Minus(const CDate& span) const;
 
-    int32_t GetDayCount() const;
+    // Inline: the scheduler, the orders' bars and the rules compare dates
+    // by it all the time.
+    int32_t GetDayCount() const {
+        return (static_cast<int32_t>(year) * static_cast<int32_t>(kMonthsPerYear) + month) *
+                   static_cast<int32_t>(kDaysPerMonth) +
+               day;
+    }
     void SetFromDays(int32_t dayCount);
 
     // Game ticks from the scenario's start date to this date at the clock's

@@ -29,6 +29,8 @@
 // none of them changed from one number. The mark stays for the list's life.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <new>
 
@@ -117,6 +119,21 @@ public:
 
     virtual bool Contains(const Item& item) const { return Find(item) != nullptr; }
     virtual Node* Find(const Item& item) const { return FindFrom(m_head, item); }
+    // Contains for an item taken from this list (not from a node marked
+    // removed) while its stamp stood at `stamp`: without a change since,
+    // the item is still on it and the list need not be searched.
+    bool StillContains(const Item& item, uint64_t stamp) const {
+        if (m_stamp != stamp)
+            return Contains(item);
+#ifndef NDEBUG
+        // A debug build checks the answer against a search.
+        if (!Contains(item)) {
+            std::fprintf(stderr, "an item left a list without a change of its stamp\n");
+            std::abort();
+        }
+#endif
+        return true;
+    }
 
     // The first node from the given one on (itself included) whose item
     // compares equal and that is not marked removed; none at the end.

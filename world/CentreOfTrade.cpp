@@ -1,7 +1,10 @@
 #include "world/CentreOfTrade.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
@@ -347,12 +350,40 @@ void CCentreOfTrade::SetMerchant(std::unique_ptr<CCotMerchant> merchant) {
     if (!merchant || merchant->country < 0 ||
         merchant->country >= static_cast<int32_t>(kCountrySlots))
         return;
-    m_merchants[static_cast<size_t>(merchant->country)] = std::move(merchant);
+    const auto country = static_cast<size_t>(merchant->country);
+    m_merchants[country] = std::move(merchant);
+    m_held[country / 64] |= uint64_t{1} << (country % 64);
 }
 
 void CCentreOfTrade::RemoveMerchant(int64_t country) {
-    if (country >= 0 && country < static_cast<int64_t>(kCountrySlots))
-        m_merchants[static_cast<size_t>(country)].reset();
+    if (country < 0 || country >= static_cast<int64_t>(kCountrySlots))
+        return;
+    const auto slot = static_cast<size_t>(country);
+    m_merchants[slot].reset();
+    m_held[slot / 64] &= ~(uint64_t{1} << (slot % 64));
+}
+
+int32_t CCentreOfTrade::NextMerchant(int32_t from) const {
+    constexpr int32_t kLast = static_cast<int32_t>(kCountrySlots);
+    int32_t next = kLast;
+    for (int32_t at = std::max(from, 0); at < kLast; at = (at / 64 + 1) * 64) {
+        const uint64_t bits = m_held[static_cast<size_t>(at / 64)] >> (at % 64);
+        if (bits != 0) {
+            next = at + std::countr_zero(bits);
+            break;
+        }
+    }
+#ifndef NDEBUG
+    // A debug build checks the answer against the entries themselves.
+    int32_t walked = std::max(from, 0);
+    while (walked < kLast && !m_merchants[static_cast<size_t>(walked)])
+        ++walked;
+    if (walked != next) {
+        std::fprintf(stderr, "the held entries of the centre at %d went stale\n", m_provinceId);
+        std::abort();
+    }
+#endif
+    return next;
 }
 
 // ---------------------------------------------------------------------------

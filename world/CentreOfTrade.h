@@ -109,6 +109,11 @@ public:
     void SetMerchant(std::unique_ptr<CCotMerchant> merchant);
     // Deletes the country's entry.
     void RemoveMerchant(int64_t country);
+    // The first country number from `from` on (0 for a negative one) that
+    // holds an entry; kCountrySlots when none does. A centre holds a few
+    // entries among the 99 numbers: the monthly walks step from one to the
+    // next.
+    int32_t NextMerchant(int32_t from) const;
 
     // The map symbol: culture 19, kind cot, action none, direction 10.
     const CSettlementSymbol& GetSymbol() const { return m_symbol; }
@@ -120,6 +125,8 @@ public:
 private:
     int32_t m_provinceId = 0;
     std::array<std::unique_ptr<CCotMerchant>, kCountrySlots> m_merchants;
+    // Bit n of the 99 (n / 64, n % 64) set while country n holds an entry.
+    std::array<uint64_t, 2> m_held{};
     CSettlementSymbol m_symbol;
 };
 

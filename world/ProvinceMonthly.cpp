@@ -118,10 +118,9 @@ void CProvince::MonthlyUpdate() {
 
     const bool gold = goods && goods->id == GOODS_GOLD;
     if (centreOfTrade && centreOfTrade->total > 0 && m_owner >= 0) {
-        for (int32_t i = 0; i < static_cast<int32_t>(kCountrySlots); ++i) {
+        for (int32_t i = centreOfTrade->NextMerchant(0); i < static_cast<int32_t>(kCountrySlots);
+             i = centreOfTrade->NextMerchant(i + 1)) {
             CCotMerchant* merchant = centreOfTrade->GetMerchant(i);
-            if (!merchant)
-                continue;
             if (TradeRefused(i, m_owner) && TradeRefused(i, m_controller))
                 continue;
             const float share = GetTradeShare(i);

@@ -525,6 +525,8 @@ public:
     int32_t GetNavalResearchBonus() const;
     int32_t GetInfraResearchBonus() const;
     int32_t GetTradeResearchBonus() const;
+    // The four by TECH_ number, the group's countries walked once.
+    std::array<int32_t, 4> GetResearchBonuses() const;
     // The countries toward which this one refuses trade.
     int32_t CountTradeRefusals() const;
     // The technology window's lines, in one buffer that the next call

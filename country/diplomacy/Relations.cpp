@@ -26,10 +26,6 @@ std::array<std::array<float, kCountrySlots>, kCountrySlots> g_diplomaticMatrix{}
 
 namespace {
 
-float HeldInRange(float value) {
-    return std::clamp(value, kMinRelationValue, kMaxRelationValue);
-}
-
 // The country's state religion (the province religion codes).
 int32_t StateReligionOf(const CCountry& country) {
     return static_cast<int32_t>(country.m_religion.stateReligion);
@@ -47,12 +43,6 @@ bool IsTruceFlagSet() {
 }
 
 } // namespace
-
-float StartingRelationValue(uint32_t owner, uint32_t other) {
-    if (owner >= kCountrySlots || other >= kCountrySlots)
-        return 0.0f;
-    return HeldInRange(g_diplomaticMatrix[owner][other] * 20.0f);
-}
 
 // ---------------------------------------------------------------------------
 // CCasusBelli
@@ -95,14 +85,6 @@ CDataBlock* CCasusBelli::Write() const {
 
 // ---------------------------------------------------------------------------
 // CRelation
-
-float CRelation::GetValue() const {
-    return HeldInRange(value);
-}
-
-void CRelation::SetValue(float newValue) {
-    value = HeldInRange(newValue);
-}
 
 int32_t CRelation::Read(CFieldReader& in) {
     for (;;) {

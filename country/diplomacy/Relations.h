@@ -4,6 +4,7 @@
 // that RebuildDiplomaticStatus derives from the alliances, wars and peace
 // offers. Saved inside the country's block as its "diplomacy" block of
 // "relation" blocks.
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -28,9 +29,18 @@ constexpr float kMaxRelationValue = 200.0f;
 // 0 where the table gives nothing. A relation starts at its entry x 20.
 extern std::array<std::array<float, kCountrySlots>, kCountrySlots> g_diplomaticMatrix;
 
+// A relation value held within -200..200.
+inline float HeldRelationValue(float value) {
+    return std::clamp(value, kMinRelationValue, kMaxRelationValue);
+}
+
 // The value a relation of the owner toward the other country starts with:
 // the matrix entry x 20 held within -200..200 (0 outside the table).
-float StartingRelationValue(uint32_t owner, uint32_t other);
+inline float StartingRelationValue(uint32_t owner, uint32_t other) {
+    if (owner >= kCountrySlots || other >= kCountrySlots)
+        return 0.0f;
+    return HeldRelationValue(g_diplomaticMatrix[owner][other] * 20.0f);
+}
 
 // A claim to make war on a country, lasting for good or until its expiry.
 class CCasusBelli {
@@ -60,8 +70,8 @@ public:
     void SaveEntries(CSaveWriter& out) const;
 
     // The value held within -200..200; SetValue stores it held.
-    float GetValue() const;
-    void SetValue(float newValue);
+    float GetValue() const { return HeldRelationValue(value); }
+    void SetValue(float newValue) { value = HeldRelationValue(newValue); }
 
     // The casus belli test toward `country` (sets claimHeld).
     bool HasCasusBelli();

@@ -2,6 +2,7 @@
 // figure's values, stability and its costs, unit prices and build times, the
 // technology tracks' budget base, and the price of a loan.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -144,12 +145,20 @@ const Technology& TrackOf(const TechBase& tech, uint32_t track) {
     }
 }
 
-int32_t CatchUpBonus(const CCountry& country, uint32_t track) {
+// The best level of each track (by TECH_ number) among the ordinary
+// countries of the country's group, -1 for none: one walk serves all four.
+std::array<int32_t, 4> GroupBestLevels(const CCountry& country) {
     const uint32_t group = country.m_technology.group;
-    int32_t best = -1;
+    std::array<int32_t, 4> best{-1, -1, -1, -1};
     for (const CCountry* other : g_countries)
         if (other && IsOrdinaryCountry(other->GetNumber()) && other->m_technology.group == group)
-            best = std::max(best, TrackOf(other->m_technology, track).level);
+            for (uint32_t track = 0; track < best.size(); ++track)
+                best[track] = std::max(best[track], TrackOf(other->m_technology, track).level);
+    return best;
+}
+
+int32_t CatchUpBonus(const CCountry& country, uint32_t track, int32_t best) {
+    const uint32_t group = country.m_technology.group;
     const int32_t own = TrackOf(country.m_technology, track).level;
     const int32_t count = group < g_techGroupCounts.size() ? g_techGroupCounts[group] : 0;
     if (best <= own)
@@ -157,17 +166,38 @@ int32_t CatchUpBonus(const CCountry& country, uint32_t track) {
     return (count / 8 + (best - own) * 8) / 4;
 }
 
+int32_t CatchUpBonus(const CCountry& country, uint32_t track) {
+    return CatchUpBonus(country, track, GroupBestLevels(country)[track]);
+}
+
 // The catch-up as the group weighs it: latin 1.0, orthodox 0.7, muslim 0.6,
 // exotic 0.1.
-int32_t WeightedCatchUp(const CCountry& country, uint32_t track) {
+int32_t WeightedCatchUp(const CCountry& country, uint32_t track, int32_t best) {
     static constexpr float kGroupFactors[] = {1.0f, 0.7f, 0.6f, 0.1f};
     const uint32_t group = country.m_technology.group;
     const float factor = group < 4 ? kGroupFactors[group] : 0.0f;
-    return static_cast<int32_t>(static_cast<float>(CatchUpBonus(country, track)) * factor);
+    return static_cast<int32_t>(static_cast<float>(CatchUpBonus(country, track, best)) * factor);
 }
 
-int32_t ResearchBonus(const CCountry& country, uint32_t track, int32_t figure) {
-    return 5 * country.m_researchModifiers[track] + WeightedCatchUp(country, track) + figure;
+int32_t WeightedCatchUp(const CCountry& country, uint32_t track) {
+    return WeightedCatchUp(country, track, GroupBestLevels(country)[track]);
+}
+
+// 5 x the modifier + the weighted catch-up + the reigning figure's MIL
+// (land, naval) or ADM (infrastructure, trade); trade less the refusals
+// while trade is not closed to all.
+int32_t ResearchBonus(const CCountry& country, uint32_t track, int32_t best) {
+    const int32_t figure = track == TECH_LAND || track == TECH_NAVAL ? country.GetMonarchMil()
+                                                                      : country.GetMonarchAdm();
+    const int32_t bonus =
+        5 * country.m_researchModifiers[track] + WeightedCatchUp(country, track, best) + figure;
+    if (track != TECH_TRADE || country.m_closedTrade)
+        return bonus;
+    return bonus - country.CountTradeRefusals();
+}
+
+int32_t ResearchBonus(const CCountry& country, uint32_t track) {
+    return ResearchBonus(country, track, GroupBestLevels(country)[track]);
 }
 
 // The window's line: the figure's text, the modifier's and the delay's.
@@ -207,21 +237,27 @@ int32_t CCountry::GetTradeCatchUpBonus() const {
 }
 
 int32_t CCountry::GetLandResearchBonus() const {
-    return ResearchBonus(*this, TECH_LAND, GetMonarchMil());
+    return ResearchBonus(*this, TECH_LAND);
 }
 
 int32_t CCountry::GetNavalResearchBonus() const {
-    return ResearchBonus(*this, TECH_NAVAL, GetMonarchMil());
+    return ResearchBonus(*this, TECH_NAVAL);
 }
 
 int32_t CCountry::GetInfraResearchBonus() const {
-    return ResearchBonus(*this, TECH_INFRA, GetMonarchAdm());
+    return ResearchBonus(*this, TECH_INFRA);
 }
 
 int32_t CCountry::GetTradeResearchBonus() const {
-    // Refusals cost research only while trade is not closed to all.
-    const int32_t refusals = m_closedTrade ? 0 : CountTradeRefusals();
-    return ResearchBonus(*this, TECH_TRADE, GetMonarchAdm()) - refusals;
+    return ResearchBonus(*this, TECH_TRADE);
+}
+
+std::array<int32_t, 4> CCountry::GetResearchBonuses() const {
+    const std::array<int32_t, 4> best = GroupBestLevels(*this);
+    std::array<int32_t, 4> bonuses{};
+    for (uint32_t track = 0; track < bonuses.size(); ++track)
+        bonuses[track] = ResearchBonus(*this, track, best[track]);
+    return bonuses;
 }
 
 int32_t CCountry::CountTradeRefusals() const {

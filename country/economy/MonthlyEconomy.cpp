@@ -139,8 +139,9 @@ void CCountry::UpdateCities() {
     // a copy and pass over what left the list meanwhile.
     std::vector<CCity*> cities;
     m_cities.ForEach([&cities](CCity* city) { cities.push_back(city); });
+    const uint64_t taken = m_cities.GetChangeStamp();
     for (CCity* city : cities) {
-        if (!city || !m_cities.Contains(city))
+        if (!city || !m_cities.StillContains(city, taken))
             continue;
         CProvince* province = GetProvince(city->GetLocation());
         if (!province || province->GetNumber() == 0)
@@ -308,11 +309,12 @@ void CCountry::DistributeMonthlyIncome() {
         int32_t bonus;
         bool (CCountry::*advance)(int32_t amount);
     };
+    const std::array<int32_t, 4> bonuses = GetResearchBonuses();
     const Track tracks[] = {
-        {&m_navalShare, &m_technology.naval, GetNavalResearchBonus(), &CCountry::AdvanceNavalTech},
-        {&m_landShare, &m_technology.land, GetLandResearchBonus(), &CCountry::AdvanceLandTech},
-        {&m_teShare, &m_technology.trade, GetTradeResearchBonus(), &CCountry::AdvanceTradeTech},
-        {&m_peShare, &m_technology.infra, GetInfraResearchBonus(), &CCountry::AdvanceInfraTech},
+        {&m_navalShare, &m_technology.naval, bonuses[TECH_NAVAL], &CCountry::AdvanceNavalTech},
+        {&m_landShare, &m_technology.land, bonuses[TECH_LAND], &CCountry::AdvanceLandTech},
+        {&m_teShare, &m_technology.trade, bonuses[TECH_TRADE], &CCountry::AdvanceTradeTech},
+        {&m_peShare, &m_technology.infra, bonuses[TECH_INFRA], &CCountry::AdvanceInfraTech},
     };
     for (const Track& track : tracks) {
         const float amount = *track.share * income;

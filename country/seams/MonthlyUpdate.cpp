@@ -2,6 +2,9 @@
 // scenario mission's progress to the technology freeze of the Aztecs and
 // the Incas. Each step is an operation of its own; OnTimerMonth runs them.
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -41,6 +44,41 @@ CDate Today() {
 
 bool MissionsOptionOn() {
     return g_config && g_config->GetWord(ConfigOffset::kMissions) != 0;
+}
+
+// Whether the province is the seat of the centre it trades with.
+bool HostsOwnCentre(int32_t id) {
+    const CProvince& province = g_provinces[static_cast<size_t>(id)];
+    return province.centreOfTrade && province.centreOfTrade->GetProvinceId() == id;
+}
+
+// The provinces 1..1472 that are the seats of the centres they trade with,
+// ascending. Every centre a province trades with is held by the calculator,
+// so its seats are the only candidates: a few dozen instead of the whole
+// table, each country each month.
+std::vector<int32_t> SeatsOfCentres() {
+    std::vector<int32_t> seats;
+    seats.reserve(CCotCalc::kSlotCount);
+    for (int32_t slot = 0; slot < CCotCalc::kSlotCount; ++slot)
+        if (const CCentreOfTrade* centre = g_cotCalc.GetSlot(slot)) {
+            const int32_t id = centre->GetProvinceId();
+            if (id >= 1 && id <= kLastProvinceId && HostsOwnCentre(id))
+                seats.push_back(id);
+        }
+    std::sort(seats.begin(), seats.end());
+    seats.erase(std::unique(seats.begin(), seats.end()), seats.end());
+#ifndef NDEBUG
+    // A debug build checks the seats against a walk of the whole table.
+    std::vector<int32_t> walked;
+    for (int32_t id = 1; id <= kLastProvinceId; ++id)
+        if (HostsOwnCentre(id))
+            walked.push_back(id);
+    if (walked != seats) {
+        std::fprintf(stderr, "a province trades with a centre the calculator does not hold\n");
+        std::abort();
+    }
+#endif
+    return seats;
 }
 
 } // namespace
@@ -160,11 +198,8 @@ void CCountry::MonthTradeIncome() {
     BookLedgerEntry(INCOME_EXPORT_DUTIES, trade / 12.0f);
     float centres = 0.0f;
     const int32_t self = static_cast<int32_t>(m_number);
-    for (int32_t id = 1; id <= kLastProvinceId; ++id) {
-        const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        if (province.centreOfTrade && province.centreOfTrade->GetProvinceId() == id)
-            centres += province.GetCotValueFor(self);
-    }
+    for (int32_t id : SeatsOfCentres())
+        centres += g_provinces[static_cast<size_t>(id)].GetCotValueFor(self);
     BookLedgerEntry(INCOME_HARBOUR_FEES, centres / 12.0f);
 }
 
@@ -187,8 +222,10 @@ void CCountry::MonthReceiversAndLedger(COVEvent& event) {
     if (const auto unitMessage = g_countryMilitary.unitMessage) {
         std::vector<CUnit*> units;
         m_units.ForEach([&units](CUnit* unit) { units.push_back(unit); });
+        const uint64_t taken = m_units.GetChangeStamp();
         for (CUnit* unit : units)
-            if (unit && m_units.Contains(unit) && unitMessage(*unit, event) != EVENT_NOT_HANDLED)
+            if (unit && m_units.StillContains(unit, taken) &&
+                unitMessage(*unit, event) != EVENT_NOT_HANDLED)
                 break;
     }
     CountLeaderKinds();
@@ -217,19 +254,23 @@ void CCountry::MonthBudgetAndCities(COVEvent& event) {
 
 void CCountry::MonthRelationDrift() {
     const uint32_t self = m_number % kCountrySlots;
+    // The four levels, land, naval, trade and infrastructure; the drift
+    // changes relations alone, so this country's stay as they are.
+    const auto levels = [](const TechBase& tech) {
+        return std::array<int32_t, 4>{tech.land.level, tech.naval.level, tech.trade.level,
+                                      tech.infra.level};
+    };
+    const std::array<int32_t, 4> mine = levels(m_technology);
     for (CCountry* other : g_countries) {
         if (!other || other == this)
             continue;
         const uint32_t n = other->GetNumber() % kCountrySlots;
         float drift = 0.0f;
         if (m_figures.neighbour[n] != 0 || other->m_figures.totalIncome > 200) {
-            const Technology* mine[] = {&m_technology.land, &m_technology.naval,
-                                        &m_technology.trade, &m_technology.infra};
-            const Technology* theirs[] = {&other->m_technology.land, &other->m_technology.naval,
-                                          &other->m_technology.trade, &other->m_technology.infra};
-            for (size_t i = 0; i < 4; ++i)
-                if (mine[i]->GetLevel() > theirs[i]->GetLevel())
-                    drift -= static_cast<float>(mine[i]->GetLevel() - theirs[i]->GetLevel());
+            const std::array<int32_t, 4> theirs = levels(other->m_technology);
+            for (size_t i = 0; i < mine.size(); ++i)
+                if (mine[i] > theirs[i])
+                    drift -= static_cast<float>(mine[i] - theirs[i]);
             drift /= 12.0f;
         }
         const CProvince* capital = GetProvince(other->m_capital);

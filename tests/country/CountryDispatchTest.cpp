@@ -331,4 +331,44 @@ TEST_F(CountryDispatchTest, TypesWithoutARowFallThroughToTheUnitsInOrder) {
     country.m_unitsInDevelopment.RemoveAll();
 }
 
+// The month reaches each unit of the list as it was taken that is still on
+// the list when its turn comes: one taken off before is passed by, one
+// taken off and put back is reached, one added meanwhile waits for the next
+// month.
+TEST_F(CountryDispatchTest, TheMonthReachesEachUnitStillHeldWhenItsTurnComes) {
+    static CCountry* owner = nullptr;
+    static std::vector<uintptr_t> reached;
+    owner = &country;
+    reached.clear();
+    g_countryMilitary.countLeaders = nullptr;
+    g_countryMilitary.unitTotals = nullptr;
+    g_countryMilitary.unitMessage = [](CUnit& unit, COVEvent&) {
+        const auto index = reinterpret_cast<uintptr_t>(&unit);
+        reached.push_back(index);
+        if (index == 1) {
+            owner->m_units.Remove(FakeUnit(3));
+            owner->m_units.AddTail(FakeUnit(5));
+        } else if (index == 2) {
+            owner->m_units.Remove(FakeUnit(4));
+            owner->m_units.AddTail(FakeUnit(4));
+        }
+        return EVENT_NOT_HANDLED;
+    };
+    for (uintptr_t index : {1, 2, 3, 4})
+        country.m_units.AddTail(FakeUnit(index));
+    COVDataEvent month = Message(EVT_TIMER_MONTH);
+    country.MonthReceiversAndLedger(month);
+    EXPECT_EQ(reached, (std::vector<uintptr_t>{1, 2, 4}));
+
+    // A month in which no unit changes the list reaches all of them.
+    reached.clear();
+    g_countryMilitary.unitMessage = [](CUnit& unit, COVEvent&) {
+        reached.push_back(reinterpret_cast<uintptr_t>(&unit));
+        return EVENT_NOT_HANDLED;
+    };
+    country.MonthReceiversAndLedger(month);
+    EXPECT_EQ(reached, (std::vector<uintptr_t>{1, 2, 5, 4}));
+    country.m_units.RemoveAll();
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 // The country's month: the budget shares' priority, the growth of the
 // cities (and the colony that dies out), the upkeep of the forces with the
-// kept counts and their losses, the investment of the month's income, and
-// the monthly update's order of steps.
+// kept counts and their losses, the investment of the month's income, the
+// harbour fees of the centres of trade, and the monthly update's order of
+// steps.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "net/EventTypes.h"
 #include "tests/TestSupport.h"
 #include "tests/country/EconomyFixture.h"
+#include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
@@ -420,6 +422,118 @@ TEST_F(MonthlyEconomyTest, AVassalGivesHalfItsTaxToItsOverlord) {
     EXPECT_NEAR(vassal.m_ledger.thisMonthIncome[INCOME_TAX], 0.5f, 1e-6f);
     EXPECT_NEAR(overlord.m_ledger.thisMonthIncome[INCOME_TAX], 0.5f, 1e-6f);
     EXPECT_EQ(vassal.m_warTaxMonths, 1);
+}
+
+TEST_F(MonthlyEconomyTest, HarbourFeesComeFromTheSeatsTheCountryControls) {
+    CCountry& country = Make(5);
+    CCountry& other = Make(6);
+    struct Seat {
+        int32_t id;
+        CCountry* controller;
+        int32_t total;
+        bool seatKept; // false: the province no longer trades with its centre
+    };
+    // Stored in this order: the slots do not follow the province ids.
+    const Seat seats[] = {
+        {kFirstProvince + 3, &country, 1, true}, // 3
+        {kFirstProvince + 1, &country, 2, true}, // 6
+        {kFirstProvince + 5, &other, 4, true},   // another country's seat
+        {kFirstProvince + 7, &country, 8, false} // abandoned: no seat any more
+    };
+    g_cotCalc.Clear();
+    for (const Seat& seat : seats) {
+        ASSERT_TRUE(g_cotCalc.AddCentreOfTrade(CCotCalc::NewCentreOfTrade(seat.id)));
+        CProvince& province = *GetProvince(seat.id);
+        province.SetOwner(seat.controller);
+        province.SetControllerField(seat.controller);
+        province.centreOfTrade->total = seat.total;
+        if (!seat.seatKept)
+            province.centreOfTrade = nullptr;
+    }
+    // A province of the country that trades with a centre seated elsewhere.
+    CProvince& trader = *GetProvince(kFirstProvince + 2);
+    trader.SetOwner(&country);
+    trader.SetControllerField(&country);
+    trader.centreOfTrade = GetProvince(kFirstProvince + 1)->centreOfTrade;
+
+    country.MonthTradeIncome();
+    other.MonthTradeIncome();
+    g_cotCalc.Clear();
+    EXPECT_FLOAT_EQ(country.m_ledger.thisMonthIncome[INCOME_HARBOUR_FEES], (3.0f + 6.0f) / 12.0f);
+    EXPECT_FLOAT_EQ(other.m_ledger.thisMonthIncome[INCOME_HARBOUR_FEES], 12.0f / 12.0f);
+}
+
+// Each month a country's relations drift: down by its lead in technology
+// over a neighbour or a rich country, up or down by its tolerance toward a
+// known capital's faith; the drift is held within -0.25..0.05, none while
+// the relation is below its starting value, and both sides take the
+// result.
+TEST_F(MonthlyEconomyTest, RelationsDriftByTheTechnologyLeadAndTheTolerance) {
+    std::vector<CTechRow> rows(12);
+    for (CTechTable* table :
+         {&g_landTechTable, &g_navalTechTable, &g_infraTechTable, &g_tradeTechTable})
+        table->SetRows(rows);
+    const auto setLevels = [](CCountry& country, std::array<int32_t, 4> levels) {
+        country.GetLandTech().SetLevel(levels[0]);
+        country.GetNavalTech().SetLevel(levels[1]);
+        country.GetTradeTech().SetLevel(levels[2]);
+        country.GetInfraTech().SetLevel(levels[3]);
+    };
+    CCountry& self = Make(1);
+    setLevels(self, {5, 5, 5, 5});
+    self.m_religion.tolerance.fill(0.0f);
+    struct Case {
+        uint32_t number;
+        bool neighbour;
+        int32_t totalIncome;
+        std::array<int32_t, 4> levels; // land, naval, trade, infrastructure
+        int32_t capitalReligion;       // -1: capital not discovered
+        float tolerance;               // toward that religion
+        float matrix;                  // the starting value's entry
+        float value, back;             // the two relations before
+        float want;                    // both after
+    };
+    const Case cases[] = {
+        // A neighbour 3 levels behind: -3 / 12.
+        {2, true, 0, {3, 5, 4, 5}, -1, 0.0f, 0.0f, 10.0f, 10.0f, 10.0f - 0.25f},
+        // A rich country far behind: held at -0.25.
+        {3, false, 300, {0, 0, 0, 0}, -1, 0.0f, 0.0f, 50.0f, 50.0f, 49.75f},
+        // Neither neighbour nor rich: the lead counts for nothing; the
+        // tolerance toward a catholic capital gives 0.1, held at 0.05.
+        {4, false, 100, {0, 0, 0, 0}, RELIGION_CATHOLIC, 4.0f, 0.0f, 0.0f, 0.0f, 0.05f},
+        // A pagan capital counts for nothing: no drift, the other side
+        // takes this one's value.
+        {5, true, 0, {9, 9, 9, 9}, RELIGION_PAGAN, 4.0f, 0.0f, 20.0f, -30.0f, 20.0f},
+        // Below the starting value (2 x 20) the relation stays.
+        {6, true, 0, {0, 0, 0, 0}, RELIGION_PROTESTANT, 4.0f, 2.0f, 30.0f, -5.0f, 30.0f},
+        // The lead and a low tolerance: -1 / 12 - 0.1.
+        {7, true, 0, {4, 5, 5, 5}, RELIGION_ORTHODOX, -4.0f, 0.0f, 0.0f, 0.0f,
+         -1.0f / 12.0f + -4.0f * 0.025f},
+    };
+    const auto saved = g_diplomaticMatrix;
+    int32_t capital = kFirstProvince;
+    for (const Case& c : cases) {
+        CCountry& other = Make(c.number);
+        setLevels(other, c.levels);
+        other.m_figures.totalIncome = c.totalIncome;
+        self.m_figures.neighbour[c.number] = c.neighbour ? 1 : 0;
+        g_diplomaticMatrix[1][c.number] = c.matrix;
+        self.m_diplomacy.GetRelation(c.number)->value = c.value;
+        other.m_diplomacy.GetRelation(1)->value = c.back;
+        if (c.capitalReligion >= 0) {
+            other.m_capital = capital;
+            GetProvince(capital++)->discoveredBy[1] = 1;
+            other.m_religion.stateReligion = static_cast<uint32_t>(c.capitalReligion);
+            self.m_religion.tolerance[static_cast<size_t>(c.capitalReligion)] = c.tolerance;
+        }
+    }
+    self.MonthRelationDrift();
+    g_diplomaticMatrix = saved;
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(self.m_diplomacy.GetRelation(c.number)->value, c.want) << c.number;
+        EXPECT_FLOAT_EQ(g_countries[c.number]->m_diplomacy.GetRelation(1)->value, c.want)
+            << c.number;
+    }
 }
 
 TEST_F(MonthlyEconomyTest, TheAztecsAndIncasLoseTheirTechnologyOutsideTheFantasySetting) {

@@ -443,6 +443,47 @@ TEST_F(TechnologyTest, ResearchBonusesCatchUpWithinTheGroup) {
     england.m_closedTrade = 0;
 }
 
+TEST_F(TechnologyTest, TheFourBonusesAtOnceCatchUpTrackByTrack) {
+    std::vector<CTechRow> rows(30);
+    for (CTechTable* table :
+         {&g_landTechTable, &g_navalTechTable, &g_infraTechTable, &g_tradeTechTable})
+        table->SetRows(rows);
+    // Three latin countries, each the best of its group on another track.
+    struct Member {
+        uint32_t number;
+        int32_t land, naval, infra, trade;
+    };
+    for (const Member& m : {Member{1, 4, 0, 2, 6}, Member{2, 0, 5, 1, 3}, Member{3, 1, 2, 9, 0}}) {
+        CCountry& country = Make(m.number);
+        country.GetLandTech().SetLevel(m.land);
+        country.GetNavalTech().SetLevel(m.naval);
+        country.GetInfraTech().SetLevel(m.infra);
+        country.GetTradeTech().SetLevel(m.trade);
+    }
+    CountTechGroups();
+    CCountry& england = *g_countries[1];
+    england.m_researchModifiers = {1, 0, 0, 2, 0};
+    england.m_diplomacy.GetRelation(2)->refuseTrade = 1;
+    struct Case {
+        uint32_t number;
+        std::array<int32_t, 4> want; // land, naval, infrastructure, trade
+    };
+    // Catch-up (best - own) x 8 / 4; MIL 3 and ADM 3 without a monarch.
+    const Case cases[] = {
+        {1, {5 + 0 + 3, 10 + 3, 14 + 3, 10 + 0 + 3 - 1}},
+        {2, {8 + 3, 0 + 3, 16 + 3, 6 + 3}},
+        {3, {6 + 3, 6 + 3, 0 + 3, 12 + 3}},
+    };
+    for (const Case& c : cases) {
+        const CCountry& country = *g_countries[c.number];
+        EXPECT_EQ(country.GetResearchBonuses(), c.want) << c.number;
+        EXPECT_EQ(country.GetLandResearchBonus(), c.want[TECH_LAND]) << c.number;
+        EXPECT_EQ(country.GetNavalResearchBonus(), c.want[TECH_NAVAL]) << c.number;
+        EXPECT_EQ(country.GetInfraResearchBonus(), c.want[TECH_INFRA]) << c.number;
+        EXPECT_EQ(country.GetTradeResearchBonus(), c.want[TECH_TRADE]) << c.number;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Stability
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/LinkedList.h"
@@ -196,5 +197,44 @@ TEST_F(LinkedListTest, ChangesMoveTheStampsAndOnlyWatchedListsTheSharedOne) {
         }
         list.AddTail(&d); // the fixture's list is not watched
         EXPECT_EQ(g_watchedListsStamp, shared + 1) << "a watched list that goes moves it";
+    }
+}
+
+// An item taken from the list answers as Contains would, whatever happened
+// to the list after it was taken.
+TEST_F(LinkedListTest, StillContainsAnswersAsASearchWouldAfterAnyChange) {
+    struct Case {
+        const char* what;
+        std::function<void(CLinkedList<Thing>&)> change;
+        bool held; // b afterwards
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](CLinkedList<Thing>&) {}, true},
+        {"another added", [&](CLinkedList<Thing>& l) { l.AddTail(&d); }, true},
+        {"another removed", [&](CLinkedList<Thing>& l) { l.Remove(&c); }, true},
+        {"it removed", [&](CLinkedList<Thing>& l) { l.Remove(&b); }, false},
+        {"it removed and put back",
+         [&](CLinkedList<Thing>& l) {
+             l.Remove(&b);
+             l.AddHead(&b);
+         },
+         true},
+        {"it marked removed in a walk",
+         [&](CLinkedList<Thing>& l) {
+             l.BeginWalk();
+             l.Remove(&b);
+         },
+         false},
+        {"all removed", [](CLinkedList<Thing>& l) { l.RemoveAll(); }, false},
+    };
+    for (const Case& c : cases) {
+        CLinkedList<Thing> taken;
+        for (Thing* thing : {&a, &this->b, &this->c})
+            taken.AddTail(thing);
+        const uint64_t stamp = taken.GetChangeStamp();
+        c.change(taken);
+        EXPECT_EQ(taken.StillContains(&b, stamp), c.held) << c.what;
+        EXPECT_EQ(taken.StillContains(&a, stamp), c.what != std::string("all removed")) << c.what;
+        taken.EndWalk();
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "tests/world/SaveBlockFixture.h"
+#include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
 #include "world/Globals.h"
@@ -522,6 +523,41 @@ TEST_F(ProvinceWorkTest, NativesRaidOnTheHostOnly) {
     BecomeClient();
     province.MonthlyUpdate();
     EXPECT_TRUE(g_raids.empty());
+}
+
+// Each country holding an entry in the centre the province trades with
+// books its share of the month, in country-number order; an entry taken
+// out books nothing.
+TEST_F(ProvinceWorkTest, TheMonthsTradeSharesReachEveryHeldEntryOfTheCentre) {
+    static std::vector<int32_t> booked;
+    booked.clear();
+    g_provinceWork.bookLedger = [](int32_t country, uint32_t, float) {
+        booked.push_back(country);
+    };
+    const auto entry = [](int32_t country) {
+        auto merchant = std::make_unique<CCotMerchant>();
+        merchant->country = country;
+        merchant->level = 1.0f;
+        return merchant;
+    };
+    CCentreOfTrade centre;
+    centre.total = 1;
+    for (int32_t country : {98, 64, 0, 63, 70, 5, 97})
+        centre.SetMerchant(entry(country));
+    centre.SetMerchant(entry(5)); // replaces the first
+    centre.RemoveMerchant(70);
+    centre.RemoveMerchant(97);
+    centre.RemoveMerchant(42); // never held
+    CProvince& province = OwnedTown(80);
+    province.centreOfTrade = &centre;
+    province.MonthlyUpdate();
+    province.centreOfTrade = nullptr;
+    // The shares, then the province's production booked to its controller.
+    const std::vector<int32_t> want = {0, 5, 63, 64, 98, kOwner};
+    EXPECT_EQ(booked, want);
+    EXPECT_EQ(centre.NextMerchant(-3), 0);
+    EXPECT_EQ(centre.NextMerchant(65), 98);
+    EXPECT_EQ(centre.NextMerchant(99), static_cast<int32_t>(kCountrySlots));
 }
 
 // --- border weight ----------------------------------------------------------
