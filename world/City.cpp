@@ -498,30 +498,31 @@ int32_t CCity::Read(CFieldReader& in) {
 
 // The city's entries are streamed when the block is written.
 CDataBlock* CCity::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        out.Field(KW_NAME).String(GetName());
-        out.Field(KW_POPULATION).Float(m_population);
-        out.Field(KW_LOCATION).Int(GetProvinceId());
-        for (size_t i = 0; i < std::size(kImprovementKeywords); ++i)
-            out.Field(kImprovementKeywords[i]).Bool(improvements[i] != 0);
-        out.Field(KW_FORTRESS).Open();
-        m_fortress.SaveEntries(out);
-        out.Close();
-        out.Field(KW_CAPITAL).Bool(m_capital != 0);
-        if (IsManufactory(manufactory))
-            out.Field(KW_MANUFACTORY).Word(kManufactoryKeywords[manufactory - 1]);
-        if (IsManufactory(manufactoryBuilding)) {
-            out.Field(KW_CONSTRUCTION).Word(kManufactoryKeywords[manufactoryBuilding - 1]);
-            // The date a manufactory under construction is set up goes with
-            // it, so that a saved game still finishes it.
-            if (manufactoryBuilding != manufactory && manufactoryDate.IsAfter(GetGameDate()))
-                SaveDate(out.Field(KW_DATE), manufactoryDate);
-        }
-        if (improvementBuilding >= 0 && improvementBuilding < kImprovementCount &&
-            !HasImprovement(improvementBuilding) && dateCompleted.IsAfter(GetGameDate())) {
-            out.Field(KW_RUNNING)
-                .Word(kImprovementKeywords[static_cast<size_t>(improvementBuilding)]);
-            SaveDate(out.Field(KW_DATECOMPLETED), dateCompleted);
-        }
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CCity::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_NAME).String(GetName());
+    out.Field(KW_POPULATION).Float(m_population);
+    out.Field(KW_LOCATION).Int(GetProvinceId());
+    for (size_t i = 0; i < std::size(kImprovementKeywords); ++i)
+        out.Field(kImprovementKeywords[i]).Bool(improvements[i] != 0);
+    out.Field(KW_FORTRESS).Open();
+    m_fortress.SaveEntries(out);
+    out.Close();
+    out.Field(KW_CAPITAL).Bool(m_capital != 0);
+    if (IsManufactory(manufactory))
+        out.Field(KW_MANUFACTORY).Word(kManufactoryKeywords[manufactory - 1]);
+    if (IsManufactory(manufactoryBuilding)) {
+        out.Field(KW_CONSTRUCTION).Word(kManufactoryKeywords[manufactoryBuilding - 1]);
+        // The date a manufactory under construction is set up goes with
+        // it, so that a saved game still finishes it.
+        if (manufactoryBuilding != manufactory && manufactoryDate.IsAfter(GetGameDate()))
+            SaveDate(out.Field(KW_DATE), manufactoryDate);
+    }
+    if (improvementBuilding >= 0 && improvementBuilding < kImprovementCount &&
+        !HasImprovement(improvementBuilding) && dateCompleted.IsAfter(GetGameDate())) {
+        out.Field(KW_RUNNING).Word(kImprovementKeywords[static_cast<size_t>(improvementBuilding)]);
+        SaveDate(out.Field(KW_DATECOMPLETED), dateCompleted);
+    }
 }

@@ -24,6 +24,7 @@
 
 class CDataBlock;
 class CFieldReader;
+class CSaveWriter;
 class COVEvent;
 
 // What the city reads of a siege combat, which lies above the world.
@@ -86,6 +87,8 @@ public:
     int32_t Read(CFieldReader& in) override;
     // The block as a new node (count 0, owned by the caller).
     virtual CDataBlock* Write() const;
+    // The block's entries into the writer's open block.
+    void SaveEntries(CSaveWriter& out) const;
     // Type 209 (the city-state message) sets population, fortress level and
     // manufactory: EVENT_CONSUMED. Every message goes first to the fire
     // overlay's animation.

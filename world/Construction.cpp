@@ -174,24 +174,26 @@ int32_t CConstructionOrder::Read(CFieldReader& in) {
 
 // The order's entries are streamed when the block is written.
 CDataBlock* CConstructionOrder::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        out.Field(KW_ID).Open();
-        out.Field(KW_TYPE).Int(GetId().type);
-        out.Field(KW_ID).Int(static_cast<int32_t>(GetId().number));
-        out.Close();
-        out.Field(KW_ACTION).Int(GetKind());
-        out.Field(KW_PROVINCE).Int(provinceId);
-        out.Field(KW_FLAGS).Int(flags);
-        SaveDate(out.Field(KW_STARTDATE), startDate);
-        SaveDate(out.Field(KW_ENDDATE), endDate);
-        out.Field(KW_X).Int(GetPoint().x);
-        out.Field(KW_Y).Int(GetPoint().y);
-        // A country by its tag; none as 0.
-        if (country > 0)
-            out.Field(KW_TAG).Id(ObjectId(kCountryObjectType, static_cast<uint32_t>(country)));
-        else
-            out.Field(KW_TAG).Int(0);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CConstructionOrder::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_ID).Open();
+    out.Field(KW_TYPE).Int(GetId().type);
+    out.Field(KW_ID).Int(static_cast<int32_t>(GetId().number));
+    out.Close();
+    out.Field(KW_ACTION).Int(GetKind());
+    out.Field(KW_PROVINCE).Int(provinceId);
+    out.Field(KW_FLAGS).Int(flags);
+    SaveDate(out.Field(KW_STARTDATE), startDate);
+    SaveDate(out.Field(KW_ENDDATE), endDate);
+    out.Field(KW_X).Int(GetPoint().x);
+    out.Field(KW_Y).Int(GetPoint().y);
+    // A country by its tag; none as 0.
+    if (country > 0)
+        out.Field(KW_TAG).Id(ObjectId(kCountryObjectType, static_cast<uint32_t>(country)));
+    else
+        out.Field(KW_TAG).Int(0);
 }
 
 void CConstructionOrder::Place(int32_t x, int32_t y) {

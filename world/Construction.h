@@ -22,6 +22,7 @@
 #include "world/Settlement.h"
 
 class CDataBlock;
+class CSaveWriter;
 
 // The kinds of order (the symbol's action numbers).
 enum EConstructionKind : int32_t {
@@ -66,6 +67,8 @@ public:
     // The block as a new node (count 0, owned by the caller), keys in the
     // order id, action, province, flags, startdate, enddate, x, y, tag.
     virtual CDataBlock* Write() const;
+    // The same entries into the writer's open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     // The symbol at the point, the bar at the kind's offset from it.
     void Place(int32_t x, int32_t y);

@@ -6,6 +6,7 @@
 #include "data/DataTree.h"
 #include "data/KeptBlock.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "net/Session.h"
 #include "world/MapRender.h"
 #include "world/Province.h"
@@ -87,13 +88,11 @@ int32_t ReadFlagBlock(CFieldReader& in, const std::array<uint32_t, N>& keywords,
 }
 
 template <size_t N>
-CDataBlock* WriteFlagBlock(const std::array<uint32_t, N>& keywords,
-                           const std::array<uint8_t, N>& flags) {
-    CDataBlock* block = new CDataBlock();
+void SaveFlagEntries(CSaveWriter& out, const std::array<uint32_t, N>& keywords,
+                     const std::array<uint8_t, N>& flags) {
     for (size_t i = 0; i < N; ++i)
         if (keywords[i] != 0)
-            block->AddChild(new CDataAssignment(keywords[i], new CDataBool(flags[i] != 0)));
-    return block;
+            out.Field(keywords[i]).Bool(flags[i] != 0);
 }
 
 bool HasCity(const CProvince& province) {
@@ -111,7 +110,15 @@ int32_t Discoveries::Read(CFieldReader& in) {
 }
 
 CDataBlock* Discoveries::Write() const {
-    return WriteFlagBlock(kDiscoveryKeywords, flags);
+    return SaveAsTree([this](CSaveWriter& out) {
+        out.Open();
+        SaveEntries(out);
+        out.Close();
+    });
+}
+
+void Discoveries::SaveEntries(CSaveWriter& out) const {
+    SaveFlagEntries(out, kDiscoveryKeywords, flags);
 }
 
 int32_t Establishments::Read(CFieldReader& in) {
@@ -119,7 +126,15 @@ int32_t Establishments::Read(CFieldReader& in) {
 }
 
 CDataBlock* Establishments::Write() const {
-    return WriteFlagBlock(kEstablishmentKeywords, flags);
+    return SaveAsTree([this](CSaveWriter& out) {
+        out.Open();
+        SaveEntries(out);
+        out.Close();
+    });
+}
+
+void Establishments::SaveEntries(CSaveWriter& out) const {
+    SaveFlagEntries(out, kEstablishmentKeywords, flags);
 }
 
 uint32_t Establishments::Claim(const CProvince& province) {

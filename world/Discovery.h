@@ -19,6 +19,7 @@ bool IsProvinceDiscovered(uint32_t countryNumber, int32_t provinceId);
 
 class CDataBlock;
 class CFieldReader;
+class CSaveWriter;
 class CProvince;
 
 class Discoveries {
@@ -36,6 +37,8 @@ public:
     // Every flag as its keyword = yes or no, in the order above (a new
     // block, owned by the caller).
     CDataBlock* Write() const;
+    // The same entries into the writer's open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     std::array<uint8_t, kCount> flags{};
 
@@ -61,6 +64,8 @@ public:
     // As Discoveries::Read and Write ("Establishments : Unexpected field").
     int32_t Read(CFieldReader& in);
     CDataBlock* Write() const;
+    // The same entries into the writer's open block.
+    void SaveEntries(CSaveWriter& out) const;
 
     std::array<uint8_t, kSlots> flags{};
 };

@@ -225,8 +225,13 @@ CDataBlock* CGlobals::Write() const {
         if (g_fantasyMode)
             out.Field(KW_DESC).String("fantasy");
         out.Field(KW_EMPEROR).Id(ObjectId(kCountryObjectType, emperor));
-        out.Field(KW_DISCOVERIES).Node(discoveries.Write());
-        out.Field(KW_ESTABLISHMENTS).Node(establishments.Write());
+        // The tables stream in place: no data tree is built for them.
+        out.Field(KW_DISCOVERIES).Open();
+        discoveries.SaveEntries(out);
+        out.Close();
+        out.Field(KW_ESTABLISHMENTS).Open();
+        establishments.SaveEntries(out);
+        out.Close();
         if (g_globalsTreaties.writeAlliances)
             g_globalsTreaties.writeAlliances(out);
         if (g_globalsTreaties.writeWars)

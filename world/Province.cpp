@@ -232,8 +232,12 @@ void SaveProvince(CSaveWriter& out, const ProvinceSavedValues& values,
     out.Field(KW_MAX).Int(values.maxNatives);
     if (values.religion != 0)
         out.Field(KW_RELIGION).Word(values.religion);
-    for (uint32_t i = 0; i < constructions.GetCount(); ++i)
-        out.Field(KW_CONSTRUCTION).Node(constructions.GetOrder(i).Write());
+    // Each order's block in place, without a saved block of its own.
+    for (uint32_t i = 0; i < constructions.GetCount(); ++i) {
+        out.Field(KW_CONSTRUCTION).Open();
+        constructions.GetOrder(i).SaveEntries(out);
+        out.Close();
+    }
     out.Close();
 }
 

@@ -1183,8 +1183,12 @@ CDataBlock* CCountry::Write() const {
         SaveIntList(out.Field(KW_NATIONALPROVINCES), m_nationalProvinces);
         for (const auto& loan : m_loans)
             out.Field(KW_LOAN).Node(loan->Write());
-        const_cast<CLinkedList<CCity>&>(m_cities).ForEach(
-            [&out](CCity* city) { out.Field(KW_CITY).Node(city->Write()); });
+        // Each city's block in place, without a saved block of its own.
+        const_cast<CLinkedList<CCity>&>(m_cities).ForEach([&out](CCity* city) {
+            out.Field(KW_CITY).Open();
+            city->SaveEntries(out);
+            out.Close();
+        });
         const_cast<CLinkedList<CTradingPost>&>(m_tradingPosts).ForEach([&out](CTradingPost* post) {
             out.Field(KW_TRADINGPOST).Node(post->Write());
         });
@@ -1192,10 +1196,8 @@ CDataBlock* CCountry::Write() const {
         out.Field(KW_LEADERTABLE).Node(m_leaderTable.Write());
         for (const CLinkedList<CUnit>* list : {&m_units, &m_unitsInDevelopment}) {
             const_cast<CLinkedList<CUnit>*>(list)->ForEach([&out](CUnit* unit) {
-                uint32_t keyword = 0;
-                if (g_countryMilitary.writeUnit)
-                    if (CDataBlock* node = g_countryMilitary.writeUnit(*unit, keyword))
-                        out.Field(keyword).Node(node);
+                if (g_countryMilitary.saveUnit)
+                    g_countryMilitary.saveUnit(*unit, out);
             });
         }
         SaveBlockOf(out.Field(KW_TECHNOLOGY), m_technology);

@@ -13,6 +13,7 @@
 #include "country/diplomacy/TreatyFile.h"
 #include "country/diplomacy/War.h"
 #include "data/DataTree.h"
+#include "data/FloatText.h"
 #include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
@@ -271,10 +272,14 @@ namespace {
 struct RelationSavedValues {
     char tag[16] = {};
     uint32_t value = 0; // the float's bits: -0 and 0 print apart
-    bool refuseTrade = false;
+    uint32_t refuseTrade = 0;
     int32_t indent = 0;
-    bool operator==(const RelationSavedValues&) const = default;
+    // No padding between the members: the bytes compare at once.
+    bool operator==(const RelationSavedValues& other) const {
+        return std::memcmp(this, &other, sizeof other) == 0;
+    }
 };
+static_assert(sizeof(RelationSavedValues) == 28);
 
 // The values of the relation's block; false when the block is not kept as
 // text (a casus belli, a country without a short tag).
@@ -287,9 +292,34 @@ bool SavedValuesOf(const CRelation& relation, int32_t indent, RelationSavedValue
         return false;
     std::memcpy(values.tag, tag, length);
     values.value = std::bit_cast<uint32_t>(relation.value);
-    values.refuseTrade = relation.refuseTrade != 0;
+    values.refuseTrade = relation.refuseTrade != 0 ? 1 : 0;
     values.indent = indent;
     return true;
+}
+
+// The text of a relation's block without a casus belli, as the writer lays
+// out its three entries, on one line at every depth:
+// "{ tag = ENG value = -3.000009 refusetrade = no } ".
+void RelationBlockText(const RelationSavedValues& values, std::string& text) {
+    char buffer[128];
+    char* at = buffer;
+    const auto put = [&at](const char* piece) {
+        const size_t length = std::strlen(piece);
+        std::memcpy(at, piece, length);
+        at += length;
+    };
+    put("{ ");
+    put(KeywordText(KW_TAG));
+    put(" = ");
+    put(values.tag);
+    put(" ");
+    put(KeywordText(KW_VALUE));
+    put(" = ");
+    at += FormatFloatText(at, std::bit_cast<float>(values.value));
+    put(" ");
+    put(KeywordText(KW_REFUSETRADE));
+    put(values.refuseTrade != 0 ? " = yes } " : " = no } ");
+    text.assign(buffer, static_cast<size_t>(at - buffer));
 }
 
 // The text of each relation's block written last, by owner and country,
@@ -320,20 +350,18 @@ void SaveRelationBlock(CSaveWriter& out, const CRelation& relation) {
         out.Close();
         return;
     }
-    if (kept->kept && kept->values == values) {
-#ifndef NDEBUG
-        CheckKeptBlockText(
-            kept->text, values.indent, [&](CSaveWriter& fresh) { relation.SaveEntries(fresh); },
-            "a relation");
-#endif
-        text->BlockText(kept->text);
-        return;
+    if (!kept->kept || !(kept->values == values)) {
+        RelationBlockText(values, kept->text);
+        kept->values = values;
+        kept->kept = true;
     }
-    const size_t start = text->OpenBlockText();
-    relation.SaveEntries(out);
-    kept->text = text->CloseBlockText(start);
-    kept->values = values;
-    kept->kept = true;
+#ifndef NDEBUG
+    // The text must be what the writer writes for the relation's entries.
+    CheckKeptBlockText(
+        kept->text, values.indent, [&](CSaveWriter& fresh) { relation.SaveEntries(fresh); },
+        "a relation");
+#endif
+    text->BlockText(kept->text);
 }
 
 } // namespace

@@ -245,10 +245,12 @@ void Technology::SetLevel(int32_t n) {
 }
 
 CDataBlock* Technology::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        out.Field(KW_LEVEL).Int(level);
-        out.Field(KW_VALUE).Int(value);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void Technology::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_LEVEL).Int(level);
+    out.Field(KW_VALUE).Int(value);
 }
 
 int32_t Technology::Read(CFieldReader& in) {
@@ -405,10 +407,15 @@ CDataBlock* TechBase::Write() const {
 }
 
 void TechBase::SaveEntries(CSaveWriter& out) const {
-    out.Field(KW_LAND).Node(land.Write());
-    out.Field(KW_NAVAL).Node(naval.Write());
-    out.Field(KW_STABILITY).Node(stability.Write());
-    out.Field(KW_TRADE).Node(trade.Write());
-    out.Field(KW_INFRA).Node(infra.Write());
+    // Each track's block in place, without a saved block of its own.
+    for (const auto& [keyword, track] : {std::pair<uint32_t, const Technology*>{KW_LAND, &land},
+                                         {KW_NAVAL, &naval},
+                                         {KW_STABILITY, &stability},
+                                         {KW_TRADE, &trade},
+                                         {KW_INFRA, &infra}}) {
+        out.Field(keyword).Open();
+        track->SaveEntries(out);
+        out.Close();
+    }
     out.Field(KW_GROUP).Word(kGroupKeywords[group % 4]);
 }

@@ -109,6 +109,8 @@ public:
 
     // "level" and "value".
     virtual CDataBlock* Write() const;
+    // The same entries into the writer's open block.
+    void SaveEntries(CSaveWriter& out) const;
     // While the level is below the last data row.
     virtual bool CanAdvance() const;
     virtual void Advance() { ++level; }

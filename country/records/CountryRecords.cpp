@@ -90,7 +90,7 @@ int CMinister::Read(CFieldReader& in) {
 CDataBlock* CMinister::Write() const {
     return new CSavedBlock([this](CSaveWriter& out) {
         out.Field(KW_NAME).String(GetName());
-        out.Field(KW_ID).Node(MakeIdBlock(m_id));
+        SaveIdBlock(out.Field(KW_ID), m_id);
         out.Field(KW_ADM).Int(adm);
         out.Field(KW_DIP).Int(dip);
         out.Field(KW_MIL).Int(mil);

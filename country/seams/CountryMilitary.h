@@ -18,6 +18,7 @@
 class CCountry;
 class CDataBlock;
 class CFieldReader;
+class CSaveWriter;
 class CLeader;
 class CMonarch;
 class COVEvent;
@@ -64,10 +65,10 @@ struct CountryMilitaryHooks {
     // has been taken, up to and including its "}", into a new unit of the
     // country, which files it in one of its unit lists.
     void (*readUnit)(CCountry& country, CFieldReader& in, bool fleet) = nullptr;
-    // military: the unit's block as a new node (owned by the caller) and
-    // its keyword; null for an army aboard a fleet, whose block the fleet's
-    // carries.
-    CDataBlock* (*writeUnit)(const CUnit& unit, uint32_t& keyword) = nullptr;
+    // military: the unit's entry ("navalunit" or "landunit" and its block)
+    // into the writer's open block; nothing for an army aboard a fleet,
+    // whose block the fleet's carries.
+    void (*saveUnit)(const CUnit& unit, CSaveWriter& out) = nullptr;
     // military: deletes the units, which the country has taken off its
     // lists.
     void (*deleteUnits)(const std::vector<CUnit*>& units) = nullptr;

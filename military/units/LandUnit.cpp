@@ -186,13 +186,11 @@ CLandUnit::~CLandUnit() {
         m_carrier->UnloadArmy(this);
 }
 
-CDataBlock* CLandUnit::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        SaveCommonEntries(out);
-        out.Field(KW_INFANTRY).Float(m_strength[2]);
-        out.Field(KW_CAVALRY).Float(m_strength[1]);
-        out.Field(KW_ARTILLERY).Float(m_strength[0]);
-    });
+void CLandUnit::SaveEntries(CSaveWriter& out) const {
+    SaveCommonEntries(out);
+    out.Field(KW_INFANTRY).Float(m_strength[2]);
+    out.Field(KW_CAVALRY).Float(m_strength[1]);
+    out.Field(KW_ARTILLERY).Float(m_strength[0]);
 }
 
 bool CLandUnit::ReadOwnField(CFieldReader& in) {

@@ -48,7 +48,7 @@ public:
 
     bool IsFleet() const override { return false; }
     // The common block with "infantry", "cavalry", "artillery" added.
-    CDataBlock* Write() const override;
+    void SaveEntries(CSaveWriter& out) const override;
     void PlaceAtLocation() override { BoardFleet(GetLocation(), nullptr); }
 
     // With a fleet, an army on land goes aboard it (standing in no

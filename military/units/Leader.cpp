@@ -66,21 +66,23 @@ void CLeader::SetCountry(CCountry* country) {
 
 // The leader's entries are streamed when the block is written.
 CDataBlock* CLeader::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        out.Field(KW_ID).Id(GetId());
-        out.Field(KW_NAME).String(m_name.c_str());
-        out.Field(KW_CATEGORY).Word(leader_block::KeywordOfCategory(category));
-        out.Field(KW_LOCATION).Int(location);
-        out.Field(KW_RANK).Int(rank);
-        out.Field(KW_FIRE).Int(fire);
-        out.Field(KW_SHOCK).Int(shock);
-        out.Field(KW_SIEGE).Int(siege);
-        out.Field(KW_MOVEMENT).Int(manoeuvre);
-        if (special != 0)
-            out.Field(KW_SPECIAL).Int(special);
-        SaveDate(out.Field(KW_STARTDATE), startDate);
-        SaveDate(out.Field(KW_DEATHDATE), endDate);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CLeader::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_ID).Id(GetId());
+    out.Field(KW_NAME).String(m_name.c_str());
+    out.Field(KW_CATEGORY).Word(leader_block::KeywordOfCategory(category));
+    out.Field(KW_LOCATION).Int(location);
+    out.Field(KW_RANK).Int(rank);
+    out.Field(KW_FIRE).Int(fire);
+    out.Field(KW_SHOCK).Int(shock);
+    out.Field(KW_SIEGE).Int(siege);
+    out.Field(KW_MOVEMENT).Int(manoeuvre);
+    if (special != 0)
+        out.Field(KW_SPECIAL).Int(special);
+    SaveDate(out.Field(KW_STARTDATE), startDate);
+    SaveDate(out.Field(KW_DEATHDATE), endDate);
 }
 
 bool CLeader::ReadLeaderField(CFieldReader& in, bool monarchBlock) {

@@ -17,6 +17,7 @@
 class CCountry;
 class CDataBlock;
 class CFieldReader;
+class CSaveWriter;
 class CUnit;
 
 // Leader categories (the "category" keyword of the block).
@@ -53,6 +54,8 @@ public:
     // The leader's block as a new data-tree node (count 0, owned by the
     // caller, who adds it under "leader", "historicalleader" ...).
     CDataBlock* Write() const;
+    // The block's entries into the writer's open block.
+    void SaveEntries(CSaveWriter& out) const;
     // Reads a leader block whose "{" has been taken, up to and including its
     // "}": FIELD_BLOCK_END; FIELD_ERROR after a key it does not know;
     // FIELD_END_OF_FILE when the file ends inside the block (then no id, no

@@ -4,6 +4,7 @@
 #include "country/seams/CountryMilitary.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"
@@ -82,12 +83,14 @@ CMonarch::~CMonarch() = default;
 
 CHistoricalMonarch::CHistoricalMonarch() : CMonarch(std::make_unique<CHistoricalLeader>()) {}
 
+// The monarch's entries are streamed when the block is written.
 CDataBlock* CMonarch::Write() const {
-    CDataBlock* block = m_leader->Write();
-    block->AddChild(new CDataAssignment(KW_ADM, new CDataInt(adm)));
-    block->AddChild(new CDataAssignment(KW_DIP, new CDataInt(dip)));
-    block->AddChild(new CDataAssignment(KW_MIL, new CDataInt(mil)));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) {
+        m_leader->SaveEntries(out);
+        out.Field(KW_ADM).Int(adm);
+        out.Field(KW_DIP).Int(dip);
+        out.Field(KW_MIL).Int(mil);
+    });
 }
 
 int32_t CMonarch::Read(CFieldReader& in) {

@@ -66,20 +66,17 @@ CNavalUnit::~CNavalUnit() {
     NoteFiguresChanged();
 }
 
-CDataBlock* CNavalUnit::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        SaveCommonEntries(out);
-        out.Field(KW_WARSHIPS).Float(m_strength[0]);
-        out.Field(KW_GALLEYS).Float(m_strength[1]);
-        out.Field(KW_TRANSPORTS).Float(m_strength[2]);
-        if (GetMonthsAtSea() > 0)
-            SaveDate(out.Field(KW_PORT), portDate);
-        CLinkedList<CLandUnit>::CListPosition position = nullptr;
-        for (m_cargo.GetHeadPosition(position); position;
-             CLinkedList<CLandUnit>::MoveNext(position))
-            if (!position->removed && position->item)
-                out.Field(KW_LANDUNIT).Node(position->item->Write());
-    });
+void CNavalUnit::SaveEntries(CSaveWriter& out) const {
+    SaveCommonEntries(out);
+    out.Field(KW_WARSHIPS).Float(m_strength[0]);
+    out.Field(KW_GALLEYS).Float(m_strength[1]);
+    out.Field(KW_TRANSPORTS).Float(m_strength[2]);
+    if (GetMonthsAtSea() > 0)
+        SaveDate(out.Field(KW_PORT), portDate);
+    CLinkedList<CLandUnit>::CListPosition position = nullptr;
+    for (m_cargo.GetHeadPosition(position); position; CLinkedList<CLandUnit>::MoveNext(position))
+        if (!position->removed && position->item)
+            position->item->SaveBlock(out.Field(KW_LANDUNIT));
 }
 
 bool CNavalUnit::ReadOwnField(CFieldReader& in) {

@@ -20,7 +20,7 @@ public:
     bool IsFleet() const override { return true; }
     // The common block with "warships", "galleys", "transports", "port"
     // while at sea for a month or more, and one "landunit" per army aboard.
-    CDataBlock* Write() const override;
+    void SaveEntries(CSaveWriter& out) const override;
 
     // Takes the army aboard (cargo list, carrier link, off the map).
     void LoadArmy(CLandUnit* army);

@@ -49,15 +49,14 @@ void ReadCountryUnit(CCountry& country, CFieldReader& in, bool fleet) {
 }
 
 // A fleet writes the armies it carries inside its own block.
-CDataBlock* WriteCountryUnit(const CUnit& unit, uint32_t& keyword) {
+void SaveCountryUnit(const CUnit& unit, CSaveWriter& out) {
     if (unit.IsFleet()) {
-        keyword = KW_NAVALUNIT;
-        return unit.Write();
+        unit.SaveBlock(out.Field(KW_NAVALUNIT));
+        return;
     }
     if (static_cast<const CLandUnit&>(unit).GetCarrier())
-        return nullptr;
-    keyword = KW_LANDUNIT;
-    return unit.Write();
+        return;
+    unit.SaveBlock(out.Field(KW_LANDUNIT));
 }
 
 // Fleets first: a fleet sets its cargo ashore when it goes. Sort them out
@@ -135,7 +134,7 @@ int UnitListMessage(CLinkedList<CUnit>& units, COVEvent& event) {
 // The countries read, write and delete their units through these.
 const bool g_countryUnitsRegistered = [] {
     g_countryMilitary.readUnit = ReadCountryUnit;
-    g_countryMilitary.writeUnit = WriteCountryUnit;
+    g_countryMilitary.saveUnit = SaveCountryUnit;
     g_countryMilitary.deleteUnits = DeleteCountryUnits;
     g_countryMilitary.findUnit = FindUnit;
     // A country's units are those it owns: the lists need no search. A
@@ -313,7 +312,18 @@ void CUnit::SetPath(int32_t replace, const CIntList& provinces) {
 
 // The unit's entries are streamed when the block is written.
 CDataBlock* CUnit::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) { SaveCommonEntries(out); });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CUnit::SaveEntries(CSaveWriter& out) const {
+    SaveCommonEntries(out);
+}
+
+// In place, without a saved block of its own.
+void CUnit::SaveBlock(CSaveWriter& out) const {
+    out.Open();
+    SaveEntries(out);
+    out.Close();
 }
 
 void CUnit::SaveCommonEntries(CSaveWriter& out) const {

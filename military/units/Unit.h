@@ -154,11 +154,16 @@ public:
     // The old and the new owner's figures stamps move on (FiguresStampOf).
     virtual void SetOwner(CCountry* owner);
 
-    // The fields common to armies and fleets as a new block (count 0, owned
-    // by the caller).
+    // The unit's block as a new block (count 0, owned by the caller): its
+    // entries, streamed when the block is written.
     virtual CDataBlock* Write() const;
-    // The same fields into the writer's open block.
+    // The unit's entries into the writer's open block: the fields common to
+    // armies and fleets, then the kind's own.
+    virtual void SaveEntries(CSaveWriter& out) const;
+    // The fields common to armies and fleets into the writer's open block.
     void SaveCommonEntries(CSaveWriter& out) const;
+    // The unit's block as the next value, its entries streamed in place.
+    void SaveBlock(CSaveWriter& out) const;
     // Reads an army or fleet block whose "{" has been taken, up to and
     // including its "}": FIELD_BLOCK_END; FIELD_ERROR when the movement list
     // cannot be read; FIELD_END_OF_FILE when the file ends inside the block

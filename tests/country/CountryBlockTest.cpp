@@ -210,6 +210,44 @@ TEST_F(CountryBlockTest, AProvinceListWrittenAgainShowsEveryChangeSince) {
     }
 }
 
+// A relation's block is made straight as its one line of text: it must be
+// what the data tree prints, for every value and after every change (a
+// zero turned negative, refused trade, a casus belli that comes and goes).
+TEST_F(CountryBlockTest, RelationBlocksFollowEveryChangeAsTheTreePrintsThem) {
+    CCountry* country = &Make(2);
+    Make(3);
+    CRelation& relation = country->m_diplomacy.relations[3];
+    relation.owner = 2;
+    relation.country = 3;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char* written;
+    } changes[] = {
+        {"a value", [&] { relation.value = 12.5f; }, "value = 12.500000 refusetrade = no } "},
+        {"another value", [&] { relation.value = -3.0000091f; }, "value = -3.000009 "},
+        {"trade refused", [&] { relation.refuseTrade = 1; }, "refusetrade = yes } "},
+        {"a zero turned negative", [&] { relation.value = -0.0f; }, "value = -0.000000 "},
+        {"a casus belli", [&] { relation.casusBelli.push_back(CCasusBelli{}); }, "casusbelli = "},
+        {"the casus belli gone", [&] { relation.casusBelli.clear(); }, "refusetrade = yes } "},
+        {"trade again, a new value",
+         [&] {
+             relation.refuseTrade = 0;
+             relation.value = 2.0f;
+         },
+         "value = 2.000000 refusetrade = no } "},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        change.make();
+        const std::string text = Print(KW_COUNTRY, country->Write());
+        EXPECT_NE(text.find(change.written), std::string::npos) << text;
+        EXPECT_EQ(Print(KW_COUNTRY, country->Write()), text);
+        EXPECT_EQ(Print(KW_COUNTRY, SaveAsTree([&](CSaveWriter& w) { w.Node(country->Write()); })),
+                  text);
+    }
+}
+
 TEST_F(CountryBlockTest, TreasuryOfAHumanPlayedCountryFollowsTheDifficulty) {
     struct Case {
         uint32_t controller;

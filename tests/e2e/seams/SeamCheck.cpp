@@ -539,7 +539,7 @@ std::vector<Seam> Seams() {
         {"g_countryMilitary",
          {
              {"readUnit", g_countryMilitary.readUnit != nullptr},
-             {"writeUnit", g_countryMilitary.writeUnit != nullptr},
+             {"saveUnit", g_countryMilitary.saveUnit != nullptr},
              {"deleteUnits", g_countryMilitary.deleteUnits != nullptr},
              {"readMonarch", g_countryMilitary.readMonarch != nullptr},
              {"monarchId", g_countryMilitary.monarchId != nullptr},
