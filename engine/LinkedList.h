@@ -145,8 +145,12 @@ public:
     }
 
     // The appends answer the new node, or none when it could not be made.
-    Node* AddTail(const Item& item) { return Link(item, m_tail, nullptr); }
-    Node* AddHead(const Item& item) { return Link(item, nullptr, m_head); }
+    Node* AddTail(const Item& item) {
+        return Link(item, m_tail, nullptr);
+    }
+    Node* AddHead(const Item& item) {
+        return Link(item, nullptr, m_head);
+    }
     // Inserts before the given node; with no node, at the tail.
     Node* InsertBefore(const Item& item, Node* before) {
         if (!before)
@@ -154,8 +158,12 @@ public:
         return Link(item, before->prev, before);
     }
 
-    void GetHeadPosition(CListPosition& position) const { position = m_head; }
-    Node* GetTail() const { return m_tail; }
+    void GetHeadPosition(CListPosition& position) const {
+        position = m_head;
+    }
+    Node* GetTail() const {
+        return m_tail;
+    }
     static void MoveNext(CListPosition& position) {
         if (position)
             position = position->next;
@@ -166,14 +174,24 @@ public:
     }
 
     // Moves on with every change of the nodes (see the top of the file).
-    uint64_t GetChangeStamp() const { return m_stamp; }
+    uint64_t GetChangeStamp() const {
+        return m_stamp;
+    }
     // From now on every change also moves g_watchedListsStamp.
-    void Watch() { m_watched = true; }
-    bool IsWatched() const { return m_watched; }
+    void Watch() {
+        m_watched = true;
+    }
+    bool IsWatched() const {
+        return m_watched;
+    }
 
     // The walking flag (clear in a new list).
-    void BeginWalk() { m_walking = true; }
-    bool IsWalking() const { return m_walking; }
+    void BeginWalk() {
+        m_walking = true;
+    }
+    bool IsWalking() const {
+        return m_walking;
+    }
     // Clears the flag and frees the nodes marked removed meanwhile.
     void EndWalk() {
         m_walking = false;

@@ -188,7 +188,7 @@ int32_t WeightedCatchUp(const CCountry& country, uint32_t track) {
 // while trade is not closed to all.
 int32_t ResearchBonus(const CCountry& country, uint32_t track, int32_t best) {
     const int32_t figure = track == TECH_LAND || track == TECH_NAVAL ? country.GetMonarchMil()
-                                                                      : country.GetMonarchAdm();
+                                                                     : country.GetMonarchAdm();
     const int32_t bonus =
         5 * country.m_researchModifiers[track] + WeightedCatchUp(country, track, best) + figure;
     if (track != TECH_TRADE || country.m_closedTrade)

@@ -507,7 +507,15 @@ TEST_F(MonthlyEconomyTest, RelationsDriftByTheTechnologyLeadAndTheTolerance) {
         // Below the starting value (2 x 20) the relation stays.
         {6, true, 0, {0, 0, 0, 0}, RELIGION_PROTESTANT, 4.0f, 2.0f, 30.0f, -5.0f, 30.0f},
         // The lead and a low tolerance: -1 / 12 - 0.1.
-        {7, true, 0, {4, 5, 5, 5}, RELIGION_ORTHODOX, -4.0f, 0.0f, 0.0f, 0.0f,
+        {7,
+         true,
+         0,
+         {4, 5, 5, 5},
+         RELIGION_ORTHODOX,
+         -4.0f,
+         0.0f,
+         0.0f,
+         0.0f,
          -1.0f / 12.0f + -4.0f * 0.025f},
     };
     const auto saved = g_diplomaticMatrix;

@@ -49,9 +49,12 @@ public:
     }
 
     void TearDown() override {
-        GetProvince(kForeign)->centreOfTrade = m_foreignCentre;
+        GiveBackForeignCentre();
         MainScreenTest::TearDown();
     }
+
+    // The foreign province trades with its own centre again.
+    void GiveBackForeignCentre() { GetProvince(kForeign)->centreOfTrade = m_foreignCentre; }
 
     // A country's entry in the centre.
     CCotMerchant& Place(CCentreOfTrade& centre, int32_t country, float level, float value = 0) {
@@ -362,6 +365,9 @@ TEST_F(TradeCentreWindowTest, TheAutomaticOptionIsTheScreensFlagAndBackCloses) {
 // The button's choice is the one the screen acts on at the month's turn.
 TEST_F(TradeCentreWindowTest, TheAutomaticButtonSendsMerchantsAtTheMonthsTurn) {
     ASSERT_NE(g_cotCalc.FindSeatedIn(kOwnProvince), nullptr) << "the demo's own centre";
+    // The month's trade walks the centres the calculator holds, as every
+    // centre of the game is: the fixture's second centre is not one of them.
+    GiveBackForeignCentre();
     screen->m_treasury = 100000.0f;
     screen->merchant = 0;
     COVSimpleEvent month(EVT_TIMER_MONTH, ObjectId());

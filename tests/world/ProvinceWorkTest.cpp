@@ -531,9 +531,7 @@ TEST_F(ProvinceWorkTest, NativesRaidOnTheHostOnly) {
 TEST_F(ProvinceWorkTest, TheMonthsTradeSharesReachEveryHeldEntryOfTheCentre) {
     static std::vector<int32_t> booked;
     booked.clear();
-    g_provinceWork.bookLedger = [](int32_t country, uint32_t, float) {
-        booked.push_back(country);
-    };
+    g_provinceWork.bookLedger = [](int32_t country, uint32_t, float) { booked.push_back(country); };
     const auto entry = [](int32_t country) {
         auto merchant = std::make_unique<CCotMerchant>();
         merchant->country = country;
