@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "country/core/Country.h"
@@ -19,6 +20,13 @@
 #include "world/TradingPost.h"
 
 namespace {
+
+// A change made to a country, and a piece of text its block then shows.
+struct BlockChange {
+    const char* change;
+    std::function<void()> make;
+    const char* written;
+};
 
 class CountryBlockTest : public test::TextFormatTest {
 protected:
@@ -45,6 +53,21 @@ protected:
     }
 
     CCountry& Make(uint32_t number) { return *CCountry::Create(number); }
+
+    // Makes each change in turn: the country's block shows it, is the same when
+    // written again (as kept text), and is what the data tree prints.
+    void ExpectEachChangeWritten(CCountry*& country, std::span<const BlockChange> changes) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.change);
+            change.make();
+            const std::string text = Print(KW_COUNTRY, country->Write());
+            EXPECT_NE(text.find(change.written), std::string::npos) << text;
+            EXPECT_EQ(Print(KW_COUNTRY, country->Write()), text);
+            EXPECT_EQ(
+                Print(KW_COUNTRY, SaveAsTree([&](CSaveWriter& w) { w.Node(country->Write()); })),
+                text);
+        }
+    }
 
     // Reads the block body (everything after "tag", up to its "}").
     int Read(CCountry& country, const std::string& body) {
@@ -169,11 +192,7 @@ TEST_F(CountryBlockTest, AFreshCountryRoundTrips) {
 TEST_F(CountryBlockTest, AProvinceListWrittenAgainShowsEveryChangeSince) {
     CCountry* country = &Make(2);
     Print(KW_COUNTRY, country->Write());
-    const struct {
-        const char* change;
-        std::function<void()> make;
-        const char* written;
-    } changes[] = {
+    const BlockChange changes[] = {
         {"two added",
          [&] {
              country->m_knownProvinces.AddTail(5);
@@ -198,16 +217,7 @@ TEST_F(CountryBlockTest, AProvinceListWrittenAgainShowsEveryChangeSince) {
          },
          "knownprovinces = { 8 } "},
     };
-    for (const auto& change : changes) {
-        SCOPED_TRACE(change.change);
-        change.make();
-        const std::string text = Print(KW_COUNTRY, country->Write());
-        EXPECT_NE(text.find(change.written), std::string::npos) << text;
-        // Written again as kept text, and as the data tree prints it.
-        EXPECT_EQ(Print(KW_COUNTRY, country->Write()), text);
-        EXPECT_EQ(Print(KW_COUNTRY, SaveAsTree([&](CSaveWriter& w) { w.Node(country->Write()); })),
-                  text);
-    }
+    ExpectEachChangeWritten(country, changes);
 }
 
 // A relation's block is made straight as its one line of text: it must be
@@ -219,11 +229,7 @@ TEST_F(CountryBlockTest, RelationBlocksFollowEveryChangeAsTheTreePrintsThem) {
     CRelation& relation = country->m_diplomacy.relations[3];
     relation.owner = 2;
     relation.country = 3;
-    const struct {
-        const char* change;
-        std::function<void()> make;
-        const char* written;
-    } changes[] = {
+    const BlockChange changes[] = {
         {"a value", [&] { relation.value = 12.5f; }, "value = 12.500000 refusetrade = no } "},
         {"another value", [&] { relation.value = -3.0000091f; }, "value = -3.000009 "},
         {"trade refused", [&] { relation.refuseTrade = 1; }, "refusetrade = yes } "},
@@ -237,15 +243,7 @@ TEST_F(CountryBlockTest, RelationBlocksFollowEveryChangeAsTheTreePrintsThem) {
          },
          "value = 2.000000 refusetrade = no } "},
     };
-    for (const auto& change : changes) {
-        SCOPED_TRACE(change.change);
-        change.make();
-        const std::string text = Print(KW_COUNTRY, country->Write());
-        EXPECT_NE(text.find(change.written), std::string::npos) << text;
-        EXPECT_EQ(Print(KW_COUNTRY, country->Write()), text);
-        EXPECT_EQ(Print(KW_COUNTRY, SaveAsTree([&](CSaveWriter& w) { w.Node(country->Write()); })),
-                  text);
-    }
+    ExpectEachChangeWritten(country, changes);
 }
 
 TEST_F(CountryBlockTest, TreasuryOfAHumanPlayedCountryFollowsTheDifficulty) {
