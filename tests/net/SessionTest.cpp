@@ -275,8 +275,9 @@ TEST_F(SessionTest, AClientRepeatsItsStartOnlyWhenItWentBeforeTheHostsStart) {
         for (const auto& event : sent)
             types.push_back(event->GetType());
         EXPECT_EQ(types, c.sentAfterMessage) << c.what;
-        if (types.size() == 2)
+        if (types.size() == 2) {
             EXPECT_EQ(sent[1]->Payload().Get(PlayerStartPayload::kSlot), 1u) << c.what;
+        }
         sent.clear();
     }
 }
