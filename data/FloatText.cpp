@@ -53,17 +53,7 @@ size_t FormatFloatText(char* out, float value) {
         *at++ = '-';
     const uint64_t whole = millionths / 1000000u;
     const auto fraction = static_cast<uint32_t>(millionths % 1000000u);
-    if (whole < 100) {
-        // Most values: one or two digits before the point.
-        if (whole < 10) {
-            *at++ = static_cast<char>('0' + whole);
-        } else {
-            std::memcpy(at, kDigitPairs + 2 * whole, 2);
-            at += 2;
-        }
-    } else {
-        at = std::to_chars(at, at + 24, whole).ptr;
-    }
+    at = PutDecimalDigits(at, whole);
     *at++ = '.';
     // The six decimals as three pairs of digits.
     const uint32_t pairs[3] = {fraction / 10000u, fraction / 100u % 100u, fraction % 100u};

@@ -1,7 +1,10 @@
 #pragma once
 // A float as the saved games print it: "%f" of the value widened to double
 // (six decimals, rounded exactly, ties to even), independent of the locale.
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 // Room for the longest text: the largest float prints 46 characters.
 constexpr size_t kFloatTextRoom = 48;
@@ -11,3 +14,18 @@ size_t FormatFloatText(char* out, float value);
 
 // "00" to "99", two characters each, for the number writers.
 extern const char kDigitPairs[201];
+
+// Writes a whole number's digits as "%d" prints them (no terminating zero)
+// and answers the end; `at` has room for 20. Most numbers of a saved game
+// are below 100: those take no conversion.
+inline char* PutDecimalDigits(char* at, uint64_t value) {
+    if (value < 10) {
+        *at++ = static_cast<char>('0' + value);
+        return at;
+    }
+    if (value < 100) {
+        std::memcpy(at, kDigitPairs + 2 * value, 2);
+        return at + 2;
+    }
+    return std::to_chars(at, at + 20, value).ptr;
+}

@@ -127,16 +127,10 @@ namespace {
 
 // A number as "%d" prints it, followed by a blank: at most 12 bytes.
 char* PutInt(char* at, int32_t value) {
-    if (value >= 0 && value < 100) {
-        if (value < 10) {
-            *at++ = static_cast<char>('0' + value);
-        } else {
-            std::memcpy(at, kDigitPairs + 2 * value, 2);
-            at += 2;
-        }
-    } else {
+    if (value >= 0)
+        at = PutDecimalDigits(at, static_cast<uint64_t>(value));
+    else
         at = std::to_chars(at, at + 11, value).ptr;
-    }
     *at++ = ' ';
     return at;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -328,17 +326,9 @@ template <class Assign> void AssignEachStillHeld(CUnitList& list, Assign&& assig
     std::vector<CUnit*> units;
     list.ForEach([&units](CUnit* unit) { units.push_back(unit); });
     const uint64_t unchanged = list.GetChangeStamp();
-    for (CUnit* unit : units) {
-        const bool held = list.GetChangeStamp() == unchanged || list.Contains(unit);
-#ifndef NDEBUG
-        if (held != list.Contains(unit)) {
-            std::fprintf(stderr, "the King's unit list changed under an unmoved stamp\n");
-            std::abort();
-        }
-#endif
-        if (held)
+    for (CUnit* unit : units)
+        if (list.StillContains(unit, unchanged))
             assign(unit);
-    }
 }
 
 } // namespace
