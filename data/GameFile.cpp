@@ -331,13 +331,18 @@ int32_t WriteObjects(CGameFileOutput& objects, CFieldReader& out) {
     if (out.WriteCode(TOKEN_NEWLINE) != FIELD_WRITTEN)
         return FIELD_ERROR;
     objects.WriteRegistered(KW_COUNTRY);
-    objects.WriteRegistered(KW_PEACE);
     objects.WriteRegistered(KW_EYR);
     if (!IsMultiplayerGame()) {
         objects.WriteRegistered(KW_INTERFACE);
         objects.WriteRegistered(KW_MECENAT);
     }
     objects.WriteRegistered(KW_COMBAT);
+    // The peace offers still waiting for an answer come last, after every
+    // object of the common layout: a reader that knows only those objects
+    // reads the whole game and stops at the offers alone. Written nowhere,
+    // they would be lost with the save, and the countries' "peace pending"
+    // with them; they need the wars and countries read before them.
+    objects.WriteRegistered(KW_PEACE);
     return objects.Result();
 }
 

@@ -34,41 +34,41 @@ void Book(int32_t country, uint32_t kind, float amount) {
         g_provinceWork.bookLedger(country, kind, amount);
 }
 
-// Whether the month brings winter to the climate; draws from the game's
-// generator only where the climate leaves it to chance.
-bool WinterOf(int32_t climate, int32_t month) {
+// Whether the month brings winter to the climate; draws from the weather's
+// sequence only where the climate leaves it to chance.
+bool WinterOf(int32_t climate, int32_t month, uint32_t& weather) {
     switch (climate) {
     case 0:
         if (month <= 2 || month >= 10)
             return true;
         if (month == 3 || month == 4)
-            return (GameRand() & 1) == 0;
+            return (NextRand15(weather) & 1) == 0;
         if (month == 9)
-            return (GameRand() & 3) != 0;
+            return (NextRand15(weather) & 3) != 0;
         return false;
     case 7:
         if (month <= 1 || month == 11)
             return true;
         if (month == 2)
-            return (GameRand() & 1) == 0;
+            return (NextRand15(weather) & 1) == 0;
         if (month == 10)
-            return GameRand() % 10 < 4;
+            return NextRand15(weather) % 10 < 4;
         return false;
     case 5:
         if (month == 0)
-            return GameRand() % 5 == 0;
+            return NextRand15(weather) % 5 == 0;
         if (month == 1)
-            return GameRand() % 20 == 0;
+            return NextRand15(weather) % 20 == 0;
         if (month == 11)
-            return GameRand() % 10 == 0;
+            return NextRand15(weather) % 10 == 0;
         return false;
     case 8:
         if (month == 5)
-            return GameRand() % 5 == 0;
+            return NextRand15(weather) % 5 == 0;
         if (month == 6)
-            return (GameRand() & 3) == 0;
+            return (NextRand15(weather) & 3) == 0;
         if (month == 7)
-            return GameRand() % 10 == 0;
+            return NextRand15(weather) % 10 == 0;
         return false;
     default:
         return false;
@@ -78,15 +78,19 @@ bool WinterOf(int32_t climate, int32_t month) {
 } // namespace
 
 void CProvince::UpdateWeather() {
+    // The weather is the date's and the province's alone, the same on every
+    // machine whatever the game drew before; it has a sequence of its own,
+    // so the game's shared sequence keeps the game's seed.
     const CDate today = Today();
-    GameSrand(static_cast<uint32_t>(today.GetDayCount() + GetNumber() + today.month + winter));
+    uint32_t weather =
+        static_cast<uint32_t>(today.GetDayCount() + GetNumber() + today.month + winter);
     storm = 0;
     stormMark = 0;
-    if (stormZone != 0 && GameRand() % 100 < kStormChance)
+    if (stormZone != 0 && NextRand15(weather) % 100 < kStormChance)
         storm = 1;
-    winter = WinterOf(climate, today.month) ? 1 : 0;
-    stormFrame = GameRand() % kStripFrames;
-    iceFrame = GameRand() % kStripFrames;
+    winter = WinterOf(climate, today.month, weather) ? 1 : 0;
+    stormFrame = NextRand15(weather) % kStripFrames;
+    iceFrame = NextRand15(weather) % kStripFrames;
 }
 
 int32_t CProvince::GetNativesRaidChance() const {

@@ -171,6 +171,9 @@ CDate GetGameEndDate() {
 
 bool CScenario::Init() {
     waitingForStart = 1;
+    // The game's rolls draw from the seed the set-up chose (every machine of
+    // a network game holds the same one), from the file's reading on.
+    GameSrand(seed);
     InitIdRegistries(g_nullId);
     ShowLoading(22, "INIT_PROVINCES");
     gameEnded = gameStarted = 0;
@@ -241,7 +244,9 @@ void CScenario::StartGameMessage() {
 }
 
 void CScenario::FantasyStart() {
-    if (!g_fantasyMode)
+    // A saved game's world is fixed: its provinces keep what they were saved
+    // with.
+    if (!g_fantasyMode || (g_scenarioInfo && g_scenarioInfo->saved))
         return;
     GameSrand(seed);
     for (int32_t id = 0; id <= kLastProvinceId; ++id) {

@@ -267,11 +267,13 @@ bool CCountry::CanRecruitArtilleryIn(int32_t province) const {
 
 namespace {
 
-// The province may take a fleet order: a city with a fortress and a ship
-// to be had.
+// The province may take a fleet order: a city with a fortress, a port for
+// the ships to put to sea from and a ship to be had. The player's window,
+// the computer player and the host all ask this one rule.
 bool MayBuildShipsIn(const CCountry& country, int32_t province) {
     const CProvince* target = ProvinceOf(province);
-    if (!target || !target->GetCity() || !HasFortress(*target->GetCity()))
+    if (!target || !target->GetCity() || !HasFortress(*target->GetCity()) ||
+        target->portSeaZone == 0)
         return false;
     return country.GetRecruitableShips(province) >= 1;
 }

@@ -146,7 +146,7 @@ int CCountry::OnTimerYear(COVEvent& event) {
         YearlyAndBankruptcyHook();
     if (m_inflation < 0.0f)
         m_inflation = 0.0f;
-    SetPeriodBase();
+    RecomputeDynamism();
     // Every tenth year one change of religion is forgiven.
     if (CScenario::GetGameDate().year % 10 == 0 && m_religiousChanges > 0)
         --m_religiousChanges;
@@ -158,6 +158,8 @@ int CCountry::OnGameStarted(COVEvent& event) {
     if (!m_monarch && g_countryTick.createRandomMonarch)
         g_countryTick.createRandomMonarch(*this);
     RecomputeCapital();
+    // Every capital is known from the file by now.
+    UpdateCapitalDistances();
     if (IsLocalHuman() && g_countryTick.refreshScreen)
         g_countryTick.refreshScreen(*this);
     RecountProvinces();
@@ -176,7 +178,7 @@ int CCountry::OnGameStarted(COVEvent& event) {
         g_countryTick.rollRandomEvent)
         g_countryTick.rollRandomEvent(m_number);
     CountLeaderKinds();
-    SetPeriodBase();
+    RecomputeDynamism();
     if (IsHost() && major && OptionOn(ConfigOffset::kMissions) && g_countryMonth.hasMission &&
         g_countryMonth.requestNewMission) {
         for (int32_t kind = 0; kind < kMissionKinds; ++kind)

@@ -101,6 +101,9 @@ int CCountry::OnTimerMonth(COVEvent& event) {
     MonthRequestMissions();
     MonthAllianceAtWar();
     MonthTechnologyFreeze();
+    // Capitals move as provinces change hands; the computer player reads
+    // how far the others' lie.
+    UpdateCapitalDistances();
     // The strength figures that the computer player and the country lists'
     // sums read, from this month's figures.
     ComputeStrengthRatings();
@@ -234,7 +237,7 @@ void CCountry::MonthReceiversAndLedger(COVEvent& event) {
 }
 
 // 12. Research and the budget, inflation, the cities, the pools, the
-// relations, the sub-objects, the revolts and the period base.
+// relations, the sub-objects, the revolts and collapse and the dynamism.
 void CCountry::MonthBudgetAndCities(COVEvent& event) {
     m_monthlyTaxIncome = m_income;
     DistributeMonthlyIncome();
@@ -247,9 +250,12 @@ void CCountry::MonthBudgetAndCities(COVEvent& event) {
         g_countryMonth.victoryPointsMonth(*this);
     MonthRelationDrift();
     PassToSubObjects(event);
+    // The host's revolt check: revolts, nations rising again where rebels
+    // hold their lands, and the break-up of a country the rebels hold more
+    // of than it keeps with its cities.
     if (IsHost())
-        RevoltPass(0);
-    SetPeriodBase();
+        CheckCollapse();
+    RecomputeDynamism();
 }
 
 void CCountry::MonthRelationDrift() {

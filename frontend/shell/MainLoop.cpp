@@ -18,6 +18,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/VictoryScreen.h"
+#include "frontend/shell/GameStart.h"
 #include "frontend/shell/Shell.h"
 #include "gamescreen/MainScreen.h"
 #include "gamescreen/ScreenShellHooks.h"
@@ -123,15 +124,7 @@ void StartChosenGame() {
     if (CFont* font = g_fonts.Get("gfx\\fonts\\garamond24bold.bmp"))
         font->DrawTextCentredShadowed(g_textDatabase.GetText("WAITING_FOR_PLAYERS"), 400, 300,
                                       g_waitingPicture, colours::kWhitePixel);
-    g_scenario.reset();
-    // The map sprites' pictures are read before the scenario makes its
-    // cities and ports, whose symbols take theirs as they are made (the
-    // first unit of a game would read them only later).
-    if (!g_spriteDefinitions)
-        LoadSpriteDefinitions();
-    const std::string file = (g_frontEnd ? g_frontEnd->chosenFile : std::string()) + ".ovg";
-    g_scenario = std::make_unique<CScenario>(file, g_gameSeed);
-    g_scenario->gameEnded = 0;
+    StartGame((g_frontEnd ? g_frontEnd->chosenFile : std::string()) + ".ovg", g_gameSeed);
 }
 
 void TakeScriptScreenshots(uint32_t pass) {

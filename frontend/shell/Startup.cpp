@@ -29,6 +29,7 @@
 #include "engine/Trig.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndShadows.h"
+#include "frontend/shell/GameStart.h"
 #include "frontend/shell/Shell.h"
 #include "frontend/widgets/LoadingScreen.h"
 #include "military/GameStartup.h"
@@ -268,7 +269,6 @@ bool BeforeStartupStage(StartupStage stage) {
     switch (stage) {
     case StartupStage::kNames:
         platform::Trace("text database loaded");
-        LoadHistoricalMonarchEvents();
         return true;
     case StartupStage::kSound:
         if (!ShowIntro())
@@ -402,7 +402,6 @@ void Shutdown() {
 
 int GameMain() {
     ReachCheckpoint("start");
-    LoadMissionTable();
     ComputeDataChecksum();
 
     g_netLogMutex = &platform::NamedMutex("Netlog Mutex");
@@ -438,7 +437,7 @@ int GameMain() {
     ReachCheckpoint("logo");
     ReachCheckpoint("textdb");
 
-    switch (StartGameData(kProgramStartup).outcome) {
+    switch (StartWholeGameData(kProgramStartup).outcome) {
     case GameStartupResult::kStarted:
         break;
     case GameStartupResult::kNoTexts:

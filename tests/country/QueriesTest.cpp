@@ -79,6 +79,7 @@ protected:
         province.tax = 0;
         province.continent = 0;
         province.blockaded = 0;
+        province.portSeaZone = 0;
     }
 
     // A country that may do nearly anything: rich, full pools, every
@@ -252,6 +253,14 @@ TEST_F(QueriesTest, ShipsHaveAFloorOfOneAndAShipyardMultipliesTheMen) {
     CCity& city = City(3, 6500.0f);
     EXPECT_EQ(eng.GetProvinceManpower(3), 500);
     city.GetFortress().level = 1.0f;
+    // A city inland builds no ship: the fleet would lie where no sea can
+    // be reached.
+    GetProvince(3)->portSeaZone = 0;
+    EXPECT_FALSE(eng.CanRecruitWarshipsIn(3));
+    EXPECT_FALSE(eng.CanRecruitGalleysIn(3));
+    EXPECT_FALSE(eng.CanRecruitTransportsIn(3));
+    EXPECT_FALSE(eng.CanBuildShips(3, 1, 0, 0));
+    GetProvince(3)->portSeaZone = 1400;
     EXPECT_TRUE(eng.CanRecruitWarshipsIn(3));
     EXPECT_TRUE(eng.CanBuildShips(3, 1, 1, 1));
     EXPECT_FALSE(eng.CanBuildShips(3, 2, 0, 0)); // more than may be built

@@ -6,6 +6,7 @@
 // includes and failed saves: tests/data/GameFileTest.cpp.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -294,6 +295,12 @@ TEST_F(GameFileTest, TreatiesSaveLoadSaveGiveIdenticalBytes) {
     const std::string first = dir.ReadFile("first.ovg");
     for (const char* piece : {"dynasticalliance", "militaryalliance", "war = {", "peace = {"})
         EXPECT_NE(first.find(piece), std::string::npos) << piece;
+    // The offer comes after every object of the common layout, so that a
+    // reader that knows only those reads all of the game before it.
+    const std::vector<std::string> keys = TopLevelKeys(first);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), "peace");
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "peace"), 1);
 
     ResetWorld();
     ASSERT_TRUE(g_alliances.empty() && g_wars.empty() && g_peaceOffers.empty());

@@ -396,7 +396,11 @@ TEST_F(ProvinceWorkTest, WeatherDependsOnTheDateTheProvinceAndTheOldWinterOnly) 
             GameSrand(noise); // whatever the generator did before
             GameRand();
             province.winter = 1;
+            const uint32_t shared = GameRandState();
             province.UpdateWeather();
+            // The game's own sequence, which holds the game's seed, is left
+            // where it was.
+            EXPECT_EQ(GameRandState(), shared) << month;
             seen.push_back(
                 {province.winter, province.storm, province.stormFrame, province.iceFrame});
         }

@@ -13,6 +13,7 @@
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"
 #include "engine/GameTimer.h"
+#include "engine/Random.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
@@ -202,6 +203,36 @@ TEST_F(ScenarioStartupTest, AFantasyWorldsNativesStandAtTheirNewNumbers) {
         EXPECT_GT(peopled, 0);
     }
     g_fantasyMode = 0;
+}
+
+// A saved game's world is fixed: a fantasy game read again keeps the
+// natives it was saved with instead of drawing new ones.
+TEST_F(ScenarioStartupTest, ASavedFantasyGameKeepsItsProvinces) {
+    m_dir.WriteFile("saved.ovg", "header = { saved = yes }\n"
+                                 "globaldata = {\n\tstartdate = { year = 1492 month = january day "
+                                 "= 0 }\n\tenddate = { year = 1600 month = june day = 14 }\n}\n"
+                                 "province = { id = 5 max = 33 natives = 33 tax = 4 }\n");
+    g_fantasyMode = 1;
+    {
+        CScenario scenario("saved.ovg", 7);
+        const CProvince& province = g_provinces[5];
+        EXPECT_EQ(province.maxNatives, 33);
+        EXPECT_EQ(province.natives, 33);
+        EXPECT_EQ(province.tax, 4);
+    }
+    g_fantasyMode = 0;
+    g_scenarioInfo.reset();
+}
+
+// The game's rolls start from the seed the set-up chose, whatever the
+// generator held before.
+TEST_F(ScenarioStartupTest, TheSharedGeneratorStartsFromTheGamesSeed) {
+    WriteScenario();
+    for (uint32_t seed : {7u, 8u, 123456u}) {
+        GameSrand(99);
+        CScenario scenario("scenario.ovg", seed);
+        EXPECT_EQ(GameRandState(), seed);
+    }
 }
 
 TEST_F(ScenarioStartupTest, AClientOfAnOpenSessionSchedulesNoEnd) {
