@@ -9,14 +9,18 @@
 #include <string>
 
 #include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
+#include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "tests/TestSupport.h"
 #include "world/Globals.h"
+#include "world/Province.h"
+#include "world/ProvinceDistance.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -41,6 +45,17 @@ protected:
         g_gameTimer.reset();
         g_countryController.fill(0);
         SetCountryTagSource(nullptr);
+    }
+
+    // The clock runs a day at a time, each day through the scheduler as the
+    // host's clock sends it, until a new month has begun.
+    static void RunToTheNextMonth() {
+        const int32_t month = g_gameTimer->GetDate().month;
+        for (int day = 0; day < 40 && g_gameTimer->GetDate().month == month; ++day) {
+            PostEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+            g_scheduler.RunDue();
+        }
+        ASSERT_NE(g_gameTimer->GetDate().month, month);
     }
 
     uintmax_t LogSize() const {
@@ -158,6 +173,96 @@ TEST_F(MonthlyWorldTest, AYearOfMonthsKeepsEveryCountrysBooksInOrder) {
     std::string printed;
     ASSERT_EQ(WriteGameToMemory(printed), FIELD_WRITTEN);
     EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(Xxh64(printed)));
+}
+
+// A country the rebels hold more of than it keeps with its cities breaks
+// up as the month is carried out, and the nation whose lands the rebels hold
+// rises again: the release, the new country and the break-up all run in
+// play.
+TEST_F(MonthlyWorldTest, TheMonthBreaksUpACountryTheRebelsHoldAndANationRises) {
+    m_scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
+    ASSERT_EQ(g_gameStarted, 1);
+    // The country: an ordinary one with a few provinces.
+    CCountry* country = nullptr;
+    for (CCountry* candidate : g_countries)
+        if (candidate && candidate->GetNumber() < 96 && candidate->m_ownedProvinces.GetCount() >= 3)
+            country = candidate;
+    ASSERT_NE(country, nullptr);
+    // The nation: a number with a tag and no country, whose least lands
+    // are the country's first province.
+    uint32_t nation = 0;
+    for (uint32_t n = 95; n >= 76 && nation == 0; --n) {
+        const char* tag = FindCountryTagOfNumber(n);
+        if (!CountryOfNumber(n) && tag && *tag)
+            nation = n;
+    }
+    ASSERT_NE(nation, 0u);
+    std::vector<int32_t> provinces;
+    country->m_ownedProvinces.ForEach([&provinces](int32_t id) { provinces.push_back(id); });
+    const int32_t rising = provinces.front();
+    CCountryDefinition& definition = (*g_globals.revoltDefs)[nation];
+    definition = CCountryDefinition{};
+    definition.date = CDate(0, 0, 1400);
+    definition.minimum.AddTail(rising);
+    GetProvince(rising)->revoltCountry = static_cast<int32_t>(nation);
+    // The rebels take every province, as revolts do.
+    for (int32_t id : provinces)
+        ExecuteEvent(std::make_unique<COVProvinceEvent>(EVT_PROVCHANGECONTROL, MakeCountryId(98),
+                                                        static_cast<uint32_t>(id)));
+    ASSERT_EQ(GetProvince(provinces.back())->GetControllerNumber(), 98);
+
+    RunToTheNextMonth();
+
+    const CCountry* risen = CountryOfNumber(nation);
+    ASSERT_NE(risen, nullptr) << "the nation did not rise";
+    EXPECT_EQ(GetProvince(rising)->GetOwnerNumber(), static_cast<int32_t>(nation));
+    // Broken up: what the rebels held of it is its own again.
+    for (size_t i = 1; i < provinces.size(); ++i)
+        if (GetProvince(provinces[i])->GetOwnerNumber() ==
+            static_cast<int32_t>(country->GetNumber()))
+            EXPECT_EQ(GetProvince(provinces[i])->GetControllerNumber(),
+                      static_cast<int32_t>(country->GetNumber()))
+                << provinces[i];
+}
+
+// The capitals' distances are known from the game's start, and follow a
+// capital that moved at the next month; the dynamism is the tables' own at
+// the start and again each month, whatever the file or anything else set.
+TEST_F(MonthlyWorldTest, CapitalDistancesAndDynamismAreKeptFromTheStartAndEachMonth) {
+    m_scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
+    ASSERT_EQ(g_gameStarted, 1);
+    std::vector<CCountry*> countries;
+    for (CCountry* country : g_countries)
+        if (country && country->m_capital != 0)
+            countries.push_back(country);
+    ASSERT_GE(countries.size(), 3u);
+    CCountry& first = *countries[0];
+    CCountry& second = *countries[1];
+    const auto expected = [](const CCountry& from, const CCountry& to) {
+        return ProvinceDistance(from.m_capital, to.m_capital);
+    };
+    const auto dynamism = [](const CCountry& country) {
+        return static_cast<int32_t>(g_globals.colonistTable.GetValue(country.GetNumber()) +
+                                    g_globals.traderTable.GetValue(country.GetNumber()));
+    };
+    EXPECT_FLOAT_EQ(first.m_capitalDistances[second.GetNumber()], expected(first, second));
+    EXPECT_FLOAT_EQ(first.m_capitalDistances[first.GetNumber()], 0.0f);
+    EXPECT_LT(first.m_capitalDistances[second.GetNumber()], CCountry::kNoDistance);
+    for (const CCountry* country : countries)
+        EXPECT_EQ(country->m_dynamism, dynamism(*country)) << country->GetTag();
+
+    // The second country's capital moves to another of its provinces.
+    int32_t elsewhere = 0;
+    second.m_ownedProvinces.ForEach([&](int32_t id) {
+        if (id != second.m_capital && elsewhere == 0)
+            elsewhere = id;
+    });
+    second.m_capital = elsewhere;
+    first.m_dynamism = -5;
+    RunToTheNextMonth();
+    if (elsewhere != 0)
+        EXPECT_FLOAT_EQ(first.m_capitalDistances[second.GetNumber()], expected(first, second));
+    EXPECT_EQ(first.m_dynamism, dynamism(first));
 }
 
 } // namespace

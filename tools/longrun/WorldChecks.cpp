@@ -464,6 +464,9 @@ private:
                 if (province && !province->IsSea() && province->GetFortressLevel() < 1)
                     Fault(5, "a fleet stands in a land province without a fortress",
                           ProvinceText(unit->GetLocation()), UnitText(*unit));
+                else if (province && !province->IsSea() && province->portSeaZone == 0)
+                    Fault(5, "a fleet stands in a land province without a port",
+                          ProvinceText(unit->GetLocation()), UnitText(*unit));
             }
         }
     }

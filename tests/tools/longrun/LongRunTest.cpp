@@ -273,15 +273,21 @@ TEST(LongRunReport, DatesReadAsTheGameShowsThemAndMessagesInWords) {
     EXPECT_EQ(longrun::MessageNameInWords(177), "message type 177");
 }
 
-// (Another seed need not part the game: the provinces' weather seeds the
-// game's generator from the date every month, as it does in the program.)
-TEST_F(LongRunTest, ASeedRepeatsItsMonths) {
+// A seed repeats its game month for month, and another seed plays another
+// game: the seed is the game's, the weather draws from a sequence of its own.
+TEST_F(LongRunTest, ASeedRepeatsItsMonthsAndAnotherSeedPlaysAnotherGame) {
     const longrun::Result first = Run(Small(2, 0));
     ASSERT_EQ(first.exitCode, longrun::kExitOk) << m_err.str();
     const longrun::Result again = Run(Small(2, 0));
     ASSERT_EQ(again.exitCode, longrun::kExitOk) << m_err.str();
     EXPECT_EQ(first.monthlyHashes, again.monthlyHashes);
     EXPECT_NE(first.monthlyHashes.front(), first.monthlyHashes.back());
+    for (uint32_t seed : {1u, 7u}) {
+        const longrun::Result other = Run(Small(2, seed));
+        ASSERT_EQ(other.exitCode, longrun::kExitOk) << m_err.str();
+        ASSERT_EQ(other.monthlyHashes.size(), first.monthlyHashes.size());
+        EXPECT_NE(other.monthlyHashes.back(), first.monthlyHashes.back()) << seed;
+    }
 }
 
 // Without the monthly hash and checks the game plays the same: it ends on

@@ -19,6 +19,7 @@
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "tools/longrun/WorldChecks.h"
+#include "world/City.h"
 #include "world/Province.h"
 #include "world/ProvinceControl.h"
 
@@ -205,6 +206,18 @@ TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
          [&] { g_scheduler.Clear(); }},
         {"a fleet on land without a fortress", 5, "fleet", [&] { fleet.SetLocation(kLand); },
          [&] { fleet.SetLocation(kSea); }},
+        {"a fleet in a walled town with no port", 5, "without a port",
+         [&] {
+             auto city = std::make_unique<CCity>();
+             city->GetFortress().level = 1.0f;
+             GetProvince(kLand)->SetCity(std::move(city));
+             GetProvince(kLand)->portSeaZone = 0;
+             fleet.SetLocation(kLand);
+         },
+         [&] {
+             fleet.SetLocation(kSea);
+             GetProvince(kLand)->ReleaseCity();
+         }},
         {"a unit registered in no country's list", 1, "the id registry holds another number",
          [&] { CountryOfNumber(2)->m_units.Remove(&other); },
          [&] { CountryOfNumber(2)->m_units.AddTail(&other); }},
