@@ -193,7 +193,6 @@ public:
     float m_colonists = 0.0f;
     float m_diplomats = 0.0f;
     float m_merchants = 0.0f;
-    // The base of the yearly colonists (RecomputeDynamism).
     int32_t m_dynamism = 0;
     int32_t m_capital = kNoCapitalProvince;
     // In a deathmatch: the provinces won less the provinces lost since the
@@ -601,11 +600,9 @@ public:
     float GetMerchantCap() const;
     bool IsTradingNation() const;
     bool IsColonialNation() const;
-    // The dynamism: the current period's rows of the colonist and trader
-    // tables for the country, added and cut to a whole number; recomputed at
-    // the game's start, each month and each year, so the saved value is
-    // always the tables' own.
-    void RecomputeDynamism();
+    // The period base from the current period's rows of the colonist and
+    // trader tables.
+    void SetPeriodBase();
     CProvinceFigures m_figures;
     // By goods id; recomputed by SumGoodsProduction each month.
     std::array<float, 19> m_goodsProduction{};
@@ -613,6 +610,9 @@ public:
     // over the owned provinces (the second: 1 for a slave province, else the
     // good's value).
     std::array<float, 2> m_goodsCounters{};
+    // The integer part of the country's colonists and traders a year in the
+    // tables' current period, set at set-up.
+    int32_t m_periodBase = 0;
     // Bonus figures in hundredths.
     int32_t m_colonisationBonus = 0;
     int32_t m_tradeBonus = 0;

@@ -310,10 +310,10 @@ float CCountry::GetYearlyColonists() const {
         return ConstantSix();
     if (m_figures.coastalShare < kNoCoast)
         return 0.0f;
-    if (m_dynamism <= 0 && !m_major)
+    if (m_periodBase <= 0 && !m_major)
         return 0.01f;
     return static_cast<float>(ColonistReligionBonus(StateReligion(*this)) +
-                              std::min(m_figures.shipyards, 1) + m_dynamism);
+                              std::min(m_figures.shipyards, 1) + m_periodBase);
 }
 
 float CCountry::GetYearlyMerchants() const {
@@ -341,8 +341,8 @@ std::string CCountry::GetYearlyColonistsText() const {
         AppendText(text, "YEARLYCOL_NOCOAST");
         return text;
     }
-    if (m_dynamism > 0)
-        AppendLine(text, "YEARLYCOL_DYN", m_dynamism);
+    if (m_periodBase > 0)
+        AppendLine(text, "YEARLYCOL_DYN", m_periodBase);
     const int32_t religion = StateReligion(*this);
     if (IsColonialNation() && religion >= 0 && religion < RELIGION_PAGAN) {
         static constexpr const char* kKeys[] = {"YEARLYCOL_PROT", "YEARLYCOL_REF", "YEARLYCOL_CAT",
@@ -437,8 +437,12 @@ bool CCountry::IsColonialNation() const {
     return g_fantasyMode || m_colonialNation != 0;
 }
 
-void CCountry::RecomputeDynamism() {
+// The period base is the country's dynamism: the saved "dynamism" is
+// recomputed with it, at the game's start, each month and each year, so a
+// save always holds the tables' own value.
+void CCountry::SetPeriodBase() {
     const float sum =
         g_globals.colonistTable.GetValue(m_number) + g_globals.traderTable.GetValue(m_number);
-    m_dynamism = static_cast<int32_t>(sum);
+    m_periodBase = static_cast<int32_t>(sum);
+    m_dynamism = m_periodBase;
 }

@@ -146,7 +146,7 @@ int CCountry::OnTimerYear(COVEvent& event) {
         YearlyAndBankruptcyHook();
     if (m_inflation < 0.0f)
         m_inflation = 0.0f;
-    RecomputeDynamism();
+    SetPeriodBase();
     // Every tenth year one change of religion is forgiven.
     if (CScenario::GetGameDate().year % 10 == 0 && m_religiousChanges > 0)
         --m_religiousChanges;
@@ -178,7 +178,7 @@ int CCountry::OnGameStarted(COVEvent& event) {
         g_countryTick.rollRandomEvent)
         g_countryTick.rollRandomEvent(m_number);
     CountLeaderKinds();
-    RecomputeDynamism();
+    SetPeriodBase();
     if (IsHost() && major && OptionOn(ConfigOffset::kMissions) && g_countryMonth.hasMission &&
         g_countryMonth.requestNewMission) {
         for (int32_t kind = 0; kind < kMissionKinds; ++kind)

@@ -237,7 +237,8 @@ void CCountry::MonthReceiversAndLedger(COVEvent& event) {
 }
 
 // 12. Research and the budget, inflation, the cities, the pools, the
-// relations, the sub-objects, the revolts and collapse and the dynamism.
+// relations, the sub-objects, the revolts and collapse and the period base
+// (the dynamism).
 void CCountry::MonthBudgetAndCities(COVEvent& event) {
     m_monthlyTaxIncome = m_income;
     DistributeMonthlyIncome();
@@ -255,7 +256,7 @@ void CCountry::MonthBudgetAndCities(COVEvent& event) {
     // of than it keeps with its cities.
     if (IsHost())
         CheckCollapse();
-    RecomputeDynamism();
+    SetPeriodBase();
 }
 
 void CCountry::MonthRelationDrift() {

@@ -259,7 +259,7 @@ TEST_F(ProvinceFiguresTest, YearlyColonists) {
     for (const Case& c : cases) {
         g_fantasyMode = c.fantasy ? 1 : 0;
         country->m_figures.coastalShare = c.coast;
-        country->m_dynamism = c.base;
+        country->m_periodBase = c.base;
         country->m_major = c.major ? 1 : 0;
         country->m_figures.shipyards = c.shipyards;
         g_religion[50] = c.religion;
