@@ -289,6 +289,7 @@ TEST_F(BuildAndTransportTest, TheNavalGoalsGrowWithTheColonialBase) {
 // the navy counts ships one by one.
 TEST_F(BuildAndTransportTest, TheKingsFleetPlanOrdersItsShipsInAPort) {
     CProvince& port = P(101);
+    port.portSeaZone = 104; // the town's harbour on the coast of 104
     port.SetCity(std::make_unique<CCity>());
     port.GetCity()->SetLocation(101);
     port.GetCity()->GetFortress().level = 2.0f;
@@ -309,6 +310,7 @@ TEST_F(BuildAndTransportTest, TheKingsFleetPlanOrdersItsShipsInAPort) {
     EXPECT_EQ(current, plan->GetCounts());
     EXPECT_GT(plan->GetRequested(), 0.0f);
     port.SetCity(nullptr);
+    port.portSeaZone = 0;
 }
 
 // A construction cancelled through the country's own message reaches the

@@ -164,6 +164,7 @@ TEST_F(QueriesTest, ProvinceIdsOutsideTheMapFailEveryProvinceCheck) {
     CProvince& home = Own(eng, 1);
     home.tax = 9;
     home.coastal = 1;
+    home.portSeaZone = 1400;
     DiscoverAll();
     City(1, 6500.0f).GetFortress().level = 1.0f;
     eng.m_nationalProvinces.AddTail(1);
