@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
@@ -17,6 +18,7 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
+#include "net/Senders.h"
 #include "tests/TestSupport.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -201,8 +203,10 @@ TEST_F(MonthlyWorldTest, TheMonthBreaksUpACountryTheRebelsHoldAndANationRises) {
     country->m_ownedProvinces.ForEach([&provinces](int32_t id) { provinces.push_back(id); });
     const int32_t rising = provinces.front();
     CCountryDefinition& definition = (*g_globals.revoltDefs)[nation];
-    definition = CCountryDefinition{};
+    definition.minimum.RemoveAll();
+    definition.extra.RemoveAll();
     definition.date = CDate(0, 0, 1400);
+    definition.expiryDate = CDate();
     definition.minimum.AddTail(rising);
     GetProvince(rising)->revoltCountry = static_cast<int32_t>(nation);
     // The rebels take every province, as revolts do.
