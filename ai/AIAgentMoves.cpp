@@ -12,6 +12,7 @@
 
 #include "ai/AIAgent.h"
 #include "ai/AIPlan.h"
+#include "ai/AITally.h"
 #include "ai/king/King.h"
 #include "ai/military/Transport.h"
 #include "country/core/Country.h"
@@ -503,10 +504,18 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
         DebugPrint("%s (#%u, %s) merges unit #%u into unit #%u!\n",
                    country ? country->GetName() : "", GetId().number, GetName(), c->GetId().number,
                    unit->GetId().number);
+        const ObjectId joining = c->GetId();
+        const float before = c->GetTotalStrength();
         auto merge = std::make_unique<COVDataEvent>(EVT_REQUEST_MERGE, g_unitRequestsId);
         merge->Payload().Set(MergeRequestPayload::kUnit, unit->GetId());
-        merge->Payload().Set(MergeRequestPayload::kJoining, c->GetId());
+        merge->Payload().Set(MergeRequestPayload::kJoining, joining);
         ExecuteAndSendEvent(std::move(merge));
+        // The host carries the request out at once: a merged unit is gone or
+        // has given its strength away.
+        ++g_aiTally.mergesRequested;
+        const CUnit* left = FindUnitById(joining);
+        if (left && left->GetTotalStrength() == before && before > 0.0f)
+            ++g_aiTally.mergesRefused;
     }
     return !candidates.empty();
 }
