@@ -494,7 +494,7 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
     here.ForEach([&](CUnit* c) {
         if (c != unit && c->IsFleet() == unit->IsFleet() && c->GetAIAgent() == this &&
             !c->IsRetreating() && c->GetFinalDestination() == destination &&
-            !c->HasExplorerLeader())
+            !c->HasExplorerLeader() && CanMergeUnits({unit, c}))
             candidates.push_back(c);
     });
     here.RemoveAll();
@@ -513,9 +513,12 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
         // The host carries the request out at once: a merged unit is gone or
         // has given its strength away.
         ++g_aiTally.mergesRequested;
-        const CUnit* left = FindUnitById(joining);
-        if (left && left->GetTotalStrength() == before && before > 0.0f)
-            ++g_aiTally.mergesRefused;
+        if (FindUnitById(joining) != c || c->GetTotalStrength() != before || before <= 0.0f)
+            continue;
+        // Refused: the unit stays with this agent, as it was planned.
+        ++g_aiTally.mergesRefused;
+        c->SetAIAgent(this);
+        list->AddHead(c);
     }
     return !candidates.empty();
 }
