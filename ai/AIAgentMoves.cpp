@@ -12,6 +12,7 @@
 
 #include "ai/AIAgent.h"
 #include "ai/AIPlan.h"
+#include "ai/AITally.h"
 #include "ai/king/King.h"
 #include "ai/military/Transport.h"
 #include "country/core/Country.h"
@@ -493,7 +494,7 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
     here.ForEach([&](CUnit* c) {
         if (c != unit && c->IsFleet() == unit->IsFleet() && c->GetAIAgent() == this &&
             !c->IsRetreating() && c->GetFinalDestination() == destination &&
-            !c->HasExplorerLeader())
+            !c->HasExplorerLeader() && CanMergeUnits({unit, c}))
             candidates.push_back(c);
     });
     here.RemoveAll();
@@ -503,10 +504,21 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
         DebugPrint("%s (#%u, %s) merges unit #%u into unit #%u!\n",
                    country ? country->GetName() : "", GetId().number, GetName(), c->GetId().number,
                    unit->GetId().number);
+        const ObjectId joining = c->GetId();
+        const float before = c->GetTotalStrength();
         auto merge = std::make_unique<COVDataEvent>(EVT_REQUEST_MERGE, g_unitRequestsId);
         merge->Payload().Set(MergeRequestPayload::kUnit, unit->GetId());
-        merge->Payload().Set(MergeRequestPayload::kJoining, c->GetId());
+        merge->Payload().Set(MergeRequestPayload::kJoining, joining);
         ExecuteAndSendEvent(std::move(merge));
+        // The host carries the request out at once: a merged unit is gone or
+        // has given its strength away.
+        ++g_aiTally.mergesRequested;
+        if (FindUnitById(joining) != c || c->GetTotalStrength() != before || before <= 0.0f)
+            continue;
+        // Refused: the unit stays with this agent, as it was planned.
+        ++g_aiTally.mergesRefused;
+        c->SetAIAgent(this);
+        list->AddHead(c);
     }
     return !candidates.empty();
 }

@@ -113,6 +113,9 @@ public:
     virtual float IsHigherPriority(const CAIPlan& other) const;
     // A new plan of the same class; none here ("No virtual constructor").
     virtual CAIPlan* Clone();
+    // Whether a fleet this plan holds goes whole to an explorer's request,
+    // rather than split down to what the explorer needs.
+    virtual bool KeepsItsShips() const { return false; }
 
     float GetPriority() const { return priority; }
     void SetPriority(float value) { priority = value; }

@@ -13,6 +13,8 @@ struct AITally {
     uint64_t transportsLoaded = 0;          // armies put aboard by a transport
     uint64_t landExplorationsCompleted = 0; // explorers arrived in the province aimed at
     uint64_t seaExplorationsCompleted = 0;  // explorers arrived in the sea zone aimed at
+    uint64_t mergesRequested = 0;           // merge requests a computer player sent the host
+    uint64_t mergesRefused = 0;             // of those, the ones the host did not carry out
 };
 
 extern AITally g_aiTally;

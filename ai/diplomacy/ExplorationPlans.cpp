@@ -7,6 +7,7 @@
 
 #include "ai/AITally.h"
 #include "ai/king/King.h"
+#include "ai/military/AICombat.h"
 #include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
@@ -299,6 +300,8 @@ bool CAIPlanExploreSeazone::OfferFleet(CUnit* fleet) {
     if (!fleet || !province || !active || failed || succeeded || HoldsUnit())
         return false;
     unitRequested = true;
+    // The explorer sails with the ships it asked for; the rest stay behind.
+    fleet = SplitFleetForPlan(*this, fleet);
     if (!TakeAndSendUnit(fleet, province, 0)) {
         BounceUnit(fleet);
         return false;

@@ -84,8 +84,11 @@ public:
         LookOut& operator=(const LookOut&) = delete;
     };
     void Start() override;
+    // The fleet, cut down to the ships asked for, sails to the zone.
     bool OfferFleet(CUnit* fleet) override;
     void OnFleetMoved(CUnit& fleet) override;
+    // An exploring fleet is handed on whole to another explorer.
+    bool KeepsItsShips() const override { return true; }
 
 protected:
     void OnAtGoal(CUnit& unit) override;

@@ -9,6 +9,7 @@
 #include "ai/AIPlan.h"
 #include "ai/king/King.h"
 #include "ai/king/ProvincePlan.h"
+#include "ai/military/MilitaryQueries.h"
 #include "country/core/Country.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
@@ -569,6 +570,8 @@ void CAIKing::GrantFleets(CAIResourceRequest& request) {
             FleetCargoLoad(*unit) > 0)
             return;
         if (request.ships <= 0 && unit->GetStrength(0) + unit->GetStrength(1) < 0.1f)
+            return;
+        if (FleetDamage(*unit) >= kMostFleetDamage)
             return;
         if (const CAIPlan* plan = HoldingPlan(*unit))
             if (plan->GetPlanType() == AIPLAN_TRANSPORT || plan->GetRequestPriority() > limit)

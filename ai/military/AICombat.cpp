@@ -13,10 +13,13 @@
 #include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
+#include "military/combat/Battle.h"
+#include "military/combat/Siege.h"
 #include "military/server/UnitRequests.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
+#include "world/City.h"
 #include "world/Province.h"
 #include "world/Territory.h"
 
@@ -56,7 +59,27 @@ std::vector<CUnit*> OwnUnitsInCombat(const CProvince& province, const CCountry& 
     return found;
 }
 
+// The siege of the province's city, null when none.
+const CSiegeCombat* SiegeIn(const CProvince& province) {
+    const CCity* city = province.GetCity();
+    CCombat* combat =
+        city && !city->GetSiegeId().IsNull() ? FindCombatById(city->GetSiegeId()) : nullptr;
+    return combat ? combat->GetSiege() : nullptr;
+}
+
 } // namespace
+
+int32_t SiegeProgress(const CSiegeCombat& siege) {
+    return siege.shortage;
+}
+
+float GarrisonRatio(const CSiegeCombat& siege) {
+    const CCombatSide& garrison = siege.Garrison();
+    if (garrison.joinedSize <= 0)
+        return 0.0f;
+    return static_cast<float>(garrison.GetUnits().TotalCombatSize()) /
+           static_cast<float>(garrison.joinedSize);
+}
 
 // ---------------------------------------------------------------------------
 // The combat plan base
@@ -385,8 +408,10 @@ bool CAILandCombat::ShouldAssault() {
     // for the siege rolls instead of storming again and again.
     if (!CanAssaultFortress(*country, OwnUnitsInCombat(*objective, *country, {3, 4})))
         return false;
-    // Enough infantry for the walls.
-    if (m_armies.TotalInfantry() / 10000 < CitySize(*objective))
+    // Enough infantry for the walls, or a siege that has worn the city down.
+    const CSiegeCombat* siege = SiegeIn(*objective);
+    if (m_armies.TotalInfantry() / 10000 < CitySize(*objective) &&
+        !(siege && SiegeProgress(*siege) >= kAssaultProgress))
         return false;
     const PowerSum own = GetCountryPower(m_armies, *country);
     if (!own.leader)
@@ -397,9 +422,11 @@ bool CAILandCombat::ShouldAssault() {
     const PowerSum defenders = GetHostilePowerIn(*objective, *country);
     if (defenders.leader && LeaderWeightedPower(defenders) > p)
         return false;
-    // Relief armies next door weigh against a country that holds more.
+    // While the garrison still holds out, relief armies next door weigh
+    // against a country that holds more.
     const CCountry* holder = objective->GetOwner();
-    if (holder && holder->m_controlledProvinces.GetCount() > 1) {
+    if (siege && GarrisonRatio(*siege) > kReliefGarrisonRatio && holder &&
+        holder->m_controlledProvinces.GetCount() > 1) {
         for (const ProvinceNeighbour& link : objective->neighbours) {
             const CProvince* next = GetProvince(link.id);
             if (!next || next->IsSea())
@@ -750,7 +777,15 @@ void CAIBlockadePlan::ComputeNeededPower() {
 }
 
 bool CAIBlockadePlan::IsDone() {
-    return !objective || !country || BlockadeValue(*objective, *country) < 0.1f;
+    if (!objective || !country || BlockadeValue(*objective, *country) < 0.1f)
+        return true;
+    // A fleet that loses most of a ship a month to the sea ends the blockade.
+    bool worn = false;
+    m_fleets.ForEach([&worn](CUnit* fleet) {
+        if (fleet->GetMonthlyAttrition() >= kBlockadeWornAttrition)
+            worn = true;
+    });
+    return worn;
 }
 
 // ---------------------------------------------------------------------------
@@ -792,6 +827,15 @@ CUnit* SplitFleetForPlan(CAIAgent& plan, CUnit* fleet) {
     CAIResourceRequest* request = plan.RequestSlot(AIRES_FLEETS);
     if (!request)
         return fleet;
+    // An explorer's fleet goes whole from a holder that keeps its ships, and
+    // so does one whose explorer is its own built-in leader, who cannot
+    // change fleets.
+    const bool exploring = request->kind == 2 || request->kind == 3;
+    CAIAgent* holder = fleet->GetAIAgent();
+    if (exploring && holder && holder->AsPlan() && holder->AsPlan()->KeepsItsShips())
+        return fleet;
+    if (exploring && fleet->HasExplorerLeader() && !fleet->FindExplorerLeader())
+        return fleet;
     const int32_t w = static_cast<int32_t>(std::ceil(fleet->GetStrength(0)));
     const int32_t g = static_cast<int32_t>(std::ceil(fleet->GetStrength(1)));
     const int32_t t = static_cast<int32_t>(std::ceil(fleet->GetStrength(2)));
@@ -809,6 +853,10 @@ CUnit* SplitFleetForPlan(CAIAgent& plan, CUnit* fleet) {
     CAIAgent* previous = fleet->GetAIAgent();
     fleet->SetAIAgent(nullptr);
     CUnit* part = SplitFleetKeeping(*fleet, left[0], left[1], left[2]);
+    // The ships that go exploring take the explorer (or conquistador) along.
+    if (part && exploring)
+        if (const CLeader* explorer = fleet->FindExplorerLeader())
+            SendTransferOneLeader(*fleet, part->GetId(), explorer->GetId());
     fleet->SetAIAgent(previous);
     return part ? part : fleet;
 }

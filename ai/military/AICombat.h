@@ -170,6 +170,9 @@ public:
     // The blockade's worth of a coastal sea zone to the country: hostile
     // fortified neighbours' income (from naval level 19) and hostile units.
     static float BlockadeValue(const CProvince& zone, CCountry& country);
+    // Done when its worth is gone or one of its fleets loses this many ships
+    // a month to attrition.
+    static constexpr float kBlockadeWornAttrition = 0.8f;
 };
 
 // The conquest plan: a land attack that takes the province and assaults
@@ -203,3 +206,18 @@ struct FleetSurplus {
 };
 FleetSurplus ComputeFleetSurplus(CCountry& country, int32_t warships, int32_t galleys,
                                  int32_t transports, int32_t places, float power);
+
+class CSiegeCombat;
+
+// A land plan storms walls its infantry is too few for once the siege has
+// worn the city down this far.
+constexpr int32_t kAssaultProgress = 7;
+// While the garrison keeps more than this share of its men, relief armies
+// beside the city weigh against an assault.
+constexpr float kReliefGarrisonRatio = 0.25f;
+// How far the siege has worn the city down: its shortage level, 0 to 8,
+// which only the monthly siege rolls raise.
+int32_t SiegeProgress(const CSiegeCombat& siege);
+// The share of its men the garrison still holds: its present combat size
+// over the sizes its units brought when they joined; 0 without any.
+float GarrisonRatio(const CSiegeCombat& siege);

@@ -198,7 +198,8 @@ void CAIGarrisonPlan::Evaluate(CProvince* province, CTerritory* territory) {
     if (!province || !country)
         return;
     const int32_t count = territory ? ProvinceCount(*territory) : 0;
-    float v = static_cast<float>(CitySize(*province)) * 0.5f + static_cast<float>(count / 2);
+    float v = static_cast<float>(CitySize(*province) + StrategicValue(*province)) * 0.5f +
+              static_cast<float>(count / 2);
     const int32_t worth = ProvinceWorth(*province, *country);
     for (int32_t limit : {5, 10, 20, 30})
         if (worth < limit)
@@ -299,6 +300,7 @@ void CAIInvasionPlan::Evaluate(CProvince* province, CTerritory*) {
     for (int32_t limit : {5, 10, 20, 30})
         if (supply < limit)
             v *= 0.95f;
+    v += static_cast<float>(StrategicValue(*province)) * 2.5f;
     v -= 5.0f * ProvinceDistance(country->GetCapitalId(), province->GetNumber());
     v = std::max(v, -30.0f);
     priority = v + 35.0f;

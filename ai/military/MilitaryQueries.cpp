@@ -1,5 +1,6 @@
 #include "ai/military/MilitaryQueries.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "country/core/Country.h"
@@ -128,7 +129,26 @@ float RateProvinceForConquest(const CProvince& province, CCountry& country) {
     for (int32_t limit : {5, 10, 20, 30})
         if (d < limit)
             v *= 0.85f;
-    return v;
+    return v + 10.0f * static_cast<float>(FixedConquestValue(province));
+}
+
+float FleetDamage(const CUnit& fleet) {
+    float whole = 0.0f;
+    float missing = 0.0f;
+    for (int kind = 0; kind < 3; ++kind) {
+        const float ships = std::max(0.0f, fleet.GetStrength(kind));
+        whole += std::ceil(ships);
+        missing += std::ceil(ships) - ships;
+    }
+    return whole > 0.0f ? missing / whole : 0.0f;
+}
+
+int32_t StrategicValue(const CProvince& province) {
+    return province.borderWeight;
+}
+
+int32_t FixedConquestValue(const CProvince& province) {
+    return province.column9Flag;
 }
 
 ProvinceStrength SumUnitStrength(const CProvince& province, const CCountry& country) {

@@ -71,8 +71,21 @@ CProvince* FirstProvince(const CTerritory& territory);
 // The country's number as the province queries take it.
 int32_t CountryNumber(const CCountry& country);
 
+// How badly the fleet's ships are damaged, 0 to 1: of its ships counted
+// whole, the share that is missing from its counts (a ship at 0.25 of its
+// hull is three quarters damaged); 0 for a fleet without ships or in port,
+// where every count is whole again.
+float FleetDamage(const CUnit& fleet);
+// The King hands no fleet this damaged to a plan that asks for fleets.
+constexpr float kMostFleetDamage = 0.9f;
+// The province's strategic value: the weight of its place among its
+// neighbours and in its territory, as the month leaves it.
+int32_t StrategicValue(const CProvince& province);
+// The fixed worth of the province to a conqueror: column 9 of the province
+// table (1 for a marked province, else 0).
+int32_t FixedConquestValue(const CProvince& province);
 // The worth of a province to conquer for the country (income, city,
-// capital, own-province set, border and supply).
+// capital, own-province set, border, supply and its fixed worth).
 float RateProvinceForConquest(const CProvince& province, CCountry& country);
 // Its worth to hold (income, city, capital, owner and control, own-province
 // set and supply).

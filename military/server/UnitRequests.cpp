@@ -582,8 +582,7 @@ int HandleUnitRequest(COVEvent& event) {
         if (RefusedInCombat(event, remaining) || RefusedInCombat(event, merged) ||
             RefusedAcrossCountries(event, remaining, merged))
             return 0;
-        if (!remaining || !merged || !IsIdle(*remaining) || !IsIdle(*merged) ||
-            !FitTogether(*remaining, *merged, remaining->IsFleet())) {
+        if (!CanMergeUnits({remaining, merged})) {
             DebugPrint("UnitRequests: merge of %u into %u dropped\n",
                        payload.Get(MergeRequestPayload::kJoining).number,
                        payload.Get(MergeRequestPayload::kUnit).number);

@@ -70,12 +70,20 @@ bool CanDisbandUnits(const std::vector<const CUnit*>& units) {
 }
 
 bool CanMergeUnits(const std::vector<const CUnit*>& units) {
-    if (units.size() < 2)
+    if (units.size() < 2 || !units.front())
         return false;
-    for (const CUnit* unit : units)
-        if (!unit || IsInCombat(*unit) || unit->GetLocation() != units.front()->GetLocation() ||
-            IsAboard(*unit))
+    const CUnit& first = *units.front();
+    for (size_t i = 0; i < units.size(); ++i) {
+        const CUnit* unit = units[i];
+        if (!unit || !unit->GetOwner() || unit->GetOwner() != first.GetOwner() ||
+            unit->IsFleet() != first.IsFleet() || unit->GetLocation() != first.GetLocation())
             return false;
+        if (unit->IsInDevelopment() || !unit->CanReorganise() || IsAboard(*unit))
+            return false;
+        if (std::find(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(i), unit) !=
+            units.begin() + static_cast<std::ptrdiff_t>(i))
+            return false;
+    }
     return true;
 }
 

@@ -3,9 +3,12 @@
 // leaders whose arrival sends someone out exploring.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ai/diplomacy/ExplorationPlans.h"
 #include "ai/diplomacy/Explorer.h"
 #include "ai/king/ResourceBroker.h"
+#include "ai/military/AICombat.h"
 #include "country/seams/CountryAI.h"
 #include "military/units/Leader.h"
 #include "net/EventTypes.h"
@@ -213,6 +216,50 @@ TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
         plan->Cancel();
         ASSERT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_SEAZONE), 0);
     }
+}
+
+// The sea plan takes of a fleet the ships it asked for, and the explorer
+// goes with them; the rest stay with the fleet's holder. A fleet held by
+// another explorer's plan goes whole.
+TEST_F(ExplorationPlansTest, ASeaPlanTakesTheShipsItAskedForWithTheExplorer) {
+    CNavalUnit& fleet = Fleet(104, 5, 0, 0, *us);
+    auto made = std::make_unique<CLeader>();
+    made->AssignNewId();
+    made->category = LEADER_EXPLORER;
+    made->rank = 200; // the fleet's own leader keeps the command
+    CLeader* explorerLeader = made.get();
+    fleet.AdoptLeader(std::move(made));
+    us->GetKing()->Start();
+    CAIExplorer& explorer = Explorer();
+    explorer.PlanExploreSeazone();
+    auto* plan = FirstPlan<CAIPlanExploreSeazone>(explorer);
+    ASSERT_NE(plan, nullptr);
+    RunDays(1);
+
+    // One warship is power enough: four stay behind with the King.
+    EXPECT_FLOAT_EQ(fleet.GetStrength(0), 4.0f);
+    EXPECT_EQ(fleet.GetAIAgent(), us->GetKing());
+    EXPECT_EQ(fleet.FindExplorerLeader(), nullptr);
+    CUnit* sailing = nullptr;
+    plan->GetFleets()->ForEach([&sailing](CUnit* unit) { sailing = unit; });
+    ASSERT_NE(sailing, nullptr);
+    EXPECT_NE(sailing, &fleet);
+    EXPECT_FLOAT_EQ(sailing->GetStrength(0), 1.0f);
+    EXPECT_EQ(sailing->FindExplorerLeader(), explorerLeader);
+    EXPECT_FALSE(sailing->IsPathEmpty());
+
+    // Another explorer's fleet is not cut down.
+    CNavalUnit& held = Fleet(104, 3, 0, 0, *us);
+    auto* holder = new CAIPlanExploreSeazone(us->GetKing());
+    holder->Init(&explorer);
+    explorer.AddChild(holder);
+    holder->AcceptUnit(&held);
+    auto* asking = new CAIPlanExploreSeazone(us->GetKing());
+    asking->Init(&explorer);
+    explorer.AddChild(asking);
+    us->GetKing()->RequestFleets(asking, 1.0f, 0, &P(kUnknownSea), 3);
+    EXPECT_EQ(SplitFleetForPlan(*asking, &held), &held);
+    EXPECT_FLOAT_EQ(held.GetStrength(0), 3.0f);
 }
 
 // A plan left without its unit gives up, so that the explorer can make

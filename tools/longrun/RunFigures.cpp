@@ -346,6 +346,8 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     figures.transportsLoaded += now.transportsLoaded - m_tally.transportsLoaded;
     figures.landExplorations += now.landExplorationsCompleted - m_tally.landExplorationsCompleted;
     figures.seaExplorations += now.seaExplorationsCompleted - m_tally.seaExplorationsCompleted;
+    figures.mergesRequested += now.mergesRequested - m_tally.mergesRequested;
+    figures.mergesRefused += now.mergesRefused - m_tally.mergesRefused;
     m_tally = now;
 }
 
@@ -547,7 +549,8 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " honoured, " << period.callsToArmsRefused << " refused; "
             << period.invasionsLaunched << " invasions launched; " << period.transportsLoaded
             << " transports loaded; explorations completed: " << period.landExplorations
-            << " on land, " << period.seaExplorations << " at sea\n";
+            << " on land, " << period.seaExplorations << " at sea; " << period.mergesRequested
+            << " merges asked, " << period.mergesRefused << " refused\n";
     }
     out << "\nFinal world-state hash " << summary.endHash << "; outcome: " << summary.outcome
         << "\n";
@@ -626,7 +629,9 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"invasions_launched\": " << p.invasionsLaunched
             << ", \"transports_loaded\": " << p.transportsLoaded
             << ", \"land_explorations_completed\": " << p.landExplorations
-            << ", \"sea_explorations_completed\": " << p.seaExplorations << "}";
+            << ", \"sea_explorations_completed\": " << p.seaExplorations
+            << ", \"merges_requested\": " << p.mergesRequested
+            << ", \"merges_refused\": " << p.mergesRefused << "}";
     }
     out << "\n  ]\n}\n";
     return out.str();

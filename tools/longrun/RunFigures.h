@@ -97,6 +97,8 @@ struct PeriodFigures {
     uint64_t transportsLoaded = 0;
     uint64_t landExplorations = 0;
     uint64_t seaExplorations = 0;
+    uint64_t mergesRequested = 0;
+    uint64_t mergesRefused = 0;
 
     double DaysPerSecond() const { return wallSeconds > 0.0 ? days / wallSeconds : 0.0; }
     // The game's own speed: the wall time less the monthly hash and checks.

@@ -1,0 +1,114 @@
+// The computer player's merges go through the host's unit requests: the
+// player asks only for what the host carries out, and a unit it does not
+// merge stays with the plan that holds it.
+#include <gtest/gtest.h>
+
+#include "ai/AITally.h"
+#include "military/server/UnitRequests.h"
+#include "military/server/UnitServer.h"
+#include "net/EventTypes.h"
+#include "tests/ai/MilitaryFixture.h"
+#include "tests/ai/TestPlans.h"
+
+namespace {
+
+class UnitMergeTest : public MilitaryFixture {
+protected:
+    TestPlan& PlanHolding(std::initializer_list<CLandUnit*> armies) {
+        CAIKing& king = *us->GetKing();
+        king.Start();
+        TestPlan* plan = TestPlan::Under(king, king, 1.0f);
+        for (CLandUnit* army : armies)
+            plan->AcceptUnit(army);
+        return *plan;
+    }
+    static void March(CUnit& unit, std::initializer_list<int32_t> steps) {
+        CIntList path;
+        for (int32_t step : steps)
+            path.AddTail(step);
+        unit.SetPath(1, path);
+    }
+    // The host's answer to a request that the joining unit merge into the
+    // remaining one: whether the joining unit gave its strength away.
+    static bool HostMerges(CUnit& remaining, CUnit& joining) {
+        const float before = joining.GetTotalStrength();
+        const ObjectId id = joining.GetId();
+        COVDataEvent merge(EVT_REQUEST_MERGE, g_unitRequestsId);
+        merge.Payload().Set(MergeRequestPayload::kUnit, remaining.GetId());
+        merge.Payload().Set(MergeRequestPayload::kJoining, id);
+        HandleUnitRequest(merge);
+        g_scheduler.RunDue();
+        const CUnit* left = FindUnitById(id);
+        return !left || left->GetTotalStrength() != before;
+    }
+};
+
+TEST_F(UnitMergeTest, ArmiesAtRestMergeAndMarchingOnesStayWithTheirPlan) {
+    CLandUnit& first = Army(100, 5000.0f, *us);
+    CLandUnit& second = Army(100, 3000.0f, *us);
+    TestPlan& plan = PlanHolding({&first, &second});
+    const AITally before = g_aiTally;
+
+    // Both march to the same province: the host merges no unit on the move,
+    // so none is asked for and both stay in the plan.
+    March(first, {101, 102});
+    March(second, {101, 102});
+    EXPECT_FALSE(plan.MergeUnitsInto(&first, plan.GetArmies()));
+    EXPECT_EQ(second.GetAIAgent(), &plan);
+    EXPECT_NE(plan.armies.Find(&second), nullptr);
+    EXPECT_EQ(plan.armies.GetCount(), 2u);
+    EXPECT_EQ(g_aiTally.mergesRequested, before.mergesRequested);
+
+    // At rest the host carries the merge out: the second army's men join the
+    // first and it is gone.
+    const ObjectId secondId = second.GetId();
+    March(first, {});
+    March(second, {});
+    EXPECT_TRUE(plan.MergeUnitsInto(&first, plan.GetArmies()));
+    g_scheduler.RunDue();
+    EXPECT_EQ(FindUnitById(secondId), nullptr);
+    EXPECT_FLOAT_EQ(first.GetStrength(2), 8000.0f);
+    EXPECT_EQ(plan.armies.GetCount(), 1u);
+    EXPECT_EQ(g_aiTally.mergesRequested, before.mergesRequested + 1);
+    EXPECT_EQ(g_aiTally.mergesRefused, before.mergesRefused);
+}
+
+TEST_F(UnitMergeTest, TheCommandAndTheHostDecideAMergeByOneRule) {
+    enum Case { kAtRest, kMarching, kElsewhere, kForeign, kItself, kFleet, kRaising };
+    const struct {
+        Case what;
+        bool merges;
+    } cases[] = {{kAtRest, true},  {kMarching, false}, {kElsewhere, false}, {kForeign, false},
+                 {kItself, false}, {kFleet, false},    {kRaising, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.what));
+        CLandUnit& remaining = Army(101, 5000.0f, *us);
+        CUnit* joining = &Army(101, 3000.0f, *us);
+        switch (c.what) {
+        case kAtRest:
+            break;
+        case kMarching:
+            March(*joining, {100});
+            break;
+        case kElsewhere:
+            joining = &Army(100, 3000.0f, *us);
+            break;
+        case kForeign:
+            joining = &Army(101, 3000.0f, *them);
+            break;
+        case kItself:
+            joining = &remaining;
+            break;
+        case kFleet:
+            joining = &Fleet(101, 3.0f, 0.0f, 0.0f, *us);
+            break;
+        case kRaising:
+            joining->SetInDevelopment(true);
+            break;
+        }
+        EXPECT_EQ(CanMergeUnits({&remaining, joining}), c.merges);
+        EXPECT_EQ(HostMerges(remaining, *joining), c.merges);
+    }
+}
+
+} // namespace
