@@ -122,11 +122,11 @@ RequestRule GetRequestRule(uint32_t type);
 
 // Nothing when the sender may send the payload; the host's player may send
 // every travelling type. On the host (rights.judge), a player's request of a
-// type with a rule must also meet it for the player's own country. A player's loss of money is never negative, and
-// its answer to another country's loan offer (the loan taken, or declined:
-// the host then pays the lender back) matches an offer the host carried
-// (NoteCarriedMessage) and uses it up. A Granted type uses up the grant it
-// matches unless consume is false (the relay's look before the host's own).
+// type with a rule must also meet it for the player's own country. A player's loss of money is
+// never negative, and its answer to another country's loan offer (the loan taken, or declined: the
+// host then pays the lender back) matches an offer the host carried (NoteCarriedMessage) and uses
+// it up. A Granted type uses up the grant it matches unless consume is false (the relay's look
+// before the host's own).
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                                                    const SenderRights& rights, bool consume = true);
 

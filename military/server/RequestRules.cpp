@@ -59,9 +59,7 @@ const char* PeaceAnswerRule(const COVEventData& payload, const SenderRights& sen
 // provinces an offer holds and money that is a number of nothing or more
 // (the peace window's limits).
 const char* PeaceOfferRule(const COVEventData& payload, const SenderRights& sender) {
-    const auto term = [&](size_t index) {
-        return payload.Get(COVPeaceOfferEvent::kTerms[index]);
-    };
+    const auto term = [&](size_t index) { return payload.Get(COVPeaceOfferEvent::kTerms[index]); };
     if (!payload.Holds(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kReligion]))
         return "short peace offer";
     const uint32_t to = term(PeaceOfferTerms::kTo);
@@ -198,8 +196,8 @@ const bool g_rulesRegistered = [] {
     for (uint32_t type : {EVT_REQ_DESTROY_ALLIANCE, EVT_REQ_LEAVE_ALLIANCE, EVT_REQ_INVITE_ALLIANCE,
                           EVT_REQ_ASKJOIN_ALLIANCE, EVT_REQ_BANNED_FROM_ALLIANCE})
         SetRequestRule(type, AllianceRule);
-    for (uint32_t type : {EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_OFFER,
-                          EVT_REQ_DECLINE_ALLIANCE_JOIN})
+    for (uint32_t type :
+         {EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_OFFER, EVT_REQ_DECLINE_ALLIANCE_JOIN})
         SetRequestRule(type, AllianceAnswerRule);
     SetRequestRule(EVT_REQ_GETLOAN, LoanRule);
     for (uint32_t type : {EVT_REQ_CANCELLOAN, EVT_REQ_PAYLOAN, EVT_REQ_EXTENDLOAN})

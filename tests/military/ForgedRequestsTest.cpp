@@ -591,11 +591,10 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         });
     };
     auto shareAnswer = [] {
-        return Data(EVT_ACCEPT_SHARE_EXPLORATION, MakeCountryId(kHostCountry),
-                    [](COVEventData& p) {
-                        p.Set(ExplorationPayload::kCountry, kClientCountry);
-                        p.Set(ExplorationPayload::kFlag, uint8_t{1});
-                    });
+        return Data(EVT_ACCEPT_SHARE_EXPLORATION, MakeCountryId(kHostCountry), [](COVEventData& p) {
+            p.Set(ExplorationPayload::kCountry, kClientCountry);
+            p.Set(ExplorationPayload::kFlag, uint8_t{1});
+        });
     };
     auto bankLoan = [] {
         return Data(EVT_REQ_GETLOAN, g_economyRequestsId, [](COVEventData& p) {
@@ -633,7 +632,8 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
          army(MakeCountryId(kClientCountry), hostCapital, 9000000), "may not raise that there"},
         {"more men than its province yields",
          army(MakeCountryId(kClientCountry), ownProvince, 9000000), "may not raise that there"},
-        {"the host as a vassal", alliance(EVT_REQ_JOIN_ALLIANCE, 960000, kHostCountry, kClientCountry),
+        {"the host as a vassal",
+         alliance(EVT_REQ_JOIN_ALLIANCE, 960000, kHostCountry, kClientCountry),
          "no offer of the other country"},
         {"the host's alliance dissolved",
          alliance(EVT_REQ_DESTROY_ALLIANCE, 960000, kClientCountry, kHostCountry),
