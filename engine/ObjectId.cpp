@@ -24,6 +24,10 @@ void ClearLeaderSlot(uint32_t number) {
 
 } // namespace
 
+void UseOwnIdType() {
+    g_newIdType = PlayerIdType(g_localPlayerNumber);
+}
+
 ObjectId NewObjectId() {
     ++g_newIdCounter;
     return {g_newIdType, g_newIdCounter};
@@ -48,7 +52,7 @@ void InitIdRegistries(const ObjectId& lastId) {
         g_newIdCounter = 0;
         g_machineIdCounter = 0;
         g_sharedIdCounter = 0;
-        g_newIdType = static_cast<uint16_t>(kFirstPlayerIdType + g_localPlayerNumber);
+        g_newIdType = kFirstPlayerIdType;
     }
     if (!g_idEntityRegistry)
         g_idEntityRegistry = std::make_unique<CIdRegistry<CIdEntity>>();

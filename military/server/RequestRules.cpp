@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
@@ -36,6 +37,16 @@ const CCountry* SenderCountry(const SenderRights& sender) {
 bool IsSendersCountryId(const ObjectId& id, const SenderRights& sender) {
     return id.type == kCountryIdType && static_cast<int64_t>(id.number) == sender.country;
 }
+
+// An id the sender made for a new object: of its own player's type
+// (engine/ObjectId.h, PlayerIdType) and naming nothing yet, so that it never
+// takes an id that another machine hands out.
+bool IsSendersNewId(const ObjectId& id, const SenderRights& sender) {
+    return sender.slot >= 0 && id.type == PlayerIdType(static_cast<uint32_t>(sender.slot)) &&
+           id.number != 0 && !ResolveId(id);
+}
+
+const char* kNotANewId = "the new object's id is not one the sender may make";
 
 // --- peace ---
 
@@ -62,6 +73,9 @@ const char* PeaceOfferRule(const COVEventData& payload, const SenderRights& send
     const auto term = [&](size_t index) { return payload.Get(COVPeaceOfferEvent::kTerms[index]); };
     if (!payload.Holds(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kReligion]))
         return "short peace offer";
+    const ObjectId id = payload.Get(COVPeaceEvent::kOffer);
+    if (!IsSendersNewId(id, sender) || FindPeaceOffer(id))
+        return kNotANewId;
     const uint32_t to = term(PeaceOfferTerms::kTo);
     const CCountry* own = SenderCountry(sender);
     if (!own || !IsPayloadCountry(to) || !CountryOfNumber(to) ||
@@ -94,9 +108,8 @@ const char* NewUnitRule(const COVEventData& payload, const SenderRights& sender,
     const CCountry* own = SenderCountry(sender);
     if (!own)
         return "no country";
-    const ObjectId id = payload.Get(NewUnitHead::kUnit);
-    if (id.type < kFirstPlayerIdType || id.type >= kMachineIdType || ResolveId(id))
-        return "the unit's id is no new id";
+    if (!IsSendersNewId(payload.Get(NewUnitHead::kUnit), sender))
+        return kNotANewId;
     const CDate ready = payload.Get(NewUnitHead::kReady);
     if (g_gameTimer && g_gameTimer->GetDate().IsAfter(ready))
         return "the unit is ready before it is ordered";
@@ -161,6 +174,11 @@ const char* AllianceAnswerRule(const COVEventData& payload, const SenderRights& 
 const char* CreateAllianceRule(const COVEventData& payload, const SenderRights& sender) {
     if (!IsSendersCountryId(payload.GetReceiver(), sender))
         return "the alliance is made for another country";
+    const ObjectId id(static_cast<uint16_t>(payload.Get(COVCreateAllianceEvent::kAllianceType)),
+                      payload.Get(COVCreateAllianceEvent::kAllianceNumber));
+    if (payload.Get(COVCreateAllianceEvent::kAllianceType) > UINT16_MAX ||
+        !IsSendersNewId(id, sender) || handlers::FindAllianceByNumber(id.number))
+        return kNotANewId;
     return nullptr;
 }
 
@@ -186,6 +204,27 @@ const char* OwnLoanRule(const COVEventData& payload, const SenderRights& sender)
     return nullptr;
 }
 
+// --- works ---
+
+// A manufactory, an improvement or a fortress's works under a new id of the
+// sender's.
+const char* FacilityRule(const COVEventData& payload, const SenderRights& sender) {
+    return IsSendersNewId(payload.Get(COVFacilityEvent::kFacility), sender) ? nullptr : kNotANewId;
+}
+
+const char* ImprovementRule(const COVEventData& payload, const SenderRights& sender) {
+    const uint32_t type = payload.Get(COVImprovementEvent::kImprovementType);
+    const ObjectId id(static_cast<uint16_t>(type),
+                      payload.Get(COVImprovementEvent::kImprovementNumber));
+    return type <= UINT16_MAX && IsSendersNewId(id, sender) ? nullptr : kNotANewId;
+}
+
+const char* FortressRule(const COVEventData& payload, const SenderRights& sender) {
+    const uint32_t type = payload.Get(COVFortressEvent::kWorksType);
+    const ObjectId id(static_cast<uint16_t>(type), payload.Get(COVFortressEvent::kWorksNumber));
+    return type <= UINT16_MAX && IsSendersNewId(id, sender) ? nullptr : kNotANewId;
+}
+
 const bool g_rulesRegistered = [] {
     SetRequestRule(EVT_REQ_ACCEPT_PEACE, PeaceAnswerRule);
     SetRequestRule(EVT_REQ_DECLINE_PEACE, PeaceAnswerRule);
@@ -199,6 +238,9 @@ const bool g_rulesRegistered = [] {
     for (uint32_t type :
          {EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_OFFER, EVT_REQ_DECLINE_ALLIANCE_JOIN})
         SetRequestRule(type, AllianceAnswerRule);
+    SetRequestRule(EVT_REQ_BUILD_FACILITY, FacilityRule);
+    SetRequestRule(EVT_REQ_START_BUILD_IMPROVEMENT, ImprovementRule);
+    SetRequestRule(EVT_REQ_START_EXPANDING_FORTRESS, FortressRule);
     SetRequestRule(EVT_REQ_GETLOAN, LoanRule);
     for (uint32_t type : {EVT_REQ_CANCELLOAN, EVT_REQ_PAYLOAN, EVT_REQ_EXTENDLOAN})
         SetRequestRule(type, OwnLoanRule);

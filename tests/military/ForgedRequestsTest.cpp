@@ -547,18 +547,21 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     ASSERT_NE(ownProvince, 0);
     ASSERT_NE(hostCapital, 0);
 
+    // The client's player is the session's player 1: its ids are of its type.
+    const uint16_t clientIds = PlayerIdType(1);
     uint32_t nextId = 900000;
-    auto army = [&](const ObjectId& receiver, int32_t province, uint32_t infantry) {
+    auto army = [&](const ObjectId& receiver, int32_t province, uint32_t infantry,
+                    uint16_t idType) {
         return Data(EVT_BUILD_ARMY, receiver, [&](COVEventData& p) {
             p.Set(NewUnitHead::kProvince, static_cast<uint32_t>(province));
             p.Set(NewUnitHead::kDate, g_gameTimer->GetDate());
-            p.Set(NewUnitHead::kUnit, ObjectId(kFirstPlayerIdType, ++nextId));
+            p.Set(NewUnitHead::kUnit, ObjectId(idType, ++nextId));
             p.Set(NewUnitHead::kReady, g_gameTimer->GetDate());
             p.Set(NewUnitHead::kCountry, MakeCountryId(kClientCountry));
             p.Set(COVArmyEvent::kInfantry, infantry);
         });
     };
-    const ObjectId offerId(kFirstPlayerIdType, 950000);
+    const ObjectId offerId(clientIds, 950000);
     auto peaceOffer = [&] {
         COVPeaceOfferEvent offer(EVT_REQ_CREATE_PEACE_OFFER, g_diplomacyRequestsId);
         COVEventData& p = offer.Payload();
@@ -582,9 +585,9 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         p.Set(COVAllianceEvent::kExtraCountry, acting);
         return BlockOf(std::move(request));
     };
-    auto newAlliance = [](const ObjectId& receiver, uint32_t number) {
+    auto newAlliance = [&](const ObjectId& receiver, uint32_t number) {
         return Data(EVT_CREATE_ALLIANCE, receiver, [&](COVEventData& p) {
-            p.Set(COVCreateAllianceEvent::kAllianceType, uint32_t{kFirstPlayerIdType});
+            p.Set(COVCreateAllianceEvent::kAllianceType, uint32_t{clientIds});
             p.Set(COVCreateAllianceEvent::kAllianceNumber, number);
             p.Set(COVCreateAllianceEvent::kCountry, kClientCountry);
             p.Set(COVCreateAllianceEvent::kKind, uint32_t{ALLIANCE_VASSALIZATION});
@@ -614,7 +617,7 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     honest("peace offer", peaceOffer());
     ASSERT_NE(FindPeaceOffer(offerId), nullptr);
     honest("alliance", newAlliance(MakeCountryId(kClientCountry), 960000));
-    honest("army", army(MakeCountryId(kClientCountry), ownProvince, 1000));
+    honest("army", army(MakeCountryId(kClientCountry), ownProvince, 1000, clientIds));
 
     struct Forged {
         const char* what;
@@ -626,12 +629,17 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
          BlockOf(COVPeaceEvent(EVT_REQ_ACCEPT_PEACE, g_diplomacyRequestsId, kClientCountry, offerId,
                                kClientCountry)),
          "not addressed to the sender"},
-        {"an army for the host", army(MakeCountryId(kHostCountry), hostCapital, 5000),
+        {"an army for the host", army(MakeCountryId(kHostCountry), hostCapital, 5000, clientIds),
          "for another country"},
         {"nine million men in the host's capital",
-         army(MakeCountryId(kClientCountry), hostCapital, 9000000), "may not raise that there"},
+         army(MakeCountryId(kClientCountry), hostCapital, 9000000, clientIds),
+         "may not raise that there"},
         {"more men than its province yields",
-         army(MakeCountryId(kClientCountry), ownProvince, 9000000), "may not raise that there"},
+         army(MakeCountryId(kClientCountry), ownProvince, 9000000, clientIds),
+         "may not raise that there"},
+        {"an army under the host's ids",
+         army(MakeCountryId(kClientCountry), ownProvince, 1000, kFirstPlayerIdType),
+         "not one the sender may make"},
         {"the host as a vassal",
          alliance(EVT_REQ_JOIN_ALLIANCE, 960000, kHostCountry, kClientCountry),
          "no offer of the other country"},
