@@ -1,5 +1,7 @@
 #include "engine/ObjectId.h"
 
+#include "engine/PlayerIds.h"
+
 uint16_t g_newIdType = 0;
 uint32_t g_newIdCounter = 0;
 uint32_t g_localPlayerNumber = 0;

@@ -84,24 +84,10 @@ inline constexpr ObjectId g_timerDateId{8, 1};
 extern uint16_t g_newIdType;
 extern uint32_t g_newIdCounter;
 
-// This machine's player number in the multiplayer session (0 without one and
-// for the host; a client's slot); set as a scenario finishes loading. Picks
-// g_newIdType from then on (UseOwnIdType), so that the machines of a network
-// game never make the same id.
+// This machine's player number in the multiplayer session (0 without one);
+// set by the session before a scenario starts. Picks g_newIdType, so that the
+// machines of a network game never make the same id.
 extern uint32_t g_localPlayerNumber;
-
-// The type of the ids the player of the number makes while a game runs
-// (the host's player is number 0, the others their slot's).
-constexpr uint16_t PlayerIdType(uint32_t playerNumber) {
-    return static_cast<uint16_t>(kFirstPlayerIdType + playerNumber);
-}
-
-// Once a scenario has loaded, the ids this machine makes are of its own
-// player's type (g_localPlayerNumber): the ids every machine made alike while
-// the scenario loaded keep the common type, and what one machine makes for
-// its own requests never takes an id another machine hands out. The count
-// goes on.
-void UseOwnIdType();
 
 // Hands out the next id of this machine; the first after a reset has number 1.
 ObjectId NewObjectId();

@@ -16,6 +16,7 @@
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
 #include "engine/Pixel.h"
+#include "engine/PlayerIds.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "net/Event.h"

@@ -19,6 +19,7 @@
 #include "country/diplomacy/PeaceOffer.h"
 #include "country/messages/HandlerSupport.h"
 #include "engine/GameTimer.h"
+#include "engine/PlayerIds.h"
 #include "military/server/DiplomacyRequests.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"

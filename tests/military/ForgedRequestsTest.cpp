@@ -20,6 +20,7 @@
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"
+#include "engine/PlayerIds.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "net/EventAuthority.h"
