@@ -205,6 +205,32 @@ const char* OwnLoanRule(const COVEventData& payload, const SenderRights& sender)
     return nullptr;
 }
 
+// --- colonists, traders and merchants ---
+
+// The sender's own colonist or trader (the message runs for the country it
+// is addressed to), sent where the province window lets it send one.
+const char* JourneyRule(const COVEventData& payload, const SenderRights& sender) {
+    if (!IsSendersCountryId(payload.GetReceiver(), sender))
+        return "sent for another country";
+    const CCountry* own = SenderCountry(sender);
+    const auto province = static_cast<int32_t>(payload.Get(COVColonistEvent::kProvince));
+    const bool trader = payload.GetTypeId() == EVT_SEND_TRADER;
+    if (!own || !(trader ? own->CanSendTrader(province) : own->CanSendColonist(province)))
+        return "the country may not send one there";
+    return nullptr;
+}
+
+const char* MerchantRule(const COVEventData& payload, const SenderRights& sender) {
+    if (!IsSendersCountryId(payload.GetReceiver(), sender))
+        return "sent for another country";
+    const CCountry* own = SenderCountry(sender);
+    const ObjectId province = payload.Get(COVMerchantEvent::kProvince);
+    if (!own || province.type != kProvinceIdType ||
+        !own->CanSendMerchant(static_cast<int32_t>(province.number)))
+        return "the country may not send one there";
+    return nullptr;
+}
+
 // --- works ---
 
 // A manufactory, an improvement or a fortress's works under a new id of the
@@ -239,6 +265,9 @@ const bool g_rulesRegistered = [] {
     for (uint32_t type :
          {EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_OFFER, EVT_REQ_DECLINE_ALLIANCE_JOIN})
         SetRequestRule(type, AllianceAnswerRule);
+    SetRequestRule(EVT_SEND_COLONIST, JourneyRule);
+    SetRequestRule(EVT_SEND_TRADER, JourneyRule);
+    SetRequestRule(EVT_SEND_MERCHANT, MerchantRule);
     SetRequestRule(EVT_REQ_BUILD_FACILITY, FacilityRule);
     SetRequestRule(EVT_REQ_START_BUILD_IMPROVEMENT, ImprovementRule);
     SetRequestRule(EVT_REQ_START_EXPANDING_FORTRESS, FortressRule);
