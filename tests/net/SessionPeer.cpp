@@ -377,6 +377,13 @@ void SessionPeer::Command(const std::string& line) {
         in >> slot >> country;
         if (slot < kNetMaxSlots)
             session.GetSlot(slot).country = country;
+    } else if (verb == "choose") {
+        // This player chooses the country, as its lobby would.
+        int32_t country = -1;
+        in >> country;
+        if (session.m_localSlot >= 0 && session.m_localSlot < static_cast<int32_t>(kNetMaxSlots))
+            session.GetSlot(static_cast<uint32_t>(session.m_localSlot)).country = country;
+        session.SendLocalSlot();
     } else if (verb == "post") {
         uint32_t value = 0;
         in >> value;

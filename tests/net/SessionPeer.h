@@ -30,6 +30,7 @@
 //   build-army <country> <receiver> <province> <infantry> <n>
 //                                   an army ready at once, id n of its ids,
 //                                   addressed to the receiver
+//   choose <country>                this player's choice of the country
 //   slots                           "slots <count> <id>:<name>:<country> ..."
 //   start                           host: load the game and start it
 //   lag <ticks>                     AddWaitTime(0, ticks); "waits <w0> <w1> ..."
