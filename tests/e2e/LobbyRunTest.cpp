@@ -581,6 +581,22 @@ private:
     std::string m_pending;
 };
 
+// The data checksum of the host's folder, which a guest names as it joins.
+uint32_t DataChecksumOf(const e2e::ProgramRun& host) {
+    test::InFolder in(host.Dir());
+    ComputeDataChecksum();
+    return g_netDataChecksum;
+}
+
+// Joins the thread as the test ends, however it ends.
+struct JoinAtEnd {
+    std::thread& thread;
+    ~JoinAtEnd() {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 // A guest asks the host's lobby for its scenario a dozen times, each time
 // with acknowledgements enough to draw the whole file, while an honest
 // guest that has the file waits in the lobby: the host sends the asker the
@@ -607,23 +623,12 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
     file.append(3 * CSaveGameSender::kPieceSize, '\n');
     std::ofstream(host.PathOf("scenarios/amber_coast.ovg"), std::ios::binary) << file;
     const auto size = static_cast<int64_t>(file.size());
-    uint32_t checksum = 0;
-    {
-        test::InFolder in(host.Dir());
-        ComputeDataChecksum();
-        checksum = g_netDataChecksum;
-    }
+    const uint32_t checksum = DataChecksumOf(host);
 
     int hostCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
     // A failed assertion below still waits for the host to end.
-    struct Joined {
-        std::thread& thread;
-        ~Joined() {
-            if (thread.joinable())
-                thread.join();
-        }
-    } joined{hostThread};
+    const JoinAtEnd joined{hostThread};
     WaitForHostLobby(host);
 
     ScriptedPeer honest;
@@ -710,21 +715,10 @@ TEST(ProgramLobbies, AHostileGuestNeitherAnswersItsOwnDemandNorRaisesArmiesAtWil
                                                      kBriefingButton,
                                                  std::string("INIT_SCRIPT+20 click ") + kHintClose,
                                                  "INIT_SCRIPT+1200 close"};
-    uint32_t checksum = 0;
-    {
-        test::InFolder in(host.Dir());
-        ComputeDataChecksum();
-        checksum = g_netDataChecksum;
-    }
+    const uint32_t checksum = DataChecksumOf(host);
     int hostCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    struct Joined {
-        std::thread& thread;
-        ~Joined() {
-            if (thread.joinable())
-                thread.join();
-        }
-    } joined{hostThread};
+    const JoinAtEnd joined{hostThread};
     WaitForHostLobby(host);
 
     ScriptedPeer guest;
