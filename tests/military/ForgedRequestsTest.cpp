@@ -16,6 +16,7 @@
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/PeaceOffer.h"
+#include "country/economy/BuildingCosts.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
@@ -540,6 +541,14 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     Drain();
     ASSERT_TRUE(host->m_diplomacy.IsAtWarWith(kClientCountry));
     client->m_treasury = 5000.0f;
+    // The client's country raises every kind (the table of cost classes is
+    // not read here).
+    const auto costs = g_buildingCostClasses[kClientCountry];
+    g_buildingCostClasses[kClientCountry].fill(1);
+    struct Restore {
+        std::array<uint32_t, BUILD_KINDS> costs;
+        ~Restore() { g_buildingCostClasses[kClientCountry] = costs; }
+    } restore{costs};
     const int32_t hostCapital = host->GetCapitalId();
     int32_t ownProvince = 0;
     for (int32_t id = 1; id < kProvinceSlots && ownProvince == 0; ++id)
