@@ -381,9 +381,14 @@ void SessionPeer::Command(const std::string& line) {
         // This player chooses the country, as its lobby would.
         int32_t country = -1;
         in >> country;
-        if (session.m_localSlot >= 0 && session.m_localSlot < static_cast<int32_t>(kNetMaxSlots))
-            session.GetSlot(static_cast<uint32_t>(session.m_localSlot)).country = country;
-        session.SendLocalSlot();
+        const int32_t slot = session.SlotOfPlayer(session.m_localPlayerId);
+        if (slot >= 0)
+            session.GetSlot(static_cast<uint32_t>(slot)).country = country;
+        auto event = std::make_unique<COVDataEvent>(EVT_APPMSG_COUNTRY, g_broadcastId);
+        event->Payload().Set(CountryChoicePayload::kPlayer, session.m_localPlayerId);
+        event->Payload().Set(CountryChoicePayload::kCountry, country);
+        event->Payload().Set(CountryChoicePayload::kFromHost, uint8_t{0});
+        SendEventOnly(std::move(event));
     } else if (verb == "post") {
         uint32_t value = 0;
         in >> value;
