@@ -1,5 +1,7 @@
 #include "engine/ObjectId.h"
 
+#include "engine/PlayerIds.h"
+
 uint16_t g_newIdType = 0;
 uint32_t g_newIdCounter = 0;
 uint32_t g_localPlayerNumber = 0;
@@ -23,6 +25,10 @@ void ClearLeaderSlot(uint32_t number) {
 }
 
 } // namespace
+
+void UseOwnIdType() {
+    g_newIdType = PlayerIdType(g_localPlayerNumber);
+}
 
 ObjectId NewObjectId() {
     ++g_newIdCounter;
@@ -48,7 +54,7 @@ void InitIdRegistries(const ObjectId& lastId) {
         g_newIdCounter = 0;
         g_machineIdCounter = 0;
         g_sharedIdCounter = 0;
-        g_newIdType = static_cast<uint16_t>(kFirstPlayerIdType + g_localPlayerNumber);
+        g_newIdType = kFirstPlayerIdType;
     }
     if (!g_idEntityRegistry)
         g_idEntityRegistry = std::make_unique<CIdRegistry<CIdEntity>>();

@@ -13,6 +13,21 @@ UnitOwnerHooks g_unitOwners;
 
 namespace {
 
+constinit std::array<RequestRule, EVENT_TYPE_COUNT> g_requestRules{};
+
+} // namespace
+
+void SetRequestRule(uint32_t type, RequestRule rule) {
+    if (type < EVENT_TYPE_COUNT)
+        g_requestRules[type] = rule;
+}
+
+RequestRule GetRequestRule(uint32_t type) {
+    return type < EVENT_TYPE_COUNT ? g_requestRules[type] : nullptr;
+}
+
+namespace {
+
 using S = EventSender;
 using A = ActingSource;
 
@@ -256,6 +271,25 @@ std::optional<OfferAnswer> AnswerToOffer(const COVEventData& payload) {
     return std::nullopt;
 }
 
+// A player's answer to another country's ask to share what it explored
+// (sharing it, or not) answers an ask the host carried from the receiver to
+// the player's country; the answer uses it up. The host judges it (the
+// asks are noted there).
+bool IsExplorationAnswer(uint32_t type) {
+    return type == EVT_ACCEPT_SHARE_EXPLORATION || type == EVT_DECLINE_SHARE_EXPLORATION;
+}
+
+std::deque<PeerGrant>::iterator FindAsk(const COVEventData& payload, int32_t answering) {
+    auto& grants = Grants();
+    const int32_t asking = CountryOfId(payload.GetReceiver());
+    if (answering < 0 || asking < 0)
+        return grants.end();
+    return std::find_if(grants.begin(), grants.end(), [&](const PeerGrant& grant) {
+        return grant.type == EVT_ASK_SHARE_EXPLORATION && grant.sender == answering &&
+               grant.receiver == asking;
+    });
+}
+
 std::deque<PeerGrant>::iterator FindOffer(const OfferAnswer& answer, int32_t borrower) {
     auto& grants = Grants();
     if (answer.lender < 0 || borrower < 0)
@@ -284,6 +318,15 @@ size_t PeerGrantCount() {
 }
 
 void NoteCarriedMessage(const COVEventData& payload) {
+    if (payload.GetTypeId() == EVT_ASK_SHARE_EXPLORATION &&
+        payload.Holds(ExplorationPayload::kCountry)) {
+        // The asked country's player may answer it once.
+        const int32_t asked = CountryOfId(payload.GetReceiver());
+        const uint32_t asking = payload.Get(ExplorationPayload::kCountry);
+        if (asked >= 0 && asking < kCountrySlots)
+            GrantPeerMessage({EVT_ASK_SHARE_EXPLORATION, asked, static_cast<int32_t>(asking)});
+        return;
+    }
     if (payload.GetTypeId() != EVT_OFFERLOAN || !payload.Holds(CLoanEvent::kAmount))
         return;
     const int32_t borrower = CountryOfId(payload.GetReceiver());
@@ -378,6 +421,24 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
             fault.country = GetActingCountry(payload);
             return fault;
         }
+        if (const RequestRule rule = GetRequestRule(type); rights.judge && rule) {
+            if (const char* reason = rule(payload, rights)) {
+                fault.country = rights.country;
+                fault.reason = reason;
+                return fault;
+            }
+        }
+        if (rights.judge && IsExplorationAnswer(type)) {
+            const auto ask = FindAsk(payload, rights.country);
+            if (ask == Grants().end()) {
+                fault.country = rights.country;
+                fault.reason = "no ask to answer";
+                return fault;
+            }
+            if (consume)
+                Grants().erase(ask);
+            return std::nullopt;
+        }
         const std::optional<OfferAnswer> answer = AnswerToOffer(payload);
         if (!answer)
             return std::nullopt;
@@ -408,6 +469,10 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
 
 std::string DescribeAuthorityFault(const AuthorityFault& fault) {
     const std::string name = GetEventTypeName(fault.type);
-    return FormatText("Message %s (%u) from slot %d for country %d refused: the slot plays %d",
-                      name.c_str(), fault.type, fault.slot, fault.country, fault.own);
+    std::string line =
+        FormatText("Message %s (%u) from slot %d for country %d refused: the slot plays %d",
+                   name.c_str(), fault.type, fault.slot, fault.country, fault.own);
+    if (fault.reason)
+        line += FormatText(", %s", fault.reason);
+    return line;
 }

@@ -91,6 +91,9 @@ struct SenderRights {
     int32_t slot = -1;
     int32_t country = -1;
     uint32_t player = 0; // the network's id of the sender
+    // This machine is the host, which judges each request by its rule
+    // (SetRequestRule) before it carries it out or passes it on.
+    bool judge = false;
 };
 
 // Why a message was refused: its type, the sender's slot, the acting
@@ -100,14 +103,30 @@ struct AuthorityFault {
     int32_t slot = -1;
     int32_t country = -1;
     int32_t own = -1;
+    // The request's rule refused it: the reason the rule gave (null when
+    // the sender may not send the type for that country at all).
+    const char* reason = nullptr;
 };
 
+// The rule of a request type that a player may send: the same check the
+// player's own window or menu makes before it lets the action be taken
+// (the country may do it now, can pay, owns the unit or province, answers
+// an offer addressed to it, asks for figures within the rules' ranges),
+// made on the host for the country of the sender's slot. Null when the
+// country may do it; else the reason, a fixed text, for the log line.
+// Registered by the layer that knows the game (military/server/RequestRules.cpp);
+// a type without a rule passes on its authority alone.
+using RequestRule = const char* (*)(const COVEventData& payload, const SenderRights& sender);
+void SetRequestRule(uint32_t type, RequestRule rule);
+RequestRule GetRequestRule(uint32_t type);
+
 // Nothing when the sender may send the payload; the host's player may send
-// every travelling type. A player's loss of money is never negative, and
-// its answer to another country's loan offer (the loan taken, or declined:
-// the host then pays the lender back) matches an offer the host carried
-// (NoteCarriedMessage) and uses it up. A Granted type uses up the grant it
-// matches unless consume is false (the relay's look before the host's own).
+// every travelling type. On the host (rights.judge), a player's request of a
+// type with a rule must also meet it for the player's own country. A player's loss of money is
+// never negative, and its answer to another country's loan offer (the loan taken, or declined: the
+// host then pays the lender back) matches an offer the host carried (NoteCarriedMessage) and uses
+// it up. A Granted type uses up the grant it matches unless consume is false (the relay's look
+// before the host's own).
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                                                    const SenderRights& rights, bool consume = true);
 
@@ -134,5 +153,5 @@ size_t PeerGrantCount();
 void NoteCarriedMessage(const COVEventData& payload);
 
 // "Message <name> (<type>) from slot <slot> for country <country> refused"
-// and who the slot plays, for the log.
+// and who the slot plays, for the log; a rule's reason follows.
 std::string DescribeAuthorityFault(const AuthorityFault& fault);

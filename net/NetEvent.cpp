@@ -67,6 +67,7 @@ std::optional<SenderRights> RightsOf(uint32_t sender) {
     if (!g_netSession)
         return rights;
     rights.host = sender == g_netSession->HostPlayer();
+    rights.judge = g_netSession->IsHost();
     rights.slot = g_netSession->SlotOfPlayer(sender);
     if (rights.slot >= 0)
         rights.country = g_netSession->GetSlot(static_cast<uint32_t>(rights.slot)).country;

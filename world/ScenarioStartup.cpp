@@ -16,6 +16,7 @@
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
 #include "engine/Pixel.h"
+#include "engine/PlayerIds.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "net/Event.h"
@@ -221,6 +222,11 @@ bool CScenario::Init() {
     Step(g_scenarioSteps.resetEventDates);
     if (g_scenarioSteps.showBriefing)
         g_scenarioSteps.showBriefing(BriefingKey(g_gameType));
+    // From here on this machine's ids are its own player's.
+    g_localPlayerNumber = IsSessionActive() && g_netSession && !g_netSession->IsHost()
+                              ? static_cast<uint32_t>(std::max(0, g_netSession->m_localSlot))
+                              : 0;
+    UseOwnIdType();
     g_gameStarted = 1;
     m_started = true;
     platform::Trace("scenario started " + fileName + (IsGameRunning() ? " running" : ""));

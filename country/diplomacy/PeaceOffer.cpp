@@ -16,6 +16,29 @@
 
 std::vector<std::unique_ptr<CPeaceOffer>> g_peaceOffers;
 
+CPeaceOffer* FindPeaceOffer(const ObjectId& id) {
+    for (const auto& offer : g_peaceOffers)
+        if (offer && offer->id == id)
+            return offer.get();
+    return nullptr;
+}
+
+bool CPeaceOffer::IsAddressedTo(uint32_t country) const {
+    if (country == from)
+        return false;
+    if (country == to)
+        return true;
+    if (!demanding)
+        return false;
+    const uint32_t count = std::min(provinceCount, kMaxPeaceProvinces);
+    for (uint32_t i = 0; i < count; ++i) {
+        const CProvince* province = provinces[i] != 0 ? GetProvince(provinces[i]) : nullptr;
+        if (province && province->GetOwnerNumber() == static_cast<int32_t>(country))
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 // Reports the token's text with the context.

@@ -27,6 +27,12 @@ public:
     // The computer player's acceptance test.
     bool IsAcceptable() const;
 
+    // Whether the country may answer the offer: the country it is made to,
+    // or, for a demand, the owner of a province asked for (each of them hears
+    // of it and must agree); never the offering country. The player's offer
+    // popup and the host's check of an answer ask this.
+    bool IsAddressedTo(uint32_t country) const;
+
     // The sixteen terms of the message that proposes this offer (its war,
     // the other party, what changes hands and its flags), the inverse of
     // what the offer's execution reads; the computer player and the
@@ -66,3 +72,6 @@ public:
 
 // The offers standing, in the order made.
 extern std::vector<std::unique_ptr<CPeaceOffer>> g_peaceOffers;
+
+// The standing offer of the id; null for none.
+CPeaceOffer* FindPeaceOffer(const ObjectId& id);

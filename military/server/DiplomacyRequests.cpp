@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,33 @@ std::unique_ptr<COVEvent> AllianceMessage(uint32_t type, uint32_t receiver, uint
 
 // --- the requests of an alliance ---
 
+struct AllianceOffer {
+    uint32_t alliance;
+    uint32_t from;
+    uint32_t to;
+    bool operator==(const AllianceOffer&) const = default;
+};
+
+std::deque<AllianceOffer>& AllianceOffers() {
+    static std::deque<AllianceOffer> offers;
+    return offers;
+}
+
+void NoteAllianceOffer(uint32_t alliance, uint32_t from, uint32_t to) {
+    auto& offers = AllianceOffers();
+    if (std::find(offers.begin(), offers.end(), AllianceOffer{alliance, from, to}) != offers.end())
+        return;
+    if (offers.size() >= kMaxAllianceOffers)
+        offers.pop_front();
+    offers.push_back({alliance, from, to});
+}
+
+void UseAllianceOffer(uint32_t alliance, uint32_t from, uint32_t to) {
+    auto& offers = AllianceOffers();
+    offers.erase(std::remove(offers.begin(), offers.end(), AllianceOffer{alliance, from, to}),
+                 offers.end());
+}
+
 struct AllianceRequest {
     CAlliance* alliance = nullptr;
     uint32_t number = 0; // the alliance's number as the request names it
@@ -122,6 +150,7 @@ void JoinAlliance(const AllianceRequest& r) {
         return;
     }
     const uint32_t s = r.sender->GetNumber();
+    UseAllianceOffer(r.number, r.other->GetNumber(), s);
     ExecuteAndSendEvent(AllianceMessage(EVT_EXEC_JOIN_ALLIANCE, proposing.GetNumber(), r.number,
                                         joining.GetNumber(), s));
     ExecuteAndSendEvent(AllianceMessage(EVT_ALLIANCE_SUB_OFFER, proposing.GetNumber(), r.number,
@@ -158,6 +187,7 @@ void InviteAlliance(const COVEvent& event) {
     if (Participants(alliance) >= 1 && r.other->CanJoinAlliance(alliance)) {
         if (CRelation* relation = RelationOf(*r.sender, invited))
             relation->offerPending = 1;
+        NoteAllianceOffer(r.number, inviting, invited);
         ThroughDiplomat(
             *r.sender, invited,
             AllianceMessage(EVT_EXEC_INVITE_ALLIANCE, invited, r.number, inviting, inviting));
@@ -184,6 +214,7 @@ void AskJoinAlliance(const AllianceRequest& r) {
     SendDiscoverCountry(l, a);
     if (CRelation* relation = RelationOf(asking, l))
         relation->offerPending = 1;
+    NoteAllianceOffer(r.number, a, l);
     ThroughDiplomat(asking, l, AllianceMessage(EVT_EXEC_ASKJOIN_ALLIANCE, l, r.number, a, a));
     ExecuteAndSendEvent(AllianceMessage(EVT_ALLIANCE_ADD_OFFER, a, r.number, a, a));
 }
@@ -208,6 +239,7 @@ void DeclineAllianceOffer(const AllianceRequest& r) {
         DebugPrint("%s: %u could not have joined alliance %u\n", kServer, s, r.number);
         return;
     }
+    UseAllianceOffer(r.number, offering, s);
     ExecuteAndSendEvent(AllianceMessage(EVT_EXEC_DECLINE_ALLIANCE_OFFER, offering, r.number, s, s));
     ExecuteAndSendEvent(AllianceMessage(EVT_ALLIANCE_SUB_OFFER, offering, r.number, s, s));
 }
@@ -221,6 +253,7 @@ void DeclineAllianceJoin(const AllianceRequest& r) {
     }
     const uint32_t asking = r.other->GetNumber();
     const uint32_t s = r.sender->GetNumber();
+    UseAllianceOffer(r.number, asking, s);
     ExecuteAndSendEvent(AllianceMessage(EVT_EXEC_DECLINE_ALLIANCE_JOIN, asking, r.number,
                                         static_cast<uint32_t>(leader), s));
     ExecuteAndSendEvent(AllianceMessage(EVT_ALLIANCE_SUB_OFFER, asking, r.number, asking, s));
@@ -285,17 +318,22 @@ void HandleAnnexation(COVEvent& event) {
 // --- peace ---
 
 // An answer to a peace offer: the offering country (+20) must still be at
-// war with the answering one (+32).
+// war with the answering one (+32), which the offer is addressed to.
 void HandlePeaceAnswer(COVEvent& event) {
     const COVEventData& payload = event.Payload();
     CCountry* offering = ExistingCountry(event, kServer, payload.Get(COVPeaceEvent::kOther));
     const uint32_t answering = payload.Get(COVPeaceEvent::kCountry);
     if (!offering)
         return;
-    const ObjectId offer = payload.Get(COVPeaceEvent::kOffer);
-    if (std::none_of(g_peaceOffers.begin(), g_peaceOffers.end(),
-                     [&offer](const auto& held) { return held && held->id == offer; })) {
+    const CPeaceOffer* offer = FindPeaceOffer(payload.Get(COVPeaceEvent::kOffer));
+    if (!offer) {
         LogRefusedRequest(event, kServer, "no such peace offer");
+        return;
+    }
+    // Only a country the offer is made to answers it, and only the offer of
+    // the country it names.
+    if (!offer->IsAddressedTo(answering) || offer->from != offering->GetNumber()) {
+        LogRefusedRequest(event, kServer, "the offer is not addressed to the answering country");
         return;
     }
     if (!offering->m_diplomacy.IsAtWarWith(answering)) {
@@ -542,6 +580,16 @@ void HandleRelation(COVEvent& event) {
 }
 
 } // namespace
+
+bool IsAllianceOfferStanding(uint32_t alliance, uint32_t from, uint32_t to) {
+    const auto& offers = AllianceOffers();
+    return std::find(offers.begin(), offers.end(), AllianceOffer{alliance, from, to}) !=
+           offers.end();
+}
+
+void ClearAllianceOffers() {
+    AllianceOffers().clear();
+}
 
 void SendDiscoverCountry(uint32_t a, uint32_t b) {
     const CCountry* learning = CountryOfNumber(a);

@@ -13,6 +13,7 @@
 // The alliance requests and their executions carry the alliance's number
 // at +24, the other country at +28 and the sending (for an execution: the
 // named) country at +32, as the countries' senders and handlers read them.
+#include <cstddef>
 #include <cstdint>
 
 class COVEvent;
@@ -25,3 +26,13 @@ int HandleDiplomacyRequest(COVEvent& event);
 // the province of b's capital, "_COVEVT_DISCOVERCOUNTRY_" and then
 // "_COVEVT_DISCOVERPROVINCE_" of that capital are run for a and sent.
 void SendDiscoverCountry(uint32_t a, uint32_t b);
+
+// The alliance offers standing on the host: an invitation into alliance n
+// from a member to another country, or a country's request to the leader to
+// be let in. The host notes each one it carries out; an answer (joining,
+// or declining) uses it up. Joining or declining needs one that the other
+// country made to the answering one. At most kMaxAllianceOffers are kept,
+// the oldest going first.
+constexpr size_t kMaxAllianceOffers = 1024;
+bool IsAllianceOfferStanding(uint32_t alliance, uint32_t from, uint32_t to);
+void ClearAllianceOffers();

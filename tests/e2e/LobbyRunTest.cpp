@@ -581,6 +581,22 @@ private:
     std::string m_pending;
 };
 
+// The data checksum of the host's folder, which a guest names as it joins.
+uint32_t DataChecksumOf(const e2e::ProgramRun& host) {
+    test::InFolder in(host.Dir());
+    ComputeDataChecksum();
+    return g_netDataChecksum;
+}
+
+// Joins the thread as the test ends, however it ends.
+struct JoinAtEnd {
+    std::thread& thread;
+    ~JoinAtEnd() {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 // A guest asks the host's lobby for its scenario a dozen times, each time
 // with acknowledgements enough to draw the whole file, while an honest
 // guest that has the file waits in the lobby: the host sends the asker the
@@ -607,23 +623,12 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
     file.append(3 * CSaveGameSender::kPieceSize, '\n');
     std::ofstream(host.PathOf("scenarios/amber_coast.ovg"), std::ios::binary) << file;
     const auto size = static_cast<int64_t>(file.size());
-    uint32_t checksum = 0;
-    {
-        test::InFolder in(host.Dir());
-        ComputeDataChecksum();
-        checksum = g_netDataChecksum;
-    }
+    const uint32_t checksum = DataChecksumOf(host);
 
     int hostCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
     // A failed assertion below still waits for the host to end.
-    struct Joined {
-        std::thread& thread;
-        ~Joined() {
-            if (thread.joinable())
-                thread.join();
-        }
-    } joined{hostThread};
+    const JoinAtEnd joined{hostThread};
     WaitForHostLobby(host);
 
     ScriptedPeer honest;
@@ -674,6 +679,78 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
                                  mine + " refused"),
               std::string::npos)
         << host.Stderr();
+}
+
+} // namespace
+
+namespace {
+
+// A hostile guest in the game: the session tests' peer joins the host's
+// lobby, chooses Brenmark (country 2) against the host's Avaris (country
+// 1) and, once the game runs, speaks the wire form itself. It declares war
+// on the host and demands in a peace offer the host's religion, its
+// annexation, its capital and money, both of which its windows allow; then
+// it accepts its own demand in the host's stead, and orders nine million
+// men ready at once in the host's capital. The host carries out the first
+// two and refuses the last two, each with a line in its log naming the
+// reason, and its game goes on to its end.
+TEST(ProgramLobbies, AHostileGuestNeitherAnswersItsOwnDemandNorRaisesArmiesAtWill) {
+    signal(SIGPIPE, SIG_IGN);
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    e2e::ProgramRun host;
+    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    host.timeoutSeconds = 400;
+    WriteSettings(host, "Hanna");
+    // Main menu "m", TCP/IP, HOST; amber_coast and its first nation; START
+    // once the guest has its country; the briefing and the hint; the game
+    // runs a while and the window closes.
+    const std::vector<std::string> hostScript = {"5 char 109",
+                                                 "20 click 400 390",
+                                                 "35 click 400 350",
+                                                 "55 click 40 117",
+                                                 "65 click 270 60",
+                                                 "lobby_startable+60 click 660 560",
+                                                 std::string("INIT_SCRIPT+10 click ") +
+                                                     kBriefingButton,
+                                                 std::string("INIT_SCRIPT+20 click ") + kHintClose,
+                                                 "INIT_SCRIPT+1200 close"};
+    const uint32_t checksum = DataChecksumOf(host);
+    int hostCode = -1;
+    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
+    const JoinAtEnd joined{hostThread};
+    WaitForHostLobby(host);
+
+    ScriptedPeer guest;
+    ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
+    guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
+    ASSERT_EQ(guest.WaitFor("join"), "joined");
+    guest.Command("choose 2");
+    ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started") << host.Stderr();
+
+    constexpr const char* kAvaris = "281";
+    guest.Command("declare-war 2 1");
+    guest.Read(3000ms);
+    guest.Command(std::string("peace-demand 2 1 77 ") + kAvaris);
+    guest.Read(3000ms);
+    guest.Command("accept-peace 2 2 77");
+    guest.Command(std::string("build-army 2 2 ") + kAvaris + " 9000000 78");
+    guest.Read(3000ms);
+
+    hostThread.join();
+    EXPECT_EQ(hostCode, 0) << host.Stderr();
+    const std::string log = e2e::ReadAll(host.PathOf("log.txt"));
+    EXPECT_NE(log.find("_COVEVT_REQ_ACCEPT_PEACE_ (235) from slot 1 for country 2 refused: the "
+                       "slot plays 2, the peace offer is not addressed to the sender"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("_COVEVT_BUILD_ARMY_ (132) from slot 1 for country 2 refused: the slot "
+                       "plays 2, the country may not raise that there"),
+              std::string::npos)
+        << log;
+    // What its windows allow went through.
+    EXPECT_EQ(log.find("_COVEVT_REQ_SETUP_WAR_"), std::string::npos) << log;
+    EXPECT_EQ(log.find("_COVEVT_REQ_CREATE_PEACE_OFFER_"), std::string::npos) << log;
 }
 
 } // namespace

@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/economy/BuildingCosts.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"
+#include "engine/PlayerIds.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "net/EventAuthority.h"
@@ -519,3 +523,168 @@ TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
 }
 
 } // namespace
+
+// A hostile client at war with the host's country: each of its requests
+// below names its own country where the authority looks, but asks for what
+// its window never lets it ask: an answer to its own peace demand, an army
+// for the host's country or past its men and money in the host's capital,
+// a vassal that never agreed, the host's alliance dissolved, the host's map
+// without an ask, bank loans past the cap. The host refuses each with the
+// reason in its log and nothing changes; the honest requests beside them
+// go through.
+TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountry) {
+    CCountry* host = CountryOfNumber(kHostCountry);
+    CCountry* client = CountryOfNumber(kClientCountry);
+    ASSERT_TRUE(host && client);
+    host->SendSetupWar(kClientCountry);
+    Run();
+    Drain();
+    ASSERT_TRUE(host->m_diplomacy.IsAtWarWith(kClientCountry));
+    client->m_treasury = 5000.0f;
+    // The client's country raises every kind (the table of cost classes is
+    // not read here).
+    const auto costs = g_buildingCostClasses[kClientCountry];
+    g_buildingCostClasses[kClientCountry].fill(1);
+    struct Restore {
+        std::array<uint32_t, BUILD_KINDS> costs;
+        ~Restore() { g_buildingCostClasses[kClientCountry] = costs; }
+    } restore{costs};
+    const int32_t hostCapital = host->GetCapitalId();
+    int32_t ownProvince = 0;
+    for (int32_t id = 1; id < kProvinceSlots && ownProvince == 0; ++id)
+        if (client->CanRecruitLandUnits(id, 1000, 0, 0))
+            ownProvince = id;
+    ASSERT_NE(ownProvince, 0);
+    ASSERT_NE(hostCapital, 0);
+
+    // The client's player is the session's player 1: its ids are of its type.
+    const uint16_t clientIds = PlayerIdType(1);
+    uint32_t nextId = 900000;
+    auto army = [&](const ObjectId& receiver, int32_t province, uint32_t infantry,
+                    uint16_t idType) {
+        return Data(EVT_BUILD_ARMY, receiver, [&](COVEventData& p) {
+            p.Set(NewUnitHead::kProvince, static_cast<uint32_t>(province));
+            p.Set(NewUnitHead::kDate, g_gameTimer->GetDate());
+            p.Set(NewUnitHead::kUnit, ObjectId(idType, ++nextId));
+            p.Set(NewUnitHead::kReady, g_gameTimer->GetDate());
+            p.Set(NewUnitHead::kCountry, MakeCountryId(kClientCountry));
+            p.Set(COVArmyEvent::kInfantry, infantry);
+        });
+    };
+    const ObjectId offerId(clientIds, 950000);
+    auto peaceOffer = [&] {
+        COVPeaceOfferEvent offer(EVT_REQ_CREATE_PEACE_OFFER, g_diplomacyRequestsId);
+        COVEventData& p = offer.Payload();
+        p.Set(COVPeaceOfferEvent::kOffering, kClientCountry);
+        p.Set(COVPeaceEvent::kOffer, offerId);
+        p.Set(COVPeaceEvent::kCountry, kClientCountry);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kTo], kHostCountry);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kDemanding], 1u);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kProvinceCount], 1u);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kProvinces],
+              static_cast<uint32_t>(hostCapital));
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kReligion], 1u);
+        return BlockOf(std::move(offer));
+    };
+    auto alliance = [](uint32_t type, uint32_t number, uint32_t other, uint32_t acting) {
+        COVAllianceEvent request(type, g_diplomacyRequestsId);
+        COVEventData& p = request.Payload();
+        p.Set(COVAllianceEvent::kCountry, kClientCountry);
+        p.Set(COVAllianceEvent::kFirst, number);
+        p.Set(COVAllianceEvent::kSecond, other);
+        p.Set(COVAllianceEvent::kExtraCountry, acting);
+        return BlockOf(std::move(request));
+    };
+    auto newAlliance = [&](const ObjectId& receiver, uint32_t number) {
+        return Data(EVT_CREATE_ALLIANCE, receiver, [&](COVEventData& p) {
+            p.Set(COVCreateAllianceEvent::kAllianceType, uint32_t{clientIds});
+            p.Set(COVCreateAllianceEvent::kAllianceNumber, number);
+            p.Set(COVCreateAllianceEvent::kCountry, kClientCountry);
+            p.Set(COVCreateAllianceEvent::kKind, uint32_t{ALLIANCE_VASSALIZATION});
+        });
+    };
+    auto shareAnswer = [] {
+        return Data(EVT_ACCEPT_SHARE_EXPLORATION, MakeCountryId(kHostCountry), [](COVEventData& p) {
+            p.Set(ExplorationPayload::kCountry, kClientCountry);
+            p.Set(ExplorationPayload::kFlag, uint8_t{1});
+        });
+    };
+    auto bankLoan = [] {
+        return Data(EVT_REQ_GETLOAN, g_economyRequestsId, [](COVEventData& p) {
+            p.Set(CLoanEvent::kBorrower, kClientCountry);
+            p.Set(CLoanEvent::kAmount, 100u);
+        });
+    };
+
+    // The honest requests: the client's offer to the host, its own alliance,
+    // an army in its own province within its men and money.
+    auto honest = [&](const char* what, const std::vector<uint8_t>& block) {
+        const uint64_t before = WorldStateHash();
+        FromClient(block);
+        EXPECT_NE(WorldStateHash(), before) << what << ": the honest request did nothing";
+        Drain();
+    };
+    honest("peace offer", peaceOffer());
+    ASSERT_NE(FindPeaceOffer(offerId), nullptr);
+    honest("alliance", newAlliance(MakeCountryId(kClientCountry), 960000));
+    honest("army", army(MakeCountryId(kClientCountry), ownProvince, 1000, clientIds));
+
+    struct Forged {
+        const char* what;
+        std::vector<uint8_t> block;
+        const char* reason;
+    };
+    const Forged forged[] = {
+        {"its own demand accepted",
+         BlockOf(COVPeaceEvent(EVT_REQ_ACCEPT_PEACE, g_diplomacyRequestsId, kClientCountry, offerId,
+                               kClientCountry)),
+         "not addressed to the sender"},
+        {"an army for the host", army(MakeCountryId(kHostCountry), hostCapital, 5000, clientIds),
+         "for another country"},
+        {"nine million men in the host's capital",
+         army(MakeCountryId(kClientCountry), hostCapital, 9000000, clientIds),
+         "may not raise that there"},
+        {"more men than its province yields",
+         army(MakeCountryId(kClientCountry), ownProvince, 9000000, clientIds),
+         "may not raise that there"},
+        {"an army under the host's ids",
+         army(MakeCountryId(kClientCountry), ownProvince, 1000, kFirstPlayerIdType),
+         "not one the sender may make"},
+        {"the host as a vassal",
+         alliance(EVT_REQ_JOIN_ALLIANCE, 960000, kHostCountry, kClientCountry),
+         "no offer of the other country"},
+        {"the host's alliance dissolved",
+         alliance(EVT_REQ_DESTROY_ALLIANCE, 960000, kClientCountry, kHostCountry),
+         "acts for another country"},
+        {"an alliance made for the host", newAlliance(MakeCountryId(kHostCountry), 960001),
+         "made for another country"},
+        {"the host's map without an ask", shareAnswer(), "no ask to answer"},
+    };
+    for (const Forged& f : forged) {
+        const uint64_t before = WorldStateHash();
+        FromClient(f.block);
+        EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before)) << f.what;
+        EXPECT_EQ(Drain(), 0) << f.what << ": the forged request went on";
+        EXPECT_NE(m_dir.ReadFile("log.txt").find(f.reason), std::string::npos)
+            << f.what << "\n"
+            << m_dir.ReadFile("log.txt");
+    }
+
+    // Asked, the client may answer once.
+    host->SendAskShareExploration(kClientCountry);
+    Run();
+    Drain();
+    honest("exploration shared when asked", shareAnswer());
+    const uint64_t shared = WorldStateHash();
+    FromClient(shareAnswer());
+    EXPECT_EQ(WorldStateHash(), shared) << "the ask was answered twice";
+
+    // Bank loans stop at the cap the treasury window keeps.
+    for (int i = 0; i < 8; ++i) {
+        FromClient(bankLoan());
+        Drain();
+    }
+    EXPECT_FALSE(client->CanTakeLoan());
+    EXPECT_NE(m_dir.ReadFile("log.txt").find("no more bank loans"), std::string::npos);
+    EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+}

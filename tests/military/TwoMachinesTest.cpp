@@ -26,6 +26,7 @@
 #include "military/combat/Battle.h"
 #include "military/server/UnitServer.h"
 #include "military/units/LandUnit.h"
+#include "military/units/Leader.h"
 #include "military/units/Unit.h"
 #include "military/units/UnitList.h"
 #include "net/EventTypes.h"
@@ -492,13 +493,14 @@ std::pair<int32_t, int32_t> BorderPair() {
 }
 
 // An army of the country standing in the province, made alike on both
-// machines (the same id from the same counter).
+// machines as the scenario's own are (the same id from the same counter, of
+// the type every machine gives what it loads).
 CUnit* RaiseArmy(uint32_t country, int32_t province, float infantry) {
     CCountry* owner = CountryOfNumber(country);
     if (!owner)
         return nullptr;
     auto* army = new CLandUnit(owner);
-    army->AssignNewId();
+    army->SetId(NewLoadedObjectId());
     army->SetLocation(province);
     army->SetStrength(2, infantry);
     army->morale = owner->GetLandMorale();

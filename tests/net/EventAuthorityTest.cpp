@@ -223,6 +223,39 @@ TEST_F(EventAuthorityTest, ARefusalIsOneLogLineNamingSlotTypeAndCountry) {
               "the slot plays 2\n");
 }
 
+// The host asks a request's rule for the sender's own country before it
+// takes the request or passes it on, and logs the rule's reason; a client
+// (which never judges) and the host's own player are not asked.
+TEST_F(EventAuthorityTest, TheHostJudgesAPlayersRequestByItsRule) {
+    static int32_t asked = -1;
+    asked = -1;
+    const RequestRule before = GetRequestRule(EVT_REQ_CHANGE_RELIGION);
+    SetRequestRule(EVT_REQ_CHANGE_RELIGION, [](const COVEventData& p, const SenderRights& s) {
+        asked = s.country;
+        return p.Get(PairPayload::kSecond) == 7u ? "no such religion" : nullptr;
+    });
+    auto request = [](uint32_t religion) {
+        return BlockOf(EVT_REQ_CHANGE_RELIGION, [&](COVEventData& p) {
+            p.Set(PairPayload::kFirst, kClientCountry);
+            p.Set(PairPayload::kSecond, religion);
+        });
+    };
+    EXPECT_TRUE(Arrives(request(2), kClientPlayer));
+    EXPECT_EQ(asked, static_cast<int32_t>(kClientCountry));
+    const std::vector<uint8_t> refused = request(7);
+    EXPECT_FALSE(MayRelay(refused.data(), refused.size(), kClientPlayer));
+    EXPECT_FALSE(Arrives(refused, kClientPlayer));
+    EXPECT_EQ(m_dir.ReadFile("log.txt"),
+              "Message _COVEVT_REQ_CHANGE_RELIGION_ (266) from slot 1 for country 2 refused: "
+              "the slot plays 2, no such religion\n");
+    asked = -1;
+    EXPECT_TRUE(Arrives(refused, kHostPlayer));
+    m_session.m_isHost = 0;
+    EXPECT_TRUE(Arrives(refused, kClientPlayer));
+    EXPECT_EQ(asked, -1);
+    SetRequestRule(EVT_REQ_CHANGE_RELIGION, before);
+}
+
 // A country message speaks for its sender only and never bears the host's
 // mark unless the host sends it: a forged one would move another player's
 // slot (or the sender's own onto the host's country) at every machine.

@@ -1,15 +1,19 @@
 #include "tests/net/SessionPeer.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 
 #include "engine/GameState.h"
+#include "engine/PlayerIds.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Receivers.h"
 #include "net/Scheduler.h"
+#include "net/Senders.h"
 #include "net/Session.h"
 #include "net/SessionHolder.h"
 #include "platform/Files.h"
@@ -186,6 +190,11 @@ void SessionPeer::Command(const std::string& line) {
     in >> verb;
     Enter();
     CNetSession& session = *m_session;
+    // An id of this player's own type (a client's is its slot's).
+    const auto OwnId = [&session](uint32_t number) {
+        return ObjectId(PlayerIdType(static_cast<uint32_t>(std::max(0, session.m_localSlot))),
+                        number);
+    };
     if (verb == "host") {
         std::string name;
         in >> name >> g_netDataChecksum;
@@ -278,6 +287,65 @@ void SessionPeer::Command(const std::string& line) {
         event->Payload().Set(CountryChoicePayload::kCountry, country);
         event->Payload().Set(CountryChoicePayload::kFromHost, static_cast<uint8_t>(mark));
         SendEventOnly(std::move(event));
+    } else if (verb == "declare-war") {
+        // The country's declaration of war on the other: a request it may
+        // make.
+        uint32_t country = 0;
+        uint32_t other = 0;
+        in >> country >> other;
+        SendEventOnly(std::make_unique<COVWarEvent>(
+            EVT_REQ_SETUP_WAR, g_diplomacyRequestsId,
+            std::array<uint32_t, 8>{0, 0, 0, 0, 0, 0, country, other}));
+    } else if (verb == "peace-demand") {
+        // The country demands of the other, in peace offer n of this
+        // player's ids: the other's state religion, its annexation, the
+        // province and the money.
+        uint32_t country = 0;
+        uint32_t other = 0;
+        uint32_t number = 0;
+        uint32_t province = 0;
+        in >> country >> other >> number >> province;
+        auto offer =
+            std::make_unique<COVPeaceOfferEvent>(EVT_REQ_CREATE_PEACE_OFFER, g_diplomacyRequestsId);
+        COVEventData& p = offer->Payload();
+        p.Set(COVPeaceOfferEvent::kOffering, country);
+        p.Set(COVPeaceEvent::kOffer, OwnId(number));
+        p.Set(COVPeaceEvent::kCountry, country);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kTo], other);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kDemanding], 1u);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kProvinceCount], 1u);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kProvinces], province);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kCash], 0x447A0000u); // 1000.0
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kNewOwners], country);
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kFlags], 0x01000000u); // annexation
+        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kReligion], 1u);
+        SendEventOnly(std::move(offer));
+    } else if (verb == "accept-peace") {
+        // The country accepts peace offer n of this player's ids, made by
+        // the offering country.
+        uint32_t country = 0;
+        uint32_t offering = 0;
+        uint32_t number = 0;
+        in >> country >> offering >> number;
+        SendEventOnly(std::make_unique<COVPeaceEvent>(EVT_REQ_ACCEPT_PEACE, g_diplomacyRequestsId,
+                                                      offering, OwnId(number), country));
+    } else if (verb == "build-army") {
+        // An army for the country, of the infantry, ready at once in the
+        // province, under new id n of this player's ids, addressed to the
+        // receiving country.
+        uint32_t country = 0;
+        uint32_t receiver = 0;
+        uint32_t province = 0;
+        uint32_t infantry = 0;
+        uint32_t number = 0;
+        in >> country >> receiver >> province >> infantry >> number;
+        auto army = std::make_unique<COVArmyEvent>(EVT_BUILD_ARMY, MakeCountryId(receiver));
+        COVEventData& p = army->Payload();
+        p.Set(NewUnitHead::kProvince, province);
+        p.Set(NewUnitHead::kUnit, OwnId(number));
+        p.Set(NewUnitHead::kCountry, MakeCountryId(country));
+        p.Set(COVArmyEvent::kInfantry, infantry);
+        SendEventOnly(std::move(army));
     } else if (verb == "chat-flood") {
         // Lines as fast as the machine sends them, each with its number.
         uint32_t count = 0;
@@ -309,6 +377,18 @@ void SessionPeer::Command(const std::string& line) {
         in >> slot >> country;
         if (slot < kNetMaxSlots)
             session.GetSlot(slot).country = country;
+    } else if (verb == "choose") {
+        // This player chooses the country, as its lobby would.
+        int32_t country = -1;
+        in >> country;
+        const int32_t slot = session.SlotOfPlayer(session.m_localPlayerId);
+        if (slot >= 0)
+            session.GetSlot(static_cast<uint32_t>(slot)).country = country;
+        auto event = std::make_unique<COVDataEvent>(EVT_APPMSG_COUNTRY, g_broadcastId);
+        event->Payload().Set(CountryChoicePayload::kPlayer, session.m_localPlayerId);
+        event->Payload().Set(CountryChoicePayload::kCountry, country);
+        event->Payload().Set(CountryChoicePayload::kFromHost, uint8_t{0});
+        SendEventOnly(std::move(event));
     } else if (verb == "post") {
         uint32_t value = 0;
         in >> value;

@@ -20,6 +20,17 @@
 //                                   times, each with so many
 //                                   acknowledgements; "file-flood sent <slot>"
 //   forge-gift <giver>              a gift of millions without the loss
+//   declare-war <country> <other>   the country's war on the other
+//   peace-demand <country> <other> <n> <province>
+//                                   the country's demand of the other's
+//                                   religion, annexation, the province and
+//                                   money, as peace offer n of its ids
+//   accept-peace <country> <offering> <n>
+//                                   the country accepts offer n
+//   build-army <country> <receiver> <province> <infantry> <n>
+//                                   an army ready at once, id n of its ids,
+//                                   addressed to the receiver
+//   choose <country>                this player's choice of the country
 //   slots                           "slots <count> <id>:<name>:<country> ..."
 //   start                           host: load the game and start it
 //   lag <ticks>                     AddWaitTime(0, ticks); "waits <w0> <w1> ..."

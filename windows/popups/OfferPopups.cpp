@@ -87,7 +87,8 @@ CPeaceOffer* CPeaceOfferPopup::FindOffer() const {
 
 bool CPeaceOfferPopup::IsStillValid() {
     const CPeaceOffer* offer = FindOffer();
-    if (!offer || !OfferCountry(offering) || !owner || !owner->m_diplomacy.IsAtWarWith(offering))
+    if (!offer || !OfferCountry(offering) || !owner || !owner->m_diplomacy.IsAtWarWith(offering) ||
+        !offer->IsAddressedTo(owner->GetNumber()))
         return false;
     // Better terms never lapse by the timer.
     if (offer->isBetter) {

@@ -1,7 +1,8 @@
 // session_peer: one machine of a network game over TCP on 127.0.0.1, for the
 // session tests. Reads command lines (tests/net/SessionPeer.h) on its input
 // and writes what it sees, a line each, on its output. Ends at the end of its
-// input, on "quit", or after two minutes.
+// input, on "quit", or after ten minutes (a game the host starts under the
+// sanitizers may take some to begin).
 //
 //   session_peer <demo world folder>
 #include <poll.h>
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     config.joinTimeoutMs = 5000;
     sessiontest::SessionPeer peer(platform::net::CreateTcpNetwork(config));
 
-    const uint32_t deadline = platform::Milliseconds() + 120000;
+    const uint32_t deadline = platform::Milliseconds() + 600000;
     std::string pending;
     bool open = true;
     while (open && static_cast<int32_t>(platform::Milliseconds() - deadline) < 0) {

@@ -1,0 +1,280 @@
+// The host's rule for each request a player's machine sends: before it
+// carries a request out or passes it on, the host asks the same question
+// the player's window or menu asked before it let the action be taken, for
+// the country of the sender's slot (net/EventAuthority.h). A request that
+// fails is dropped with one line in the log naming the reason.
+//
+// Each rule reads the request as its handler does: every field the handler
+// takes as the acting country must be the sender's, every offer answered
+// must be one made to the sender, and the figures must lie where the
+// window keeps them.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/messages/HandlerSupport.h"
+#include "engine/GameTimer.h"
+#include "engine/PlayerIds.h"
+#include "military/server/DiplomacyRequests.h"
+#include "net/EventAuthority.h"
+#include "net/EventTypes.h"
+#include "net/PayloadRoles.h"
+#include "world/Province.h"
+
+namespace {
+
+// Countries are addressed as {3, n}.
+constexpr uint16_t kCountryIdType = 3;
+
+const CCountry* SenderCountry(const SenderRights& sender) {
+    return sender.country >= 0 ? CountryOfNumber(static_cast<uint32_t>(sender.country)) : nullptr;
+}
+
+bool IsSendersCountryId(const ObjectId& id, const SenderRights& sender) {
+    return id.type == kCountryIdType && static_cast<int64_t>(id.number) == sender.country;
+}
+
+// An id the sender made for a new object: of its own player's type
+// (engine/ObjectId.h, PlayerIdType) and naming nothing yet, so that it never
+// takes an id that another machine hands out.
+bool IsSendersNewId(const ObjectId& id, const SenderRights& sender) {
+    return sender.slot >= 0 && id.type == PlayerIdType(static_cast<uint32_t>(sender.slot)) &&
+           id.number != 0 && !ResolveId(id);
+}
+
+const char* kNotANewId = "the new object's id is not one the sender may make";
+
+// --- peace ---
+
+// The answer names an offer made to the sender by the country it names
+// (the player's offer popup asks the same of the offer).
+const char* PeaceAnswerRule(const COVEventData& payload, const SenderRights& sender) {
+    const CPeaceOffer* offer = FindPeaceOffer(payload.Get(COVPeaceEvent::kOffer));
+    if (!offer)
+        return "no such peace offer";
+    if (!offer->IsAddressedTo(static_cast<uint32_t>(sender.country)))
+        return "the peace offer is not addressed to the sender";
+    if (offer->from != payload.Get(COVPeaceEvent::kOther))
+        return "the peace offer is not the named country's";
+    const CCountry* own = SenderCountry(sender);
+    if (!own || !own->m_diplomacy.IsAtWarWith(offer->from))
+        return "not at war with the offering country";
+    return nullptr;
+}
+
+// An offer to a country the sender is at war with, of at most the
+// provinces an offer holds and money that is a number of nothing or more
+// (the peace window's limits).
+const char* PeaceOfferRule(const COVEventData& payload, const SenderRights& sender) {
+    const auto term = [&](size_t index) { return payload.Get(COVPeaceOfferEvent::kTerms[index]); };
+    if (!payload.Holds(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kReligion]))
+        return "short peace offer";
+    const ObjectId id = payload.Get(COVPeaceEvent::kOffer);
+    if (!IsSendersNewId(id, sender) || FindPeaceOffer(id))
+        return kNotANewId;
+    const uint32_t to = term(PeaceOfferTerms::kTo);
+    const CCountry* own = SenderCountry(sender);
+    if (!own || !IsPayloadCountry(to) || !CountryOfNumber(to) ||
+        to == static_cast<uint32_t>(sender.country))
+        return "no country to make peace with";
+    if (!own->m_diplomacy.IsAtWarWith(to))
+        return "not at war with the country offered peace";
+    const uint32_t count = term(PeaceOfferTerms::kProvinceCount);
+    if (count > kMaxPeaceProvinces)
+        return "more provinces than an offer holds";
+    for (uint32_t i = 0; i < count; ++i)
+        if (!IsPayloadProvince(term(PeaceOfferTerms::kProvinces + i)))
+            return "no such province";
+    const float cash = std::bit_cast<float>(term(PeaceOfferTerms::kCash));
+    if (!std::isfinite(cash) || cash < 0.0f || cash > CPeaceOffer::kCashLimit)
+        return "money out of range";
+    return nullptr;
+}
+
+// --- new armies and fleets ---
+
+// The recruitment window's own checks: the order is for the sender's
+// country, in a province it owns and holds, within the men and ships it
+// may raise there and the money it has; the unit's id is a new one and the
+// unit is ready no earlier than today.
+const char* NewUnitRule(const COVEventData& payload, const SenderRights& sender, bool fleet) {
+    if (!IsSendersCountryId(payload.GetReceiver(), sender) ||
+        !IsSendersCountryId(payload.Get(NewUnitHead::kCountry), sender))
+        return "the new unit is for another country";
+    const CCountry* own = SenderCountry(sender);
+    if (!own)
+        return "no country";
+    if (!IsSendersNewId(payload.Get(NewUnitHead::kUnit), sender))
+        return kNotANewId;
+    const CDate ready = payload.Get(NewUnitHead::kReady);
+    if (g_gameTimer && g_gameTimer->GetDate().IsAfter(ready))
+        return "the unit is ready before it is ordered";
+    const auto province = static_cast<int32_t>(payload.Get(NewUnitHead::kProvince));
+    const auto count = [&](const PayloadField<uint32_t>& field) -> int64_t {
+        return payload.Get(field);
+    };
+    std::array<int64_t, 3> counts{};
+    if (fleet)
+        counts = {count(COVFleetEvent::kWarships), count(COVFleetEvent::kGalleys),
+                  count(COVFleetEvent::kTransports)};
+    else
+        counts = {count(COVArmyEvent::kInfantry), count(COVArmyEvent::kCavalry),
+                  count(COVArmyEvent::kArtillery)};
+    if (!fleet && !payload.Get(COVArmyEvent::kLeader).IsNull())
+        return "a new army comes without a leader";
+    for (int64_t n : counts)
+        if (n > INT32_MAX)
+            return "more men than the rules raise";
+    if (counts[0] + counts[1] + counts[2] == 0)
+        return "an empty order";
+    const auto a = static_cast<int32_t>(counts[0]);
+    const auto b = static_cast<int32_t>(counts[1]);
+    const auto c = static_cast<int32_t>(counts[2]);
+    if (fleet ? !own->CanBuildShips(province, a, b, c)
+              : !own->CanRecruitLandUnits(province, a, b, c))
+        return "the country may not raise that there";
+    return nullptr;
+}
+
+const char* ArmyRule(const COVEventData& payload, const SenderRights& sender) {
+    return NewUnitRule(payload, sender, false);
+}
+
+const char* FleetRule(const COVEventData& payload, const SenderRights& sender) {
+    return NewUnitRule(payload, sender, true);
+}
+
+// --- alliances ---
+
+// The alliance requests name the sender twice (+20, which the authority
+// checks, and +32, which the host's handler acts for): both are the sender.
+const char* AllianceRule(const COVEventData& payload, const SenderRights& sender) {
+    if (static_cast<int64_t>(payload.Get(COVAllianceEvent::kExtraCountry)) != sender.country)
+        return "the request acts for another country";
+    return nullptr;
+}
+
+// Joining, or declining, answers an invitation or a request to be let in
+// that the other country made to the sender.
+const char* AllianceAnswerRule(const COVEventData& payload, const SenderRights& sender) {
+    if (const char* reason = AllianceRule(payload, sender))
+        return reason;
+    if (!IsAllianceOfferStanding(payload.Get(COVAllianceEvent::kFirst),
+                                 payload.Get(COVAllianceEvent::kSecond),
+                                 static_cast<uint32_t>(sender.country)))
+        return "no offer of the other country to answer";
+    return nullptr;
+}
+
+// A new alliance is the sender's own, made with it as the first member.
+const char* CreateAllianceRule(const COVEventData& payload, const SenderRights& sender) {
+    if (!IsSendersCountryId(payload.GetReceiver(), sender))
+        return "the alliance is made for another country";
+    const ObjectId id(static_cast<uint16_t>(payload.Get(COVCreateAllianceEvent::kAllianceType)),
+                      payload.Get(COVCreateAllianceEvent::kAllianceNumber));
+    if (payload.Get(COVCreateAllianceEvent::kAllianceType) > UINT16_MAX ||
+        !IsSendersNewId(id, sender) || handlers::FindAllianceByNumber(id.number))
+        return kNotANewId;
+    return nullptr;
+}
+
+// --- loans ---
+
+// A bank loan within the cap the treasury window keeps.
+const char* LoanRule(const COVEventData& payload, const SenderRights& sender) {
+    if (!payload.Get(CLoanEvent::kLender).IsNull())
+        return nullptr; // another country's offer: the authority matches it
+    const CCountry* own = SenderCountry(sender);
+    if (!own || !own->CanTakeLoan())
+        return "no more bank loans";
+    return nullptr;
+}
+
+// Cancelling, paying or extending a loan the sender owes.
+const char* OwnLoanRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    const ObjectId loan = payload.Get(CLoanEvent::kLoan);
+    if (!own || std::none_of(own->m_loans.begin(), own->m_loans.end(),
+                             [&loan](const auto& held) { return held && held->GetId() == loan; }))
+        return "no such loan of the country";
+    return nullptr;
+}
+
+// --- colonists, traders and merchants ---
+
+// The sender's own colonist or trader (the message runs for the country it
+// is addressed to), sent where the province window lets it send one.
+const char* JourneyRule(const COVEventData& payload, const SenderRights& sender) {
+    if (!IsSendersCountryId(payload.GetReceiver(), sender))
+        return "sent for another country";
+    const CCountry* own = SenderCountry(sender);
+    const auto province = static_cast<int32_t>(payload.Get(COVColonistEvent::kProvince));
+    const bool trader = payload.GetTypeId() == EVT_SEND_TRADER;
+    if (!own || !(trader ? own->CanSendTrader(province) : own->CanSendColonist(province)))
+        return "the country may not send one there";
+    return nullptr;
+}
+
+const char* MerchantRule(const COVEventData& payload, const SenderRights& sender) {
+    if (!IsSendersCountryId(payload.GetReceiver(), sender))
+        return "sent for another country";
+    const CCountry* own = SenderCountry(sender);
+    const ObjectId province = payload.Get(COVMerchantEvent::kProvince);
+    if (!own || province.type != kProvinceIdType ||
+        !own->CanSendMerchant(static_cast<int32_t>(province.number)))
+        return "the country may not send one there";
+    return nullptr;
+}
+
+// --- works ---
+
+// A manufactory, an improvement or a fortress's works under a new id of the
+// sender's.
+const char* FacilityRule(const COVEventData& payload, const SenderRights& sender) {
+    return IsSendersNewId(payload.Get(COVFacilityEvent::kFacility), sender) ? nullptr : kNotANewId;
+}
+
+const char* ImprovementRule(const COVEventData& payload, const SenderRights& sender) {
+    const uint32_t type = payload.Get(COVImprovementEvent::kImprovementType);
+    const ObjectId id(static_cast<uint16_t>(type),
+                      payload.Get(COVImprovementEvent::kImprovementNumber));
+    return type <= UINT16_MAX && IsSendersNewId(id, sender) ? nullptr : kNotANewId;
+}
+
+const char* FortressRule(const COVEventData& payload, const SenderRights& sender) {
+    const uint32_t type = payload.Get(COVFortressEvent::kWorksType);
+    const ObjectId id(static_cast<uint16_t>(type), payload.Get(COVFortressEvent::kWorksNumber));
+    return type <= UINT16_MAX && IsSendersNewId(id, sender) ? nullptr : kNotANewId;
+}
+
+const bool g_rulesRegistered = [] {
+    SetRequestRule(EVT_REQ_ACCEPT_PEACE, PeaceAnswerRule);
+    SetRequestRule(EVT_REQ_DECLINE_PEACE, PeaceAnswerRule);
+    SetRequestRule(EVT_REQ_CREATE_PEACE_OFFER, PeaceOfferRule);
+    SetRequestRule(EVT_BUILD_ARMY, ArmyRule);
+    SetRequestRule(EVT_BUILD_FLEET, FleetRule);
+    SetRequestRule(EVT_CREATE_ALLIANCE, CreateAllianceRule);
+    for (uint32_t type : {EVT_REQ_DESTROY_ALLIANCE, EVT_REQ_LEAVE_ALLIANCE, EVT_REQ_INVITE_ALLIANCE,
+                          EVT_REQ_ASKJOIN_ALLIANCE, EVT_REQ_BANNED_FROM_ALLIANCE})
+        SetRequestRule(type, AllianceRule);
+    for (uint32_t type :
+         {EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_OFFER, EVT_REQ_DECLINE_ALLIANCE_JOIN})
+        SetRequestRule(type, AllianceAnswerRule);
+    SetRequestRule(EVT_SEND_COLONIST, JourneyRule);
+    SetRequestRule(EVT_SEND_TRADER, JourneyRule);
+    SetRequestRule(EVT_SEND_MERCHANT, MerchantRule);
+    SetRequestRule(EVT_REQ_BUILD_FACILITY, FacilityRule);
+    SetRequestRule(EVT_REQ_START_BUILD_IMPROVEMENT, ImprovementRule);
+    SetRequestRule(EVT_REQ_START_EXPANDING_FORTRESS, FortressRule);
+    SetRequestRule(EVT_REQ_GETLOAN, LoanRule);
+    for (uint32_t type : {EVT_REQ_CANCELLOAN, EVT_REQ_PAYLOAN, EVT_REQ_EXTENDLOAN})
+        SetRequestRule(type, OwnLoanRule);
+    return true;
+}();
+
+} // namespace
