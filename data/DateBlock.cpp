@@ -1,5 +1,7 @@
 #include "data/DateBlock.h"
 
+#include <cstdint>
+
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
@@ -10,10 +12,19 @@ int32_t CDate::Read(CFieldReader& in) {
         if (result == FIELD_READ) {
             const Token& value = in.value;
             switch (in.key.code) {
-            case KW_YEAR:
-                if (value.code == TOKEN_NUMBER)
-                    year = static_cast<int16_t>(TokenToInt(value.text));
+            case KW_YEAR: {
+                if (value.code != TOKEN_NUMBER)
+                    break;
+                // A year the date cannot hold refuses the file (it would
+                // wrap into another).
+                const int32_t read = TokenToInt(value.text);
+                if (read < INT16_MIN || read > INT16_MAX) {
+                    in.ReportError("Date : Year out of range");
+                    return FIELD_ERROR;
+                }
+                year = static_cast<int16_t>(read);
                 break;
+            }
             case KW_MONTH:
                 if (value.code >= KW_JANUARY && value.code <= KW_DECEMBER)
                     month = static_cast<int8_t>(value.code - KW_JANUARY);

@@ -275,8 +275,7 @@ int Resolve(const char* addressText, const char* dnsServer, uint16_t dnsPort) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     const size_t at = address.find('@');
-    if (at == std::string::npos || address.size() > kMaxAddressLength ||
-        !IsValidDomain(std::string_view(address).substr(at + 1)))
+    if (at == std::string::npos || !IsValidDomain(std::string_view(address).substr(at + 1)))
         return LOCATOR_BAD_ADDRESS;
 
     LocatorRecord locator;
@@ -299,7 +298,8 @@ int Resolve(const char* addressText, const char* dnsServer, uint16_t dnsPort) {
         !connection.ReceiveExact(greeting.data(), greeting.size(), kTimeoutMs))
         return LOCATOR_NETWORK_ERROR;
 
-    const std::string text = address + '\n';
+    // The request carries at most the address's first 128 characters.
+    const std::string text = address.substr(0, kMaxAddressLength) + '\n';
     std::vector<uint8_t> request = {kRequestMarker,
                                     static_cast<uint8_t>(text.size() >> 8),
                                     static_cast<uint8_t>(text.size() & 0xFF),

@@ -199,6 +199,11 @@ std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper, uint32_t send
     return nullptr;
 }
 
+uint32_t BlockTypeId(const uint8_t* data, size_t size) {
+    const std::unique_ptr<COVNetEvent> wrapper = COVNetEvent::FromBlock(data, size);
+    return wrapper ? wrapper->Payload().GetTypeId() : UINT32_MAX;
+}
+
 bool MayRelay(const uint8_t* data, size_t size, uint32_t sender) {
     std::lock_guard<std::mutex> lock(NetlogMutex());
     std::unique_ptr<COVNetEvent> wrapper = COVNetEvent::FromBlock(data, size);

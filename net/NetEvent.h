@@ -84,6 +84,10 @@ std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper,
 std::unique_ptr<COVEvent> ReceiveEvent(const uint8_t* data, size_t size,
                                        uint32_t sender = COVEvent::kMadeHere);
 
+// The type id of a received block; UINT32_MAX for a block too short to hold
+// a message.
+uint32_t BlockTypeId(const uint8_t* data, size_t size);
+
 // Whether the host may pass a client's block on to the others: the same
 // checks as ReceiveEvent (a grant is looked at, not used up), without the
 // log line, which the host's own receipt of the block writes.

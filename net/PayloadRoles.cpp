@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/CalendarDate.h"
 #include "engine/ObjectId.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
@@ -56,8 +57,10 @@ constexpr PayloadFieldRole kWarRoles[] = {{COVWarEvent::kCountry, R::Country},
 constexpr PayloadFieldRole kLoanRoles[] = {
     {CLoanEvent::kLoan, R::Id}, {CLoanEvent::kLender, R::Id}, {CLoanEvent::kBorrower, R::Country}};
 constexpr PayloadFieldRole kColonistRoles[] = {{COVColonistEvent::kProvince, R::Province},
+                                               {COVColonistEvent::kArrival, R::Date},
                                                {COVColonistEvent::kCountry, R::Country}};
-constexpr PayloadFieldRole kMerchantRoles[] = {{COVMerchantEvent::kCountry, R::Id},
+constexpr PayloadFieldRole kMerchantRoles[] = {{COVMerchantEvent::kArrival, R::Date},
+                                               {COVMerchantEvent::kCountry, R::Id},
                                                {COVMerchantEvent::kProvince, R::Id}};
 // A new unit's province: none (0) is left to the unit's builder.
 constexpr PayloadFieldRole kFleetRoles[] = {{NewUnitHead::kProvince, R::ProvinceOrNone},
@@ -68,8 +71,13 @@ constexpr PayloadFieldRole kArmyRoles[] = {{NewUnitHead::kProvince, R::ProvinceO
                                            {NewUnitHead::kUnit, R::Id},
                                            {NewUnitHead::kCountry, R::Id},
                                            {COVArmyEvent::kLeader, R::Id}};
-constexpr PayloadFieldRole kCreateMonarchRoles[] = {{COVCreateMonarchEvent::kLeader, R::Id}};
-constexpr PayloadFieldRole kCreateLeaderRoles[] = {{COVCreateLeaderEvent::kLeader, R::Id}};
+constexpr PayloadFieldRole kCreateMonarchRoles[] = {{COVCreateMonarchEvent::kLeader, R::Id},
+                                                    {COVCreateMonarchEvent::kEndDate, R::Date},
+                                                    {COVCreateMonarchEvent::kStartDate, R::Date}};
+constexpr PayloadFieldRole kCreateLeaderRoles[] = {{COVCreateLeaderEvent::kLeader, R::Id},
+                                                   {COVCreateLeaderEvent::kEndDate, R::Date},
+                                                   {COVCreateLeaderEvent::kStartDate, R::Date}};
+constexpr PayloadFieldRole kTimerRoles[] = {{COVTimerEvent::kDate, R::Date}};
 constexpr PayloadFieldRole kUnitMovePathRoles[] = {{COVUnitMovePathEvent::kCount, R::Length},
                                                    {COVUnitMovePathEvent::kSteps, R::Provinces}};
 // The province of the battle and its losers.
@@ -178,6 +186,7 @@ constexpr RoleSet kRoleSets[] = {
     ForLayout(EventLayout::Army, kArmyRoles),
     ForLayout(EventLayout::CreateMonarch, kCreateMonarchRoles),
     ForLayout(EventLayout::CreateLeader, kCreateLeaderRoles),
+    ForLayout(EventLayout::Timer, kTimerRoles),
     ForLayout(EventLayout::UnitMovePath, kUnitMovePathRoles),
     ForLayout(EventLayout::ProvinceBattle, kProvinceBattleRoles),
     ForLayout(EventLayout::CreateCountry, kCreateCountryRoles),
@@ -286,6 +295,14 @@ bool FitsRole(PayloadRole role, int64_t value) {
     }
 }
 
+std::optional<PayloadFault> CheckDate(const COVEventData& payload, uint32_t type,
+                                      const PayloadFieldInfo& field) {
+    const CDate date = payload.GetDate(field.offset);
+    if (IsCalendarDate(date))
+        return std::nullopt;
+    return PayloadFault{type, field.name, int64_t{date.year} * 10000 + date.month * 100 + date.day};
+}
+
 } // namespace
 
 std::span<const PayloadFieldRole> GetPayloadRoles(uint32_t type) {
@@ -296,6 +313,9 @@ std::span<const PayloadFieldRole> GetPayloadRoles(uint32_t type) {
 
 std::optional<PayloadFault> CheckPayloadRoles(const COVEventData& payload) {
     const uint32_t type = payload.GetTypeId();
+    if (payload.Holds(EventHead::kDueDate))
+        if (std::optional<PayloadFault> fault = CheckDate(payload, type, EventHead::kDueDate))
+            return fault;
     if (payload.Holds(EventHead::kReceiver)) {
         const ObjectId receiver = payload.GetReceiver();
         if (!IsGoodId(receiver))
@@ -320,6 +340,11 @@ std::optional<PayloadFault> CheckPayloadRoles(const COVEventData& payload) {
         }
         if (!payload.Holds(field))
             continue;
+        if (entry.role == R::Date) {
+            if (std::optional<PayloadFault> fault = CheckDate(payload, type, field))
+                return fault;
+            continue;
+        }
         if (field.type == PayloadType::Id) {
             const ObjectId id = payload.GetId(field.offset);
             if (!IsGoodId(id))

@@ -45,6 +45,7 @@ enum class PayloadRole : uint8_t {
     Countries,      // the run the count before it counts, each entry a country number
     Provinces,      // the run the count before it counts, each entry a province id
     Id,             // an ObjectId: {3, n} needs a country number, {4, n} a province slot 0..1472
+    Date,           // a calendar date (IsCalendarDate)
 };
 
 struct PayloadFieldRole {
@@ -58,14 +59,16 @@ struct PayloadFieldRole {
 std::span<const PayloadFieldRole> GetPayloadRoles(uint32_t type);
 
 // The first number of a payload that breaks its role: the message type, the
-// field's name and the value (of an id: its number).
+// field's name and the value (of an id: its number; of a date: year x 10000 +
+// month x 100 + day, as the payload holds them).
 struct PayloadFault {
     uint32_t type = 0;
     const char* field = "";
     int64_t value = 0;
 };
 
-// Checks the head's receiver (Id) and every role of the payload's type; a
+// Checks the head's receiver (Id) and due date (Date) and every role of the
+// payload's type; a
 // field the payload does not reach is not checked (the size check comes
 // first). Nothing for a good payload.
 std::optional<PayloadFault> CheckPayloadRoles(const COVEventData& payload);

@@ -35,7 +35,6 @@ constexpr const char* kDefaultSessionName = "Orvandel";
 constexpr uint32_t kSessionSender = 0xFFFFFFFF;
 // Messages handled by one Poll; what arrives beyond waits for the next.
 constexpr int kMaxMessagesPerPoll = 4096;
-constexpr int32_t kLagLimit = 1000;
 constexpr int32_t kPingRelief = 100;
 
 using PlayerData = PlayerDataPayload;
@@ -85,17 +84,55 @@ const char* DropReasonText(platform::net::DropReason reason) {
 
 } // namespace
 
+bool IsObjectRequest(uint32_t type) {
+    switch (type) {
+    case EVT_CREATE_ALLIANCE:
+    case EVT_REQ_INVITE_ALLIANCE:
+    case EVT_REQ_ASKJOIN_ALLIANCE:
+    case EVT_REQ_CREATE_PEACE_OFFER:
+    case EVT_ALLIANCE_ADD_OFFER:
+    case EVT_BUILD_ARMY:
+    case EVT_BUILD_FLEET:
+    case EVT_CREATE_ARMY:
+    case EVT_CREATE_FLEET:
+    case EVT_CREATE_ARMY_ON_FLEET:
+    case EVT_REQUEST_SPLIT_ARMY:
+    case EVT_REQUEST_CREATE_DETACHMENT:
+    case EVT_REQUEST_CREATE_WARSHIPS_DETACHMENT:
+    case EVT_REQUEST_CREATE_GALLEYS_DETACHMENT:
+    case EVT_REQUEST_CREATE_TRANSPORTS_DETACHMENT:
+    case EVT_REQUEST_DETACH_SIEGE_FORCE:
+    case EVT_REQUEST_DETACH_COVER_FORCE:
+    case EVT_REQUEST_NEW_LEADER:
+    case EVT_SEND_COLONIST:
+    case EVT_SEND_TRADER:
+    case EVT_SEND_MERCHANT:
+    case EVT_REQ_GETLOAN:
+    case EVT_REQ_BUILD_FACILITY:
+    case EVT_REQ_START_BUILD_IMPROVEMENT:
+    case EVT_REQ_START_EXPANDING_FORTRESS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- Construction ---------------------------------------------------------
 
 namespace {
 
 std::unique_ptr<platform::net::Network> MakeTcpNetwork() {
-    platform::net::NetConfig config;
-    config.port = platform::net::ConfiguredPort();
-    return platform::net::CreateTcpNetwork(std::move(config));
+    return platform::net::CreateTcpNetwork(SessionNetConfig());
 }
 
 } // namespace
+
+platform::net::NetConfig SessionNetConfig() {
+    platform::net::NetConfig config;
+    config.port = platform::net::ConfiguredPort();
+    config.keepAliveMs = kNetKeepAliveMs;
+    return config;
+}
 
 CNetSession::CNetSession() : CNetSession(MakeTcpNetwork()) {}
 
@@ -104,9 +141,12 @@ CNetSession::CNetSession(std::unique_ptr<Network> network) : m_network(std::move
     ClearPeerGrants();
     // The host passes on only what it would take itself: a forged message
     // reaches nobody.
+    // It also keeps the guests' requests for new objects to a player's pace;
+    // what it refuses, the host refuses too (HandleNetworkMessage).
     if (m_network)
-        m_network->SetRelayCheck([](PlayerId from, const std::vector<uint8_t>& bytes) {
-            return MayRelay(bytes.data(), bytes.size(), from);
+        m_network->SetRelayCheck([this](PlayerId from, const std::vector<uint8_t>& bytes) {
+            return MayRelay(bytes.data(), bytes.size(), from) &&
+                   ObjectRequestAllowed(from, BlockTypeId(bytes.data(), bytes.size()));
         });
 }
 
@@ -440,6 +480,13 @@ void CNetSession::HandleNetworkMessage(const Message& message) {
         ReceiveEvent(message.data.data(), message.data.size(), message.player);
     if (!event)
         return;
+    // What the relay check kept from the others the host does not take
+    // either; a message no relay check saw (sent to the host alone) is paced
+    // here.
+    if (message.relay == platform::net::RelayAnswer::Refused ||
+        (message.relay == platform::net::RelayAnswer::NotAsked && m_isHost &&
+         !ObjectRequestAllowed(message.player, event->GetType())))
+        return;
     if (event->GetType() == EVT_APPMSG_CHATSTRING) {
         if (!NameChatSender(*event))
             return;
@@ -488,29 +535,27 @@ bool CNetSession::NameChatSender(COVEvent& line) {
 }
 
 bool CNetSession::ChatRateAllows(uint32_t playerId, uint32_t nowMs) {
-    constexpr uint32_t kLine = 1000;
-    ChatAllowance* entry = nullptr;
-    for (ChatAllowance& allowance : m_chatAllowances)
-        if (allowance.playerId == playerId)
-            entry = &allowance;
-    if (!entry) {
-        // A new player takes the place of the one heard from longest ago.
-        entry = &*std::min_element(m_chatAllowances.begin(), m_chatAllowances.end(),
-                                   [](const ChatAllowance& a, const ChatAllowance& b) {
-                                       return (a.playerId != 0) < (b.playerId != 0) ||
-                                              ((a.playerId != 0) == (b.playerId != 0) &&
-                                               a.lastMs < b.lastMs);
-                                   });
-        *entry = {playerId, nowMs, kChatBurst * kLine};
-    }
-    const uint64_t earned = static_cast<uint64_t>(nowMs - entry->lastMs) * kChatLinesPerSecond;
-    entry->tokensMilli = static_cast<uint32_t>(
-        std::min<uint64_t>(entry->tokensMilli + earned, uint64_t{kChatBurst} * kLine));
-    entry->lastMs = nowMs;
-    if (entry->tokensMilli < kLine)
+    return m_chatRate.Allows(playerId, nowMs);
+}
+
+// Whether a guest's request of a kind that makes a new object comes at a
+// pace a player's hands can make; a request of any other kind passes. The
+// first refusal of a burst is logged.
+bool CNetSession::ObjectRequestAllowed(uint32_t playerId, uint32_t type) {
+    if (!IsObjectRequest(type))
+        return true;
+    switch (m_objectRate.Take(playerId, platform::Milliseconds())) {
+    case CPlayerRate::Answer::Allowed:
+        return true;
+    case CPlayerRate::Answer::FirstRefused:
+        LogPeerLine(FormatText("Requests for new objects from player %u beyond %u a second "
+                               "refused",
+                               playerId, kObjectRequestsPerSecond));
         return false;
-    entry->tokensMilli -= kLine;
-    return true;
+    case CPlayerRate::Answer::Refused:
+        return false;
+    }
+    return false;
 }
 
 void CNetSession::HandleSystemMessage(const Message& message) {
@@ -589,8 +634,12 @@ void CNetSession::HandleDeparture(const Message& message) {
             PostSessionLine(FormatDataText(g_textDatabase.GetText("CLIENTLEFT"), {name, tag}),
                             false);
             slot.ready = 0;
+            // Nobody waits for a departed player, at the start or later.
+            slot.present = 0;
         }
     }
+    if (m_isHost)
+        StartTimersWhenAllStarted(false);
 }
 
 bool CNetSession::Send(const uint8_t* data, uint32_t size, uint32_t to) {
@@ -611,9 +660,57 @@ void CNetSession::BeginStartup() {
     m_startPending = 1;
     m_localStarted = 0;
     m_repeatStart = 0;
+    m_awaitingStarts = 0;
+    m_startDeadline = platform::Milliseconds() + m_startLimitMs;
+}
+
+// Host: a guest not ready (or not started) within the start's limit is
+// dropped; its departure then reads as any other (HandleDeparture), and the
+// game starts with the others.
+void CNetSession::DropLateGuests(bool started) {
+    // The starts are counted from the host player's own on.
+    const bool hostStarted = m_localSlot >= 0 && m_localSlot < m_slotCount &&
+                             m_slots[static_cast<size_t>(m_localSlot)].started;
+    if ((started && !hostStarted) ||
+        static_cast<int32_t>(platform::Milliseconds() - m_startDeadline) < 0)
+        return;
+    for (int32_t i = 0; i < m_slotCount; ++i) {
+        NetSlot& slot = m_slots[i];
+        if (i == m_localSlot || !slot.present || (started ? slot.started : slot.ready))
+            continue;
+        LogPeerLine(FormatText("Player %u not %s within %u seconds of the start; dropped",
+                               slot.playerId, started ? "started" : "ready",
+                               m_startLimitMs / 1000));
+        // Waited for no more; the network's notice of its departure follows.
+        slot.present = 0;
+        DestroyPlayer(slot.playerId);
+    }
+}
+
+// Host: once every player still present has started, the game clocks of
+// all machines start. Only while the starts are awaited, unless a player's
+// start asks (its start came before the game's, which it did before).
+bool CNetSession::AllPresentStarted() const {
+    for (int32_t i = 0; i < m_slotCount; ++i)
+        if (m_slots[i].present && !m_slots[i].started)
+            return false;
+    return true;
+}
+
+void CNetSession::StartTimersWhenAllStarted(bool asked) {
+    if ((!m_awaitingStarts && !asked) || !AllPresentStarted())
+        return;
+    m_awaitingStarts = 0;
+    PostAndSendEventNow(std::make_unique<COVSimpleEvent>(EVT_START_GAME_TIMER, g_broadcastId));
 }
 
 void CNetSession::UpdateStartup() {
+    if (m_isHost && m_active && m_awaitingStarts) {
+        StartTimersWhenAllStarted(false);
+        if (m_awaitingStarts)
+            DropLateGuests(true);
+        return;
+    }
     if (!m_startPending || !m_active)
         return;
     if (!m_isHost) {
@@ -630,11 +727,16 @@ void CNetSession::UpdateStartup() {
         m_startPending = 0;
         return;
     }
+    DropLateGuests(false);
     for (int32_t i = 0; i < m_slotCount; ++i)
-        if (!m_slots[i].ready)
+        if (m_slots[i].present && !m_slots[i].ready)
             return;
     PostAndSendEventNow(std::make_unique<COVSimpleEvent>(EVT_GAME_STARTED, g_broadcastId));
     m_startPending = 0;
+    // The players now start from their briefings, each within the limit
+    // (unless all did before; their last start started the clocks).
+    m_awaitingStarts = AllPresentStarted() ? 0 : 1;
+    m_startDeadline = platform::Milliseconds() + m_startLimitMs;
     // Nobody joins a running game.
     if (m_network) {
         SessionDesc desc = m_network->Session();
@@ -680,10 +782,10 @@ int CNetSession::HandleEvent(COVEvent& event) {
             return EVENT_CONSUMED;
         }
         m_slots[index].started = 1;
-        for (int32_t i = 0; i < m_slotCount; ++i)
-            if (!m_slots[i].started)
-                return EVENT_CONSUMED;
-        PostAndSendEventNow(std::make_unique<COVSimpleEvent>(EVT_START_GAME_TIMER, g_broadcastId));
+        // The guests have their limit from the host player's own start on.
+        if (static_cast<int32_t>(index) == m_localSlot)
+            m_startDeadline = platform::Milliseconds() + m_startLimitMs;
+        StartTimersWhenAllStarted(true);
         return EVENT_CONSUMED;
     }
     default:
@@ -740,7 +842,7 @@ bool CNetSession::AddWaitTime(uint32_t fromTicks, uint32_t toTicks) {
             continue;
         slot.wait = static_cast<int32_t>(
             std::clamp<int64_t>(slot.wait + added, 0, std::numeric_limits<int32_t>::max()));
-        if (slot.wait >= kLagLimit)
+        if (slot.wait >= kNetLagTicks)
             lagging = true;
     }
     return lagging;

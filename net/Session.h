@@ -17,6 +17,7 @@
 
 #include "engine/DirectX.h"
 #include "net/Event.h"
+#include "net/PlayerRate.h"
 #include "platform/Network.h"
 
 class COVNetEvent;
@@ -35,10 +36,35 @@ constexpr uint32_t kNetSlotNameSize = 64; // bytes of a name in the player data 
 // longest line shown (longer ones are dropped with a log line).
 constexpr uint32_t kChatBurst = 10;
 constexpr uint32_t kChatLinesPerSecond = 4;
+// A guest's requests for new objects (alliances, armies, fleets,
+// detachments, colonists ...): a burst, then so many a second, more than a
+// player's hands make; the host refuses the rest.
+constexpr uint32_t kObjectRequestBurst = 30;
+constexpr uint32_t kObjectRequestsPerSecond = 10;
+// Whether a message of the type asks for a new object.
+bool IsObjectRequest(uint32_t type);
 constexpr size_t kMaxPeerChatLength = 512;
 // Country numbers a slot can hold: 0 to 98, as many as there are country
 // slots (country/core/Country.h).
 constexpr uint32_t kNetCountrySlots = 99;
+
+// A player lags once this machine has waited this many game-clock ticks
+// (15 ms each) for it; the lag dialog then lists it, and the host may drop it
+// after the dialog has stood kNetLagDropTicks more.
+constexpr int32_t kNetLagTicks = 1000;
+constexpr uint32_t kNetLagDropTicks = 990;
+constexpr uint32_t kNetTickMs = 15;
+// The network itself lets a silent player go only after that: a lagging
+// player is first shown in the lag dialog, and the host drops it there.
+constexpr uint32_t kNetKeepAliveMs = 45000;
+static_assert(kNetKeepAliveMs > (kNetLagTicks + kNetLagDropTicks) * kNetTickMs);
+
+// A guest has this long to be ready for a game's start, and again to start
+// after the host has; one that has not is dropped.
+constexpr uint32_t kNetStartLimitMs = 60000;
+
+// The configuration of the TCP network a session runs over.
+platform::net::NetConfig SessionNetConfig();
 
 // InitializeConnection's kinds: ask whether a provider was found, open it.
 constexpr uint32_t kNetConnectionQuery = 0x10000;
@@ -201,13 +227,16 @@ public:
     NetSlot& GetSlot(uint32_t index) { return m_slots.at(index); }
     const NetSessionEntry& GetSessionEntry(uint32_t index) const { return m_sessions.at(index); }
 
-    uint32_t m_sessionCount = 0;   // entries of the session list filled by enumeration
-    uint8_t m_startPending = 0;    // the start-up handshake must run
-    uint8_t m_localStarted = 0;    // client: this machine's player start was sent
-    uint8_t m_repeatStart = 0;     // client: the next ready report repeats it
-    uint8_t m_isHost = 0;          // 1 on the machine that created the session
-    uint8_t m_active = 0;          // 1 while a session is open
-    uint32_t m_localPlayerId = 0;  // the network's id of this machine's player
+    uint32_t m_sessionCount = 0;  // entries of the session list filled by enumeration
+    uint8_t m_startPending = 0;   // the start-up handshake must run
+    uint8_t m_localStarted = 0;   // client: this machine's player start was sent
+    uint8_t m_repeatStart = 0;    // client: the next ready report repeats it
+    uint8_t m_awaitingStarts = 0; // host: the game started, the players' starts are awaited
+    uint32_t m_startDeadline = 0; // host: platform::Milliseconds() by which guests are ready
+    uint32_t m_startLimitMs = kNetStartLimitMs; // host: each part of the start's time limit
+    uint8_t m_isHost = 0;                       // 1 on the machine that created the session
+    uint8_t m_active = 0;                       // 1 while a session is open
+    uint32_t m_localPlayerId = 0;               // the network's id of this machine's player
     uint8_t m_limitedPause = 0;    // a pause is timed and may not be repeated for five years
     int32_t m_localSlot = 0;       // index of this machine's slot
     uint32_t m_connectionMask = 0; // bit n: provider n found
@@ -226,19 +255,19 @@ private:
     // Whether another chat line of the player may be shown now: a burst of
     // kChatBurst lines, then kChatLinesPerSecond; the rest is dropped.
     bool ChatRateAllows(uint32_t playerId, uint32_t nowMs);
+    bool ObjectRequestAllowed(uint32_t playerId, uint32_t type);
     void HandleDeparture(const platform::net::Message& message);
+    void DropLateGuests(bool started);
+    bool AllPresentStarted() const;
+    void StartTimersWhenAllStarted(bool asked);
     void ReleaseNetwork();
 
     std::unique_ptr<platform::net::Network> m_network;
     std::array<NetSessionEntry, kNetMaxSessions> m_sessions;
     std::array<std::unique_ptr<ChatGroupEntry>, kNetChatGroups> m_chatGroups;
     std::array<NetSlot, kNetMaxSlots> m_slots;
-    struct ChatAllowance {
-        uint32_t playerId = 0;
-        uint32_t lastMs = 0;
-        uint32_t tokensMilli = 0; // thousandths of a line
-    };
-    std::array<ChatAllowance, kNetMaxSlots> m_chatAllowances{};
+    CPlayerRate m_chatRate{kChatBurst, kChatLinesPerSecond};
+    CPlayerRate m_objectRate{kObjectRequestBurst, kObjectRequestsPerSecond};
     platform::net::SessionDesc m_desc;
     SendFunction m_send;
 };

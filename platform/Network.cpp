@@ -132,7 +132,8 @@ private:
     template <class Handler> void DecodeFrames(Peer& peer, Handler handle);
     bool CountFlood(Peer& peer, size_t bytes);
     void KeepAlive(Peer& peer);
-    void Deliver(PlayerId from, std::vector<uint8_t> bytes);
+    void Deliver(PlayerId from, std::vector<uint8_t> bytes,
+                 RelayAnswer relay = RelayAnswer::NotAsked);
     bool MayRelay(PlayerId from, const std::vector<uint8_t>& bytes) const {
         return !m_relayCheck || m_relayCheck(from, bytes);
     }
@@ -339,11 +340,12 @@ void Endpoint::KeepAlive(Peer& peer) {
         Fail(peer, DropReason::TimedOut);
 }
 
-void Endpoint::Deliver(PlayerId from, std::vector<uint8_t> bytes) {
+void Endpoint::Deliver(PlayerId from, std::vector<uint8_t> bytes, RelayAnswer relay) {
     Message message;
     message.kind = MessageKind::Data;
     message.player = from;
     message.data = std::move(bytes);
+    message.relay = relay;
     m_inbox.push_back(std::move(message));
 }
 
@@ -758,12 +760,16 @@ void Endpoint::HandleClientFrame(Peer& client, Frame& frame) {
             Fail(client, DropReason::TooLong);
             return;
         }
-        if (MayRelay(client.id, frame.payload))
-            for (auto& [id, other] : m_clients)
-                if (id != client.id)
-                    Queue(*other, FrameKind::Data, client.id, frame.payload);
-        Deliver(client.id, std::move(frame.payload));
-        return;
+        {
+            const bool pass = MayRelay(client.id, frame.payload);
+            if (pass)
+                for (auto& [id, other] : m_clients)
+                    if (id != client.id)
+                        Queue(*other, FrameKind::Data, client.id, frame.payload);
+            Deliver(client.id, std::move(frame.payload),
+                    pass ? RelayAnswer::Passed : RelayAnswer::Refused);
+            return;
+        }
     case FrameKind::DataTo: {
         wire::DataTo data;
         if (!wire::DecodeDataTo(frame.payload, data) || data.to == client.id) {

@@ -77,12 +77,17 @@ enum class DropReason : uint8_t {
     Removed,  // the host removed the player (DestroyPlayer)
 };
 
+// What the host's relay check said of a client's message it passed on to
+// the others (or would have): the host takes the same answer for itself.
+enum class RelayAnswer : uint8_t { NotAsked, Passed, Refused };
+
 struct Message {
     MessageKind kind = MessageKind::Data;
-    PlayerId player = 0;                  // Data: the sender; created/destroyed: that player
-    std::string name;                     // created/destroyed: the player's name
-    DropReason reason = DropReason::None; // PlayerDestroyed, SessionLost
-    std::vector<uint8_t> data;            // Data
+    PlayerId player = 0;                       // Data: the sender; created/destroyed: that player
+    std::string name;                          // created/destroyed: the player's name
+    DropReason reason = DropReason::None;      // PlayerDestroyed, SessionLost
+    std::vector<uint8_t> data;                 // Data
+    RelayAnswer relay = RelayAnswer::NotAsked; // Data at the host: its relay check's answer
 };
 
 enum class JoinResult {
@@ -175,7 +180,8 @@ public:
 
     // The host asks this before it passes a client's message on to the
     // others (empty: everything passes); a message it answers false for
-    // still arrives at the host itself, which refuses and logs it.
+    // still arrives at the host itself, marked Refused (Message::relay), so
+    // that the host refuses it too and logs why.
     using RelayCheck = std::function<bool(PlayerId from, const std::vector<uint8_t>& bytes)>;
     virtual void SetRelayCheck(RelayCheck check) { (void)check; }
 

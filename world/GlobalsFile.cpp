@@ -7,6 +7,7 @@
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "data/ScenarioHeader.h"
+#include "engine/CalendarDate.h"
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
 #include "world/Globals.h"
@@ -27,7 +28,7 @@ int32_t SkipBlock(CFieldReader& in) {
 // Unlike the plain date reader it goes on after a key it does not know, and
 // a day outside 0..29 is reported ("Globals : Illegal day") and held within
 // the month (45 becomes 29), as every date of the game is.
-int32_t ReadScenarioDate(CFieldReader& in, CDate& date) {
+int32_t ReadScenarioDate(CFieldReader& in, CDate& date, int32_t firstYear) {
     for (;;) {
         // A field without "=" is reported and its tokens dropped.
         const int32_t result = in.ReadBlockField();
@@ -43,8 +44,13 @@ int32_t ReadScenarioDate(CFieldReader& in, CDate& date) {
         }
         switch (in.key.code) {
         case KW_YEAR: {
+            // A year no game reaches the end of, else the file is refused.
             const int32_t year = TokenToInt(value.text);
-            date.year = static_cast<int16_t>(std::clamp<int32_t>(year, INT16_MIN, INT16_MAX));
+            if (value.code != TOKEN_NUMBER || year < firstYear || year > kLastGameYear) {
+                in.ReportError("Date : Year out of range");
+                return FIELD_ERROR;
+            }
+            date.year = static_cast<int16_t>(year);
             break;
         }
         case KW_MONTH:
@@ -110,7 +116,8 @@ int32_t CGlobals::Read(CFieldReader& in) {
             if (!block)
                 in.ReportError("No Left Curly");
             else
-                nested = ReadScenarioDate(in, start ? startDate : endDate);
+                nested =
+                    ReadScenarioDate(in, start ? startDate : endDate, start ? kFirstGameYear : 0);
             // The clock takes the start date at once: what the rest of the
             // file makes (the countries' last peace, the notices of the
             // start) is dated from this game's first day, not from the

@@ -20,9 +20,9 @@ class CPlayerLagDialog : public CPopupWindow {
 public:
     enum : size_t { kDrop = 0, kSaveQuit = 1, kKeepWaiting = 2, kButtonCount = 3 };
     // Timer ticks of lag after which the host may drop the lagging players.
-    static constexpr uint32_t kDropAfterTicks = 990;
+    static constexpr uint32_t kDropAfterTicks = kNetLagDropTicks;
     // A slot lags once its wait counter reaches this.
-    static constexpr int32_t kLagTicks = 1000;
+    static constexpr int32_t kLagTicks = kNetLagTicks;
     // Each player's share of the window's height.
     static constexpr int32_t kRowHeight = 82;
     // Rows the window shows at most; more players scroll in the list.

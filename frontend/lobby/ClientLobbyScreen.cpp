@@ -346,7 +346,24 @@ int CClientLobbyScreen::HandleButtons(COVEvent& event) {
     return kScreenNotHandled;
 }
 
+// Whatever took the message (a country message of the host's, the shields'
+// animation, the player's pick), START follows the countries at once.
 int CClientLobbyScreen::HandleMessage(COVEvent& event) {
+    const int answer = HandleMessageInOrder(event);
+    if (answer != kScreenFinished)
+        RefreshStart();
+    return answer;
+}
+
+// 8. START, once every player has a country and no panel is open.
+void CClientLobbyScreen::RefreshStart() {
+    const bool startable = CanStart() && !victoryOpen && !optionsOpen;
+    if (startable && buttons[kStart]->disabled)
+        ReachCheckpoint("lobby_startable");
+    EnableButtons({kStart}, startable);
+}
+
+int CClientLobbyScreen::HandleMessageInOrder(COVEvent& event) {
     receiver->CheckProgress(platform::Milliseconds());
     // 1. The base, then the transfer.
     if (const int answer = CFrontEndScreen::HandleMessage(event))
@@ -419,26 +436,26 @@ int CClientLobbyScreen::HandleMessage(COVEvent& event) {
     if (HandleChatField(event))
         return kScreenHandled;
 
-    // 8. START, once every player has a country and no panel is open.
-    const bool startable = CanStart() && !victoryOpen && !optionsOpen;
-    if (startable && buttons[kStart]->disabled)
-        ReachCheckpoint("lobby_startable");
-    EnableButtons({kStart}, startable);
+    // 8. START (RefreshStart, after every message).
     return kScreenNotHandled;
 }
 
 bool CClientLobbyScreen::CanStart() const {
-    return shieldSelector && chosenIndex >= 0 && LocalCountry() >= 0 && EverySlotHasCountry(0);
+    return shieldSelector && LocalCountry() >= 0 && EverySlotHasCountry(0);
 }
 
 int CClientLobbyScreen::Start() {
     if (!CanStart())
         return kScreenHandled;
-    // The chosen country is this machine's, announced when the slot did
-    // not hold it yet; the marks name who plays each country (this machine
-    // 1, the other players 2) as the host's start message would.
-    SetLocalCountry(shieldSelector->CountryAt(chosenIndex));
-    DumpNetSlots();
+    // The chosen country is this machine's, announced when the slot did not
+    // hold it yet (the host's country message may have chosen it); only it
+    // is marked, as this machine's.
+    const int32_t chosen =
+        chosenIndex >= 0 ? shieldSelector->CountryAt(chosenIndex) : LocalCountry();
+    SetLocalCountry(chosen);
+    ResetCountryMarks();
+    if (chosen >= 0 && static_cast<size_t>(chosen) < g_countryController.size())
+        g_countryController[static_cast<size_t>(chosen)] = 1;
     forward = 1;
     platform::Trace("lobby: START " + chosenFile);
     return kScreenFinished;

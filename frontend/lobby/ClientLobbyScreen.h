@@ -28,6 +28,9 @@ public:
     std::string CountryText(int32_t slot) const;
 
 private:
+    // Steps 1 to 7 of a message, in their order.
+    int HandleMessageInOrder(COVEvent& event);
+    void RefreshStart();
     int HandleLobbyMessage(COVEvent& event);
     void HandleScenario(const COVEvent& event);
     void HandleCountry(const COVEvent& event);
@@ -35,8 +38,9 @@ private:
     // The file is here as announced: its shields and settings.
     void TakeScenario(const std::string& name);
     int HandleButtons(COVEvent& event);
-    // START may be pressed: a country is chosen here and every player of
-    // the session has one.
+    // START may be pressed: the scenario is here, and every player of the
+    // session has a country, this machine's own among them (picked here or
+    // given by the host).
     bool CanStart() const;
     // Into the game with the chosen country.
     int Start();

@@ -71,8 +71,22 @@ TEST_F(DateBlockTest, YearIsSixteenBitsAndIgnoresWords) {
     EXPECT_EQ(date.year, 1500);
     EXPECT_EQ(Read("year = -20 }\n", date), FIELD_BLOCK_END);
     EXPECT_EQ(date.year, -20);
-    EXPECT_EQ(Read("year = 70000 }\n", date), FIELD_BLOCK_END);
-    EXPECT_EQ(date.year, static_cast<int16_t>(70000 - 65536));
+    EXPECT_EQ(Read("year = 32767 }\n", date), FIELD_BLOCK_END);
+    EXPECT_EQ(date.year, 32767);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A year the date cannot hold would wrap into another: the block (and with
+// it the file) is refused, the line naming the field.
+TEST_F(DateBlockTest, AYearBeyondSixteenBitsRefusesTheBlock) {
+    for (const char* year : {"32768", "65535", "70000", "99999", "-32769"}) {
+        SCOPED_TRACE(year);
+        boxes.texts.clear();
+        CDate date(0, 0, 1500);
+        EXPECT_EQ(Read(std::string("year = ") + year + " }\n", date), FIELD_ERROR);
+        EXPECT_EQ(date.year, 1500);
+        EXPECT_TRUE(BoxShown(std::string("(Date : Year out of range) 'year = ") + year));
+    }
 }
 
 TEST_F(DateBlockTest, MonthMustBeAMonthKeyword) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
@@ -27,6 +28,7 @@
 #include "engine/TextDatabase.h"
 #include "gamescreen/MainScreen.h"
 #include "net/InputEvent.h"
+#include "net/Scheduler.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
 #include "tests/ui/PopupScreen.h"
@@ -373,6 +375,41 @@ TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
             EXPECT_NE(g_textDatabase.GetText(std::string("HOST_DROP_MSG_CLIENT") + suffix),
                       "UNKNOWN STRING WANTED")
                 << suffix;
+        world.popups.DeleteAll();
+    }
+    g_gameState = kept;
+}
+
+// The host-lost question answers the keys as its buttons: Enter leaves
+// (the first answer), Esc keeps waiting (the second); either closes it.
+TEST_F(GameMenuTest, TheHostLostQuestionTakesEnterAndEscape) {
+    const GameStateHooks kept = g_gameState;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isInFrontEnd = [] { return false; };
+    const struct {
+        uint32_t key;
+        uint32_t answer;
+    } cases[] = {{13, CKeyedPopup::kFirstAnswer}, {14, CKeyedPopup::kSecondAnswer}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        OpenSession(false);
+        CGameFrame frame;
+        COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
+        frame.HandleMessage(lost);
+        ASSERT_EQ(world.popups.GetCount(), 1u);
+        g_scheduler.Clear();
+        CInputEvent key(EVT_KEYUP, g_broadcastId, c.key, 1, 0, 0);
+        key.SetKeyKind(CInputEvent::kMappedKey);
+        frame.HandleMessage(key);
+        EXPECT_EQ(world.popups.GetCount(), 0u);
+        std::vector<uint32_t> answers;
+        g_scheduler.ForEachEvent([&](COVEvent* event) {
+            if (event->Payload().Holds(KeyedAnswerPayload::kParameter) &&
+                event->Payload().Get(KeyedAnswerPayload::kParameter) == kHostLostAnswer)
+                answers.push_back(event->GetType());
+        });
+        EXPECT_EQ(answers, std::vector<uint32_t>{c.answer});
+        g_scheduler.Clear();
         world.popups.DeleteAll();
     }
     g_gameState = kept;

@@ -426,8 +426,8 @@ TEST_F(LobbyExchangeTest, StartNeedsTwoSlotsAllHoldingCountriesAndStartsBothWith
 }
 
 // The guest's own START: offered once every player holds a country, it
-// takes the guest into the game with its country marked as its own and the
-// host's as another player's, the choice announced.
+// takes the guest into the game with its country marked as its own (and no
+// other country marked), the choice announced.
 TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) {
     MakeHost();
     MakeClient();
@@ -448,8 +448,31 @@ TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) 
     EXPECT_EQ(client->GetNextState(), kStateStartGame);
     EXPECT_EQ(client->GetChosenFile(), host->GetChosenFile());
     EXPECT_EQ(g_countryController[static_cast<size_t>(own)], 1u);
-    EXPECT_EQ(g_countryController[static_cast<size_t>(hosts)], 2u);
+    EXPECT_EQ(g_countryController[static_cast<size_t>(hosts)], 0u);
     EXPECT_EQ(clientSession.GetSlot(1).country, own);
+    g_countryController = {};
+}
+
+// Countries that come by the host's country messages alone (the host's own
+// pick, then the guest's country given by the host) offer the guest's START
+// with the last of them, whatever took the message; START takes the given
+// country as the guest's.
+TEST_F(LobbyExchangeTest, TheGuestsStartFollowsTheHostsCountryMessagesAtOnce) {
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    CButton& start = client->Button(CLobbyScreen::kStart);
+    ClickShield(true, 0);
+    EXPECT_TRUE(start.disabled) << "the guest has no country yet";
+    const int32_t given = client->Selector()->CountryAt(1);
+    auto message = Wish(kClientPlayer, given);
+    message->Payload().Set(CountryChoicePayload::kFromHost, uint8_t{1});
+    FromPeer(false, std::move(message));
+    EXPECT_EQ(clientSession.GetSlot(1).country, given);
+    EXPECT_FALSE(start.disabled);
+    g_countryController = {};
+    EXPECT_EQ(ClickButton(false, start), kScreenFinished);
+    EXPECT_EQ(g_countryController[static_cast<size_t>(given)], 1u);
     g_countryController = {};
 }
 

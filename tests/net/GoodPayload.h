@@ -2,12 +2,16 @@
 // Test support: a payload of any content made into one the receiving check
 // takes, so that tests of the wire form can pattern every byte: every number
 // with a role (net/PayloadRoles.h) and a country's or province's id in the
-// receiver become 1; counts and lengths stay.
+// receiver become 1; counts and lengths stay; the due date and the dates
+// with a role are brought into the calendar (their parts taken modulo the
+// calendar's).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "engine/Date.h"
 #include "engine/ObjectId.h"
 #include "net/Event.h"
 #include "net/PayloadRoles.h"
@@ -23,6 +27,13 @@ inline void SetNumber(COVEventData& payload, PayloadType type, size_t offset, ui
         payload.SetU32(offset, value);
 }
 
+inline CDate CalendarDateOf(CDate date) {
+    date.day = static_cast<int8_t>(std::abs(date.day) % 30);
+    date.month = static_cast<int8_t>(std::abs(date.month) % 12);
+    date.year = static_cast<int16_t>(std::abs(date.year) % 10000);
+    return date;
+}
+
 inline void MakeGood(COVEventData& payload) {
     const auto goodId = [](ObjectId id) {
         if (id.type == kCountryObjectType || id.type == kProvinceIdType)
@@ -31,6 +42,8 @@ inline void MakeGood(COVEventData& payload) {
     };
     if (payload.Holds(EventHead::kReceiver))
         payload.SetReceiver(goodId(payload.GetReceiver()));
+    if (payload.Holds(EventHead::kDueDate))
+        payload.SetDueDate(CalendarDateOf(payload.GetDueDate()));
     size_t count = 0;
     for (const PayloadFieldRole& entry : GetPayloadRoles(payload.GetTypeId())) {
         const PayloadFieldInfo& field = entry.field;
@@ -42,7 +55,9 @@ inline void MakeGood(COVEventData& payload) {
         }
         if (!payload.Holds(field))
             continue;
-        if (field.type == PayloadType::Id)
+        if (entry.role == PayloadRole::Date)
+            payload.SetDate(field.offset, CalendarDateOf(payload.GetDate(field.offset)));
+        else if (field.type == PayloadType::Id)
             payload.SetId(field.offset, goodId(payload.GetId(field.offset)));
         else if (entry.role == PayloadRole::Count || entry.role == PayloadRole::Length)
             count = field.type == PayloadType::U16 ? payload.GetU16(field.offset)

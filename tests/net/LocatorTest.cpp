@@ -348,6 +348,21 @@ TEST(LocatorTest, TxtRecordLeadsToTheRequestAndTheFoundAddress) {
     EXPECT_EQ(queries[0].raw, expectedQuery);
 }
 
+TEST(LocatorTest, LongAddressIsAskedForByItsFirst128Characters) {
+    const std::string address = std::string(150, 'u') + "@example.org";
+    FakeLocator locator({1, "192.0.2.9"});
+    FakeDnsServer dns(TxtAnswers({Lx(10, locator.Port())}));
+
+    const char* found = ResolveLocatorAddress(address.c_str(), kLoopback, dns.Port());
+
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found, "192.0.2.9");
+    const std::string text = address.substr(0, 128) + "\n";
+    Bytes expectedRequest = {0x64, 0, static_cast<uint8_t>(text.size()), 0, 0, 1};
+    expectedRequest.insert(expectedRequest.end(), text.begin(), text.end());
+    EXPECT_EQ(locator.Request(), expectedRequest);
+}
+
 TEST(LocatorTest, SmallestPriorityWinsAndLaterRecordOnTiesAndMalformedRecordsAreDropped) {
     const uint16_t closed = ClosedPort();
     FakeLocator locator({1, "198.51.100.4"});
@@ -469,7 +484,6 @@ TEST(LocatorTest, MalformedAddressesFailBeforeAnyTraffic) {
         "user@example.org.",
         "user@ex+ample.org",
         "user@" + std::string(64, 'a') + ".org",
-        std::string(117, 'u') + "@example.org", // 129 characters
     };
     FakeDnsServer dns(TxtAnswers({}));
     for (const std::string& address : addresses) {

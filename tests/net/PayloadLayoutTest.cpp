@@ -657,8 +657,8 @@ TEST(PayloadLayoutTest, EveryPayloadRoleIsADeclaredFieldOfItsType) {
             }
             counted = role.role == PayloadRole::Count || role.role == PayloadRole::Length;
             EXPECT_EQ(role.role == PayloadRole::Id, field.type == PayloadType::Id);
+            EXPECT_EQ(role.role == PayloadRole::Date, field.type == PayloadType::Date);
             EXPECT_NE(field.type, PayloadType::F32);
-            EXPECT_NE(field.type, PayloadType::Date);
             EXPECT_NE(field.type, PayloadType::Text);
         }
     }

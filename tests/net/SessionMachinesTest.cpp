@@ -489,6 +489,83 @@ TEST_P(SessionMachines, OfTwoPlayersOfOneNameTheOneWhoLeftIsRemoved) {
     EXPECT_EQ(slots[1], slots[0]);
 }
 
+// Guests that hold up the start: one never reports ready, one never starts
+// its player, one leaves after the host's start. Each is dropped with the
+// line a departed player gets once the host's limit has passed (or at once,
+// when gone), and the game starts for the host and the honest guest.
+TEST_P(SessionMachines, AGuestThatDoesNotStartIsDroppedAndTheGameStartsWithTheOthers) {
+    for (const std::string hold : {"ready", "start", "leave"}) {
+        SCOPED_TRACE(hold);
+        SetUp();
+        StartSession({"Bob", "Cid"});
+        SlotsOnceAll(3, 3);
+        M().Command(0, "start-limit 1500");
+        if (hold != "leave")
+            M().Command(1, "hold " + hold);
+        M().Command(0, "start");
+        if (hold == "leave") {
+            ASSERT_TRUE(M().WaitFor(1, "loadgame"));
+            M().Kill(1);
+        }
+        for (size_t i : {0u, 2u}) {
+            EXPECT_TRUE(M().WaitFor(i, "chat -1 Bob () has left the game.")) << "machine " << i;
+            EXPECT_TRUE(M().WaitFor(i, "started")) << "machine " << i;
+            EXPECT_TRUE(M().WaitFor(i, "timer")) << "machine " << i;
+        }
+        M().Settle();
+        EXPECT_EQ(M().Count(0, "timer"), 1u);
+        EXPECT_EQ(M().Count(2, "timer"), 1u);
+    }
+}
+
+// A guest sends off hundreds of colonists at once: the host and the other
+// guest let in the same few, no more than a player's pace, and the guest's
+// later message still arrives.
+TEST_P(SessionMachines, AGuestsFloodOfNewObjectsIsHeldToAPlayersPace) {
+    StartSession({"Bob", "Cid"});
+    SlotsOnceAll(3, 3);
+    for (size_t i = 0; i < 3; ++i)
+        M().Command(i, "play 1 5");
+    StartGame();
+    const auto floodStart = Clock::now();
+    M().Command(1, "colonists 600 5 1600 3 10");
+    M().Command(1, "post 12");
+    for (size_t i : {0u, 2u})
+        EXPECT_TRUE(M().WaitFor(i, "post 12")) << "machine " << i;
+    M().Settle();
+    const auto floodSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - floodStart).count() + 1;
+    const size_t allowed =
+        kObjectRequestBurst + static_cast<size_t>(floodSeconds) * kObjectRequestsPerSecond;
+    EXPECT_GE(M().Count(0, "colonist 1600 3 10"), kObjectRequestBurst);
+    EXPECT_LE(M().Count(0, "colonist 1600 3 10"), allowed);
+    EXPECT_LT(allowed, 600u) << "the flood took too long to tell";
+    // Whatever the host took, the others took too.
+    EXPECT_EQ(M().Count(2, "colonist"), M().Count(0, "colonist"));
+}
+
+// A peer's message with a date outside the calendar runs nowhere; the same
+// message with a calendar date runs everywhere.
+TEST_P(SessionMachines, AColonistArrivingOnADateOutsideTheCalendarRunsNowhere) {
+    StartSession({"Bob", "Cid"});
+    SlotsOnceAll(3, 3);
+    for (size_t i = 0; i < 3; ++i)
+        M().Command(i, "play 1 5");
+    StartGame();
+    // year, month (0..11), day (0..29)
+    const char* const bad[] = {"1600 0 100", "1600 0 30", "1600 12 0", "1600 -1 5",
+                               "1600 3 -1",  "10000 0 0", "-1 0 0",    "-5 11 29"};
+    for (const char* date : bad)
+        M().Command(1, std::string("colonists 1 5 ") + date);
+    M().Command(1, "colonists 1 5 9999 11 29");
+    M().Command(1, "post 13");
+    for (size_t i : {0u, 2u}) {
+        EXPECT_TRUE(M().WaitFor(i, "post 13")) << "machine " << i;
+        EXPECT_EQ(M().Count(i, "colonist"), 1u) << "machine " << i;
+        EXPECT_EQ(M().Last(i, "colonist"), "colonist 9999 11 29") << "machine " << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SessionMachines, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Processes" : "Loopback";

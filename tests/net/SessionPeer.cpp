@@ -74,6 +74,9 @@ public:
         case EVT_GAME_STARTED: {
             peer.Say("started");
             ClearNetStartPending();
+            // A guest that never starts its player.
+            if (peer.m_hold == "start")
+                break;
             auto start = std::make_unique<COVDataEvent>(EVT_PLAYER_START, g_broadcastId);
             start->Payload().Set(PlayerStartPayload::kSlot,
                                  static_cast<uint32_t>(session.m_localSlot));
@@ -103,6 +106,12 @@ public:
             const COVEventData& data = event.Payload();
             peer.Say("file piece " + std::to_string(data.Get(SaveChunkPayload::kSlot)) + " " +
                      std::to_string(data.Get(SaveChunkPayload::kCount)));
+            break;
+        }
+        case EVT_SEND_COLONIST: {
+            const CDate arrival = event.Payload().Get(COVColonistEvent::kArrival);
+            peer.Say("colonist " + std::to_string(arrival.year) + " " +
+                     std::to_string(arrival.month) + " " + std::to_string(arrival.day));
             break;
         }
         case EVT_REQ_CHANGE_RELIGION:
@@ -354,6 +363,32 @@ void SessionPeer::Command(const std::string& line) {
             SendEventOnly(std::make_unique<COVChatEvent>("flood " + std::to_string(i),
                                                          static_cast<uint32_t>(session.m_localSlot),
                                                          g_broadcastId));
+    } else if (verb == "colonists") {
+        // So many colonists of the country sent off at once, each to arrive
+        // on the date (year, month 0..11, day 0..29) as the payload holds it.
+        uint32_t count = 0;
+        uint32_t country = 0;
+        int32_t year = 0;
+        int32_t month = 0;
+        int32_t day = 0;
+        in >> count >> country >> year >> month >> day;
+        for (uint32_t i = 0; i < count; ++i) {
+            auto event = std::make_unique<COVColonistEvent>(EVT_SEND_COLONIST, g_broadcastId,
+                                                            country, 1, 1, 0);
+            CDate arrival;
+            arrival.year = static_cast<int16_t>(year);
+            arrival.month = static_cast<int8_t>(month);
+            arrival.day = static_cast<int8_t>(day);
+            event->Payload().Set(COVColonistEvent::kArrival, arrival);
+            SendEventOnly(std::move(event));
+        }
+    } else if (verb == "hold") {
+        // "ready": the guest never reports ready; "start": it never starts
+        // its player; "none": it plays its part.
+        in >> m_hold;
+    } else if (verb == "start-limit") {
+        // The host's time limit for the guests' start, in milliseconds.
+        in >> session.m_startLimitMs;
     } else if (verb == "file-flood") {
         // Asks the host for the announced file again and again, each time
         // with a run of acknowledgements that would draw every piece, for
@@ -452,10 +487,13 @@ void SessionPeer::Step() {
     if (m_enum.active)
         StepEnumeration();
     m_session->Poll();
-    UpdateNetStartup();
-    RunMessages();
-    UpdateNetStartup();
-    RunMessages();
+    for (int pass = 0; pass < 2; ++pass) {
+        // A guest that never reports ready.
+        if (m_hold == "ready")
+            ClearNetStartPending();
+        UpdateNetStartup();
+        RunMessages();
+    }
     Leave();
 }
 

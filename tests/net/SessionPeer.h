@@ -36,8 +36,13 @@
 //   lag <ticks>                     AddWaitTime(0, ticks); "waits <w0> <w1> ..."
 //   waits                           "waits <w0> <w1> ..."
 //   ping                            a ping to the other machines
+//   colonists <n> <country> <y> <m> <d>  n colonists sent off, arriving then
+//   hold ready|start|none           leaves out its ready report or its
+//                                   player's start (a guest that never starts)
+//   start-limit <ms>                host: the guests' time limit to start
 // Lines seen: "chat <sender> <text>", "post <n>", "loadgame", "started",
 // "timer", "removed", "got <type>" (a request or a decision let in),
+// "colonist <year> <month> <day>" (a colonist sent off, let in),
 // "file header <slot> <size>" and "file piece <slot> <bytes>" (the parts of a
 // file transfer, whichever slot they are for).
 #include <cstdint>
@@ -79,6 +84,7 @@ private:
     std::unique_ptr<CNetSession> m_session;
     std::unique_ptr<Globals> m_globals;
     std::vector<std::string> m_lines;
+    std::string m_hold = "none"; // the part of the start this guest leaves out
 
     // An enumeration in progress: it ends with a found session or a time-out.
     struct Enumeration {

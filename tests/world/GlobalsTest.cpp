@@ -239,6 +239,32 @@ TEST_F(GlobalsTest, ADayOutsideTheMonthIsReportedAndHeldAtItsLastDay) {
     EXPECT_EQ(g_globals.endDate.year, 1600);
 }
 
+// A start year no game runs from (or an end year none reaches) refuses the
+// file at once: the line names the field, and the reader goes no further.
+TEST_F(GlobalsTest, AStartOrEndYearOutsideTheGamesYearsRefusesTheFile) {
+    const char* const cases[] = {
+        "startdate = { year = 99999 }", "startdate = { year = 32767 }",
+        "startdate = { year = 32768 }", "startdate = { year = 65535 }",
+        "startdate = { year = -1 }",    "startdate = { year = -5 }",
+        "startdate = { year = 0 }",     "startdate = { year = soon }",
+        "enddate = { year = 10000 }",   "enddate = { year = -1 }",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        g_globals = CGlobals();
+        boxes.texts.clear();
+        EXPECT_EQ(ReadGlobals(std::string("globaldata = { ") + text + " name = \"Next\" }"),
+                  FIELD_ERROR);
+        EXPECT_TRUE(BoxShown("(Date : Year out of range) 'year = "));
+        EXPECT_NE(g_globals.name, "Next");
+    }
+    g_globals = CGlobals();
+    EXPECT_EQ(ReadGlobals("globaldata = { startdate = { year = 1 } enddate = { year = 9999 } }"),
+              FIELD_BLOCK_END);
+    EXPECT_EQ(g_globals.startDate.year, 1);
+    EXPECT_EQ(g_globals.endDate.year, 9999);
+}
+
 TEST_F(GlobalsTest, ProgressValuesAreCappedAndTheFlagsReplaced) {
     g_globals.eventFlags[4] = true;
     ASSERT_EQ(ReadGlobals("globaldata = { progress = { 150 2.5 101 -1 100.5 } flags = { 0 } }"),
