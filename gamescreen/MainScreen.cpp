@@ -23,6 +23,7 @@
 #include "gamescreen/MainScreenUnitWindows.h"
 #include "net/InputEvent.h"
 #include "net/Session.h"
+#include "platform/ScriptedInput.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
@@ -446,6 +447,9 @@ void CMainScreen::ShowInfoWindow(int32_t id) {
         window->SetPosition(kWindowX, kWindowY);
         window->Show();
     }
+    // The trace names the window a run ends up showing (a window's Show may
+    // pass the sidebar on to another).
+    platform::Trace("sidebar window " + std::to_string(activeWindow));
 }
 
 void CMainScreen::RefreshInfoWindow() {
