@@ -120,5 +120,33 @@ TEST_F(MapMenuTargetTest, EveryMenuCommandIsAnsweredFromTheFirstFrame) {
     EXPECT_NE(screen->GetConfirmDialog(), nullptr) << "no confirmation";
 }
 
+// Another army selected, one right-clicked and disbanded: the confirmation
+// disbands the army right-clicked and leaves the other alone.
+TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
+    std::vector<CUnit*> armies = OwnUnits(false);
+    ASSERT_FALSE(armies.empty());
+    CUnit* selectedBefore = armies.front();
+    CUnit* rightClicked = AddArmy(kOwnProvince, 1000);
+    ASSERT_NE(selectedBefore->GetLocation(), rightClicked->GetLocation());
+    screen->SelectUnit(selectedBefore);
+    screen->ShowUnitWindow();
+    ASSERT_TRUE(selectedBefore->selected);
+
+    RightClick(UnitOnScreen(*rightClicked));
+    ASSERT_TRUE(ChooseEntry(16));
+    ASSERT_NE(screen->GetConfirmDialog(), nullptr);
+    harness.Move(700, 500);
+    EXPECT_EQ(screen->GetSelection().Items(), std::vector<CUnit*>{rightClicked});
+    EXPECT_FALSE(selectedBefore->selected);
+    screen->CarryOutConfirmed(3);
+    size_t disbands = 0;
+    for (const uitest::RecordedMessage& message : harness.Sent())
+        disbands += message.type == EVT_REQUEST_DISBAND_UNIT;
+    for (const uitest::RecordedMessage& message : harness.Posted())
+        disbands += message.type == EVT_REQUEST_DISBAND_UNIT;
+    EXPECT_GE(disbands, 1u);
+    EXPECT_TRUE(selectedBefore->GetOwner() != nullptr) << "the army selected before stays";
+}
+
 } // namespace
 } // namespace screentest
