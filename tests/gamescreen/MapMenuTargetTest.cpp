@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "tests/gamescreen/MainScreenFixture.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
@@ -139,13 +140,12 @@ TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
     EXPECT_EQ(screen->GetSelection().Items(), std::vector<CUnit*>{rightClicked});
     EXPECT_FALSE(selectedBefore->selected);
     screen->CarryOutConfirmed(3);
-    size_t disbands = 0;
+    std::vector<ObjectId> disbanded;
     for (const uitest::RecordedMessage& message : harness.Sent())
-        disbands += message.type == EVT_REQUEST_DISBAND_UNIT;
-    for (const uitest::RecordedMessage& message : harness.Posted())
-        disbands += message.type == EVT_REQUEST_DISBAND_UNIT;
-    EXPECT_GE(disbands, 1u);
-    EXPECT_TRUE(selectedBefore->GetOwner() != nullptr) << "the army selected before stays";
+        if (message.type == EVT_REQUEST_DISBAND_UNIT)
+            disbanded.push_back(COVEventData(message.bytes.data(), message.bytes.size())
+                                    .Get(UnitRequestPayload::kUnit));
+    EXPECT_EQ(disbanded, std::vector<ObjectId>{rightClicked->GetId()});
 }
 
 } // namespace
