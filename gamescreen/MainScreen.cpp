@@ -135,7 +135,7 @@ const bool g_registered = [] {
         return screen.buttons ? screen.buttons->Get(id) : nullptr;
     };
     g_infoWindowScreen.menuProvince = [](CMainScreen& screen) {
-        return screen.mapMenu ? screen.menuProvince : 0;
+        return screen.GetMapMenu() ? screen.menuProvince : 0;
     };
     g_infoWindowScreen.deselectUnits = [](CMainScreen& screen) {
         if (!screen.selection.IsEmpty())

@@ -140,11 +140,16 @@ TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
     EXPECT_EQ(screen->GetSelection().Items(), std::vector<CUnit*>{rightClicked});
     EXPECT_FALSE(selectedBefore->selected);
     screen->CarryOutConfirmed(3);
+    // The request runs here at once (a game without a session) or goes out.
     std::vector<ObjectId> disbanded;
-    for (const uitest::RecordedMessage& message : harness.Sent())
-        if (message.type == EVT_REQUEST_DISBAND_UNIT)
-            disbanded.push_back(COVEventData(message.bytes.data(), message.bytes.size())
-                                    .Get(UnitRequestPayload::kUnit));
+    for (const auto& messages : {harness.Posted(), harness.Sent()}) {
+        for (const uitest::RecordedMessage& message : messages)
+            if (message.type == EVT_REQUEST_DISBAND_UNIT)
+                disbanded.push_back(COVEventData(message.bytes.data(), message.bytes.size())
+                                        .Get(UnitRequestPayload::kUnit));
+        if (!disbanded.empty())
+            break;
+    }
     EXPECT_EQ(disbanded, std::vector<ObjectId>{rightClicked->GetId()});
 }
 
