@@ -47,8 +47,11 @@ protected:
             if (entry && entry->commandId == command) {
                 if (!entry->enabled)
                     return false;
+                // At the row's right end, where a short entry's words
+                // have ended.
                 const CMapMenuFrame* frame = menu->GetFrame();
-                harness.Click(frame->x + 14, frame->y + 12 + top + line->GetHeight() / 2);
+                harness.Click(frame->x + 10 + menu->width - 3,
+                              frame->y + 12 + top + line->GetHeight() / 2);
                 return true;
             }
             top += line->GetHeight();
