@@ -1,16 +1,18 @@
 // The map's right-click menu in the real program, played as a player meets
 // it in a new game ("The Amber Coast" as England): a sea zone left-clicked,
-// then the player's capital right-clicked and its regiments raised: the
-// recruitment window opens for the capital; the player's own province
-// left-clicked, then Brenmark's right-clicked and war declared: the
-// diplomacy window asks to confirm the war on Brenmark; the player's army
-// right-clicked and disbanded: the confirmation asks first. None of the
-// windows that answer these commands was shown before.
+// then the player's Garlo right-clicked and its regiments raised: the
+// recruitment window opens for Garlo; the player's army right-clicked and
+// disbanded: the confirmation asks first; the player's Fenisrak
+// left-clicked, then Brenmark's province right-clicked and war declared:
+// the diplomacy window asks to confirm the war on Brenmark. None of the
+// windows that answer these commands was shown before; the entries are
+// clicked beyond their words, on the row.
 // The trace names each window the sidebar shows; screenshots, shrunk, are
 // compared with small golden pictures (ORV_UPDATE_GOLDENS set in the
 // environment writes them anew).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,24 +23,26 @@ namespace {
 
 constexpr int kShrink = 2;
 constexpr const char* kBriefingButton = "511 402";
-// The view the game starts with, centred on Avaris: a sea zone, Avaris away
-// from its army and town, the army, Dunmere and Brenmark's province.
+// The view the game starts with: a sea zone, Garlo and Fenisrak (the
+// player's), the player's army and Brenmark's province.
 constexpr int kSea[] = {391, 307};
-constexpr int kAvaris[] = {470, 300};
+constexpr int kGarlo[] = {470, 300};
 constexpr int kArmy[] = {512, 270};
-constexpr int kDunmere[] = {600, 100};
+constexpr int kFenisrak[] = {600, 100};
 constexpr int kBrenmark[] = {727, 99};
 
 // The menu's frame opens 14 left and 16 above the pointer; its entries
 // start 10 and 12 inside it, one line of the entry font each, a separator
 // 5 pixels high.
-constexpr int kEntryLine = 17;
+constexpr int kEntryLine = 14;
 constexpr int kSeparator = 5;
 
 // The point of the menu entry after the lines and separators above it, the
-// menu opened at the point.
-std::string Entry(const int (&at)[2], int linesAbove, int separatorsAbove) {
-    const int x = at[0] - 14 + 10 + 20;
+// menu opened at the point, that many pixels into the row (past the words of
+// a short entry); a menu beside the screen's right edge is moved left, its
+// rows still reach x 780.
+std::string Entry(const int (&at)[2], int linesAbove, int separatorsAbove, int intoRow) {
+    const int x = std::min(at[0] - 14 + 10 + intoRow, 775);
     const int y =
         at[1] - 16 + 12 + linesAbove * kEntryLine + separatorsAbove * kSeparator + kEntryLine / 2;
     return std::to_string(x) + " " + std::to_string(y);
@@ -69,37 +73,36 @@ TEST(ProgramMapMenu, TheMenusCommandsActOnWhatWasRightClicked) {
              at(10, std::string("click ") + kBriefingButton),
              at(20, std::string("click ") + e2e::kHintClose),
              at(30, "click " + Point(kSea)),
-             at(34, "rclick " + Point(kAvaris)),
+             at(34, "rclick " + Point(kGarlo)),
              at(36, "screenshot own_menu.bmp"),
              // View, enter, ---, raise regiments.
-             at(38, "click " + Entry(kAvaris, 2, 1)),
+             at(38, "click " + Entry(kGarlo, 2, 1, 100)),
              at(42, "screenshot raise.bmp"),
-             at(44, "click " + Point(kDunmere)),
-             at(48, "rclick " + Point(kBrenmark)),
-             // View the province, view the country, ---, declare war.
-             at(52, "click " + Entry(kBrenmark, 2, 1)),
-             at(56, "screenshot war.bmp"),
-             at(58, "rclick " + Point(kArmy)),
+             at(44, "rclick " + Point(kArmy)),
              // Select all, ---, new, split, merge, ---, assault, siege,
              // cover, ---, disband.
-             at(62, "click " + Entry(kArmy, 7, 3)),
-             at(66, "screenshot disband.bmp"),
-             at(68, "close"),
+             at(48, "click " + Entry(kArmy, 7, 3, 70)),
+             at(52, "screenshot disband.bmp"),
+             // Escape answers the question with Cancel.
+             at(54, "keydown 27"),
+             at(55, "keyup 27"),
+             at(60, "click " + Point(kFenisrak)),
+             at(64, "rclick " + Point(kBrenmark)),
+             // View the province, view the country, ---, declare war.
+             at(68, "click " + Entry(kBrenmark, 2, 1, 100)),
+             at(72, "screenshot war.bmp"),
+             at(74, "close"),
          })
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
 
-    // The sea zone's window, the capital's recruitment window (not the sea
-    // zone's), Dunmere's own province window, the diplomacy window.
-    const std::vector<int> windows = SidebarWindows(run);
-    const std::vector<int> expected = {1, 11, 9, 2};
-    ASSERT_GE(windows.size(), expected.size()) << run.Stderr();
-    EXPECT_EQ(std::vector<int>(windows.end() - static_cast<long>(expected.size()), windows.end()),
-              expected)
-        << run.Stderr();
+    // The start's own province window, the sea zone's window, Garlo's
+    // recruitment window (not the sea zone's), Fenisrak's own province
+    // window, the diplomacy window.
+    EXPECT_EQ(SidebarWindows(run), (std::vector<int>{0, 9, 1, 11, 9, 2})) << run.Stderr();
 
-    for (const char* name : {"own_menu", "raise", "war", "disband"}) {
+    for (const char* name : {"own_menu", "raise", "disband", "war"}) {
         SCOPED_TRACE(name);
         const e2e::Picture shot = e2e::ReadPicture(run.PathOf(std::string(name) + ".bmp").string());
         ASSERT_EQ(shot.width, 800) << run.Stderr();
