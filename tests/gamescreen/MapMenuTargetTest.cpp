@@ -38,15 +38,19 @@ protected:
     // the open menu has no such entry or it is disabled.
     bool ChooseEntry(int32_t command) {
         CMapMenu* menu = screen->GetMapMenu();
-        if (!menu || !menu->GetFrame())
+        if (!menu || !menu->GetFrame()) {
+            ADD_FAILURE() << "no menu open";
             return false;
+        }
         int32_t top = 0;
         for (size_t i = 0; i < menu->GetLineCount(); ++i) {
             const CTextItem* line = menu->GetLine(i);
             const auto* entry = dynamic_cast<const CMapMenuItem*>(line);
             if (entry && entry->commandId == command) {
-                if (!entry->enabled)
+                if (!entry->enabled) {
+                    ADD_FAILURE() << "the entry of command " << command << " is disabled";
                     return false;
+                }
                 // At the row's right end, where a short entry's words
                 // have ended.
                 const CMapMenuFrame* frame = menu->GetFrame();
