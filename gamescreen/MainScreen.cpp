@@ -3,7 +3,11 @@
 #include "gamescreen/MainScreen.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "country/seams/CountryTick.h"
 #include "country/seams/CountryVariants.h"
@@ -19,6 +23,7 @@
 #include "gamescreen/MainScreenUnitWindows.h"
 #include "net/InputEvent.h"
 #include "net/Session.h"
+#include "platform/ScriptedInput.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/TextArea.h"
 #include "windows/base/AreYouSureDialog.h"
@@ -38,6 +43,7 @@
 #include "windows/province/ForeignProvinceWindow.h"
 #include "windows/province/ProvinceWindow.h"
 #include "windows/province/SeaZoneWindow.h"
+#include "windows/units/ArmyWindow.h"
 #include "world/MapModes.h"
 #include "world/MapView.h"
 #include "world/Province.h"
@@ -128,6 +134,9 @@ const bool g_registered = [] {
     g_infoWindowScreen.button = [](CMainScreen& screen, int32_t id) -> CInterfaceButton* {
         return screen.buttons ? screen.buttons->Get(id) : nullptr;
     };
+    g_infoWindowScreen.menuProvince = [](CMainScreen& screen) {
+        return screen.GetMapMenu() ? screen.menuProvince : 0;
+    };
     g_infoWindowScreen.deselectUnits = [](CMainScreen& screen) {
         if (!screen.selection.IsEmpty())
             screen.selection.DeselectAll();
@@ -181,6 +190,45 @@ const bool g_registered = [] {
     return true;
 }();
 
+// Answers a window's interface buttons for it until it is built: the first
+// command builds the window (which then holds the buttons it binds itself)
+// and hands the command on.
+class CWindowCommandRelay final : public CButtonCommandListener {
+public:
+    CWindowCommandRelay(CMainScreen& screen, int32_t window) : m_screen(screen), m_window(window) {}
+    void OnButtonCommand(int32_t id) override {
+        if (CInfoWindow* window = m_screen.GetInfoWindow(m_window))
+            window->OnButtonCommand(id);
+    }
+
+private:
+    CMainScreen& m_screen;
+    int32_t m_window;
+};
+
+// The windows whose commands the map's command menu carries and the buttons
+// each answers, in the order the screen binds them: of two windows that
+// answer one button the later holds it (the navy window holds the unit
+// commands it shares with the army window).
+std::vector<std::pair<int32_t, std::vector<int32_t>>> MenuWindowButtons() {
+    std::vector<int32_t> diplomacy;
+    for (const CDiplomacyWindow::ButtonAction& entry : CDiplomacyWindow::kButtonActions)
+        diplomacy.push_back(entry.button);
+    const std::vector<int32_t> units(CUnitWindow::kCommandButtons.begin(),
+                                     CUnitWindow::kCommandButtons.end());
+    std::vector<int32_t> navy = units;
+    navy.push_back(CNavyWindow::kUnload);
+    return {
+        {WINDOW_DIPLOMACY, diplomacy},
+        {WINDOW_ARMY, units},
+        {WINDOW_SIEGE,
+         {CSiegeWindow::kCommandButtons.begin(), CSiegeWindow::kCommandButtons.end()}},
+        {WINDOW_NAVY, navy},
+        {WINDOW_PROVINCE,
+         {CProvinceWindow::kBuildingButtons.begin(), CProvinceWindow::kBuildingButtons.end()}},
+    };
+}
+
 } // namespace
 
 CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
@@ -193,10 +241,28 @@ CMainScreen::CMainScreen(uint32_t number) : CCountry(number) {
     mapMarkers = std::make_unique<CMapMarkers>(this);
     offerPopups = std::make_unique<COfferPopupColumn>(kOfferColumnX, kOfferColumnY);
 
+    // The windows are built when first shown; their buttons answer from the
+    // first frame all the same.
+    for (const auto& [window, ids] : MenuWindowButtons()) {
+        auto relay = std::make_unique<CWindowCommandRelay>(*this, window);
+        for (int32_t id : ids)
+            if (CInterfaceButton* button = buttons->Get(id))
+                button->listener = relay.get();
+        windowCommandRelays.push_back(std::move(relay));
+    }
     for (int32_t id : kListenedButtons)
         Button(id).listener = this;
     Button(71).listener = this;
     Button(93).hotkey = 19;
+#ifndef NDEBUG
+    // A command of the map's menu that no one answers does nothing when
+    // chosen: a hole the program must not start with.
+    if (const std::vector<int32_t> unanswered = UnansweredMenuCommands(); !unanswered.empty()) {
+        for (int32_t id : unanswered)
+            std::fprintf(stderr, "map menu command %d has no listener\n", id);
+        std::abort();
+    }
+#endif
 
     LoadScreenPictures();
     // Every game opens on the normal map, whatever mode the last one left.
@@ -338,9 +404,11 @@ void CMainScreen::ShowInfoWindow(int32_t id) {
     if (CInfoWindow* active = GetInfoWindow(activeWindow))
         active->Hide();
     previousWindow = activeWindow;
+    // The captions are the window's: one that sets none (the technology
+    // windows) shows none rather than the last window's.
+    SetStatusText("", "");
 
     if (id == WINDOW_NONE) {
-        SetStatusText("", "");
         switch (g_mapMode) {
         case 2:
             ShowInfoWindow(WINDOW_GOODS);
@@ -379,6 +447,9 @@ void CMainScreen::ShowInfoWindow(int32_t id) {
         window->SetPosition(kWindowX, kWindowY);
         window->Show();
     }
+    // The trace names the window a run ends up showing (a window's Show may
+    // pass the sidebar on to another).
+    platform::Trace("sidebar window " + std::to_string(activeWindow));
 }
 
 void CMainScreen::RefreshInfoWindow() {

@@ -184,6 +184,9 @@ public:
     // The window of the id (0 to 25), built when first asked for; null for
     // another id.
     CInfoWindow* GetInfoWindow(int32_t id) const;
+    // The command ids of the interface buttons that no one answers among
+    // those the map's command menus carry (empty in a sound screen).
+    std::vector<int32_t> UnansweredMenuCommands();
     // The screen's draw passes 0 to 5.
     // Virtual: the tutorial screen adds its arrows.
     virtual void DrawScreen(int32_t pass);
@@ -296,6 +299,9 @@ public:
     CUnitList menuUnits;
     CUnitList* commandUnits = nullptr;
     int32_t commandProvince = 0;
+    // The province the open map command menu was made for (0: a menu of
+    // units, pages, countries or none).
+    int32_t menuProvince = 0;
     ObjectId selectedObjectId;
 
     // The last pick.
@@ -323,6 +329,10 @@ public:
     uint8_t menuWasOpen = 0;
     // Built on first use (GetInfoWindow).
     mutable std::array<std::unique_ptr<CInfoWindow>, kInfoWindowCount> infoWindows;
+    // Hold the interface buttons of the windows that answer commands of the
+    // map's command menu from the first frame, and build the window at its
+    // first command (BindWindowCommands).
+    std::vector<std::unique_ptr<CButtonCommandListener>> windowCommandRelays;
     int32_t activeWindow = 0;
     int32_t previousWindow = 0;
     // The loans and diplomacy addressee: a country number, -1 for none.

@@ -401,9 +401,10 @@ void CMainScreen::DrawSidebar() {
     if (notice)
         if (CFont* font = g_fonts.Get(kCaptionFont)) {
             const bool running = g_gameTimer && g_gameTimer->running.load() != 0;
-            font->DrawTextCentred(g_textDatabase.GetText(notice),
-                                  (screen->width - kSidebarWidth) / 2 + kSidebarWidth,
-                                  running ? 40 : 56, screen, colours::kWhitePixel);
+            // White stands on the light date bar only with its shadow.
+            font->DrawTextCentredShadowed(g_textDatabase.GetText(notice),
+                                          (screen->width - kSidebarWidth) / 2 + kSidebarWidth,
+                                          running ? 40 : 56, screen, colours::kWhitePixel);
         }
     autosaveNotice = 0;
     quickLoadNotice = 0;

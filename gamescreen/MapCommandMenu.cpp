@@ -35,6 +35,11 @@ namespace {
 constexpr int32_t kOrderArmy = 6;
 constexpr int32_t kOrderNavy = 7;
 constexpr int32_t kOrderFleet = 13;
+// Every command id the menus below carry.
+constexpr int32_t kMenuCommands[] = {0,  1,  2,  3,  4,  5,  12, 14, 16, 17, 18, 19, 20, 21,
+                                     22, 24, 25, 26, 32, 33, 70, 73, 75, 76, 77, 78, 79, 80,
+                                     81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92};
+
 CProvince* ProvinceOf(int32_t id) {
     if (id < kFirstProvinceId || id > kLastProvinceId)
         return nullptr;
@@ -96,6 +101,15 @@ void SortCountriesByName(std::vector<NamedCountry>& countries) {
         const int order = std::strcmp(a.name.c_str(), b.name.c_str());
         return order != 0 ? order < 0 : a.number < b.number;
     });
+}
+
+std::vector<int32_t> CMainScreen::UnansweredMenuCommands() {
+    std::vector<int32_t> unanswered;
+    for (int32_t id : kMenuCommands)
+        if (const CInterfaceButton* button = buttons ? buttons->Get(id) : nullptr;
+            button && !button->listener)
+            unanswered.push_back(id);
+    return unanswered;
 }
 
 std::unique_ptr<CMapMenu> CMainScreen::MakeYearBookMenu() {
@@ -178,7 +192,7 @@ std::unique_ptr<CMapMenu> CMainScreen::MakePickMenu(int32_t code) {
     case PICK_OWN_TRADING_POST:
     case PICK_OWN_LARGE_CITY:
     case PICK_OWN_CITY: {
-        const int32_t p = commandProvince = pickedProvince;
+        const int32_t p = commandProvince = menuProvince = pickedProvince;
         const CProvince* province = ProvinceOf(p);
         if (!province)
             return nullptr;
@@ -204,13 +218,13 @@ std::unique_ptr<CMapMenu> CMainScreen::MakePickMenu(int32_t code) {
         return menu.Take();
     }
     case PICK_UNOWNED: {
-        const int32_t p = commandProvince = pickedProvince;
+        const int32_t p = commandProvince = menuProvince = pickedProvince;
         menu.KeyEntry("RCDM_COLONIST", 77, CanSendColonist(p))
             .KeyEntry("RCDM_TRADER", 78, CanSendTrader(p));
         return menu.Take();
     }
     case PICK_FOREIGN_PROVINCE: {
-        const int32_t p = commandProvince = pickedProvince;
+        const int32_t p = commandProvince = menuProvince = pickedProvince;
         const CProvince* province = ProvinceOf(p);
         const CCountry* owner = province ? province->GetOwner() : nullptr;
         menu.KeyEntry("RCDM_VIEWPROVINCE", 75, true);
@@ -232,13 +246,13 @@ std::unique_ptr<CMapMenu> CMainScreen::MakePickMenu(int32_t code) {
         return menu.Take();
     }
     case PICK_PORT: {
-        const int32_t p = commandProvince = pickedProvince;
+        const int32_t p = commandProvince = menuProvince = pickedProvince;
         menu.KeyEntry("RCDM_BUILDNAVY", 26, CanBuildShips(p, 0, 0, 0))
             .KeyEntry("RCDM_VIEWPORT", 83, true);
         return menu.Take();
     }
     case PICK_CENTRE_OF_TRADE: {
-        const int32_t p = commandProvince = pickedCentreProvince;
+        const int32_t p = commandProvince = menuProvince = pickedCentreProvince;
         menu.KeyEntry("RCDM_SENDMERCHANT", 84, CanSendMerchant(p))
             .KeyEntry("RCDM_VIEWCOT", 85, true);
         return menu.Take();
@@ -265,9 +279,11 @@ int CMainScreen::OpenMapMenu(COVEvent& event) {
     const int32_t y = widget::PointerY(event);
     std::unique_ptr<CMapMenu> menu;
     if (g_yearBookOpen) {
+        menuProvince = 0;
         menu = MakeYearBookMenu();
     } else if (IsPointOnInterface(x, y)) {
         mapMenu.reset();
+        menuProvince = 0;
         if (g_minimap && g_minimap->HitTest(x, y))
             menu = MakeLocateMenu();
         else if (activeWindow == WINDOW_COUNTRY)
@@ -277,6 +293,7 @@ int CMainScreen::OpenMapMenu(COVEvent& event) {
     } else {
         if (mapMenu)
             return EVENT_NOT_HANDLED;
+        menuProvince = 0;
         int32_t code = PickAt(x, y);
         if (code == PICK_FOREIGN_UNIT || code == PICK_FOREIGN_UNIT_BY_LIST)
             code = PickProvinceAt(x, y);

@@ -51,10 +51,13 @@ void CheckHeldOrders() {
 }
 #endif
 
-// The pointer resting at the screen's edge scrolls one step per this many
-// timer interrupts (of 15 ms), whatever the frame rate: one step a frame
-// ran 600 pixels in a quarter of a second on a fast machine.
-constexpr uint32_t kEdgeScrollInterrupts = 3;
+// The pointer resting at the screen's edge scrolls one step (32 screen
+// pixels) per this many timer interrupts (of 15 ms), whatever the frame
+// rate: about half the view's width a second, so that the player can
+// stop where he means to (one step a frame ran 600 pixels in a quarter of a
+// second on a fast machine, one every three interrupts the known world in
+// two seconds).
+constexpr uint32_t kEdgeScrollInterrupts = 7;
 uint32_t g_lastEdgeScroll = 0;
 bool g_edgeScrolled = false;
 

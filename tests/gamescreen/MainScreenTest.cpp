@@ -865,3 +865,31 @@ TEST_F(MainScreenTest, AnOpenDialogTakesEveryMessageUntilItIsAnswered) {
 
 } // namespace
 } // namespace screentest
+
+namespace screentest {
+namespace {
+
+// A window that sets no captions of its own (the technology windows) shows
+// none, not those of the window before it.
+TEST_F(MainScreenTest, TheCaptionsAreThoseOfTheWindowShown) {
+    struct Case {
+        int32_t before;
+        int32_t window;
+    };
+    // The treasury, the diplomacy and the own province window name things;
+    // the land and naval technology windows do not.
+    for (const Case c : {Case{13, 23}, Case{WINDOW_DIPLOMACY, 23}, Case{WINDOW_PROVINCE, 24}}) {
+        SCOPED_TRACE(testing::Message() << c.before << " then " << c.window);
+        SelectProvince(kCapital);
+        screen->ShowInfoWindow(c.before);
+        ASSERT_EQ(screen->activeWindow, c.before);
+        ASSERT_NE(std::string(screen->caption1) + screen->caption2, "");
+        screen->ShowInfoWindow(c.window);
+        ASSERT_EQ(screen->activeWindow, c.window);
+        EXPECT_EQ(std::string(screen->caption1), "");
+        EXPECT_EQ(std::string(screen->caption2), "");
+    }
+}
+
+} // namespace
+} // namespace screentest

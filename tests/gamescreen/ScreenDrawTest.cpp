@@ -11,8 +11,10 @@
 #include "country/core/Banners.h"
 #include "country/core/CountryReligion.h"
 #include "country/core/CountryTags.h"
+#include "engine/Colours.h"
 #include "engine/Format.h"
 #include "engine/GameTimer.h"
+#include "engine/Pixel.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/TextDatabase.h"
@@ -157,6 +159,26 @@ TEST_F(ScreenDrawTest, ASaveNoticeLastsOneFrame) {
     harness.Fill(0);
     screen->DrawScreen(2);
     EXPECT_FALSE(drawnAt(56));
+}
+
+TEST_F(ScreenDrawTest, TheSaveNoticeReadsOnALightGround) {
+    // White letters on the cream of the date bar: only their shadow shows
+    // them.
+    const uint16_t cream = CGraphicsBase::RgbToPixel(240, 228, 196);
+    const uint16_t white = colours::kWhitePixel;
+    screen->autosaveNotice = 1;
+    harness.Fill(cream);
+    screen->DrawScreen(2);
+    int32_t lit = 0;
+    int32_t dark = 0;
+    for (int32_t x = 400; x < 620; ++x)
+        for (int32_t y = 56; y < 72; ++y) {
+            const uint16_t pixel = harness.PixelAt(x, y);
+            lit += pixel == white;
+            dark += pixel != white && pixel != cream;
+        }
+    EXPECT_GT(lit, 0);
+    EXPECT_GT(dark, lit / 2) << "white letters without their shadow";
 }
 
 // ---------------------------------------------------------------------------

@@ -352,7 +352,12 @@ TEST_F(MapViewTest, EdgeScrollingKeepsItsPaceWhateverTheFrameRate) {
     for (int frame = 0; frame < 10; ++frame)
         map.HandleMessage(tick);
     EXPECT_EQ(g_viewCentreX, 5000 - 32) << "ten frames within one interrupt";
-    g_gameTimer->interrupts += 3;
+    // About half the view's width a second: the next step comes a
+    // tenth of a second (seven interrupts) later, not sooner.
+    g_gameTimer->interrupts += 6;
+    map.HandleMessage(tick);
+    EXPECT_EQ(g_viewCentreX, 5000 - 32) << "a step within 90 ms";
+    g_gameTimer->interrupts += 1;
     map.HandleMessage(tick);
     map.HandleMessage(tick);
     EXPECT_EQ(g_viewCentreX, 5000 - 64);

@@ -8,6 +8,7 @@
 #include "engine/TextDatabase.h"
 #include "net/Event.h"
 #include "ui/widgets/TextArea.h"
+#include "world/MapView.h"
 
 constinit InfoWindowScreenHooks g_infoWindowScreen;
 
@@ -57,6 +58,13 @@ void CInfoWindow::OnCommand(int32_t id) {
         return;
     if (mainScreen && g_infoWindowScreen.handleCommand)
         g_infoWindowScreen.handleCommand(*mainScreen, id);
+}
+
+int32_t CInfoWindow::CommandProvince() const {
+    if (mainScreen && g_infoWindowScreen.menuProvince)
+        if (const int32_t province = g_infoWindowScreen.menuProvince(*mainScreen); province > 0)
+            return province;
+    return g_selectedProvince;
 }
 
 int32_t CInfoWindow::RatingDots(float value, float limit) {

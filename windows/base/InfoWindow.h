@@ -45,6 +45,10 @@ struct InfoWindowScreenHooks {
     CInterfaceButton* (*button)(CMainScreen& screen, int32_t id) = nullptr;
     // Empties the unit selection.
     void (*deselectUnits)(CMainScreen& screen) = nullptr;
+    // The province the open map command menu was opened on; 0 while no
+    // menu is open or the menu's entries act on no province. A window's
+    // command chosen in that menu acts on it, not on the selected province.
+    int32_t (*menuProvince)(CMainScreen& screen) = nullptr;
     // --- end of the province and battle windows ---
     // --- the diplomacy, loans and peace windows ---
     // The number of the country the diplomacy window shows
@@ -116,6 +120,9 @@ public:
     // command handler.
     virtual void OnCommand(int32_t id);
     void OnButtonCommand(int32_t id) override { OnCommand(id); }
+    // The province a command acts on: the one the open map command menu was
+    // opened on, else the selected province.
+    int32_t CommandProvince() const;
 
     // The number of dots (1 to 5) a value shows against the limit (a limit
     // below 1 counts as 1).

@@ -40,15 +40,6 @@ constexpr char kShieldPalette[] = "shield palette.bmp";
 constexpr int32_t kEmptyPanel = 0;
 constexpr int32_t kDiplomacyWindow = 2;
 
-// The interface buttons bound to the window and the action each starts
-// (button 38 is not bound).
-struct ButtonAction {
-    int32_t button;
-    int32_t action;
-};
-constexpr ButtonAction kButtonActions[] = {{29, 5},  {30, 5}, {31, 5}, {32, 5}, {33, 6},
-                                           {34, 10}, {35, 0}, {36, 2}, {37, 8}, {39, 3}};
-
 const char* const kMonthWords[12] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
                                      "MAY",       "JUNE",     "JULY",     "AUGUST",
                                      "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
@@ -518,11 +509,17 @@ void CDiplomacyWindow::OnCommand(int32_t id) {
         CInfoWindow::OnCommand(id);
         return;
     }
+    // A command chosen in the map's command menu acts on the owner of the
+    // province the menu was opened on, whatever the window showed before.
+    const int32_t menuProvince = mainScreen && g_infoWindowScreen.menuProvince
+                                     ? g_infoWindowScreen.menuProvince(*mainScreen)
+                                     : 0;
     const bool active = mainScreen && g_infoWindowScreen.activeWindow &&
                         g_infoWindowScreen.activeWindow(*mainScreen) == kDiplomacyWindow;
-    if (!active) {
-        if (const CProvince* selected = GetProvince(g_selectedProvince)) {
-            SelectProvince(g_selectedProvince);
+    if (!active || menuProvince > 0) {
+        const int32_t province = CommandProvince();
+        if (const CProvince* selected = GetProvince(province)) {
+            SelectProvince(province);
             CCountry* owner = selected->GetOwner();
             if (owner && mainScreen && g_diplomacyWindowScreen.setDiplomacyCountry)
                 g_diplomacyWindowScreen.setDiplomacyCountry(

@@ -3,6 +3,7 @@
 // the viewed country, a counterpart chosen on the map or by an interface
 // button, the action panel beside the window with the actions toward it,
 // and the confirmation over the window whose OK sends the chosen action.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,22 @@ extern constinit DiplomacyWindowHooks g_diplomacyWindowScreen;
 
 class CDiplomacyWindow : public CInfoWindow {
 public:
+    // The interface buttons bound to the window and the action each starts
+    // (button 38 is not bound).
+    struct ButtonAction {
+        int32_t button;
+        int32_t action;
+    };
+    static constexpr std::array<ButtonAction, 10> kButtonActions = {{{29, 5},
+                                                                     {30, 5},
+                                                                     {31, 5},
+                                                                     {32, 5},
+                                                                     {33, 6},
+                                                                     {34, 10},
+                                                                     {35, 0},
+                                                                     {36, 2},
+                                                                     {37, 8},
+                                                                     {39, 3}}};
     // The actions (the rows' command ids).
     enum Action : int32_t {
         OFFER_DYNASTIC = 0,

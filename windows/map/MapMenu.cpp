@@ -25,6 +25,11 @@ CMapMenuItem::CMapMenuItem(int32_t id, const std::string& text, uint8_t isEnable
         width = font->GetTextWidth(text);
 }
 
+bool CMapMenuItem::HitTest(int32_t pointX, int32_t pointY) const {
+    return pointX > x && pointX < x + std::max(width, rowWidth) && pointY > y &&
+           pointY < y + GetHeight();
+}
+
 int CMapMenuFrame::HandleEvent(COVEvent& event) {
     if (widget::Kind(event) == widget::kLeftUp)
         return DRAWABLE_NOT_TAKEN;
@@ -62,6 +67,9 @@ void CMapMenu::Open() {
     }
     height = std::min(total, kMaxHeight);
     width = widest;
+    for (size_t i = 0; i < GetLineCount(); ++i)
+        if (auto* entry = dynamic_cast<CMapMenuItem*>(GetLine(i)))
+            entry->rowWidth = widest;
     const MousePosition* mouse = GetMousePosition();
     const PopupPosition at{mouse->x - 14, mouse->y - 16};
     if (frame)

@@ -23,9 +23,14 @@ public:
 
     // The width of its text.
     int32_t GetWidth() const override { return width; }
+    // The whole row of the open menu takes the pointer, not only the text:
+    // a short entry is chosen where the player clicks beside its words.
+    bool HitTest(int32_t pointX, int32_t pointY) const override;
 
     int32_t width = 0;
     int32_t argument = 0;
+    // The width of the menu's rows (set when the menu opens).
+    int32_t rowWidth = 0;
 };
 
 // The menu's frame: a left button up passes through it to the menu.

@@ -61,7 +61,7 @@ CSiegeWindow::CSiegeWindow(CMainScreen* screen)
     breachPicture = std::make_unique<CSprite>("gfx\\interface\\crb\\breach.bmp");
     ratingsPicture = std::make_unique<CSprite>("gfx\\interface\\crb\\siege_ratings.bmp");
     if (mainScreen && g_infoWindowScreen.button)
-        for (int32_t id : {kDetachSiegeButton, kDetachCoverButton, kAssaultButton})
+        for (int32_t id : kCommandButtons)
             if (CInterfaceButton* button = g_infoWindowScreen.button(*mainScreen, id))
                 button->listener = this;
     lockPicture = std::make_unique<CSprite>("gfx\\interface\\siege_lock.bmp");
@@ -69,7 +69,7 @@ CSiegeWindow::CSiegeWindow(CMainScreen* screen)
 
 CSiegeWindow::~CSiegeWindow() {
     if (mainScreen && g_infoWindowScreen.button)
-        for (int32_t id : {kDetachSiegeButton, kDetachCoverButton, kAssaultButton})
+        for (int32_t id : kCommandButtons)
             if (CInterfaceButton* button = g_infoWindowScreen.button(*mainScreen, id);
                 button && button->listener == this)
                 button->listener = nullptr;

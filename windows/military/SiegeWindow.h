@@ -7,6 +7,7 @@
 //
 // It follows the siege through the besieged city at every event and draw,
 // so a siege that ends, or turns into an assault, hands the sidebar on.
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +23,9 @@ public:
     static constexpr int32_t kAssaultButton = 17;
     static constexpr int32_t kDetachSiegeButton = 18;
     static constexpr int32_t kDetachCoverButton = 19;
+    // The interface buttons the window answers.
+    static constexpr std::array<int32_t, 3> kCommandButtons = {kDetachSiegeButton,
+                                                               kDetachCoverButton, kAssaultButton};
 
     explicit CSiegeWindow(CMainScreen* screen);
     ~CSiegeWindow() override;

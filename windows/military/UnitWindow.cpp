@@ -677,10 +677,17 @@ void CUnitWindow::OnCommand(int32_t id) {
         return;
     }
     case 16: {
+        // The unit the order is for (the one right-clicked on the map) when
+        // the selection does not hold it: the selection becomes that unit,
+        // and the confirmation disbands it, not the units selected before.
         CUnitList* selection = Selection();
-        if ((!selection || selection->IsEmpty()) && selected && mainScreen &&
-            g_unitWindowScreen.selectUnit)
+        if (selected && !selected->selected && mainScreen && g_unitWindowScreen.selectUnit) {
+            if (selection)
+                selection->DeselectAll();
             g_unitWindowScreen.selectUnit(*mainScreen, selected);
+            if (g_unitWindowScreen.setSelectedUnit)
+                g_unitWindowScreen.setSelectedUnit(*mainScreen, selected);
+        }
         if (mainScreen && g_unitWindowScreen.confirm)
             g_unitWindowScreen.confirm(*mainScreen, kConfirmDisband);
         return;

@@ -594,7 +594,7 @@ void CProvinceWindow::OnCommand(int32_t id) {
         if (mainScreen && g_infoWindowScreen.showInfoWindow)
             g_infoWindowScreen.showInfoWindow(*mainScreen, window);
     };
-    const int32_t province = g_selectedProvince;
+    const int32_t province = CommandProvince();
     switch (id) {
     case 22:
         SelectProvince(province);

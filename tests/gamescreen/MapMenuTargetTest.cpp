@@ -1,0 +1,164 @@
+// The right-click menu of the map as a player meets it in a new game: its
+// entries act on what was right-clicked, whatever was selected before, and
+// the entries whose commands the windows answer work before any of those
+// windows was ever shown. Input goes as the game frame hands it: to the open
+// menu first, then to the screen.
+#include <string>
+#include <vector>
+
+#include "net/EventTypes.h"
+#include "net/InputEvent.h"
+#include "tests/gamescreen/MainScreenFixture.h"
+#include "windows/diplomacy/DiplomacyWindow.h"
+#include "windows/map/MapMenu.h"
+#include "world/MapView.h"
+
+namespace screentest {
+namespace {
+
+class MapMenuTargetTest : public MainScreenTest {
+protected:
+    void SetUp() override {
+        MainScreenTest::SetUp();
+        harness.SetTarget([](COVEvent& event) {
+            const int answer = g_mainScreen->DispatchToMapMenu(event);
+            return answer != EVENT_NOT_HANDLED ? answer : g_mainScreen->HandleMessage(event);
+        });
+    }
+
+    void LeftClick(MapPoint at) { harness.Click(at.x, at.y); }
+
+    void RightClick(MapPoint at) {
+        harness.PointAt(at.x, at.y);
+        CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, at.x, at.y);
+        harness.Send(click);
+    }
+
+    // Clicks the menu's entry of the command, as the player does; false when
+    // the open menu has no such entry or it is disabled.
+    bool ChooseEntry(int32_t command) {
+        CMapMenu* menu = screen->GetMapMenu();
+        if (!menu || !menu->GetFrame()) {
+            ADD_FAILURE() << "no menu open";
+            return false;
+        }
+        int32_t top = 0;
+        for (size_t i = 0; i < menu->GetLineCount(); ++i) {
+            const CTextItem* line = menu->GetLine(i);
+            const auto* entry = dynamic_cast<const CMapMenuItem*>(line);
+            if (entry && entry->commandId == command) {
+                if (!entry->enabled) {
+                    ADD_FAILURE() << "the entry of command " << command << " is disabled";
+                    return false;
+                }
+                // At the row's right end, where a short entry's words
+                // have ended.
+                const CMapMenuFrame* frame = menu->GetFrame();
+                harness.Click(frame->x + 10 + menu->width - 3,
+                              frame->y + 12 + top + line->GetHeight() / 2);
+                return true;
+            }
+            top += line->GetHeight();
+        }
+        return false;
+    }
+
+    // The window of the id if the screen has built it.
+    CInfoWindow* BuiltWindow(int32_t id) const {
+        return screen->infoWindows[static_cast<size_t>(id)].get();
+    }
+};
+
+TEST_F(MapMenuTargetTest, AWindowsCommandActsOnTheProvinceRightClicked) {
+    // A new game has built none of the windows that answer these commands.
+    for (int32_t id : {WINDOW_PROVINCE, WINDOW_DIPLOMACY, WINDOW_BUY_ARMY})
+        ASSERT_EQ(BuiltWindow(id), nullptr) << id;
+
+    // Another province was left-clicked and is selected; the player's own
+    // one is right-clicked and its regiments are raised: the window raises
+    // them there.
+    LeftClick(ProvinceOnScreen(kForeign));
+    ASSERT_EQ(g_selectedProvince, kForeign);
+    RightClick(ProvinceOnScreen(kCapital));
+    ASSERT_TRUE(ChooseEntry(25)) << "no enabled entry to raise regiments";
+    EXPECT_EQ(screen->activeWindow, WINDOW_BUY_ARMY);
+    EXPECT_EQ(g_selectedProvince, kCapital);
+    harness.Move(700, 500);
+    ASSERT_EQ(screen->GetMapMenu(), nullptr);
+
+    // The own province selected, a foreign one right-clicked: war is
+    // declared on its owner, whom the confirmation names.
+    CCountry* owner = g_provinces[kForeign].GetOwner();
+    ASSERT_NE(owner, nullptr);
+    LeftClick(ProvinceOnScreen(kOwnProvince));
+    ASSERT_EQ(g_selectedProvince, kOwnProvince);
+    RightClick(ProvinceOnScreen(kForeign));
+    ASSERT_TRUE(ChooseEntry(32)) << "no enabled entry to declare war";
+    harness.Move(700, 500);
+    EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
+    EXPECT_EQ(screen->GetDiplomacyCountry(), static_cast<int32_t>(owner->GetNumber()));
+    const auto* diplomacy = dynamic_cast<CDiplomacyWindow*>(BuiltWindow(WINDOW_DIPLOMACY));
+    ASSERT_NE(diplomacy, nullptr);
+    EXPECT_EQ(diplomacy->mode, 1) << "no confirmation";
+    EXPECT_EQ(diplomacy->counterpart, owner);
+    EXPECT_EQ(diplomacy->action, CDiplomacyWindow::DECLARE_WAR);
+
+    // With the diplomacy window open on that country, the menu of another
+    // country's province acts on that other country.
+    screen->SetDiplomacyCountry(static_cast<int32_t>(screen->GetNumber()));
+    RightClick(ProvinceOnScreen(kForeign));
+    ASSERT_TRUE(ChooseEntry(32));
+    harness.Move(700, 500);
+    EXPECT_EQ(screen->GetDiplomacyCountry(), static_cast<int32_t>(owner->GetNumber()));
+}
+
+TEST_F(MapMenuTargetTest, EveryMenuCommandIsAnsweredFromTheFirstFrame) {
+    EXPECT_EQ(screen->UnansweredMenuCommands(), std::vector<int32_t>{});
+    // The commands the windows answer reach them unbuilt.
+    for (int32_t id : {12, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26, 32, 33, 89, 90, 91})
+        EXPECT_NE(screen->Button(id).listener, nullptr) << id;
+
+    // The player's army right-clicked in a new game: "Disband" asks first.
+    std::vector<CUnit*> armies = OwnUnits(false);
+    ASSERT_FALSE(armies.empty());
+    ASSERT_EQ(BuiltWindow(WINDOW_ARMY), nullptr);
+    ASSERT_EQ(BuiltWindow(WINDOW_NAVY), nullptr);
+    RightClick(UnitOnScreen(*armies.front()));
+    ASSERT_TRUE(ChooseEntry(16)) << "no enabled entry to disband";
+    EXPECT_NE(screen->GetConfirmDialog(), nullptr) << "no confirmation";
+}
+
+// Another army selected, one right-clicked and disbanded: the confirmation
+// disbands the army right-clicked and leaves the other alone.
+TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
+    std::vector<CUnit*> armies = OwnUnits(false);
+    ASSERT_FALSE(armies.empty());
+    CUnit* selectedBefore = armies.front();
+    CUnit* rightClicked = AddArmy(kOwnProvince, 1000);
+    ASSERT_NE(selectedBefore->GetLocation(), rightClicked->GetLocation());
+    screen->SelectUnit(selectedBefore);
+    screen->ShowUnitWindow();
+    ASSERT_TRUE(selectedBefore->selected);
+
+    RightClick(UnitOnScreen(*rightClicked));
+    ASSERT_TRUE(ChooseEntry(16));
+    ASSERT_NE(screen->GetConfirmDialog(), nullptr);
+    harness.Move(700, 500);
+    EXPECT_EQ(screen->GetSelection().Items(), std::vector<CUnit*>{rightClicked});
+    EXPECT_FALSE(selectedBefore->selected);
+    screen->CarryOutConfirmed(3);
+    // The request runs here at once (a game without a session) or goes out.
+    std::vector<ObjectId> disbanded;
+    for (const auto& messages : {harness.Posted(), harness.Sent()}) {
+        for (const uitest::RecordedMessage& message : messages)
+            if (message.type == EVT_REQUEST_DISBAND_UNIT)
+                disbanded.push_back(COVEventData(message.bytes.data(), message.bytes.size())
+                                        .Get(UnitRequestPayload::kUnit));
+        if (!disbanded.empty())
+            break;
+    }
+    EXPECT_EQ(disbanded, std::vector<ObjectId>{rightClicked->GetId()});
+}
+
+} // namespace
+} // namespace screentest
