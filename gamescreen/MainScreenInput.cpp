@@ -141,7 +141,8 @@ int CMainScreen::HandleMessage(COVEvent& event) {
     case EVT_UNNAMED_305:
     case EVT_UNNAMED_306:
         return OnSurrender(event);
-    case EVT_TIMER_MONTH:
+    case EVT_TIMER_TICK_LOOP:
+        // The religious events come up on the day their progress is due.
         if (g_screenShellHooks.checkReligiousEvents)
             g_screenShellHooks.checkReligiousEvents();
         break;

@@ -51,6 +51,16 @@ bool IsStandingPeaceOffer(const ObjectId& id) {
     return false;
 }
 
+// An offer to share maps from the country already waits in the column: it
+// is not offered a second time.
+bool ExchangeWaits(const COfferPopupColumn& column, uint32_t other) {
+    for (size_t i = 0; i < column.Size(); ++i)
+        if (const auto* waiting = dynamic_cast<const CExchangePopup*>(column.At(i));
+            waiting && waiting->other == static_cast<int32_t>(other))
+            return true;
+    return false;
+}
+
 } // namespace
 
 int CMainScreen::HandleOffers(COVEvent& event) {
@@ -109,11 +119,12 @@ int CMainScreen::HandleOffers(COVEvent& event) {
         if (!payload.Holds(ExplorationPayload::kCountry))
             return EVENT_CONSUMED;
         const uint32_t other = payload.Get(ExplorationPayload::kCountry);
-        if (OfferCountry(other) && other != GetNumber())
+        if (OfferCountry(other) && other != GetNumber() && !ExchangeWaits(*offerPopups, other))
             offerPopups->Add(std::make_unique<CExchangePopup>(this, static_cast<int32_t>(other)));
         if (other == kExchangeOfferMark && payload.Holds(kMarkedExchangeCountry)) {
             const uint32_t marked = payload.Get(kMarkedExchangeCountry);
-            if (OfferCountry(marked) && marked != GetNumber())
+            if (OfferCountry(marked) && marked != GetNumber() &&
+                !ExchangeWaits(*offerPopups, marked))
                 offerPopups->Add(
                     std::make_unique<CExchangePopup>(this, static_cast<int32_t>(marked)));
         }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "country/core/Country.h"
+#include "country/core/SpentUnit.h"
 #include "country/seams/CountryAI.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
@@ -14,6 +15,24 @@
 #include "world/Province.h"
 
 CountryAIHooks g_countryAI;
+
+namespace {
+
+ObjectId g_spentUnit;
+
+} // namespace
+
+SpentUnitGuard::SpentUnitGuard(const ObjectId& unit) : m_previous(g_spentUnit) {
+    g_spentUnit = unit;
+}
+
+SpentUnitGuard::~SpentUnitGuard() {
+    g_spentUnit = m_previous;
+}
+
+bool IsSpentUnit(const ObjectId& unit) {
+    return !unit.IsNull() && unit == g_spentUnit;
+}
 
 std::unique_ptr<COVEvent> MakeUnitFinishEvent(const ObjectId& receiver, uint16_t first,
                                               uint16_t second, bool flag) {
@@ -37,6 +56,7 @@ void CCountry::DeleteUnit(const ObjectId& id) {
     if (g_countryMilitary.describeUnit)
         g_countryMilitary.describeUnit(*unit, facts);
     facts.id = id;
+    facts.destroyed = facts.destroyed || IsSpentUnit(id);
 
     if (auto told = facts.fleet ? g_countryAI.fleetDeleted : g_countryAI.armyDeleted)
         told(*unit);

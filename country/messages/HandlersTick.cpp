@@ -8,6 +8,7 @@
 #include <string>
 
 #include "country/core/Country.h"
+#include "country/core/SpentUnit.h"
 #include "country/economy/Ledger.h"
 #include "country/economy/Loan.h"
 #include "country/messages/PayloadChecks.h"
@@ -342,7 +343,9 @@ int CCountry::OnDisbandUnit(COVEvent& event) {
     // Only a unit of this country hands its troops back.
     if (!unit || (!m_units.Contains(unit) && !m_unitsInDevelopment.Contains(unit)))
         return EVENT_CONSUMED;
+    bool spent = false;
     if (m.describeUnit && m.unitStrength) {
+        spent = true;
         UnitFacts facts;
         m.describeUnit(*unit, facts);
         // A fleet's strengths are warships, galleys, transports; an army's
@@ -353,9 +356,14 @@ int CCountry::OnDisbandUnit(COVEvent& event) {
                                                              UNIT_INFANTRY};
         for (int32_t i = 0; i < 3; ++i) {
             const size_t kept = (facts.fleet ? kFleetClass : kArmyClass)[static_cast<size_t>(i)];
-            m_keptUnits[kept] += static_cast<int32_t>(std::ceil(m.unitStrength(*unit, i)));
+            const float strength = m.unitStrength(*unit, i);
+            m_keptUnits[kept] += static_cast<int32_t>(std::ceil(strength));
+            spent = spent && strength <= 0.0f;
         }
     }
+    // A unit left with no strength (merged into another) is marked for
+    // removal: it is spent, not lost.
+    const SpentUnitGuard guard(spent ? id : ObjectId());
     DeleteUnit(id);
     SendRefreshWindows();
     return EVENT_CONSUMED;

@@ -338,16 +338,16 @@ int CCountry::OnProvChangeControl(COVEvent& event) {
         controller = owner;
         const CCountry* former = CountryOfNumber(old);
         if (former && former->IsLocalHuman())
-            PostGameMessage1At(kNoticeProvinceOccupied, static_cast<uint32_t>(old), province->name,
-                               GetName(), static_cast<int32_t>(id));
+            PostGameMessage2At(kNoticeProvinceOccupied, static_cast<uint32_t>(old), province->name,
+                               province->name, GetName(), static_cast<int32_t>(id));
     } else if (owner && owner != this && IsAlliedWith(ownerNumber) &&
                !m_diplomacy.IsAtWarWith(ownerNumber)) {
         controller = owner;
     }
     const CCountry* former = CountryOfNumber(old);
     if (former && former->IsLocalHuman() && m_number != kPirateCountry)
-        PostGameMessage1At(kNoticeProvinceOccupied, static_cast<uint32_t>(old), province->name,
-                           GetName(), static_cast<int32_t>(id));
+        PostGameMessage2At(kNoticeProvinceOccupied, static_cast<uint32_t>(old), province->name,
+                           province->name, GetName(), static_cast<int32_t>(id));
     province->SetController(controller);
 
     // The capital taken: the conqueror learns what its owner had discovered.

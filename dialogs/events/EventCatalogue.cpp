@@ -739,6 +739,7 @@ void Describe(Event& e, const CCountry& c) {
         E[0] = D[0] = CountryName(v[0]);
         break;
     case 50:
+        D[0] = CountryName(v[0]);
         D[1] = Number(v[1]);
         break;
     case 7:

@@ -466,6 +466,16 @@ TEST_F(WarHandlersTest, ThePlayerHearsOfEveryCaptureButThePirates) {
         EXPECT_EQ(std::count_if(g_notices.begin(), g_notices.end(),
                                 [](const GameNotice& n) { return n.type == 106; }),
                   static_cast<long>(c.notices));
+        // The notice names the province, then the province and the
+        // occupier, for the line and the panel to read both.
+        for (const GameNotice& n : g_notices)
+            if (n.type == 106) {
+                ASSERT_EQ(n.values.size(), 3u);
+                EXPECT_EQ(n.values[0].text, province.name);
+                EXPECT_EQ(n.values[1].text, province.name);
+                EXPECT_EQ(n.values[2].text, taker.GetName());
+                EXPECT_EQ(n.linkProvince, 12);
+            }
     }
     g_countryController[5] = 0;
 }

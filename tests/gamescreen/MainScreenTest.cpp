@@ -6,6 +6,7 @@
 #include "country/economy/BuildingCosts.h"
 #include "engine/Palette.h"
 #include "engine/TextDatabase.h"
+#include "gamescreen/ScreenShellHooks.h"
 #include "military/units/UnitList.h"
 #include "military/units/UnitWidgets.h"
 #include "net/Event.h"
@@ -274,6 +275,20 @@ TEST_F(MainScreenTest, EachFramePicksTheWorldAsItIsThen) {
     screen->PickAt(0, 0);
     EXPECT_EQ(screen->PickAt(at.x, at.y), screen->PickProvinceAt(at.x, at.y));
     EXPECT_EQ(screen->pickedProvince, seen);
+}
+
+// The religious events are looked at on every pass of the game loop, so
+// one comes up on the day its progress is due, not at the next month.
+TEST_F(MainScreenTest, TheReligiousEventsAreCheckedOnEveryPassOfTheLoop) {
+    static int s_checks = 0;
+    s_checks = 0;
+    const ScreenShellHooks saved = g_screenShellHooks;
+    g_screenShellHooks.checkReligiousEvents = [] { ++s_checks; };
+    COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, ObjectId());
+    for (int pass = 0; pass < 3; ++pass)
+        screen->HandleMessage(tick);
+    EXPECT_EQ(s_checks, 3);
+    g_screenShellHooks = saved;
 }
 
 // Under total control another country's unit answers as the player's: it

@@ -520,6 +520,27 @@ TEST_F(OfferPopupsTest, AMarkedExchangeOfferAsksForTheCountryItNames) {
     }
 }
 
+// A country that asks again while its offer to share maps still waits
+// adds no second letter, whether it asks plainly or through the mark; once
+// the letter is gone, a new ask brings a new one.
+TEST_F(OfferPopupsTest, AnExchangeOfferAlreadyWaitingIsNotOfferedAgain) {
+    const auto exchanges = [this] {
+        size_t n = 0;
+        for (size_t i = 0; i < column->Size(); ++i)
+            if (dynamic_cast<CExchangePopup*>(column->At(i)))
+                ++n;
+        return n;
+    };
+    HandOffer(*screen, EVT_ASK_SHARE_EXPLORATION, {{20, Enemy()}});
+    HandOffer(*screen, EVT_ASK_SHARE_EXPLORATION, {{20, Enemy()}});
+    HandOffer(*screen, EVT_ASK_SHARE_EXPLORATION, {{20, 7u}, {32, Enemy()}}, 36);
+    EXPECT_EQ(exchanges(), 1u);
+    while (column->Size() > 0)
+        delete column->At(0);
+    HandOffer(*screen, EVT_ASK_SHARE_EXPLORATION, {{20, Enemy()}});
+    EXPECT_EQ(exchanges(), 1u);
+}
+
 TEST_F(OfferPopupsTest, AnExchangeOfDiscoveriesAnswersTheAskingCountry) {
     const std::string name = GetCountryDisplayName(Enemy());
     for (bool accept : {true, false}) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "country/core/Country.h"
+#include "country/seams/CountryAI.h"
 #include "military/combat/Battle.h"
 #include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
@@ -22,6 +24,7 @@
 #include "net/Senders.h"
 #include "tests/TestSupport.h"
 #include "tests/military/MilitaryBlockFixture.h"
+#include "world/GameNotices.h"
 #include "world/Province.h"
 
 namespace {
@@ -314,6 +317,65 @@ TEST_F(UnitRequestsTest, AMergeMovesEverythingAndDisbandsTheMergedUnit) {
                                      EVT_TRANSFER_ALL_LEADERS, EVT_DISBAND_UNIT}));
     EXPECT_EQ(keep.GetStrength(0), 3.0f);
     EXPECT_EQ(keep.GetStrength(2), 3.0f);
+}
+
+// A unit merged away is not a unit lost: the player is told of no army or
+// fleet destroyed, and no wreck marks the map. A unit the player disbands
+// with strength left, or one deleted while still holding a remnant under a
+// whole regiment, still counts as it did.
+TEST_F(UnitRequestsTest, AMergedUnitIsNotAnnouncedAsDestroyed) {
+    std::vector<GameNotice> notices;
+    static std::vector<GameNotice>* s_notices = nullptr;
+    s_notices = &notices;
+    const GameNoticeHooks savedNotices = g_gameNotices;
+    g_gameNotices.post = [](const GameNotice& notice) { s_notices->push_back(notice); };
+    const uint32_t savedController = g_countryController[1];
+    g_countryController[1] = 1;
+    const auto destroyedNotices = [&notices] {
+        return std::count_if(notices.begin(), notices.end(), [](const GameNotice& n) {
+            return n.type == kNoticeArmyDestroyed || n.type == kNoticeNavyDestroyed;
+        });
+    };
+
+    struct Case {
+        const char* what;
+        bool fleet;
+        std::array<float, 3> joining;
+    };
+    const Case cases[] = {
+        {"an army of whole regiments", false, {0, 500, 2000}},
+        {"an army with a remnant", false, {0.4f, 0, 0.3f}},
+        {"a fleet", true, {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notices.clear();
+        CUnit& keep = c.fleet ? static_cast<CUnit&>(Fleet(1, kSea, 2))
+                              : static_cast<CUnit&>(Army(1, kLand, 3000));
+        CUnit& join =
+            c.fleet ? static_cast<CUnit&>(Fleet(1, kSea, c.joining[0], c.joining[1], c.joining[2]))
+                    : static_cast<CUnit&>(Army(1, kLand, c.joining[2], c.joining[1], c.joining[0]));
+        const ObjectId joinId = join.GetId();
+        COVDataEvent merge(EVT_REQUEST_MERGE, g_unitRequestsId);
+        merge.Payload().Set(MergeRequestPayload::kUnit, keep.GetId());
+        merge.Payload().Set(MergeRequestPayload::kJoining, joinId);
+        HandleUnitRequest(merge);
+        TakeSent();
+        EXPECT_EQ(ResolveId(joinId), nullptr) << "the merged unit is gone";
+        EXPECT_EQ(destroyedNotices(), 0);
+    }
+
+    // A remnant under one regiment deleted where it stands is a lost army.
+    notices.clear();
+    CLandUnit& remnant = Army(1, kLand, 0.5f);
+    COVDataEvent deletion(EVT_UNITDELETE, CountryOfNumber(1)->GetId());
+    deletion.Payload().Set(UnitRequestPayload::kUnit, remnant.GetId());
+    CountryOfNumber(1)->HandleMessage(deletion);
+    TakeSent();
+    EXPECT_EQ(destroyedNotices(), 1);
+
+    g_countryController[1] = savedController;
+    g_gameNotices = savedNotices;
 }
 
 // Detachments: an army gives a quarter of its infantry (at most 4000) and

@@ -32,6 +32,9 @@ struct Notice {
     const char* secondButton;
     // The log line, where it is not the title and the sentence.
     const char* log = nullptr;
+    // The box's headline, where it takes the name (the sentence then takes
+    // the values after it, as the log line does).
+    const char* headline = "";
 };
 
 // One row per notice type, in the order of the types.
@@ -145,7 +148,10 @@ const Notice kNotices[] = {
      "Go there"},
     {"ROYMARACCEPTOTHER", "A royal wedding abroad", "%s celebrates a royal wedding.", Values::Text,
      "Go there"},
-    {"DECLWAROTHER", "War abroad", "%s has gone to war.", Values::Text, "Go there"},
+    // Posted with the attacker's name, then the attacker's and the
+    // defender's.
+    {"DECLWAROTHER", "War abroad", "%s has declared war on %s.", Values::Text, "Go there", nullptr,
+     "%s"},
     {"PEACEACCEPTOTHER", "Peace abroad", "%s has made peace.", Values::Text, "Go there"},
     {"JOINWAROTHER", "A war widens", "a new ally stands with %s against %s.", Values::Text,
      "Go there"},
@@ -170,8 +176,10 @@ const Notice kNotices[] = {
     // The leader's name, then the province's.
     {"LEADERNEW", "A new leader", "%s takes command in %s.", Values::Text, "Go there",
      "A new leader takes command in %s."},
-    {"PROVOWNOCC", "A province occupied", "%s has occupied one of our provinces.", Values::Text,
-     "Go there"},
+    // Posted with the province's name, then the province's and the
+    // occupier's.
+    {"PROVOWNOCC", "A province occupied", "%s has been occupied by %s.", Values::Text, "Go there",
+     nullptr, "%s"},
     // A lost battle is posted with the place, then the winner (the log line
     // takes the winner alone); a won one with the loser twice.
     {"LBLOSS", "A battle lost", "we lost the battle at %s to %s.", Values::Text, "Go there",
@@ -234,12 +242,20 @@ const Notice kNotices[] = {
      "Go there"},
     {"EXPLORE", "Lands explored", "our explorers mapped %s.", Values::Text, "Go there"},
     {"EXPLOREOTHER", "Explorers abroad", "%s explores new lands.", Values::Text, "Go there"},
-    {"PROMOTED", "Rank risen", "%s rises in rank.", Values::Text, "More"},
-    {"DEMOTED", "Rank fallen", "%s falls in rank.", Values::Text, "More"},
+    // Posted with the name of the realm's new rank.
+    {"PROMOTED", "Rank risen", "our realm rises in rank and is now counted %s.", Values::Text,
+     "More"},
+    {"DEMOTED", "Rank fallen", "our realm falls in rank and is now counted %s.", Values::Text,
+     "More"},
     {"EXPLORESPEC", "A great discovery", "%s made a great discovery.", Values::Text, "Go there"},
     // Told to the country that took the maps.
     {"EXPLORESTEAL", "Maps stolen", "our spies copied the maps of %s.", Values::Text, "More"},
-    {"NEWCOUNTRY", "A new country", "%s appears on the map.", Values::Text, "Go there"},
+    // Our realm learns of a country it had not met: its capital comes onto
+    // our maps.
+    {"NEWCOUNTRY", "A realm discovered",
+     "we have made contact with %s, and its capital now "
+     "stands on our maps.",
+     Values::Text, "Go there"},
 };
 static_assert(sizeof(kNotices) / sizeof(kNotices[0]) == 151);
 
@@ -259,8 +275,10 @@ const bool g_noticeTextsRegistered = [] {
         // The box's title and headline have the room of one line each (the
         // panel grows with its body only), and the highest form of address
         // takes two in the headline's large letters: the headline stays
-        // empty, and the sentence stands in the body under the title.
-        demo::DemoText((stem + "_1").c_str(), "");
+        // empty (or holds the name alone, where the notice has one that
+        // the sentence does not take), and the sentence stands in the body
+        // under the title.
+        demo::DemoText((stem + "_1").c_str(), notice.headline);
         demo::DemoText((stem + "_2").c_str(), ("%t, " + sentence).c_str());
         // An empty third line ends the box's text.
         demo::DemoText((stem + "_3").c_str(), "");

@@ -319,8 +319,8 @@ const demo::DemoText kTexts[] = {
     {"EVENTHIST39", "Not every royal venture paid its way."},
     {"EVENTEFFE39", "A manufactory closes: %s."},
     {"EVENTNAME50", "An Old Claim"},
-    {"EVENTDESC50", "%t, the archives hold an old claim on a neighbour%s, and talks improve "
-                    "relations by %s."},
+    {"EVENTDESC50", "%t, the archives hold an old claim on %s, and talks with its court "
+                    "improve our relations by %s."},
     {"EVENTHIST50", "Old titles gave many a war its pretext."},
     {"EVENTEFFE50", "We hold a claim for a year."},
     {"EVENTNAME52", "A Royal Manufactory"},
