@@ -536,14 +536,18 @@ const demo::DemoText kFrontEndTexts[] = {
     {"FEBTN_OPTIONS", "Options"},
     {"FEBTN_STRATEGY", "Strategy"},
     {"NOFILE", "The chosen file cannot be found."},
-    {"GAMESPEED0", "Game speed: slowest"},
+    // The speeds by the names the options give them (FEOPT_GAMESPEED0..7).
+    {"GAMESPEED0", "Game speed: crawling"},
     {"GAMESPEED1", "Game speed: very slow"},
     {"GAMESPEED2", "Game speed: slow"},
-    {"GAMESPEED3", "Game speed: a little slow"},
+    {"GAMESPEED3", "Game speed: steady"},
     {"GAMESPEED4", "Game speed: normal"},
-    {"GAMESPEED5", "Game speed: a little fast"},
-    {"GAMESPEED6", "Game speed: fast"},
+    {"GAMESPEED5", "Game speed: fast"},
+    {"GAMESPEED6", "Game speed: faster"},
     {"GAMESPEED7", "Game speed: fastest"},
+    {"GAMESPEED_NETWORK",
+     "A network game keeps the speed chosen in its lobby: the speed keys change "
+     "nothing here."},
 };
 
 } // namespace
