@@ -12,10 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,15 +43,6 @@ constexpr const char* kMinusKey = "189";
 constexpr size_t kSpeedWord = 143;
 // The speed every tutorial starts at: the first one the set-up offers.
 constexpr uint32_t kTutorialSpeed = 2;
-
-uint32_t ConfigWord(const std::filesystem::path& file, size_t word) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    uint32_t value = 0;
-    if (bytes.size() >= word * 4 + 4)
-        std::memcpy(&value, bytes.data() + word * 4, 4);
-    return value;
-}
 
 // The indexes of the trace lines that begin with the text, from `from` on.
 std::vector<int> Beginning(const std::vector<std::string>& lines, const std::string& text,
@@ -195,7 +183,7 @@ TEST(ProgramTutorialTour, TwoTutorialsOfOneRunToTheEndAndLeave) {
     const std::vector<int> starts =
         Beginning(trace, "scenario started scenarios\\tutorial.ovg running");
     EXPECT_EQ(starts.size(), 2u) << run.Stderr();
-    EXPECT_EQ(ConfigWord(run.PathOf("config.ov"), kSpeedWord), kTutorialSpeed);
+    EXPECT_EQ(e2e::ConfigWord(run.PathOf("config.ov"), kSpeedWord), kTutorialSpeed);
 }
 
 } // namespace
