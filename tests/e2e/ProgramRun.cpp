@@ -1,10 +1,10 @@
 #include "tests/e2e/ProgramRun.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
