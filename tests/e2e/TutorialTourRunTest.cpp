@@ -54,14 +54,14 @@ std::vector<int> Beginning(const std::vector<std::string>& lines, const std::str
     return found;
 }
 
-// The pixels of the picture in the lesson arrow's red (a strong red with
-// little green and blue) inside the rectangle.
+// The pixels of the picture in the lesson arrow's dark red (about 57, 0, 0)
+// inside the rectangle.
 int RedPixels(const e2e::Picture& picture, int left, int top, int right, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
             const uint8_t* pixel = picture.At(x, y);
-            if (pixel[0] > 180 && pixel[1] < 60 && pixel[2] < 60)
+            if (pixel[0] >= 40 && pixel[0] <= 80 && pixel[1] < 12 && pixel[2] < 12)
                 ++count;
         }
     return count;
