@@ -22,8 +22,7 @@
 namespace {
 
 constexpr const char* kBriefingButton = "511 402";
-// The OK buttons of the tutorial's four lesson panels.
-constexpr const char* kLessonOk[] = {"455 250", "472 266", "483 283", "512 304"};
+using e2e::kLessonOk;
 constexpr const char* kMerchantsButton = "108 463";
 constexpr const char* kSendMerchant = "157 430";
 // The sidebar's game-settings button; the menu's Back and Leave; the two
@@ -32,7 +31,7 @@ constexpr const char* kSettingsButton = "104 587";
 constexpr const char* kBackButton = "400 446";
 constexpr const char* kLeaveButton = "400 393";
 constexpr const char* kLeaveAnswer = "400 351";
-constexpr const char* kStayAnswer = "496 351";
+constexpr const char* kStayAnswer = "559 351";
 constexpr const char* kEndTableOk = "428 575";
 // A key nothing answers: its message in the trace marks a moment.
 constexpr const char* kMarkerKey = "145";
