@@ -15,7 +15,7 @@ constexpr const char* kBriefingButton = "511 402";
 constexpr const char* kSettingsButton = "104 587";
 constexpr const char* kOptionsButton = "400 299";
 // The options screen's button that opens the message settings page.
-constexpr const char* kMessagesButton = "400 434";
+constexpr const char* kMessagesButton = "400 424";
 
 TEST(ProgramSettingsClose, ClosingWithTheMessageSettingsOpenEndsCleanly) {
     e2e::ProgramRun run;
