@@ -211,7 +211,10 @@ void CDirectSound::PlaySound(uint32_t id, uint32_t loop, int32_t volume, int32_t
             }
     }
     const uint32_t buffer = slot.buffers[copy];
-    audio::SetVolume(buffer, volume - 10000);
+    // The asked volume is a share of the player's effects volume, so that the
+    // level chosen in the options holds for every sound played after it.
+    const int64_t scaled = int64_t{std::clamp(volume, 0, 10000)} * m_masterVolume / 10000;
+    audio::SetVolume(buffer, static_cast<int32_t>(scaled) - 10000);
     audio::SetPan(buffer, pan);
     audio::SetPosition(buffer, 0);
     if (!audio::Play(buffer, loop == 1))
@@ -307,6 +310,7 @@ void CDirectSound::SetMasterVolume(uint32_t level) {
     std::lock_guard<std::mutex> lock(m_lock);
     const int32_t volume =
         static_cast<int32_t>(std::min<uint64_t>(uint64_t{level} * 10000 / 255, 10000));
+    m_masterVolume = volume;
     for (uint32_t slot = m_slotCount; slot-- > 0;)
         SetVolumeLocked(slot, volume);
 }

@@ -63,7 +63,7 @@ public:
     void ReleaseSound(uint32_t slot) override;
     // In a slot with copies, the first copy that is neither playing nor
     // looping (copy 0 when all are busy). An id that is not loaded plays
-    // nothing.
+    // nothing. The volume is taken as a share of the master volume.
     void PlaySound(uint32_t id, uint32_t loop, int32_t volume, int32_t pan) override;
     using CSoundPlayer::Play;
 
@@ -77,7 +77,8 @@ public:
     // Clamped to -10000..10000.
     virtual void SetPan(uint32_t slot, int32_t pan);
     // level 0..255: every filled slot, the interface click of slot 0 too,
-    // gets the volume level x 10000 / 255.
+    // gets the volume level x 10000 / 255, and every later PlaySound plays
+    // at its volume times that share.
     virtual void SetMasterVolume(uint32_t level);
     // volume 0..10000 (clamped); the buffers get volume - 10000.
     virtual void SetVolume(uint32_t slot, int32_t volume);
@@ -115,6 +116,7 @@ private:
     uint32_t m_slotCount = 0;
     std::array<int32_t, kSlots> m_slotOfId; // -1: the id is not loaded
     bool m_openedAudio = false;
+    int32_t m_masterVolume = 10000; // 0..10000, set by SetMasterVolume
 };
 
 // The sound effects; null until start-up makes them.

@@ -153,23 +153,19 @@ bool CChatDisplay::LineOf(const COVEvent& event, std::string& line) {
 }
 
 int CChatDisplay::HandleEvent(COVEvent& event) {
-    switch (event.GetType()) {
-    case EVT_APPMSG_CHATSTRING: {
+    // A line goes once its time is up, at whatever message comes next: the
+    // animation tick does not reach the screen while a window or popup
+    // before it in the frame's order takes it, and the lines must still go.
+    std::erase_if(m_entries, [&](ChatEntry& entry) {
+        return entry.countdown->HandleEvent(event) == DRAWABLE_DELETE_ME;
+    });
+    if (event.GetType() == EVT_APPMSG_CHATSTRING) {
         std::string line;
         if (LineOf(event, line)) {
             m_entries.push_back({line, std::make_unique<CCountdown>(kShownUnits, nullptr)});
             if (m_entries.size() > kLinesKept)
                 m_entries.erase(m_entries.begin());
         }
-        break;
-    }
-    case EVT_TICK_ANIMATIONS:
-        std::erase_if(m_entries, [&](ChatEntry& entry) {
-            return entry.countdown->HandleEvent(event) == DRAWABLE_DELETE_ME;
-        });
-        break;
-    default:
-        break;
     }
     return EVENT_NOT_HANDLED;
 }
@@ -191,13 +187,21 @@ void SendChatLine(const std::string& text) {
         return;
     const int32_t local = g_netSession->m_localSlot;
     const uint32_t players = PlayerCount();
+    // With no player chosen, the line goes to every other player present
+    // rather than to nobody.
+    bool chosen = false;
+    for (uint32_t i = 0; i < players; ++i) {
+        const NetSlot& slot = g_netSession->GetSlot(i);
+        chosen = chosen ||
+                 (static_cast<int32_t>(i) != local && slot.chatRecipient == 1 && slot.country >= 0);
+    }
     for (uint32_t i = 0; i < players; ++i) {
         const NetSlot& slot = g_netSession->GetSlot(i);
         if (static_cast<int32_t>(i) == local) {
             const ObjectId screen = g_mainScreen ? g_mainScreen->GetId() : g_broadcastId;
             PostEventNow(
                 std::make_unique<COVChatEvent>(text, static_cast<uint32_t>(local), screen));
-        } else if (slot.chatRecipient == 1 && slot.country >= 0) {
+        } else if ((slot.chatRecipient == 1 || !chosen) && slot.country >= 0) {
             const ObjectId country(kCountryObjectType, static_cast<uint32_t>(slot.country));
             SendEventOnly(
                 std::make_unique<COVChatEvent>(text, static_cast<uint32_t>(local), country));

@@ -67,7 +67,7 @@ public:
     CChatDisplay(const CChatDisplay&) = delete;
     CChatDisplay& operator=(const CChatDisplay&) = delete;
 
-    // A chat line is appended; the animation tick drops the expired lines.
+    // A chat line is appended; every message drops the expired lines.
     // Never takes the event.
     int HandleEvent(COVEvent& event) override;
     // The lines from y = 2 line heights down, one line height apart.
@@ -88,5 +88,6 @@ private:
 };
 
 // Sends the line of the chat window: shown here as from the local player,
-// and sent to every other player whose recipient byte is set.
+// and sent to every other player whose recipient byte is set, or to every
+// other player when none is set.
 void SendChatLine(const std::string& text);

@@ -81,10 +81,12 @@ void CMainScreen::DecideWinnerAtEnd() {
         gameEndSent = 1;
         return;
     }
-    // Ended early: this machine alone learns that nobody won.
-    auto nobody = std::make_unique<COVDataEvent>(EVT_GAME_WINNER, g_broadcastId);
-    nobody->Payload().Set(GameWinnerPayload::kWinner, -1);
-    PostEventNow(std::move(nobody));
+    // Ended early: this machine alone learns that nobody won, unless the
+    // player leaves a tutorial whose lessons all went through.
+    auto winner = std::make_unique<COVDataEvent>(EVT_GAME_WINNER, g_broadcastId);
+    winner->Payload().Set(GameWinnerPayload::kWinner,
+                          LessonsComplete() ? static_cast<int32_t>(GetNumber()) : -1);
+    PostEventNow(std::move(winner));
 }
 
 void CMainScreen::CheckVictoryThreshold() {

@@ -190,6 +190,9 @@ public:
     // The screen's draw passes 0 to 5.
     // Virtual: the tutorial screen adds its arrows.
     virtual void DrawScreen(int32_t pass);
+    // Whether the player has come through every lesson of a tutorial, so
+    // that leaving it is no defeat; false for any other game.
+    virtual bool LessonsComplete() const { return false; }
     // The open map command menu, null when none; the screen takes ownership.
     void SetMapMenu(std::unique_ptr<CMapMenu> menu);
     CMapMenu* GetMapMenu() const { return mapMenu.get(); }
@@ -378,7 +381,8 @@ public:
     // ChatWindow.cpp) ---
     // At the game-end message: on the host, when the end date has come and
     // no surrender ended the game, the leader by victory points wins (once);
-    // otherwise this machine learns that nobody won.
+    // otherwise this machine learns that nobody won (or, leaving a tutorial
+    // whose lessons are complete, that the player did).
     void DecideWinnerAtEnd();
     // On the host, once: a victory game ends at 500 victory points, a
     // deathmatch at a score of 50.

@@ -165,8 +165,12 @@ bool CConsole::RunCommand(const std::string& line, const std::string& word, uint
             Print("%%700Not A Network Game\n");
         else {
             // The whole text after the command word goes, not its first word.
+            // The sender is this machine's slot, as the chat lines name
+            // their players by slot (the network's player id would name
+            // another player).
             PostAndSendEventNow(std::make_unique<COVChatEvent>(
-                TextAfterWords(line, 1), g_netSession->m_localPlayerId, g_broadcastId));
+                TextAfterWords(line, 1), static_cast<uint32_t>(g_netSession->m_localSlot),
+                g_broadcastId));
             Print("%%070 Message sent to all players\n");
         }
     } else if (word == "messgroup") {

@@ -359,8 +359,15 @@ bool CGameFrame::IsSpeedKey(const CInputEvent& event) {
 }
 
 void CGameFrame::ChangeGameSpeed(const CInputEvent& event) {
-    if (IsMultiplayerGame() || !g_config)
+    if (!g_config)
         return;
+    // A network game keeps the speed its lobby set on every machine; the
+    // player learns why the key changed nothing.
+    if (IsMultiplayerGame()) {
+        if (g_gameFrameHooks.addLogEntry)
+            g_gameFrameHooks.addLogEntry(g_textDatabase.GetText("GAMESPEED_NETWORK"));
+        return;
+    }
     // A stored speed beyond the table counts as the fastest.
     const uint32_t speed = std::min(g_config->GetWord(ConfigOffset::kGameSpeed), kMaxGameSpeed);
     uint32_t next = speed;

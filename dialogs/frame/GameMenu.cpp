@@ -158,7 +158,7 @@ CGameMenu::~CGameMenu() {
         g_gameFrame->RemovePanel(this);
     if (g_gameMenu == this)
         g_gameMenu = nullptr;
-    if (!CScenario::IsMultiplayerGame() && g_gameTimer)
+    if (!CScenario::IsMultiplayerGame() && g_gameTimer && !m_clockHeldByQuestion)
         g_gameTimer->Resume();
 }
 
@@ -288,7 +288,12 @@ int CGameMenu::HandleEvent(COVEvent& event) {
             const char* key = "QUIT";
             if (g_netSession && g_netSession->IsActive())
                 key = g_netSession->IsHost() ? "QUITHOST" : "QUITCLIENT";
-            new CKeyedPopup(key, 0);
+            auto* question = new CKeyedPopup(key, 0);
+            // Alone, the game waits for the answer as it waited for the menu.
+            if (!CScenario::IsMultiplayerGame()) {
+                question->HoldClock();
+                m_clockHeldByQuestion = true;
+            }
             m_closing = true;
             if (g_gameMenu == this)
                 g_gameMenu = nullptr;

@@ -70,6 +70,8 @@ private:
     bool m_loadChooserOpen = false;
     bool m_optionsOpen = false;
     bool m_closing = false;
+    // Quit asked its question, which keeps the clock stopped until answered.
+    bool m_clockHeldByQuestion = false;
     std::unique_ptr<CFileBrowser> m_chooser;
     std::unique_ptr<COptionsScreen> m_options;
 };

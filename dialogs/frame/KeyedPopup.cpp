@@ -4,6 +4,7 @@
 
 #include "country/core/Country.h"
 #include "engine/Font.h"
+#include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"
 #include "net/Posting.h"
 #include "ui/widgets/TextButton.h"
@@ -61,6 +62,12 @@ CKeyedPopup::CKeyedPopup(const std::string& key, uint32_t parameter)
 
 CKeyedPopup::~CKeyedPopup() = default;
 
+void CKeyedPopup::HoldClock() {
+    m_holdsClock = true;
+    if (g_gameTimer)
+        g_gameTimer->running = 0;
+}
+
 void CKeyedPopup::PlaceButtons(bool onScreen) {
     const int32_t dx = onScreen ? x : 0;
     const int32_t dy = onScreen ? y : 0;
@@ -79,6 +86,8 @@ int CKeyedPopup::HandleEvent(COVEvent& event) {
         if (!button->clicked)
             return DRAWABLE_TAKEN;
         PostEventNow(std::make_unique<COVKeyedPopupAnswer>(type, m_receiver, m_parameter));
+        if (m_holdsClock && type == kSecondAnswer && g_gameTimer)
+            g_gameTimer->Resume();
         return DRAWABLE_DELETE_ME;
     }
     return CPopupDialog::HandleEvent(event);

@@ -41,6 +41,11 @@ public:
     int HandleEvent(COVEvent& event) override;
     void Draw(int32_t param) override;
 
+    // The game clock stands while the question is open; the second button
+    // (stay) lets it run again, the first leaves the game.
+    void HoldClock();
+    bool HoldsClock() const { return m_holdsClock; }
+
     const std::string& GetKey() const { return m_key; }
     uint32_t GetParameter() const { return m_parameter; }
     const ObjectId& GetReceiver() const { return m_receiver; }
@@ -55,6 +60,7 @@ private:
     std::string m_key;
     ObjectId m_receiver;
     uint32_t m_parameter = 0;
+    bool m_holdsClock = false;
 };
 
 // The texts of the stem's keys with the suffixes, joined with ";", leaving

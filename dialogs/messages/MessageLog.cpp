@@ -8,6 +8,7 @@
 #include "engine/Image.h"
 #include "engine/Pixel.h"
 #include "net/Event.h"
+#include "platform/ScriptedInput.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/WidgetEvents.h"
@@ -30,6 +31,7 @@ int32_t LineHeightOf(const char* fontName) {
 const bool g_messageLogFrameRegistered = [] {
     // The game frame appends its own lines (the game speed) as entries.
     g_gameFrameHooks.addLogEntry = [](const std::string& text) {
+        platform::Trace("notice " + text);
         if (g_messageLogWindow)
             g_messageLogWindow->AddLine(text);
     };

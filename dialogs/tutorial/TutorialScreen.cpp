@@ -358,7 +358,9 @@ void CTutorialScreen::DrawScreen(int32_t pass) {
         MakeArrows(*m_current);
         m_current.reset();
     }
-    if (pass == 5)
+    // The in-game menu lies over the map and its arrows.
+    const bool menuOpen = g_mainScreenHooks.gameMenuOpen && g_mainScreenHooks.gameMenuOpen();
+    if (pass == 5 && !menuOpen)
         for (const std::unique_ptr<CInfoArrow>& arrow : m_arrows)
             arrow->Draw(0);
 }
@@ -379,6 +381,10 @@ int CTutorialScreen::OnExecMerchantSuccess(COVEvent& event) {
             m_current.reset();
     }
     return CMainScreen::OnExecMerchantSuccess(event);
+}
+
+bool CTutorialScreen::LessonsComplete() const {
+    return m_steps.empty() && (!m_current || m_current->action == kTutorialNoAction);
 }
 
 bool CTutorialScreen::CanDeclareWarOn(int64_t n) const {

@@ -47,6 +47,9 @@ public:
     bool MayRaiseWarships() const override { return false; }
     // No war until the script declares one.
     bool CanDeclareWarOn(int64_t n) const override;
+    // Every step has run: none is left but one the script waits at for good
+    // (a keyword of a later edition).
+    bool LessonsComplete() const override;
 
     const std::deque<std::unique_ptr<CTutorialStep>>& Steps() const { return m_steps; }
     const CTutorialStep* CurrentStep() const { return m_current.get(); }

@@ -314,6 +314,11 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                         std::make_unique<CMessageBox>(g_textDatabase.GetText("NOFILE"), 0);
                     return kScreenHandled;
                 }
+                // A scenario that fixes options starts with them, also when
+                // the options box was never opened: the tutorial keeps its
+                // own pace whatever speed the last game ran at.
+                if (g_scenarioInfo && g_scenarioInfo->optionMode == 1 && !g_scenarioInfo->saved)
+                    ApplyScenarioOptions(*g_scenarioInfo);
                 const int32_t number = shieldSelector->CountryAt(chosenNation);
                 ResetCountryMarks();
                 if (number > 0)

@@ -7,6 +7,7 @@
 #include "dialogs/console/Console.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/frame/GameFrame.h"
+#include "dialogs/frame/GameMenu.h"
 #include "dialogs/frame/PlayerLagDialog.h"
 #include "dialogs/messages/MessageLog.h"
 #include "dialogs/messages/PauseControl.h"
@@ -359,6 +360,10 @@ void Shutdown() {
 
     FreeMapData();
     FreeObject(g_map);
+    // The in-game menu, with the options and their message settings page
+    // open under it, holds sprites of the screen: it goes before the
+    // graphics, as the game frame it is a panel of does.
+    FreeObject(g_gameMenu);
     FreeObject(g_gameFrame);
     FreeObject(g_windowFrame16);
     FreeObject(g_windowFrame8);

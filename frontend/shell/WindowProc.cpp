@@ -73,6 +73,20 @@ void CloseMovie() {
     }
 }
 
+// The character a key makes while Control is held: the keypad's "+" and
+// "-" and the main keyboard's "=" / "+" and "-" keys (which a laptop
+// without a keypad has alone) make "+" and "-", the game speed's keys;
+// any other key its own code.
+uint32_t ControlCharacter(uint32_t key) {
+    constexpr uint32_t kKeypadPlus = 107, kKeypadMinus = 109;
+    constexpr uint32_t kEqualsPlus = 187, kMinus = 189;
+    if (key == kKeypadPlus || key == kEqualsPlus)
+        return '+';
+    if (key == kKeypadMinus || key == kMinus)
+        return '-';
+    return key;
+}
+
 void QueueMouseEvent(uint32_t type, const platform::WindowMessage& message, uint32_t flags) {
     g_scheduler.QueueInput(
         std::make_unique<CInputEvent>(type, g_broadcastId, 0, flags, message.x, message.y));
@@ -108,12 +122,8 @@ int MainWindowProc(const platform::WindowMessage& message) {
         if (noTimer)
             break;
         PostKeyDownEvent(static_cast<int32_t>(message.code), message.data);
-        if (g_inputState.ctrlHeld) {
-            const uint32_t character = message.code == 107   ? 43
-                                       : message.code == 109 ? 45
-                                                             : message.code;
-            PostCharEvent(character, message.data);
-        }
+        if (g_inputState.ctrlHeld)
+            PostCharEvent(ControlCharacter(message.code), message.data);
         break;
     case MessageType::KeyUp:
         if (message.code == 27)

@@ -78,6 +78,7 @@ CVictoryPointsTable::CVictoryPointsTable(int32_t playerCountry) : m_player(playe
             record.points[i] = country->m_baseVp.values[i];
         record.shieldPath = FormatText("GFX\\map\\shields\\shield_%s.bmp",
                                        GetCountryTag(static_cast<uint32_t>(number)));
+        record.listShieldPath = GetCountryShieldPath(static_cast<uint32_t>(number));
         record.deathmatchScore = DeathmatchScore(*country);
         record.missionScore = Truncated(country->m_missionPercentage);
         record.victoryPoints = country->m_vp;
@@ -209,17 +210,19 @@ void CVictoryPointsTable::BuildShields() {
     for (int32_t row = 0; row < kRows; ++row) {
         std::unique_ptr<CButton>& shield = m_shields[static_cast<size_t>(row)];
         shield.reset();
+        m_shieldPaths[static_cast<size_t>(row)].clear();
         const int32_t country = m_countries[static_cast<size_t>(row)];
         std::string path;
         // A row without a country of the game (fewer than seven in it)
         // stays empty.
         if (row < kBestRows && country >= 0 && country < kCountries &&
             m_records[static_cast<size_t>(country)].hasPoints)
-            path = GetCountryShieldPath(static_cast<uint32_t>(country));
+            path = m_records[static_cast<size_t>(country)].listShieldPath;
         else if (!m_playerAmongBest && m_player >= 0 && m_player < kCountries)
             path = m_records[static_cast<size_t>(m_player)].shieldPath;
         if (path.empty())
             continue;
+        m_shieldPaths[static_cast<size_t>(row)] = path;
         shield = std::make_unique<CButton>(path, 0, -1);
         if (palette)
             shield->SetPalette(palette);
@@ -248,6 +251,11 @@ float CVictoryPointsTable::GetRowScore(int32_t row) const {
 
 bool CVictoryPointsTable::HasRowShield(int32_t row) const {
     return row >= 0 && row < kRows && m_shields[static_cast<size_t>(row)] != nullptr;
+}
+
+const std::string& CVictoryPointsTable::GetRowShieldPath(int32_t row) const {
+    static const std::string kNone;
+    return row >= 0 && row < kRows ? m_shieldPaths[static_cast<size_t>(row)] : kNone;
 }
 
 const std::string& CVictoryPointsTable::GetHeading(int32_t column) const {

@@ -47,6 +47,8 @@ public:
     int32_t GetRowCountry(int32_t row) const;
     float GetRowScore(int32_t row) const;
     bool HasRowShield(int32_t row) const;
+    // The picture file of the row's shield ("" without one).
+    const std::string& GetRowShieldPath(int32_t row) const;
     int32_t GetTab() const { return m_tab; }
     int32_t GetColumnCount() const { return m_columnCount; }
     const std::string& GetHeading(int32_t column) const;
@@ -71,6 +73,10 @@ private:
         std::array<float, 7> points{}; // economy, peace, battle, diplomacy,
                                        // establishment, discoveries, mission
         std::string shieldPath;
+        // The shield the country list gave while the game was there (the
+        // silver one for a minor country): the tabs built after the game
+        // has ended show the same shields as the first.
+        std::string listShieldPath;
         int32_t deathmatchScore = 0;
         int32_t missionScore = 0;
         // The victory points the game is decided by (and the sidebar and
@@ -90,6 +96,7 @@ private:
     int32_t m_tab = kTabTotal;
     std::unique_ptr<CRadioGroup> m_tabs;
     std::array<std::unique_ptr<CButton>, kRows> m_shields;
+    std::array<std::string, kRows> m_shieldPaths;
     CFont* m_font = nullptr;
     CFont* m_bigFont = nullptr;
     std::array<CountryRecord, kCountries> m_records;

@@ -136,9 +136,24 @@ TEST_F(ConsoleChatTest, GroupsAreMadeFilledAndClosed) {
     EXPECT_EQ(session->GetChatGroup(1), nullptr);
 }
 
-TEST_F(ConsoleChatTest, MessallReachesTheOtherMachine) {
+// The line names its sender by the host's slot, as the chat display reads
+// it: the network's player id of the host would name another slot (the
+// guest's) and show the host's words under the guest's name.
+TEST_F(ConsoleChatTest, MessallReachesTheOtherMachineFromTheHostsSlot) {
+    ASSERT_NE(session->m_localPlayerId, static_cast<uint32_t>(session->m_localSlot));
     EXPECT_EQ(Run("messall greetings"), (Lines{"%070 Message sent to all players\n", "\n"}));
-    EXPECT_TRUE(Holds(Drain(), "greetings"));
+    int lines = 0;
+    for (const std::string& block : Drain()) {
+        auto event =
+            ReceiveEvent(reinterpret_cast<const uint8_t*>(block.data()), block.size(), clientId);
+        if (!event || event->GetType() != EVT_APPMSG_CHATSTRING)
+            continue;
+        ++lines;
+        EXPECT_EQ(static_cast<const COVChatEvent&>(*event).GetText(), "greetings");
+        EXPECT_EQ(static_cast<const COVChatEvent&>(*event).GetSender(),
+                  static_cast<uint32_t>(session->m_localSlot));
+    }
+    EXPECT_EQ(lines, 1);
 }
 
 // The chat lines the client received since the last call: text and

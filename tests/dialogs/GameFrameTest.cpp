@@ -293,6 +293,7 @@ TEST_F(GameFrameTest, GameSpeedKeys) {
     for (uint32_t speed = 0; speed <= 7; ++speed)
         g_textDatabase.Insert("GAMESPEED" + std::to_string(speed),
                               new std::string("speed " + std::to_string(speed)));
+    g_textDatabase.Insert("GAMESPEED_NETWORK", new std::string("network speed"));
 
     struct Case {
         uint32_t stored;
@@ -319,6 +320,10 @@ TEST_F(GameFrameTest, GameSpeedKeys) {
         if (c.expected != c.stored) {
             EXPECT_EQ(g_gameTimer->ticksPerDay, g_gameSpeedTicksPerDay[c.expected]) << name;
             EXPECT_EQ(g_log, (Log{"console", "entry speed " + std::to_string(c.expected)})) << name;
+        } else if (c.multiplayer) {
+            // The player is told why the key changed nothing.
+            EXPECT_EQ(g_gameTimer->ticksPerDay, 1u) << name;
+            EXPECT_EQ(g_log, (Log{"console", "entry network speed"})) << name;
         } else {
             EXPECT_EQ(g_gameTimer->ticksPerDay, 1u) << name;
             EXPECT_EQ(g_log, Log{"console"}) << name;

@@ -124,7 +124,7 @@ private:
 };
 
 TEST_F(GameMenuTest, StopsTheSinglePlayerClockUntilItCloses) {
-    for (const size_t closer : {CGameMenu::kBack, CGameMenu::kHints, CGameMenu::kQuit}) {
+    for (const size_t closer : {CGameMenu::kBack, CGameMenu::kHints}) {
         SCOPED_TRACE(closer);
         g_gameTimer->running = 1;
         OpenGameMenu();
@@ -135,6 +135,31 @@ TEST_F(GameMenuTest, StopsTheSinglePlayerClockUntilItCloses) {
         EXPECT_EQ(g_gameTimer->running, 1);
         test::InFolder away(saves.Path());
         world.popups.DeleteAll();
+    }
+}
+
+// Quit hands the stopped clock on to its question: the game stands until
+// the answer, runs again on Stay and stays stopped on Leave (the game ends).
+TEST_F(GameMenuTest, TheQuitQuestionKeepsTheClockStoppedUntilStay) {
+    for (const bool stay : {true, false}) {
+        SCOPED_TRACE(stay ? "stay" : "leave");
+        g_gameTimer->running = 1;
+        OpenGameMenu();
+        ClickMenu(CGameMenu::kQuit);
+        EXPECT_EQ(g_gameMenu, nullptr);
+        ASSERT_EQ(world.popups.GetCount(), 1u);
+        auto* question = dynamic_cast<CKeyedPopup*>(world.popups.At(0));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(g_gameTimer->running, 0) << "the game waits for the answer";
+        world.screen.SetTarget(
+            [question](COVEvent& event) { return question->HandleEvent(event); });
+        Click(stay ? question->SecondButton() : question->FirstButton());
+        EXPECT_EQ(g_gameTimer->running, stay ? 1 : 0);
+        world.popups.DeleteAll();
+        g_scheduler.Clear();
+        world.screen.SetTarget([](COVEvent& event) {
+            return g_gameFrameHooks.gameMenu(static_cast<CInputEvent&>(event));
+        });
     }
 }
 

@@ -36,15 +36,6 @@ constexpr const char* kOptionsOk = "490 472";
 constexpr uint32_t kFaster = 6;
 constexpr size_t kSpeedWord = 143;
 
-uint32_t ConfigWord(const std::filesystem::path& file, size_t word) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    uint32_t value = 0;
-    if (bytes.size() >= word * 4 + 4)
-        std::memcpy(&value, bytes.data() + word * 4, 4);
-    return value;
-}
-
 // The script lines of a player at the keyboard, one key a pass from the
 // pass given; answers the pass after them.
 uint32_t Type(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
@@ -103,7 +94,7 @@ TEST(ProgramGameMenu, TheSettingsButtonOpensTheMenuThatSavesSetsTheSpeedAndLoads
     nudge(pass);
     at(pass + 40, "close");
 
-    const uint32_t speedBefore = ConfigWord(run.PathOf("config.ov"), kSpeedWord);
+    const uint32_t speedBefore = e2e::ConfigWord(run.PathOf("config.ov"), kSpeedWord);
     ASSERT_NE(speedBefore, kFaster);
     ASSERT_EQ(run.Run(lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
@@ -128,7 +119,7 @@ TEST(ProgramGameMenu, TheSettingsButtonOpensTheMenuThatSavesSetsTheSpeedAndLoads
     EXPECT_GT(std::filesystem::file_size(saved / added[0]), 1000u);
     EXPECT_GT(std::filesystem::file_size(saved / added[2]), 1000u);
 
-    EXPECT_EQ(ConfigWord(run.PathOf("config.ov"), kSpeedWord), kFaster);
+    EXPECT_EQ(e2e::ConfigWord(run.PathOf("config.ov"), kSpeedWord), kFaster);
 
     const int first = run.IndexOf("scenario started scenarios\\amber_coast.ovg running");
     const int again = run.IndexOf("scenario started scenarios\\save games\\menutest.ovg running");

@@ -19,6 +19,11 @@ inline constexpr uint32_t kWalkSeed = 2026u * 12 * 5 * 11 * 19 * 30 * 12 * 345;
 // file).
 inline constexpr const char* kHintClose = "400 346";
 
+// The OK buttons of the tutorial's four lesson panels, as a player who
+// follows the lessons meets them (each panel opens a little lower and to the
+// right of the one before).
+inline constexpr const char* kLessonOk[] = {"455 266", "472 283", "488 313", "519 329"};
+
 struct MenuWalk {
     std::vector<std::string> lines; // the script lines of the walk
     uint32_t gamePass = 0;          // the pass from which the game runs

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,14 @@ std::string ReadAll(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+uint32_t ConfigWord(const std::filesystem::path& file, size_t word) {
+    const std::string bytes = ReadAll(file);
+    uint32_t value = 0;
+    if (bytes.size() >= word * 4 + 4)
+        std::memcpy(&value, bytes.data() + word * 4, 4);
+    return value;
 }
 
 ProgramRun::ProgramRun() {

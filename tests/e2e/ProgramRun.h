@@ -16,6 +16,10 @@ namespace e2e {
 // The whole of a file's bytes; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
 
+// The u32 word of the settings file (config.ov) at the word index; 0 when
+// the file is shorter.
+uint32_t ConfigWord(const std::filesystem::path& file, size_t word);
+
 // The 24-bit pictures of the tests (tests/Picture.h).
 using test::CropAndShrink;
 using test::Picture;

@@ -17,8 +17,7 @@
 namespace {
 
 constexpr const char* kBriefingButton = "511 402";
-// The OK buttons of the tutorial's four lesson panels.
-constexpr const char* kLessonOk[] = {"455 250", "472 266", "483 283", "512 304"};
+using e2e::kLessonOk;
 // The sidebar's merchants button and its window's Send merchant.
 constexpr const char* kMerchantsButton = "108 463";
 constexpr const char* kSendMerchant = "157 430";

@@ -13,18 +13,16 @@
 namespace {
 
 constexpr const char* kBriefingButton = "511 402";
-// The lesson panel's OK.
-constexpr const char* kLessonOk = "455 250";
 
 TEST(ProgramTutorial, TheFirstMessageShowsWithItsArrowAndClosingItGoesOn) {
     e2e::ProgramRun run;
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\tutorial", "ENG");
     const uint32_t game = walk.gamePass;
-    for (const std::string& line :
-         {std::to_string(game + 12) + " click " + kBriefingButton,
-          std::to_string(game + 22) + " click " + e2e::kHintClose,
-          std::to_string(game + 40) + " screenshot lesson.bmp",
-          std::to_string(game + 42) + " click " + kLessonOk, std::to_string(game + 60) + " close"})
+    for (const std::string& line : {std::to_string(game + 12) + " click " + kBriefingButton,
+                                    std::to_string(game + 22) + " click " + e2e::kHintClose,
+                                    std::to_string(game + 40) + " screenshot lesson.bmp",
+                                    std::to_string(game + 42) + " click " + e2e::kLessonOk[0],
+                                    std::to_string(game + 60) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     ASSERT_GE(run.IndexOf("scenario started scenarios\\tutorial.ovg running"), 0) << run.Stderr();
@@ -53,15 +51,16 @@ TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
     for (const std::string& line :
          {std::to_string(game + 12) + " click " + kBriefingButton,
           std::to_string(game + 32) + " click " + e2e::kHintClose,
-          std::to_string(game + 52) + " click " + kLessonOk,
+          std::to_string(game + 52) + " click " + e2e::kLessonOk[0],
           std::to_string(game + 70) + " screenshot capital.bmp",
-          std::to_string(game + 72) + " click 472 266",
-          std::to_string(game + 92) + " click 483 283",
+          std::to_string(game + 72) + " click " + e2e::kLessonOk[1],
+          std::to_string(game + 92) + " click " + e2e::kLessonOk[2],
           // The sidebar's merchants button, then its window's Send merchant.
           std::to_string(game + 110) + " click 108 463",
           std::to_string(game + 120) + " click 157 430",
           std::to_string(game + 1000) + " screenshot farewell.bmp",
-          std::to_string(game + 1002) + " click 519 313", std::to_string(game + 1200) + " close"})
+          std::to_string(game + 1002) + " click " + e2e::kLessonOk[3],
+          std::to_string(game + 1200) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();

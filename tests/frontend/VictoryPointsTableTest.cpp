@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "country/core/Banners.h"
 #include "country/core/Country.h"
 #include "engine/Config.h"
 #include "frontend/FrontEnd.h"
@@ -176,6 +178,32 @@ TEST_F(VictoryPointsTableTest, TabsColumnsAndBars) {
     EXPECT_EQ(table.GetColumnCount(), 3);
     EXPECT_FLOAT_EQ(table.GetRowScore(0), 52.0f);
     EXPECT_EQ(table.GetBar(0, 2).x, 532);
+}
+
+// The end screen's table outlives the game: a tab chosen after the
+// countries are gone shows the shields the first tab showed, a major
+// country's in its colours and a minor one's in silver.
+TEST_F(VictoryPointsTableTest, TabsChosenAfterTheGameKeepTheShieldsOfTheFirst) {
+    Add(1, Total(30)).m_major = 1;
+    Add(2, Total(20));
+    const std::string major = GetCountryShieldPath(1);
+    const std::string minor = GetCountryShieldPath(2);
+    ASSERT_EQ(major.find("silver"), std::string::npos);
+    ASSERT_NE(minor.find("silver"), std::string::npos);
+    CVictoryPointsTable table(1);
+    EXPECT_EQ(table.GetRowShieldPath(0), major);
+    EXPECT_EQ(table.GetRowShieldPath(1), minor);
+
+    ClearCountryTable(); // the game has ended
+    screen.SetTarget(table);
+    for (size_t tab : {0u, 3u}) {
+        table.Draw(0);
+        const SpritePoint at = table.GetTabs()->Buttons()[tab]->GetPosition();
+        screen.Click(at.x + 10, at.y + 10);
+        ASSERT_EQ(table.GetTab(), static_cast<int32_t>(tab));
+        EXPECT_EQ(table.GetRowShieldPath(0), major) << tab;
+        EXPECT_EQ(table.GetRowShieldPath(1), minor) << tab;
+    }
 }
 
 TEST_F(VictoryPointsTableTest, DeathmatchAndMissionGamesShowTheirTotalOnly) {

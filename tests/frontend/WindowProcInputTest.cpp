@@ -58,4 +58,33 @@ TEST(WindowProcInputTest, WheelAndKeys) {
     EXPECT_EQ(g_seen[3].keyKind, CInputEvent::kMappedKey);
 }
 
+// With Control held, both keyboards' plus and minus keys make the game
+// speed's characters: the keypad's and the main keyboard's "=" / "+" and
+// "-", which a laptop has alone. Any other key makes its own code.
+TEST(WindowProcInputTest, ControlWithEitherPlusOrMinusKeyMakesTheSpeedCharacters) {
+    nettest::ScopedSeams seams;
+    g_scheduler.RunInput();
+    g_inputState = {};
+    g_broadcastReceivers[kSlotGameFrame] = &Record;
+    g_gameTimer = std::make_unique<CGameTimer>(15);
+    struct Case {
+        uint32_t key;
+        uint32_t character;
+    } cases[] = {{107, '+'}, {187, '+'}, {109, '-'}, {189, '-'}, {65, 65}};
+    using platform::MessageType;
+    for (const Case& c : cases) {
+        g_seen.clear();
+        g_inputState.ctrlHeld = 1;
+        MainWindowProc({MessageType::KeyDown, c.key, 1, 0, 0, 0});
+        g_scheduler.RunInput();
+        std::vector<uint32_t> typed;
+        for (const Seen& seen : g_seen)
+            if (seen.keyKind == CInputEvent::kTypedCharacter)
+                typed.push_back(seen.code);
+        EXPECT_EQ(typed, std::vector<uint32_t>{c.character}) << c.key;
+    }
+    g_inputState = {};
+    g_gameTimer.reset();
+}
+
 } // namespace

@@ -162,6 +162,38 @@ TEST_F(ChatTest, ASentLineShowsHereAndGoesToTheRecipientsOnly) {
     EXPECT_EQ(Text(sent[0].bytes), "Hold the ford");
 }
 
+// The first line of a fresh entry, with no recipient chosen, reaches every
+// other player present instead of nobody; a chosen one narrows it again.
+TEST_F(ChatTest, ALineWithNoRecipientChosenGoesToEveryOtherPlayer) {
+    m_session->GetSlot(1).chatRecipient = 0;
+    CChatWindow& window = OpenWindow();
+    harness.SetTarget(window);
+    harness.TypeText("To all");
+    SendChatLine(window.GetText());
+    const auto sent = harness.Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Read<ObjectId>(sent[0].bytes, 12),
+              ObjectId(kCountryObjectType, static_cast<uint32_t>(OtherCountry(0))));
+    EXPECT_EQ(Read<ObjectId>(sent[1].bytes, 12),
+              ObjectId(kCountryObjectType, static_cast<uint32_t>(OtherCountry(1))));
+    EXPECT_EQ(harness.Posted().size(), 1u) << "shown here once";
+}
+
+// A line leaves when its time is up at whatever message the screen gets
+// next: the animation tick may be taken before it reaches the screen.
+TEST_F(ChatTest, ALineLeavesAtAnyMessageOnceItsTimeIsUp) {
+    harness.SetTarget([](COVEvent& event) { return g_mainScreen->HandleMessage(event); });
+    COVChatEvent line("Well met", 1, screen->GetId());
+    harness.Send(line);
+    ASSERT_EQ(screen->chatDisplay->GetLineCount(), 1u);
+    harness.Step(5 * kCountdownUnit);
+    harness.Frame();
+    EXPECT_EQ(screen->chatDisplay->GetLineCount(), 1u) << "still within its six units";
+    harness.Step(2 * kCountdownUnit);
+    harness.Frame();
+    EXPECT_EQ(screen->chatDisplay->GetLineCount(), 0u);
+}
+
 TEST_F(ChatTest, ReceivedLinesStackAndLeaveAfterSixUnits) {
     harness.SetTarget([](COVEvent& event) { return g_mainScreen->HandleMessage(event); });
     COVChatEvent first("Well met", 1, screen->GetId());

@@ -17,7 +17,12 @@ namespace {
 constexpr const char* kHeaderName = "    name = \"The Amber Coast\"\n";
 constexpr const char* kTutorialHeader = "    name = \"First Voyage\"\n"
                                         "    tutorial = yes\n"
-                                        "    tutorialfile = \"db\\tutorial.csv\"\n";
+                                        "    tutorialfile = \"db\\tutorial.csv\"\n"
+                                        // The lessons run at the first
+                                        // offered speed, whatever speed the
+                                        // last game ran at.
+                                        "    optionmode = 1\n"
+                                        "    set_gamespeed = 0\n";
 constexpr const char* kRealmTag = "    tag = ENG\n";
 constexpr const char* kRealmTechnology = "    technology = {\n"
                                          "        trade = { level = 1 }\n"
@@ -84,6 +89,8 @@ bool WriteTutorialScript(const std::filesystem::path& game) {
         Row("ShowMessage", 0, 0, 0,
             {"TUTORIAL_TRADE_A", "TUTORIAL_TRADE_B", "TUTORIAL_TRADE_C", "TUTORIAL_TRADE_D", ""});
     csv += Row("CheckMerchant", 0, 0, 0, {second});
+    // The merchant has reached the fair: its arrow goes with the lesson.
+    csv += Row("RemoveArrows", 0, 0, 0, {});
     csv += Row("EnableButtons", 0, 0, 0, {"BUTTON_DECLARE_WAR"});
     csv += Row("ShowMessage", 0, 0, 0,
                {"TUTORIAL_END_A", "TUTORIAL_END_B", "TUTORIAL_END_C", "TUTORIAL_END_D", ""});
@@ -97,23 +104,24 @@ const demo::DemoWriter kTutorialScriptWriter("db/tutorial.csv", &WriteTutorialSc
 
 // Short texts: the four of a message make one paragraph of the lesson
 // panel, which has room for three lines above its buttons; the first and
-// the third make its line in the message log.
+// the third make its line in the message log, so each text is a sentence of
+// its own (the first follows the form of address).
 const demo::DemoText kTutorialTexts[] = {
-    {"TUTORIAL_WELCOME_A", "welcome."},
-    {"TUTORIAL_WELCOME_B", "At the arrow,"},
+    {"TUTORIAL_WELCOME_A", "welcome aboard."},
+    {"TUTORIAL_WELCOME_B", "The arrow marks Pause."},
     {"TUTORIAL_WELCOME_C", "Pause stops time."},
     {"TUTORIAL_WELCOME_D", "Try it."},
     {"TUTORIAL_CITY_A", "behold your capital."},
-    {"TUTORIAL_CITY_B", "So"},
-    {"TUTORIAL_CITY_C", "guard it."},
-    {"TUTORIAL_CITY_D", "%s."},
-    {"TUTORIAL_TRADE_A", "trade brings gold:"},
-    {"TUTORIAL_TRADE_B", "send"},
-    {"TUTORIAL_TRADE_C", "a merchant"},
-    {"TUTORIAL_TRADE_D", "to the fair."},
+    {"TUTORIAL_CITY_B", "It holds the land."},
+    {"TUTORIAL_CITY_C", "Guard it well."},
+    {"TUTORIAL_CITY_D", "Its name is %s."},
+    {"TUTORIAL_TRADE_A", "trade brings gold."},
+    {"TUTORIAL_TRADE_B", "The arrow marks the fair."},
+    {"TUTORIAL_TRADE_C", "Send a merchant to the fair."},
+    {"TUTORIAL_TRADE_D", "The sidebar sends him."},
     {"TUTORIAL_END_A", "well done."},
-    {"TUTORIAL_END_B", "War is"},
-    {"TUTORIAL_END_C", "now allowed."},
+    {"TUTORIAL_END_B", "The lessons are over."},
+    {"TUTORIAL_END_C", "War is now allowed."},
     {"TUTORIAL_END_D", "Farewell."},
 };
 

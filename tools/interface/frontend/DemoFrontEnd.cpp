@@ -373,6 +373,8 @@ void Wreath(Canvas& c, double cx, double cy, double r, Rgb leaf) {
 }
 
 // The victory: a sunrise with its rays over a calm sea and a laurel wreath.
+// The sky is still the night's deep blue where the table's orange headings
+// and names stand, and warms only toward the horizon.
 bool WriteWinnerBackground(const std::filesystem::path& folder) {
     Canvas c(800, 600, {0, 0, 0});
     for (int32_t y = 0; y < 600; ++y)
@@ -384,8 +386,8 @@ bool WriteWinnerBackground(const std::filesystem::path& folder) {
             const double angle = dy >= 0 ? (dx >= 0 ? dy / sum : 2 - dy / sum)
                                          : (dx < 0 ? 2 - dy / sum : 4 + dy / sum);
             const double ray = demo::maths::Sin(angle * 28) > 0.3 ? 0.18 : 0.0;
-            Rgb sky = Mix({250, 220, 140}, {120, 60, 40}, y / 420.0);
-            sky = Mix(sky, {255, 240, 190}, ray * (1 - y / 600.0));
+            Rgb sky = Mix({22, 26, 62}, {150, 78, 58}, y / 420.0);
+            sky = Mix(sky, {120, 110, 150}, ray * (1 - y / 600.0));
             if (y > 420)
                 sky = Mix({200, 130, 70}, {40, 40, 70}, (y - 420) / 180.0);
             c.Set(x, y, sky);
@@ -536,14 +538,18 @@ const demo::DemoText kFrontEndTexts[] = {
     {"FEBTN_OPTIONS", "Options"},
     {"FEBTN_STRATEGY", "Strategy"},
     {"NOFILE", "The chosen file cannot be found."},
-    {"GAMESPEED0", "Game speed: slowest"},
+    // The speeds by the names the options give them (FEOPT_GAMESPEED0..7).
+    {"GAMESPEED0", "Game speed: crawling"},
     {"GAMESPEED1", "Game speed: very slow"},
     {"GAMESPEED2", "Game speed: slow"},
-    {"GAMESPEED3", "Game speed: a little slow"},
+    {"GAMESPEED3", "Game speed: steady"},
     {"GAMESPEED4", "Game speed: normal"},
-    {"GAMESPEED5", "Game speed: a little fast"},
-    {"GAMESPEED6", "Game speed: fast"},
+    {"GAMESPEED5", "Game speed: fast"},
+    {"GAMESPEED6", "Game speed: faster"},
     {"GAMESPEED7", "Game speed: fastest"},
+    {"GAMESPEED_NETWORK",
+     "A network game keeps the speed chosen in its lobby: the speed keys change "
+     "nothing here."},
 };
 
 } // namespace
