@@ -39,6 +39,10 @@ std::array<uint32_t, kAIListenerTypes> g_filedCleared{};
 // Moves on when the lists are emptied: the entries the listeners kept from
 // before are gone.
 uint64_t g_listsGeneration = 1;
+// Per list: the entries cleared (their listener set to none) while a walk of
+// it was under way, those filed by hand and those of an emptying included.
+// Without one, the end of the outermost walk finds no entry to sweep.
+std::array<uint32_t, kAIListenerTypes> g_clearedInWalk{};
 
 bool HoldsEntriesFiledByHand(uint32_t type) {
     return g_aiListeners[type].GetCount() > g_filedCount[type];
@@ -98,6 +102,7 @@ void ClearNodesOf(CAIEventListener* listener, uint32_t type) {
             --g_filedCount[type];
         } else {
             ++g_filedCleared[type];
+            ++g_clearedInWalk[type];
         }
     }
 #ifdef NDEBUG
@@ -117,6 +122,8 @@ void ClearNodesOf(CAIEventListener* listener, uint32_t type) {
             position->item = nullptr;
             if (g_walkDepth[type] == 0)
                 list.RemoveNode(position);
+            else
+                ++g_clearedInWalk[type];
         }
         position = next;
     }
@@ -174,6 +181,7 @@ void ClearAIListeners() {
         for (; position; position = position->next)
             position->item = nullptr;
         g_filedCleared[type] = g_filedCount[type];
+        ++g_clearedInWalk[type];
     }
 }
 
@@ -203,11 +211,21 @@ template <class Call> void WalkListeners(uint32_t type, const Call& call) {
         position = next;
     }
     if (--g_walkDepth[type] == 0) {
-        // Entries cleared behind the walk go with the others.
+        // Entries cleared behind the walk go with the others; most walks
+        // clear none, and their list is not swept (a debug build sweeps it
+        // all the same and stops at an entry cleared unseen).
         list.GetHeadPosition(position);
+#ifdef NDEBUG
+        if (g_clearedInWalk[type] == 0)
+            position = nullptr;
+#endif
         for (; position; position = position->next)
-            if (!position->item)
+            if (!position->item && !position->removed) {
+                if (g_clearedInWalk[type] == 0)
+                    ListenerRecordFault("an entry was cleared during a walk unseen", type);
                 list.RemoveNode(position);
+            }
+        g_clearedInWalk[type] = 0;
         list.EndWalk();
         g_filedCount[type] -= g_filedCleared[type];
         g_filedCleared[type] = 0;

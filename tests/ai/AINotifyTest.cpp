@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/AINotify.h"
@@ -90,6 +91,53 @@ TEST_F(AINotifyTest, ANestedBroadcastOfTheSameTypeKeepsTheOuterWalkValid) {
     Broadcast();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a:1-2", "a:1-2"}));
     EXPECT_EQ(g_aiListeners[kWar].GetCount(), 1u);
+}
+
+// An entry cleared after the walk passed it (filed by Subscribe or by hand,
+// in the walk itself or in one nested in it) is swept when the outermost
+// walk ends; a walk that clears nothing leaves every entry.
+TEST_F(AINotifyTest, EntriesClearedBehindAWalkGoWhenItEnds) {
+    struct Case {
+        const char* what;
+        bool byHand;
+        bool nested;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"nothing leaves", false, false, false},
+        {"a subscriber leaves behind the walk", false, false, true},
+        {"an entry filed by hand leaves behind the walk", true, false, true},
+        {"a subscriber leaves in a nested walk", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAIListeners();
+        g_calls.clear();
+        Ear a("a"), b("b");
+        if (c.byHand)
+            g_aiListeners[kWar].AddTail(&a);
+        else
+            a.Subscribe(kWar, false);
+        b.Subscribe(kWar, false);
+        bool heard = false;
+        b.onHear = [&] {
+            if (std::exchange(heard, true))
+                return;
+            if (c.nested)
+                Broadcast();
+            if (c.leaves)
+                a.Unsubscribe(kWar);
+        };
+        Broadcast();
+        EXPECT_EQ(g_aiListeners[kWar].GetCount(), c.leaves ? 1u : 2u);
+        g_calls.clear();
+        Broadcast();
+        const std::vector<std::string> expected = c.leaves
+                                                      ? std::vector<std::string>{"b:1-2"}
+                                                      : std::vector<std::string>{"a:1-2", "b:1-2"};
+        EXPECT_EQ(g_calls, expected);
+    }
+    ClearAIListeners();
 }
 
 // Subscribing twice is one subscription, and leaving clears the listener

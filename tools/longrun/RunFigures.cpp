@@ -485,6 +485,12 @@ void TakeWorldCensus(PeriodFigures& figures) {
     figures.residentKb = ResidentKb();
 }
 
+double RunSummary::LastToFirstSpeed() const {
+    if (periods.size() < 2 || periods.front().DaysPerSecond() <= 0.0)
+        return 0.0;
+    return periods.back().DaysPerSecond() / periods.front().DaysPerSecond();
+}
+
 void PrintFigures(const RunSummary& summary, std::ostream& out) {
     out << "Long run: " << summary.scenario << ", seed " << summary.seed << ", "
         << summary.startDate << " to " << summary.endDate << " (" << summary.days << " days, "
@@ -497,6 +503,18 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
     if (!summary.checks)
         out << ", no monthly hash or checks";
     out << "\n";
+    // The speed of each period first: how the growing world slows the game.
+    if (!summary.periods.empty()) {
+        out << "\nGame days a second by period (without the monthly hash and checks), with "
+               "the armies and fleets at its end:\n";
+        for (const PeriodFigures& period : summary.periods)
+            out << "  " << period.firstYear << "-" << period.lastYear << ": "
+                << Fixed(period.DaysPerSecond(), 0) << " (" << Fixed(period.PlayDaysPerSecond(), 0)
+                << "), " << period.armies << " armies, " << period.fleets << " fleets\n";
+        if (summary.periods.size() > 1)
+            out << "  the last period at " << Fixed(summary.LastToFirstSpeed(), 2)
+                << " of the first's speed\n";
+    }
     for (const PeriodFigures& period : summary.periods) {
         out << "\n"
             << period.firstYear << "-" << period.lastYear << ": " << period.days << " days in "
@@ -569,6 +587,7 @@ std::string FiguresJson(const RunSummary& summary) {
         << ",\n  \"checks\": " << (summary.checks ? "true" : "false")
         << ",\n  \"wall_seconds\": " << Fixed(summary.wallSeconds, 3)
         << ",\n  \"client_seconds\": " << Fixed(summary.clientSeconds, 3)
+        << ",\n  \"last_to_first_speed\": " << Fixed(summary.LastToFirstSpeed(), 3)
         << ",\n  \"end_hash\": " << JsonText(summary.endHash)
         << ",\n  \"outcome\": " << JsonText(summary.outcome)
         << ",\n  \"report\": " << JsonText(summary.report) << ",\n  \"periods\": [";

@@ -190,9 +190,14 @@ struct RunSummary {
     std::string outcome; // "ok", "fault", "mismatch", "ended", "error"
     std::string report;  // the fault or mismatch report; empty when none
     std::vector<PeriodFigures> periods;
+
+    // The last period's game days a second against the first's (1 when the
+    // world's growth costs nothing; 0 with fewer than two periods).
+    double LastToFirstSpeed() const;
 };
 
-// The table of every period, and what the run cannot measure yet.
+// The table of every period, led by the game days a second of each with
+// the armies and fleets at its end, and what the run cannot measure yet.
 void PrintFigures(const RunSummary& summary, std::ostream& out);
 // The same as one JSON object.
 std::string FiguresJson(const RunSummary& summary);

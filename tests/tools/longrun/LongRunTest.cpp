@@ -278,6 +278,48 @@ TEST(LongRunReport, DatesReadAsTheGameShowsThemAndMessagesInWords) {
     EXPECT_EQ(longrun::MessageNameInWords(177), "message type 177");
 }
 
+// The report leads with each period's speed (with and without the monthly
+// hash and checks) beside its armies and fleets, and the last period's
+// speed against the first's, in the JSON too.
+TEST(LongRunReport, TheReportLeadsWithEachPeriodsSpeedAndTheLastAgainstTheFirst) {
+    longrun::RunSummary summary;
+    auto period = [](int32_t first, uint32_t days, double wall, double hash, uint32_t armies,
+                     uint32_t fleets) {
+        longrun::PeriodFigures figures;
+        figures.firstYear = first;
+        figures.lastYear = first + 9;
+        figures.days = days;
+        figures.wallSeconds = wall;
+        figures.hashSeconds = hash;
+        figures.armies = armies;
+        figures.fleets = fleets;
+        return figures;
+    };
+    EXPECT_EQ(summary.LastToFirstSpeed(), 0.0);
+    summary.periods.push_back(period(1492, 3600, 0.5, 0.1, 163, 117));
+    EXPECT_EQ(summary.LastToFirstSpeed(), 0.0) << "one period has nothing to compare";
+    summary.periods.push_back(period(1502, 3600, 0.6, 0.0, 200, 150));
+    summary.periods.push_back(period(1512, 3600, 1.0, 0.2, 495, 503));
+    EXPECT_DOUBLE_EQ(summary.LastToFirstSpeed(), 0.5);
+    std::ostringstream out;
+    longrun::PrintFigures(summary, out);
+    const std::string text = out.str();
+    const size_t table = text.find("Game days a second by period");
+    ASSERT_NE(table, std::string::npos) << text;
+    for (const char* line : {"  1492-1501: 7200 (9000), 163 armies, 117 fleets\n",
+                             "  1502-1511: 6000 (6000), 200 armies, 150 fleets\n",
+                             "  1512-1521: 3600 (4500), 495 armies, 503 fleets\n",
+                             "  the last period at 0.50 of the first's speed\n"}) {
+        const size_t at = text.find(line);
+        EXPECT_NE(at, std::string::npos) << line << text;
+        EXPECT_LT(table, at) << line;
+        // Before the periods' own blocks.
+        EXPECT_LT(at, text.find("1492-1501: 3600 days")) << line;
+    }
+    EXPECT_NE(longrun::FiguresJson(summary).find("\"last_to_first_speed\": 0.500,"),
+              std::string::npos);
+}
+
 // The run's games are the program's: they start from the program's own
 // data (the missions and the monarchs' events among it), and the seams the
 // program fills for the random events and the missions are filled.
