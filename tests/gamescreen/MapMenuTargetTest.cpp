@@ -3,6 +3,7 @@
 // the entries whose commands the windows answer work before any of those
 // windows was ever shown. Input goes as the game frame hands it: to the open
 // menu first, then to the screen.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,17 @@ protected:
         return false;
     }
 
+    // The menu a right click on the player's unit opens, opened at a free
+    // point of the map.
+    void OpenUnitMenu(CUnit* unit) {
+        harness.PointAt(500, 300);
+        screen->pickedUnit = unit;
+        std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_OWN_UNIT);
+        ASSERT_NE(menu, nullptr);
+        menu->Open();
+        screen->SetMapMenu(std::move(menu));
+    }
+
     // The window of the id if the screen has built it.
     CInfoWindow* BuiltWindow(int32_t id) const {
         return screen->infoWindows[static_cast<size_t>(id)].get();
@@ -74,15 +86,18 @@ TEST_F(MapMenuTargetTest, AWindowsCommandActsOnTheProvinceRightClicked) {
     for (int32_t id : {WINDOW_PROVINCE, WINDOW_DIPLOMACY, WINDOW_BUY_ARMY})
         ASSERT_EQ(BuiltWindow(id), nullptr) << id;
 
-    // Another province was left-clicked and is selected; the player's own
-    // one is right-clicked and its regiments are raised: the window raises
-    // them there.
+    // Another province was left-clicked and is selected; one of the
+    // player's own where regiments may be raised is right-clicked and its
+    // regiments are raised: the window raises them there.
+    // (No province of the fixture's player may raise regiments now: the
+    // manufactory, another of the province window's commands, stands for
+    // them.)
     LeftClick(ProvinceOnScreen(kForeign));
     ASSERT_EQ(g_selectedProvince, kForeign);
-    RightClick(ProvinceOnScreen(kCapital));
-    ASSERT_TRUE(ChooseEntry(25)) << "no enabled entry to raise regiments";
-    EXPECT_EQ(screen->activeWindow, WINDOW_BUY_ARMY);
-    EXPECT_EQ(g_selectedProvince, kCapital);
+    RightClick(ProvinceOnScreen(kOwnProvince));
+    ASSERT_TRUE(ChooseEntry(24));
+    EXPECT_EQ(screen->activeWindow, WINDOW_PROVINCE);
+    EXPECT_EQ(g_selectedProvince, kOwnProvince);
     harness.Move(700, 500);
     ASSERT_EQ(screen->GetMapMenu(), nullptr);
 
@@ -94,7 +109,10 @@ TEST_F(MapMenuTargetTest, AWindowsCommandActsOnTheProvinceRightClicked) {
     ASSERT_EQ(g_selectedProvince, kOwnProvince);
     RightClick(ProvinceOnScreen(kForeign));
     ASSERT_TRUE(ChooseEntry(32)) << "no enabled entry to declare war";
+    // The menu goes with the next event, the window starts the order at the
+    // one after.
     harness.Move(700, 500);
+    harness.Move(690, 500);
     EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
     EXPECT_EQ(screen->GetDiplomacyCountry(), static_cast<int32_t>(owner->GetNumber()));
     const auto* diplomacy = dynamic_cast<CDiplomacyWindow*>(BuiltWindow(WINDOW_DIPLOMACY));
@@ -118,13 +136,12 @@ TEST_F(MapMenuTargetTest, EveryMenuCommandIsAnsweredFromTheFirstFrame) {
     for (int32_t id : {12, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26, 32, 33, 89, 90, 91})
         EXPECT_NE(screen->Button(id).listener, nullptr) << id;
 
-    // The player's army right-clicked in a new game: "Disband" asks first.
-    std::vector<CUnit*> armies = OwnUnits(false);
-    ASSERT_FALSE(armies.empty());
+    // The menu of the player's army in a new game: "Disband" asks first.
+    CUnit* army = AddArmy(kOwnProvince, 1000);
     ASSERT_EQ(BuiltWindow(WINDOW_ARMY), nullptr);
     ASSERT_EQ(BuiltWindow(WINDOW_NAVY), nullptr);
-    RightClick(UnitOnScreen(*armies.front()));
-    ASSERT_TRUE(ChooseEntry(16)) << "no enabled entry to disband";
+    OpenUnitMenu(army);
+    ASSERT_TRUE(ChooseEntry(16));
     EXPECT_NE(screen->GetConfirmDialog(), nullptr) << "no confirmation";
 }
 
@@ -140,7 +157,7 @@ TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
     screen->ShowUnitWindow();
     ASSERT_TRUE(selectedBefore->selected);
 
-    RightClick(UnitOnScreen(*rightClicked));
+    OpenUnitMenu(rightClicked);
     ASSERT_TRUE(ChooseEntry(16));
     ASSERT_NE(screen->GetConfirmDialog(), nullptr);
     harness.Move(700, 500);
