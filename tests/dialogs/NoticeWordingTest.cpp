@@ -19,28 +19,27 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
     const struct {
         int32_t type;
         std::function<void()> post;
-        const char* headline;
         const char* panel;
         const char* log;
     } cases[] = {
         // As the war handler posts it: the province's name, then the
         // province's and the occupier's.
-        {106, [] { PostGameMessage2At(106, 1, "Garlo", "Garlo", "Brenmark", 12); }, "Garlo",
-         "My lord, Garlo has been occupied by Brenmark.",
+        {106, [] { PostGameMessage2At(106, 1, "Garlo", "Garlo", "Brenmark", 12); },
+         "My lord, Garlo is no longer ours: Garlo has been occupied by Brenmark.",
          "A province occupied: Garlo has been occupied by Brenmark."},
         // The attacker's name, then the attacker's and the defender's.
-        {84, [] { PostGameMessage2(84, 1, "Muscovy", "Muscovy", "Poland"); }, "Muscovy",
-         "My lord, Muscovy has declared war on Poland.",
+        {84, [] { PostGameMessage2(84, 1, "Muscovy", "Muscovy", "Poland"); },
+         "My lord, Muscovy goes to war: Muscovy has declared war on Poland.",
          "War abroad: Muscovy has declared war on Poland."},
         // The name of the new rank, twice.
-        {147, [] { PostGameMessage1(147, 1, "a realm in disgrace", "a realm in disgrace"); }, "",
+        {147, [] { PostGameMessage1(147, 1, "a realm in disgrace", "a realm in disgrace"); },
          "My lord, our realm falls in rank and is now counted a realm in disgrace.",
          "Rank fallen: our realm falls in rank and is now counted a realm in disgrace."},
-        {146, [] { PostGameMessage1(146, 1, "a great power", "a great power"); }, "",
+        {146, [] { PostGameMessage1(146, 1, "a great power", "a great power"); },
          "My lord, our realm rises in rank and is now counted a great power.",
          "Rank risen: our realm rises in rank and is now counted a great power."},
         // A realm that stood on the map from the start, met now.
-        {150, [] { PostGameMessage1(150, 1, "Castile", "Castile"); }, "",
+        {150, [] { PostGameMessage1(150, 1, "Castile", "Castile"); },
          "My lord, we have made contact with Castile, and its capital now stands on our maps.",
          "A realm discovered: we have made contact with Castile, and its capital now stands on "
          "our maps."},
@@ -53,7 +52,7 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         EXPECT_EQ(LogLines().back(), Today() + " : " + c.log);
         auto* panel = Top<CMessagePanel>();
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(BlockText(*panel, 1), c.headline);
+        EXPECT_EQ(BlockText(*panel, 1), "");
         EXPECT_EQ(BlockText(*panel, 2), c.panel);
         popups.DeleteAll();
     }

@@ -32,9 +32,9 @@ struct Notice {
     const char* secondButton;
     // The log line, where it is not the title and the sentence.
     const char* log = nullptr;
-    // The box's headline, where it takes the name (the sentence then takes
-    // the values after it, as the log line does).
-    const char* headline = "";
+    // The box's words before the sentence, where they take the name (the
+    // sentence then takes the values after it, as the log line does).
+    const char* boxLead = "";
 };
 
 // One row per notice type, in the order of the types.
@@ -151,7 +151,7 @@ const Notice kNotices[] = {
     // Posted with the attacker's name, then the attacker's and the
     // defender's.
     {"DECLWAROTHER", "War abroad", "%s has declared war on %s.", Values::Text, "Go there", nullptr,
-     "%s"},
+     "%s goes to war: "},
     {"PEACEACCEPTOTHER", "Peace abroad", "%s has made peace.", Values::Text, "Go there"},
     {"JOINWAROTHER", "A war widens", "a new ally stands with %s against %s.", Values::Text,
      "Go there"},
@@ -179,7 +179,7 @@ const Notice kNotices[] = {
     // Posted with the province's name, then the province's and the
     // occupier's.
     {"PROVOWNOCC", "A province occupied", "%s has been occupied by %s.", Values::Text, "Go there",
-     nullptr, "%s"},
+     nullptr, "%s is no longer ours: "},
     // A lost battle is posted with the place, then the winner (the log line
     // takes the winner alone); a won one with the loser twice.
     {"LBLOSS", "A battle lost", "we lost the battle at %s to %s.", Values::Text, "Go there",
@@ -275,11 +275,10 @@ const bool g_noticeTextsRegistered = [] {
         // The box's title and headline have the room of one line each (the
         // panel grows with its body only), and the highest form of address
         // takes two in the headline's large letters: the headline stays
-        // empty (or holds the name alone, where the notice has one that
-        // the sentence does not take), and the sentence stands in the body
-        // under the title.
-        demo::DemoText((stem + "_1").c_str(), notice.headline);
-        demo::DemoText((stem + "_2").c_str(), ("%t, " + sentence).c_str());
+        // empty, and the sentence stands in the body under the title.
+        demo::DemoText((stem + "_1").c_str(), "");
+        demo::DemoText((stem + "_2").c_str(),
+                       ("%t, " + std::string(notice.boxLead) + sentence).c_str());
         // An empty third line ends the box's text.
         demo::DemoText((stem + "_3").c_str(), "");
         demo::DemoText((stem + "_BTN1").c_str(), "OK");
