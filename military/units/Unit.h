@@ -677,10 +677,7 @@ extern void (*g_unitAI)(uint32_t type, CUnit& unit);
 bool CanSplitUnit(const CUnit& unit);
 // Outside the tutorial, no unit in a combat and no army aboard a fleet.
 bool CanDisbandUnits(const std::vector<const CUnit*>& units);
-// Two units or more, each named once, of one country and one kind, all in
-// one province, each at rest (in no combat, without a path, raised) and none
-// aboard a fleet. The merge command, the computer player and the host that
-// carries a merge out all decide by this rule.
+// The merge rule of the command, the computer player and the host.
 bool CanMergeUnits(const std::vector<const CUnit*>& units);
 // The army's men, each kind rounded up.
 int64_t ArmyMen(const CUnit& army);

@@ -69,6 +69,10 @@ bool CanDisbandUnits(const std::vector<const CUnit*>& units) {
     return true;
 }
 
+// Two units or more, each named once, of one country and one kind, all in
+// one province, each at rest (in no combat, without a path, raised) and none
+// aboard a fleet. The merge command, the computer player and the host that
+// carries a merge out all decide by this rule.
 bool CanMergeUnits(const std::vector<const CUnit*>& units) {
     if (units.size() < 2 || !units.front())
         return false;
