@@ -40,8 +40,9 @@ class LongRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::CopyDemoWorld(m_dir.Path());
-        // The program's start-up reads the texts and the whole map.
-        for (const char* folder : {"map", "config", "gfx/map"})
+        // The program's start-up reads the texts and the whole map, and a
+        // game the map sprites and their palettes.
+        for (const char* folder : {"map", "config", "gfx/map", "gfx/palette"})
             std::filesystem::copy(test::DemoWorldDir() / folder, m_dir.Path() / folder,
                                   std::filesystem::copy_options::recursive);
         platform::ForgetPathCache();
