@@ -41,10 +41,11 @@ protected:
     void SetUp() override {
         test::CopyDemoWorld(m_dir.Path());
         // The program's start-up reads the texts and the whole map, and a
-        // game the map sprites and their palettes.
-        for (const char* folder : {"map", "config", "gfx/map", "gfx/palette"})
+        // game the map sprites, their palettes and pictures.
+        for (const char* folder : {"map", "config", "gfx"})
             std::filesystem::copy(test::DemoWorldDir() / folder, m_dir.Path() / folder,
-                                  std::filesystem::copy_options::recursive);
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
         platform::ForgetPathCache();
     }
 
