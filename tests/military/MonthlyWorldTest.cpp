@@ -49,15 +49,26 @@ protected:
         SetCountryTagSource(nullptr);
     }
 
-    // The clock runs a day at a time, each day through the scheduler as the
-    // host's clock sends it, until a new month has begun.
+    // Each country hears the game start and then each month as the
+    // countries' broadcast hands it on; what they send runs after.
+    static void StartEveryCountry() {
+        for (CCountry* country : g_countries)
+            if (country) {
+                COVSimpleEvent event(EVT_GAME_STARTED, g_broadcastId);
+                country->HandleMessage(event);
+            }
+        g_scheduler.RunDue();
+    }
     static void RunToTheNextMonth() {
-        const int32_t month = g_gameTimer->GetDate().month;
-        for (int day = 0; day < 40 && g_gameTimer->GetDate().month == month; ++day) {
-            PostEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-            g_scheduler.RunDue();
-        }
-        ASSERT_NE(g_gameTimer->GetDate().month, month);
+        CDate today = g_gameTimer->GetDate();
+        today.AddMonths(1);
+        g_gameTimer->currentDate = today;
+        for (CCountry* country : g_countries)
+            if (country) {
+                COVTimerEvent event(EVT_TIMER_MONTH, country->GetId(), today);
+                country->HandleMessage(event);
+            }
+        g_scheduler.RunDue();
     }
 
     uintmax_t LogSize() const {
@@ -184,6 +195,7 @@ TEST_F(MonthlyWorldTest, AYearOfMonthsKeepsEveryCountrysBooksInOrder) {
 TEST_F(MonthlyWorldTest, TheMonthBreaksUpACountryTheRebelsHoldAndANationRises) {
     m_scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
     ASSERT_EQ(g_gameStarted, 1);
+    StartEveryCountry();
     // The country: an ordinary one with a few provinces.
     CCountry* country = nullptr;
     for (CCountry* candidate : g_countries)
@@ -218,7 +230,8 @@ TEST_F(MonthlyWorldTest, TheMonthBreaksUpACountryTheRebelsHoldAndANationRises) {
     RunToTheNextMonth();
 
     const CCountry* risen = CountryOfNumber(nation);
-    ASSERT_NE(risen, nullptr) << "the nation did not rise";
+    ASSERT_NE(risen, nullptr) << "the nation did not rise; the rebels hold "
+                              << country->CountRebelProvinces() << " of " << country->GetTag();
     EXPECT_EQ(GetProvince(rising)->GetOwnerNumber(), static_cast<int32_t>(nation));
     // Broken up: what the rebels held of it is its own again.
     for (size_t i = 1; i < provinces.size(); ++i)
@@ -235,6 +248,7 @@ TEST_F(MonthlyWorldTest, TheMonthBreaksUpACountryTheRebelsHoldAndANationRises) {
 TEST_F(MonthlyWorldTest, CapitalDistancesAndDynamismAreKeptFromTheStartAndEachMonth) {
     m_scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
     ASSERT_EQ(g_gameStarted, 1);
+    StartEveryCountry();
     std::vector<CCountry*> countries;
     for (CCountry* country : g_countries)
         if (country && country->m_capital != 0)

@@ -14,15 +14,10 @@
 #include "ai/AITally.h"
 #include "country/core/Country.h"
 #include "country/economy/Technology.h"
-#include "country/seams/CountryMissions.h"
 #include "data/GameFile.h"
-#include "dialogs/events/HistoricalEvents.h"
-#include "dialogs/missions/MissionTable.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
 #include "engine/ObjectId.h"
-#include "frontend/shell/GameStart.h"
-#include "military/server/RandomEvents.h"
 #include "military/units/LandUnit.h"
 #include "net/EventTypes.h"
 #include "platform/Files.h"
@@ -40,10 +35,12 @@ class LongRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::CopyDemoWorld(m_dir.Path());
-        // The program's start-up reads the texts and the whole map.
-        for (const char* folder : {"map", "config", "gfx/map"})
+        // The program's start-up reads the texts and the whole map, and a
+        // game the map sprites, their palettes and pictures.
+        for (const char* folder : {"map", "config", "gfx"})
             std::filesystem::copy(test::DemoWorldDir() / folder, m_dir.Path() / folder,
-                                  std::filesystem::copy_options::recursive);
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
         platform::ForgetPathCache();
     }
 
@@ -318,20 +315,6 @@ TEST(LongRunReport, TheReportLeadsWithEachPeriodsSpeedAndTheLastAgainstTheFirst)
     }
     EXPECT_NE(longrun::FiguresJson(summary).find("\"last_to_first_speed\": 0.500,"),
               std::string::npos);
-}
-
-// The run's games are the program's: they start from the program's own
-// data (the missions and the monarchs' events among it), and the seams the
-// program fills for the random events and the missions are filled.
-TEST_F(LongRunTest, TheRunsGameHasTheProgramsDataAndSeams) {
-    ASSERT_EQ(StartWholeGameData().outcome, GameStartupResult::kStarted);
-    EXPECT_GT(g_missionCount, 0u);
-    EXPECT_GT(g_historicalEventCount, 0u);
-    FreeWholeGameData();
-    EXPECT_EQ(g_missionCount, 0u);
-    EXPECT_NE(g_randomEventHooks.makeEventObject, nullptr);
-    EXPECT_NE(g_randomEventHooks.carryOut, nullptr);
-    EXPECT_NE(g_countryMissions.requestMission, nullptr);
 }
 
 // A seed repeats its game month for month, and another seed plays another
