@@ -30,8 +30,10 @@ constexpr const char* kSendMerchant = "157 430";
 constexpr const char* kSettingsButton = "104 587";
 constexpr const char* kBackButton = "400 446";
 constexpr const char* kLeaveButton = "400 393";
-constexpr const char* kLeaveAnswer = "400 351";
-constexpr const char* kStayAnswer = "559 351";
+constexpr const char* kLeaveAnswer = "407 362";
+constexpr const char* kStayAnswer = "566 362";
+// The question asked a second time opens a little lower and to the right.
+constexpr const char* kSecondLeaveAnswer = "431 386";
 constexpr const char* kEndTableOk = "428 575";
 // A key nothing answers: its message in the trace marks a moment.
 constexpr const char* kMarkerKey = "145";
@@ -109,7 +111,7 @@ TEST(ProgramTutorialTour, TwoTutorialsOfOneRunToTheEndAndLeave) {
     // Leave, answered Leave: the lessons are done, the end is a victory.
     click(g1 + 1110, kSettingsButton);
     click(g1 + 1120, kLeaveButton);
-    click(g1 + 1140, kLeaveAnswer);
+    click(g1 + 1140, kSecondLeaveAnswer);
     at(g1 + 1200, "screenshot table.bmp");
     click(g1 + 1210, kEndTableOk);
 
