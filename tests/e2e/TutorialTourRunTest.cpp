@@ -143,7 +143,7 @@ TEST(ProgramTutorialTour, TwoTutorialsOfOneRunToTheEndAndLeave) {
     const std::vector<std::string> speeds = {"faster", "fastest", "faster", "fastest"};
     int from = 0;
     for (const std::string& speed : speeds) {
-        const std::vector<int> found = Beginning(trace, "notice ", from);
+        const std::vector<int> found = Beginning(trace, "log entry ", from);
         int hit = -1;
         for (int i : found)
             if (trace[static_cast<size_t>(i)].ends_with("Game speed: " + speed)) {
