@@ -31,7 +31,7 @@ int32_t LineHeightOf(const char* fontName) {
 const bool g_messageLogFrameRegistered = [] {
     // The game frame appends its own lines (the game speed) as entries.
     g_gameFrameHooks.addLogEntry = [](const std::string& text) {
-        platform::Trace("notice " + text);
+        platform::Trace("log entry " + text);
         if (g_messageLogWindow)
             g_messageLogWindow->AddLine(text);
     };

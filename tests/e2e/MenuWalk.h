@@ -22,7 +22,7 @@ inline constexpr const char* kHintClose = "400 346";
 // The OK buttons of the tutorial's four lesson panels, as a player who
 // follows the lessons meets them (each panel opens a little lower and to the
 // right of the one before).
-inline constexpr const char* kLessonOk[] = {"455 266", "472 283", "488 313", "519 329"};
+inline constexpr const char* kLessonOk[] = {"463 273", "480 290", "488 313", "519 329"};
 
 struct MenuWalk {
     std::vector<std::string> lines; // the script lines of the walk

@@ -27,7 +27,7 @@ constexpr const char* kSettingsButton = "104 587";
 constexpr const char* kSaveButton = "400 205";
 constexpr const char* kLoadButton = "400 252";
 constexpr const char* kLeaveButton = "400 393";
-constexpr const char* kLeaveAnswer = "400 351";
+constexpr const char* kLeaveAnswer = "407 362";
 constexpr const char* kEndTableOk = "428 575";
 // A key nothing answers: its message in the trace marks a moment.
 constexpr const char* kMarkerKey = "145";

@@ -30,8 +30,10 @@ constexpr const char* kSendMerchant = "157 430";
 constexpr const char* kSettingsButton = "104 587";
 constexpr const char* kBackButton = "400 446";
 constexpr const char* kLeaveButton = "400 393";
-constexpr const char* kLeaveAnswer = "400 351";
-constexpr const char* kStayAnswer = "559 351";
+constexpr const char* kLeaveAnswer = "407 362";
+constexpr const char* kStayAnswer = "566 362";
+// The question asked a second time opens a little lower and to the right.
+constexpr const char* kSecondLeaveAnswer = "431 386";
 constexpr const char* kEndTableOk = "428 575";
 // A key nothing answers: its message in the trace marks a moment.
 constexpr const char* kMarkerKey = "145";
@@ -109,7 +111,7 @@ TEST(ProgramTutorialTour, TwoTutorialsOfOneRunToTheEndAndLeave) {
     // Leave, answered Leave: the lessons are done, the end is a victory.
     click(g1 + 1110, kSettingsButton);
     click(g1 + 1120, kLeaveButton);
-    click(g1 + 1140, kLeaveAnswer);
+    click(g1 + 1140, kSecondLeaveAnswer);
     at(g1 + 1200, "screenshot table.bmp");
     click(g1 + 1210, kEndTableOk);
 
@@ -141,7 +143,7 @@ TEST(ProgramTutorialTour, TwoTutorialsOfOneRunToTheEndAndLeave) {
     const std::vector<std::string> speeds = {"faster", "fastest", "faster", "fastest"};
     int from = 0;
     for (const std::string& speed : speeds) {
-        const std::vector<int> found = Beginning(trace, "notice ", from);
+        const std::vector<int> found = Beginning(trace, "log entry ", from);
         int hit = -1;
         for (int i : found)
             if (trace[static_cast<size_t>(i)].ends_with("Game speed: " + speed)) {

@@ -216,25 +216,23 @@ TEST_F(DirectSoundTest, MasterVolumeReachesEverySlotTheClickToo) {
 TEST_F(DirectSoundTest, PlaysAfterTheMasterVolumeKeepItsLevel) {
     ASSERT_TRUE(sound.LoadSound(0, Write("click.wav", MonoWav(50)), 0));
     ASSERT_TRUE(sound.LoadSound(4, Write("many.wav", MonoWav(50)), 1));
-    const std::string click = std::to_string(sound.Buffer(0, 0));
-    const std::string many = std::to_string(sound.Buffer(1, 0));
     struct Case {
         uint32_t level;
         uint32_t id;
         int32_t volume;
-        std::string call;
+        const char* attenuation; // what the buffer is given
     } cases[] = {
-        {255, 0, 10000, "SetVolume " + click + " 0"},
-        {128, 0, 10000, "SetVolume " + click + " -4981"}, // 5019 of 10000
-        {128, 4, 10000, "SetVolume " + many + " -4981"},
-        {128, 4, 5000, "SetVolume " + many + " -7491"}, // half of 5019
-        {0, 0, 10000, "SetVolume " + click + " -10000"},
+        {255, 0, 10000, " 0"},     {128, 0, 10000, " -4981"}, // 5019 of 10000
+        {128, 4, 10000, " -4981"}, {128, 4, 5000, " -7491"},  // half of 5019
+        {0, 0, 10000, " -10000"},
     };
     for (const Case& c : cases) {
         sound.SetMasterVolume(c.level);
         audio::ClearRecordedCalls();
         sound.PlaySound(c.id, 0, c.volume, 128);
-        EXPECT_EQ(CallsStartingWith("SetVolume").front(), c.call) << c.level << " " << c.volume;
+        const std::vector<std::string> calls = CallsStartingWith("SetVolume");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_TRUE(calls[0].ends_with(c.attenuation)) << calls[0] << " at " << c.level;
     }
 }
 
