@@ -84,9 +84,10 @@ inline constexpr ObjectId g_timerDateId{8, 1};
 extern uint16_t g_newIdType;
 extern uint32_t g_newIdCounter;
 
-// This machine's player number in the multiplayer session (0 without one);
-// set by the session before a scenario starts. Picks g_newIdType, so that the
-// machines of a network game never make the same id.
+// This machine's player number in the multiplayer session (0 without one
+// and on the host, a client's slot), set as a scenario finishes loading; it
+// picks g_newIdType from then on (engine/PlayerIds.h), so that the machines
+// of a network game never make the same id.
 extern uint32_t g_localPlayerNumber;
 
 // Hands out the next id of this machine; the first after a reset has number 1.

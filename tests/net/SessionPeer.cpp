@@ -339,7 +339,7 @@ void SessionPeer::Command(const std::string& line) {
         SendEventOnly(std::make_unique<COVPeaceEvent>(EVT_REQ_ACCEPT_PEACE, g_diplomacyRequestsId,
                                                       offering, OwnId(number), country));
     } else if (verb == "build-army") {
-        // An army for the country, of the infantry, ready at once in the
+        // An army for the country, of the infantry, in the
         // province, under new id n of this player's ids, addressed to the
         // receiving country.
         uint32_t country = 0;
@@ -350,7 +350,11 @@ void SessionPeer::Command(const std::string& line) {
         in >> country >> receiver >> province >> infantry >> number;
         auto army = std::make_unique<COVArmyEvent>(EVT_BUILD_ARMY, MakeCountryId(receiver));
         COVEventData& p = army->Payload();
+        // Dated far ahead, as this machine keeps no calendar: no date the
+        // game has passed.
         p.Set(NewUnitHead::kProvince, province);
+        p.Set(NewUnitHead::kDate, CDate(0, 0, 3000));
+        p.Set(NewUnitHead::kReady, CDate(0, 0, 3000));
         p.Set(NewUnitHead::kUnit, OwnId(number));
         p.Set(NewUnitHead::kCountry, MakeCountryId(country));
         p.Set(COVArmyEvent::kInfantry, infantry);

@@ -28,7 +28,7 @@
 //   accept-peace <country> <offering> <n>
 //                                   the country accepts offer n
 //   build-army <country> <receiver> <province> <infantry> <n>
-//                                   an army ready at once, id n of its ids,
+//                                   an army, id n of its ids,
 //                                   addressed to the receiver
 //   choose <country>                this player's choice of the country
 //   slots                           "slots <count> <id>:<name>:<country> ..."
