@@ -19,6 +19,8 @@
 #include "country/diplomacy/Relations.h"
 #include "country/diplomacy/War.h"
 #include "data/ScenarioHeader.h"
+#include "engine/Config.h"
+#include "engine/GameState.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
@@ -404,6 +406,30 @@ TEST_F(DiplomacyTest, HostileRelationsRefuseAlliancesMarriagesAndAnnexations) {
     // A missing alliance is a refusal.
     SetRelation(own, 31, 200.0f);
     EXPECT_FALSE(agent.AnswerMilitaryAllianceOffer(ObjectId(4712, 999)));
+}
+
+// A network game holds its computer players to four members an alliance;
+// alone the aggressiveness option adds to that. A host with a guest, even
+// one that only watches, plays by the network game's limit.
+TEST_F(DiplomacyTest, ANetworkGameHoldsAlliancesToFourMembers) {
+    CAICountry& own = MakeCountry(30);
+    CCountry& other = MakePlain(31);
+    const CAlliance& five = MakeAlliance(ALLIANCE_MILITARY, {31, 32, 33, 34, 35});
+    CAIRelationAgent agent(own.GetKing(), 31);
+    SetRelation(other, 30, 200.0f);
+    g_config->SetWord(ConfigOffset::kAggressiveness, 1);
+    const auto before = g_gameState.isMultiplayerGame;
+    struct Case {
+        bool network;
+        bool alwaysAccepted;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        g_gameState.isMultiplayerGame = c.network ? +[] { return true; } : +[] { return false; };
+        const int accepted = Accepts(40, [&] { return agent.AnswerJoinRequest(five.id); });
+        EXPECT_EQ(accepted == 40, c.alwaysAccepted) << "network " << c.network << ": " << accepted;
+        EXPECT_GT(accepted, 0) << "network " << c.network;
+    }
+    g_gameState.isMultiplayerGame = before;
 }
 
 TEST_F(DiplomacyTest, PeaceAnswersTheirFixedCases) {

@@ -28,7 +28,8 @@ void PrintUsage(std::ostream& out) {
            "  --json         also write the figures as JSON to the file\n"
            "  --loopback     a host and a client over the loopback network; the client's\n"
            "                 world must equal the host's every month (its share counts in\n"
-           "                 the figures)\n"
+           "                 the figures); a game of two players, whose computer players\n"
+           "                 keep the smaller alliances of a network game\n"
            "  --no-checks    no monthly world-state hash and checks: the game alone is timed\n"
            "                 (the start and the end are still hashed)\n";
 }
