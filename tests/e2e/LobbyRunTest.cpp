@@ -775,7 +775,15 @@ std::vector<std::string> PeerGameHostScript(const std::string& end) {
             end + " close"};
 }
 
-// The host's log lines that begin with the text.
+// What the peer said, a line each.
+std::string PeerLines(const ScriptedPeer& peer) {
+    std::string text;
+    for (const std::string& line : peer.lines)
+        text += line + "\n";
+    return text;
+}
+
+// The host's log lines that hold the text.
 size_t LogLines(const e2e::ProgramRun& host, const std::string& begin) {
     std::istringstream log(e2e::ReadAll(host.PathOf("log.txt")));
     size_t count = 0;
@@ -818,7 +826,7 @@ TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
     std::atomic<bool> hostDone{false};
     int hostCode = -1;
     std::thread hostThread([&] {
-        hostCode = host.Run(PeerGameHostScript("month-1560-3+5"));
+        hostCode = host.Run(PeerGameHostScript("month-1560-4+5"));
         hostDone = true;
     });
     const JoinAtEnd joined{hostThread};
@@ -829,7 +837,8 @@ TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
     guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
     ASSERT_EQ(guest.WaitFor("join"), "joined");
     guest.Command("choose 2");
-    ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started") << host.Stderr();
+    ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started")
+        << host.Stderr() << e2e::ReadAll(host.PathOf("log.txt")) << PeerLines(guest);
 
     // A burst of 4,000 every second and a half, pings between, until the
     // host has closed (or, should it hang, for five minutes).
@@ -853,11 +862,11 @@ TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
     EXPECT_TRUE(host.Has("shutdown done")) << host.Stderr();
     // The months went on under the flood.
     const std::map<std::string, std::string> months = MonthHashes(host);
-    for (const char* month : {"1560-1", "1560-2", "1560-3"})
+    for (const char* month : {"1560-2", "1560-3", "1560-4"})
         EXPECT_TRUE(months.count(month)) << month << "\n" << host.Stderr();
     // Of each burst, no more than the pace allows was made; one log line
     // tells of each burst refused.
-    const std::string game = e2e::ReadAll(host.PathOf("world-1560-3.txt"));
+    const std::string game = e2e::ReadAll(host.PathOf("world-1560-4.txt"));
     ASSERT_FALSE(game.empty()) << host.Stderr();
     const size_t made = IdNumbersIn(game, kFirstNumber, kFirstNumber + bursts * kBurst);
     EXPECT_GE(made, 1u);
@@ -891,7 +900,7 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
         WriteSettings(host, "Hanna");
         const uint32_t checksum = DataChecksumOf(host);
         int hostCode = -1;
-        std::thread hostThread([&] { hostCode = host.Run(PeerGameHostScript("month-1560-1+5")); });
+        std::thread hostThread([&] { hostCode = host.Run(PeerGameHostScript("month-1560-2+5")); });
         const JoinAtEnd joined{hostThread};
         WaitForHostLobby(host);
 
@@ -907,7 +916,7 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
         EXPECT_EQ(hostCode, 0) << host.Stderr();
         EXPECT_TRUE(host.Has("shutdown done")) << host.Stderr();
         EXPECT_EQ(LogLines(host, c.line), 1u) << e2e::ReadAll(host.PathOf("log.txt"));
-        EXPECT_TRUE(MonthHashes(host).count("1560-1")) << host.Stderr();
+        EXPECT_TRUE(MonthHashes(host).count("1560-2")) << host.Stderr();
     }
 }
 
