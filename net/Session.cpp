@@ -134,7 +134,9 @@ platform::net::NetConfig SessionNetConfig() {
     return config;
 }
 
-CNetSession::CNetSession() : CNetSession(MakeTcpNetwork()) {}
+CNetSession::CNetSession() : CNetSession(MakeTcpNetwork()) {
+    m_startLimitMs = platform::net::ConfiguredStartLimitMs(kNetStartLimitMs);
+}
 
 CNetSession::CNetSession(std::unique_ptr<Network> network) : m_network(std::move(network)) {
     ResetRefusedEventLog();

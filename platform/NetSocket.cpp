@@ -410,6 +410,16 @@ uint16_t ConfiguredPort() {
     return *end == '\0' && port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kDefaultPort;
 }
 
+uint32_t ConfiguredStartLimitMs(uint32_t fallbackMs) {
+    const char* value = std::getenv("ORVANDEL_NET_START_LIMIT");
+    if (!value || !*value)
+        return fallbackMs;
+    char* end = nullptr;
+    const long seconds = std::strtol(value, &end, 10);
+    return *end == '\0' && seconds > 0 && seconds <= 600 ? static_cast<uint32_t>(seconds) * 1000
+                                                         : fallbackMs;
+}
+
 std::unique_ptr<Network> CreateTcpNetwork(NetConfig config) {
     auto transport = std::make_unique<SocketTransport>(config.bindAddress);
     return MakeNetwork(std::move(transport), std::move(config));

@@ -201,6 +201,11 @@ std::unique_ptr<Network> CreateTcpNetwork(NetConfig config = {});
 // it), else kDefaultPort.
 uint16_t ConfiguredPort();
 
+// The time a host gives each guest to be ready for a game's start, and again
+// to start: ORVANDEL_NET_START_LIMIT's seconds when it holds a number 1 to
+// 600 (a test's shorter wait), else the fallback.
+uint32_t ConfiguredStartLimitMs(uint32_t fallbackMs);
+
 // The loopback back-end (platform/null/NetLoopback.cpp): connects the
 // sessions made by it inside one program, without sockets. An address's host
 // part is ignored; its port picks the session. The networks may outlive the

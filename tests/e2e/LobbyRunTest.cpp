@@ -25,11 +25,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -761,6 +763,171 @@ TEST(ProgramLobbies, AHostileGuestNeitherAnswersItsOwnDemandNorRaisesArmiesAtWil
         << log;
     // The answer was refused for whom it came from: the offer, which the
     // guest's peace window allows once the war is on, was made.
+}
+
+} // namespace
+
+namespace {
+
+// The host's script for a game against session peers: main menu "m",
+// TCP/IP, HOST; amber_coast and its first nation (Avaris); START once the
+// guests have their countries; the briefing and the hint; the window closed
+// at the end given.
+std::vector<std::string> PeerGameHostScript(const std::string& end) {
+    return {"5 char 109",
+            "20 click 400 390",
+            "35 click 400 350",
+            "55 click 40 117",
+            "65 click 270 60",
+            "lobby_startable+60 click 660 560",
+            std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
+            std::string("INIT_SCRIPT+20 click ") + kHintClose,
+            end + " close"};
+}
+
+// What the peer said, a line each.
+std::string PeerLines(const ScriptedPeer& peer) {
+    std::string text;
+    for (const std::string& line : peer.lines)
+        text += line + "\n";
+    return text;
+}
+
+// The host's log lines that hold the text.
+size_t LogLines(const e2e::ProgramRun& host, const std::string& begin) {
+    std::istringstream log(e2e::ReadAll(host.PathOf("log.txt")));
+    size_t count = 0;
+    for (std::string line; std::getline(log, line);)
+        count += line.find(begin) != std::string::npos;
+    return count;
+}
+
+// The numbers from first (inclusive) to last (exclusive) that a written
+// game holds as the number of an id ("id = { type = T id = N }").
+size_t IdNumbersIn(const std::string& game, uint32_t first, uint32_t last) {
+    std::set<uint32_t> found;
+    const std::string mark = " id = ";
+    for (size_t at = game.find(mark); at != std::string::npos; at = game.find(mark, at + 1)) {
+        const char* digits = game.c_str() + at + mark.size();
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(digits, &end, 10);
+        if (end != digits && number >= first && number < last)
+            found.insert(static_cast<uint32_t>(number));
+    }
+    return found.size();
+}
+
+// A guest in the game sends new alliances by the thousand, a few thousand
+// a second, for as long as the host runs, below the network's own flood
+// limit, and pings the host as a player's machine does: the host lets a
+// player's pace of them through and refuses the rest with one log line a
+// burst, its game goes on month by month, and it closes in order while the
+// burst still comes.
+TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
+    signal(SIGPIPE, SIG_IGN);
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    e2e::ProgramRun host;
+    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    host.env["ORVANDEL_WORLD_DUMP"] = "1";
+    host.timeoutSeconds = 400;
+    WriteSettings(host, "Hanna");
+    const uint32_t checksum = DataChecksumOf(host);
+    std::atomic<bool> hostDone{false};
+    int hostCode = -1;
+    std::thread hostThread([&] {
+        hostCode = host.Run(PeerGameHostScript("month-1560-4+5"));
+        hostDone = true;
+    });
+    const JoinAtEnd joined{hostThread};
+    WaitForHostLobby(host);
+
+    ScriptedPeer guest;
+    ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
+    guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
+    ASSERT_EQ(guest.WaitFor("join"), "joined");
+    guest.Command("choose 2");
+    ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started")
+        << host.Stderr() << e2e::ReadAll(host.PathOf("log.txt")) << PeerLines(guest);
+
+    // A burst of 4,000 every second and a half, pings between, until the
+    // host has closed (or, should it hang, for five minutes).
+    constexpr uint32_t kFirstNumber = 700000;
+    constexpr uint32_t kBurst = 4000;
+    uint32_t bursts = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 300s;
+    auto nextBurst = std::chrono::steady_clock::now();
+    while (!hostDone && std::chrono::steady_clock::now() < deadline) {
+        if (std::chrono::steady_clock::now() >= nextBurst) {
+            guest.Command("alliance-flood " + std::to_string(kBurst) + " 2 " +
+                          std::to_string(kFirstNumber + bursts * kBurst));
+            ++bursts;
+            nextBurst += 1500ms;
+        }
+        guest.Command("ping");
+        guest.Read(100ms);
+    }
+    hostThread.join();
+    ASSERT_EQ(hostCode, 0) << host.Stderr();
+    EXPECT_TRUE(host.Has("shutdown done")) << host.Stderr();
+    // The months went on under the flood.
+    const std::map<std::string, std::string> months = MonthHashes(host);
+    for (const char* month : {"1560-2", "1560-3", "1560-4"})
+        EXPECT_TRUE(months.count(month)) << month << "\n" << host.Stderr();
+    // Of each burst, no more than the pace allows was made; one log line
+    // tells of each burst refused.
+    const std::string game = e2e::ReadAll(host.PathOf("world-1560-4.txt"));
+    ASSERT_FALSE(game.empty()) << host.Stderr();
+    const size_t made = IdNumbersIn(game, kFirstNumber, kFirstNumber + bursts * kBurst);
+    EXPECT_GE(made, 1u);
+    EXPECT_LE(made, bursts * (kObjectRequestBurst + kObjectRequestsPerSecond));
+    const size_t refusals = LogLines(host, "Requests for new objects from player");
+    EXPECT_GE(refusals, 1u) << e2e::ReadAll(host.PathOf("log.txt"));
+    EXPECT_LE(refusals, bursts) << e2e::ReadAll(host.PathOf("log.txt"));
+}
+
+// A guest that holds up the game's start, by never reporting ready or by
+// never starting its player after the host's start, is dropped within the
+// host's time limit (a short one here), and the host's game starts and
+// makes its months without it.
+TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
+    signal(SIGPIPE, SIG_IGN);
+    const struct {
+        const char* hold;
+        const char* line;
+    } cases[] = {
+        {"ready", "not ready within 5 seconds of the start; dropped"},
+        {"start", "not started within 5 seconds of the start; dropped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hold);
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        e2e::ProgramRun host;
+        host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+        host.env["ORVANDEL_NET_START_LIMIT"] = "5";
+        host.timeoutSeconds = 300;
+        WriteSettings(host, "Hanna");
+        const uint32_t checksum = DataChecksumOf(host);
+        int hostCode = -1;
+        std::thread hostThread([&] { hostCode = host.Run(PeerGameHostScript("month-1560-2+5")); });
+        const JoinAtEnd joined{hostThread};
+        WaitForHostLobby(host);
+
+        ScriptedPeer guest;
+        ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
+        guest.Command(std::string("hold ") + c.hold);
+        guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
+        ASSERT_EQ(guest.WaitFor("join"), "joined");
+        guest.Command("choose 2");
+        // The guest keeps its connection (the network's keep-alive goes on)
+        // until the host has closed.
+        hostThread.join();
+        EXPECT_EQ(hostCode, 0) << host.Stderr();
+        EXPECT_TRUE(host.Has("shutdown done")) << host.Stderr();
+        EXPECT_EQ(LogLines(host, c.line), 1u) << e2e::ReadAll(host.PathOf("log.txt"));
+        EXPECT_TRUE(MonthHashes(host).count("1560-2")) << host.Stderr();
+    }
 }
 
 } // namespace

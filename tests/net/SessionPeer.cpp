@@ -386,6 +386,24 @@ void SessionPeer::Command(const std::string& line) {
             event->Payload().Set(COVColonistEvent::kArrival, arrival);
             SendEventOnly(std::move(event));
         }
+    } else if (verb == "alliance-flood") {
+        // So many new alliances of the country at once, under new ids of
+        // this player's from the number on, each as the diplomacy window
+        // would make one.
+        uint32_t count = 0;
+        uint32_t country = 0;
+        uint32_t first = 0;
+        in >> count >> country >> first;
+        CDate start;
+        start.year = 1560;
+        constexpr uint32_t kMilitaryAlliance = 4; // the alliance kind of the country layer
+        for (uint32_t i = 0; i < count; ++i) {
+            const ObjectId id = OwnId(first + i);
+            SendEventOnly(std::make_unique<COVCreateAllianceEvent>(
+                EVT_CREATE_ALLIANCE, MakeCountryId(country), id.type, id.number, country, start,
+                kMilitaryAlliance));
+        }
+        Say("alliance-flood sent");
     } else if (verb == "hold") {
         // "ready": the guest never reports ready; "start": it never starts
         // its player; "none": it plays its part.
