@@ -17,8 +17,8 @@ string(REPLACE "," ";" ORV_LAYERS "${ORV_LAYERS}")
 set(whole_program_tests e2e fuzz bench)
 # The programs in tools/ that link the game's folders keep to the highest
 # folder they link, and so do their tests in tests/tools/<program>/: the map
-# viewer to world, the long runs to ai.
-set(tool_layers "viewer=world" "longrun=ai")
+# viewer to world, the long runs to frontend (all but the program's entry).
+set(tool_layers "viewer=world" "longrun=frontend")
 
 # tool_layer(<program> <out>): the folder the tool keeps to, or "".
 function(tool_layer program out)

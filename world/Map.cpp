@@ -127,6 +127,12 @@ void ScrollOnTick() {
 
 } // namespace
 
+void ResetMapScrolling() {
+    g_scrollRequest = {};
+    g_lastEdgeScroll = 0;
+    g_edgeScrolled = false;
+}
+
 CMap::CMap() {
     const int32_t width = ScreenWidth();
     const int32_t height = ScreenHeight();

@@ -61,6 +61,10 @@ struct ScrollRequest {
 extern ScrollRequest g_scrollRequest;
 constexpr int32_t kScrollRequest = 10000;
 
+// A game read anew: no scroll request waits, and the pointer's edge
+// scrolling is paced from the new game's timer, not the one before.
+void ResetMapScrolling();
+
 // What the map's message handler hands on to parts that lie beside or
 // above the map; their owners fill these at start-up. A null entry answers
 // as a game without that part (nothing taken, never locked).

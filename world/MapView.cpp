@@ -84,6 +84,11 @@ bool SetViewCentre(int32_t x, int32_t y) {
     return true;
 }
 
+void ResetMapView() {
+    g_zoomShift = 0;
+    SetViewCentre(0, 0);
+}
+
 bool ScrollView(int32_t dx, int32_t dy) {
     return SetViewCentre(static_cast<int32_t>(std::clamp<int64_t>(int64_t{g_viewCentreX} + dx,
                                                                   INT32_MIN, INT32_MAX)),

@@ -25,6 +25,9 @@ extern int32_t& g_mapCountry;
 // Sets the view centre: x wraps around the map's width, y is held within the
 // world's top and bottom (0..7295); the view origin follows. Always true.
 bool SetViewCentre(int32_t x, int32_t y);
+// The view a run starts with: centre (0, 0), zoom 0. A game read anew
+// starts there, not where the game before left the view.
+void ResetMapView();
 // SetViewCentre (centre + (dx, dy)).
 bool ScrollView(int32_t dx, int32_t dy);
 // Sets the viewing country and the map mode and colours every province for

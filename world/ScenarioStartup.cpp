@@ -35,6 +35,7 @@
 #include "world/MapDisplay.h"
 #include "world/MapRender.h"
 #include "world/MapSymbols.h"
+#include "world/MapView.h"
 #include "world/Province.h"
 #include "world/ProvinceTable.h"
 #include "world/Scenario.h"
@@ -197,6 +198,9 @@ bool CScenario::Init() {
     CCycleCounter timer;
     timer.Start();
     Step(g_scenarioSteps.replaceMessageLog);
+    Step(g_scenarioSteps.clearKeptYearBook);
+    ResetMapView();
+    ResetMapScrolling();
     m_readFrom = fileName;
     ReadScenarioFile(fileName);
     // The clock starts at the file's start date (a saved game's is the day it

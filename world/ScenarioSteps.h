@@ -41,6 +41,9 @@ struct ScenarioStepHooks {
     // The route arrows' picture.
     void (*loadMapArrows)() = nullptr;
     void (*freeMapArrows)() = nullptr;
+    // The year book kept for runs without a main screen forgets the game
+    // before (its yearly samples), before a game is read.
+    void (*clearKeptYearBook)() = nullptr;
     // Resets the dates of the historical events.
     void (*resetEventDates)() = nullptr;
     // The briefing popup for the player's country, its texts from the key.

@@ -18,10 +18,16 @@
 #include "engine/ObjectId.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
+#include "net/Event.h"
+#include "net/EventTypes.h"
+#include "net/MousePosition.h"
 #include "net/Scheduler.h"
+#include "platform/EventPump.h"
 #include "tests/TestSupport.h"
 #include "world/City.h"
 #include "world/Globals.h"
+#include "world/Map.h"
+#include "world/MapView.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
 
@@ -234,6 +240,32 @@ TEST_F(DemoScenarioStartTest, ASecondGameIsDatedFromItsOwnStart) {
         EXPECT_EQ(country->m_lastPeace.GetDayCount(), CDate(0, 0, 1492).GetDayCount());
     }
     EXPECT_TRUE(sawAttacker);
+}
+
+// A second game of the run starts its map as the first did: the view at
+// (0, 0) and not zoomed, wherever the game before left it, and the pointer
+// resting at the screen's edge scrolls on the new game's first frame, as on
+// the first game's (its clock's count starts again).
+TEST_F(DemoScenarioStartTest, ASecondGameStartsItsMapAsTheFirstDid) {
+    CMap map;
+    platform::SetPointerInWindow(true);
+    g_mousePos = {0, 300};
+    auto payload = std::make_unique<COVEventData>(20);
+    payload->SetTypeId(EVT_TIMER_TICK_LOOP);
+    COVEvent tick(std::move(payload));
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game);
+        m_scenario.reset();
+        Start("scenarios\\amber_coast.ovg", 1);
+        EXPECT_EQ(g_viewCentreX, 0);
+        EXPECT_EQ(g_viewCentreY, 0);
+        EXPECT_EQ(g_zoomShift, 0);
+        map.HandleMessage(tick);
+        EXPECT_EQ(g_viewCentreX, kMapWidth - 32);
+        g_zoomShift = 2;
+        SetViewCentre(5000, 3000);
+    }
+    g_mousePos = {};
 }
 
 TEST_F(DemoScenarioStartTest, TheAmberCoastStartsOnOneStretchOfCoast) {

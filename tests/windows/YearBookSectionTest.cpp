@@ -12,6 +12,7 @@
 #include "windows/yearbook/YearBookPages.h"
 #include "windows/yearbook/YearBookSection.h"
 #include "windows/yearbook/YearBookWidgets.h"
+#include "world/ScenarioSteps.h"
 
 namespace test {
 namespace {
@@ -115,6 +116,32 @@ TEST_F(YearBookSectionTest, SavedSamplesReadBackToTheSameBytes) {
     EXPECT_EQ(Graph(23)->FindSeries("ENG")->GetCount(), 1);
     EXPECT_EQ(Graph(0)->FindSeries("ENG")->GetCount(), 0) << "a second block starts afresh";
     DeleteAllCountries();
+}
+
+// A run without a main screen keeps one book for all its games: a game read
+// anew (a second game of the run) starts it empty, as the first game did,
+// not with the samples of the game before.
+TEST_F(YearBookSectionTest, AGameReadAnewStartsTheKeptBookEmpty) {
+    ASSERT_FALSE(HasScreenYearBook());
+    const std::string empty = Print(WriteYearBookSection());
+    OpenBlock("{ income = { INCOMETAX = { 1 2 } } }");
+    ASSERT_EQ(ReadYearBookSection(reader), FIELD_BLOCK_END);
+    ASSERT_NE(Print(WriteYearBookSection()), empty);
+
+    ASSERT_NE(g_scenarioSteps.clearKeptYearBook, nullptr);
+    g_scenarioSteps.clearKeptYearBook();
+    EXPECT_EQ(Print(WriteYearBookSection()), empty);
+    EXPECT_EQ(Graph(10)->FindSeries("INCOMETAX")->GetCount(), 0);
+
+    // A screen's book is the screen's own: the step leaves it alone.
+    {
+        CYearBook screens;
+        screens.CreatePages();
+        OpenBlock("{ income = { INCOMETAX = { 7 } } }");
+        ASSERT_EQ(ReadYearBookSection(reader), FIELD_BLOCK_END);
+        g_scenarioSteps.clearKeptYearBook();
+        EXPECT_EQ(Graph(10)->FindSeries("INCOMETAX")->GetCount(), 1);
+    }
 }
 
 } // namespace

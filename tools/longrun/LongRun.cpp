@@ -19,7 +19,7 @@
 #include "engine/Config.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
-#include "military/GameStartup.h"
+#include "frontend/shell/GameStart.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
@@ -257,7 +257,7 @@ public:
         }
         // The program's own start-up, without its window: a game that
         // lacks any of it is not the game the program plays.
-        const GameStartupResult startup = StartGameData();
+        const GameStartupResult startup = StartWholeGameData();
         switch (startup.outcome) {
         case GameStartupResult::kStarted:
             break;
@@ -285,7 +285,7 @@ public:
         g_config->FillDefaults();
         g_gameTimer = std::make_unique<CGameTimer>(kTimerPeriodMs);
         g_scheduler.Clear();
-        g_scenario = std::make_unique<CScenario>(path, options.seed);
+        StartGame(path, options.seed);
         if (g_gameStarted != 1) {
             error = "the scenario \"" + path + "\" did not start";
             return false;
@@ -301,7 +301,7 @@ public:
             return;
         m_started = false;
         g_scenario.reset();
-        FreeGameData();
+        FreeWholeGameData();
         g_scheduler.Clear();
         g_gameTimer.reset();
         g_config.reset();

@@ -20,6 +20,7 @@
 #include "windows/yearbook/YearBookPages.h"
 #include "world/Map.h"
 #include "world/Scenario.h"
+#include "world/ScenarioSteps.h"
 
 uint8_t g_yearBookOpen = 0;
 
@@ -403,8 +404,17 @@ int OfferToKeptBook(COVEvent& event) {
     return book.HandleCommand(event);
 }
 
+// A game read anew starts its kept book empty: the samples of the game
+// before (the run's earlier game) are not this game's; a saved game reads
+// its own into the pages.
+void ClearKeptBook() {
+    if (!HasScreenYearBook())
+        ActiveYearBook().DeletePages();
+}
+
 const bool g_keptBookRegistered = [] {
     g_yearBookClosesLedgers = true;
+    g_scenarioSteps.clearKeptYearBook = &ClearKeptBook;
     return RegisterBroadcastReceiver(kSlotYearBook, &OfferToKeptBook);
 }();
 

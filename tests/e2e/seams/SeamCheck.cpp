@@ -114,7 +114,7 @@ static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 16 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 24 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 25 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -310,6 +310,7 @@ std::vector<Seam> Seams() {
              {"loadMapArrows", g_scenarioSteps.loadMapArrows != nullptr},
              {"freeMapArrows", g_scenarioSteps.freeMapArrows != nullptr},
              {"resetEventDates", g_scenarioSteps.resetEventDates != nullptr},
+             {"clearKeptYearBook", g_scenarioSteps.clearKeptYearBook != nullptr},
              {"showBriefing", g_scenarioSteps.showBriefing != nullptr},
              {"releaseCountries", g_scenarioSteps.releaseCountries != nullptr},
              {"releaseMissions", g_scenarioSteps.releaseMissions != nullptr},

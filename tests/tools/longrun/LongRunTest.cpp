@@ -14,10 +14,15 @@
 #include "ai/AITally.h"
 #include "country/core/Country.h"
 #include "country/economy/Technology.h"
+#include "country/seams/CountryMissions.h"
 #include "data/GameFile.h"
+#include "dialogs/events/HistoricalEvents.h"
+#include "dialogs/missions/MissionTable.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
 #include "engine/ObjectId.h"
+#include "frontend/shell/GameStart.h"
+#include "military/server/RandomEvents.h"
 #include "military/units/LandUnit.h"
 #include "net/EventTypes.h"
 #include "platform/Files.h"
@@ -317,8 +322,24 @@ TEST(LongRunReport, TheReportLeadsWithEachPeriodsSpeedAndTheLastAgainstTheFirst)
               std::string::npos);
 }
 
+// The run's games are the program's: they start from the program's own
+// data (the missions and the monarchs' events among it), and the seams the
+// program fills for the random events and the missions are filled.
+TEST_F(LongRunTest, TheRunsGameHasTheProgramsDataAndSeams) {
+    ASSERT_EQ(StartWholeGameData().outcome, GameStartupResult::kStarted);
+    EXPECT_GT(g_missionCount, 0u);
+    EXPECT_GT(g_historicalEventCount, 0u);
+    FreeWholeGameData();
+    EXPECT_EQ(g_missionCount, 0u);
+    EXPECT_NE(g_randomEventHooks.makeEventObject, nullptr);
+    EXPECT_NE(g_randomEventHooks.carryOut, nullptr);
+    EXPECT_NE(g_countryMissions.requestMission, nullptr);
+}
+
 // A seed repeats its game month for month, and another seed plays another
 // game: the seed is the game's, the weather draws from a sequence of its own.
+// The games run one after another in this one process: nothing of the game
+// before (the kept year book, the map's view) reaches the next one's start.
 TEST_F(LongRunTest, ASeedRepeatsItsMonthsAndAnotherSeedPlaysAnotherGame) {
     const longrun::Result first = Run(Small(2, 0));
     ASSERT_EQ(first.exitCode, longrun::kExitOk) << m_err.str();
@@ -390,12 +411,16 @@ TEST_F(LongRunTest, AMessageLeftWaitingAtAMonthsEndIsInBothHashesOfTheMonth) {
     EXPECT_NE(m_out.str().find("the client held the host's world-state hash at all 13 checks"),
               std::string::npos)
         << m_out.str();
-    // Hashing changes nothing: the run without checks ends alike.
+    // Hashing changes nothing: the run without checks ends alike. A game
+    // alone hashes the player's screen too, which a network game's hash
+    // leaves out: the unchecked run is held against a checked game alone.
     options.loopback = false;
+    const longrun::Result alone = Run(options);
+    ASSERT_EQ(alone.exitCode, longrun::kExitOk) << m_err.str();
     options.checks = false;
     const longrun::Result unchecked = Run(options);
     ASSERT_EQ(unchecked.exitCode, longrun::kExitOk) << m_err.str();
-    EXPECT_EQ(unchecked.summary.endHash, result.summary.endHash);
+    EXPECT_EQ(unchecked.summary.endHash, alone.summary.endHash);
 }
 
 TEST_F(LongRunTest, TheFirstDifferenceNamesTheObjectAndItsLine) {
