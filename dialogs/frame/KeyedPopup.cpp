@@ -14,9 +14,6 @@ namespace {
 constexpr const char* kButtonFont = "gfx\\fonts\\garamond14bold.bmp";
 constexpr std::string_view kMissingText = "UNKNOWN STRING WANTED\n";
 constexpr int32_t kButtonMargin = 16;
-// The keys of the two answers: Enter the first, Esc the second.
-constexpr int32_t kEnterKey = 13;
-constexpr int32_t kEscKey = 14;
 
 int32_t LocalCountry() {
     for (size_t number = 0; number < g_countryController.size(); ++number)
@@ -55,8 +52,6 @@ CKeyedPopup::CKeyedPopup(const std::string& key, uint32_t parameter)
     CFont* font = g_fonts.Get(kButtonFont);
     m_first = std::make_unique<CTextButton>(g_textDatabase.GetText(m_key + "_BTN1"), font, 0);
     m_second = std::make_unique<CTextButton>(g_textDatabase.GetText(m_key + "_BTN2"), font, 0);
-    m_first->hotkey = kEnterKey;
-    m_second->hotkey = kEscKey;
     PlaceButtons(true);
 }
 

@@ -407,39 +407,6 @@ TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
 
 // The host-lost question answers the keys as its buttons: Enter leaves
 // (the first answer), Esc keeps waiting (the second); either closes it.
-TEST_F(GameMenuTest, TheHostLostQuestionTakesEnterAndEscape) {
-    const GameStateHooks kept = g_gameState;
-    g_gameState.isGameRunning = [] { return true; };
-    g_gameState.isInFrontEnd = [] { return false; };
-    const struct {
-        uint32_t key;
-        uint32_t answer;
-    } cases[] = {{13, CKeyedPopup::kFirstAnswer}, {14, CKeyedPopup::kSecondAnswer}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        OpenSession(false);
-        CGameFrame frame;
-        COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
-        frame.HandleMessage(lost);
-        ASSERT_EQ(world.popups.GetCount(), 1u);
-        g_scheduler.Clear();
-        CInputEvent key(EVT_KEYUP, g_broadcastId, c.key, 1, 0, 0);
-        key.SetKeyKind(CInputEvent::kMappedKey);
-        frame.HandleMessage(key);
-        EXPECT_EQ(world.popups.GetCount(), 0u);
-        std::vector<uint32_t> answers;
-        g_scheduler.ForEachEvent([&](COVEvent* event) {
-            if (event->Payload().Holds(KeyedAnswerPayload::kParameter) &&
-                event->Payload().Get(KeyedAnswerPayload::kParameter) == kHostLostAnswer)
-                answers.push_back(event->GetType());
-        });
-        EXPECT_EQ(answers, std::vector<uint32_t>{c.answer});
-        g_scheduler.Clear();
-        world.popups.DeleteAll();
-    }
-    g_gameState = kept;
-}
-
 TEST_F(GameMenuTest, HintsOpensTheHintPopup) {
     OpenGameMenu();
     ClickMenu(CGameMenu::kHints);

@@ -284,8 +284,8 @@ TEST_F(TutorialScreenTest, AMessagePausesUntilItsPanelIsClosed) {
     ASSERT_EQ(notice.values.size(), 5u);
     EXPECT_EQ(notice.values[0].text, "");
     EXPECT_EQ(notice.values[1].text, "behold your capital.");
-    EXPECT_EQ(notice.values[3].text, "guard it.");
-    EXPECT_EQ(notice.values[4].text, name + ".");
+    EXPECT_EQ(notice.values[3].text, "Guard it well.");
+    EXPECT_EQ(notice.values[4].text, "Its name is " + name + ".");
     EXPECT_NE(screen->GetMessageShown(), 0u);
     EXPECT_EQ(Pauses(), (std::vector<std::pair<uint32_t, uint32_t>>{{EVT_PAUSE, 0}}));
 
@@ -320,7 +320,8 @@ TEST_F(TutorialScreenTest, AFormatInTheFourthTextIsCheckedAgainstTheName) {
     CloseBriefing();
     Ticks(2);
     ASSERT_EQ(Notices().size(), 1u);
-    EXPECT_EQ(Notices().front().values[4].text, std::string(GetProvince(kCapital)->name) + ".");
+    EXPECT_EQ(Notices().front().values[4].text,
+              "Its name is " + std::string(GetProvince(kCapital)->name) + ".");
     // Without a remembered province the text is posted as it stands.
     TearDown();
     SetUp();
@@ -330,7 +331,7 @@ TEST_F(TutorialScreenTest, AFormatInTheFourthTextIsCheckedAgainstTheName) {
     CloseBriefing();
     Ticks(1);
     ASSERT_EQ(Notices().size(), 1u);
-    EXPECT_EQ(Notices().front().values[4].text, "%s.");
+    EXPECT_EQ(Notices().front().values[4].text, "Its name is %s.");
 }
 
 TEST_F(TutorialScreenTest, ArrowsComeOnlyWhenTheScreenDraws) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ObjectId.h"
+#include "engine/PlayerIds.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ private:
 TEST_F(ObjectIdTest, CounterFollowsLocalPlayerAndLastId) {
     g_localPlayerNumber = 2;
     InitIdRegistries(g_nullId);
+    // While a scenario loads every machine makes ids of the common type.
+    EXPECT_EQ(NewObjectId(), ObjectId(4712, 1));
+    InitIdRegistries(g_nullId);
+    UseOwnIdType();
     EXPECT_EQ(NewObjectId(), ObjectId(4714, 1));
     EXPECT_EQ(NewObjectId(), ObjectId(4714, 2));
 
@@ -47,6 +52,7 @@ TEST_F(ObjectIdTest, CounterFollowsLocalPlayerAndLastId) {
     InitIdRegistries(g_nullId);
     EXPECT_EQ(FindObjectById({4714, 7}), nullptr);
     EXPECT_EQ(g_idObjectRegistry->GetCount(), 0u);
+    UseOwnIdType();
     EXPECT_EQ(NewObjectId(), ObjectId(4714, 1));
 }
 
@@ -277,6 +283,7 @@ TEST_F(ObjectIdTest, EntityRegistersOnlyRegisteredTypes) {
 TEST_F(ObjectIdTest, AssignNewIdUsesTheCounter) {
     g_localPlayerNumber = 1;
     InitIdRegistries(g_nullId);
+    UseOwnIdType();
     CIdObject object;
     object.AssignNewId();
     CIdEntity entity;
