@@ -137,7 +137,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash d11d63135e275d5b";
+constexpr const char* kLastMonth = "month 1561-1 hash a33c02cdcda251bd";
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
