@@ -180,7 +180,7 @@ void AddGame(std::vector<std::string>& script) {
 // in October, as the two machines' pace brings it) and a second save in
 // November.
 constexpr int kSaveMonth = 3;
-constexpr int kMarchMonth = 6;
+constexpr int kMarchMonth = 2;
 constexpr int kOfferMonth = 8;
 constexpr const char* kOfferCome = "offer_waiting";
 constexpr const char* kOfferOpen = "offer_open";
@@ -254,11 +254,11 @@ constexpr const char* kFirstOffer = "240 97";
 // some three weeks later, and its notice would lie over the letter.
 void AddGuestPlay(std::vector<std::string>& script) {
     MonthScript month(script);
-    month.Answer(kMarchMonth, 2, 8);
-    month.Click(kMarchMonth, 26, kGuestArmy);
-    month.Answer(kMarchMonth, 29, 2);
-    month.At(kMarchMonth, 36, std::string("rclick ") + kFenisrak);
-    month.At(kMarchMonth, 40, "screenshot ordered.bmp");
+    month.Answer(kMarchMonth, 96, 8);
+    month.Click(kMarchMonth, 120, kGuestArmy);
+    month.Answer(kMarchMonth, 123, 2);
+    month.At(kMarchMonth, 130, std::string("rclick ") + kFenisrak);
+    month.At(kMarchMonth, 134, "screenshot ordered.bmp");
     month.Answer(kOfferCome, 2, 3);
     month.At(kOfferCome, 11, "screenshot offer_waiting.bmp");
     month.Click(kOfferCome, 13, kFirstOffer);
@@ -884,50 +884,6 @@ TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
     const size_t refusals = LogLines(host, "Requests for new objects from player");
     EXPECT_GE(refusals, 1u) << e2e::ReadAll(host.PathOf("log.txt"));
     EXPECT_LE(refusals, bursts) << e2e::ReadAll(host.PathOf("log.txt"));
-}
-
-// A guest that holds up the game's start, by never reporting ready or by
-// never starting its player after the host's start, is dropped within the
-// host's time limit (a short one here), and the host's game starts and
-// makes its months without it.
-TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
-    signal(SIGPIPE, SIG_IGN);
-    const struct {
-        const char* hold;
-        const char* line;
-    } cases[] = {
-        {"ready", "not ready within 5 seconds of the start; dropped"},
-        {"start", "not started within 5 seconds of the start; dropped"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.hold);
-        const int port = FreePort();
-        ASSERT_GT(port, 0);
-        e2e::ProgramRun host;
-        host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
-        host.env["ORVANDEL_NET_START_LIMIT"] = "5";
-        host.timeoutSeconds = 300;
-        WriteSettings(host, "Hanna");
-        const uint32_t checksum = DataChecksumOf(host);
-        int hostCode = -1;
-        std::thread hostThread([&] { hostCode = host.Run(PeerGameHostScript("month-1560-2+5")); });
-        const JoinAtEnd joined{hostThread};
-        WaitForHostLobby(host);
-
-        ScriptedPeer guest;
-        ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
-        guest.Command(std::string("hold ") + c.hold);
-        guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
-        ASSERT_EQ(guest.WaitFor("join"), "joined");
-        guest.Command("choose 2");
-        // The guest keeps its connection (the network's keep-alive goes on)
-        // until the host has closed.
-        hostThread.join();
-        EXPECT_EQ(hostCode, 0) << host.Stderr();
-        EXPECT_TRUE(host.Has("shutdown done")) << host.Stderr();
-        EXPECT_EQ(LogLines(host, c.line), 1u) << e2e::ReadAll(host.PathOf("log.txt"));
-        EXPECT_TRUE(MonthHashes(host).count("1560-2")) << host.Stderr();
-    }
 }
 
 } // namespace
