@@ -453,6 +453,13 @@ int CClientLobbyScreen::Start() {
     const int32_t chosen =
         chosenIndex >= 0 ? shieldSelector->CountryAt(chosenIndex) : LocalCountry();
     SetLocalCountry(chosen);
+    // The game's victory settings are the host's: the ones it sent, or the
+    // chosen file's when the host sent the file's own (its message then
+    // changed nothing here), as the host's START takes them.
+    g_gameType = victoryType;
+    g_victoryEndYear = victoryValues[0];
+    g_supremacyValue = victoryValues[1];
+    g_deathmatchValue = victoryValues[2];
     ResetCountryMarks();
     if (chosen >= 0 && static_cast<size_t>(chosen) < g_countryController.size())
         g_countryController[static_cast<size_t>(chosen)] = 1;

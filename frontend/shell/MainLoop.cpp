@@ -124,6 +124,7 @@ void StartChosenGame() {
     if (CFont* font = g_fonts.Get("gfx\\fonts\\garamond24bold.bmp"))
         font->DrawTextCentredShadowed(g_textDatabase.GetText("WAITING_FOR_PLAYERS"), 400, 300,
                                       g_waitingPicture, colours::kWhitePixel);
+    g_shell.lastWaitTicks = 0;
     StartGame((g_frontEnd ? g_frontEnd->chosenFile : std::string()) + ".ovg", g_gameSeed);
 }
 
@@ -320,9 +321,16 @@ void RunGameFrame() {
 
     if (IsNetworkGame() && !(g_frontEnd && g_frontEnd->HasScreen())) {
         PingWhenDue();
-        // From the tick count that this frame's clock update noted.
+        // From the tick count that this frame's clock update noted, or from
+        // the last frame's count when that came earlier: the loop rests
+        // between frames, and a player who stays silent keeps this machine
+        // waiting through the rests too.
         const uint32_t noted = g_gameTimer ? g_gameTimer->ticksNoted : frameTicks;
-        if (g_netSession->AddWaitTime(noted, TimerTicks())) {
+        const uint32_t now = TimerTicks();
+        const uint32_t last = g_shell.lastWaitTicks;
+        const uint32_t from = last != 0 && last <= noted ? last : noted;
+        g_shell.lastWaitTicks = now;
+        if (g_netSession->AddWaitTime(from, now)) {
             if (!g_playerLagDialog) {
                 g_playerLagDialog = new CPlayerLagDialog;
                 g_playerLagDialog->Build();

@@ -85,6 +85,9 @@ struct ShellState {
     uint8_t inGameFrame = 0;    // RunGameFrame's guard
     uint8_t gameStarted = 0;    // the main loop's: a game frame has run since the front end
     uint32_t lastPingTicks = 0; // timer ticks at the last ping
+    // Timer ticks at the last frame's lag count of a running network game;
+    // 0 when no frame has counted since the game started.
+    uint32_t lastWaitTicks = 0;
     uint32_t pass = 0;          // main loop passes so far
     uint8_t inMainLoop = 0;
 };

@@ -1,11 +1,13 @@
 // The game frame's lag accounting over a network game: the counters of the
-// other ready players grow by the ticks from the clock update of the frame.
+// other ready players grow by the ticks from the clock update of the frame,
+// and by the ticks the loop rested between frames.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "engine/GameTimer.h"
+#include "dialogs/frame/PlayerLagDialog.h"
 #include "frontend/shell/Shell.h"
 #include "net/Event.h"
 #include "net/Scheduler.h"
@@ -38,12 +40,28 @@ TEST(GameFrameLag, CountsFromTheTicksTheClockUpdateNoted) {
     session.GetSlot(1).ready = 1;
     g_netSession = &session;
     g_shell.lastPingTicks = 1000;
+    g_shell.lastWaitTicks = 0;
 
     g_scheduler.QueueInput(std::make_unique<ClockRunsOn>());
     RunGameFrame();
     EXPECT_EQ(g_gameTimer->ticksNoted, 1000u);
     EXPECT_EQ(session.GetSlot(1).wait, 40);
     EXPECT_EQ(session.GetSlot(0).wait, 0);
+
+    // The loop rests 200 ticks before the next frame: a silent player kept
+    // this machine waiting through them, so they count; after 1000 ticks of
+    // frames and rests the player lags and the dialog stands.
+    for (int frame = 0; frame < 4; ++frame) {
+        g_gameTimer->gameTicks += 200;
+        RunGameFrame();
+    }
+    EXPECT_EQ(session.GetSlot(1).wait, 840);
+    EXPECT_EQ(g_playerLagDialog, nullptr);
+    g_gameTimer->gameTicks += 200;
+    RunGameFrame();
+    EXPECT_EQ(session.GetSlot(1).wait, 1040);
+    EXPECT_NE(g_playerLagDialog, nullptr);
+    delete g_playerLagDialog;
 
     g_netSession = nullptr;
     g_gameTimer.reset();

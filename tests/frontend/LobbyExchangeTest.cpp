@@ -427,7 +427,8 @@ TEST_F(LobbyExchangeTest, StartNeedsTwoSlotsAllHoldingCountriesAndStartsBothWith
 
 // The guest's own START: offered once every player holds a country, it
 // takes the guest into the game with its country marked as its own (and no
-// other country marked), the choice announced.
+// other country marked), the choice announced, and the host's victory
+// settings.
 TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) {
     MakeHost();
     MakeClient();
@@ -443,7 +444,15 @@ TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) 
     const int32_t own = client->Selector()->CountryAt(1);
     const int32_t hosts = host->Selector()->CountryAt(0);
     g_countryController = {};
+    // What an earlier game of this run left: the host sent the file's own
+    // settings, which the guest already held, so only its START gives the
+    // game the file's end.
+    g_victoryEndYear = 1792;
+    g_gameType = 3;
     EXPECT_EQ(ClickButton(false, start), kScreenFinished);
+    EXPECT_EQ(g_victoryEndYear, host->VictoryValues()[0]);
+    EXPECT_EQ(g_victoryEndYear, client->VictoryValues()[0]);
+    EXPECT_EQ(g_gameType, host->VictoryType());
     EXPECT_EQ(client->forward, 1);
     EXPECT_EQ(client->GetNextState(), kStateStartGame);
     EXPECT_EQ(client->GetChosenFile(), host->GetChosenFile());
