@@ -177,6 +177,18 @@ protected:
         return Add<CLandUnit>(province, 0.0f, 0.0f, infantry);
     }
 
+    // An army of 104 that boarded the fleet off its coast (1301) and now
+    // retreats toward 104.
+    CLandUnit& RetreatingAboard(CNavalUnit& fleet) {
+        CLandUnit& army = Army(104);
+        Order(army, 1301, 1);
+        for (int day = 0; day < 3; ++day)
+            Day();
+        EXPECT_EQ(army.GetCarrier(), &fleet);
+        army.SetRetreating(104);
+        g_unitStateHooks.findRetreatProvince = [](const CUnit&) { return 104; };
+        return army;
+    }
     // The move order as a player's interface sends it.
     static void Order(const CUnit& unit, int32_t destination, uint8_t replace) {
         auto order = std::make_unique<COVDataEvent>(EVT_UNITMOVE_ADD_DEST, g_unitServerId);
@@ -470,13 +482,7 @@ TEST_F(UnitServerTest, AnArmyWithoutRoomAtSeaGetsNoPath) {
 // a sea zone the fleet will not be in.
 TEST_F(UnitServerTest, ARetreatAboardAFleetGivenANewWayStartsWhereTheFleetsWayEnds) {
     CNavalUnit& fleet = Add<CNavalUnit>(1301, 0.0f, 0.0f, 1.0f);
-    CLandUnit& army = Army(104);
-    Order(army, 1301, 1);
-    for (int day = 0; day < 3; ++day)
-        Day();
-    ASSERT_EQ(army.GetCarrier(), &fleet);
-    army.SetRetreating(104);
-    g_unitStateHooks.findRetreatProvince = [](const CUnit&) { return 104; };
+    CLandUnit& army = RetreatingAboard(fleet);
     Order(fleet, 1303, 1);
     ASSERT_EQ(Path(fleet), (std::vector<int32_t>{1302, 1303}));
     const std::vector<int32_t> path = Path(army);
@@ -492,13 +498,8 @@ TEST_F(UnitServerTest, ARetreatAboardAFleetGivenANewWayStartsWhereTheFleetsWayEn
 // every machine, with no step left waiting.
 TEST_F(UnitServerTest, ARetreatAboardWithNoWayFromTheFleetsNewEndStopsAndStaysAboard) {
     CNavalUnit& fleet = Add<CNavalUnit>(1301, 0.0f, 0.0f, 1.0f);
-    CLandUnit& army = Army(104);
-    Order(army, 1301, 1);
-    for (int day = 0; day < 3; ++day)
-        Day();
+    CLandUnit& army = RetreatingAboard(fleet);
     ASSERT_EQ(army.GetCarrier(), &fleet);
-    army.SetRetreating(104);
-    g_unitStateHooks.findRetreatProvince = [](const CUnit&) { return 104; };
     g_unitServer->CancelMove(army);
     ASSERT_EQ(Path(army), std::vector<int32_t>{104});
     ASSERT_NE(army.pendingStep, nullptr);
