@@ -330,7 +330,6 @@ void CCountry::FoundColony(int32_t province) {
     if (!target || province == 0 || target->GetCity())
         return;
     auto city = std::make_unique<CCity>();
-    city->SetProvinceId(province);
     city->SetPopulation(100.0f);
     city->SetName(target->name.c_str());
     CCity* founded = city.get();
@@ -339,6 +338,12 @@ void CCountry::FoundColony(int32_t province) {
     target->SetCity(std::move(city));
     m_cities.AddTail(founded);
     target->SetControllerField(this);
+    // Placed as a city read from a saved game is, once it is the province's
+    // and under its flag: its symbols on the map and, where the province
+    // has a port sea zone, its port (without one no fleet could put in or
+    // be built there, and the game would change when it is saved and
+    // loaded).
+    founded->SetLocation(province);
     for (CCountry* country : g_countries)
         if (country)
             country->RecountProvinces();

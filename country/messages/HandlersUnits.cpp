@@ -84,6 +84,13 @@ CUnit* MakeForce(CCountry& country, bool fleet, int32_t province,
         DebugPrint("new unit: id {%u, %u} is no free unit id, dropped\n", id.type, id.number);
         return nullptr;
     }
+    // A fleet stands at sea or in a port: ships raised in a walled town
+    // inland could never sail, and would be paid for every month.
+    if (const CProvince* place = GetProvince(province);
+        fleet && place && !place->IsSea() && !place->HasHarbourFortress()) {
+        DebugPrint("new unit: a fleet in land province %d without a port, dropped\n", province);
+        return nullptr;
+    }
     // No army or fleet holds ten million men or ships.
     constexpr float kMostStrength = 1.0e7f;
     for (float strength : strengths)

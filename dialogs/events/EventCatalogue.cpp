@@ -294,6 +294,12 @@ bool HasFortress(const CProvince& province) {
     return province.GetFortressLevel() >= 1;
 }
 
+// New ships need walls that open on the sea: a fortress in a province with
+// a port. A walled town inland would hold a fleet that can never sail.
+bool HasHarbour(const CProvince& province) {
+    return province.HasHarbourFortress();
+}
+
 // The other country of the number, when it exists and is not this one.
 CCountry* Other(const CCountry& c, uint32_t n) {
     return n != c.GetNumber() ? CountryOfNumber(n) : nullptr;
@@ -620,7 +626,7 @@ bool Prepare(Event& e, CCountry& c) {
     }
     case 26:
         return PickInto(e, Gather(c.m_ownedProvinces, [&](const CProvince& p) {
-                            return OwnsAndControls(p, c) && HasFortress(p);
+                            return OwnsAndControls(p, c) && HasHarbour(p);
                         }));
     case 29: {
         std::vector<int32_t> candidates;
@@ -652,7 +658,7 @@ bool Prepare(Event& e, CCountry& c) {
     case 36: {
         const uint32_t n = c.GetNumber();
         if (!PickInto(e, Gather(c.m_ownedProvinces, [&](const CProvince& p) {
-                          return OwnsAndControls(p, c) && HasFortress(p) &&
+                          return OwnsAndControls(p, c) && HasHarbour(p) &&
                                  p.discoveredBy[n % kCountrySlots] != 0;
                       })))
             return false;
@@ -688,7 +694,7 @@ bool Prepare(Event& e, CCountry& c) {
     }
     case 58:
         return PickInto(e, Gather(c.m_ownedProvinces, [&](const CProvince& p) {
-                            return OwnsAndControls(p, c) && p.GetCity() && HasFortress(p);
+                            return OwnsAndControls(p, c) && p.GetCity() && HasHarbour(p);
                         }));
     case 59:
         return PickInto(e, Gather(c.m_ownedProvinces,

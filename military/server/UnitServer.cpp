@@ -26,6 +26,13 @@ UnitServer* g_unitServer = nullptr;
 
 namespace {
 
+// The message that stops the unit's move on every machine.
+std::unique_ptr<COVEvent> MakeMoveCancelEvent(const CUnit& unit) {
+    auto cancel = std::make_unique<COVDataEvent>(EVT_UNITMOVECANCEL, unit.GetId());
+    cancel->Payload().Set(UnitMoveCancelPayload::kUnit, unit.GetId());
+    return cancel;
+}
+
 // The sea regions where galleys sail safely.
 constexpr int32_t kSafeGalleyRegions[] = {40, 43, 44};
 // A galley is lost when a roll modulo 100 falls below this.
@@ -239,20 +246,20 @@ int UnitServer::HandleEvent(COVEvent& event) {
     return 0;
 }
 
-void UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replace) {
+bool UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replace) {
     if (!unit)
-        return;
+        return false;
     if (!IsProvinceId(destination)) {
         DebugPrint("UnitServer: Move order for Unit #%d to Prov %d dropped.\n",
                    static_cast<int>(unit->GetId().number), destination);
-        return;
+        return false;
     }
     if (replace) {
         DebugPrint("UnitServer: New Destination (prov %d) for Unit #%d (%s).\n", destination,
                    static_cast<int>(unit->GetId().number), OwnerName(*unit));
         if (destination == unit->GetLocation() && !unit->IsPathEmpty()) {
             CancelMove(*unit);
-            return;
+            return false;
         }
     } else {
         DebugPrint("UnitServer: Add Destination (prov %d) for Unit #%d (%s).\n", destination,
@@ -262,7 +269,7 @@ void UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replac
     if (InBattle(*unit)) {
         if (g_unitServerHooks.requestRetreat)
             g_unitServerHooks.requestRetreat(*unit, destination);
-        return;
+        return false;
     }
 
     CProvince* goal = GetProvince(destination);
@@ -272,10 +279,10 @@ void UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replac
             CUnitList fleets;
             CollectProvinceUnits(destination, fleets);
             if (!goal->coastalSeaZone || !fleets.HasRoomFor(*unit))
-                return;
+                return false;
         }
         if (carrier && !CanUnload(*carrier, destination))
-            return;
+            return false;
     }
     // The armies aboard a fleet stop their own moves. Once the fleet's new way
     // is set: one that retreats is routed again from the end of the fleet's
@@ -311,7 +318,7 @@ void UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replac
     if (path.empty()) {
         DebugPrint("UnitServer: No path in pathfind!\n");
         stopCargo();
-        return;
+        return false;
     }
     DebugPrint("UnitServer: Found a path of length %d.\n", static_cast<int>(path.size()));
 
@@ -335,6 +342,7 @@ void UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replac
 
     if (UnitInCombat(*unit) && g_unitServerHooks.removeFromCombats)
         g_unitServerHooks.removeFromCombats(*unit);
+    return true;
 }
 
 void UnitServer::ScheduleMoveStep(CUnit& unit, int32_t from, int32_t to) {
@@ -371,8 +379,15 @@ void UnitServer::CancelMove(CUnit& unit) {
                    static_cast<int>(unit.GetId().number), OwnerName(unit));
         const int32_t retreat =
             g_unitStateHooks.findRetreatProvince ? g_unitStateHooks.findRetreatProvince(unit) : 0;
-        if (IsProvinceId(retreat))
-            AddDestination(&unit, retreat, 1);
+        const bool routed = IsProvinceId(retreat) && AddDestination(&unit, retreat, 1);
+        // An army aboard whose retreat finds no way from the end of its
+        // fleet's new voyage keeps the fleet's company: the way it had would
+        // land it from a sea zone the fleet no longer goes to.
+        if (!routed && UnitCarrier(unit)) {
+            if (!unit.IsPathEmpty())
+                ExecuteAndSendEvent(MakeMoveCancelEvent(unit));
+            return;
+        }
         // A retreat whose way out is refused (a sea zone without room, no
         // path) would keep a path with no step to walk it: the unit has
         // nowhere to go.
@@ -384,9 +399,7 @@ void UnitServer::CancelMove(CUnit& unit) {
         return;
     DebugPrint("UnitServer: CancelMove for Unit #%d (%s) on server.\n",
                static_cast<int>(unit.GetId().number), OwnerName(unit));
-    auto cancel = std::make_unique<COVDataEvent>(EVT_UNITMOVECANCEL, unit.GetId());
-    cancel->Payload().Set(UnitMoveCancelPayload::kUnit, unit.GetId());
-    ExecuteAndSendEvent(std::move(cancel));
+    ExecuteAndSendEvent(MakeMoveCancelEvent(unit));
 }
 
 void UnitServer::OnGotoFriendlyProvince(CUnit& unit) {

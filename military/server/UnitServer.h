@@ -53,9 +53,13 @@ public:
     virtual int HandleEvent(COVEvent& event);
 
     // A unit id that names no unit, or a destination outside 1..1472, is
-    // dropped with a trace line.
-    void AddDestination(CUnit* unit, int32_t destination, uint8_t replace);
+    // dropped with a trace line. True when the unit's new way was set.
+    bool AddDestination(CUnit* unit, int32_t destination, uint8_t replace);
     void ScheduleMoveStep(CUnit& unit, int32_t from, int32_t to);
+    // A retreating unit is routed to its retreat; an army aboard a fleet
+    // that cannot be routed from where the fleet's way ends stops its own
+    // move and stays aboard (the way it had led from where the fleet no
+    // longer goes); any other unit without a way out is deleted.
     void CancelMove(CUnit& unit);
     // Boards the army onto the fleets of the list (the units of a sea zone),
     // splitting it when no single fleet holds it; at most 10 attempts.

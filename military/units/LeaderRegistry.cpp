@@ -95,20 +95,22 @@ bool ControlsCity(const CProvince* province, uint32_t country) {
            province->GetControllerNumber() == static_cast<int32_t>(country);
 }
 
-bool HasFortress(const CProvince* province) {
-    const CCity* city = province ? province->GetCity() : nullptr;
-    return city && city->GetFortress().level >= 1.0f;
+// A fleet is raised behind walls that open on the sea: a fortress in a
+// province with a port (a walled town inland would hold ships that never
+// sail).
+bool HasHarbour(const CProvince* province) {
+    return province && province->HasHarbourFortress();
 }
 
-// For a fleet raised in the capital or without a fortress: the first
-// coastal province of the owner, other than the capital, whose city has a
-// fortress; 0 when none.
+// For a fleet raised in the capital or without a harbour: the first
+// province of the owner, other than the capital, with a fortress and a
+// port; 0 when none.
 int32_t SubstituteFleetProvince(const CCountry& owner) {
     int32_t found = 0;
     const int32_t capital = owner.GetCapitalId();
     const_cast<CIntList&>(owner.m_ownedProvinces).ForEach([&](int32_t id) {
         const CProvince* province = GetProvince(id);
-        if (!found && id != capital && province && province->coastal && HasFortress(province))
+        if (!found && id != capital && HasHarbour(province))
             found = id;
     });
     return found;
@@ -143,15 +145,15 @@ ObjectId RaiseFleet(const CCountry& owner, int32_t province, uint32_t warships) 
 }
 
 // The fleet province for an explorer, privateer or admiral: the province,
-// or the owner's substitute when it is the capital or has no fortress; 0
+// or the owner's substitute when it is the capital or has no harbour; 0
 // when neither takes a fleet.
 int32_t FleetProvince(const CCountry& owner, int32_t province) {
     const CProvince* record = GetProvince(province);
-    if (!record || province == owner.GetCapitalId() || !HasFortress(record)) {
+    if (!record || province == owner.GetCapitalId() || !HasHarbour(record)) {
         province = SubstituteFleetProvince(owner);
         record = GetProvince(province);
     }
-    if (province < kFirstProvinceId || !record || !(HasFortress(record) || record->IsSea()))
+    if (province < kFirstProvinceId || !record || !(HasHarbour(record) || record->IsSea()))
         return 0;
     return province;
 }

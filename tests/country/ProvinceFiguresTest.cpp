@@ -458,13 +458,21 @@ TEST_F(ProvinceFiguresTest, FoundingASettlementMakesTheCountryItsControllerAndAs
     EXPECT_EQ(land.centreOfTrade, g_cotCalc.GetSlot(0));
     EXPECT_EQ(eng->m_figures.ownCentresOfTrade, 1); // recounted
 
+    // The colony on the coast has its port, as the same city read from a
+    // saved game has: fleets may put in there and be built there.
+    const int32_t portSea = land.portSeaZone;
+    land.portSeaZone = 42;
     eng->FoundColony(41);
+    land.portSeaZone = portSea;
     ASSERT_NE(land.GetCity(), nullptr);
     EXPECT_EQ(land.GetTradingPost(), nullptr);
     EXPECT_EQ(eng->m_tradingPosts.GetCount(), 0u);
     EXPECT_TRUE(eng->m_cities.Contains(land.GetCity()));
     EXPECT_FLOAT_EQ(land.GetCity()->GetPopulation(), 100.0f);
     EXPECT_EQ(eng->m_figures.colonies, 1);
+    EXPECT_EQ(land.GetCity()->GetProvinceId(), 41);
+    ASSERT_NE(land.GetPort(), nullptr);
+    EXPECT_TRUE(land.HasHarbourFortress());
 }
 
 // A new centre's owner gains a merchant and sends it there, both to every

@@ -380,11 +380,21 @@ TEST_F(EventDecisionTest, AMonarchsEventRunsOnlyForThePlayerHereAndNeedsItsCount
 
 namespace {
 
+// The province's port opens on the sea zone (0: no port); its city gets or
+// loses the port with it.
+void Harbour(int32_t id, int32_t sea) {
+    CProvince& province = *GetProvince(id);
+    province.portSeaZone = sea;
+    if (CCity* city = province.GetCity())
+        city->SetLocation(id);
+}
+
 // A small world for the events that act on provinces, other countries and
-// units: country 3 holds its capital (13, with walls) and three colonies
-// (30 to 32) without manufactory, an army and a fleet; country 4 is a
-// great power tied to it by a royal marriage, with a walled capital;
-// country 5 is a small friendly neighbour of the same faith.
+// units: country 3 holds its capital (13, with walls and a port) and three
+// walled colonies (30 to 32) inland without manufactory, an army and a
+// fleet; country 4 is a great power tied to it by a royal marriage, with a
+// walled capital; country 5 is a small friendly neighbour of the same
+// faith.
 class EventWorldTest : public EventDecisionTest {
 protected:
     void SetUp() override {
@@ -392,6 +402,7 @@ protected:
         CCountry& own = Able(3);
         own.m_religion.stateReligion = 0;
         City(own.m_capital, 12000.0f);
+        Harbour(own.m_capital, kCoast);
         // Unmarked plains without natives all of them, whatever map an
         // earlier test of the process loaded.
         for (int32_t id : {own.m_capital, 30, 31, 32}) {
@@ -424,6 +435,7 @@ protected:
         GetProvince(32)->goods = &m_cloth;
     }
     void TearDown() override {
+        Harbour(CountryOfNumber(3)->m_capital, m_capitalPort);
         for (CProvince* province : m_touched)
             province->SetCity(nullptr);
         EventDecisionTest::TearDown();
@@ -434,6 +446,7 @@ protected:
         city->SetPopulation(population);
         GetProvince(id)->SetCity(std::move(city));
     }
+
     template <class T> ObjectId Unit(CCountry& owner, int32_t province, float a, float b, float c) {
         auto* unit = new T(&owner);
         unit->SetIdParts(5, m_nextUnit++);
@@ -461,6 +474,8 @@ protected:
         return found;
     }
 
+    static constexpr int32_t kCoast = 900;
+    const int32_t m_capitalPort = GetProvince(3 + kCapitalOffset)->portSeaZone;
     ObjectId m_army;
     ObjectId m_fleet;
     uint32_t m_nextUnit = 900;
@@ -600,6 +615,11 @@ void NoWalls(CCountry&) {
     for (int32_t id : {13, 30, 31, 32})
         GetProvince(id)->GetCity()->GetFortress().level = 0.0f;
 }
+// The capital's port silted up: walls everywhere, and none on the sea. New
+// ships in a walled town inland could never sail.
+void NoHarbour(CCountry& own) {
+    Harbour(own.m_capital, 0);
+}
 
 TEST_F(EventWorldTest, EachEventWaitsForWhatItNeeds) {
     const BrokenRow rows[] = {
@@ -608,6 +628,7 @@ TEST_F(EventWorldTest, EachEventWaitsForWhatItNeeds) {
         {18, [](CCountry&) { GetProvince(32)->goods = nullptr; }},
         {20, [](CCountry& own) { own.m_bank = 1; }},
         {26, NoWalls},
+        {26, NoHarbour},
         {29, [](CCountry&) { CountryOfNumber(4)->m_diplomacy.GetRelation(3)->dynastic = 0; }},
         {29, [](CCountry&) { GetProvince(14)->GetCity()->GetFortress().level = 0.0f; }},
         // Only two cities without manufactory left.
@@ -628,11 +649,13 @@ TEST_F(EventWorldTest, EachEventWaitsForWhatItNeeds) {
              for (int32_t id : {13, 30, 31, 32})
                  GetProvince(id)->discoveredBy[3] = 0;
          }},
+        {36, NoHarbour},
         {37, [](CCountry& own) { own.m_diplomacy.GetRelation(5)->SetValue(149.0f); }},
         {37, [](CCountry&) { CountryOfNumber(5)->m_religion.stateReligion = 1; }},
         {50, [](CCountry& own) { own.m_diplomacy.GetRelation(4)->casusBelli.emplace_back(); }},
         {50, [](CCountry&) { CountryOfNumber(4)->m_diplomacy.GetRelation(3)->atWar = 1; }},
         {58, NoWalls},
+        {58, NoHarbour},
         {59,
          [](CCountry&) {
              for (int32_t id : {13, 30, 31, 32})

@@ -23,6 +23,8 @@
 #include "net/Senders.h"
 #include "tests/TestSupport.h"
 #include "tests/military/MilitaryBlockFixture.h"
+#include "world/City.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -202,6 +204,38 @@ TEST_F(LeaderRegistryTest, AConquistadorRaisesANewArmyWhereItArrives) {
     Arrive({kLeaderIdType, 4999});
     Arrive({kLeaderIdType, 70000});
     EXPECT_TRUE(TakeSent().empty());
+}
+
+// An admiral's ships (without a fleet to join), an explorer's and a
+// privateer's are raised in a walled port of the owner, never in a walled
+// town on the coast whose ships could not sail: the capital takes none, so
+// the first port.
+TEST_F(LeaderRegistryTest, ALeadersNewFleetIsRaisedInAWalledPort) {
+    constexpr int32_t kTown = 21;     // walls on the coast, no port
+    constexpr int32_t kPort = 22;     // walls and a port
+    constexpr int32_t kPortSea = 23;  // the sea zone of its port
+    CCountry& owner = *CountryOfNumber(1);
+    for (int32_t id : {kTown, kPort}) {
+        CProvince& province = *GetProvince(id);
+        province.coastal = 1;
+        province.portSeaZone = id == kPort ? kPortSea : 0;
+        province.SetCity(std::make_unique<CCity>());
+        province.GetCity()->SetLocation(id);
+        owner.m_ownedProvinces.AddTail(id);
+    }
+    // The admiral first, while the country has no fleet to give him.
+    uint32_t number = 44;
+    for (int32_t category : {LEADER_ADMIRAL, LEADER_EXPLORER, LEADER_PRIVATEER}) {
+        SCOPED_TRACE(category);
+        Arrive(Historical(category, number++).GetId());
+        const auto sent = TakeSent();
+        ASSERT_EQ(Types(sent), (std::vector<uint32_t>{EVT_CREATE_FLEET, EVT_ACTIVATE_LEADER}));
+        EXPECT_EQ(sent[0]->Payload().Get(NewUnitHead::kProvince), static_cast<uint32_t>(kPort));
+    }
+    for (int32_t id : {kTown, kPort}) {
+        GetProvince(id)->SetCity(nullptr);
+        GetProvince(id)->coastal = 0;
+    }
 }
 
 // The computer player hears of each leader that took up a command, with

@@ -25,6 +25,7 @@
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "tests/country/EconomyFixture.h"
+#include "world/City.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -34,8 +35,9 @@ namespace {
 
 std::vector<GameNotice> g_notices;
 
-constexpr int32_t kLand = 12;  // a land province of the test world
-constexpr int32_t kCoast = 13; // another one
+constexpr int32_t kLand = 12;    // a land province of the test world
+constexpr int32_t kCoast = 13;   // another one, a walled town with a port
+constexpr int32_t kHarbour = 14; // the sea zone of its port
 
 class UnitMessagesTest : public test::EconomyTest {
 protected:
@@ -54,17 +56,32 @@ protected:
         naval.morale = 2.5f;
         g_landTechTable.SetRows({land});
         g_navalTechTable.SetRows({naval});
+        GetProvince(kHarbour)->terrain = kFirstSeaProvinceType;
+        SetPort(kHarbour);
+        GetProvince(kCoast)->SetCity(std::make_unique<CCity>());
+        GetProvince(kCoast)->GetCity()->SetLocation(kCoast);
     }
     void TearDown() override {
         // Leaders of history leave their registry slots as they go.
         DeleteAllCountries();
         FreeTerritories();
+        GetProvince(kCoast)->SetCity(nullptr);
+        SetPort(0);
+        GetProvince(kHarbour)->terrain = 0;
         GetProvince(kLand)->ResetForGame();
         g_leaderRegistry.reset();
         g_gameNotices = m_savedNotices;
         g_globals.startDate = m_savedStart;
         g_globals.emperor = m_savedEmperor;
         EconomyTest::TearDown();
+    }
+
+    // The town's port opens on the sea zone (0: no port); its city gets or
+    // loses the port with it.
+    static void SetPort(int32_t sea) {
+        GetProvince(kCoast)->portSeaZone = sea;
+        if (CCity* city = GetProvince(kCoast)->GetCity())
+            city->SetLocation(kCoast);
     }
 
     static int Army(CCountry& country, uint32_t type, const ObjectId& id,
@@ -387,6 +404,40 @@ TEST_F(UnitMessagesTest, BadUnitOrdersAreDroppedWithoutAUnit) {
     EXPECT_EQ(UnitOf(kArmy)->GetRoundedInfantry(), 1000);
     EXPECT_EQ(country.m_unitsInDevelopment.GetCount(), 1u);
     EXPECT_FLOAT_EQ(country.m_treasury, treasury);
+}
+
+// Ships are raised at sea or behind walls that open on it: a fleet ordered
+// into a town inland, whose ships could never sail, is not made, whatever
+// machine or event sent the order.
+TEST_F(UnitMessagesTest, AFleetIsRaisedOnlyAtSeaOrInAWalledPort) {
+    CCountry& country = Make(1);
+    struct Case {
+        const char* what;
+        int32_t province;
+        void (*change)();
+        bool made;
+    };
+    const Case cases[] = {
+        {"a walled port", kCoast, [] {}, true},
+        {"its sea zone", kHarbour, [] {}, true},
+        {"land without a town", kLand, [] {}, false},
+        {"a walled town without its port", kCoast, [] { SetPort(0); }, false},
+        {"a port without walls", kCoast,
+         [] { GetProvince(kCoast)->GetCity()->GetFortress().level = 0.0f; }, false},
+    };
+    uint32_t number = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const ObjectId built{kFirstPlayerIdType, ++number};
+        const ObjectId given{kFirstPlayerIdType, ++number};
+        EXPECT_EQ(Fleet(country, EVT_BUILD_FLEET, built, {2, 0, 0}, c.province), EVENT_CONSUMED);
+        EXPECT_EQ(Fleet(country, EVT_CREATE_FLEET, given, {2, 0, 0}, c.province), EVENT_CONSUMED);
+        EXPECT_EQ(UnitOf(built) != nullptr, c.made);
+        EXPECT_EQ(UnitOf(given) != nullptr, c.made);
+        if (c.made)
+            EXPECT_EQ(UnitOf(built)->GetLocation(), c.province);
+    }
 }
 
 TEST_F(UnitMessagesTest, TheRebelsRisingIsToldByWhoHoldsTheProvince) {

@@ -177,6 +177,18 @@ protected:
         return Add<CLandUnit>(province, 0.0f, 0.0f, infantry);
     }
 
+    // An army of 104 that boarded the fleet off its coast (1301) and now
+    // retreats toward 104.
+    CLandUnit& RetreatingAboard(CNavalUnit& fleet) {
+        CLandUnit& army = Army(104);
+        Order(army, 1301, 1);
+        for (int day = 0; day < 3; ++day)
+            Day();
+        EXPECT_EQ(army.GetCarrier(), &fleet);
+        army.SetRetreating(104);
+        g_unitStateHooks.findRetreatProvince = [](const CUnit&) { return 104; };
+        return army;
+    }
     // The move order as a player's interface sends it.
     static void Order(const CUnit& unit, int32_t destination, uint8_t replace) {
         auto order = std::make_unique<COVDataEvent>(EVT_UNITMOVE_ADD_DEST, g_unitServerId);
@@ -470,19 +482,41 @@ TEST_F(UnitServerTest, AnArmyWithoutRoomAtSeaGetsNoPath) {
 // a sea zone the fleet will not be in.
 TEST_F(UnitServerTest, ARetreatAboardAFleetGivenANewWayStartsWhereTheFleetsWayEnds) {
     CNavalUnit& fleet = Add<CNavalUnit>(1301, 0.0f, 0.0f, 1.0f);
-    CLandUnit& army = Army(104);
-    Order(army, 1301, 1);
-    for (int day = 0; day < 3; ++day)
-        Day();
-    ASSERT_EQ(army.GetCarrier(), &fleet);
-    army.SetRetreating(104);
-    g_unitStateHooks.findRetreatProvince = [](const CUnit&) { return 104; };
+    CLandUnit& army = RetreatingAboard(fleet);
     Order(fleet, 1303, 1);
     ASSERT_EQ(Path(fleet), (std::vector<int32_t>{1302, 1303}));
     const std::vector<int32_t> path = Path(army);
     if (!path.empty())
         EXPECT_TRUE(GetProvince(fleet.GetFinalDestination())->IsNeighbour(path.front()))
             << "the army's way starts at " << path.front();
+}
+
+// An army aboard that retreats toward the coast beside its fleet has its way
+// from there; when the fleet then sails off and the retreat finds no way
+// from the end of the fleet's new voyage, the army drops the old way (which
+// would land it from a sea zone the fleet leaves) and stays aboard, on
+// every machine, with no step left waiting.
+TEST_F(UnitServerTest, ARetreatAboardWithNoWayFromTheFleetsNewEndStopsAndStaysAboard) {
+    CNavalUnit& fleet = Add<CNavalUnit>(1301, 0.0f, 0.0f, 1.0f);
+    CLandUnit& army = RetreatingAboard(fleet);
+    ASSERT_EQ(army.GetCarrier(), &fleet);
+    g_unitServer->CancelMove(army);
+    ASSERT_EQ(Path(army), std::vector<int32_t>{104});
+    ASSERT_NE(army.pendingStep, nullptr);
+    Sent();
+
+    Order(fleet, 1303, 1);
+    ASSERT_EQ(Path(fleet), (std::vector<int32_t>{1302, 1303}));
+    EXPECT_TRUE(army.IsPathEmpty()) << "the army's way starts at " << Path(army).front();
+    EXPECT_EQ(army.pendingStep, nullptr);
+    EXPECT_FALSE(army.IsRetreating());
+    EXPECT_EQ(army.GetCarrier(), &fleet);
+    EXPECT_TRUE(m_owner->m_units.Contains(&army));
+    const std::vector<SentMessage> sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().type, static_cast<uint32_t>(EVT_UNITMOVECANCEL));
+    EXPECT_EQ(sent.back().receiver, army.GetId());
+    EXPECT_EQ(LiveSteps(), 1) << "the fleet's step alone";
 }
 
 TEST_F(UnitServerTest, TheMonthDeletesStrandedRetreatsEverywhereAndReportsAttritionAndMorale) {

@@ -199,11 +199,7 @@ void RunTickLoopTimed(PeriodFigures& figures) {
 // Counts what the frame would send (each block padded to 4 bytes), then
 // sends it when a session is active.
 void FlushSendCounted(PeriodFigures& figures) {
-    g_scheduler.ForEachSend([&figures](const COVEvent& event) {
-        ++figures.messagesSent;
-        const size_t block = COVNetEvent::kBlockHeadSize + event.GetPayloadSize();
-        figures.bytesSent += (block + 3) / 4 * 4;
-    });
+    g_scheduler.ForEachSend([&figures](const COVEvent& event) { CountSent(event, figures); });
     g_scheduler.FlushSend();
 }
 

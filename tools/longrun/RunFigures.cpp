@@ -21,6 +21,7 @@
 #include "military/combat/Combat.h"
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
+#include "net/NetEvent.h"
 #include "world/City.h"
 #include "world/Province.h"
 #include "world/ProvinceChanges.h"
@@ -316,13 +317,15 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
 #endif
     figures.unitsRaised += CountNewUnits();
     // A country that comes into being or changes hands brings its levels
-    // with it: only a rise of a standing country's level counts.
+    // with it: only a rise of a standing country's level counts. A number
+    // that had no country at the last look and has one now is a new nation.
     for (size_t n = 0; n < g_countries.size(); ++n) {
         const CCountry* country = ResearchingCountry(n);
         if (!country) {
             m_levels[n].fill(-1);
             continue;
         }
+        figures.nationsRisen += m_levels[n][0] < 0;
         const std::array<int32_t, 4> now = LevelsOf(*country);
         for (size_t track = 0; track < now.size(); ++track)
             if (m_levels[n][track] >= 0 && now[track] > m_levels[n][track])
@@ -458,6 +461,19 @@ uint32_t WorldEventWatch::CountNewUnits() {
     return fresh;
 }
 
+void CountSent(const COVEvent& event, PeriodFigures& figures) {
+    ++figures.messagesSent;
+    const size_t block = COVNetEvent::kBlockHeadSize + event.GetPayloadSize();
+    figures.bytesSent += (block + 3) / 4 * 4;
+    figures.collapses += event.GetType() == EVT_COUNTRY_BROKEN;
+}
+
+bool IsFleetInLandWithoutPort(const CUnit& unit) {
+    const CProvince* province =
+        unit.GetLocation() >= kFirstProvinceId ? GetProvince(unit.GetLocation()) : nullptr;
+    return unit.IsFleet() && province && !province->IsSea() && province->portSeaZone == 0;
+}
+
 void TakeWorldCensus(PeriodFigures& figures) {
     for (const CCountry* country : g_countries) {
         if (!country)
@@ -467,6 +483,7 @@ void TakeWorldCensus(PeriodFigures& figures) {
                 if (!unit)
                     return;
                 ++(unit->IsFleet() ? figures.fleets : figures.armies);
+                figures.inlandFleets += IsFleetInLandWithoutPort(*unit);
                 figures.leaders += unit->GetLeaders().GetCount();
             });
         if (const auto* ai = dynamic_cast<const CAICountry*>(country))
@@ -506,11 +523,14 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
     // The speed of each period first: how the growing world slows the game.
     if (!summary.periods.empty()) {
         out << "\nGame days a second by period (without the monthly hash and checks), with "
-               "the armies and fleets at its end:\n";
+               "the armies and fleets at its end (and the fleets in land without a port), "
+               "the countries that collapsed and the nations that rose in it:\n";
         for (const PeriodFigures& period : summary.periods)
             out << "  " << period.firstYear << "-" << period.lastYear << ": "
                 << Fixed(period.DaysPerSecond(), 0) << " (" << Fixed(period.PlayDaysPerSecond(), 0)
-                << "), " << period.armies << " armies, " << period.fleets << " fleets\n";
+                << "), " << period.armies << " armies, " << period.fleets << " fleets ("
+                << period.inlandFleets << " inland), " << period.collapses << " collapses, "
+                << period.nationsRisen << " new nations\n";
         if (summary.periods.size() > 1)
             out << "  the last period at " << Fixed(summary.LastToFirstSpeed(), 2)
                 << " of the first's speed\n";
@@ -548,13 +568,15 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << period.armies << " armies, " << period.fleets << " fleets, " << period.leaders
             << " leaders, " << period.combats << " combats, " << period.wars << " wars, "
             << period.alliances << " alliances, " << period.colonies << " colonies, "
-            << period.residentKb << " kB resident\n";
+            << period.residentKb << " kB resident; " << period.inlandFleets
+            << " fleets in land without a port\n";
         out << "  in the period: " << period.warsDeclared << " wars declared, " << period.warsEnded
             << " ended, at most " << period.mostWarsAtOnce << " at once; " << period.alliancesFormed
             << " alliances formed; " << period.coloniesFounded << " colonies founded; "
             << period.unitsRaised << " units raised; " << period.blockadesBegun
             << " blockades begun; " << period.manufactoriesCompleted
-            << " manufactories completed\n";
+            << " manufactories completed; " << period.collapses << " countries collapsed, "
+            << period.nationsRisen << " new nations\n";
         out << "  technology levels gained: " << period.levelsAdvanced[TECH_LAND] << " land, "
             << period.levelsAdvanced[TECH_NAVAL] << " naval, " << period.levelsAdvanced[TECH_INFRA]
             << " infrastructure, " << period.levelsAdvanced[TECH_TRADE] << " trade\n";
@@ -625,7 +647,8 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"armies\": " << p.armies << ", \"fleets\": " << p.fleets
             << ", \"leaders\": " << p.leaders << ", \"combats\": " << p.combats
             << ", \"wars\": " << p.wars << ", \"alliances\": " << p.alliances
-            << ", \"colonies\": " << p.colonies << ", \"resident_kb\": " << p.residentKb
+            << ", \"colonies\": " << p.colonies << ", \"inland_fleets\": " << p.inlandFleets
+            << ", \"resident_kb\": " << p.residentKb
             << ",\n     \"wars_declared\": " << p.warsDeclared
             << ", \"wars_ended\": " << p.warsEnded
             << ", \"most_wars_at_once\": " << p.mostWarsAtOnce
@@ -637,6 +660,7 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"pirate_losses\": " << Fixed(p.pirateLosses, 2)
             << ", \"last_year_income\": " << Fixed(p.lastYearIncome, 2)
             << ", \"manufactories_completed\": " << p.manufactoriesCompleted
+            << ", \"collapses\": " << p.collapses << ", \"new_nations\": " << p.nationsRisen
             << ",\n     \"levels_gained\": {\"land\": " << p.levelsAdvanced[TECH_LAND]
             << ", \"naval\": " << p.levelsAdvanced[TECH_NAVAL]
             << ", \"infrastructure\": " << p.levelsAdvanced[TECH_INFRA]

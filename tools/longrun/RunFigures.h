@@ -13,6 +13,8 @@
 #include "world/ProvinceChanges.h"
 
 class CDate;
+class COVEvent;
+class CUnit;
 
 namespace longrun {
 
@@ -67,7 +69,8 @@ struct PeriodFigures {
     uint32_t wars = 0;
     uint32_t alliances = 0;
     uint32_t colonies = 0;
-    uint64_t residentKb = 0; // the process's resident memory
+    uint32_t inlandFleets = 0; // fleets standing in land without a port
+    uint64_t residentKb = 0;   // the process's resident memory
     // What happened in the period, seen day by day.
     uint32_t warsDeclared = 0;
     uint32_t warsEnded = 0; // by peace, or by the end of every participant
@@ -77,6 +80,8 @@ struct PeriodFigures {
     uint32_t unitsRaised = 0;            // armies and fleets that came into being
     uint32_t blockadesBegun = 0;         // ports that became blockaded
     uint32_t manufactoriesCompleted = 0; // cities whose manufactory was finished
+    uint32_t collapses = 0;              // countries broken by their rebels
+    uint32_t nationsRisen = 0;           // countries that came into being
     // Technology levels gained, summed over the countries, by track: land,
     // naval, infrastructure, trade (the tracks' own order).
     uint32_t levelsAdvanced[4] = {};
@@ -109,12 +114,21 @@ struct PeriodFigures {
     double AiTickSeconds() const;
 };
 
+// Counts a message the host sends to the other machines in the period: its
+// block's bytes, and a country's collapse (the host sends each country it
+// breaks).
+void CountSent(const COVEvent& event, PeriodFigures& figures);
+
+// The unit is a fleet that stands in a land province without a port, where
+// no ship can put to sea.
+bool IsFleetInLandWithoutPort(const CUnit& unit);
+
 // Watches the world day by day for wars that begin and end, alliances that
 // form, colonies that are founded, units that are raised, ports that become
-// blockaded, manufactories that are finished and technology levels that are
-// gained, at each new month for the trade lost to pirates, and takes what
-// the computer players did from their tallies, and counts them in the
-// period.
+// blockaded, manufactories that are finished, technology levels that are
+// gained and nations that come into being, at each new month for the trade
+// lost to pirates, and takes what the computer players did from their
+// tallies, and counts them in the period.
 class WorldEventWatch {
 public:
     // Takes the world as it stands: nothing in it counts.
@@ -133,7 +147,7 @@ private:
     ProvinceChanges m_changed;
     void NoteProvince(int32_t id, PeriodFigures& figures);
     // Each country's land, naval, infrastructure and trade levels, by
-    // number; -1 where no country stands.
+    // number; -1 where no country stands (and so no nation had risen).
     std::vector<std::array<int32_t, 4>> m_levels;
     AITally m_tally;                 // the tallies at the last look
     int32_t m_month = -1;            // the month last noted

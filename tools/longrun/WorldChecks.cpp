@@ -25,6 +25,7 @@
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
+#include "tools/longrun/RunFigures.h"
 #include "world/City.h"
 #include "world/Province.h"
 
@@ -464,7 +465,7 @@ private:
                 if (province && !province->IsSea() && province->GetFortressLevel() < 1)
                     Fault(5, "a fleet stands in a land province without a fortress",
                           ProvinceText(unit->GetLocation()), UnitText(*unit));
-                else if (province && !province->IsSea() && province->portSeaZone == 0)
+                else if (IsFleetInLandWithoutPort(*unit))
                     Fault(5, "a fleet stands in a land province without a port",
                           ProvinceText(unit->GetLocation()), UnitText(*unit));
             }

@@ -24,7 +24,10 @@
 #include "frontend/shell/GameStart.h"
 #include "military/server/RandomEvents.h"
 #include "military/units/LandUnit.h"
+#include "military/units/NavalUnit.h"
+#include "net/Event.h"
 #include "net/EventTypes.h"
+#include "net/Senders.h"
 #include "platform/Files.h"
 #include "tests/TestSupport.h"
 #include "tools/longrun/LongRun.h"
@@ -187,6 +190,73 @@ TEST(LongRunReport, TheWatchCountsTheLevelsTheCountriesGainByTrack) {
     DeleteAllCountries();
 }
 
+// A nation counts on the day a country first stands under its number:
+// not the countries of the world the watch starts with, nor the pirates
+// and rebels; a number that lost its country and gets one again counts
+// again. A collapse counts when the host sends the country's break.
+TEST(LongRunReport, TheWatchCountsNewNationsAndTheSentCollapses) {
+    CCountry::Create(2);
+    longrun::WorldEventWatch watch;
+    watch.Start();
+    longrun::PeriodFigures figures;
+    watch.NoteDay(figures);
+    EXPECT_EQ(figures.nationsRisen, 0u);
+    CCountry::Create(40);
+    CCountry::Create(96);
+    watch.NoteDay(figures);
+    watch.NoteDay(figures);
+    EXPECT_EQ(figures.nationsRisen, 1u);
+    DeleteAllCountries();
+    watch.NoteDay(figures);
+    CCountry::Create(40);
+    watch.NoteDay(figures);
+    EXPECT_EQ(figures.nationsRisen, 2u);
+
+    longrun::CountSent(COVSimpleEvent(EVT_COUNTRY_BROKEN, MakeCountryId(40)), figures);
+    longrun::CountSent(COVSimpleEvent(EVT_CREATE_BANK, MakeCountryId(40)), figures);
+    EXPECT_EQ(figures.collapses, 1u);
+    EXPECT_EQ(figures.messagesSent, 2u);
+    DeleteAllCountries();
+}
+
+// The census counts the fleets that stand in land without a port, ready or
+// in development; not those at sea or in a port, nor the armies.
+TEST(LongRunReport, TheCensusCountsTheFleetsInLandWithoutAPort) {
+    InitIdRegistries(g_nullId);
+    constexpr int32_t kInland = kFirstProvinceId;
+    constexpr int32_t kPort = kFirstProvinceId + 1;
+    constexpr int32_t kSea = kFirstProvinceId + 2;
+    const int32_t terrains[] = {GetProvince(kInland)->terrain, GetProvince(kPort)->terrain,
+                                GetProvince(kSea)->terrain};
+    const int32_t ports[] = {GetProvince(kInland)->portSeaZone, GetProvince(kPort)->portSeaZone};
+    GetProvince(kInland)->terrain = GetProvince(kPort)->terrain = 0;
+    GetProvince(kSea)->terrain = kFirstSeaProvinceType;
+    GetProvince(kInland)->portSeaZone = 0;
+    GetProvince(kPort)->portSeaZone = kSea;
+    CCountry& owner = *CCountry::Create(2);
+    auto place = [&owner](CUnit* unit, int32_t province, bool ready) {
+        unit->AssignNewId();
+        unit->SetLocation(province);
+        (ready ? owner.m_units : owner.m_unitsInDevelopment).AddTail(unit);
+    };
+    place(new CNavalUnit(&owner), kInland, true);
+    place(new CNavalUnit(&owner), kInland, false);
+    place(new CNavalUnit(&owner), kPort, true);
+    place(new CNavalUnit(&owner), kSea, true);
+    place(new CLandUnit(&owner), kInland, true);
+    longrun::PeriodFigures figures;
+    longrun::TakeWorldCensus(figures);
+    EXPECT_EQ(figures.fleets, 4u);
+    EXPECT_EQ(figures.inlandFleets, 2u);
+    DeleteAllCountries();
+    FreeIdRegistries();
+    GetProvince(kInland)->terrain = terrains[0];
+    GetProvince(kPort)->terrain = terrains[1];
+    GetProvince(kSea)->terrain = terrains[2];
+    GetProvince(kInland)->portSeaZone = ports[0];
+    GetProvince(kPort)->portSeaZone = ports[1];
+}
+
 // A unit counts as raised on the day its id first stands in a country's
 // list: passing from the units in development to the ready ones, or from
 // one country to another (whichever country's lists come first), raises
@@ -286,7 +356,8 @@ TEST(LongRunReport, DatesReadAsTheGameShowsThemAndMessagesInWords) {
 TEST(LongRunReport, TheReportLeadsWithEachPeriodsSpeedAndTheLastAgainstTheFirst) {
     longrun::RunSummary summary;
     auto period = [](int32_t first, uint32_t days, double wall, double hash, uint32_t armies,
-                     uint32_t fleets) {
+                     uint32_t fleets, uint32_t inland = 0, uint32_t collapses = 0,
+                     uint32_t nations = 0) {
         longrun::PeriodFigures figures;
         figures.firstYear = first;
         figures.lastYear = first + 9;
@@ -295,31 +366,40 @@ TEST(LongRunReport, TheReportLeadsWithEachPeriodsSpeedAndTheLastAgainstTheFirst)
         figures.hashSeconds = hash;
         figures.armies = armies;
         figures.fleets = fleets;
+        figures.inlandFleets = inland;
+        figures.collapses = collapses;
+        figures.nationsRisen = nations;
         return figures;
     };
     EXPECT_EQ(summary.LastToFirstSpeed(), 0.0);
     summary.periods.push_back(period(1492, 3600, 0.5, 0.1, 163, 117));
     EXPECT_EQ(summary.LastToFirstSpeed(), 0.0) << "one period has nothing to compare";
-    summary.periods.push_back(period(1502, 3600, 0.6, 0.0, 200, 150));
-    summary.periods.push_back(period(1512, 3600, 1.0, 0.2, 495, 503));
+    summary.periods.push_back(period(1502, 3600, 0.6, 0.0, 200, 150, 0, 1, 3));
+    summary.periods.push_back(period(1512, 3600, 1.0, 0.2, 495, 503, 2, 0, 1));
     EXPECT_DOUBLE_EQ(summary.LastToFirstSpeed(), 0.5);
     std::ostringstream out;
     longrun::PrintFigures(summary, out);
     const std::string text = out.str();
     const size_t table = text.find("Game days a second by period");
     ASSERT_NE(table, std::string::npos) << text;
-    for (const char* line : {"  1492-1501: 7200 (9000), 163 armies, 117 fleets\n",
-                             "  1502-1511: 6000 (6000), 200 armies, 150 fleets\n",
-                             "  1512-1521: 3600 (4500), 495 armies, 503 fleets\n",
-                             "  the last period at 0.50 of the first's speed\n"}) {
+    for (const char* line :
+         {"  1492-1501: 7200 (9000), 163 armies, 117 fleets (0 inland), 0 collapses, 0 new "
+          "nations\n",
+          "  1502-1511: 6000 (6000), 200 armies, 150 fleets (0 inland), 1 collapses, 3 new "
+          "nations\n",
+          "  1512-1521: 3600 (4500), 495 armies, 503 fleets (2 inland), 0 collapses, 1 new "
+          "nations\n",
+          "  the last period at 0.50 of the first's speed\n"}) {
         const size_t at = text.find(line);
         EXPECT_NE(at, std::string::npos) << line << text;
         EXPECT_LT(table, at) << line;
         // Before the periods' own blocks.
         EXPECT_LT(at, text.find("1492-1501: 3600 days")) << line;
     }
-    EXPECT_NE(longrun::FiguresJson(summary).find("\"last_to_first_speed\": 0.500,"),
-              std::string::npos);
+    const std::string json = longrun::FiguresJson(summary);
+    EXPECT_NE(json.find("\"last_to_first_speed\": 0.500,"), std::string::npos);
+    EXPECT_NE(json.find("\"collapses\": 1, \"new_nations\": 3"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"inland_fleets\": 2,"), std::string::npos) << json;
 }
 
 // The run's games are the program's: they start from the program's own
