@@ -120,7 +120,14 @@ std::vector<Kind> Kinds() {
         {"religion", number(EVT_REQ_CHANGE_RELIGION, PairPayload::kFirst)},
         {"war", number(EVT_REQ_SETUP_WAR, COVWarEvent::kCountry)},
         {"alliance", number(EVT_REQ_LEAVE_ALLIANCE, COVAllianceEvent::kCountry)},
-        {"annexation accepted", number(EVT_REQ_SET_ANNEXATION, COVAnnexationEvent::kOther)},
+        // (The host's country offered the annexation: see below.)
+        {"annexation accepted",
+         [](uint32_t country) {
+             return BlockOf(EVT_REQ_SET_ANNEXATION, [&](COVEventData& p) {
+                 p.Set(COVAnnexationEvent::kCountry, kHostCountry);
+                 p.Set(COVAnnexationEvent::kOther, country);
+             });
+         }},
         {"unit move", unit(EVT_UNITMOVE_ADD_DEST, MoveDestinationPayload::kUnit)},
         {"disband", unit(EVT_REQUEST_DISBAND_UNIT, UnitRequestPayload::kUnit)},
         {"transfer", unit(EVT_REQUEST_TRANSFER_INFANTRY, UnitTransferRequestPayload::kFrom)},
@@ -145,6 +152,11 @@ std::vector<Kind> Kinds() {
 }
 
 TEST_F(EventAuthorityTest, APlayerActsOnlyForItsOwnCountryAndTheHostForAll) {
+    // The client's answer answers an offer the host carried.
+    ClearPeerGrants();
+    NoteCarriedMessage(COVAnnexationEvent(EVT_EXEC_OFFER_ANNEXATION, ObjectId(3, kClientCountry),
+                                          kHostCountry, kClientCountry)
+                           .Payload());
     for (const Kind& kind : Kinds()) {
         const std::vector<uint8_t> forged = kind.make(kHostCountry);
         const std::vector<uint8_t> own = kind.make(kClientCountry);

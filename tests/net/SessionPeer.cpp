@@ -111,10 +111,6 @@ public:
                      std::to_string(arrival.month) + " " + std::to_string(arrival.day));
             break;
         }
-        case EVT_EXEC_SETUP_WAR:
-            peer.Say("war " + std::to_string(event.Payload().Get(COVWarEvent::kCountry)) + " " +
-                     std::to_string(event.Payload().Get(COVWarEvent::kOther)));
-            break;
         case EVT_REQ_CHANGE_RELIGION:
         case EVT_LOSEMONEY:
         case EVT_GAINMONEY:
