@@ -193,6 +193,23 @@ void AddGame(std::vector<std::string>& script) {
     MonthScript(script).At(kLastMonth, kGamePasses, "close");
 }
 
+// The host's script for a game against session peers or a guest that
+// starts from its own lobby: main menu "m",
+// TCP/IP, HOST; amber_coast and its first nation (Avaris); START once the
+// guests have their countries; the briefing and the hint; the window closed
+// at the end given.
+std::vector<std::string> PeerGameHostScript(const std::string& end) {
+    return {"5 char 109",
+            "20 click 400 390",
+            "35 click 400 350",
+            "55 click 40 117",
+            "65 click 270 60",
+            "lobby_startable+60 click 660 560",
+            std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
+            std::string("INIT_SCRIPT+20 click ") + kHintClose,
+            end + " close"};
+}
+
 // The months of the play (counted from January 1560): the save in April,
 // the guest's march in July, the host's offer of peace in September, the
 // guest's answer as soon as the offer has come (late in September or early
@@ -449,10 +466,12 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     }
 }
 
-// The host vanishes from a running game: the guest is told so by the
-// host-lost question, and its leave answer (the first button) ends
-// the game there and takes the player on to the end screen and the front
-// end, instead of a frozen game.
+// The guest's START, usable once both players have their countries (the
+// host's come in the host's messages, the guest's by its own pick), takes
+// it into the game; then the host vanishes from the running game: the
+// guest is told so by the host-lost question, and its leave answer (the
+// first button) ends the game there and takes the player on to the end
+// screen and the front end, instead of a frozen game.
 TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     const int port = FreePort();
     ASSERT_GT(port, 0);
@@ -464,22 +483,17 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     }
     WriteSettings(host, "Hanna");
     WriteSettings(guest, "Tomas");
-    std::vector<std::string> hostScript = {"5 char 109",
-                                           "20 click 400 390",
-                                           "35 click 400 350",
-                                           "55 click 40 117",
-                                           "65 click 270 60",
-                                           "lobby_startable+60 click 660 560",
-                                           std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
-                                           std::string("INIT_SCRIPT+20 click ") + kHintClose};
     // The host leaves in the game's second month.
-    MonthScript(hostScript).At(kFirstMonth, 5, "close");
+    const std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth).name + "+5");
     std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
     int pass = 35;
     for (const char c : std::string("127.0.0.1"))
         guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
     guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
     guestScript.push_back("lobby_scenario+5 click 334 60");
+    // The guest's START as soon as it is usable: the host's country came in
+    // the host's messages, the guest's own by its pick.
+    guestScript.push_back("lobby_startable+5 click 660 560");
     guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
     guestScript.push_back("host_lost+5 screenshot host_lost.bmp");
@@ -509,6 +523,14 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
                 return static_cast<int>(i);
         return -1;
     };
+    // The guest's START was usable once both countries were there (the
+    // host's came in the host's messages before the guest's pick), and it
+    // took the guest into the game.
+    const int ownPick = at("lobby: own country 2");
+    const int startable = at("checkpoint lobby_startable");
+    EXPECT_GE(ownPick, 0) << guest.Stderr();
+    EXPECT_GT(startable, ownPick) << guest.Stderr();
+    EXPECT_GT(at("lobby: START scenarios\\amber_coast"), startable) << guest.Stderr();
     const int lost = at("checkpoint host_lost");
     ASSERT_GE(lost, 0) << guest.Stderr();
     EXPECT_GT(at("game end"), lost) << guest.Stderr();
@@ -705,22 +727,6 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
 } // namespace
 
 namespace {
-
-// The host's script for a game against session peers: main menu "m",
-// TCP/IP, HOST; amber_coast and its first nation (Avaris); START once the
-// guests have their countries; the briefing and the hint; the window closed
-// at the end given.
-std::vector<std::string> PeerGameHostScript(const std::string& end) {
-    return {"5 char 109",
-            "20 click 400 390",
-            "35 click 400 350",
-            "55 click 40 117",
-            "65 click 270 60",
-            "lobby_startable+60 click 660 560",
-            std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
-            std::string("INIT_SCRIPT+20 click ") + kHintClose,
-            end + " close"};
-}
 
 // What the peer said, a line each.
 std::string PeerLines(const ScriptedPeer& peer) {
