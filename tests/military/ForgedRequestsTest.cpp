@@ -762,12 +762,17 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     };
     for (const Forged& f : forged) {
         const uint64_t before = WorldStateHash();
+        // Each refusal gets a line of its own (the log counts a line like
+        // the one before instead), looked for after the lines before.
+        ResetRefusedEventLog();
+        const size_t since = m_dir.ReadFile("log.txt").size();
         FromClient(f.block);
         EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before)) << f.what;
         EXPECT_EQ(Drain(), 0) << f.what << ": the forged request went on";
-        EXPECT_NE(m_dir.ReadFile("log.txt").find(f.reason), std::string::npos)
+        const std::string log = m_dir.ReadFile("log.txt");
+        EXPECT_NE(log.find(f.reason, since), std::string::npos)
             << f.what << "\n"
-            << m_dir.ReadFile("log.txt");
+            << log;
     }
 
     // Asked, the client may answer once.
