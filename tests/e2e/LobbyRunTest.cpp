@@ -745,6 +745,23 @@ size_t LogLines(const e2e::ProgramRun& host, const std::string& begin) {
     return count;
 }
 
+// The host of a game against session peers, on a free port (0 when none
+// was found), with the player's name.
+int PreparePeerGameHost(e2e::ProgramRun& host) {
+    const int port = FreePort();
+    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    WriteSettings(host, "Hanna");
+    return port;
+}
+
+// The peer joins the host's lobby as Mallory and chooses Brenmark.
+void JoinAsBrenmark(ScriptedPeer& guest, int port, uint32_t checksum) {
+    ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
+    guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
+    ASSERT_EQ(guest.WaitFor("join"), "joined");
+    guest.Command("choose 2");
+}
+
 // A hostile guest in the game: the session tests' peer joins the host's
 // lobby, chooses Brenmark (country 2) against the host's Avaris (country
 // 1) and, once the game runs, speaks the wire form itself. The host
@@ -756,12 +773,10 @@ size_t LogLines(const e2e::ProgramRun& host, const std::string& begin) {
 // log naming the reason, and its game goes on to its end.
 TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     signal(SIGPIPE, SIG_IGN);
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
     e2e::ProgramRun host;
-    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    const int port = PreparePeerGameHost(host);
+    ASSERT_GT(port, 0);
     host.timeoutSeconds = 400;
-    WriteSettings(host, "Hanna");
     // The game against the guest, closed a year on; war on Brenmark through
     // the diplomacy window, as the two programs' game declares it.
     std::vector<std::string> hostScript =
@@ -779,10 +794,7 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     WaitForHostLobby(host);
 
     ScriptedPeer guest;
-    ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
-    guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
-    ASSERT_EQ(guest.WaitFor("join"), "joined");
-    guest.Command("choose 2");
+    ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
     ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started") << host.Stderr();
 
     constexpr const char* kAvaris = "281";
@@ -844,13 +856,11 @@ size_t IdNumbersIn(const std::string& game, uint32_t first, uint32_t last) {
 // burst still comes.
 TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
     signal(SIGPIPE, SIG_IGN);
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
     e2e::ProgramRun host;
-    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    const int port = PreparePeerGameHost(host);
+    ASSERT_GT(port, 0);
     host.env["ORVANDEL_WORLD_DUMP"] = "1";
     host.timeoutSeconds = 400;
-    WriteSettings(host, "Hanna");
     const uint32_t checksum = DataChecksumOf(host);
     std::atomic<bool> hostDone{false};
     int hostCode = -1;
@@ -862,10 +872,7 @@ TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
     WaitForHostLobby(host);
 
     ScriptedPeer guest;
-    ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
-    guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
-    ASSERT_EQ(guest.WaitFor("join"), "joined");
-    guest.Command("choose 2");
+    ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
     ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started")
         << host.Stderr() << e2e::ReadAll(host.PathOf("log.txt")) << PeerLines(guest);
 
@@ -920,13 +927,11 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hold);
-        const int port = FreePort();
-        ASSERT_GT(port, 0);
         e2e::ProgramRun host;
-        host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+        const int port = PreparePeerGameHost(host);
+        ASSERT_GT(port, 0);
         host.env["ORVANDEL_NET_START_LIMIT"] = "5";
         host.timeoutSeconds = 150;
-        WriteSettings(host, "Hanna");
         const uint32_t checksum = DataChecksumOf(host);
         int hostCode = -1;
         std::thread hostThread([&] { hostCode = host.Run(PeerGameHostScript("month-1560-2+5")); });
@@ -934,11 +939,8 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
         WaitForHostLobby(host);
 
         ScriptedPeer guest;
-        ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
         guest.Command(std::string("hold ") + c.hold);
-        guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
-        ASSERT_EQ(guest.WaitFor("join"), "joined");
-        guest.Command("choose 2");
+        ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
         // The guest keeps its connection (the network's keep-alive goes on)
         // until the host has closed.
         hostThread.join();
