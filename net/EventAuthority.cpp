@@ -80,11 +80,10 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     // A client asks for the announced file and acknowledges its pieces.
     {EVT_SAVE_REQUEST, Session()},
     {EVT_SAVE_ACK, Session()},
-    // Any player of the session may stop the clock or answer a war pact.
+    // Any player of the session may stop the clock.
     {EVT_PAUSE, AnyPlayer()},
     {EVT_UNPAUSE, AnyPlayer()},
     {EVT_PAUSEADD, AnyPlayer()},
-    {EVT_DECLINE_WARPACT, AnyPlayer()},
     // A siege assault names the siege: a besieger's country orders it. The
     // natives' attack names a province: a country with an army there asks
     // for it.
@@ -147,7 +146,9 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_REQ_START_BUILD_IMPROVEMENT, Number(COVImprovementEvent::kCountry)},
 
     // Diplomacy: the offering, declaring, answering country.
-    {EVT_INVITE_TO_WARPACT, Number(COVWarPactEvent::kCountry)},
+    // A war pact's invitation (and its refusal) is the computer's; a player
+    // takes the invitation by moving its side into the pact's war.
+    {EVT_MERGE_WAR, Number(COVMergeWarEvent::kValues[COVMergeWarEvent::kMovingCountry])},
     {EVT_REQUEST_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
     {EVT_REQ_OFFER_ANNEXATION, Number(COVAnnexationEvent::kCountry)},
     {EVT_REQ_SET_ANNEXATION, Number(COVAnnexationEvent::kOther)},
@@ -271,22 +272,97 @@ std::optional<OfferAnswer> AnswerToOffer(const COVEventData& payload) {
     return std::nullopt;
 }
 
-// A player's answer to another country's ask to share what it explored
-// (sharing it, or not) answers an ask the host carried from the receiver to
-// the player's country; the answer uses it up. The host judges it (the
-// asks are noted there).
-bool IsExplorationAnswer(uint32_t type) {
-    return type == EVT_ACCEPT_SHARE_EXPLORATION || type == EVT_DECLINE_SHARE_EXPLORATION;
+// The asks a player answers once: another country's ask to share what it
+// explored, its offer to annex the player's country, its call to arms and
+// its invitation into a war pact. The host notes each one it carries
+// (NoteCarriedMessage) for the asked country, with the asking country and
+// what the ask is about (the call's enemy, the pact's war); an answer must
+// match one, and uses it up. The answers' windows open only on such an
+// ask: a player's machine that answers none forges it.
+struct AskRoles {
+    uint32_t ask = 0;     // the type of the ask
+    int32_t asked = -1;   // the country that answers
+    int32_t asking = -1;  // the country that asked
+    uint32_t matter = 0;  // the enemy of a call, the war of a pact; else 0
+};
+
+int32_t CountryNumberOf(uint32_t number) {
+    return number < kCountrySlots ? static_cast<int32_t>(number) : -1;
 }
 
-std::deque<PeerGrant>::iterator FindAsk(const COVEventData& payload, int32_t answering) {
+// The roles of an ask the host carries; nullopt for other types.
+std::optional<AskRoles> AskOf(const COVEventData& payload) {
+    const uint32_t type = payload.GetTypeId();
+    const int32_t asked = CountryOfId(payload.GetReceiver());
+    switch (type) {
+    case EVT_ASK_SHARE_EXPLORATION:
+        if (!payload.Holds(ExplorationPayload::kCountry))
+            return std::nullopt;
+        return AskRoles{type, asked, CountryNumberOf(payload.Get(ExplorationPayload::kCountry))};
+    case EVT_EXEC_OFFER_ANNEXATION:
+        if (!payload.Holds(COVAnnexationEvent::kOther))
+            return std::nullopt;
+        return AskRoles{type, CountryNumberOf(payload.Get(COVAnnexationEvent::kOther)),
+                        CountryNumberOf(payload.Get(COVAnnexationEvent::kCountry))};
+    case EVT_REQUEST_HONOR_ALLIANCE:
+        if (!payload.Holds(HonorAlliancePayload::kValues))
+            return std::nullopt;
+        return AskRoles{type, asked, CountryNumberOf(payload.Get(HonorAlliancePayload::kCountry)),
+                        payload.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kEnemyWord])};
+    case EVT_INVITE_TO_WARPACT:
+        if (!payload.Holds(COVWarPactEvent::kCountry))
+            return std::nullopt;
+        return AskRoles{type, asked, CountryNumberOf(payload.Get(COVWarPactEvent::kCountry)),
+                        payload.Get(COVWarPactEvent::kSecond)};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The ask an answer answers, with its roles; nullopt for other types.
+std::optional<AskRoles> AnsweredAskOf(const COVEventData& payload) {
+    switch (payload.GetTypeId()) {
+    case EVT_ACCEPT_SHARE_EXPLORATION:
+    case EVT_DECLINE_SHARE_EXPLORATION:
+        if (!payload.Holds(ExplorationPayload::kCountry))
+            return std::nullopt;
+        return AskRoles{EVT_ASK_SHARE_EXPLORATION,
+                        CountryNumberOf(payload.Get(ExplorationPayload::kCountry)),
+                        CountryOfId(payload.GetReceiver())};
+    case EVT_REQ_SET_ANNEXATION:
+    case EVT_REQ_DECLINE_ANNEXATION:
+        if (!payload.Holds(COVAnnexationEvent::kOther))
+            return std::nullopt;
+        return AskRoles{EVT_EXEC_OFFER_ANNEXATION,
+                        CountryNumberOf(payload.Get(COVAnnexationEvent::kOther)),
+                        CountryNumberOf(payload.Get(COVAnnexationEvent::kCountry))};
+    case EVT_REQ_HONOR_ALLIANCE:
+    case EVT_REQ_DISHONOR_ALLIANCE:
+        if (!payload.Holds(HonorAlliancePayload::kValues))
+            return std::nullopt;
+        return AskRoles{EVT_REQUEST_HONOR_ALLIANCE,
+                        CountryNumberOf(payload.Get(HonorAlliancePayload::kCountry)),
+                        CountryNumberOf(payload.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kAllyWord])),
+                        payload.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kEnemyWord])};
+    case EVT_MERGE_WAR:
+        if (!payload.Holds(COVMergeWarEvent::kValues))
+            return std::nullopt;
+        return AskRoles{EVT_INVITE_TO_WARPACT,
+                        CountryNumberOf(payload.Get(COVMergeWarEvent::kValues[COVMergeWarEvent::kMovingCountry])),
+                        CountryOfId(payload.GetReceiver()),
+                        payload.Get(COVMergeWarEvent::kValues[COVMergeWarEvent::kIntoNumber])};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::deque<PeerGrant>::iterator FindAsk(const AskRoles& answer, int32_t answering) {
     auto& grants = Grants();
-    const int32_t asking = CountryOfId(payload.GetReceiver());
-    if (answering < 0 || asking < 0)
+    if (answering < 0 || answer.asked != answering || answer.asking < 0)
         return grants.end();
     return std::find_if(grants.begin(), grants.end(), [&](const PeerGrant& grant) {
-        return grant.type == EVT_ASK_SHARE_EXPLORATION && grant.sender == answering &&
-               grant.receiver == asking;
+        return grant.type == answer.ask && grant.sender == answering &&
+               grant.receiver == answer.asking && grant.kind == answer.matter;
     });
 }
 
@@ -318,13 +394,10 @@ size_t PeerGrantCount() {
 }
 
 void NoteCarriedMessage(const COVEventData& payload) {
-    if (payload.GetTypeId() == EVT_ASK_SHARE_EXPLORATION &&
-        payload.Holds(ExplorationPayload::kCountry)) {
+    if (const std::optional<AskRoles> ask = AskOf(payload)) {
         // The asked country's player may answer it once.
-        const int32_t asked = CountryOfId(payload.GetReceiver());
-        const uint32_t asking = payload.Get(ExplorationPayload::kCountry);
-        if (asked >= 0 && asking < kCountrySlots)
-            GrantPeerMessage({EVT_ASK_SHARE_EXPLORATION, asked, static_cast<int32_t>(asking)});
+        if (ask->asked >= 0 && ask->asking >= 0 && ask->asked != ask->asking)
+            GrantPeerMessage({ask->ask, ask->asked, ask->asking, 0.0f, ask->matter});
         return;
     }
     if (payload.GetTypeId() != EVT_OFFERLOAN || !payload.Holds(CLoanEvent::kAmount))
@@ -428,8 +501,8 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                 return fault;
             }
         }
-        if (rights.judge && IsExplorationAnswer(type)) {
-            const auto ask = FindAsk(payload, rights.country);
+        if (const std::optional<AskRoles> answer = AnsweredAskOf(payload); rights.judge && answer) {
+            const auto ask = FindAsk(*answer, rights.country);
             if (ask == Grants().end()) {
                 fault.country = rights.country;
                 fault.reason = "no ask to answer";

@@ -27,7 +27,7 @@ enum class EventSender : uint8_t {
     Session,   // any player of the session: the session's own and the lobby's
                // messages, which their handlers check against the sender
     AnyPlayer, // any player with a slot: notices that name no acting country
-               // (pause, a declined war pact)
+               // (the pause)
     Country,   // the player who plays the acting country, or the host
     Granted,   // the host, or a player the host has granted this one message
                // (GrantPeerMessage): gains that only the rules hand out
@@ -149,7 +149,11 @@ void ClearPeerGrants();
 size_t PeerGrantCount();
 
 // The host notes a message it carries (its own sent or a peer's accepted):
-// a loan offer grants the borrower's player one answer to the offer.
+// a loan offer grants the borrower's player one answer to the offer; an ask
+// to share what a country explored, an offer of annexation, a call to arms
+// and an invitation into a war pact grant the asked country's player one
+// answer to it (sharing or not; being annexed or not; honouring the call or
+// not, against that enemy; moving its side into that war).
 void NoteCarriedMessage(const COVEventData& payload);
 
 // "Message <name> (<type>) from slot <slot> for country <country> refused"

@@ -609,6 +609,13 @@ public:
     static constexpr size_t kSize = 40;
     static constexpr PayloadArray<uint32_t, 5> kValues{"values", 20};
     static constexpr PayloadFieldInfo kFields[] = {kValues};
+    // The words: the war merged into (type, number), the war merged from
+    // (type, number), the country whose side moves.
+    static constexpr size_t kIntoType = 0;
+    static constexpr size_t kIntoNumber = 1;
+    static constexpr size_t kFromType = 2;
+    static constexpr size_t kFromNumber = 3;
+    static constexpr size_t kMovingCountry = 4;
 
     COVMergeWarEvent(uint32_t type, const ObjectId& receiver,
                      const std::array<uint32_t, 5>& values);
@@ -1315,6 +1322,11 @@ struct HonorAlliancePayload {
     static constexpr PayloadField<uint32_t> kCountry{"country", 20};
     static constexpr PayloadArray<uint32_t, 8> kValues{"values", 24};
     static constexpr PayloadFieldInfo kFields[] = {kCountry, kValues};
+    // The words of the call: its war's id (type, number) from kWarWord on,
+    // the enemy and the calling ally.
+    static constexpr size_t kWarWord = 2;
+    static constexpr size_t kEnemyWord = 6;
+    static constexpr size_t kAllyWord = 7;
 };
 
 // Exploration shared with the receiving country; the flag is 1. A country

@@ -663,6 +663,7 @@ void CNetSession::BeginStartup() {
     m_localStarted = 0;
     m_repeatStart = 0;
     m_awaitingStarts = 0;
+    m_timersStarted = 0;
     m_startDeadline = platform::Milliseconds() + m_startLimitMs;
 }
 
@@ -700,9 +701,10 @@ bool CNetSession::AllPresentStarted() const {
 }
 
 void CNetSession::StartTimersWhenAllStarted(bool asked) {
-    if ((!m_awaitingStarts && !asked) || !AllPresentStarted())
+    if ((!m_awaitingStarts && !asked) || m_timersStarted || !AllPresentStarted())
         return;
     m_awaitingStarts = 0;
+    m_timersStarted = 1;
     PostAndSendEventNow(std::make_unique<COVSimpleEvent>(EVT_START_GAME_TIMER, g_broadcastId));
 }
 
@@ -735,9 +737,11 @@ void CNetSession::UpdateStartup() {
             return;
     PostAndSendEventNow(std::make_unique<COVSimpleEvent>(EVT_GAME_STARTED, g_broadcastId));
     m_startPending = 0;
-    // The players now start from their briefings, each within the limit
-    // (unless all did before; their last start started the clocks).
-    m_awaitingStarts = AllPresentStarted() ? 0 : 1;
+    // The players now start from their briefings, each within the limit,
+    // unless the clocks were started already (all did before; the last
+    // start started them). Those who started before a guest was dropped
+    // have their clocks started on the next update.
+    m_awaitingStarts = m_timersStarted ? 0 : 1;
     m_startDeadline = platform::Milliseconds() + m_startLimitMs;
     // Nobody joins a running game.
     if (m_network) {

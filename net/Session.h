@@ -232,6 +232,7 @@ public:
     uint8_t m_localStarted = 0;   // client: this machine's player start was sent
     uint8_t m_repeatStart = 0;    // client: the next ready report repeats it
     uint8_t m_awaitingStarts = 0; // host: the game started, the players' starts are awaited
+    uint8_t m_timersStarted = 0;  // host: the game clocks' start was sent for this start
     uint32_t m_startDeadline = 0; // host: platform::Milliseconds() by which guests are ready
     uint32_t m_startLimitMs = kNetStartLimitMs; // host: each part of the start's time limit
     uint8_t m_isHost = 0;                       // 1 on the machine that created the session

@@ -748,6 +748,11 @@ public:
     bool CanBoostStability() const;
     bool CanBoostLand() const;
     bool CanBoostNaval() const;
+    // The boost of the track (0 trade, 1 infrastructure, 2 stability, 3 land,
+    // 4 naval) the country may make now; false for any other. A boost
+    // invests kBoostAmount.
+    bool CanBoost(uint32_t track) const;
+    static constexpr float kBoostAmount = 200.0f;
 
     // Diplomacy (country/diplomacy/DiplomacyChecks.cpp). Every check that sends a
     // diplomat ends with CanSendDiplomat toward the other country.

@@ -21,6 +21,9 @@ class CDataBlock;
 class CSaveWriter;
 
 constexpr uint32_t kReligionCount = 8;
+// The most a player sets a tolerance to, either way (the religion window's
+// sliders; the host holds a player's change to it).
+constexpr float kMostTolerance = 10.0f;
 
 class CCountryReligion {
 public:

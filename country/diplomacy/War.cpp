@@ -299,6 +299,19 @@ CWar* FindWar(const ObjectId& id) {
     return nullptr;
 }
 
+CWar* WarBroughtToPact(const CCountry& invited, int64_t inviting) {
+    if (inviting < 0 || inviting >= kCountrySlots || !CountryOfNumber(static_cast<uint32_t>(inviting)))
+        return nullptr;
+    return FindWar(invited.m_diplomacy.GetWarIdWith(inviting));
+}
+
+bool MayAnswerCallToArms(const CCountry& answering, const ObjectId& war, int64_t ally,
+                         int64_t enemy) {
+    return FindWar(war) && ally >= 0 && ally < kCountrySlots &&
+           CountryOfNumber(static_cast<uint32_t>(ally)) && ally != answering.GetNumber() &&
+           !answering.m_diplomacy.IsAtWarWith(enemy);
+}
+
 CAlliance* FindAllianceOrWarSide(const ObjectId& id) {
     if (CAlliance* alliance = FindAlliance(id))
         return alliance;

@@ -54,11 +54,25 @@ public:
     CWarScoreTable defenderScore;
 };
 
+class CCountry;
+
 // Every war being fought, in the order begun.
 extern std::vector<std::unique_ptr<CWar>> g_wars;
 
 // The war of the id, null when none.
 CWar* FindWar(const ObjectId& id);
+
+// The war a country would bring into a war pact that the inviting country
+// asks it into: its own war with the inviting country; null when none. The
+// pact's popup and the host's rule for the answer ask it.
+CWar* WarBroughtToPact(const CCountry& invited, int64_t inviting);
+
+// Whether the country may still answer an ally's call to arms against the
+// enemy in the war: the war goes on, the ally is another country, and the
+// country is not at war with the enemy yet. The call's popup and the host's
+// rule for the answer ask it.
+bool MayAnswerCallToArms(const CCountry& answering, const ObjectId& war, int64_t ally,
+                         int64_t enemy);
 
 // The alliance of the id in g_alliances or, failing that, the side of a war
 // in g_wars with that id (a call to arms names the caller's side); null

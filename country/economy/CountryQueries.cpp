@@ -599,3 +599,20 @@ bool CCountry::CanBoostLand() const {
 bool CCountry::CanBoostNaval() const {
     return MayBoost(m_technology.naval, m_treasury);
 }
+
+bool CCountry::CanBoost(uint32_t track) const {
+    switch (track) {
+    case 0:
+        return CanBoostTrade();
+    case 1:
+        return CanBoostInfrastructure();
+    case 2:
+        return CanBoostStability();
+    case 3:
+        return CanBoostLand();
+    case 4:
+        return CanBoostNaval();
+    default:
+        return false;
+    }
+}

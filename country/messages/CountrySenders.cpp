@@ -51,10 +51,10 @@ void SendJourney(const CCountry& country, uint32_t type, uint32_t province, cons
     ExecuteAndSendEvent(std::move(event));
 }
 
-// The investment boost, of 200.
+// The investment boost, of its fixed amount.
 void SendBoost(const CCountry& country, uint32_t kind) {
     auto event = Data(EVT_REQ_BOOST_INVESTMENT, g_economyRequestsId);
-    event->Payload().Set(BoostInvestmentPayload::kAmount, 200.0f);
+    event->Payload().Set(BoostInvestmentPayload::kAmount, CCountry::kBoostAmount);
     event->Payload().Set(BoostInvestmentPayload::kKind, kind);
     event->Payload().Set(BoostInvestmentPayload::kCountry, country.GetNumber());
     ExecuteRequest(std::move(event));

@@ -572,15 +572,13 @@ int CCountry::OnWhitePeace(COVEvent& event) {
 
 namespace {
 
-// The merge message's five values: the war joined (type, number), the war
-// whose side joins it (type, number), and a country of that side.
-enum MergeValue : size_t {
-    kMergeIntoType = 0,
-    kMergeIntoNumber = 1,
-    kMergeFromType = 2,
-    kMergeFromNumber = 3,
-    kMergeCountry = 4,
-};
+// The merge message's five values (COVMergeWarEvent): the war joined, the
+// war whose side joins it, and a country of that side.
+constexpr size_t kMergeIntoType = COVMergeWarEvent::kIntoType;
+constexpr size_t kMergeIntoNumber = COVMergeWarEvent::kIntoNumber;
+constexpr size_t kMergeFromType = COVMergeWarEvent::kFromType;
+constexpr size_t kMergeFromNumber = COVMergeWarEvent::kFromNumber;
+constexpr size_t kMergeCountry = COVMergeWarEvent::kMovingCountry;
 
 CWar* WarOfValues(const COVEventData& payload, size_t type, size_t number) {
     const uint32_t idType = payload.Get(COVMergeWarEvent::kValues[type]);

@@ -56,25 +56,6 @@ void ExecuteLoanMessage(const COVEvent& request, uint32_t type, uint32_t borrowe
     ExecuteAndSendEvent(std::move(event));
 }
 
-// The boost of the kind the country may make now; a kind without a track
-// passes.
-bool MayBoost(const CCountry& country, uint32_t kind) {
-    switch (kind) {
-    case 0:
-        return country.CanBoostTrade();
-    case 1:
-        return country.CanBoostInfrastructure();
-    case 2:
-        return country.CanBoostStability();
-    case 3:
-        return country.CanBoostLand();
-    case 4:
-        return country.CanBoostNaval();
-    default:
-        return true;
-    }
-}
-
 // The field naming the requesting country of each request type; null for
 // the types that are not economy requests.
 const PayloadField<uint32_t>* CountryFieldOf(uint32_t type) {
@@ -161,7 +142,7 @@ int HandleEconomyRequest(COVEvent& event) {
         return 0;
     case EVT_REQ_BOOST_INVESTMENT: {
         const uint32_t kind = payload.Get(BoostInvestmentPayload::kKind);
-        if (!MayBoost(*country, kind)) {
+        if (!country->CanBoost(kind)) {
             DebugPrint("EconomyRequests: boost %u of country %u not allowed now\n", kind, number);
             return 0;
         }

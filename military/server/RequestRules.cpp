@@ -15,8 +15,11 @@
 #include <cstdint>
 
 #include "country/core/Country.h"
+#include "country/core/CountryReligion.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/War.h"
+#include "country/messages/PayloadChecks.h"
 #include "country/messages/HandlerSupport.h"
 #include "engine/GameTimer.h"
 #include "engine/PlayerIds.h"
@@ -183,6 +186,121 @@ const char* CreateAllianceRule(const COVEventData& payload, const SenderRights& 
     return nullptr;
 }
 
+// --- annexation ---
+
+// The offer of annexation to a vassal the country may annex (the diplomacy
+// window's own check); the answers are the vassal's to an offer made to it
+// (net/EventAuthority.cpp keeps the offers carried).
+const char* AnnexationOfferRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    if (!own || !own->CanAnnexVassal(payload.Get(COVAnnexationEvent::kOther)))
+        return "the country may not annex the other";
+    return nullptr;
+}
+
+// --- calls to arms and war pacts ---
+
+// A call to arms goes from the caller (+20, and the call's ally word) to a
+// member of its military alliance, against a country it is at war with (the
+// call-to-arms popup calls its allies against its enemy).
+const char* CallToArmsRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    const auto word = [&](size_t index) {
+        return payload.Get(HonorAlliancePayload::kValues[index]);
+    };
+    if (!own || static_cast<int64_t>(word(HonorAlliancePayload::kAllyWord)) != sender.country)
+        return "the call is made for another country";
+    const CAlliance* alliance = FindAlliance(own->m_diplomacy.GetMilitaryAllianceId());
+    const int32_t called = static_cast<int32_t>(payload.GetReceiver().number);
+    if (payload.GetReceiver().type != kCountryIdType || called == sender.country || !alliance ||
+        !alliance->HasMember(static_cast<uint32_t>(called)))
+        return "the called country is no ally";
+    if (!own->m_diplomacy.IsAtWarWith(word(HonorAlliancePayload::kEnemyWord)))
+        return "not at war with the enemy named";
+    return nullptr;
+}
+
+// Honouring a call, or not, answers a call made to the sender (kept with
+// the offers carried) that the popup still offers.
+const char* CallAnswerRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    const auto word = [&](size_t index) {
+        return payload.Get(HonorAlliancePayload::kValues[index]);
+    };
+    const uint32_t warType = word(HonorAlliancePayload::kWarWord);
+    if (!own || warType > UINT16_MAX ||
+        !MayAnswerCallToArms(*own,
+                             ObjectId(static_cast<uint16_t>(warType),
+                                      word(HonorAlliancePayload::kWarWord + 1)),
+                             word(HonorAlliancePayload::kAllyWord),
+                             word(HonorAlliancePayload::kEnemyWord)))
+        return "the call can no longer be answered";
+    return nullptr;
+}
+
+// Taking a war pact's invitation moves the sender's side of its war with
+// the inviting country (the receiver) into the pact's war (the pact's
+// popup brings that war, and no other).
+const char* WarPactRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    const ObjectId inviting = payload.GetReceiver();
+    const CWar* war = own && inviting.type == kCountryIdType
+                          ? WarBroughtToPact(*own, static_cast<int64_t>(inviting.number))
+                          : nullptr;
+    const auto word = [&](size_t index) { return payload.Get(COVMergeWarEvent::kValues[index]); };
+    if (!war || word(COVMergeWarEvent::kFromType) != war->id.type ||
+        word(COVMergeWarEvent::kFromNumber) != war->id.number)
+        return "no war of the sender's with the inviting country";
+    return nullptr;
+}
+
+// --- the economy's figures ---
+
+// The treasury window's shares: each a part of the whole, together no more
+// than the whole (its sliders share a hundred).
+const char* InvestmentRule(const COVEventData& payload, const SenderRights&) {
+    double sum = 0.0;
+    for (size_t i = 0; i < InvestmentChangePayload::kValues.kCount; ++i) {
+        const float share = std::bit_cast<float>(payload.Get(InvestmentChangePayload::kValues[i]));
+        if (!std::isfinite(share) || share < 0.0f || share > 1.0f)
+            return "an investment share out of range";
+        sum += share;
+    }
+    if (sum > 1.01)
+        return "the investment shares add up to more than the whole";
+    return nullptr;
+}
+
+// The tech window's maintenance, full at the most.
+const char* MaintenanceRule(const COVEventData& payload, const SenderRights& sender) {
+    for (const auto& field : {MaintenancePayload::kFirst, MaintenancePayload::kSecond})
+        if (!IsFigureWithin(std::bit_cast<float>(payload.Get(field)), kMaintenanceRange,
+                            "maintenance request", static_cast<uint32_t>(sender.country)))
+            return "maintenance out of range";
+    return nullptr;
+}
+
+// The religion window's tolerances, within its sliders' range.
+const char* ToleranceRule(const COVEventData& payload, const SenderRights&) {
+    for (size_t i = 0; i < TolerancePayload::kValues.kCount; ++i) {
+        const auto value = static_cast<int8_t>(payload.Get(TolerancePayload::kValues[i]));
+        if (value < -kMostTolerance || value > kMostTolerance)
+            return "a tolerance out of range";
+    }
+    return nullptr;
+}
+
+// The treasury window's boost of a track the country may boost now, of the
+// boost's own amount.
+const char* BoostRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    if (!own || !own->CanBoost(payload.Get(BoostInvestmentPayload::kKind)))
+        return "the country may not boost that now";
+    if (payload.Get(BoostInvestmentPayload::kAmount) != CCountry::kBoostAmount)
+        return "not the boost's amount";
+    return nullptr;
+}
+
 // --- loans ---
 
 // A bank loan within the cap the treasury window keeps.
@@ -271,6 +389,15 @@ const bool g_rulesRegistered = [] {
     SetRequestRule(EVT_REQ_BUILD_FACILITY, FacilityRule);
     SetRequestRule(EVT_REQ_START_BUILD_IMPROVEMENT, ImprovementRule);
     SetRequestRule(EVT_REQ_START_EXPANDING_FORTRESS, FortressRule);
+    SetRequestRule(EVT_REQ_OFFER_ANNEXATION, AnnexationOfferRule);
+    SetRequestRule(EVT_REQUEST_HONOR_ALLIANCE, CallToArmsRule);
+    SetRequestRule(EVT_REQ_HONOR_ALLIANCE, CallAnswerRule);
+    SetRequestRule(EVT_REQ_DISHONOR_ALLIANCE, CallAnswerRule);
+    SetRequestRule(EVT_MERGE_WAR, WarPactRule);
+    SetRequestRule(EVT_REQUEST_INVESTMENT_CHANGE, InvestmentRule);
+    SetRequestRule(EVT_REQUEST_SET_MAINTENANCE, MaintenanceRule);
+    SetRequestRule(EVT_REQ_CHANGE_TOLERANCE, ToleranceRule);
+    SetRequestRule(EVT_REQ_BOOST_INVESTMENT, BoostRule);
     SetRequestRule(EVT_REQ_GETLOAN, LoanRule);
     for (uint32_t type : {EVT_REQ_CANCELLOAN, EVT_REQ_PAYLOAN, EVT_REQ_EXTENDLOAN})
         SetRequestRule(type, OwnLoanRule);

@@ -69,15 +69,34 @@ int FreePort() {
 
 // The machine's settings file with the player's name, so that the pictures
 // do not show the computer's.
+// How many times the host has reached the checkpoint.
+size_t HostCheckpoints(const e2e::ProgramRun& host, const std::string& checkpoint) {
+    const std::string text = e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
+    const std::string line = "checkpoint " + checkpoint + "\n";
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+// Waits until the host has reached the checkpoint so many times, within the
+// limit; whether it did.
+bool WaitForHostCheckpoint(const e2e::ProgramRun& host, const std::string& checkpoint,
+                           std::chrono::seconds limit, size_t times = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (HostCheckpoints(host, checkpoint) < times) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 // Waits until the host's lobby has its scenario, so that a guest joins a
 // lobby that can take it: three minutes at the most, as a loaded machine
 // may take long to start the host under the sanitizers.
 void WaitForHostLobby(const e2e::ProgramRun& host) {
-    const auto deadline = std::chrono::steady_clock::now() + 180s;
-    while (e2e::ReadAll(host.PathOf("e2e_stderr.txt")).find("checkpoint lobby_scenario") ==
-               std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    WaitForHostCheckpoint(host, "lobby_scenario", 180s);
 }
 
 void WriteSettings(const e2e::ProgramRun& run, const std::string& name) {
@@ -172,6 +191,23 @@ void AddGame(std::vector<std::string>& script) {
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
     MonthScript(script).At(kLastMonth, kGamePasses, "close");
+}
+
+// The host's script for a game against session peers or a guest that
+// starts from its own lobby: main menu "m",
+// TCP/IP, HOST; amber_coast and its first nation (Avaris); START once the
+// guests have their countries; the briefing and the hint; the window closed
+// at the end given.
+std::vector<std::string> PeerGameHostScript(const std::string& end) {
+    return {"5 char 109",
+            "20 click 400 390",
+            "35 click 400 350",
+            "55 click 40 117",
+            "65 click 270 60",
+            "lobby_startable+60 click 660 560",
+            std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
+            std::string("INIT_SCRIPT+20 click ") + kHintClose,
+            end + " close"};
 }
 
 // The months of the play (counted from January 1560): the save in April,
@@ -430,10 +466,12 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     }
 }
 
-// The host vanishes from a running game: the guest is told so by the
-// host-lost question, and its leave answer (the first button) ends
-// the game there and takes the player on to the end screen and the front
-// end, instead of a frozen game.
+// The guest's START, usable once both players have their countries (the
+// host's come in the host's messages, the guest's by its own pick), takes
+// it into the game; then the host vanishes from the running game: the
+// guest is told so by the host-lost question, and its leave answer (the
+// first button) ends the game there and takes the player on to the end
+// screen and the front end, instead of a frozen game.
 TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     const int port = FreePort();
     ASSERT_GT(port, 0);
@@ -445,22 +483,17 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     }
     WriteSettings(host, "Hanna");
     WriteSettings(guest, "Tomas");
-    std::vector<std::string> hostScript = {"5 char 109",
-                                           "20 click 400 390",
-                                           "35 click 400 350",
-                                           "55 click 40 117",
-                                           "65 click 270 60",
-                                           "lobby_startable+60 click 660 560",
-                                           std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
-                                           std::string("INIT_SCRIPT+20 click ") + kHintClose};
     // The host leaves in the game's second month.
-    MonthScript(hostScript).At(kFirstMonth, 5, "close");
+    const std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth).name + "+5");
     std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
     int pass = 35;
     for (const char c : std::string("127.0.0.1"))
         guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
     guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
     guestScript.push_back("lobby_scenario+5 click 334 60");
+    // The guest's START as soon as it is usable: the host's country came in
+    // the host's messages, the guest's own by its pick.
+    guestScript.push_back("lobby_startable+5 click 660 560");
     guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
     guestScript.push_back("host_lost+5 screenshot host_lost.bmp");
@@ -490,6 +523,14 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
                 return static_cast<int>(i);
         return -1;
     };
+    // The guest's START was usable once both countries were there (the
+    // host's came in the host's messages before the guest's pick), and it
+    // took the guest into the game.
+    const int ownPick = at("lobby: own country 2");
+    const int startable = at("checkpoint lobby_startable");
+    EXPECT_GE(ownPick, 0) << guest.Stderr();
+    EXPECT_GT(startable, ownPick) << guest.Stderr();
+    EXPECT_GT(at("lobby: START scenarios\\amber_coast"), startable) << guest.Stderr();
     const int lost = at("checkpoint host_lost");
     ASSERT_GE(lost, 0) << guest.Stderr();
     EXPECT_GT(at("game end"), lost) << guest.Stderr();
@@ -687,100 +728,6 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
 
 namespace {
 
-// A hostile guest in the game: the session tests' peer joins the host's
-// lobby, chooses Brenmark (country 2) against the host's Avaris (country
-// 1) and, once the game runs, speaks the wire form itself. The host
-// declares war on it through its diplomacy window; the guest demands in a
-// peace offer the host's religion, its annexation, its capital and money,
-// which its peace window allows; then it accepts its own demand in the
-// host's stead, and orders nine million men in the host's capital. The host
-// carries out the offer and refuses the last two, each with a line in its
-// log naming the reason, and its game goes on to its end.
-TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
-    signal(SIGPIPE, SIG_IGN);
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    e2e::ProgramRun host;
-    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
-    host.timeoutSeconds = 400;
-    WriteSettings(host, "Hanna");
-    // Main menu "m", TCP/IP, HOST; amber_coast and its first nation; START
-    // once the guest has its country; the briefing and the hint; the game
-    // runs a while and the window closes.
-    std::vector<std::string> hostScript = {"5 char 109",
-                                           "20 click 400 390",
-                                           "35 click 400 350",
-                                           "55 click 40 117",
-                                           "65 click 270 60",
-                                           "lobby_startable+60 click 660 560",
-                                           std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
-                                           std::string("INIT_SCRIPT+20 click ") + kHintClose};
-    // War on Brenmark through the diplomacy window, as the two programs'
-    // game declares it; the window closes a few months on.
-    MonthScript month(hostScript);
-    month.Click(kFirstMonth, 34, kDiplomatButton);
-    month.Click(kFirstMonth, 40, kUlarstead);
-    month.Click(kFirstMonth, 45, kFirstRow);
-    month.Click(kFirstMonth, 50, kConfirmOk);
-    month.Click(kFirstMonth, 55, kDiplomacyBack);
-    month.At(kFirstMonth + 12, 5, "close");
-    const uint32_t checksum = DataChecksumOf(host);
-    int hostCode = -1;
-    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    const JoinAtEnd joined{hostThread};
-    WaitForHostLobby(host);
-
-    ScriptedPeer guest;
-    ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
-    guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
-    ASSERT_EQ(guest.WaitFor("join"), "joined");
-    guest.Command("choose 2");
-    ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started") << host.Stderr();
-
-    constexpr const char* kAvaris = "281";
-    guest.Command(std::string("build-army 2 2 ") + kAvaris + " 9000000 78");
-    // The war comes in the game's second month, some seconds on (more on a
-    // busy machine): the demand and its answer are tried again, each under
-    // an offer of its own, until the host has closed.
-    guest.WaitFor("never", 1, 15s);
-    for (int offer = 80; offer < 88; ++offer) {
-        guest.Command("peace-demand 2 1 " + std::to_string(offer) + " " + kAvaris);
-        guest.WaitFor("never", 1, 3s);
-        guest.Command("accept-peace 2 2 " + std::to_string(offer));
-        guest.WaitFor("never", 1, 5s);
-    }
-
-    hostThread.join();
-    EXPECT_EQ(hostCode, 0) << host.Stderr();
-    const std::string log = e2e::ReadAll(host.PathOf("log.txt"));
-    EXPECT_NE(log.find("_COVEVT_BUILD_ARMY_ (132) from slot 1 for country 2 refused: the slot "
-                       "plays 2, the country may not raise that there"),
-              std::string::npos)
-        << log;
-    // (Its answer to its own demand is refused in the forged-request table of
-    // the host's rules; in this run the demand reaches the host's log no more.)
-}
-
-} // namespace
-
-namespace {
-
-// The host's script for a game against session peers: main menu "m",
-// TCP/IP, HOST; amber_coast and its first nation (Avaris); START once the
-// guests have their countries; the briefing and the hint; the window closed
-// at the end given.
-std::vector<std::string> PeerGameHostScript(const std::string& end) {
-    return {"5 char 109",
-            "20 click 400 390",
-            "35 click 400 350",
-            "55 click 40 117",
-            "65 click 270 60",
-            "lobby_startable+60 click 660 560",
-            std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
-            std::string("INIT_SCRIPT+20 click ") + kHintClose,
-            end + " close"};
-}
-
 // What the peer said, a line each.
 std::string PeerLines(const ScriptedPeer& peer) {
     std::string text;
@@ -797,6 +744,94 @@ size_t LogLines(const e2e::ProgramRun& host, const std::string& begin) {
         count += line.find(begin) != std::string::npos;
     return count;
 }
+
+// The host of a game against session peers, on a free port (0 when none
+// was found), with the player's name.
+int PreparePeerGameHost(e2e::ProgramRun& host) {
+    const int port = FreePort();
+    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    WriteSettings(host, "Hanna");
+    return port;
+}
+
+// The peer joins the host's lobby as Mallory and chooses Brenmark.
+void JoinAsBrenmark(ScriptedPeer& guest, int port, uint32_t checksum) {
+    ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
+    guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
+    ASSERT_EQ(guest.WaitFor("join"), "joined");
+    guest.Command("choose 2");
+}
+
+// A hostile guest in the game: the session tests' peer joins the host's
+// lobby, chooses Brenmark (country 2) against the host's Avaris (country
+// 1) and, once the game runs, speaks the wire form itself. The host
+// declares war on it through its diplomacy window; the guest demands in a
+// peace offer the host's religion, its annexation, its capital and money,
+// which its peace window allows; then it accepts its own demand in the
+// host's stead, and orders nine million men in the host's capital. The host
+// carries out the offer and refuses the last two, each with a line in its
+// log naming the reason, and its game goes on to its end.
+TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
+    signal(SIGPIPE, SIG_IGN);
+    e2e::ProgramRun host;
+    const int port = PreparePeerGameHost(host);
+    ASSERT_GT(port, 0);
+    host.timeoutSeconds = 400;
+    // The game against the guest, closed a year on; war on Brenmark through
+    // the diplomacy window, as the two programs' game declares it.
+    std::vector<std::string> hostScript =
+        PeerGameHostScript(Moment(kFirstMonth + 12).name + "+5");
+    MonthScript month(hostScript);
+    month.Click(kFirstMonth, 34, kDiplomatButton);
+    month.Click(kFirstMonth, 40, kUlarstead);
+    month.Click(kFirstMonth, 45, kFirstRow);
+    month.Click(kFirstMonth, 50, kConfirmOk);
+    month.Click(kFirstMonth, 55, kDiplomacyBack);
+    const uint32_t checksum = DataChecksumOf(host);
+    int hostCode = -1;
+    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
+    const JoinAtEnd joined{hostThread};
+    WaitForHostLobby(host);
+
+    ScriptedPeer guest;
+    ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
+    ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started") << host.Stderr();
+
+    constexpr const char* kAvaris = "281";
+    guest.Command(std::string("build-army 2 2 ") + kAvaris + " 9000000 78");
+    // Once the host's war on it has come (in the game's second month, some
+    // seconds on, more on a busy machine; the next month follows it), the
+    // demand; once the demand has reached the host's offer column (its
+    // diplomat travels for some days of the game), the answer. The host
+    // closes eleven months after the war.
+    ASSERT_TRUE(WaitForHostCheckpoint(host, Moment(kFirstMonth + 1).name, 300s))
+        << e2e::ReadAll(host.PathOf("e2e_stderr.txt")) << PeerLines(guest);
+    const size_t offers = HostCheckpoints(host, kOfferCome);
+    guest.Command(std::string("peace-demand 2 1 80 ") + kAvaris);
+    ASSERT_TRUE(WaitForHostCheckpoint(host, kOfferCome, 300s, offers + 1))
+        << e2e::ReadAll(host.PathOf("e2e_stderr.txt")) << PeerLines(guest);
+    guest.Command("accept-peace 2 2 80");
+    guest.Command("ping");
+
+    hostThread.join();
+    EXPECT_EQ(hostCode, 0) << host.Stderr();
+    const std::string log = e2e::ReadAll(host.PathOf("log.txt"));
+    EXPECT_NE(log.find("_COVEVT_BUILD_ARMY_ (132) from slot 1 for country 2 refused: the slot "
+                       "plays 2, the country may not raise that there"),
+              std::string::npos)
+        << log;
+    // The demand was made (the guest's peace window allows it once the war
+    // is on), and the answer was refused for whom it came from.
+    EXPECT_EQ(LogLines(host, "_COVEVT_REQ_CREATE_PEACE_OFFER_"), 0u) << log;
+    EXPECT_NE(log.find("_COVEVT_REQ_ACCEPT_PEACE_ (235) from slot 1 for country 2 refused: the "
+                       "slot plays 2, the peace offer is not addressed to the sender"),
+              std::string::npos)
+        << log;
+}
+
+} // namespace
+
+namespace {
 
 // The numbers from first (inclusive) to last (exclusive) that a written
 // game holds as the number of an id ("id = { type = T id = N }").
@@ -821,13 +856,11 @@ size_t IdNumbersIn(const std::string& game, uint32_t first, uint32_t last) {
 // burst still comes.
 TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
     signal(SIGPIPE, SIG_IGN);
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
     e2e::ProgramRun host;
-    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    const int port = PreparePeerGameHost(host);
+    ASSERT_GT(port, 0);
     host.env["ORVANDEL_WORLD_DUMP"] = "1";
     host.timeoutSeconds = 400;
-    WriteSettings(host, "Hanna");
     const uint32_t checksum = DataChecksumOf(host);
     std::atomic<bool> hostDone{false};
     int hostCode = -1;
@@ -839,10 +872,7 @@ TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
     WaitForHostLobby(host);
 
     ScriptedPeer guest;
-    ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
-    guest.Command("join " + std::to_string(port) + " Mallory " + std::to_string(checksum));
-    ASSERT_EQ(guest.WaitFor("join"), "joined");
-    guest.Command("choose 2");
+    ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
     ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started")
         << host.Stderr() << e2e::ReadAll(host.PathOf("log.txt")) << PeerLines(guest);
 
@@ -880,6 +910,45 @@ TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
     const size_t refusals = LogLines(host, "Requests for new objects from player");
     EXPECT_GE(refusals, 1u) << e2e::ReadAll(host.PathOf("log.txt"));
     EXPECT_LE(refusals, bursts) << e2e::ReadAll(host.PathOf("log.txt"));
+}
+
+// A guest that holds up the game's start, by never reporting ready or by
+// never starting its player after the host's start, is dropped within the
+// host's time limit (a short one here), and the host's game starts and
+// makes its months without it.
+TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
+    signal(SIGPIPE, SIG_IGN);
+    const struct {
+        const char* hold;
+        const char* line;
+    } cases[] = {
+        {"ready", "not ready within 5 seconds of the start; dropped"},
+        {"start", "not started within 5 seconds of the start; dropped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hold);
+        e2e::ProgramRun host;
+        const int port = PreparePeerGameHost(host);
+        ASSERT_GT(port, 0);
+        host.env["ORVANDEL_NET_START_LIMIT"] = "5";
+        host.timeoutSeconds = 150;
+        const uint32_t checksum = DataChecksumOf(host);
+        int hostCode = -1;
+        std::thread hostThread([&] { hostCode = host.Run(PeerGameHostScript("month-1560-2+5")); });
+        const JoinAtEnd joined{hostThread};
+        WaitForHostLobby(host);
+
+        ScriptedPeer guest;
+        guest.Command(std::string("hold ") + c.hold);
+        ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
+        // The guest keeps its connection (the network's keep-alive goes on)
+        // until the host has closed.
+        hostThread.join();
+        EXPECT_EQ(hostCode, 0) << host.Stderr();
+        EXPECT_TRUE(host.Has("shutdown done")) << host.Stderr();
+        EXPECT_EQ(LogLines(host, c.line), 1u) << e2e::ReadAll(host.PathOf("log.txt"));
+        EXPECT_TRUE(MonthHashes(host).count("1560-2")) << host.Stderr();
+    }
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 // client's own country goes through.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -529,7 +532,8 @@ TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
 // its window never lets it ask: an answer to its own peace demand, an army
 // for the host's country or past its men and money in the host's capital,
 // a vassal that never agreed, the host's alliance dissolved, the host's map
-// without an ask, bank loans past the cap. The host refuses each with the
+// without an ask, annexations, calls to arms and war pacts nobody offered,
+// figures past the windows' sliders, bank loans past the cap. The host refuses each with the
 // reason in its log and nothing changes; the honest requests beside them
 // go through.
 TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountry) {
@@ -616,6 +620,58 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         });
     };
 
+    auto annexation = [](uint32_t type, uint32_t offering, uint32_t vassal) {
+        return BlockOf(COVAnnexationEvent(type, g_diplomacyRequestsId, offering, vassal));
+    };
+    const ObjectId war = client->m_diplomacy.GetWarIdWith(kHostCountry);
+    ASSERT_FALSE(war.IsNull());
+    // A call to arms (to the receiver) or its answer (for the client), the
+    // call's words naming the war, the enemy and the calling ally.
+    auto call = [&](uint32_t type, const ObjectId& receiver, uint32_t enemy, uint32_t ally) {
+        return Data(type, receiver, [&](COVEventData& p) {
+            p.Set(HonorAlliancePayload::kCountry, kClientCountry);
+            p.Set(HonorAlliancePayload::kValues[HonorAlliancePayload::kWarWord], war.type);
+            p.Set(HonorAlliancePayload::kValues[HonorAlliancePayload::kWarWord + 1], war.number);
+            p.Set(HonorAlliancePayload::kValues[HonorAlliancePayload::kEnemyWord], enemy);
+            p.Set(HonorAlliancePayload::kValues[HonorAlliancePayload::kAllyWord], ally);
+        });
+    };
+    // The client's side of its war with the inviting host moved into a war.
+    auto pact = [&](const ObjectId& into) {
+        return BlockOf(COVMergeWarEvent(EVT_MERGE_WAR, MakeCountryId(kHostCountry),
+                                        {into.type, into.number, war.type, war.number,
+                                         kClientCountry}));
+    };
+    auto shares = [](std::array<float, 6> values) {
+        return Data(EVT_REQUEST_INVESTMENT_CHANGE, g_economyRequestsId, [&](COVEventData& p) {
+            p.Set(InvestmentChangePayload::kCountry, kClientCountry);
+            for (size_t i = 0; i < values.size(); ++i)
+                p.Set(InvestmentChangePayload::kValues[i], std::bit_cast<uint32_t>(values[i]));
+        });
+    };
+    auto maintenance = [](float land, float naval) {
+        return Data(EVT_REQUEST_SET_MAINTENANCE, g_economyRequestsId, [&](COVEventData& p) {
+            p.Set(MaintenancePayload::kCountry, kClientCountry);
+            p.Set(MaintenancePayload::kFirst, std::bit_cast<uint32_t>(land));
+            p.Set(MaintenancePayload::kSecond, std::bit_cast<uint32_t>(naval));
+        });
+    };
+    auto tolerance = [](int8_t value) {
+        return Data(EVT_REQ_CHANGE_TOLERANCE, g_economyRequestsId, [&](COVEventData& p) {
+            p.Set(TolerancePayload::kCountry, kClientCountry);
+            for (size_t i = 0; i < TolerancePayload::kValues.kCount; ++i)
+                p.Set(TolerancePayload::kValues[i], static_cast<uint8_t>(value));
+        });
+    };
+    // A boost of the track (the first is used up by the honest one).
+    auto boost = [](uint32_t track, float amount) {
+        return Data(EVT_REQ_BOOST_INVESTMENT, g_economyRequestsId, [&](COVEventData& p) {
+            p.Set(BoostInvestmentPayload::kCountry, kClientCountry);
+            p.Set(BoostInvestmentPayload::kKind, track);
+            p.Set(BoostInvestmentPayload::kAmount, amount);
+        });
+    };
+
     // The honest requests: the client's offer to the host, its own alliance,
     // an army in its own province within its men and money.
     auto honest = [&](const char* what, const std::vector<uint8_t>& block) {
@@ -628,6 +684,11 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     ASSERT_NE(FindPeaceOffer(offerId), nullptr);
     honest("alliance", newAlliance(MakeCountryId(kClientCountry), 960000));
     honest("army", army(MakeCountryId(kClientCountry), ownProvince, 1000, clientIds));
+    honest("investments", shares({0.2f, 0.2f, 0.1f, 0.1f, 0.2f, 0.2f}));
+    honest("maintenance", maintenance(0.5f, 0.75f));
+    honest("tolerance", tolerance(-7));
+    ASSERT_TRUE(client->CanBoost(0) && client->CanBoost(1));
+    honest("boost", boost(0, CCountry::kBoostAmount));
 
     struct Forged {
         const char* what;
@@ -659,15 +720,59 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         {"an alliance made for the host", newAlliance(MakeCountryId(kHostCountry), 960001),
          "made for another country"},
         {"the host's map without an ask", shareAnswer(), "no ask to answer"},
+        {"the host annexed", annexation(EVT_REQ_OFFER_ANNEXATION, kClientCountry, kHostCountry),
+         "may not annex the other"},
+        {"an annexation taken that nobody offered",
+         annexation(EVT_REQ_SET_ANNEXATION, kThirdCountry, kClientCountry), "no ask to answer"},
+        {"an annexation declined that nobody offered",
+         annexation(EVT_REQ_DECLINE_ANNEXATION, kThirdCountry, kClientCountry),
+         "no ask to answer"},
+        {"a call to arms in the host's name",
+         call(EVT_REQUEST_HONOR_ALLIANCE, MakeCountryId(kThirdCountry), kHostCountry,
+              kHostCountry),
+         "the call is made for another country"},
+        {"a call to arms to a country that is no ally",
+         call(EVT_REQUEST_HONOR_ALLIANCE, MakeCountryId(kThirdCountry), kHostCountry,
+              kClientCountry),
+         "the called country is no ally"},
+        {"a call honoured that nobody made",
+         call(EVT_REQ_HONOR_ALLIANCE, g_diplomacyRequestsId, kThirdCountry, kHostCountry),
+         "no ask to answer"},
+        {"a call refused that nobody made",
+         call(EVT_REQ_DISHONOR_ALLIANCE, g_diplomacyRequestsId, kThirdCountry, kHostCountry),
+         "no ask to answer"},
+        {"a call answered against a country it is at war with already",
+         call(EVT_REQ_HONOR_ALLIANCE, g_diplomacyRequestsId, kHostCountry, kThirdCountry),
+         "can no longer be answered"},
+        {"a war pact joined uninvited", pact(war), "no ask to answer"},
+        {"a war pact joined with another war",
+         BlockOf(COVMergeWarEvent(EVT_MERGE_WAR, MakeCountryId(kHostCountry),
+                                  {war.type, war.number, war.type, war.number + 1,
+                                   kClientCountry})),
+         "no war of the sender's with the inviting country"},
+        {"investments past the whole", shares({1, 1, 1, 1, 1, 1}), "more than the whole"},
+        {"a negative investment", shares({-1, 0.5f, 0.5f, 0, 0, 0}), "share out of range"},
+        {"an investment not a number", shares({NAN, 0, 0, 0, 0, 1}), "share out of range"},
+        {"maintenance past full", maintenance(1.0f, 50.0f), "maintenance out of range"},
+        {"maintenance below nothing", maintenance(-1.0f, 1.0f), "maintenance out of range"},
+        {"tolerance past the sliders", tolerance(100), "tolerance out of range"},
+        {"intolerance past the sliders", tolerance(-100), "tolerance out of range"},
+        {"a boost of a million", boost(1, 1.0e6f), "not the boost's amount"},
+        {"a boost used up this year", boost(0, CCountry::kBoostAmount), "may not boost that now"},
     };
     for (const Forged& f : forged) {
         const uint64_t before = WorldStateHash();
+        // Each refusal gets a line of its own (the log counts a line like
+        // the one before instead), looked for after the lines before.
+        ResetRefusedEventLog();
+        const size_t since = m_dir.ReadFile("log.txt").size();
         FromClient(f.block);
         EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before)) << f.what;
         EXPECT_EQ(Drain(), 0) << f.what << ": the forged request went on";
-        EXPECT_NE(m_dir.ReadFile("log.txt").find(f.reason), std::string::npos)
+        const std::string log = m_dir.ReadFile("log.txt");
+        EXPECT_NE(log.find(f.reason, since), std::string::npos)
             << f.what << "\n"
-            << m_dir.ReadFile("log.txt");
+            << log;
     }
 
     // Asked, the client may answer once.

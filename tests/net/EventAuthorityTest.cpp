@@ -120,7 +120,14 @@ std::vector<Kind> Kinds() {
         {"religion", number(EVT_REQ_CHANGE_RELIGION, PairPayload::kFirst)},
         {"war", number(EVT_REQ_SETUP_WAR, COVWarEvent::kCountry)},
         {"alliance", number(EVT_REQ_LEAVE_ALLIANCE, COVAllianceEvent::kCountry)},
-        {"annexation accepted", number(EVT_REQ_SET_ANNEXATION, COVAnnexationEvent::kOther)},
+        // (The host's country offered the annexation: see below.)
+        {"annexation accepted",
+         [](uint32_t country) {
+             return BlockOf(EVT_REQ_SET_ANNEXATION, [&](COVEventData& p) {
+                 p.Set(COVAnnexationEvent::kCountry, kHostCountry);
+                 p.Set(COVAnnexationEvent::kOther, country);
+             });
+         }},
         {"unit move", unit(EVT_UNITMOVE_ADD_DEST, MoveDestinationPayload::kUnit)},
         {"disband", unit(EVT_REQUEST_DISBAND_UNIT, UnitRequestPayload::kUnit)},
         {"transfer", unit(EVT_REQUEST_TRANSFER_INFANTRY, UnitTransferRequestPayload::kFrom)},
@@ -145,6 +152,11 @@ std::vector<Kind> Kinds() {
 }
 
 TEST_F(EventAuthorityTest, APlayerActsOnlyForItsOwnCountryAndTheHostForAll) {
+    // The client's answer answers an offer the host carried.
+    ClearPeerGrants();
+    NoteCarriedMessage(COVAnnexationEvent(EVT_EXEC_OFFER_ANNEXATION, ObjectId(3, kClientCountry),
+                                          kHostCountry, kClientCountry)
+                           .Payload());
     for (const Kind& kind : Kinds()) {
         const std::vector<uint8_t> forged = kind.make(kHostCountry);
         const std::vector<uint8_t> own = kind.make(kClientCountry);
@@ -254,6 +266,102 @@ TEST_F(EventAuthorityTest, TheHostJudgesAPlayersRequestByItsRule) {
     EXPECT_TRUE(Arrives(refused, kClientPlayer));
     EXPECT_EQ(asked, -1);
     SetRequestRule(EVT_REQ_CHANGE_RELIGION, before);
+}
+
+// Each answer a player sends to another country's ask (exploration shared
+// or not, an annexation taken or not, a call to arms honoured or not, a
+// war pact joined) answers an ask the host carried to the player's country
+// from the country the answer names, about the same matter (the call's
+// enemy, the pact's war): refused before the ask, or when the ask was
+// another's or about another matter; taken once after it.
+TEST_F(EventAuthorityTest, AnAnswerNeedsAnAskTheHostCarriedToTheSender) {
+    static constexpr uint32_t kThird = 3;
+    static constexpr uint32_t kEnemy = 7;
+    static constexpr uint32_t kPactWar = 900;
+    const ObjectId client(3, kClientCountry);
+    struct Case {
+        const char* what;
+        // The ask to the client's country from the asking one, about the
+        // matter (0: the one the answers name).
+        std::function<std::unique_ptr<COVEvent>(uint32_t asking, uint32_t matter)> ask;
+        std::vector<std::vector<uint8_t>> answers;
+        bool hasMatter = false;
+    };
+    auto honour = [](uint32_t type) {
+        return BlockOf(type, [](COVEventData& p) {
+            p.Set(HonorAlliancePayload::kCountry, kClientCountry);
+            p.Set(HonorAlliancePayload::kValues[HonorAlliancePayload::kEnemyWord], kEnemy);
+            p.Set(HonorAlliancePayload::kValues[HonorAlliancePayload::kAllyWord], kHostCountry);
+        });
+    };
+    auto annexation = [](uint32_t type) {
+        return BlockOf(type, [](COVEventData& p) {
+            p.Set(COVAnnexationEvent::kCountry, kHostCountry);
+            p.Set(COVAnnexationEvent::kOther, kClientCountry);
+        });
+    };
+    auto exploration = [](uint32_t type) {
+        return BlockOf(type, [](COVEventData& p) {
+            p.SetReceiver(ObjectId(3, kHostCountry));
+            p.Set(ExplorationPayload::kCountry, kClientCountry);
+        });
+    };
+    const Case cases[] = {
+        {"exploration",
+         [&](uint32_t asking, uint32_t) {
+             auto ask = std::make_unique<COVDataEvent>(EVT_ASK_SHARE_EXPLORATION, client);
+             ask->Payload().Set(ExplorationPayload::kCountry, asking);
+             return ask;
+         },
+         {exploration(EVT_ACCEPT_SHARE_EXPLORATION), exploration(EVT_DECLINE_SHARE_EXPLORATION)}},
+        {"annexation",
+         [&](uint32_t asking, uint32_t) -> std::unique_ptr<COVEvent> {
+             return std::make_unique<COVAnnexationEvent>(EVT_EXEC_OFFER_ANNEXATION, client, asking,
+                                                         kClientCountry);
+         },
+         {annexation(EVT_REQ_SET_ANNEXATION), annexation(EVT_REQ_DECLINE_ANNEXATION)}},
+        {"call to arms",
+         [&](uint32_t asking, uint32_t matter) {
+             auto ask = std::make_unique<COVDataEvent>(EVT_REQUEST_HONOR_ALLIANCE, client);
+             ask->Payload().Set(HonorAlliancePayload::kCountry, asking);
+             ask->Payload().Set(HonorAlliancePayload::kValues[HonorAlliancePayload::kEnemyWord],
+                                matter == 0 ? kEnemy : matter);
+             ask->Payload().Set(HonorAlliancePayload::kValues[HonorAlliancePayload::kAllyWord],
+                                asking);
+             return ask;
+         },
+         {honour(EVT_REQ_HONOR_ALLIANCE), honour(EVT_REQ_DISHONOR_ALLIANCE)},
+         true},
+        {"war pact",
+         [&](uint32_t asking, uint32_t matter) -> std::unique_ptr<COVEvent> {
+             auto ask = std::make_unique<COVWarPactEvent>(EVT_INVITE_TO_WARPACT, client);
+             ask->Payload().Set(COVWarPactEvent::kCountry, asking);
+             ask->Payload().Set(COVWarPactEvent::kSecond, matter == 0 ? kPactWar : matter);
+             return ask;
+         },
+         {COVNetEvent(COVMergeWarEvent(EVT_MERGE_WAR, ObjectId(3, kHostCountry),
+                                       {4712, kPactWar, 4712, 5, kClientCountry}))
+              .GetBlock()},
+         true},
+    };
+    for (const Case& c : cases)
+        for (const std::vector<uint8_t>& answer : c.answers) {
+            SCOPED_TRACE(c.what);
+            ClearPeerGrants();
+            EXPECT_FALSE(Arrives(answer, kClientPlayer)) << "no ask";
+            NoteCarriedMessage(c.ask(kThird, 0)->Payload());
+            EXPECT_FALSE(Arrives(answer, kClientPlayer)) << "a third country's ask";
+            if (c.hasMatter) {
+                NoteCarriedMessage(c.ask(kHostCountry, 11)->Payload());
+                EXPECT_FALSE(Arrives(answer, kClientPlayer)) << "an ask about another matter";
+            }
+            NoteCarriedMessage(c.ask(kHostCountry, 0)->Payload());
+            EXPECT_TRUE(Arrives(answer, kClientPlayer));
+            EXPECT_FALSE(Arrives(answer, kClientPlayer)) << "answered twice";
+            // The host's own answers (its computer players') need none.
+            EXPECT_TRUE(Arrives(answer, kHostPlayer));
+        }
+    ClearPeerGrants();
 }
 
 // A country message speaks for its sender only and never bears the host's

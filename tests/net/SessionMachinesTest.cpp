@@ -492,10 +492,19 @@ TEST_P(SessionMachines, OfTwoPlayersOfOneNameTheOneWhoLeftIsRemoved) {
 // Guests that hold up the start: one never reports ready, one never starts
 // its player, one leaves after the host's start. Each is dropped with the
 // line a departed player gets once the host's limit has passed (or at once,
-// when gone), and the game starts for the host and the honest guest.
+// when gone), and the game starts for the host and the honest guest, once:
+// whether their players start after the game's start or before the late
+// guest is dropped (the program's host starts from its briefing, which may
+// come first, and a guest may start from its lobby).
 TEST_P(SessionMachines, AGuestThatDoesNotStartIsDroppedAndTheGameStartsWithTheOthers) {
-    for (const std::string hold : {"ready", "start", "leave"}) {
-        SCOPED_TRACE(hold);
+    const struct {
+        const char* hold;
+        bool othersFirst;
+    } cases[] = {{"ready", false}, {"start", false}, {"leave", false},
+                 {"ready", true},  {"start", true},  {"leave", true}};
+    for (const auto& c : cases) {
+        const std::string hold = c.hold;
+        SCOPED_TRACE(hold + (c.othersFirst ? ", the others started first" : ""));
         SetUp();
         StartSession({"Bob", "Cid"});
         SlotsOnceAll(3, 3);
@@ -503,6 +512,11 @@ TEST_P(SessionMachines, AGuestThatDoesNotStartIsDroppedAndTheGameStartsWithTheOt
         if (hold != "leave")
             M().Command(1, "hold " + hold);
         M().Command(0, "start");
+        if (c.othersFirst) {
+            M().Command(0, "player-start");
+            ASSERT_TRUE(M().WaitFor(2, "loadgame"));
+            M().Command(2, "player-start");
+        }
         if (hold == "leave") {
             ASSERT_TRUE(M().WaitFor(1, "loadgame"));
             M().Kill(1);

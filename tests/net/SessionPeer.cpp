@@ -74,13 +74,10 @@ public:
         case EVT_GAME_STARTED: {
             peer.Say("started");
             ClearNetStartPending();
-            // A guest that never starts its player.
-            if (peer.m_hold == "start")
-                break;
-            auto start = std::make_unique<COVDataEvent>(EVT_PLAYER_START, g_broadcastId);
-            start->Payload().Set(PlayerStartPayload::kSlot,
-                                 static_cast<uint32_t>(session.m_localSlot));
-            PostAndSendEventNow(std::move(start));
+            // A guest that never starts its player; a player that started
+            // before the game did.
+            if (peer.m_hold != "start" && !peer.m_playerStarted)
+                peer.StartPlayer();
             break;
         }
         case EVT_START_GAME_TIMER:
@@ -179,9 +176,17 @@ void SessionPeer::RunMessages() {
 }
 
 void SessionPeer::StartGame() {
+    m_playerStarted = false;
     nettest::g_game.inFrontEnd = false;
     nettest::g_game.running = true;
     SetNetStartPending();
+}
+
+void SessionPeer::StartPlayer() {
+    m_playerStarted = true;
+    auto start = std::make_unique<COVDataEvent>(EVT_PLAYER_START, g_broadcastId);
+    start->Payload().Set(PlayerStartPayload::kSlot, static_cast<uint32_t>(m_session->m_localSlot));
+    PostAndSendEventNow(std::move(start));
 }
 
 void SessionPeer::SayWaits() {
@@ -408,6 +413,10 @@ void SessionPeer::Command(const std::string& line) {
         // "ready": the guest never reports ready; "start": it never starts
         // its player; "none": it plays its part.
         in >> m_hold;
+    } else if (verb == "player-start") {
+        // The player starts now, as its briefing's button starts it in the
+        // program (the host's own may come before the guests are ready).
+        StartPlayer();
     } else if (verb == "start-limit") {
         // The host's time limit for the guests' start, in milliseconds.
         in >> session.m_startLimitMs;

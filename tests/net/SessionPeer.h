@@ -77,6 +77,8 @@ private:
     void Leave();
     void RunMessages();
     void StartGame();
+    // Sends this machine's player start (the briefing's button).
+    void StartPlayer();
     void StepEnumeration();
     void Say(std::string line) { m_lines.push_back(std::move(line)); }
     void SayWaits();
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<Globals> m_globals;
     std::vector<std::string> m_lines;
     std::string m_hold = "none"; // the part of the start this guest leaves out
+    bool m_playerStarted = false; // this machine's player start was sent
 
     // An enumeration in progress: it ends with a found session or a time-out.
     struct Enumeration {

@@ -27,7 +27,7 @@ constexpr char kBodyFont[] = "gfx\\fonts\\garamond14.bmp";
 constexpr char kRadioPicture[] = "gfx\\settings\\btn_radio.bmp";
 constexpr int32_t kEmptyPanel = 0;
 constexpr int32_t kReligionMapMode = 7;
-constexpr float kTolerance = 10.0f;
+constexpr float kTolerance = kMostTolerance;
 
 constexpr uint32_t kReformed = 1;
 constexpr uint32_t kCounterReformed = 2;

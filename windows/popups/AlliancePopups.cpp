@@ -12,7 +12,7 @@
 namespace {
 
 // The words of the call that name the war (type, number).
-constexpr size_t kCallWar = 2;
+constexpr size_t kCallWar = CHonourAlliancePopup::kWar;
 
 std::string NameOf(int64_t number) {
     return OfferCountry(number) ? GetCountryDisplayName(static_cast<uint32_t>(number))
@@ -176,10 +176,11 @@ CWarPactPopup::CWarPactPopup(CCountry* owner, const ObjectId& pact, int32_t coun
 }
 
 bool CWarPactPopup::IsStillValid() {
-    if (!owner || !OfferCountry(country))
+    const CWar* war = owner ? WarBroughtToPact(*owner, country) : nullptr;
+    if (!war)
         return false;
-    warId = owner->m_diplomacy.GetWarIdWith(country);
-    return FindWar(warId) != nullptr;
+    warId = war->id;
+    return true;
 }
 
 void CWarPactPopup::Accept() {
@@ -211,8 +212,7 @@ CHonourAlliancePopup::CHonourAlliancePopup(CCountry* owner, const Words& callWor
 }
 
 bool CHonourAlliancePopup::IsStillValid() {
-    return owner && FindWar(IdAt(words, kCallWar)) && OfferCountry(words[kAlly]) &&
-           !owner->m_diplomacy.IsAtWarWith(words[kEnemy]);
+    return owner && MayAnswerCallToArms(*owner, IdAt(words, kCallWar), words[kAlly], words[kEnemy]);
 }
 
 void CHonourAlliancePopup::Accept() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ObjectId.h"
+#include "net/EventTypes.h"
 #include "windows/popups/DiploPopup.h"
 
 class CAlliance;
@@ -80,9 +81,9 @@ public:
     // The call's eight words: three ids as (type, number) pairs, the enemy
     // and the asking ally.
     using Words = std::array<uint32_t, 8>;
-    static constexpr size_t kWar = 2;
-    static constexpr size_t kEnemy = 6;
-    static constexpr size_t kAlly = 7;
+    static constexpr size_t kWar = HonorAlliancePayload::kWarWord;
+    static constexpr size_t kEnemy = HonorAlliancePayload::kEnemyWord;
+    static constexpr size_t kAlly = HonorAlliancePayload::kAllyWord;
 
     CHonourAlliancePopup(CCountry* owner, const Words& words);
     void Accept() override;
