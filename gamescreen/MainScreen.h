@@ -536,6 +536,10 @@ private:
     public:
         CScreenDrawable(CMainScreen& screen) : m_screen(screen) {}
         void Draw(int32_t param) override { m_screen.DrawScreen(param); }
+        // The animation ticks reach the display list alone: the offers
+        // waiting in the column count their blinking in them, and an offer
+        // whose blinking has run its course is declined.
+        int HandleEvent(COVEvent& event) override;
 
     private:
         CMainScreen& m_screen;
