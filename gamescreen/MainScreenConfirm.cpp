@@ -216,12 +216,20 @@ void CMainScreen::PopMapMode() {
 }
 
 void CMainScreen::UpdateProvinceShading() {
+    std::vector<uint8_t> visible(static_cast<size_t>(kLastProvinceId) + 1, 0);
+    const auto apply = [&] {
+        for (int32_t id = 0; id <= kLastProvinceId; ++id) {
+            CProvince& province = g_provinces[static_cast<size_t>(id)];
+            if (province.visible != visible[static_cast<size_t>(id)])
+                shadingChanged = 1;
+            province.SetColourVisible(visible[static_cast<size_t>(id)]);
+        }
+    };
     if (g_noFogOfWar || g_mapMode != 1) {
-        for (int32_t id = 0; id <= kLastProvinceId; ++id)
-            g_provinces[static_cast<size_t>(id)].SetColourVisible(1);
+        std::fill(visible.begin(), visible.end(), 1);
+        apply();
         return;
     }
-    std::vector<uint8_t> visible(static_cast<size_t>(kLastProvinceId) + 1, 0);
     const bool farSight = m_technology.NavalLevelAtLeast13();
     const auto show = [&](int32_t id) {
         if (id >= 0 && id <= kLastProvinceId)
@@ -264,8 +272,7 @@ void CMainScreen::UpdateProvinceShading() {
     for (CCountry* country : g_countries)
         if (country && country != this && IsCobelligerentWith(country->GetNumber()))
             showUnitsOf(*country);
-    for (int32_t id = 0; id <= kLastProvinceId; ++id)
-        g_provinces[static_cast<size_t>(id)].SetColourVisible(visible[static_cast<size_t>(id)]);
+    apply();
 }
 
 int32_t CMainScreen::GetCommittedManpower(int32_t province) const {
