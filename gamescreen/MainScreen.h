@@ -264,7 +264,8 @@ public:
     void PushMapMode();
     void PopMapMode();
     size_t GetMapModeDepth() const { return mapModeStack.size(); }
-    // Which provinces the player sees (the others drawn dimmed).
+    // Which provinces the player sees (the others drawn dimmed); a change
+    // of any province's shading is noted in shadingChanged.
     void UpdateProvinceShading();
     // Asks the game frame and the next message to shade the map anew.
     void RequestShadingUpdate() override { shadingPending = 1; }
@@ -286,6 +287,8 @@ public:
     // The province a colonist or trader was last sent to (0: none yet).
     int32_t colonisationDestination = 0;
     uint8_t shadingPending = 0;
+    // A province's shading changed since the map was last redrawn for it.
+    uint8_t shadingChanged = 0;
     struct SavedMapMode {
         uint32_t mode = 0;
         uint32_t options = 0;
@@ -536,6 +539,10 @@ private:
     public:
         CScreenDrawable(CMainScreen& screen) : m_screen(screen) {}
         void Draw(int32_t param) override { m_screen.DrawScreen(param); }
+        // The animation ticks reach the display list alone: the offers
+        // waiting in the column count their blinking in them, and an offer
+        // whose blinking has run its course is declined.
+        int HandleEvent(COVEvent& event) override;
 
     private:
         CMainScreen& m_screen;

@@ -66,6 +66,26 @@ bool ProvinceHasOrderOf(int32_t id, int64_t country) {
     return false;
 }
 
+// The names of the units the disband's OK would disband (the marked units
+// of the command's list), the first few of them; the unit the command was
+// given for when none is marked.
+std::string DisbandedNames(const CUnitList* units, const CUnit* given) {
+    constexpr size_t kNamed = 4;
+    std::vector<const CUnit*> marked;
+    if (units)
+        for (const CUnit* unit : units->Items())
+            if (unit->selected)
+                marked.push_back(unit);
+    if (marked.empty() && given)
+        marked.push_back(given);
+    std::string names;
+    for (size_t i = 0; i < marked.size() && i < kNamed; ++i)
+        names += (i ? ", " : "") + marked[i]->GetName();
+    if (marked.size() > kNamed)
+        names += ", ...";
+    return names;
+}
+
 std::string ConfirmText(const char* key, std::initializer_list<FormatArg> args) {
     return FormatDataText(g_textDatabase.GetText(key), args);
 }
@@ -85,12 +105,12 @@ std::string CMainScreen::ConfirmQuestion(int32_t kind) {
         return ConfirmText("CONFIRMMERCHANT", {NameOf(centre), GetMerchantCost(centre)});
     }
     case 3: {
-        // The unit may be gone: then the question names no one.
-        const auto* unit = dynamic_cast<CUnit*>(GetSelectedObject());
-        const CLeader* commander = unit ? const_cast<CUnit*>(unit)->GetCommander() : nullptr;
+        // The unit may be gone: then the question names no commander.
+        auto* unit = dynamic_cast<CUnit*>(GetSelectedObject());
+        const CLeader* commander = unit ? unit->GetCommander() : nullptr;
         if (commander && commander->IsHistorical())
             return ConfirmText("CONFIRMDISBANDHIS", {commander->GetName()});
-        return ConfirmText("CONFIRMDISBAND", {});
+        return ConfirmText("CONFIRMDISBAND", {DisbandedNames(commandUnits, unit)});
     }
     case 4: {
         const std::string current = GetReligionDisplayName(m_religion.stateReligion);
@@ -196,12 +216,20 @@ void CMainScreen::PopMapMode() {
 }
 
 void CMainScreen::UpdateProvinceShading() {
+    std::vector<uint8_t> visible(static_cast<size_t>(kLastProvinceId) + 1, 0);
+    const auto apply = [&] {
+        for (int32_t id = 0; id <= kLastProvinceId; ++id) {
+            CProvince& province = g_provinces[static_cast<size_t>(id)];
+            if (province.visible != visible[static_cast<size_t>(id)])
+                shadingChanged = 1;
+            province.SetColourVisible(visible[static_cast<size_t>(id)]);
+        }
+    };
     if (g_noFogOfWar || g_mapMode != 1) {
-        for (int32_t id = 0; id <= kLastProvinceId; ++id)
-            g_provinces[static_cast<size_t>(id)].SetColourVisible(1);
+        std::fill(visible.begin(), visible.end(), 1);
+        apply();
         return;
     }
-    std::vector<uint8_t> visible(static_cast<size_t>(kLastProvinceId) + 1, 0);
     const bool farSight = m_technology.NavalLevelAtLeast13();
     const auto show = [&](int32_t id) {
         if (id >= 0 && id <= kLastProvinceId)
@@ -244,8 +272,7 @@ void CMainScreen::UpdateProvinceShading() {
     for (CCountry* country : g_countries)
         if (country && country != this && IsCobelligerentWith(country->GetNumber()))
             showUnitsOf(*country);
-    for (int32_t id = 0; id <= kLastProvinceId; ++id)
-        g_provinces[static_cast<size_t>(id)].SetColourVisible(visible[static_cast<size_t>(id)]);
+    apply();
 }
 
 int32_t CMainScreen::GetCommittedManpower(int32_t province) const {

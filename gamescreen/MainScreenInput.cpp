@@ -188,11 +188,16 @@ int CMainScreen::HandleMessage(COVEvent& event) {
 
     UpdateButtonStates();
 
-    // What the player sees changed since the last message.
+    // What the player sees changed since the last message: the map is
+    // drawn anew when a province's shading changed (here or in the game
+    // frame's update before).
     if (shadingPending) {
         shadingPending = 0;
         UpdateProvinceShading();
-        SetMapRedraw(Rect{});
+        if (shadingChanged) {
+            shadingChanged = 0;
+            SetMapRedraw(Rect{});
+        }
     }
 
     switch (type) {

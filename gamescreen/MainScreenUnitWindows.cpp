@@ -2,47 +2,14 @@
 // screen's answers to them (g_unitWindowScreen).
 #include "gamescreen/MainScreenUnitWindows.h"
 
-#include "engine/Format.h"
-#include "engine/TextDatabase.h"
 #include "gamescreen/MainScreen.h"
 #include "military/units/Unit.h"
 #include "windows/units/ArmyWindow.h"
 #include "windows/units/PurchaseWindow.h"
-#include "world/Province.h"
 
 namespace {
 
 constexpr int32_t kConfirmDisband = 3;
-constexpr int32_t kConfirmBarracks = 8;
-constexpr int32_t kConfirmShipyard = 9;
-
-std::string ProvinceName(int32_t id) {
-    const CProvince* province = GetProvince(id);
-    return province ? province->name : std::string();
-}
-
-// The question of a confirmation the unit and recruitment windows ask.
-std::string ConfirmationText(CMainScreen& screen, int32_t kind) {
-    switch (kind) {
-    case kConfirmDisband: {
-        auto* unit = dynamic_cast<CUnit*>(screen.GetSelectedObject());
-        const CLeader* commander = unit ? unit->GetCommander() : nullptr;
-        if (commander && commander->IsHistorical())
-            return FormatDataText(g_textDatabase.GetText("CONFIRMDISBANDHIS"),
-                                  {commander->GetName()});
-        return g_textDatabase.GetText("CONFIRMDISBAND");
-    }
-    case kConfirmBarracks:
-        return FormatDataText(
-            g_textDatabase.GetText("CONFIRMBARRACKS"),
-            {ProvinceName(screen.commandProvince), screen.GetConscriptionCenterCost()});
-    case kConfirmShipyard:
-        return FormatDataText(g_textDatabase.GetText("CONFIRMSHIPYARD"),
-                              {ProvinceName(screen.commandProvince), screen.GetShipyardCost()});
-    default:
-        return std::string();
-    }
-}
 
 const bool g_registered = [] {
     g_unitWindowScreen.country = [](CMainScreen& screen) -> CCountry* { return &screen; };
@@ -76,7 +43,7 @@ const bool g_registered = [] {
     g_unitWindowScreen.confirm = [](CMainScreen& screen, int32_t kind) {
         if (kind == kConfirmDisband)
             screen.commandUnits = &screen.GetSelection();
-        screen.Confirm(ConfirmationText(screen, kind), kind);
+        screen.Confirm(kind);
     };
     return true;
 }();

@@ -63,6 +63,12 @@ bool ExchangeWaits(const COfferPopupColumn& column, uint32_t other) {
 
 } // namespace
 
+int CMainScreen::CScreenDrawable::HandleEvent(COVEvent& event) {
+    if (event.GetType() == EVT_TICK_ANIMATIONS)
+        m_screen.HandleOffers(event);
+    return DRAWABLE_NOT_TAKEN;
+}
+
 int CMainScreen::HandleOffers(COVEvent& event) {
     if (!offerPopups)
         return EVENT_NOT_HANDLED;

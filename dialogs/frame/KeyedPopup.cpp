@@ -14,6 +14,9 @@ namespace {
 constexpr const char* kButtonFont = "gfx\\fonts\\garamond14bold.bmp";
 constexpr std::string_view kMissingText = "UNKNOWN STRING WANTED\n";
 constexpr int32_t kButtonMargin = 16;
+// The key codes of Enter (a typed character) and Escape.
+constexpr int32_t kEnterKey = 13;
+constexpr int32_t kEscapeKey = 14;
 
 int32_t LocalCountry() {
     for (size_t number = 0; number < g_countryController.size(); ++number)
@@ -52,6 +55,10 @@ CKeyedPopup::CKeyedPopup(const std::string& key, uint32_t parameter)
     CFont* font = g_fonts.Get(kButtonFont);
     m_first = std::make_unique<CTextButton>(g_textDatabase.GetText(m_key + "_BTN1"), font, 0);
     m_second = std::make_unique<CTextButton>(g_textDatabase.GetText(m_key + "_BTN2"), font, 0);
+    // As the other questions take their keys: Enter answers with the first
+    // button, Escape with the second.
+    m_first->hotkey = kEnterKey;
+    m_second->hotkey = kEscapeKey;
     PlaceButtons(true);
 }
 

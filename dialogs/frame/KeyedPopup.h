@@ -36,8 +36,9 @@ public:
     CKeyedPopup(const std::string& key, uint32_t parameter);
     ~CKeyedPopup() override;
 
-    // A click on a button posts its answer and answers DRAWABLE_DELETE_ME;
-    // anything else is the window's (dragging).
+    // A click on a button, or its key (Enter the first, Escape the second),
+    // posts its answer and answers DRAWABLE_DELETE_ME; anything else is the
+    // window's (dragging).
     int HandleEvent(COVEvent& event) override;
     void Draw(int32_t param) override;
 

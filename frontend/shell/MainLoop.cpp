@@ -34,6 +34,7 @@
 #include "platform/System.h"
 #include "platform/VirtualClock.h"
 #include "ui/InterfaceState.h"
+#include "windows/popups/DiploPopup.h"
 #include "world/Scenario.h"
 #include "world/map/MapSprite.h"
 
@@ -256,16 +257,34 @@ void RunMainLoop() {
 
 namespace {
 
+// The popups open in the game frame's layer (the frame behind the date bar,
+// which the screen keeps there, not counted) and the letters waiting in the
+// column beside the sidebar: what stands between the player and the game.
+std::string WaitingText() {
+    size_t popups = 0;
+    if (g_gameFrame)
+        for (size_t i = 0; i < g_gameFrame->popups.GetCount(); ++i)
+            if (!g_mainScreen || g_gameFrame->popups.At(i) != g_mainScreen->topBarFrame.get())
+                ++popups;
+    const size_t letters =
+        g_mainScreen && g_mainScreen->offerPopups ? g_mainScreen->offerPopups->Size() : 0;
+    return "waiting " + std::to_string(popups) + " popups " + std::to_string(letters) +
+           " letters";
+}
+
 // As the first day of a month ends, at the same moment of the game on every
 // machine (what the host did as the month began has been carried out
 // everywhere):
 // with the trace on, the date and the world-state hash, so that the machines
-// of one game can be compared; and the checkpoint "month-<year>-<month>", at
+// of one game can be compared, and what waits for the player; and the
+// checkpoint "month-<year>-<month>", at
 // which a script may act on a game date.
 void NoteMonthStart(const CDate& date) {
     const std::string text = std::to_string(date.year) + "-" + std::to_string(date.month);
-    if (platform::TraceOn())
+    if (platform::TraceOn()) {
         platform::Trace("month " + text + " hash " + WorldStateHashText(WorldStateHash()));
+        platform::Trace(WaitingText());
+    }
     if (platform::WorldDumpOn()) {
         std::string world;
         WriteGameToMemory(world);

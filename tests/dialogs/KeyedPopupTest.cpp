@@ -51,16 +51,32 @@ TEST_F(KeyedPopupTest, TextsComeFromTheStemAndTheStemIsKept) {
     world.popups.Draw(0);
 }
 
+// A click on a button, or its key as the player types it (Enter a typed
+// character, Escape a key of the game's own codes), answers.
 TEST_F(KeyedPopupTest, EachButtonAnswersWithItsTypeAndTheParameter) {
-    for (const auto& [first, type] : {std::pair{true, 305u}, std::pair{false, 306u}}) {
-        SCOPED_TRACE(type);
+    constexpr uint32_t kEnter = 13;
+    constexpr uint32_t kEscape = 14;
+    struct Answer {
+        bool first;
+        bool byKey;
+        uint32_t type;
+    };
+    for (const Answer answer : {Answer{true, false, 305u}, Answer{false, false, 306u},
+                                Answer{true, true, 305u}, Answer{false, true, 306u}}) {
+        const uint32_t type = answer.type;
+        SCOPED_TRACE(testing::Message() << type << (answer.byKey ? " by key" : " by click"));
         g_scheduler.Clear();
         auto* popup = new CKeyedPopup("QUITHOST", 0xA1B2C3D4u);
         world.popups.Draw(0);
         world.screen.SetTarget(world.popups);
-        CTextButton& button = first ? popup->FirstButton() : popup->SecondButton();
+        CTextButton& button = answer.first ? popup->FirstButton() : popup->SecondButton();
         const SpritePoint at = button.GetPosition();
-        world.screen.Click(at.x + button.GetWidth() / 2, at.y + button.GetHeight() / 2);
+        if (!answer.byKey)
+            world.screen.Click(at.x + button.GetWidth() / 2, at.y + button.GetHeight() / 2);
+        else if (answer.first)
+            world.screen.Type(kEnter);
+        else
+            world.screen.Key(kEscape);
         EXPECT_EQ(world.popups.GetCount(), 0u) << "the popup closes";
 
         const auto posted = world.screen.Posted();

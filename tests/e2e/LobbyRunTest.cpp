@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -469,9 +470,9 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
 // The guest's START, usable once both players have their countries (the
 // host's come in the host's messages, the guest's by its own pick), takes
 // it into the game; then the host vanishes from the running game: the
-// guest is told so by the host-lost question, and its leave answer (the
-// first button) ends the game there and takes the player on to the end
-// screen and the front end, instead of a frozen game.
+// guest is told so by the host-lost question, once, and Enter, its leave
+// answer (the first button), ends the game there and takes the player on
+// to the end screen and the front end, instead of a frozen game.
 TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     const int port = FreePort();
     ASSERT_GT(port, 0);
@@ -497,7 +498,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
     guestScript.push_back("host_lost+5 screenshot host_lost.bmp");
-    guestScript.push_back("host_lost+8 click 280 234");
+    guestScript.push_back("host_lost+8 char 13");
     guestScript.push_back("host_lost+400 close");
 
     int hostCode = -1;
@@ -533,6 +534,8 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     EXPECT_GT(at("lobby: START scenarios\\amber_coast"), startable) << guest.Stderr();
     const int lost = at("checkpoint host_lost");
     ASSERT_GE(lost, 0) << guest.Stderr();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "checkpoint host_lost"), 1)
+        << guest.Stderr();
     EXPECT_GT(at("game end"), lost) << guest.Stderr();
     const e2e::Picture shot = e2e::ReadPicture(guest.PathOf("host_lost.bmp").string());
     EXPECT_EQ(shot.width, 800) << guest.Stderr();

@@ -10,6 +10,7 @@
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "tests/gamescreen/MainScreenFixture.h"
+#include "windows/base/AreYouSureDialog.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/map/MapMenu.h"
 #include "world/MapView.h"
@@ -146,13 +147,15 @@ TEST_F(MapMenuTargetTest, EveryMenuCommandIsAnsweredFromTheFirstFrame) {
 }
 
 // Another army selected, one right-clicked and disbanded: the confirmation
-// disbands the army right-clicked and leaves the other alone.
+// names the army right-clicked, disbands it and leaves the other alone.
 TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
     std::vector<CUnit*> armies = OwnUnits(false);
     ASSERT_FALSE(armies.empty());
     CUnit* selectedBefore = armies.front();
     CUnit* rightClicked = AddArmy(kOwnProvince, 1000);
+    rightClicked->SetName("Army of the Marches");
     ASSERT_NE(selectedBefore->GetLocation(), rightClicked->GetLocation());
+    ASSERT_FALSE(selectedBefore->GetName().empty());
     screen->SelectUnit(selectedBefore);
     screen->ShowUnitWindow();
     ASSERT_TRUE(selectedBefore->selected);
@@ -160,6 +163,9 @@ TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
     OpenUnitMenu(rightClicked);
     ASSERT_TRUE(ChooseEntry(16));
     ASSERT_NE(screen->GetConfirmDialog(), nullptr);
+    const std::string& question = screen->GetConfirmDialog()->m_question;
+    EXPECT_NE(question.find("Army of the Marches"), std::string::npos) << question;
+    EXPECT_EQ(question.find(selectedBefore->GetName()), std::string::npos) << question;
     harness.Move(700, 500);
     EXPECT_EQ(screen->GetSelection().Items(), std::vector<CUnit*>{rightClicked});
     EXPECT_FALSE(selectedBefore->selected);

@@ -13,6 +13,7 @@
 #include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"
+#include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/Receivers.h"
@@ -337,6 +338,19 @@ TEST_F(OfferPopupsTest, PastTheDeadlineTheBlinkingRunsOutThenTheOfferIsDeclined)
     EXPECT_EQ(column->At(0)->blinkCounter, 320);
     EXPECT_FALSE(MessageTypes().count(EVT_REQ_DECLINE_PEACE));
     harness.AnimationTick(1);
+    EXPECT_EQ(column->Size(), 0u);
+    EXPECT_TRUE(MessageTypes().count(EVT_REQ_DECLINE_PEACE));
+}
+
+// In the program the animation ticks go to the display list, never to the
+// screen's messages: there too an offer left unanswered runs out.
+TEST_F(OfferPopupsTest, TheProgramsAnimationTicksRunAnUnansweredOfferOut) {
+    PeacePopup();
+    PassDays(61);
+    for (uint32_t ticks : {300u, 21u}) {
+        COVTickAnimationsEvent tick(ticks);
+        tick.Execute();
+    }
     EXPECT_EQ(column->Size(), 0u);
     EXPECT_TRUE(MessageTypes().count(EVT_REQ_DECLINE_PEACE));
 }

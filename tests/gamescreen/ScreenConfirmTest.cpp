@@ -60,7 +60,8 @@ TEST_F(ScreenConfirmTest, EachKindAsksItsQuestionAndOkSendsItsRequest) {
          48, 2},
         {1, Question("CONFIRMFORT", {name, screen->GetFortressCost(p)}),
          EVT_REQ_START_EXPANDING_FORTRESS, 20, static_cast<uint32_t>(p)},
-        {3, Question("CONFIRMDISBAND", {}), 0, 0, 0},
+        // Nothing selected: no unit to name.
+        {3, Question("CONFIRMDISBAND", {""}), 0, 0, 0},
         {4, Question("CONFIRMRELIGION", {faith, GetReligionDisplayName(RELIGION_ORTHODOX), faith}),
          EVT_REQ_CHANGE_RELIGION, 24, RELIGION_ORTHODOX},
         {5, Question("CONFIRMBAILIFF", {name, screen->GetBailiffCost()}),
@@ -145,8 +146,9 @@ TEST_F(ScreenConfirmTest, TheFortressQuestionKeepsItsProvinceWhileTheCommandMove
 
 TEST_F(ScreenConfirmTest, TheDisbandQuestionNamesOnlyAHistoricalCommander) {
     CLandUnit* army = AddArmy(kOwnProvince, 3000);
+    army->SetName("Army of the Fens");
     screen->SetSelectedObject(army);
-    EXPECT_EQ(screen->ConfirmQuestion(3), Question("CONFIRMDISBAND", {}));
+    EXPECT_EQ(screen->ConfirmQuestion(3), Question("CONFIRMDISBAND", {"Army of the Fens"}));
     auto historical = std::make_unique<CHistoricalLeader>();
     historical->SetName("Aldric the Grey");
     CHistoricalLeader* leader = historical.get();
@@ -156,7 +158,7 @@ TEST_F(ScreenConfirmTest, TheDisbandQuestionNamesOnlyAHistoricalCommander) {
     // The unit gone: the plain question.
     screen->SetSelectedObject(nullptr);
     screen->selectedObjectId = ObjectId(army->GetId().type, 999999);
-    EXPECT_EQ(screen->ConfirmQuestion(3), Question("CONFIRMDISBAND", {}));
+    EXPECT_EQ(screen->ConfirmQuestion(3), Question("CONFIRMDISBAND", {""}));
     ASSERT_NE(screen->Confirm(3), nullptr);
 }
 

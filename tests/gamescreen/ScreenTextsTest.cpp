@@ -66,7 +66,7 @@ TEST(ScreenTexts, EveryKeyAsksForTheValuesTheScreenPasses) {
         {"CONFIRMFORT", "sd"},
         {"CONFIRMMERCHANT", "sd"},
         {"CONFIRMDISBANDHIS", "s"},
-        {"CONFIRMDISBAND", ""},
+        {"CONFIRMDISBAND", "s"},
         {"CONFIRMRELIGION", "sss"},
         {"CONFIRMBAILIFF", "sd"},
         {"CONFIRMCOURTHOUSE", "sd"},

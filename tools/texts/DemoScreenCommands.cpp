@@ -88,7 +88,7 @@ const demo::DemoText kQuestionTexts[] = {
     {"CONFIRMFORT", "Strengthen the fortress of %s for %d ducats?"},
     {"CONFIRMMERCHANT", "Send a merchant to the centre of trade in %s for %d ducats?"},
     {"CONFIRMDISBANDHIS", "Disband the units of %s? They will not come back."},
-    {"CONFIRMDISBAND", "Disband the selected units? They will not come back."},
+    {"CONFIRMDISBAND", "Disband %s? They will not come back."},
     {"CONFIRMRELIGION",
      "Leave the %s faith for the %s faith? Those who keep to the %s faith will not forget."},
     {"CONFIRMBAILIFF", "Appoint a bailiff in %s for %d ducats?"},

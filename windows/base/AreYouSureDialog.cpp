@@ -29,7 +29,7 @@ std::unique_ptr<CTextButton> MakeButton(const char* key, int32_t hotkey) {
 } // namespace
 
 CAreYouSureDialog::CAreYouSureDialog(const std::string& question, int32_t kind, CMainScreen* screen)
-    : m_kind(kind), m_mainScreen(screen) {
+    : m_kind(kind), m_question(question), m_mainScreen(screen) {
     const int32_t screenWidth = CGraphicsBase::GetScreenWidth();
     const int32_t screenHeight = CGraphicsBase::GetScreenHeight();
     // The question may fill the screen less the room of the title, the two

@@ -39,6 +39,8 @@ public:
     int32_t m_height = 0;
     std::unique_ptr<CPopupWindow> m_frame;
     int32_t m_kind = 0;
+    // The question as asked, before it was wrapped.
+    std::string m_question;
     CMainScreen* m_mainScreen = nullptr;
     std::unique_ptr<CTextButton> m_okButton;
     std::unique_ptr<CTextButton> m_cancelButton;
