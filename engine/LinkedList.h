@@ -117,6 +117,27 @@ public:
         }
     }
 
+    // ForEach without the call through std::function, for the hot walks
+    // (no list overrides ForEach): the same items in the same order, the
+    // next node taken before each call.
+    template <class Function> void ForEachInPlace(Function&& function) const {
+        Node* node = m_head;
+        while (node) {
+            Node* next = node->next;
+            if (!node->removed)
+                function(node->item);
+            node = next;
+        }
+    }
+    // The first item a ForEach meets that is set (not a null pointer or id
+    // of none); a default item when there is none.
+    Item FirstSetItem() const {
+        for (Node* node = m_head; node; node = node->next)
+            if (!node->removed && node->item)
+                return node->item;
+        return Item{};
+    }
+
     virtual bool Contains(const Item& item) const { return Find(item) != nullptr; }
     virtual Node* Find(const Item& item) const { return FindFrom(m_head, item); }
     // Contains for an item taken from this list (not from a node marked

@@ -743,7 +743,7 @@ void CAIKing::AssignArmyToGeneral(CUnit* unit) {
     CAIMilitaryMinister* best = nullptr;
     float bestScore = 0.0f;
     bool taken = false;
-    m_generals.ForEach([&](CAIMilitaryMinister* general) {
+    m_generals.ForEachInPlace([&](CAIMilitaryMinister* general) {
         if (taken || general->Refuses(unit))
             return;
         CTerritory* territory = general->GetTerritory();
@@ -754,12 +754,8 @@ void CAIKing::AssignArmyToGeneral(CUnit* unit) {
         }
         float score;
         if (!at->territory || !territory || !territory->FindLink(at->territory)) {
-            const CProvince* first = nullptr;
-            if (territory)
-                territory->GetProvinces().ForEach([&first](CProvince* p) {
-                    if (!first)
-                        first = p;
-                });
+            const CProvince* first =
+                territory ? territory->GetProvinces().FirstSetItem() : nullptr;
             score = first ? SquaredDistance(*at, *first) : (best ? bestScore + 1.0f : 1.0f);
         } else {
             score = territory->HoldsCapital() ? 0.0f : 1.0f;
@@ -785,7 +781,7 @@ void CAIKing::AssignFleetToAdmiral(CUnit* unit) {
     float bestScore = 0.0f;
     bool taken = false;
     bool first = true;
-    m_admirals.ForEach([&](CAIMilitaryMinister* admiral) {
+    m_admirals.ForEachInPlace([&](CAIMilitaryMinister* admiral) {
         const bool isFirst = first;
         first = false;
         if (taken || admiral->Refuses(unit))
@@ -800,12 +796,7 @@ void CAIKing::AssignFleetToAdmiral(CUnit* unit) {
         if (sea && at->territory && sea->FindLink(at->territory)) {
             score = isFirst ? 0.0f : 1.0f;
         } else {
-            const CProvince* firstZone = nullptr;
-            if (sea)
-                sea->GetProvinces().ForEach([&firstZone](CProvince* p) {
-                    if (!firstZone)
-                        firstZone = p;
-                });
+            const CProvince* firstZone = sea ? sea->GetProvinces().FirstSetItem() : nullptr;
             score = firstZone ? SquaredDistance(*at, *firstZone) : bestScore + 1.0f;
         }
         if (!best || score < bestScore) {

@@ -438,7 +438,7 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
     CProvince* best = nullptr;
     float bestScore = 0.0f;
     CTerritoryRelations relations(request.destination);
-    list->ForEach([&](CProvince* province) {
+    list->ForEachInPlace([&](CProvince* province) {
         if (!province || province->aiHolder != giver)
             return;
         const int32_t id = province->GetNumber();
@@ -498,7 +498,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     const bool exploring = IsExploring(request);
     std::vector<Candidate> candidates;
     CTerritoryRelations relations(request.destination);
-    country->m_units.ForEach([&](CUnit* unit) {
+    country->m_units.ForEachInPlace([&](CUnit* unit) {
         if (candidates.size() >= kMaxCandidates || unit->IsFleet() ||
             unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit))
             return;
@@ -564,7 +564,7 @@ void CAIKing::GrantFleets(CAIResourceRequest& request) {
     const float limit = PriorityOf(requester) - 1.0f;
     std::vector<Candidate> candidates;
     CTerritoryRelations relations(request.destination);
-    country->m_units.ForEach([&](CUnit* unit) {
+    country->m_units.ForEachInPlace([&](CUnit* unit) {
         if (candidates.size() >= kMaxCandidates || !unit->IsFleet() ||
             unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit) ||
             FleetCargoLoad(*unit) > 0)

@@ -201,12 +201,7 @@ int32_t ProvinceCount(const CTerritory& territory) {
 }
 
 CProvince* FirstProvince(const CTerritory& territory) {
-    CProvince* first = nullptr;
-    const_cast<CTerritory&>(territory).GetProvinces().ForEach([&first](CProvince* p) {
-        if (!first)
-            first = p;
-    });
-    return first;
+    return territory.GetProvinces().FirstSetItem();
 }
 
 int32_t CountryNumber(const CCountry& country) {
