@@ -107,19 +107,10 @@ public:
 
     // Calls the function with each item from head to tail; the next node is
     // taken before each call. Nodes marked removed are passed over.
-    virtual void ForEach(const std::function<void(Item)>& function) {
-        Node* node = m_head;
-        while (node) {
-            Node* next = node->next;
-            if (!node->removed)
-                function(node->item);
-            node = next;
-        }
-    }
+    virtual void ForEach(const std::function<void(Item)>& function) { ForEachInPlace(function); }
 
-    // ForEach without the call through std::function, for the hot walks
-    // (no list overrides ForEach): the same items in the same order, the
-    // next node taken before each call.
+    // ForEach's walk with the function called in place (no std::function),
+    // for the hot walks; no list overrides ForEach.
     template <class Function> void ForEachInPlace(Function&& function) const {
         Node* node = m_head;
         while (node) {

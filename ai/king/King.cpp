@@ -754,8 +754,7 @@ void CAIKing::AssignArmyToGeneral(CUnit* unit) {
         }
         float score;
         if (!at->territory || !territory || !territory->FindLink(at->territory)) {
-            const CProvince* first =
-                territory ? territory->GetProvinces().FirstSetItem() : nullptr;
+            const CProvince* first = territory ? territory->GetProvinces().FirstSetItem() : nullptr;
             score = first ? SquaredDistance(*at, *first) : (best ? bestScore + 1.0f : 1.0f);
         } else {
             score = territory->HoldsCapital() ? 0.0f : 1.0f;

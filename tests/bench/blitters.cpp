@@ -60,6 +60,13 @@ Pictures& Data() {
     return pictures;
 }
 
+// The baseline of the ratios: the bytes of one screen copied.
+void CopyScreenBytes(Pictures& p) {
+    std::memcpy(p.to.data(), p.from.data(), p.from.size());
+    benchmark::DoNotOptimize(p.to.data());
+    benchmark::ClobberMemory();
+}
+
 void BM_ColourKeyedBlit800x600(benchmark::State& state) {
     Pictures& p = Data();
     for (auto _ : state) {
@@ -105,11 +112,7 @@ void BM_ColourKeyedBlitRatio(benchmark::State& state) {
                 benchmark::DoNotOptimize(p.screen.pixels);
                 benchmark::ClobberMemory();
             },
-            [&] {
-                std::memcpy(p.to.data(), p.from.data(), p.from.size());
-                benchmark::DoNotOptimize(p.to.data());
-                benchmark::ClobberMemory();
-            });
+            [&] { CopyScreenBytes(p); });
     state.SetLabel(rounds.Report(state, "ratio", kColourKeyGoal)
                        ? "the colour-keyed blit within its goal"
                        : "the colour-keyed blit slower than its goal");
@@ -138,11 +141,7 @@ void BM_ColourKeyedRowCopyRatio(benchmark::State& state) {
                 benchmark::DoNotOptimize(p.screen.pixels);
                 benchmark::ClobberMemory();
             },
-            [&] {
-                std::memcpy(p.to.data(), p.from.data(), p.from.size());
-                benchmark::DoNotOptimize(p.to.data());
-                benchmark::ClobberMemory();
-            });
+            [&] { CopyScreenBytes(p); });
     rounds.Report(state, "ratio", kColourKeyGoal);
 }
 BENCHMARK(BM_ColourKeyedRowCopyRatio)->DenseRange(0, 2);
