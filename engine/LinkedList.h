@@ -107,11 +107,7 @@ public:
 
     // Calls the function with each item from head to tail; the next node is
     // taken before each call. Nodes marked removed are passed over.
-    virtual void ForEach(const std::function<void(Item)>& function) { ForEachInPlace(function); }
-
-    // ForEach's walk with the function called in place (no std::function),
-    // for the hot walks; no list overrides ForEach.
-    template <class Function> void ForEachInPlace(Function&& function) const {
+    virtual void ForEach(const std::function<void(Item)>& function) {
         Node* node = m_head;
         while (node) {
             Node* next = node->next;
@@ -119,14 +115,6 @@ public:
                 function(node->item);
             node = next;
         }
-    }
-    // The first item a ForEach meets that is set (not a null pointer or id
-    // of none); a default item when there is none.
-    Item FirstSetItem() const {
-        for (Node* node = m_head; node; node = node->next)
-            if (!node->removed && node->item)
-                return node->item;
-        return Item{};
     }
 
     virtual bool Contains(const Item& item) const { return Find(item) != nullptr; }

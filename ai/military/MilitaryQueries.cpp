@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "country/core/Country.h"
+#include "engine/ListWalk.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
@@ -201,7 +202,7 @@ int32_t ProvinceCount(const CTerritory& territory) {
 }
 
 CProvince* FirstProvince(const CTerritory& territory) {
-    return territory.GetProvinces().FirstSetItem();
+    return FirstSetItem(territory.GetProvinces());
 }
 
 int32_t CountryNumber(const CCountry& country) {

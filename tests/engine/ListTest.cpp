@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/LinkedList.h"
+#include "engine/ListWalk.h"
 
 namespace {
 
@@ -105,25 +106,25 @@ TEST_F(LinkedListTest, TheWalkInPlaceAndTheFirstSetItemAnswerAsForEach) {
         std::vector<int> seen;
         auto visit = [&seen](Thing* t) { seen.push_back(t ? t->n : 0); };
         if (inPlace)
-            list.ForEachInPlace(visit);
+            ForEachInPlace(list, visit);
         else
             list.ForEach(visit);
         return seen;
     };
     EXPECT_EQ(met(true), met(false));
     EXPECT_EQ(met(true), (std::vector<int>{0, 2, 3, 4}));
-    EXPECT_EQ(list.FirstSetItem(), &b);
+    EXPECT_EQ(FirstSetItem(list), &b);
     list.EndWalk();
     std::vector<int> visited;
-    list.ForEachInPlace([&](Thing* t) {
+    ForEachInPlace(list, [&](Thing* t) {
         visited.push_back(t ? t->n : 0);
         if (t && t->n == 2)
             list.Remove(t);
     });
     EXPECT_EQ(visited, (std::vector<int>{0, 2, 3, 4}));
-    EXPECT_EQ(list.FirstSetItem(), &c);
+    EXPECT_EQ(FirstSetItem(list), &c);
     list.RemoveAll();
-    EXPECT_EQ(list.FirstSetItem(), nullptr);
+    EXPECT_EQ(FirstSetItem(list), nullptr);
 }
 
 TEST_F(LinkedListTest, WalkingFlagMarksUntilTheWalkEnds) {
