@@ -7,6 +7,7 @@
 // except where the blitter wraps.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Pixel.h"
 
@@ -28,6 +29,13 @@ void Blit8To8(const PixelView& source, Rect sourceRect, int32_t zoomShift, const
 // pixel and zoom shift is 0; otherwise pixel by pixel, skipping g_colourKey.
 void Blit16To16(const PixelView& source, Rect sourceRect, int32_t zoomShift,
                 bool sourceHasColourKey, const PixelView& dest, int32_t x, int32_t y);
+
+// The copies of one colour-keyed row at zoom 0 (pixels other than the key
+// stored, the key's left as they were) that this processor can run, the
+// plain loop first; Blit16To16 takes the last. Rows that overlap are copied
+// pixel by pixel from the left by each.
+using KeyedRowCopy = void (*)(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key);
+std::vector<KeyedRowCopy> KeyedRowCopies();
 
 // Whole 16-bit rows, no colour key (memory onto the front surface).
 void CopyRows16(const PixelView& source, Rect sourceRect, const PixelView& dest, int32_t x,

@@ -20,6 +20,7 @@
 #include "country/core/CountryList.h"
 #include "country/core/CountryReligion.h"
 #include "engine/CriticalError.h"
+#include "engine/ListWalk.h"
 #include "engine/Random.h"
 #include "military/units/UnitList.h"
 #include "net/EventTypes.h"
@@ -743,7 +744,7 @@ void CAIKing::AssignArmyToGeneral(CUnit* unit) {
     CAIMilitaryMinister* best = nullptr;
     float bestScore = 0.0f;
     bool taken = false;
-    m_generals.ForEach([&](CAIMilitaryMinister* general) {
+    ForEachInPlace(m_generals, [&](CAIMilitaryMinister* general) {
         if (taken || general->Refuses(unit))
             return;
         CTerritory* territory = general->GetTerritory();
@@ -754,12 +755,7 @@ void CAIKing::AssignArmyToGeneral(CUnit* unit) {
         }
         float score;
         if (!at->territory || !territory || !territory->FindLink(at->territory)) {
-            const CProvince* first = nullptr;
-            if (territory)
-                territory->GetProvinces().ForEach([&first](CProvince* p) {
-                    if (!first)
-                        first = p;
-                });
+            const CProvince* first = territory ? FirstSetItem(territory->GetProvinces()) : nullptr;
             score = first ? SquaredDistance(*at, *first) : (best ? bestScore + 1.0f : 1.0f);
         } else {
             score = territory->HoldsCapital() ? 0.0f : 1.0f;
@@ -785,7 +781,7 @@ void CAIKing::AssignFleetToAdmiral(CUnit* unit) {
     float bestScore = 0.0f;
     bool taken = false;
     bool first = true;
-    m_admirals.ForEach([&](CAIMilitaryMinister* admiral) {
+    ForEachInPlace(m_admirals, [&](CAIMilitaryMinister* admiral) {
         const bool isFirst = first;
         first = false;
         if (taken || admiral->Refuses(unit))
@@ -800,12 +796,7 @@ void CAIKing::AssignFleetToAdmiral(CUnit* unit) {
         if (sea && at->territory && sea->FindLink(at->territory)) {
             score = isFirst ? 0.0f : 1.0f;
         } else {
-            const CProvince* firstZone = nullptr;
-            if (sea)
-                sea->GetProvinces().ForEach([&firstZone](CProvince* p) {
-                    if (!firstZone)
-                        firstZone = p;
-                });
+            const CProvince* firstZone = sea ? FirstSetItem(sea->GetProvinces()) : nullptr;
             score = firstZone ? SquaredDistance(*at, *firstZone) : bestScore + 1.0f;
         }
         if (!best || score < bestScore) {

@@ -11,6 +11,7 @@
 #include "ai/king/ProvincePlan.h"
 #include "ai/military/MilitaryQueries.h"
 #include "country/core/Country.h"
+#include "engine/ListWalk.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
@@ -438,7 +439,7 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
     CProvince* best = nullptr;
     float bestScore = 0.0f;
     CTerritoryRelations relations(request.destination);
-    list->ForEach([&](CProvince* province) {
+    ForEachInPlace(*list, [&](CProvince* province) {
         if (!province || province->aiHolder != giver)
             return;
         const int32_t id = province->GetNumber();
@@ -498,7 +499,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     const bool exploring = IsExploring(request);
     std::vector<Candidate> candidates;
     CTerritoryRelations relations(request.destination);
-    country->m_units.ForEach([&](CUnit* unit) {
+    ForEachInPlace(country->m_units, [&](CUnit* unit) {
         if (candidates.size() >= kMaxCandidates || unit->IsFleet() ||
             unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit))
             return;
@@ -564,7 +565,7 @@ void CAIKing::GrantFleets(CAIResourceRequest& request) {
     const float limit = PriorityOf(requester) - 1.0f;
     std::vector<Candidate> candidates;
     CTerritoryRelations relations(request.destination);
-    country->m_units.ForEach([&](CUnit* unit) {
+    ForEachInPlace(country->m_units, [&](CUnit* unit) {
         if (candidates.size() >= kMaxCandidates || !unit->IsFleet() ||
             unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit) ||
             FleetCargoLoad(*unit) > 0)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "country/core/Country.h"
+#include "engine/ListWalk.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
@@ -201,12 +202,7 @@ int32_t ProvinceCount(const CTerritory& territory) {
 }
 
 CProvince* FirstProvince(const CTerritory& territory) {
-    CProvince* first = nullptr;
-    const_cast<CTerritory&>(territory).GetProvinces().ForEach([&first](CProvince* p) {
-        if (!first)
-            first = p;
-    });
-    return first;
+    return FirstSetItem(territory.GetProvinces());
 }
 
 int32_t CountryNumber(const CCountry& country) {

@@ -3,13 +3,15 @@
 // number of bytes as the baseline. BM_ColourKeyedBlitRatio times the
 // colour-keyed blit and the memcpy in interleaved rounds
 // (tests/bench/Rounds.h) and reports the median ratio; the goal is 1.5 or
-// less.
+// less. BM_ColourKeyedRowCopyRatio does the same for each row copy the
+// processor can run, so that one machine shows the figures of the others.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "engine/Blit.h"
 #include "engine/Image.h"
 #include "engine/Palette.h"
 #include "tests/bench/Rounds.h"
@@ -58,6 +60,13 @@ Pictures& Data() {
     return pictures;
 }
 
+// The baseline of the ratios: the bytes of one screen copied.
+void CopyScreenBytes(Pictures& p) {
+    std::memcpy(p.to.data(), p.from.data(), p.from.size());
+    benchmark::DoNotOptimize(p.to.data());
+    benchmark::ClobberMemory();
+}
+
 void BM_ColourKeyedBlit800x600(benchmark::State& state) {
     Pictures& p = Data();
     for (auto _ : state) {
@@ -103,15 +112,38 @@ void BM_ColourKeyedBlitRatio(benchmark::State& state) {
                 benchmark::DoNotOptimize(p.screen.pixels);
                 benchmark::ClobberMemory();
             },
-            [&] {
-                std::memcpy(p.to.data(), p.from.data(), p.from.size());
-                benchmark::DoNotOptimize(p.to.data());
-                benchmark::ClobberMemory();
-            });
+            [&] { CopyScreenBytes(p); });
     state.SetLabel(rounds.Report(state, "ratio", kColourKeyGoal)
                        ? "the colour-keyed blit within its goal"
                        : "the colour-keyed blit slower than its goal");
 }
 BENCHMARK(BM_ColourKeyedBlitRatio);
+
+// Each row copy this processor can run (0 the plain loop, then AVX2, then
+// AVX-512 where there is one), timed as the blit above: the blit takes the
+// last, and a machine without it runs the one before.
+void BM_ColourKeyedRowCopyRatio(benchmark::State& state) {
+    Pictures& p = Data();
+    const std::vector<KeyedRowCopy> copies = KeyedRowCopies();
+    const auto which = static_cast<size_t>(state.range(0));
+    if (which >= copies.size()) {
+        state.SkipWithError("this processor has no such row copy");
+        return;
+    }
+    const KeyedRowCopy copy = copies[which];
+    bench::Rounds rounds;
+    for (auto _ : state)
+        rounds.Run(
+            [&] {
+                for (int32_t y = 0; y < kHeight; ++y)
+                    copy(p.keyed.pixels + y * p.keyed.pitch, p.screen.pixels + y * p.screen.pitch,
+                         kWidth, g_colourKey);
+                benchmark::DoNotOptimize(p.screen.pixels);
+                benchmark::ClobberMemory();
+            },
+            [&] { CopyScreenBytes(p); });
+    rounds.Report(state, "ratio", kColourKeyGoal);
+}
+BENCHMARK(BM_ColourKeyedRowCopyRatio)->DenseRange(0, 2);
 
 } // namespace

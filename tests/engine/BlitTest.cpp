@@ -3,6 +3,7 @@
 // ImageTestSupport.h), with the pixels that show each rule checked by hand.
 #include "engine/Blit.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "engine/Draw.h"
@@ -143,6 +144,74 @@ TEST(BlitTest, ColourKeyedBlitsSkipTheGreenOfTheCurrentFormat) {
         auto dest = Background(10, 6);
         sprite->DrawWhole(4, 1, dest.get());
         EXPECT_EQ(PixelAt(*dest, 4, 1), g_colourKey);
+    }
+}
+
+// Every row copy this processor runs, against the rule pixel by pixel:
+// rows of every length around the wide steps, with keys alone, beside other
+// pixels and in whole stretches, at odd addresses, and overlapping rows.
+TEST(BlitTest, EveryColourKeyedRowCopyLeavesTheKeysPixelsAsTheyWere) {
+    const uint16_t key = 0x07E0;
+    struct Shape {
+        const char* name;
+        int64_t columns;
+        int32_t keyEvery; // 0: none; 1: every pixel
+        int32_t keyRun;   // keys stand in runs of this many
+    };
+    const Shape shapes[] = {
+        {"empty", 0, 7, 1},
+        {"one", 1, 0, 1},
+        {"a step less one", 15, 3, 1},
+        {"a step", 16, 7, 1},
+        {"a step and one", 17, 2, 1},
+        {"two steps", 32, 0, 1},
+        {"two and some", 45, 7, 1},
+        {"all keys", 64, 1, 1},
+        {"runs of keys", 200, 40, 20},
+        {"a screen's row", 800, 7, 1},
+        {"keys every other", 99, 2, 1},
+    };
+    const std::vector<KeyedRowCopy> copies = KeyedRowCopies();
+    ASSERT_FALSE(copies.empty());
+    for (const Shape& shape : shapes)
+        for (size_t offset : {size_t{0}, size_t{1}}) {
+            const auto n = static_cast<size_t>(shape.columns);
+            std::vector<uint16_t> source(n + 1), under(n + 1), expected(n + 1);
+            for (size_t i = 0; i < n + 1; ++i) {
+                const bool keyed =
+                    shape.keyEvery == 1 ||
+                    (shape.keyEvery > 1 && static_cast<int32_t>(i) % shape.keyEvery < shape.keyRun);
+                source[i] = keyed ? key : static_cast<uint16_t>(0x1000 + i * 37);
+                under[i] = static_cast<uint16_t>(0x8000 + i);
+            }
+            // Bytes at an odd address when the offset is 1.
+            std::vector<uint8_t> from((n + 2) * 2), to((n + 2) * 2);
+            std::memcpy(from.data() + offset, source.data(), n * 2);
+            for (size_t i = 0; i < n; ++i)
+                expected[i] = source[i] == key ? under[i] : source[i];
+            for (size_t c = 0; c < copies.size(); ++c) {
+                std::memcpy(to.data() + offset, under.data(), n * 2);
+                copies[c](from.data() + offset, to.data() + offset, shape.columns, key);
+                std::vector<uint16_t> got(n + 1);
+                std::memcpy(got.data(), to.data() + offset, n * 2);
+                got.resize(n);
+                EXPECT_EQ(got, std::vector<uint16_t>(expected.begin(), expected.begin() + n))
+                    << shape.name << ", copy " << c << ", offset " << offset;
+            }
+        }
+    // A row copied onto itself two pixels on: pixel by pixel from the left,
+    // each pixel reads what the copy wrote two before it.
+    for (size_t c = 0; c < copies.size(); ++c) {
+        std::vector<uint16_t> row(70);
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = i % 5 == 0 ? key : static_cast<uint16_t>(i + 1);
+        std::vector<uint16_t> expected = row;
+        for (size_t i = 0; i < 64; ++i)
+            if (expected[i] != key)
+                expected[i + 2] = expected[i];
+        auto* bytes = reinterpret_cast<uint8_t*>(row.data());
+        copies[c](bytes, bytes + 4, 64, key);
+        EXPECT_EQ(row, expected) << "overlapping, copy " << c;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/LinkedList.h"
+#include "engine/ListWalk.h"
 
 namespace {
 
@@ -91,6 +92,39 @@ TEST_F(LinkedListTest, ForEachMayRemoveTheCurrentItem) {
     });
     EXPECT_EQ(visited, (std::vector<int>{1, 2, 3, 4}));
     ExpectItems(list, {2, 4});
+}
+
+// The walk in place meets what ForEach meets, in the same order, while the
+// current item is removed and nodes stand marked; the first set item passes
+// over marked nodes and empty entries alike.
+TEST_F(LinkedListTest, TheWalkInPlaceAndTheFirstSetItemAnswerAsForEach) {
+    for (Thing* t : {static_cast<Thing*>(nullptr), &a, &b, &c, &d})
+        list.AddTail(t);
+    list.BeginWalk();
+    list.Remove(&a); // marked: passed over by every walk
+    auto met = [this](bool inPlace) {
+        std::vector<int> seen;
+        auto visit = [&seen](Thing* t) { seen.push_back(t ? t->n : 0); };
+        if (inPlace)
+            ForEachInPlace(list, visit);
+        else
+            list.ForEach(visit);
+        return seen;
+    };
+    EXPECT_EQ(met(true), met(false));
+    EXPECT_EQ(met(true), (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(FirstSetItem(list), &b);
+    list.EndWalk();
+    std::vector<int> visited;
+    ForEachInPlace(list, [&](Thing* t) {
+        visited.push_back(t ? t->n : 0);
+        if (t && t->n == 2)
+            list.Remove(t);
+    });
+    EXPECT_EQ(visited, (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(FirstSetItem(list), &c);
+    list.RemoveAll();
+    EXPECT_EQ(FirstSetItem(list), nullptr);
 }
 
 TEST_F(LinkedListTest, WalkingFlagMarksUntilTheWalkEnds) {
