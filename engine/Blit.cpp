@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "engine/Draw.h"
 #include "engine/Image.h"
@@ -117,8 +114,7 @@ void Blit8To16Zoom(const PixelView& source, const Rect& r, const uint16_t* lut, 
 // One row of the colour-keyed copy at zoom 0. The plain loop takes a
 // select rather than a skipped store, so that it vectorises; processors with
 // AVX-512 store the pixels that are not the key under a mask and never read
-// the destination, those with AVX2 read it only where a key stands beside
-// other pixels. The loader picks once.
+// the destination, those with AVX2 take wider selects. The loader picks once.
 void KeyedRowSelect(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
     for (int64_t i = 0; i < columns; ++i) {
         uint16_t pixel = LoadPixel(from + i * 2);
@@ -131,50 +127,17 @@ void KeyedRowSelect(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t 
 #define ORV_SANITIZED_BUILD 1
 #endif
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#define ORV_AVX2_ROWS 1
-__attribute__((target("avx2"), always_inline)) inline void
-KeyedStepAvx2(const uint8_t* source, uint8_t* dest, __m256i keys) {
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
-    const __m256i keyed = _mm256_cmpeq_epi16(pixels, keys);
-    if (_mm256_testz_si256(keyed, keyed)) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), pixels);
-    } else if (!_mm256_testc_si256(keyed, _mm256_set1_epi8(-1))) {
-        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest),
-                            _mm256_blendv_epi8(pixels, under, keyed));
-    }
-}
-
-// Sixteen pixels at a time, two such steps a turn: a step without the key
-// is stored as it is and one of keys alone is not stored, so that only the
-// steps that hold both read the destination. Rows that overlap go pixel by
-// pixel, as the plain loop would.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) &&                  \
+    !defined(ORV_SANITIZED_BUILD)
+#define ORV_WIDE_ROWS 1
 __attribute__((target("avx2"))) void KeyedRowAvx2(const uint8_t* from, uint8_t* to, int64_t columns,
                                                   uint16_t key) {
-    const auto bytes = static_cast<uintptr_t>(columns) * 2;
-    const auto f = reinterpret_cast<uintptr_t>(from);
-    const auto t = reinterpret_cast<uintptr_t>(to);
-    int64_t i = 0;
-    if (columns > 0 && (f + bytes <= t || t + bytes <= f)) {
-        const __m256i keys = _mm256_set1_epi16(static_cast<short>(key));
-        for (; i + 32 <= columns; i += 32) {
-            KeyedStepAvx2(from + i * 2, to + i * 2, keys);
-            KeyedStepAvx2(from + i * 2 + 32, to + i * 2 + 32, keys);
-        }
-        for (; i + 16 <= columns; i += 16)
-            KeyedStepAvx2(from + i * 2, to + i * 2, keys);
-    }
-    for (; i < columns; ++i) {
+    for (int64_t i = 0; i < columns; ++i) {
         uint16_t pixel = LoadPixel(from + i * 2);
         StorePixel(to + i * 2, pixel == key ? LoadPixel(to + i * 2) : pixel);
     }
 }
-#endif
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) &&                  \
-    !defined(ORV_SANITIZED_BUILD)
-#define ORV_WIDE_ROWS 1
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void
 KeyedRowMasked(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
     for (int64_t i = 0; i < columns; ++i) {
@@ -192,9 +155,6 @@ KeyedRowFunction PickKeyedRow() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
         return &KeyedRowMasked;
-#endif
-#ifdef ORV_AVX2_ROWS
-    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         return &KeyedRowAvx2;
 #endif
@@ -210,12 +170,10 @@ void KeyedRow(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
 
 std::vector<KeyedRowCopy> KeyedRowCopies() {
     std::vector<KeyedRowCopy> copies{&KeyedRowSelect};
-#ifdef ORV_AVX2_ROWS
+#ifdef ORV_WIDE_ROWS
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         copies.push_back(&KeyedRowAvx2);
-#endif
-#ifdef ORV_WIDE_ROWS
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
         copies.push_back(&KeyedRowMasked);
 #endif

@@ -192,9 +192,9 @@ TEST(BlitTest, EveryColourKeyedRowCopyLeavesTheKeysPixelsAsTheyWere) {
             for (size_t c = 0; c < copies.size(); ++c) {
                 std::memcpy(to.data() + offset, under.data(), n * 2);
                 copies[c](from.data() + offset, to.data() + offset, shape.columns, key);
-                std::vector<uint16_t> got(n + 1);
-                std::memcpy(got.data(), to.data() + offset, n * 2);
-                got.resize(n);
+                std::vector<uint16_t> got(n);
+                for (size_t i = 0; i < n; ++i)
+                    std::memcpy(&got[i], to.data() + offset + i * 2, 2);
                 EXPECT_EQ(got, std::vector<uint16_t>(expected.begin(), expected.begin() + n))
                     << shape.name << ", copy " << c << ", offset " << offset;
             }
