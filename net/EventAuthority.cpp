@@ -280,10 +280,10 @@ std::optional<OfferAnswer> AnswerToOffer(const COVEventData& payload) {
 // match one, and uses it up. The answers' windows open only on such an
 // ask: a player's machine that answers none forges it.
 struct AskRoles {
-    uint32_t ask = 0;     // the type of the ask
-    int32_t asked = -1;   // the country that answers
-    int32_t asking = -1;  // the country that asked
-    uint32_t matter = 0;  // the enemy of a call, the war of a pact; else 0
+    uint32_t ask = 0;    // the type of the ask
+    int32_t asked = -1;  // the country that answers
+    int32_t asking = -1; // the country that asked
+    uint32_t matter = 0; // the enemy of a call, the war of a pact; else 0
 };
 
 int32_t CountryNumberOf(uint32_t number) {
@@ -307,8 +307,9 @@ std::optional<AskRoles> AskOf(const COVEventData& payload) {
     case EVT_REQUEST_HONOR_ALLIANCE:
         if (!payload.Holds(HonorAlliancePayload::kValues))
             return std::nullopt;
-        return AskRoles{type, asked, CountryNumberOf(payload.Get(HonorAlliancePayload::kCountry)),
-                        payload.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kEnemyWord])};
+        return AskRoles{
+            type, asked, CountryNumberOf(payload.Get(HonorAlliancePayload::kCountry)),
+            payload.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kEnemyWord])};
     case EVT_INVITE_TO_WARPACT:
         if (!payload.Holds(COVWarPactEvent::kCountry))
             return std::nullopt;
@@ -340,15 +341,18 @@ std::optional<AskRoles> AnsweredAskOf(const COVEventData& payload) {
     case EVT_REQ_DISHONOR_ALLIANCE:
         if (!payload.Holds(HonorAlliancePayload::kValues))
             return std::nullopt;
-        return AskRoles{EVT_REQUEST_HONOR_ALLIANCE,
-                        CountryNumberOf(payload.Get(HonorAlliancePayload::kCountry)),
-                        CountryNumberOf(payload.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kAllyWord])),
-                        payload.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kEnemyWord])};
+        return AskRoles{
+            EVT_REQUEST_HONOR_ALLIANCE,
+            CountryNumberOf(payload.Get(HonorAlliancePayload::kCountry)),
+            CountryNumberOf(
+                payload.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kAllyWord])),
+            payload.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kEnemyWord])};
     case EVT_MERGE_WAR:
         if (!payload.Holds(COVMergeWarEvent::kValues))
             return std::nullopt;
         return AskRoles{EVT_INVITE_TO_WARPACT,
-                        CountryNumberOf(payload.Get(COVMergeWarEvent::kValues[COVMergeWarEvent::kMovingCountry])),
+                        CountryNumberOf(payload.Get(
+                            COVMergeWarEvent::kValues[COVMergeWarEvent::kMovingCountry])),
                         CountryOfId(payload.GetReceiver()),
                         payload.Get(COVMergeWarEvent::kValues[COVMergeWarEvent::kIntoNumber])};
     default:

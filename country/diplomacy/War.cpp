@@ -300,7 +300,8 @@ CWar* FindWar(const ObjectId& id) {
 }
 
 CWar* WarBroughtToPact(const CCountry& invited, int64_t inviting) {
-    if (inviting < 0 || inviting >= kCountrySlots || !CountryOfNumber(static_cast<uint32_t>(inviting)))
+    if (inviting < 0 || inviting >= kCountrySlots ||
+        !CountryOfNumber(static_cast<uint32_t>(inviting)))
         return nullptr;
     return FindWar(invited.m_diplomacy.GetWarIdWith(inviting));
 }

@@ -56,6 +56,9 @@ void ExecuteLoanMessage(const COVEvent& request, uint32_t type, uint32_t borrowe
     ExecuteAndSendEvent(std::move(event));
 }
 
+// The last track a boost names (the execution drops a kind past it).
+constexpr uint32_t kLastBoostTrack = 4;
+
 // The field naming the requesting country of each request type; null for
 // the types that are not economy requests.
 const PayloadField<uint32_t>* CountryFieldOf(uint32_t type) {
@@ -142,7 +145,7 @@ int HandleEconomyRequest(COVEvent& event) {
         return 0;
     case EVT_REQ_BOOST_INVESTMENT: {
         const uint32_t kind = payload.Get(BoostInvestmentPayload::kKind);
-        if (!country->CanBoost(kind)) {
+        if (kind <= kLastBoostTrack && !country->CanBoost(kind)) {
             DebugPrint("EconomyRequests: boost %u of country %u not allowed now\n", kind, number);
             return 0;
         }

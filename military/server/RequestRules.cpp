@@ -19,8 +19,8 @@
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/PeaceOffer.h"
 #include "country/diplomacy/War.h"
-#include "country/messages/PayloadChecks.h"
 #include "country/messages/HandlerSupport.h"
+#include "country/messages/PayloadChecks.h"
 #include "engine/GameTimer.h"
 #include "engine/PlayerIds.h"
 #include "military/server/DiplomacyRequests.h"
@@ -229,11 +229,10 @@ const char* CallAnswerRule(const COVEventData& payload, const SenderRights& send
     };
     const uint32_t warType = word(HonorAlliancePayload::kWarWord);
     if (!own || warType > UINT16_MAX ||
-        !MayAnswerCallToArms(*own,
-                             ObjectId(static_cast<uint16_t>(warType),
-                                      word(HonorAlliancePayload::kWarWord + 1)),
-                             word(HonorAlliancePayload::kAllyWord),
-                             word(HonorAlliancePayload::kEnemyWord)))
+        !MayAnswerCallToArms(
+            *own,
+            ObjectId(static_cast<uint16_t>(warType), word(HonorAlliancePayload::kWarWord + 1)),
+            word(HonorAlliancePayload::kAllyWord), word(HonorAlliancePayload::kEnemyWord)))
         return "the call can no longer be answered";
     return nullptr;
 }

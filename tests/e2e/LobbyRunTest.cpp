@@ -782,8 +782,7 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     host.timeoutSeconds = 400;
     // The game against the guest, closed a year on; war on Brenmark through
     // the diplomacy window, as the two programs' game declares it.
-    std::vector<std::string> hostScript =
-        PeerGameHostScript(Moment(kFirstMonth + 12).name + "+5");
+    std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth + 12).name + "+5");
     MonthScript month(hostScript);
     month.Click(kFirstMonth, 34, kDiplomatButton);
     month.Click(kFirstMonth, 40, kUlarstead);

@@ -638,9 +638,9 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     };
     // The client's side of its war with the inviting host moved into a war.
     auto pact = [&](const ObjectId& into) {
-        return BlockOf(COVMergeWarEvent(EVT_MERGE_WAR, MakeCountryId(kHostCountry),
-                                        {into.type, into.number, war.type, war.number,
-                                         kClientCountry}));
+        return BlockOf(
+            COVMergeWarEvent(EVT_MERGE_WAR, MakeCountryId(kHostCountry),
+                             {into.type, into.number, war.type, war.number, kClientCountry}));
     };
     auto shares = [](std::array<float, 6> values) {
         return Data(EVT_REQUEST_INVESTMENT_CHANGE, g_economyRequestsId, [&](COVEventData& p) {
@@ -725,11 +725,9 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         {"an annexation taken that nobody offered",
          annexation(EVT_REQ_SET_ANNEXATION, kThirdCountry, kClientCountry), "no ask to answer"},
         {"an annexation declined that nobody offered",
-         annexation(EVT_REQ_DECLINE_ANNEXATION, kThirdCountry, kClientCountry),
-         "no ask to answer"},
+         annexation(EVT_REQ_DECLINE_ANNEXATION, kThirdCountry, kClientCountry), "no ask to answer"},
         {"a call to arms in the host's name",
-         call(EVT_REQUEST_HONOR_ALLIANCE, MakeCountryId(kThirdCountry), kHostCountry,
-              kHostCountry),
+         call(EVT_REQUEST_HONOR_ALLIANCE, MakeCountryId(kThirdCountry), kHostCountry, kHostCountry),
          "the call is made for another country"},
         {"a call to arms to a country that is no ally",
          call(EVT_REQUEST_HONOR_ALLIANCE, MakeCountryId(kThirdCountry), kHostCountry,
@@ -746,9 +744,9 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
          "can no longer be answered"},
         {"a war pact joined uninvited", pact(war), "no ask to answer"},
         {"a war pact joined with another war",
-         BlockOf(COVMergeWarEvent(EVT_MERGE_WAR, MakeCountryId(kHostCountry),
-                                  {war.type, war.number, war.type, war.number + 1,
-                                   kClientCountry})),
+         BlockOf(
+             COVMergeWarEvent(EVT_MERGE_WAR, MakeCountryId(kHostCountry),
+                              {war.type, war.number, war.type, war.number + 1, kClientCountry})),
          "no war of the sender's with the inviting country"},
         {"investments past the whole", shares({1, 1, 1, 1, 1, 1}), "more than the whole"},
         {"a negative investment", shares({-1, 0.5f, 0.5f, 0, 0, 0}), "share out of range"},
@@ -770,9 +768,7 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before)) << f.what;
         EXPECT_EQ(Drain(), 0) << f.what << ": the forged request went on";
         const std::string log = m_dir.ReadFile("log.txt");
-        EXPECT_NE(log.find(f.reason, since), std::string::npos)
-            << f.what << "\n"
-            << log;
+        EXPECT_NE(log.find(f.reason, since), std::string::npos) << f.what << "\n" << log;
     }
 
     // Asked, the client may answer once.

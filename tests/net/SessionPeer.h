@@ -86,7 +86,7 @@ private:
     std::unique_ptr<CNetSession> m_session;
     std::unique_ptr<Globals> m_globals;
     std::vector<std::string> m_lines;
-    std::string m_hold = "none"; // the part of the start this guest leaves out
+    std::string m_hold = "none";  // the part of the start this guest leaves out
     bool m_playerStarted = false; // this machine's player start was sent
 
     // An enumeration in progress: it ends with a found session or a time-out.
