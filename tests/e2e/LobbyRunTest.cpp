@@ -43,6 +43,7 @@
 #include "frontend/lobby/SaveGameTransfer.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
+#include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/net/SpawnSessionPeer.h"
 #include "world/DataChecksum.h"
@@ -198,7 +199,7 @@ constexpr const char* kFirstRow = "290 181";
 constexpr const char* kConfirmOk = "326 368";
 constexpr const char* kDiplomacyBack = "65 430";
 constexpr const char* kWhitePeace = "40 351";
-constexpr const char* kSettingsButton = "104 587";
+using e2e::kSettingsButton;
 constexpr const char* kSaveButton = "400 205";
 constexpr const char* kSaveOk = "460 472";
 
