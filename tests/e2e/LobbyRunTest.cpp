@@ -494,8 +494,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     };
     const int lost = at("checkpoint host_lost");
     ASSERT_GE(lost, 0) << guest.Stderr();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "checkpoint host_lost"), 1)
-        << guest.Stderr();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "checkpoint host_lost"), 1) << guest.Stderr();
     EXPECT_GT(at("game end"), lost) << guest.Stderr();
     const e2e::Picture shot = e2e::ReadPicture(guest.PathOf("host_lost.bmp").string());
     EXPECT_EQ(shot.width, 800) << guest.Stderr();
