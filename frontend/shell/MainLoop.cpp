@@ -268,8 +268,7 @@ std::string WaitingText() {
                 ++popups;
     const size_t letters =
         g_mainScreen && g_mainScreen->offerPopups ? g_mainScreen->offerPopups->Size() : 0;
-    return "waiting " + std::to_string(popups) + " popups " + std::to_string(letters) +
-           " letters";
+    return "waiting " + std::to_string(popups) + " popups " + std::to_string(letters) + " letters";
 }
 
 // As the first day of a month ends, at the same moment of the game on every

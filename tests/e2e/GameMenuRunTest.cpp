@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kBriefingButton = "511 402";
 // The sidebar's game-settings button; the menu's Save, Load, Options and
 // Back buttons.
-constexpr const char* kSettingsButton = "104 587";
+using e2e::kSettingsButton;
 constexpr const char* kSaveButton = "400 205";
 constexpr const char* kLoadButton = "400 252";
 constexpr const char* kOptionsButton = "400 299";

@@ -43,6 +43,7 @@
 #include "frontend/lobby/SaveGameTransfer.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
+#include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/net/SpawnSessionPeer.h"
 #include "world/DataChecksum.h"
@@ -234,7 +235,7 @@ constexpr const char* kFirstRow = "290 181";
 constexpr const char* kConfirmOk = "326 368";
 constexpr const char* kDiplomacyBack = "65 430";
 constexpr const char* kWhitePeace = "40 351";
-constexpr const char* kSettingsButton = "104 587";
+using e2e::kSettingsButton;
 constexpr const char* kSaveButton = "400 205";
 constexpr const char* kSaveOk = "460 472";
 
@@ -534,8 +535,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     EXPECT_GT(at("lobby: START scenarios\\amber_coast"), startable) << guest.Stderr();
     const int lost = at("checkpoint host_lost");
     ASSERT_GE(lost, 0) << guest.Stderr();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "checkpoint host_lost"), 1)
-        << guest.Stderr();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "checkpoint host_lost"), 1) << guest.Stderr();
     EXPECT_GT(at("game end"), lost) << guest.Stderr();
     const e2e::Picture shot = e2e::ReadPicture(guest.PathOf("host_lost.bmp").string());
     EXPECT_EQ(shot.width, 800) << guest.Stderr();

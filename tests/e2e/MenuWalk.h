@@ -19,6 +19,10 @@ inline constexpr uint32_t kWalkSeed = 2026u * 12 * 5 * 11 * 19 * 30 * 12 * 345;
 // file).
 inline constexpr const char* kHintClose = "400 346";
 
+// The middle of the sidebar's game-settings button, which opens the in-game
+// menu.
+inline constexpr const char* kSettingsButton = "97 580";
+
 // The OK buttons of the tutorial's four lesson panels, as a player who
 // follows the lessons meets them (each panel opens a little lower and to the
 // right of the one before).

@@ -23,7 +23,7 @@ constexpr const char* kMerchantsButton = "108 463";
 constexpr const char* kSendMerchant = "157 430";
 // The sidebar's game-settings button; the menu's Save, Load and Leave; the
 // Leave of the question that follows; the OK of the end table.
-constexpr const char* kSettingsButton = "104 587";
+using e2e::kSettingsButton;
 constexpr const char* kSaveButton = "400 205";
 constexpr const char* kLoadButton = "400 252";
 constexpr const char* kLeaveButton = "400 393";

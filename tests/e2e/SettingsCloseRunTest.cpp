@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kBriefingButton = "511 402";
-constexpr const char* kSettingsButton = "104 587";
+using e2e::kSettingsButton;
 constexpr const char* kOptionsButton = "400 299";
 // The options screen's button that opens the message settings page.
 constexpr const char* kMessagesButton = "400 424";

@@ -62,8 +62,8 @@ TEST(ProgramTenYears, TheKnownWorldAtTheFastestSpeedKeepsWhatWaitsFew) {
             continue;
         }
         Waiting now;
-        if (std::sscanf(line.c_str(), "waiting %d popups %d letters", &now.popups,
-                        &now.letters) == 2)
+        const char* format = "waiting %d popups %d letters";
+        if (std::sscanf(line.c_str(), format, &now.popups, &now.letters) == 2)
             waiting.push_back(now);
     }
     ASSERT_FALSE(months.empty()) << run.Stderr();

@@ -129,7 +129,7 @@ constexpr const char* kAugust = "month-1560-7";
 // The event's panel: OK.
 constexpr const char* kEventOk = "607 402";
 // The in-game menu: the settings button, Save and Load.
-constexpr const char* kSettingsButton = "104 587";
+using e2e::kSettingsButton;
 constexpr const char* kSaveButton = "400 205";
 constexpr const char* kLoadButton = "400 252";
 // The end popup's button and the end screen's OK.

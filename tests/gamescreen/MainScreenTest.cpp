@@ -165,7 +165,8 @@ TEST_F(MainScreenTest, MissingInterfaceButtonsAreStoodInFor) {
 }
 
 // The sidebar's own buttons, at their places, stay inside the sidebar: none
-// reaches out over the map or past the screen's foot, and the band behind
+// reaches out over the map or into the frame's rule at the screen's foot
+// (the foot row: zoom in, settings, zoom out), and the band behind
 // the score, drawn after them, covers none of them.
 TEST_F(MainScreenTest, TheSidebarsButtonsStayInsideIt) {
     screen->ShowInfoWindow(WINDOW_PROVINCE);
@@ -180,7 +181,9 @@ TEST_F(MainScreenTest, TheSidebarsButtonsStayInsideIt) {
         EXPECT_GE(button.x, 0);
         EXPECT_LE(button.x + button.GetWidth(), CMainScreen::kSidebarWidth);
         EXPECT_GE(button.y, 0);
-        EXPECT_LE(button.y + button.GetHeight(), 600) << "the screen's foot";
+        // The screen's foot less the frame's bottom rule (its last 3 rows),
+        // which would cut a face reaching into it.
+        EXPECT_LE(button.y + button.GetHeight(), 597) << "the screen's foot";
         int32_t covered = 0;
         for (int32_t y = button.y; y < button.y + button.GetHeight(); ++y)
             for (int32_t x = button.x; x < button.x + button.GetWidth(); ++x)

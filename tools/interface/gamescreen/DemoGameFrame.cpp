@@ -281,13 +281,15 @@ bool WriteSidebar(const std::filesystem::path& game) {
     header.Disc(kWidth / 2.0, 20, 9, kGold, 6);
     header.Disc(kWidth / 2.0, 20, 4, {150, 30, 30});
 
+    // Drawn at y = 447: the inner frame holds the minimap (down to y = 577)
+    // and ends under it, so that the foot row of buttons (y = 571 to 596)
+    // stands on plain wood above the outer rule, crossed by no line.
     Picture bottom = WoodPanel(kWidth, 153);
     Bronze(bottom, 0, 0, kWidth, 153);
-    bottom.Fill(12, 12, kWidth - 12, 141, Mix({38, 24, 14}, kBlack, 0.4));
-    Bronze(bottom, 10, 10, kWidth - 10, 143);
+    bottom.Fill(12, 12, kWidth - 12, 129, Mix({38, 24, 14}, kBlack, 0.4));
+    Bronze(bottom, 10, 10, kWidth - 10, 132);
     for (int32_t x : {20, kWidth - 20})
-        for (int32_t y : {20, 133})
-            bottom.Disc(x, y, 3, kGold);
+        bottom.Disc(x, 20, 3, kGold);
 
     Picture fill = WoodPanel(kWidth, 16);
     fill.Fill(0, 0, 3, 16, {120, 85, 35});

@@ -35,8 +35,8 @@ bool IsSiegeOrder(int32_t id) {
 
 // The sidebar's foot row (zoom in, settings, zoom out) stands 21 to 29
 // pixels above the screen's bottom edge: its faces are small enough to end
-// on the screen.
-constexpr int32_t kFootFace = 20;
+// above the frame's bottom rule (the last 3 rows), whole on the screen.
+constexpr int32_t kFootFace = 18;
 
 bool IsSidebarFoot(int32_t id) {
     return id == 6 || id == 7 || id == 48;
