@@ -88,7 +88,7 @@ struct ShellState {
     // Timer ticks at the last frame's lag count of a running network game;
     // 0 when no frame has counted since the game started.
     uint32_t lastWaitTicks = 0;
-    uint32_t pass = 0;          // main loop passes so far
+    uint32_t pass = 0; // main loop passes so far
     uint8_t inMainLoop = 0;
 };
 extern ShellState g_shell;

@@ -27,6 +27,7 @@
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
+#include "net/Senders.h"
 #include "world/Province.h"
 
 namespace {
@@ -352,21 +353,61 @@ const char* MerchantRule(const COVEventData& payload, const SenderRights& sender
 
 // A manufactory, an improvement or a fortress's works under a new id of the
 // sender's.
-const char* FacilityRule(const COVEventData& payload, const SenderRights& sender) {
-    return IsSendersNewId(payload.Get(COVFacilityEvent::kFacility), sender) ? nullptr : kNotANewId;
+// The province a building request names, as the country's checks take it.
+int32_t NamedProvince(uint32_t province) {
+    return province <= static_cast<uint32_t>(INT32_MAX) ? static_cast<int32_t>(province) : 0;
 }
 
+// A manufactory where the province menu offers one to the sender (its own
+// city, of a kind its technology allows), at no less than its price, done
+// no sooner than the two years the sender's machine gives it (a month
+// earlier at most: that machine may be a few days behind the host's).
+const char* FacilityRule(const COVEventData& payload, const SenderRights& sender) {
+    if (!IsSendersNewId(payload.Get(COVFacilityEvent::kFacility), sender))
+        return kNotANewId;
+    const CCountry* own = SenderCountry(sender);
+    const int32_t province = NamedProvince(payload.Get(COVFacilityEvent::kProvince));
+    const uint32_t kind = payload.Get(COVFacilityEvent::kKind);
+    if (!own || kind < 1 || kind > 5 || !own->CanBuildInProvince(province) ||
+        !own->CanBuildFacility(province, static_cast<int32_t>(kind)))
+        return "may not build that manufactory there";
+    const int32_t price = own->GetFacilityCost(province, static_cast<int32_t>(kind));
+    if (static_cast<int64_t>(payload.Get(COVFacilityEvent::kCost)) < price)
+        return "pays less than the manufactory's price";
+    CDate earliest = GetGameDate();
+    earliest.AddYears(2);
+    earliest.AddMonths(-1);
+    if (payload.Get(COVFacilityEvent::kEndDate).GetDayCount() < earliest.GetDayCount())
+        return "the manufactory would be done too soon";
+    return nullptr;
+}
+
+// An improvement the province menu offers the sender in its own city.
 const char* ImprovementRule(const COVEventData& payload, const SenderRights& sender) {
     const uint32_t type = payload.Get(COVImprovementEvent::kImprovementType);
     const ObjectId id(static_cast<uint16_t>(type),
                       payload.Get(COVImprovementEvent::kImprovementNumber));
-    return type <= UINT16_MAX && IsSendersNewId(id, sender) ? nullptr : kNotANewId;
+    if (type > UINT16_MAX || !IsSendersNewId(id, sender))
+        return kNotANewId;
+    const CCountry* own = SenderCountry(sender);
+    const uint32_t kind = payload.Get(COVImprovementEvent::kKind);
+    if (!own || kind > 4 ||
+        !own->CanBuildImprovement(NamedProvince(payload.Get(COVImprovementEvent::kProvince)),
+                                  static_cast<int32_t>(kind)))
+        return "may not build that improvement there";
+    return nullptr;
 }
 
+// Walls raised where the province menu offers it to the sender.
 const char* FortressRule(const COVEventData& payload, const SenderRights& sender) {
     const uint32_t type = payload.Get(COVFortressEvent::kWorksType);
     const ObjectId id(static_cast<uint16_t>(type), payload.Get(COVFortressEvent::kWorksNumber));
-    return type <= UINT16_MAX && IsSendersNewId(id, sender) ? nullptr : kNotANewId;
+    if (type > UINT16_MAX || !IsSendersNewId(id, sender))
+        return kNotANewId;
+    const CCountry* own = SenderCountry(sender);
+    if (!own || !own->CanBuildFortress(NamedProvince(payload.Get(COVFortressEvent::kProvince))))
+        return "may not raise walls there";
+    return nullptr;
 }
 
 const bool g_rulesRegistered = [] {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/GameTimer.h"
 #include "dialogs/frame/PlayerLagDialog.h"
+#include "engine/GameTimer.h"
 #include "frontend/shell/Shell.h"
 #include "net/Event.h"
 #include "net/Scheduler.h"

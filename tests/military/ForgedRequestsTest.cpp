@@ -672,6 +672,36 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         });
     };
 
+    // Building in a province: a manufactory (its kind, the price paid, the
+    // day it is done), walls, an improvement (its kind), with new ids of
+    // the client's type.
+    auto facility = [&](int32_t province, uint32_t kind, uint32_t cost, int32_t years) {
+        COVFacilityEvent request(EVT_REQ_BUILD_FACILITY, g_economyRequestsId,
+                                 static_cast<uint32_t>(province), kind, cost, kClientCountry);
+        CDate end = g_gameTimer->GetDate();
+        end.AddYears(years);
+        request.Payload().Set(COVFacilityEvent::kEndDate, end);
+        request.Payload().Set(COVFacilityEvent::kFacility, ObjectId(clientIds, ++nextId));
+        return BlockOf(std::move(request));
+    };
+    auto walls = [&](int32_t province) {
+        return BlockOf(COVFortressEvent(EVT_REQ_START_EXPANDING_FORTRESS, g_economyRequestsId,
+                                        static_cast<uint32_t>(province), clientIds, ++nextId,
+                                        kClientCountry));
+    };
+    auto improvement = [&](int32_t province, uint32_t kind) {
+        return BlockOf(COVImprovementEvent(
+            EVT_REQ_START_BUILD_IMPROVEMENT, g_economyRequestsId,
+            {static_cast<uint32_t>(province), kind, clientIds, ++nextId, kClientCountry}));
+    };
+    // A province of the client's own where its menu offers walls.
+    int32_t wallsProvince = 0;
+    for (int32_t id = 1; id < kProvinceSlots && wallsProvince == 0; ++id)
+        if (client->CanBuildFortress(id))
+            wallsProvince = id;
+    ASSERT_NE(wallsProvince, 0);
+    ASSERT_FALSE(client->CanBuildFortress(hostCapital));
+
     // The honest requests: the client's offer to the host, its own alliance,
     // an army in its own province within its men and money.
     auto honest = [&](const char* what, const std::vector<uint8_t>& block) {
@@ -689,6 +719,7 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     honest("tolerance", tolerance(-7));
     ASSERT_TRUE(client->CanBoost(0) && client->CanBoost(1));
     honest("boost", boost(0, CCountry::kBoostAmount));
+    honest("walls", walls(wallsProvince));
 
     struct Forged {
         const char* what;
@@ -757,6 +788,15 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         {"intolerance past the sliders", tolerance(-100), "tolerance out of range"},
         {"a boost of a million", boost(1, 1.0e6f), "not the boost's amount"},
         {"a boost used up this year", boost(0, CCountry::kBoostAmount), "may not boost that now"},
+        {"a manufactory in the host's capital", facility(hostCapital, 1, 100000, 2),
+         "may not build that manufactory there"},
+        {"a manufactory of no kind", facility(ownProvince, 9, 100000, 2),
+         "may not build that manufactory there"},
+        {"walls for the host's capital", walls(hostCapital), "may not raise walls there"},
+        {"an improvement in the host's capital", improvement(hostCapital, 2),
+         "may not build that improvement there"},
+        {"an improvement of no kind", improvement(ownProvince, 9),
+         "may not build that improvement there"},
     };
     for (const Forged& f : forged) {
         const uint64_t before = WorldStateHash();

@@ -211,9 +211,9 @@ TEST_F(LeaderRegistryTest, AConquistadorRaisesANewArmyWhereItArrives) {
 // town on the coast whose ships could not sail: the capital takes none, so
 // the first port.
 TEST_F(LeaderRegistryTest, ALeadersNewFleetIsRaisedInAWalledPort) {
-    constexpr int32_t kTown = 21;     // walls on the coast, no port
-    constexpr int32_t kPort = 22;     // walls and a port
-    constexpr int32_t kPortSea = 23;  // the sea zone of its port
+    constexpr int32_t kTown = 21;    // walls on the coast, no port
+    constexpr int32_t kPort = 22;    // walls and a port
+    constexpr int32_t kPortSea = 23; // the sea zone of its port
     CCountry& owner = *CountryOfNumber(1);
     for (int32_t id : {kTown, kPort}) {
         CProvince& province = *GetProvince(id);

@@ -574,9 +574,9 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " ended, at most " << period.mostWarsAtOnce << " at once; " << period.alliancesFormed
             << " alliances formed; " << period.coloniesFounded << " colonies founded; "
             << period.unitsRaised << " units raised; " << period.blockadesBegun
-            << " blockades begun; " << period.manufactoriesCompleted
-            << " manufactories completed; " << period.collapses << " countries collapsed, "
-            << period.nationsRisen << " new nations\n";
+            << " blockades begun; " << period.manufactoriesCompleted << " manufactories completed; "
+            << period.collapses << " countries collapsed, " << period.nationsRisen
+            << " new nations\n";
         out << "  technology levels gained: " << period.levelsAdvanced[TECH_LAND] << " land, "
             << period.levelsAdvanced[TECH_NAVAL] << " naval, " << period.levelsAdvanced[TECH_INFRA]
             << " infrastructure, " << period.levelsAdvanced[TECH_TRADE] << " trade\n";
