@@ -245,6 +245,16 @@ void AddSave(MonthScript& month, int when, int passes) {
     month.Click(when, passes + 11, kSaveOk);
 }
 
+// War on Brenmark in the first month: Ularstead clicked in the diplomacy
+// window, its war row, the confirmation's OK, Back.
+void AddWarOnBrenmark(MonthScript& month) {
+    month.Click(kFirstMonth, 34, kDiplomatButton);
+    month.Click(kFirstMonth, 40, kUlarstead);
+    month.Click(kFirstMonth, 45, kFirstRow);
+    month.Click(kFirstMonth, 50, kConfirmOk);
+    month.Click(kFirstMonth, 55, kDiplomacyBack);
+}
+
 // The host's player: war on Brenmark (the guest's country) through the
 // diplomacy window, the army at the capital sent against Ularstead, in
 // April a save through the in-game menu under the name it proposes; in
@@ -255,11 +265,7 @@ void AddSave(MonthScript& month, int when, int passes) {
 // cover, the notices are answered.)
 void AddHostPlay(std::vector<std::string>& script) {
     MonthScript month(script);
-    month.Click(kFirstMonth, 34, kDiplomatButton);
-    month.Click(kFirstMonth, 40, kUlarstead);
-    month.Click(kFirstMonth, 45, kFirstRow);
-    month.Click(kFirstMonth, 50, kConfirmOk);
-    month.Click(kFirstMonth, 55, kDiplomacyBack);
+    AddWarOnBrenmark(month);
     month.Click(kFirstMonth, 60, kHostArmy);
     month.At(kFirstMonth, 63, std::string("rclick ") + kUlarstead);
     AddSave(month, kSaveMonth, 5);
@@ -784,11 +790,7 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     // the diplomacy window, as the two programs' game declares it.
     std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth + 12).name + "+5");
     MonthScript month(hostScript);
-    month.Click(kFirstMonth, 34, kDiplomatButton);
-    month.Click(kFirstMonth, 40, kUlarstead);
-    month.Click(kFirstMonth, 45, kFirstRow);
-    month.Click(kFirstMonth, 50, kConfirmOk);
-    month.Click(kFirstMonth, 55, kDiplomacyBack);
+    AddWarOnBrenmark(month);
     const uint32_t checksum = DataChecksumOf(host);
     int hostCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
