@@ -1,7 +1,8 @@
 // The notices whose values name more than one thing read each value in its
 // place, in the log line and in the panel, with the generated texts: the
 // province occupied and its occupier, a foreign war's attacker and
-// defender, the realm's new rank, a realm met for the first time.
+// defender, the realm's new rank, a realm met for the first time, a great
+// discovery and its points.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,6 +39,15 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         {146, [] { PostGameMessage1(146, 1, "a great power", "a great power"); },
          "My lord, our realm rises in rank and is now counted a great power.",
          "Rank risen: our realm rises in rank and is now counted a great power."},
+        // As the discovery handler posts a feat: the country's name, then
+        // the feat's and its points.
+        {148,
+         [] {
+             PostGameMessage2At(148, 1, "Brenmark", "the far north-western coast", "5", 12);
+         },
+         "My lord, Brenmark has made a great discovery: the far north-western coast, and our "
+         "victory points rise by 5.",
+         "A great discovery: the far north-western coast, and our victory points rise by 5."},
         // A realm that stood on the map from the start, met now.
         {150, [] { PostGameMessage1(150, 1, "Castile", "Castile"); },
          "My lord, we have made contact with Castile, and its capital now stands on our maps.",

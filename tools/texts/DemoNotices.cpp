@@ -247,7 +247,10 @@ const Notice kNotices[] = {
      "More"},
     {"DEMOTED", "Rank fallen", "our realm falls in rank and is now counted %s.", Values::Text,
      "More"},
-    {"EXPLORESPEC", "A great discovery", "%s made a great discovery.", Values::Text, "Go there"},
+    // Posted with the country's name, then the feat's and the points it
+    // brings.
+    {"EXPLORESPEC", "A great discovery", "%s, and our victory points rise by %s.", Values::Text,
+     "Go there", nullptr, "%s has made a great discovery: "},
     // Told to the country that took the maps.
     {"EXPLORESTEAL", "Maps stolen", "our spies copied the maps of %s.", Values::Text, "More"},
     // Our realm learns of a country it had not met: its capital comes onto
