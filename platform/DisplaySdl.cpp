@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -30,6 +31,35 @@ int OnXConnectionLost(::Display* display) {
     if (error != 0)
         cause += std::string(" (") + std::strerror(error) + ")";
     ReportDisplayLost(cause);
+    return 0;
+}
+
+// The game's window on the X server (0 while it has none).
+::Window g_gameXWindow = 0;
+
+// A request to the X server failed. Xlib's own handler would end the
+// program on the spot, from inside the request, with the world and the
+// screens still standing, so that the exit handlers free them in any order.
+// The game's window destroyed by another client ends the game as a lost
+// display does; any other failure is written down and the game goes on.
+int OnXRequestFailed(::Display* display, XErrorEvent* error) {
+    if (error == nullptr)
+        return 0;
+    const bool windowGone = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
+                            g_gameXWindow != 0 && error->resourceid == g_gameXWindow;
+    if (windowGone) {
+        ReportDisplayLost("the game's window was destroyed");
+        return 0;
+    }
+    // A failure that repeats every frame is written a few times only.
+    static int written = 0;
+    if (written < 8) {
+        ++written;
+        char text[160] = {};
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "X request %d.%d failed: %s\n", static_cast<int>(error->request_code),
+                     static_cast<int>(error->minor_code), text);
+    }
     return 0;
 }
 
@@ -204,6 +234,8 @@ private:
         SDL_VERSION(&info.version);
         if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
             XSetIOErrorHandler(&OnXConnectionLost);
+            g_gameXWindow = info.info.x11.window;
+            XSetErrorHandler(&OnXRequestFailed);
             XSetIOErrorExitHandler(info.info.x11.display, &KeepRunningAfterXLoss, nullptr);
             m_checkX11 = !HasWindowManager(info.info.x11.display);
         }

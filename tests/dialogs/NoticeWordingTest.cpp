@@ -42,9 +42,7 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         // As the discovery handler posts a feat: the country's name, then
         // the feat's and its points.
         {148,
-         [] {
-             PostGameMessage2At(148, 1, "Brenmark", "the far north-western coast", "5", 12);
-         },
+         [] { PostGameMessage2At(148, 1, "Brenmark", "the far north-western coast", "5", 12); },
          "My lord, Brenmark has made a great discovery: the far north-western coast, and our "
          "victory points rise by 5.",
          "A great discovery: the far north-western coast, and our victory points rise by 5."},

@@ -4,7 +4,8 @@
 // is needed). The menus are walked into the demo scenario as on the null
 // display, and the started game's picture must equal the null display's
 // golden one: the SDL path draws the same game. Without Xvfb installed
-// (scripts/install-deps adds it) the test is skipped.
+// (scripts/install-deps adds it) the test is skipped. Another client
+// destroying the game's window ends the game as a lost display does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/XWindows.h"
 
 namespace {
 
@@ -134,6 +137,55 @@ TEST(ProgramRealDisplay, TheGameRunsInAnXWindowWithSdlSound) {
                 worst = std::max(worst, std::abs(int(small.At(x, y)[c]) - int(golden.At(x, y)[c])));
         }
     EXPECT_LE(worst, 8);
+}
+
+// The game's window destroyed under the running game by another client:
+// the next request on it fails, and the game ends as on a lost display,
+// with its own exit code and its shutdown in order. Xlib's own handler
+// would end the program from inside that request, with the world still
+// standing, and the exit handlers would free the scenario's pictures after
+// the picture cache (a use after free).
+TEST(ProgramRealDisplay, AWindowDestroyedUnderTheGameEndsItAsALostDisplay) {
+    if (!XvfbInstalled())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps adds it): the run on a "
+                        "real X display is skipped";
+    VirtualXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Errors();
+
+    e2e::ProgramRun run;
+    run.env["ORVANDEL_DISPLAY"] = "x11";
+    run.env["ORVANDEL_WINDOW"] = "1";
+    run.env["DISPLAY"] = server.Display();
+    // The leak check is left out as in the run above.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    run.env["ASAN_OPTIONS"] =
+        std::string(asan && *asan ? asan + std::string(":") : "") + "detect_leaks=0";
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    // The game runs on until the window goes; the close only ends a run
+    // whose window was never destroyed.
+    walk.lines.push_back(std::to_string(walk.gamePass + 100000) + " close");
+
+    bool destroyed = false;
+    std::thread killer([&run, &server, &destroyed] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (std::chrono::steady_clock::now() < until) {
+            if (e2e::ReadAll(run.PathOf("e2e_stderr.txt")).find("scenario started") !=
+                std::string::npos) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                destroyed = e2e::DestroyTopLevelWindows(server.Display());
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const int code = run.Run(walk.lines);
+    killer.join();
+    ASSERT_TRUE(destroyed) << run.Stderr();
+    EXPECT_EQ(code, 2) << run.Stderr();
+    const int lost = run.IndexOf("display lost: the game's window was destroyed; the game ends");
+    EXPECT_GE(lost, 0) << run.Stderr();
+    EXPECT_GT(run.IndexOf("shutdown done"), lost) << run.Stderr();
+    EXPECT_EQ(run.Stderr().find("AddressSanitizer"), std::string::npos) << run.Stderr();
 }
 
 } // namespace
