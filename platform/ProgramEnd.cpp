@@ -28,11 +28,20 @@ std::atomic<bool> g_exiting{false};
 constexpr auto kSignalDeadline = std::chrono::seconds(3);
 constexpr auto kDisplayLostDeadline = std::chrono::milliseconds(900);
 
+// What the program's exit handlers are given once main has returned: the
+// game is shut down by then, and what is left (the libraries' own ends, a
+// sanitizer build's leak check of a large world) takes its time on a busy
+// machine; only a hang is cut.
+constexpr auto kExitHandlersDeadline = std::chrono::seconds(30);
+
 // Ends the program with the code after the time unless it ended before.
 void EndAfter(std::chrono::milliseconds time, int code) {
     try {
         std::thread([time, code] {
             std::this_thread::sleep_for(time);
+            const auto until = std::chrono::steady_clock::now() + kExitHandlersDeadline;
+            while (g_exiting.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::fflush(stderr);
             _exit(code);
         }).detach();
