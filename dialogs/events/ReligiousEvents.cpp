@@ -33,7 +33,7 @@ bool FlagSet(uint32_t flag) {
 }
 
 bool Due(uint32_t flag) {
-    return g_gameServer->progress[flag] > kDue;
+    return g_gameServer->GetProgress(flag) > kDue;
 }
 
 // "_COVEVT_EXECUTE_EVENT_" of the event to the random-event server, for no
@@ -96,7 +96,7 @@ std::string GetNextReligiousEventName() {
 
 float GetNextReligiousEventProgress() {
     const NextEvent* next = Next();
-    return next ? g_gameServer->progress[next->flag] * 0.01f : 0.0f;
+    return next ? g_gameServer->GetProgress(next->flag) * 0.01f : 0.0f;
 }
 
 namespace {

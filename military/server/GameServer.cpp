@@ -87,6 +87,10 @@ uint8_t CGameServer::GetEventFlag(uint32_t index) const {
     return g_globals.eventFlags[kReligiousPeaceFlag] ? 0 : stored;
 }
 
+float CGameServer::GetProgress(uint32_t flag) const {
+    return flag >= 1 && flag < kEventFlags ? g_globals.Progress(flag - 1) : 0.0f;
+}
+
 int CGameServer::HandleMessage(COVEvent& event) {
     const COVEventData& payload = event.Payload();
     switch (event.GetType()) {

@@ -28,7 +28,7 @@ class CGameServer : public CIdEntity, public CMessageReceiver {
 public:
     static constexpr uint32_t kEventFlags = 6;
 
-    // Reached as g_timerDateId {8, 1}; progress values all 0.
+    // Reached as g_timerDateId {8, 1}.
     CGameServer();
 
     int HandleMessage(COVEvent& event) override;
@@ -38,8 +38,11 @@ public:
     // 0 for an index above 5.
     uint8_t GetEventFlag(uint32_t index) const;
 
-    // The percentage towards the history event of each flag.
-    std::array<float, kEventFlags> progress{};
+    // The percentage towards the history event of flag 1 to 5: the
+    // reformation progress value of that number, which the globals raise
+    // each month and year and keep with the saved game. 0 for flag 0 and
+    // above 5.
+    float GetProgress(uint32_t flag) const;
 };
 
 // Null while no scenario runs.

@@ -65,13 +65,13 @@ protected:
         dir.WriteFile("config/text.csv", texts + "#EOF;\n");
         g_textDatabase.Load(0);
         g_gameServer = new CGameServer;
-        g_globals.eventFlags = {};
+        g_globals.ClearGameServerValues();
     }
     void TearDown() override {
         g_randomEvents.reset();
         delete g_gameServer;
         g_gameServer = nullptr;
-        g_globals.eventFlags = {};
+        g_globals.ClearGameServerValues();
         g_gameNotices = m_notices;
         g_textDatabase.Load(0);
         RequestServersTest::TearDown();
@@ -261,6 +261,38 @@ TEST_F(EventDecisionTest, TheCountrysOwnPlayerIsToldAndTheHostCarriesItOut) {
     EXPECT_EQ(CountryOfNumber(4)->m_archivedEvents.GetCount(), 1u);
 }
 
+// The years after 1500 bring the Reformation as the game runs them: the
+// globals' yearly work raises its progress by 2 a year, and the screen's
+// check of each frame starts the event once the progress is past 100.
+TEST_F(EventDecisionTest, TheYearsAfter1500BringTheReformation) {
+    g_config->SetWord(ConfigOffset::kRandomEvents, 0);
+    {
+        test::InFolder demo(test::DemoWorldDir());
+        g_randomEvents = std::make_unique<CRandomEvents>();
+    }
+    g_gameTimer->currentDate = CDate(1, 0, 1501);
+    const auto years = [](int count) {
+        for (int i = 0; i < count; ++i) {
+            COVTimerEvent year(EVT_TIMER_YEAR, ObjectId(), g_gameTimer->GetDate());
+            g_globals.HandleEvent(year);
+        }
+    };
+    const auto check = [this] {
+        CheckReligiousEvents();
+        g_scheduler.RunDue();
+        TakeSent();
+    };
+    years(25);
+    EXPECT_FLOAT_EQ(GetNextReligiousEventProgress(), 0.5f);
+    years(25);
+    check();
+    EXPECT_EQ(g_gameServer->GetEventFlag(1), 0) << "due only once past 100";
+    years(1);
+    check();
+    EXPECT_EQ(g_gameServer->GetEventFlag(1), 1);
+    EXPECT_EQ(g_gameServer->GetEventFlag(2), 0);
+}
+
 TEST_F(EventDecisionTest, ReligiousEventsFireOnceInTheirOrder) {
     g_config->SetWord(ConfigOffset::kRandomEvents, 0);
     {
@@ -273,14 +305,15 @@ TEST_F(EventDecisionTest, ReligiousEventsFireOnceInTheirOrder) {
     CCountry& protestant = Able(6);
     second.m_religion.stateReligion = 0;
     protestant.m_religion.stateReligion = 2;
-    auto& progress = g_gameServer->progress;
+    // The progress values are the globals' (value 1 leads to flag 1).
+    auto& progress = g_globals.progress;
     const auto check = [this] {
         CheckReligiousEvents();
         g_scheduler.RunDue();
         TakeSent();
     };
     EXPECT_EQ(GetNextReligiousEventName(), "Reformation");
-    progress[1] = 50.0f;
+    progress[0] = 50.0f;
     EXPECT_FLOAT_EQ(GetNextReligiousEventProgress(), 0.5f);
     ASSERT_NE(g_religionEvents.nextEventName, nullptr);
     EXPECT_STREQ(g_religionEvents.nextEventName(), "Reformation");
@@ -288,7 +321,7 @@ TEST_F(EventDecisionTest, ReligiousEventsFireOnceInTheirOrder) {
     // Everything due at once: each event sets its flag before the next is
     // looked at, so 101 and 204 come in one check; 102 waits while neither
     // country 8 nor country 2 holds religion 2 or 3.
-    progress = {0.0f, 101.0f, 101.0f, 101.0f, 101.0f, 0.0f};
+    progress = {101.0f, 101.0f, 101.0f, 101.0f, 0.0f};
     check();
     EXPECT_EQ(g_gameServer->GetEventFlag(1), 1);
     EXPECT_EQ(g_gameServer->GetEventFlag(2), 1);
