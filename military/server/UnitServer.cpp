@@ -399,8 +399,9 @@ void UnitServer::CancelMove(CUnit& unit) {
 }
 
 void UnitServer::StopCargoMoves(const CNavalUnit& fleet, bool onlyStranded) {
-    const CProvince* end =
-        IsProvinceId(fleet.GetFinalDestination()) ? GetProvince(fleet.GetFinalDestination()) : nullptr;
+    const CProvince* end = IsProvinceId(fleet.GetFinalDestination())
+                               ? GetProvince(fleet.GetFinalDestination())
+                               : nullptr;
     const auto stranded = [end](const CLandUnit& army) {
         return !army.IsPathEmpty() && !(end && end->IsNeighbour(army.GetNextPathProvince()));
     };
