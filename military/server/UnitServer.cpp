@@ -288,13 +288,9 @@ bool UnitServer::AddDestination(CUnit* unit, int32_t destination, uint8_t replac
     // is set: one that retreats is routed again from the end of the fleet's
     // way, and routed before it, it would start beside a sea zone the fleet
     // then leaves.
-    std::vector<CLandUnit*> cargo;
-    if (unit->IsFleet())
-        const_cast<CLinkedList<CLandUnit>&>(static_cast<CNavalUnit*>(unit)->GetCargo())
-            .ForEach([&cargo](CLandUnit* army) { cargo.push_back(army); });
-    auto stopCargo = [this, &cargo] {
-        for (CLandUnit* army : cargo)
-            CancelMove(*army);
+    auto stopCargo = [this, unit] {
+        if (unit->IsFleet())
+            StopCargoMoves(static_cast<const CNavalUnit&>(*unit));
     };
 
     int32_t start =
@@ -400,6 +396,22 @@ void UnitServer::CancelMove(CUnit& unit) {
     DebugPrint("UnitServer: CancelMove for Unit #%d (%s) on server.\n",
                static_cast<int>(unit.GetId().number), OwnerName(unit));
     ExecuteAndSendEvent(MakeMoveCancelEvent(unit));
+}
+
+void UnitServer::StopCargoMoves(const CNavalUnit& fleet, bool onlyStranded) {
+    const CProvince* end = IsProvinceId(fleet.GetFinalDestination())
+                               ? GetProvince(fleet.GetFinalDestination())
+                               : nullptr;
+    const auto stranded = [end](const CLandUnit& army) {
+        return !army.IsPathEmpty() && !(end && end->IsNeighbour(army.GetNextPathProvince()));
+    };
+    std::vector<CLandUnit*> cargo;
+    const_cast<CLinkedList<CLandUnit>&>(fleet.GetCargo()).ForEach([&](CLandUnit* army) {
+        if (army && (!onlyStranded || stranded(*army)))
+            cargo.push_back(army);
+    });
+    for (CLandUnit* army : cargo)
+        CancelMove(*army);
 }
 
 void UnitServer::OnGotoFriendlyProvince(CUnit& unit) {

@@ -14,6 +14,7 @@
 
 class CCountry;
 class CLandUnit;
+class CNavalUnit;
 class COVEvent;
 class CUnit;
 class CUnitList;
@@ -61,6 +62,11 @@ public:
     // move and stays aboard (the way it had led from where the fleet no
     // longer goes); any other unit without a way out is deleted.
     void CancelMove(CUnit& unit);
+    // The armies aboard the fleet stop their own moves (CancelMove each):
+    // they plan their landings from where the fleet's way ends, so a fleet
+    // whose way is set again or cut short leaves those ways behind. With
+    // onlyStranded, an army whose way still starts beside that end keeps it.
+    void StopCargoMoves(const CNavalUnit& fleet, bool onlyStranded = false);
     // Boards the army onto the fleets of the list (the units of a sea zone),
     // splitting it when no single fleet holds it; at most 10 attempts.
     void BoardAtSea(const CUnitList& units, CLandUnit& army);

@@ -16,8 +16,10 @@
 #include "engine/Random.h"
 #include "engine/Saturate.h"
 #include "engine/TextDatabase.h"
+#include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
 #include "net/EventTypes.h"
+#include "net/Session.h"
 #include "world/City.h"
 #include "world/Province.h"
 
@@ -256,6 +258,17 @@ void CNavalUnit::SetProvince(int32_t provinceId) {
             LandCargo();
     }
     CheckArrival(provinceId);
+}
+
+void CNavalUnit::CancelMovement() {
+    const bool cutShort = !IsPathEmpty();
+    CUnit::CancelMovement();
+    // The fleet's way now ends where it stands; the armies aboard planned
+    // theirs from where it ended before, and a way that does not start
+    // beside the fleet's new end would land them from a sea zone the fleet
+    // never reaches.
+    if (cutShort && IsHost() && g_unitServer)
+        g_unitServer->StopCargoMoves(*this, true);
 }
 
 bool CNavalUnit::IsBlockadingHostilePort() const {

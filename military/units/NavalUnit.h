@@ -58,6 +58,11 @@ public:
     // path left, lands the armies aboard; leaving one starts the time at
     // sea. The armies aboard go with the fleet.
     void SetProvince(int32_t province) override;
+    // The base stop; on the host, a fleet stopped short of the end of its
+    // way (a blocked step, a battle met on the way) stops the moves of the
+    // armies aboard whose landings, planned from that end, do not start
+    // beside where it stands.
+    void CancelMovement() override;
     // The monthly attrition in the province, as a fraction: nothing in
     // port; the supply, worsened by the months at sea, less the
     // commander's skill and a blockade kept, capped by the fleet's size.

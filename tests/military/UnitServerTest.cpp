@@ -519,6 +519,82 @@ TEST_F(UnitServerTest, ARetreatAboardWithNoWayFromTheFleetsNewEndStopsAndStaysAb
     EXPECT_EQ(LiveSteps(), 1) << "the fleet's step alone";
 }
 
+// An army aboard plans its landing from where its fleet's way ends. When the
+// fleet is stopped short of that end (a step refused, a battle met on the
+// way) in a sea zone the landing does not border, the landing would start
+// from a sea zone the fleet never reaches: the army stops its own move and
+// stays aboard, on every machine, with no step left waiting. A landing that
+// still borders where the fleet stopped, or a fleet stopped at the end of
+// its way, keeps it.
+TEST_F(UnitServerTest, AnArmyAboardAFleetStoppedShortOfItsWaysEndDropsALandingItCannotMake) {
+    // A long coast by the first and the last sea zone; its forest makes
+    // the landing's step a slow one (30 days).
+    Make(107, 1);
+    g_terrainCosts[1] = 1.0;
+    Link(1301, 107);
+    Link(1303, 107);
+    const auto battle = [](CNavalUnit& fleet) {
+        fleet.CombatStarted(ObjectId(kUnitIdType, 900), 0, 1);
+    };
+    const auto nothing = [](CNavalUnit&) {};
+    struct Case {
+        const char* name;
+        int32_t refused;
+        int days; // sailed before the stop
+        std::function<void(CNavalUnit&)> stop;
+        int32_t stoppedIn;
+        bool keepsLanding;
+    };
+    const std::vector<Case> cases = {
+        {"a battle met on the way", 0, 3, battle, 1302, false},
+        {"a step refused on the way", 1303, 6, nothing, 1302, false},
+        {"a step refused beside the landing", 1302, 3, nothing, 1301, true},
+        {"a battle met at the way's end", 0, 6, battle, 1303, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_stage.refused.clear();
+        CNavalUnit& fleet = Add<CNavalUnit>(1301, 0.0f, 0.0f, 1.0f);
+        CLandUnit& army = Army(104);
+        Order(army, 1301, 1);
+        for (int day = 0; day < 3; ++day)
+            Day();
+        ASSERT_EQ(army.GetCarrier(), &fleet);
+        Order(fleet, 1303, 1);
+        Order(army, 107, 1);
+        ASSERT_EQ(Path(army), std::vector<int32_t>{107});
+        ASSERT_NE(army.pendingStep, nullptr);
+        Sent();
+        g_stage.refused.insert(c.refused);
+        for (int day = 0; day < c.days; ++day)
+            Day();
+        c.stop(fleet);
+
+        EXPECT_EQ(fleet.GetLocation(), c.stoppedIn);
+        EXPECT_TRUE(fleet.IsPathEmpty());
+        EXPECT_EQ(army.GetCarrier(), &fleet);
+        bool cancelSent = false;
+        for (const SentMessage& m : Sent())
+            cancelSent = cancelSent || (m.type == EVT_UNITMOVECANCEL && m.receiver == army.GetId());
+        if (c.keepsLanding) {
+            EXPECT_EQ(Path(army), std::vector<int32_t>{107});
+            EXPECT_NE(army.pendingStep, nullptr);
+            EXPECT_FALSE(cancelSent);
+        } else {
+            EXPECT_TRUE(army.IsPathEmpty())
+                << "the army's way lands it from " << fleet.GetFinalDestination() << " at "
+                << Path(army).front();
+            EXPECT_EQ(army.pendingStep, nullptr);
+            EXPECT_TRUE(cancelSent);
+        }
+        g_scheduler.Clear();
+        m_owner->RemoveUnit(&army);
+        m_owner->RemoveUnit(&fleet);
+        delete &army;
+        delete &fleet;
+    }
+}
+
 TEST_F(UnitServerTest, TheMonthDeletesStrandedRetreatsEverywhereAndReportsAttritionAndMorale) {
     CLandUnit& stranded = Army(102);
     stranded.SetRetreating(0);

@@ -20,6 +20,7 @@
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "frontend/shell/GameStart.h"
+#include "gamescreen/ScreenShellHooks.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
@@ -188,9 +189,14 @@ void RunDueTimed(PeriodFigures& figures, const COVEvent* before = nullptr) {
 
 // The frame's own work after its messages (alliances that lapse, loans and
 // bankruptcy, missions brought up to date), timed under its message type.
+// With every nation on the computer no main screen hears the frame's tick,
+// so the host's part of the screen's tick is done here: the religious
+// history events come when their progress is due.
 void RunTickLoopTimed(PeriodFigures& figures) {
     const Clock::time_point start = Clock::now();
     RunTickLoop();
+    if (g_screenShellHooks.checkReligiousEvents)
+        g_screenShellHooks.checkReligiousEvents();
     MessageFigures& run = g_tally.Of(figures, EVT_TIMER_TICK_LOOP);
     ++run.count;
     run.seconds += SecondsSince(start);
