@@ -409,6 +409,25 @@ TEST_F(ProvinceControlTest, ATradingPostGrowsIntoTheCityThatReplacesIt) {
     EXPECT_TRUE(Consistent());
 }
 
+// A scenario may give a country a trading post in a province another owns
+// (its country block lists the post, another's the province). When the
+// province is abandoned (the post burnt) the post leaves the list of the
+// country that held it, not only its owner's: a list left holding it would
+// hold a deleted post.
+TEST_F(ProvinceControlTest, AnAbandonedProvincesPostLeavesTheListOfTheCountryThatHeldIt) {
+    P(4).ChangeOwner(a);
+    auto post = std::make_unique<CTradingPost>();
+    CTradingPost* postPtr = post.get();
+    P(4).SetTradingPost(std::move(post));
+    b->m_tradingPosts.AddTail(postPtr);
+    P(4).SetController(b);
+    P(4).Abandon();
+    EXPECT_EQ(P(4).GetTradingPost(), nullptr);
+    EXPECT_FALSE(b->m_tradingPosts.Contains(postPtr));
+    EXPECT_FALSE(a->m_tradingPosts.Contains(postPtr));
+    EXPECT_TRUE(Consistent());
+}
+
 TEST_F(ProvinceControlTest, CombatsKeepSiegesBehindBattlesAndTheListGoesWhenEmpty) {
     CProvince& p = P(2);
     EXPECT_EQ(p.StartCombat(CDate(1, 1, 1500), 7, 0), nullptr);

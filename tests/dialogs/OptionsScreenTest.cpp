@@ -228,8 +228,7 @@ TEST_F(OptionsScreenTest, TheMessageSettingsPartsDoNotOverlap) {
     const CFont* font = g_fonts.Get("gfx\\fonts\\garamond14.bmp");
     ASSERT_NE(font, nullptr);
     int32_t buttonsTop = background.GetPosition().y + background.GetHeight();
-    for (const CTextButton* button :
-         {page.OkButton(), page.CancelButton(), page.DefaultButton()})
+    for (const CTextButton* button : {page.OkButton(), page.CancelButton(), page.DefaultButton()})
         buttonsTop = std::min(buttonsTop, button->GetPosition().y);
     for (int32_t setting = 1; setting <= 4; ++setting) {
         SCOPED_TRACE(setting);
