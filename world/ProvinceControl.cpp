@@ -417,7 +417,7 @@ void CProvince::SetCity(std::unique_ptr<CCity> city) {
         ForgetCity(GetOwner(), m_city.get());
     // A trading post grows into the city: its level adds ten people a level.
     if (city && m_tradingPost) {
-        ForgetTradingPost(GetOwner(), m_tradingPost.get());
+        ForgetTradingPostEverywhere(m_tradingPost.get());
         city->SetPopulation(city->GetPopulation() + m_tradingPost->level * 10.0f);
         m_tradingPost.reset();
     }
@@ -427,6 +427,6 @@ void CProvince::SetCity(std::unique_ptr<CCity> city) {
 
 void CProvince::SetTradingPost(std::unique_ptr<CTradingPost> post) {
     if (m_tradingPost && m_tradingPost != post)
-        ForgetTradingPost(GetOwner(), m_tradingPost.get());
+        ForgetTradingPostEverywhere(m_tradingPost.get());
     m_tradingPost = std::move(post);
 }
