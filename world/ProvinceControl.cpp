@@ -118,6 +118,15 @@ void ForgetTradingPost(CCountry* country, CTradingPost* post) {
         g_provinceCountries.forgetTradingPost(*country, post);
 }
 
+// A post that goes leaves every country's list: a scenario may give a
+// country a post in a province another owns.
+void ForgetTradingPostEverywhere(CTradingPost* post) {
+    if (!post || !g_provinceCountries.countryOfNumber)
+        return;
+    for (uint32_t n = 0; n < kCountrySlots; ++n)
+        ForgetTradingPost(g_provinceCountries.countryOfNumber(static_cast<int32_t>(n)), post);
+}
+
 bool IsLocalPlayer(int32_t number) {
     return g_sessionCountries.mark &&
            g_sessionCountries.mark(static_cast<uint32_t>(number)) == kLocalPlayerMark;
@@ -353,6 +362,7 @@ void CProvince::Abandon() {
     inTerritoryUpdate = 0;
 
     m_city.reset();
+    ForgetTradingPostEverywhere(m_tradingPost.get());
     m_tradingPost.reset();
     centreOfTrade = nullptr;
     SetOwnerField(-1);
@@ -407,7 +417,7 @@ void CProvince::SetCity(std::unique_ptr<CCity> city) {
         ForgetCity(GetOwner(), m_city.get());
     // A trading post grows into the city: its level adds ten people a level.
     if (city && m_tradingPost) {
-        ForgetTradingPost(GetOwner(), m_tradingPost.get());
+        ForgetTradingPostEverywhere(m_tradingPost.get());
         city->SetPopulation(city->GetPopulation() + m_tradingPost->level * 10.0f);
         m_tradingPost.reset();
     }
@@ -417,6 +427,6 @@ void CProvince::SetCity(std::unique_ptr<CCity> city) {
 
 void CProvince::SetTradingPost(std::unique_ptr<CTradingPost> post) {
     if (m_tradingPost && m_tradingPost != post)
-        ForgetTradingPost(GetOwner(), m_tradingPost.get());
+        ForgetTradingPostEverywhere(m_tradingPost.get());
     m_tradingPost = std::move(post);
 }

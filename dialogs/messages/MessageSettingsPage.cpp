@@ -116,7 +116,9 @@ void CMessageSettingsPage::Open(const Rect& owner) {
         SaveMessageSetting(record);
     m_background = std::make_unique<CSprite>("gfx\\settings\\bg_settings_listbox.bmp");
     m_background->SetDestination(g_screen.get());
-    m_background->SetPosition(owner.left + 40, owner.top + 52);
+    // The list's frame: the list and its scrollbar, the arrows above and
+    // below it too, clear of the title above and the radio rows below.
+    m_background->SetPosition(owner.left + 40, owner.top + 48);
 
     for (const MessageSettingsRow& row : kMessageSettingsRows) {
         if (row.kind == MessageSettingsRow::kEnd)

@@ -52,6 +52,7 @@ public:
     CTextButton* OkButton() const { return m_ok.get(); }
     CTextButton* CancelButton() const { return m_cancel.get(); }
     CTextButton* DefaultButton() const { return m_default.get(); }
+    const CSprite* Background() const { return m_background.get(); }
 
 private:
     // The icon of the setting on the selected row.

@@ -409,6 +409,36 @@ TEST_F(ProvinceControlTest, ATradingPostGrowsIntoTheCityThatReplacesIt) {
     EXPECT_TRUE(Consistent());
 }
 
+// A scenario may give a country a trading post in a province another owns
+// (its country block lists the post, another's the province). When the post
+// goes (the province abandoned as the post burns, a city founded over it, a
+// new post in its place) it leaves the list of the country that held it,
+// not only its owner's: a list left holding it would hold a deleted post.
+TEST_F(ProvinceControlTest, AGonePostLeavesTheListOfTheCountryThatHeldIt) {
+    const struct {
+        const char* road;
+        void (*end)(CProvince&);
+    } roads[] = {
+        {"abandoned", [](CProvince& p) { p.Abandon(); }},
+        {"a city over it", [](CProvince& p) { p.SetCity(std::make_unique<CCity>()); }},
+        {"a new post", [](CProvince& p) { p.SetTradingPost(std::make_unique<CTradingPost>()); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        P(4).ChangeOwner(a);
+        auto post = std::make_unique<CTradingPost>();
+        CTradingPost* postPtr = post.get();
+        P(4).SetTradingPost(std::move(post));
+        b->m_tradingPosts.AddTail(postPtr);
+        P(4).SetController(b);
+        road.end(P(4));
+        EXPECT_NE(P(4).GetTradingPost(), postPtr);
+        EXPECT_FALSE(b->m_tradingPosts.Contains(postPtr));
+        EXPECT_FALSE(a->m_tradingPosts.Contains(postPtr));
+        P(4).Abandon();
+    }
+}
+
 TEST_F(ProvinceControlTest, CombatsKeepSiegesBehindBattlesAndTheListGoesWhenEmpty) {
     CProvince& p = P(2);
     EXPECT_EQ(p.StartCombat(CDate(1, 1, 1500), 7, 0), nullptr);

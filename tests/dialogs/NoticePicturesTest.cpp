@@ -74,7 +74,7 @@ TEST_F(NoticePicturesTest, TheOtherPanels) {
 
 TEST_F(NoticePicturesTest, TheSettingsPage) {
     CMessageSettingsPage page;
-    page.Open(Rect{220, 40, 580, 500});
+    page.Open(Rect{220, 40, 580, 496});
     screen.SetTarget(page);
     g_screen->Fill(0);
     page.Draw(0);
@@ -85,7 +85,7 @@ TEST_F(NoticePicturesTest, TheSettingsPage) {
     g_screen->Fill(0);
     page.Draw(0);
     EXPECT_EQ(page.GetSelectedType(), 3);
-    screen.CheckGolden("notice_settings_page", 220, 40, 580, 500);
+    screen.CheckGolden("notice_settings_page", 220, 40, 580, 496);
     page.Close();
 }
 

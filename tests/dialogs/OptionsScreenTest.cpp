@@ -3,6 +3,7 @@
 // settings page it opens, and its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,12 +13,14 @@
 #include "dialogs/messages/MessageSettingsPage.h"
 #include "engine/Config.h"
 #include "engine/DirectSound.h"
+#include "engine/Font.h"
 #include "engine/Sprite.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
 #include "tests/ui/PopupScreen.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/Slider.h"
+#include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextButton.h"
 #include "world/GameSwitches.h"
 
@@ -202,17 +205,54 @@ TEST_F(OptionsScreenTest, MessagesOpensTheSettingsPageUntilItAnswersOne) {
     EXPECT_FALSE(screen.finished) << "the options stay open";
 }
 
+// On the menu's own background, the message settings page keeps its parts
+// apart: the list's frame holds the list with its scrollbar and arrows and
+// ends above the first radio row, and every radio row with its text ends
+// above the three buttons.
+TEST_F(OptionsScreenTest, TheMessageSettingsPartsDoNotOverlap) {
+    COptionsScreen screen(&background);
+    Target(screen);
+    Click(screen.MessagesButton());
+    ASSERT_TRUE(g_messageSettingsPage.IsOpen());
+    const CMessageSettingsPage& page = g_messageSettingsPage;
+    const CSprite& frame = *page.Background();
+    const SpritePoint at = frame.GetPosition();
+    const int32_t frameBottom = at.y + frame.GetHeight();
+    const CTextArea& list = *page.TypeList();
+    const SpritePoint up = list.UpArrow().GetPosition();
+    const SpritePoint down = list.DownArrow().GetPosition();
+    EXPECT_GE(list.x, at.x);
+    EXPECT_GE(up.y, at.y) << "the up arrow inside the frame";
+    EXPECT_LE(up.x + list.UpArrow().GetWidth(), at.x + frame.GetWidth()) << "the scrollbar inside";
+    EXPECT_LE(down.y + list.DownArrow().GetHeight(), frameBottom) << "the down arrow inside";
+    const CFont* font = g_fonts.Get("gfx\\fonts\\garamond14.bmp");
+    ASSERT_NE(font, nullptr);
+    int32_t buttonsTop = background.GetPosition().y + background.GetHeight();
+    for (const CTextButton* button : {page.OkButton(), page.CancelButton(), page.DefaultButton()})
+        buttonsTop = std::min(buttonsTop, button->GetPosition().y);
+    for (int32_t setting = 1; setting <= 4; ++setting) {
+        SCOPED_TRACE(setting);
+        const CRadioButton& radio = *page.RadioButton(setting);
+        const SpritePoint row = radio.GetPosition();
+        EXPECT_GE(row.y, frameBottom) << "the row lies below the list's frame";
+        const int32_t rowBottom = row.y + std::max(radio.GetHeight(), font->cellHeight);
+        EXPECT_LE(rowBottom, buttonsTop) << "the row and its text end above the buttons";
+    }
+    Click(*g_messageSettingsPage.CancelButton());
+    EXPECT_FALSE(g_messageSettingsPage.IsOpen());
+}
+
 TEST_F(OptionsScreenTest, Pictures) {
     COptionsScreen screen(&background);
     Target(screen);
     ClickRow(screen, COptionsScreen::kRowSpeed);
     background.Draw(0);
     screen.Draw(0);
-    world.screen.CheckGolden("options_radio_row", 220, 80, 580, 520);
+    world.screen.CheckGolden("options_radio_row", 220, 80, 580, 536);
     ClickRow(screen, COptionsScreen::kRowVolume);
     background.Draw(0);
     screen.Draw(0);
-    world.screen.CheckGolden("options_slider_row", 220, 80, 580, 520);
+    world.screen.CheckGolden("options_slider_row", 220, 80, 580, 536);
 }
 
 } // namespace

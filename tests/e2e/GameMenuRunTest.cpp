@@ -24,15 +24,15 @@ constexpr const char* kBriefingButton = "511 402";
 // The sidebar's game-settings button; the menu's Save, Load, Options and
 // Back buttons.
 using e2e::kSettingsButton;
-constexpr const char* kSaveButton = "400 205";
-constexpr const char* kLoadButton = "400 252";
-constexpr const char* kOptionsButton = "400 299";
-constexpr const char* kBackButton = "400 446";
+constexpr const char* kSaveButton = "400 197";
+constexpr const char* kLoadButton = "400 244";
+constexpr const char* kOptionsButton = "400 291";
+constexpr const char* kBackButton = "400 438";
 // On the options screen: the game speed's row, its choice "Faster" (the
 // seventh, value 6) and OK.
-constexpr const char* kSpeedRow = "250 164";
-constexpr const char* kFasterChoice = "418 370";
-constexpr const char* kOptionsOk = "490 472";
+constexpr const char* kSpeedRow = "250 156";
+constexpr const char* kFasterChoice = "418 362";
+constexpr const char* kOptionsOk = "490 464";
 constexpr uint32_t kFaster = 6;
 constexpr size_t kSpeedWord = 143;
 
@@ -102,7 +102,7 @@ TEST(ProgramGameMenu, TheSettingsButtonOpensTheMenuThatSavesSetsTheSpeedAndLoads
     // The menu's header and its first buttons.
     const e2e::Picture menu = e2e::ReadPicture(run.PathOf("menu.bmp").string());
     ASSERT_EQ(menu.width, 800) << run.Stderr();
-    e2e::ExpectGolden(e2e::CropAndShrink(menu, 224, 80, 576, 280, 2), "game_menu_run");
+    e2e::ExpectGolden(e2e::CropAndShrink(menu, 224, 72, 576, 272, 2), "game_menu_run");
 
     // Two new saved games, one named for the country and the date, one as
     // typed, each with its settings beside it.

@@ -236,8 +236,8 @@ constexpr const char* kConfirmOk = "326 368";
 constexpr const char* kDiplomacyBack = "65 430";
 constexpr const char* kWhitePeace = "40 351";
 using e2e::kSettingsButton;
-constexpr const char* kSaveButton = "400 205";
-constexpr const char* kSaveOk = "460 472";
+constexpr const char* kSaveButton = "400 197";
+constexpr const char* kSaveOk = "460 464";
 
 void AddSave(MonthScript& month, int when, int passes) {
     month.Click(when, passes, kSettingsButton);

@@ -24,9 +24,9 @@ constexpr const char* kSendMerchant = "157 430";
 // The sidebar's game-settings button; the menu's Save, Load and Leave; the
 // Leave of the question that follows; the OK of the end table.
 using e2e::kSettingsButton;
-constexpr const char* kSaveButton = "400 205";
-constexpr const char* kLoadButton = "400 252";
-constexpr const char* kLeaveButton = "400 393";
+constexpr const char* kSaveButton = "400 197";
+constexpr const char* kLoadButton = "400 244";
+constexpr const char* kLeaveButton = "400 385";
 constexpr const char* kLeaveAnswer = "407 362";
 constexpr const char* kEndTableOk = "428 575";
 // A key nothing answers: its message in the trace marks a moment.

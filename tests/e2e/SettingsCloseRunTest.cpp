@@ -13,9 +13,9 @@ namespace {
 
 constexpr const char* kBriefingButton = "511 402";
 using e2e::kSettingsButton;
-constexpr const char* kOptionsButton = "400 299";
+constexpr const char* kOptionsButton = "400 291";
 // The options screen's button that opens the message settings page.
-constexpr const char* kMessagesButton = "400 424";
+constexpr const char* kMessagesButton = "400 416";
 
 TEST(ProgramSettingsClose, ClosingWithTheMessageSettingsOpenEndsCleanly) {
     e2e::ProgramRun run;
@@ -36,7 +36,7 @@ TEST(ProgramSettingsClose, ClosingWithTheMessageSettingsOpenEndsCleanly) {
     // It was the message settings page that was open.
     const e2e::Picture shot = e2e::ReadPicture(run.PathOf("settings.bmp").string());
     ASSERT_EQ(shot.width, 800) << run.Stderr();
-    e2e::ExpectGolden(e2e::CropAndShrink(shot, 224, 80, 576, 520, 2), "message_settings_open");
+    e2e::ExpectGolden(e2e::CropAndShrink(shot, 224, 72, 576, 528, 2), "message_settings_open");
 }
 
 } // namespace

@@ -28,8 +28,8 @@ constexpr const char* kSendMerchant = "157 430";
 // The sidebar's game-settings button; the menu's Back and Leave; the two
 // answers of the question that follows; the OK of the end table.
 using e2e::kSettingsButton;
-constexpr const char* kBackButton = "400 446";
-constexpr const char* kLeaveButton = "400 393";
+constexpr const char* kBackButton = "400 438";
+constexpr const char* kLeaveButton = "400 385";
 constexpr const char* kStayAnswer = "566 362";
 // The question asked a second time opens a little lower and to the right.
 constexpr const char* kSecondLeaveAnswer = "431 386";

@@ -130,8 +130,8 @@ constexpr const char* kAugust = "month-1560-7";
 constexpr const char* kEventOk = "607 402";
 // The in-game menu: the settings button, Save and Load.
 using e2e::kSettingsButton;
-constexpr const char* kSaveButton = "400 205";
-constexpr const char* kLoadButton = "400 252";
+constexpr const char* kSaveButton = "400 197";
+constexpr const char* kLoadButton = "400 244";
 // The end popup's button and the end screen's OK.
 constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";

@@ -485,8 +485,11 @@ bool WriteNoticePictures(const std::filesystem::path& game) {
     pause.FillRect(4, 4, 6, 11, {220, 70, 50});
     pause.FillRect(8, 4, 10, 11, {220, 70, 50});
     ok = demo::WriteFile(settings / "msg_setting_pause.bmp", pause.Bmp()) && ok;
-    Canvas list(290, 300, {40, 30, 20});
-    list.Frame(0, 0, 290, 300, {150, 112, 50});
+    // It frames the list (254 x 254, 8 pixels in from its left and 12 from
+    // its top) with the scrollbar at its right and the arrows above and
+    // below it.
+    Canvas list(280, 280, {40, 30, 20});
+    list.Frame(0, 0, 280, 280, {150, 112, 50});
     ok = demo::WriteFile(settings / "bg_settings_listbox.bmp", list.Bmp()) && ok;
     return ok;
 }

@@ -1,6 +1,8 @@
 // The menu of a running game, its options screen and the console:
-//   gfx\settings\setupscreen_bg.bmp: the menu's background, 360 x 440, a
-//     dark panel with a gilded double edge;
+//   gfx\settings\setupscreen_bg.bmp: the menu's background, 360 x 456, a
+//     dark panel with a gilded double edge, tall enough that the message
+//     settings page's buttons (48 above its bottom) clear the fourth radio
+//     row (388 below its top, 16 high);
 //   gfx\interface\button area\btn_minus.bmp and btn_plus.bmp: the slider's
 //     arrows, four 14 x 16 frames (plain, pointer over, pressed, disabled)
 //     with a minus or a plus;
@@ -52,7 +54,7 @@ constexpr Rgb kPaleGold{245, 215, 140};
 
 bool WriteMenuBackground(const std::filesystem::path& game) {
     constexpr int32_t kWidth = 360;
-    constexpr int32_t kHeight = 440;
+    constexpr int32_t kHeight = 456;
     Canvas c(kWidth, kHeight, {0, 0, 0});
     // A dark leather panel, lighter towards its middle.
     for (int32_t y = 0; y < kHeight; ++y) {
