@@ -31,6 +31,13 @@ void ExpectMemoryLayout(const CBitmap& bitmap) {
     EXPECT_EQ(bitmap.pitch % 8, 0);
     EXPECT_GE(bitmap.pitch, bitmap.width * bitmap.bytesPerPixel);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(bitmap.pixels) % 8, 0u);
+    // Past the decoded bytes every row is zero: nothing of the file lands
+    // there, and pictures are compared and copied by whole rows.
+    const int32_t decoded =
+        bitmap.bitsPerPixel == 1 ? (bitmap.width + 7) / 8 : bitmap.width * bitmap.bytesPerPixel;
+    for (int32_t y = 0; y < bitmap.height; ++y)
+        for (int32_t x = decoded; x < bitmap.pitch; ++x)
+            ASSERT_EQ(bitmap.pixels[y * bitmap.pitch + x], 0) << "row " << y << " byte " << x;
 }
 
 // 3 x 2 pictures whose top row is {a, b, c} and bottom row {d, e, f}.
