@@ -38,18 +38,23 @@ float TotalPower(const CUnitList& units) {
 
 namespace {
 
+// Adds the unit's power to the sum; its commander leads the sum when he
+// outranks the one before.
+void AddPower(PowerSum& sum, CUnit& unit) {
+    sum.fire += UnitFirePower(unit);
+    sum.shock += UnitShockPower(unit);
+    CLeader* commander = unit.GetCommander();
+    if (commander && (!sum.leader || commander->rank < sum.leader->rank)) {
+        sum.leader = commander;
+        sum.leaderCountry = unit.GetOwner();
+    }
+}
+
 template <class Pick> PowerSum SumPower(const CUnitList& units, Pick pick) {
     PowerSum sum;
     const_cast<CUnitList&>(units).ForEach([&](CUnit* unit) {
-        if (!pick(*unit))
-            return;
-        sum.fire += UnitFirePower(*unit);
-        sum.shock += UnitShockPower(*unit);
-        CLeader* commander = unit->GetCommander();
-        if (commander && (!sum.leader || commander->rank < sum.leader->rank)) {
-            sum.leader = commander;
-            sum.leaderCountry = unit->GetOwner();
-        }
+        if (pick(*unit))
+            AddPower(sum, *unit);
     });
     return sum;
 }
@@ -81,10 +86,12 @@ std::array<int32_t, 3> GetHostileFleetShips(const CUnitList& units, const CCount
 }
 
 PowerSum GetHostilePowerIn(const CProvince& province, const CCountry& country) {
-    CUnitList units;
-    CollectProvinceUnits(province.GetNumber(), units);
-    const PowerSum sum = GetHostilePower(units, country);
-    units.RemoveAll();
+    PowerSum sum;
+    ForEachProvinceUnit(province.GetNumber(), [&](CUnit& unit) {
+        if (IsHostileOwner(unit, country))
+            AddPower(sum, unit);
+        return true;
+    });
     return sum;
 }
 
@@ -154,19 +161,17 @@ int32_t FixedConquestValue(const CProvince& province) {
 
 ProvinceStrength SumUnitStrength(const CProvince& province, const CCountry& country) {
     ProvinceStrength sum;
-    CUnitList units;
-    CollectProvinceUnits(province.GetNumber(), units);
-    units.ForEach([&](CUnit* unit) {
-        const CCountry* owner = unit->GetOwner();
-        const float strength = unit->GetTotalStrength();
+    ForEachProvinceUnit(province.GetNumber(), [&](CUnit& unit) {
+        const CCountry* owner = unit.GetOwner();
+        const float strength = unit.GetTotalStrength();
         if (owner && owner->IsHostileTo(country.GetNumber()))
             sum.hostile += strength;
         else if (owner && country.HasAccessTo(owner->GetNumber()))
             sum.access += strength;
         else
             sum.other += strength;
+        return true;
     });
-    units.RemoveAll();
     return sum;
 }
 

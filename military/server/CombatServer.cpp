@@ -203,29 +203,27 @@ int32_t CCombatServer::TryJoinCombat(CProvince& province, CUnit& unit) {
 int32_t CCombatServer::TryStartCombat(CProvince& province, CUnit& unit) {
     if (unit.IsInCombat())
         return 0;
-    CUnitList units;
-    CollectProvinceUnits(province.GetNumber(), units);
+    // The first enemy free to fight (or besieging) decides; the units are
+    // only read until the combat is made.
     CUnit* enemy = nullptr;
     int32_t kind = 0;
-    CUnitList::CListPosition position = nullptr;
-    for (units.GetHeadPosition(position); position; CUnitList::MoveNext(position)) {
-        CUnit* other = position->item;
-        if (position->removed || !other || other == &unit)
-            continue;
-        const int32_t type = UnitCombatType(*other);
+    ForEachProvinceUnit(province.GetNumber(), [&](CUnit& other) {
+        if (&other == &unit)
+            return true;
+        const int32_t type = UnitCombatType(other);
         if (type != 0 && !IsSiegeCombatKind(type))
-            continue;
-        if (!unit.IsEnemyOf(*other))
-            continue;
+            return true;
+        if (!unit.IsEnemyOf(other))
+            return true;
         if (!province.IsSea()) {
             kind = kCombatLand;
-            enemy = other;
-        } else if (IsNavalInterception(unit, *other)) {
+            enemy = &other;
+        } else if (IsNavalInterception(unit, other)) {
             kind = kCombatNaval;
-            enemy = other;
+            enemy = &other;
         }
-        break;
-    }
+        return false;
+    });
     if (enemy) {
         CreateCombat(province, kind, NewObjectId(), &unit, enemy);
         return kind;

@@ -335,11 +335,9 @@ void CUnitList::SendMoveAddDest(int32_t destination, uint8_t flag) {
 }
 
 void CollectProvinceUnits(int32_t province, CUnitList& out) {
-    if (province < kFirstProvinceId || province > kLastProvinceId)
-        return;
-    ForEachPlacedUnit(province, [&out](CCountry&, CUnit& unit) {
-        if (!UnitCarrier(unit))
-            out.AddTail(&unit);
+    ForEachProvinceUnit(province, [&out](CUnit& unit) {
+        out.AddTail(&unit);
+        return true;
     });
 }
 

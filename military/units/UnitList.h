@@ -13,6 +13,8 @@
 
 #include "engine/LinkedList.h"
 #include "military/units/Unit.h"
+#include "military/units/UnitPlacement.h"
+#include "world/Province.h"
 
 class CCountry;
 class CLandUnit;
@@ -203,6 +205,20 @@ public:
 // Fills the list with the units of every country that stand in the
 // province (armies aboard stand in none), in country order.
 void CollectProvinceUnits(int32_t province, CUnitList& out);
+
+// Calls visit(unit) for each unit CollectProvinceUnits would list, in the
+// same order, without making the list; the walk ends early when visit
+// returns false. The visitor only reads: it must not move units or change
+// unit lists.
+template <class Visit> void ForEachProvinceUnit(int32_t province, Visit&& visit) {
+    if (province < kFirstProvinceId || province > kLastProvinceId)
+        return;
+    const PlacedUnitRange range = UnitsPlacedIn(province);
+    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed)
+        if ((!range.sift || placed->unit->GetLocation() == province) && !UnitCarrier(*placed->unit))
+            if (!visit(*placed->unit))
+                return;
+}
 
 // The transport places the armies of the country in the land neighbours of
 // the province need whose next step leads into it.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -507,6 +508,7 @@ private:
         m_period = &result.summary.periods.back();
         m_period->firstYear = g_gameTimer->GetDate().year;
         m_periodStart = Clock::now();
+        m_periodProcessorStart = std::clock();
         m_pathSearches = g_pathSearchFigures;
         g_period = m_period;
         g_tally.Forget();
@@ -517,6 +519,8 @@ private:
             return;
         m_period->lastYear = g_gameTimer->GetDate().year;
         m_period->wallSeconds = SecondsSince(m_periodStart);
+        m_period->processorSeconds =
+            static_cast<double>(std::clock() - m_periodProcessorStart) / CLOCKS_PER_SEC;
         m_period->pathSearches = g_pathSearchFigures.searches - m_pathSearches.searches;
         m_period->pathSeconds =
             double(g_pathSearchFigures.nanoseconds - m_pathSearches.nanoseconds) * 1e-9;
@@ -768,6 +772,7 @@ private:
     EndedCombatWatch m_endedCombats;
     WorldEventWatch m_worldEvents;
     Clock::time_point m_periodStart;
+    std::clock_t m_periodProcessorStart = 0;
     PathSearchFigures m_pathSearches;
     bool m_ended = false;
 };

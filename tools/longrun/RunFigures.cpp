@@ -540,7 +540,9 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << period.firstYear << "-" << period.lastYear << ": " << period.days << " days in "
             << Fixed(period.wallSeconds, 2) << " s, " << Fixed(period.DaysPerSecond(), 0)
             << " days/s (" << Fixed(period.PlayDaysPerSecond(), 0)
-            << " without the monthly hash and checks)\n";
+            << " without the monthly hash and checks); processor time "
+            << Fixed(period.processorSeconds, 2) << " s, "
+            << Fixed(period.ProcessorDaysPerSecond(), 0) << " days/s\n";
         out << "  month tick (s):";
         for (int part = 0; part < kMonthPartCount; ++part)
             out << " " << MonthPartName(part) << " " << Fixed(period.monthSeconds[part], 3);
@@ -620,6 +622,7 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"months\": " << p.months << ", \"wall_seconds\": " << Fixed(p.wallSeconds, 4)
             << ", \"days_per_second\": " << Fixed(p.DaysPerSecond(), 1)
             << ", \"play_days_per_second\": " << Fixed(p.PlayDaysPerSecond(), 1)
+            << ", \"processor_seconds\": " << Fixed(p.processorSeconds, 4)
             << ",\n     \"month_tick_seconds\": {";
         for (int part = 0; part < kMonthPartCount; ++part)
             out << (part ? ", " : "") << "\"" << MonthPartName(part)

@@ -49,6 +49,9 @@ struct PeriodFigures {
     uint32_t days = 0;
     uint32_t months = 0;
     double wallSeconds = 0.0;
+    // The processor time the process spent in the period: on a busy
+    // machine a steadier measure of the game's own cost than the wall time.
+    double processorSeconds = 0.0;
     double monthSeconds[kMonthPartCount] = {};
     double hashSeconds = 0.0;  // the monthly world-state hash
     double checkSeconds = 0.0; // the monthly checks
@@ -110,6 +113,9 @@ struct PeriodFigures {
     double PlayDaysPerSecond() const {
         const double play = wallSeconds - hashSeconds - checkSeconds;
         return play > 0.0 ? days / play : 0.0;
+    }
+    double ProcessorDaysPerSecond() const {
+        return processorSeconds > 0.0 ? days / processorSeconds : 0.0;
     }
     double AiTickSeconds() const;
 };

@@ -363,6 +363,7 @@ TEST(LongRunReport, TheReportLeadsWithEachPeriodsSpeedAndTheLastAgainstTheFirst)
         figures.lastYear = first + 9;
         figures.days = days;
         figures.wallSeconds = wall;
+        figures.processorSeconds = wall - hash;
         figures.hashSeconds = hash;
         figures.armies = armies;
         figures.fleets = fleets;
@@ -396,7 +397,13 @@ TEST(LongRunReport, TheReportLeadsWithEachPeriodsSpeedAndTheLastAgainstTheFirst)
         // Before the periods' own blocks.
         EXPECT_LT(at, text.find("1492-1501: 3600 days")) << line;
     }
+    // Each period's block gives the processor time beside the wall time.
+    EXPECT_NE(text.find("1492-1501: 3600 days in 0.50 s, 7200 days/s (9000 without the monthly "
+                        "hash and checks); processor time 0.40 s, 9000 days/s\n"),
+              std::string::npos)
+        << text;
     const std::string json = longrun::FiguresJson(summary);
+    EXPECT_NE(json.find("\"processor_seconds\": 0.4000,"), std::string::npos) << json;
     EXPECT_NE(json.find("\"last_to_first_speed\": 0.500,"), std::string::npos);
     EXPECT_NE(json.find("\"collapses\": 1, \"new_nations\": 3"), std::string::npos) << json;
     EXPECT_NE(json.find("\"inland_fleets\": 2,"), std::string::npos) << json;
