@@ -36,6 +36,12 @@ struct Waiting {
 
 TEST(ProgramTenYears, TheKnownWorldAtTheFastestSpeedKeepsWhatWaitsFew) {
     e2e::ProgramRun run;
+    // Passes of 30 ms, as on a machine that draws 33 frames a second: a day
+    // at the fastest speed (6 ticks of 15 ms) is three frames rather than
+    // six. What is checked is each month's waits, which come from the days
+    // played, not from the frames drawn between them; half the frames halve
+    // the run's drawing under the sanitizers.
+    run.env["ORVANDEL_VIRTUAL_CLOCK"] = "30";
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", "DAN");
     std::vector<std::string> lines = walk.lines;
     const uint32_t g = walk.gamePass;

@@ -8,9 +8,12 @@ namespace setuptest {
 
 SetupGame::SetupGame(bool withDemoScenarios) {
     const fs::path demo = test::DemoWorldDir();
+    // Only the world's folders: the files beside them (the settings file,
+    // the logs) are written by whatever test last ran in the demo world, and
+    // a link would let this game's settings reach theirs and theirs this.
     for (const fs::directory_entry& entry : fs::directory_iterator(demo)) {
         const std::string name = entry.path().filename().string();
-        if (name == "scenarios")
+        if (name == "scenarios" || !entry.is_directory())
             continue;
         fs::create_directory_symlink(entry.path(), m_dir.Path() / name);
     }

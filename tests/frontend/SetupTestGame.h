@@ -1,5 +1,6 @@
 #pragma once
-// A game folder for the set-up tests: the demo world's folders linked in,
+// A game folder for the set-up tests: the demo world's folders linked in
+// (not the settings file or logs other tests leave beside them),
 // but "scenarios" a folder of the test's own, so that a test writes the
 // scenario and saved-game files it needs without touching the shared world.
 #include <filesystem>
