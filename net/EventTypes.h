@@ -1586,6 +1586,15 @@ struct ProvinceValuePayload {
 // --- end of a province's one-value changes ---
 
 // --- the countries' money, trade and relation messages ---
+// A timed modifier of the receiving country: its kind (0..3), the months it
+// lasts and its value.
+struct ChangeModifierPayload {
+    static constexpr uint32_t kTypes[] = {EVT_CHANGE_MODIFIER};
+    static constexpr PayloadField<uint16_t> kKind{"kind", 20};
+    static constexpr PayloadField<uint16_t> kMonths{"months", 22};
+    static constexpr PayloadField<float> kValue{"value", 24};
+    static constexpr PayloadFieldInfo kFields[] = {kKind, kMonths, kValue};
+};
 // The change of the receiving country's inflation.
 struct InflationPayload {
     static constexpr uint32_t kTypes[] = {EVT_INFLATION};

@@ -8,6 +8,8 @@
 #include "country/core/Country.h"
 #include "country/economy/Technology.h"
 #include "country/seams/CountryMilitary.h"
+#include "net/EventTypes.h"
+#include "net/Posting.h"
 #include "net/Senders.h"
 #include "net/Session.h"
 #include "world/Discovery.h"
@@ -252,9 +254,17 @@ int32_t CCountry::GetYearScaledLimit() const {
 }
 
 void CCountry::AddModifier(int32_t kind, float value, const CDate* duration) {
-    if (!duration || !IsHost())
+    if (!duration || !IsHost() || kind < 0 || kind >= CModifierTable::kKinds)
         return;
-    m_modifiers.Add(kind, value, duration->year * 12 + duration->month);
+    // The sums are read by every machine's monthly tax and prices, so the
+    // modifier travels to all of them.
+    const int32_t months = duration->year * 12 + duration->month;
+    auto message = std::make_unique<COVDataEvent>(EVT_CHANGE_MODIFIER, GetId());
+    COVEventData& payload = message->Payload();
+    payload.Set(ChangeModifierPayload::kKind, static_cast<uint16_t>(kind));
+    payload.Set(ChangeModifierPayload::kMonths, static_cast<uint16_t>(std::clamp(months, 0, 0xFFFF)));
+    payload.Set(ChangeModifierPayload::kValue, value);
+    ExecuteAndSendEvent(std::move(message));
 }
 
 void CCountry::RefreshMilitaryState() {

@@ -213,7 +213,7 @@ int CCountry::HandleMessage(COVEvent& event) {
     case EVT_GIVECB:
         return OnGiveCB(event);
     case EVT_CHANGE_MODIFIER:
-        return OnUnhandledMessage(event);
+        return OnChangeModifier(event);
     case EVT_CREATE_LEADER:
         return OnCreateLeader(event);
     case EVT_ACTIVATE_LEADER:

@@ -76,6 +76,7 @@
     B(OnExecStartExpandingFortress) \
     B(OnExpandFortress) \
     B(OnGiveCB) \
+    B(OnChangeModifier) \
     B(OnCreateLeader) \
     B(OnActivateLeader) \
     B(OnKillLeader) \

@@ -271,6 +271,21 @@ int CCountry::OnInflation(COVEvent& event) {
     return EVENT_CONSUMED;
 }
 
+// Every machine adds the modifier the host's event gave the country: its
+// sums price what the country buys and cut its tax each month.
+int CCountry::OnChangeModifier(COVEvent& event) {
+    const COVEventData& payload = event.Payload();
+    const uint16_t kind = payload.Get(ChangeModifierPayload::kKind);
+    const float value = payload.Get(ChangeModifierPayload::kValue);
+    if (kind >= CModifierTable::kKinds) {
+        DebugPrint("modifier: kind %u out of range for country %u, dropped\n", kind, m_number);
+        return EVENT_CONSUMED;
+    }
+    if (IsFigureWithin(value, kModifierValueRange, "modifier", m_number))
+        m_modifiers.Add(kind, value, payload.Get(ChangeModifierPayload::kMonths));
+    return EVENT_CONSUMED;
+}
+
 int CCountry::OnMessage210(COVEvent& event) {
     if (m_monarch && g_countryMilitary.setMonarchName)
         g_countryMilitary.setMonarchName(*m_monarch,

@@ -29,6 +29,8 @@ inline constexpr FigureRange kPaymentRange{0.0, kMostMoney};
 inline constexpr FigureRange kInflationRange{-0.5, 10.0};
 // A change of the inflation: no more than the inflation's whole range.
 inline constexpr FigureRange kInflationChangeRange{-10.0, 10.0};
+// The value of a timed modifier: the events' modifiers are a few points.
+inline constexpr FigureRange kModifierValueRange{-100.0, 100.0};
 // The land and naval maintenance factors (1.0 is full maintenance).
 inline constexpr FigureRange kMaintenanceRange{0.0, 1.0};
 // A monarch's or minister's ADM, DIP and MIL: the byte a monarch is made of.

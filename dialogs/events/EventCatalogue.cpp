@@ -200,6 +200,13 @@ void SimpleTo(uint32_t type, const CCountry& country) {
     Now(std::make_unique<COVSimpleEvent>(type, country.GetId()));
 }
 
+// A rise or fall of the country's stability by one level: a message of the
+// size of its type, whose payload past the head nobody reads; another
+// machine refuses one of another size.
+void StabilityTo(uint32_t type, const CCountry& country) {
+    Now(std::make_unique<COVDataEvent>(type, country.GetId()));
+}
+
 void GainMoney(const CCountry& country, float amount) {
     auto message = std::make_unique<COVDataEvent>(EVT_GAINMONEY, country.GetId());
     message->Payload().Set(MoneyPayload::kAmount, amount);
@@ -863,7 +870,7 @@ void Execute(Event& e, CCountry& c) {
             Now(MonarchValues(c, lower(adm), lower(dip), lower(mil)));
         } else {
             for (int i = 0; i < 3; ++i)
-                SimpleTo(EVT_DECREASE_STABILITY, c);
+                StabilityTo(EVT_DECREASE_STABILITY, c);
             Now(MonarchValues(c, 2, 2, 2));
         }
         PostEventAtAndSend(MonarchValues(c, adm, dip, mil), InMonths(v[0]));
@@ -921,17 +928,17 @@ void Execute(Event& e, CCountry& c) {
         c.SendGetMerchant(6);
         break;
     case 40:
-        SimpleTo(EVT_INCREASE_STABILITY, c);
+        StabilityTo(EVT_INCREASE_STABILITY, c);
         TrackChange(EVT_CHANGE_PE, c, static_cast<float>(v[1]));
         TrackChange(EVT_CHANGE_TE, c, static_cast<float>(v[2]));
         break;
     case 41:
-        SimpleTo(EVT_DECREASE_STABILITY, c);
+        StabilityTo(EVT_DECREASE_STABILITY, c);
         TrackChange(EVT_CHANGE_PE, c, -0.5f * static_cast<float>(c.GetInfraTech().value));
         TrackChange(EVT_CHANGE_TE, c, -0.5f * static_cast<float>(c.GetTradeTech().value));
         break;
     case 42:
-        SimpleTo(EVT_DECREASE_STABILITY, c);
+        StabilityTo(EVT_DECREASE_STABILITY, c);
         break;
     case 43:
         TrackChange(EVT_CHANGE_PE, c, -0.5f * static_cast<float>(c.GetInfraTech().value));

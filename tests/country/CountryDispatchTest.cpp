@@ -118,7 +118,7 @@ const Row kRows[] = {
     {159, "OnExecStartExpandingFortress"},
     {160, "OnExpandFortress"},
     {161, "OnGiveCB"},
-    {164, "OnUnhandledMessage"},
+    {164, "OnChangeModifier"},
     {165, "OnCreateLeader"},
     {166, "OnActivateLeader"},
     {169, "OnKillLeader"},

@@ -168,7 +168,13 @@ TEST_F(EventDecisionTest, EachEventSendsItsMessages) {
         event->Prepare();
         ASSERT_TRUE(event->IsAnswered()) << row.number;
         event->Execute(&country);
-        EXPECT_EQ(Types(TakeSent()), row.sent) << row.number;
+        const std::vector<std::unique_ptr<COVEvent>> sent = TakeSent();
+        EXPECT_EQ(Types(sent), row.sent) << row.number;
+        // The other machines take a message only at its type's size.
+        for (const auto& message : sent)
+            if (!IsVariableLayout(GetEventTypeInfo(message->GetType())->layout))
+                EXPECT_EQ(message->GetPayloadSize(), GetEventPayloadSize(message->GetType()))
+                    << row.number << ": " << GetEventTypeName(*message);
     }
     GetProvince(country.m_capital)->SetCity(nullptr);
 }

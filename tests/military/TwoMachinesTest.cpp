@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "country/core/Country.h"
@@ -722,4 +723,52 @@ TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
     FreeCombatTables();
     for (CProvince& province : g_provinces)
         province.ClearNeighbours();
+}
+
+// A random event's timed modifier is given on the host alone, but its sums
+// price what the country buys and cut its tax on every machine: the client
+// holds the same modifiers and, a month later, the same world.
+TEST_F(TwoMachinesTest, AnEventsTimedModifierReachesTheClient) {
+    constexpr uint32_t kCountry = 3;
+    StartGame(*m_host);
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
+    ASSERT_NE(CountryOfNumber(kCountry), nullptr);
+    const CDate year(0, 0, 1);
+    const CDate decade(0, 0, 10);
+    CountryOfNumber(kCountry)->AddModifier(2, 0.25f, &year);
+    CountryOfNumber(kCountry)->AddModifier(1, 0.5f, &decade);
+    g_scheduler.FlushSend();
+    const CDate start = g_gameTimer->GetDate();
+    for (int days = 0; MonthsSince(start) < 2 && days < 80; ++days) {
+        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+        RunAndSend();
+    }
+    using Entries = std::vector<std::tuple<int32_t, float, int32_t>>;
+    auto entries = [] {
+        Entries all;
+        for (const CModifierTable::Entry& e : CountryOfNumber(kCountry)->m_modifiers.GetEntries())
+            all.emplace_back(e.kind, e.value, e.monthsLeft);
+        return all;
+    };
+    const Entries hostEntries = entries();
+    EXPECT_EQ(hostEntries, (Entries{{2, 0.25f, 10}, {1, 0.5f, 118}}));
+    std::string hostText;
+    ASSERT_EQ(WriteGameToMemory(hostText), FIELD_WRITTEN);
+    StopGame();
+
+    StartGame(*m_client);
+    FollowOnClient(hostStart);
+    platform::net::Message message;
+    while (m_client->GetNetwork()->Receive(message)) {
+        m_client->HandleNetworkMessage(message);
+        RunAndSend();
+    }
+    EXPECT_EQ(entries(), hostEntries);
+    std::string clientText;
+    ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
+    if (clientText != hostText) {
+        KeepForDiff(hostText, "orvandel_modifier_host.ovg");
+        KeepForDiff(clientText, "orvandel_modifier_client.ovg");
+    }
+    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
 }

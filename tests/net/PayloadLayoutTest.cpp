@@ -153,6 +153,7 @@ std::vector<Layout> AllLayouts() {
         OfData<ProvinceAmountPayload>("ProvinceAmountPayload"),
         OfData<ProvinceValuePayload>("ProvinceValuePayload"),
         OfData<InflationPayload>("InflationPayload"),
+        OfData<ChangeModifierPayload>("ChangeModifierPayload"),
         OfData<TradeRefusalPayload>("TradeRefusalPayload"),
         OfData<SetMaintenancePayload>("SetMaintenancePayload"),
         OfData<SetTolerancePayload>("SetTolerancePayload"),
