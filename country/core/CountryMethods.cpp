@@ -262,7 +262,8 @@ void CCountry::AddModifier(int32_t kind, float value, const CDate* duration) {
     auto message = std::make_unique<COVDataEvent>(EVT_CHANGE_MODIFIER, GetId());
     COVEventData& payload = message->Payload();
     payload.Set(ChangeModifierPayload::kKind, static_cast<uint16_t>(kind));
-    payload.Set(ChangeModifierPayload::kMonths, static_cast<uint16_t>(std::clamp(months, 0, 0xFFFF)));
+    payload.Set(ChangeModifierPayload::kMonths,
+                static_cast<uint16_t>(std::clamp(months, 0, 0xFFFF)));
     payload.Set(ChangeModifierPayload::kValue, value);
     ExecuteAndSendEvent(std::move(message));
 }
