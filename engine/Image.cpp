@@ -126,16 +126,11 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
     BmpInfo info;
     if (!ReadBmpFile(fileName, bytes) || !ParseBmpHeader(bytes, info))
         return false;
-    const auto rowBytes = static_cast<size_t>(info.DecodedRowBytes());
-    // Every row of an uncompressed picture is decoded (or copied) whole;
-    // a compressed one may pass over pixels, which stay zero.
-    if (info.compression == 0)
-        AllocateRows(info.width, info.height, info.MemoryBytesPerPixel(), rowBytes);
-    else
-        AllocateRows(info.width, info.height, info.MemoryBytesPerPixel());
+    AllocateRows(info.width, info.height, info.MemoryBytesPerPixel());
     bitsPerPixel = info.MemoryBitsPerPixel();
     colourCount = info.coloursUsed;
     fileRowBytes = info.fileRowBytes;
+    const auto rowBytes = static_cast<size_t>(info.DecodedRowBytes());
 
     DecodedPictures& decoded = Decoded();
     std::string key;
@@ -168,34 +163,15 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
     return true;
 }
 
-void CBitmap::AllocateRows(int32_t rowWidth, int32_t rowCount, int32_t pixelBytes,
-                           size_t filledBytes) {
+void CBitmap::AllocateRows(int32_t rowWidth, int32_t rowCount, int32_t pixelBytes) {
     width = std::max(rowWidth, 0);
     height = std::max(rowCount, 0);
     bytesPerPixel = pixelBytes;
     pitch = (width * pixelBytes + 7) & ~7;
-    const size_t rows = static_cast<size_t>(pitch) * static_cast<size_t>(height);
-    const size_t size = rows + 7;
-    const size_t filled = std::min(filledBytes, static_cast<size_t>(pitch));
-    if (filled == 0) {
-        buffer = std::make_unique<uint8_t[]>(size);
-    } else {
-        buffer = std::make_unique_for_overwrite<uint8_t[]>(size);
-    }
-    uint8_t* const start = buffer.get();
-    const size_t misalignment = reinterpret_cast<uintptr_t>(start) % 8;
-    const size_t before = misalignment ? 8 - misalignment : 0;
-    pixels = start + before;
-    if (filled == 0)
-        return;
-    // Zero everything the caller does not write: before and after the
-    // rows, and each row past its filled bytes.
-    std::memset(start, 0, before);
-    std::memset(pixels + rows, 0, size - rows - before);
-    if (filled < static_cast<size_t>(pitch))
-        for (int32_t y = 0; y < height; ++y)
-            std::memset(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + filled, 0,
-                        static_cast<size_t>(pitch) - filled);
+    size_t size = static_cast<size_t>(pitch) * static_cast<size_t>(height) + 7;
+    buffer = std::make_unique<uint8_t[]>(size);
+    size_t misalignment = reinterpret_cast<uintptr_t>(buffer.get()) % 8;
+    pixels = buffer.get() + (misalignment ? 8 - misalignment : 0);
 }
 
 void CBitmap::Clear() {

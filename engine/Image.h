@@ -3,7 +3,6 @@
 // current pixel format, held in memory or on a surface, read from BMP files
 // and drawn onto each other through the blitters (engine/Blit.h).
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,11 +27,8 @@ public:
     bool LoadBmp(const std::string& fileName);
 
     // Zeroed memory rows for the size: pitch = width x bytes per pixel
-    // rounded up to 8; a negative size counts as 0. With filledBytes, the
-    // caller writes the first that many bytes of every row itself and only
-    // the rest is zeroed (a picture read whole from a file).
-    void AllocateRows(int32_t rowWidth, int32_t rowCount, int32_t pixelBytes,
-                      size_t filledBytes = 0);
+    // rounded up to 8; a negative size counts as 0.
+    void AllocateRows(int32_t rowWidth, int32_t rowCount, int32_t pixelBytes);
     // Frees the memory and clears every field.
     void Clear();
 

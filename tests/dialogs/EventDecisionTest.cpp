@@ -875,17 +875,18 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
         {10, Reigning, 0, {EVT_SET_MINISTER}, none},
         // The monarch falls ill: each value down by 4 mod 5, at least 1.
         {11, Nothing, 0, {EVT_SET_MONARCH_VALUES}, monarch(0, 1, 1, 1)},
-        {15, [](CCountry&) { Year(1700); }, 0, {}, none},
-        {16, Nothing, 0, {}, none},
+        // A timed modifier reaches every machine as its own message.
+        {15, [](CCountry&) { Year(1700); }, 0, {EVT_CHANGE_MODIFIER}, none},
+        {16, Nothing, 0, {EVT_CHANGE_MODIFIER}, none},
         {17, Nothing, 0, {EVT_GET_COLONIST, EVT_GET_COLONIST, EVT_GET_COLONIST}, none},
         {22,
          [](CCountry&) { Year(1560); },
          13,
-         {EVT_CHANGE_PE, EVT_GAINMONEY},
+         {EVT_CHANGE_MODIFIER, EVT_CHANGE_PE, EVT_GAINMONEY},
          [](const std::vector<std::unique_ptr<COVEvent>>& sent) {
-             ASSERT_EQ(sent.size(), 2u);
-             EXPECT_FLOAT_EQ(sent[0]->Payload().Get(TrackInvestmentPayload::kAmount), 500.0f);
-             EXPECT_FLOAT_EQ(sent[1]->Payload().Get(MoneyPayload::kAmount), 200.0f);
+             ASSERT_EQ(sent.size(), 3u);
+             EXPECT_FLOAT_EQ(sent[1]->Payload().Get(TrackInvestmentPayload::kAmount), 500.0f);
+             EXPECT_FLOAT_EQ(sent[2]->Payload().Get(MoneyPayload::kAmount), 200.0f);
          }},
         // Good relations with every ordinary country there is.
         {25,
@@ -912,7 +913,7 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
          30,
          {EVT_CREATE_PRODUCTION_FACILITY},
          value(0, 0)},
-        {44, Nothing, 0, {}, none},
+        {44, Nothing, 0, {EVT_CHANGE_MODIFIER}, none},
         // Madness: three falls of stability and the values 2, 2, 2 for
         // (4 mod 3 + 4) months.
         {47,
@@ -921,7 +922,7 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
          {EVT_DECREASE_STABILITY, EVT_DECREASE_STABILITY, EVT_DECREASE_STABILITY,
           EVT_SET_MONARCH_VALUES},
          monarch(3, 2, 2, 2)},
-        {48, Nothing, 0, {}, none},
+        {48, Nothing, 0, {EVT_CHANGE_MODIFIER}, none},
         {102, Nothing, 0, {EVT_SETEVENTFLAG}, flag(3)},
         {204, Nothing, 0, {EVT_SETEVENTFLAG}, flag(2)},
         {401, [](CCountry&) { (void)CountryOfNumber(63); }, 0, {}, none},
@@ -953,7 +954,7 @@ TEST_F(EventWorldTest, TheOtherEventsSendTheirEffects) {
         const auto sent = TakeSent();
         EXPECT_EQ(Types(sent), row.sent);
         row.check(sent);
-        // The modifiers of 15, 16, 22, 44 and 48 are the host's own record.
+        // The modifiers of 15, 16, 22, 44 and 48, on the host at once.
         const bool modifier = row.number == 15 || row.number == 16 || row.number == 22 ||
                               row.number == 44 || row.number == 48;
         EXPECT_EQ(own.m_modifiers.GetEntries().size(), modifiers + (modifier ? 1 : 0));
