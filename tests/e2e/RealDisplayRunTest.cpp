@@ -80,6 +80,20 @@ private:
     std::string m_display;
 };
 
+// The program in a window on the server's display. No leak check at the
+// end: the libraries SDL loads for X (D-Bus, the GL driver, unloaded before
+// the check) keep blocks to the end that cannot be told apart by their
+// source, and the check of their large mappings would add half to the run's
+// time. The same walks on the null display check the game's own leaks.
+void RunInAWindowOf(e2e::ProgramRun& run, const VirtualXServer& server) {
+    run.env["ORVANDEL_DISPLAY"] = "x11";
+    run.env["ORVANDEL_WINDOW"] = "1";
+    run.env["DISPLAY"] = server.Display();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    run.env["ASAN_OPTIONS"] =
+        std::string(asan && *asan ? asan + std::string(":") : "") + "detect_leaks=0";
+}
+
 TEST(ProgramRealDisplay, TheGameRunsInAnXWindowWithSdlSound) {
     if (!XvfbInstalled())
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps adds it): the run on a "
@@ -88,19 +102,9 @@ TEST(ProgramRealDisplay, TheGameRunsInAnXWindowWithSdlSound) {
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Errors();
 
     e2e::ProgramRun run;
-    run.env["ORVANDEL_DISPLAY"] = "x11";
-    run.env["ORVANDEL_WINDOW"] = "1";
-    run.env["DISPLAY"] = server.Display();
+    RunInAWindowOf(run, server);
     run.env["ORVANDEL_AUDIO"] = "sdl";
     run.env["SDL_AUDIODRIVER"] = "dummy";
-    // No leak check at the end: the libraries SDL loads for X (D-Bus, the
-    // GL driver, unloaded before the check) keep blocks to the end that
-    // cannot be told apart by their source, and the check of their large
-    // mappings would add half to the run's time. The same walk on the null
-    // display checks the game's own leaks.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    run.env["ASAN_OPTIONS"] =
-        std::string(asan && *asan ? asan + std::string(":") : "") + "detect_leaks=0";
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
     const uint32_t pass = walk.gamePass;
     for (const std::string& line : {std::to_string(pass + 10) + " click " + kBriefingButton,
@@ -153,13 +157,7 @@ TEST(ProgramRealDisplay, AWindowDestroyedUnderTheGameEndsItAsALostDisplay) {
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Errors();
 
     e2e::ProgramRun run;
-    run.env["ORVANDEL_DISPLAY"] = "x11";
-    run.env["ORVANDEL_WINDOW"] = "1";
-    run.env["DISPLAY"] = server.Display();
-    // The leak check is left out as in the run above.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    run.env["ASAN_OPTIONS"] =
-        std::string(asan && *asan ? asan + std::string(":") : "") + "detect_leaks=0";
+    RunInAWindowOf(run, server);
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
     // The game runs on until the window goes; the close only ends a run
     // whose window was never destroyed.
