@@ -24,23 +24,28 @@ std::atomic<bool> g_displayLost{false};
 // Set once main has returned (or exit was called): a signal then ends the
 // program at once instead of asking a main loop that is gone.
 std::atomic<bool> g_exiting{false};
+// Set while the game's shutdown runs: a deadline that comes meanwhile lets
+// it finish (a sanitizer build frees a large world slowly on a busy
+// machine) and only cuts a hang.
+std::atomic<bool> g_shuttingDown{false};
 
 constexpr auto kSignalDeadline = std::chrono::seconds(3);
 constexpr auto kDisplayLostDeadline = std::chrono::milliseconds(900);
 
-// What the program's exit handlers are given once main has returned: the
-// game is shut down by then, and what is left (the libraries' own ends, a
-// sanitizer build's leak check of a large world) takes its time on a busy
-// machine; only a hang is cut.
-constexpr auto kExitHandlersDeadline = std::chrono::seconds(30);
+// What a shutdown under way and then the program's exit handlers are given
+// once the deadline has come: what is left (freeing the world, the
+// libraries' own ends, a sanitizer build's leak check of a large world)
+// takes its time on a busy machine; only a hang is cut.
+constexpr auto kEndingDeadline = std::chrono::seconds(30);
 
 // Ends the program with the code after the time unless it ended before.
 void EndAfter(std::chrono::milliseconds time, int code) {
     try {
         std::thread([time, code] {
             std::this_thread::sleep_for(time);
-            const auto until = std::chrono::steady_clock::now() + kExitHandlersDeadline;
-            while (g_exiting.load() && std::chrono::steady_clock::now() < until)
+            const auto until = std::chrono::steady_clock::now() + kEndingDeadline;
+            while ((g_shuttingDown.load() || g_exiting.load()) &&
+                   std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::fflush(stderr);
             _exit(code);
@@ -94,6 +99,10 @@ void ReportDisplayLost(const std::string& cause) {
     std::fflush(stderr);
     EndAfter(kDisplayLostDeadline, kExitDisplayLost);
     PostWindowMessage({MessageType::Quit, 0, 0, 0, 0, 0});
+}
+
+void NoteShutdownBegun() {
+    g_shuttingDown.store(true);
 }
 
 bool DisplayLost() {

@@ -8,7 +8,9 @@
 // 128 + the signal. A lost display (the X server gone) writes one line
 // naming the cause, posts the quit so that the shutdown runs as far as it
 // can without the display (which is no longer touched), and the program
-// ends with kExitDisplayLost within a second, whatever the shutdown does.
+// ends with kExitDisplayLost. Each deadline is the main loop's to start the
+// shutdown: a shutdown under way (and then the exit handlers) is let finish,
+// and only a hang of half a minute is cut.
 #include <string>
 
 namespace platform {
@@ -24,6 +26,9 @@ void InstallEndSignals();
 // the quit posted and the deadline set. Only the first call counts. Any
 // thread.
 void ReportDisplayLost(const std::string& cause);
+// The game's shutdown has begun (see above): the main thread, first thing
+// in the shutdown.
+void NoteShutdownBegun();
 // True once the display was reported lost.
 bool DisplayLost();
 

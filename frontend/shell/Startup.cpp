@@ -39,6 +39,7 @@
 #include "net/InputEvent.h"
 #include "net/SessionHolder.h"
 #include "platform/Audio.h"
+#include "platform/ProgramEnd.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
 #include "ui/DirtySpans.h"
@@ -335,6 +336,7 @@ int CreateMainWindow() {
 }
 
 void Shutdown() {
+    platform::NoteShutdownBegun();
     // Files closed while tearing down must not hand window messages on.
     g_shell.quitting = 1;
     SetMessagePump(nullptr);
