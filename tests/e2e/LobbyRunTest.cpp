@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -288,6 +289,17 @@ constexpr const char* kGuestArmy = "527 262";
 constexpr const char* kFenisrak = "430 330";
 constexpr const char* kFirstOffer = "240 97";
 
+// The guest's pictures after its order, and the passes after the order
+// each is taken.
+struct OrderedShot {
+    int passes;
+    const char* file;
+};
+constexpr std::array<OrderedShot, 4> kOrderedShots = {{{4, "ordered.bmp"},
+                                                       {10, "ordered_10.bmp"},
+                                                       {20, "ordered_20.bmp"},
+                                                       {40, "ordered_40.bmp"}}};
+
 // The guest's player: in July the notices over its army answered, the army
 // clicked and sent into Fenisrak with a right click; once the host's offer
 // of peace is in the column of offers, the notices answered, the offer
@@ -302,12 +314,30 @@ void AddGuestPlay(std::vector<std::string>& script) {
     month.Click(kMarchMonth, 120, kGuestArmy);
     month.Answer(kMarchMonth, 123, 2);
     month.At(kMarchMonth, 130, std::string("rclick ") + kFenisrak);
-    month.At(kMarchMonth, 134, "screenshot ordered.bmp");
+    // The order shows once the host has taken it and sent the army's path
+    // back: a few passes later on a quiet machine, more on a busy one.
+    for (size_t shot = 0; shot < kOrderedShots.size(); ++shot)
+        month.At(kMarchMonth, 130 + kOrderedShots[shot].passes,
+                 std::string("screenshot ") + kOrderedShots[shot].file);
     month.Answer(kOfferCome, 2, 3);
     month.At(kOfferCome, 11, "screenshot offer_waiting.bmp");
     month.Click(kOfferCome, 13, kFirstOffer);
     month.At(kOfferOpen, 1, "screenshot offer_open.bmp");
     month.Answer(kOfferOpen, 3, 3);
+}
+
+// The strongly red pixels (the marks of an army's route) in the rectangle
+// of the picture (0 for a picture too small).
+int RedPixels(const e2e::Picture& picture, int left, int top, int right, int bottom) {
+    if (picture.width < right || picture.height < bottom)
+        return 0;
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint8_t* rgb = picture.At(x, y);
+            count += rgb[0] > 150 && rgb[1] < 110 && rgb[2] < 110 ? 1 : 0;
+        }
+    return count;
 }
 
 // A part of a screenshot of the game against its golden picture.
@@ -450,7 +480,15 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // stack of notices, differs with the dates the two machines' pace gives
     // the orders: the pictures leave it out.)
     ExpectGameGolden(guest, "ordered.bmp", 0, 60, 224, 100, "network_guest_army");
-    ExpectGameGolden(guest, "ordered.bmp", 438, 336, 466, 364, "network_guest_order");
+    // The accepted order's mark over Fenisrak, in one of the pictures
+    // after the order. (The mark pulses and the pointer over it changes
+    // with the army's state: what is looked for is the mark's red up and
+    // left of the pointer's tip, where the pointer never is.)
+    bool marked = false;
+    for (const OrderedShot& shot : kOrderedShots)
+        marked = marked || RedPixels(e2e::ReadPicture(guest.PathOf(shot.file).string()),
+                                     414, 314, 430, 330) >= 8;
+    EXPECT_TRUE(marked) << "the guest's order is not marked over Fenisrak\n" << guest.Stderr();
     ExpectGameGolden(host, "peace_window.bmp", 0, 103, 224, 190, "network_host_peace_parties");
     ExpectGameGolden(host, "peace_window.bmp", 0, 330, 224, 447, "network_host_white_peace");
     ExpectGameGolden(guest, "offer_waiting.bmp", 224, 80, 384, 112, "network_guest_offer_icon");
