@@ -269,6 +269,11 @@ void CNavalUnit::CancelMovement() {
     // never reaches.
     if (cutShort && IsHost() && g_unitServer)
         g_unitServer->StopCargoMoves(*this, true);
+    // Stopped in a port, the fleet puts the armies aboard ashore there, as
+    // it does at the end of its way.
+    if (const CProvince* here = GetProvince(GetLocation());
+        here && GetLocation() != 0 && HasFortress(*here))
+        LandCargo();
 }
 
 bool CNavalUnit::IsBlockadingHostilePort() const {

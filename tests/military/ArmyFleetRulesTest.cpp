@@ -366,6 +366,36 @@ TEST_F(UnitMovementTest, FleetsCarryArmiesAndLandThemInPort) {
     EXPECT_EQ(fleet.GetLocation(), 742);
 }
 
+// A fleet whose way is cancelled where it stands puts the armies aboard
+// ashore when it stands in a port; at sea they stay aboard.
+TEST_F(UnitMovementTest, AFleetStoppedInAPortPutsItsArmiesAshore) {
+    CProvince& sea = Province(760, 5);
+    CProvince& port = Province(761, 0);
+    Own(port, kPlayer);
+    Fortify(port, 1.0f, 760);
+    Link(sea, port);
+    const struct {
+        const char* name;
+        int32_t stoppedIn;
+        int32_t onward;
+        bool ashore;
+    } cases[] = {{"in the port", 761, 760, true}, {"at sea", 760, 761, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNavalUnit& fleet = Fleet(c.stoppedIn, 0.0f, 0.0f, 3.0f);
+        CLandUnit& army = Army(761, 2000.0f);
+        army.BoardFleet(c.stoppedIn, &fleet);
+        ASSERT_EQ(army.GetCarrier(), &fleet);
+        GivePath(fleet, {c.onward});
+        fleet.CancelMovement();
+        EXPECT_TRUE(fleet.IsPathEmpty());
+        EXPECT_EQ(fleet.GetLocation(), c.stoppedIn);
+        EXPECT_EQ(army.GetCarrier(), c.ashore ? nullptr : &fleet);
+        EXPECT_EQ(army.GetLocation(), c.stoppedIn);
+        EXPECT_EQ(fleet.GetCargo().GetCount(), c.ashore ? 0u : 1u);
+    }
+}
+
 TEST_F(UnitMovementTest, GalleysRiskOnlyTheOpenSea) {
     CProvince& open = Province(750, 5);
     CProvince& coast = Province(751, 5);
