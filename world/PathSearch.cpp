@@ -573,7 +573,7 @@ bool GoalReachableDespiteMarks(CPathList& strategy, const CUnit* unit, CProvince
     // What the flood before asked holds: the rule reads `to` alone.
     const uint32_t flood = g_floodNumber;
     const auto enters = [&](CProvince& from, CProvince& to, const ProvinceNeighbour& link) {
-        const auto n = static_cast<size_t>(to.GetNumber());
+        const auto n = static_cast<size_t>(link.id);
         if (g_floodRefused[n] == flood)
             return false;
         if (g_floodReached[n] == flood && &to != &start)
@@ -584,14 +584,16 @@ bool GoalReachableDespiteMarks(CPathList& strategy, const CUnit* unit, CProvince
         }
         return g_entryAnswer[n] != 0;
     };
-    // Walks from the start over the steps `step` lets in, stamping `seen`.
-    const auto walkFrom = [&](std::array<uint32_t, kProvinceSlots>& seen, auto&& step) {
+    // Walks from the start over the steps `step` lets in, stamping `seen`;
+    // true when it meets the goal, if it looks for it.
+    const auto walkFrom = [&](std::array<uint32_t, kProvinceSlots>& seen, bool toGoal,
+                              auto&& step) {
         size_t queued = 0;
         g_floodQueue[queued++] = &start;
         seen[static_cast<size_t>(start.GetNumber())] = walk;
         for (size_t next = 0; next < queued; ++next) {
             CProvince& current = *g_floodQueue[next];
-            if (&seen == &g_markedWalk && strategy.IsGoal(unit, goal, current))
+            if (toGoal && strategy.IsGoal(unit, goal, current))
                 return true;
             const int32_t links =
                 std::clamp<int32_t>(current.neighbourCount, 0, current.GetNeighbourTotal());
@@ -610,15 +612,17 @@ bool GoalReachableDespiteMarks(CPathList& strategy, const CUnit* unit, CProvince
         return false;
     };
     if (!strategy.MarksOnEntry(start))
-        walkFrom(g_unmarkedWalk, [&](CProvince& from, CProvince& to, const ProvinceNeighbour& link) {
-            return !strategy.MarksOnEntry(to) && enters(from, to, link);
-        });
-    return walkFrom(g_markedWalk, [&](CProvince& from, CProvince& to, const ProvinceNeighbour& link) {
-        if (strategy.ShutByMark(goal, from, to) &&
-            g_unmarkedWalk[static_cast<size_t>(from.GetNumber())] != walk)
-            return false;
-        return enters(from, to, link);
-    });
+        walkFrom(g_unmarkedWalk, false,
+                 [&](CProvince& from, CProvince& to, const ProvinceNeighbour& link) {
+                     return !strategy.MarksOnEntry(to) && enters(from, to, link);
+                 });
+    return walkFrom(g_markedWalk, true,
+                    [&](CProvince& from, CProvince& to, const ProvinceNeighbour& link) {
+                        if (strategy.ShutByMark(goal, from, to) &&
+                            g_unmarkedWalk[static_cast<size_t>(from.GetNumber())] != walk)
+                            return false;
+                        return enters(from, to, link);
+                    });
 }
 
 } // namespace
