@@ -487,6 +487,11 @@ bool OpenProvince(CProvince& p) {
 std::array<uint32_t, kProvinceSlots> g_floodReached{};
 std::array<uint32_t, kProvinceSlots> g_floodRefused{};
 std::array<CProvince*, kProvinceSlots> g_floodQueue{};
+// For each entry of g_floodQueue, the entry it was reached from (the start
+// none); good until the next flood.
+std::array<int32_t, kProvinceSlots> g_floodFrom{};
+// The entry of g_floodQueue at which the last flood met the goal.
+size_t g_floodGoalEntry = 0;
 uint32_t g_floodNumber = 0;
 // Under the Target rule, the provinces the flood refused, in order.
 std::array<CProvince*, kProvinceSlots> g_floodRefusedQueue{};
@@ -510,12 +515,15 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
     const bool targetRule = strategy.GetEntryRule() == CPathList::EntryRule::Target;
     size_t queued = 0;
     size_t refused = 0;
+    g_floodFrom[queued] = -1;
     g_floodQueue[queued++] = &start;
     g_floodReached[static_cast<size_t>(start.GetNumber())] = flood;
     for (size_t next = 0; next < queued; ++next) {
         CProvince& current = *g_floodQueue[next];
-        if (strategy.IsGoal(unit, goal, current))
+        if (strategy.IsGoal(unit, goal, current)) {
+            g_floodGoalEntry = next;
             return true;
+        }
         const int32_t links =
             std::clamp<int32_t>(current.neighbourCount, 0, current.GetNeighbourTotal());
         for (int32_t i = 0; i < links; ++i) {
@@ -537,6 +545,7 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
                 continue;
             }
             g_floodReached[n] = flood;
+            g_floodFrom[queued] = static_cast<int32_t>(next);
             g_floodQueue[queued++] = to;
         }
     }
@@ -545,6 +554,26 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
     g_lastRefusalsKept = targetRule;
     g_lastRefused = refused;
     return false;
+}
+
+// After a flood that met the goal, for a strategy whose marks shut steps:
+// whether the marks shut none of the steps of the way the flood found, the
+// search's own marks carried along it. Such a way is one the walk below
+// takes too.
+bool FloodWayUnshut(const CPathList& strategy, const CProvince& goal) {
+    std::vector<const CProvince*> way;
+    for (auto entry = static_cast<int32_t>(g_floodGoalEntry); entry >= 0;
+         entry = g_floodFrom[static_cast<size_t>(entry)])
+        way.push_back(g_floodQueue[static_cast<size_t>(entry)]);
+    bool marked = strategy.MarksOnEntry(*way.back());
+    for (size_t i = way.size() - 1; i > 0; --i) {
+        const CProvince& from = *way[i];
+        const CProvince& to = *way[i - 1];
+        if (marked && strategy.ShutByMark(goal, from, to))
+            return false;
+        marked = marked || strategy.MarksOnEntry(to);
+    }
+    return true;
 }
 
 // Under the Target rule, for a strategy whose marks shut steps: whether the
@@ -646,7 +675,7 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
         return false;
     }
     const bool markedOut = strategy.GetEntryRule() == CPathList::EntryRule::Target &&
-                           strategy.HasShuttingMarks() &&
+                           strategy.HasShuttingMarks() && !FloodWayUnshut(strategy, goal) &&
                            !GoalReachableDespiteMarks(strategy, unit, start, goal);
 #ifdef NDEBUG
     if (markedOut) {

@@ -594,10 +594,10 @@ TEST_F(PathSearchTest, ThePlanningSearchGivesUpOnMarksOnlyWhereEveryWayIsShut) {
     // 1 - 2 on the coast of the sea zone 30, which touches 3 and the sea
     // zone 32; 3 touches the sea zone 31, and that 4; 32 touches 6. 2 - 5 -
     // 3 goes round by land, 5 closed at first. The sea zone 30 is in
-    // winter: by land 3 costs less than by sea.
+    // winter: by land 3 costs less than by sea. Going by its links in turn,
+    // the first way to 4 is over 30, which the marks shut.
     Row(1, 2);
     Make(5, 0, 1300, 1300);
-    Link(2, 5);
     Make(30, 5, 1300, 700);
     P(30).winter = 1;
     Make(3, 0, 1600, 1000);
@@ -606,7 +606,7 @@ TEST_F(PathSearchTest, ThePlanningSearchGivesUpOnMarksOnlyWhereEveryWayIsShut) {
     Make(32, 5, 1600, 400);
     Make(6, 0, 1900, 100);
     for (const auto& [a, b] : std::vector<std::pair<int32_t, int32_t>>{
-             {2, 30}, {30, 3}, {3, 31}, {31, 4}, {30, 32}, {32, 6}, {5, 3}})
+             {2, 30}, {2, 5}, {30, 3}, {3, 31}, {31, 4}, {30, 32}, {32, 6}, {5, 3}})
         Link(a, b);
     g_world.unitMayNotEnter = {5};
     struct Case {
