@@ -346,7 +346,7 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
         return true;
     if (!IsDiscoveredBy(to, UnitCountry(unit)) && (IsWater(to) || !UnitCanExplore(unit)))
         return false;
-    if (from.searchMark && !IsWater(from) && to.area == kSeaArea)
+    if (from.searchMark && ShutByMark(goal, from, to))
         return false;
     // The symbol is a field of the province; the unit and enemy checks ask
     // the other layers, so it goes first.
@@ -357,10 +357,18 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
     return !HasEnemyUnit(to, UnitCountry(unit));
 }
 
+bool CAIArmyPlanPath::MarksOnEntry(const CProvince& province) const {
+    return province.area == kSeaArea;
+}
+
+bool CAIArmyPlanPath::ShutByMark(const CProvince& goal, const CProvince& from,
+                                 const CProvince& to) const {
+    return !SameProvince(to, goal) && !IsWater(from) && to.area == kSeaArea;
+}
+
 bool CAIArmyPlanPath::CanStepInto(const CUnit*, const CProvince& goal, const CProvince& from,
                                   const CProvince& to, const ProvinceNeighbour&) {
-    return NotBackNorNowhere(from, to) &&
-           (SameProvince(to, goal) || !(from.searchMark && !IsWater(from) && to.area == kSeaArea));
+    return NotBackNorNowhere(from, to) && !(from.searchMark && ShutByMark(goal, from, to));
 }
 
 float CAIArmyPlanPath::StepCost(const CUnit* unit, const CProvince& from, const CProvince& to,
@@ -384,7 +392,7 @@ float CAIArmyPlanPath::Estimate(const CUnit* unit, const CProvince& province,
 }
 
 void CAIArmyPlanPath::Visit(CProvince& province) {
-    if (province.area == kSeaArea || (province.searchParent && province.searchParent->searchMark))
+    if (MarksOnEntry(province) || (province.searchParent && province.searchParent->searchMark))
         province.searchMark = 1;
 }
 
@@ -479,6 +487,11 @@ bool OpenProvince(CProvince& p) {
 std::array<uint32_t, kProvinceSlots> g_floodReached{};
 std::array<uint32_t, kProvinceSlots> g_floodRefused{};
 std::array<CProvince*, kProvinceSlots> g_floodQueue{};
+// For each entry of g_floodQueue, the entry it was reached from (the start
+// none); good until the next flood.
+std::array<int32_t, kProvinceSlots> g_floodFrom{};
+// The entry of g_floodQueue at which the last flood met the goal.
+size_t g_floodGoalEntry = 0;
 uint32_t g_floodNumber = 0;
 // Under the Target rule, the provinces the flood refused, in order.
 std::array<CProvince*, kProvinceSlots> g_floodRefusedQueue{};
@@ -502,12 +515,15 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
     const bool targetRule = strategy.GetEntryRule() == CPathList::EntryRule::Target;
     size_t queued = 0;
     size_t refused = 0;
+    g_floodFrom[queued] = -1;
     g_floodQueue[queued++] = &start;
     g_floodReached[static_cast<size_t>(start.GetNumber())] = flood;
     for (size_t next = 0; next < queued; ++next) {
         CProvince& current = *g_floodQueue[next];
-        if (strategy.IsGoal(unit, goal, current))
+        if (strategy.IsGoal(unit, goal, current)) {
+            g_floodGoalEntry = next;
             return true;
+        }
         const int32_t links =
             std::clamp<int32_t>(current.neighbourCount, 0, current.GetNeighbourTotal());
         for (int32_t i = 0; i < links; ++i) {
@@ -529,6 +545,7 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
                 continue;
             }
             g_floodReached[n] = flood;
+            g_floodFrom[queued] = static_cast<int32_t>(next);
             g_floodQueue[queued++] = to;
         }
     }
@@ -537,6 +554,104 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
     g_lastRefusalsKept = targetRule;
     g_lastRefused = refused;
     return false;
+}
+
+// After a flood that met the goal, for a strategy whose marks shut steps:
+// whether the marks shut none of the steps of the way the flood found, the
+// search's own marks carried along it. Such a way is one the walk below
+// takes too.
+bool FloodWayUnshut(const CPathList& strategy, const CProvince& goal) {
+    std::vector<const CProvince*> way;
+    for (auto entry = static_cast<int32_t>(g_floodGoalEntry); entry >= 0;
+         entry = g_floodFrom[static_cast<size_t>(entry)])
+        way.push_back(g_floodQueue[static_cast<size_t>(entry)]);
+    bool marked = strategy.MarksOnEntry(*way.back());
+    for (size_t i = way.size() - 1; i > 0; --i) {
+        const CProvince& from = *way[i];
+        const CProvince& to = *way[i - 1];
+        if (marked && strategy.ShutByMark(goal, from, to))
+            return false;
+        marked = marked || strategy.MarksOnEntry(to);
+    }
+    return true;
+}
+
+// Under the Target rule, for a strategy whose marks shut steps: whether the
+// goal can be reached at all when a step the marks may shut is taken only
+// from a province that can be without a mark. A province is without a mark
+// only while every province on its way from the start is (a mark, once
+// set, stays), so only those reached from the start through provinces
+// the strategy does not mark on entry ever are. Every step the search
+// takes is one this walk takes: when it cannot reach the goal, neither
+// can the search. The rule's answers for `to` alone are asked once each.
+std::array<uint32_t, kProvinceSlots> g_unmarkedWalk{};
+std::array<uint32_t, kProvinceSlots> g_markedWalk{};
+std::array<uint32_t, kProvinceSlots> g_entryAsked{};
+std::array<uint8_t, kProvinceSlots> g_entryAnswer{};
+uint32_t g_markWalkNumber = 0;
+
+bool GoalReachableDespiteMarks(CPathList& strategy, const CUnit* unit, CProvince& start,
+                               CProvince& goal) {
+    if (++g_markWalkNumber == 0) {
+        g_unmarkedWalk.fill(0);
+        g_markedWalk.fill(0);
+        g_entryAsked.fill(0);
+        g_markWalkNumber = 1;
+    }
+    const uint32_t walk = g_markWalkNumber;
+    // What the flood before asked holds: the rule reads `to` alone.
+    const uint32_t flood = g_floodNumber;
+    const auto enters = [&](CProvince& from, CProvince& to, const ProvinceNeighbour& link) {
+        const auto n = static_cast<size_t>(link.id);
+        if (g_floodRefused[n] == flood)
+            return false;
+        if (g_floodReached[n] == flood && &to != &start)
+            return true;
+        if (g_entryAsked[n] != walk) {
+            g_entryAsked[n] = walk;
+            g_entryAnswer[n] = strategy.CanEnter(unit, goal, from, to, link) ? 1 : 0;
+        }
+        return g_entryAnswer[n] != 0;
+    };
+    // Walks from the start over the steps `step` lets in, stamping `seen`;
+    // true when it meets the goal, if it looks for it.
+    const auto walkFrom = [&](std::array<uint32_t, kProvinceSlots>& seen, bool toGoal,
+                              auto&& step) {
+        size_t queued = 0;
+        g_floodQueue[queued++] = &start;
+        seen[static_cast<size_t>(start.GetNumber())] = walk;
+        for (size_t next = 0; next < queued; ++next) {
+            CProvince& current = *g_floodQueue[next];
+            if (toGoal && strategy.IsGoal(unit, goal, current))
+                return true;
+            const int32_t links =
+                std::clamp<int32_t>(current.neighbourCount, 0, current.GetNeighbourTotal());
+            for (int32_t i = 0; i < links; ++i) {
+                const ProvinceNeighbour& link = current.neighbours[static_cast<size_t>(i)];
+                if (link.id < 0 || link.id >= kProvinceSlots ||
+                    seen[static_cast<size_t>(link.id)] == walk)
+                    continue;
+                CProvince* to = GetProvince(link.id);
+                if (!to || !step(current, *to, link))
+                    continue;
+                seen[static_cast<size_t>(link.id)] = walk;
+                g_floodQueue[queued++] = to;
+            }
+        }
+        return false;
+    };
+    if (!strategy.MarksOnEntry(start))
+        walkFrom(g_unmarkedWalk, false,
+                 [&](CProvince& from, CProvince& to, const ProvinceNeighbour& link) {
+                     return !strategy.MarksOnEntry(to) && enters(from, to, link);
+                 });
+    return walkFrom(g_markedWalk, true,
+                    [&](CProvince& from, CProvince& to, const ProvinceNeighbour& link) {
+                        if (strategy.ShutByMark(goal, from, to) &&
+                            g_unmarkedWalk[static_cast<size_t>(from.GetNumber())] != walk)
+                            return false;
+                        return enters(from, to, link);
+                    });
 }
 
 } // namespace
@@ -559,6 +674,15 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
         g_searching = false;
         return false;
     }
+    const bool markedOut = strategy.GetEntryRule() == CPathList::EntryRule::Target &&
+                           strategy.HasShuttingMarks() && !FloodWayUnshut(strategy, goal) &&
+                           !GoalReachableDespiteMarks(strategy, unit, start, goal);
+#ifdef NDEBUG
+    if (markedOut) {
+        g_searching = false;
+        return false;
+    }
+#endif
     // Under the Target rule a province the flood refused stays refused from
     // wherever the search comes: it is not asked again.
     const bool floodRefusals = strategy.GetEntryRule() == CPathList::EntryRule::Target;
@@ -632,6 +756,15 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
         }
     }
 
+#ifndef NDEBUG
+    // A debug build searches all the same: the walk must never give up on a
+    // goal the search reaches.
+    if (found && markedOut) {
+        std::fprintf(stderr, "FindPath: the marks' walk gave up on a goal reached (%d to %d)\n",
+                     start.GetNumber(), goal.GetNumber());
+        std::abort();
+    }
+#endif
     if (found) {
         // From the goal back along the parents; the start has none. The
         // walk is bounded by the number of records.

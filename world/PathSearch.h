@@ -143,6 +143,19 @@ public:
         Target, // `to` alone: a province refused once stays refused
     };
     virtual EntryRule GetEntryRule() const { return EntryRule::Route; }
+    // Under the Target rule, a strategy whose search marks shut steps (and
+    // nothing else) tells which: a province is marked on entry when
+    // MarksOnEntry says so or the province it was entered from is marked;
+    // a step ShutByMark names is refused from a marked province. The search
+    // then also gives up at once when the goal cannot be reached with the
+    // steps the marks may shut taken only from provinces that can be
+    // without a mark.
+    virtual bool HasShuttingMarks() const { return false; }
+    virtual bool MarksOnEntry(const CProvince&) const { return false; }
+    virtual bool ShutByMark(const CProvince& /*goal*/, const CProvince& /*from*/,
+                            const CProvince& /*to*/) const {
+        return false;
+    }
 
     // Provinces match by id.
     bool Compare(CProvince* const& a, CProvince* const& b) const override;
@@ -227,6 +240,12 @@ class CAIArmyPlanPath : public CPathList {
 public:
     // The mark only ever shuts steps.
     EntryRule GetEntryRule() const override { return EntryRule::Target; }
+    // Once the route has been in the sea area it may not go back into it
+    // from land.
+    bool HasShuttingMarks() const override { return true; }
+    bool MarksOnEntry(const CProvince& province) const override;
+    bool ShutByMark(const CProvince& goal, const CProvince& from,
+                    const CProvince& to) const override;
     bool Begin(const CUnit* unit, const CProvince& start, const CProvince& goal) override;
     bool CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
                   const CProvince& to, const ProvinceNeighbour& link) override;

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/Random.h"
@@ -583,6 +584,58 @@ TEST_F(PathSearchTest, TheComputerPlayersFloodGivesUpOnlyWhereTheSearchFindsNoth
     // The worlds hold both answers in plenty.
     EXPECT_GT(found, 300);
     EXPECT_GT(refused, 300);
+}
+
+// The planning search gives up before it searches when its marks shut every
+// way to the goal; it must not where a way stays open: a step onto the sea
+// area from land that can be reached over land alone, a step from a sea
+// zone into the sea area, and the same as the map changes.
+TEST_F(PathSearchTest, ThePlanningSearchGivesUpOnMarksOnlyWhereEveryWayIsShut) {
+    // 1 - 2 on the coast of the sea zone 30, which touches 3 and the sea
+    // zone 32; 3 touches the sea zone 31, and that 4; 32 touches 6. 2 - 5 -
+    // 3 goes round by land, 5 closed at first. The sea zone 30 is in
+    // winter: by land 3 costs less than by sea. Going by its links in turn,
+    // the first way to 4 is over 30, which the marks shut.
+    Row(1, 2);
+    Make(5, 0, 1300, 1300);
+    Make(30, 5, 1300, 700);
+    P(30).winter = 1;
+    Make(3, 0, 1600, 1000);
+    Make(31, 5, 1900, 700);
+    Make(4, 0, 2200, 1000);
+    Make(32, 5, 1600, 400);
+    Make(6, 0, 1900, 100);
+    for (const auto& [a, b] : std::vector<std::pair<int32_t, int32_t>>{
+             {2, 30}, {2, 5}, {30, 3}, {3, 31}, {31, 4}, {30, 32}, {32, 6}, {5, 3}})
+        Link(a, b);
+    g_world.unitMayNotEnter = {5};
+    struct Case {
+        const char* what;
+        int32_t from;
+        int32_t to;
+        Ids route;
+    };
+    const std::vector<Case> cases{
+        {"onto the sea area from the coast it stands on", 1, 3, {2, 30, 3}},
+        {"back onto the sea area after landing", 1, 4, {-1}},
+        {"from a sea zone on along the sea area", 1, 6, {2, 30, 32, 6}},
+        {"aboard a fleet, landing", 30, 3, {3}},
+        {"aboard a fleet, back onto the sea area after landing", 30, 4, {-1}},
+        {"aboard a fleet, along the sea area", 30, 6, {32, 6}},
+    };
+    const auto check = [&](const Case& c) {
+        SCOPED_TRACE(c.what);
+        CAIArmyPlanPath plan;
+        CWithoutFlood<CAIArmyPlanPath> alone;
+        EXPECT_EQ(Route(alone, kArmy, c.from, c.to), c.route);
+        EXPECT_EQ(Route(plan, kArmy, c.from, c.to), c.route);
+    };
+    for (const Case& c : cases)
+        check(c);
+    // Open, 5 lets the army reach 3 over land, unmarked, and on by sea.
+    g_world.unitMayNotEnter = {};
+    check({"round by land, then onto the sea area", 1, 4, {2, 5, 3, 31, 4}});
+    check({"aboard a fleet, still not back onto the sea area", 30, 4, {-1}});
 }
 
 TEST_F(PathSearchTest, FreeAndNegativeStepsOnAnUnplacedMapEndWithSoundRoutes) {
