@@ -327,6 +327,11 @@ public:
     void SendGetMerchant(uint32_t count);
     void SendChangeTolerance(const std::array<float, 8>& values);
     void SendChangeReligion(uint32_t religion);
+    // The same request posted, to run once the message being carried out is
+    // done: a request made within the month's or the year's message, which
+    // every machine carries out on its own, runs on the host where the other
+    // machines receive it, after that message.
+    void PostChangeReligion(uint32_t religion);
     void SendCancelConstruction(uint32_t a, uint32_t b);
     void SendStartBuildImprovement(uint32_t province, uint32_t kind);
     // --- end of senders ---

@@ -521,6 +521,10 @@ void CCountry::SendChangeReligion(uint32_t religion) {
     ExecuteRequest(Pair(EVT_REQ_CHANGE_RELIGION, g_economyRequestsId, GetNumber(), religion));
 }
 
+void CCountry::PostChangeReligion(uint32_t religion) {
+    PostRequestNow(Pair(EVT_REQ_CHANGE_RELIGION, g_economyRequestsId, GetNumber(), religion));
+}
+
 void CCountry::SendCancelConstruction(uint32_t a, uint32_t b) {
     ExecuteAndSendEvent(Pair(EVT_REQUEST_CANCEL_CONSTRUCTION, g_unitRequestsId, a, b));
 }
