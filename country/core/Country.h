@@ -262,6 +262,9 @@ public:
     void SendAskJoinAlliance(uint32_t a, uint32_t b);
     void SendInviteAlliance(uint32_t a, uint32_t b);
     void SendLeaveAlliance(uint32_t a, uint32_t b);
+    // The same request posted, to run once the message being carried out is
+    // done (as PostChangeReligion).
+    void PostLeaveAlliance(uint32_t a, uint32_t b);
     void SendBannedFromAlliance(uint32_t a, uint32_t b);
     void SendAcceptAllianceOffer(uint32_t a, uint32_t b);
     void SendAcceptAllianceJoin(uint32_t a, uint32_t b);
@@ -1078,6 +1081,10 @@ public:
     // A revolt check and a release pass, then the break-up when the rebels
     // hold more of its provinces than it controls cities.
     void CheckCollapse();
+    // The month's check on the host: once the day message that brought the
+    // month is done, where the other machines receive what it decides; at
+    // once outside a day message.
+    void CheckCollapseWhenTheDayIsDone();
     // Releases every nation it can, then tells everyone it broke up.
     void Break();
     // Absorbs country n: provinces, claims, merchants, units; n leaves its
