@@ -423,6 +423,18 @@ protected:
         return definition;
     }
 
+    // The owner's provinces 30 and 31, held by rebels, claimed by the nation,
+    // which rises with them alone.
+    void ClaimHeldByRebels(uint32_t ownerNumber, uint32_t nation) {
+        for (int32_t id : {30, 31})
+            Province(id, ownerNumber, kRebelCountry).revoltCountry = static_cast<int32_t>(nation);
+        CCountryDefinition& definition = Definition(nation);
+        definition.minimum.RemoveAll();
+        definition.extra.RemoveAll();
+        definition.minimum.AddTail(30);
+        definition.minimum.AddTail(31);
+    }
+
     RecordingCountry* owner = nullptr;
 };
 
@@ -521,13 +533,7 @@ TEST_F(ReleaseTest, AReleaseWhoseCountryIsNeverMadeDoesNotCount) {
 }
 
 TEST_F(ReleaseTest, ABreakUpReleasesEveryNationThenTellsEveryone) {
-    for (int32_t id : {30, 31})
-        Province(id, 1, kRebelCountry).revoltCountry = 76;
-    CCountryDefinition& second = Definition(76);
-    second.minimum.RemoveAll();
-    second.extra.RemoveAll();
-    second.minimum.AddTail(30);
-    second.minimum.AddTail(31);
+    ClaimHeldByRebels(1, 76);
 
     owner->Break();
     const auto creates = DeliveredOfType(EVT_CREATE_COUNTRY);
@@ -595,13 +601,7 @@ TEST_F(ReleaseTest, TheMonthsRevoltCheckWaitsForTheEndOfTheDayMessage) {
     auto made = std::make_unique<MonthlyCountry>(3, true);
     MonthlyCountry& master = *made;
     AddCountry(std::move(made), true);
-    for (int32_t id : {30, 31})
-        Province(id, 3, kRebelCountry).revoltCountry = 76;
-    CCountryDefinition& definition = Definition(76);
-    definition.minimum.RemoveAll();
-    definition.extra.RemoveAll();
-    definition.minimum.AddTail(30);
-    definition.minimum.AddTail(31);
+    ClaimHeldByRebels(3, 76);
 
     const auto running = g_gameState.isGameRunning;
     const auto started = g_gameState.isGameStarted;

@@ -249,6 +249,7 @@ std::vector<Seam> Seams() {
          {
              {"dayEnding", g_clockHooks.dayEnding != nullptr},
              {"monthBegun", g_clockHooks.monthBegun != nullptr},
+             {"dayMessageDone", g_clockHooks.dayMessageDone != nullptr},
          }},
         {"g_sessionCountries",
          {
