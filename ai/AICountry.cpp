@@ -269,8 +269,14 @@ void CAICountry::ApplyHistoricalReligion() {
     }
     if (religion == m_religion.stateReligion)
         return;
+    // The year's message runs on every machine, the computer player on the
+    // host alone: the request waits until the message is done, as it does
+    // on the other machines, which receive the change after the day. Carried
+    // out within it, the change would come before the year's close on the
+    // host and after it elsewhere (the new faith's gift in different years'
+    // ledgers).
     if (CScenario::GetGameDate().year >= year && IsReligionAvailable(religion))
-        SendChangeReligion(religion);
+        PostChangeReligion(religion);
 }
 
 void CAICountry::AddMonthlyMissionPoints() {

@@ -89,6 +89,11 @@ int CGameTimer::Update() {
 
 ClockHooks g_clockHooks;
 
+namespace {
+// While the day message's month and year messages run.
+bool g_dayMessageRunning = false;
+} // namespace
+
 void CGameTimer::AdvanceDays(uint32_t days) {
     CDate& date = currentDate;
     const int month = date.month;
@@ -112,12 +117,20 @@ void CGameTimer::AdvanceDays(uint32_t days) {
     if (!date.IsNotBefore(first))
         date = first;
 
+    g_dayMessageRunning = true;
     if (date.month != month)
         ExecuteEvent(std::make_unique<COVTimerEvent>(EVT_TIMER_MONTH, g_broadcastId, date));
     if (date.year != year) {
         ExecuteEvent(std::make_unique<COVTimerEvent>(EVT_TIMER_YEAR, g_broadcastId, date));
         ExecuteEvent(std::make_unique<COVSimpleEvent>(EVT_UNNAMED_177, g_broadcastId));
     }
+    g_dayMessageRunning = false;
+    if (g_clockHooks.dayMessageDone)
+        g_clockHooks.dayMessageDone();
+}
+
+bool IsDayMessageRunning() {
+    return g_dayMessageRunning;
 }
 
 void RunTickLoop() {

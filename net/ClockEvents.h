@@ -45,13 +45,20 @@ extern std::function<int(COVEvent&)> g_animationDispatch;
 // or at peace on the day (their only note of it). monthBegun, after that,
 // when the day is the first of a month: everything the host did as the month began, and sent, has
 // been carried out on every machine by then (the main loop notes the world-state hash there for
-// comparing machines). Empty: nothing.
+// comparing machines). dayMessageDone, once the day message's month and
+// year messages have run: the host's own work of the month that sends what
+// it decides (the countries' revolt checks), carried out where the other
+// machines receive it, after the whole day message. Empty: nothing.
 struct ClockHooks {
     void (*dayEnding)(const CDate& day) = nullptr;
     void (*monthBegun)(const CDate& date) = nullptr;
+    void (*dayMessageDone)() = nullptr;
 };
 // Constant-initialised (all null) before any registration runs.
 extern ClockHooks g_clockHooks;
+// True while the day message's month and year messages run (a check that
+// waits for dayMessageDone is due at its end).
+bool IsDayMessageRunning();
 
 // CGameTimer::Update and CGameTimer::AdvanceDays are defined in ClockEvents.cpp.
 

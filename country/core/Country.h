@@ -262,6 +262,9 @@ public:
     void SendAskJoinAlliance(uint32_t a, uint32_t b);
     void SendInviteAlliance(uint32_t a, uint32_t b);
     void SendLeaveAlliance(uint32_t a, uint32_t b);
+    // The same request posted, to run once the message being carried out is
+    // done (as PostChangeReligion).
+    void PostLeaveAlliance(uint32_t a, uint32_t b);
     void SendBannedFromAlliance(uint32_t a, uint32_t b);
     void SendAcceptAllianceOffer(uint32_t a, uint32_t b);
     void SendAcceptAllianceJoin(uint32_t a, uint32_t b);
@@ -327,6 +330,11 @@ public:
     void SendGetMerchant(uint32_t count);
     void SendChangeTolerance(const std::array<float, 8>& values);
     void SendChangeReligion(uint32_t religion);
+    // The same request posted, to run once the message being carried out is
+    // done: a request made within the month's or the year's message, which
+    // every machine carries out on its own, runs on the host where the other
+    // machines receive it, after that message.
+    void PostChangeReligion(uint32_t religion);
     void SendCancelConstruction(uint32_t a, uint32_t b);
     void SendStartBuildImprovement(uint32_t province, uint32_t kind);
     // --- end of senders ---
@@ -1073,6 +1081,10 @@ public:
     // A revolt check and a release pass, then the break-up when the rebels
     // hold more of its provinces than it controls cities.
     void CheckCollapse();
+    // The month's check on the host: once the day message that brought the
+    // month is done, where the other machines receive what it decides; at
+    // once outside a day message.
+    void CheckCollapseWhenTheDayIsDone();
     // Releases every nation it can, then tells everyone it broke up.
     void Break();
     // Absorbs country n: provinces, claims, merchants, units; n leaves its

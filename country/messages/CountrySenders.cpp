@@ -77,14 +77,19 @@ std::unique_ptr<COVDataEvent> Money(uint32_t type, const ObjectId& receiver, flo
 }
 
 // The alliance request: the country's number, a, b, the number again.
-void SendAllianceRequest(const CCountry& country, uint32_t type, uint32_t a, uint32_t b) {
+std::unique_ptr<COVEvent> AllianceRequest(const CCountry& country, uint32_t type, uint32_t a,
+                                          uint32_t b) {
     auto event = std::make_unique<COVAllianceEvent>(type, g_diplomacyRequestsId);
     COVEventData& payload = event->Payload();
     payload.Set(COVAllianceEvent::kCountry, country.GetNumber());
     payload.Set(COVAllianceEvent::kFirst, a);
     payload.Set(COVAllianceEvent::kSecond, b);
     payload.Set(COVAllianceEvent::kExtraCountry, country.GetNumber());
-    ExecuteRequest(std::move(event));
+    return event;
+}
+
+void SendAllianceRequest(const CCountry& country, uint32_t type, uint32_t a, uint32_t b) {
+    ExecuteRequest(AllianceRequest(country, type, a, b));
 }
 
 // Two numbers.
@@ -323,6 +328,9 @@ void CCountry::SendInviteAlliance(uint32_t a, uint32_t b) {
 void CCountry::SendLeaveAlliance(uint32_t a, uint32_t b) {
     SendAllianceRequest(*this, EVT_REQ_LEAVE_ALLIANCE, a, b);
 }
+void CCountry::PostLeaveAlliance(uint32_t a, uint32_t b) {
+    PostRequestNow(AllianceRequest(*this, EVT_REQ_LEAVE_ALLIANCE, a, b));
+}
 void CCountry::SendBannedFromAlliance(uint32_t a, uint32_t b) {
     SendAllianceRequest(*this, EVT_REQ_BANNED_FROM_ALLIANCE, a, b);
 }
@@ -519,6 +527,10 @@ void CCountry::SendChangeTolerance(const std::array<float, 8>& values) {
 
 void CCountry::SendChangeReligion(uint32_t religion) {
     ExecuteRequest(Pair(EVT_REQ_CHANGE_RELIGION, g_economyRequestsId, GetNumber(), religion));
+}
+
+void CCountry::PostChangeReligion(uint32_t religion) {
+    PostRequestNow(Pair(EVT_REQ_CHANGE_RELIGION, g_economyRequestsId, GetNumber(), religion));
 }
 
 void CCountry::SendCancelConstruction(uint32_t a, uint32_t b) {

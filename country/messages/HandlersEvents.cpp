@@ -323,10 +323,13 @@ int CCountry::OnExecChangeReligion(COVEvent& event) {
                 }
             }
         }
-        // Every machine carries the change out; the host alone asks to leave.
+        // Every machine carries the change out; the host alone asks to leave,
+        // and its requests run once the change is done, where the other
+        // machines receive them: the leaving reads the new faith (a vassal
+        // leaving angers the countries of its own faith).
         if (IsHost())
             for (uint32_t alliance : leave)
-                SendLeaveAlliance(alliance, m_number);
+                PostLeaveAlliance(alliance, m_number);
     }
 
     if (current == RELIGION_CATHOLIC && religion == RELIGION_PROTESTANT)

@@ -15,6 +15,7 @@
 #include "country/seams/CountryMilitary.h"
 #include "engine/Random.h"
 #include "engine/TextDatabase.h"
+#include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
@@ -460,6 +461,38 @@ void CCountry::CheckCollapse() {
     ReleasePass(false);
     if (CountRebelProvinces() > CountProvincesWithoutColony())
         Break();
+}
+
+namespace {
+
+// The countries whose monthly revolt check waits for the end of the day
+// message, in the order their months ran.
+std::vector<uint32_t> g_collapseChecksWaiting;
+
+// The checks run on the host alone and carry out at once what they decide (a
+// nation rising again, a country breaking up) and send it: run within the
+// month's message they would come before the months of the countries after
+// this one on the host, after them on the other machines, which receive
+// them after the day message (a nation risen within the month drifts in its
+// neighbours' relations on the host alone).
+const bool g_collapseChecksRegistered = [] {
+    g_clockHooks.dayMessageDone = [] {
+        const std::vector<uint32_t> waiting = std::move(g_collapseChecksWaiting);
+        g_collapseChecksWaiting.clear();
+        for (uint32_t number : waiting)
+            if (CCountry* country = CountryOfNumber(number))
+                country->CheckCollapse();
+    };
+    return true;
+}();
+
+} // namespace
+
+void CCountry::CheckCollapseWhenTheDayIsDone() {
+    if (IsDayMessageRunning())
+        g_collapseChecksWaiting.push_back(m_number);
+    else
+        CheckCollapse();
 }
 
 void CCountry::Break() {

@@ -253,9 +253,9 @@ void CCountry::MonthBudgetAndCities(COVEvent& event) {
     PassToSubObjects(event);
     // The host's revolt check: revolts, nations rising again where rebels
     // hold their lands, and the break-up of a country the rebels hold more
-    // of than it keeps with its cities.
+    // of than it keeps with its cities; once the day message is done.
     if (IsHost())
-        CheckCollapse();
+        CheckCollapseWhenTheDayIsDone();
     SetPeriodBase();
 }
 

@@ -157,7 +157,10 @@ TEST_F(AICountryTest, MissionPointsAreAddedThroughAMessageAfterTheMonth) {
 }
 
 // The computer country decides on its religion through the country's
-// hook: while it is bankrupt each tick asks it.
+// hook: while it is bankrupt each tick asks it, and once a year the year's
+// message. The request runs once the message that made it is done: the
+// other machines receive the change after the message, which every machine
+// carries out (the year's close of the ledgers among it).
 TEST_F(AICountryTest, ABankruptComputerCountryAsksForTheReligionItsScheduleGives) {
     static std::vector<uint32_t> asked;
     asked.clear();
@@ -181,6 +184,8 @@ TEST_F(AICountryTest, ABankruptComputerCountryAsksForTheReligionItsScheduleGives
     EXPECT_TRUE(asked.empty());
     country.m_treasury = -10.0f;
     country.HandleMessage(tick);
+    EXPECT_TRUE(asked.empty()) << "asked within the message";
+    g_scheduler.RunDue();
     EXPECT_EQ(asked, std::vector<uint32_t>{RELIGION_PROTESTANT});
     g_scheduler.Clear();
     g_globals.eventFlags[1] = false;

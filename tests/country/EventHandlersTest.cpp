@@ -562,6 +562,10 @@ TEST_F(EventHandlersTest, ReligionChangeMovesRelationsByFaith) {
     event.Payload().Set(ChangeReligionPayload::kReligion,
                         static_cast<uint32_t>(RELIGION_PROTESTANT));
     Send(country, event);
+    // The host asks to leave once the change is done, where the other
+    // machines receive the request: the departure reads the new faith.
+    EXPECT_TRUE(g_requests.empty()) << "asked within the change";
+    g_scheduler.RunDue();
     g_directReceivers.hostDispatcher = dispatcher;
 
     for (const Other& other : others) {

@@ -2,6 +2,7 @@
 // scenario mission's progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "country/core/Country.h"
 #include "country/rebels/CountryRebels.h"
 #include "data/ScenarioHeader.h"
+#include "engine/GameState.h"
+#include "engine/GameTimer.h"
 #include "engine/Random.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
@@ -420,6 +423,18 @@ protected:
         return definition;
     }
 
+    // The owner's provinces 30 and 31, held by rebels, claimed by the nation,
+    // which rises with them alone.
+    void ClaimHeldByRebels(uint32_t ownerNumber, uint32_t nation) {
+        for (int32_t id : {30, 31})
+            Province(id, ownerNumber, kRebelCountry).revoltCountry = static_cast<int32_t>(nation);
+        CCountryDefinition& definition = Definition(nation);
+        definition.minimum.RemoveAll();
+        definition.extra.RemoveAll();
+        definition.minimum.AddTail(30);
+        definition.minimum.AddTail(31);
+    }
+
     RecordingCountry* owner = nullptr;
 };
 
@@ -518,13 +533,7 @@ TEST_F(ReleaseTest, AReleaseWhoseCountryIsNeverMadeDoesNotCount) {
 }
 
 TEST_F(ReleaseTest, ABreakUpReleasesEveryNationThenTellsEveryone) {
-    for (int32_t id : {30, 31})
-        Province(id, 1, kRebelCountry).revoltCountry = 76;
-    CCountryDefinition& second = Definition(76);
-    second.minimum.RemoveAll();
-    second.extra.RemoveAll();
-    second.minimum.AddTail(30);
-    second.minimum.AddTail(31);
+    ClaimHeldByRebels(1, 76);
 
     owner->Break();
     const auto creates = DeliveredOfType(EVT_CREATE_COUNTRY);
@@ -562,6 +571,66 @@ TEST_F(ReleaseTest, ACollapseFollowsWhenRebelsHoldMoreThanTheCities) {
     }
     holding.CheckCollapse();
     EXPECT_TRUE(DeliveredOfType(EVT_COUNTRY_BROKEN).empty());
+}
+
+// A country that carries out the month's budget step (which ends in the
+// host's revolt check) and notes the month in the record; the month goes
+// on to the countries after it.
+class MonthlyCountry : public RecordingCountry {
+public:
+    using RecordingCountry::RecordingCountry;
+    int HandleMessage(COVEvent& event) override {
+        if (event.GetType() != EVT_TIMER_MONTH)
+            return RecordingCountry::HandleMessage(event);
+        g_delivered.push_back({EVT_TIMER_MONTH, GetId(), {}});
+        MonthBudgetAndCities(event);
+        return EVENT_NOT_HANDLED;
+    }
+};
+
+// The host's revolt check is its own and sends what it decides; the other
+// machines receive that after the day message that brought the month. Run
+// within the month, a nation risen there would take part in the month of
+// the countries after its former master on the host alone: the check waits
+// for the end of the day message, on the host as elsewhere.
+TEST_F(ReleaseTest, TheMonthsRevoltCheckWaitsForTheEndOfTheDayMessage) {
+    // The two hear the month first (the recording countries end it).
+    auto after = std::make_unique<MonthlyCountry>(4);
+    const ObjectId later = after->GetId();
+    AddCountry(std::move(after), true);
+    auto made = std::make_unique<MonthlyCountry>(3, true);
+    MonthlyCountry& master = *made;
+    AddCountry(std::move(made), true);
+    ClaimHeldByRebels(3, 76);
+
+    const auto running = g_gameState.isGameRunning;
+    const auto started = g_gameState.isGameStarted;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isGameStarted = [] { return true; };
+    const CDate today = g_gameTimer->currentDate;
+    g_gameTimer->currentDate = CDate(29, 3, 1601);
+    g_gameTimer->AdvanceDays(1);
+    g_gameState.isGameRunning = running;
+    g_gameState.isGameStarted = started;
+    g_gameTimer->currentDate = today;
+
+    std::vector<std::pair<uint32_t, ObjectId>> order;
+    for (const Delivered& delivered : g_delivered)
+        order.emplace_back(delivered.type, delivered.receiver);
+    const auto at = [&order](uint32_t type, const ObjectId& receiver) {
+        return std::find(order.begin(), order.end(), std::pair{type, receiver}) - order.begin();
+    };
+    const auto end = static_cast<ptrdiff_t>(order.size());
+    ASSERT_LT(at(EVT_TIMER_MONTH, later), end);
+    ASSERT_LT(at(EVT_CREATE_COUNTRY, master.GetId()), end) << "the master breaks up";
+    ASSERT_LT(at(EVT_COUNTRY_BROKEN, master.GetId()), end);
+    EXPECT_LT(at(EVT_TIMER_MONTH, later), at(EVT_CREATE_COUNTRY, master.GetId()));
+    EXPECT_NE(CountryOfNumber(76), nullptr);
+
+    // Outside a day message the check is made at once.
+    g_delivered.clear();
+    master.CheckCollapseWhenTheDayIsDone();
+    EXPECT_FALSE(DeliveredOfType(EVT_COUNTRY_BROKEN).empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -106,7 +106,7 @@ static_assert(sizeof(ScenarioHeaderHooks) == 4 * sizeof(void (*)()),
               "g_scenarioHeaderHooks: list its new member below");
 static_assert(sizeof(SessionCountryHooks) == 4 * sizeof(void (*)()),
               "g_sessionCountries: list its new member below");
-static_assert(sizeof(ClockHooks) == 2 * sizeof(void (*)()),
+static_assert(sizeof(ClockHooks) == 3 * sizeof(void (*)()),
               "g_clockHooks: list its new member below");
 static_assert(sizeof(DirectReceivers) == 4 * sizeof(void (*)()),
               "g_directReceivers: list its new member below");
@@ -249,6 +249,7 @@ std::vector<Seam> Seams() {
          {
              {"dayEnding", g_clockHooks.dayEnding != nullptr},
              {"monthBegun", g_clockHooks.monthBegun != nullptr},
+             {"dayMessageDone", g_clockHooks.dayMessageDone != nullptr},
          }},
         {"g_sessionCountries",
          {
