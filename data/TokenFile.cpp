@@ -291,8 +291,21 @@ uint32_t CTokenFile::Classify() const {
 bool CTokenFile::Refill() {
     if (!m_file)
         return false;
-    if (m_buffer.empty())
-        m_buffer.resize(kReadBufferSize + kReadBufferPadding);
+    if (m_buffer.empty()) {
+        // Most game files are a few hundred bytes: a file shorter than the
+        // read buffer takes a buffer of its own size (one byte more, so that
+        // the read that meets its end needs no second buffer).
+        size_t size = kReadBufferSize;
+        const long at = std::ftell(m_file.get());
+        if (at >= 0 && std::fseek(m_file.get(), 0, SEEK_END) == 0) {
+            const long end = std::ftell(m_file.get());
+            if (std::fseek(m_file.get(), at, SEEK_SET) != 0)
+                return false;
+            if (end >= at)
+                size = std::min(size, static_cast<size_t>(end - at) + 1);
+        }
+        m_buffer.resize(size + kReadBufferPadding);
+    }
     m_bufferPos = 0;
     if (m_bytesRead >= kMaxTokenFileSize) {
         if (!m_passedSizeLimit)
@@ -301,7 +314,8 @@ bool CTokenFile::Refill() {
         m_bufferEnd = 0;
         return false;
     }
-    m_bufferEnd = std::fread(m_buffer.data(), 1, kReadBufferSize, m_file.get());
+    m_bufferEnd =
+        std::fread(m_buffer.data(), 1, m_buffer.size() - kReadBufferPadding, m_file.get());
     m_bytesRead += m_bufferEnd;
     return m_bufferEnd != 0;
 }

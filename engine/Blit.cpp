@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/Draw.h"
 #include "engine/Image.h"
 
@@ -114,7 +118,10 @@ void Blit8To16Zoom(const PixelView& source, const Rect& r, const uint16_t* lut, 
 // One row of the colour-keyed copy at zoom 0. The plain loop takes a
 // select rather than a skipped store, so that it vectorises; processors with
 // AVX-512 store the pixels that are not the key under a mask and never read
-// the destination, those with AVX2 take wider selects. The loader picks once.
+// the destination, those with AVX2 blend with it. The wide copies are
+// written out rather than left to the compiler, whose loops ran from 1.3 to
+// 1.75 times a memcpy as the code happened to be placed. The loader picks
+// once.
 void KeyedRowSelect(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
     for (int64_t i = 0; i < columns; ++i) {
         uint16_t pixel = LoadPixel(from + i * 2);
@@ -122,28 +129,78 @@ void KeyedRowSelect(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t 
     }
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORV_SANITIZED_BUILD 1
-#endif
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) &&                  \
-    !defined(ORV_SANITIZED_BUILD)
+// Chosen by the function pointer below, so the sanitized builds run and
+// test them too.
+#if defined(__x86_64__) && defined(__GNUC__)
 #define ORV_WIDE_ROWS 1
+
+// A destination that starts inside the source's bytes, after its start: the
+// wide copies read ahead of what they write, so such a row is copied pixel
+// by pixel.
+bool WritesAheadOfReads(const uint8_t* from, const uint8_t* to, int64_t columns) {
+    const auto f = reinterpret_cast<uintptr_t>(from);
+    const auto t = reinterpret_cast<uintptr_t>(to);
+    return t > f && t - f < static_cast<uint64_t>(columns) * 2;
+}
+
 __attribute__((target("avx2"))) void KeyedRowAvx2(const uint8_t* from, uint8_t* to, int64_t columns,
                                                   uint16_t key) {
-    for (int64_t i = 0; i < columns; ++i) {
+    int64_t i = 0;
+    if (!WritesAheadOfReads(from, to, columns)) {
+        const __m256i keys = _mm256_set1_epi16(static_cast<int16_t>(key));
+        for (; i + 32 <= columns; i += 32) {
+            const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 2));
+            const __m256i s1 =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 2 + 32));
+            const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i * 2));
+            const __m256i d1 =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i * 2 + 32));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i * 2),
+                                _mm256_blendv_epi8(s0, d0, _mm256_cmpeq_epi16(s0, keys)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i * 2 + 32),
+                                _mm256_blendv_epi8(s1, d1, _mm256_cmpeq_epi16(s1, keys)));
+        }
+    }
+    for (; i < columns; ++i) {
         uint16_t pixel = LoadPixel(from + i * 2);
-        StorePixel(to + i * 2, pixel == key ? LoadPixel(to + i * 2) : pixel);
+        if (pixel != key)
+            StorePixel(to + i * 2, pixel);
     }
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void
 KeyedRowMasked(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) {
-    for (int64_t i = 0; i < columns; ++i) {
-        uint16_t pixel = LoadPixel(from + i * 2);
-        if (pixel != key)
-            StorePixel(to + i * 2, pixel);
+    if (WritesAheadOfReads(from, to, columns)) {
+        for (int64_t i = 0; i < columns; ++i) {
+            uint16_t pixel = LoadPixel(from + i * 2);
+            if (pixel != key)
+                StorePixel(to + i * 2, pixel);
+        }
+        return;
+    }
+    const __m512i keys = _mm512_set1_epi16(static_cast<int16_t>(key));
+    int64_t i = 0;
+    // Four stores of 32 pixels a step: the loads ahead of the stores keep
+    // the memory busy.
+    for (; i + 128 <= columns; i += 128) {
+        const __m512i p0 = _mm512_loadu_si512(from + i * 2);
+        const __m512i p1 = _mm512_loadu_si512(from + i * 2 + 64);
+        const __m512i p2 = _mm512_loadu_si512(from + i * 2 + 128);
+        const __m512i p3 = _mm512_loadu_si512(from + i * 2 + 192);
+        _mm512_mask_storeu_epi16(to + i * 2, _mm512_cmpneq_epi16_mask(p0, keys), p0);
+        _mm512_mask_storeu_epi16(to + i * 2 + 64, _mm512_cmpneq_epi16_mask(p1, keys), p1);
+        _mm512_mask_storeu_epi16(to + i * 2 + 128, _mm512_cmpneq_epi16_mask(p2, keys), p2);
+        _mm512_mask_storeu_epi16(to + i * 2 + 192, _mm512_cmpneq_epi16_mask(p3, keys), p3);
+    }
+    for (; i + 32 <= columns; i += 32) {
+        const __m512i pixels = _mm512_loadu_si512(from + i * 2);
+        _mm512_mask_storeu_epi16(to + i * 2, _mm512_cmpneq_epi16_mask(pixels, keys), pixels);
+    }
+    if (i < columns) {
+        const auto rest = static_cast<__mmask32>((uint64_t{1} << (columns - i)) - 1);
+        const __m512i pixels = _mm512_maskz_loadu_epi16(rest, from + i * 2);
+        _mm512_mask_storeu_epi16(to + i * 2, _mm512_mask_cmpneq_epi16_mask(rest, pixels, keys),
+                                 pixels);
     }
 }
 #endif
@@ -206,6 +263,12 @@ void Blit16To16(const PixelView& source, Rect r, int32_t s, bool sourceHasColour
     const uint16_t key = g_colourKey;
     int64_t columns = Scaled(r.right - r.left, s);
     int64_t rows = Scaled(r.bottom - r.top, s);
+    // Rows that lie end to end in both pictures (a whole screen onto
+    // another) are one run: the same pixels in the same order.
+    if (s == 0 && source.pitch == columns * 2 && dest.pitch == columns * 2) {
+        KeyedRow(SourceRow(source, r.top), DestRow(dest, y), columns * rows, key);
+        return;
+    }
     for (int64_t j = 0; j < rows; ++j) {
         const uint8_t* from =
             SourceRow(source, static_cast<int32_t>(r.top + (j << s))) + r.left * 2;

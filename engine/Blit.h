@@ -32,9 +32,9 @@ void Blit16To16(const PixelView& source, Rect sourceRect, int32_t zoomShift,
 
 // The copies of one colour-keyed row at zoom 0 (pixels other than the key
 // stored, the key's left as they were) that this build and processor can
-// run: the plain loop first, then (in builds without sanitizers) the AVX2
-// and AVX-512 ones; Blit16To16 takes the last. Rows that overlap are copied
-// pixel by pixel from the left by each.
+// run: the plain loop first, then (on x86-64) the AVX2 and AVX-512 ones;
+// Blit16To16 takes the last. Rows that overlap are copied pixel by pixel
+// from the left by each.
 using KeyedRowCopy = void (*)(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key);
 std::vector<KeyedRowCopy> KeyedRowCopies();
 

@@ -44,8 +44,13 @@ void CopyRun(const uint8_t* from, int32_t count, uint8_t* to, int32_t destX, int
                      static_cast<size_t>(count) * pixelBytes);
 }
 
-// One row of a frame in run-length codes (CFrameTable).
+// One row of a frame in run-length codes (CFrameTable). A row takes two
+// bytes a pixel at most (a literal of one index, a run of two in two), so
+// the codes are written into room made once rather than byte by byte.
 void EncodeRow(const uint8_t* p, int32_t n, std::vector<uint8_t>& out) {
+    const size_t first = out.size();
+    out.resize(first + 2 * static_cast<size_t>(std::max(n, 0)));
+    uint8_t* at = out.data() + first;
     int32_t i = 0;
     while (i < n) {
         uint8_t value = p[i];
@@ -54,12 +59,12 @@ void EncodeRow(const uint8_t* p, int32_t n, std::vector<uint8_t>& out) {
             ++run;
         if (value <= 1 || run >= 2) {
             if (value == 0) {
-                out.push_back(static_cast<uint8_t>(run));
+                *at++ = static_cast<uint8_t>(run);
             } else if (value == 1) {
-                out.push_back(static_cast<uint8_t>(64 + run));
+                *at++ = static_cast<uint8_t>(64 + run);
             } else {
-                out.push_back(static_cast<uint8_t>(128 + run));
-                out.push_back(value);
+                *at++ = static_cast<uint8_t>(128 + run);
+                *at++ = value;
             }
             i += run;
             continue;
@@ -71,9 +76,11 @@ void EncodeRow(const uint8_t* p, int32_t n, std::vector<uint8_t>& out) {
             ++i;
         if (i - start == 62 && i + 1 == n && p[i] > 1)
             ++i;
-        out.push_back(static_cast<uint8_t>(192 + i - start));
-        out.insert(out.end(), p + start, p + i);
+        *at++ = static_cast<uint8_t>(192 + i - start);
+        std::memcpy(at, p + start, static_cast<size_t>(i - start));
+        at += i - start;
     }
+    out.resize(static_cast<size_t>(at - out.data()));
 }
 
 const std::array<uint32_t, 256> kNoPixels{};

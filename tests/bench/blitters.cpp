@@ -2,7 +2,7 @@
 // an 8-bit picture through a palette, each against a memcpy of the same
 // number of bytes as the baseline. BM_ColourKeyedBlitRatio times the
 // colour-keyed blit and the memcpy in interleaved rounds
-// (tests/bench/Rounds.h) and reports the median ratio; the goal is 1.5 or
+// (tests/bench/Rounds.h) and reports the median ratio; the goal is 1.2 or
 // less. BM_ColourKeyedRowCopyRatio does the same for each row copy the
 // processor can run, so that one machine shows the figures of the others.
 #include <benchmark/benchmark.h>
@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
-constexpr double kColourKeyGoal = 1.5;
+constexpr double kColourKeyGoal = 1.2;
 
 // The pictures, made once: a 16-bit one with a colour-key pixel in every 7,
 // an 8-bit one with transparent and shadow indices among its colours.

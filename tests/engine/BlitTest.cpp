@@ -138,8 +138,24 @@ TEST(BlitTest, ColourKeyedBlitsSkipTheGreenOfTheCurrentFormat) {
                 EXPECT_EQ(PixelAt(*dest, 9, 5), values[4 * 8 + 5]);
             }
         }
-        // The same picture without the flag is copied row by row, green too.
+        // Onto a picture of its own size, whose rows lie end to end as the
+        // sprite's do (copied as one run): every pixel by the rule.
         sprite->zoomShift = 0;
+        {
+            auto whole = Background(8, 6);
+            auto under = Background(8, 6);
+            ASSERT_EQ(whole->pitch, sprite->pitch);
+            ASSERT_TRUE(sprite->DrawWhole(0, 0, whole.get()));
+            for (int32_t y = 0; y < 6; ++y)
+                for (int32_t x = 0; x < 8; ++x) {
+                    const uint16_t value = values[static_cast<size_t>(y * 8 + x)];
+                    EXPECT_EQ(PixelAt(*whole, x, y),
+                              value == g_colourKey ? PixelAt(*under, x, y) : value)
+                        << Label(format, "whole picture at " + std::to_string(x) + ", " +
+                                             std::to_string(y));
+                }
+        }
+        // The same picture without the flag is copied row by row, green too.
         sprite->hasColourKey = 0;
         auto dest = Background(10, 6);
         sprite->DrawWhole(4, 1, dest.get());
