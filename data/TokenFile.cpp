@@ -27,7 +27,12 @@ constexpr size_t kReadBufferPadding = 16;
 constexpr size_t kShortCopy = 16;
 // Eight blanks, as one number.
 constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
+// The buffer a memory sink's file hands over in pieces of.
 constexpr size_t kWriteBufferSize = 64 * 1024;
+// A file on disk gathers up to this much before it hands the bytes to the
+// system: a whole saved game goes in one or a few writes, each of which
+// costs a system call, where pieces of 64 KiB took two dozen.
+constexpr size_t kFileWriteBufferSize = 1024 * 1024;
 
 bool IsNumberChar(unsigned char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == '-';
@@ -164,6 +169,8 @@ CTokenFile::CTokenFile(const std::string& path, const char* mode) : m_fileName(p
     m_file.reset(platform::OpenGameFile(path, mode));
     if (!m_file)
         CriticalError("Couldn't open file:%s\n", path.c_str());
+    else if (std::strpbrk(mode, "wa"))
+        std::setvbuf(m_file.get(), nullptr, _IONBF, 0); // the token file buffers its writes
 }
 
 CTokenFile::CTokenFile(std::string* sink) : m_sink(sink), m_fileName("(memory)") {}
@@ -537,7 +544,7 @@ bool CTokenFile::WriteBuffered() {
             std::fwrite(m_writeBuffer.get(), 1, count, m_file.get()) != count)
             m_writeFailed = true;
         m_writeAt = m_writeBuffer.get();
-        m_writeRoom = kWriteBufferSize;
+        m_writeRoom = kFileWriteBufferSize;
     }
     if (!m_writeFailed && std::ferror(m_file.get()) != 0)
         m_writeFailed = true;
@@ -558,9 +565,10 @@ bool CTokenFile::WriteUnbuffered(std::string_view bytes) {
     // Whole buffers go to the file at once: the token writers hand over a
     // few bytes at a time.
     if (!m_writeBuffer) {
-        m_writeBuffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
+        const size_t size = m_byteSink ? kWriteBufferSize : kFileWriteBufferSize;
+        m_writeBuffer = std::make_unique_for_overwrite<char[]>(size);
         m_writeAt = m_writeBuffer.get();
-        m_writeRoom = kWriteBufferSize;
+        m_writeRoom = size;
     } else if (!WriteBuffered()) {
         return false;
     }
