@@ -298,8 +298,12 @@ uint32_t CTokenFile::Classify() const {
 bool CTokenFile::Refill() {
     if (!m_file)
         return false;
-    if (m_buffer.empty())
-        m_buffer.resize(kReadBufferSize + kReadBufferPadding);
+    if (!m_buffer) {
+        // Not cleared: every byte is read from the file before the
+        // tokenizer looks at it, but the padding, cleared after each read.
+        // (Clearing the whole buffer cost more than reading a short file.)
+        m_buffer = std::make_unique_for_overwrite<char[]>(kReadBufferSize + kReadBufferPadding);
+    }
     m_bufferPos = 0;
     if (m_bytesRead >= kMaxTokenFileSize) {
         if (!m_passedSizeLimit)
@@ -308,7 +312,8 @@ bool CTokenFile::Refill() {
         m_bufferEnd = 0;
         return false;
     }
-    m_bufferEnd = std::fread(m_buffer.data(), 1, kReadBufferSize, m_file.get());
+    m_bufferEnd = std::fread(m_buffer.get(), 1, kReadBufferSize, m_file.get());
+    std::memset(m_buffer.get() + m_bufferEnd, 0, kReadBufferPadding);
     m_bytesRead += m_bufferEnd;
     return m_bufferEnd != 0;
 }
@@ -335,7 +340,7 @@ void CTokenFile::ReportCut(const char* what) {
 
 void CTokenFile::SkipComment() {
     while (HasBytes()) {
-        const char* begin = m_buffer.data() + m_bufferPos;
+        const char* begin = m_buffer.get() + m_bufferPos;
         const size_t count = m_bufferEnd - m_bufferPos;
         if (const void* newline = std::memchr(begin, '\n', count)) {
             m_bufferPos += static_cast<size_t>(static_cast<const char*>(newline) - begin) + 1;
@@ -354,8 +359,8 @@ void CTokenFile::ReadQuoted() {
     bool cut = false;
     bool closed = false;
     while (!closed && HasBytes()) {
-        const char* p = m_buffer.data() + m_bufferPos;
-        const char* const end = m_buffer.data() + m_bufferEnd;
+        const char* p = m_buffer.get() + m_bufferPos;
+        const char* const end = m_buffer.get() + m_bufferEnd;
         const char* run = p;
         for (; p < end; ++p) {
             const char c = *p;
@@ -373,7 +378,7 @@ void CTokenFile::ReadQuoted() {
         }
         if (!closed)
             AppendText(run, static_cast<size_t>(p - run), length, cut);
-        m_bufferPos = static_cast<size_t>(p - m_buffer.data());
+        m_bufferPos = static_cast<size_t>(p - m_buffer.get());
     }
     m_current.text[length] = '\0';
     m_length = length;
@@ -393,7 +398,7 @@ bool CTokenFile::ReadWord() {
     bool endOfFile = false;
     // Where the word's first byte, taken by Next, stands in the read buffer;
     // inBuffer while no refill has parted the word.
-    const char* const wordStart = m_buffer.data() + m_bufferPos - 1;
+    const char* const wordStart = m_buffer.get() + m_bufferPos - 1;
     bool inBuffer = true;
     for (;;) {
         if (m_bufferPos == m_bufferEnd)
@@ -402,8 +407,8 @@ bool CTokenFile::ReadWord() {
             endOfFile = true;
             break;
         }
-        const char* const begin = m_buffer.data() + m_bufferPos;
-        const char* const end = m_buffer.data() + m_bufferEnd;
+        const char* const begin = m_buffer.get() + m_bufferPos;
+        const char* const end = m_buffer.get() + m_bufferEnd;
         const char* p = begin;
         uint8_t flags = 0;
         uint8_t numbers = kByteNumber;
@@ -414,7 +419,7 @@ bool CTokenFile::ReadWord() {
         if (numbers == 0)
             allNumber = false;
         AppendText(begin, static_cast<size_t>(p - begin), length, cut);
-        m_bufferPos = static_cast<size_t>(p - m_buffer.data());
+        m_bufferPos = static_cast<size_t>(p - m_buffer.get());
         if (p == end)
             continue;
         if (flags & kByteBlank) {
@@ -466,8 +471,8 @@ int32_t CTokenFile::Next() {
         for (;;) {
             if (!HasBytes())
                 return 0;
-            const char* p = m_buffer.data() + m_bufferPos;
-            const char* const end = m_buffer.data() + m_bufferEnd;
+            const char* p = m_buffer.get() + m_bufferPos;
+            const char* const end = m_buffer.get() + m_bufferEnd;
             for (;;) {
                 // Runs of spaces (the indents) eight bytes at a time.
                 if (end - p >= 8) {
@@ -489,7 +494,7 @@ int32_t CTokenFile::Next() {
                     ++m_line;
                 ++p;
             }
-            m_bufferPos = static_cast<size_t>(p - m_buffer.data());
+            m_bufferPos = static_cast<size_t>(p - m_buffer.get());
             if (p != end)
                 break;
         }

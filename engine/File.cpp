@@ -65,6 +65,12 @@ void CFile::Fail(std::string message) {
 
 bool CFile::MeasureSize() {
     m_position = 0;
+    // A regular file's size from the system; anything else is measured by
+    // seeking to its end and back.
+    if (const int64_t size = platform::OpenFileSize(m_stream); size >= 0) {
+        m_size = static_cast<int32_t>(size);
+        return true;
+    }
     if (std::fseek(m_stream, 0, SEEK_END) != 0) {
         m_size = -1;
         Fail(FormatText(" Error seeking in file %s!\n", m_name.c_str()));
