@@ -169,8 +169,8 @@ CTokenFile::CTokenFile(const std::string& path, const char* mode) : m_fileName(p
     m_file.reset(platform::OpenGameFile(path, mode));
     if (!m_file)
         CriticalError("Couldn't open file:%s\n", path.c_str());
-    else if (std::strpbrk(mode, "wa"))
-        std::setvbuf(m_file.get(), nullptr, _IONBF, 0); // the token file buffers its writes
+    else
+        std::setvbuf(m_file.get(), nullptr, _IONBF, 0); // the token file buffers itself
 }
 
 CTokenFile::CTokenFile(std::string* sink) : m_sink(sink), m_fileName("(memory)") {}
@@ -299,10 +299,16 @@ bool CTokenFile::Refill() {
     if (!m_file)
         return false;
     if (!m_buffer) {
-        // Not cleared: every byte is read from the file before the
-        // tokenizer looks at it, but the padding, cleared after each read.
-        // (Clearing the whole buffer cost more than reading a short file.)
-        m_buffer = std::make_unique_for_overwrite<char[]>(kReadBufferSize + kReadBufferPadding);
+        // As large as the file (a short file takes a short buffer), at most
+        // kReadBufferSize. Not cleared: every byte is read from the file
+        // before the tokenizer looks at it, but the padding, cleared after
+        // each read. (Clearing the whole buffer cost more than reading a
+        // short file.)
+        const int64_t size = platform::OpenFileSize(m_file.get());
+        m_readSize = size >= 0 && static_cast<uint64_t>(size) < kReadBufferSize
+                         ? static_cast<size_t>(size) + 1
+                         : kReadBufferSize;
+        m_buffer = std::make_unique_for_overwrite<char[]>(m_readSize + kReadBufferPadding);
     }
     m_bufferPos = 0;
     if (m_bytesRead >= kMaxTokenFileSize) {
@@ -312,7 +318,7 @@ bool CTokenFile::Refill() {
         m_bufferEnd = 0;
         return false;
     }
-    m_bufferEnd = std::fread(m_buffer.get(), 1, kReadBufferSize, m_file.get());
+    m_bufferEnd = std::fread(m_buffer.get(), 1, m_readSize, m_file.get());
     std::memset(m_buffer.get() + m_bufferEnd, 0, kReadBufferPadding);
     m_bytesRead += m_bufferEnd;
     return m_bufferEnd != 0;

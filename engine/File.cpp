@@ -188,6 +188,19 @@ uint32_t CFile::ReadString(char* buffer, uint32_t bufferSize) {
     return consumed;
 }
 
+bool ReadWholeFile(const std::string& path, FileBytes& bytes) {
+    bytes.clear();
+    CFile file(path);
+    if (file.IsFailed() || file.GetSize() < 0)
+        return false;
+    bytes.resize(static_cast<size_t>(file.GetSize()));
+    if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
 bool FileExists(const std::string& path) {
     if (!platform::GameFileExists(path))
         return false;
