@@ -1,6 +1,7 @@
 #include "engine/File.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/CriticalError.h"
@@ -69,6 +70,15 @@ bool CFile::MeasureSize() {
     // seeking to its end and back.
     if (const int64_t size = platform::OpenFileSize(m_stream); size >= 0) {
         m_size = static_cast<int32_t>(size);
+#ifndef NDEBUG
+        // A debug build measures by seeking as well.
+        const bool seeked = std::fseek(m_stream, 0, SEEK_END) == 0;
+        const long end = std::ftell(m_stream);
+        if (!seeked || std::fseek(m_stream, 0, SEEK_SET) != 0 || end != size) {
+            std::fprintf(stderr, "the system's size of %s is not its end\n", m_name.c_str());
+            std::abort();
+        }
+#endif
         return true;
     }
     if (std::fseek(m_stream, 0, SEEK_END) != 0) {

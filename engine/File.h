@@ -65,9 +65,7 @@ bool FileExists(const std::string& path);
 // buffers that a read fills at once, where clearing them first would cost a
 // second pass over every byte.
 template <class T> struct UnclearedAllocator : std::allocator<T> {
-    template <class U> struct rebind {
-        using other = UnclearedAllocator<U>;
-    };
+    template <class U> struct rebind { using other = UnclearedAllocator<U>; };
     UnclearedAllocator() = default;
     template <class U> UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
     template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
