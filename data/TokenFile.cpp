@@ -27,7 +27,12 @@ constexpr size_t kReadBufferPadding = 16;
 constexpr size_t kShortCopy = 16;
 // Eight blanks, as one number.
 constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
+// The buffer a memory sink's file hands over in pieces of.
 constexpr size_t kWriteBufferSize = 64 * 1024;
+// A file on disk gathers up to this much before it hands the bytes to the
+// system: a whole saved game goes in one or a few writes, each of which
+// costs a system call, where pieces of 64 KiB took two dozen.
+constexpr size_t kFileWriteBufferSize = 1024 * 1024;
 
 bool IsNumberChar(unsigned char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == '-';
@@ -164,6 +169,8 @@ CTokenFile::CTokenFile(const std::string& path, const char* mode) : m_fileName(p
     m_file.reset(platform::OpenGameFile(path, mode));
     if (!m_file)
         CriticalError("Couldn't open file:%s\n", path.c_str());
+    else
+        std::setvbuf(m_file.get(), nullptr, _IONBF, 0); // the token file buffers itself
 }
 
 CTokenFile::CTokenFile(std::string* sink) : m_sink(sink), m_fileName("(memory)") {}
@@ -291,20 +298,17 @@ uint32_t CTokenFile::Classify() const {
 bool CTokenFile::Refill() {
     if (!m_file)
         return false;
-    if (m_buffer.empty()) {
-        // Most game files are a few hundred bytes: a file shorter than the
-        // read buffer takes a buffer of its own size (one byte more, so that
-        // the read that meets its end needs no second buffer).
-        size_t size = kReadBufferSize;
-        const long at = std::ftell(m_file.get());
-        if (at >= 0 && std::fseek(m_file.get(), 0, SEEK_END) == 0) {
-            const long end = std::ftell(m_file.get());
-            if (std::fseek(m_file.get(), at, SEEK_SET) != 0)
-                return false;
-            if (end >= at)
-                size = std::min(size, static_cast<size_t>(end - at) + 1);
-        }
-        m_buffer.resize(size + kReadBufferPadding);
+    if (!m_buffer) {
+        // As large as the file (a short file takes a short buffer), at most
+        // kReadBufferSize. Not cleared: every byte is read from the file
+        // before the tokenizer looks at it, but the padding, cleared after
+        // each read. (Clearing the whole buffer cost more than reading a
+        // short file.)
+        const int64_t size = platform::OpenFileSize(m_file.get());
+        m_readSize = size >= 0 && static_cast<uint64_t>(size) < kReadBufferSize
+                         ? static_cast<size_t>(size) + 1
+                         : kReadBufferSize;
+        m_buffer = std::make_unique_for_overwrite<char[]>(m_readSize + kReadBufferPadding);
     }
     m_bufferPos = 0;
     if (m_bytesRead >= kMaxTokenFileSize) {
@@ -314,8 +318,8 @@ bool CTokenFile::Refill() {
         m_bufferEnd = 0;
         return false;
     }
-    m_bufferEnd =
-        std::fread(m_buffer.data(), 1, m_buffer.size() - kReadBufferPadding, m_file.get());
+    m_bufferEnd = std::fread(m_buffer.get(), 1, m_readSize, m_file.get());
+    std::memset(m_buffer.get() + m_bufferEnd, 0, kReadBufferPadding);
     m_bytesRead += m_bufferEnd;
     return m_bufferEnd != 0;
 }
@@ -342,7 +346,7 @@ void CTokenFile::ReportCut(const char* what) {
 
 void CTokenFile::SkipComment() {
     while (HasBytes()) {
-        const char* begin = m_buffer.data() + m_bufferPos;
+        const char* begin = m_buffer.get() + m_bufferPos;
         const size_t count = m_bufferEnd - m_bufferPos;
         if (const void* newline = std::memchr(begin, '\n', count)) {
             m_bufferPos += static_cast<size_t>(static_cast<const char*>(newline) - begin) + 1;
@@ -361,8 +365,8 @@ void CTokenFile::ReadQuoted() {
     bool cut = false;
     bool closed = false;
     while (!closed && HasBytes()) {
-        const char* p = m_buffer.data() + m_bufferPos;
-        const char* const end = m_buffer.data() + m_bufferEnd;
+        const char* p = m_buffer.get() + m_bufferPos;
+        const char* const end = m_buffer.get() + m_bufferEnd;
         const char* run = p;
         for (; p < end; ++p) {
             const char c = *p;
@@ -380,7 +384,7 @@ void CTokenFile::ReadQuoted() {
         }
         if (!closed)
             AppendText(run, static_cast<size_t>(p - run), length, cut);
-        m_bufferPos = static_cast<size_t>(p - m_buffer.data());
+        m_bufferPos = static_cast<size_t>(p - m_buffer.get());
     }
     m_current.text[length] = '\0';
     m_length = length;
@@ -400,7 +404,7 @@ bool CTokenFile::ReadWord() {
     bool endOfFile = false;
     // Where the word's first byte, taken by Next, stands in the read buffer;
     // inBuffer while no refill has parted the word.
-    const char* const wordStart = m_buffer.data() + m_bufferPos - 1;
+    const char* const wordStart = m_buffer.get() + m_bufferPos - 1;
     bool inBuffer = true;
     for (;;) {
         if (m_bufferPos == m_bufferEnd)
@@ -409,8 +413,8 @@ bool CTokenFile::ReadWord() {
             endOfFile = true;
             break;
         }
-        const char* const begin = m_buffer.data() + m_bufferPos;
-        const char* const end = m_buffer.data() + m_bufferEnd;
+        const char* const begin = m_buffer.get() + m_bufferPos;
+        const char* const end = m_buffer.get() + m_bufferEnd;
         const char* p = begin;
         uint8_t flags = 0;
         uint8_t numbers = kByteNumber;
@@ -421,7 +425,7 @@ bool CTokenFile::ReadWord() {
         if (numbers == 0)
             allNumber = false;
         AppendText(begin, static_cast<size_t>(p - begin), length, cut);
-        m_bufferPos = static_cast<size_t>(p - m_buffer.data());
+        m_bufferPos = static_cast<size_t>(p - m_buffer.get());
         if (p == end)
             continue;
         if (flags & kByteBlank) {
@@ -473,8 +477,8 @@ int32_t CTokenFile::Next() {
         for (;;) {
             if (!HasBytes())
                 return 0;
-            const char* p = m_buffer.data() + m_bufferPos;
-            const char* const end = m_buffer.data() + m_bufferEnd;
+            const char* p = m_buffer.get() + m_bufferPos;
+            const char* const end = m_buffer.get() + m_bufferEnd;
             for (;;) {
                 // Runs of spaces (the indents) eight bytes at a time.
                 if (end - p >= 8) {
@@ -496,7 +500,7 @@ int32_t CTokenFile::Next() {
                     ++m_line;
                 ++p;
             }
-            m_bufferPos = static_cast<size_t>(p - m_buffer.data());
+            m_bufferPos = static_cast<size_t>(p - m_buffer.get());
             if (p != end)
                 break;
         }
@@ -551,7 +555,7 @@ bool CTokenFile::WriteBuffered() {
             std::fwrite(m_writeBuffer.get(), 1, count, m_file.get()) != count)
             m_writeFailed = true;
         m_writeAt = m_writeBuffer.get();
-        m_writeRoom = kWriteBufferSize;
+        m_writeRoom = kFileWriteBufferSize;
     }
     if (!m_writeFailed && std::ferror(m_file.get()) != 0)
         m_writeFailed = true;
@@ -572,9 +576,10 @@ bool CTokenFile::WriteUnbuffered(std::string_view bytes) {
     // Whole buffers go to the file at once: the token writers hand over a
     // few bytes at a time.
     if (!m_writeBuffer) {
-        m_writeBuffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
+        const size_t size = m_byteSink ? kWriteBufferSize : kFileWriteBufferSize;
+        m_writeBuffer = std::make_unique_for_overwrite<char[]>(size);
         m_writeAt = m_writeBuffer.get();
-        m_writeRoom = kWriteBufferSize;
+        m_writeRoom = size;
     } else if (!WriteBuffered()) {
         return false;
     }

@@ -180,7 +180,8 @@ private:
     static constexpr size_t kSinkPiece = 4096;
     CWriteSink* m_byteSink = nullptr; // where a sink's file hands its buffers
     bool m_missingEqualsSeen = false;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer; // the read buffer, with its padding
+    size_t m_readSize = 0;            // bytes of it a read fills
     size_t m_bufferPos = 0;
     size_t m_bufferEnd = 0;
     uint64_t m_bytesRead = 0;

@@ -9,11 +9,11 @@
 
 namespace {
 
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+uint16_t U16(std::span<const uint8_t> b, size_t at) {
     return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t U32(std::span<const uint8_t> b, size_t at) {
     return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
            static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -45,7 +45,7 @@ void DecodeRow(const uint8_t* from, const BmpInfo& info, uint8_t* to) {
     }
 }
 
-bool DecodeRle8(const std::vector<uint8_t>& bytes, const BmpInfo& info, uint8_t* pixels,
+bool DecodeRle8(std::span<const uint8_t> bytes, const BmpInfo& info, uint8_t* pixels,
                 int32_t pitch) {
     size_t at = info.pixelOffset;
     int32_t x = 0;
@@ -106,20 +106,7 @@ int32_t BmpInfo::DecodedRowBytes() const {
     return width * MemoryBytesPerPixel();
 }
 
-bool ReadBmpFile(const std::string& fileName, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    CFile file(fileName);
-    if (file.IsFailed() || file.GetSize() < 0)
-        return false;
-    bytes.resize(static_cast<size_t>(file.GetSize()));
-    if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-        bytes.clear();
-        return false;
-    }
-    return true;
-}
-
-bool ParseBmpHeader(const std::vector<uint8_t>& bytes, BmpInfo& info) {
+bool ParseBmpHeader(std::span<const uint8_t> bytes, BmpInfo& info) {
     info = BmpInfo();
     if (bytes.size() < kBmpFileHeaderSize + kBmpInfoHeaderSize)
         return Refuse("shorter than its headers");
@@ -161,7 +148,7 @@ bool ParseBmpHeader(const std::vector<uint8_t>& bytes, BmpInfo& info) {
     return true;
 }
 
-bool DecodeBmpRows(const std::vector<uint8_t>& bytes, const BmpInfo& info, uint8_t* pixels,
+bool DecodeBmpRows(std::span<const uint8_t> bytes, const BmpInfo& info, uint8_t* pixels,
                    int32_t pitch) {
     if (info.compression == 1)
         return DecodeRle8(bytes, info, pixels, pitch);
@@ -176,8 +163,8 @@ bool DecodeBmpRows(const std::vector<uint8_t>& bytes, const BmpInfo& info, uint8
 uint32_t ReadBmpPalette(const std::string& fileName, uint8_t* table) {
     if (!FileExists(fileName))
         return 0;
-    std::vector<uint8_t> bytes;
-    if (!ReadBmpFile(fileName, bytes) || bytes.size() < kBmpFileHeaderSize + 4 ||
+    FileBytes bytes;
+    if (!ReadWholeFile(fileName, bytes) || bytes.size() < kBmpFileHeaderSize + 4 ||
         U16(bytes, 0) != 0x4D42)
         return 0;
     // The colours follow the information header, which may be longer than

@@ -11,8 +11,8 @@
 // not hold in full.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 constexpr int32_t kBmpMaxSide = 16384;
 constexpr int64_t kBmpMaxBytes = 64 * 1024 * 1024;
@@ -37,12 +37,8 @@ struct BmpInfo {
     int32_t DecodedRowBytes() const;
 };
 
-// The whole file through CFile; false (reported by CFile) when it cannot be
-// opened or read.
-bool ReadBmpFile(const std::string& fileName, std::vector<uint8_t>& bytes);
-
 // Checks the headers; false for anything this reader does not take (above).
-bool ParseBmpHeader(const std::vector<uint8_t>& bytes, BmpInfo& info);
+bool ParseBmpHeader(std::span<const uint8_t> bytes, BmpInfo& info);
 
 // Decodes the rows into memory of the given pitch (at least
 // DecodedRowBytes), the file's first row becoming the last; 24-bit pixels
@@ -51,7 +47,7 @@ bool ParseBmpHeader(const std::vector<uint8_t>& bytes, BmpInfo& info);
 // the picture: the rows decoded so far stay written, nothing outside the
 // picture is touched. The memory must be zeroed for RLE8 (pixels the codes
 // skip stay as they are).
-bool DecodeBmpRows(const std::vector<uint8_t>& bytes, const BmpInfo& info, uint8_t* pixels,
+bool DecodeBmpRows(std::span<const uint8_t> bytes, const BmpInfo& info, uint8_t* pixels,
                    int32_t pitch);
 
 // Reads the 256 colour entries (blue, green, red, unused) that follow the

@@ -76,6 +76,8 @@ CCsvReader::CCsvReader(std::string_view path) {
         return;
     }
     m_open = true;
+    if (const int64_t size = platform::OpenFileSize(file); size > 0)
+        m_bytes.reserve(static_cast<size_t>(size));
     char chunk[16384];
     for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
         m_bytes.insert(m_bytes.end(), chunk, chunk + got);

@@ -1,6 +1,7 @@
 #include "engine/File.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/CriticalError.h"
@@ -65,6 +66,21 @@ void CFile::Fail(std::string message) {
 
 bool CFile::MeasureSize() {
     m_position = 0;
+    // A regular file's size from the system; anything else is measured by
+    // seeking to its end and back.
+    if (const int64_t size = platform::OpenFileSize(m_stream); size >= 0) {
+        m_size = static_cast<int32_t>(size);
+#ifndef NDEBUG
+        // A debug build measures by seeking as well.
+        const bool seeked = std::fseek(m_stream, 0, SEEK_END) == 0;
+        const long end = std::ftell(m_stream);
+        if (!seeked || std::fseek(m_stream, 0, SEEK_SET) != 0 || end != size) {
+            std::fprintf(stderr, "the system's size of %s is not its end\n", m_name.c_str());
+            std::abort();
+        }
+#endif
+        return true;
+    }
     if (std::fseek(m_stream, 0, SEEK_END) != 0) {
         m_size = -1;
         Fail(FormatText(" Error seeking in file %s!\n", m_name.c_str()));
@@ -180,6 +196,19 @@ uint32_t CFile::ReadString(char* buffer, uint32_t bufferSize) {
     if (buffer && bufferSize > 0)
         buffer[stored] = '\0';
     return consumed;
+}
+
+bool ReadWholeFile(const std::string& path, FileBytes& bytes) {
+    bytes.clear();
+    CFile file(path);
+    if (file.IsFailed() || file.GetSize() < 0)
+        return false;
+    bytes.resize(static_cast<size_t>(file.GetSize()));
+    if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 bool FileExists(const std::string& path) {

@@ -2,7 +2,10 @@
 // CFile: a binary file with its own position count, size and error report.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 extern uint8_t g_fileError;       // set to 1 by every failure of any CFile
 extern uint32_t g_fileCloseCount; // number of CFile objects closed
@@ -57,3 +60,23 @@ private:
 
 // True when the file can be opened for reading.
 bool FileExists(const std::string& path);
+
+// An allocator whose elements are left as they are made (not cleared): for
+// buffers that a read fills at once, where clearing them first would cost a
+// second pass over every byte.
+template <class T> struct UnclearedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UnclearedAllocator<U>; };
+    UnclearedAllocator() = default;
+    template <class U> UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <class U, class... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A file's bytes as ReadWholeFile reads them.
+using FileBytes = std::vector<uint8_t, UnclearedAllocator<uint8_t>>;
+
+// The whole file through CFile; false (reported by CFile) when it cannot be
+// opened or read, bytes then empty.
+bool ReadWholeFile(const std::string& path, FileBytes& bytes);

@@ -10,6 +10,7 @@
 #include "engine/Blit.h"
 #include "engine/Bmp.h"
 #include "engine/CriticalError.h"
+#include "engine/File.h"
 #include "engine/ImageAccess.h"
 #include "engine/Palette.h"
 #include "platform/Files.h"
@@ -129,9 +130,9 @@ void KeepDecodedPictures(bool keep) {
 
 bool CBitmap::LoadBmp(const std::string& fileName) {
     Clear();
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     BmpInfo info;
-    if (!ReadBmpFile(fileName, bytes) || !ParseBmpHeader(bytes, info))
+    if (!ReadWholeFile(fileName, bytes) || !ParseBmpHeader(bytes, info))
         return false;
     AllocateRows(info.width, info.height, info.MemoryBytesPerPixel());
     bitsPerPixel = info.MemoryBitsPerPixel();
@@ -146,7 +147,7 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
         if (decoded.keep)
             key = DecodedKey(fileName);
         auto kept = key.empty() ? decoded.pictures.end() : decoded.pictures.find(key);
-        if (kept != decoded.pictures.end() && kept->second.file == bytes) {
+        if (kept != decoded.pictures.end() && std::ranges::equal(kept->second.file, bytes)) {
             for (int32_t y = 0; y < height; ++y)
                 std::memcpy(pixels + static_cast<size_t>(y) * pitch,
                             kept->second.rows.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
@@ -163,7 +164,7 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
         for (int32_t y = 0; y < height; ++y)
             std::memcpy(picture.rows.data() + static_cast<size_t>(y) * rowBytes,
                         pixels + static_cast<size_t>(y) * pitch, rowBytes);
-        picture.file = std::move(bytes);
+        picture.file.assign(bytes.begin(), bytes.end());
         std::lock_guard<std::mutex> guard(decoded.lock);
         decoded.pictures[key] = std::move(picture);
     }
@@ -238,9 +239,9 @@ void CImageBase::LoadIntoMemory(const std::string& fileName) {
 }
 
 bool CImageBase::LoadIntoSurface(const std::string& fileName) {
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     BmpInfo info;
-    if (!ReadBmpFile(fileName, bytes) || !ParseBmpHeader(bytes, info) ||
+    if (!ReadWholeFile(fileName, bytes) || !ParseBmpHeader(bytes, info) ||
         info.MemoryBytesPerPixel() != 2)
         return false;
     std::unique_ptr<CSurface> loaded = CreateOffscreenSurface(info.width, info.height);

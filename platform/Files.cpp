@@ -204,6 +204,13 @@ std::FILE* OpenGameFile(std::string_view gamePath, const char* mode) {
     return file;
 }
 
+int64_t OpenFileSize(std::FILE* file) {
+    struct stat status {};
+    if (!file || ::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return static_cast<int64_t>(status.st_size);
+}
+
 std::shared_ptr<const uint8_t[]> MapGameFile(std::string_view gamePath, size_t& size) {
     size = 0;
     const std::string resolved = ResolveGamePath(gamePath);

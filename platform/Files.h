@@ -22,6 +22,11 @@ std::string ResolveGamePath(std::string_view gamePath);
 // here is added to the cached listing of its folder.
 std::FILE* OpenGameFile(std::string_view gamePath, const char* mode);
 
+// The size of an open regular file as the system keeps it, the stream
+// left where it stands (a seek to the end and back costs a read of the
+// file's last and first blocks); -1 when it is no regular file.
+int64_t OpenFileSize(std::FILE* file);
+
 // The bytes of a regular file mapped read-only: the system brings a page in
 // when it is first read, so a large file of which little is used costs
 // little. size is set to the file's size. Null when the file cannot be

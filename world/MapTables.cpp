@@ -37,16 +37,6 @@ int32_t I32(const uint8_t* at) {
     return static_cast<int32_t>(U32(at));
 }
 
-// The whole file; false (the file layer has shown its box) when it cannot
-// be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    CFile file(path);
-    if (file.IsFailed() || file.GetSize() < 0)
-        return false;
-    out.assign(static_cast<size_t>(file.GetSize()), 0);
-    return out.empty() || file.Read(out.data(), static_cast<uint32_t>(out.size()));
-}
-
 bool Refuse(const std::string& path, const char* what) {
     g_fileError = 1;
     CriticalError(" Bad map file %s: %s! ", path.c_str(), what);
@@ -142,7 +132,7 @@ bool BordersDiffer(const CProvince& base, const CProvince* other) {
 } // namespace
 
 bool LoadBoundBoxes(const std::string& path) {
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
     if (bytes.size() < kMapTableProvinces * kBoundBoxRecord)
@@ -155,7 +145,7 @@ bool LoadBoundBoxes(const std::string& path) {
 }
 
 bool LoadAdjacency(const std::string& path) {
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
     if (bytes.size() < kAdjacencyOffsets * 4)
@@ -203,7 +193,7 @@ bool LoadAdjacency(const std::string& path) {
 }
 
 bool CIdGrid::Load() {
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     if (!ReadWholeFile(kIdGridFile, bytes))
         return false;
     if (bytes.size() < kIdGridSize * 4)
@@ -493,7 +483,7 @@ CIncGrid::CIncGrid() : fog(kFogGridBytes, 127), records(kIncGridRecords) {}
 bool CIncGrid::Load() {
     if (!FileExists(kIncGridFile))
         return true;
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     if (!ReadWholeFile(kIncGridFile, bytes))
         return false;
     if (bytes.size() < static_cast<size_t>(kIncGridRecords) * kIncGridRecord)

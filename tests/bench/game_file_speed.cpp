@@ -4,12 +4,12 @@
 // it; so does the plain writer, through the same file layer, with exactly
 // the bytes the save wrote. BM_SaveRatio times both in interleaved rounds
 // (tests/bench/Rounds.h) and reports the median ratio = save time / plain
-// time; the goal is 2 or less.
+// time; the goal is 1.5 or less.
 // BM_LoadRatio loads the saved game into an emptied world (the emptying
 // untimed) against a lean tokenizer over the same file (read whole, split
 // into words, quoted strings and punctuation, comments passed over, numbers
 // told from words; it must find exactly the game tokenizer's tokens) in
-// interleaved rounds; the goal is 2 or less.
+// interleaved rounds; the goal is 1.5 or less.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -40,8 +40,8 @@ namespace {
 constexpr int kCountries = 40;
 constexpr int kProvincesPerCountry = 15; // 600 provinces
 constexpr int kArmiesPerCountry = 10;    // 400 armies, 40 fleets with 40 more aboard
-constexpr double kSaveGoal = 2.0;
-constexpr double kLoadGoal = 2.0;
+constexpr double kSaveGoal = 1.5;
+constexpr double kLoadGoal = 1.5;
 
 // The tag of the country number from the fixed tag table.
 std::string Tag(int number) {

@@ -3,7 +3,7 @@
 // from the main menu to the 1492 world and starts it; the time from its
 // trace line "game start" (the pass that loads the chosen game) to "first
 // game frame" (that pass's frame drawn and shown) is taken as the lines
-// come. The goal is 60 ms in the release build.
+// come. The goal is 40 ms in the release build.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kGoalMs = 60.0;
+constexpr double kGoalMs = 40.0;
 
 // One start of the game file as the nation; the milliseconds from START to
 // the first frame, -1 when the program never got there.

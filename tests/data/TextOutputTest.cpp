@@ -245,8 +245,9 @@ TEST_F(TextOutputTest, FailedWriteAnswersMinusTwo) {
     ASSERT_TRUE(reader.IsOpen());
     Token t;
     t.SetString(std::string(1000, 'x').c_str());
-    // The stream's buffer fills and its write to the full device fails.
-    EXPECT_EQ(reader.WriteTokenRepeated(t, 1000), FIELD_ERROR);
+    // Three megabytes: the file's buffer (1 MiB) fills and its write to
+    // the full device fails.
+    EXPECT_EQ(reader.WriteTokenRepeated(t, 3000), FIELD_ERROR);
 }
 
 } // namespace

@@ -77,6 +77,26 @@ TEST(FilesTest, MapsAFileReadOnlyByItsGamePath) {
     }
 }
 
+TEST(FilesTest, MeasuresAnOpenRegularFileWithoutMovingInIt) {
+    test::ScopedGameDir dir;
+    dir.WriteFile("empty.bin", "");
+    dir.WriteFile("five.bin", "12345");
+    struct Case {
+        const char* path;
+        int64_t size;
+    } cases[] = {{"empty.bin", 0}, {"FIVE.BIN", 5}, {"/dev/null", -1}};
+    for (const auto& c : cases) {
+        std::FILE* file = platform::OpenGameFile(c.path, "rb");
+        ASSERT_NE(file, nullptr) << c.path;
+        char first = 0;
+        const size_t read = std::fread(&first, 1, 1, file);
+        EXPECT_EQ(platform::OpenFileSize(file), c.size) << c.path;
+        EXPECT_EQ(std::ftell(file), static_cast<long>(read)) << c.path;
+        std::fclose(file);
+    }
+    EXPECT_EQ(platform::OpenFileSize(nullptr), -1);
+}
+
 TEST(FilesTest, FolderListingsAreCachedUntilForgotten) {
     test::ScopedGameDir dir;
     dir.WriteFile("Data/first.txt", "x");
