@@ -295,10 +295,8 @@ struct OrderedShot {
     int passes;
     const char* file;
 };
-constexpr std::array<OrderedShot, 4> kOrderedShots = {{{4, "ordered.bmp"},
-                                                       {10, "ordered_10.bmp"},
-                                                       {20, "ordered_20.bmp"},
-                                                       {40, "ordered_40.bmp"}}};
+constexpr std::array<OrderedShot, 4> kOrderedShots = {
+    {{4, "ordered.bmp"}, {10, "ordered_10.bmp"}, {20, "ordered_20.bmp"}, {40, "ordered_40.bmp"}}};
 
 // The guest's player: in July the notices over its army answered, the army
 // clicked and sent into Fenisrak with a right click; once the host's offer
@@ -486,8 +484,8 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // left of the pointer's tip, where the pointer never is.)
     bool marked = false;
     for (const OrderedShot& shot : kOrderedShots)
-        marked = marked || RedPixels(e2e::ReadPicture(guest.PathOf(shot.file).string()),
-                                     414, 314, 430, 330) >= 8;
+        marked = marked || RedPixels(e2e::ReadPicture(guest.PathOf(shot.file).string()), 414, 314,
+                                     430, 330) >= 8;
     EXPECT_TRUE(marked) << "the guest's order is not marked over Fenisrak\n" << guest.Stderr();
     ExpectGameGolden(host, "peace_window.bmp", 0, 103, 224, 190, "network_host_peace_parties");
     ExpectGameGolden(host, "peace_window.bmp", 0, 330, 224, 447, "network_host_white_peace");
