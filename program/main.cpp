@@ -1,8 +1,15 @@
 // The program's entry: everything happens in GameMain.
+#include <string>
+
 #include "frontend/shell/Shell.h"
 #include "platform/ProgramEnd.h"
+#include "platform/ScriptedInput.h"
 
 int main() {
     platform::InstallEndSignals();
-    return platform::ProgramExitCode(GameMain());
+    const int code = platform::ProgramExitCode(GameMain());
+    // The trace's last line: what the program answers, before the exit
+    // handlers (a sanitizer build's leak check among them) run.
+    platform::Trace("exit " + std::to_string(code));
+    return code;
 }

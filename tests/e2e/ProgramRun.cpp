@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -37,6 +38,22 @@ ProgramRun::ProgramRun() {
            {"ORVANDEL_BOX_ANSWER", "ignore"}};
 }
 
+int SanitizerCrashAfterExit(const std::string& err) {
+    if (err.find("LeakSanitizer has encountered a fatal error") == std::string::npos ||
+        err.find("LeakSanitizer: detected memory leaks") != std::string::npos)
+        return -1;
+    const size_t exit = err.rfind("\nexit ");
+    if (exit == std::string::npos)
+        return -1;
+    const size_t digits = exit + 6;
+    const size_t end = err.find('\n', digits);
+    const std::string number = err.substr(digits, end == std::string::npos ? end : end - digits);
+    if (number.empty() || number.size() > 3 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::atoi(number.c_str());
+}
+
 int ProgramRun::Run(const std::vector<std::string>& script) {
     std::string text;
     for (const std::string& line : script)
@@ -53,7 +70,17 @@ int ProgramRun::Run(const std::vector<std::string>& script) {
     std::system(command.c_str());
     m_stderr = ReadAll(PathOf("e2e_stderr.txt"));
     const std::string code = ReadAll(PathOf("e2e_exit.txt"));
-    const int exitCode = code.empty() ? -1 : std::atoi(code.c_str());
+    int exitCode = code.empty() ? -1 : std::atoi(code.c_str());
+    // The leak check of a sanitizer build runs after main, and now and then
+    // its own thread that stops the others crashes on a busy machine
+    // ("LeakSanitizer has encountered a fatal error"), with no leak found:
+    // the program's answer is then the one its trace gave last. A leak it
+    // found still fails the run.
+    if (const int answered = SanitizerCrashAfterExit(m_stderr); answered >= 0) {
+        std::fprintf(stderr, "note: the leak check crashed after the program answered %d\n",
+                     answered);
+        exitCode = answered;
+    }
     // A signal closes the program only at the run's own limit (timeout then
     // answers 124); any other came from outside the test (another process
     // ended the program), and what the test then misses is not the

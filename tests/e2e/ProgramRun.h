@@ -35,6 +35,11 @@ void ExpectGolden(const Picture& small, const std::string& name);
 // draws when its picture file is missing), as the screen shows it.
 int32_t PlaceholderPixels(const Picture& picture);
 
+// The program's answer when a sanitizer build's leak check crashed after
+// main returned without finding a leak (the trace's last "exit <code>"
+// line), else -1.
+int SanitizerCrashAfterExit(const std::string& stderrText);
+
 class ProgramRun {
 public:
     // A fresh copy of the demo world.
