@@ -11,6 +11,14 @@ endfunction()
 # that the registrations an upper folder makes in its files (broadcast
 # receivers, saved-game blocks, hooks) are in every program that links it,
 # whether or not the program names anything of those files.
+# orv_optimise_in_debug(files...): the files (of the calling folder) are
+# compiled with -O2 in the debug build too, under the sanitizers still: the
+# pixel loops and readers that every test's world start or program run goes
+# through, where an unoptimised build costs the tests most of their time.
+function(orv_optimise_in_debug)
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>")
+endfunction()
+
 function(orv_link_folders target scope)
   foreach(lib IN LISTS ARGN)
     if(lib IN_LIST ORV_LAYERS)
