@@ -12,13 +12,15 @@
 uint8_t g_fileError = 0;
 uint32_t g_fileCloseCount = 0;
 
-CFile::CFile(const std::string& path, const char* mode) : m_name(path) {
+CFile::CFile(const std::string& path, const char* mode, bool buffered) : m_name(path) {
     m_stream = platform::OpenGameFile(path, mode);
     if (!m_stream) {
         Fail(FormatText(" Could not open file %s! \r\n", m_name.c_str()));
         CriticalErrorText(m_message);
         return;
     }
+    if (!buffered)
+        std::setvbuf(m_stream, nullptr, _IONBF, 0);
     MeasureSize();
 }
 
@@ -200,7 +202,8 @@ uint32_t CFile::ReadString(char* buffer, uint32_t bufferSize) {
 
 bool ReadWholeFile(const std::string& path, FileBytes& bytes) {
     bytes.clear();
-    CFile file(path);
+    // Read in one go into the bytes: no stream buffer in between.
+    CFile file(path, "rb", false);
     if (file.IsFailed() || file.GetSize() < 0)
         return false;
     bytes.resize(static_cast<size_t>(file.GetSize()));

@@ -13,8 +13,10 @@ extern uint32_t g_fileCloseCount; // number of CFile objects closed
 class CFile {
 public:
     // Opens with the given stdio mode ("rb", "wb"); a failure shows the
-    // critical-error box and leaves the object failed.
-    CFile(const std::string& path, const char* mode);
+    // critical-error box and leaves the object failed. An unbuffered file
+    // reads and writes straight from and into the caller's memory, each
+    // call a system call: for a file read or written whole at once.
+    CFile(const std::string& path, const char* mode, bool buffered = true);
     // Opens for reading ("rb").
     explicit CFile(const std::string& path);
     virtual ~CFile();

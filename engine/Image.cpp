@@ -1,6 +1,8 @@
 #include "engine/Image.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -116,6 +118,38 @@ std::string DecodedKey(const std::string& fileName) {
     return error ? std::string() : path.string() + '\n' + std::to_string(g_pixelFormat);
 }
 
+// The rows of CBitmap::AllocateRows; with filledBytes above 0 the caller
+// writes the first filledBytes bytes of every row itself, and only the rest
+// of each row and of the memory is zeroed.
+void AllocateRowsOf(CBitmap& bitmap, int32_t rowWidth, int32_t rowCount, int32_t pixelBytes,
+                    size_t filledBytes) {
+    bitmap.width = std::max(rowWidth, 0);
+    bitmap.height = std::max(rowCount, 0);
+    bitmap.bytesPerPixel = pixelBytes;
+    const int32_t pitch = (bitmap.width * pixelBytes + 7) & ~7;
+    bitmap.pitch = pitch;
+    const size_t rows = static_cast<size_t>(pitch) * static_cast<size_t>(bitmap.height);
+    const size_t size = rows + 7;
+    const size_t filled = std::min(filledBytes, static_cast<size_t>(pitch));
+    bitmap.buffer = filled == 0 ? std::make_unique<uint8_t[]>(size)
+                                : std::make_unique_for_overwrite<uint8_t[]>(size);
+    uint8_t* const start = bitmap.buffer.get();
+    const size_t misalignment = reinterpret_cast<uintptr_t>(start) % 8;
+    const size_t before = misalignment ? 8 - misalignment : 0;
+    uint8_t* const pixels = start + before;
+    bitmap.pixels = pixels;
+    if (filled == 0)
+        return;
+    // Zero everything the caller does not write: before and after the
+    // rows, and each row past its filled bytes.
+    std::memset(start, 0, before);
+    std::memset(pixels + rows, 0, size - rows - before);
+    if (filled < static_cast<size_t>(pitch))
+        for (int32_t y = 0; y < bitmap.height; ++y)
+            std::memset(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + filled, 0,
+                        static_cast<size_t>(pitch) - filled);
+}
+
 } // namespace
 
 void KeepDecodedPictures(bool keep) {
@@ -134,14 +168,19 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
     BmpInfo info;
     if (!ReadWholeFile(fileName, bytes) || !ParseBmpHeader(bytes, info))
         return false;
-    AllocateRows(info.width, info.height, info.MemoryBytesPerPixel());
+    const auto rowBytes = static_cast<size_t>(info.DecodedRowBytes());
+    // Every row of an uncompressed picture is decoded (or copied) whole, so
+    // only what lies past its decoded bytes is zeroed; a compressed one may
+    // pass over pixels, which stay zero.
+    AllocateRowsOf(*this, info.width, info.height, info.MemoryBytesPerPixel(),
+                   info.compression == 0 ? rowBytes : 0);
     bitsPerPixel = info.MemoryBitsPerPixel();
     colourCount = info.coloursUsed;
     fileRowBytes = info.fileRowBytes;
-    const auto rowBytes = static_cast<size_t>(info.DecodedRowBytes());
 
     DecodedPictures& decoded = Decoded();
     std::string key;
+    bool done = false;
     {
         std::lock_guard<std::mutex> guard(decoded.lock);
         if (decoded.keep)
@@ -151,13 +190,29 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
             for (int32_t y = 0; y < height; ++y)
                 std::memcpy(pixels + static_cast<size_t>(y) * pitch,
                             kept->second.rows.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
-            return true;
+            key.clear();
+            done = true;
         }
     }
-    if (!DecodeBmpRows(bytes, info, pixels, pitch)) {
+    if (!done && !DecodeBmpRows(bytes, info, pixels, pitch)) {
         Clear();
         return false;
     }
+#ifndef NDEBUG
+    // A debug build decodes the file afresh into rows zeroed whole, as every
+    // picture was read before, and stops on any byte that differs.
+    if (!done) {
+        CBitmap whole;
+        whole.AllocateRows(info.width, info.height, info.MemoryBytesPerPixel());
+        DecodeBmpRows(bytes, info, whole.pixels, whole.pitch);
+        if (std::memcmp(whole.pixels, pixels,
+                        static_cast<size_t>(pitch) * static_cast<size_t>(height)) != 0) {
+            std::fprintf(stderr, "%s decodes to other rows than rows zeroed first\n",
+                         fileName.c_str());
+            std::abort();
+        }
+    }
+#endif
     if (!key.empty()) {
         DecodedPicture picture;
         picture.rows.resize(rowBytes * static_cast<size_t>(height));
@@ -172,14 +227,7 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
 }
 
 void CBitmap::AllocateRows(int32_t rowWidth, int32_t rowCount, int32_t pixelBytes) {
-    width = std::max(rowWidth, 0);
-    height = std::max(rowCount, 0);
-    bytesPerPixel = pixelBytes;
-    pitch = (width * pixelBytes + 7) & ~7;
-    size_t size = static_cast<size_t>(pitch) * static_cast<size_t>(height) + 7;
-    buffer = std::make_unique<uint8_t[]>(size);
-    size_t misalignment = reinterpret_cast<uintptr_t>(buffer.get()) % 8;
-    pixels = buffer.get() + (misalignment ? 8 - misalignment : 0);
+    AllocateRowsOf(*this, rowWidth, rowCount, pixelBytes, 0);
 }
 
 void CBitmap::Clear() {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -181,6 +183,67 @@ std::string ResolveLocked(std::string_view gamePath) {
     return resolved;
 }
 
+// The folder and name of a resolved path as the listings are keyed: a name
+// straight under the root stands in "/".
+void SplitListed(const std::string& path, std::string& folder, std::string& name) {
+    SplitResolved(path, folder, name);
+    if (folder.empty() && !path.empty() && path.front() == '/')
+        folder = "/";
+}
+
+// The listing without the entry of the name; the others keep their order.
+void RemoveEntry(Listing& listing, const std::string& name) {
+    if (listing.byName.count(name) == 0)
+        return;
+    Listing kept;
+    for (DirEntry& entry : listing.entries)
+        if (entry.name != name)
+            kept.Add(std::move(entry));
+    listing = std::move(kept);
+}
+
+#ifndef NDEBUG
+// A debug build asks the disk after each change the listings follow, and
+// stops when a cached listing of the folder says otherwise about the name.
+void CheckListed(const std::string& path) {
+    std::string folder, name;
+    SplitListed(path, folder, name);
+    auto it = g_listings.find(folder);
+    if (it == g_listings.end())
+        return;
+    std::error_code ec;
+    const bool onDisk = std::filesystem::is_regular_file(path, ec);
+    if (onDisk != (it->second.byName.count(name) != 0)) {
+        std::fprintf(stderr, "the cached listing of \"%s\" is wrong about \"%s\"\n", folder.c_str(),
+                     name.c_str());
+        std::abort();
+    }
+}
+#endif
+
+// After a file was renamed to the target (empty: removed), the cached
+// listings of both folders say what the disk holds, without reading the
+// folders again. Call with g_cacheLock held.
+void NoteMoved(const std::string& source, const std::string& target) {
+    std::string sourceFolder, sourceName;
+    SplitListed(source, sourceFolder, sourceName);
+    if (auto it = g_listings.find(sourceFolder); it != g_listings.end())
+        RemoveEntry(it->second, sourceName);
+    std::string targetFolder, targetName;
+    if (!target.empty()) {
+        SplitListed(target, targetFolder, targetName);
+        auto it = g_listings.find(targetFolder);
+        if (it != g_listings.end() && !targetName.empty() &&
+            it->second.byName.count(targetName) == 0)
+            it->second.Add({targetName, true});
+    }
+#ifndef NDEBUG
+    CheckListed(source);
+    if (!target.empty())
+        CheckListed(target);
+#endif
+}
+
 } // namespace
 
 std::string ResolveGamePath(std::string_view gamePath) {
@@ -261,6 +324,36 @@ std::vector<std::string> ListGameFiles(std::string_view pattern) {
             names.push_back(entry.name);
     std::sort(names.begin(), names.end(), LessNoCase);
     return names;
+}
+
+bool ReplaceGameFile(std::string_view from, std::string_view to) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    const std::string source = ResolveLocked(from);
+    const std::string target = ResolveLocked(to);
+    if (source.empty() || target.empty())
+        return false;
+    std::error_code ec;
+    // rename() replaces an existing target atomically within one file system.
+    std::filesystem::rename(source, target, ec);
+    if (ec)
+        g_listings.clear(); // what stands where is not known: read again
+    else
+        NoteMoved(source, target);
+    return !ec;
+}
+
+bool RemoveGameFile(std::string_view gamePath) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    const std::string path = ResolveLocked(gamePath);
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    const bool removed = std::filesystem::remove(path, ec);
+    if (removed && !ec)
+        NoteMoved(path, std::string());
+    else
+        g_listings.clear();
+    return removed && !ec;
 }
 
 void ForgetPathCache() {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/TestSupport.h"
 
@@ -107,6 +109,42 @@ TEST(FilesTest, FolderListingsAreCachedUntilForgotten) {
     EXPECT_EQ(platform::ResolveGamePath("data\\late.txt"), "Data/late.txt");
     platform::ForgetPathCache();
     EXPECT_EQ(platform::ResolveGamePath("data\\late.txt"), "Data/Late.txt");
+}
+
+// A save renames its temporary file over the old one and removes strays:
+// the cached listings follow both without reading any folder again, so a
+// save does not cost the next look-ups their listings.
+TEST(FilesTest, ReplacedAndRemovedFilesAreFollowedByTheCachedListings) {
+    test::ScopedGameDir dir;
+    dir.WriteFile("Saves/Old.ovg", "old");
+    dir.WriteFile("Saves/stray.ovg.tmp", "stray");
+    dir.WriteFile("Gfx/a.bmp", "x");
+    EXPECT_EQ(platform::ListGameFiles("saves\\*.ovg*"),
+              (std::vector<std::string>{"Old.ovg", "stray.ovg.tmp"}));
+    EXPECT_EQ(platform::ResolveGamePath("gfx\\A.BMP"), "Gfx/a.bmp");
+    // Written behind the caches' back: unknown until the listings are read again.
+    std::ofstream(dir.Path() / "Gfx" / "Late.bmp") << "x";
+    std::ofstream(dir.Path() / "Saves" / "Late.ovg") << "x";
+
+    std::FILE* file = platform::OpenGameFile("saves\\new.ovg.tmp", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("new", file);
+    std::fclose(file);
+    ASSERT_TRUE(platform::ReplaceGameFile("saves\\new.ovg.tmp", "saves\\old.ovg"));
+    ASSERT_TRUE(platform::RemoveGameFile("saves\\STRAY.ovg.tmp"));
+    EXPECT_EQ(dir.ReadFile("Saves/Old.ovg"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Saves" / "stray.ovg.tmp"));
+    EXPECT_EQ(platform::ListGameFiles("saves\\*.ovg*"), (std::vector<std::string>{"Old.ovg"}));
+
+    ASSERT_TRUE(platform::ReplaceGameFile("saves\\old.ovg", "saves\\Renamed.ovg"));
+    EXPECT_EQ(platform::ListGameFiles("saves\\*.ovg*"), (std::vector<std::string>{"Renamed.ovg"}));
+    EXPECT_EQ(platform::ResolveGamePath("saves\\renamed.OVG"), "Saves/Renamed.ovg");
+    // No listing was read again.
+    EXPECT_EQ(platform::ResolveGamePath("gfx\\late.bmp"), "Gfx/late.bmp");
+    platform::ForgetPathCache();
+    EXPECT_EQ(platform::ResolveGamePath("gfx\\late.bmp"), "Gfx/Late.bmp");
+    EXPECT_EQ(platform::ListGameFiles("saves\\*.ovg*"),
+              (std::vector<std::string>{"Late.ovg", "Renamed.ovg"}));
 }
 
 TEST(FilesTest, HandlesOddAndVeryLongPaths) {
