@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "data/DataTree.h"
+#include "data/KeptText.h"
 #include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "engine/Colours.h"
@@ -134,10 +136,10 @@ CDataBlock* CYearBookGraphSeries::MakeNode() const {
 }
 
 void CYearBookGraphSeries::Save(CSaveWriter& out) const {
-    out.Open();
-    for (int32_t i = 0; i < count; ++i)
-        out.Float(GetValue(i));
-    out.Close();
+    // A value a year: the monthly world-state hash writes the same values
+    // eleven months of twelve, so their text is kept.
+    const auto held = static_cast<size_t>(std::clamp(count, 0, kCapacity));
+    SaveFloatBlock(out, this, std::span<const float>(m_values.data(), held));
 }
 
 float CYearBookGraphSeries::GetMinimum() const {
