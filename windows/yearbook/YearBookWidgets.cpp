@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <span>
 
 #include "data/DataTree.h"
-#include "data/KeptText.h"
 #include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "engine/Colours.h"
@@ -31,6 +29,10 @@ std::string FitLabel(CFont& font, const std::string& text, int32_t room) {
         cut.pop_back();
     return cut + "...";
 }
+
+// Counts the changes of every series, so that each change of each series
+// has a stamp of its own.
+uint64_t g_seriesChanges = 0;
 
 } // namespace
 
@@ -84,10 +86,11 @@ void CYearBookCheckButton::Draw(int32_t param) {
 }
 
 CYearBookGraphSeries::CYearBookGraphSeries(uint16_t seriesColour, const std::string& seriesName)
-    : CYearBookCheckButton(seriesColour, seriesName), lineColour(seriesColour), m_name(seriesName) {
-}
+    : CYearBookCheckButton(seriesColour, seriesName), lineColour(seriesColour), m_name(seriesName),
+      m_changeStamp(++g_seriesChanges) {}
 
 void CYearBookGraphSeries::Append(float value) {
+    m_changeStamp = ++g_seriesChanges;
     if (count < kCapacity)
         m_values[static_cast<size_t>(count++)] = value;
     else
@@ -136,10 +139,10 @@ CDataBlock* CYearBookGraphSeries::MakeNode() const {
 }
 
 void CYearBookGraphSeries::Save(CSaveWriter& out) const {
-    // A value a year: the monthly world-state hash writes the same values
-    // eleven months of twelve, so their text is kept.
-    const auto held = static_cast<size_t>(std::clamp(count, 0, kCapacity));
-    SaveFloatBlock(out, this, std::span<const float>(m_values.data(), held));
+    out.Open();
+    for (int32_t i = 0; i < count; ++i)
+        out.Float(GetValue(i));
+    out.Close();
 }
 
 float CYearBookGraphSeries::GetMinimum() const {
