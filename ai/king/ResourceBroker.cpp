@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,6 +79,47 @@ void SortCandidates(std::vector<Candidate>& candidates) {
 }
 
 constexpr size_t kMaxCandidates = 100;
+
+// A country's armies or its fleets, in the order of its list of units. The
+// king weighs every unit of a kind for each request it serves, mostly with
+// no change of the list in between: the list is sorted by kind again only
+// when its change stamp moved (a unit never changes its kind).
+const std::vector<CUnit*>& UnitsOfKind(const CLinkedList<CUnit>& list, bool fleets) {
+    struct Sorted {
+        uint64_t stamp = 0;
+        std::vector<CUnit*> armies;
+        std::vector<CUnit*> fleets;
+    };
+    // Stamps are the list's own (each list's start above every other's, and
+    // above 0), so a list made where a list gone stood never meets the
+    // other's units.
+    constexpr size_t kMostKept = 1024;
+    thread_local std::unordered_map<const void*, Sorted> kept;
+    if (kept.size() >= kMostKept && !kept.contains(&list))
+        kept.clear();
+    Sorted& sorted = kept[&list];
+    if (sorted.stamp != list.GetChangeStamp()) {
+        sorted.armies.clear();
+        sorted.fleets.clear();
+        ForEachInPlace(list, [&sorted](CUnit* unit) {
+            (unit->IsFleet() ? sorted.fleets : sorted.armies).push_back(unit);
+        });
+        sorted.stamp = list.GetChangeStamp();
+    }
+#ifndef NDEBUG
+    // A debug build walks the list as well: the kept units must be its own.
+    std::vector<CUnit*> walked;
+    ForEachInPlace(list, [&walked, fleets](CUnit* unit) {
+        if (unit->IsFleet() == fleets)
+            walked.push_back(unit);
+    });
+    if (walked != (fleets ? sorted.fleets : sorted.armies)) {
+        std::fprintf(stderr, "the king's units by kind went stale\n");
+        std::abort();
+    }
+#endif
+    return fleets ? sorted.fleets : sorted.armies;
+}
 
 } // namespace
 
@@ -499,9 +543,9 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     const bool exploring = IsExploring(request);
     std::vector<Candidate> candidates;
     CTerritoryRelations relations(request.destination);
-    ForEachInPlace(country->m_units, [&](CUnit* unit) {
-        if (candidates.size() >= kMaxCandidates || unit->IsFleet() ||
-            unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit))
+    const auto weigh = [&](CUnit* unit) {
+        if (candidates.size() >= kMaxCandidates || unit->GetAIAgent() == requester ||
+            unit->GetLocation() == 0 || !IsUnitFree(*unit))
             return;
         if (exploring ? !unit->CanExplore() : unit->HasExplorerLeader())
             return;
@@ -519,7 +563,12 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         if (unit->GetAIAgent())
             score += 10000.0f;
         candidates.push_back({unit, score});
-    });
+    };
+    for (CUnit* unit : UnitsOfKind(country->m_units, false)) {
+        if (candidates.size() >= kMaxCandidates)
+            break;
+        weigh(unit);
+    }
     SortCandidates(candidates);
     for (const Candidate& candidate : candidates) {
         if (!request.requester || request.IsSatisfied() || !requester->IsActive())
@@ -565,10 +614,9 @@ void CAIKing::GrantFleets(CAIResourceRequest& request) {
     const float limit = PriorityOf(requester) - 1.0f;
     std::vector<Candidate> candidates;
     CTerritoryRelations relations(request.destination);
-    ForEachInPlace(country->m_units, [&](CUnit* unit) {
-        if (candidates.size() >= kMaxCandidates || !unit->IsFleet() ||
-            unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit) ||
-            FleetCargoLoad(*unit) > 0)
+    const auto weigh = [&](CUnit* unit) {
+        if (candidates.size() >= kMaxCandidates || unit->GetAIAgent() == requester ||
+            unit->GetLocation() == 0 || !IsUnitFree(*unit) || FleetCargoLoad(*unit) > 0)
             return;
         if (request.ships <= 0 && unit->GetStrength(0) + unit->GetStrength(1) < 0.1f)
             return;
@@ -590,7 +638,12 @@ void CAIKing::GrantFleets(CAIResourceRequest& request) {
         if (unit->GetAIAgent())
             score += 250000.0f;
         candidates.push_back({unit, score});
-    });
+    };
+    for (CUnit* unit : UnitsOfKind(country->m_units, true)) {
+        if (candidates.size() >= kMaxCandidates)
+            break;
+        weigh(unit);
+    }
     SortCandidates(candidates);
     for (const Candidate& candidate : candidates) {
         if (!request.requester || request.IsSatisfied() || !requester->IsActive())

@@ -3,6 +3,7 @@
 // before the rest.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "ai/king/King.h"
@@ -34,6 +35,46 @@ TEST_F(ArmyGrantsTest, CandidatesInOtherTerritoriesComeAfterByHowTheirsIsLinked)
     for (const auto& [army, searches] : garrison->offers)
         order.push_back(army);
     EXPECT_EQ(order, (std::vector<CUnit*>{&home1, &front1, &front2, &overseas1, &overseas2}));
+}
+
+// A garrison that notes the armies offered to it and turns each down.
+class DecliningGarrison : public CAIGarrisonPlan {
+public:
+    using CAIGarrisonPlan::CAIGarrisonPlan;
+    bool OfferArmy(CUnit* army) override {
+        offered.push_back(army);
+        return false;
+    }
+    std::vector<CUnit*> offered;
+};
+
+// Each time the King serves a request it weighs the armies its country's
+// list of units holds then: one raised or one gone since the last time is
+// offered or not; a fleet never is.
+TEST_F(ArmyGrantsTest, EachServingWeighsTheArmiesTheCountryHoldsThen) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    CLandUnit& home1 = Army(101, 1000, *us);
+    Fleet(101, 5.0f, 0.0f, 0.0f, *us);
+    CLandUnit& overseas = Army(105, 1000, *us);
+    auto* garrison = new DecliningGarrison(&king);
+    garrison->Init(&king);
+    king.AddChild(garrison);
+    garrison->Evaluate(&P(100), home);
+    garrison->StartGarrison(1.0e9f);
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(garrison->offered, (std::vector<CUnit*>{&home1, &overseas}));
+
+    garrison->offered.clear();
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(garrison->offered, (std::vector<CUnit*>{&home1, &overseas})) << "nothing changed";
+
+    garrison->offered.clear();
+    CLandUnit& front = Army(102, 1000, *us);
+    ASSERT_TRUE(us->RemoveUnit(&overseas));
+    const std::unique_ptr<CUnit> gone(&overseas);
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(garrison->offered, (std::vector<CUnit*>{&home1, &front}));
 }
 
 // A General that notes the armies offered to it and turns them down,

@@ -2,10 +2,13 @@
 // them back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "data/DataTree.h"
+#include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "tests/data/TextFormatFixture.h"
 #include "windows/yearbook/YearBook.h"
@@ -116,6 +119,48 @@ TEST_F(YearBookSectionTest, SavedSamplesReadBackToTheSameBytes) {
     EXPECT_EQ(Graph(23)->FindSeries("ENG")->GetCount(), 1);
     EXPECT_EQ(Graph(0)->FindSeries("ENG")->GetCount(), 0) << "a second block starts afresh";
     DeleteAllCountries();
+}
+
+// The monthly hash writes the graph pages from their kept text while no
+// series changed: what the book writes, at two depths in turn, is what its
+// entries written afresh (as a tree) print, after each change of a series:
+// a value appended, a series cut short, a block read anew, none at all.
+TEST_F(YearBookSectionTest, KeptGraphPagesFollowEveryChangeOfTheirSeries) {
+    const auto tax = [] { return Graph(10)->FindSeries("INCOMETAX"); };
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { tax()->Append(1.5f); },
+        [] {},
+        [&] { tax()->Append(-0.25f); },
+        [&] { tax()->count = 1; },
+        [&] { tax()->Append(7.0f); },
+        [&] { Graph(11)->FindSeries("EXPENSEGIFT")->Append(3.0f); },
+        [&] {
+            OpenBlock("{ income = { INCOMETAX = { 4 5 } } }");
+            ASSERT_EQ(ReadYearBookSection(reader), FIELD_BLOCK_END);
+        },
+        [&] { tax()->Append(2.0f); },
+    };
+    // The section alone, and as an entry of a block: its pages a level deeper.
+    const auto printed = [this](bool deeper, bool afresh) {
+        CNodeRef<CDataNode> section(WriteYearBookSection());
+        CDataNode* node = afresh ? section->Clone() : section.Get();
+        if (afresh)
+            EXPECT_EQ(node->AsSavedBlock(), nullptr);
+        if (!deeper)
+            return afresh ? Print(node) : Print(section.Detach());
+        auto* block = new CDataBlock;
+        block->AddChild(new CDataAssignment(KW_EYR, afresh ? node : section.Detach()));
+        return Print(block);
+    };
+    for (const auto& change : changes) {
+        change();
+        for (bool deeper : {false, true, false})
+            for (int write = 0; write < 2; ++write)
+                EXPECT_EQ(printed(deeper, false), printed(deeper, true))
+                    << (deeper ? "a level deeper" : "alone") << ", write " << write << ", "
+                    << tax()->GetCount() << " values";
+    }
 }
 
 // A run without a main screen keeps one book for all its games: a game read

@@ -6,6 +6,7 @@
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
 #include "data/DataTree.h"
+#include "data/KeptText.h"
 #include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "engine/Colours.h"
@@ -186,13 +187,44 @@ CDataBlock* CYearBookGraphPage::MakeNode() {
     return SaveAsTree([this](CSaveWriter& out) { Save(out); });
 }
 
-void CYearBookGraphPage::Save(CSaveWriter& out) {
-    out.Open();
+void CYearBookGraphPage::SaveSeries(CSaveWriter& out) const {
     for (const auto& series : m_series) {
         out.Field(new CDataString(series->GetSeriesName().c_str()));
         series->Save(out);
     }
-    out.Close();
+}
+
+void CYearBookGraphPage::Save(CSaveWriter& out) {
+    CSaveTextWriter* text = out.AsTextWriter();
+    if (!text) {
+        out.Open();
+        SaveSeries(out);
+        out.Close();
+        return;
+    }
+    // The series take a value a year, and the monthly world-state hash
+    // writes the page every month: its text is kept while every series
+    // keeps the values (and count) it was written from.
+    const int32_t indent = text->BlockIndent();
+    bool same = m_kept.indent == indent && m_kept.stamps.size() == m_series.size();
+    for (size_t i = 0; same && i < m_series.size(); ++i)
+        same = m_kept.stamps[i] == std::pair(m_series[i]->GetChangeStamp(), m_series[i]->count);
+    if (same) {
+#ifndef NDEBUG
+        CheckKeptBlockText(
+            m_kept.text, indent, [this](CSaveWriter& fresh) { SaveSeries(fresh); },
+            "a year book graph");
+#endif
+        text->BlockText(m_kept.text);
+        return;
+    }
+    const size_t start = text->OpenBlockText();
+    SaveSeries(out);
+    m_kept.text = text->CloseBlockText(start);
+    m_kept.indent = indent;
+    m_kept.stamps.clear();
+    for (const auto& series : m_series)
+        m_kept.stamps.emplace_back(series->GetChangeStamp(), series->count);
 }
 
 int32_t CYearBookGraphPage::ReadSeriesLines(CFieldReader& in, const char* unknownContext,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Drawable.h"
@@ -116,7 +117,17 @@ protected:
 
 private:
     void EnsureAxes();
+    // The series' "name = { values }" entries.
+    void SaveSeries(CSaveWriter& out) const;
     std::vector<std::unique_ptr<CYearBookGraphSeries>> m_series;
+    // The page's block as last written into a text, with the indent and
+    // each series' change stamp and count it was written from.
+    struct KeptText {
+        std::string text;
+        int32_t indent = -1;
+        std::vector<std::pair<uint64_t, int32_t>> stamps;
+    };
+    KeptText m_kept;
     std::unique_ptr<CSprite> m_verticalAxis;
     std::unique_ptr<CSprite> m_horizontalAxis;
     float m_lastScale = 0.0f;

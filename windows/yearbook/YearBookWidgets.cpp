@@ -30,6 +30,10 @@ std::string FitLabel(CFont& font, const std::string& text, int32_t room) {
     return cut + "...";
 }
 
+// Counts the changes of every series, so that each change of each series
+// has a stamp of its own.
+uint64_t g_seriesChanges = 0;
+
 } // namespace
 
 CYearBookCheckButton::CYearBookCheckButton(uint16_t lineColour, const std::string& labelKey)
@@ -82,10 +86,11 @@ void CYearBookCheckButton::Draw(int32_t param) {
 }
 
 CYearBookGraphSeries::CYearBookGraphSeries(uint16_t seriesColour, const std::string& seriesName)
-    : CYearBookCheckButton(seriesColour, seriesName), lineColour(seriesColour), m_name(seriesName) {
-}
+    : CYearBookCheckButton(seriesColour, seriesName), lineColour(seriesColour), m_name(seriesName),
+      m_changeStamp(++g_seriesChanges) {}
 
 void CYearBookGraphSeries::Append(float value) {
+    m_changeStamp = ++g_seriesChanges;
     if (count < kCapacity)
         m_values[static_cast<size_t>(count++)] = value;
     else

@@ -70,6 +70,9 @@ public:
     int32_t GetCount() const { return count; }
     float GetMaximum() const { return maximum; }
     const std::string& GetSeriesName() const { return m_name; }
+    // A stamp of the values as they stand: Append gives a new one, never
+    // given before to this series or any other.
+    uint64_t GetChangeStamp() const { return m_changeStamp; }
 
     int32_t count = 0;
     uint16_t lineColour = 0;
@@ -81,4 +84,5 @@ public:
 private:
     std::array<float, kCapacity> m_values{};
     std::string m_name;
+    uint64_t m_changeStamp = 0;
 };
