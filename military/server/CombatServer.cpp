@@ -9,6 +9,7 @@
 
 #include "country/core/Country.h"
 #include "country/diplomacy/Relations.h"
+#include "country/rebels/RebelTally.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr int32_t kInterceptBonus = 125;
 constexpr int32_t kBorderBonus = 25;
 constexpr int32_t kBlockadeBonus = 50;
+// The rebels' country number.
+constexpr uint32_t kRebelsNumber = 98;
 
 int32_t FortressLevelOf(const CProvince& province) {
     const CCity* city = province.GetCity();
@@ -311,6 +314,14 @@ void CCombatServer::CreateCombat(CProvince& province, int32_t kind, const Object
     }
     ExecuteAndSendEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id,
                                                          static_cast<uint32_t>(kind), id, today));
+    // The rebels' sieges, and those given up as they began (the besiegers
+    // too few to cover the fortress).
+    if (IsSiegeCombatKind(kind) && first && first->GetOwner() &&
+        first->GetOwner()->GetNumber() == kRebelsNumber) {
+        ++g_rebelTally.siegesBegun;
+        const CCombat* begun = FindCombatById(id);
+        g_rebelTally.siegesUncovered += !begun || begun->ended;
+    }
 }
 
 void CCombatServer::RemoveUnitFromCombats(CCombat& combat, CUnit& unit, uint8_t side) {
