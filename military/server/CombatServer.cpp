@@ -34,11 +34,6 @@ constexpr int32_t kBlockadeBonus = 50;
 // The rebels' country number.
 constexpr uint32_t kRebelsNumber = 98;
 
-int32_t FortressLevelOf(const CProvince& province) {
-    const CCity* city = province.GetCity();
-    return city ? static_cast<int32_t>(city->GetFortress().level) : 0;
-}
-
 // The attackers are strong enough to cover the fortress; a combat that is
 // not a siege never is.
 bool CanCover(CCombat& combat) {
@@ -181,7 +176,7 @@ void CCombatServer::CheckUnitArrival(CUnit& unit, int32_t provinceId) {
     TryJoinCombat(*province, unit);
     if (!unit.IsInCombat())
         TryStartCombat(*province, unit);
-    if (!unit.IsInCombat() && !unit.trespassing && FortressLevelOf(*province) == 0)
+    if (!unit.IsInCombat() && !unit.trespassing && CitySizeOf(*province) == 0)
         province->PostControlChange(unit.GetOwner());
 }
 
@@ -243,7 +238,7 @@ int32_t CCombatServer::CheckSiegeStart(CProvince& province, CUnit& unit) {
         return 0;
     if (!unit.IsPathEmpty() && unit.GetSize() >= kPassingArmySize)
         return 0;
-    if (FortressLevelOf(province) < 1)
+    if (CitySizeOf(province) < 1)
         return 0;
     const int32_t controller = province.GetControllerNumber();
     if (controller < 0 || controller == static_cast<int32_t>(owner->GetNumber()))
