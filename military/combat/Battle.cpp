@@ -24,8 +24,8 @@
 #include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "net/Session.h"
-#include "world/GameNotices.h"
 #include "world/City.h"
+#include "world/GameNotices.h"
 #include "world/Province.h"
 #include "world/ProvinceWork.h"
 
