@@ -517,7 +517,12 @@ void CountSent(const COVEvent& event, PeriodFigures& figures) {
     ++figures.messagesSent;
     const size_t block = COVNetEvent::kBlockHeadSize + event.GetPayloadSize();
     figures.bytesSent += (block + 3) / 4 * 4;
-    figures.collapses += event.GetType() == EVT_COUNTRY_BROKEN;
+    if (event.GetType() == EVT_COUNTRY_BROKEN) {
+        ++figures.collapses;
+        const CCountry* broken = FindCountryById(event.GetReceiver());
+        figures.collapsed += (figures.collapsed.empty() ? "" : " ") +
+                             (broken ? broken->GetTag() : std::string("?"));
+    }
     if (event.GetReceiver() == MakeCountryId(kRebelsCountry)) {
         figures.armiesDefected += event.GetType() == EVT_SWITCH_ALLEGIANCE;
         figures.rebelSiegesWon += event.GetType() == EVT_PROVSIEGEWON;
@@ -634,8 +639,9 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " alliances formed; " << period.coloniesFounded << " colonies founded; "
             << period.unitsRaised << " units raised; " << period.blockadesBegun
             << " blockades begun; " << period.manufactoriesCompleted << " manufactories completed; "
-            << period.collapses << " countries collapsed, " << period.nationsRisen
-            << " new nations\n";
+            << period.collapses << " countries collapsed"
+            << (period.collapsed.empty() ? "" : " (" + period.collapsed + ")") << ", "
+            << period.nationsRisen << " new nations\n";
         out << "  rebels: " << period.revolts << " revolts (" << period.revoltsHeldAtOnce
             << " provinces passed to the rebels as they rose), " << period.civilWars
             << " civil wars (" << period.armiesDefected << " armies went over); "

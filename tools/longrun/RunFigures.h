@@ -85,6 +85,7 @@ struct PeriodFigures {
     uint32_t blockadesBegun = 0;         // ports that became blockaded
     uint32_t manufactoriesCompleted = 0; // cities whose manufactory was finished
     uint32_t collapses = 0;              // countries broken by their rebels
+    std::string collapsed;               // their tags, in the order they broke
     uint32_t nationsRisen = 0;           // countries that came into being
     // The rebels' road to a collapse: revolts, what their armies did, and
     // how much of a country they held.

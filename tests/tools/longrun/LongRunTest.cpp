@@ -217,6 +217,7 @@ TEST(LongRunReport, TheWatchCountsNewNationsAndTheSentCollapses) {
     longrun::CountSent(COVSimpleEvent(EVT_COUNTRY_BROKEN, MakeCountryId(40)), figures);
     longrun::CountSent(COVSimpleEvent(EVT_CREATE_BANK, MakeCountryId(40)), figures);
     EXPECT_EQ(figures.collapses, 1u);
+    EXPECT_EQ(figures.collapsed, CountryOfNumber(40)->GetTag());
     EXPECT_EQ(figures.messagesSent, 2u);
     DeleteAllCountries();
 }
