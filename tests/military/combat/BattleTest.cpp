@@ -79,6 +79,19 @@ protected:
                 line.fill(2);
     }
 
+    // The two join the battle, which starts and runs its days until it
+    // ends, ten days at the most.
+    static void Fight(CCombat& combat, CLandUnit& attacker, CLandUnit& defender) {
+        combat.RequestJoinAttackers(&attacker);
+        combat.RequestJoinDefenders(&defender);
+        const ObjectId id = combat.GetId();
+        ExecuteAndSendEvent(
+            std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id, kCombatLand, id, CDate()));
+        for (int day = 0; day < 10 && !combat.ended; ++day)
+            ExecuteEvent(
+                std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
+    }
+
     // A land battle of fixed strengths, held by the test.
     CCombat& FixedBattle(float fire, float shock) {
         m_fixed = std::make_unique<CCombat>(*m_plains, kCombatLand,
@@ -206,15 +219,9 @@ TEST_F(BattleTest, ABrokenSideRetreatsAndTheOtherWinsTheBattle) {
     CCombat& combat = FixedBattle(0.0f, 3000.0f);
     CLandUnit& a = ArmyWith(20000, 3.0f, nullptr);
     CLandUnit& d = ArmyWith(5000, 1.5f, nullptr, kNeutral);
-    combat.RequestJoinAttackers(&a);
-    combat.RequestJoinDefenders(&d);
+    Fight(combat, a, d);
     const ObjectId id = combat.GetId();
-    ExecuteAndSendEvent(
-        std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id, kCombatLand, id, CDate()));
     EXPECT_EQ(combat.GetName(), "Combat " + std::to_string(id.number) + " in Prov10");
-    for (int day = 0; day < 10 && !combat.ended; ++day)
-        ExecuteEvent(
-            std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
     EXPECT_TRUE(combat.ended);
     EXPECT_TRUE(combat.Defenders().finished);
     EXPECT_FALSE(combat.Attackers().finished);
@@ -255,16 +262,8 @@ TEST_F(BattleTest, ABattleWonGivesTheProvinceWhereNoFortressStands) {
             Fortify(*m_plains, c.fortress);
         Own(*m_plains, kNeutral);
         CCombat& combat = FixedBattle(0.0f, 3000.0f);
-        CLandUnit& a = ArmyWith(20000, 3.0f, nullptr, c.winner);
-        CLandUnit& d = ArmyWith(5000, 1.5f, nullptr, kNeutral);
-        combat.RequestJoinAttackers(&a);
-        combat.RequestJoinDefenders(&d);
-        const ObjectId id = combat.GetId();
-        ExecuteAndSendEvent(
-            std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id, kCombatLand, id, CDate()));
-        for (int day = 0; day < 20 && !combat.ended; ++day)
-            ExecuteEvent(
-                std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
+        Fight(combat, ArmyWith(20000, 3.0f, nullptr, c.winner),
+              ArmyWith(5000, 1.5f, nullptr, kNeutral));
         ASSERT_TRUE(combat.ended);
         ASSERT_TRUE(combat.Defenders().finished);
         EXPECT_EQ(m_plains->GetControllerNumber(), c.controller);
