@@ -307,12 +307,13 @@ void CCombatServer::CreateCombat(CProvince& province, int32_t kind, const Object
             combat->AssignUnit(*unit);
         }
     }
+    // The rebels' sieges, and those given up as they began (the besiegers
+    // too few to cover the fortress, who may be gone once it has started).
+    const bool rebelSiege = IsSiegeCombatKind(kind) && first && first->GetOwner() &&
+                            first->GetOwner()->GetNumber() == kRebelsNumber;
     ExecuteAndSendEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id,
                                                          static_cast<uint32_t>(kind), id, today));
-    // The rebels' sieges, and those given up as they began (the besiegers
-    // too few to cover the fortress).
-    if (IsSiegeCombatKind(kind) && first && first->GetOwner() &&
-        first->GetOwner()->GetNumber() == kRebelsNumber) {
+    if (rebelSiege) {
         ++g_rebelTally.siegesBegun;
         const CCombat* begun = FindCombatById(id);
         g_rebelTally.siegesUncovered += !begun || begun->ended;

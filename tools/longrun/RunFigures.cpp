@@ -520,8 +520,8 @@ void CountSent(const COVEvent& event, PeriodFigures& figures) {
     if (event.GetType() == EVT_COUNTRY_BROKEN) {
         ++figures.collapses;
         const CCountry* broken = FindCountryById(event.GetReceiver());
-        figures.collapsed += (figures.collapsed.empty() ? "" : " ") +
-                             (broken ? broken->GetTag() : std::string("?"));
+        figures.collapsed +=
+            (figures.collapsed.empty() ? "" : " ") + (broken ? broken->GetTag() : std::string("?"));
     }
     if (event.GetReceiver() == MakeCountryId(kRebelsCountry)) {
         figures.armiesDefected += event.GetType() == EVT_SWITCH_ALLEGIANCE;
@@ -745,7 +745,8 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"civil_wars\": " << p.civilWars << ", \"armies_defected\": " << p.armiesDefected
             << ", \"sieges_begun\": " << p.rebelSieges
             << ", \"sieges_given_up_at_once\": " << p.rebelSiegesUncovered
-            << ", \"sieges_won\": " << p.rebelSiegesWon << ", \"battles_won\": " << p.rebelBattlesWon
+            << ", \"sieges_won\": " << p.rebelSiegesWon
+            << ", \"battles_won\": " << p.rebelBattlesWon
             << ", \"provinces_taken\": " << p.provincesToRebels
             << ", \"most_armies\": " << p.mostRebelArmies
             << ", \"most_provinces\": " << p.mostRebelProvinces

@@ -89,17 +89,17 @@ struct PeriodFigures {
     uint32_t nationsRisen = 0;           // countries that came into being
     // The rebels' road to a collapse: revolts, what their armies did, and
     // how much of a country they held.
-    uint32_t revolts = 0;               // rebel armies raised by the revolt rolls
-    uint32_t revoltsHeldAtOnce = 0;     // provinces that passed to the rebels as the revolt rose
-    uint32_t civilWars = 0;             // civil wars the stability roll brought
-    uint32_t armiesDefected = 0;        // armies gone over to the rebels
-    uint32_t rebelSieges = 0;           // sieges rebel armies began
-    uint32_t rebelSiegesUncovered = 0;  // of those, given up at once: too few to cover the fortress
-    uint32_t rebelSiegesWon = 0;        // sieges the rebels won
-    uint32_t rebelBattlesWon = 0;       // field battles the rebels won
-    uint32_t provincesToRebels = 0;     // provinces that came under the rebels' control
-    uint32_t mostRebelArmies = 0;       // rebel armies at a month's start, at most
-    uint32_t mostRebelProvinces = 0;    // provinces the rebels held at a month's start, at most
+    uint32_t revolts = 0;              // rebel armies raised by the revolt rolls
+    uint32_t revoltsHeldAtOnce = 0;    // provinces that passed to the rebels as the revolt rose
+    uint32_t civilWars = 0;            // civil wars the stability roll brought
+    uint32_t armiesDefected = 0;       // armies gone over to the rebels
+    uint32_t rebelSieges = 0;          // sieges rebel armies began
+    uint32_t rebelSiegesUncovered = 0; // of those, given up at once: too few to cover the fortress
+    uint32_t rebelSiegesWon = 0;       // sieges the rebels won
+    uint32_t rebelBattlesWon = 0;      // field battles the rebels won
+    uint32_t provincesToRebels = 0;    // provinces that came under the rebels' control
+    uint32_t mostRebelArmies = 0;      // rebel armies at a month's start, at most
+    uint32_t mostRebelProvinces = 0;   // provinces the rebels held at a month's start, at most
     // The country of which the rebels held the most provinces at a month's
     // start (the first month of the most), and its cities then: a country
     // breaks up when the rebels hold more of its provinces than it controls
@@ -179,7 +179,7 @@ private:
     // Each country's land, naval, infrastructure and trade levels, by
     // number; -1 where no country stands (and so no nation had risen).
     std::vector<std::array<int32_t, 4>> m_levels;
-    AITally m_tally;                 // the tallies at the last look
+    AITally m_tally; // the tallies at the last look
     RebelTally m_rebelTally;
     std::vector<int32_t> m_rebelHeld; // the provinces the rebels held at the last look, sorted
     void NoteRebels(PeriodFigures& figures, bool newMonth);

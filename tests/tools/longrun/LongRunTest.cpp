@@ -12,9 +12,9 @@
 #include <string>
 
 #include "ai/AITally.h"
-#include "country/rebels/RebelTally.h"
 #include "country/core/Country.h"
 #include "country/economy/Technology.h"
+#include "country/rebels/RebelTally.h"
 #include "country/seams/CountryMissions.h"
 #include "data/GameFile.h"
 #include "dialogs/events/HistoricalEvents.h"
