@@ -500,12 +500,19 @@ void TellListeners(uint32_t kind, uint32_t a, uint32_t b) {
 }
 
 // Called from the unit's base destructor: its kind can no longer be asked,
-// so it leaves both lists of its holder.
+// so it leaves both lists of its holder, the list that holds it first: a
+// holder weighs what it keeps as a unit leaves, and must no longer find it.
 void UnitGone(CUnit& unit) {
     if (CAIAgent* agent = unit.GetAIAgent()) {
         unit.SetAIAgent(nullptr);
-        agent->RemoveFleet(&unit);
-        agent->RemoveArmy(&unit);
+        const CUnitList* fleets = agent->GetFleets();
+        if (fleets && fleets->Contains(&unit)) {
+            agent->RemoveFleet(&unit);
+            agent->RemoveArmy(&unit);
+        } else {
+            agent->RemoveArmy(&unit);
+            agent->RemoveFleet(&unit);
+        }
     }
     const std::vector<CAIAgent*> rejecting = unit.aiRejectedBy;
     unit.aiRejectedBy.clear();

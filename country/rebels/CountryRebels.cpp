@@ -12,6 +12,7 @@
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/Relations.h"
 #include "country/diplomacy/War.h"
+#include "country/rebels/RebelTally.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/Random.h"
 #include "engine/TextDatabase.h"
@@ -31,6 +32,7 @@
 #include "world/TradingPost.h"
 
 bool g_noRevolts = false;
+RebelTally g_rebelTally;
 ReplacedCountryPair g_replacedCountry;
 int32_t (*g_revoltRiskOf)(const CProvince& province) = [](const CProvince& province) {
     return province.GetRevoltRisk();
@@ -263,6 +265,7 @@ void CCountry::RevoltPass(int32_t bonus) {
         level, static_cast<int32_t>(m_ownedProvinces.GetCount()), m_number, m_major != 0);
     if (GameRand() % 10000 >= chance)
         return;
+    ++g_rebelTally.civilWars;
 
     // Civil war: half the armies and a quarter of the provinces go over.
     std::vector<ObjectId> armies;
@@ -350,6 +353,7 @@ void CCountry::RaiseRevolt(int32_t provinceId) {
     if (city && province->GetControllerNumber() == province->GetOwnerNumber() &&
         GameRand() % 100 < std::min(40, 4 * risk) + 1) {
         PostAndSendEventNow(ControlChange(kRebelCountry, provinceId));
+        ++g_rebelTally.revoltsHeldAtOnce;
         // The halving keeps the army at its least size.
         infantry = std::max(infantry / 2.0, 100.0);
         cavalry /= 2.0;
@@ -368,6 +372,7 @@ void CCountry::RaiseRevolt(int32_t provinceId) {
     payload.Set(COVArmyEvent::kCavalry, ToCount(cavalry));
     payload.Set(COVArmyEvent::kArtillery, ToCount(artillery));
     PostAndSendEventNow(std::move(event));
+    ++g_rebelTally.revoltsRaised;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "country/core/Country.h"
 #include "country/diplomacy/Relations.h"
+#include "country/rebels/RebelTally.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
@@ -30,11 +31,8 @@ namespace {
 constexpr int32_t kInterceptBonus = 125;
 constexpr int32_t kBorderBonus = 25;
 constexpr int32_t kBlockadeBonus = 50;
-
-int32_t FortressLevelOf(const CProvince& province) {
-    const CCity* city = province.GetCity();
-    return city ? static_cast<int32_t>(city->GetFortress().level) : 0;
-}
+// The rebels' country number.
+constexpr uint32_t kRebelsNumber = 98;
 
 // The attackers are strong enough to cover the fortress; a combat that is
 // not a siege never is.
@@ -178,7 +176,7 @@ void CCombatServer::CheckUnitArrival(CUnit& unit, int32_t provinceId) {
     TryJoinCombat(*province, unit);
     if (!unit.IsInCombat())
         TryStartCombat(*province, unit);
-    if (!unit.IsInCombat() && !unit.trespassing && FortressLevelOf(*province) == 0)
+    if (!unit.IsInCombat() && !unit.trespassing && CitySizeOf(*province) == 0)
         province->PostControlChange(unit.GetOwner());
 }
 
@@ -240,7 +238,7 @@ int32_t CCombatServer::CheckSiegeStart(CProvince& province, CUnit& unit) {
         return 0;
     if (!unit.IsPathEmpty() && unit.GetSize() >= kPassingArmySize)
         return 0;
-    if (FortressLevelOf(province) < 1)
+    if (CitySizeOf(province) < 1)
         return 0;
     const int32_t controller = province.GetControllerNumber();
     if (controller < 0 || controller == static_cast<int32_t>(owner->GetNumber()))
@@ -309,8 +307,17 @@ void CCombatServer::CreateCombat(CProvince& province, int32_t kind, const Object
             combat->AssignUnit(*unit);
         }
     }
+    // The rebels' sieges, and those given up as they began (the besiegers
+    // too few to cover the fortress, who may be gone once it has started).
+    const bool rebelSiege = IsSiegeCombatKind(kind) && first && first->GetOwner() &&
+                            first->GetOwner()->GetNumber() == kRebelsNumber;
     ExecuteAndSendEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id,
                                                          static_cast<uint32_t>(kind), id, today));
+    if (rebelSiege) {
+        ++g_rebelTally.siegesBegun;
+        const CCombat* begun = FindCombatById(id);
+        g_rebelTally.siegesUncovered += !begun || begun->ended;
+    }
 }
 
 void CCombatServer::RemoveUnitFromCombats(CCombat& combat, CUnit& unit, uint8_t side) {

@@ -271,6 +271,42 @@ TEST_F(MilitaryMinisterTest, AtWarTheGeneralSendsItsArmyAgainstTheEnemysFortress
     EXPECT_TRUE(!army.IsPathEmpty() || army.GetLocation() != 100);
 }
 
+// A unit that goes while a running combat plan holds it (the kill message
+// deletes it) leaves the plan, which weighs its power anew without it: the
+// unit, half gone, is asked nothing, whether an army of a land plan or a
+// fleet of a naval one.
+template <class Plan> struct RunningPlan : Plan {
+    using Plan::Plan;
+    void Run() { this->active = true; }
+};
+
+TEST_F(MilitaryMinisterTest, AUnitGoneLeavesItsRunningCombatPlanUnasked) {
+    us->GetKing()->Start();
+    CAIGeneral& general = HomeGeneral();
+    auto* land = new RunningPlan<CAILandAttackPlan>(us->GetKing());
+    land->Init(&general);
+    land->Run();
+    auto* naval = new RunningPlan<CAINavalAttackPlan>(us->GetKing());
+    naval->Init(&general);
+    naval->Run();
+    CLandUnit& army = Army(100, 30000, *us);
+    CLandUnit& stays = Army(100, 20000, *us);
+    CNavalUnit& fleet = Fleet(100, 10, 0, 0, *us);
+    land->AcceptUnit(&army);
+    land->AcceptUnit(&stays);
+    naval->AcceptUnit(&fleet);
+    ASSERT_EQ(land->GetArmies()->GetCount(), 2u);
+    ASSERT_EQ(naval->GetFleets()->GetCount(), 1u);
+    for (CUnit* unit : {static_cast<CUnit*>(&army), static_cast<CUnit*>(&fleet)}) {
+        us->RemoveUnit(unit);
+        delete unit;
+    }
+    EXPECT_EQ(land->GetArmies()->GetCount(), 1u);
+    EXPECT_EQ(naval->GetFleets()->GetCount(), 0u);
+    delete land;
+    delete naval;
+}
+
 TEST_F(MilitaryMinisterTest, GarrisonsStandInPeaceAndAreCancelledAtWar) {
     us->m_treasury = 0.0f;
     us->GetKing()->Start();

@@ -9,6 +9,7 @@
 
 #include "country/core/Country.h"
 #include "country/rebels/CountryRebels.h"
+#include "country/rebels/RebelTally.h"
 #include "data/ScenarioHeader.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
@@ -211,7 +212,9 @@ TEST_F(RebelsTest, ACivilWarHandsAQuarterOfTheProvincesToTheRebels) {
             break;
     }
     GameSrand(seed);
+    const uint64_t civilWars = g_rebelTally.civilWars;
     land.RevoltPass(-1000);
+    EXPECT_EQ(g_rebelTally.civilWars, civilWars + 1); // the long-run report's count
     const auto changes = DeliveredOfType(EVT_PROVCHANGECONTROL);
     EXPECT_LT(changes.size(), ids.size());
     for (const Delivered& change : changes)
@@ -286,7 +289,9 @@ TEST_F(RebelsTest, AProvinceGoingOverFirstStillLeavesAHundredFoot) {
     hamlet.SetCity(std::move(city));
     s_risk = 10; // 41 in 100
     bool wentOver = false;
-    for (uint32_t seed = 0; seed < 200 && !wentOver; ++seed) {
+    const RebelTally before = g_rebelTally;
+    uint32_t seed = 0;
+    for (; seed < 200 && !wentOver; ++seed) {
         g_scheduler.Clear();
         GameSrand(seed);
         land.RaiseRevolt(20);
@@ -297,6 +302,9 @@ TEST_F(RebelsTest, AProvinceGoingOverFirstStillLeavesAHundredFoot) {
         EXPECT_LE(ArmyOf(*armies[0]).infantry, 150u);
     }
     ASSERT_TRUE(wentOver);
+    // The long-run report counts each revolt, and the one province gone over.
+    EXPECT_EQ(g_rebelTally.revoltsRaised, before.revoltsRaised + seed);
+    EXPECT_EQ(g_rebelTally.revoltsHeldAtOnce, before.revoltsHeldAtOnce + 1);
     const auto change = QueuedOfType(EVT_PROVCHANGECONTROL);
     EXPECT_EQ(change[0]->GetReceiver(), MakeCountryId(kRebelCountry));
     EXPECT_EQ(ArmyOf(*QueuedOfType(EVT_CREATE_ARMY)[0]).infantry, 100u);

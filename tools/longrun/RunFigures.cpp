@@ -11,6 +11,7 @@
 
 #include "ai/AIAgent.h"
 #include "ai/AICountry.h"
+#include "ai/CountryVariants.h"
 #include "ai/king/King.h"
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
@@ -22,6 +23,7 @@
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
+#include "net/Senders.h"
 #include "world/City.h"
 #include "world/Province.h"
 #include "world/ProvinceChanges.h"
@@ -188,14 +190,22 @@ template <class List> std::vector<uint64_t> SortedIds(const List& list) {
 }
 
 // The number of ids of the first list missing from the second (both sorted).
-uint32_t CountMissing(const std::vector<uint64_t>& from, const std::vector<uint64_t>& in) {
+template <class Id> uint32_t CountMissing(const std::vector<Id>& from, const std::vector<Id>& in) {
     uint32_t missing = 0;
     auto at = in.begin();
-    for (const uint64_t id : from) {
+    for (const Id id : from) {
         at = std::lower_bound(at, in.end(), id);
         missing += at == in.end() || *at != id;
     }
     return missing;
+}
+
+// The province ids of a list, sorted.
+std::vector<int32_t> SortedProvinces(const CIntList& list) {
+    std::vector<int32_t> ids;
+    Walk(list, [&ids](int32_t id) { ids.push_back(id); });
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 // A country's list of units: ready (slot 2n) or in development (2n + 1);
@@ -280,6 +290,10 @@ void WorldEventWatch::Start() {
     TechLevels(m_levels);
     m_month = g_gameTimer ? g_gameTimer->GetDate().year * 12 + g_gameTimer->GetDate().month : -1;
     m_tally = g_aiTally;
+    m_rebelTally = g_rebelTally;
+    m_rebelHeld.clear();
+    if (const CCountry* rebels = CountryOfNumber(kRebelsCountry))
+        m_rebelHeld = SortedProvinces(rebels->m_controlledProvinces);
 }
 
 void WorldEventWatch::NoteDay(PeriodFigures& figures) {
@@ -335,11 +349,13 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     }
     const int32_t month =
         g_gameTimer ? g_gameTimer->GetDate().year * 12 + g_gameTimer->GetDate().month : -1;
-    if (month != m_month) {
+    const bool newMonth = month != m_month;
+    if (newMonth) {
         m_month = month;
         for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
             figures.pirateLosses += 0.5 * g_provinces[static_cast<size_t>(id)].piracy;
     }
+    NoteRebels(figures, newMonth);
     const AITally& now = g_aiTally;
     figures.fleetsBuilt += now.fleetsBuilt - m_tally.fleetsBuilt;
     figures.callsToArmsSent += now.callsToArmsSent - m_tally.callsToArmsSent;
@@ -352,6 +368,42 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     figures.mergesRequested += now.mergesRequested - m_tally.mergesRequested;
     figures.mergesRefused += now.mergesRefused - m_tally.mergesRefused;
     m_tally = now;
+}
+
+void WorldEventWatch::NoteRebels(PeriodFigures& figures, bool newMonth) {
+    const RebelTally& now = g_rebelTally;
+    figures.revolts += static_cast<uint32_t>(now.revoltsRaised - m_rebelTally.revoltsRaised);
+    figures.revoltsHeldAtOnce +=
+        static_cast<uint32_t>(now.revoltsHeldAtOnce - m_rebelTally.revoltsHeldAtOnce);
+    figures.civilWars += static_cast<uint32_t>(now.civilWars - m_rebelTally.civilWars);
+    figures.rebelSieges += static_cast<uint32_t>(now.siegesBegun - m_rebelTally.siegesBegun);
+    figures.rebelSiegesUncovered +=
+        static_cast<uint32_t>(now.siegesUncovered - m_rebelTally.siegesUncovered);
+    m_rebelTally = now;
+
+    const CCountry* rebels = CountryOfNumber(kRebelsCountry);
+    if (!rebels)
+        return;
+    // The rebels' provinces are few: kept whole, day by day.
+    std::vector<int32_t> held = SortedProvinces(rebels->m_controlledProvinces);
+    figures.provincesToRebels += CountMissing(held, m_rebelHeld);
+    m_rebelHeld.swap(held);
+    if (!newMonth)
+        return;
+    figures.mostRebelArmies =
+        std::max(figures.mostRebelArmies, static_cast<uint32_t>(rebels->m_units.GetCount()));
+    figures.mostRebelProvinces =
+        std::max(figures.mostRebelProvinces, static_cast<uint32_t>(m_rebelHeld.size()));
+    for (const CCountry* country : g_countries) {
+        if (!country || country == rebels)
+            continue;
+        const int32_t count = country->CountRebelProvinces();
+        if (count <= 0 || static_cast<uint32_t>(count) <= figures.mostHeld)
+            continue;
+        figures.mostHeld = static_cast<uint32_t>(count);
+        figures.mostHeldCities = static_cast<uint32_t>(country->CountProvincesWithoutColony());
+        figures.mostHeldTag = country->GetTag();
+    }
 }
 
 void WorldEventWatch::NoteProvince(int32_t id, PeriodFigures& figures) {
@@ -465,7 +517,17 @@ void CountSent(const COVEvent& event, PeriodFigures& figures) {
     ++figures.messagesSent;
     const size_t block = COVNetEvent::kBlockHeadSize + event.GetPayloadSize();
     figures.bytesSent += (block + 3) / 4 * 4;
-    figures.collapses += event.GetType() == EVT_COUNTRY_BROKEN;
+    if (event.GetType() == EVT_COUNTRY_BROKEN) {
+        ++figures.collapses;
+        const CCountry* broken = FindCountryById(event.GetReceiver());
+        figures.collapsed +=
+            (figures.collapsed.empty() ? "" : " ") + (broken ? broken->GetTag() : std::string("?"));
+    }
+    if (event.GetReceiver() == MakeCountryId(kRebelsCountry)) {
+        figures.armiesDefected += event.GetType() == EVT_SWITCH_ALLEGIANCE;
+        figures.rebelSiegesWon += event.GetType() == EVT_PROVSIEGEWON;
+        figures.rebelBattlesWon += event.GetType() == EVT_PROVBATTLEWON;
+    }
 }
 
 bool IsFleetInLandWithoutPort(const CUnit& unit) {
@@ -577,8 +639,22 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " alliances formed; " << period.coloniesFounded << " colonies founded; "
             << period.unitsRaised << " units raised; " << period.blockadesBegun
             << " blockades begun; " << period.manufactoriesCompleted << " manufactories completed; "
-            << period.collapses << " countries collapsed, " << period.nationsRisen
-            << " new nations\n";
+            << period.collapses << " countries collapsed"
+            << (period.collapsed.empty() ? "" : " (" + period.collapsed + ")") << ", "
+            << period.nationsRisen << " new nations\n";
+        out << "  rebels: " << period.revolts << " revolts (" << period.revoltsHeldAtOnce
+            << " provinces passed to the rebels as they rose), " << period.civilWars
+            << " civil wars (" << period.armiesDefected << " armies went over); "
+            << period.rebelSieges << " sieges begun (" << period.rebelSiegesUncovered
+            << " given up at once, too few to cover the fortress), " << period.rebelSiegesWon
+            << " won; " << period.rebelBattlesWon << " battles won; " << period.provincesToRebels
+            << " provinces came under the rebels; at a month's start at most "
+            << period.mostRebelArmies << " rebel armies and " << period.mostRebelProvinces
+            << " provinces held";
+        if (period.mostHeld > 0)
+            out << ", of one country at most " << period.mostHeld << " (" << period.mostHeldTag
+                << ", then controlling " << period.mostHeldCities << " cities)";
+        out << "\n";
         out << "  technology levels gained: " << period.levelsAdvanced[TECH_LAND] << " land, "
             << period.levelsAdvanced[TECH_NAVAL] << " naval, " << period.levelsAdvanced[TECH_INFRA]
             << " infrastructure, " << period.levelsAdvanced[TECH_TRADE] << " trade\n";
@@ -664,6 +740,19 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"last_year_income\": " << Fixed(p.lastYearIncome, 2)
             << ", \"manufactories_completed\": " << p.manufactoriesCompleted
             << ", \"collapses\": " << p.collapses << ", \"new_nations\": " << p.nationsRisen
+            << ",\n     \"rebels\": {\"revolts\": " << p.revolts
+            << ", \"passed_at_once\": " << p.revoltsHeldAtOnce
+            << ", \"civil_wars\": " << p.civilWars << ", \"armies_defected\": " << p.armiesDefected
+            << ", \"sieges_begun\": " << p.rebelSieges
+            << ", \"sieges_given_up_at_once\": " << p.rebelSiegesUncovered
+            << ", \"sieges_won\": " << p.rebelSiegesWon
+            << ", \"battles_won\": " << p.rebelBattlesWon
+            << ", \"provinces_taken\": " << p.provincesToRebels
+            << ", \"most_armies\": " << p.mostRebelArmies
+            << ", \"most_provinces\": " << p.mostRebelProvinces
+            << ", \"most_of_one_country\": " << p.mostHeld
+            << ", \"most_held_country\": " << JsonText(p.mostHeldTag)
+            << ", \"its_cities\": " << p.mostHeldCities << "}"
             << ",\n     \"levels_gained\": {\"land\": " << p.levelsAdvanced[TECH_LAND]
             << ", \"naval\": " << p.levelsAdvanced[TECH_NAVAL]
             << ", \"infrastructure\": " << p.levelsAdvanced[TECH_INFRA]

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/AITally.h"
+#include "country/rebels/RebelTally.h"
 #include "world/ProvinceChanges.h"
 
 class CDate;
@@ -84,7 +85,28 @@ struct PeriodFigures {
     uint32_t blockadesBegun = 0;         // ports that became blockaded
     uint32_t manufactoriesCompleted = 0; // cities whose manufactory was finished
     uint32_t collapses = 0;              // countries broken by their rebels
+    std::string collapsed;               // their tags, in the order they broke
     uint32_t nationsRisen = 0;           // countries that came into being
+    // The rebels' road to a collapse: revolts, what their armies did, and
+    // how much of a country they held.
+    uint32_t revolts = 0;              // rebel armies raised by the revolt rolls
+    uint32_t revoltsHeldAtOnce = 0;    // provinces that passed to the rebels as the revolt rose
+    uint32_t civilWars = 0;            // civil wars the stability roll brought
+    uint32_t armiesDefected = 0;       // armies gone over to the rebels
+    uint32_t rebelSieges = 0;          // sieges rebel armies began
+    uint32_t rebelSiegesUncovered = 0; // of those, given up at once: too few to cover the fortress
+    uint32_t rebelSiegesWon = 0;       // sieges the rebels won
+    uint32_t rebelBattlesWon = 0;      // field battles the rebels won
+    uint32_t provincesToRebels = 0;    // provinces that came under the rebels' control
+    uint32_t mostRebelArmies = 0;      // rebel armies at a month's start, at most
+    uint32_t mostRebelProvinces = 0;   // provinces the rebels held at a month's start, at most
+    // The country of which the rebels held the most provinces at a month's
+    // start (the first month of the most), and its cities then: a country
+    // breaks up when the rebels hold more of its provinces than it controls
+    // cities that are no colonies.
+    std::string mostHeldTag;
+    uint32_t mostHeld = 0;
+    uint32_t mostHeldCities = 0;
     // Technology levels gained, summed over the countries, by track: land,
     // naval, infrastructure, trade (the tracks' own order).
     uint32_t levelsAdvanced[4] = {};
@@ -121,8 +143,9 @@ struct PeriodFigures {
 };
 
 // Counts a message the host sends to the other machines in the period: its
-// block's bytes, and a country's collapse (the host sends each country it
-// breaks).
+// block's bytes, a country's collapse (the host sends each country it
+// breaks), armies that go over to the rebels and the sieges and battles
+// the rebels win.
 void CountSent(const COVEvent& event, PeriodFigures& figures);
 
 // The unit is a fleet that stands in a land province without a port, where
@@ -132,8 +155,9 @@ bool IsFleetInLandWithoutPort(const CUnit& unit);
 // Watches the world day by day for wars that begin and end, alliances that
 // form, colonies that are founded, units that are raised, ports that become
 // blockaded, manufactories that are finished, technology levels that are
-// gained and nations that come into being, at each new month for the trade
-// lost to pirates, and takes what the computer players did from their
+// gained, nations that come into being and provinces the rebels take, at
+// each new month for the trade lost to pirates and what the rebels hold,
+// and takes what the computer players and the revolts did from their
 // tallies, and counts them in the period.
 class WorldEventWatch {
 public:
@@ -155,7 +179,10 @@ private:
     // Each country's land, naval, infrastructure and trade levels, by
     // number; -1 where no country stands (and so no nation had risen).
     std::vector<std::array<int32_t, 4>> m_levels;
-    AITally m_tally;                 // the tallies at the last look
+    AITally m_tally; // the tallies at the last look
+    RebelTally m_rebelTally;
+    std::vector<int32_t> m_rebelHeld; // the provinces the rebels held at the last look, sorted
+    void NoteRebels(PeriodFigures& figures, bool newMonth);
     int32_t m_month = -1;            // the month last noted
     std::vector<uint64_t> m_scratch; // the day's ids, kept for its room
 

@@ -79,6 +79,19 @@ protected:
                 line.fill(2);
     }
 
+    // The two join the battle, which starts and runs its days until it
+    // ends, ten days at the most.
+    static void Fight(CCombat& combat, CLandUnit& attacker, CLandUnit& defender) {
+        combat.RequestJoinAttackers(&attacker);
+        combat.RequestJoinDefenders(&defender);
+        const ObjectId id = combat.GetId();
+        ExecuteAndSendEvent(
+            std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id, kCombatLand, id, CDate()));
+        for (int day = 0; day < 10 && !combat.ended; ++day)
+            ExecuteEvent(
+                std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
+    }
+
     // A land battle of fixed strengths, held by the test.
     CCombat& FixedBattle(float fire, float shock) {
         m_fixed = std::make_unique<CCombat>(*m_plains, kCombatLand,
@@ -206,15 +219,9 @@ TEST_F(BattleTest, ABrokenSideRetreatsAndTheOtherWinsTheBattle) {
     CCombat& combat = FixedBattle(0.0f, 3000.0f);
     CLandUnit& a = ArmyWith(20000, 3.0f, nullptr);
     CLandUnit& d = ArmyWith(5000, 1.5f, nullptr, kNeutral);
-    combat.RequestJoinAttackers(&a);
-    combat.RequestJoinDefenders(&d);
+    Fight(combat, a, d);
     const ObjectId id = combat.GetId();
-    ExecuteAndSendEvent(
-        std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id, kCombatLand, id, CDate()));
     EXPECT_EQ(combat.GetName(), "Combat " + std::to_string(id.number) + " in Prov10");
-    for (int day = 0; day < 10 && !combat.ended; ++day)
-        ExecuteEvent(
-            std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
     EXPECT_TRUE(combat.ended);
     EXPECT_TRUE(combat.Defenders().finished);
     EXPECT_FALSE(combat.Attackers().finished);
@@ -223,6 +230,48 @@ TEST_F(BattleTest, ABrokenSideRetreatsAndTheOtherWinsTheBattle) {
     const float morale = combat.Attackers().morale;
     ExecuteEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_PHASE, id, kCombatLand, id, CDate()));
     EXPECT_EQ(combat.Attackers().morale, morale);
+}
+
+// A land battle won gives the province to the winner where no fortress
+// stands (no city, or a city whose fortress level is below 1); a fortress
+// of level 1 or more falls to a siege alone. The rebels who beat the
+// owner's army in an unwalled town hold it.
+TEST_F(BattleTest, ABattleWonGivesTheProvinceWhereNoFortressStands) {
+    struct Case {
+        const char* what;
+        bool city;
+        float fortress;
+        int32_t winner;
+        int32_t controller;
+    } cases[] = {
+        {"open land", false, 0.0f, kPlayer, kPlayer},
+        {"an unwalled town", true, 0.0f, kPlayer, kPlayer},
+        {"a town of fortress level 0.9", true, 0.9f, kPlayer, kPlayer},
+        {"a fortress of level 1", true, 1.0f, kPlayer, kNeutral},
+        {"rebels in an unwalled town", true, 0.0f, 98, 98},
+    };
+    AddCountry(std::make_unique<CCountry>(98));
+    Country(kPlayer).SetAtWarWith(kNeutral);
+    Country(kNeutral).SetAtWarWith(kPlayer);
+    Tables(0.05f, 5.0f); // a morale loss of 1.0 a day
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_plains->ResetForGame();
+        m_plains->SetCity(nullptr);
+        if (c.city)
+            Fortify(*m_plains, c.fortress);
+        Own(*m_plains, kNeutral);
+        CCombat& combat = FixedBattle(0.0f, 3000.0f);
+        Fight(combat, ArmyWith(20000, 3.0f, nullptr, c.winner),
+              ArmyWith(5000, 1.5f, nullptr, kNeutral));
+        ASSERT_TRUE(combat.ended);
+        ASSERT_TRUE(combat.Defenders().finished);
+        EXPECT_EQ(m_plains->GetControllerNumber(), c.controller);
+        g_scheduler.RunDue();
+        m_fixed.reset();
+        g_scheduler.Clear();
+    }
+    m_plains->SetCity(nullptr);
 }
 
 // Every day of battle dates the wars between the two sides' countries: the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "country/rebels/RebelTally.h"
 #include "engine/Random.h"
 #include "military/combat/Battle.h"
 #include "military/server/HostDispatcher.h"
@@ -300,6 +301,34 @@ TEST_F(CombatServerTest, ABesiegerTooWeakToCoverGivesUp) {
         besieger.SetStrength(2, c.infantry);
         g_combatServer->CheckAttrition(besieger);
         EXPECT_EQ(siege->Attackers().retreating, c.retreats);
+        if (CUnit* unit = FindUnitById(id))
+            unit->GetOwner()->DeleteUnit(unit->GetId());
+        g_scheduler.RunDue();
+        m_plains->combats.reset();
+        g_scheduler.Clear();
+    }
+}
+
+// The long-run report counts the sieges the rebels begin, and of those the
+// ones given up as they begin, too few to cover the fortress; another
+// country's siege is not theirs.
+TEST_F(CombatServerTest, TheRebelsSiegesAndThoseGivenUpAtOnceAreCounted) {
+    AddCountry(std::make_unique<CCountry>(98));
+    Fortify(*m_plains, 2.0f); // needs 5000 men to cover
+    struct Case {
+        int32_t country;
+        float infantry;
+        uint64_t begun;
+        uint64_t givenUp;
+    } cases[] = {{98, 4999, 1, 1}, {98, 5000, 1, 0}, {kPlayer, 4999, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.country * 100000 + static_cast<int>(c.infantry));
+        const RebelTally before = g_rebelTally;
+        CLandUnit& besieger = Standing(c.country, c.infantry);
+        const ObjectId id = besieger.GetId();
+        ASSERT_EQ(g_combatServer->TryStartCombat(*m_plains, besieger), kCombatSiegeCover);
+        EXPECT_EQ(g_rebelTally.siegesBegun - before.siegesBegun, c.begun);
+        EXPECT_EQ(g_rebelTally.siegesUncovered - before.siegesUncovered, c.givenUp);
         if (CUnit* unit = FindUnitById(id))
             unit->GetOwner()->DeleteUnit(unit->GetId());
         g_scheduler.RunDue();

@@ -14,12 +14,14 @@
 #include "ai/AITally.h"
 #include "country/core/Country.h"
 #include "country/economy/Technology.h"
+#include "country/rebels/RebelTally.h"
 #include "country/seams/CountryMissions.h"
 #include "data/GameFile.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/missions/MissionTable.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
+#include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
 #include "frontend/shell/GameStart.h"
 #include "military/server/RandomEvents.h"
@@ -215,8 +217,100 @@ TEST(LongRunReport, TheWatchCountsNewNationsAndTheSentCollapses) {
     longrun::CountSent(COVSimpleEvent(EVT_COUNTRY_BROKEN, MakeCountryId(40)), figures);
     longrun::CountSent(COVSimpleEvent(EVT_CREATE_BANK, MakeCountryId(40)), figures);
     EXPECT_EQ(figures.collapses, 1u);
+    EXPECT_EQ(figures.collapsed, CountryOfNumber(40)->GetTag());
     EXPECT_EQ(figures.messagesSent, 2u);
     DeleteAllCountries();
+}
+
+// The rebels' road to a collapse: the revolts and sieges as the tallies
+// count them, a province counted on the day the rebels take it (not those
+// they held when the watch started), at a month's start what they hold at
+// most, of all and of one country against its cities, and the armies that
+// go over and the sieges and battles won as the host sends them.
+TEST(LongRunReport, TheWatchFollowsTheRebelsFromTheRevoltsToWhatTheyHold) {
+    g_gameTimer = std::make_unique<CGameTimer>(15);
+    g_gameTimer->currentDate = CDate(1, 0, 1500);
+    CCountry& france = *CCountry::Create(2);
+    CCountry& rebels = *CCountry::Create(98);
+    const int32_t ids[] = {kFirstProvinceId, kFirstProvinceId + 1, kFirstProvinceId + 2};
+    for (const int32_t id : ids) {
+        CProvince& province = *GetProvince(id);
+        province.ResetForGame();
+        province.SetOwner(&france);
+        province.SetControllerField(&france);
+        auto city = std::make_unique<CCity>();
+        city->SetProvinceId(id);
+        city->SetPopulation(3000.0f);
+        province.SetCity(std::move(city));
+    }
+    GetProvince(ids[0])->SetControllerField(&rebels);
+    longrun::WorldEventWatch watch;
+    g_rebelTally.revoltsRaised += 4;
+    watch.Start();
+    longrun::PeriodFigures figures;
+    g_rebelTally.revoltsRaised += 2;
+    ++g_rebelTally.revoltsHeldAtOnce;
+    ++g_rebelTally.civilWars;
+    g_rebelTally.siegesBegun += 3;
+    g_rebelTally.siegesUncovered += 2;
+    GetProvince(ids[1])->SetControllerField(&rebels);
+    watch.NoteDay(figures);
+    watch.NoteDay(figures);
+    // Within the month nothing is held at most yet.
+    EXPECT_EQ(figures.mostRebelProvinces, 0u);
+    g_gameTimer->currentDate.AddMonths(1);
+    watch.NoteDay(figures);
+    EXPECT_EQ(figures.revolts, 2u);
+    EXPECT_EQ(figures.revoltsHeldAtOnce, 1u);
+    EXPECT_EQ(figures.civilWars, 1u);
+    EXPECT_EQ(figures.rebelSieges, 3u);
+    EXPECT_EQ(figures.rebelSiegesUncovered, 2u);
+    EXPECT_EQ(figures.provincesToRebels, 1u);
+    EXPECT_EQ(figures.mostRebelProvinces, 2u);
+    EXPECT_EQ(figures.mostHeld, 2u);
+    EXPECT_EQ(figures.mostHeldTag, france.GetTag());
+    EXPECT_EQ(figures.mostHeldCities, 1u);
+    // Taken back and lost again: a second taking; the most stays.
+    GetProvince(ids[1])->SetControllerField(&france);
+    watch.NoteDay(figures);
+    GetProvince(ids[1])->SetControllerField(&rebels);
+    g_gameTimer->currentDate.AddMonths(1);
+    watch.NoteDay(figures);
+    EXPECT_EQ(figures.provincesToRebels, 2u);
+    EXPECT_EQ(figures.mostHeld, 2u);
+
+    auto sent = [&figures](uint32_t type, uint32_t country) {
+        longrun::CountSent(COVSimpleEvent(type, MakeCountryId(country)), figures);
+    };
+    sent(EVT_SWITCH_ALLEGIANCE, 98);
+    sent(EVT_SWITCH_ALLEGIANCE, 2);
+    sent(EVT_PROVSIEGEWON, 98);
+    sent(EVT_PROVSIEGEWON, 2);
+    sent(EVT_PROVBATTLEWON, 98);
+    EXPECT_EQ(figures.armiesDefected, 1u);
+    EXPECT_EQ(figures.rebelSiegesWon, 1u);
+    EXPECT_EQ(figures.rebelBattlesWon, 1u);
+
+    longrun::RunSummary summary;
+    summary.periods.push_back(figures);
+    std::ostringstream out;
+    longrun::PrintFigures(summary, out);
+    EXPECT_NE(out.str().find("rebels: 2 revolts (1 provinces passed to the rebels as they rose), "
+                             "1 civil wars (1 armies went over); 3 sieges begun (2 given up at "
+                             "once, too few to cover the fortress), 1 won; 1 battles won; 2 "
+                             "provinces came under the rebels; at a month's start at most 0 rebel "
+                             "armies and 2 provinces held, of one country at most 2 (" +
+                             france.GetTag() + ", then controlling 1 cities)"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(longrun::FiguresJson(summary).find("\"rebels\": {\"revolts\": 2, "),
+              std::string::npos);
+    for (const int32_t id : ids) {
+        GetProvince(id)->ResetForGame();
+        GetProvince(id)->SetCity(nullptr);
+    }
+    DeleteAllCountries();
+    g_gameTimer.reset();
 }
 
 // The census counts the fleets that stand in land without a port, ready or
