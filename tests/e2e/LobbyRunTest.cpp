@@ -303,8 +303,13 @@ constexpr std::array<OrderedShot, 6> kOrderedShots = {{{4, "ordered.bmp"},
                                                        {40, "ordered_40.bmp"},
                                                        {70, "ordered_70.bmp"},
                                                        {100, "ordered_100.bmp"}}};
-constexpr int kClickPass = 120;
-constexpr int kOrderPass = 126;
+// The passes after March's start of the click on the army and of the
+// order. A game day takes a few passes at the fastest speed and some
+// dozens on a busy machine, so that the order comes in the first days of
+// March or a little later: long before the host's army reaches Ularstead,
+// early in April, and its battle there would hold the guest's army.
+constexpr int kClickPass = 20;
+constexpr int kOrderPass = 26;
 
 // Enter as often as the notices that may be open over the map (the
 // declaration of war, a mission, the lag of the other machine), all in
