@@ -297,10 +297,12 @@ struct OrderedShot {
     int passes;
     const char* file;
 };
-constexpr std::array<OrderedShot, 6> kOrderedShots = {{{4, "ordered.bmp"},
+constexpr std::array<OrderedShot, 8> kOrderedShots = {{{4, "ordered.bmp"},
                                                        {10, "ordered_10.bmp"},
                                                        {20, "ordered_20.bmp"},
+                                                       {30, "ordered_30.bmp"},
                                                        {40, "ordered_40.bmp"},
+                                                       {55, "ordered_55.bmp"},
                                                        {70, "ordered_70.bmp"},
                                                        {100, "ordered_100.bmp"}}};
 // The passes after March's start of the click on the army and of the
