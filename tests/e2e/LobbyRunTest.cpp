@@ -314,10 +314,10 @@ constexpr int kClickPass = 20;
 constexpr int kOrderPass = 26;
 
 // Enter as often as the notices that may be open over the map (the
-// declaration of war, a mission, the lag of the other machine), all in
-// one pass; an action after them in that pass meets none of them: the
-// window events of a pass all run before the game's messages of that
-// pass, so that no notice opens between the answers and the action.
+// declaration of war, a mission), all in one pass; an action after them
+// in that pass meets none of them: the window events of a pass all run
+// before the game's messages of that pass, so that no notice opens
+// between the answers and the action.
 void AnswerAllThen(MonthScript& month, const Moment& when, int passes,
                    const std::string& action = {}) {
     for (int i = 0; i < 3; ++i)
