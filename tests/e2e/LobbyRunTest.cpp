@@ -213,8 +213,8 @@ std::vector<std::string> PeerGameHostScript(const std::string& end) {
             end + " close"};
 }
 
-// The months of the play (counted from January 1560): the save in April,
-// the guest's march in July, the host's offer of peace in September, the
+// The months of the play (counted from January 1560): the guest's march
+// in March, the save in April, the host's offer of peace in September, the
 // guest's answer as soon as the offer has come (late in September or early
 // in October, as the two machines' pace brings it) and a second save in
 // November.
@@ -290,33 +290,66 @@ constexpr const char* kFenisrak = "430 330";
 constexpr const char* kFirstOffer = "240 97";
 
 // The guest's pictures after its order, and the passes after the order
-// each is taken.
+// each is taken: the first shows the army's window, the later ones its
+// route once the host has sent it back (a few passes after the order on a
+// quiet machine, some dozens on a busy one).
 struct OrderedShot {
     int passes;
     const char* file;
 };
-constexpr std::array<OrderedShot, 4> kOrderedShots = {
-    {{4, "ordered.bmp"}, {10, "ordered_10.bmp"}, {20, "ordered_20.bmp"}, {40, "ordered_40.bmp"}}};
+constexpr std::array<OrderedShot, 8> kOrderedShots = {{{4, "ordered.bmp"},
+                                                       {10, "ordered_10.bmp"},
+                                                       {20, "ordered_20.bmp"},
+                                                       {30, "ordered_30.bmp"},
+                                                       {40, "ordered_40.bmp"},
+                                                       {55, "ordered_55.bmp"},
+                                                       {70, "ordered_70.bmp"},
+                                                       {100, "ordered_100.bmp"}}};
+// The passes after March's start of the click on the army and of the
+// order. A game day takes a few passes at the fastest speed and some
+// dozens on a busy machine, so that the order comes in the first days of
+// March or a little later: long before the host's army reaches Ularstead,
+// early in April, and its battle there would hold the guest's army.
+constexpr int kClickPass = 20;
+constexpr int kOrderPass = 26;
 
-// The guest's player: in July the notices over its army answered, the army
-// clicked and sent into Fenisrak with a right click; once the host's offer
-// of peace is in the column of offers, the notices answered, the offer
-// opened from the column and accepted with Enter, its accept button (the
-// next two Enters answer notices that came on top of it meanwhile, if any).
-// The letter opens, and is pictured the pass after, within days of the
-// offer's coming: the army that won or lost at Fenisrak reaches Ularstead
-// some three weeks later, and its notice would lie over the letter.
+// Enter as often as the notices that may be open over the map (the
+// declaration of war, a mission), all in one pass; an action after them
+// in that pass meets none of them: the window events of a pass all run
+// before the game's messages of that pass, so that no notice opens
+// between the answers and the action.
+void AnswerAllThen(MonthScript& month, const Moment& when, int passes,
+                   const std::string& action = {}) {
+    for (int i = 0; i < 3; ++i)
+        month.At(when, passes, "char 13");
+    if (!action.empty())
+        month.At(when, passes, action);
+}
+
+// The guest's player: in March the army clicked and sent into Fenisrak with
+// a right click, each with the notices over the map answered first; once
+// the host's offer of peace is in the column of offers, the notices
+// answered, the offer opened from the column and accepted with Enter, its
+// accept button (the next two Enters answer notices that came on top of
+// it meanwhile, if any). The letter opens, and is pictured the pass after,
+// within days of the offer's coming: the army that won or lost at Fenisrak
+// reaches Ularstead some three weeks later, and its notice would lie over
+// the letter.
+// The host declares war in the same days, at a date the two machines' pace
+// decides: the order may come before the war (Fenisrak is closed to the
+// army then: a refused order, sent all the same) or after it. Either way
+// the host finds the army's path and sends it back, and the guest draws
+// it; the pictures of it are taken with the notices answered the pass
+// before, as a notice may open over the route.
 void AddGuestPlay(std::vector<std::string>& script) {
     MonthScript month(script);
-    month.Answer(kMarchMonth, 96, 8);
-    month.Click(kMarchMonth, 120, kGuestArmy);
-    month.Answer(kMarchMonth, 123, 2);
-    month.At(kMarchMonth, 130, std::string("rclick ") + kFenisrak);
-    // The order shows once the host has taken it and sent the army's path
-    // back: a few passes later on a quiet machine, more on a busy one.
-    for (size_t shot = 0; shot < kOrderedShots.size(); ++shot)
-        month.At(kMarchMonth, 130 + kOrderedShots[shot].passes,
-                 std::string("screenshot ") + kOrderedShots[shot].file);
+    AnswerAllThen(month, kMarchMonth, kClickPass, std::string("click ") + kGuestArmy);
+    AnswerAllThen(month, kMarchMonth, kOrderPass, std::string("rclick ") + kFenisrak);
+    // A picture shows what the pass before drew.
+    for (const OrderedShot& shot : kOrderedShots) {
+        AnswerAllThen(month, kMarchMonth, kOrderPass + shot.passes - 1);
+        month.At(kMarchMonth, kOrderPass + shot.passes, std::string("screenshot ") + shot.file);
+    }
     month.Answer(kOfferCome, 2, 3);
     month.At(kOfferCome, 11, "screenshot offer_waiting.bmp");
     month.Click(kOfferCome, 13, kFirstOffer);
@@ -471,22 +504,22 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     EXPECT_EQ(SavedWars(april), 1u);
     EXPECT_EQ(SavedWars(november), 0u);
     // The guest's army as it is clicked and ordered: its window in the
-    // sidebar, the accepted order over Fenisrak. The host's peace window
-    // at war with Brenmark. The guest's offer waiting in its column and
-    // opened.
+    // sidebar, its route to Fenisrak. The host's peace window at war with
+    // Brenmark. The guest's offer waiting in its column and opened.
     // (What the game's state decides, a unit's strength, the war score, the
     // stack of notices, differs with the dates the two machines' pace gives
     // the orders: the pictures leave it out.)
     ExpectGameGolden(guest, "ordered.bmp", 0, 60, 224, 100, "network_guest_army");
-    // The accepted order's mark over Fenisrak, in one of the pictures
-    // after the order. (The mark pulses and the pointer over it changes
-    // with the army's state: what is looked for is the mark's red up and
-    // left of the pointer's tip, where the pointer never is.)
+    // The route the host sent back, in one of the pictures after the order:
+    // the red of its arrow where it ends over Fenisrak (the arrow grows from
+    // the army for some passes once the path has come; the clicked point
+    // with the order's own mark and the pointer lies below it, the host's
+    // army at Fenisrak left of it).
     bool marked = false;
     for (const OrderedShot& shot : kOrderedShots)
-        marked = marked || RedPixels(e2e::ReadPicture(guest.PathOf(shot.file).string()), 414, 314,
-                                     430, 330) >= 8;
-    EXPECT_TRUE(marked) << "the guest's order is not marked over Fenisrak\n" << guest.Stderr();
+        marked = marked || RedPixels(e2e::ReadPicture(guest.PathOf(shot.file).string()), 405, 280,
+                                     435, 292) >= 100;
+    EXPECT_TRUE(marked) << "the guest's route to Fenisrak is not drawn\n" << guest.Stderr();
     ExpectGameGolden(host, "peace_window.bmp", 0, 103, 224, 190, "network_host_peace_parties");
     ExpectGameGolden(host, "peace_window.bmp", 0, 330, 224, 447, "network_host_white_peace");
     ExpectGameGolden(guest, "offer_waiting.bmp", 224, 80, 384, 112, "network_guest_offer_icon");
