@@ -206,7 +206,7 @@ bool ReadWholeFile(const std::string& path, FileBytes& bytes) {
     CFile file(path, "rb", false);
     if (file.IsFailed() || file.GetSize() < 0)
         return false;
-    bytes.resize(static_cast<size_t>(file.GetSize()));
+    bytes.AllocateUncleared(static_cast<size_t>(file.GetSize()));
     if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
         bytes.clear();
         return false;

@@ -63,21 +63,35 @@ private:
 // True when the file can be opened for reading.
 bool FileExists(const std::string& path);
 
-// An allocator whose elements are left as they are made (not cleared): for
-// buffers that a read fills at once, where clearing them first would cost a
-// second pass over every byte.
-template <class T> struct UnclearedAllocator : std::allocator<T> {
-    template <class U> struct rebind { using other = UnclearedAllocator<U>; };
-    UnclearedAllocator() = default;
-    template <class U> UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
-    template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
-    template <class U, class... Args> void construct(U* at, Args&&... args) {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
+// A file's bytes as ReadWholeFile reads them: a buffer that a read fills at
+// once, made without clearing it first (that would cost a second pass over
+// every byte; a vector's resize clears, or constructs byte by byte).
+class FileBytes {
+public:
+    const uint8_t* data() const { return m_bytes.get(); }
+    uint8_t* data() { return m_bytes.get(); }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const uint8_t* begin() const { return data(); }
+    const uint8_t* end() const { return data() + m_size; }
+    uint8_t* begin() { return data(); }
+    uint8_t* end() { return data() + m_size; }
+    uint8_t operator[](size_t at) const { return m_bytes[at]; }
 
-// A file's bytes as ReadWholeFile reads them.
-using FileBytes = std::vector<uint8_t, UnclearedAllocator<uint8_t>>;
+    // Room for size bytes, their values not set.
+    void AllocateUncleared(size_t size) {
+        m_bytes.reset(size ? new uint8_t[size] : nullptr);
+        m_size = size;
+    }
+    void clear() {
+        m_bytes.reset();
+        m_size = 0;
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> m_bytes;
+    size_t m_size = 0;
+};
 
 // The whole file through CFile; false (reported by CFile) when it cannot be
 // opened or read, bytes then empty.

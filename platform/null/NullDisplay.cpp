@@ -1,9 +1,16 @@
 #include "platform/null/NullDisplay.h"
 
+#include <memory>
+
 namespace platform {
 
 bool NullDisplay::ApplyMode(int32_t width, int32_t height, bool) {
-    m_shown.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    // Filled from a cleared block: a vector's own fill goes value by value
+    // in the debug build, whatever this file's optimisation, and every
+    // screen test sets a mode.
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const std::unique_ptr<uint16_t[]> black(new uint16_t[size]());
+    m_shown.assign(black.get(), black.get() + size);
     return true;
 }
 
