@@ -544,8 +544,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     std::vector<Candidate> candidates;
     CTerritoryRelations relations(request.destination);
     const auto weigh = [&](CUnit* unit) {
-        if (candidates.size() >= kMaxCandidates || unit->GetAIAgent() == requester ||
-            unit->GetLocation() == 0 || !IsUnitFree(*unit))
+        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit))
             return;
         if (exploring ? !unit->CanExplore() : unit->HasExplorerLeader())
             return;
@@ -615,8 +614,8 @@ void CAIKing::GrantFleets(CAIResourceRequest& request) {
     std::vector<Candidate> candidates;
     CTerritoryRelations relations(request.destination);
     const auto weigh = [&](CUnit* unit) {
-        if (candidates.size() >= kMaxCandidates || unit->GetAIAgent() == requester ||
-            unit->GetLocation() == 0 || !IsUnitFree(*unit) || FleetCargoLoad(*unit) > 0)
+        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit) ||
+            FleetCargoLoad(*unit) > 0)
             return;
         if (request.ships <= 0 && unit->GetStrength(0) + unit->GetStrength(1) < 0.1f)
             return;

@@ -24,7 +24,6 @@
 #include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "net/Session.h"
-#include "world/City.h"
 #include "world/GameNotices.h"
 #include "world/Province.h"
 #include "world/ProvinceWork.h"
@@ -940,11 +939,6 @@ void CCombat::End() {
                                                   GetGameDate()));
 }
 
-int32_t CitySizeOf(const CProvince& province) {
-    const CCity* city = province.GetCity();
-    return city ? static_cast<int32_t>(city->GetFortress().level) : 0;
-}
-
 void CCombat::ReportResult() {
     if (!IsHost())
         return;
@@ -954,7 +948,7 @@ void CCombat::ReportResult() {
     const bool draw = !(!winner.finished && loser.finished);
     const bool siege = IsSiegeCombatKind(GetType());
     if (m_province->terrain < kFirstSeaProvinceType && !draw &&
-        (GetType() != kCombatLand || CitySizeOf(*m_province) < 1) && winner.commanderCountry)
+        (GetType() != kCombatLand || m_province->GetFortressLevel() < 1) && winner.commanderCountry)
         m_province->PostControlChange(winner.commanderCountry);
     bool first = true;
     const uint32_t wonType = siege ? EVT_PROVSIEGEWON : EVT_PROVBATTLEWON;

@@ -33,11 +33,6 @@ class CLeader;
 class CProvince;
 class CUnit;
 
-// The province's city size: its city's fortress level, whole levels only;
-// 0 without a city. A field battle won where it is below 1 gives the
-// province to the winner; a fortress of a level or more falls to a siege.
-int32_t CitySizeOf(const CProvince& province);
-
 class CCombatSide {
 public:
     explicit CCombatSide(bool attacker) : attacker(attacker) {}

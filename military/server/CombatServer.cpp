@@ -9,6 +9,7 @@
 
 #include "country/core/Country.h"
 #include "country/diplomacy/Relations.h"
+#include "country/rebels/CountryRebels.h"
 #include "country/rebels/RebelTally.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr int32_t kInterceptBonus = 125;
 constexpr int32_t kBorderBonus = 25;
 constexpr int32_t kBlockadeBonus = 50;
-// The rebels' country number.
-constexpr uint32_t kRebelsNumber = 98;
 
 // The attackers are strong enough to cover the fortress; a combat that is
 // not a siege never is.
@@ -176,7 +175,7 @@ void CCombatServer::CheckUnitArrival(CUnit& unit, int32_t provinceId) {
     TryJoinCombat(*province, unit);
     if (!unit.IsInCombat())
         TryStartCombat(*province, unit);
-    if (!unit.IsInCombat() && !unit.trespassing && CitySizeOf(*province) == 0)
+    if (!unit.IsInCombat() && !unit.trespassing && province->GetFortressLevel() == 0)
         province->PostControlChange(unit.GetOwner());
 }
 
@@ -238,7 +237,7 @@ int32_t CCombatServer::CheckSiegeStart(CProvince& province, CUnit& unit) {
         return 0;
     if (!unit.IsPathEmpty() && unit.GetSize() >= kPassingArmySize)
         return 0;
-    if (CitySizeOf(province) < 1)
+    if (province.GetFortressLevel() < 1)
         return 0;
     const int32_t controller = province.GetControllerNumber();
     if (controller < 0 || controller == static_cast<int32_t>(owner->GetNumber()))
@@ -310,7 +309,7 @@ void CCombatServer::CreateCombat(CProvince& province, int32_t kind, const Object
     // The rebels' sieges, and those given up as they began (the besiegers
     // too few to cover the fortress, who may be gone once it has started).
     const bool rebelSiege = IsSiegeCombatKind(kind) && first && first->GetOwner() &&
-                            first->GetOwner()->GetNumber() == kRebelsNumber;
+                            first->GetOwner()->GetNumber() == kRebelCountry;
     ExecuteAndSendEvent(std::make_unique<COVCombatEvent>(EVT_COMBAT_STARTED, id,
                                                          static_cast<uint32_t>(kind), id, today));
     if (rebelSiege) {
