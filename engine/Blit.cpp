@@ -143,28 +143,22 @@ bool WritesAheadOfReads(const uint8_t* from, const uint8_t* to, int64_t columns)
     return t > f && t - f < static_cast<uint64_t>(columns) * 2;
 }
 
-// The pixels before the destination's next boundary of the step's bytes (a
-// power of two), no more than the row has: the wide copies take them first,
-// so that every wide store after them lies within one cache line rather
-// than across two (a picture's rows start 16 bytes into a line as the
-// allocator hands them out). A destination at an odd address never meets a
-// boundary: none then.
-int64_t PixelsToBoundary(const uint8_t* to, int64_t columns, uintptr_t stepBytes) {
-    const uintptr_t past = reinterpret_cast<uintptr_t>(to) & (stepBytes - 1);
+// The pixels before the destination's next cache line, no more than the row
+// has: the masked copy takes them first under a mask, so that none of its
+// wide stores after them spans two lines (a picture's rows start 16 bytes
+// into a line as the allocator hands them out). A destination at an odd
+// address never meets a line's start: none then.
+int64_t PixelsToNextLine(const uint8_t* to, int64_t columns) {
+    const uintptr_t past = reinterpret_cast<uintptr_t>(to) % 64;
     if (past == 0 || past % 2 != 0)
         return 0;
-    return std::min<int64_t>(columns, static_cast<int64_t>((stepBytes - past) / 2));
+    return std::min<int64_t>(columns, static_cast<int64_t>((64 - past) / 2));
 }
 
 __attribute__((target("avx2"))) void KeyedRowAvx2(const uint8_t* from, uint8_t* to, int64_t columns,
                                                   uint16_t key) {
     int64_t i = 0;
     if (!WritesAheadOfReads(from, to, columns)) {
-        for (const int64_t head = PixelsToBoundary(to, columns, 32); i < head; ++i) {
-            uint16_t pixel = LoadPixel(from + i * 2);
-            if (pixel != key)
-                StorePixel(to + i * 2, pixel);
-        }
         const __m256i keys = _mm256_set1_epi16(static_cast<int16_t>(key));
         for (; i + 32 <= columns; i += 32) {
             const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 2));
@@ -197,7 +191,7 @@ KeyedRowMasked(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) 
         return;
     }
     const __m512i keys = _mm512_set1_epi16(static_cast<int16_t>(key));
-    int64_t i = PixelsToBoundary(to, columns, 64);
+    int64_t i = PixelsToNextLine(to, columns);
     if (i > 0) {
         const auto head = static_cast<__mmask32>((uint64_t{1} << i) - 1);
         const __m512i pixels = _mm512_maskz_loadu_epi16(head, from);

@@ -231,12 +231,11 @@ TEST(BlitTest, EveryColourKeyedRowCopyLeavesTheKeysPixelsAsTheyWere) {
     }
 }
 
-// The wide copies first take the pixels up to the destination's next
-// 32- or 64-byte boundary, then whole steps, then the rest: every
-// destination address within a cache line, with the source at the same
-// place in its line or elsewhere, rows of lengths around the first
-// boundary and the steps after it, and pixels before and after the row
-// left as they were.
+// The masked copy takes the pixels up to the destination's next cache line
+// first, then whole steps, then the rest: every row copy at every
+// destination address within a line, with the source at the same place in
+// its line or elsewhere, rows of lengths around that first stretch and the
+// steps after it, and the bytes before and after the row left as they were.
 TEST(BlitTest, EveryColourKeyedRowCopyTakesEveryDestinationAddressInALine) {
     const uint16_t key = 0xF81F;
     struct Keys {
