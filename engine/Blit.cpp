@@ -143,6 +143,18 @@ bool WritesAheadOfReads(const uint8_t* from, const uint8_t* to, int64_t columns)
     return t > f && t - f < static_cast<uint64_t>(columns) * 2;
 }
 
+// The pixels before the destination's next cache line, no more than the row
+// has: the masked copy takes them first under a mask, so that none of its
+// wide stores after them spans two lines (a picture's rows start 16 bytes
+// into a line as the allocator hands them out). A destination at an odd
+// address never meets a line's start: none then.
+int64_t PixelsToNextLine(const uint8_t* to, int64_t columns) {
+    const uintptr_t past = reinterpret_cast<uintptr_t>(to) % 64;
+    if (past == 0 || past % 2 != 0)
+        return 0;
+    return std::min<int64_t>(columns, static_cast<int64_t>((64 - past) / 2));
+}
+
 __attribute__((target("avx2"))) void KeyedRowAvx2(const uint8_t* from, uint8_t* to, int64_t columns,
                                                   uint16_t key) {
     int64_t i = 0;
@@ -179,7 +191,12 @@ KeyedRowMasked(const uint8_t* from, uint8_t* to, int64_t columns, uint16_t key) 
         return;
     }
     const __m512i keys = _mm512_set1_epi16(static_cast<int16_t>(key));
-    int64_t i = 0;
+    int64_t i = PixelsToNextLine(to, columns);
+    if (i > 0) {
+        const auto head = static_cast<__mmask32>((uint64_t{1} << i) - 1);
+        const __m512i pixels = _mm512_maskz_loadu_epi16(head, from);
+        _mm512_mask_storeu_epi16(to, _mm512_mask_cmpneq_epi16_mask(head, pixels, keys), pixels);
+    }
     // Four stores of 32 pixels a step: the loads ahead of the stores keep
     // the memory busy.
     for (; i + 128 <= columns; i += 128) {

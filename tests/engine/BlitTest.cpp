@@ -231,6 +231,87 @@ TEST(BlitTest, EveryColourKeyedRowCopyLeavesTheKeysPixelsAsTheyWere) {
     }
 }
 
+// The masked copy takes the pixels up to the destination's next cache line
+// first, then whole steps, then the rest: every row copy at every
+// destination address within a line, with the source at the same place in
+// its line or elsewhere, rows of lengths around that first stretch and the
+// steps after it, and the bytes before and after the row left as they were.
+TEST(BlitTest, EveryColourKeyedRowCopyTakesEveryDestinationAddressInALine) {
+    const uint16_t key = 0xF81F;
+    struct Keys {
+        const char* name;
+        int32_t every; // 0: none; 1: every pixel
+        int32_t run;   // keys stand in runs of this many
+    };
+    const Keys patterns[] = {
+        {"no keys", 0, 1}, {"a key in seven", 7, 1}, {"all keys", 1, 1}, {"runs of keys", 37, 19}};
+    const int64_t lengths[] = {0,  1,  2,  7,  15, 16, 17, 23,  24,  25,  31,  32, 33,
+                               47, 55, 56, 57, 63, 64, 65, 127, 152, 153, 161, 283};
+    const std::vector<KeyedRowCopy> copies = KeyedRowCopies();
+    constexpr size_t kLine = 64;
+    constexpr size_t kGuard = 2 * kLine; // bytes around the row that stay as they were
+    constexpr size_t kMost = 283;
+    // Rows start at a known place in a cache line: the buffers' own start
+    // rounded up to a line.
+    std::vector<uint8_t> fromBytes(kMost * 2 + 2 * kGuard + 2 * kLine);
+    std::vector<uint8_t> toBytes(fromBytes.size());
+    std::vector<uint8_t> before(toBytes.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        before[i] = static_cast<uint8_t>(0xA5 ^ (i * 7));
+    std::vector<uint8_t> expected;
+    auto lineStart = [](std::vector<uint8_t>& bytes) {
+        const auto at = reinterpret_cast<uintptr_t>(bytes.data());
+        return bytes.data() + ((kLine - at % kLine) % kLine);
+    };
+    uint8_t* const fromBase = lineStart(fromBytes) + kGuard;
+    uint8_t* const toBase = lineStart(toBytes) + kGuard;
+    std::vector<size_t> toOffsets;
+    for (size_t offset = 0; offset < kLine; offset += 2)
+        toOffsets.push_back(offset);
+    toOffsets.insert(toOffsets.end(), {1, 17, 63});
+    int failures = 0;
+    for (const Keys& keys : patterns)
+        for (size_t toOffset : toOffsets)
+            for (size_t fromOffset : {toOffset, (toOffset + 6) % kLine, size_t{1}})
+                for (int64_t columns : lengths) {
+                    const auto n = static_cast<size_t>(columns);
+                    const uint8_t* from = fromBase + fromOffset;
+                    for (size_t i = 0; i < n; ++i) {
+                        const auto at = static_cast<int32_t>(i);
+                        const bool keyed =
+                            keys.every == 1 || (keys.every > 1 && at % keys.every < keys.run);
+                        const uint16_t pixel = keyed ? key : static_cast<uint16_t>(0x1000 + i * 41);
+                        std::memcpy(fromBase + fromOffset + i * 2, &pixel, 2);
+                    }
+                    for (size_t c = 0; c < copies.size(); ++c) {
+                        toBytes = before;
+                        expected = before;
+                        uint8_t* to = toBase + toOffset;
+                        const size_t toAt = static_cast<size_t>(to - toBytes.data());
+                        for (size_t i = 0; i < n; ++i) {
+                            uint16_t pixel = 0;
+                            std::memcpy(&pixel, from + i * 2, 2);
+                            if (pixel != key)
+                                std::memcpy(expected.data() + toAt + i * 2, &pixel, 2);
+                        }
+                        copies[c](from, to, columns, key);
+                        if (toBytes != expected && ++failures <= 10) {
+                            size_t first = 0;
+                            while (toBytes[first] == expected[first])
+                                ++first;
+                            ADD_FAILURE()
+                                << keys.name << ", copy " << c << ", " << columns
+                                << " pixels, destination " << toOffset
+                                << " bytes into a line, source " << fromOffset
+                                << ": first wrong byte at "
+                                << static_cast<int64_t>(first) - static_cast<int64_t>(toAt)
+                                << " from the row's start";
+                        }
+                    }
+                }
+    EXPECT_EQ(failures, 0);
+}
+
 TEST(BlitTest, EightBitOntoEightBitSkipsIndexZero) {
     auto sprite = Image8(4, 2,
                          {0, 5, 6, 0, //
