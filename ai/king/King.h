@@ -162,10 +162,10 @@ private:
     float ClampToStock(float pool, float stock) const;
     // Granting (ai/king/ResourceBroker.cpp).
     void GrantFrom(CAIAgent* giver, CAIResourceRequest& request);
-    // The refusals are kept by ProcessCategory over a run of exploring
-    // requests (null otherwise).
+    // The refusals are kept by ProcessCategory over the category's requests
+    // (null otherwise).
     void GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals);
-    void GrantFleets(CAIResourceRequest& request);
+    void GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusals);
     void GrantProvince(CAIAgent* giver, CAIResourceRequest& request);
 
     bool m_manufactoryPlanRunning = false;
