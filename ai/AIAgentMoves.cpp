@@ -77,6 +77,31 @@ struct FloodRefusal {
     std::bitset<kProvinceSlots> touched;
     std::vector<int32_t> border;
 
+    // Made when first asked: the steps out of the reach.
+    bool exitsMade = false;
+    std::vector<ProvinceStep> exits;
+
+    // The steps out of the reach, none of which the unit could take.
+    const std::vector<ProvinceStep>& Exits() {
+        if (exitsMade)
+            return exits;
+        exitsMade = true;
+        for (size_t id = 0; id < reached.size(); ++id) {
+            if (!reached[id])
+                continue;
+            const CProvince& province = g_provinces[id];
+            const int32_t links =
+                std::clamp<int32_t>(province.neighbourCount, 0, province.GetNeighbourTotal());
+            for (int32_t i = 0; i < links; ++i) {
+                const int32_t next = province.neighbours[static_cast<size_t>(i)].id;
+                if (next >= 0 && next < kProvinceSlots && GetProvince(next) &&
+                    !reached[static_cast<size_t>(next)])
+                    exits.push_back({static_cast<int32_t>(id), i});
+            }
+        }
+        return exits;
+    }
+
     // The provinces next to the reach, none of which the army could enter.
     const std::vector<int32_t>& Border() {
         Touched();
@@ -191,6 +216,17 @@ bool HemmedIn(CTargetEntryCheck& check, FloodRefusal& refusal, RouteKind kind, s
            check.RefusesAll(refusal.Border());
 }
 
+// A fleet's step is let in by where it comes from as well: it cannot leave
+// the waters reached when it may take none of the steps out of them, asked
+// with its own goal, whatever else has changed; a goal outside them is out
+// of its reach.
+bool HemmedIn(CStepEntryCheck& check, FloodRefusal& refusal, RouteKind kind, size_t at,
+              const CProvince& goal) {
+    return refusal.rules.kind == kind && refusal.reached[at] &&
+           !refusal.reached[static_cast<size_t>(goal.GetNumber())] &&
+           check.RefusesAll(refusal.Exits());
+}
+
 // The kind of route a strategy searches.
 template <class Strategy> constexpr RouteKind KindOf() {
     if constexpr (std::is_same_v<Strategy, CAIArmyPlanPath>)
@@ -218,13 +254,10 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
             refusal.rules.Matches(rules) && refusal.rules.size == rules.size &&
             refusal.rules.costFactor == rules.costFactor)
             return true;
-    // A voyage's step is let in by where it comes from as well: no check of
-    // the provinces next to a reach alone tells whether the fleet can
-    // leave it.
-    if constexpr (KindOf<Strategy>() == RouteKind::Voyage)
-        return false;
     Strategy strategy;
-    CTargetEntryCheck check(strategy, &army, goal);
+    std::conditional_t<KindOf<Strategy>() == RouteKind::Voyage, CStepEntryCheck,
+                       CTargetEntryCheck>
+        check(strategy, &army, goal);
     const FloodRefusal* hemming = nullptr;
     for (FloodRefusal& refusal : g_routeRefusals->floods)
         if (!hemming && HemmedIn(check, refusal, rules.kind, at, goal))

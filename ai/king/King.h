@@ -175,9 +175,10 @@ private:
     std::array<CLinkedList<CAIResourceRequest>, kAIResourceCount> m_queues;
     std::array<CLinkedList<CAIAgent>, kAIResourceCount> m_holders;
     bool m_holderWalk = false;
-    // The reaches of the army routes the rounds of exploring offers searched
+    // The reaches of the army and fleet routes the rounds of offers searched
     // in vain, asked again in the next rounds.
     CAIRouteReaches m_routeReaches;
+    CAIRouteReaches m_voyageReaches;
     AIPools m_pools;
     CUnitList m_armies;
     CUnitList m_fleets;

@@ -393,13 +393,13 @@ void CAIKing::ProcessCategory(uint32_t category) {
     // offers, to this plan or the next, until an army is taken or changes
     // hands, or a build plan is made.
     // The fleets, asked for mostly by the sea exploration plans, likewise:
-    // a fleet turned down for want of a route teaches the round the waters
-    // it could reach.
+    // a fleet turned down for want of a route teaches the round, and the
+    // rounds after, the waters it could reach.
     std::optional<CAIRouteRefusals> refusals;
     if (category == AIRES_ARMIES)
         refusals.emplace(&m_routeReaches);
     else if (category == AIRES_FLEETS)
-        refusals.emplace();
+        refusals.emplace(&m_voyageReaches);
     while (position) {
         CAIResourceRequest* request = position->item;
         if (!position->removed && request && request->requester && !request->IsSatisfied()) {

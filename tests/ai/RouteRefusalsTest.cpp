@@ -228,14 +228,14 @@ TEST_F(FleetRouteRefusalsTest, AVoyageSearchedInVainRefusesOnlyFleetsThatCanEnte
     CAIRouteRefusals refusals;
     EXPECT_EQ(AIRouteOf(fleet, P(107)), Route{});
     const uint64_t searches = g_pathSearchFigures.searches;
-    // Within the waters it reached, a fleet no larger is refused at once;
-    // a larger one gets a search of its own.
+    // Within the waters it reached, a fleet no larger is refused at once,
+    // and a larger one once it is found to have no step out of them.
     EXPECT_EQ(AIRouteOf(smaller, P(107)), Route{});
-    EXPECT_EQ(g_pathSearchFigures.searches, searches);
     EXPECT_EQ(AIRouteOf(larger, P(107)), Route{});
-    EXPECT_EQ(g_pathSearchFigures.searches, searches + 1);
+    EXPECT_EQ(g_pathSearchFigures.searches, searches);
     // The zone next to the reach is a goal it may sail into.
     EXPECT_EQ(AIRouteOf(smaller, P(106)), Route{106});
+    EXPECT_EQ(AIRouteOf(larger, P(106)), Route{106});
     // Told the map may have changed, the round searches again.
     MakePeace();
     refusals.Forget();
@@ -296,6 +296,31 @@ TEST_F(FleetRouteRefusalsTest, TheKingsFleetOffersForgetTheRefusalsOnceAFleetIsT
     EXPECT_EQ(third.GetAIAgent(), plan);
     EXPECT_EQ(fourth.GetAIAgent(), plan);
     EXPECT_EQ(first.GetAIAgent(), nullptr);
+}
+
+// The King keeps the waters its fleet rounds reached in vain: a fleet in
+// them is refused in a later round without a search while, as the map is
+// now, it may take no step out of them.
+TEST_F(FleetRouteRefusalsTest, TheKingsLaterFleetRoundsAskTheWatersKeptAsTheMapIsNow) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    CNavalUnit& small = Fleet(104, 2, 0, 0, *us);
+    auto* plan = new RoutingFleetPlan(&king, P(107));
+    plan->Init(&king);
+    king.AddChild(plan);
+    plan->Start();
+    king.RequestFleets(plan, 1.0e9f, 0, &P(107), 0);
+    king.ProcessCategory(AIRES_FLEETS);
+    // A larger fleet, which the refusal of the smaller says nothing of,
+    // cannot leave the waters either.
+    CNavalUnit& large = Fleet(104, 5, 0, 0, *us);
+    king.ProcessCategory(AIRES_FLEETS);
+    MakePeace();
+    king.ProcessCategory(AIRES_FLEETS);
+    using Offer = std::pair<CUnit*, uint64_t>;
+    EXPECT_EQ(plan->offers, (std::vector<Offer>{
+                                {&small, 1}, {&small, 0}, {&large, 0}, {&small, 1}, {&large, 1}}));
+    EXPECT_EQ(large.GetAIAgent(), plan);
 }
 
 } // namespace
