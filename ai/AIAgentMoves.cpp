@@ -86,19 +86,10 @@ struct FloodRefusal {
         if (exitsMade)
             return exits;
         exitsMade = true;
-        for (size_t id = 0; id < reached.size(); ++id) {
-            if (!reached[id])
-                continue;
-            const CProvince& province = g_provinces[id];
-            const int32_t links =
-                std::clamp<int32_t>(province.neighbourCount, 0, province.GetNeighbourTotal());
-            for (int32_t i = 0; i < links; ++i) {
-                const int32_t next = province.neighbours[static_cast<size_t>(i)].id;
-                if (next >= 0 && next < kProvinceSlots && GetProvince(next) &&
-                    !reached[static_cast<size_t>(next)])
-                    exits.push_back({static_cast<int32_t>(id), i});
-            }
-        }
+        ForEachLinkOut([this](int32_t from, int32_t link, const CProvince& next) {
+            if (!reached[static_cast<size_t>(next.GetNumber())])
+                exits.push_back({from, link});
+        });
         return exits;
     }
 
@@ -138,10 +129,10 @@ struct FloodRefusal {
         return touched;
     }
 
-    // The reach and every province next to it, and those of them outside
-    // the reach (in order of their ids), from the links.
-    void WalkLinks(std::bitset<kProvinceSlots>& all, std::vector<int32_t>& outside) const {
-        all = reached;
+    // Calls visit(from, link, next) for each leading link of each province
+    // reached that leads to a province record: the record's id, the link's
+    // index and the record it leads to.
+    template <class Visit> void ForEachLinkOut(Visit&& visit) const {
         for (size_t id = 0; id < reached.size(); ++id) {
             if (!reached[id])
                 continue;
@@ -151,8 +142,17 @@ struct FloodRefusal {
             for (int32_t i = 0; i < links; ++i)
                 if (const CProvince* next =
                         GetProvince(province.neighbours[static_cast<size_t>(i)].id))
-                    all.set(static_cast<size_t>(next->GetNumber()));
+                    visit(static_cast<int32_t>(id), i, *next);
         }
+    }
+
+    // The reach and every province next to it, and those of them outside
+    // the reach (in order of their ids), from the links.
+    void WalkLinks(std::bitset<kProvinceSlots>& all, std::vector<int32_t>& outside) const {
+        all = reached;
+        ForEachLinkOut([&all](int32_t, int32_t, const CProvince& next) {
+            all.set(static_cast<size_t>(next.GetNumber()));
+        });
         outside.clear();
         for (size_t id = 0; id < all.size(); ++id)
             if (all[id] && !reached[id])
