@@ -149,14 +149,15 @@ std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal);
 // empty without one.
 std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& goal);
 
-// While one lives, AIRouteOf and AIPlannedRouteOf keep what each army route
-// they searched in vain could reach, and find no route at once for an army
-// that stands there, by the same rules, with the same owner, trespass flag
-// and leave to explore, in the land of the same owner as the first army,
-// and no larger than it, to a goal neither in that reach nor next to it:
-// such an army may enter no province the first could not, so it can reach
-// no more. A planned route that reached its goal only against the sea rules
-// is refused again only for the same start, goal, size and step costs.
+// While one lives, AIRouteOf and AIPlannedRouteOf keep what each army or
+// fleet route they searched in vain could reach, and find no route at once
+// for a unit of the same kind that stands there, by the same rules, with
+// the same owner, trespass flag and leave to explore, in the land of the
+// same owner as the first unit, and no larger than it, to a goal neither in
+// that reach nor next to it: such a unit may enter no province the first
+// could not, so it can reach no more. A planned route that reached its goal
+// only against the sea rules is refused again only for the same start,
+// goal, size and step costs.
 // That holds only while nothing changes: the holder ends the scope (or
 // calls Forget) as soon as anything may have moved, changed hands or
 // changed its relations. A scope opened inside another ends what the outer
@@ -164,7 +165,8 @@ std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& 
 // Any other army standing in such a reach, in this scope or in a later one
 // given the same CAIRouteReaches, is refused without a search when, as the
 // map is now, it may enter none of the provinces next to the reach: it
-// cannot leave it.
+// cannot leave it; and any other fleet in such waters when it may take none
+// of the steps out of them.
 class CAIRouteReaches {
 public:
     CAIRouteReaches();

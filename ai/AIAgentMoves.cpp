@@ -33,10 +33,14 @@ const char* OwnerName(const CUnit& unit) {
     return unit.GetOwner() ? unit.GetOwner()->GetName() : "";
 }
 
-// What decides which provinces an army may enter on a route, and what the
+// The computer player's route rules: an army's march, its planned route
+// (over the sea) and a fleet's voyage.
+enum class RouteKind : uint8_t { March, Planned, Voyage };
+
+// What decides which provinces a unit may enter on a route, and what the
 // steps cost.
 struct RouteRules {
-    bool planned = false; // the planning rules (over the sea), not the march
+    RouteKind kind = RouteKind::March;
     int32_t owner = -1;
     int32_t landOwner = -1; // the owner of the province the army stands in
     bool standsNowhere = false;
@@ -47,18 +51,19 @@ struct RouteRules {
 
     // The same but for the size.
     bool Matches(const RouteRules& o) const {
-        return planned == o.planned && owner == o.owner && landOwner == o.landOwner &&
+        return kind == o.kind && owner == o.owner && landOwner == o.landOwner &&
                standsNowhere == o.standsNowhere && trespassing == o.trespassing &&
                explores == o.explores;
     }
 };
 
-// An army route searched in vain that gave up in its flood: the provinces
-// it could reach from its start, and those and every province next to
-// them, the only goals it could have found. Apart from the goal itself,
-// the army rules let a province in or not by that province alone, whatever
-// the goal: from anywhere in the reach the same army reaches the same, and
-// no goal outside the touched provinces.
+// A route searched in vain that gave up in its flood: the provinces it
+// could reach from its start, and those and every province next to them,
+// the only goals it could have found. Apart from the goal itself, the army
+// rules let a province in or not by that province alone, whatever the
+// goal, and a fleet's by that province and the one it comes from: from
+// anywhere in the reach the same unit reaches no more, and no goal outside
+// the touched provinces.
 struct FloodRefusal {
     RouteRules rules;
     bool copied = false; // another's reach, asked for this army's rules
@@ -71,6 +76,22 @@ struct FloodRefusal {
     bool touchedMade = false;
     std::bitset<kProvinceSlots> touched;
     std::vector<int32_t> border;
+
+    // Made when first asked: the steps out of the reach.
+    bool exitsMade = false;
+    std::vector<ProvinceStep> exits;
+
+    // The steps out of the reach, none of which the unit could take.
+    const std::vector<ProvinceStep>& Exits() {
+        if (exitsMade)
+            return exits;
+        exitsMade = true;
+        ForEachLinkOut([this](int32_t from, int32_t link, const CProvince& next) {
+            if (!reached[static_cast<size_t>(next.GetNumber())])
+                exits.push_back({from, link});
+        });
+        return exits;
+    }
 
     // The provinces next to the reach, none of which the army could enter.
     const std::vector<int32_t>& Border() {
@@ -108,10 +129,10 @@ struct FloodRefusal {
         return touched;
     }
 
-    // The reach and every province next to it, and those of them outside
-    // the reach (in order of their ids), from the links.
-    void WalkLinks(std::bitset<kProvinceSlots>& all, std::vector<int32_t>& outside) const {
-        all = reached;
+    // Calls visit(from, link, next) for each leading link of each province
+    // reached that leads to a province record: the record's id, the link's
+    // index and the record it leads to.
+    template <class Visit> void ForEachLinkOut(Visit&& visit) const {
         for (size_t id = 0; id < reached.size(); ++id) {
             if (!reached[id])
                 continue;
@@ -121,8 +142,17 @@ struct FloodRefusal {
             for (int32_t i = 0; i < links; ++i)
                 if (const CProvince* next =
                         GetProvince(province.neighbours[static_cast<size_t>(i)].id))
-                    all.set(static_cast<size_t>(next->GetNumber()));
+                    visit(static_cast<int32_t>(id), i, *next);
         }
+    }
+
+    // The reach and every province next to it, and those of them outside
+    // the reach (in order of their ids), from the links.
+    void WalkLinks(std::bitset<kProvinceSlots>& all, std::vector<int32_t>& outside) const {
+        all = reached;
+        ForEachLinkOut([&all](int32_t, int32_t, const CProvince& next) {
+            all.set(static_cast<size_t>(next.GetNumber()));
+        });
         outside.clear();
         for (size_t id = 0; id < all.size(); ++id)
             if (all[id] && !reached[id])
@@ -162,9 +192,9 @@ namespace {
 constexpr size_t kEarlierFloods = 64;
 CAIRouteReaches::Store* g_earlierFloods = nullptr;
 
-RouteRules RulesOf(const CUnit& army, bool planned) {
+RouteRules RulesOf(const CUnit& army, RouteKind kind) {
     RouteRules rules;
-    rules.planned = planned;
+    rules.kind = kind;
     rules.owner = army.GetOwner() ? static_cast<int32_t>(army.GetOwner()->GetNumber()) : -1;
     const CProvince* here = GetProvince(army.GetLocation());
     rules.standsNowhere = here == nullptr;
@@ -179,11 +209,32 @@ RouteRules RulesOf(const CUnit& army, bool planned) {
 // The army cannot leave the reach when it may enter none of the provinces
 // next to it, whatever else has changed; a goal outside them is out of its
 // reach.
-bool HemmedIn(CTargetEntryCheck& check, FloodRefusal& refusal, bool planned, size_t at,
+bool HemmedIn(CTargetEntryCheck& check, FloodRefusal& refusal, RouteKind kind, size_t at,
               const CProvince& goal) {
-    return refusal.rules.planned == planned && refusal.reached[at] &&
+    return refusal.rules.kind == kind && refusal.reached[at] &&
            !refusal.Touched()[static_cast<size_t>(goal.GetNumber())] &&
            check.RefusesAll(refusal.Border());
+}
+
+// A fleet's step is let in by where it comes from as well: it cannot leave
+// the waters reached when it may take none of the steps out of them, asked
+// with its own goal, whatever else has changed; a goal outside them is out
+// of its reach.
+bool HemmedIn(CStepEntryCheck& check, FloodRefusal& refusal, RouteKind kind, size_t at,
+              const CProvince& goal) {
+    return refusal.rules.kind == kind && refusal.reached[at] &&
+           !refusal.reached[static_cast<size_t>(goal.GetNumber())] &&
+           check.RefusesAll(refusal.Exits());
+}
+
+// The kind of route a strategy searches.
+template <class Strategy> constexpr RouteKind KindOf() {
+    if constexpr (std::is_same_v<Strategy, CAIArmyPlanPath>)
+        return RouteKind::Planned;
+    else if constexpr (std::is_same_v<Strategy, CAIFleetPath>)
+        return RouteKind::Voyage;
+    else
+        return RouteKind::March;
 }
 
 // Within the round a larger army passes every fortress a smaller one
@@ -204,14 +255,16 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
             refusal.rules.costFactor == rules.costFactor)
             return true;
     Strategy strategy;
-    CTargetEntryCheck check(strategy, &army, goal);
+    std::conditional_t<KindOf<Strategy>() == RouteKind::Voyage, CStepEntryCheck,
+                       CTargetEntryCheck>
+        check(strategy, &army, goal);
     const FloodRefusal* hemming = nullptr;
     for (FloodRefusal& refusal : g_routeRefusals->floods)
-        if (!hemming && HemmedIn(check, refusal, rules.planned, at, goal))
+        if (!hemming && HemmedIn(check, refusal, rules.kind, at, goal))
             hemming = &refusal;
     if (g_earlierFloods)
         for (FloodRefusal& refusal : g_earlierFloods->floods)
-            if (!hemming && HemmedIn(check, refusal, rules.planned, at, goal))
+            if (!hemming && HemmedIn(check, refusal, rules.kind, at, goal))
                 hemming = &refusal;
     if (!hemming)
         return false;
@@ -237,20 +290,19 @@ void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvinc
     g_routeRefusals->floods.push_back(std::move(flood));
 }
 
-// An army route by the strategy, the memory of refusals asked first when
+// A unit's route by the strategy, the memory of refusals asked first when
 // it is kept.
 template <class Strategy>
-std::vector<int32_t> ArmyRoute(CUnit& army, CProvince& start, CProvince& goal) {
-    constexpr bool planned = std::is_same_v<Strategy, CAIArmyPlanPath>;
+std::vector<int32_t> UnitRoute(CUnit& army, CProvince& start, CProvince& goal) {
     Strategy path;
-    // A search the rules refuse to begin (a goal the army may not enter or
+    // A search the rules refuse to begin (a goal the unit may not enter or
     // not explore to) finds nothing: neither the memory nor the search need
     // be asked, and nothing is noted.
     if (!path.Begin(&army, start, goal))
         return {};
     RouteRules rules;
     if (g_routeRefusals) {
-        rules = RulesOf(army, planned);
+        rules = RulesOf(army, KindOf<Strategy>());
         if (Refused<Strategy>(army, rules, start, goal)) {
 #ifndef NDEBUG
             // A debug build searches all the same (uncounted): the memory
@@ -315,21 +367,17 @@ std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {
     if (!start)
         return {};
     std::vector<int32_t> ids;
-    if (unit.IsFleet()) {
-        CAIFleetPath path;
-        if (FindPath(path, &unit, *start, goal))
-            ids = path.GetIds();
-        path.RemoveAll();
-    } else {
-        ids = ArmyRoute<CAIArmyPath>(unit, *start, goal);
-    }
+    if (unit.IsFleet())
+        ids = UnitRoute<CAIFleetPath>(unit, *start, goal);
+    else
+        ids = UnitRoute<CAIArmyPath>(unit, *start, goal);
     if (!ids.empty() && ids.front() == start->GetNumber())
         ids.erase(ids.begin());
     return ids;
 }
 
 std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& goal) {
-    return ArmyRoute<CAIArmyPlanPath>(army, start, goal);
+    return UnitRoute<CAIArmyPlanPath>(army, start, goal);
 }
 
 namespace {

@@ -314,11 +314,12 @@ bool CFleetPath::CanEnter(const CUnit* unit, const CProvince&, const CProvince& 
         return false;
     if (HasFortress(from) && HasFortress(to))
         return false;
-    if (!UnitCanEnter(unit, to))
+    // The way first: the unit's own question asks the other layers, and
+    // most steps out of the sea lead to coasts no fortress opens on.
+    if (!(IsSeaZone(from) && IsSeaZone(to)) && !FortressOpensOn(from, to) &&
+        !FortressOpensOn(to, from))
         return false;
-    if (IsSeaZone(from) && IsSeaZone(to))
-        return true;
-    return FortressOpensOn(from, to) || FortressOpensOn(to, from);
+    return UnitCanEnter(unit, to);
 }
 
 float CFleetPath::StepCost(const CUnit* unit, const CProvince& from, const CProvince& to,
@@ -840,16 +841,17 @@ bool LastFloodRefused(std::vector<int32_t>& refused) {
     return true;
 }
 
-CTargetEntryCheck::CTargetEntryCheck(CPathList& strategy, const CUnit* unit, const CProvince& goal)
+CFloodEntryCheck::CFloodEntryCheck(CPathList& strategy, const CUnit* unit, const CProvince& goal,
+                                   CPathList::EntryRule rule)
     : m_strategy(strategy), m_unit(unit), m_goal(goal) {
-    if (g_searching || strategy.GetEntryRule() != CPathList::EntryRule::Target)
+    if (g_searching || strategy.GetEntryRule() != rule)
         return;
     g_searching = true;
     ++g_searchNumber;
     m_open = true;
 }
 
-CTargetEntryCheck::~CTargetEntryCheck() {
+CFloodEntryCheck::~CFloodEntryCheck() {
     if (m_open)
         g_searching = false;
 }
@@ -876,6 +878,22 @@ bool CTargetEntryCheck::RefusesAll(const std::vector<int32_t>& provinces) {
             m_entered.set(n);
             return false;
         }
+    }
+    return true;
+}
+
+bool CStepEntryCheck::RefusesAll(const std::vector<ProvinceStep>& steps) {
+    if (!m_open)
+        return false;
+    for (const ProvinceStep& step : steps) {
+        // As the flood asks: a link to no record is never taken.
+        const CProvince* from = GetProvince(step.from);
+        if (!from || step.link < 0 || step.link >= from->GetNeighbourTotal())
+            continue;
+        const ProvinceNeighbour& link = from->neighbours[static_cast<size_t>(step.link)];
+        CProvince* to = link.id >= 0 && link.id < kProvinceSlots ? GetProvince(link.id) : nullptr;
+        if (to && m_strategy.CanEnter(m_unit, m_goal, *from, *to, link))
+            return false;
     }
     return true;
 }

@@ -295,29 +295,58 @@ bool LastFloodReach(std::bitset<kProvinceSlots>& reached);
 // it. False after any other outcome, `refused` untouched.
 bool LastFloodRefused(std::vector<int32_t>& refused);
 
-// Asks a strategy with the Target entry rule, as the flood before a search
-// asks, which provinces it lets the unit into on a route to the goal. While
-// it lives it counts as a search of its own (hooks may keep what they learn
-// until the number changes), and each province is asked once. It asks
-// nothing for any other entry rule or when opened while a search runs.
-class CTargetEntryCheck {
+// The questions the flood before a search asks, asked outside a search:
+// while a check lives it counts as a search of its own (hooks may keep what
+// they learn until the number changes). It asks nothing for an entry rule
+// it does not serve or when opened while a search runs.
+class CFloodEntryCheck {
 public:
-    CTargetEntryCheck(CPathList& strategy, const CUnit* unit, const CProvince& goal);
-    ~CTargetEntryCheck();
-    CTargetEntryCheck(const CTargetEntryCheck&) = delete;
-    CTargetEntryCheck& operator=(const CTargetEntryCheck&) = delete;
+    CFloodEntryCheck(const CFloodEntryCheck&) = delete;
+    CFloodEntryCheck& operator=(const CFloodEntryCheck&) = delete;
+
+protected:
+    CFloodEntryCheck(CPathList& strategy, const CUnit* unit, const CProvince& goal,
+                     CPathList::EntryRule rule);
+    ~CFloodEntryCheck();
+
+    CPathList& m_strategy;
+    const CUnit* m_unit;
+    const CProvince& m_goal;
+    bool m_open = false;
+};
+
+// Asks a strategy with the Target entry rule which provinces it lets the
+// unit into on a route to the goal, each province once.
+class CTargetEntryCheck : public CFloodEntryCheck {
+public:
+    CTargetEntryCheck(CPathList& strategy, const CUnit* unit, const CProvince& goal)
+        : CFloodEntryCheck(strategy, unit, goal, CPathList::EntryRule::Target) {}
 
     // None of the provinces (record ids) may be entered; false when the
     // check cannot ask.
     bool RefusesAll(const std::vector<int32_t>& provinces);
 
 private:
-    CPathList& m_strategy;
-    const CUnit* m_unit;
-    const CProvince& m_goal;
-    bool m_open = false;
     std::bitset<kProvinceSlots> m_asked;
     std::bitset<kProvinceSlots> m_entered;
+};
+
+// A step out of a province record: the record's id and the index of the
+// link taken.
+struct ProvinceStep {
+    int32_t from = 0;
+    int32_t link = 0;
+};
+
+// Asks a strategy with the Step entry rule which steps it lets the unit
+// take on a route to the goal.
+class CStepEntryCheck : public CFloodEntryCheck {
+public:
+    CStepEntryCheck(CPathList& strategy, const CUnit* unit, const CProvince& goal)
+        : CFloodEntryCheck(strategy, unit, goal, CPathList::EntryRule::Step) {}
+
+    // None of the steps may be taken; false when the check cannot ask.
+    bool RefusesAll(const std::vector<ProvinceStep>& steps);
 };
 
 // The running search's number (each search has its own, counting from 1),

@@ -162,10 +162,10 @@ private:
     float ClampToStock(float pool, float stock) const;
     // Granting (ai/king/ResourceBroker.cpp).
     void GrantFrom(CAIAgent* giver, CAIResourceRequest& request);
-    // The refusals are kept by ProcessCategory over a run of exploring
-    // requests (null otherwise).
+    // The refusals are kept by ProcessCategory over the category's requests
+    // (null otherwise).
     void GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals);
-    void GrantFleets(CAIResourceRequest& request);
+    void GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusals);
     void GrantProvince(CAIAgent* giver, CAIResourceRequest& request);
 
     bool m_manufactoryPlanRunning = false;
@@ -175,9 +175,10 @@ private:
     std::array<CLinkedList<CAIResourceRequest>, kAIResourceCount> m_queues;
     std::array<CLinkedList<CAIAgent>, kAIResourceCount> m_holders;
     bool m_holderWalk = false;
-    // The reaches of the army routes the rounds of exploring offers searched
+    // The reaches of the army and fleet routes the rounds of offers searched
     // in vain, asked again in the next rounds.
     CAIRouteReaches m_routeReaches;
+    CAIRouteReaches m_voyageReaches;
     AIPools m_pools;
     CUnitList m_armies;
     CUnitList m_fleets;

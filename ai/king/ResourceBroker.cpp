@@ -392,16 +392,21 @@ void CAIKing::ProcessCategory(uint32_t category) {
     // nothing on the map: the routes searched in vain hold for the next
     // offers, to this plan or the next, until an army is taken or changes
     // hands, or a build plan is made.
+    // The fleets, asked for mostly by the sea exploration plans, likewise:
+    // a fleet turned down for want of a route teaches the round, and the
+    // rounds after, the waters it could reach.
     std::optional<CAIRouteRefusals> refusals;
     if (category == AIRES_ARMIES)
         refusals.emplace(&m_routeReaches);
+    else if (category == AIRES_FLEETS)
+        refusals.emplace(&m_voyageReaches);
     while (position) {
         CAIResourceRequest* request = position->item;
         if (!position->removed && request && request->requester && !request->IsSatisfied()) {
             if (category == AIRES_ARMIES)
                 GrantArmies(*request, refusals ? &*refusals : nullptr);
             else if (category == AIRES_FLEETS)
-                GrantFleets(*request);
+                GrantFleets(*request, refusals ? &*refusals : nullptr);
             else
                 GrantFrom(this, *request);
             if (!request->IsUnitRequest() && request->requester && !request->IsSatisfied()) {
@@ -606,7 +611,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     }
 }
 
-void CAIKing::GrantFleets(CAIResourceRequest& request) {
+void CAIKing::GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusals) {
     CAIAgent* requester = request.requester;
     if (!requester || !country)
         return;
@@ -651,8 +656,14 @@ void CAIKing::GrantFleets(CAIResourceRequest& request) {
         const auto warships = static_cast<int32_t>(std::ceil(unit->GetStrength(0)));
         const auto galleys = static_cast<int32_t>(std::ceil(unit->GetStrength(1)));
         const auto transports = static_cast<int32_t>(std::ceil(unit->GetStrength(2)));
-        if (!requester->OfferFleet(unit))
+        CAIAgent* holder = unit->GetAIAgent();
+        if (!requester->OfferFleet(unit)) {
+            if (refusals && unit->GetAIAgent() != holder)
+                refusals->Forget();
             continue;
+        }
+        if (refusals)
+            refusals->Forget();
         request.SetAmount(request.amount - EstimateFleetPower(*country,
                                                               static_cast<float>(warships),
                                                               static_cast<float>(galleys)));

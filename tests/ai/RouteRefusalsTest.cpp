@@ -1,9 +1,10 @@
-// Within a round of offers the computer player remembers the army routes it
-// searched in vain; an army that could enter more than the one refused must
-// still get its own search, and a reach kept from an earlier round holds
-// only while the army cannot leave it.
+// Within a round of offers the computer player remembers the army and fleet
+// routes it searched in vain; a unit that could enter more than the one
+// refused must still get its own search, and a reach kept from an earlier
+// round holds only while the army cannot leave it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,145 @@ TEST_F(RouteRefusalsTest, TheKingsArmyOffersToAGarrisonAreAnsweredInOneRound) {
     EXPECT_EQ(garrison->offers[1], (std::pair<CUnit*, uint64_t>{&smaller, 0}));
     EXPECT_EQ(garrison->offers[2].first, &large);
     EXPECT_GT(garrison->offers[2].second, 0u);
+}
+
+// The sea beyond 104: zones 106 and 107 in a row, an enemy fleet in 106.
+// A fleet may sail into a zone with an enemy fleet only as its goal.
+class FleetRouteRefusalsTest : public RouteRefusalsTest {
+protected:
+    void SetUp() override {
+        RouteRefusalsTest::SetUp();
+        for (int32_t id : {106, 107}) {
+            CProvince& zone = Land(id);
+            zone.terrain = 5;
+            zone.area = 139;
+        }
+        Link(104, 106);
+        Link(106, 107);
+        Fleet(106, 1, 0, 0, *them);
+        // The King offers the fleets nearest the goal first: here all are
+        // as near, and offered in the order of the list.
+        for (int32_t id : {104, 106, 107}) {
+            m_positions.push_back(P(id).unitPosition);
+            P(id).unitPosition = {};
+        }
+    }
+    void TearDown() override {
+        for (int32_t id : {104, 106, 107}) {
+            P(id).unitPosition = m_positions.front();
+            m_positions.erase(m_positions.begin());
+        }
+        RouteRefusalsTest::TearDown();
+    }
+    void MakePeace() {
+        us->EndWarWith(kThem);
+        them->EndWarWith(kUs);
+    }
+
+private:
+    std::vector<MapPoint> m_positions;
+};
+
+TEST_F(FleetRouteRefusalsTest, AVoyageSearchedInVainRefusesOnlyFleetsThatCanEnterNoMore) {
+    CNavalUnit& fleet = Fleet(104, 3, 0, 0, *us);
+    CNavalUnit& smaller = Fleet(104, 2, 0, 0, *us);
+    CNavalUnit& larger = Fleet(104, 5, 0, 0, *us);
+    CAIRouteRefusals refusals;
+    EXPECT_EQ(AIRouteOf(fleet, P(107)), Route{});
+    const uint64_t searches = g_pathSearchFigures.searches;
+    // Within the waters it reached, a fleet no larger is refused at once,
+    // and a larger one once it is found to have no step out of them.
+    EXPECT_EQ(AIRouteOf(smaller, P(107)), Route{});
+    EXPECT_EQ(AIRouteOf(larger, P(107)), Route{});
+    EXPECT_EQ(g_pathSearchFigures.searches, searches);
+    // The zone next to the reach is a goal it may sail into.
+    EXPECT_EQ(AIRouteOf(smaller, P(106)), Route{106});
+    EXPECT_EQ(AIRouteOf(larger, P(106)), Route{106});
+    // Told the map may have changed, the round searches again.
+    MakePeace();
+    refusals.Forget();
+    EXPECT_EQ(AIRouteOf(smaller, P(107)), (Route{106, 107}));
+}
+
+// A fleet plan that takes every fleet with a route to its goal and notes the
+// route searches each offer cost.
+class RoutingFleetPlan : public TestPlan {
+public:
+    RoutingFleetPlan(CAIKing* king, CProvince& goal) : TestPlan(king, 1.0f), m_goal(goal) {}
+    ~RoutingFleetPlan() override { DetachUnits(fleets); }
+    CUnitList* GetFleets() override { return &fleets; }
+    bool OfferFleet(CUnit* fleet) override {
+        const uint64_t before = g_pathSearchFigures.searches;
+        const bool routed = !AIRouteOf(*fleet, m_goal).empty();
+        offers.push_back({fleet, g_pathSearchFigures.searches - before});
+        if (!routed)
+            return false;
+        AcceptUnit(fleet);
+        if (onTaken)
+            onTaken();
+        return true;
+    }
+    CUnitList fleets;
+    std::vector<std::pair<CUnit*, uint64_t>> offers;
+    std::function<void()> onTaken;
+
+private:
+    CProvince& m_goal;
+};
+
+// The King serves a fleet request in one round of refusals: a fleet refused
+// teaches the round, and a fleet taken ends what it taught, whatever the
+// taking changed.
+TEST_F(FleetRouteRefusalsTest, TheKingsFleetOffersForgetTheRefusalsOnceAFleetIsTaken) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    // Offered in this order (the same distance): the first is refused by the
+    // enemy in 106, the second without a search; the third sails from 106
+    // and its taking makes peace; the fourth then finds the way open.
+    CNavalUnit& first = Fleet(104, 3, 0, 0, *us);
+    CNavalUnit& second = Fleet(104, 2, 0, 0, *us);
+    CNavalUnit& third = Fleet(106, 1, 0, 0, *us);
+    CNavalUnit& fourth = Fleet(104, 2, 0, 0, *us);
+    auto* plan = new RoutingFleetPlan(&king, P(107));
+    plan->Init(&king);
+    king.AddChild(plan);
+    plan->Start();
+    plan->onTaken = [this] { MakePeace(); };
+    king.RequestFleets(plan, 1.0e9f, 0, &P(107), 0);
+    king.ProcessCategory(AIRES_FLEETS);
+    ASSERT_EQ(plan->offers.size(), 4u);
+    EXPECT_EQ(plan->offers[0], (std::pair<CUnit*, uint64_t>{&first, 1}));
+    EXPECT_EQ(plan->offers[1], (std::pair<CUnit*, uint64_t>{&second, 0}));
+    EXPECT_EQ(plan->offers[2], (std::pair<CUnit*, uint64_t>{&third, 1}));
+    EXPECT_EQ(plan->offers[3], (std::pair<CUnit*, uint64_t>{&fourth, 1}));
+    EXPECT_EQ(third.GetAIAgent(), plan);
+    EXPECT_EQ(fourth.GetAIAgent(), plan);
+    EXPECT_EQ(first.GetAIAgent(), nullptr);
+}
+
+// The King keeps the waters its fleet rounds reached in vain: a fleet in
+// them is refused in a later round without a search while, as the map is
+// now, it may take no step out of them.
+TEST_F(FleetRouteRefusalsTest, TheKingsLaterFleetRoundsAskTheWatersKeptAsTheMapIsNow) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    CNavalUnit& small = Fleet(104, 2, 0, 0, *us);
+    auto* plan = new RoutingFleetPlan(&king, P(107));
+    plan->Init(&king);
+    king.AddChild(plan);
+    plan->Start();
+    king.RequestFleets(plan, 1.0e9f, 0, &P(107), 0);
+    king.ProcessCategory(AIRES_FLEETS);
+    // A larger fleet, which the refusal of the smaller says nothing of,
+    // cannot leave the waters either.
+    CNavalUnit& large = Fleet(104, 5, 0, 0, *us);
+    king.ProcessCategory(AIRES_FLEETS);
+    MakePeace();
+    king.ProcessCategory(AIRES_FLEETS);
+    using Offer = std::pair<CUnit*, uint64_t>;
+    EXPECT_EQ(plan->offers, (std::vector<Offer>{
+                                {&small, 1}, {&small, 0}, {&large, 0}, {&small, 1}, {&large, 1}}));
+    EXPECT_EQ(large.GetAIAgent(), plan);
 }
 
 } // namespace
