@@ -272,11 +272,16 @@ void MakeMemberIndex() {
 // A debug build checks each answer against a walk of every alliance.
 void CheckAgainstWalk(int64_t country, const std::vector<CAlliance*>& answer) {
     std::vector<CAlliance*> walked;
+    // A plain loop rather than std::find: a search the compiler leaves out
+    // of line may be linked to an unoptimised copy of another file's, and
+    // this check runs at every question of the debug build's games.
     if (country >= 0 && country < kCountrySlots)
         for (const auto& alliance : g_alliances)
-            if (std::find(alliance->participants.begin(), alliance->participants.end(), country) !=
-                alliance->participants.end())
-                walked.push_back(alliance.get());
+            for (const uint32_t member : alliance->participants)
+                if (member == country) {
+                    walked.push_back(alliance.get());
+                    break;
+                }
     if (walked != answer) {
         std::fprintf(stderr, "the alliance member index went stale (country %lld)\n",
                      static_cast<long long>(country));

@@ -135,7 +135,7 @@ Stillness MeasureStillness(BackgroundRun& run, const std::string& readyFile) {
 std::function<std::vector<std::string>(ProgramRun&)> InGame(std::vector<std::string> lines) {
     return [lines](ProgramRun& run) {
         MenuWalk walk = WalkToGame(run, "scenarios\\amber_coast", "ENG");
-        std::vector<std::string> script = {"movie1 keyup 27", "movie2 keyup 27"};
+        std::vector<std::string> script = kSkipIntroMovies;
         script.insert(script.end(), walk.lines.begin(), walk.lines.end());
         for (const std::string& line : lines) {
             const size_t blank = line.find(' ');

@@ -44,8 +44,8 @@ TEST_P(StartupFile, TakesItsFailurePathWithoutACrash) {
     else
         std::filesystem::remove(file);
 
-    // Escape cuts the movies short (a broken movie ends by itself).
-    ASSERT_EQ(run.Run({"movie1 keyup 27", "movie2 keyup 27", "3 close"}), 0) << run.Stderr();
+    // The run cuts the movies short (a broken movie ends by itself).
+    ASSERT_EQ(run.Run({"3 close"}), 0) << run.Stderr();
     EXPECT_EQ(run.Stderr().find("Sanitizer"), std::string::npos) << run.Stderr();
     EXPECT_EQ(run.Stderr().find("runtime error"), std::string::npos) << run.Stderr();
     if (std::string(bad.path) == "config/text.csv" && !bad.truncate) {

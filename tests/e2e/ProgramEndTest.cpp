@@ -63,8 +63,9 @@ TEST(ProgramEnd, AStillScreenRestsAndSigtermShutsDownInOrder) {
         {"map", InGame({"60 click 400 300", "100 screenshot ready.bmp"})},
         {"front end",
          [](ProgramRun&) {
-             return std::vector<std::string>{"movie1 keyup 27", "movie2 keyup 27",
-                                             "100 screenshot ready.bmp"};
+             std::vector<std::string> script = e2e::kSkipIntroMovies;
+             script.push_back("100 screenshot ready.bmp");
+             return script;
          }},
     };
     for (const Case& c : cases) {

@@ -56,6 +56,9 @@ int SanitizerCrashAfterExit(const std::string& err) {
 
 int ProgramRun::Run(const std::vector<std::string>& script) {
     std::string text;
+    if (!wholeIntroMovies)
+        for (const std::string& line : kSkipIntroMovies)
+            text += line + "\n";
     for (const std::string& line : script)
         text += line + "\n";
     m_dir.WriteFile("e2e_script.txt", text);

@@ -26,6 +26,11 @@ using test::Picture;
 using test::ReadPicture;
 using test::WritePicture;
 
+// The script lines that end each intro movie at its first picture with
+// Escape, as a player who has seen them does: the runs that are not about
+// the movies begin with them (ProgramRun::wholeIntroMovies).
+inline const std::vector<std::string> kSkipIntroMovies = {"movie1 keyup 27", "movie2 keyup 27"};
+
 // Compares a picture (cropped and shrunk) with the golden picture of the
 // name in tests/e2e/golden; each colour component may differ by 8.
 // ORV_UPDATE_GOLDENS set in the environment writes the golden anew.
@@ -55,6 +60,10 @@ public:
     // seconds of real time, whatever its script does, and killed ten
     // seconds later; for runs whose end depends on another machine.
     int timeoutSeconds = 0;
+    // False: Run cuts the intro movies short (kSkipIntroMovies before the
+    // script's lines); true: they play to their end, or as the script has
+    // it.
+    bool wholeIntroMovies = false;
 
     // Runs the program with the script's lines; answers the exit code.
     // Every screenshot the script took is then looked at: one that shows

@@ -41,6 +41,8 @@ void ExpectInOrder(const ProgramRun& run, const std::vector<std::string>& lines)
 
 TEST(ProgramStartup, RunsInOrderThenCloseShutsDownAndExitsZero) {
     ProgramRun run;
+    // The one run that plays both intro movies to their end.
+    run.wholeIntroMovies = true;
     // Old log files are emptied; the settings file is made.
     std::filesystem::remove(run.PathOf("config.ov"));
     for (const char* log : {"log.txt", "debug.txt", "netlog.txt"}) {
@@ -122,6 +124,7 @@ TEST(ProgramStartup, FailedDisplayModeShutsDownBeforeAnyMovie) {
 
 TEST(ProgramStartup, EscapeOrClickEndsAnIntroMovieAndStartUpGoesOn) {
     ProgramRun run;
+    run.wholeIntroMovies = true;
     ASSERT_EQ(run.Run({"movie1 keyup 27", "movie2 click 10 10", "2 close"}), 0) << run.Stderr();
     ExpectInOrder(run, {"checkpoint movie1", "movie closed", "message keyup 27 ignored",
                         "checkpoint movie2", "movie closed", "checkpoint fonts",
@@ -152,6 +155,7 @@ TEST(ProgramStartup, CloseWhileFilesAreReadWaitsForTheMainLoop) {
 
 TEST(ProgramStartup, CloseDuringTheFirstMovieSkipsTheSecond) {
     ProgramRun run;
+    run.wholeIntroMovies = true;
     ASSERT_EQ(run.Run({"movie1 close"}), 0) << run.Stderr();
     ExpectInOrder(run,
                   {"checkpoint movie1", "movie closed", "message close 0 kept for the main loop",
