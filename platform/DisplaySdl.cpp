@@ -77,8 +77,9 @@ bool HasWindowManager(::Display* display) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status = Sdl().XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                          AnyPropertyType, &type, &format, &count, &after, &data);
+    const int status =
+        Sdl().XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                 AnyPropertyType, &type, &format, &count, &after, &data);
     const bool found = status == Success && data != nullptr && count > 0;
     if (data != nullptr)
         Sdl().XFree(data);
@@ -135,7 +136,7 @@ public:
         DisplayRect area{};
         Sdl().SDL_RenderLogicalToWindow(m_renderer, 0.0f, 0.0f, &area.left, &area.top);
         Sdl().SDL_RenderLogicalToWindow(m_renderer, static_cast<float>(Width()),
-                                  static_cast<float>(Height()), &area.right, &area.bottom);
+                                        static_cast<float>(Height()), &area.right, &area.bottom);
         return area;
     }
 
@@ -145,7 +146,7 @@ public:
         int windowX = 0;
         int windowY = 0;
         Sdl().SDL_RenderLogicalToWindow(m_renderer, static_cast<float>(x), static_cast<float>(y),
-                                  &windowX, &windowY);
+                                        &windowX, &windowY);
         Sdl().SDL_WarpMouseInWindow(m_window, windowX, windowY);
     }
 
@@ -159,7 +160,8 @@ protected:
         const bool wholeScreen = fullScreen && !m_windowed;
         if (!m_window && !CreateWindow(width, height, wholeScreen))
             return false;
-        if (Sdl().SDL_SetWindowFullscreen(m_window, wholeScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        if (Sdl().SDL_SetWindowFullscreen(m_window,
+                                          wholeScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             return false;
         if (!wholeScreen)
             Sdl().SDL_SetWindowSize(m_window, width, height);
@@ -172,7 +174,7 @@ protected:
         if (Sdl().SDL_RenderSetLogicalSize(m_renderer, width, height) != 0)
             return false;
         m_texture = Sdl().SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB565,
-                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+                                            SDL_TEXTUREACCESS_STREAMING, width, height);
         return m_texture != nullptr;
     }
 
@@ -262,8 +264,8 @@ private:
             real.height == sdl.bottom - sdl.top)
             return;
         Sdl().XMoveResizeWindow(info.info.x11.display, info.info.x11.window, sdl.left, sdl.top,
-                          static_cast<unsigned>(sdl.right - sdl.left),
-                          static_cast<unsigned>(sdl.bottom - sdl.top));
+                                static_cast<unsigned>(sdl.right - sdl.left),
+                                static_cast<unsigned>(sdl.bottom - sdl.top));
         Sdl().XRaiseWindow(info.info.x11.display, info.info.x11.window);
         Sdl().XSync(info.info.x11.display, False);
 #endif
@@ -284,7 +286,7 @@ std::unique_ptr<Display> CreateSdlDisplay(const DisplayConfig& config) {
         return nullptr;
     if (!config.videoDriver.empty())
         Sdl().SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, config.videoDriver.c_str(),
-                                SDL_HINT_OVERRIDE);
+                                      SDL_HINT_OVERRIDE);
     if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     return std::make_unique<SdlDisplay>(config.force555, config.windowed);

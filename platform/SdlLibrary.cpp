@@ -1,11 +1,11 @@
 #include "platform/SdlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
+
+#include "platform/SharedLibraries.h"
 
 namespace platform {
 
@@ -27,23 +27,11 @@ std::mutex g_hintLock; // the hint set once, whether before or after the load
 
 // Empty when every function was found; else what is missing.
 std::string Load() {
-    void* handles[std::size(kLibraries)] = {};
-    for (size_t i = 0; i < std::size(kLibraries); ++i) {
-        // Kept for the rest of the run: SDL's threads and handlers stay.
-        // A program that links SDL itself (the tests) gets the same one.
-        handles[i] = dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
-        if (!handles[i])
-            return std::string("the library ") + kLibraries[i] + " cannot be loaded";
-    }
-    auto find = [&handles](const char* name) -> void* {
-        for (void* handle : handles)
-            if (void* symbol = dlsym(handle, name))
-                return symbol;
-        return nullptr;
-    };
+    static SharedLibraries libraries;
+    if (std::string failed = libraries.Open(kLibraries); !failed.empty())
+        return failed;
 #define ORV_SDL_FIND(name)                                                                         \
-    g_calls.name = reinterpret_cast<decltype(g_calls.name)>(find(#name));                          \
-    if (!g_calls.name)                                                                             \
+    if (!libraries.Find(#name, g_calls.name))                                                      \
         return "the function " #name " is missing";
     ORV_SDL_CALLS(ORV_SDL_FIND)
     ORV_X11_CALLS(ORV_SDL_FIND)
