@@ -191,42 +191,6 @@ TEST_F(MapSpriteTest, MapSpritesTakeTheDefinitionOfTheirWholeKey) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
-// The table enters every file by name and reads one when its key is first
-// found: the same definition as reading them all first (the last file of a
-// key in name order), its faults reported then, each file read once.
-TEST_F(MapSpriteTest, DefinitionsAreReadWhenTheirKeyIsFirstFound) {
-    dir.WriteFile("gfx/map/units/bmp/first.bmp", SheetBmp(2, 8, 6));
-    dir.WriteFile("gfx/map/units/bmp/last.bmp", SheetBmp(3, 8, 6));
-    // An unknown culture means none: both files carry the key of "t-army".
-    WriteSprite("t-army.c-xyz.spr", "bitmap = \"first.bmp\" frames = 2");
-    WriteSprite("t-army.spr", "bitmap = \"last.bmp\" frames = 3");
-    WriteSprite("t-navy.spr", "bitmap = \"first.bmp\" colour = { r = 1 } frames = 2");
-    const size_t cached = g_imageCache.GetCount();
-
-    LoadSpriteDefinitions();
-    ASSERT_TRUE(g_spriteDefinitions);
-    EXPECT_EQ(g_spriteDefinitions->GetCount(), 3u);
-    EXPECT_EQ(g_spriteDefinitions->GetReadCount(), 0u);
-    EXPECT_EQ(g_imageCache.GetCount(), cached);
-
-    const SpriteDefinition* army = g_spriteDefinitions->Find({0, 19, 27, 10, 1});
-    ASSERT_NE(army, nullptr);
-    ASSERT_NE(army->sprite, nullptr);
-    EXPECT_EQ(army->sprite->GetImageName(), "gfx\\map\\units\\bmp\\last.bmp");
-    EXPECT_EQ(army->sprite->frameCount, 3);
-    EXPECT_EQ(g_spriteDefinitions->GetReadCount(), 1u);
-    EXPECT_EQ(g_spriteDefinitions->Find({0, 19, 27, 10, 1}), army);
-    EXPECT_EQ(g_spriteDefinitions->GetReadCount(), 1u);
-    EXPECT_EQ(g_spriteDefinitions->Find({2, 19, 27, 10, 1}), nullptr);
-
-    EXPECT_TRUE(boxes.texts.empty());
-    const SpriteDefinition* navy = g_spriteDefinitions->Find({1, 19, 27, 10, 1});
-    ASSERT_NE(navy, nullptr);
-    EXPECT_EQ(navy->sprite->frameCount, 2);
-    EXPECT_TRUE(Reported(boxes, "SpriteWorld : Unexpected field"));
-    EXPECT_EQ(g_spriteDefinitions->GetReadCount(), 2u);
-}
-
 TEST_F(MapSpriteTest, FaultyDefinitionsAreReportedAndReadOn) {
     dir.WriteFile("gfx/map/units/bmp/strip.bmp", SheetBmp(2, 4, 4));
     // frames = 0 counts as one frame; an unknown key, nested or not, is
@@ -263,9 +227,6 @@ TEST_F(MapSpriteTest, FaultyDefinitionsAreReportedAndReadOn) {
     EXPECT_EQ(cot.originX, 2);
     EXPECT_EQ(cot.originY, 6);
 
-    // The port's file is read as its key is first found.
-    EXPECT_FALSE(Reported(boxes, "Sprite keyword not found.."));
-    ASSERT_NE(g_spriteDefinitions->Find({7, 19, 27, 10, 1}), nullptr);
     EXPECT_TRUE(Reported(boxes, "Sprite keyword not found.."));
 
     // A missing sheet gives an empty picture: the sprite draws nothing.

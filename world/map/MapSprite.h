@@ -129,7 +129,6 @@ SpriteKey SpriteKeyFromFileName(std::string_view fileName);
 struct SpriteDefinition {
     SpriteKey key;
     std::unique_ptr<SpriteWorld> sprite; // read from the file
-    std::string fileName;                // entered by name: read when first found
 };
 
 // The definitions by key: 511 buckets, the bucket of a key being
@@ -142,22 +141,13 @@ public:
 
     static size_t BucketOf(const SpriteKey& key);
     void Add(std::unique_ptr<SpriteDefinition> definition);
-    // Enters the file "gfx\map\units\<fileName>" by the key of its name;
-    // it is read (its faults reported, its picture loaded) when its key is
-    // first found. A game shows a small part of the sprites, and reading all
-    // of them held up the start of every game.
-    void AddFile(const std::string& fileName);
-    // The definition whose key matches in all five values, or none; a file
-    // entered by name is read now.
-    const SpriteDefinition* Find(const SpriteKey& key);
+    // The definition whose key matches in all five values, or none.
+    const SpriteDefinition* Find(const SpriteKey& key) const;
     uint32_t GetCount() const { return m_count; }
-    // The definitions read so far.
-    uint32_t GetReadCount() const { return m_readCount; }
 
 private:
     std::array<std::forward_list<std::unique_ptr<SpriteDefinition>>, kBucketCount> m_buckets;
     uint32_t m_count = 0;
-    uint32_t m_readCount = 0;
 };
 
 // Made by the first map sprite; null before and after FreeSpriteDefinitions.
@@ -168,9 +158,8 @@ extern CSpriteDefinitionTable* g_spriteDefinitions;
 // A definition read from "gfx\map\units\<fileName>" with the key of the file
 // name.
 std::unique_ptr<SpriteDefinition> ReadSpriteDefinition(const std::string& fileName);
-// Makes g_spriteDefinitions anew (freeing the one there was) from every "gfx\map\units\*.spr",
-// each entered by name (AddFile); with none the critical-error box
-// " No sprites found! " is shown and the table stays empty.
+// Makes g_spriteDefinitions anew (freeing the one there was) from every "gfx\map\units\*.spr"; with
+// none the critical-error box " No sprites found! " is shown and the table stays empty.
 void LoadSpriteDefinitions();
 // Deletes every definition and the table.
 void FreeSpriteDefinitions();

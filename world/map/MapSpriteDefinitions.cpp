@@ -105,30 +105,15 @@ size_t CSpriteDefinitionTable::BucketOf(const SpriteKey& key) {
 }
 
 void CSpriteDefinitionTable::Add(std::unique_ptr<SpriteDefinition> definition) {
-    if (definition->sprite)
-        ++m_readCount;
     const size_t bucket = BucketOf(definition->key);
     m_buckets[bucket].push_front(std::move(definition));
     ++m_count;
 }
 
-void CSpriteDefinitionTable::AddFile(const std::string& fileName) {
-    auto definition = std::make_unique<SpriteDefinition>();
-    definition->key = SpriteKeyFromFileName(fileName);
-    definition->fileName = fileName;
-    Add(std::move(definition));
-}
-
-const SpriteDefinition* CSpriteDefinitionTable::Find(const SpriteKey& key) {
+const SpriteDefinition* CSpriteDefinitionTable::Find(const SpriteKey& key) const {
     for (const auto& definition : m_buckets[BucketOf(key)])
-        if (definition->key == key) {
-            if (!definition->sprite) {
-                definition->sprite = std::move(ReadSpriteDefinition(definition->fileName)->sprite);
-                definition->fileName.clear();
-                ++m_readCount;
-            }
+        if (definition->key == key)
             return definition.get();
-        }
     return nullptr;
 }
 
@@ -156,7 +141,7 @@ void LoadSpriteDefinitions() {
         return;
     }
     for (const std::string& file : files)
-        g_spriteDefinitions->AddFile(file);
+        g_spriteDefinitions->Add(ReadSpriteDefinition(file));
 }
 
 void FreeSpriteDefinitions() {
