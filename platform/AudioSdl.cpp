@@ -1,12 +1,13 @@
 #include "platform/AudioSdl.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include "platform/SdlLibrary.h"
 
 namespace platform::audio {
 
@@ -51,9 +52,13 @@ public:
     bool Open(MixFunction mix, size_t& framesPerPull) override {
         framesPerPull = 0;
         g_lastError.clear();
+        if (!SdlReady()) {
+            g_lastError = "SDL cannot be loaded";
+            return false;
+        }
         QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            g_lastError = SDL_GetError();
+        if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            g_lastError = Sdl().SDL_GetError();
             return false;
         }
         m_mix = mix;
@@ -66,10 +71,10 @@ public:
         want.userdata = this;
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts to whatever the hardware takes.
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        m_device = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (m_device == 0) {
-            g_lastError = SDL_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            g_lastError = Sdl().SDL_GetError();
+            Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         // The callback's buffer holds have.size bytes.
@@ -80,18 +85,18 @@ public:
 
     void Start() override {
         if (m_device != 0)
-            SDL_PauseAudioDevice(m_device, 0);
+            Sdl().SDL_PauseAudioDevice(m_device, 0);
     }
 
     void Close() override {
         if (m_device == 0)
             return;
-        SDL_CloseAudioDevice(m_device);
+        Sdl().SDL_CloseAudioDevice(m_device);
         m_device = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         // As the display does: SDL_Quit once nothing of SDL is in use.
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-            SDL_Quit();
+        if (Sdl().SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            Sdl().SDL_Quit();
     }
 
 private:

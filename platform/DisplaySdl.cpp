@@ -1,8 +1,5 @@
 #include "platform/DisplaySdl.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +7,7 @@
 
 #include "platform/ProgramEnd.h"
 #include "platform/SdlBox.h"
+#include "platform/SdlLibrary.h"
 
 namespace platform {
 
@@ -56,7 +54,7 @@ int OnXRequestFailed(::Display* display, XErrorEvent* error) {
     if (written < 8) {
         ++written;
         char text[160] = {};
-        XGetErrorText(display, error->error_code, text, sizeof text);
+        Sdl().XGetErrorText(display, error->error_code, text, sizeof text);
         std::fprintf(stderr, "X request %d.%d failed: %s\n", static_cast<int>(error->request_code),
                      static_cast<int>(error->minor_code), text);
     }
@@ -71,7 +69,7 @@ void KeepRunningAfterXLoss(::Display*, void*) {}
 // True when a window manager runs on the X display (it names its check
 // window on the root window).
 bool HasWindowManager(::Display* display) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    const Atom check = Sdl().XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None)
         return false;
     Atom type = None;
@@ -79,11 +77,12 @@ bool HasWindowManager(::Display* display) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                          AnyPropertyType, &type, &format, &count, &after, &data);
+    const int status =
+        Sdl().XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                 AnyPropertyType, &type, &format, &count, &after, &data);
     const bool found = status == Success && data != nullptr && count > 0;
     if (data != nullptr)
-        XFree(data);
+        Sdl().XFree(data);
     return found;
 }
 #endif
@@ -105,16 +104,16 @@ public:
         if (DisplayLost())
             return;
         if (m_texture)
-            SDL_DestroyTexture(m_texture);
+            Sdl().SDL_DestroyTexture(m_texture);
         if (m_renderer)
-            SDL_DestroyRenderer(m_renderer);
+            Sdl().SDL_DestroyRenderer(m_renderer);
         if (m_window)
-            SDL_DestroyWindow(m_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            Sdl().SDL_DestroyWindow(m_window);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // SDL_Quit also ends what the video started on the side (the
         // message bus connection) once nothing of SDL is in use.
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-            SDL_Quit();
+        if (Sdl().SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            Sdl().SDL_Quit();
     }
 
     bool HasWindow() const override { return m_window != nullptr; }
@@ -126,8 +125,8 @@ public:
         int y = 0;
         int w = 0;
         int h = 0;
-        SDL_GetWindowPosition(m_window, &x, &y);
-        SDL_GetWindowSize(m_window, &w, &h);
+        Sdl().SDL_GetWindowPosition(m_window, &x, &y);
+        Sdl().SDL_GetWindowSize(m_window, &w, &h);
         return {x, y, x + w, y + h};
     }
 
@@ -135,9 +134,9 @@ public:
         if (!m_renderer || !m_texture)
             return {};
         DisplayRect area{};
-        SDL_RenderLogicalToWindow(m_renderer, 0.0f, 0.0f, &area.left, &area.top);
-        SDL_RenderLogicalToWindow(m_renderer, static_cast<float>(Width()),
-                                  static_cast<float>(Height()), &area.right, &area.bottom);
+        Sdl().SDL_RenderLogicalToWindow(m_renderer, 0.0f, 0.0f, &area.left, &area.top);
+        Sdl().SDL_RenderLogicalToWindow(m_renderer, static_cast<float>(Width()),
+                                        static_cast<float>(Height()), &area.right, &area.bottom);
         return area;
     }
 
@@ -146,35 +145,36 @@ public:
             return;
         int windowX = 0;
         int windowY = 0;
-        SDL_RenderLogicalToWindow(m_renderer, static_cast<float>(x), static_cast<float>(y),
-                                  &windowX, &windowY);
-        SDL_WarpMouseInWindow(m_window, windowX, windowY);
+        Sdl().SDL_RenderLogicalToWindow(m_renderer, static_cast<float>(x), static_cast<float>(y),
+                                        &windowX, &windowY);
+        Sdl().SDL_WarpMouseInWindow(m_window, windowX, windowY);
     }
 
 protected:
     bool ApplyMode(int32_t width, int32_t height, bool fullScreen) override {
         if (m_texture) {
-            SDL_DestroyTexture(m_texture);
+            Sdl().SDL_DestroyTexture(m_texture);
             m_texture = nullptr;
         }
         // The player's setting keeps the game in a window, whatever it asks.
         const bool wholeScreen = fullScreen && !m_windowed;
         if (!m_window && !CreateWindow(width, height, wholeScreen))
             return false;
-        if (SDL_SetWindowFullscreen(m_window, wholeScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        if (Sdl().SDL_SetWindowFullscreen(m_window,
+                                          wholeScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             return false;
         if (!wholeScreen)
-            SDL_SetWindowSize(m_window, width, height);
+            Sdl().SDL_SetWindowSize(m_window, width, height);
         MatchWindowToSdl();
         // Full screen draws the game's own cursor into the picture; a window
         // of the game's own shows the system's pointer.
-        SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
+        Sdl().SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
         // The picture is scaled to the window's size, its shape kept, and
         // centred; SDL follows every change of the window's size.
-        if (SDL_RenderSetLogicalSize(m_renderer, width, height) != 0)
+        if (Sdl().SDL_RenderSetLogicalSize(m_renderer, width, height) != 0)
             return false;
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB565,
-                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+        m_texture = Sdl().SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB565,
+                                            SDL_TEXTUREACCESS_STREAMING, width, height);
         return m_texture != nullptr;
     }
 
@@ -182,20 +182,20 @@ protected:
         const SDL_Rect area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
         void* dest = nullptr;
         int destPitch = 0;
-        if (!m_texture || SDL_LockTexture(m_texture, &area, &dest, &destPitch) != 0)
+        if (!m_texture || Sdl().SDL_LockTexture(m_texture, &area, &dest, &destPitch) != 0)
             return;
         ConvertRect(pixels, pitch, rect, static_cast<uint8_t*>(dest), destPitch);
-        SDL_UnlockTexture(m_texture);
+        Sdl().SDL_UnlockTexture(m_texture);
     }
 
     void Show() override {
         if (!m_texture)
             return;
         MatchWindowToSdl();
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
-        SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-        SDL_RenderPresent(m_renderer);
+        Sdl().SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        Sdl().SDL_RenderClear(m_renderer);
+        Sdl().SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+        Sdl().SDL_RenderPresent(m_renderer);
     }
 
 private:
@@ -209,21 +209,21 @@ private:
         if (fullScreen) {
             flags = SDL_WINDOW_BORDERLESS;
             SDL_Rect bounds{};
-            if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+            if (Sdl().SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
                 area = bounds;
         }
-        m_window = SDL_CreateWindow("Orvandel", area.x, area.y, area.w, area.h, flags);
+        m_window = Sdl().SDL_CreateWindow("Orvandel", area.x, area.y, area.w, area.h, flags);
         if (m_window)
-            m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+            m_renderer = Sdl().SDL_CreateRenderer(m_window, -1, 0);
         if (!m_renderer) {
             if (m_window)
-                SDL_DestroyWindow(m_window);
+                Sdl().SDL_DestroyWindow(m_window);
             m_window = nullptr;
             return false;
         }
         // The window system's box needs a real screen; the dummy and
         // offscreen drivers keep the headless one.
-        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* driver = Sdl().SDL_GetCurrentVideoDriver();
         if (driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0) {
             InstallWindowBox(m_window);
             m_boxInstalled = true;
@@ -232,11 +232,11 @@ private:
 #if defined(SDL_VIDEO_DRIVER_X11)
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
-            XSetIOErrorHandler(&OnXConnectionLost);
+        if (Sdl().SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
+            Sdl().XSetIOErrorHandler(&OnXConnectionLost);
             g_gameXWindow = info.info.x11.window;
-            XSetErrorHandler(&OnXRequestFailed);
-            XSetIOErrorExitHandler(info.info.x11.display, &KeepRunningAfterXLoss, nullptr);
+            Sdl().XSetErrorHandler(&OnXRequestFailed);
+            Sdl().XSetIOErrorExitHandler(info.info.x11.display, &KeepRunningAfterXLoss, nullptr);
             m_checkX11 = !HasWindowManager(info.info.x11.display);
         }
 #endif
@@ -254,20 +254,20 @@ private:
             return;
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11)
+        if (!Sdl().SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11)
             return;
         XWindowAttributes real{};
-        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &real) == 0)
+        if (Sdl().XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &real) == 0)
             return;
         const DisplayRect sdl = WindowArea();
         if (real.x == sdl.left && real.y == sdl.top && real.width == sdl.right - sdl.left &&
             real.height == sdl.bottom - sdl.top)
             return;
-        XMoveResizeWindow(info.info.x11.display, info.info.x11.window, sdl.left, sdl.top,
-                          static_cast<unsigned>(sdl.right - sdl.left),
-                          static_cast<unsigned>(sdl.bottom - sdl.top));
-        XRaiseWindow(info.info.x11.display, info.info.x11.window);
-        XSync(info.info.x11.display, False);
+        Sdl().XMoveResizeWindow(info.info.x11.display, info.info.x11.window, sdl.left, sdl.top,
+                                static_cast<unsigned>(sdl.right - sdl.left),
+                                static_cast<unsigned>(sdl.bottom - sdl.top));
+        Sdl().XRaiseWindow(info.info.x11.display, info.info.x11.window);
+        Sdl().XSync(info.info.x11.display, False);
 #endif
     }
 
@@ -282,10 +282,12 @@ private:
 } // namespace
 
 std::unique_ptr<Display> CreateSdlDisplay(const DisplayConfig& config) {
+    if (!SdlReady())
+        return nullptr;
     if (!config.videoDriver.empty())
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, config.videoDriver.c_str(),
-                                SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        Sdl().SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, config.videoDriver.c_str(),
+                                      SDL_HINT_OVERRIDE);
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     return std::make_unique<SdlDisplay>(config.force555, config.windowed);
 }

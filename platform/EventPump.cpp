@@ -1,7 +1,5 @@
 #include "platform/EventPump.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +8,7 @@
 
 #include "platform/DisplaySdl.h"
 #include "platform/ProgramEnd.h"
+#include "platform/SdlLibrary.h"
 #include "platform/VirtualClock.h"
 
 namespace platform {
@@ -140,6 +139,12 @@ void PostText(const char* text) {
     }
 }
 
+// True while SDL's events run (a window of SDL is open); false before SDL
+// is loaded at all.
+bool SdlEventsOn() {
+    return SdlLoaded() && Sdl().SDL_WasInit(SDL_INIT_EVENTS) != 0;
+}
+
 void Translate(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
@@ -233,9 +238,9 @@ uint32_t VirtualKeyOfSdlKey(int32_t sdlKey) {
 }
 
 bool PollWindowMessage(WindowMessage& message) {
-    if (SDL_WasInit(SDL_INIT_EVENTS) && !DisplayLost()) {
+    if (SdlEventsOn() && !DisplayLost()) {
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (Sdl().SDL_PollEvent(&event))
             Translate(event);
     }
     std::lock_guard lock(g_pump.waitingMutex);
@@ -265,10 +270,10 @@ void WakeMainLoop() {
         sdlEvent = g_pump.wakeEventType;
     }
     g_pump.wake.notify_all();
-    if (sdlEvent != 0 && SDL_WasInit(SDL_INIT_EVENTS)) {
+    if (sdlEvent != 0 && SdlEventsOn()) {
         SDL_Event event{};
         event.type = sdlEvent;
-        SDL_PushEvent(&event);
+        Sdl().SDL_PushEvent(&event);
     }
 }
 
@@ -278,21 +283,21 @@ void WaitForWork(uint32_t timeoutMs) {
     std::unique_lock lock(g_pump.waitingMutex);
     if (g_pump.woken || !g_pump.waiting.empty()) {
         // The wake-up's event in SDL's queue is taken with it.
-        if (g_pump.woken && g_pump.wakeEventType != 0 && SDL_WasInit(SDL_INIT_EVENTS))
-            SDL_FlushEvent(g_pump.wakeEventType);
+        if (g_pump.woken && g_pump.wakeEventType != 0 && SdlEventsOn())
+            Sdl().SDL_FlushEvent(g_pump.wakeEventType);
         g_pump.woken = false;
         return;
     }
-    if (SDL_WasInit(SDL_INIT_EVENTS) && !DisplayLost()) {
+    if (SdlEventsOn() && !DisplayLost()) {
         // The window system's events and the wake-ups come through SDL's
         // queue: WakeMainLoop pushes its event from now on.
         if (g_pump.wakeEventType == 0) {
-            const Uint32 type = SDL_RegisterEvents(1);
+            const Uint32 type = Sdl().SDL_RegisterEvents(1);
             g_pump.wakeEventType = type == static_cast<Uint32>(-1) ? 0 : type;
         }
         lock.unlock();
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)))
+        if (Sdl().SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)))
             Translate(event);
         lock.lock();
     } else {

@@ -1,10 +1,10 @@
 #include "platform/MediaLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <mutex>
 #include <string>
+
+#include "platform/SharedLibraries.h"
 
 namespace platform {
 
@@ -29,22 +29,11 @@ bool g_ready = false;
 
 // Empty when every function was found; else what is missing.
 std::string Load() {
-    void* handles[std::size(kLibraries)] = {};
-    for (size_t i = 0; i < std::size(kLibraries); ++i) {
-        // Kept for the rest of the run: the decoders may run until the end.
-        handles[i] = dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
-        if (!handles[i])
-            return std::string("the library ") + kLibraries[i] + " cannot be loaded";
-    }
-    auto find = [&handles](const char* name) -> void* {
-        for (void* handle : handles)
-            if (void* symbol = dlsym(handle, name))
-                return symbol;
-        return nullptr;
-    };
+    static SharedLibraries libraries;
+    if (std::string failed = libraries.Open(kLibraries); !failed.empty())
+        return failed;
 #define ORV_MEDIA_FIND(name)                                                                       \
-    g_calls.name = reinterpret_cast<decltype(g_calls.name)>(find(#name));                          \
-    if (!g_calls.name)                                                                             \
+    if (!libraries.Find(#name, g_calls.name))                                                      \
         return "the function " #name " is missing";
     ORV_MEDIA_CALLS(ORV_MEDIA_FIND)
 #undef ORV_MEDIA_FIND

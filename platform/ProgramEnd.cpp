@@ -1,6 +1,5 @@
 #include "platform/ProgramEnd.h"
 
-#include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "platform/EventPump.h"
 #include "platform/ScriptedInput.h"
+#include "platform/SdlLibrary.h"
 
 namespace platform {
 
@@ -76,7 +76,7 @@ void TakeSignals(sigset_t signals) {
 
 void InstallEndSignals() {
     // SDL keeps its hands off the two signals.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    KeepSdlOffEndSignals();
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);

@@ -1,7 +1,6 @@
 #include "platform/SdlBox.h"
 
-#include <SDL.h>
-
+#include "platform/SdlLibrary.h"
 #include "platform/null/NullMessageBox.h"
 
 namespace platform {
@@ -20,7 +19,7 @@ BoxAnswer WindowBox(SDL_Window* window, const std::string& caption, const std::s
     const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR,   window,  caption.c_str(), text.c_str(),
                                     SDL_arraysize(buttons), buttons, nullptr};
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
+    if (Sdl().SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
         return NullMessageBox()(caption, text);
     return pressed == 0 ? BoxAnswer::Abort : pressed == 1 ? BoxAnswer::Retry : BoxAnswer::Ignore;
 }

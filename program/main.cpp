@@ -3,7 +3,18 @@
 
 #include "frontend/shell/Shell.h"
 #include "platform/ProgramEnd.h"
+#include "platform/ProgramMemory.h"
 #include "platform/ScriptedInput.h"
+
+namespace {
+
+// Before every static object of the program: they build their tables in the
+// heap made ready here.
+[[gnu::constructor(101)]] void PrepareMemory() {
+    platform::PrepareProgramMemory();
+}
+
+} // namespace
 
 int main() {
     platform::InstallEndSignals();

@@ -478,7 +478,7 @@ int32_t CIdGrid::GetSlotProvince(int32_t x, int32_t y, int32_t slot) const {
     return static_cast<int32_t>(ids[static_cast<size_t>(block * kIdGridSlots + slot)]);
 }
 
-CIncGrid::CIncGrid() : fog(kFogGridBytes, 127), records(kIncGridRecords) {}
+CIncGrid::CIncGrid() : fog(kIncGridRecords, 127), records(kIncGridRecords) {}
 
 bool CIncGrid::Load() {
     if (!FileExists(kIncGridFile))

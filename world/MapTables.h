@@ -44,7 +44,6 @@ constexpr int32_t kIdGridSize = 10240;
 constexpr int32_t kFogColumns = 592;
 constexpr int32_t kFogRows = 228;
 constexpr int32_t kIncGridRecords = kFogColumns * kFogRows; // 134976
-constexpr int32_t kFogGridBytes = 600000;
 
 // The file names.
 extern const char* const kBoundBoxFile;    // "map\\boundbox.tbl"
@@ -195,7 +194,7 @@ public:
     // Every fog cell back to 127 (undiscovered).
     void ResetFog();
 
-    std::vector<uint8_t> fog;         // kFogGridBytes; cell row x 592 + column
+    std::vector<uint8_t> fog;         // a byte a cell: row x 592 + column
     std::vector<IncGridCell> records; // kIncGridRecords
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+// The program's heap, made ready before anything is built in it.
+//
+// Start-up builds some tens of megabytes of tables, pictures and screens,
+// and much of what it reads it frees again. Each page the program touches
+// for the first time costs the system a fault (on a virtual machine tens of
+// microseconds), which made most of the start-up's time. So, for the
+// program only (tests and benchmarks keep the allocator's own settings):
+//   - large blocks come from the heap and stay there when freed, so that
+//     the next picture or file reuses the pages of the last one instead of
+//     mapping fresh ones and giving them back;
+//   - the heap grows in one large step, and that range is asked of the
+//     system in huge pages where it has them (a fault then brings in two
+//     megabytes). Where it has none, the pages come one by one as before.
+// Nothing the game computes depends on it.
+namespace platform {
+
+// Called once, before the program's static objects are built.
+void PrepareProgramMemory();
+
+} // namespace platform
