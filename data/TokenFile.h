@@ -136,11 +136,11 @@ public:
     bool FirstMissingEquals() { return !std::exchange(m_missingEqualsSeen, true); }
 
     // Writes bytes; false when there is no file or the write failed. A
-    // sink takes a piece of kSinkPiece bytes or more at once, after the
-    // bytes buffered before it, instead of a copy through the buffer.
+    // large piece (kSinkPiece bytes or more for a sink, kFilePiece for a
+    // file) goes to the sink or the file at once, after the bytes buffered
+    // before it, instead of a copy through the buffer.
     bool Write(std::string_view bytes) {
-        if (bytes.empty() || bytes.size() > m_writeRoom ||
-            (m_byteSink && bytes.size() >= kSinkPiece))
+        if (bytes.empty() || bytes.size() > m_writeRoom || bytes.size() >= m_directPiece)
             return WriteUnbuffered(bytes);
         std::memcpy(m_writeAt, bytes.data(), bytes.size());
         m_writeAt += bytes.size();
@@ -178,7 +178,9 @@ private:
     std::unique_ptr<std::FILE, FileCloser> m_file;
     std::string* m_sink = nullptr; // the memory file's bytes; null for a file on disk
     static constexpr size_t kSinkPiece = 4096;
+    static constexpr size_t kFilePiece = 64 * 1024;
     CWriteSink* m_byteSink = nullptr; // where a sink's file hands its buffers
+    size_t m_directPiece = kFilePiece; // the pieces written without the buffer
     bool m_missingEqualsSeen = false;
     std::unique_ptr<char[]> m_buffer; // the read buffer, with its padding
     size_t m_readSize = 0;            // bytes of it a read fills
