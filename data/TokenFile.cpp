@@ -660,20 +660,23 @@ int32_t CFieldReader::ReadField() {
     }
     CopyCurrent(key, file);
 
-    read = file.Next();
-    if (read == 0) {
-        file.Keep(read);
-        return FIELD_END_OF_FILE;
-    }
-    if (file.Current().code != TOKEN_EQUALS) {
-        // A "}" is left for the block's reader, so that the block still ends
-        // where it ends.
-        if (file.Current().code == TOKEN_CLOSE_BRACE)
+    // Mostly the "=" follows the key's blank at once.
+    if (!file.TakeEquals()) {
+        read = file.Next();
+        if (read == 0) {
             file.Keep(read);
-        if (file.FirstMissingEquals())
-            AppendToLog(TokenErrorText("Missing \"=\"", key.text, file.Current().text, "",
-                                       file.GetLine(), file.GetFileName()));
-        return FIELD_ERROR;
+            return FIELD_END_OF_FILE;
+        }
+        if (file.Current().code != TOKEN_EQUALS) {
+            // A "}" is left for the block's reader, so that the block still
+            // ends where it ends.
+            if (file.Current().code == TOKEN_CLOSE_BRACE)
+                file.Keep(read);
+            if (file.FirstMissingEquals())
+                AppendToLog(TokenErrorText("Missing \"=\"", key.text, file.Current().text, "",
+                                           file.GetLine(), file.GetFileName()));
+            return FIELD_ERROR;
+        }
     }
     equals.code = TOKEN_EQUALS;
     equals.text[0] = '=';

@@ -91,6 +91,20 @@ public:
     // delivered (0), the end of the file is.
     int32_t Next();
 
+    // Takes an "=" that stands right where the reading stands, as Next would
+    // take it (a field's "=" after the blank that ended its key): true when
+    // it did; false leaves everything to Next.
+    bool TakeEquals() {
+        if (m_pending || m_bufferPos >= m_bufferEnd || m_buffer[m_bufferPos] != '=')
+            return false;
+        ++m_bufferPos;
+        m_current.code = TOKEN_EQUALS;
+        m_current.text[0] = '=';
+        m_current.text[1] = '\0';
+        m_length = 1;
+        return true;
+    }
+
     // The next token without taking it: at the end of the file its code is
     // TOKEN_EOF. Repeated calls answer the same token; the following Next
     // takes it.
