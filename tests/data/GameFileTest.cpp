@@ -304,6 +304,19 @@ TEST_F(GameFileObjectsTest, WritingKeepsTheOrderAndLeavesTheScreenOutOfMultiplay
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+// Where two large texts part, with a little of each from there (a failed
+// comparison of megabytes is told without a diff of them).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    const size_t at = static_cast<size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
+                      b.begin())
+            .first -
+        a.begin());
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at byte " + std::to_string(at) + ": \"" + a.substr(at, 40) +
+           "\" against \"" + b.substr(at, 40) + "\"";
+}
+
 // Streamed objects gather and go to the file in large pieces: among
 // objects handed over as trees and texts kept from before, past the size
 // of a piece, and in the file, the hashing sink and memory alike, every
@@ -341,10 +354,12 @@ TEST_F(GameFileObjectsTest, StreamedObjectsStandWhereTheirTreesPrintThem) {
     EXPECT_NE(trees.find("province = { id = 4 } \n\ncot = { id = 1 }"), std::string::npos);
 
     ASSERT_EQ(SaveGameFile("large.ovg"), FIELD_WRITTEN);
-    EXPECT_EQ(dir.ReadFile("large.ovg"), trees);
+    std::string saved = dir.ReadFile("large.ovg");
+    EXPECT_TRUE(saved == trees) << FirstDifference(saved, trees);
     // Twice: the second save starts from the first one's writer.
     ASSERT_EQ(SaveGameFile("large.ovg"), FIELD_WRITTEN);
-    EXPECT_EQ(dir.ReadFile("large.ovg"), trees);
+    saved = dir.ReadFile("large.ovg");
+    EXPECT_TRUE(saved == trees) << FirstDifference(saved, trees);
 
     std::string text;
     ASSERT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
@@ -352,7 +367,7 @@ TEST_F(GameFileObjectsTest, StreamedObjectsStandWhereTheirTreesPrintThem) {
     std::string shared = trees;
     ASSERT_NE(shared.find(optionLine), std::string::npos);
     shared.erase(shared.find(optionLine), optionLine.size());
-    EXPECT_EQ(text, shared);
+    EXPECT_TRUE(text == shared) << FirstDifference(text, shared);
     EXPECT_EQ(WorldStateHash(), Xxh64(shared));
     EXPECT_TRUE(boxes.texts.empty());
 }
