@@ -193,7 +193,7 @@ private:
     std::string* m_sink = nullptr; // the memory file's bytes; null for a file on disk
     static constexpr size_t kSinkPiece = 4096;
     static constexpr size_t kFilePiece = 64 * 1024;
-    CWriteSink* m_byteSink = nullptr; // where a sink's file hands its buffers
+    CWriteSink* m_byteSink = nullptr;  // where a sink's file hands its buffers
     size_t m_directPiece = kFilePiece; // the pieces written without the buffer
     bool m_missingEqualsSeen = false;
     std::unique_ptr<char[]> m_buffer; // the read buffer, with its padding

@@ -84,8 +84,8 @@ TEST(FloatTextTest, PutsWholeNumbersAsTheLibraryPrintsThem) {
         if (put(value) != library(value) && ++differing <= 5)
             ADD_FAILURE() << value << ": " << put(value);
     EXPECT_EQ(differing, 0u);
-    for (const uint64_t value : {uint64_t{2147483647}, uint64_t{4294967295},
-                                 std::numeric_limits<uint64_t>::max()})
+    for (const uint64_t value :
+         {uint64_t{2147483647}, uint64_t{4294967295}, std::numeric_limits<uint64_t>::max()})
         EXPECT_EQ(put(value), library(value));
 }
 

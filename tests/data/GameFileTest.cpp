@@ -308,7 +308,8 @@ TEST_F(GameFileObjectsTest, WritingKeepsTheOrderAndLeavesTheScreenOutOfMultiplay
 // comparison of megabytes is told without a diff of them).
 std::string FirstDifference(const std::string& a, const std::string& b) {
     const size_t at = static_cast<size_t>(
-        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
+        std::mismatch(a.begin(),
+                      a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
                       b.begin())
             .first -
         a.begin());
@@ -324,27 +325,26 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 TEST_F(GameFileObjectsTest, StreamedObjectsStandWhereTheirTreesPrintThem) {
     // Three large streamed provinces (about 600 KiB each: one passes the
     // gathered piece), a kept text, then the recorders' trees.
-    RegisterGameFileObject(
-        KW_PROVINCE, {&RecordRead,
-                      [](CGameFileOutput& out) {
-                          for (int32_t object = 1; object <= 3; ++object)
-                              out.Stream([object](CSaveWriter& writer) {
-                                  writer.Open();
-                                  writer.Field(KW_ID).Int(object);
-                                  for (int32_t value = 0; value < 60000; ++value)
-                                      writer.Field(KW_TAX).Int(value * object);
-                                  writer.Close();
-                              });
-                          if (!out.BuildsTrees())
-                              out.WriteText("province = { id = 4 } ");
-                          else
-                              out.Stream([](CSaveWriter& writer) {
-                                  writer.Open();
-                                  writer.Field(KW_ID).Int(4);
-                                  writer.Close();
-                              });
-                      },
-                      GameFileValue::QuietBlock});
+    RegisterGameFileObject(KW_PROVINCE, {&RecordRead,
+                                         [](CGameFileOutput& out) {
+                                             for (int32_t object = 1; object <= 3; ++object)
+                                                 out.Stream([object](CSaveWriter& writer) {
+                                                     writer.Open();
+                                                     writer.Field(KW_ID).Int(object);
+                                                     for (int32_t value = 0; value < 60000; ++value)
+                                                         writer.Field(KW_TAX).Int(value * object);
+                                                     writer.Close();
+                                                 });
+                                             if (!out.BuildsTrees())
+                                                 out.WriteText("province = { id = 4 } ");
+                                             else
+                                                 out.Stream([](CSaveWriter& writer) {
+                                                     writer.Open();
+                                                     writer.Field(KW_ID).Int(4);
+                                                     writer.Close();
+                                                 });
+                                         },
+                                         GameFileValue::QuietBlock});
     g_objectsPerWriter = 2;
     std::string trees;
     CFieldReader memory;
