@@ -240,10 +240,10 @@ int32_t ReadGameFile(CFieldReader& in) {
 
 namespace {
 
-// The streamed objects' texts go to the file in pieces of about this size:
-// a whole saved game in one write, without a copy through the file's
-// buffer.
-constexpr size_t kGatheredText = 1024 * 1024;
+// The streamed objects' texts go to the file in pieces of at least this
+// size: few calls, and the writer's buffer stays small enough to stay in
+// the processor's cache (a sink takes each piece without a copy).
+constexpr size_t kGatheredText = 32 * 1024;
 // The text writer of the output that ended last, kept with its grown
 // buffer for the next output (the monthly hash writes the whole game).
 thread_local std::unique_ptr<CSaveTextWriter> t_spareText;
