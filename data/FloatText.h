@@ -27,5 +27,17 @@ inline char* PutDecimalDigits(char* at, uint64_t value) {
         std::memcpy(at, kDigitPairs + 2 * value, 2);
         return at + 2;
     }
+    if (value < 10000) {
+        // Years, ids and the strengths of units: two pairs of digits.
+        const uint64_t high = value / 100;
+        if (high < 10) {
+            *at++ = static_cast<char>('0' + high);
+        } else {
+            std::memcpy(at, kDigitPairs + 2 * high, 2);
+            at += 2;
+        }
+        std::memcpy(at, kDigitPairs + 2 * (value % 100), 2);
+        return at + 2;
+    }
     return std::to_chars(at, at + 20, value).ptr;
 }

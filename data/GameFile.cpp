@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "data/DataTree.h"
@@ -237,10 +238,59 @@ int32_t ReadGameFile(CFieldReader& in) {
     return FIELD_ERROR;
 }
 
+namespace {
+
+// The streamed objects' texts go to the file in pieces of at least this
+// size: few calls, and the writer's buffer stays small enough to stay in
+// the processor's cache (a sink takes each piece without a copy).
+constexpr size_t kGatheredText = 32 * 1024;
+// The text writer of the output that ended last, kept with its grown
+// buffer for the next output (the monthly hash writes the whole game).
+thread_local std::unique_ptr<CSaveTextWriter> t_spareText;
+
+} // namespace
+
 CGameFileOutput::CGameFileOutput(CFieldReader& out, bool throughTrees)
     : m_out(out), m_throughTrees(throughTrees) {}
 
-CGameFileOutput::~CGameFileOutput() = default;
+CGameFileOutput::~CGameFileOutput() {
+    Drain();
+    if (m_text && !t_spareText)
+        t_spareText = std::move(m_text);
+}
+
+CSaveTextWriter& CGameFileOutput::Gathered() {
+    if (!m_text) {
+        m_text = t_spareText ? std::move(t_spareText) : std::make_unique<CSaveTextWriter>();
+        m_text->Clear();
+    }
+    return *m_text;
+}
+
+void CGameFileOutput::Separate() {
+    if (std::exchange(m_first, false))
+        return;
+    // The blank line between objects, as two newline codes write it into a
+    // plain token file.
+    CTokenFile* file = m_out.GetTokenFile();
+    if (file && typeid(*file) == typeid(CTokenFile)) {
+        Gathered().PutBytes("\n\n");
+    } else {
+        Drain();
+        m_out.WriteCode(TOKEN_NEWLINE);
+        m_out.WriteCode(TOKEN_NEWLINE);
+    }
+}
+
+bool CGameFileOutput::Drain() {
+    if (m_text && m_text->Size() > 0) {
+        CTokenFile* file = m_out.GetTokenFile();
+        if (m_result == FIELD_WRITTEN && (!file || !file->Write(m_text->Text())))
+            m_result = FIELD_ERROR;
+        m_text->Clear();
+    }
+    return m_result == FIELD_WRITTEN;
+}
 
 CSaveWriter& CGameFileOutput::BeginStream(uint32_t keyword) {
     if (m_throughTrees) {
@@ -248,35 +298,26 @@ CSaveWriter& CGameFileOutput::BeginStream(uint32_t keyword) {
             m_tree = std::make_unique<CSaveTreeWriter>();
         return *m_tree;
     }
-    if (!m_text)
-        m_text = std::make_unique<CSaveTextWriter>();
-    m_text->Begin(keyword);
+    Separate();
+    Gathered().Continue(keyword);
     return *m_text;
 }
 
 bool CGameFileOutput::EndStream(uint32_t keyword) {
     if (m_throughTrees)
         return Write(keyword, m_tree->Take());
-    return WriteText(m_text->Text());
+    if (m_text->Size() >= kGatheredText)
+        return Drain();
+    return m_result == FIELD_WRITTEN;
 }
 
 bool CGameFileOutput::WriteText(std::string_view text) {
     if (m_result != FIELD_WRITTEN)
         return false;
-    CTokenFile* file = m_out.GetTokenFile();
-    if (!m_first) {
-        // The blank line between objects, as two newline codes write it
-        // into a plain token file.
-        if (file && typeid(*file) == typeid(CTokenFile)) {
-            file->Write("\n\n");
-        } else {
-            m_out.WriteCode(TOKEN_NEWLINE);
-            m_out.WriteCode(TOKEN_NEWLINE);
-        }
-    }
-    m_first = false;
-    if (!file || !file->Write(text))
-        m_result = FIELD_ERROR;
+    Separate();
+    Gathered().PutBytes(text);
+    if (m_text->Size() >= kGatheredText)
+        return Drain();
     return m_result == FIELD_WRITTEN;
 }
 
@@ -296,6 +337,11 @@ bool CGameFileOutput::Write(uint32_t keyword, CDataNode* tree) {
             return Write(keyword, saved->Clone());
         BeginStream(keyword).Node(saved);
         return EndStream(keyword);
+    }
+    // What was gathered goes first.
+    if (!Drain()) {
+        CDataNode::DeleteIfUnheld(tree);
+        return false;
     }
     if (!m_first) {
         m_out.WriteCode(TOKEN_NEWLINE);

@@ -85,7 +85,9 @@ public:
     // Writes one object (the tree is released afterwards), a blank line
     // before every object but the file's first. True while every write so
     // far succeeded; after a failed write nothing more is written (the tree
-    // is deleted unused) and the owner stops.
+    // is deleted unused) and the owner stops. The texts of streamed objects
+    // gather and go to the file a large piece at a time (at Result at the
+    // latest), so a failed write shows at the piece's end.
     bool Write(CDataNode* tree);
     // Writes one object as Write does, its entries streamed:
     // write(CSaveWriter&) writes the object's value (data/SaveWriter.h),
@@ -103,8 +105,12 @@ public:
     // streamed, never as kept text.
     bool BuildsTrees() const { return m_throughTrees; }
 
-    // FIELD_WRITTEN, or FIELD_ERROR once a write has failed.
-    int32_t Result() const { return m_result; }
+    // Hands the text still gathered to the file, then answers FIELD_WRITTEN,
+    // or FIELD_ERROR once a write has failed.
+    int32_t Result() {
+        Drain();
+        return m_result;
+    }
 
 private:
     friend int32_t WriteObjects(CGameFileOutput& objects, CFieldReader& out);
@@ -119,6 +125,12 @@ private:
     void WriteRegistered(uint32_t keyword);
     CSaveWriter& BeginStream(uint32_t keyword);
     bool EndStream(uint32_t keyword);
+    // The text writer the objects gather in.
+    CSaveTextWriter& Gathered();
+    // The blank line before every object but the file's first, gathered.
+    void Separate();
+    // Hands the gathered text to the file: false once a write has failed.
+    bool Drain();
 
     CFieldReader& m_out;
     bool m_throughTrees = false;

@@ -47,6 +47,8 @@ const KeywordPieces& Pieces() {
 constexpr size_t kNumberRoom = 64;
 // A number and its blank: "-2147483648 ".
 constexpr size_t kIntRoom = 12;
+// An id block: its words and two numbers.
+constexpr size_t kIdRoom = 18 + 2 * 20;
 // A date block: its words, two numbers and a month.
 constexpr size_t kDateRoom = 48 + 2 * kNumberRoom;
 
@@ -66,6 +68,10 @@ CSaveTextWriter::~CSaveTextWriter() = default;
 
 void CSaveTextWriter::Clear() {
     m_size = 0;
+    Continue();
+}
+
+void CSaveTextWriter::Continue() {
     m_keyPending = false;
     m_levels.clear();
     Level top;
@@ -89,6 +95,11 @@ void CSaveTextWriter::TakeNodeBytes() {
 
 void CSaveTextWriter::Begin(uint32_t keyword) {
     Clear();
+    Key(keyword);
+}
+
+void CSaveTextWriter::Continue(uint32_t keyword) {
+    Continue();
     Key(keyword);
 }
 
@@ -125,12 +136,16 @@ void CSaveTextWriter::KeyNode(CDataNode* key) {
 
 namespace {
 
+// A number as "%d" prints it: at most 11 bytes.
+char* PutDigits(char* at, int32_t value) {
+    if (value >= 0)
+        return PutDecimalDigits(at, static_cast<uint64_t>(value));
+    return std::to_chars(at, at + 11, value).ptr;
+}
+
 // A number as "%d" prints it, followed by a blank: at most 12 bytes.
 char* PutInt(char* at, int32_t value) {
-    if (value >= 0)
-        at = PutDecimalDigits(at, static_cast<uint64_t>(value));
-    else
-        at = std::to_chars(at, at + 11, value).ptr;
+    at = PutDigits(at, value);
     *at++ = ' ';
     return at;
 }
@@ -228,8 +243,20 @@ void CSaveTextWriter::Word(uint32_t keyword) {
 
 void CSaveTextWriter::Id(const ObjectId& id) {
     const char* tag = ObjectIdTag(id);
-    const size_t length = tag ? std::strlen(tag) : 0;
-    if (tag && length < kPieceRoom) {
+    if (!tag) {
+        // "{ type = 4712 id = 17 } " straight into the text, each number
+        // as "%d" prints it.
+        char* at = BeginValueAt(kIdRoom, true);
+        std::memcpy(at, "{ type = ", 9);
+        at = PutDigits(at + 9, static_cast<int32_t>(id.type));
+        std::memcpy(at, " id = ", 6);
+        at = PutDigits(at + 6, static_cast<int32_t>(id.number));
+        std::memcpy(at, " } ", 3);
+        EndValueAt(at + 3);
+        return;
+    }
+    const size_t length = std::strlen(tag);
+    if (length < kPieceRoom) {
         char* at = BeginValueAt(kPieceRoom, true);
         std::memcpy(at, tag, length);
         at[length] = ' ';
@@ -237,24 +264,8 @@ void CSaveTextWriter::Id(const ObjectId& id) {
         return;
     }
     BeginValue(true);
-    if (tag) {
-        Append(tag, length);
-        Append(" ", 1);
-    } else {
-        char text[2 * kNumberRoom];
-        char* end = text;
-        auto put = [&end](const char* piece) {
-            const size_t pieceLength = std::strlen(piece);
-            std::memcpy(end, piece, pieceLength);
-            end += pieceLength;
-        };
-        put("{ type = ");
-        end = std::to_chars(end, text + sizeof text, static_cast<int32_t>(id.type)).ptr;
-        put(" id = ");
-        end = std::to_chars(end, text + sizeof text, static_cast<int32_t>(id.number)).ptr;
-        put(" } ");
-        Append(text, static_cast<size_t>(end - text));
-    }
+    Append(tag, length);
+    Append(" ", 1);
     EndValue();
 }
 

@@ -120,12 +120,20 @@ public:
 
     // Starts the object "keyword = " at the start of an empty text.
     void Begin(uint32_t keyword);
+    // Starts the object "keyword = " after the text written so far, which
+    // stays (a whole file's objects one after the other).
+    void Continue(uint32_t keyword);
+    // Appends bytes as they are after the text, outside every block (the
+    // blank line between two objects, an object's text kept from before).
+    void PutBytes(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
     // Starts an empty text for one value printed at the indent, as a data
     // tree's node at that indent prints it.
     void BeginAt(int32_t indent);
     // The text written since Begin; the writer is ready for the next Begin.
     std::string_view Text() const { return std::string_view(m_buffer.get(), m_size); }
     void Clear();
+    // The text's size in bytes.
+    size_t Size() const { return m_size; }
 
     void Int(int32_t value) override;
     // A run of numbers on one line is written in one go.
@@ -204,6 +212,8 @@ private:
         level.keyed = true;
     }
     void AppendKeyText(uint32_t keyword);
+    // The top level again, outside every block, after the text so far.
+    void Continue();
     void WritePendingKey() {
         if (m_keyPending) {
             m_keyPending = false;

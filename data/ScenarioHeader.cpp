@@ -316,10 +316,11 @@ std::array<ObjectId, kCollectedIdTypes> CollectHighestIdNumbers() {
         if (id.number > entry.number)
             entry.number = id.number;
     };
+    // The ids beside the entries: a save reads none of the objects.
     if (g_idEntityRegistry)
-        g_idEntityRegistry->ForEach([&raise](const CIdEntity* object) { raise(object->GetId()); });
+        g_idEntityRegistry->ForEachId(raise);
     if (g_idObjectRegistry)
-        g_idObjectRegistry->ForEach([&raise](const CIdObject* object) { raise(object->GetId()); });
+        g_idObjectRegistry->ForEachId(raise);
     return highest;
 }
 

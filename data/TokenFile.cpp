@@ -175,7 +175,8 @@ CTokenFile::CTokenFile(const std::string& path, const char* mode) : m_fileName(p
 
 CTokenFile::CTokenFile(std::string* sink) : m_sink(sink), m_fileName("(memory)") {}
 
-CTokenFile::CTokenFile(CWriteSink& sink) : m_byteSink(&sink), m_fileName("(memory)") {}
+CTokenFile::CTokenFile(CWriteSink& sink)
+    : m_byteSink(&sink), m_directPiece(kSinkPiece), m_fileName("(memory)") {}
 
 CTokenFile::~CTokenFile() {
     // What is still buffered goes to the file before it is closed.
@@ -573,17 +574,11 @@ bool CTokenFile::WriteUnbuffered(std::string_view bytes) {
         return false;
     if (bytes.empty())
         return true;
-    // Whole buffers go to the file at once: the token writers hand over a
-    // few bytes at a time.
-    if (!m_writeBuffer) {
-        const size_t size = m_byteSink ? kWriteBufferSize : kFileWriteBufferSize;
-        m_writeBuffer = std::make_unique_for_overwrite<char[]>(size);
-        m_writeAt = m_writeBuffer.get();
-        m_writeRoom = size;
-    } else if (!WriteBuffered()) {
+    // What waits in the buffer goes first.
+    if (m_writeBuffer && !WriteBuffered())
         return false;
-    }
-    if (bytes.size() > m_writeRoom || (m_byteSink && bytes.size() >= kSinkPiece)) {
+    const size_t size = m_byteSink ? kWriteBufferSize : kFileWriteBufferSize;
+    if (bytes.size() > size || bytes.size() >= m_directPiece) {
         if (m_byteSink) {
             m_byteSink->Take(bytes);
             return true;
@@ -594,6 +589,13 @@ bool CTokenFile::WriteUnbuffered(std::string_view bytes) {
             return false;
         }
         return true;
+    }
+    // Whole buffers go to the file at once: the token writers hand over a
+    // few bytes at a time.
+    if (!m_writeBuffer) {
+        m_writeBuffer = std::make_unique_for_overwrite<char[]>(size);
+        m_writeAt = m_writeBuffer.get();
+        m_writeRoom = size;
     }
     return Write(bytes);
 }
@@ -658,20 +660,23 @@ int32_t CFieldReader::ReadField() {
     }
     CopyCurrent(key, file);
 
-    read = file.Next();
-    if (read == 0) {
-        file.Keep(read);
-        return FIELD_END_OF_FILE;
-    }
-    if (file.Current().code != TOKEN_EQUALS) {
-        // A "}" is left for the block's reader, so that the block still ends
-        // where it ends.
-        if (file.Current().code == TOKEN_CLOSE_BRACE)
+    // Mostly the "=" follows the key's blank at once.
+    if (!file.TakeEquals()) {
+        read = file.Next();
+        if (read == 0) {
             file.Keep(read);
-        if (file.FirstMissingEquals())
-            AppendToLog(TokenErrorText("Missing \"=\"", key.text, file.Current().text, "",
-                                       file.GetLine(), file.GetFileName()));
-        return FIELD_ERROR;
+            return FIELD_END_OF_FILE;
+        }
+        if (file.Current().code != TOKEN_EQUALS) {
+            // A "}" is left for the block's reader, so that the block still
+            // ends where it ends.
+            if (file.Current().code == TOKEN_CLOSE_BRACE)
+                file.Keep(read);
+            if (file.FirstMissingEquals())
+                AppendToLog(TokenErrorText("Missing \"=\"", key.text, file.Current().text, "",
+                                           file.GetLine(), file.GetFileName()));
+            return FIELD_ERROR;
+        }
     }
     equals.code = TOKEN_EQUALS;
     equals.text[0] = '=';

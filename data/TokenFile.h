@@ -91,6 +91,20 @@ public:
     // delivered (0), the end of the file is.
     int32_t Next();
 
+    // Takes an "=" that stands right where the reading stands, as Next would
+    // take it (a field's "=" after the blank that ended its key): true when
+    // it did; false leaves everything to Next.
+    bool TakeEquals() {
+        if (m_pending || m_bufferPos >= m_bufferEnd || m_buffer[m_bufferPos] != '=')
+            return false;
+        ++m_bufferPos;
+        m_current.code = TOKEN_EQUALS;
+        m_current.text[0] = '=';
+        m_current.text[1] = '\0';
+        m_length = 1;
+        return true;
+    }
+
     // The next token without taking it: at the end of the file its code is
     // TOKEN_EOF. Repeated calls answer the same token; the following Next
     // takes it.
@@ -136,11 +150,11 @@ public:
     bool FirstMissingEquals() { return !std::exchange(m_missingEqualsSeen, true); }
 
     // Writes bytes; false when there is no file or the write failed. A
-    // sink takes a piece of kSinkPiece bytes or more at once, after the
-    // bytes buffered before it, instead of a copy through the buffer.
+    // large piece (kSinkPiece bytes or more for a sink, kFilePiece for a
+    // file) goes to the sink or the file at once, after the bytes buffered
+    // before it, instead of a copy through the buffer.
     bool Write(std::string_view bytes) {
-        if (bytes.empty() || bytes.size() > m_writeRoom ||
-            (m_byteSink && bytes.size() >= kSinkPiece))
+        if (bytes.empty() || bytes.size() > m_writeRoom || bytes.size() >= m_directPiece)
             return WriteUnbuffered(bytes);
         std::memcpy(m_writeAt, bytes.data(), bytes.size());
         m_writeAt += bytes.size();
@@ -178,7 +192,9 @@ private:
     std::unique_ptr<std::FILE, FileCloser> m_file;
     std::string* m_sink = nullptr; // the memory file's bytes; null for a file on disk
     static constexpr size_t kSinkPiece = 4096;
-    CWriteSink* m_byteSink = nullptr; // where a sink's file hands its buffers
+    static constexpr size_t kFilePiece = 64 * 1024;
+    CWriteSink* m_byteSink = nullptr;  // where a sink's file hands its buffers
+    size_t m_directPiece = kFilePiece; // the pieces written without the buffer
     bool m_missingEqualsSeen = false;
     std::unique_ptr<char[]> m_buffer; // the read buffer, with its padding
     size_t m_readSize = 0;            // bytes of it a read fills

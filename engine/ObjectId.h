@@ -172,6 +172,14 @@ public:
             if (slot.object)
                 function(slot.object);
     }
+    // Calls the function with the id of each entry (the id its object
+    // carries), in no order to rely on, reading none of the objects.
+    template <class Function> void ForEachId(Function function) const {
+        for (const Slot& slot : m_slots)
+            if (slot.object)
+                function(ObjectId(static_cast<uint16_t>(slot.key >> 32),
+                                  static_cast<uint32_t>(slot.key)));
+    }
 
 private:
     struct Slot {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -232,6 +233,16 @@ void CProvince::SetOwner(CCountry* country) {
     if (!capitalProvince)
         return;
     for (size_t i = 0; i < discoveredBy.size(); ++i) {
+        // Eight countries that do not know the province at a time: at a
+        // game's start most know few of them.
+        if (i % 8 == 0 && i + 8 <= discoveredBy.size()) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, discoveredBy.data() + i, sizeof eight);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
         if (!discoveredBy[i] || capitalProvince->discoveredBy[i] ||
             !g_provinceCountries.countryOfNumber ||
             !g_provinceCountries.countryOfNumber(static_cast<int32_t>(i)))

@@ -339,7 +339,10 @@ void CUnit::SaveCommonEntries(CSaveWriter& out) const {
         const CLeader* leader = position->item;
         if (position->removed || !leader)
             continue;
-        out.Field(leader->IsHistorical() ? KW_HISTORICALLEADER : KW_LEADER).Node(leader->Write());
+        // The leader's block in place, without a saved block of its own.
+        out.Field(leader->IsHistorical() ? KW_HISTORICALLEADER : KW_LEADER).Open();
+        leader->SaveEntries(out);
+        out.Close();
     }
     if (!m_path.IsEmpty())
         WriteMovement(out);

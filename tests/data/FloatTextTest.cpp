@@ -68,4 +68,25 @@ TEST(FloatTextTest, MatchesTheLibraryAcrossTheRange) {
         }
 }
 
+// The whole numbers' digits as "%d" prints them, across every length the
+// writer treats apart and the edges between them.
+TEST(FloatTextTest, PutsWholeNumbersAsTheLibraryPrintsThem) {
+    const auto put = [](uint64_t value) {
+        char text[24];
+        return std::string(text, PutDecimalDigits(text, value));
+    };
+    const auto library = [](uint64_t value) {
+        char text[24];
+        return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    };
+    uint32_t differing = 0;
+    for (uint64_t value = 0; value <= 100000; ++value)
+        if (put(value) != library(value) && ++differing <= 5)
+            ADD_FAILURE() << value << ": " << put(value);
+    EXPECT_EQ(differing, 0u);
+    for (const uint64_t value :
+         {uint64_t{2147483647}, uint64_t{4294967295}, std::numeric_limits<uint64_t>::max()})
+        EXPECT_EQ(put(value), library(value));
+}
+
 } // namespace

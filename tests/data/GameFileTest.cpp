@@ -304,6 +304,74 @@ TEST_F(GameFileObjectsTest, WritingKeepsTheOrderAndLeavesTheScreenOutOfMultiplay
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+// Where two large texts part, with a little of each from there (a failed
+// comparison of megabytes is told without a diff of them).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    const size_t at = static_cast<size_t>(
+        std::mismatch(a.begin(),
+                      a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
+                      b.begin())
+            .first -
+        a.begin());
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at byte " + std::to_string(at) + ": \"" + a.substr(at, 40) +
+           "\" against \"" + b.substr(at, 40) + "\"";
+}
+
+// Streamed objects gather and go to the file in large pieces: among
+// objects handed over as trees and texts kept from before, past the size
+// of a piece, and in the file, the hashing sink and memory alike, every
+// byte stands where the objects' trees print it.
+TEST_F(GameFileObjectsTest, StreamedObjectsStandWhereTheirTreesPrintThem) {
+    // Three large streamed provinces (about 600 KiB each: one passes the
+    // gathered piece), a kept text, then the recorders' trees.
+    RegisterGameFileObject(KW_PROVINCE, {&RecordRead,
+                                         [](CGameFileOutput& out) {
+                                             for (int32_t object = 1; object <= 3; ++object)
+                                                 out.Stream([object](CSaveWriter& writer) {
+                                                     writer.Open();
+                                                     writer.Field(KW_ID).Int(object);
+                                                     for (int32_t value = 0; value < 60000; ++value)
+                                                         writer.Field(KW_TAX).Int(value * object);
+                                                     writer.Close();
+                                                 });
+                                             if (!out.BuildsTrees())
+                                                 out.WriteText("province = { id = 4 } ");
+                                             else
+                                                 out.Stream([](CSaveWriter& writer) {
+                                                     writer.Open();
+                                                     writer.Field(KW_ID).Int(4);
+                                                     writer.Close();
+                                                 });
+                                         },
+                                         GameFileValue::QuietBlock});
+    g_objectsPerWriter = 2;
+    std::string trees;
+    CFieldReader memory;
+    memory.OpenMemory(trees);
+    ASSERT_EQ(WriteGameFileThroughTrees(memory), FIELD_WRITTEN);
+    ASSERT_GT(trees.size(), size_t{2} * 1024 * 1024);
+    EXPECT_NE(trees.find("province = { id = 4 } \n\ncot = { id = 1 }"), std::string::npos);
+
+    ASSERT_EQ(SaveGameFile("large.ovg"), FIELD_WRITTEN);
+    std::string saved = dir.ReadFile("large.ovg");
+    EXPECT_TRUE(saved == trees) << FirstDifference(saved, trees);
+    // Twice: the second save starts from the first one's writer.
+    ASSERT_EQ(SaveGameFile("large.ovg"), FIELD_WRITTEN);
+    saved = dir.ReadFile("large.ovg");
+    EXPECT_TRUE(saved == trees) << FirstDifference(saved, trees);
+
+    std::string text;
+    ASSERT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
+    const std::string optionLine = "    optionfile = \".cfg\" \n";
+    std::string shared = trees;
+    ASSERT_NE(shared.find(optionLine), std::string::npos);
+    shared.erase(shared.find(optionLine), optionLine.size());
+    EXPECT_TRUE(text == shared) << FirstDifference(text, shared);
+    EXPECT_EQ(WorldStateHash(), Xxh64(shared));
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
 TEST_F(GameFileObjectsTest, AFailedWriteStopsTheWriters) {
     // Writing to a file that failed to open fails at the header: the
     // writers up to the centres of trade find their first object refused,
