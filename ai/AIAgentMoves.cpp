@@ -255,8 +255,7 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
             refusal.rules.costFactor == rules.costFactor)
             return true;
     Strategy strategy;
-    std::conditional_t<KindOf<Strategy>() == RouteKind::Voyage, CStepEntryCheck,
-                       CTargetEntryCheck>
+    std::conditional_t<KindOf<Strategy>() == RouteKind::Voyage, CStepEntryCheck, CTargetEntryCheck>
         check(strategy, &army, goal);
     const FloodRefusal* hemming = nullptr;
     for (FloodRefusal& refusal : g_routeRefusals->floods)
