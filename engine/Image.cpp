@@ -96,10 +96,25 @@ struct DecodedPicture {
     std::vector<uint8_t> rows; // the decoded rows without their padding
 };
 
+// A picture kept by a CPicturePass: the header fields and the rows whole
+// (pitch x height bytes, padding included) as the file gave them.
+struct PassPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bytesPerPixel = 0;
+    int32_t bitsPerPixel = 0;
+    uint32_t colourCount = 0;
+    int32_t pitch = 0;
+    int32_t fileRowBytes = 0;
+    std::vector<uint8_t> rows;
+};
+
 struct DecodedPictures {
     std::mutex lock;
     bool keep = false;
     std::map<std::string, DecodedPicture> pictures;
+    int32_t passDepth = 0; // CPicturePass objects alive
+    std::map<std::string, PassPicture> passPictures;
 };
 
 DecodedPictures& Decoded() {
@@ -160,9 +175,96 @@ void KeepDecodedPictures(bool keep) {
         decoded.pictures.clear();
 }
 
+CPicturePass::CPicturePass() {
+    DecodedPictures& decoded = Decoded();
+    std::lock_guard<std::mutex> guard(decoded.lock);
+    ++decoded.passDepth;
+}
+
+CPicturePass::~CPicturePass() {
+    DecodedPictures& decoded = Decoded();
+    std::lock_guard<std::mutex> guard(decoded.lock);
+    if (--decoded.passDepth == 0)
+        decoded.passPictures.clear();
+}
+
+namespace {
+
+size_t RowsSize(const CBitmap& bitmap) {
+    return static_cast<size_t>(bitmap.pitch) * static_cast<size_t>(bitmap.height);
+}
+
+PassPicture KeepOf(const CBitmap& bitmap) {
+    PassPicture kept;
+    kept.width = bitmap.width;
+    kept.height = bitmap.height;
+    kept.bytesPerPixel = bitmap.bytesPerPixel;
+    kept.bitsPerPixel = bitmap.bitsPerPixel;
+    kept.colourCount = bitmap.colourCount;
+    kept.pitch = bitmap.pitch;
+    kept.fileRowBytes = bitmap.fileRowBytes;
+    kept.rows.assign(bitmap.pixels, bitmap.pixels + RowsSize(bitmap));
+    return kept;
+}
+
+void CopyKept(const PassPicture& kept, CBitmap& bitmap) {
+    bitmap.Clear();
+    AllocateRowsOf(bitmap, kept.width, kept.height, kept.bytesPerPixel,
+                   static_cast<size_t>(kept.pitch));
+    std::memcpy(bitmap.pixels, kept.rows.data(), kept.rows.size());
+    bitmap.bitsPerPixel = kept.bitsPerPixel;
+    bitmap.colourCount = kept.colourCount;
+    bitmap.fileRowBytes = kept.fileRowBytes;
+}
+
+#ifndef NDEBUG
+bool SameBitmap(const CBitmap& a, const CBitmap& b) {
+    return a.width == b.width && a.height == b.height && a.bytesPerPixel == b.bytesPerPixel &&
+           a.bitsPerPixel == b.bitsPerPixel && a.colourCount == b.colourCount &&
+           a.pitch == b.pitch && a.fileRowBytes == b.fileRowBytes &&
+           (RowsSize(a) == 0 || std::memcmp(a.pixels, b.pixels, RowsSize(a)) == 0);
+}
+#endif
+
+} // namespace
+
 // CBitmap ------------------------------------------------------------------
 
 bool CBitmap::LoadBmp(const std::string& fileName) {
+    DecodedPictures& decoded = Decoded();
+    const std::string passKey = fileName + '\n' + std::to_string(g_pixelFormat);
+    bool copied = false;
+    {
+        std::lock_guard<std::mutex> guard(decoded.lock);
+        if (decoded.passDepth > 0) {
+            auto kept = decoded.passPictures.find(passKey);
+            if (kept != decoded.passPictures.end()) {
+                CopyKept(kept->second, *this);
+                copied = true;
+            }
+        }
+    }
+    if (copied) {
+#ifndef NDEBUG
+        CBitmap fresh;
+        fresh.ReadBmpFile(fileName);
+        if (!SameBitmap(fresh, *this)) {
+            std::fprintf(stderr, "%s: the picture kept for the pass differs from the file\n",
+                         fileName.c_str());
+            std::abort();
+        }
+#endif
+        return true;
+    }
+    if (!ReadBmpFile(fileName))
+        return false;
+    std::lock_guard<std::mutex> guard(decoded.lock);
+    if (decoded.passDepth > 0)
+        decoded.passPictures[passKey] = KeepOf(*this);
+    return true;
+}
+
+bool CBitmap::ReadBmpFile(const std::string& fileName) {
     Clear();
     FileBytes bytes;
     BmpInfo info;

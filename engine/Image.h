@@ -41,6 +41,10 @@ public:
     std::unique_ptr<uint8_t[]> buffer; // owned memory; none for surface images
     uint8_t* pixels = nullptr;         // the first pixel: in buffer, or the locked surface
     int32_t fileRowBytes = 0;          // one row in the BMP file
+
+private:
+    // LoadBmp from the file itself.
+    bool ReadBmpFile(const std::string& fileName);
 };
 
 // For test programs that load the same pictures test after test: while on,
@@ -50,6 +54,23 @@ public:
 // format) copies them instead of decoding the file again. Off unless turned
 // on; the program never turns it on.
 void KeepDecodedPictures(bool keep);
+
+// A pass that reads the same picture files many times over, while nobody
+// writes them (the sprite definitions at game start load the placeholder
+// picture once per definition). While one lives, a picture file read into
+// memory (CBitmap::LoadBmp) keeps its decoded rows and header, and a later
+// read of the same name (as written, in the same pixel format) copies them
+// without reading the file: every read gives what reading the file gives.
+// The kept pictures go when the outermost pass ends, so the next pass reads
+// every file afresh. A debug build reads each copied picture's file afresh
+// and stops on any difference.
+class CPicturePass {
+public:
+    CPicturePass();
+    ~CPicturePass();
+    CPicturePass(const CPicturePass&) = delete;
+    CPicturePass& operator=(const CPicturePass&) = delete;
+};
 
 // Where an image's pixels live and how it is drawn.
 constexpr int32_t kImageSurface = 0;     // a surface of its own, drawn with its colour key

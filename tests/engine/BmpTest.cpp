@@ -174,6 +174,43 @@ TEST(BmpTest, KeptDecodedPicturesAnswerAsTheFileWould) {
     }
 }
 
+// A picture pass reads each file once: a later load of the name copies what
+// the file gave, each load a copy of its own. The kept pictures go with the
+// pass: the next pass reads the file as it is then (a debug build stops on a
+// kept picture that differs from its file).
+TEST(BmpTest, APicturePassReadsEachFileOnceAndTheNextPassReadsItAfresh) {
+    test::ScopedGameDir dir;
+    BmpSpec eight(3, 2, 8);
+    eight.coloursUsed = 256;
+    eight.colourTable = std::string(1024, '\0');
+    eight.pixelData = Eight3x2();
+    dir.WriteFile("pass.bmp", MakeBmp(eight));
+    {
+        CPicturePass pass;
+        CBitmap first;
+        ASSERT_TRUE(first.LoadBmp("pass.bmp"));
+        first.pixels[0] = 99; // the loader's own copy
+        {
+            CPicturePass nested; // ending it keeps the outer pass's pictures
+        }
+        CBitmap second;
+        ASSERT_TRUE(second.LoadBmp("pass.bmp"));
+        EXPECT_EQ(Index(second, 0, 0), 1);
+        EXPECT_EQ(Index(second, 2, 1), 6);
+        EXPECT_EQ(second.bitsPerPixel, 8);
+        EXPECT_EQ(second.colourCount, 256u);
+        EXPECT_EQ(second.fileRowBytes, 4);
+        ExpectMemoryLayout(second);
+    }
+    eight.pixelData = FileRows({Bytes({7, 8, 9}), Bytes({10, 11, 12})});
+    dir.WriteFile("pass.bmp", MakeBmp(eight));
+    CPicturePass next;
+    CBitmap rewritten;
+    ASSERT_TRUE(rewritten.LoadBmp("pass.bmp"));
+    EXPECT_EQ(Index(rewritten, 0, 0), 7);
+    EXPECT_EQ(Index(rewritten, 2, 1), 12);
+}
+
 TEST(BmpTest, RunLengthEncodedPicturesDecodeRunsLiteralsMovesAndRowEnds) {
     test::ScopedGameDir dir;
     // 6 x 3. Bottom row: run of 2 x 7, literal 3 (padded), end of row.

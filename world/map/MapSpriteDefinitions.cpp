@@ -8,6 +8,7 @@
 #include "data/TokenFile.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
+#include "engine/Image.h"
 #include "engine/Palette.h"
 #include "net/ClockEvents.h"
 #include "net/Event.h"
@@ -140,6 +141,10 @@ void LoadSpriteDefinitions() {
         CriticalError(" No sprites found! ");
         return;
     }
+    // Each definition's sprite first takes the placeholder picture, which
+    // leaves the cache again when the definition's own picture replaces it:
+    // the pass reads that file (and any other read twice) once.
+    CPicturePass pass;
     for (const std::string& file : files)
         g_spriteDefinitions->Add(ReadSpriteDefinition(file));
 }
