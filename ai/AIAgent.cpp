@@ -13,6 +13,7 @@
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
+#include "military/combat/Battle.h"
 #include "military/units/UnitList.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -327,12 +328,14 @@ const char* CountryName(const CCountry* country) {
 void CAIAgent::RejectUnit(CUnit* unit) {
     if (!unit)
         return;
-    int32_t s[3];
-    DescribeUnit(*unit, s);
     if (!unit->IsRetreating() && IsUnitFree(*unit)) {
-        DebugPrint("Agent #%u (%s) of %s rejects %s #%u (%d,%d,%d)!\n", GetId().number, GetName(),
-                   CountryName(country), unit->IsFleet() ? "Fleet" : "Army", unit->GetId().number,
-                   s[0], s[1], s[2]);
+        if constexpr (kDebugPrintWrites) {
+            int32_t s[3];
+            DescribeUnit(*unit, s);
+            DebugPrint("Agent #%u (%s) of %s rejects %s #%u (%d,%d,%d)!\n", GetId().number,
+                       GetName(), CountryName(country), unit->IsFleet() ? "Fleet" : "Army",
+                       unit->GetId().number, s[0], s[1], s[2]);
+        }
         AddRejectedUnit(unit);
     } else {
         BounceUnit(unit);
@@ -340,7 +343,7 @@ void CAIAgent::RejectUnit(CUnit* unit) {
 }
 
 void CAIAgent::BounceUnit(CUnit* unit) {
-    if (!unit)
+    if (!unit || !kDebugPrintWrites)
         return;
     int32_t s[3];
     DescribeUnit(*unit, s);
@@ -441,12 +444,15 @@ void CAIAgent::AcceptUnit(CUnit* unit) {
     if (!unit)
         return;
     CAIAgent* previous = unit->aiAgent;
-    int32_t s[3];
-    DescribeUnit(*unit, s);
-    DebugPrint("Agent #%u (%s) of %s accepts %s #%u (%d,%d,%d) from Agent #%u (%s).\n",
-               GetId().number, GetName(), CountryName(country), unit->IsFleet() ? "Fleet" : "Army",
-               unit->GetId().number, s[0], s[1], s[2], previous ? previous->GetId().number : 0,
-               previous ? previous->GetName() : "NONE");
+    if constexpr (kDebugPrintWrites) {
+        int32_t s[3];
+        DescribeUnit(*unit, s);
+        DebugPrint("Agent #%u (%s) of %s accepts %s #%u (%d,%d,%d) from Agent #%u (%s).\n",
+                   GetId().number, GetName(), CountryName(country),
+                   unit->IsFleet() ? "Fleet" : "Army", unit->GetId().number, s[0], s[1], s[2],
+                   previous ? previous->GetId().number : 0,
+                   previous ? previous->GetName() : "NONE");
+    }
     if (previous && previous != this) {
         if (unit->IsFleet())
             previous->RemoveFleet(unit);
