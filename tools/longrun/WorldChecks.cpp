@@ -84,10 +84,6 @@ private:
     static size_t Hash(const void* key, int shift) {
         return static_cast<size_t>(Mix(key) >> shift);
     }
-    static size_t Hash(const std::pair<const void*, const void*>& key, int shift) {
-        return static_cast<size_t>(
-            (Mix(key.first) ^ (Mix(key.second) >> 29)) * 0x9E3779B97F4A7C15ull >> shift);
-    }
     // True when the key was not there yet.
     static bool Place(std::vector<Key>& slots, int shift, const Key& key) {
         const size_t mask = slots.size() - 1;
@@ -522,7 +518,8 @@ private:
         // are made at last month's size at once.
         m_liveAgents.Reserve(g_lastAgentCount);
         uint32_t agents = 0;
-        m_agentLists.Reserve(m_units.size());
+        m_heldByOwnAgent.Reserve(m_units.size());
+        uint32_t held = 0;
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
             if (!ai || !ai->GetKing())
@@ -532,13 +529,14 @@ private:
             VisitAgents(ai->GetKing(), [&](CAIAgent* agent) {
                 ++agents;
                 m_liveAgents.Insert(agent);
-                for (CUnitList* list : {agent->GetArmies(), agent->GetFleets()}) {
+                CUnitList* const armies = agent->GetArmies();
+                CUnitList* const fleets = agent->GetFleets();
+                for (CUnitList* list : {armies, fleets}) {
                     if (!list)
                         continue;
                     Walk(*list, [&](CUnit* unit) {
                         if (!unit)
                             return;
-                        m_agentLists.Insert({list, unit});
                         if (!m_listed.Contains(unit))
                             Fault(6, "an agent holds a unit that is in no country's list", where(),
                                   std::string(agent->GetName()) + " " + IdText(agent->GetId()) +
@@ -547,6 +545,10 @@ private:
                             Fault(6, "an agent holds a unit that names another agent", where(),
                                   std::string(agent->GetName()) + " " + IdText(agent->GetId()) +
                                       ", " + UnitText(*unit));
+                        // The list a unit of its kind stands in, of the
+                        // agent it names.
+                        else if (list == (unit->IsFleet() ? fleets : armies))
+                            held += m_heldByOwnAgent.Insert(unit);
                     });
                 }
                 if (ministers.Cast(agent)) {
@@ -560,19 +562,23 @@ private:
             });
         }
         g_lastAgentCount = agents;
+        // Every live agent's lists were walked above: a unit met there in
+        // the list of its kind of the agent it names is held by it. The
+        // units that name an agent are all held so when there are as many;
+        // only otherwise is each looked at for its fault.
+        uint32_t naming = 0;
+        for (const CUnit* unit : m_units)
+            naming += unit->GetAIAgent() != nullptr;
+        if (naming == held)
+            return;
         for (const CUnit* unit : m_units) {
             CAIAgent* agent = unit->GetAIAgent();
             if (!agent)
                 continue;
-            if (!IsLive(agent)) {
+            if (!IsLive(agent))
                 Fault(6, "a unit names an agent that is not alive",
                       ProvinceText(unit->GetLocation()), UnitText(*unit));
-                continue;
-            }
-            // A live agent's lists were walked above: the pairs seen there
-            // are the units they hold.
-            CUnitList* list = unit->IsFleet() ? agent->GetFleets() : agent->GetArmies();
-            if (!list || !m_agentLists.Contains({list, unit}))
+            else if (!m_heldByOwnAgent.Contains(unit))
                 Fault(6, "a unit names an agent that does not hold it",
                       ProvinceText(unit->GetLocation()),
                       UnitText(*unit) + ", agent " + agent->GetName() + " " +
@@ -603,10 +609,11 @@ private:
     std::vector<const CUnit*> m_units;
     std::vector<const CCountry*> m_holders; // the country whose list holds each of m_units
     FlatSet<const void*> m_listed;          // the units of m_units
-    // The agents of the computer players' trees, and each unit in their
-    // lists with the list, gathered by CheckComputerPlayers.
+    // The agents of the computer players' trees, and the units held in the
+    // list of their kind by the agent they name, gathered by
+    // CheckComputerPlayers.
     FlatSet<const void*> m_liveAgents;
-    FlatSet<std::pair<const void*, const void*>> m_agentLists;
+    FlatSet<const void*> m_heldByOwnAgent;
     std::vector<CAIAgent*> m_agentStack; // VisitAgents' agents still to visit
     // The children lists and their nodes the walk met, in its order: the
     // next month's walk fetches them ahead of its turn.

@@ -355,6 +355,12 @@ TEST_F(WorldChecksTest, AUnitAndItsAgentMustAgree) {
     auto [rule, text] = First();
     EXPECT_EQ(rule, 6) << text;
     EXPECT_NE(text.find("does not hold it"), std::string::npos) << text;
+    // Held in the agent's list of the other kind: not held either.
+    king.GetFleets()->AddTail(&army);
+    std::tie(rule, text) = First();
+    EXPECT_EQ(rule, 6) << text;
+    EXPECT_NE(text.find("does not hold it"), std::string::npos) << text;
+    king.GetFleets()->Remove(&army);
     // Held, and named: sound.
     king.GetArmies()->AddTail(&army);
     EXPECT_EQ(First().first, 0) << First().second;
