@@ -487,10 +487,22 @@ bool CImageBase::HasColourKeyPixel() const {
     CPixelAccess access(*this);
     if (!access.view.pixels || bytesPerPixel != 2)
         return false;
-    uint16_t key = ColourKeyOf(g_pixelFormat);
+    const uint16_t key = ColourKeyOf(g_pixelFormat);
+    // A block of pixels is compared whole, without a stop inside it, so that
+    // the compiler compares it in vector registers (a picture of the screen's
+    // size without the key is half a million pixels).
+    constexpr int32_t kBlock = 32;
     for (int32_t y = 0; y < access.view.height; ++y) {
         const uint8_t* row = access.Row(y);
-        for (int32_t x = 0; x < access.view.width; ++x)
+        int32_t x = 0;
+        for (; x + kBlock <= access.view.width; x += kBlock) {
+            unsigned found = 0;
+            for (int32_t i = 0; i < kBlock; ++i)
+                found |= LoadPixel(row + (x + i) * 2) == key ? 1u : 0u;
+            if (found != 0)
+                return true;
+        }
+        for (; x < access.view.width; ++x)
             if (LoadPixel(row + x * 2) == key)
                 return true;
     }

@@ -18,7 +18,19 @@ constexpr int kHeapBlockLimit = 64 << 20;
 constexpr int kKeptTop = 256 << 20;
 // The heap's first growth: what start-up and the front end use.
 constexpr int kFirstGrowth = 96 << 20;
+constexpr size_t kTrigger = 256 << 10;
 constexpr uintptr_t kHugePage = 2 << 20;
+// The allocator's chunk header: the size word before each block.
+constexpr uintptr_t kChunkHeader = 2 * sizeof(size_t);
+
+uintptr_t HugeUp(uintptr_t at) {
+    return (at + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+// Holds the heap's range below the first huge page that nothing has
+// touched yet; never used, never freed (only its first page is ever
+// written).
+void* g_headHolder = nullptr;
 
 } // namespace
 
@@ -30,15 +42,34 @@ void PrepareProgramMemory() {
     // range as the heap's free top. (An allocator of its own, as a
     // sanitizer's, takes no part: the heap's end does not move.)
     const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
-    void* volatile block = std::malloc(256 << 10); // volatile: not optimised away
+    void* volatile block = std::malloc(kTrigger); // volatile: not optimised away
+    const auto blockAt = reinterpret_cast<uintptr_t>(static_cast<void*>(block));
     std::free(block);
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
     // Later growth comes in small steps again.
     mallopt(M_TOP_PAD, 0);
-    const uintptr_t first = (before + kHugePage - 1) & ~(kHugePage - 1);
+    if (before == static_cast<uintptr_t>(-1) || after <= before)
+        return;
+    const uintptr_t first = HugeUp(before);
     const uintptr_t last = after & ~(kHugePage - 1);
-    if (before != static_cast<uintptr_t>(-1) && last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (last <= first)
+        return;
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    // Growing, the allocator wrote the header of its free top just past the
+    // block, before the range was marked: that page came in on its own, and
+    // every later page of its two megabytes would too. So the heap's range
+    // up to the next huge page boundary past it is held by one untouched
+    // block, and what the program allocates next comes from huge pages.
+    // The block taken is where the freed one was, the heap's free top; any
+    // other place (the allocator found room elsewhere) is given back.
+    const uintptr_t skipTo = HugeUp(blockAt + kTrigger + kChunkHeader);
+    if (skipTo + kHugePage > last)
+        return;
+    void* holder = std::malloc(skipTo - blockAt - kChunkHeader);
+    if (reinterpret_cast<uintptr_t>(holder) == blockAt)
+        g_headHolder = holder;
+    else
+        std::free(holder);
 }
 
 } // namespace platform

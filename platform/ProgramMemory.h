@@ -12,6 +12,9 @@
 //   - the heap grows in one large step, and that range is asked of the
 //     system in huge pages where it has them (a fault then brings in two
 //     megabytes). Where it has none, the pages come one by one as before.
+//     The heap's range below the first huge page boundary that nothing has
+//     touched yet is held unused, so that the program's first blocks do
+//     not come in a page at a time.
 // Nothing the game computes depends on it.
 namespace platform {
 

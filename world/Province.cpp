@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,31 @@ std::array<std::vector<int16_t>, kCountrySlots> g_recordsOfOwner;
 
 } // namespace
 
-std::array<CProvince, kProvinceRecords> g_provinces;
+namespace {
+
+// The records' storage: the reference is bound before the records are
+// built, since a record finds its own number from its place in the table.
+ProvinceRecordTable& ProvinceStorage() {
+    return *static_cast<ProvinceRecordTable*>(::operator new(sizeof(ProvinceRecordTable)));
+}
+
+} // namespace
+
+ProvinceRecordTable& g_provinces = ProvinceStorage();
+
+namespace {
+
+// Builds the records in their storage, and takes them down (as the table of
+// static storage they were) in the reverse order of the static objects.
+struct ProvinceRecordsHolder {
+    ProvinceRecordsHolder() { new (&g_provinces) ProvinceRecordTable; }
+    ~ProvinceRecordsHolder() {
+        g_provinces.~ProvinceRecordTable();
+        ::operator delete(&g_provinces);
+    }
+} g_provinceRecordsHolder;
+
+} // namespace
 
 const std::vector<int16_t>& RecordsOwnedBy(int64_t owner) {
     static const std::vector<int16_t> kNone;

@@ -533,7 +533,10 @@ private:
     void DrawGoodsSymbol(int32_t layer);
 };
 
-extern std::array<CProvince, kProvinceRecords> g_provinces;
+using ProvinceRecordTable = std::array<CProvince, kProvinceRecords>;
+// The records, built with the program's static objects (in the heap, so
+// that their megabyte and a half does not come in a page at a time).
+extern ProvinceRecordTable& g_provinces;
 
 // The records of g_provinces whose owner is the country number, in the
 // order of the records; empty for a number outside 0..98. Kept with every

@@ -253,6 +253,30 @@ TEST(ImageTest, ClipToRectMovesTheSourceByTheZoom) {
     }
 }
 
+// The key is found wherever it stands in a row, blocks and their tail alike,
+// and in a later row; a picture without it is told apart from one with it.
+TEST(ImageTest, TheColourKeyIsFoundAtEveryPlaceOfARow) {
+    for (int32_t format : kFormats) {
+        FormatScope scope(format);
+        const uint16_t other = ColourKeyOf(1 - format);
+        for (const int32_t width : {1, 31, 32, 33, 70}) {
+            for (int32_t row = 0; row < 2; ++row) {
+                for (int32_t at = 0; at < width; ++at) {
+                    std::vector<uint16_t> pixels(static_cast<size_t>(width) * 2, other);
+                    pixels[static_cast<size_t>(row * width + at)] = g_colourKey;
+                    auto picture = Image16(width, 2, pixels);
+                    EXPECT_TRUE(picture->HasColourKeyPixel())
+                        << "width " << width << ", row " << row << ", at " << at;
+                }
+            }
+            EXPECT_FALSE(
+                Image16(width, 2, std::vector<uint16_t>(static_cast<size_t>(width) * 2, other))
+                    ->HasColourKeyPixel())
+                << "width " << width;
+        }
+    }
+}
+
 TEST(ImageTest, TransparencyByDepth) {
     auto eight = Image8(3, 1, {0, 1, 2});
     EXPECT_TRUE(eight->IsTransparentAt(0, 0));
