@@ -547,21 +547,24 @@ int32_t CTokenFile::Next() {
             const char* p = m_buffer.get() + m_bufferPos;
             const char* const end = m_buffer.get() + m_bufferEnd;
             for (;;) {
-                // Runs of spaces (the indents) eight bytes at a time.
-                if (end - p >= 8) {
-                    uint64_t eight;
-                    std::memcpy(&eight, p, sizeof eight);
-                    const uint64_t others = eight ^ kEightSpaces;
-                    if (others == 0) {
-                        p += 8;
-                        continue;
-                    }
-                    // The spaces before the first other byte.
-                    p += (std::endian::native == std::endian::little ? std::countr_zero(others)
-                                                                     : std::countl_zero(others)) /
-                         8;
+                // Runs of spaces (the indents) eight bytes at a time. The
+                // eight bytes can be read at the buffer's end too: the
+                // padding's zeros are no spaces, so a run of eight spaces
+                // lies before the end.
+                uint64_t eight;
+                std::memcpy(&eight, p, sizeof eight);
+                const uint64_t others = eight ^ kEightSpaces;
+                if (others == 0) {
+                    p += 8;
+                    continue;
                 }
-                if (p == end || (ByteFlags(*p) & kByteBlank) == 0)
+                // The spaces before the first other byte.
+                p += (std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                 : std::countl_zero(others)) /
+                     8;
+                // A zero of the padding is a blank: no byte past the end
+                // is taken for a token.
+                if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
                     break;
                 if (*p == '\n')
                     ++m_line;
@@ -572,12 +575,16 @@ int32_t CTokenFile::Next() {
                 break;
         }
         const auto c = static_cast<unsigned char>(m_buffer[m_bufferPos++]);
-        const uint32_t charClass = CharClass(c);
-        m_current.code = charClass;
         m_current.text[0] = static_cast<char>(c);
         m_current.text[1] = '\0';
         m_length = 1;
-
+        // Mostly a word.
+        if (ByteFlags(static_cast<char>(c)) & kByteWord) {
+            m_current.code = TOKEN_NONE;
+            return ReadWord() ? 1 : 0;
+        }
+        const uint32_t charClass = CharClass(c);
+        m_current.code = charClass;
         if (charClass == TOKEN_COMMENT) {
             SkipComment();
             continue;
@@ -590,9 +597,7 @@ int32_t CTokenFile::Next() {
             ++m_depth;
         else if (charClass == TOKEN_CLOSE_BRACE && m_depth > 0)
             --m_depth;
-        if (charClass != TOKEN_NONE)
-            return 1;
-        return ReadWord() ? 1 : 0;
+        return 1;
     }
 }
 
