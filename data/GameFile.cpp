@@ -35,11 +35,16 @@ std::string CanonicalName(const std::string& gamePath) {
     return ec ? resolved : canonical.string();
 }
 
+// The number of the last outermost file read (GameFileReading).
+uint32_t g_lastReading = 0;
+
 // Keeps a file on the read stack while it is read.
 class ReadStackEntry {
 public:
     explicit ReadStackEntry(const CFieldReader& in) {
         const CTokenFile* file = in.GetTokenFile();
+        if (g_readStack.empty() && ++g_lastReading == 0)
+            g_lastReading = 1;
         g_readStack.push_back(file ? CanonicalName(file->GetFileName()) : std::string());
     }
     ~ReadStackEntry() { g_readStack.pop_back(); }
@@ -154,6 +159,10 @@ int32_t ReadHeaderObject(CFieldReader& in) {
 }
 
 } // namespace
+
+uint32_t GameFileReading() {
+    return g_readStack.empty() ? 0 : g_lastReading;
+}
 
 void SkipRestOfBlock(CFieldReader& in) {
     CTokenFile* file = in.GetTokenFile();

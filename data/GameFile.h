@@ -35,6 +35,13 @@ constexpr int32_t kMaxIncludeDepth = 16;
 // (the world is then half read and must not be started).
 int32_t ReadGameFile(CFieldReader& in);
 
+// The number of the reading of a game file under way, a new one for each
+// outermost file read (its includes belong to its reading), or 0 while no
+// game file is being read: what the readers take from other files (a
+// computer player's ".ai" file, which most countries share) can be kept
+// for the rest of the same reading.
+uint32_t GameFileReading();
+
 // Reads and dispatches one top-level object: FIELD_BLOCK_END go on;
 // FIELD_END_OF_FILE; FIELD_ERROR a structural error. The front end reads just
 // a file's first object, its header, through it.

@@ -396,9 +396,86 @@ void CTokenFile::ReadQuoted() {
         ReportTokenError("Unterminated string", m_current.text, "", "", startLine, m_fileName);
 }
 
+namespace {
+
+// The eight bytes at p (which can be read whatever the word's size), only
+// the first count of them kept.
+uint64_t HeadBytes(const char* p, size_t count) {
+    uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return count >= 8 ? bytes : bytes & ((uint64_t{1} << (8 * count)) - 1);
+}
+
+// The last eight bytes of a word of nine to sixteen bytes, 0 for a shorter
+// one.
+uint64_t TailBytes(const char* p, size_t count) {
+    if (count <= 8)
+        return 0;
+    uint64_t bytes;
+    std::memcpy(&bytes, p + count - 8, sizeof bytes);
+    return bytes;
+}
+
+} // namespace
+
+uint32_t CTokenFile::KeywordInBuffer(const char* word, uint32_t length) {
+    // The keyword is looked up in the read buffer, which was written long
+    // before, rather than in the text just copied: a load that spans bytes
+    // still being stored would wait for them.
+    Follower& guess = m_followers[m_lastKeyword];
+    uint32_t id = CStringTree::NOT_FOUND;
+    if (length <= 16) {
+        const uint64_t head = HeadBytes(word, length);
+        const uint64_t tail = TailBytes(word, length);
+        if (guess.id != 0 && guess.length == length && guess.head == head && guess.tail == tail) {
+            id = guess.id;
+        } else {
+            id = FindKeywordPadded(word, length);
+            if (id != CStringTree::NOT_FOUND)
+                guess = {head, tail, static_cast<uint16_t>(id), static_cast<uint16_t>(length)};
+        }
+    } else {
+        id = FindKeywordPadded(word, length);
+    }
+    if (id == CStringTree::NOT_FOUND)
+        return TOKEN_STRING;
+    m_lastKeyword = id;
+    return id;
+}
+
 // A word: up to a blank (taken) or a punctuation or comment character (left
 // for the next token). False when the word runs into the end of the file.
 bool CTokenFile::ReadWord() {
+    // The word's first byte was taken by Next. Mostly the word ends before
+    // the buffer does and is short: its bytes are read where they stand.
+    const char* const word = m_buffer.get() + m_bufferPos - 1;
+    const char* const end = m_buffer.get() + m_bufferEnd;
+    uint8_t numbers = ByteFlags(*word);
+    uint8_t flags = 0;
+    const char* p = word + 1;
+    // The padding's zeros after the buffer's end are blanks: no word runs
+    // past it.
+    while (((flags = ByteFlags(*p)) & kByteWord) != 0) {
+        numbers &= flags;
+        ++p;
+    }
+    const auto length = static_cast<uint32_t>(p - word);
+    if (p >= end || length > kShortCopy)
+        return ReadLongWord();
+    std::memcpy(m_current.text, word, kShortCopy);
+    m_current.text[length] = '\0';
+    m_length = length;
+    m_bufferPos = static_cast<size_t>(p - m_buffer.get());
+    if (flags & kByteBlank) {
+        if (*p == '\n')
+            ++m_line;
+        ++m_bufferPos;
+    }
+    m_current.code = (numbers & kByteNumber) != 0 ? TOKEN_NUMBER : KeywordInBuffer(word, length);
+    return true;
+}
+
+bool CTokenFile::ReadLongWord() {
     uint32_t length = 1;
     bool cut = false;
     bool allNumber = (ByteFlags(m_current.text[0]) & kByteNumber) != 0;
@@ -445,24 +522,13 @@ bool CTokenFile::ReadWord() {
         ReportCut("Word longer than 1023 characters, cut");
     } else if (allNumber) {
         m_current.code = TOKEN_NUMBER;
-    } else {
-        // The keyword is looked up in the read buffer, which was written
-        // long before, rather than in the text just copied: a load that
-        // spans bytes still being stored would wait for them.
-        uint32_t id = CStringTree::NOT_FOUND;
-        if (!inBuffer) {
-            id = FindKeyword(word);
-        } else if (const uint16_t guess = m_followers[m_lastKeyword];
-                   guess != 0 && IsKeywordTextPadded(guess, wordStart, length)) {
-            id = guess;
-        } else {
-            id = FindKeywordPadded(wordStart, length);
-            if (id != CStringTree::NOT_FOUND)
-                m_followers[m_lastKeyword] = static_cast<uint16_t>(id);
-        }
+    } else if (!inBuffer) {
+        const uint32_t id = FindKeyword(word);
         if (id != CStringTree::NOT_FOUND)
             m_lastKeyword = id;
         m_current.code = id != CStringTree::NOT_FOUND ? id : TOKEN_STRING;
+    } else {
+        m_current.code = KeywordInBuffer(wordStart, length);
     }
     // A word that runs into the end of the file is not delivered.
     return !endOfFile;
@@ -481,21 +547,24 @@ int32_t CTokenFile::Next() {
             const char* p = m_buffer.get() + m_bufferPos;
             const char* const end = m_buffer.get() + m_bufferEnd;
             for (;;) {
-                // Runs of spaces (the indents) eight bytes at a time.
-                if (end - p >= 8) {
-                    uint64_t eight;
-                    std::memcpy(&eight, p, sizeof eight);
-                    const uint64_t others = eight ^ kEightSpaces;
-                    if (others == 0) {
-                        p += 8;
-                        continue;
-                    }
-                    // The spaces before the first other byte.
-                    p += (std::endian::native == std::endian::little ? std::countr_zero(others)
-                                                                     : std::countl_zero(others)) /
-                         8;
+                // Runs of spaces (the indents) eight bytes at a time. The
+                // eight bytes can be read at the buffer's end too: the
+                // padding's zeros are no spaces, so a run of eight spaces
+                // lies before the end.
+                uint64_t eight;
+                std::memcpy(&eight, p, sizeof eight);
+                const uint64_t others = eight ^ kEightSpaces;
+                if (others == 0) {
+                    p += 8;
+                    continue;
                 }
-                if (p == end || (ByteFlags(*p) & kByteBlank) == 0)
+                // The spaces before the first other byte.
+                p += (std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                 : std::countl_zero(others)) /
+                     8;
+                // A zero of the padding is a blank: no byte past the end
+                // is taken for a token.
+                if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
                     break;
                 if (*p == '\n')
                     ++m_line;
@@ -506,12 +575,16 @@ int32_t CTokenFile::Next() {
                 break;
         }
         const auto c = static_cast<unsigned char>(m_buffer[m_bufferPos++]);
-        const uint32_t charClass = CharClass(c);
-        m_current.code = charClass;
         m_current.text[0] = static_cast<char>(c);
         m_current.text[1] = '\0';
         m_length = 1;
-
+        // Mostly a word.
+        if (ByteFlags(static_cast<char>(c)) & kByteWord) {
+            m_current.code = TOKEN_NONE;
+            return ReadWord() ? 1 : 0;
+        }
+        const uint32_t charClass = CharClass(c);
+        m_current.code = charClass;
         if (charClass == TOKEN_COMMENT) {
             SkipComment();
             continue;
@@ -524,9 +597,7 @@ int32_t CTokenFile::Next() {
             ++m_depth;
         else if (charClass == TOKEN_CLOSE_BRACE && m_depth > 0)
             --m_depth;
-        if (charClass != TOKEN_NONE)
-            return 1;
-        return ReadWord() ? 1 : 0;
+        return 1;
     }
 }
 

@@ -179,6 +179,12 @@ private:
     void ReadQuoted();
     void SkipComment();
     bool ReadWord();
+    // ReadWord for a word that the read buffer's end parts or that is longer
+    // than sixteen bytes.
+    bool ReadLongWord();
+    // The keyword code of the length bytes at word in the read buffer, or
+    // TOKEN_STRING; learns the keyword that followed the last one.
+    uint32_t KeywordInBuffer(const char* word, uint32_t length);
     // Hands the write buffer to the file; false once a write has failed.
     bool WriteBuffered();
     // Write for bytes that do not fit the buffer's room: the memory file,
@@ -214,10 +220,19 @@ private:
     uint32_t m_line = 0;
     uint32_t m_depth = 0;
     // The keyword last read, and by keyword the one that followed it last
-    // time (0: none yet): the fields of a file's blocks come in the same
-    // order block after block, so the guess spares most look-ups.
+    // time (id 0: none yet), with the bytes it was spelt with then (a word
+    // of at most sixteen bytes: the first eight and the last eight, zero
+    // past its end): the fields of a file's blocks come in the same order
+    // block after block, so the guess spares most look-ups, and a word
+    // spelt the same is the same keyword.
+    struct Follower {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        uint16_t id = 0;
+        uint16_t length = 0;
+    };
     uint32_t m_lastKeyword = 0;
-    std::array<uint16_t, TOKEN_LAST_KEYWORD + 1> m_followers{};
+    std::array<Follower, TOKEN_LAST_KEYWORD + 1> m_followers{};
     std::string m_fileName;
 };
 

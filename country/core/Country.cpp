@@ -16,6 +16,7 @@
 #include "country/seams/CountryMissions.h"
 #include "country/seams/CountryVariants.h"
 #include "data/DataTree.h"
+#include "data/GameFile.h"
 #include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
@@ -563,17 +564,70 @@ bool CCountry::RemoveUnit(CUnit* unit) {
     return m_units.Remove(unit) || m_unitsInDevelopment.Remove(unit);
 }
 
+namespace {
+
+// What an ".ai" file gives: the preferences it sets, and which of them.
+struct AiFileValues {
+    CAIPrefs prefs;
+    uint16_t given = 0;
+
+    bool operator==(const AiFileValues&) const = default;
+};
+
+AiFileValues ReadAiFileValues(const std::string& path) {
+    AiFileValues values;
+    if (!platform::GameFileExists(path))
+        return values;
+    CFieldReader reader;
+    reader.Open(path, "r");
+    values.prefs.Read(reader, &values.given);
+    return values;
+}
+
+// The ".ai" files read in one reading of a game file, by path: the
+// countries of a game share a few, and each country reads its own twice
+// (when it is made and when its block ends).
+struct KeptAiFiles {
+    uint32_t reading = 0;
+    std::unordered_map<std::string, AiFileValues> files;
+};
+
+KeptAiFiles g_keptAiFiles;
+
+const AiFileValues& AiFileOf(const std::string& path) {
+    const uint32_t reading = GameFileReading();
+    if (g_keptAiFiles.reading != reading) {
+        g_keptAiFiles.files.clear();
+        g_keptAiFiles.reading = reading;
+    }
+    if (reading == 0) {
+        // Outside a reading every file is read as it stands now.
+        static AiFileValues fresh;
+        fresh = ReadAiFileValues(path);
+        return fresh;
+    }
+    const auto [at, added] = g_keptAiFiles.files.try_emplace(path);
+    if (added) {
+        at->second = ReadAiFileValues(path);
+    } else {
+#ifndef NDEBUG
+        // A debug build reads the file afresh: the kept values must be its.
+        if (!(ReadAiFileValues(path) == at->second)) {
+            std::fprintf(stderr, "the kept values of %s went stale\n", path.c_str());
+            std::abort();
+        }
+#endif
+    }
+    return at->second;
+}
+
+} // namespace
+
 void CCountry::ReadAiFile() {
     if (m_aiFile.empty())
         return;
-    const std::string path = "ai\\" + m_aiFile;
-    if (!platform::GameFileExists(path))
-        return;
-    CFieldReader reader;
-    reader.currentCountry = this;
-    reader.Open(path, "r");
-    m_aiPrefs.Read(reader);
-    reader.Close();
+    const AiFileValues& values = AiFileOf("ai\\" + m_aiFile);
+    m_aiPrefs.Take(values.prefs, values.given);
 }
 
 int32_t CCountry::ReadLeaderHistory(CFieldReader& reader) {

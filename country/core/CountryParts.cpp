@@ -1,6 +1,7 @@
 #include "country/core/CountryParts.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "data/DataTree.h"
@@ -128,7 +129,30 @@ int32_t ReadNameList(CFieldReader& in, std::vector<int32_t>& list,
 
 } // namespace
 
-int32_t CAIPrefs::Read(CFieldReader& in) {
+namespace {
+
+// The weights in the order of their given bits.
+constexpr uint32_t CAIPrefs::* kWeights[] = {
+    &CAIPrefs::tradingpost, &CAIPrefs::neighbour, &CAIPrefs::enemies, &CAIPrefs::expansion,
+    &CAIPrefs::traders,     &CAIPrefs::monopoly,  &CAIPrefs::war};
+
+} // namespace
+
+void CAIPrefs::Take(const CAIPrefs& from, uint16_t given) {
+    for (size_t i = 0; i < std::size(kWeights); ++i)
+        if (given & (1u << i))
+            this->*kWeights[i] = from.*kWeights[i];
+    if (given & kGivenAreas)
+        areas = from.areas;
+    if (given & kGivenRegions)
+        regions = from.regions;
+    if (given & kGivenContinents)
+        continents = from.continents;
+}
+
+int32_t CAIPrefs::Read(CFieldReader& in, uint16_t* given) {
+    uint16_t unused = 0;
+    uint16_t& marks = given ? *given : unused;
     for (;;) {
         const int32_t result = in.ReadField();
         if (result == FIELD_END_OF_FILE)
@@ -170,12 +194,16 @@ int32_t CAIPrefs::Read(CFieldReader& in) {
                 continue;
             }
             int32_t listEnd = FIELD_END_OF_FILE;
-            if (in.key.code == KW_CONTINENT)
+            if (in.key.code == KW_CONTINENT) {
+                marks |= kGivenContinents;
                 listEnd = ReadNameList(in, continents, &FindContinentByName, g_continentNames[0]);
-            else if (in.key.code == KW_AREA)
+            } else if (in.key.code == KW_AREA) {
+                marks |= kGivenAreas;
                 listEnd = ReadNameList(in, areas, &FindAreaByName, g_areaNames[0]);
-            else
+            } else {
+                marks |= kGivenRegions;
                 listEnd = ReadNameList(in, regions, &FindRegionByName, g_regionNames[0]);
+            }
             if (listEnd == FIELD_END_OF_FILE)
                 return FIELD_END_OF_FILE;
             continue;
@@ -185,9 +213,12 @@ int32_t CAIPrefs::Read(CFieldReader& in) {
             return FIELD_ERROR;
         }
         uint32_t number = 0;
-        if (in.value.code == TOKEN_NUMBER && ParseWholeNumber(in.value.text, number))
+        if (in.value.code == TOKEN_NUMBER && ParseWholeNumber(in.value.text, number)) {
             *weight = number;
-        else
+            for (size_t i = 0; i < std::size(kWeights); ++i)
+                if (&(this->*kWeights[i]) == weight)
+                    marks |= static_cast<uint16_t>(1u << i);
+        } else
             in.ReportError("ai-prefs : Not a whole number");
     }
 }

@@ -79,7 +79,18 @@ public:
     // "}" or a field without "=" is passed over. A weight that is not a
     // whole number and a name not in its table are reported and passed
     // over. A list replaces the one read before.
-    int32_t Read(CFieldReader& in);
+    // Each value read marks its bit of the given (below) in `given` when it
+    // is there.
+    int32_t Read(CFieldReader& in, uint16_t* given = nullptr);
+    // The bits of the values a Read set: one per weight in their order,
+    // then the areas, regions and continents.
+    static constexpr uint16_t kGivenAreas = 1u << 7;
+    static constexpr uint16_t kGivenRegions = 1u << 8;
+    static constexpr uint16_t kGivenContinents = 1u << 9;
+    // Takes the values of `from` that the given bits name, as a Read of the
+    // same file would have set them.
+    void Take(const CAIPrefs& from, uint16_t given);
+    bool operator==(const CAIPrefs&) const = default;
     // value + 50 when the province's area is listed, + 25 for its region,
     // + 10 for its continent.
     float RateProvince(float value, const CProvince& province) const;

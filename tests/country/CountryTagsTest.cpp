@@ -1,7 +1,9 @@
-// Country tags, the country definition reader, the building-cost table and
-// country blocks that name a tag the table does not know.
+// Country tags, the country definition reader, the building-cost table,
+// country blocks that name a tag the table does not know, and the ".ai"
+// files the countries of a game file read.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,54 @@ TEST_F(CountryFilesTest, ABlockWithAnUnknownTagIsSkippedWholeAndTheFileGoesOn) {
     ASSERT_NE(g_countries[2], nullptr);
     EXPECT_FLOAT_EQ(g_countries[2]->m_treasury, 7.0f);
     EXPECT_EQ(g_countryList.GetCount(), 1u);
+}
+
+// Each country reads its ".ai" file when it is made ("default.ai") and when
+// its block ends (its own): a later file keeps what it does not give. A
+// file read once in a reading serves every country that names it; the
+// next reading, and a read outside one, take the file as it stands then.
+TEST_F(CountryFilesTest, AiFilesServeTheirReadingAndAreReadAfreshInTheNext) {
+    dir.WriteFile("ai/default.ai", "neighbour = 7 war = 1 traders = 2\n");
+    dir.WriteFile("ai/alpha.ai", "war = 10 traders = x\n");
+    dir.WriteFile("ai/beta.ai", "war = 30 traders = 4\n");
+    const std::string game = "country = { tag = ENG ai = \"alpha.ai\" }\n"
+                             "country = { tag = FRA ai = \"beta.ai\" }\n"
+                             "country = { tag = NAP ai = \"alpha.ai\" }\n";
+    struct Expected {
+        uint32_t number;
+        uint32_t neighbour;
+        uint32_t war;
+        uint32_t traders;
+    };
+    auto expectPrefs = [](std::initializer_list<Expected> countries) {
+        for (const Expected& e : countries) {
+            SCOPED_TRACE(e.number);
+            ASSERT_NE(g_countries[e.number], nullptr);
+            const CAIPrefs& prefs = g_countries[e.number]->m_aiPrefs;
+            EXPECT_EQ(prefs.neighbour, e.neighbour);
+            EXPECT_EQ(prefs.war, e.war);
+            EXPECT_EQ(prefs.traders, e.traders);
+        }
+    };
+    ASSERT_EQ(LoadText(game), FIELD_BLOCK_END);
+    expectPrefs({{1, 7, 10, 2}, {2, 7, 30, 4}, {78, 7, 10, 2}});
+    EXPECT_TRUE(BoxShown("ai-prefs : Not a whole number"));
+
+    // Changed between two readings: the second reads the files again.
+    dir.WriteFile("ai/default.ai", "neighbour = 8\n");
+    dir.WriteFile("ai/alpha.ai", "war = 20\n");
+    ClearCountryTable();
+    ASSERT_EQ(LoadText(game), FIELD_BLOCK_END);
+    expectPrefs({{1, 8, 20, 0}, {2, 8, 30, 4}, {78, 8, 20, 0}});
+
+    // Outside a reading a country reads its file as it stands.
+    dir.WriteFile("ai/alpha.ai", "war = 25 traders = 5\n");
+    g_countries[1]->ReadAiFile();
+    g_countries[78]->ReadAiFile();
+    expectPrefs({{1, 8, 25, 5}, {78, 8, 25, 5}});
+    dir.WriteFile("ai/alpha.ai", "war = 26\n");
+    g_countries[1]->ReadAiFile();
+    expectPrefs({{1, 8, 26, 5}});
 }
 
 } // namespace
