@@ -427,12 +427,15 @@ uint32_t CTokenFile::KeywordInBuffer(const char* word, uint32_t length) {
     if (length <= 16) {
         const uint64_t head = HeadBytes(word, length);
         const uint64_t tail = TailBytes(word, length);
-        if (guess.id != 0 && guess.length == length && guess.head == head && guess.tail == tail) {
+        if (m_guessed.test(m_lastKeyword) && guess.length == length && guess.head == head &&
+            guess.tail == tail) {
             id = guess.id;
         } else {
             id = FindKeywordPadded(word, length);
-            if (id != CStringTree::NOT_FOUND)
+            if (id != CStringTree::NOT_FOUND) {
                 guess = {head, tail, static_cast<uint16_t>(id), static_cast<uint16_t>(length)};
+                m_guessed.set(m_lastKeyword);
+            }
         }
     } else {
         id = FindKeywordPadded(word, length);

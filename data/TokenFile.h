@@ -9,6 +9,7 @@
 // every reader uses, and, opened with mode "w", is the handle writers emit
 // tokens through (data/TextOutput.h).
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -225,14 +226,18 @@ private:
     // past its end): the fields of a file's blocks come in the same order
     // block after block, so the guess spares most look-ups, and a word
     // spelt the same is the same keyword.
+    // A guess counts only once its bit in m_guessed is set: the table itself
+    // is left unset when a file opens, since a run opens a thousand small
+    // files that use a few of its entries.
     struct Follower {
-        uint64_t head = 0;
-        uint64_t tail = 0;
-        uint16_t id = 0;
-        uint16_t length = 0;
+        uint64_t head;
+        uint64_t tail;
+        uint16_t id;
+        uint16_t length;
     };
     uint32_t m_lastKeyword = 0;
-    std::array<Follower, TOKEN_LAST_KEYWORD + 1> m_followers{};
+    std::bitset<TOKEN_LAST_KEYWORD + 1> m_guessed;
+    std::array<Follower, TOKEN_LAST_KEYWORD + 1> m_followers;
     std::string m_fileName;
 };
 
