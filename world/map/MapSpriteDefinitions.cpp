@@ -1,21 +1,32 @@
 // The table of sprite definitions, the map sprites that show them, and the
 // province markers.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <set>
+#include <utility>
+#include <thread>
+#include <vector>
 
 #include "data/TokenFile.h"
+#include "engine/CaughtCriticalErrors.h"
 #include "engine/CriticalError.h"
+#include "engine/File.h"
 #include "engine/GameState.h"
 #include "engine/Image.h"
 #include "engine/Palette.h"
+#include "engine/PicturePassFiles.h"
 #include "net/ClockEvents.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "platform/Files.h"
 #include "world/Province.h"
 #include "world/map/MapSprite.h"
+#include "world/map/SpriteDefinitionFiles.h"
 
 CSpriteDefinitionTable* g_spriteDefinitions = nullptr;
 int32_t g_mapSpriteCount = 0;
@@ -118,22 +129,167 @@ const SpriteDefinition* CSpriteDefinitionTable::Find(const SpriteKey& key) const
     return nullptr;
 }
 
-std::unique_ptr<SpriteDefinition> ReadSpriteDefinition(const std::string& fileName) {
+namespace {
+
+std::string DefinitionPath(const std::string& fileName) {
+    return "gfx\\map\\units\\" + fileName;
+}
+
+// A definition file read on the helper thread: its block's fields and the
+// bytes of its picture file.
+struct ReadAhead {
+    SpriteDefinitionFields fields;
+    int result = FIELD_ERROR;
+    bool clean = false; // opened and read without a fault
+    FileBytes picture;  // empty: not read (a picture an earlier file named, or none)
+    std::atomic<bool> ready{false};
+};
+
+// Reads the definition files on a helper thread, in the order of their
+// listing, ahead of LoadSpriteDefinitions: each file's block and the bytes
+// of the picture it names. The helper only reads files; a file whose
+// reading met any fault is left to the main thread, which reads it as it
+// always did and reports the faults in their order.
+class DefinitionReadAhead {
+public:
+    explicit DefinitionReadAhead(std::vector<std::string> files)
+        : m_files(std::move(files)), m_read(m_files.size()), m_helper([this] { Help(); }) {}
+    ~DefinitionReadAhead() {
+        // The helper ends after the file it is reading.
+        m_next.store(m_files.size());
+        Finish();
+    }
+    DefinitionReadAhead(const DefinitionReadAhead&) = delete;
+    DefinitionReadAhead& operator=(const DefinitionReadAhead&) = delete;
+
+    const std::vector<std::string>& Files() const { return m_files; }
+
+    // Waits for the helper's end.
+    void Finish() {
+        if (m_helper.joinable())
+            m_helper.join();
+    }
+
+    // The file's reading, once the helper is done with it; null when the
+    // helper has not come to it (the caller reads it then, and the helper
+    // passes over it) or met a fault.
+    ReadAhead* Take(size_t index) {
+        size_t expected = index;
+        if (m_next.compare_exchange_strong(expected, index + 1))
+            return nullptr;
+        ReadAhead& read = m_read[index];
+        read.ready.wait(false, std::memory_order_acquire);
+        return read.clean ? &read : nullptr;
+    }
+
+private:
+    void Help() {
+        std::set<std::string> pictures;
+        for (;;) {
+            const size_t index = m_next.fetch_add(1);
+            if (index >= m_files.size())
+                return;
+            ReadOne(m_files[index], m_read[index], pictures);
+            m_read[index].ready.store(true, std::memory_order_release);
+            m_read[index].ready.notify_one();
+        }
+    }
+
+    static void ReadOne(const std::string& fileName, ReadAhead& read,
+                        std::set<std::string>& pictures) {
+        CCaughtCriticalErrors caught;
+        CFieldReader reader;
+        reader.Open(DefinitionPath(fileName), "r");
+        if (!reader.IsOpen())
+            return;
+        read.result = ReadSpriteDefinitionFields(reader, read.fields);
+        reader.Close();
+        read.clean = caught.Count() == 0;
+        if (!read.clean || read.result == FIELD_ERROR || read.fields.bitmap.empty())
+            return;
+        // A picture that an earlier file named is in the image cache by then.
+        const std::string picture = SpriteDefinitionPicture(read.fields.bitmap);
+        if (pictures.insert(picture).second && !ReadWholeFile(picture, read.picture))
+            read.picture.clear();
+        read.clean = caught.Count() == 0;
+    }
+
+    std::vector<std::string> m_files;
+    std::vector<ReadAhead> m_read;
+    std::atomic<size_t> m_next{0};
+    std::thread m_helper; // last: it starts once the rest is made
+};
+
+DefinitionReadAhead* g_readAhead = nullptr;
+
+std::unique_ptr<SpriteDefinition> NewDefinition(const std::string& fileName) {
     auto definition = std::make_unique<SpriteDefinition>();
     definition->sprite = std::make_unique<SpriteWorld>();
     definition->key = SpriteKeyFromFileName(fileName);
-    CFieldReader reader;
-    reader.Open("gfx\\map\\units\\" + fileName, "r");
-    SpriteWorld& sprite = *definition->sprite;
-    sprite.ReadDefinition(reader);
+    return definition;
+}
+
+// The sprite's animation starts from the definition.
+void StartAnimation(SpriteWorld& sprite) {
     sprite.CSprite::speed = sprite.speed;
     sprite.tickCounter = 0;
     sprite.finished = 0;
+}
+
+// The definition from the file the helper read; its picture's bytes go to
+// the pass, which the picture's reading takes them from.
+std::unique_ptr<SpriteDefinition> DefinitionFrom(const std::string& fileName, ReadAhead& read) {
+#ifndef NDEBUG
+    // A debug build reads the file again here and stops on any difference.
+    {
+        CFieldReader reader;
+        reader.Open(DefinitionPath(fileName), "r");
+        SpriteDefinitionFields fields;
+        const int result = ReadSpriteDefinitionFields(reader, fields);
+        if (result != read.result || !(fields == read.fields)) {
+            std::fprintf(stderr, "%s: the definition read ahead differs from the file\n",
+                         fileName.c_str());
+            std::abort();
+        }
+    }
+#endif
+    if (!read.picture.empty())
+        OfferPassFile(SpriteDefinitionPicture(read.fields.bitmap), std::move(read.picture));
+    auto definition = NewDefinition(fileName);
+    SpriteWorld& sprite = *definition->sprite;
+    TakeSpriteDefinition(sprite, read.result, read.fields);
+    StartAnimation(sprite);
+    return definition;
+}
+
+} // namespace
+
+std::unique_ptr<SpriteDefinition> ReadSpriteDefinition(const std::string& fileName) {
+    auto definition = NewDefinition(fileName);
+    CFieldReader reader;
+    reader.Open(DefinitionPath(fileName), "r");
+    SpriteWorld& sprite = *definition->sprite;
+    sprite.ReadDefinition(reader);
+    StartAnimation(sprite);
     reader.Close();
     return definition;
 }
 
+void ReadSpriteDefinitionsAhead() {
+    if (g_spriteDefinitions || g_readAhead)
+        return;
+    std::vector<std::string> files = platform::ListGameFiles("gfx\\map\\units\\*.spr");
+    if (!files.empty())
+        g_readAhead = new DefinitionReadAhead(std::move(files));
+}
+
+void FinishSpriteDefinitionsReadAhead() {
+    if (g_readAhead)
+        g_readAhead->Finish();
+}
+
 void LoadSpriteDefinitions() {
+    std::unique_ptr<DefinitionReadAhead> ahead(std::exchange(g_readAhead, nullptr));
     FreeSpriteDefinitions();
     g_spriteDefinitions = new CSpriteDefinitionTable;
     const std::vector<std::string> files = platform::ListGameFiles("gfx\\map\\units\\*.spr");
@@ -145,11 +301,17 @@ void LoadSpriteDefinitions() {
     // leaves the cache again when the definition's own picture replaces it:
     // the pass reads that file (and any other read twice) once.
     CPicturePass pass;
-    for (const std::string& file : files)
-        g_spriteDefinitions->Add(ReadSpriteDefinition(file));
+    if (ahead && ahead->Files() != files)
+        ahead.reset();
+    for (size_t i = 0; i < files.size(); ++i) {
+        ReadAhead* read = ahead ? ahead->Take(i) : nullptr;
+        g_spriteDefinitions->Add(read ? DefinitionFrom(files[i], *read)
+                                      : ReadSpriteDefinition(files[i]));
+    }
 }
 
 void FreeSpriteDefinitions() {
+    delete std::exchange(g_readAhead, nullptr);
     delete g_spriteDefinitions;
     g_spriteDefinitions = nullptr;
 }
