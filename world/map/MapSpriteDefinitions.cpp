@@ -131,6 +131,8 @@ const SpriteDefinition* CSpriteDefinitionTable::Find(const SpriteKey& key) const
 
 namespace {
 
+constexpr const char* kDefinitionFiles = "gfx\\map\\units\\*.spr";
+
 std::string DefinitionPath(const std::string& fileName) {
     return "gfx\\map\\units\\" + fileName;
 }
@@ -145,24 +147,27 @@ struct ReadAhead {
     std::atomic<bool> ready{false};
 };
 
-// Reads the definition files on a helper thread, in the order of their
-// listing, ahead of LoadSpriteDefinitions: each file's block and the bytes
-// of the picture it names. The helper only reads files; a file whose
-// reading met any fault is left to the main thread, which reads it as it
-// always did and reports the faults in their order.
+// Lists the definition files and reads them on a helper thread, in the
+// order of the listing, ahead of LoadSpriteDefinitions: each file's block
+// and the bytes of the picture it names. The helper only reads files; a
+// file whose reading met any fault is left to the main thread, which reads
+// it as it always did and reports the faults in their order.
 class DefinitionReadAhead {
 public:
-    explicit DefinitionReadAhead(std::vector<std::string> files)
-        : m_files(std::move(files)), m_read(m_files.size()), m_helper([this] { Help(); }) {}
+    DefinitionReadAhead() : m_helper([this] { Help(); }) {}
     ~DefinitionReadAhead() {
         // The helper ends after the file it is reading.
-        m_next.store(m_files.size());
+        m_next.store(kStopped);
         Finish();
     }
     DefinitionReadAhead(const DefinitionReadAhead&) = delete;
     DefinitionReadAhead& operator=(const DefinitionReadAhead&) = delete;
 
-    const std::vector<std::string>& Files() const { return m_files; }
+    // The files the helper listed, once it has.
+    const std::vector<std::string>& Files() const {
+        m_listed.wait(false, std::memory_order_acquire);
+        return m_files;
+    }
 
     // Waits for the helper's end.
     void Finish() {
@@ -170,9 +175,9 @@ public:
             m_helper.join();
     }
 
-    // The file's reading, once the helper is done with it; null when the
-    // helper has not come to it (the caller reads it then, and the helper
-    // passes over it) or met a fault.
+    // The reading of the listing's file, once the helper is done with it
+    // (after Files); null when the helper has not come to it (the caller
+    // reads it then, and the helper passes over it) or met a fault.
     ReadAhead* Take(size_t index) {
         size_t expected = index;
         if (m_next.compare_exchange_strong(expected, index + 1))
@@ -184,6 +189,10 @@ public:
 
 private:
     void Help() {
+        m_files = platform::ListGameFiles(kDefinitionFiles);
+        m_read = std::make_unique<ReadAhead[]>(m_files.size());
+        m_listed.store(true, std::memory_order_release);
+        m_listed.notify_all();
         std::set<std::string> pictures;
         for (;;) {
             const size_t index = m_next.fetch_add(1);
@@ -214,8 +223,12 @@ private:
         read.clean = caught.Count() == 0;
     }
 
+    // Beyond every file: the helper stops.
+    static constexpr size_t kStopped = std::numeric_limits<size_t>::max() / 2;
+
     std::vector<std::string> m_files;
-    std::vector<ReadAhead> m_read;
+    std::unique_ptr<ReadAhead[]> m_read;
+    std::atomic<bool> m_listed{false};
     std::atomic<size_t> m_next{0};
     std::thread m_helper; // last: it starts once the rest is made
 };
@@ -276,11 +289,8 @@ std::unique_ptr<SpriteDefinition> ReadSpriteDefinition(const std::string& fileNa
 }
 
 void ReadSpriteDefinitionsAhead() {
-    if (g_spriteDefinitions || g_readAhead)
-        return;
-    std::vector<std::string> files = platform::ListGameFiles("gfx\\map\\units\\*.spr");
-    if (!files.empty())
-        g_readAhead = new DefinitionReadAhead(std::move(files));
+    if (!g_spriteDefinitions && !g_readAhead)
+        g_readAhead = new DefinitionReadAhead;
 }
 
 void FinishSpriteDefinitionsReadAhead() {
@@ -292,7 +302,7 @@ void LoadSpriteDefinitions() {
     std::unique_ptr<DefinitionReadAhead> ahead(std::exchange(g_readAhead, nullptr));
     FreeSpriteDefinitions();
     g_spriteDefinitions = new CSpriteDefinitionTable;
-    const std::vector<std::string> files = platform::ListGameFiles("gfx\\map\\units\\*.spr");
+    const std::vector<std::string> files = platform::ListGameFiles(kDefinitionFiles);
     if (files.empty()) {
         CriticalError(" No sprites found! ");
         return;
