@@ -14,8 +14,8 @@
 #include "engine/CriticalError.h"
 #include "engine/File.h"
 #include "engine/ImageAccess.h"
-#include "engine/PicturePassFiles.h"
 #include "engine/Palette.h"
+#include "engine/PicturePassFiles.h"
 #include "platform/Files.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // look-ups, the definition block and its faults, the transparency kinds as
 // drawn, drawing through the map view, directions, and province markers.
 #include "world/map/MapSprite.h"
-#include "world/map/SpriteOwner.h"
 #include "world/map/SpriteDefinitionFiles.h"
+#include "world/map/SpriteOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -266,8 +266,7 @@ std::vector<std::string> DefinitionsAsRead(const std::vector<std::string>& files
         std::string line = file + " " + sprite.GetImageName();
         for (int32_t value :
              {sprite.frameCount, sprite.frameWidth, sprite.frame, sprite.originX, sprite.originY,
-              sprite.speed, sprite.CSprite::speed, sprite.translucency,
-              int32_t{sprite.onMapImage}})
+              sprite.speed, sprite.CSprite::speed, sprite.translucency, int32_t{sprite.onMapImage}})
             line += " " + std::to_string(value);
         if (const CSharedImage* image = sprite.image)
             line += " kind " + std::to_string(image->kind) + " " +
@@ -301,8 +300,8 @@ TEST_F(MapSpriteTest, DefinitionsReadAheadAreThoseReadFromTheFiles) {
     for (int level = 1; level <= 40; ++level) {
         const std::string name = "t-army l-" + std::to_string(level) + ".spr";
         WriteSprite(name, "bitmap = \"" + std::string(level % 2 ? "strip" : "wide") +
-                              ".bmp\" frames = " + std::to_string(level % 5) + " speed = " +
-                              std::to_string(level));
+                              ".bmp\" frames = " + std::to_string(level % 5) +
+                              " speed = " + std::to_string(level));
         files.push_back(name);
     }
     platform::ForgetPathCache();

@@ -1,8 +1,8 @@
 // SpriteWorld and the landscape tiles: drawing and hit tests through the
 // map view, and the definition block of a ".spr" file.
 #include "world/map/MapSprite.h"
-#include "world/map/SpriteDefinitionFiles.h"
 #include "engine/Saturate.h"
+#include "world/map/SpriteDefinitionFiles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <limits>
 #include <set>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/TokenFile.h"

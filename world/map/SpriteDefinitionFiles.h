@@ -32,8 +32,7 @@ int ReadSpriteDefinitionFields(CFieldReader& reader, SpriteDefinitionFields& fie
 std::string SpriteDefinitionPicture(const std::string& bitmap);
 // What SpriteWorld::ReadDefinition does once the block is read, with the
 // result and the fields ReadSpriteDefinitionFields gave; answers the result.
-int TakeSpriteDefinition(SpriteWorld& sprite, int readResult,
-                         const SpriteDefinitionFields& fields);
+int TakeSpriteDefinition(SpriteWorld& sprite, int readResult, const SpriteDefinitionFields& fields);
 
 // Starts reading the definition files on a helper thread, for the next
 // LoadSpriteDefinitions to take (the program starts it as its main loop
