@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/Keywords.h"
 #include "engine/Display.h"
 #include "engine/GameState.h"
 #include "engine/ImageCache.h"
+#include "engine/MessagePump.h"
 #include "engine/Palette.h"
 #include "net/ClockEvents.h"
 #include "platform/Files.h"
@@ -311,6 +314,17 @@ TEST_F(MapSpriteTest, DefinitionsReadAheadAreThoseReadFromTheFiles) {
     const std::vector<std::string> read = DefinitionsAsRead(files, boxes);
     ASSERT_GE(boxes.texts.size(), 3u);
 
+    // The window's messages are the main thread's: the helper's reading
+    // pumps none.
+    static std::atomic<int> pumpedOffMain;
+    static std::thread::id mainThread;
+    pumpedOffMain = 0;
+    mainThread = std::this_thread::get_id();
+    SetMessagePump([] {
+        if (std::this_thread::get_id() != mainThread)
+            ++pumpedOffMain;
+        return 0;
+    });
     for (bool helperFirst : {true, false}) {
         SCOPED_TRACE(helperFirst ? "the helper read every file" : "taken at once");
         FreeSpriteDefinitions();
@@ -324,6 +338,8 @@ TEST_F(MapSpriteTest, DefinitionsReadAheadAreThoseReadFromTheFiles) {
         LoadSpriteDefinitions();
         EXPECT_EQ(DefinitionsAsRead(files, boxes), read);
     }
+    SetMessagePump(nullptr);
+    EXPECT_EQ(pumpedOffMain, 0);
 
     // A definition file gone and another come after the reading ahead: the
     // table reads the files as they are.
