@@ -1,4 +1,5 @@
 #include "engine/CriticalError.h"
+#include "engine/CaughtCriticalErrors.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,7 +12,16 @@
 namespace {
 constexpr size_t kBoxTextSize = 1024;
 CQuietCriticalErrors* g_quietErrors = nullptr;
+thread_local CCaughtCriticalErrors* t_caughtErrors = nullptr;
 } // namespace
+
+CCaughtCriticalErrors::CCaughtCriticalErrors() : m_outer(t_caughtErrors) {
+    t_caughtErrors = this;
+}
+
+CCaughtCriticalErrors::~CCaughtCriticalErrors() {
+    t_caughtErrors = m_outer;
+}
 
 CQuietCriticalErrors::CQuietCriticalErrors() : m_outer(g_quietErrors) {
     g_quietErrors = this;
@@ -30,6 +40,10 @@ void CriticalError(const char* format, ...) {
 }
 
 void CriticalErrorText(const std::string& text) {
+    if (t_caughtErrors) {
+        ++t_caughtErrors->m_count;
+        return;
+    }
     // The message and the whole box text are each held to 1024 bytes with
     // their terminating zero, as a formatted message is.
     std::string_view message = std::string_view(text.c_str()).substr(0, kBoxTextSize - 1);

@@ -15,6 +15,7 @@
 #include "engine/File.h"
 #include "engine/ImageAccess.h"
 #include "engine/Palette.h"
+#include "engine/PicturePassFiles.h"
 #include "platform/Files.h"
 
 namespace {
@@ -115,6 +116,7 @@ struct DecodedPictures {
     std::map<std::string, DecodedPicture> pictures;
     int32_t passDepth = 0; // CPicturePass objects alive
     std::map<std::string, PassPicture> passPictures;
+    std::map<std::string, FileBytes> passFiles; // offered, by the name as written
 };
 
 DecodedPictures& Decoded() {
@@ -184,11 +186,42 @@ CPicturePass::CPicturePass() {
 CPicturePass::~CPicturePass() {
     DecodedPictures& decoded = Decoded();
     std::lock_guard<std::mutex> guard(decoded.lock);
-    if (--decoded.passDepth == 0)
+    if (--decoded.passDepth == 0) {
         decoded.passPictures.clear();
+        decoded.passFiles.clear();
+    }
+}
+
+void OfferPassFile(const std::string& fileName, FileBytes&& bytes) {
+    DecodedPictures& decoded = Decoded();
+    std::lock_guard<std::mutex> guard(decoded.lock);
+    if (decoded.passDepth > 0)
+        decoded.passFiles[fileName] = std::move(bytes);
 }
 
 namespace {
+
+// The file's bytes: those offered to the pass for the name, else the file's.
+bool ReadPictureFile(const std::string& fileName, FileBytes& bytes) {
+    DecodedPictures& decoded = Decoded();
+    {
+        std::lock_guard<std::mutex> guard(decoded.lock);
+        auto offered = decoded.passFiles.find(fileName);
+        if (offered == decoded.passFiles.end())
+            return ReadWholeFile(fileName, bytes);
+        bytes = std::move(offered->second);
+        decoded.passFiles.erase(offered);
+    }
+#ifndef NDEBUG
+    FileBytes file;
+    if (!ReadWholeFile(fileName, file) || !std::ranges::equal(file, bytes)) {
+        std::fprintf(stderr, "%s: the bytes offered to the pass differ from the file\n",
+                     fileName.c_str());
+        std::abort();
+    }
+#endif
+    return true;
+}
 
 size_t RowsSize(const CBitmap& bitmap) {
     return static_cast<size_t>(bitmap.pitch) * static_cast<size_t>(bitmap.height);
@@ -268,7 +301,7 @@ bool CBitmap::ReadBmpFile(const std::string& fileName) {
     Clear();
     FileBytes bytes;
     BmpInfo info;
-    if (!ReadWholeFile(fileName, bytes) || !ParseBmpHeader(bytes, info))
+    if (!ReadPictureFile(fileName, bytes) || !ParseBmpHeader(bytes, info))
         return false;
     const auto rowBytes = static_cast<size_t>(info.DecodedRowBytes());
     // Every row of an uncompressed picture is decoded (or copied) whole, so

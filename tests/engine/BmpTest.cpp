@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/File.h"
 #include "engine/Image.h"
+#include "engine/PicturePassFiles.h"
 #include "tests/TestSupport.h"
 #include "tests/engine/ImageTestSupport.h"
 
@@ -210,6 +212,60 @@ TEST(BmpTest, APicturePassReadsEachFileOnceAndTheNextPassReadsItAfresh) {
     EXPECT_EQ(Index(rewritten, 0, 0), 7);
     EXPECT_EQ(Index(rewritten, 2, 1), 12);
 }
+
+// The bytes offered to a pass are read once in place of the file, and go
+// with the pass: the next pass reads the file as it is then (a debug build
+// stops on offered bytes that differ from their file).
+TEST(BmpTest, BytesOfferedToAPassAreReadOnceInPlaceOfTheFile) {
+    test::ScopedGameDir dir;
+    BmpSpec eight(3, 2, 8);
+    eight.pixelData = Eight3x2();
+    dir.WriteFile("offer.bmp", MakeBmp(eight));
+    {
+        CPicturePass pass;
+        FileBytes bytes;
+        ASSERT_TRUE(ReadWholeFile("offer.bmp", bytes));
+        OfferPassFile("offer.bmp", std::move(bytes));
+        CBitmap offered;
+        ASSERT_TRUE(offered.LoadBmp("offer.bmp"));
+        EXPECT_EQ(Index(offered, 0, 0), 1);
+        EXPECT_EQ(Index(offered, 2, 1), 6);
+        ExpectMemoryLayout(offered);
+        // Offered and never read.
+        FileBytes unread;
+        ASSERT_TRUE(ReadWholeFile("offer.bmp", unread));
+        OfferPassFile("again.bmp", std::move(unread));
+    }
+    BmpSpec one(1, 1, 8);
+    one.pixelData = FileRows({Bytes({5})});
+    dir.WriteFile("again.bmp", MakeBmp(one));
+    CPicturePass next;
+    CBitmap rewritten;
+    ASSERT_TRUE(rewritten.LoadBmp("again.bmp"));
+    EXPECT_EQ(rewritten.width, 1);
+    EXPECT_EQ(Index(rewritten, 0, 0), 5);
+}
+
+#ifndef NDEBUG
+TEST(BmpDeathTest, OfferedBytesThatDifferFromTheFileStopADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::ScopedGameDir dir;
+    BmpSpec eight(3, 2, 8);
+    eight.pixelData = Eight3x2();
+    dir.WriteFile("offer.bmp", MakeBmp(eight));
+    FileBytes bytes;
+    ASSERT_TRUE(ReadWholeFile("offer.bmp", bytes));
+    bytes.data()[bytes.size() - 1] ^= 1;
+    EXPECT_DEATH(
+        {
+            CPicturePass pass;
+            OfferPassFile("offer.bmp", std::move(bytes));
+            CBitmap bitmap;
+            bitmap.LoadBmp("offer.bmp");
+        },
+        "the bytes offered to the pass differ from the file");
+}
+#endif
 
 TEST(BmpTest, RunLengthEncodedPicturesDecodeRunsLiteralsMovesAndRowEnds) {
     test::ScopedGameDir dir;

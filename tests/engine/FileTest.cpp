@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
+#include "engine/CaughtCriticalErrors.h"
 #include "engine/CriticalError.h"
 #include "tests/TestSupport.h"
 
@@ -249,6 +251,32 @@ TEST(CriticalErrorTest, AQuietScopeCountsAndLogsInsteadOfShowing) {
     EXPECT_EQ(dir.ReadFile("log.txt"), "first 1\nsecond\nthird\n");
     CriticalErrorText("shown");
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{BoxText("shown")}));
+}
+
+// A caught scope counts the errors of its own thread, beneath any quiet
+// scope, and neither shows nor logs them; another thread's errors show.
+TEST(CriticalErrorTest, ACaughtScopeCountsItsThreadsErrorsOnly) {
+    test::ScopedGameDir dir;
+    test::BoxRecorder boxes;
+    CQuietCriticalErrors quiet;
+    int32_t caughtOnHelper = 0;
+    {
+        CCaughtCriticalErrors outer;
+        std::thread helper([&] {
+            CCaughtCriticalErrors caught;
+            CriticalError("helper %d", 1);
+            caughtOnHelper = caught.Count();
+        });
+        helper.join();
+        CriticalErrorText("main");
+        EXPECT_EQ(outer.Count(), 1);
+    }
+    EXPECT_EQ(caughtOnHelper, 1);
+    std::thread unscoped([] { CriticalErrorText("unscoped helper"); });
+    unscoped.join();
+    EXPECT_EQ(quiet.Count(), 1);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(dir.ReadFile("log.txt"), "unscoped helper\n");
 }
 
 TEST(CriticalErrorTest, RetryWithoutADebuggerCarriesOn) {

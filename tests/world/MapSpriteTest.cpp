@@ -2,21 +2,26 @@
 // look-ups, the definition block and its faults, the transparency kinds as
 // drawn, drawing through the map view, directions, and province markers.
 #include "world/map/MapSprite.h"
+#include "world/map/SpriteDefinitionFiles.h"
 #include "world/map/SpriteOwner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/Keywords.h"
 #include "engine/Display.h"
 #include "engine/GameState.h"
 #include "engine/ImageCache.h"
+#include "engine/MessagePump.h"
 #include "engine/Palette.h"
 #include "net/ClockEvents.h"
+#include "platform/Files.h"
 #include "tests/TestSupport.h"
 #include "tests/engine/ImageTestSupport.h"
 #include "world/MapView.h"
@@ -247,6 +252,109 @@ TEST_F(MapSpriteTest, NoDefinitionFilesShowTheBox) {
     EXPECT_EQ(g_spriteDefinitions->GetCount(), 0u);
     sprite.SetKey(0, 0, 0, 0, 1);
     EXPECT_EQ(sprite.GetSprite().GetImageName(), "gfx\\dummy.bmp");
+}
+
+// What the definitions hold and what they left their shared pictures,
+// definition by definition in the files' order, with the boxes shown.
+std::vector<std::string> DefinitionsAsRead(const std::vector<std::string>& files,
+                                           const test::BoxRecorder& boxes) {
+    std::vector<std::string> lines(boxes.texts);
+    for (const std::string& file : files) {
+        const SpriteDefinition* definition = g_spriteDefinitions->Find(SpriteKeyFromFileName(file));
+        if (!definition) {
+            lines.push_back(file + " none");
+            continue;
+        }
+        const SpriteWorld& sprite = *definition->sprite;
+        std::string line = file + " " + sprite.GetImageName();
+        for (int32_t value :
+             {sprite.frameCount, sprite.frameWidth, sprite.frame, sprite.originX, sprite.originY,
+              sprite.speed, sprite.CSprite::speed, sprite.translucency, int32_t{sprite.onMapImage}})
+            line += " " + std::to_string(value);
+        if (const CSharedImage* image = sprite.image)
+            line += " kind " + std::to_string(image->kind) + " " +
+                    std::to_string(image->translucency) + " " +
+                    (image->palette ? image->palette->name : std::string("-"));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A reading ahead gives the definitions, the pictures' last kinds and
+// palettes, the start frames and the boxes (each once, in the files' order)
+// that reading the files at the table's making gives, whether its helper
+// read every file first or the table's making read some of them itself; a
+// reading whose listing differs is not taken.
+TEST_F(MapSpriteTest, DefinitionsReadAheadAreThoseReadFromTheFiles) {
+    dir.WriteFile("gfx/map/units/bmp/strip.bmp", SheetBmp(2, 4, 4));
+    dir.WriteFile("gfx/map/units/bmp/wide.bmp", SheetBmp(4, 3, 2));
+    // Three definitions share a picture: the last read gives its kind and
+    // palette.
+    WriteSprite("c-fra t-army a-walk d-ne l-2.spr",
+                "bitmap = \"strip.bmp\" frames = 2 speed = 7 origin = { x = 1 y = 2 }");
+    WriteSprite("t-city.spr", "bitmap = \"strip.bmp\" transparency = 1 opacity = 12 "
+                              "palette = \"grey.act\"");
+    WriteSprite("t-colony.spr", "bitmap = \"strip.bmp\" frames = 2 transparency = 2 opacity = 0");
+    WriteSprite("t-navy.spr", "bitmap = \"wide.bmp\" frames = 4 shade = 3 speed = 9");
+    dir.WriteFile("gfx/map/units/t-port.spr", "picture = { }\n");
+    WriteSprite("t-loot.spr", "bitmap = \"missing.bmp\" frames = 2 origin = 4");
+    WriteSprite("t-mec.spr", "bitmap = \"wide.bmp\" static = yes");
+    std::vector<std::string> files = platform::ListGameFiles("gfx\\map\\units\\*.spr");
+    for (int level = 1; level <= 40; ++level) {
+        const std::string name = "t-army l-" + std::to_string(level) + ".spr";
+        WriteSprite(name, "bitmap = \"" + std::string(level % 2 ? "strip" : "wide") +
+                              ".bmp\" frames = " + std::to_string(level % 5) +
+                              " speed = " + std::to_string(level));
+        files.push_back(name);
+    }
+    platform::ForgetPathCache();
+
+    ResetStartFrames();
+    LoadSpriteDefinitions();
+    const std::vector<std::string> read = DefinitionsAsRead(files, boxes);
+    ASSERT_GE(boxes.texts.size(), 3u);
+
+    // The window's messages are the main thread's: the helper's reading
+    // pumps none.
+    static std::atomic<int> pumpedOffMain;
+    static std::thread::id mainThread;
+    pumpedOffMain = 0;
+    mainThread = std::this_thread::get_id();
+    SetMessagePump([] {
+        if (std::this_thread::get_id() != mainThread)
+            ++pumpedOffMain;
+        return 0;
+    });
+    for (bool helperFirst : {true, false}) {
+        SCOPED_TRACE(helperFirst ? "the helper read every file" : "taken at once");
+        FreeSpriteDefinitions();
+        boxes.texts.clear();
+        ResetStartFrames();
+        ReadSpriteDefinitionsAhead();
+        if (helperFirst) {
+            FinishSpriteDefinitionsReadAhead();
+            EXPECT_TRUE(boxes.texts.empty());
+        }
+        LoadSpriteDefinitions();
+        EXPECT_EQ(DefinitionsAsRead(files, boxes), read);
+    }
+    SetMessagePump(nullptr);
+    EXPECT_EQ(pumpedOffMain, 0);
+
+    // A definition file gone and another come after the reading ahead: the
+    // table reads the files as they are.
+    FreeSpriteDefinitions();
+    ReadSpriteDefinitionsAhead();
+    FinishSpriteDefinitionsReadAhead();
+    ASSERT_TRUE(platform::RemoveGameFile("gfx\\map\\units\\t-city.spr"));
+    WriteSprite("t-cot.spr", "bitmap = \"wide.bmp\" speed = 3");
+    platform::ForgetPathCache();
+    LoadSpriteDefinitions();
+    EXPECT_EQ(g_spriteDefinitions->Find(SpriteKeyFromFileName("t-city.spr")), nullptr);
+    const SpriteDefinition* cot = g_spriteDefinitions->Find(SpriteKeyFromFileName("t-cot.spr"));
+    ASSERT_NE(cot, nullptr);
+    EXPECT_EQ(cot->sprite->GetImageName(), "gfx\\map\\units\\bmp\\wide.bmp");
+    EXPECT_EQ(cot->sprite->speed, 3);
 }
 
 TEST_F(MapSpriteTest, TransparencyChoosesHowTheFramesAreDrawn) {

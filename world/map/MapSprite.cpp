@@ -2,6 +2,7 @@
 // map view, and the definition block of a ".spr" file.
 #include "world/map/MapSprite.h"
 #include "engine/Saturate.h"
+#include "world/map/SpriteDefinitionFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,50 +77,40 @@ SpriteWorld::SpriteWorld(const std::string& fileName) : CSprite(fileName) {
     DrawOntoScreen();
 }
 
-int SpriteWorld::ReadDefinition(CFieldReader& reader) {
-    speed = 25;
-    DrawOntoScreen();
+int ReadSpriteDefinitionFields(CFieldReader& reader, SpriteDefinitionFields& fields) {
     if (reader.ReadField() != FIELD_READ || reader.key.code != KW_SPRITE ||
         reader.value.code != TOKEN_OPEN_BRACE) {
         reader.ReportError("Sprite keyword not found..");
         return FIELD_ERROR;
     }
-    std::string bitmap;
-    std::string paletteName;
-    int32_t frames = 1;
-    int32_t pointX = 0;
-    int32_t pointY = 0;
-    bool isStatic = false;
-    int32_t transparency = 0;
-    int32_t opacity = 0;
     while (reader.ReadBlockField() == FIELD_READ) {
         switch (reader.key.code) {
         case KW_BITMAP:
-            bitmap = reader.value.text;
+            fields.bitmap = reader.value.text;
             break;
         case KW_ORIGIN:
             if (reader.value.code == TOKEN_OPEN_BRACE)
-                ReadPoint(reader, pointX, pointY);
+                ReadPoint(reader, fields.pointX, fields.pointY);
             else
                 reader.ReportError("No left curly");
             break;
         case KW_FRAMES:
-            frames = TokenToInt(reader.value.text);
+            fields.frames = TokenToInt(reader.value.text);
             break;
         case KW_SPEED:
-            speed = TokenToInt(reader.value.text);
+            fields.speed = TokenToInt(reader.value.text);
             break;
         case KW_STATIC:
-            isStatic = reader.value.code == KW_YES;
+            fields.isStatic = reader.value.code == KW_YES;
             break;
         case KW_PALETTE:
-            paletteName = reader.value.text;
+            fields.palette = reader.value.text;
             break;
         case KW_TRANSPARENCY:
-            transparency = TokenToInt(reader.value.text);
+            fields.transparency = TokenToInt(reader.value.text);
             break;
         case KW_OPACITY:
-            opacity = TokenToInt(reader.value.text);
+            fields.opacity = TokenToInt(reader.value.text);
             break;
         default:
             reader.ReportError("SpriteWorld : Unexpected field");
@@ -128,29 +119,51 @@ int SpriteWorld::ReadDefinition(CFieldReader& reader) {
             break;
         }
     }
+    return FIELD_BLOCK_END;
+}
 
-    if (!bitmap.empty())
-        LoadImage(FormatText("gfx\\map\\units\\bmp\\%s", bitmap.c_str()));
+std::string SpriteDefinitionPicture(const std::string& bitmap) {
+    return FormatText("gfx\\map\\units\\bmp\\%s", bitmap.c_str());
+}
+
+int TakeSpriteDefinition(SpriteWorld& sprite, int readResult,
+                         const SpriteDefinitionFields& fields) {
+    sprite.speed = 25;
+    sprite.DrawOntoScreen();
+    if (readResult == FIELD_ERROR)
+        return FIELD_ERROR;
+    sprite.speed = fields.speed;
+    if (!fields.bitmap.empty())
+        sprite.LoadImage(SpriteDefinitionPicture(fields.bitmap));
+    CSharedImage* const image = sprite.image;
     // At least one frame, and no more than the picture has columns.
-    SetFrameCount(std::clamp(frames, 1, std::max(image ? image->width : 1, 1)));
-    SetOrigin(pointX, pointY);
-    if (CPalette* palette = paletteName.empty() ? nullptr : ::GetPalette(paletteName))
-        SetPalette(palette);
-    BuildImageFrames();
-    if (isStatic)
-        DrawOntoMapImage();
+    sprite.SetFrameCount(std::clamp(fields.frames, 1, std::max(image ? image->width : 1, 1)));
+    sprite.SetOrigin(fields.pointX, fields.pointY);
+    if (CPalette* palette = fields.palette.empty() ? nullptr : ::GetPalette(fields.palette))
+        sprite.SetPalette(palette);
+    sprite.BuildImageFrames();
+    if (fields.isStatic)
+        sprite.DrawOntoMapImage();
+    const int32_t transparency = fields.transparency;
+    const int32_t opacity = fields.opacity;
     if (image && transparency == 1 && opacity == 0) {
         image->kind = kImageLightMap;
     } else if (image && transparency == 1) {
         // The sprite keeps the level too: drawing sets an encoded picture's
         // kind from the sprite's translucency.
-        translucency = std::clamp(opacity, 0, 32);
-        image->kind = translucency < 32 ? kImageTranslucent : kImageMemory;
-        image->translucency = translucency < 32 ? translucency : 0;
+        sprite.translucency = std::clamp(opacity, 0, 32);
+        image->kind = sprite.translucency < 32 ? kImageTranslucent : kImageMemory;
+        image->translucency = sprite.translucency < 32 ? sprite.translucency : 0;
     } else if (image && transparency == 2 && opacity == 0) {
         image->kind = kImageDarkMap;
     }
     return FIELD_BLOCK_END;
+}
+
+int SpriteWorld::ReadDefinition(CFieldReader& reader) {
+    SpriteDefinitionFields fields;
+    const int result = ReadSpriteDefinitionFields(reader, fields);
+    return TakeSpriteDefinition(*this, result, fields);
 }
 
 int32_t SpriteWorld::MapZoom() const {

@@ -1,21 +1,32 @@
 // The table of sprite definitions, the map sprites that show them, and the
 // province markers.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "data/TokenFile.h"
+#include "engine/CaughtCriticalErrors.h"
 #include "engine/CriticalError.h"
+#include "engine/File.h"
 #include "engine/GameState.h"
 #include "engine/Image.h"
 #include "engine/Palette.h"
+#include "engine/PicturePassFiles.h"
 #include "net/ClockEvents.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "platform/Files.h"
 #include "world/Province.h"
 #include "world/map/MapSprite.h"
+#include "world/map/SpriteDefinitionFiles.h"
 
 CSpriteDefinitionTable* g_spriteDefinitions = nullptr;
 int32_t g_mapSpriteCount = 0;
@@ -118,25 +129,200 @@ const SpriteDefinition* CSpriteDefinitionTable::Find(const SpriteKey& key) const
     return nullptr;
 }
 
-std::unique_ptr<SpriteDefinition> ReadSpriteDefinition(const std::string& fileName) {
+namespace {
+
+constexpr const char* kDefinitionFiles = "gfx\\map\\units\\*.spr";
+
+std::string DefinitionPath(const std::string& fileName) {
+    return "gfx\\map\\units\\" + fileName;
+}
+
+// The whole of a game file, read with the file layer alone: not through
+// CFile, whose closing handles a waiting window message (the main thread's
+// work). False when it cannot be read whole.
+bool ReadFileOnHelper(const std::string& path, FileBytes& bytes) {
+    bytes.clear();
+    std::FILE* file = platform::OpenGameFile(path, "rb");
+    if (!file)
+        return false;
+    const int64_t size = platform::OpenFileSize(file);
+    bool read = size >= 0;
+    if (read && size > 0) {
+        bytes.AllocateUncleared(static_cast<size_t>(size));
+        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    if (!read)
+        bytes.clear();
+    return read;
+}
+
+// A definition file read on the helper thread: its block's fields and the
+// bytes of its picture file.
+struct ReadAhead {
+    SpriteDefinitionFields fields;
+    int result = FIELD_ERROR;
+    bool clean = false; // opened and read without a fault
+    FileBytes picture;  // empty: not read (a picture an earlier file named, or none)
+    std::atomic<bool> ready{false};
+};
+
+// Lists the definition files and reads them on a helper thread, in the
+// order of the listing, ahead of LoadSpriteDefinitions: each file's block
+// and the bytes of the picture it names. The helper only reads files; a
+// file whose reading met any fault is left to the main thread, which reads
+// it as it always did and reports the faults in their order.
+class DefinitionReadAhead {
+public:
+    DefinitionReadAhead() : m_helper([this] { Help(); }) {}
+    ~DefinitionReadAhead() {
+        // The helper ends after the file it is reading.
+        m_next.store(kStopped);
+        Finish();
+    }
+    DefinitionReadAhead(const DefinitionReadAhead&) = delete;
+    DefinitionReadAhead& operator=(const DefinitionReadAhead&) = delete;
+
+    // The files the helper listed, once it has.
+    const std::vector<std::string>& Files() const {
+        m_listed.wait(false, std::memory_order_acquire);
+        return m_files;
+    }
+
+    // Waits for the helper's end.
+    void Finish() {
+        if (m_helper.joinable())
+            m_helper.join();
+    }
+
+    // The reading of the listing's file, once the helper is done with it
+    // (after Files); null when the helper has not come to it (the caller
+    // reads it then, and the helper passes over it) or met a fault.
+    ReadAhead* Take(size_t index) {
+        size_t expected = index;
+        if (m_next.compare_exchange_strong(expected, index + 1))
+            return nullptr;
+        ReadAhead& read = m_read[index];
+        read.ready.wait(false, std::memory_order_acquire);
+        return read.clean ? &read : nullptr;
+    }
+
+private:
+    void Help() {
+        m_files = platform::ListGameFiles(kDefinitionFiles);
+        m_read = std::make_unique<ReadAhead[]>(m_files.size());
+        m_listed.store(true, std::memory_order_release);
+        m_listed.notify_all();
+        std::set<std::string> pictures;
+        for (;;) {
+            const size_t index = m_next.fetch_add(1);
+            if (index >= m_files.size())
+                return;
+            ReadOne(m_files[index], m_read[index], pictures);
+            m_read[index].ready.store(true, std::memory_order_release);
+            m_read[index].ready.notify_one();
+        }
+    }
+
+    static void ReadOne(const std::string& fileName, ReadAhead& read,
+                        std::set<std::string>& pictures) {
+        CCaughtCriticalErrors caught;
+        CFieldReader reader;
+        reader.Open(DefinitionPath(fileName), "r");
+        if (!reader.IsOpen())
+            return;
+        read.result = ReadSpriteDefinitionFields(reader, read.fields);
+        reader.Close();
+        read.clean = caught.Count() == 0;
+        if (!read.clean || read.result == FIELD_ERROR || read.fields.bitmap.empty())
+            return;
+        // A picture that an earlier file named is in the image cache by then.
+        const std::string picture = SpriteDefinitionPicture(read.fields.bitmap);
+        if (pictures.insert(picture).second)
+            ReadFileOnHelper(picture, read.picture);
+        read.clean = caught.Count() == 0;
+    }
+
+    // Beyond every file: the helper stops.
+    static constexpr size_t kStopped = std::numeric_limits<size_t>::max() / 2;
+
+    std::vector<std::string> m_files;
+    std::unique_ptr<ReadAhead[]> m_read;
+    std::atomic<bool> m_listed{false};
+    std::atomic<size_t> m_next{0};
+    std::thread m_helper; // last: it starts once the rest is made
+};
+
+DefinitionReadAhead* g_readAhead = nullptr;
+
+std::unique_ptr<SpriteDefinition> NewDefinition(const std::string& fileName) {
     auto definition = std::make_unique<SpriteDefinition>();
     definition->sprite = std::make_unique<SpriteWorld>();
     definition->key = SpriteKeyFromFileName(fileName);
-    CFieldReader reader;
-    reader.Open("gfx\\map\\units\\" + fileName, "r");
-    SpriteWorld& sprite = *definition->sprite;
-    sprite.ReadDefinition(reader);
+    return definition;
+}
+
+// The sprite's animation starts from the definition.
+void StartAnimation(SpriteWorld& sprite) {
     sprite.CSprite::speed = sprite.speed;
     sprite.tickCounter = 0;
     sprite.finished = 0;
+}
+
+// The definition from the file the helper read; its picture's bytes go to
+// the pass, which the picture's reading takes them from.
+std::unique_ptr<SpriteDefinition> DefinitionFrom(const std::string& fileName, ReadAhead& read) {
+#ifndef NDEBUG
+    // A debug build reads the file again here and stops on any difference.
+    {
+        CFieldReader reader;
+        reader.Open(DefinitionPath(fileName), "r");
+        SpriteDefinitionFields fields;
+        const int result = ReadSpriteDefinitionFields(reader, fields);
+        if (result != read.result || !(fields == read.fields)) {
+            std::fprintf(stderr, "%s: the definition read ahead differs from the file\n",
+                         fileName.c_str());
+            std::abort();
+        }
+    }
+#endif
+    if (!read.picture.empty())
+        OfferPassFile(SpriteDefinitionPicture(read.fields.bitmap), std::move(read.picture));
+    auto definition = NewDefinition(fileName);
+    SpriteWorld& sprite = *definition->sprite;
+    TakeSpriteDefinition(sprite, read.result, read.fields);
+    StartAnimation(sprite);
+    return definition;
+}
+
+} // namespace
+
+std::unique_ptr<SpriteDefinition> ReadSpriteDefinition(const std::string& fileName) {
+    auto definition = NewDefinition(fileName);
+    CFieldReader reader;
+    reader.Open(DefinitionPath(fileName), "r");
+    SpriteWorld& sprite = *definition->sprite;
+    sprite.ReadDefinition(reader);
+    StartAnimation(sprite);
     reader.Close();
     return definition;
 }
 
+void ReadSpriteDefinitionsAhead() {
+    if (!g_spriteDefinitions && !g_readAhead)
+        g_readAhead = new DefinitionReadAhead;
+}
+
+void FinishSpriteDefinitionsReadAhead() {
+    if (g_readAhead)
+        g_readAhead->Finish();
+}
+
 void LoadSpriteDefinitions() {
+    std::unique_ptr<DefinitionReadAhead> ahead(std::exchange(g_readAhead, nullptr));
     FreeSpriteDefinitions();
     g_spriteDefinitions = new CSpriteDefinitionTable;
-    const std::vector<std::string> files = platform::ListGameFiles("gfx\\map\\units\\*.spr");
+    const std::vector<std::string> files = platform::ListGameFiles(kDefinitionFiles);
     if (files.empty()) {
         CriticalError(" No sprites found! ");
         return;
@@ -145,11 +331,17 @@ void LoadSpriteDefinitions() {
     // leaves the cache again when the definition's own picture replaces it:
     // the pass reads that file (and any other read twice) once.
     CPicturePass pass;
-    for (const std::string& file : files)
-        g_spriteDefinitions->Add(ReadSpriteDefinition(file));
+    if (ahead && ahead->Files() != files)
+        ahead.reset();
+    for (size_t i = 0; i < files.size(); ++i) {
+        ReadAhead* read = ahead ? ahead->Take(i) : nullptr;
+        g_spriteDefinitions->Add(read ? DefinitionFrom(files[i], *read)
+                                      : ReadSpriteDefinition(files[i]));
+    }
 }
 
 void FreeSpriteDefinitions() {
+    delete std::exchange(g_readAhead, nullptr);
     delete g_spriteDefinitions;
     g_spriteDefinitions = nullptr;
 }
