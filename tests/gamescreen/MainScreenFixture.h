@@ -47,6 +47,11 @@ constexpr int32_t kFleetSeaZone = 1247;
 class MainScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The scenario starts as in a fresh process: the map sprites'
+        // definitions are loaded by the first map sprite made after its
+        // start, so the settlements' symbols have no pictures until a test
+        // shows them.
+        FreeSpriteDefinitions();
         BuildKeywordIndex();
         SetCountryTagSource(FindCountryTagOfNumber);
         g_countryController.fill(0);
@@ -67,13 +72,6 @@ protected:
         ASSERT_TRUE(m_map->Load());
         m_player = static_cast<uint32_t>(FindCountryByTag("ENG"));
         g_countryController[m_player] = 1;
-        // The map sprites' definitions are loaded before the scenario, as
-        // the game's start loads them; they are only read once loaded, so
-        // the first test loads them for the program.
-        if (!DefinitionsBeforeScenario())
-            FreeSpriteDefinitions();
-        else if (!g_spriteDefinitions)
-            LoadSpriteDefinitions();
         g_scenario = std::make_unique<CScenario>(ScenarioFile(), 7);
         ASSERT_EQ(g_gameStarted, 1);
         ASSERT_NE(g_mainScreen, nullptr);
@@ -110,10 +108,6 @@ protected:
     // The scenario started, played as ENG (the window scenario's fixture
     // starts its own).
     virtual const char* ScenarioFile() const { return "scenarios\\amber_coast.ovg"; }
-    // False: the scenario starts with no map sprite definitions, so its
-    // settlements have no symbols to hit; the first map sprite a test makes
-    // loads them.
-    virtual bool DefinitionsBeforeScenario() const { return true; }
 
     static std::vector<CPopupWindow*>& Popups() {
         static std::vector<CPopupWindow*> popups;

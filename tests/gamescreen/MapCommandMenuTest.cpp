@@ -411,14 +411,7 @@ TEST_F(MapCommandMenuTest, RightClicksOpenReplaceOrLeaveTheMenu) {
     EXPECT_EQ(screen->GetMapMenu(), nullptr);
 }
 
-// The unit stands on its country's capital marker, which answers the pick
-// once the settlements have their symbols: the scenario starts without them.
-class ForeignUnitMenuTest : public MapCommandMenuTest {
-protected:
-    bool DefinitionsBeforeScenario() const override { return false; }
-};
-
-TEST_F(ForeignUnitMenuTest, AForeignUnitGivesTheMenuOfTheProvinceUnderIt) {
+TEST_F(MapCommandMenuTest, AForeignUnitGivesTheMenuOfTheProvinceUnderIt) {
     CMapSprite definitions; // loads the figures
     g_provinces[kForeign].visible = 1;
     CUnit* foreign = ForeignUnitIn(kForeign);
