@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/TestSupport.h"
+
 namespace test {
 
 namespace {
@@ -26,10 +28,7 @@ void PutU32(std::string& out, uint32_t value) {
 
 Picture ReadPicture(const std::string& path) {
     Picture picture;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string bytes = text.str();
+    const std::string bytes = ReadWholeFile(path);
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24)
         return picture;
     const int32_t width = static_cast<int32_t>(U32(bytes, 18));

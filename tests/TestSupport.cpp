@@ -34,10 +34,27 @@ void TempDir::WriteFile(const std::string& relPath, const std::string& bytes) co
 }
 
 std::string TempDir::ReadFile(const std::string& relPath) const {
-    std::ifstream in(m_path / relPath, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadWholeFile(m_path / relPath);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    // One read into a string of the file's size: a stream buffer's
+    // doublings would copy a screenshot's megabytes several times over.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    const std::streamoff size = in.tellg();
+    std::string bytes;
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    // A file that tells no size (a pipe, a file of /proc) is read to its end.
+    for (char buffer[4096]; in.read(buffer, sizeof buffer) || in.gcount() > 0;)
+        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 InFolder::InFolder(const std::filesystem::path& folder)

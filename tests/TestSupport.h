@@ -68,6 +68,9 @@ private:
     platform::BoxHandler m_previous;
 };
 
+// The whole of a file's bytes, read at once; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
 // The demo world written by the generator into the build tree.
 std::filesystem::path DemoWorldDir();
 

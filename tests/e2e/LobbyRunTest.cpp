@@ -1019,7 +1019,9 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
         hostThread.join();
         EXPECT_EQ(hostCode, 0) << host.Stderr();
         EXPECT_TRUE(host.Has("shutdown done")) << host.Stderr();
-        EXPECT_EQ(LogLines(host, c.line), 1u) << e2e::ReadAll(host.PathOf("log.txt"));
+        EXPECT_EQ(LogLines(host, c.line), 1u)
+            << e2e::ReadAll(host.PathOf("log.txt")) << "\nthe host's trace:\n"
+            << host.Stderr();
         EXPECT_TRUE(MonthHashes(host).count("1560-2")) << host.Stderr();
     }
 }

@@ -12,10 +12,7 @@
 namespace e2e {
 
 std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::ReadWholeFile(path);
 }
 
 uint32_t ConfigWord(const std::filesystem::path& file, size_t word) {
