@@ -132,7 +132,7 @@ int32_t ReadNameList(CFieldReader& in, std::vector<int32_t>& list,
 namespace {
 
 // The weights in the order of their given bits.
-constexpr uint32_t CAIPrefs::* kWeights[] = {
+constexpr uint32_t CAIPrefs::*kWeights[] = {
     &CAIPrefs::tradingpost, &CAIPrefs::neighbour, &CAIPrefs::enemies, &CAIPrefs::expansion,
     &CAIPrefs::traders,     &CAIPrefs::monopoly,  &CAIPrefs::war};
 
