@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "net/Session.h"
 #include "platform/Network.h"
 #include "platform/System.h"
 #include "tests/net/SessionPeer.h"
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
     }
     sessiontest::LoadDemoTexts(argv[1]);
 
-    platform::net::NetConfig config;
+    // The game's own network settings (its keep-alive among them: a peer
+    // that gave up on a host sooner than the game does would leave a host
+    // busy starting its game), on a port of its own.
+    platform::net::NetConfig config = SessionNetConfig();
     config.port = 0;
     config.bindAddress = "127.0.0.1";
     config.joinTimeoutMs = 5000;
