@@ -182,14 +182,18 @@ protected:
         const SDL_Rect area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
         void* dest = nullptr;
         int destPitch = 0;
-        if (!m_texture || Sdl().SDL_LockTexture(m_texture, &area, &dest, &destPitch) != 0)
+        if (!m_texture || DisplayLost() ||
+            Sdl().SDL_LockTexture(m_texture, &area, &dest, &destPitch) != 0)
             return;
         ConvertRect(pixels, pitch, rect, static_cast<uint8_t*>(dest), destPitch);
         Sdl().SDL_UnlockTexture(m_texture);
     }
 
     void Show() override {
-        if (!m_texture)
+        // Nothing more is sent to a lost display: a present on a window or
+        // connection that is gone can wait on an answer that never comes,
+        // and the game would then not take its quit.
+        if (!m_texture || DisplayLost())
             return;
         MatchWindowToSdl();
         Sdl().SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);

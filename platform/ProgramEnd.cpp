@@ -31,9 +31,10 @@ std::atomic<bool> g_shuttingDown{false};
 
 constexpr auto kSignalDeadline = std::chrono::seconds(3);
 // A lost display posts the quit at once; the main loop takes it at its next
-// pass, which on a busy machine (a sanitizer build's first game frames) can
-// come later than a second: the deadline only cuts a loop that hangs.
-constexpr auto kDisplayLostDeadline = std::chrono::seconds(3);
+// pass, which on a busy machine (a sanitizer build's first game frames, with
+// many programs sharing two cores) came later than three seconds: the
+// deadline only cuts a loop that hangs.
+constexpr auto kDisplayLostDeadline = std::chrono::seconds(10);
 
 // What a shutdown under way and then the program's exit handlers are given
 // once the deadline has come: what is left (freeing the world, the
