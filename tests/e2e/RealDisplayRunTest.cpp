@@ -48,7 +48,7 @@ public:
         while (std::chrono::steady_clock::now() < until) {
             const std::string text = m_dir.ReadFile("display.txt");
             if (!text.empty() && text.back() == '\n') {
-                m_display = ":" + text.substr(0, text.size() - 1);
+                m_display.assign(1, ':').append(text, 0, text.size() - 1);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -87,7 +87,9 @@ private:
 // time. The same walks on the null display check the game's own leaks.
 void RunInAWindowOf(e2e::ProgramRun& run, const VirtualXServer& server) {
     run.env["ORVANDEL_DISPLAY"] = "x11";
-    run.env["ORVANDEL_WINDOW"] = "1";
+    // A string, not a literal: GCC 12's release build warns falsely of an
+    // overlapping copy for the literal's assignment here.
+    run.env["ORVANDEL_WINDOW"] = std::string("1");
     run.env["DISPLAY"] = server.Display();
     const char* asan = std::getenv("ASAN_OPTIONS");
     run.env["ASAN_OPTIONS"] =
