@@ -15,19 +15,27 @@ namespace {
 constexpr size_t kOutside = kProvinceSlots;
 constexpr size_t kBuckets = kProvinceSlots + 1;
 
-// A unit's place in the walk of the lists: the bucket it stands in at present
-// and the next place of the same unit (a unit in two lists has two).
+// A unit's place in the walk of the lists: the bucket it stands in at
+// present, its order in the walk (the country's slot above, the place in
+// its list below) and the next place of the same unit (a unit in two lists
+// has two, both marked chained). A place given up holds no unit.
 struct Spot {
     CUnit* unit;
+    uint64_t order;
     uint32_t bucket;
     uint32_t nextOfUnit;
+    bool chained;
 };
 constexpr uint32_t kNoSpot = UINT32_MAX;
 
-// The units of one bucket in walk order, with their places in the walk.
+uint64_t WalkOrder(size_t slot, size_t place) {
+    return (static_cast<uint64_t>(slot) << 32) | place;
+}
+
+// The units of one bucket in walk order, with their orders in the walk.
 struct Bucket {
     std::vector<PlacedUnit> units;
-    std::vector<uint32_t> spots;
+    std::vector<uint64_t> orders;
 };
 
 struct Index {
@@ -35,7 +43,10 @@ struct Index {
     // Each bucket's number of units, kept small so that a question about a
     // province where nobody stands touches no bucket.
     std::vector<uint32_t> counts = std::vector<uint32_t>(kBuckets, 0);
-    std::vector<Spot> spots; // by place in the walk
+    std::vector<Spot> spots;      // the places, given up ones among them
+    std::vector<uint32_t> unused; // the places given up, for the next units
+    // Each country slot's places, in its list's order.
+    std::array<std::vector<uint32_t>, kCountrySlots> ofCountry;
     std::array<CCountry*, kCountrySlots> countries{};
     std::array<uint64_t, kCountrySlots> stamps{};
     // The stamp of the watched lists (the countries' unit lists among them)
@@ -45,9 +56,9 @@ struct Index {
 };
 
 Index g_index;
-// The first places of the units placed elsewhere since the index was made;
-// moves are cheap to follow one by one, a changed list has the index made
-// again. Past the cap the index is made again too.
+// The first places of the units placed elsewhere since the index was last
+// brought up to date; moves are cheap to follow one by one, and so is a
+// changed list, read again alone. Past the cap the index is made again.
 std::vector<uint32_t> g_moved;
 bool g_tooManyMoved = false;
 constexpr size_t kMovedCap = 4096;
@@ -57,6 +68,8 @@ uint64_t g_unitMoves = 0;
 // for the next one's.
 std::vector<const void*> g_lastWalk;
 std::vector<const void*> g_walkScratch;
+// The country slots whose lists are read again, kept for their room.
+std::vector<size_t> g_changedSlots;
 
 // The place is the unit's in the index as it stands (as it is being made).
 bool PlacedAt(const CUnit& unit, uint32_t spot) {
@@ -80,23 +93,87 @@ template <class Visit> void WalkUnits(Visit&& visit) {
     }
 }
 
+// The slot's country and list are those the index holds for it.
+bool SlotUnchanged(size_t slot) {
+    const CCountry* country = g_countries[slot];
+    return g_index.countries[slot] == country &&
+           (!country || g_index.stamps[slot] == country->m_units.GetChangeStamp());
+}
+
+// Notes the slot's country and list as those the index holds, and watches
+// the list.
+void TakeSlot(size_t slot) {
+    CCountry* country = g_countries[slot];
+    g_index.countries[slot] = country;
+    g_index.stamps[slot] = country ? country->m_units.GetChangeStamp() : 0;
+    if (country)
+        country->m_units.Watch();
+}
+
 // The countries and their lists are those the index was made from. The
 // index watches the lists it was made from and the list of countries: a
 // country comes into its slot only as it joins that list, and leaves it
 // only as it is deleted, with its unit list. So while no watched list
-// changed, neither the slots nor the lists did.
+// changed, neither the slots nor the lists did. The slots that changed are
+// noted in g_changedSlots.
 bool ListsUnchanged() {
-    if (!g_index.made)
-        return false;
+    g_changedSlots.clear();
     if (g_index.watchedStamp == g_watchedListsStamp)
         return true;
-    for (size_t slot = 0; slot < kCountrySlots; ++slot) {
-        const CCountry* country = g_countries[slot];
-        if (g_index.countries[slot] != country ||
-            (country && g_index.stamps[slot] != country->m_units.GetChangeStamp()))
-            return false;
-    }
+    for (size_t slot = 0; slot < kCountrySlots; ++slot)
+        if (!SlotUnchanged(slot))
+            g_changedSlots.push_back(slot);
+    if (!g_changedSlots.empty())
+        return false;
     g_index.watchedStamp = g_watchedListsStamp;
+    return true;
+}
+
+// Files the unit at a new place of the slot's country, at the end of its
+// places so far: false when the unit has a place already (a unit in two
+// lists, or twice in one), which only a making of the whole index chains.
+bool PlaceUnit(size_t slot, CCountry& country, CUnit& unit, bool chain) {
+    Index& index = g_index;
+    std::vector<uint32_t>& places = index.ofCountry[slot];
+    const uint64_t order = WalkOrder(slot, places.size());
+    const auto bucket = static_cast<uint32_t>(BucketOf(unit.GetLocation()));
+    uint32_t spot;
+    if (!index.unused.empty()) {
+        spot = index.unused.back();
+        index.unused.pop_back();
+    } else {
+        spot = static_cast<uint32_t>(index.spots.size());
+        index.spots.push_back({});
+    }
+    bool chained = false;
+    if (PlacedAt(unit, unit.placedAt)) {
+        if (!chain) {
+            index.unused.push_back(spot);
+            return false;
+        }
+        // A unit met again is chained behind its earlier places.
+        uint32_t last = unit.placedAt;
+        index.spots[last].chained = true;
+        while (index.spots[last].nextOfUnit != kNoSpot)
+            last = index.spots[last].nextOfUnit;
+        index.spots[last].nextOfUnit = spot;
+        chained = true;
+    } else {
+        unit.placedAt = spot;
+    }
+    index.spots[spot] = {&unit, order, bucket, kNoSpot, chained};
+    places.push_back(spot);
+    Bucket& to = index.buckets[bucket];
+    // A whole making meets the places in order, each at its bucket's end.
+    if (to.orders.empty() || to.orders.back() < order) {
+        to.orders.push_back(order);
+        to.units.push_back({&country, &unit});
+    } else {
+        const auto in = std::lower_bound(to.orders.begin(), to.orders.end(), order);
+        to.units.insert(to.units.begin() + (in - to.orders.begin()), PlacedUnit{&country, &unit});
+        to.orders.insert(in, order);
+    }
+    ++index.counts[bucket];
     return true;
 }
 
@@ -106,27 +183,13 @@ void Make() {
     for (const Spot& spot : index.spots) {
         Bucket& bucket = index.buckets[spot.bucket];
         bucket.units.clear();
-        bucket.spots.clear();
+        bucket.orders.clear();
         index.counts[spot.bucket] = 0;
     }
     index.spots.clear();
-    const auto place = [&](CCountry& country, CUnit& unit) {
-        const auto spot = static_cast<uint32_t>(index.spots.size());
-        if (PlacedAt(unit, unit.placedAt)) {
-            // A unit met again is chained behind its earlier places.
-            uint32_t last = unit.placedAt;
-            while (index.spots[last].nextOfUnit != kNoSpot)
-                last = index.spots[last].nextOfUnit;
-            index.spots[last].nextOfUnit = spot;
-        } else {
-            unit.placedAt = spot;
-        }
-        const auto bucket = static_cast<uint32_t>(BucketOf(unit.GetLocation()));
-        index.spots.push_back({&unit, bucket, kNoSpot});
-        index.buckets[bucket].units.push_back({&country, &unit});
-        index.buckets[bucket].spots.push_back(spot);
-        ++index.counts[bucket];
-    };
+    index.unused.clear();
+    for (std::vector<uint32_t>& places : index.ofCountry)
+        places.clear();
     // The walk of the lists, as WalkUnits. The lists change little between
     // two walks: what the last walk met a little further on is fetched
     // ahead of its turn (a fetch of memory gone since does no harm).
@@ -134,7 +197,8 @@ void Make() {
     const std::vector<const void*>& ahead = g_lastWalk;
     constexpr size_t kAhead = 16;
     met.clear();
-    for (CCountry* country : g_countries) {
+    for (size_t slot = 0; slot < kCountrySlots; ++slot) {
+        CCountry* country = g_countries[slot];
         if (!country)
             continue;
         CLinkedList<CUnit>::CListPosition node = nullptr;
@@ -147,22 +211,26 @@ void Make() {
             if (met.size() + kAhead < ahead.size())
                 __builtin_prefetch(ahead[met.size() + kAhead]);
             met.push_back(&node->item->placedAt);
-            place(*country, *node->item);
+            PlaceUnit(slot, *country, *node->item, true);
         }
     }
     g_lastWalk.swap(met);
-    for (size_t slot = 0; slot < kCountrySlots; ++slot) {
-        CCountry* country = g_countries[slot];
-        index.countries[slot] = country;
-        index.stamps[slot] = country ? country->m_units.GetChangeStamp() : 0;
-        if (country)
-            country->m_units.Watch();
-    }
+    for (size_t slot = 0; slot < kCountrySlots; ++slot)
+        TakeSlot(slot);
     g_countryList.Watch();
     index.watchedStamp = g_watchedListsStamp;
     index.made = true;
     g_moved.clear();
     g_tooManyMoved = false;
+}
+
+// Takes the place out of its bucket.
+void Unfile(const Spot& spot) {
+    Bucket& from = g_index.buckets[spot.bucket];
+    const auto out = std::lower_bound(from.orders.begin(), from.orders.end(), spot.order);
+    from.units.erase(from.units.begin() + (out - from.orders.begin()));
+    from.orders.erase(out);
+    --g_index.counts[spot.bucket];
 }
 
 // Takes the unit at the place out of its bucket and puts it into the bucket
@@ -173,25 +241,66 @@ void Replace(uint32_t spot) {
     if (bucket == at.bucket)
         return;
     Bucket& from = g_index.buckets[at.bucket];
-    const auto out = std::lower_bound(from.spots.begin(), from.spots.end(), spot);
-    const auto outAt = out - from.spots.begin();
-    const PlacedUnit placed = from.units[static_cast<size_t>(outAt)];
-    from.spots.erase(out);
-    from.units.erase(from.units.begin() + outAt);
-    --g_index.counts[at.bucket];
+    const auto out = std::lower_bound(from.orders.begin(), from.orders.end(), at.order);
+    const PlacedUnit placed = from.units[static_cast<size_t>(out - from.orders.begin())];
+    Unfile(at);
     Bucket& to = g_index.buckets[bucket];
-    const auto in = std::lower_bound(to.spots.begin(), to.spots.end(), spot);
-    const auto inAt = in - to.spots.begin();
-    to.spots.insert(in, spot);
-    to.units.insert(to.units.begin() + inAt, placed);
+    const auto in = std::lower_bound(to.orders.begin(), to.orders.end(), at.order);
+    to.units.insert(to.units.begin() + (in - to.orders.begin()), placed);
+    to.orders.insert(in, at.order);
     ++g_index.counts[bucket];
     at.bucket = bucket;
 }
 
+// Gives up the places of the changed slots' lists, reads those lists again
+// and follows the moves of the units of the others: false when a unit met
+// stands in two lists (or twice in one), which only a whole making follows.
+// The units of a changed list may be gone: their places are given up
+// without a look at them.
+bool Refresh() {
+    Index& index = g_index;
+    for (const size_t slot : g_changedSlots)
+        for (const uint32_t spot : index.ofCountry[slot])
+            if (index.spots[spot].chained)
+                return false;
+    for (const size_t slot : g_changedSlots) {
+        for (const uint32_t spot : index.ofCountry[slot]) {
+            Unfile(index.spots[spot]);
+            index.spots[spot].unit = nullptr;
+            index.unused.push_back(spot);
+        }
+        index.ofCountry[slot].clear();
+    }
+    // Every place still held is of an unchanged list, whose units live.
+    for (const uint32_t first : g_moved)
+        if (index.spots[first].unit)
+            for (uint32_t spot = first; spot != kNoSpot; spot = index.spots[spot].nextOfUnit)
+                Replace(spot);
+    g_moved.clear();
+    for (const size_t slot : g_changedSlots) {
+        CCountry* country = g_countries[slot];
+        if (country) {
+            CLinkedList<CUnit>::CListPosition node = nullptr;
+            for (country->m_units.GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node))
+                if (!node->removed && node->item && !PlaceUnit(slot, *country, *node->item, false))
+                    return false;
+        }
+        TakeSlot(slot);
+    }
+    g_countryList.Watch();
+    index.watchedStamp = g_watchedListsStamp;
+    return true;
+}
+
 // Brings the index up to the units' locations and lists.
 void Update() {
-    if (!ListsUnchanged() || g_tooManyMoved) {
+    if (!g_index.made || g_tooManyMoved) {
         Make();
+        return;
+    }
+    if (!ListsUnchanged()) {
+        if (!Refresh())
+            Make();
         return;
     }
     // With the lists unchanged every place noted is still its unit's, and

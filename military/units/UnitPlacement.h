@@ -5,10 +5,11 @@
 // for each province, the units of the countries' unit lists standing there,
 // in the order a walk of the lists meets them (the countries by number, each
 // list from head to tail, nodes marked removed passed over), so every answer
-// comes in the same order as before. It is made again on the first question
-// after a country's unit list changed; a unit that changed its location is
-// only taken from its old province's units into its new one's, at the place
-// the walk would meet it.
+// comes in the same order as before. On the first question after a country's
+// unit list changed only that list is read again (its units' places given up
+// and taken anew); a unit that changed its location is only taken from its
+// old province's units into its new one's, at the place the walk would meet
+// it.
 #include <cstdint>
 
 #include "military/units/Unit.h"

@@ -160,4 +160,71 @@ TEST_F(UnitPlacementTest, BatchesOfMovesBetweenQuestionsAnswerAsTheWalk) {
     CountryOfNumber(40)->RemoveUnit(units[0]);
 }
 
+// Between two questions several lists change at once while units of other
+// lists move: units leave one country's list for another's, are deleted
+// and made anew (often at the address of a deleted one), join a list at its
+// head, and move before and after their list changes. Only the changed
+// lists are read again; every answer must be the plain walk's.
+TEST_F(UnitPlacementTest, SeveralListsChangedAtOnceAnswerAsTheWalk) {
+    const uint32_t countries[] = {7, 2, 40};
+    const std::vector<int32_t> places = {10, 11, 12, 13, 0, -1, 5000};
+    std::vector<CUnit*> units;
+    for (int i = 0; i < 18; ++i)
+        units.push_back(&Army(countries[i % 3], 10 + i % 4));
+    uint32_t state = 777;
+    const auto next = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
+    const auto place = [&] { return places[next(static_cast<uint32_t>(places.size()))]; };
+    const auto ownerOf = [](CUnit* unit) {
+        for (CCountry* country : g_countries)
+            if (country && country->m_units.Contains(unit))
+                return country;
+        return static_cast<CCountry*>(nullptr);
+    };
+    for (int round = 0; round < 60; ++round) {
+        // A move first, so that a unit whose list then changes has moved
+        // before it is read again.
+        units[next(static_cast<uint32_t>(units.size()))]->SetLocation(place());
+        switch (round % 5) {
+        case 0: { // to another country's list
+            CUnit* unit = units[next(static_cast<uint32_t>(units.size()))];
+            ownerOf(unit)->RemoveUnit(unit);
+            CountryOfNumber(countries[next(3)])->AddUnit(unit);
+            break;
+        }
+        case 1: { // deleted, and a new one made
+            const size_t at = next(static_cast<uint32_t>(units.size()));
+            ownerOf(units[at])->RemoveUnit(units[at]);
+            delete units[at];
+            units[at] = &Army(countries[next(3)], place());
+            break;
+        }
+        case 2: { // in at a list's head
+            auto* unit = new CLandUnit(CountryOfNumber(countries[next(3)]));
+            unit->SetLocation(place());
+            CountryOfNumber(countries[next(3)])->m_units.AddHead(unit);
+            units.push_back(unit);
+            break;
+        }
+        case 3: // two lists change, units of a third move
+            for (int i = 0; i < 2; ++i) {
+                CUnit* unit = units[next(static_cast<uint32_t>(units.size()))];
+                CCountry* from = ownerOf(unit);
+                from->RemoveUnit(unit);
+                from->AddUnit(unit);
+            }
+            break;
+        default: // moves alone
+            break;
+        }
+        for (int i = 0; i < 3; ++i)
+            units[next(static_cast<uint32_t>(units.size()))]->SetLocation(place());
+        if (round % 2 == 0)
+            for (int32_t at : places)
+                EXPECT_EQ(In(at), Walked(at)) << at << " in round " << round;
+    }
+}
+
 } // namespace

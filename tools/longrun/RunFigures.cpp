@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "ai/AIAgent.h"
 #include "ai/AICountry.h"
@@ -223,6 +224,20 @@ void ReadUnitIds(const CLinkedList<CUnit>& list, std::vector<uint64_t>& ids) {
         if (unit)
             ids.push_back(Key(unit->GetId()));
     });
+}
+
+// The lengths of the longest equal head and tail of the two lists, not
+// overlapping in either: what lies between them is all that differs.
+std::pair<size_t, size_t> DifferingRun(const std::vector<uint64_t>& was,
+                                       const std::vector<uint64_t>& now) {
+    const size_t shorter = std::min(was.size(), now.size());
+    size_t head = 0;
+    while (head < shorter && was[head] == now[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < shorter - head && was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    return {head, tail};
 }
 
 #ifndef NDEBUG
@@ -470,21 +485,26 @@ uint32_t WorldEventWatch::CountNewUnits() {
         kept.now.clear();
         if (list)
             ReadUnitIds(*list, kept.now);
-        for (const uint64_t id : kept.now)
-            fresh += !m_unitsHeld.contains(id);
+        // A list mostly changes by a unit or two: the ids before and after
+        // the run that differs were in this very list, so held.
+        const auto [head, tail] = DifferingRun(kept.ids, kept.now);
+        for (size_t i = head; i < kept.now.size() - tail; ++i)
+            fresh += !m_unitsHeld.contains(kept.now[i]);
     }
     if (anyChanged)
         for (size_t slot = 0; slot < m_unitLists.size(); ++slot) {
             KeptUnitList& kept = m_unitLists[slot];
             if (!kept.changed)
                 continue;
-            for (const uint64_t id : kept.ids) {
-                const auto held = m_unitsHeld.find(id);
+            // The ids both lists hold in the same places stay held.
+            const auto [head, tail] = DifferingRun(kept.ids, kept.now);
+            for (size_t i = head; i < kept.ids.size() - tail; ++i) {
+                const auto held = m_unitsHeld.find(kept.ids[i]);
                 if (--held->second == 0)
                     m_unitsHeld.erase(held);
             }
-            for (const uint64_t id : kept.now)
-                ++m_unitsHeld[id];
+            for (size_t i = head; i < kept.now.size() - tail; ++i)
+                ++m_unitsHeld[kept.now[i]];
             kept.ids.swap(kept.now);
             const CLinkedList<CUnit>* list = UnitListOf(slot);
             kept.list = list;
