@@ -36,6 +36,8 @@ void* g_headHolder = nullptr;
 
 void PrepareProgramMemory() {
     mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
+    // One arena: the threads' blocks come from the same heap.
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_TRIM_THRESHOLD, kKeptTop);
     mallopt(M_TOP_PAD, kFirstGrowth);
     // One block makes the heap grow by the pad; freed, it leaves the whole

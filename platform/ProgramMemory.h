@@ -15,6 +15,10 @@
 //     The heap's range below the first huge page boundary that nothing has
 //     touched yet is held unused, so that the program's first blocks do
 //     not come in a page at a time.
+//   - every thread allocates from that one heap: a helper thread with an
+//     arena of its own would map fresh memory and fault its pages in one
+//     by one (the sprite definitions' reader lists a thousand files while
+//     the player is in the menus, and a close there waits for it).
 // Nothing the game computes depends on it.
 namespace platform {
 
