@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/Keywords.h"
 #include "dialogs/console/Console.h"
@@ -22,6 +23,7 @@
 #include "engine/File.h"
 #include "engine/Font.h"
 #include "engine/GameTimer.h"
+#include "engine/Image.h"
 #include "engine/MessagePump.h"
 #include "engine/MoviePlayer.h"
 #include "engine/Palette.h"
@@ -189,6 +191,7 @@ void ShowPicture(CImageBase& picture) {
 void LoadFonts() {
     g_fonts.RemoveAll();
     int loadedCount = 0;
+    std::vector<CFont*> coinFonts;
     for (const FontEntry& entry : kFonts) {
         auto font = std::make_unique<CFont>();
         // On success the dictionary owns the font.
@@ -197,7 +200,14 @@ void LoadFonts() {
         CFont* loaded = font.release();
         ++loadedCount;
         if (entry.coin)
-            loaded->SetPictureGlyph("gfx\\fonts\\additional\\coin.bmp", '$');
+            coinFonts.push_back(loaded);
+    }
+    {
+        // Each font takes a copy of its own of the coin: its file is read
+        // once for all of them.
+        CPicturePass pass;
+        for (CFont* font : coinFonts)
+            font->SetPictureGlyph("gfx\\fonts\\additional\\coin.bmp", '$');
     }
     platform::Trace("fonts loaded " + std::to_string(loadedCount));
 }
