@@ -1,5 +1,6 @@
 #include "platform/ProgramMemory.h"
 
+#include <link.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,9 +33,65 @@ uintptr_t HugeUp(uintptr_t at) {
 // written).
 void* g_headHolder = nullptr;
 
+#ifndef MADV_POPULATE_READ
+constexpr int MADV_POPULATE_READ = 22;
+constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+
+uintptr_t PageDown(uintptr_t at) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    return at & ~(page - 1);
+}
+
+uintptr_t PageUp(uintptr_t at) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    return (at + page - 1) & ~(page - 1);
+}
+
+void Populate(uintptr_t from, uintptr_t to, int advice) {
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, advice);
+}
+
+// Maps the program file's own pages in one step each: its code and
+// read-only data from the page cache, its data and zeroed data as fresh
+// pages. Taken one fault at a time they cost some hundred and twenty faults
+// on the way to the main loop. (The relocated range the loader has written
+// and made read-only is in already.) A system without these requests
+// refuses them, and the pages come by faults as before.
+int PopulateProgramFile(dl_phdr_info* info, size_t, void*) {
+    uintptr_t relroFrom = 0;
+    uintptr_t relroTo = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type == PT_GNU_RELRO) {
+            relroFrom = PageDown(info->dlpi_addr + header.p_vaddr);
+            relroTo = PageUp(info->dlpi_addr + header.p_vaddr + header.p_memsz);
+        }
+    }
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type != PT_LOAD)
+            continue;
+        uintptr_t from = PageDown(info->dlpi_addr + header.p_vaddr);
+        const uintptr_t to = PageUp(info->dlpi_addr + header.p_vaddr + header.p_memsz);
+        if (!(header.p_flags & PF_W)) {
+            Populate(from, to, MADV_POPULATE_READ);
+            continue;
+        }
+        if (from < relroTo && to > relroFrom) {
+            Populate(from, relroFrom, MADV_POPULATE_WRITE);
+            from = relroTo;
+        }
+        Populate(from, to, MADV_POPULATE_WRITE);
+    }
+    return 1; // the program file comes first: the rest are libraries
+}
+
 } // namespace
 
 void PrepareProgramMemory() {
+    dl_iterate_phdr(&PopulateProgramFile, nullptr);
     mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
     // One arena: the threads' blocks come from the same heap.
     mallopt(M_ARENA_MAX, 1);
