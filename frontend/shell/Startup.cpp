@@ -233,8 +233,6 @@ void ShowStage(CLoadingScreen& loading, int32_t progress, const char* key) {
 // The loading screen of the start-up's stages; made at the first stage,
 // gone once the front end shows.
 std::unique_ptr<CLoadingScreen> g_loading;
-// The logo shown before the texts are read; kept until the program ends.
-std::unique_ptr<CImage> g_logo;
 
 void ShowStage(int32_t progress, const char* key) {
     if (!g_loading) {
@@ -450,8 +448,12 @@ int GameMain() {
         return 0;
     }
 
-    g_logo = std::make_unique<CImage>("gfx\\blacklogonov.bmp", kPlaceMemory, false);
-    ShowPicture(*g_logo);
+    {
+        // The logo stays on the screen once shown: its picture goes, so
+        // that start-up reads the rest in less memory.
+        CImage logo("gfx\\blacklogonov.bmp", kPlaceMemory, false);
+        ShowPicture(logo);
+    }
     ReachCheckpoint("logo");
     ReachCheckpoint("textdb");
 
@@ -461,14 +463,12 @@ int GameMain() {
     case GameStartupResult::kNoTexts:
         // Ends at once, without a word and without the shutdown.
         platform::Trace("no text database");
-        g_logo.reset();
         std::exit(0);
     case GameStartupResult::kNoMap:
         CriticalError("Map init failed");
         break;
     case GameStartupResult::kStoppedByHook:
         Shutdown();
-        g_logo.reset();
         return 0;
     }
     g_frontEnd = new CFrontEnd;
@@ -481,6 +481,5 @@ int GameMain() {
     RunMainLoop();
 
     g_fonts.RemoveAll();
-    g_logo.reset();
     return g_shell.quitCode;
 }
