@@ -2,9 +2,11 @@
 
 #include <link.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,6 +22,9 @@ constexpr int kKeptTop = 256 << 20;
 // The heap's first growth: what start-up and the front end use.
 constexpr int kFirstGrowth = 96 << 20;
 constexpr size_t kTrigger = 256 << 10;
+// What the way to the main loop takes of the heap: brought in on a helper
+// thread while the program reads its files.
+constexpr uintptr_t kStartupHeap = 14 << 20;
 constexpr uintptr_t kHugePage = 2 << 20;
 // The allocator's chunk header: the size word before each block.
 constexpr uintptr_t kChunkHeader = 2 * sizeof(size_t);
@@ -88,6 +93,35 @@ int PopulateProgramFile(dl_phdr_info* info, size_t, void*) {
     return 1; // the program file comes first: the rest are libraries
 }
 
+// The range to bring in, for the helper thread.
+struct HeapRange {
+    uintptr_t from = 0;
+    uintptr_t to = 0;
+};
+HeapRange g_startupRange;
+
+void* BringInStartupHeap(void*) {
+    Populate(g_startupRange.from, g_startupRange.to, MADV_POPULATE_WRITE);
+    return nullptr;
+}
+
+// Each huge page's first touch has the system clear its two megabytes,
+// which on a virtual machine costs the better part of a millisecond or
+// more: a helper thread touches the start-up's share of the heap at once,
+// beside the main thread. A page the main thread comes to first it brings
+// in itself, as without the helper.
+void BringInOnHelper(uintptr_t from, uintptr_t to) {
+    g_startupRange = {from, to};
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return;
+    pthread_attr_setstacksize(&attributes, 64 << 10);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t helper;
+    pthread_create(&helper, &attributes, &BringInStartupHeap, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
 } // namespace
 
 void PrepareProgramMemory() {
@@ -129,6 +163,7 @@ void PrepareProgramMemory() {
         g_headHolder = holder;
     else
         std::free(holder);
+    BringInOnHelper(skipTo, std::min(skipTo + kStartupHeap, last));
 }
 
 } // namespace platform

@@ -15,6 +15,9 @@
 //     The heap's range below the first huge page boundary that nothing has
 //     touched yet is held unused, so that the program's first blocks do
 //     not come in a page at a time.
+//   - the start-up's share of that range is brought in by a helper thread
+//     at once, beside the main thread: the system clears each huge page as
+//     it comes in, at a cost the main thread would otherwise wait for;
 //   - the program file's code, read-only data, data and zeroed data are
 //     mapped in one request each (a fault on a virtual machine costs ten
 //     times what the page costs in such a request);
