@@ -125,7 +125,6 @@ void BringInOnHelper(uintptr_t from, uintptr_t to) {
 } // namespace
 
 void PrepareProgramMemory() {
-    dl_iterate_phdr(&PopulateProgramFile, nullptr);
     mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
     // One arena: the threads' blocks come from the same heap.
     mallopt(M_ARENA_MAX, 1);
@@ -143,6 +142,9 @@ void PrepareProgramMemory() {
     mallopt(M_TOP_PAD, 0);
     if (before == static_cast<uintptr_t>(-1) || after <= before)
         return;
+    // Only with the system's allocator: a sanitizer's build, many times the
+    // size and mostly never run, is left to come in by faults.
+    dl_iterate_phdr(&PopulateProgramFile, nullptr);
     const uintptr_t first = HugeUp(before);
     const uintptr_t last = after & ~(kHugePage - 1);
     if (last <= first)
