@@ -3,6 +3,7 @@
 #include <link.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -117,8 +118,14 @@ void BringInOnHelper(uintptr_t from, uintptr_t to) {
         return;
     pthread_attr_setstacksize(&attributes, 64 << 10);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    // It takes no signal: the program's end is the signal thread's.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
     pthread_t helper;
     pthread_create(&helper, &attributes, &BringInStartupHeap, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     pthread_attr_destroy(&attributes);
 }
 
