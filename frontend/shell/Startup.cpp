@@ -54,7 +54,6 @@
 #include "world/Map.h"
 #include "world/Scenario.h"
 #include "world/map/MapSprite.h"
-#include "world/map/SpriteDefinitionFiles.h"
 
 ShellState g_shell;
 std::mutex* g_netLogMutex = nullptr;
@@ -474,9 +473,6 @@ int GameMain() {
     g_frontEnd = new CFrontEnd;
     g_frontEnd->SetState(0);
     g_loading.reset();
-    // The first game's start reads the map sprites' definitions: a helper
-    // reads their files while the player is in the menus.
-    ReadSpriteDefinitionsAhead();
 
     RunMainLoop();
 
