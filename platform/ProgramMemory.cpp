@@ -101,17 +101,16 @@ struct HeapRange {
 };
 HeapRange g_startupRange;
 
-void* BringInStartupPages(void*) {
-    dl_iterate_phdr(&PopulateProgramFile, nullptr);
+void* BringInStartupHeap(void*) {
     Populate(g_startupRange.from, g_startupRange.to, MADV_POPULATE_WRITE);
     return nullptr;
 }
 
 // Each huge page's first touch has the system clear its two megabytes,
 // which on a virtual machine costs the better part of a millisecond or
-// more: a helper thread brings in the program file's pages and the
-// start-up's share of the heap at once, beside the main thread. A page the
-// main thread comes to first it brings in itself, as without the helper.
+// more: a helper thread touches the start-up's share of the heap at once,
+// beside the main thread. A page the main thread comes to first it brings
+// in itself, as without the helper.
 void BringInOnHelper(uintptr_t from, uintptr_t to) {
     g_startupRange = {from, to};
     pthread_attr_t attributes;
@@ -125,7 +124,7 @@ void BringInOnHelper(uintptr_t from, uintptr_t to) {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     pthread_t helper;
-    pthread_create(&helper, &attributes, &BringInStartupPages, nullptr);
+    pthread_create(&helper, &attributes, &BringInStartupHeap, nullptr);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     pthread_attr_destroy(&attributes);
 }
@@ -150,6 +149,9 @@ void PrepareProgramMemory() {
     mallopt(M_TOP_PAD, 0);
     if (before == static_cast<uintptr_t>(-1) || after <= before)
         return;
+    // Only with the system's allocator: a sanitizer's build, many times the
+    // size and mostly never run, is left to come in by faults.
+    dl_iterate_phdr(&PopulateProgramFile, nullptr);
     const uintptr_t first = HugeUp(before);
     const uintptr_t last = after & ~(kHugePage - 1);
     if (last <= first)
@@ -170,8 +172,6 @@ void PrepareProgramMemory() {
         g_headHolder = holder;
     else
         std::free(holder);
-    // Only with the system's allocator: a sanitizer's build, many times the
-    // size and mostly never run, is left to come in by faults.
     BringInOnHelper(skipTo, std::min(skipTo + kStartupHeap, last));
 }
 
