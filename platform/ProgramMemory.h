@@ -15,6 +15,16 @@
 //     The heap's range below the first huge page boundary that nothing has
 //     touched yet is held unused, so that the program's first blocks do
 //     not come in a page at a time.
+//   - the start-up's share of that range is brought in by a helper thread
+//     at once, beside the main thread: the system clears each huge page as
+//     it comes in, at a cost the main thread would otherwise wait for;
+//   - the program file's code, read-only data, data and zeroed data are
+//     mapped in one request each (a fault on a virtual machine costs ten
+//     times what the page costs in such a request);
+//   - every thread allocates from that one heap: a helper thread with an
+//     arena of its own would map fresh memory and fault its pages in one
+//     by one (the sprite definitions' reader lists a thousand files while
+//     the player is in the menus, and a close there waits for it).
 // Nothing the game computes depends on it.
 namespace platform {
 

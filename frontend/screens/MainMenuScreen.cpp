@@ -6,6 +6,7 @@
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
+#include "engine/Image.h"
 #include "engine/Sprite.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndShadows.h"
@@ -42,6 +43,9 @@ constexpr int32_t kShadowOffset = 8;
 } // namespace
 
 CMainMenuScreen::CMainMenuScreen(const char* backgroundFile) : CFrontEndScreen(backgroundFile) {
+    // Every button takes a copy of its own of the one picture, to write its
+    // label on: the file is read once for all of them.
+    CPicturePass pass;
     for (size_t i = 0; i < kButtonCount; ++i) {
         auto button = std::make_unique<CButton>(kButtonPicture, 0, kEntries[i].shortcut);
         if (!button->image || !button->image->pixels || button->image->width <= 0)

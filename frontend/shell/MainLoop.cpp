@@ -37,6 +37,7 @@
 #include "windows/popups/DiploPopup.h"
 #include "world/Scenario.h"
 #include "world/map/MapSprite.h"
+#include "world/map/SpriteDefinitionFiles.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ const bool g_endScreenRegistered = [] {
 void RunMainLoop() {
     g_shell.inMainLoop = 1;
     bool ending = false;
+    bool readingAhead = false;
     while (!ending) {
         const uint32_t pass = g_shell.pass++;
         if (pass > 0)
@@ -243,6 +245,13 @@ void RunMainLoop() {
             g_shell.gameStarted = 1;
         } else {
             RunGameFrame();
+        }
+        // The first game's start reads the map sprites' definitions: once
+        // the first frame is drawn, a helper reads their files while the
+        // player is in the menus (none for a program closed at once).
+        if (!readingAhead && !ending) {
+            ReadSpriteDefinitionsAhead();
+            readingAhead = true;
         }
 
         // 4. Rest until there is something to do: the next tick of the

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/Keywords.h"
 #include "dialogs/console/Console.h"
@@ -22,6 +23,7 @@
 #include "engine/File.h"
 #include "engine/Font.h"
 #include "engine/GameTimer.h"
+#include "engine/Image.h"
 #include "engine/MessagePump.h"
 #include "engine/MoviePlayer.h"
 #include "engine/Palette.h"
@@ -52,7 +54,6 @@
 #include "world/Map.h"
 #include "world/Scenario.h"
 #include "world/map/MapSprite.h"
-#include "world/map/SpriteDefinitionFiles.h"
 
 ShellState g_shell;
 std::mutex* g_netLogMutex = nullptr;
@@ -189,6 +190,7 @@ void ShowPicture(CImageBase& picture) {
 void LoadFonts() {
     g_fonts.RemoveAll();
     int loadedCount = 0;
+    std::vector<CFont*> coinFonts;
     for (const FontEntry& entry : kFonts) {
         auto font = std::make_unique<CFont>();
         // On success the dictionary owns the font.
@@ -197,7 +199,14 @@ void LoadFonts() {
         CFont* loaded = font.release();
         ++loadedCount;
         if (entry.coin)
-            loaded->SetPictureGlyph("gfx\\fonts\\additional\\coin.bmp", '$');
+            coinFonts.push_back(loaded);
+    }
+    {
+        // Each font takes a copy of its own of the coin: its file is read
+        // once for all of them.
+        CPicturePass pass;
+        for (CFont* font : coinFonts)
+            font->SetPictureGlyph("gfx\\fonts\\additional\\coin.bmp", '$');
     }
     platform::Trace("fonts loaded " + std::to_string(loadedCount));
 }
@@ -223,8 +232,6 @@ void ShowStage(CLoadingScreen& loading, int32_t progress, const char* key) {
 // The loading screen of the start-up's stages; made at the first stage,
 // gone once the front end shows.
 std::unique_ptr<CLoadingScreen> g_loading;
-// The logo shown before the texts are read; kept until the program ends.
-std::unique_ptr<CImage> g_logo;
 
 void ShowStage(int32_t progress, const char* key) {
     if (!g_loading) {
@@ -440,8 +447,12 @@ int GameMain() {
         return 0;
     }
 
-    g_logo = std::make_unique<CImage>("gfx\\blacklogonov.bmp", kPlaceMemory, false);
-    ShowPicture(*g_logo);
+    {
+        // The logo stays on the screen once shown: its picture goes, so
+        // that start-up reads the rest in less memory.
+        CImage logo("gfx\\blacklogonov.bmp", kPlaceMemory, false);
+        ShowPicture(logo);
+    }
     ReachCheckpoint("logo");
     ReachCheckpoint("textdb");
 
@@ -451,26 +462,20 @@ int GameMain() {
     case GameStartupResult::kNoTexts:
         // Ends at once, without a word and without the shutdown.
         platform::Trace("no text database");
-        g_logo.reset();
         std::exit(0);
     case GameStartupResult::kNoMap:
         CriticalError("Map init failed");
         break;
     case GameStartupResult::kStoppedByHook:
         Shutdown();
-        g_logo.reset();
         return 0;
     }
     g_frontEnd = new CFrontEnd;
     g_frontEnd->SetState(0);
     g_loading.reset();
-    // The first game's start reads the map sprites' definitions: a helper
-    // reads their files while the player is in the menus.
-    ReadSpriteDefinitionsAhead();
 
     RunMainLoop();
 
     g_fonts.RemoveAll();
-    g_logo.reset();
     return g_shell.quitCode;
 }

@@ -5,7 +5,9 @@
 // the main menu as a picture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +20,8 @@
 #include "frontend/screens/MainMenuScreen.h"
 #include "platform/EventPump.h"
 #include "platform/System.h"
+#include "tests/TestSupport.h"
+#include "tests/ui/PopupTestSupport.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
 #include "world/DataChecksum.h"
@@ -238,6 +242,31 @@ TEST_F(FrontEndControllerTest, MainMenuPicture) {
     frontEnd.Update(0);
     screen.CheckGolden("main_menu_buttons", 240, 330, 560, 550);
     screen.CheckGolden("main_menu_version", 0, 0, 64, 16);
+}
+
+// The buttons share one reading of their picture, yet each writes its label
+// on a copy of its own; the next main menu reads the file afresh.
+TEST_F(FrontEndControllerTest, MainMenuButtonsCopyTheirPictureAndTheNextMenuRereadsIt) {
+    test::ScopedGameDir dir;
+    const std::string button = "gfx/interface/frontend/btn_frontend_big.bmp";
+    auto cornerOf = [](const CButton& shown) {
+        uint16_t pixel = 0;
+        std::memcpy(&pixel, shown.image->pixels + shown.image->pitch + 2, 2);
+        return pixel;
+    };
+    for (const auto& [red, green, blue] : {std::array<uint8_t, 3>{200, 40, 40}, {40, 40, 200}}) {
+        dir.WriteFile(button, popuptest::PlainBmp(400, 32, red, green, blue));
+        frontEnd.SetState(9); // no screen: the last menu goes
+        auto* menu = static_cast<CMainMenuScreen*>(frontEnd.SetState(kStateMainMenu));
+        ASSERT_NE(menu, nullptr);
+        for (size_t i = 0; i < CMainMenuScreen::kButtonCount; ++i) {
+            const CButton& shown = *menu->Button(i);
+            ASSERT_TRUE(shown.image && shown.image->pixels);
+            EXPECT_EQ(cornerOf(shown), CGraphicsBase::RgbToPixel(red, green, blue)) << i;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_NE(shown.image->pixels, menu->Button(j)->image->pixels) << i << " " << j;
+        }
+    }
 }
 
 TEST_F(FrontEndControllerTest, MissingPicturesLeaveAWorkingMenu) {
