@@ -203,6 +203,18 @@ TEST(BmpTest, APicturePassReadsEachFileOnceAndTheNextPassReadsItAfresh) {
         EXPECT_EQ(second.colourCount, 256u);
         EXPECT_EQ(second.fileRowBytes, 4);
         ExpectMemoryLayout(second);
+
+        // A picture kept in one pixel format is not given in another.
+        BmpSpec deep(1, 1, 24);
+        deep.pixelData = FileRows({Bytes({0, 0, 255})}); // red
+        dir.WriteFile("deep.bmp", MakeBmp(deep));
+        for (int32_t format : {kPixelFormat565, kPixelFormat555, kPixelFormat565}) {
+            imagetest::FormatScope scope(format);
+            SCOPED_TRACE(imagetest::FormatName(format));
+            CBitmap bitmap;
+            ASSERT_TRUE(bitmap.LoadBmp("deep.bmp"));
+            EXPECT_EQ(Pixel(bitmap, 0, 0), format == kPixelFormat565 ? 0xF800 : 0x7C00);
+        }
     }
     eight.pixelData = FileRows({Bytes({7, 8, 9}), Bytes({10, 11, 12})});
     dir.WriteFile("pass.bmp", MakeBmp(eight));
