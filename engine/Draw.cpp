@@ -112,8 +112,8 @@ struct ScannedRows {
 // Scans the three edges into those of the rows 0..rows-1 that the triangle
 // crosses, with x and the ramp position in 16.16 fixed point; a horizontal
 // edge notes both its ends. The rows' memory is reused from call to call.
-void ScanTriangle(const std::array<int32_t, 6>& p, const std::array<int32_t, 3>& ramp,
-                  int32_t rows, ScannedRows& scanned) {
+void ScanTriangle(const std::array<int32_t, 6>& p, const std::array<int32_t, 3>& ramp, int32_t rows,
+                  ScannedRows& scanned) {
     auto point = [&](int32_t i) {
         return std::clamp<int64_t>(p[i], -kCoordinateLimit, kCoordinateLimit);
     };
