@@ -229,17 +229,19 @@ FileReadFault ReadFileBytes(const std::string& path, FileBytes& bytes) {
         fault = FileReadFault::kSize;
     } else if (size > 0) {
         bytes.AllocateUncleared(static_cast<size_t>(size));
+        errno = 0;
         if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size())
             fault = FileReadFault::kRead;
     }
+    const int readError = errno; // the read's, for the caller's report
     std::fclose(stream);
+    errno = readError;
     if (fault != FileReadFault::kNone)
         bytes.clear();
     return fault;
 }
 
 bool ReadWholeFile(const std::string& path, FileBytes& bytes) {
-    errno = 0;
     const FileReadFault fault = ReadFileBytes(path, bytes);
     const char* const name = path.c_str();
     switch (fault) {
