@@ -103,14 +103,27 @@ void Note(Span& span, int32_t x, int64_t ramp) {
 // fixed-point products within 64 bits.
 constexpr int64_t kCoordinateLimit = 1 << 20;
 
-// Scans the three edges into the rows 0..rows-1, with x and the ramp position
-// in 16.16 fixed point; a horizontal edge notes both its ends.
-std::vector<Span> ScanTriangle(const std::array<int32_t, 6>& p, const std::array<int32_t, 3>& ramp,
-                               int32_t rows) {
-    std::vector<Span> spans(static_cast<size_t>(std::max(rows, 0)));
+// The rows of a scanned triangle: spans[i] is row first + i.
+struct ScannedRows {
+    int32_t first = 0;
+    std::vector<Span> spans;
+};
+
+// Scans the three edges into those of the rows 0..rows-1 that the triangle
+// crosses, with x and the ramp position in 16.16 fixed point; a horizontal
+// edge notes both its ends. The rows' memory is reused from call to call.
+void ScanTriangle(const std::array<int32_t, 6>& p, const std::array<int32_t, 3>& ramp, int32_t rows,
+                  ScannedRows& scanned) {
     auto point = [&](int32_t i) {
         return std::clamp<int64_t>(p[i], -kCoordinateLimit, kCoordinateLimit);
     };
+    const int64_t top = std::max<int64_t>(std::min({point(1), point(3), point(5)}), 0);
+    const int64_t bottom = std::min<int64_t>(std::max({point(1), point(3), point(5)}), rows - 1);
+    scanned.first = static_cast<int32_t>(top);
+    scanned.spans.assign(bottom >= top ? static_cast<size_t>(bottom - top + 1) : 0, Span{});
+    if (bottom < top)
+        return;
+    auto row = [&](int64_t y) -> Span& { return scanned.spans[static_cast<size_t>(y - top)]; };
     for (int32_t edge = 0; edge < 3; ++edge) {
         int32_t a = edge;
         int32_t b = (edge + 1) % 3;
@@ -125,17 +138,22 @@ std::vector<Span> ScanTriangle(const std::array<int32_t, 6>& p, const std::array
         if (yb < 0 || ya >= rows)
             continue;
         if (ya == yb) {
-            Note(spans[ya], static_cast<int32_t>(xa), ra);
-            Note(spans[ya], static_cast<int32_t>(xb), rb);
+            Note(row(ya), static_cast<int32_t>(xa), ra);
+            Note(row(ya), static_cast<int32_t>(xb), rb);
             continue;
         }
         for (int64_t y = std::max<int64_t>(ya, 0); y <= std::min<int64_t>(yb, rows - 1); ++y) {
             int64_t x = (xa << 16) + ((xb - xa) << 16) * (y - ya) / (yb - ya);
-            Note(spans[y], static_cast<int32_t>((x + 0x8000) >> 16),
+            Note(row(y), static_cast<int32_t>((x + 0x8000) >> 16),
                  ra + (rb - ra) * (y - ya) / (yb - ya));
         }
     }
-    return spans;
+}
+
+// The rows the fills scan into, kept from triangle to triangle.
+ScannedRows& TriangleRows() {
+    thread_local ScannedRows rows;
+    return rows;
 }
 
 } // namespace
@@ -193,10 +211,12 @@ void CImageBase::FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, in
     const PixelView& v = access.view;
     if (!v.pixels || bytesPerPixel != 1)
         return;
-    std::vector<Span> spans = ScanTriangle({x1, y1, x2, y2, x3, y3}, {0, 0, 0}, v.height);
-    for (int32_t y = 0; y < v.height; ++y) {
-        int32_t left = std::max(spans[y].left, 0);
-        int32_t right = std::min(spans[y].right, v.width - 1);
+    ScannedRows& scanned = TriangleRows();
+    ScanTriangle({x1, y1, x2, y2, x3, y3}, {0, 0, 0}, v.height, scanned);
+    for (size_t i = 0; i < scanned.spans.size(); ++i) {
+        const int32_t y = scanned.first + static_cast<int32_t>(i);
+        int32_t left = std::max(scanned.spans[i].left, 0);
+        int32_t right = std::min(scanned.spans[i].right, v.width - 1);
         if (left <= right)
             std::fill(access.Row(y) + left, access.Row(y) + right + 1, index);
     }
@@ -217,9 +237,11 @@ void CImageBase::FillRampTriangle(const std::array<int32_t, 6>& points,
     }
     const bool shadow = xOffset != 0 || yOffset != 0;
     const int32_t format = g_pixelFormat;
-    std::vector<Span> spans = ScanTriangle(moved, rampPositions, v.height);
-    for (int32_t y = 0; y < v.height; ++y) {
-        const Span& span = spans[y];
+    ScannedRows& scanned = TriangleRows();
+    ScanTriangle(moved, rampPositions, v.height, scanned);
+    for (size_t i = 0; i < scanned.spans.size(); ++i) {
+        const int32_t y = scanned.first + static_cast<int32_t>(i);
+        const Span& span = scanned.spans[i];
         if (span.left > span.right)
             continue;
         int64_t length = std::max(span.right - span.left, 1);

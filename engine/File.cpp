@@ -12,6 +12,17 @@
 uint8_t g_fileError = 0;
 uint32_t g_fileCloseCount = 0;
 
+namespace {
+
+// A file's fault as every reader reports it: to the debug output and the
+// error flag.
+void NoteFileFault(const std::string& message) {
+    DebugPrint("%s", message.c_str());
+    g_fileError = 1;
+}
+
+} // namespace
+
 CFile::CFile(const std::string& path, const char* mode, bool buffered) : m_name(path) {
     m_stream = platform::OpenGameFile(path, mode);
     if (!m_stream) {
@@ -61,44 +72,49 @@ void CFile::Close() {
 
 void CFile::Fail(std::string message) {
     m_message = std::move(message);
-    DebugPrint("%s", m_message.c_str());
+    NoteFileFault(m_message);
     m_failed = true;
-    g_fileError = 1;
 }
+
+namespace {
+
+// The size of an open file, its position left at its start: a regular
+// file's from the system, anything else's by seeking to its end and back;
+// -1 when it cannot be measured.
+int64_t MeasureOpenFile(std::FILE* stream, const std::string& name) {
+    if (const int64_t size = platform::OpenFileSize(stream); size >= 0) {
+#ifndef NDEBUG
+        // A debug build measures by seeking as well.
+        const bool seeked = std::fseek(stream, 0, SEEK_END) == 0;
+        const long end = std::ftell(stream);
+        if (!seeked || std::fseek(stream, 0, SEEK_SET) != 0 || end != size) {
+            std::fprintf(stderr, "the system's size of %s is not its end\n", name.c_str());
+            std::abort();
+        }
+#else
+        (void)name;
+#endif
+        return size;
+    }
+    if (std::fseek(stream, 0, SEEK_END) != 0)
+        return -1;
+    const long end = std::ftell(stream);
+    if (end < 0 || std::fseek(stream, 0, SEEK_SET) != 0)
+        return -1;
+    return end;
+}
+
+} // namespace
 
 bool CFile::MeasureSize() {
     m_position = 0;
-    // A regular file's size from the system; anything else is measured by
-    // seeking to its end and back.
-    if (const int64_t size = platform::OpenFileSize(m_stream); size >= 0) {
-        m_size = static_cast<int32_t>(size);
-#ifndef NDEBUG
-        // A debug build measures by seeking as well.
-        const bool seeked = std::fseek(m_stream, 0, SEEK_END) == 0;
-        const long end = std::ftell(m_stream);
-        if (!seeked || std::fseek(m_stream, 0, SEEK_SET) != 0 || end != size) {
-            std::fprintf(stderr, "the system's size of %s is not its end\n", m_name.c_str());
-            std::abort();
-        }
-#endif
-        return true;
-    }
-    if (std::fseek(m_stream, 0, SEEK_END) != 0) {
+    const int64_t size = MeasureOpenFile(m_stream, m_name);
+    if (size < 0) {
         m_size = -1;
         Fail(FormatText(" Error seeking in file %s!\n", m_name.c_str()));
         return false;
     }
-    long end = std::ftell(m_stream);
-    if (end < 0) {
-        m_size = -1;
-        Fail(FormatText("Could not return current file position in file %s!\n", m_name.c_str()));
-        return false;
-    }
-    m_size = static_cast<int32_t>(end);
-    if (std::fseek(m_stream, 0, SEEK_SET) != 0) {
-        Fail(FormatText(" Error seeking in file %s!\n", m_name.c_str()));
-        return false;
-    }
+    m_size = static_cast<int32_t>(size);
     return true;
 }
 
@@ -200,18 +216,54 @@ uint32_t CFile::ReadString(char* buffer, uint32_t bufferSize) {
     return consumed;
 }
 
-bool ReadWholeFile(const std::string& path, FileBytes& bytes) {
+FileReadFault ReadFileBytes(const std::string& path, FileBytes& bytes) {
     bytes.clear();
+    std::FILE* stream = platform::OpenGameFile(path, "rb");
+    if (!stream)
+        return FileReadFault::kOpen;
     // Read in one go into the bytes: no stream buffer in between.
-    CFile file(path, "rb", false);
-    if (file.IsFailed() || file.GetSize() < 0)
-        return false;
-    bytes.AllocateUncleared(static_cast<size_t>(file.GetSize()));
-    if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-        bytes.clear();
-        return false;
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    FileReadFault fault = FileReadFault::kNone;
+    const int64_t size = MeasureOpenFile(stream, path);
+    if (size < 0) {
+        fault = FileReadFault::kSize;
+    } else if (size > 0) {
+        bytes.AllocateUncleared(static_cast<size_t>(size));
+        errno = 0;
+        if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size())
+            fault = FileReadFault::kRead;
     }
-    return true;
+    const int readError = errno; // the read's, for the caller's report
+    std::fclose(stream);
+    errno = readError;
+    if (fault != FileReadFault::kNone)
+        bytes.clear();
+    return fault;
+}
+
+bool ReadWholeFile(const std::string& path, FileBytes& bytes) {
+    const FileReadFault fault = ReadFileBytes(path, bytes);
+    const char* const name = path.c_str();
+    switch (fault) {
+    case FileReadFault::kNone:
+        break;
+    case FileReadFault::kOpen: {
+        const std::string message = FormatText(" Could not open file %s! \r\n", name);
+        NoteFileFault(message);
+        CriticalErrorText(message);
+        break;
+    }
+    case FileReadFault::kSize:
+        NoteFileFault(FormatText(" Error seeking in file %s!\n", name));
+        break;
+    case FileReadFault::kRead:
+        NoteFileFault(FormatText(" Error reading file %s (%s)!\n", name, std::strerror(errno)));
+        break;
+    }
+    // As a CFile's closing.
+    ++g_fileCloseCount;
+    PumpOneMessage();
+    return fault == FileReadFault::kNone;
 }
 
 bool FileExists(const std::string& path) {

@@ -93,6 +93,16 @@ private:
     size_t m_size = 0;
 };
 
-// The whole file through CFile; false (reported by CFile) when it cannot be
-// opened or read, bytes then empty.
+// Why a whole file could not be read.
+enum class FileReadFault { kNone, kOpen, kSize, kRead };
+
+// The whole file read with the file layer alone: nothing reported, no flag
+// set and no window message handled, so that a helper thread can read with
+// it. Any fault leaves bytes empty.
+FileReadFault ReadFileBytes(const std::string& path, FileBytes& bytes);
+
+// The whole file as CFile reads it: a fault is reported as CFile reports it
+// (a file that cannot be opened shows the critical-error box), and one
+// waiting window message is handled after. False on any fault, bytes then
+// empty.
 bool ReadWholeFile(const std::string& path, FileBytes& bytes);

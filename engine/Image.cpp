@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "engine/Blit.h"
@@ -98,8 +99,10 @@ struct DecodedPicture {
 };
 
 // A picture kept by a CPicturePass: the header fields and the rows whole
-// (pitch x height bytes, padding included) as the file gave them.
+// (pitch x height bytes, padding included) as the file gave them in the
+// pixel format.
 struct PassPicture {
+    int32_t pixelFormat = 0;
     int32_t width = 0;
     int32_t height = 0;
     int32_t bytesPerPixel = 0;
@@ -115,8 +118,13 @@ struct DecodedPictures {
     bool keep = false;
     std::map<std::string, DecodedPicture> pictures;
     int32_t passDepth = 0; // CPicturePass objects alive
-    std::map<std::string, PassPicture> passPictures;
-    std::map<std::string, FileBytes> passFiles; // offered, by the name as written
+    // A file of the pass, by the name as written: the bytes offered for it
+    // until a read takes them, and the picture its last read gave.
+    struct PassFile {
+        std::optional<FileBytes> offered;
+        std::optional<PassPicture> picture;
+    };
+    std::map<std::string, PassFile> passFiles;
 };
 
 DecodedPictures& Decoded() {
@@ -186,17 +194,15 @@ CPicturePass::CPicturePass() {
 CPicturePass::~CPicturePass() {
     DecodedPictures& decoded = Decoded();
     std::lock_guard<std::mutex> guard(decoded.lock);
-    if (--decoded.passDepth == 0) {
-        decoded.passPictures.clear();
+    if (--decoded.passDepth == 0)
         decoded.passFiles.clear();
-    }
 }
 
 void OfferPassFile(const std::string& fileName, FileBytes&& bytes) {
     DecodedPictures& decoded = Decoded();
     std::lock_guard<std::mutex> guard(decoded.lock);
     if (decoded.passDepth > 0)
-        decoded.passFiles[fileName] = std::move(bytes);
+        decoded.passFiles[fileName].offered = std::move(bytes);
 }
 
 namespace {
@@ -206,11 +212,11 @@ bool ReadPictureFile(const std::string& fileName, FileBytes& bytes) {
     DecodedPictures& decoded = Decoded();
     {
         std::lock_guard<std::mutex> guard(decoded.lock);
-        auto offered = decoded.passFiles.find(fileName);
-        if (offered == decoded.passFiles.end())
+        auto file = decoded.passFiles.find(fileName);
+        if (file == decoded.passFiles.end() || !file->second.offered)
             return ReadWholeFile(fileName, bytes);
-        bytes = std::move(offered->second);
-        decoded.passFiles.erase(offered);
+        bytes = *std::move(file->second.offered);
+        file->second.offered.reset();
     }
 #ifndef NDEBUG
     FileBytes file;
@@ -229,6 +235,7 @@ size_t RowsSize(const CBitmap& bitmap) {
 
 PassPicture KeepOf(const CBitmap& bitmap) {
     PassPicture kept;
+    kept.pixelFormat = g_pixelFormat;
     kept.width = bitmap.width;
     kept.height = bitmap.height;
     kept.bytesPerPixel = bitmap.bytesPerPixel;
@@ -265,16 +272,14 @@ bool SameBitmap(const CBitmap& a, const CBitmap& b) {
 
 bool CBitmap::LoadBmp(const std::string& fileName) {
     DecodedPictures& decoded = Decoded();
-    const std::string passKey = fileName + '\n' + std::to_string(g_pixelFormat);
     bool copied = false;
     {
         std::lock_guard<std::mutex> guard(decoded.lock);
-        if (decoded.passDepth > 0) {
-            auto kept = decoded.passPictures.find(passKey);
-            if (kept != decoded.passPictures.end()) {
-                CopyKept(kept->second, *this);
-                copied = true;
-            }
+        auto file = decoded.passFiles.find(fileName);
+        if (file != decoded.passFiles.end() && file->second.picture &&
+            file->second.picture->pixelFormat == g_pixelFormat) {
+            CopyKept(*file->second.picture, *this);
+            copied = true;
         }
     }
     if (copied) {
@@ -293,7 +298,7 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
         return false;
     std::lock_guard<std::mutex> guard(decoded.lock);
     if (decoded.passDepth > 0)
-        decoded.passPictures[passKey] = KeepOf(*this);
+        decoded.passFiles[fileName].picture = KeepOf(*this);
     return true;
 }
 

@@ -131,6 +131,21 @@ TEST(BmpTest, TwentyFourBitsBecomeSixteenBitPixelsOfTheCurrentFormat) {
     }
 }
 
+// A red 24-bit picture loaded in one pixel format, another and the first
+// again comes red in each.
+void LoadRedInEachFormat(test::ScopedGameDir& dir) {
+    BmpSpec deep(1, 1, 24);
+    deep.pixelData = FileRows({Bytes({0, 0, 255})}); // red
+    dir.WriteFile("deep.bmp", MakeBmp(deep));
+    for (int32_t format : {kPixelFormat565, kPixelFormat555, kPixelFormat565}) {
+        imagetest::FormatScope scope(format);
+        SCOPED_TRACE(imagetest::FormatName(format));
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.LoadBmp("deep.bmp"));
+        EXPECT_EQ(Pixel(bitmap, 0, 0), format == kPixelFormat565 ? 0xF800 : 0x7C00);
+    }
+}
+
 // Decoded pictures kept for the process (as the screen tests keep them)
 // answer as the file would: each load is a copy of its own, a file written
 // anew (here at once and at the same size) is read anew, and a 24-bit
@@ -164,16 +179,7 @@ TEST(BmpTest, KeptDecodedPicturesAnswerAsTheFileWould) {
     EXPECT_EQ(Index(rewritten, 0, 0), 7);
     EXPECT_EQ(Index(rewritten, 2, 1), 12);
 
-    BmpSpec deep(1, 1, 24);
-    deep.pixelData = FileRows({Bytes({0, 0, 255})}); // red
-    dir.WriteFile("deep.bmp", MakeBmp(deep));
-    for (int32_t format : {kPixelFormat565, kPixelFormat555, kPixelFormat565}) {
-        imagetest::FormatScope scope(format);
-        SCOPED_TRACE(imagetest::FormatName(format));
-        CBitmap bitmap;
-        ASSERT_TRUE(bitmap.LoadBmp("deep.bmp"));
-        EXPECT_EQ(Pixel(bitmap, 0, 0), format == kPixelFormat565 ? 0xF800 : 0x7C00);
-    }
+    LoadRedInEachFormat(dir);
 }
 
 // A picture pass reads each file once: a later load of the name copies what
@@ -203,6 +209,9 @@ TEST(BmpTest, APicturePassReadsEachFileOnceAndTheNextPassReadsItAfresh) {
         EXPECT_EQ(second.colourCount, 256u);
         EXPECT_EQ(second.fileRowBytes, 4);
         ExpectMemoryLayout(second);
+
+        // A picture kept in one pixel format is not given in another.
+        LoadRedInEachFormat(dir);
     }
     eight.pixelData = FileRows({Bytes({7, 8, 9}), Bytes({10, 11, 12})});
     dir.WriteFile("pass.bmp", MakeBmp(eight));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -187,6 +188,49 @@ TEST(FileTest, NamesOfAnyLengthAndCloseCount) {
         CFile file("a.bin");
     }
     EXPECT_EQ(g_fileCloseCount, closed + 2);
+}
+
+// Both whole-file readers give the file's bytes; the quiet one (a helper
+// thread's) reports nothing and counts no close, the other reports as CFile
+// does.
+TEST(FileTest, WholeFileReadersQuietAndReported) {
+    test::ScopedGameDir dir;
+    test::BoxRecorder boxes;
+    dir.WriteFile("Gfx/Some.bmp", std::string("ab\0cd", 5));
+    dir.WriteFile("Gfx/empty.bmp", "");
+    struct Case {
+        const char* path;
+        FileReadFault fault;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"gfx\\some.bmp", FileReadFault::kNone, std::string("ab\0cd", 5)},
+                          Case{"gfx\\empty.bmp", FileReadFault::kNone, ""},
+                          Case{"gfx\\missing.bmp", FileReadFault::kOpen, ""}}) {
+        SCOPED_TRACE(c.path);
+        boxes.texts.clear();
+        g_fileError = 0;
+        const uint32_t closed = g_fileCloseCount;
+        FileBytes quiet;
+        quiet.AllocateUncleared(3); // left over from an earlier read
+        EXPECT_EQ(ReadFileBytes(c.path, quiet), c.fault);
+        EXPECT_EQ(std::string(quiet.begin(), quiet.end()), c.bytes);
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(g_fileError, 0);
+        EXPECT_EQ(g_fileCloseCount, closed);
+
+        FileBytes reported;
+        EXPECT_EQ(ReadWholeFile(c.path, reported), c.fault == FileReadFault::kNone);
+        EXPECT_TRUE(std::equal(quiet.begin(), quiet.end(), reported.begin(), reported.end()));
+        EXPECT_EQ(g_fileCloseCount, closed + 1);
+        if (c.fault == FileReadFault::kNone) {
+            EXPECT_TRUE(boxes.texts.empty());
+            EXPECT_EQ(g_fileError, 0);
+        } else {
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_EQ(boxes.texts[0], BoxText(" Could not open file gfx\\missing.bmp! \r\n"));
+            EXPECT_EQ(g_fileError, 1);
+        }
+    }
 }
 
 TEST(FileTest, FileExists) {

@@ -137,26 +137,6 @@ std::string DefinitionPath(const std::string& fileName) {
     return "gfx\\map\\units\\" + fileName;
 }
 
-// The whole of a game file, read with the file layer alone: not through
-// CFile, whose closing handles a waiting window message (the main thread's
-// work). False when it cannot be read whole.
-bool ReadFileOnHelper(const std::string& path, FileBytes& bytes) {
-    bytes.clear();
-    std::FILE* file = platform::OpenGameFile(path, "rb");
-    if (!file)
-        return false;
-    const int64_t size = platform::OpenFileSize(file);
-    bool read = size >= 0;
-    if (read && size > 0) {
-        bytes.AllocateUncleared(static_cast<size_t>(size));
-        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!read)
-        bytes.clear();
-    return read;
-}
-
 // A definition file read on the helper thread: its block's fields and the
 // bytes of its picture file.
 struct ReadAhead {
@@ -239,7 +219,7 @@ private:
         // A picture that an earlier file named is in the image cache by then.
         const std::string picture = SpriteDefinitionPicture(read.fields.bitmap);
         if (pictures.insert(picture).second)
-            ReadFileOnHelper(picture, read.picture);
+            ReadFileBytes(picture, read.picture);
         read.clean = caught.Count() == 0;
     }
 
