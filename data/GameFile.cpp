@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -249,9 +250,13 @@ int32_t ReadGameFile(CFieldReader& in) {
 
 namespace {
 
-// The streamed objects' texts go to the file in pieces of at least this
+// The streamed objects' texts go to a sink in pieces of at least this
 // size: few calls, and the writer's buffer stays small enough to stay in
-// the processor's cache (a sink takes each piece without a copy).
+// the processor's cache (a sink takes each piece without a copy). A file on
+// disk takes the whole text in one piece, at the end: one system call,
+// straight from the writer's buffer, which is kept from one output to the
+// next, where pieces went through the file's buffer, a copy into memory
+// that every save had to map afresh.
 constexpr size_t kGatheredText = 32 * 1024;
 // The text writer of the output that ended last, kept with its grown
 // buffer for the next output (the monthly hash writes the whole game).
@@ -260,7 +265,12 @@ thread_local std::unique_ptr<CSaveTextWriter> t_spareText;
 } // namespace
 
 CGameFileOutput::CGameFileOutput(CFieldReader& out, bool throughTrees)
-    : m_out(out), m_throughTrees(throughTrees) {}
+    : m_out(out), m_throughTrees(throughTrees), m_gatherLimit(kGatheredText) {
+    const CTokenFile* file = out.GetTokenFile();
+    if (file && file->WritesToDisk())
+        m_gatherLimit = SIZE_MAX;
+    m_plainFile = file && typeid(*file) == typeid(CTokenFile);
+}
 
 CGameFileOutput::~CGameFileOutput() {
     Drain();
@@ -279,16 +289,30 @@ CSaveTextWriter& CGameFileOutput::Gathered() {
 void CGameFileOutput::Separate() {
     if (std::exchange(m_first, false))
         return;
-    // The blank line between objects, as two newline codes write it into a
-    // plain token file.
-    CTokenFile* file = m_out.GetTokenFile();
-    if (file && typeid(*file) == typeid(CTokenFile)) {
+    // The blank line between objects.
+    if (m_plainFile) {
         Gathered().PutBytes("\n\n");
-    } else {
-        Drain();
-        m_out.WriteCode(TOKEN_NEWLINE);
-        m_out.WriteCode(TOKEN_NEWLINE);
+        return;
     }
+    NewLine();
+    NewLine();
+}
+
+bool CGameFileOutput::HoldsSoFar() {
+    if (m_gatherLimit != SIZE_MAX)
+        Drain();
+    return m_result == FIELD_WRITTEN;
+}
+
+void CGameFileOutput::NewLine() {
+    // As a newline code writes it into a plain token file.
+    if (m_plainFile) {
+        Gathered().PutBytes("\n");
+        return;
+    }
+    Drain();
+    if (m_out.WriteCode(TOKEN_NEWLINE) != FIELD_WRITTEN)
+        m_result = FIELD_ERROR;
 }
 
 bool CGameFileOutput::Drain() {
@@ -315,7 +339,7 @@ CSaveWriter& CGameFileOutput::BeginStream(uint32_t keyword) {
 bool CGameFileOutput::EndStream(uint32_t keyword) {
     if (m_throughTrees)
         return Write(keyword, m_tree->Take());
-    if (m_text->Size() >= kGatheredText)
+    if (m_text->Size() >= m_gatherLimit)
         return Drain();
     return m_result == FIELD_WRITTEN;
 }
@@ -325,7 +349,7 @@ bool CGameFileOutput::WriteText(std::string_view text) {
         return false;
     Separate();
     Gathered().PutBytes(text);
-    if (m_text->Size() >= kGatheredText)
+    if (m_text->Size() >= m_gatherLimit)
         return Drain();
     return m_result == FIELD_WRITTEN;
 }
@@ -371,7 +395,7 @@ void CGameFileOutput::WriteRegistered(uint32_t keyword) {
     object->write(*this);
 }
 
-int32_t WriteObjects(CGameFileOutput& objects, CFieldReader& out) {
+int32_t WriteObjects(CGameFileOutput& objects) {
     if (g_scenarioInfo) {
         objects.Write(KW_HEADER, g_scenarioInfo->Write());
     } else {
@@ -381,10 +405,9 @@ int32_t WriteObjects(CGameFileOutput& objects, CFieldReader& out) {
     objects.WriteRegistered(KW_GLOBALDATA);
     objects.WriteRegistered(KW_PROVINCE);
     objects.WriteRegistered(KW_COT);
-    if (objects.Result() != FIELD_WRITTEN)
+    if (!objects.HoldsSoFar())
         return objects.Result();
-    if (out.WriteCode(TOKEN_NEWLINE) != FIELD_WRITTEN)
-        return FIELD_ERROR;
+    objects.NewLine();
     objects.WriteRegistered(KW_COUNTRY);
     objects.WriteRegistered(KW_EYR);
     if (!IsMultiplayerGame()) {
@@ -403,12 +426,12 @@ int32_t WriteObjects(CGameFileOutput& objects, CFieldReader& out) {
 
 int32_t WriteGameFile(CFieldReader& out) {
     CGameFileOutput objects(out);
-    return WriteObjects(objects, out);
+    return WriteObjects(objects);
 }
 
 int32_t WriteGameFileThroughTrees(CFieldReader& out) {
     CGameFileOutput objects(out, true);
-    return WriteObjects(objects, out);
+    return WriteObjects(objects);
 }
 
 namespace {

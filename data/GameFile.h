@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    friend int32_t WriteObjects(CGameFileOutput& objects, CFieldReader& out);
+    friend int32_t WriteObjects(CGameFileOutput& objects);
     // The same bytes as WriteGameFile, every object's data tree built whole and
     // then printed (the objects that stream their entries hand them to a tree
     // writer): the slow reference that the streaming writers are checked against.
@@ -136,6 +136,11 @@ private:
     CSaveTextWriter& Gathered();
     // The blank line before every object but the file's first, gathered.
     void Separate();
+    // A line break after what was written so far.
+    void NewLine();
+    // True while every write so far succeeded: the text gathered for a sink
+    // goes first, a file on disk takes its whole text at the end.
+    bool HoldsSoFar();
     // Hands the gathered text to the file: false once a write has failed.
     bool Drain();
 
@@ -145,6 +150,11 @@ private:
     std::unique_ptr<CSaveTreeWriter> m_tree;
     uint32_t m_keyword = 0;
     bool m_first = true;
+    // The gathered text goes to the file once it is this long.
+    size_t m_gatherLimit = 0;
+    // The output is a plain token file: its codes' texts are known, and
+    // line breaks join the gathered text.
+    bool m_plainFile = false;
     int32_t m_result = FIELD_WRITTEN;
 };
 

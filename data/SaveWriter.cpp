@@ -210,20 +210,25 @@ void CSaveTextWriter::Bool(bool value) {
 }
 
 void CSaveTextWriter::String(const char* text) {
-    BeginValue(true);
     if (!text)
         text = "";
-    size_t length = std::strlen(text);
-    Append("\"", 1);
+    const size_t length = std::strlen(text);
     if (length > Token::MAX_TEXT_LENGTH || std::memchr(text, '"', length)) {
         Token token; // cut, reported and its quotes replaced as the string node writes it
         token.SetString(text);
+        BeginValue(true);
+        Append("\"", 1);
         Append(token.text, std::strlen(token.text));
-    } else {
-        Append(text, length);
+        Append("\" ", 2);
+        EndValue();
+        return;
     }
-    Append("\" ", 2);
-    EndValue();
+    // The quotes and the text in one go.
+    char* at = BeginValueAt(length + 3, true);
+    *at = '"';
+    std::memcpy(at + 1, text, length);
+    std::memcpy(at + 1 + length, "\" ", 2);
+    EndValueAt(at + length + 3);
 }
 
 void CSaveTextWriter::Word(uint32_t keyword) {

@@ -165,6 +165,10 @@ public:
     // Hands what is buffered to the system; false when there is no file or
     // a write failed (a full disk shows here at the latest).
     bool Flush();
+    // True for a file on disk: every write that reaches the system is a
+    // system call, and a piece of kFilePiece bytes or more goes there
+    // without a copy.
+    bool WritesToDisk() const { return m_file != nullptr && m_sink == nullptr && !m_byteSink; }
 
 private:
     // True when unread bytes wait in the buffer: refills it from the file
