@@ -47,11 +47,6 @@ constexpr int32_t kFleetSeaZone = 1247;
 class MainScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The scenario starts as in a fresh process: the map sprites'
-        // definitions are loaded by the first map sprite made after its
-        // start, so the settlements' symbols have no pictures until a test
-        // shows them.
-        FreeSpriteDefinitions();
         BuildKeywordIndex();
         SetCountryTagSource(FindCountryTagOfNumber);
         g_countryController.fill(0);
@@ -72,6 +67,13 @@ protected:
         ASSERT_TRUE(m_map->Load());
         m_player = static_cast<uint32_t>(FindCountryByTag("ENG"));
         g_countryController[m_player] = 1;
+        // The scenario starts as the game starts one: the map sprites'
+        // definitions, read after the game's data, are there first (read
+        // once a program, as the game keeps them from one game to the
+        // next), so the settlements' symbols have their pictures from the
+        // start.
+        if (!g_spriteDefinitions)
+            LoadSpriteDefinitions();
         g_scenario = std::make_unique<CScenario>(ScenarioFile(), 7);
         ASSERT_EQ(g_gameStarted, 1);
         ASSERT_NE(g_mainScreen, nullptr);

@@ -416,6 +416,10 @@ TEST_F(MapCommandMenuTest, AForeignUnitGivesTheMenuOfTheProvinceUnderIt) {
     g_provinces[kForeign].visible = 1;
     CUnit* foreign = ForeignUnitIn(kForeign);
     ASSERT_NE(foreign, nullptr);
+    // The province is its country's capital: the capital's stability mark
+    // stands under the figure and is picked before the province while the
+    // map picks settlements (bit 16); the province's menu comes without them.
+    g_mapModeFlags &= ~16u;
     const MapPoint at = UnitOnScreen(*foreign);
     ASSERT_EQ(screen->PickAt(at.x, at.y - 2), PICK_FOREIGN_UNIT);
     const CIdEntity* selected = screen->GetSelectedObject();

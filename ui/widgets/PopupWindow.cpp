@@ -1,7 +1,6 @@
 #include "ui/widgets/PopupWindow.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/Display.h"
 #include "engine/Sprite.h"
@@ -155,14 +154,20 @@ int CPopupWindow::HandleEvent(COVEvent& event) {
 void CPopupWindow::CopySpan(uint8_t* screenLine, const uint8_t* windowLine, int32_t from,
                             int32_t to, int32_t left, uint16_t seeThrough,
                             uint16_t quarterMask) const {
-    for (int32_t offset = from & ~1; offset + 1 < to; offset += 2) {
-        uint16_t pixel;
-        std::memcpy(&pixel, windowLine + (offset - left), 2);
-        uint16_t* target = reinterpret_cast<uint16_t*>(screenLine + offset);
-        if (pixel == seeThrough)
-            *target = static_cast<uint16_t>((*target >> 2) & quarterMask);
-        else
-            *target = pixel;
+    // Whole pixels from the first at or before `from` to the last that ends
+    // by `to`. The loop reads and writes every pixel of the span, with one
+    // count and no branch: under the debug build's sanitizers too it is a
+    // few instructions a pixel.
+    const int32_t start = from & ~1;
+    if (to - start < 2)
+        return;
+    const auto count = static_cast<size_t>(to - start) / 2;
+    uint16_t* target = reinterpret_cast<uint16_t*>(screenLine + start);
+    const auto* source = reinterpret_cast<const uint16_t*>(windowLine + (start - left));
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t pixel = source[i];
+        const uint16_t below = target[i];
+        target[i] = pixel == seeThrough ? static_cast<uint16_t>((below >> 2) & quarterMask) : pixel;
     }
 }
 
