@@ -307,8 +307,12 @@ bool CCountry::CanRecruitLandUnits(int32_t province, int32_t infantry, int32_t c
         return false;
     if (!CanAffordLandUnits(infantry, cavalry, artillery))
         return false;
-    if (infantry > GetRecruitableInfantry(province) || cavalry > GetRecruitableCavalry(province) ||
-        artillery > GetRecruitableArtillery(province))
+    // The recruitable amounts are never below 0: the computer players ask
+    // only whether the province may recruit at all (no amounts), many times
+    // a day, and need not weigh its manpower.
+    if ((infantry > 0 && infantry > GetRecruitableInfantry(province)) ||
+        (cavalry > 0 && cavalry > GetRecruitableCavalry(province)) ||
+        (artillery > 0 && artillery > GetRecruitableArtillery(province)))
         return false;
     return !IsRecruitingInProvince(province);
 }
