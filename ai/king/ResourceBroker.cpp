@@ -485,36 +485,64 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
         return;
     const bool recruit = request.category == AIRES_RECRUIT_PROVINCE;
     const auto self = static_cast<int32_t>(country->GetNumber());
-    CProvince* best = nullptr;
-    float bestScore = 0.0f;
     CTerritoryRelations relations(request.destination);
-    ForEachInPlace(*list, [&](CProvince* province) {
-        if (!province || province->aiHolder != giver)
-            return;
-        const int32_t id = province->GetNumber();
-        float score = request.destination ? SquaredDistance(*request.destination, *province) : 0;
-        const int32_t relation = relations.Of(*province);
-        if (recruit) {
-            if (!country->CanRecruitLandUnits(id, 0, 0, 0))
+    // The province with the lowest score the country may use, the first of
+    // equal ones. The country's leave to recruit only takes provinces out
+    // and costs more than the score: a province whose score would not beat
+    // the best so far is passed over without asking it.
+    const auto choose = [&](bool askAll) {
+        CProvince* best = nullptr;
+        float bestScore = 0.0f;
+        ForEachInPlace(*list, [&](CProvince* province) {
+            if (!province || province->aiHolder != giver)
                 return;
-            if (province->HasEnemyUnit(self))
-                score += 250000.0f;
-            score += relation == 1 ? 40000.0f : relation == 2 ? 4000000.0f : 0.0f;
-        } else {
-            if (!country->CanBuildShips(id, 0, 0, 0) || province->HasEnemyUnit(self))
-                return;
-            if (province->HasShipyard())
-                score -= 9000000.0f;
-            if (province->blockaded)
-                score += 9000000.0f;
-            if (relation != 0)
-                score += 1000000.0f;
-        }
-        if (!best || score < bestScore) {
-            best = province;
-            bestScore = score;
-        }
-    });
+            const int32_t id = province->GetNumber();
+            float score =
+                request.destination ? SquaredDistance(*request.destination, *province) : 0;
+            const int32_t relation = relations.Of(*province);
+            if (recruit) {
+                if (askAll && !country->CanRecruitLandUnits(id, 0, 0, 0))
+                    return;
+                // Without the enemy's share the score is no higher (a sum
+                // of floats grows with a term): one that would not beat the
+                // best even so is passed over before the units are looked at.
+                const float least =
+                    score + (relation == 1 ? 40000.0f : relation == 2 ? 4000000.0f : 0.0f);
+                if (!askAll && best && !(least < bestScore))
+                    return;
+                if (province->HasEnemyUnit(self))
+                    score += 250000.0f;
+                score += relation == 1 ? 40000.0f : relation == 2 ? 4000000.0f : 0.0f;
+                if (best && !(score < bestScore))
+                    return;
+                if (!askAll && !country->CanRecruitLandUnits(id, 0, 0, 0))
+                    return;
+            } else {
+                if (!country->CanBuildShips(id, 0, 0, 0) || province->HasEnemyUnit(self))
+                    return;
+                if (province->HasShipyard())
+                    score -= 9000000.0f;
+                if (province->blockaded)
+                    score += 9000000.0f;
+                if (relation != 0)
+                    score += 1000000.0f;
+            }
+            if (!best || score < bestScore) {
+                best = province;
+                bestScore = score;
+            }
+        });
+        return best;
+    };
+    CProvince* best = choose(false);
+#ifndef NDEBUG
+    // A debug build asks the leave of every province: the choice must be
+    // the same.
+    if (choose(true) != best) {
+        std::fprintf(stderr, "a province grant passed over the province to choose\n");
+        std::abort();
+    }
+#endif
     if (!best)
         return;
     request.Clear();

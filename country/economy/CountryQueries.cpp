@@ -4,6 +4,8 @@
 // money. Every operation here reads the world and changes nothing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "country/core/Country.h"
 #include "country/economy/BuildingCosts.h"
@@ -302,13 +304,41 @@ bool CCountry::CanRecruitLandUnits(int32_t province, int32_t infantry, int32_t c
     if (!target || target->GetOwnerNumber() != self || !target->GetCity() ||
         IsUnderSiege(*target) || target->GetControllerNumber() != self)
         return false;
-    if (!CanRecruitInfantryIn(province) && !CanRecruitCavalryIn(province) &&
-        !CanRecruitArtilleryIn(province))
+    // One of the kinds may be raised there (as CanRecruitInfantryIn and
+    // the others ask): the country-wide tests first, then the province's
+    // regiments, counted once for the three kinds (counting them walks the
+    // units being raised).
+    const int32_t treasury = Truncated(m_treasury);
+    const bool infantryPaid = MayRaiseInfantry() && treasury >= GetInfantryPrice();
+    const bool cavalryPaid = MayRaiseCavalry() && treasury >= GetCavalryPrice();
+    const bool artilleryPaid = MayRaiseArtillery() && treasury >= GetArtilleryPrice();
+    bool someKind = false;
+    if (infantryPaid || cavalryPaid || artilleryPaid) {
+        const int32_t regiments = std::max(0, AvailableRegiments(*this, province));
+        const bool men = regiments * kMenPerRegiment >= 1;
+        someKind = ((infantryPaid || cavalryPaid) && men) ||
+                   (artilleryPaid && regiments * kPiecesPerBattery >= 1);
+    }
+#ifndef NDEBUG
+    // A debug build asks each kind as its own check does: the answer must
+    // be the same.
+    if (someKind != (CanRecruitInfantryIn(province) || CanRecruitCavalryIn(province) ||
+                     CanRecruitArtilleryIn(province))) {
+        std::fprintf(stderr, "CanRecruitLandUnits: the kinds' checks differ in province %d\n",
+                     province);
+        std::abort();
+    }
+#endif
+    if (!someKind)
         return false;
     if (!CanAffordLandUnits(infantry, cavalry, artillery))
         return false;
-    if (infantry > GetRecruitableInfantry(province) || cavalry > GetRecruitableCavalry(province) ||
-        artillery > GetRecruitableArtillery(province))
+    // The recruitable amounts are never below 0: the computer players ask
+    // only whether the province may recruit at all (no amounts), many times
+    // a day, and need not weigh its manpower.
+    if ((infantry > 0 && infantry > GetRecruitableInfantry(province)) ||
+        (cavalry > 0 && cavalry > GetRecruitableCavalry(province)) ||
+        (artillery > 0 && artillery > GetRecruitableArtillery(province)))
         return false;
     return !IsRecruitingInProvince(province);
 }

@@ -2,11 +2,15 @@
 // holders, re-filing, the pools and the end of a plan.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "ai/king/King.h"
 #include "ai/king/ResourceBroker.h"
+#include "country/economy/BuildingCosts.h"
 #include "net/EventTypes.h"
 #include "tests/ai/AIFixture.h"
 #include "tests/ai/TestPlans.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -135,6 +139,71 @@ TEST_F(ResourceBrokerTest, EachCategoryHasOneResourceMessageOutstanding) {
     king->RequestMoney(a, 1.0f);
     king->RequestMoney(b, 1.0f);
     EXPECT_EQ(g_scheduler.GetCount(), before + 1);
+}
+
+// A province asked for to recruit in goes to the nearest one the country may
+// recruit in, the first of equally near ones: one it may not recruit in
+// (held by an enemy) is passed over wherever it stands in the list, and its
+// score never shuts out one after it.
+TEST_F(ResourceBrokerTest, ARecruitProvinceIsTheNearestTheCountryMayRecruitIn) {
+    constexpr int32_t kTowns[] = {650, 651, 652};
+    constexpr int32_t kGoal = 653;
+    struct Case {
+        const char* name;
+        std::array<int32_t, 3> distance; // of each town from the goal, in the list's order
+        int32_t occupied;                // the index of the town held by the enemy
+        int32_t granted;                 // the index of the town granted, -1 for none
+    };
+    const Case cases[] = {
+        {"nearest first", {10, 20, 30}, 0, 1},
+        {"nearest between", {30, 10, 20}, 1, 2},
+        {"nearest last", {20, 30, 10}, 2, 0},
+        {"equal to the best before it", {20, 10, 10}, 1, 2},
+        {"equal after the best", {10, 10, 30}, 0, 1},
+        {"the farthest", {10, 30, 20}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAICountry& owner = MakeCountry(31);
+        CAICountry& enemy = MakeCountry(32);
+        owner.m_treasury = 10000.0f;
+        owner.m_manpower = 100.0f;
+        GetProvince(kGoal)->ResetForGame();
+        GetProvince(kGoal)->unitPosition = {0, 0};
+        const auto kinds = g_buildingCostClasses[31];
+        g_buildingCostClasses[31].fill(1);
+        for (size_t i = 0; i < 3; ++i) {
+            GiveTown(owner, kTowns[i]);
+            GetProvince(kTowns[i])->tax = 5;
+            GetProvince(kTowns[i])->unitPosition = {c.distance[i], 0};
+            owner.m_nationalProvinces.AddTail(kTowns[i]);
+        }
+        CAIKing& ownKing = *owner.GetKing();
+        ownKing.Start();
+        for (size_t i = 0; i < 3; ++i)
+            ASSERT_TRUE(owner.CanRecruitLandUnits(kTowns[i], 0, 0, 0)) << kTowns[i];
+        GetProvince(kTowns[c.occupied])->SetControllerField(&enemy);
+        ASSERT_FALSE(owner.CanRecruitLandUnits(kTowns[c.occupied], 0, 0, 0));
+
+        TestPlan* plan = TestPlan::Under(ownKing, ownKing, 5.0f);
+        ownKing.RequestRecruitProvince(plan, GetProvince(kGoal));
+        ownKing.ProcessCategory(AIRES_RECRUIT_PROVINCE);
+        if (c.granted < 0) {
+            EXPECT_TRUE(plan->provinces.IsEmpty());
+        } else {
+            ASSERT_EQ(plan->provinces.GetCount(), 1u);
+            EXPECT_TRUE(plan->provinces.Contains(GetProvince(kTowns[c.granted])));
+        }
+
+        for (int32_t id : kTowns)
+            GetProvince(id)->ResetForGame();
+        GetProvince(kGoal)->ResetForGame();
+        g_buildingCostClasses[31] = kinds;
+        // The fixture's country goes too: no case reads it.
+        DeleteAllCountries();
+        g_scheduler.Clear();
+        ClearAIListeners();
+    }
 }
 
 } // namespace

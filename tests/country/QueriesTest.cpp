@@ -4,6 +4,7 @@
 // and leaves it unchanged.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -270,6 +271,70 @@ TEST_F(QueriesTest, ShipsHaveAFloorOfOneAndAShipyardMultipliesTheMen) {
     city.GetFortress().level = 0.0f;
     EXPECT_FALSE(eng.CanRecruitWarshipsIn(3));
     EXPECT_FALSE(eng.CanBuildShips(3, 1, 0, 0));
+}
+
+// Asked with no amounts, a province may recruit when one kind the country
+// may raise is paid for and has men there: each kind with its own price and
+// its own men (a battery needs a tenth of a regiment's).
+TEST_F(QueriesTest, LandRecruitingWithoutAmountsNeedsOneKindRaisedPaidAndManned) {
+    CCountry& eng = Able(1);
+    CProvince& province = Own(eng, 2);
+    province.tax = 5;
+    City(2, 6500.0f);
+    eng.m_nationalProvinces.AddTail(2);
+    ASSERT_LT(eng.GetInfantryPrice(), eng.GetCavalryPrice());
+    ASSERT_LT(eng.GetCavalryPrice(), eng.GetArtilleryPrice());
+    // The treasury: rich, or the price of a kind (0 infantry .. 2 artillery),
+    // or a coin short of the infantry's.
+    enum Treasury { kRich, kInfantry, kCavalry, kArtillery, kShort };
+    struct Case {
+        const char* what;
+        std::array<uint32_t, 3> kinds; // the building classes of infantry, cavalry, artillery
+        int32_t landLevel;
+        Treasury treasury;
+        float pool;
+        bool may;
+    };
+    const Case cases[] = {
+        {"every kind", {1, 1, 1}, 45, kRich, 100.0f, true},
+        {"artillery alone", {0, 0, 1}, 45, kRich, 100.0f, true},
+        {"artillery before its technology", {0, 0, 1}, 2, kRich, 100.0f, false},
+        {"cavalry alone, its price", {0, 1, 0}, 45, kCavalry, 100.0f, true},
+        {"cavalry alone, the infantry's price", {0, 1, 0}, 45, kInfantry, 100.0f, false},
+        {"artillery alone, the cavalry's price", {0, 0, 1}, 45, kCavalry, 100.0f, false},
+        {"artillery alone, its price", {0, 0, 1}, 45, kArtillery, 100.0f, true},
+        {"every kind, a coin short", {1, 1, 1}, 45, kShort, 100.0f, false},
+        {"none raised", {0, 0, 0}, 45, kRich, 100.0f, false},
+        {"no men in the pool", {1, 1, 1}, 45, kRich, 0.0f, false},
+        {"a regiment in the pool", {1, 1, 1}, 45, kRich, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (size_t kind = 0; kind < 3; ++kind)
+            g_buildingCostClasses[1][kind] = c.kinds[kind];
+        eng.m_technology.land.level = c.landLevel;
+        eng.m_manpower = c.pool;
+        switch (c.treasury) {
+        case kRich:
+            eng.m_treasury = 100000.0f;
+            break;
+        case kInfantry:
+            eng.m_treasury = static_cast<float>(eng.GetInfantryPrice());
+            break;
+        case kCavalry:
+            eng.m_treasury = static_cast<float>(eng.GetCavalryPrice());
+            break;
+        case kArtillery:
+            eng.m_treasury = static_cast<float>(eng.GetArtilleryPrice());
+            break;
+        case kShort:
+            eng.m_treasury = static_cast<float>(eng.GetInfantryPrice() - 1);
+            break;
+        }
+        EXPECT_EQ(eng.CanRecruitLandUnits(2, 0, 0, 0), c.may);
+    }
+    for (size_t kind = 0; kind < 3; ++kind)
+        g_buildingCostClasses[1][kind] = 1;
 }
 
 TEST_F(QueriesTest, LandRecruitingNeedsTheProvinceMoneyAndNoOrderUnderWay) {
