@@ -349,9 +349,10 @@ TEST_F(ScenarioStartupTest, ADamagedGameChosenForAReloadKeepsTheRunningOne) {
         EXPECT_EQ(g_steps.back(), c.damaged ? "damaged: chosen.ovg" : "briefing STANDARDGAME");
         EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
         EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "reload keep.ovg"));
-        if (c.damaged)
+        if (c.damaged) {
             EXPECT_NE(m_dir.ReadFile("log.txt").find("chosen.ovg could not be read whole"),
                       std::string::npos);
+        }
         // The next reload starts from the game that runs.
         if (!c.damaged) {
             scenario.SetFileName("scenario.ovg");
