@@ -225,7 +225,9 @@ FileReadFault ReadFileBytes(const std::string& path, FileBytes& bytes) {
     std::setvbuf(stream, nullptr, _IONBF, 0);
     FileReadFault fault = FileReadFault::kNone;
     const int64_t size = MeasureOpenFile(stream, path);
-    if (size < 0) {
+    // A game's file is measured in 32 bits, as CFile measures it: a folder
+    // opened as a file seeks to an end of some exabytes.
+    if (size < 0 || size > INT32_MAX) {
         fault = FileReadFault::kSize;
     } else if (size > 0) {
         bytes.AllocateUncleared(static_cast<size_t>(size));

@@ -506,8 +506,9 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
                 // Without the enemy's share the score is no higher (a sum
                 // of floats grows with a term): one that would not beat the
                 // best even so is passed over before the units are looked at.
-                const float least =
-                    score + (relation == 1 ? 40000.0f : relation == 2 ? 4000000.0f : 0.0f);
+                const float least = score + (relation == 1   ? 40000.0f
+                                             : relation == 2 ? 4000000.0f
+                                                             : 0.0f);
                 if (!askAll && best && !(least < bestScore))
                     return;
                 if (province->HasEnemyUnit(self))

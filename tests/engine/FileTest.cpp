@@ -205,7 +205,9 @@ TEST(FileTest, WholeFileReadersQuietAndReported) {
     };
     for (const Case& c : {Case{"gfx\\some.bmp", FileReadFault::kNone, std::string("ab\0cd", 5)},
                           Case{"gfx\\empty.bmp", FileReadFault::kNone, ""},
-                          Case{"gfx\\missing.bmp", FileReadFault::kOpen, ""}}) {
+                          Case{"gfx\\missing.bmp", FileReadFault::kOpen, ""},
+                          // A folder named as a file: not measurable.
+                          Case{"gfx", FileReadFault::kSize, ""}}) {
         SCOPED_TRACE(c.path);
         boxes.texts.clear();
         g_fileError = 0;
@@ -225,9 +227,12 @@ TEST(FileTest, WholeFileReadersQuietAndReported) {
         if (c.fault == FileReadFault::kNone) {
             EXPECT_TRUE(boxes.texts.empty());
             EXPECT_EQ(g_fileError, 0);
-        } else {
+        } else if (c.fault == FileReadFault::kOpen) {
             ASSERT_EQ(boxes.texts.size(), 1u);
             EXPECT_EQ(boxes.texts[0], BoxText(" Could not open file gfx\\missing.bmp! \r\n"));
+            EXPECT_EQ(g_fileError, 1);
+        } else {
+            EXPECT_TRUE(boxes.texts.empty());
             EXPECT_EQ(g_fileError, 1);
         }
     }
