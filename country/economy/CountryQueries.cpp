@@ -182,10 +182,34 @@ int32_t AvailableRegiments(const CCountry& country, int32_t province) {
            country.GetCommittedManpower(province) / kMenPerRegiment;
 }
 
+// Men (infantry and cavalry) or pieces (artillery) the regiments give.
+int32_t MenOf(int32_t regiments) {
+    return std::max(0, regiments) * kMenPerRegiment;
+}
+int32_t PiecesOf(int32_t regiments) {
+    return std::max(0, regiments) * kPiecesPerBattery;
+}
+
+// The country's half of a land kind's leave to recruit: it may raise the
+// kind and its treasury holds the price. The province's half (one man or
+// piece to be had) is asked after it: counting the province's regiments
+// walks the units being raised.
+bool InfantryPaid(const CCountry& country) {
+    return country.MayRaiseInfantry() &&
+           Truncated(country.m_treasury) >= country.GetInfantryPrice();
+}
+bool CavalryPaid(const CCountry& country) {
+    return country.MayRaiseCavalry() && Truncated(country.m_treasury) >= country.GetCavalryPrice();
+}
+bool ArtilleryPaid(const CCountry& country) {
+    return country.MayRaiseArtillery() &&
+           Truncated(country.m_treasury) >= country.GetArtilleryPrice();
+}
+
 } // namespace
 
 int32_t CCountry::GetRecruitableInfantry(int32_t province) const {
-    return std::max(0, AvailableRegiments(*this, province)) * kMenPerRegiment;
+    return MenOf(AvailableRegiments(*this, province));
 }
 
 int32_t CCountry::GetRecruitableCavalry(int32_t province) const {
@@ -193,7 +217,7 @@ int32_t CCountry::GetRecruitableCavalry(int32_t province) const {
 }
 
 int32_t CCountry::GetRecruitableArtillery(int32_t province) const {
-    return std::max(0, AvailableRegiments(*this, province)) * kPiecesPerBattery;
+    return PiecesOf(AvailableRegiments(*this, province));
 }
 
 int32_t CCountry::GetRecruitableShips(int32_t province) const {
@@ -253,18 +277,15 @@ bool CCountry::CanAffordShips(int32_t warships, int32_t galleys, int32_t transpo
 }
 
 bool CCountry::CanRecruitInfantryIn(int32_t province) const {
-    return MayRaiseInfantry() && GetRecruitableInfantry(province) >= 1 &&
-           Truncated(m_treasury) >= GetInfantryPrice();
+    return InfantryPaid(*this) && GetRecruitableInfantry(province) >= 1;
 }
 
 bool CCountry::CanRecruitCavalryIn(int32_t province) const {
-    return MayRaiseCavalry() && GetRecruitableCavalry(province) >= 1 &&
-           Truncated(m_treasury) >= GetCavalryPrice();
+    return CavalryPaid(*this) && GetRecruitableCavalry(province) >= 1;
 }
 
 bool CCountry::CanRecruitArtilleryIn(int32_t province) const {
-    return MayRaiseArtillery() && GetRecruitableArtillery(province) >= 1 &&
-           Truncated(m_treasury) >= GetArtilleryPrice();
+    return ArtilleryPaid(*this) && GetRecruitableArtillery(province) >= 1;
 }
 
 namespace {
@@ -305,19 +326,15 @@ bool CCountry::CanRecruitLandUnits(int32_t province, int32_t infantry, int32_t c
         IsUnderSiege(*target) || target->GetControllerNumber() != self)
         return false;
     // One of the kinds may be raised there (as CanRecruitInfantryIn and
-    // the others ask): the country-wide tests first, then the province's
-    // regiments, counted once for the three kinds (counting them walks the
-    // units being raised).
-    const int32_t treasury = Truncated(m_treasury);
-    const bool infantryPaid = MayRaiseInfantry() && treasury >= GetInfantryPrice();
-    const bool cavalryPaid = MayRaiseCavalry() && treasury >= GetCavalryPrice();
-    const bool artilleryPaid = MayRaiseArtillery() && treasury >= GetArtilleryPrice();
+    // the others ask), the province's regiments counted once for the three.
+    const bool infantryPaid = InfantryPaid(*this);
+    const bool cavalryPaid = CavalryPaid(*this);
+    const bool artilleryPaid = ArtilleryPaid(*this);
     bool someKind = false;
     if (infantryPaid || cavalryPaid || artilleryPaid) {
-        const int32_t regiments = std::max(0, AvailableRegiments(*this, province));
-        const bool men = regiments * kMenPerRegiment >= 1;
-        someKind = ((infantryPaid || cavalryPaid) && men) ||
-                   (artilleryPaid && regiments * kPiecesPerBattery >= 1);
+        const int32_t regiments = AvailableRegiments(*this, province);
+        someKind = ((infantryPaid || cavalryPaid) && MenOf(regiments) >= 1) ||
+                   (artilleryPaid && PiecesOf(regiments) >= 1);
     }
 #ifndef NDEBUG
     // A debug build asks each kind as its own check does: the answer must
