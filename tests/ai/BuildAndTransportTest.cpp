@@ -261,8 +261,9 @@ TEST_F(BuildAndTransportTest, FleetSurplusIsOneKindOfShipOnly) {
          }) {
         const FleetSurplus s = ComputeFleetSurplus(*us, row.w, row.g, row.t, row.places, row.power);
         EXPECT_EQ(s.count, row.count) << row.w << row.g << row.t;
-        if (row.count > 0)
+        if (row.count > 0) {
             EXPECT_EQ(s.kind, row.kind) << row.w << row.g << row.t;
+        }
     }
 }
 

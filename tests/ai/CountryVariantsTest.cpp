@@ -304,10 +304,12 @@ TEST_F(CountryVariantsTest, TheMonthSetsTheTechnologyOfEachForce) {
     EXPECT_EQ(rebels.GetLandTech().GetLevel(), 11);
     for (CCountry* force : {static_cast<CCountry*>(&pirates), static_cast<CCountry*>(&rebels),
                             static_cast<CCountry*>(&natives)}) {
-        if (force != &pirates)
+        if (force != &pirates) {
             EXPECT_EQ(force->GetNavalTech().GetLevel(), 0);
-        if (force != &rebels)
+        }
+        if (force != &rebels) {
             EXPECT_EQ(force->GetLandTech().GetLevel(), 0);
+        }
         EXPECT_EQ(force->GetInfraTech().GetLevel(), 0);
         EXPECT_EQ(force->GetTradeTech().GetLevel(), 0);
     }

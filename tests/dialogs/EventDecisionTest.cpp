@@ -172,9 +172,10 @@ TEST_F(EventDecisionTest, EachEventSendsItsMessages) {
         EXPECT_EQ(Types(sent), row.sent) << row.number;
         // The other machines take a message only at its type's size.
         for (const auto& message : sent)
-            if (!IsVariableLayout(GetEventTypeInfo(message->GetType())->layout))
+            if (!IsVariableLayout(GetEventTypeInfo(message->GetType())->layout)) {
                 EXPECT_EQ(message->GetPayloadSize(), GetEventPayloadSize(message->GetType()))
                     << row.number << ": " << GetEventTypeName(*message);
+            }
     }
     GetProvince(country.m_capital)->SetCity(nullptr);
 }

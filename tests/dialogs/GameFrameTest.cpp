@@ -427,8 +427,9 @@ TEST_F(GameFrameTest, ScreenPointFreeOnlyOnTheScreenAndOutsidePopups) {
                           Case{0, 600, false}, Case{-1, 5, false}, Case{5, -1, false},
                           Case{150, 10, false}, Case{99, 10, true}, Case{200, 10, true}}) {
         EXPECT_EQ(IsScreenPointFree(c.x, c.y), c.free) << c.x << "," << c.y;
-        if (c.x >= 0 && c.y >= 0 && c.x < 800 && c.y < 600)
+        if (c.x >= 0 && c.y >= 0 && c.x < 800 && c.y < 600) {
             EXPECT_EQ(IsScreenPointFree(c.x, c.y), !IsPointUnderPopup(c.x, c.y));
+        }
     }
     FreeDirtySpans();
     g_screen.reset();

@@ -129,19 +129,22 @@ TEST_F(MessageLogTest, WordWrapOfTheTextItems) {
     };
     for (const Case& c : cases) {
         const auto lines = WrapNoticeText(c.text, font, wrap);
-        if (c.lines)
+        if (c.lines) {
             EXPECT_EQ(lines.size(), c.lines) << c.text;
+        }
         for (size_t i = 0; i < lines.size(); ++i) {
             // Continued lines begin with four spaces; no line but one
             // holding a single too-wide word reaches the wrap width.
-            if (i > 0 && c.text.find('\n') == std::string::npos)
+            if (i > 0 && c.text.find('\n') == std::string::npos) {
                 EXPECT_EQ(lines[i].substr(0, 4), "    ") << c.text;
+            }
             size_t words = 0;
             std::istringstream in(lines[i]);
             for (std::string w; in >> w;)
                 ++words;
-            if (words > 1)
+            if (words > 1) {
                 EXPECT_LT(font->GetTextWidth(lines[i]), wrap + font->GetTextWidth(" ")) << lines[i];
+            }
         }
     }
     // A word wider than the wrap width stands alone on its line.

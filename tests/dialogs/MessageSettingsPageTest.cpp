@@ -80,8 +80,9 @@ TEST_F(MessageSettingsPageTest, TheRowTableHoldsEveryTypeButTheTutorial) {
     EXPECT_EQ(types.count(133), 2u);
     EXPECT_EQ(types.count(134), 2u);
     for (int32_t type = 0; type < 151; ++type)
-        if (type != 1 && type != 133 && type != 134)
+        if (type != 1 && type != 133 && type != 134) {
             EXPECT_EQ(types.count(type), 1u) << type;
+        }
     EXPECT_EQ(Row(15)->GetLines().empty(), false);
 }
 

@@ -278,8 +278,9 @@ TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
     // list's among them) report theirs missing; any other box about
     // missions is a fault.
     for (const std::string& box : m_boxes.texts)
-        if (box.find("Could not open file") == std::string::npos)
+        if (box.find("Could not open file") == std::string::npos) {
             EXPECT_EQ(box.find("ission"), std::string::npos) << box;
+        }
 }
 
 } // namespace

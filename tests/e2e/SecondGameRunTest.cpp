@@ -103,8 +103,9 @@ void ExpectNoticesOfTheYear(const std::vector<std::string>& lines, int year, boo
         ++notices;
         EXPECT_NE(line.find(", " + std::to_string(year) + " : "), std::string::npos) << line;
     }
-    if (some)
+    if (some) {
         EXPECT_GT(notices, 0) << "no notice in the game of " << year;
+    }
 }
 
 TEST(ProgramSecondGame, EachGameOfTheRunKeepsItsPaceAndItsOwnDates) {

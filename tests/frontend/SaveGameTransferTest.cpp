@@ -182,8 +182,9 @@ TEST_F(SaveGameTransferTest, FilesArriveByteForByteOnePieceAtATime) {
         EXPECT_EQ(Types(), expected) << c.size;
         // Each piece travels at its full size; its count says what is valid.
         for (const Recorded& r : log)
-            if (r.type == EVT_SAVE_CHUNK)
+            if (r.type == EVT_SAVE_CHUNK) {
                 EXPECT_EQ(r.bytes.size(), 16412u);
+            }
         // The sender is gone and the lobby sends the settings again.
         EXPECT_EQ(senders.Sender(1), nullptr);
         EXPECT_TRUE(lines.empty());
@@ -354,8 +355,9 @@ TEST(ReceivedCopyName, NamesACopyBesideTheAnnouncedFile) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReceivedCopyName(c.target, c.number), c.copy) << c.target << " " << c.number;
-        if (!c.copy.empty())
+        if (!c.copy.empty()) {
             EXPECT_EQ(TransferTarget(c.copy), c.copy);
+        }
     }
 }
 

@@ -59,8 +59,9 @@ TEST(ShippedScenarios, EveryNationOfTheSetupHasItsPicturesTextsAndCounts) {
         ASSERT_TRUE(g_scenarioInfo);
         const ScenarioInfo& info = *g_scenarioInfo;
         EXPECT_GT(info.nationCount, 0u);
-        if (!info.descriptionFile.empty())
+        if (!info.descriptionFile.empty()) {
             EXPECT_TRUE(FileExists(info.descriptionFile)) << info.descriptionFile;
+        }
         for (uint32_t i = 0; i < info.nationCount; ++i) {
             const CSelectableNation* nation = info.nations[info.nationOrder[i]].get();
             ASSERT_NE(nation, nullptr);
@@ -106,9 +107,10 @@ TEST(ShippedScenarios, EveryShieldsNameKeepsClearOfItsNeighbours) {
                 GetCountryDisplayName(static_cast<uint32_t>(shield->countryNumber));
             const int32_t width = font->GetTextWidth(name);
             const int32_t left = shield->x + shield->GetWidth() / 2 - width / 2;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(left - previousRight, 2)
                     << "\"" << previous << "\" and \"" << name << "\"";
+            }
             previousRight = left + width + 1; // the shadow
             previous = name;
         }

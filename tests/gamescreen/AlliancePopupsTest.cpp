@@ -221,13 +221,15 @@ TEST_F(AlliancePopupsTest, EachOfferMakesItsPopupAndItsAnswersSendTheirRequests)
             EXPECT_EQ(column->Size(), 0u);
             const auto types = Types();
             EXPECT_EQ(types.count(c.accepted), accept ? 1u : 0u);
-            if (c.declined)
+            if (c.declined) {
                 EXPECT_EQ(types.count(c.declined), accept ? 0u : 1u);
+            }
             for (uint32_t type : {EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_OFFER,
                                   EVT_REQ_DECLINE_ALLIANCE_JOIN, EVT_MERGE_WAR,
                                   EVT_REQ_HONOR_ALLIANCE, EVT_REQ_DISHONOR_ALLIANCE})
-                if (type != c.accepted && type != c.declined)
+                if (type != c.accepted && type != c.declined) {
                     EXPECT_EQ(types.count(type), 0u) << type;
+                }
             g_wars.clear();
             RebuildDiplomaticStatus();
         }

@@ -218,10 +218,12 @@ protected:
         const std::string missing = g_textDatabase.GetText("NO_SUCH_KEY_AT_ALL");
         for (int32_t py = kWindowY; py < kWindowY + 344; py += 2)
             for (int32_t px = kWindowX; px < kWindowX + 224; px += 2) {
-                if (const char* info = window.GetRolloverInfo(px, py))
+                if (const char* info = window.GetRolloverInfo(px, py)) {
                     ASSERT_NE(std::string(info), missing) << px << "," << py;
-                if (const char* description = window.GetRolloverDescription(px, py))
+                }
+                if (const char* description = window.GetRolloverDescription(px, py)) {
                     ASSERT_NE(std::string(description), missing) << px << "," << py;
+                }
             }
     }
 

@@ -115,8 +115,9 @@ TEST_F(BudgetWindowTest, TheSumsAndTheirColours) {
         // The lines show no -0.0 either.
         for (size_t i : {kMaintenance, kInterest, kTradeShare, kGold})
             EXPECT_EQ(rows[i].value.rfind("-0.0", 0), std::string::npos) << i;
-        if (c.treasuryShare == 1.0f)
+        if (c.treasuryShare == 1.0f) {
             EXPECT_EQ(rows[kLandTech].value, "0.0");
+        }
         // The investments carry the sign of their total.
         EXPECT_EQ(rows[kLandTech].value, c.investmentTotal);
     }

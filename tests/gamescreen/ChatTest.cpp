@@ -248,8 +248,9 @@ TEST_F(ChatTest, MalformedLinesAreDroppedOrShownWithoutAName) {
         std::unique_ptr<COVEvent> event = RawChat(c.sender, c.length, c.bytes);
         std::string line;
         EXPECT_EQ(CChatDisplay::LineOf(*event, line), c.shown) << c.name;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(line, c.line) << c.name;
+        }
     }
     // Too short for its own head: never a line.
     auto stub = std::make_unique<COVEvent>(std::make_unique<COVEventData>(22));

@@ -324,9 +324,10 @@ TEST_F(DiplomacyActionTest, ConfirmedRowsSendOnlyAfterOk) {
         const std::vector<uint32_t> sent = Requests();
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front(), c.request);
-        if (c.action == 7 || c.action == 9 || c.action == 10 || c.action == 11)
+        if (c.action == 7 || c.action == 9 || c.action == 10 || c.action == 11) {
             EXPECT_EQ(First(c.request).Get(COVAllianceEvent::kFirst),
                       g_alliances.empty() ? 0u : g_alliances.front()->id.number);
+        }
         EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
         EXPECT_EQ(window->mode, 0);
     }
@@ -661,8 +662,9 @@ TEST_F(DiplomacyActionTest, TheWarConfirmationListsTheCostAndItsReasonsInOrder) 
     reasons.clear();
     const int32_t free = window->WarStabilityCost(&reasons);
     EXPECT_EQ(free, pause ? 5 : 0);
-    if (!pause)
+    if (!pause) {
         EXPECT_EQ(window->ConfirmBody().find(Text("AWDWLS").substr(0, 6)), std::string::npos);
+    }
 }
 
 // The faith costs the war as the war costs it when declared: shared by

@@ -187,8 +187,9 @@ TEST_F(GameEndTest, ThresholdsEndAVictoryGameAndADeathmatchOnce) {
             owner.m_ownedProvinces.AddTail(id);
         const auto sent = Queued(EVT_UNNAMED_303);
         ASSERT_EQ(sent.size(), c.ends ? 1u : 0u);
-        if (c.ends)
+        if (c.ends) {
             EXPECT_EQ(Read<int32_t>(sent[0].first, 20), static_cast<int32_t>(high));
+        }
     }
     (void)low;
 }

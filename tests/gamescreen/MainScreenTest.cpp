@@ -133,14 +133,16 @@ TEST_F(MainScreenTest, WindowSwitchFollowsTheSelectionAndTheMapMode) {
         screen->SetStatusText("title", "text");
         screen->ShowInfoWindow(c.id);
         EXPECT_EQ(screen->activeWindow, c.shown);
-        if (c.mapMode == 10)
+        if (c.mapMode == 10) {
             EXPECT_EQ(g_mapMode, 1) << "the empty panel colours the map plainly again";
+        }
         EXPECT_EQ(!screen->selection.IsEmpty(), c.selected && c.selectionKept);
         EXPECT_EQ(army->selected, c.selected && c.selectionKept);
         // The empty panel clears the status lines; a window shown in its
         // place (the foreign province window in mode 3) writes its own.
-        if (c.id == WINDOW_NONE && c.shown == WINDOW_NONE)
+        if (c.id == WINDOW_NONE && c.shown == WINDOW_NONE) {
             EXPECT_STREQ(screen->caption1, "");
+        }
         // Quick save and load stay parked whatever is shown.
         for (int32_t parked : {71, 72}) {
             EXPECT_EQ(screen->Button(parked).x, 10000);
@@ -252,8 +254,9 @@ TEST_F(MainScreenTest, PickCodesAtKnownPoints) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(screen->PickAt(c.at.x, c.at.y), c.code);
-        if (c.province >= 0)
+        if (c.province >= 0) {
             EXPECT_EQ(screen->pickedProvince, c.province);
+        }
     }
     screen->PickAt(armyAt.x, armyAt.y);
     EXPECT_EQ(screen->pickedUnit, army);
@@ -504,8 +507,9 @@ TEST_F(MainScreenTest, ProvinceClicksOpenTheWindowOfTheMapMode) {
         g_mapMode = 1;
         EXPECT_EQ(screen->activeWindow, c.window);
         EXPECT_EQ(g_selectedProvince, c.province);
-        if (c.mapMode != 3)
+        if (c.mapMode != 3) {
             EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{kSoundProvince});
+        }
     }
 }
 

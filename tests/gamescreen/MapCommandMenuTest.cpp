@@ -290,8 +290,10 @@ TEST_F(MapCommandMenuTest, EveryPlaceAndPickKindHasItsMenu) {
             row.setUp();
         const std::unique_ptr<CMapMenu> menu = row.make();
         // No entries, no menu; the country lists open even when empty.
-        if (row.name.rfind("country window", 0) != 0 && row.name.rfind("diplomacy window", 0) != 0)
+        if (row.name.rfind("country window", 0) != 0 &&
+            row.name.rfind("diplomacy window", 0) != 0) {
             EXPECT_EQ(menu != nullptr, !row.lines.empty());
+        }
         EXPECT_EQ(Lines(menu.get()), row.lines);
         if (row.check)
             row.check();

@@ -174,8 +174,9 @@ TEST_F(MapSymbolsTest, ThePlayersNationalProvincesAreMarked) {
     const int32_t foreignCapital =
         CountryOfNumber(g_provinces[kForeign].GetOwnerNumber())->GetCapitalId();
     if (!g_provinces[static_cast<size_t>(foreignCapital)].IsInOwnProvinceSet(
-            static_cast<int32_t>(m_player)))
+            static_cast<int32_t>(m_player))) {
         EXPECT_EQ(ChangedAround(kMapShowNational, Centre(foreignCapital)), 0);
+    }
 }
 
 TEST_F(MapSymbolsTest, CapitalsShowTheirShieldsAndThePlayersTreatyMarks) {

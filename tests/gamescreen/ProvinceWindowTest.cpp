@@ -234,8 +234,9 @@ TEST_F(ProvinceWindowTest, ASettlementShowsItsStageOnBuilding63) {
     for (const Case c : {Case{200.0f, -1}, Case{699.0f, -1}, Case{700.0f, 4}, Case{4999.0f, 4}}) {
         city.SetPopulation(c.population);
         const int32_t frame = CProvinceWindow::SettlementFrame(city);
-        if (c.frame >= 0)
+        if (c.frame >= 0) {
             EXPECT_EQ(frame, c.frame) << c.population;
+        }
         EXPECT_GE(frame, 0);
         EXPECT_LE(frame, 10);
     }
@@ -277,8 +278,9 @@ TEST_F(ProvinceWindowTest, AColonyAndATradingPostHaveOnlyTheirBuildings) {
             if (at.x < 0)
                 continue;
             // A building that is not live has no rollover line.
-            if (!live)
+            if (!live) {
                 EXPECT_NE(Info(at), Text(button == 24 ? "PIWBUILDMANUFACTORYERR2" : "PIWPROVINFO"));
+            }
         }
     }
 }

@@ -153,8 +153,9 @@ TEST_F(ScreenCommandsTest, EveryButtonIdHasItsEffectAndTheOthersNone) {
         EXPECT_EQ(screen->GetMapMarkers()->GetKind(), want.marker);
         EXPECT_EQ(g_zoomShift, want.zoom);
         EXPECT_EQ(recorder.Types(), want.requests);
-        if (want.posted)
+        if (want.posted) {
             EXPECT_EQ(PostedTypes(), *want.posted);
+        }
         CAreYouSureDialog* dialog = screen->GetConfirmDialog();
         EXPECT_EQ(dialog ? dialog->m_kind : -1, want.confirmKind);
         EXPECT_EQ(g_yearBookOpen != 0, want.bookOpen);

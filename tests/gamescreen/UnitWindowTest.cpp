@@ -819,8 +819,9 @@ TEST_F(RecruitmentTest, TheBuildButtonTellsTheFirstReasonInOrder) {
     const std::string expected = allowed ? FormatDataText(g_textDatabase.GetText("PURCHASEBAR_I1"),
                                                           {screen->GetConscriptionCenterCost()})
                                          : std::string();
-    if (allowed)
+    if (allowed) {
         EXPECT_EQ(title, expected);
+    }
     EXPECT_STREQ(window.GetRolloverDescription(x, y), g_textDatabase.GetText("PURCHASEBAR_D"));
     EXPECT_STREQ(window.GetRolloverInfo(kWindowX + 26 + 5, kWindowY + 40 + 5),
                  g_textDatabase.GetText("PURCHASEINF"));

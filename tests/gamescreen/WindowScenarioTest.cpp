@@ -169,10 +169,12 @@ protected:
         const std::string missing = Text("NO_SUCH_KEY_AT_ALL");
         for (int32_t py = kWindowY; py < kWindowY + window.GetHeight(); py += 2)
             for (int32_t px = kWindowX; px < kWindowX + window.GetWidth(); px += 2) {
-                if (const char* info = window.GetRolloverInfo(px, py))
+                if (const char* info = window.GetRolloverInfo(px, py)) {
                     ASSERT_NE(std::string(info), missing) << px << "," << py;
-                if (const char* description = window.GetRolloverDescription(px, py))
+                }
+                if (const char* description = window.GetRolloverDescription(px, py)) {
                     ASSERT_NE(std::string(description), missing) << px << "," << py;
+                }
             }
     }
 
@@ -401,8 +403,10 @@ TEST_F(WindowScenarioTest, AControllerWithoutACountryIsNotForeignAndSaysNothing)
             const std::string prefix = controlledBy.substr(0, controlledBy.find('%'));
             for (int32_t py = kWindowY; py < kWindowY + foreign.GetHeight(); py += 2)
                 for (int32_t px = kWindowX; px < kWindowX + foreign.GetWidth(); px += 2)
-                    if (const char* info = foreign.GetRolloverInfo(px, py); info && !prefix.empty())
+                    if (const char* info = foreign.GetRolloverInfo(px, py);
+                        info && !prefix.empty()) {
                         ASSERT_NE(std::string(info).rfind(prefix, 0), 0u) << px << "," << py;
+                    }
         }
         p.SetControllerField(controller);
     }

@@ -216,9 +216,10 @@ TEST_F(DemoScenarioStartTest, EveryNationKnowsItsRegionsAndItsNeighboursCapitals
                 near.insert(p->GetOwner());
         }
         for (CCountry* other : near)
-            if (other != country && other->m_capital > 0)
+            if (other != country && other->m_capital > 0) {
                 EXPECT_NE(GetProvince(other->m_capital)->discoveredBy[number], 0)
                     << "the capital of " << other->GetTag();
+            }
         EXPECT_GE(known, 20) << "a nation sees more than its own corner";
     }
 }

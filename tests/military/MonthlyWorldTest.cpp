@@ -236,10 +236,11 @@ TEST_F(MonthlyWorldTest, TheMonthBreaksUpACountryTheRebelsHoldAndANationRises) {
     // Broken up: what the rebels held of it is its own again.
     for (size_t i = 1; i < provinces.size(); ++i)
         if (GetProvince(provinces[i])->GetOwnerNumber() ==
-            static_cast<int32_t>(country->GetNumber()))
+            static_cast<int32_t>(country->GetNumber())) {
             EXPECT_EQ(GetProvince(provinces[i])->GetControllerNumber(),
                       static_cast<int32_t>(country->GetNumber()))
                 << provinces[i];
+        }
 }
 
 // The capitals' distances are known from the game's start, and follow a
@@ -278,8 +279,9 @@ TEST_F(MonthlyWorldTest, CapitalDistancesAndDynamismAreKeptFromTheStartAndEachMo
     second.m_capital = elsewhere;
     first.m_dynamism = -5;
     RunToTheNextMonth();
-    if (elsewhere != 0)
+    if (elsewhere != 0) {
         EXPECT_FLOAT_EQ(first.m_capitalDistances[second.GetNumber()], expected(first, second));
+    }
     EXPECT_EQ(first.m_dynamism, dynamism(first));
 }
 

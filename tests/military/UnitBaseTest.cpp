@@ -426,13 +426,15 @@ TEST_F(UnitBaseTest, EachStateAnswersItsOwnMessagesAndDropsTheRest) {
         const bool hadPath = !army->IsPathEmpty();
         const int answer = army->HandleMessage(message);
         EXPECT_EQ(answer != EVENT_NOT_HANDLED, c.handled);
-        if (c.type == EVT_UNITLOSSES)
+        if (c.type == EVT_UNITLOSSES) {
             EXPECT_EQ(army->GetStrength(2) < 1000.0f, c.handled);
+        }
         if (c.type == EVT_UNITMOVECANCEL) {
             EXPECT_EQ(army->IsPathEmpty(), c.handled || !hadPath);
         }
-        if (!c.handled)
+        if (!c.handled) {
             EXPECT_EQ(army->GetState(), before);
+        }
     }
 }
 

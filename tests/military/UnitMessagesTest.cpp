@@ -435,8 +435,9 @@ TEST_F(UnitMessagesTest, AFleetIsRaisedOnlyAtSeaOrInAWalledPort) {
         EXPECT_EQ(Fleet(country, EVT_CREATE_FLEET, given, {2, 0, 0}, c.province), EVENT_CONSUMED);
         EXPECT_EQ(UnitOf(built) != nullptr, c.made);
         EXPECT_EQ(UnitOf(given) != nullptr, c.made);
-        if (c.made)
+        if (c.made) {
             EXPECT_EQ(UnitOf(built)->GetLocation(), c.province);
+        }
     }
 }
 

@@ -221,9 +221,10 @@ TEST_F(UnitPlacementTest, SeveralListsChangedAtOnceAnswerAsTheWalk) {
         }
         for (int i = 0; i < 3; ++i)
             units[next(static_cast<uint32_t>(units.size()))]->SetLocation(place());
-        if (round % 2 == 0)
+        if (round % 2 == 0) {
             for (int32_t at : places)
                 EXPECT_EQ(In(at), Walked(at)) << at << " in round " << round;
+        }
     }
 }
 

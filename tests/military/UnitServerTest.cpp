@@ -486,9 +486,10 @@ TEST_F(UnitServerTest, ARetreatAboardAFleetGivenANewWayStartsWhereTheFleetsWayEn
     Order(fleet, 1303, 1);
     ASSERT_EQ(Path(fleet), (std::vector<int32_t>{1302, 1303}));
     const std::vector<int32_t> path = Path(army);
-    if (!path.empty())
+    if (!path.empty()) {
         EXPECT_TRUE(GetProvince(fleet.GetFinalDestination())->IsNeighbour(path.front()))
             << "the army's way starts at " << path.front();
+    }
 }
 
 // An army aboard that retreats toward the coast beside its fleet has its way

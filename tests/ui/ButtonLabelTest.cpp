@@ -58,8 +58,9 @@ TEST(ButtonLabelTest, EachFrameGetsTheTextCentredInItsColour) {
         // Centred on the quarter's middle (the shadow adds a pixel right).
         EXPECT_NEAR((own.left + own.right) / 2.0, from + 60, 2.0) << frame;
         for (uint16_t other : {white, orange, grey})
-            if (other != colours[frame])
+            if (other != colours[frame]) {
                 EXPECT_EQ(ColourExtent(*button.image, other, from, from + 120).count, 0) << frame;
+            }
     }
 }
 

@@ -286,8 +286,9 @@ TEST(GeneratedButtonsTest, AllNinetyNineButtonsLoadAndEveryIdIsFound) {
         ASSERT_NE(button, nullptr) << GetInterfaceButtonName(id);
         EXPECT_EQ(button->GetId(), id);
         EXPECT_FALSE(button->upper.empty()) << id;
-        if (!button->IsTextButton())
+        if (!button->IsTextButton()) {
             EXPECT_GT(button->GetWidth(), 0) << id;
+        }
         ++found;
     }
     EXPECT_EQ(found, 99);

@@ -91,8 +91,9 @@ TEST_F(YearBookDemoPagesTest, EveryPageShowsTheDemoWorld) {
                 EXPECT_GT(table->GetRow(r)->GetCellCount(), 0) << n;
             if (table->HasTotals()) {
                 ASSERT_TRUE(table->GetTotalsRow()) << n;
-                if (table->GetRowCount() > 0)
+                if (table->GetRowCount() > 0) {
                     EXPECT_EQ(table->GetTotalsRow()->GetCellCount(), table->GetColumnCount()) << n;
+                }
             }
         }
         const std::vector<std::string> rows = table ? Rows(*table) : std::vector<std::string>{};
@@ -128,8 +129,9 @@ TEST_F(YearBookDemoPagesTest, EveryPageShowsTheDemoWorld) {
         case 15:
         case 28:
             EXPECT_EQ(rows.size(), 6u);
-            if (n == 28)
+            if (n == 28) {
                 EXPECT_EQ(rows[0], "|1650|1200|450|0") << "infantry: battles and attrition";
+            }
             break;
         case 16:
             EXPECT_EQ(rows.size(), 2u);

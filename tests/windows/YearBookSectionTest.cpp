@@ -145,8 +145,9 @@ TEST_F(YearBookSectionTest, KeptGraphPagesFollowEveryChangeOfTheirSeries) {
     const auto printed = [this](bool deeper, bool afresh) {
         CNodeRef<CDataNode> section(WriteYearBookSection());
         CDataNode* node = afresh ? section->Clone() : section.Get();
-        if (afresh)
+        if (afresh) {
             EXPECT_EQ(node->AsSavedBlock(), nullptr);
+        }
         if (!deeper)
             return afresh ? Print(node) : Print(section.Detach());
         auto* block = new CDataBlock;

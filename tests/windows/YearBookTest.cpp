@@ -148,8 +148,9 @@ TEST(GraphSeriesTest, ReadKeepsNumbersAndStopsAtAnythingElse) {
         for (size_t i = 0; i < c.values.size(); ++i)
             EXPECT_EQ(series.GetValue(static_cast<int32_t>(i)), c.values[i]) << c.text;
         EXPECT_EQ(series.GetMaximum(), c.maximum) << c.text;
-        if (c.result == FIELD_ERROR) // the stray word is left for the block around
+        if (c.result == FIELD_ERROR) { // the stray word is left for the block around
             EXPECT_STREQ(reader.GetTokenFile()->Peek()->text, "six");
+        }
     }
 
     CYearBookGraphSeries full(0, "ENG");
