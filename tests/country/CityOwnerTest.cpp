@@ -24,8 +24,10 @@ const char* const kWorks = "city = { population = 900 location = 12 running = ba
 class CityOwnerTest : public test::SaveBlockTest {
 protected:
     void TearDown() override {
-        GetProvince(12)->SetCity(nullptr);
-        GetProvince(1400)->SetCity(nullptr);
+        // Owners as well as cities: the suites after this one find the
+        // provinces as a new game does.
+        GetProvince(12)->ResetForGame();
+        GetProvince(1400)->ResetForGame();
         DeleteAllCountries();
         SaveBlockTest::TearDown();
     }

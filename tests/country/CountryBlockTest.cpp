@@ -41,11 +41,11 @@ protected:
     void TearDown() override {
         reader.Close();
         DeleteAllCountries();
+        // The blocks read gave these provinces owners, cities and trading
+        // posts: the suites after this one find them as a new game does.
         for (int id : {5, 6, 7, 8})
-            if (CProvince* province = GetProvince(id)) {
-                province->SetCity(nullptr);
-                province->SetTradingPost(nullptr);
-            }
+            if (CProvince* province = GetProvince(id))
+                province->ResetForGame();
         g_countryController.fill(0);
         g_config.reset();
         g_scenarioInfo.reset();

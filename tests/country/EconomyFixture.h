@@ -30,6 +30,7 @@ protected:
         g_fantasyMode = 0;
         ClearBuildingCostClasses();
         s_religions.fill(-1);
+        m_stateReligionOf = g_scenarioSteps.stateReligionOf;
         g_scenarioSteps.stateReligionOf = [](int32_t number) {
             return number >= 0 && number < 99 ? s_religions[static_cast<size_t>(number)] : -1;
         };
@@ -40,7 +41,8 @@ protected:
     void TearDown() override {
         reader.Close();
         DeleteAllCountries();
-        g_scenarioSteps.stateReligionOf = nullptr;
+        // The countries' own answer, filled at start-up, for the suites after.
+        g_scenarioSteps.stateReligionOf = m_stateReligionOf;
         g_config.reset();
         g_fantasyMode = 0;
         ClearBuildingCostClasses();
@@ -82,6 +84,7 @@ protected:
     }
 
     static inline std::array<int32_t, 99> s_religions{};
+    decltype(g_scenarioSteps.stateReligionOf) m_stateReligionOf = nullptr;
 };
 
 } // namespace test

@@ -20,6 +20,7 @@
 #include "engine/Pixel.h"
 #include "tests/TestSupport.h"
 #include "tests/engine/ImageTestSupport.h"
+#include "tests/world/ProvinceTableFixture.h"
 #include "world/Map.h"
 #include "world/MapModes.h"
 #include "world/MapRender.h"
@@ -78,6 +79,9 @@ protected:
     void TearDown() override {
         FreeMapData();
         g_screen.reset();
+        // The demo world's provinces, links and goods go: the suites after
+        // this one make their own.
+        test::ProvinceTableTest::ResetAll();
         for (int32_t id = 0; id < kProvinceRecords; ++id)
             g_provinces[static_cast<size_t>(id)].knownToPlayer = 0;
         g_incGrid.ResetFog();

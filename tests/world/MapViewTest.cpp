@@ -12,6 +12,7 @@
 #include "net/InputEvent.h"
 #include "net/MousePosition.h"
 #include "platform/EventPump.h"
+#include "tests/world/ProvinceTableFixture.h"
 #include "world/Goods.h"
 #include "world/Map.h"
 #include "world/MapModes.h"
@@ -44,6 +45,9 @@ protected:
         g_zoomShift = 0;
         g_selectedProvince = 0;
         g_provinces[20].terrain = 0;
+        // The month's message runs every province's monthly work (winter
+        // among it): the suites after this one start from clean provinces.
+        test::ProvinceTableTest::ResetAll();
         FreeMapData();
         SetViewRect(0, 0, 800, 600);
         SetViewCentre(0, 0);

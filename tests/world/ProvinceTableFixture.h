@@ -42,6 +42,7 @@ public:
             province.ResetForGame();
             province.ClearNeighbours();
             province.box = {};
+            province.unitPosition = {};
             province.area = province.region = province.continent = 0;
             province.terrain = 0;
         }
