@@ -639,7 +639,7 @@ bool CAIRelationAgent::AnswerPeaceOffer(const ObjectId& offerId) {
                         continue;
                     const int32_t controller = province->GetControllerNumber();
                     occupied = occupied || (controller != province->GetOwnerNumber() &&
-                                            controller != static_cast<int32_t>(kRebelCountry));
+                                            controller != kRebelCountry);
                 }
                 if (!occupied)
                     return true;

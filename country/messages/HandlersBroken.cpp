@@ -89,7 +89,7 @@ int CCountry::OnCountryBroken(COVEvent&) {
         if (!province)
             continue;
         const int32_t controller = province->GetControllerNumber();
-        if (controller == static_cast<int32_t>(kRebelCountry) || id == GetCapitalId()) {
+        if (controller == kRebelCountry || id == GetCapitalId()) {
             province->SetController(this);
         } else if (controller != self && IsOrdinaryCountry(controller)) {
             if (CCountry* occupier = CountryOfNumber(controller))

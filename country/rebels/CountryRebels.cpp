@@ -57,7 +57,7 @@ template <class Item> std::vector<Item> Items(const TListBase<Item>& list) {
 
 bool HeldByRebels(int32_t provinceId) {
     const CProvince* province = GetProvince(provinceId);
-    return province && province->GetControllerNumber() == static_cast<int32_t>(kRebelCountry);
+    return province && province->GetControllerNumber() == kRebelCountry;
 }
 
 bool IsRebelOrOutlaw(int64_t number) {

@@ -6,11 +6,9 @@
 #include <string>
 
 #include "engine/ObjectId.h"
+#include "world/ProvinceWork.h" // kRebelCountry, the rebels' country number
 
 class CProvince;
-
-// The rebels' country number; a province it controls is held by rebels.
-constexpr uint32_t kRebelCountry = 98;
 
 // The text of a scandal kind (0..4: "SCANDALTYPESEX", "SCANDALTYPEMONEY",
 // "SCANDALTYPEFAMILY", "SCANDALTYPECORRUPTION", "SCANDALTYPEBETRAYAL");

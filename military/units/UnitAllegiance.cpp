@@ -70,7 +70,7 @@ void SetUnitOwner(CUnit& unit, CCountry& country) {
 // province are disbanded; one in a battle or a siege leaves it (its side
 // finishes when it was the last).
 void DisbandRebelsIn(int32_t province) {
-    CCountry* rebels = CountryOfNumber(static_cast<int32_t>(kRebelCountry));
+    CCountry* rebels = CountryOfNumber(kRebelCountry);
     if (!rebels || !IsHost())
         return;
     std::vector<CUnit*> standing;

@@ -262,7 +262,7 @@ class AnnexTest : public RebelUnitsTest {
 protected:
     void SetUp() override {
         RebelUnitsTest::SetUp();
-        for (uint32_t number : {kRebelCountry, 3u, 4u, 5u, 6u})
+        for (uint32_t number : {uint32_t{kRebelCountry}, 3u, 4u, 5u, 6u})
             Country(number);
         us = &Country(1);
         them = &Country(2);
