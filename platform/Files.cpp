@@ -188,7 +188,7 @@ std::string ResolveLocked(std::string_view gamePath) {
 void SplitListed(const std::string& path, std::string& folder, std::string& name) {
     SplitResolved(path, folder, name);
     if (folder.empty() && !path.empty() && path.front() == '/')
-        folder = "/";
+        folder.assign(1, '/');
 }
 
 // The listing without the entry of the name; the others keep their order.

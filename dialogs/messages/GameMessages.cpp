@@ -59,9 +59,8 @@ std::string TextOf(int32_t type, bool asBox) {
         out = g_textDatabase.GetText(Key(type, "_HEADER"));
         out += ';';
         out += g_textDatabase.GetText(Key(type, "_1"));
-        for (int line = 2; line <= 6; ++line) {
-            const std::string text =
-                g_textDatabase.GetText(Key(type, ("_" + std::to_string(line)).c_str()));
+        for (const char* suffix : {"_2", "_3", "_4", "_5", "_6"}) {
+            const std::string text = g_textDatabase.GetText(Key(type, suffix));
             if (text.empty())
                 break;
             out += ';';

@@ -146,8 +146,9 @@ std::string BuildBriefingText(const std::string& key) {
     std::string body = JoinPieces(key, 4);
     switch (g_gameType) {
     case 2:
-        body += ";" + Text("SCENARIO_F1INFO") + "\n \n" + Text("SCENARIO_DEATHMATCH_INFO1") +
-                "\n \n" + Text("SCENARIO_DEATHMATCH_INFO2");
+        body += ';';
+        body += Text("SCENARIO_F1INFO") + "\n \n" + Text("SCENARIO_DEATHMATCH_INFO1") + "\n \n" +
+                Text("SCENARIO_DEATHMATCH_INFO2");
         return Formatted(body, {g_deathmatchValue});
     case 3: {
         body += "\n;" + Text("SCENARIO_F1INFO") + "\n" + Text("SCENARIOMISS_5");
@@ -160,7 +161,8 @@ std::string BuildBriefingText(const std::string& key) {
         return Formatted(body, {lines});
     }
     default:
-        body += ";" + Text("SCENARIO_STANDSUP_INFO1") + "\n\n";
+        body += ';';
+        body += Text("SCENARIO_STANDSUP_INFO1") + "\n\n";
         if (OptionOn(ConfigOffset::kMissions))
             body += Text("SCENARIO_STANDSUP_MISSION") + "\n\n";
         if (OptionOn(ConfigOffset::kBaseVictoryPoints))

@@ -66,7 +66,7 @@ TEST_F(DemoHeraldryTest, EveryTagHasItsShieldsAndFlagAndNoTwoShareArms) {
     for (const Kind& kind : kinds) {
         CPalette palette;
         ASSERT_TRUE(palette.LoadPalette(kind.palette)) << kind.palette;
-        std::set<std::vector<uint8_t>> arms;
+        std::set<std::string> arms; // the first frames' bytes
         std::set<std::string> withBaf = tags;
         if (!kind.flag)
             withBaf.insert("BAF");
@@ -78,7 +78,8 @@ TEST_F(DemoHeraldryTest, EveryTagHasItsShieldsAndFlagAndNoTwoShareArms) {
             EXPECT_EQ(picture.width, kind.frames * kind.width) << path;
             EXPECT_EQ(picture.height, kind.height) << path;
             EXPECT_TRUE(UsesOnlyColoursOf(picture, palette)) << path;
-            arms.insert(FirstFrame(picture, kind.frames));
+            const std::vector<uint8_t> frame = FirstFrame(picture, kind.frames);
+            arms.emplace(frame.begin(), frame.end());
         }
         EXPECT_EQ(arms.size(), withBaf.size()) << kind.before << ": two tags share arms";
     }

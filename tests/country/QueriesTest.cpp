@@ -106,7 +106,7 @@ protected:
     // Every existing country has discovered every used province.
     static void DiscoverAll() {
         for (int32_t id : kUsedProvinces)
-            GetProvince(id)->discoveredBy.fill(1);
+            g_provinces[static_cast<size_t>(id)].discoveredBy.fill(1);
     }
 
     static CProvince& Own(CCountry& country, int32_t id) {

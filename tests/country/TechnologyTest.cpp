@@ -10,6 +10,7 @@
 #include "country/economy/Technology.h"
 #include "country/records/StartupTables.h"
 #include "data/Keywords.h"
+#include "engine/Format.h"
 #include "tests/country/EconomyFixture.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
@@ -23,8 +24,7 @@ protected:
     template <class Cells> std::string Table(int rows, Cells cells) {
         std::string text = "level;year;values\r\n";
         for (int i = 0; i < rows; ++i)
-            text += "L" + std::to_string(i) + ";" + std::to_string(1400 + 10 * i) + ";" + cells(i) +
-                    "\r\n";
+            text += FormatText("L%d;%d;", i, 1400 + 10 * i) + cells(i) + "\r\n";
         return text;
     }
 

@@ -590,7 +590,8 @@ TEST_F(EventWorldTest, TheAmountsComeFromRAndTheWorld) {
     ASSERT_TRUE(goods->IsAnswered());
     EXPECT_EQ(goods->values[1], 32);
     EXPECT_EQ(goods->values[0], static_cast<int32_t>(GetProvince(32)->GetTotalIncome()));
-    EXPECT_EQ(goods->effectArgs[0], "+" + std::to_string(goods->values[0]) + "$");
+    const std::string gift = std::to_string(goods->values[0]);
+    EXPECT_EQ(goods->effectArgs[0], "+" + gift + "$");
 
     // The fleet of 8 ships loses (4 mod 100 + 10) percent, whole ships.
     auto storm = Prepared(31, 4);

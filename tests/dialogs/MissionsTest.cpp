@@ -766,7 +766,7 @@ TEST_F(MissionsTest, ACountryWithThreeMissionsSavesLoadsAndSavesTheSameBytes) {
     DeleteAllCountries();
     // A game read afresh knows only what its file says.
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
-        P(id).discoveredBy.fill(0);
+        g_provinces[static_cast<size_t>(id)].discoveredBy.fill(0);
     CCountry& again = Make(kEng);
     reader.Close();
     OpenText(first);

@@ -83,8 +83,8 @@ protected:
         EXPECT_NE(at, std::string::npos);
         if (at == std::string::npos)
             return nullptr;
-        scenario.replace(at, demoScript.size(),
-                         "\"" + (m_folder.Path() / "script.csv").string() + "\"");
+        const std::string script = (m_folder.Path() / "script.csv").string();
+        scenario.replace(at, demoScript.size(), "\"" + script + "\"");
         m_folder.WriteFile("tutorial.ovg", scenario);
         g_scenario = std::make_unique<CScenario>((m_folder.Path() / "tutorial.ovg").string(), 7);
         auto* screen = dynamic_cast<CTutorialScreen*>(g_mainScreen);

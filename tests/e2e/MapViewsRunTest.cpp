@@ -80,7 +80,7 @@ TEST(ProgramMapViews, TheKnownWorldAtThreeZoomsInThreeModes) {
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     ASSERT_GE(run.IndexOf("scenario started scenarios\\world_1492.ovg running"), 0) << run.Stderr();
 
-    std::set<std::vector<uint8_t>> seen;
+    std::set<std::string> seen; // the views' bytes
     for (const std::string& name : names) {
         const e2e::Picture shot = e2e::ReadPicture(run.PathOf(name + ".bmp").string());
         ASSERT_EQ(shot.width, 800) << name << run.Stderr();
@@ -88,7 +88,8 @@ TEST(ProgramMapViews, TheKnownWorldAtThreeZoomsInThreeModes) {
         const e2e::Picture piece =
             e2e::CropAndShrink(shot, kLeft, kTop, kLeft + kWidth, kTop + kHeight, 1);
         // Every zoom and mode draws a view of its own.
-        EXPECT_TRUE(seen.insert(piece.rgb).second) << name << " repeats an earlier view";
+        EXPECT_TRUE(seen.emplace(piece.rgb.begin(), piece.rgb.end()).second)
+            << name << " repeats an earlier view";
         EXPECT_EQ(e2e::PlaceholderPixels(piece), 0) << name;
         e2e::ExpectGolden(piece, name);
     }

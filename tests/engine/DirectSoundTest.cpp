@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Format.h"
 #include "engine/Random.h"
 #include "tests/TestSupport.h"
 #include "tests/engine/DirectSoundSupport.h"
@@ -198,7 +199,7 @@ TEST_F(DirectSoundTest, SettersClampTheirValues) {
 // The interface click of slot 0 follows the effects' volume with the rest.
 TEST_F(DirectSoundTest, MasterVolumeReachesEverySlotTheClickToo) {
     for (uint32_t id = 0; id < 3; ++id)
-        ASSERT_TRUE(sound.LoadSound(id, Write("s" + std::to_string(id) + ".wav", MonoWav(50)), 0));
+        ASSERT_TRUE(sound.LoadSound(id, Write(FormatText("s%u.wav", id), MonoWav(50)), 0));
     audio::ClearRecordedCalls();
     sound.SetMasterVolume(255);
     std::vector<std::string> expected = {"SetVolume " + std::to_string(sound.Buffer(2, 0)) + " 0",

@@ -93,6 +93,7 @@ TEST(FormatTest, DataTextWithOptionsKeepsUnfilledConversionsAndStaysBounded) {
         EXPECT_EQ(FormatDataText(c.format, c.args, keep), c.expected) << c.format;
 
     const std::string longText(3000, 'y');
+    const std::string longHead = longText.substr(0, 2046);
     struct Bound {
         std::string format;
         std::vector<FormatArg> args;
@@ -100,7 +101,7 @@ TEST(FormatTest, DataTextWithOptionsKeepsUnfilledConversionsAndStaysBounded) {
         std::string expected;
     };
     const Bound bounds[] = {
-        {"[%s]", {longText}, 2047, "[" + longText.substr(0, 2046)},
+        {"[%s]", {longText}, 2047, "[" + longHead},
         {std::string(3000, 'z'), {}, 100, std::string(100, 'z')},
         {"%999d%999d%999d", {1, 2, 3}, 10, std::string(10, ' ')},
         {"short %d", {4}, 100, "short 4"},

@@ -142,7 +142,8 @@ TEST_F(CountryWindowTest, TheRankCountsTheCountriesAhead) {
                                            [](CCountry* c) { return c && c != g_mainScreen; }));
     EXPECT_EQ(CCountryWindow::RankOf(*screen), 1 + ahead);
     Open();
-    EXPECT_EQ(window->rankText, "#" + std::to_string(1 + ahead));
+    const std::string rank = std::to_string(1 + ahead);
+    EXPECT_EQ(window->rankText, "#" + rank);
     EXPECT_EQ(window->rankSmall, window->rankText.size() >= 4);
     // Game type 2 ranks by provinces owned.
     g_gameType = 2;

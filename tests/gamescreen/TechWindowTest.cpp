@@ -148,8 +148,9 @@ TEST_F(TechWindowTest, TheResearchLineAndTheUpkeepFollowTrackAndSlider) {
     land.SetLevel(0);
     CTechWindow* window = Open(kLandWindow);
     ASSERT_TRUE(land.CanAdvance());
-    EXPECT_EQ(window->ResearchLine(), "(" + std::to_string(land.GetValue()) + "$ / " +
-                                          std::to_string(land.GetNextLevelCost()) + "$)");
+    const std::string value = std::to_string(land.GetValue());
+    EXPECT_EQ(window->ResearchLine(),
+              "(" + value + "$ / " + std::to_string(land.GetNextLevelCost()) + "$)");
     land.SetLevel(land.GetHighestLevel());
     EXPECT_FALSE(land.CanAdvance());
     EXPECT_EQ(window->ResearchLine(), "---");

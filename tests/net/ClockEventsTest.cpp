@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Config.h"
+#include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
 #include "net/Receivers.h"
@@ -230,10 +231,8 @@ TEST_F(ClockTest, TheMonthsFirstDayEndsBeforeTheMonthIsNoted) {
     static std::string order;
     order.clear();
     const ClockHooks saved = g_clockHooks;
-    g_clockHooks.dayEnding = [](const CDate& day) { order += "e" + std::to_string(day.day) + " "; };
-    g_clockHooks.monthBegun = [](const CDate& day) {
-        order += "m" + std::to_string(day.day) + " ";
-    };
+    g_clockHooks.dayEnding = [](const CDate& day) { order += FormatText("e%d ", day.day); };
+    g_clockHooks.monthBegun = [](const CDate& day) { order += FormatText("m%d ", day.day); };
     timer().currentDate = CDate(29, 3, 1600);
     timer().AdvanceDays(3);
     g_clockHooks = saved;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Date.h"
+#include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
@@ -211,8 +212,7 @@ TEST(Scheduler, DayMessageWaitsForTheTimedMessagesDueToday) {
         }
         int Execute() override {
             const int32_t day = GetDueDate().GetDayCount();
-            m_log += "p" + std::to_string(day - 100) + "@" +
-                     std::to_string(g_gameTimer->currentDate.GetDayCount() - 100);
+            m_log += FormatText("p%d@%d", day - 100, g_gameTimer->currentDate.GetDayCount() - 100);
             if (day < 103)
                 m_scheduler.Post(std::make_unique<CPhase>(day + 1, m_scheduler, m_log), false);
             return EVENT_NOT_HANDLED;

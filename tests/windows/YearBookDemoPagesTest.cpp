@@ -31,8 +31,11 @@ std::vector<std::string> Rows(CYearBookTablePage& page) {
     for (int32_t r = 0; r < page.GetRowCount(); ++r) {
         const CYearBookTableRow& row = *page.GetRow(r);
         std::string line;
-        for (int32_t c = 0; c < row.GetCellCount(); ++c)
-            line += (c ? "|" : "") + Shown(row, c);
+        for (int32_t c = 0; c < row.GetCellCount(); ++c) {
+            if (c)
+                line += '|';
+            line += Shown(row, c);
+        }
         rows.push_back(line);
     }
     return rows;

@@ -16,6 +16,7 @@
 
 #include "data/Keywords.h"
 #include "engine/Display.h"
+#include "engine/Format.h"
 #include "engine/GameState.h"
 #include "engine/ImageCache.h"
 #include "engine/MessagePump.h"
@@ -270,7 +271,7 @@ std::vector<std::string> DefinitionsAsRead(const std::vector<std::string>& files
         for (int32_t value :
              {sprite.frameCount, sprite.frameWidth, sprite.frame, sprite.originX, sprite.originY,
               sprite.speed, sprite.CSprite::speed, sprite.translucency, int32_t{sprite.onMapImage}})
-            line += " " + std::to_string(value);
+            line += FormatText(" %d", value);
         if (const CSharedImage* image = sprite.image)
             line += " kind " + std::to_string(image->kind) + " " +
                     std::to_string(image->translucency) + " " +

@@ -53,10 +53,9 @@ public:
 
     static Cells DefaultRow(int32_t id) {
         Cells cells;
-        for (std::string& cell : cells)
-            cell = "0";
+        cells.fill("0");
         cells[1] = std::to_string(id);
-        cells[2] = "P" + std::to_string(id);
+        cells[2] = "P" + cells[1];
         cells[3] = "land";
         cells[4] = "catholic";
         cells[15] = "GRAI";

@@ -561,11 +561,10 @@ void CYearBookWarsPage::Activate() {
     for (const auto& war : g_wars) {
         if (!war)
             continue;
-        std::string line = Text("EYRWAR") + " ";
-        line += JoinCountryNames(war->attackers ? war->attackers->participants : kNobody);
-        line += " " + Text("EYRALAGAINST") + " ";
-        line += JoinCountryNames(war->defenders ? war->defenders->participants : kNobody);
-        AddText(line);
+        AddText(Text("EYRWAR") + " " +
+                JoinCountryNames(war->attackers ? war->attackers->participants : kNobody) + " " +
+                Text("EYRALAGAINST") + " " +
+                JoinCountryNames(war->defenders ? war->defenders->participants : kNobody));
         AddLink("\n");
     }
 }
