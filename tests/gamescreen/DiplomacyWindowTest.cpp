@@ -1331,6 +1331,7 @@ TEST_F(DiplomacyWindowTest, TheListIsRebuiltOnlyWhenTheViewButtonsTakeTheEvent) 
     screen->ShowInfoWindow(WINDOW_DIPLOMACY);
     screen->DrawScreen(0);
     const CTextArea* before = window->countryPanel.get();
+    ASSERT_NE(dynamic_cast<const CAllianceStripPanel*>(before), nullptr);
     harness.Move(600, 300);
     harness.Frame();
     COVSimpleEvent refresh(EVT_REFRESHWINDOWS, ObjectId());
@@ -1339,7 +1340,10 @@ TEST_F(DiplomacyWindowTest, TheListIsRebuiltOnlyWhenTheViewButtonsTakeTheEvent) 
     CRadioButton* relations = window->viewSelector->Buttons()[1];
     harness.Click(relations->x + 4, relations->y + 4);
     EXPECT_EQ(window->GetView(), 1);
-    EXPECT_NE(window->countryPanel.get(), before);
+    // The relations' list is a plain text area made anew (the allocator may
+    // give it the alliances' panel's old address).
+    ASSERT_NE(window->countryPanel, nullptr);
+    EXPECT_EQ(dynamic_cast<const CAllianceStripPanel*>(window->countryPanel.get()), nullptr);
     EXPECT_EQ(g_mapMode, 6);
 }
 
