@@ -345,7 +345,8 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
         return false;
     if (SameProvince(to, goal))
         return true;
-    if (!IsDiscoveredBy(to, UnitCountry(unit)) && (IsWater(to) || !UnitCanExplore(unit)))
+    const int32_t country = UnitCountry(unit);
+    if (!IsDiscoveredBy(to, country) && (IsWater(to) || !UnitCanExplore(unit)))
         return false;
     if (from.searchMark && ShutByMark(goal, from, to))
         return false;
@@ -355,7 +356,7 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
         return false;
     if (!UnitCanEnter(unit, to))
         return false;
-    return !HasEnemyUnit(to, UnitCountry(unit));
+    return !HasEnemyUnit(to, country);
 }
 
 bool CAIArmyPlanPath::MarksOnEntry(const CProvince& province) const {
@@ -417,9 +418,10 @@ bool CAIArmyPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProv
     const bool trespassing = UnitTrespassing(unit);
     if (!trespassing && SymbolLevel(to) >= 1)
         return false;
-    if (IsDiscoveredBy(to, UnitCountry(unit)) && !UnitCanEnter(unit, to))
+    const int32_t country = UnitCountry(unit);
+    if (IsDiscoveredBy(to, country) && !UnitCanEnter(unit, to))
         return false;
-    return trespassing || !HasEnemyUnit(to, UnitCountry(unit));
+    return trespassing || !HasEnemyUnit(to, country);
 }
 
 bool CAIArmyPath::CanStepInto(const CUnit*, const CProvince&, const CProvince& from,
