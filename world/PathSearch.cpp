@@ -135,10 +135,14 @@ int32_t SymbolLevel(const CProvince& p) {
 bool HasFortress(const CProvince& p) {
     return g_pathSearchHooks.provinceHasFortress && g_pathSearchHooks.provinceHasFortress(p);
 }
+// The fortress `port` has opens on the sea zone `sea`.
+bool FortressSeaZoneIs(const CProvince& port, const CProvince& sea) {
+    return g_pathSearchHooks.fortressSeaZone &&
+           g_pathSearchHooks.fortressSeaZone(port) == sea.GetNumber();
+}
 // The fortress of `port` opens on the sea zone `sea`.
 bool FortressOpensOn(const CProvince& port, const CProvince& sea) {
-    return HasFortress(port) && g_pathSearchHooks.fortressSeaZone &&
-           g_pathSearchHooks.fortressSeaZone(port) == sea.GetNumber();
+    return HasFortress(port) && FortressSeaZoneIs(port, sea);
 }
 bool UnderSiege(const CProvince& p) {
     return g_pathSearchHooks.provinceUnderSiege && g_pathSearchHooks.provinceUnderSiege(p);
@@ -312,12 +316,15 @@ bool CFleetPath::CanEnter(const CUnit* unit, const CProvince&, const CProvince& 
                           const CProvince& to, const ProvinceNeighbour&) {
     if (!NotBackNorNowhere(from, to))
         return false;
-    if (HasFortress(from) && HasFortress(to))
+    // Each end's fortress is asked once.
+    const bool fortressFrom = HasFortress(from);
+    if (fortressFrom && HasFortress(to))
         return false;
     // The way first: the unit's own question asks the other layers, and
-    // most steps out of the sea lead to coasts no fortress opens on.
-    if (!(IsSeaZone(from) && IsSeaZone(to)) && !FortressOpensOn(from, to) &&
-        !FortressOpensOn(to, from))
+    // most steps out of the sea lead to coasts no fortress opens on. Where
+    // `from` has a fortress, `to` has none (above).
+    if (!(IsSeaZone(from) && IsSeaZone(to)) &&
+        !(fortressFrom ? FortressSeaZoneIs(from, to) : FortressOpensOn(to, from)))
         return false;
     return UnitCanEnter(unit, to);
 }
@@ -345,7 +352,8 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
         return false;
     if (SameProvince(to, goal))
         return true;
-    if (!IsDiscoveredBy(to, UnitCountry(unit)) && (IsWater(to) || !UnitCanExplore(unit)))
+    const int32_t country = UnitCountry(unit);
+    if (!IsDiscoveredBy(to, country) && (IsWater(to) || !UnitCanExplore(unit)))
         return false;
     if (from.searchMark && ShutByMark(goal, from, to))
         return false;
@@ -355,7 +363,7 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
         return false;
     if (!UnitCanEnter(unit, to))
         return false;
-    return !HasEnemyUnit(to, UnitCountry(unit));
+    return !HasEnemyUnit(to, country);
 }
 
 bool CAIArmyPlanPath::MarksOnEntry(const CProvince& province) const {
@@ -417,9 +425,10 @@ bool CAIArmyPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProv
     const bool trespassing = UnitTrespassing(unit);
     if (!trespassing && SymbolLevel(to) >= 1)
         return false;
-    if (IsDiscoveredBy(to, UnitCountry(unit)) && !UnitCanEnter(unit, to))
+    const int32_t country = UnitCountry(unit);
+    if (IsDiscoveredBy(to, country) && !UnitCanEnter(unit, to))
         return false;
-    return trespassing || !HasEnemyUnit(to, UnitCountry(unit));
+    return trespassing || !HasEnemyUnit(to, country);
 }
 
 bool CAIArmyPath::CanStepInto(const CUnit*, const CProvince&, const CProvince& from,

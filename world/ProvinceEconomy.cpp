@@ -52,12 +52,13 @@ int32_t CentreSeatOf(int32_t province) {
 int32_t CentreTotalOf(int32_t province) {
     return Hooks().centreTotalOf ? Hooks().centreTotalOf(province) : 0;
 }
-std::vector<EconomyUnit> UnitsIn(int32_t province) {
-    std::vector<EconomyUnit> units;
-    if (Hooks().unitsIn && province > 0)
-        Hooks().unitsIn(province, units);
-    return units;
+CUnitsStandingIn UnitsIn(int32_t province) {
+    return CUnitsStandingIn(province, province > 0);
 }
+
+// The list the first holder at a time fills (CUnitsStandingIn).
+std::vector<EconomyUnit> g_keptUnits;
+bool g_keptUnitsHeld = false;
 
 int32_t Truncate(float value) {
     return static_cast<int32_t>(value);
@@ -442,4 +443,19 @@ void UpdateCountryBlockades(CCountry& country) {
 
 std::string GetTradeShareDroppedText() {
     return Text("PIWTRADESHAREDRO");
+}
+
+CUnitsStandingIn::CUnitsStandingIn(int32_t province, bool ask)
+    : m_units(g_keptUnitsHeld ? &m_own : &g_keptUnits), m_kept(!g_keptUnitsHeld) {
+    if (m_kept) {
+        g_keptUnitsHeld = true;
+        g_keptUnits.clear();
+    }
+    if (ask && Hooks().unitsIn)
+        Hooks().unitsIn(province, *m_units);
+}
+
+CUnitsStandingIn::~CUnitsStandingIn() {
+    if (m_kept)
+        g_keptUnitsHeld = false;
 }

@@ -76,6 +76,30 @@ struct ProvinceEconomyHooks {
 // Constant-initialised (all null) before any registration runs.
 extern ProvinceEconomyHooks g_provinceEconomy;
 
+// The units standing in the province, as the unitsIn hook tells them (none
+// without the hook, or when asked not to ask). The blockades, the province
+// scores and the building checks ask for them often, and more often as the
+// fleets grow: the first holder at a time fills a list kept from one
+// question to the next, which keeps its room, so that the question
+// allocates nothing; a holder made while another lives (a question asked
+// inside another) fills a list of its own.
+class CUnitsStandingIn {
+public:
+    explicit CUnitsStandingIn(int32_t province, bool ask = true);
+    ~CUnitsStandingIn();
+    CUnitsStandingIn(const CUnitsStandingIn&) = delete;
+    CUnitsStandingIn& operator=(const CUnitsStandingIn&) = delete;
+
+    std::vector<EconomyUnit>::const_iterator begin() const { return m_units->begin(); }
+    std::vector<EconomyUnit>::const_iterator end() const { return m_units->end(); }
+    bool empty() const { return m_units->empty(); }
+
+private:
+    std::vector<EconomyUnit> m_own;
+    std::vector<EconomyUnit>* m_units;
+    bool m_kept;
+};
+
 // CProvince::UpdateBlockade of every province the country controls.
 void UpdateCountryBlockades(CCountry& country);
 // The text of "PIWTRADESHAREDRO".

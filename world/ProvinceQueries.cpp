@@ -52,11 +52,8 @@ bool IsHostile(int32_t country, int32_t other) {
     return g_provinceEconomy.isHostileTo && g_provinceEconomy.isHostileTo(country, other);
 }
 
-std::vector<EconomyUnit> UnitsIn(int32_t province) {
-    std::vector<EconomyUnit> units;
-    if (g_provinceEconomy.unitsIn)
-        g_provinceEconomy.unitsIn(province, units);
-    return units;
+CUnitsStandingIn UnitsIn(int32_t province) {
+    return CUnitsStandingIn(province);
 }
 
 // The province's own id range, or a coastal province beside one of it.

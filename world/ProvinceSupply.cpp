@@ -2,6 +2,9 @@
 // supplyLevel the number of supply sources reachable from it through the
 // provinces that let that country's supply pass.
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/Format.h"
@@ -152,6 +155,26 @@ std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
 }
 
+// A province's terms of the attrition or the supply, in the order they are
+// added: a few at most, and the sums are asked for every unit every month,
+// so they are kept in place rather than on the heap.
+template <class Term> class CTermList {
+public:
+    void push_back(const Term& term) {
+        if (m_count == m_terms.size()) {
+            std::fprintf(stderr, "CTermList: more than %zu terms\n", m_terms.size());
+            std::abort();
+        }
+        m_terms[m_count++] = term;
+    }
+    const Term* begin() const { return m_terms.data(); }
+    const Term* end() const { return m_terms.data() + m_count; }
+
+private:
+    std::array<Term, 8> m_terms{};
+    size_t m_count = 0;
+};
+
 std::string Formatted(const char* key, FormatArg value) {
     return FormatDataText(g_textDatabase.GetText(key), {value});
 }
@@ -162,10 +185,10 @@ struct AttritionTerm {
     int32_t value;
 };
 
-std::vector<AttritionTerm> AttritionTerms(const CProvince& p, int32_t country, bool fleet) {
+CTermList<AttritionTerm> AttritionTerms(const CProvince& p, int32_t country, bool fleet) {
     const int32_t landLevel =
         g_provinceControl.landLevelOf && country >= 0 ? g_provinceControl.landLevelOf(country) : 0;
-    std::vector<AttritionTerm> terms;
+    CTermList<AttritionTerm> terms;
     terms.push_back({"PROV_ATTRITION_2", kBaseAttrition - landLevel / kLandLevelsPerPoint});
     if (fleet) {
         if (!p.GetPort() || p.blockaded)
@@ -324,8 +347,8 @@ constexpr int32_t kPortNearSupply = -3;
 
 // The terms in the order the province window lists them. siege: the army
 // defends the province's besieged city and draws nothing from the land.
-std::vector<SupplyTerm> SupplyTerms(const CProvince& p, int32_t k, bool siege) {
-    std::vector<SupplyTerm> terms;
+CTermList<SupplyTerm> SupplyTerms(const CProvince& p, int32_t k, bool siege) {
+    CTermList<SupplyTerm> terms;
     if (!p.IsSea()) {
         const int32_t owner = p.GetOwnerNumber();
         const int32_t controller = p.GetControllerNumber();

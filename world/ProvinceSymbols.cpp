@@ -324,9 +324,7 @@ const CIdEntity* CProvince::FindHostileUnit(int32_t country) const {
     int32_t bestRank = std::numeric_limits<int32_t>::max();
     if (!g_provinceEconomy.unitsIn || !g_provinceControl.isHostileTo || country < 0)
         return nullptr;
-    std::vector<EconomyUnit> units;
-    g_provinceEconomy.unitsIn(GetNumber(), units);
-    for (const EconomyUnit& unit : units)
+    for (const EconomyUnit& unit : CUnitsStandingIn(GetNumber()))
         if (unit.commander && unit.owner >= 0 &&
             g_provinceControl.isHostileTo(unit.owner, country) &&
             (!best || unit.commanderRank < bestRank)) {

@@ -40,9 +40,7 @@ bool IsNonBlockingClass(int32_t code) {
 bool CProvince::HasOrdinaryUnit() const {
     if (!g_provinceEconomy.unitsIn)
         return false;
-    std::vector<EconomyUnit> units;
-    g_provinceEconomy.unitsIn(GetNumber(), units);
-    for (const EconomyUnit& unit : units)
+    for (const EconomyUnit& unit : CUnitsStandingIn(GetNumber()))
         if (!IsNonBlockingClass(unit.classCode))
             return true;
     return false;

@@ -236,9 +236,12 @@ bool CTerritory::BordersCountry(const CCountry* country) const {
 }
 
 CTerritoryLink* CTerritory::FindLink(const CTerritory* other) const {
-    for (CTerritoryLink* link : LinksOf(*this))
-        if (link->territory == other)
-            return link;
+    // A walk of the list itself (nodes marked removed passed over): the
+    // computer player asks for links often.
+    CTerritoryList::CListPosition node = nullptr;
+    for (m_links.GetHeadPosition(node); node; CTerritoryList::MoveNext(node))
+        if (!node->removed && node->item && node->item->territory == other)
+            return node->item;
     return nullptr;
 }
 

@@ -587,13 +587,14 @@ bool CCountry::MayEnterProvince(int32_t province) const {
                                   : nullptr;
     if (!target)
         return false;
+    // Each of the first answers lets the country in: the cheapest go first.
+    const int32_t self = static_cast<int32_t>(m_number);
+    if (target->GetOwnerNumber() == self || target->GetControllerNumber() == self)
+        return true;
     const CCountry* owner = CountryOfNumber(target->GetOwnerNumber());
     if (!owner)
         return true;
     if (TreatyHolds() && InOwnTreatyZone(m_number, *target) && IsUnalliedCatholic(*this, *owner))
-        return true;
-    const int32_t self = static_cast<int32_t>(m_number);
-    if (target->GetOwnerNumber() == self || target->GetControllerNumber() == self)
         return true;
     return g_relationsKept.LetInto(*this, *owner);
 }

@@ -121,14 +121,16 @@ bool CUnit::CanEnterProvince(const CProvince& province) const {
     }
     if (!HasDiscovered(province, n))
         return CanExplore();
+    // A hostile city is one with a fortress of level 1 or more: without one
+    // there is none to ask about.
     const int32_t cityMen = province.GetFortressLevel() * kMenPerCityLevel;
-    if (province.HasHostileCity(n) && !province.IsUnderSiege() && !province.HasEnemyUnit(n) &&
-        GetSize() < cityMen)
+    if (cityMen > 0 && province.HasHostileCity(n) && !province.IsUnderSiege() &&
+        !province.HasEnemyUnit(n) && GetSize() < cityMen)
         return false;
     const int32_t controller = province.GetControllerNumber();
-    if (controller < 0)
+    if (controller < 0 || controller == n)
         return true;
-    if (!owner->IsBarredByDemarcationTreaty(id) || controller == n)
+    if (!owner->IsBarredByDemarcationTreaty(id))
         return true;
     return GetSize() >= cityMen;
 }

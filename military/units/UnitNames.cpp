@@ -204,15 +204,24 @@ bool LoadColonyNames() {
     return true;
 }
 
+namespace {
+
+// A unit of the list (nodes marked removed passed over) bears the name. A
+// new unit's name is asked for each name of its country's list in turn, so
+// this walk runs for every unit of a large country many times over.
+bool ListHoldsName(const CLinkedList<CUnit>& units, const std::string& name) {
+    CLinkedList<CUnit>::CListPosition node = nullptr;
+    for (units.GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node))
+        if (!node->removed && node->item && node->item->GetName() == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool IsUnitNameTaken(const CCountry& country, const std::string& name) {
-    bool taken = false;
-    const auto check = [&](CUnit* unit) {
-        if (unit && unit->GetName() == name)
-            taken = true;
-    };
-    const_cast<CLinkedList<CUnit>&>(country.m_units).ForEach(check);
-    const_cast<CLinkedList<CUnit>&>(country.m_unitsInDevelopment).ForEach(check);
-    return taken;
+    return ListHoldsName(country.m_units, name) ||
+           ListHoldsName(country.m_unitsInDevelopment, name);
 }
 
 std::string ChooseUnitName(const CUnit& unit) {

@@ -41,9 +41,13 @@ int32_t OwnerNumber(const CUnit& unit) {
     return unit.GetOwner() ? static_cast<int32_t>(unit.GetOwner()->GetNumber()) : -1;
 }
 
+// A message the unit does not take; a country's broadcasts reach every unit
+// of it, so the type's name for the log is taken from the type table rather
+// than made as a text for each.
 int Dropped(const CUnit& unit, const char* format, const COVEvent& event) {
+    const EventTypeInfo* type = GetEventTypeInfo(event.GetType());
     DebugPrint(format, OwnerNumber(unit), static_cast<int>(unit.GetId().number),
-               GetEventTypeName(event).c_str());
+               type && type->name ? type->name : "an unnamed event");
     return EVENT_NOT_HANDLED;
 }
 
