@@ -2,14 +2,19 @@
 #include "military/units/NavalUnit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "country/core/Country.h"
 #include "country/messages/PayloadChecks.h"
 #include "country/seams/CountryMilitary.h"
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "data/WorldStateHash.h"
@@ -319,11 +324,102 @@ void CUnit::SaveEntries(CSaveWriter& out) const {
     SaveCommonEntries(out);
 }
 
-// In place, without a saved block of its own.
+namespace {
+
+// What the block of a unit without leaders, path or cargo holds, as it is
+// written, and the indent it stands at: equal values (and names) give the
+// same text.
+struct UnitSavedValues {
+    uint64_t id = 0;
+    int32_t location = 0;
+    int32_t indent = 0;
+    uint32_t morale = 0;        // the float's bits: -0 and 0 print apart
+    uint32_t strength[3] = {};  // the same
+    int16_t completion[3] = {}; // year, month, day
+    int16_t port[3] = {};       // a fleet's port date while it is at sea
+    uint8_t fleet = 0;
+    uint8_t development = 0;
+    uint8_t atSea = 0;
+    uint8_t unused = 0;
+    // No padding between the members: the bytes compare at once.
+    bool operator==(const UnitSavedValues& other) const {
+        return std::memcmp(this, &other, sizeof other) == 0;
+    }
+};
+static_assert(sizeof(UnitSavedValues) == 48);
+
+// The block's text written last for a unit (by id), with the values and
+// name it was written from.
+struct KeptUnitText {
+    UnitSavedValues values;
+    std::string name;
+    std::string text;
+};
+
+// The values of the unit's block at the indent; false when the block is not
+// kept as text (leaders, a path, cargo, an id printed as a tag).
+bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSavedValues& values) {
+    if (!unit.GetLeaders().IsEmpty() || !unit.IsPathEmpty() || ObjectIdTag(unit.GetId()))
+        return false;
+    const CNavalUnit* fleet = unit.IsFleet() ? static_cast<const CNavalUnit*>(&unit) : nullptr;
+    if (fleet && fleet->HasCargo())
+        return false;
+    values.id = (uint64_t{unit.GetId().type} << 32) | unit.GetId().number;
+    values.location = unit.GetLocation();
+    values.indent = indent;
+    values.morale = std::bit_cast<uint32_t>(unit.morale);
+    for (int i = 0; i < 3; ++i)
+        values.strength[i] = std::bit_cast<uint32_t>(unit.GetStrength(i));
+    const CDate& completion = unit.completionDate;
+    values.completion[0] = completion.year;
+    values.completion[1] = completion.month;
+    values.completion[2] = completion.day;
+    values.fleet = fleet ? 1 : 0;
+    values.development = unit.IsInDevelopment() ? 1 : 0;
+    if (fleet && fleet->GetMonthsAtSea() > 0) {
+        values.atSea = 1;
+        values.port[0] = fleet->portDate.year;
+        values.port[1] = fleet->portDate.month;
+        values.port[2] = fleet->portDate.day;
+    }
+    return true;
+}
+
+} // namespace
+
+// In place, without a saved block of its own. The month's hash writes every
+// unit, and a unit that stands still keeps its values for months: into a
+// text writer its block is written again as the text kept from the last
+// write while its values are the same.
 void CUnit::SaveBlock(CSaveWriter& out) const {
-    out.Open();
+    CSaveTextWriter* text = out.AsTextWriter();
+    UnitSavedValues values;
+    if (!text || !SavedValuesOf(*this, text->BlockIndent(), values)) {
+        out.Open();
+        SaveEntries(out);
+        out.Close();
+        return;
+    }
+    // By id: the units of games gone are let go past this many.
+    constexpr size_t kMostKept = 16384;
+    thread_local std::unordered_map<uint64_t, KeptUnitText> kept;
+    if (kept.size() >= kMostKept && !kept.contains(values.id))
+        kept.clear();
+    KeptUnitText& entry = kept[values.id];
+    if (entry.values == values && entry.name == m_name) {
+#ifndef NDEBUG
+        CheckKeptBlockText(
+            entry.text, values.indent, [this](CSaveWriter& fresh) { SaveEntries(fresh); },
+            "a unit");
+#endif
+        text->BlockText(entry.text);
+        return;
+    }
+    const size_t start = text->OpenBlockText();
     SaveEntries(out);
-    out.Close();
+    entry.text = text->CloseBlockText(start);
+    entry.values = values;
+    entry.name = m_name;
 }
 
 void CUnit::SaveCommonEntries(CSaveWriter& out) const {
