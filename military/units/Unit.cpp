@@ -5,9 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/messages/PayloadChecks.h"
@@ -326,9 +328,8 @@ void CUnit::SaveEntries(CSaveWriter& out) const {
 
 namespace {
 
-// What the block of a unit without leaders, path or cargo holds, as it is
-// written, and the indent it stands at: equal values (and names) give the
-// same text.
+// What the block of a unit without path or cargo holds besides its name and
+// leaders, as it is written, and the indent it stands at.
 struct UnitSavedValues {
     uint64_t id = 0;
     int32_t location = 0;
@@ -348,39 +349,85 @@ struct UnitSavedValues {
 };
 static_assert(sizeof(UnitSavedValues) == 48);
 
-// The block's text written last for a unit (by id), with the values and
-// name it was written from.
-struct KeptUnitText {
+// What a leader's block holds besides its name.
+struct LeaderSavedValues {
+    uint64_t id = 0;
+    int32_t figures[9] = {}; // category, location, rank, fire, shock, siege, manoeuvre, special
+    int16_t start[3] = {};
+    int16_t end[3] = {};
+    uint8_t historical = 0;
+    uint8_t unused[7] = {};
+    bool operator==(const LeaderSavedValues& other) const {
+        return std::memcmp(this, &other, sizeof other) == 0;
+    }
+};
+static_assert(sizeof(LeaderSavedValues) == 64);
+
+// Everything a unit's block is written from: equal values give the same
+// text.
+struct UnitSaved {
     UnitSavedValues values;
-    std::string name;
+    std::vector<LeaderSavedValues> leaders;
+    std::string names; // the unit's, then each leader's, each ended by a zero
+    bool operator==(const UnitSaved&) const = default;
+};
+
+// The block's text written last for a unit (by id), with what it was
+// written from.
+struct KeptUnitText {
+    UnitSaved saved;
     std::string text;
 };
 
-// The values of the unit's block at the indent; false when the block is not
-// kept as text (leaders, a path, cargo, an id printed as a tag).
-bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSavedValues& values) {
-    if (!unit.GetLeaders().IsEmpty() || !unit.IsPathEmpty() || ObjectIdTag(unit.GetId()))
+void PutDate(int16_t (&to)[3], const CDate& date) {
+    to[0] = date.year;
+    to[1] = date.month;
+    to[2] = date.day;
+}
+
+// What the unit's block at the indent is written from; false when the block
+// is not kept as text (a path, cargo, an id printed as a tag).
+bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
+    if (!unit.IsPathEmpty() || ObjectIdTag(unit.GetId()))
         return false;
     const CNavalUnit* fleet = unit.IsFleet() ? static_cast<const CNavalUnit*>(&unit) : nullptr;
     if (fleet && fleet->HasCargo())
         return false;
+    UnitSavedValues& values = saved.values;
+    values = {};
     values.id = (uint64_t{unit.GetId().type} << 32) | unit.GetId().number;
     values.location = unit.GetLocation();
     values.indent = indent;
     values.morale = std::bit_cast<uint32_t>(unit.morale);
     for (int i = 0; i < 3; ++i)
         values.strength[i] = std::bit_cast<uint32_t>(unit.GetStrength(i));
-    const CDate& completion = unit.completionDate;
-    values.completion[0] = completion.year;
-    values.completion[1] = completion.month;
-    values.completion[2] = completion.day;
+    PutDate(values.completion, unit.completionDate);
     values.fleet = fleet ? 1 : 0;
     values.development = unit.IsInDevelopment() ? 1 : 0;
     if (fleet && fleet->GetMonthsAtSea() > 0) {
         values.atSea = 1;
-        values.port[0] = fleet->portDate.year;
-        values.port[1] = fleet->portDate.month;
-        values.port[2] = fleet->portDate.day;
+        PutDate(values.port, fleet->portDate);
+    }
+    saved.names.assign(unit.GetName()).push_back('\0');
+    saved.leaders.clear();
+    CLinkedList<CLeader>::CListPosition position = nullptr;
+    for (unit.GetLeaders().GetHeadPosition(position); position;
+         CLinkedList<CLeader>::MoveNext(position)) {
+        const CLeader* leader = position->item;
+        if (position->removed || !leader)
+            continue;
+        if (ObjectIdTag(leader->GetId()))
+            return false;
+        LeaderSavedValues& entry = saved.leaders.emplace_back();
+        entry.id = (uint64_t{leader->GetId().type} << 32) | leader->GetId().number;
+        const int32_t figures[] = {leader->category,  leader->location, leader->rank,
+                                   leader->fire,      leader->shock,    leader->siege,
+                                   leader->manoeuvre, leader->special,  0};
+        std::copy(std::begin(figures), std::end(figures), entry.figures);
+        PutDate(entry.start, leader->startDate);
+        PutDate(entry.end, leader->endDate);
+        entry.historical = leader->IsHistorical() ? 1 : 0;
+        saved.names.append(leader->GetName()).push_back('\0');
     }
     return true;
 }
@@ -393,8 +440,8 @@ bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSavedValues& values) {
 // write while its values are the same.
 void CUnit::SaveBlock(CSaveWriter& out) const {
     CSaveTextWriter* text = out.AsTextWriter();
-    UnitSavedValues values;
-    if (!text || !SavedValuesOf(*this, text->BlockIndent(), values)) {
+    thread_local UnitSaved saved;
+    if (!text || !SavedValuesOf(*this, text->BlockIndent(), saved)) {
         out.Open();
         SaveEntries(out);
         out.Close();
@@ -403,13 +450,14 @@ void CUnit::SaveBlock(CSaveWriter& out) const {
     // By id: the units of games gone are let go past this many.
     constexpr size_t kMostKept = 16384;
     thread_local std::unordered_map<uint64_t, KeptUnitText> kept;
-    if (kept.size() >= kMostKept && !kept.contains(values.id))
+    const uint64_t id = saved.values.id;
+    if (kept.size() >= kMostKept && !kept.contains(id))
         kept.clear();
-    KeptUnitText& entry = kept[values.id];
-    if (entry.values == values && entry.name == m_name) {
+    KeptUnitText& entry = kept[id];
+    if (entry.saved == saved) {
 #ifndef NDEBUG
         CheckKeptBlockText(
-            entry.text, values.indent, [this](CSaveWriter& fresh) { SaveEntries(fresh); },
+            entry.text, saved.values.indent, [this](CSaveWriter& fresh) { SaveEntries(fresh); },
             "a unit");
 #endif
         text->BlockText(entry.text);
@@ -418,8 +466,7 @@ void CUnit::SaveBlock(CSaveWriter& out) const {
     const size_t start = text->OpenBlockText();
     SaveEntries(out);
     entry.text = text->CloseBlockText(start);
-    entry.values = values;
-    entry.name = m_name;
+    std::swap(entry.saved, saved);
 }
 
 void CUnit::SaveCommonEntries(CSaveWriter& out) const {

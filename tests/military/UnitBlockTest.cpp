@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -224,8 +225,8 @@ TEST_F(UnitBlockTest, FleetCarriesItsArmiesAndWritesPortOnlyAfterAMonthAtSea) {
 // The blocks of units are written from the text kept since the last write
 // while their values stay the same: every change is written, and the text
 // is what the data tree prints, at the top and one block deeper, for
-// armies, fleets at sea and in port, and units with leaders, a path or
-// cargo (which are written afresh).
+// armies and their leaders, fleets at sea and in port, and units with a
+// path or cargo (which are written afresh).
 TEST_F(UnitBlockTest, KeptUnitTextsFollowEveryChange) {
     g_provinces[1300].terrain = 6; // a sea zone
     CLandUnit army(&country);
@@ -290,13 +291,17 @@ TEST_F(UnitBlockTest, KeptUnitTextsFollowEveryChange) {
         {&army, [&] { army.SetInDevelopment(true); }},
         {&army, [&] { army.SetPath(1, path); }},
         {&led, [&] { tilly->fire = 5; }},
+        {&led, [&] { tilly->special = 2; }},
+        {&led, [&] { tilly->SetName("Wallenstein"); }},
+        {&led, [&] { tilly->endDate = CDate(5, 3, 1632); }},
+        {&led, [&] { led.SetName("Led on"); }},
         {&fleet, [&] { fleet.SetStrength(2, 5.0f); }},
-        {&fleet, [&] { fleet.portDate = CDate(3, 2, 1600); }},
+        {&fleet, [&] { fleet.portDate = CDate(3, 1, 1600); }},
         {&fleet, [&] { fleet.portDate = kToday; }}, // in port: no "port"
         {&fleet, [&] { fleet.LoadArmy(&marines); }},
         {&fleet, [&] { marines.SetStrength(2, 60.0f); }},
     };
-    for (const CUnit* unit : {&army, &led, &fleet, &marines})
+    for (const CUnit* unit : std::initializer_list<const CUnit*>{&army, &led, &fleet, &marines})
         kept(*unit, 0); // every unit's text kept before the changes
     for (size_t i = 0; i < std::size(changes); ++i) {
         const auto& [unit, change] = changes[i];
