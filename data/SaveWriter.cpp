@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <typeinfo>
 
 #include "data/FloatText.h"
 #include "data/Keywords.h"
@@ -119,16 +120,37 @@ void CSaveTextWriter::AppendKeyText(uint32_t keyword) {
     Append(" = ", 3);
 }
 
+namespace {
+
+// "{ type = 4712 id = 17 } ", each number as "%d" prints it: at most kIdRoom
+// bytes.
+char* PutIdBlock(char* at, const ObjectId& id);
+
+} // namespace
+
 void CSaveTextWriter::KeyNode(CDataNode* key) {
     CNodeRef<CDataNode> held(key);
     WritePendingKey();
-    Reserve(kPieceRoom);
+    Reserve(kIdRoom);
     Level& level = *m_level;
-    m_size =
-        static_cast<size_t>(StartEntry(level, false, m_buffer.get() + m_size) - m_buffer.get());
-    if (key) {
-        key->Write(m_nodes, ValueIndent());
-        TakeNodeBytes();
+    char* at = StartEntry(level, false, m_buffer.get() + m_size);
+    if (key && typeid(*key) == typeid(CDataObjectId)) {
+        // The most common key node (a country's dated entries), written as
+        // its node prints it, as Id writes a value.
+        const ObjectId id = key->GetObjectId();
+        if (const char* tag = ObjectIdTag(id)) {
+            m_size = static_cast<size_t>(at - m_buffer.get());
+            Append(tag, std::strlen(tag));
+            Append(" ", 1);
+        } else {
+            m_size = static_cast<size_t>(PutIdBlock(at, id) - m_buffer.get());
+        }
+    } else {
+        m_size = static_cast<size_t>(at - m_buffer.get());
+        if (key) {
+            key->Write(m_nodes, ValueIndent());
+            TakeNodeBytes();
+        }
     }
     Append("= ", 2);
     level.keyed = true;
@@ -148,6 +170,15 @@ char* PutInt(char* at, int32_t value) {
     at = PutDigits(at, value);
     *at++ = ' ';
     return at;
+}
+
+char* PutIdBlock(char* at, const ObjectId& id) {
+    std::memcpy(at, "{ type = ", 9);
+    at = PutDigits(at + 9, static_cast<int32_t>(id.type));
+    std::memcpy(at, " id = ", 6);
+    at = PutDigits(at + 6, static_cast<int32_t>(id.number));
+    std::memcpy(at, " } ", 3);
+    return at + 3;
 }
 
 // A float and the space after it.
@@ -251,13 +282,7 @@ void CSaveTextWriter::Id(const ObjectId& id) {
     if (!tag) {
         // "{ type = 4712 id = 17 } " straight into the text, each number
         // as "%d" prints it.
-        char* at = BeginValueAt(kIdRoom, true);
-        std::memcpy(at, "{ type = ", 9);
-        at = PutDigits(at + 9, static_cast<int32_t>(id.type));
-        std::memcpy(at, " id = ", 6);
-        at = PutDigits(at + 6, static_cast<int32_t>(id.number));
-        std::memcpy(at, " } ", 3);
-        EndValueAt(at + 3);
+        EndValueAt(PutIdBlock(BeginValueAt(kIdRoom, true), id));
         return;
     }
     const size_t length = std::strlen(tag);

@@ -1,8 +1,11 @@
 #include "data/ScenarioHeader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "data/DataTree.h"
 #include "data/Keywords.h"
@@ -324,6 +327,52 @@ std::array<ObjectId, kCollectedIdTypes> CollectHighestIdNumbers() {
     return highest;
 }
 
+namespace {
+
+// The entries of CollectHighestIdNumbers above 0, in its order (by type),
+// gathered without its table of every player's type: the ids a game holds
+// are of a few types, and a save's header writes only these.
+std::vector<ObjectId> HighestIdNumbersInUse() {
+    std::vector<ObjectId> highest;
+    size_t last = 0; // the entry of the type met last
+    auto raise = [&highest, &last](const ObjectId& id) {
+        if (id.type < kFirstPlayerIdType ||
+            uint32_t{id.type} - kFirstPlayerIdType >= kCollectedIdTypes || id.number == 0)
+            return; // not a player's type, or nothing to count
+        if (last >= highest.size() || highest[last].type != id.type) {
+            last = static_cast<size_t>(
+                std::find_if(highest.begin(), highest.end(),
+                             [&id](const ObjectId& entry) { return entry.type == id.type; }) -
+                highest.begin());
+            if (last == highest.size()) {
+                highest.push_back(id);
+                return;
+            }
+        }
+        highest[last].number = std::max(highest[last].number, id.number);
+    };
+    if (g_idEntityRegistry)
+        g_idEntityRegistry->ForEachId(raise);
+    if (g_idObjectRegistry)
+        g_idObjectRegistry->ForEachId(raise);
+    std::sort(highest.begin(), highest.end(),
+              [](const ObjectId& a, const ObjectId& b) { return a.type < b.type; });
+#ifndef NDEBUG
+    // A debug build gathers them from the whole table as well.
+    std::vector<ObjectId> table;
+    for (const ObjectId& id : CollectHighestIdNumbers())
+        if (id.number != 0)
+            table.push_back(id);
+    if (table != highest) {
+        std::fprintf(stderr, "the highest id numbers in use differ from the table's\n");
+        std::abort();
+    }
+#endif
+    return highest;
+}
+
+} // namespace
+
 CDataBlock* ScenarioInfo::Write() {
     return new CSavedBlock([this](CSaveWriter& out) {
         out.Field(KW_NAME).String(name.c_str());
@@ -361,9 +410,8 @@ CDataBlock* ScenarioInfo::Write() {
         // counts what it holds itself (the host also what only it keeps, such
         // as the random leaders it made), so the shared world leaves them out.
         if (!WritingSharedStateOnly())
-            for (const ObjectId& id : CollectHighestIdNumbers())
-                if (id.number != 0)
-                    out.Field(KW_ID).Id(id);
+            for (const ObjectId& id : HighestIdNumbersInUse())
+                out.Field(KW_ID).Id(id);
         for (uint32_t i = 0; i < nationCount; ++i) {
             const CSelectableNation* nation = nations[nationOrder[i]].get();
             if (nation)

@@ -2,14 +2,21 @@
 #include "military/units/NavalUnit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/messages/PayloadChecks.h"
 #include "country/seams/CountryMilitary.h"
 #include "data/DataTree.h"
 #include "data/DateBlock.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "data/WorldStateHash.h"
@@ -319,11 +326,147 @@ void CUnit::SaveEntries(CSaveWriter& out) const {
     SaveCommonEntries(out);
 }
 
-// In place, without a saved block of its own.
+namespace {
+
+// What the block of a unit without path or cargo holds besides its name and
+// leaders, as it is written, and the indent it stands at.
+struct UnitSavedValues {
+    uint64_t id = 0;
+    int32_t location = 0;
+    int32_t indent = 0;
+    uint32_t morale = 0;        // the float's bits: -0 and 0 print apart
+    uint32_t strength[3] = {};  // the same
+    int16_t completion[3] = {}; // year, month, day
+    int16_t port[3] = {};       // a fleet's port date while it is at sea
+    uint8_t fleet = 0;
+    uint8_t development = 0;
+    uint8_t atSea = 0;
+    uint8_t unused = 0;
+    // No padding between the members: the bytes compare at once.
+    bool operator==(const UnitSavedValues& other) const {
+        return std::memcmp(this, &other, sizeof other) == 0;
+    }
+};
+static_assert(sizeof(UnitSavedValues) == 48);
+
+// What a leader's block holds besides its name.
+struct LeaderSavedValues {
+    uint64_t id = 0;
+    int32_t figures[9] = {}; // category, location, rank, fire, shock, siege, manoeuvre, special
+    int16_t start[3] = {};
+    int16_t end[3] = {};
+    uint8_t historical = 0;
+    uint8_t unused[7] = {};
+    bool operator==(const LeaderSavedValues& other) const {
+        return std::memcmp(this, &other, sizeof other) == 0;
+    }
+};
+static_assert(sizeof(LeaderSavedValues) == 64);
+
+// Everything a unit's block is written from: equal values give the same
+// text.
+struct UnitSaved {
+    UnitSavedValues values;
+    std::vector<LeaderSavedValues> leaders;
+    std::string names; // the unit's, then each leader's, each ended by a zero
+    bool operator==(const UnitSaved&) const = default;
+};
+
+// The block's text written last for a unit (by id), with what it was
+// written from.
+struct KeptUnitText {
+    UnitSaved saved;
+    std::string text;
+};
+
+void PutDate(int16_t (&to)[3], const CDate& date) {
+    to[0] = date.year;
+    to[1] = date.month;
+    to[2] = date.day;
+}
+
+// What the unit's block at the indent is written from; false when the block
+// is not kept as text (a path, cargo, an id printed as a tag).
+bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
+    if (!unit.IsPathEmpty() || ObjectIdTag(unit.GetId()))
+        return false;
+    const CNavalUnit* fleet = unit.IsFleet() ? static_cast<const CNavalUnit*>(&unit) : nullptr;
+    if (fleet && fleet->HasCargo())
+        return false;
+    UnitSavedValues& values = saved.values;
+    values = {};
+    values.id = (uint64_t{unit.GetId().type} << 32) | unit.GetId().number;
+    values.location = unit.GetLocation();
+    values.indent = indent;
+    values.morale = std::bit_cast<uint32_t>(unit.morale);
+    for (int i = 0; i < 3; ++i)
+        values.strength[i] = std::bit_cast<uint32_t>(unit.GetStrength(i));
+    PutDate(values.completion, unit.completionDate);
+    values.fleet = fleet ? 1 : 0;
+    values.development = unit.IsInDevelopment() ? 1 : 0;
+    if (fleet && fleet->GetMonthsAtSea() > 0) {
+        values.atSea = 1;
+        PutDate(values.port, fleet->portDate);
+    }
+    saved.names.assign(unit.GetName()).push_back('\0');
+    saved.leaders.clear();
+    CLinkedList<CLeader>::CListPosition position = nullptr;
+    for (unit.GetLeaders().GetHeadPosition(position); position;
+         CLinkedList<CLeader>::MoveNext(position)) {
+        const CLeader* leader = position->item;
+        if (position->removed || !leader)
+            continue;
+        if (ObjectIdTag(leader->GetId()))
+            return false;
+        LeaderSavedValues& entry = saved.leaders.emplace_back();
+        entry.id = (uint64_t{leader->GetId().type} << 32) | leader->GetId().number;
+        const int32_t figures[] = {leader->category,  leader->location, leader->rank,
+                                   leader->fire,      leader->shock,    leader->siege,
+                                   leader->manoeuvre, leader->special,  0};
+        std::copy(std::begin(figures), std::end(figures), entry.figures);
+        PutDate(entry.start, leader->startDate);
+        PutDate(entry.end, leader->endDate);
+        entry.historical = leader->IsHistorical() ? 1 : 0;
+        saved.names.append(leader->GetName()).push_back('\0');
+    }
+    return true;
+}
+
+} // namespace
+
+// In place, without a saved block of its own. The month's hash writes every
+// unit, and a unit that stands still keeps its values for months: into a
+// text writer its block is written again as the text kept from the last
+// write while its values are the same.
 void CUnit::SaveBlock(CSaveWriter& out) const {
-    out.Open();
+    CSaveTextWriter* text = out.AsTextWriter();
+    thread_local UnitSaved saved;
+    if (!text || !SavedValuesOf(*this, text->BlockIndent(), saved)) {
+        out.Open();
+        SaveEntries(out);
+        out.Close();
+        return;
+    }
+    // By id: the units of games gone are let go past this many.
+    constexpr size_t kMostKept = 16384;
+    thread_local std::unordered_map<uint64_t, KeptUnitText> kept;
+    const uint64_t id = saved.values.id;
+    if (kept.size() >= kMostKept && !kept.contains(id))
+        kept.clear();
+    KeptUnitText& entry = kept[id];
+    if (entry.saved == saved) {
+#ifndef NDEBUG
+        CheckKeptBlockText(
+            entry.text, saved.values.indent, [this](CSaveWriter& fresh) { SaveEntries(fresh); },
+            "a unit");
+#endif
+        text->BlockText(entry.text);
+        return;
+    }
+    const size_t start = text->OpenBlockText();
     SaveEntries(out);
-    out.Close();
+    entry.text = text->CloseBlockText(start);
+    std::swap(entry.saved, saved);
 }
 
 void CUnit::SaveCommonEntries(CSaveWriter& out) const {

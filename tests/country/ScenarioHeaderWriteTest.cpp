@@ -2,13 +2,17 @@
 // the scenario give the nations' counts, the game type and the option file.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "data/DataTree.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
+#include "engine/ObjectId.h"
 #include "tests/data/ScenarioHeaderFixture.h"
 #include "world/Scenario.h"
 
@@ -70,6 +74,38 @@ TEST_F(ScenarioHeaderWriteTest, WritingTakesTheCurrentGameAndRoundTrips) {
     EXPECT_TRUE(again.saved);
     EXPECT_EQ(again.nations[1]->nationMissionType, 2);
     EXPECT_EQ(Print(KW_HEADER, again.Write()), text);
+}
+
+// The header names, for each player's type in use, the highest number of
+// its ids, in the types' order, whatever the order and mix of the ids
+// registered: entities and plain objects, lower numbers after higher, ids
+// numbered 0 and types outside the players'.
+TEST_F(ScenarioHeaderWriteTest, IdsNameTheHighestNumberOfEachTypeInUseInTheTypesOrder) {
+    const std::vector<std::pair<ObjectId, bool>> ids = {
+        // (id, as an entity)
+        {ObjectId(4714, 3), false}, {ObjectId(4712, 40), true},  {ObjectId(4712, 7), false},
+        {ObjectId(4714, 12), true}, {ObjectId(4714, 5), false},  {ObjectId(4712, 41), false},
+        {ObjectId(4716, 0), false}, {ObjectId(4711, 90), false}, {ObjectId(65534, 80), true},
+        {ObjectId(9422, 2), false}, {ObjectId(9423, 6), false},  {ObjectId(4713, 1), true},
+    };
+    InitIdRegistries(g_nullId);
+    std::vector<std::unique_ptr<CIdObject>> objects;
+    std::vector<std::unique_ptr<CIdEntity>> entities;
+    for (const auto& [id, entity] : ids) {
+        if (entity) {
+            entities.push_back(std::make_unique<CIdEntity>());
+            entities.back()->SetId(id);
+        } else {
+            objects.push_back(std::make_unique<CIdObject>(id));
+        }
+    }
+    const std::string text = Print(KW_HEADER, info.Write());
+    std::string written;
+    for (size_t at = text.find("id = {"); at != std::string::npos; at = text.find("id = {", at + 1))
+        written += text.substr(at, text.find('}', at) - at + 2);
+    EXPECT_EQ(written, "id = { type = 4712 id = 41 } id = { type = 4713 id = 1 } "
+                       "id = { type = 4714 id = 12 } id = { type = 9422 id = 2 } ")
+        << text;
 }
 
 } // namespace

@@ -277,7 +277,9 @@ TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
                     for (uint32_t i = 0; i < entries; ++i) {
                         if ((i == 0 && keyedFirst) || (i > 0 && next(3) != 0)) {
                             if (next(5) == 0)
-                                w.Field(ObjectId(3, 5 + next(2)).MakeNode());
+                                w.Field(
+                                    ObjectId(static_cast<uint16_t>(next(2) ? 3 : 4), 5 + next(2))
+                                        .MakeNode());
                             else
                                 w.Field(KW_TAX);
                         }

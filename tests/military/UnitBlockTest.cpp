@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "country/core/Country.h"
+#include "data/DataTree.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "military/units/Leader.h"
 #include "military/units/LeaderRegistry.h"
 #include "military/units/NavalUnit.h"
@@ -217,6 +220,99 @@ TEST_F(UnitBlockTest, FleetCarriesItsArmiesAndWritesPortOnlyAfterAMonthAtSea) {
     // A fleet that goes sets its army ashore; the country keeps the army.
     fleet.reset();
     EXPECT_EQ(army->GetCarrier(), nullptr);
+}
+
+// The blocks of units are written from the text kept since the last write
+// while their values stay the same: every change is written, and the text
+// is what the data tree prints, at the top and one block deeper, for
+// armies and their leaders, fleets at sea and in port, and units with a
+// path or cargo (which are written afresh).
+TEST_F(UnitBlockTest, KeptUnitTextsFollowEveryChange) {
+    g_provinces[1300].terrain = 6; // a sea zone
+    CLandUnit army(&country);
+    ASSERT_EQ(ReadUnit("landunit = { id = { type = 4712 id = 90 } name = \"Guard\" location = 12 "
+                       "morale = 0.5 infantry = 100 }",
+                       army),
+              FIELD_BLOCK_END);
+    CLandUnit led(&country);
+    ASSERT_EQ(ReadUnit("landunit = { id = { type = 4712 id = 92 } name = \"Led\" location = 12 "
+                       "leader = { id = { type = 4712 id = 93 } name = \"Tilly\" category = "
+                       "general rank = 1 fire = 2 shock = 2 siege = 1 movement = 3 } }",
+                       led),
+              FIELD_BLOCK_END);
+    CLandUnit marines(&country);
+    ASSERT_EQ(ReadUnit("landunit = { id = { type = 4712 id = 94 } name = \"Marines\" "
+                       "location = 1300 infantry = 50 }",
+                       marines),
+              FIELD_BLOCK_END);
+    CNavalUnit fleet(&country);
+    ASSERT_EQ(
+        ReadUnit("navalunit = { id = { type = 4712 id = 91 } name = \"Squadron\" "
+                 "location = 1300 warships = 3 port = { year = 1600 month = march day = 3 } }",
+                 fleet),
+        FIELD_BLOCK_END);
+    ASSERT_GT(fleet.GetMonthsAtSea(), 0);
+    CLinkedList<CLeader>::CListPosition head = nullptr;
+    led.GetLeaders().GetHeadPosition(head);
+    ASSERT_NE(head, nullptr);
+    CLeader* tilly = head->item;
+
+    const auto kept = [](const CUnit& unit, uint32_t depth) {
+        CSaveTextWriter writer;
+        writer.Begin(KW_LANDUNIT);
+        for (uint32_t level = 0; level < depth; ++level)
+            writer.Open();
+        unit.SaveBlock(writer);
+        for (uint32_t level = 0; level < depth; ++level)
+            writer.Close();
+        return std::string(writer.Text());
+    };
+    const auto printed = [this](const CUnit& unit, uint32_t depth) {
+        CDataBlock* node = unit.Write();
+        for (uint32_t level = 0; level < depth; ++level) {
+            auto* outer = new CDataBlock;
+            outer->AddChild(node);
+            node = outer;
+        }
+        return Print(KW_LANDUNIT, node);
+    };
+    CIntList path;
+    path.AddTail(13);
+    const std::pair<const CUnit*, std::function<void()>> changes[] = {
+        {&army, [&] { army.SetLocation(13); }},
+        {&army, [&] { army.morale = 0.75f; }},
+        {&army, [&] { army.morale = 0.0f; }},
+        {&army, [&] { army.morale = -0.0f; }},
+        {&army, [&] { army.SetStrength(0, 2.0f); }},
+        {&army, [&] { army.SetStrength(1, 0.5f); }},
+        {&army, [&] { army.SetName("Old Guard"); }},
+        {&army, [&] { army.completionDate = CDate(1, 6, 1601); }},
+        {&army, [&] { army.completionDate = CDate(2, 6, 1601); }},
+        {&army, [&] { army.SetInDevelopment(true); }},
+        {&army, [&] { army.SetPath(1, path); }},
+        {&led, [&] { tilly->fire = 5; }},
+        {&led, [&] { tilly->special = 2; }},
+        {&led, [&] { tilly->SetName("Wallenstein"); }},
+        {&led, [&] { tilly->endDate = CDate(5, 3, 1632); }},
+        {&led, [&] { led.SetName("Led on"); }},
+        {&fleet, [&] { fleet.SetStrength(2, 5.0f); }},
+        {&fleet, [&] { fleet.portDate = CDate(3, 1, 1600); }},
+        {&fleet, [&] { fleet.portDate = kToday; }}, // in port: no "port"
+        {&fleet, [&] { fleet.LoadArmy(&marines); }},
+        {&fleet, [&] { marines.SetStrength(2, 60.0f); }},
+    };
+    for (const CUnit* unit : std::initializer_list<const CUnit*>{&army, &led, &fleet, &marines})
+        kept(*unit, 0); // every unit's text kept before the changes
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        const auto& [unit, change] = changes[i];
+        const std::string before = printed(*unit, 0);
+        change();
+        EXPECT_NE(printed(*unit, 0), before) << i;
+        for (uint32_t depth : {0u, 1u, 0u}) {
+            EXPECT_EQ(kept(*unit, depth), printed(*unit, depth)) << i << " at depth " << depth;
+            EXPECT_EQ(kept(*unit, depth), printed(*unit, depth)) << i << " kept at " << depth;
+        }
+    }
 }
 
 TEST_F(UnitBlockTest, BadLocationsAndPathProvincesAreReportedAndDropped) {

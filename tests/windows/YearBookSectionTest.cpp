@@ -124,7 +124,8 @@ TEST_F(YearBookSectionTest, SavedSamplesReadBackToTheSameBytes) {
 // The monthly hash writes the graph pages from their kept text while no
 // series changed: what the book writes, at two depths in turn, is what its
 // entries written afresh (as a tree) print, after each change of a series:
-// a value appended, a series cut short, a block read anew, none at all.
+// a value appended, a series cut short, one cut and two appended, a block
+// read anew, none at all.
 TEST_F(YearBookSectionTest, KeptGraphPagesFollowEveryChangeOfTheirSeries) {
     const auto tax = [] { return Graph(10)->FindSeries("INCOMETAX"); };
     const std::function<void()> changes[] = {
@@ -134,6 +135,12 @@ TEST_F(YearBookSectionTest, KeptGraphPagesFollowEveryChangeOfTheirSeries) {
         [&] { tax()->Append(-0.25f); },
         [&] { tax()->count = 1; },
         [&] { tax()->Append(7.0f); },
+        [&] {
+            tax()->count -= 1;
+            tax()->Append(8.5f);
+            tax()->Append(-0.0f);
+        },
+        [&] { tax()->Append(0.0f); },
         [&] { Graph(11)->FindSeries("EXPENSEGIFT")->Append(3.0f); },
         [&] {
             OpenBlock("{ income = { INCOMETAX = { 4 5 } } }");

@@ -48,9 +48,20 @@ template <class Item, class Function> void Walk(const TListBase<Item>& list, Fun
 
 // A set asked only whether it holds a key, never for an order: open
 // addressing in a table of a power of two, at most half full. The empty key
-// (null pointers) is never stored.
+// (null pointers) is never stored. Emptied, it keeps its table: each slot
+// names the round it was filled in, and a slot of an earlier round is empty,
+// so that a month's checks fill the room of the month before without
+// clearing it first.
 template <class Key> class FlatSet {
 public:
+    // Empties the set and keeps its room.
+    void Clear() {
+        m_count = 0;
+        if (++m_round == 0) {
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_round = 1;
+        }
+    }
     // Room for the keys without growing.
     void Reserve(size_t count) {
         if (2 * count > m_slots.size())
@@ -60,7 +71,7 @@ public:
     bool Insert(const Key& key) {
         if (2 * (m_count + 1) > m_slots.size())
             Rehash(std::max<size_t>(64, 2 * m_slots.size()));
-        const bool fresh = Place(m_slots, m_shift, key);
+        const bool fresh = Place(m_slots, m_shift, m_round, key);
         m_count += fresh;
         return fresh;
     }
@@ -69,14 +80,18 @@ public:
             return false;
         const size_t mask = m_slots.size() - 1;
         for (size_t at = Hash(key, m_shift);; at = (at + 1) & mask) {
-            if (m_slots[at] == key)
-                return true;
-            if (m_slots[at] == Key{})
+            if (m_slots[at].round != m_round)
                 return false;
+            if (m_slots[at].key == key)
+                return true;
         }
     }
 
 private:
+    struct Slot {
+        Key key{};
+        uint32_t round = 0; // the round the slot was filled in; 0 never
+    };
     // The top bits of the product: the slot of a table of 2^(64 - shift).
     static uint64_t Mix(const void* pointer) {
         return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)) * 0x9E3779B97F4A7C15ull;
@@ -85,29 +100,31 @@ private:
         return static_cast<size_t>(Mix(key) >> shift);
     }
     // True when the key was not there yet.
-    static bool Place(std::vector<Key>& slots, int shift, const Key& key) {
+    static bool Place(std::vector<Slot>& slots, int shift, uint32_t round, const Key& key) {
         const size_t mask = slots.size() - 1;
         for (size_t at = Hash(key, shift);; at = (at + 1) & mask) {
-            if (slots[at] == key)
-                return false;
-            if (slots[at] == Key{}) {
-                slots[at] = key;
+            Slot& slot = slots[at];
+            if (slot.round != round) {
+                slot = {key, round};
                 return true;
             }
+            if (slot.key == key)
+                return false;
         }
     }
     void Rehash(size_t size) {
-        std::vector<Key> slots(size);
+        std::vector<Slot> slots(size);
         const int shift = 64 - std::countr_zero(size);
-        for (const Key& key : m_slots)
-            if (key != Key{})
-                Place(slots, shift, key);
+        for (const Slot& slot : m_slots)
+            if (slot.round == m_round)
+                Place(slots, shift, m_round, slot.key);
         m_slots.swap(slots);
         m_shift = shift;
     }
 
-    std::vector<Key> m_slots;
+    std::vector<Slot> m_slots;
     int m_shift = 64;
+    uint32_t m_round = 1;
     size_t m_count = 0;
 };
 
@@ -147,7 +164,19 @@ std::string Number(double value) {
 
 class Checker {
 public:
-    explicit Checker(bool host) : m_host(host) {}
+    // A new round of checks: the lists and sets are emptied and keep their
+    // room.
+    void Reset(bool host) {
+        m_host = host;
+        m_faults.clear();
+        m_units.clear();
+        m_holders.clear();
+        m_listed.Clear();
+        m_liveAgents.Clear();
+        m_heldByOwnAgent.Clear();
+        m_agentStack.clear();
+        m_agentNodes.clear();
+    }
 
     std::vector<WorldFault> Run() {
         CollectUnits();
@@ -604,7 +633,7 @@ private:
         }
     }
 
-    bool m_host;
+    bool m_host = false;
     std::vector<WorldFault> m_faults;
     std::vector<const CUnit*> m_units;
     std::vector<const CCountry*> m_holders; // the country whose list holds each of m_units
@@ -628,7 +657,9 @@ public:
 } // namespace
 
 std::vector<WorldFault> CheckWorld(bool host) {
-    Checker checker(host);
+    // The month before's room is kept for the next checks.
+    thread_local Checker checker;
+    checker.Reset(host);
     std::vector<WorldFault> faults = checker.Run();
     checker.KeepAgentNodes();
     std::stable_sort(faults.begin(), faults.end(),

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "data/DataTree.h"
+#include "data/FloatText.h"
+#include "data/KeptText.h"
 #include "data/SaveWriter.h"
 #include "data/TokenFile.h"
 #include "engine/Colours.h"
@@ -90,6 +93,7 @@ CYearBookGraphSeries::CYearBookGraphSeries(uint16_t seriesColour, const std::str
       m_changeStamp(++g_seriesChanges) {}
 
 void CYearBookGraphSeries::Append(float value) {
+    m_stampBeforeAppend = m_changeStamp;
     m_changeStamp = ++g_seriesChanges;
     if (count < kCapacity)
         m_values[static_cast<size_t>(count++)] = value;
@@ -139,10 +143,48 @@ CDataBlock* CYearBookGraphSeries::MakeNode() const {
 }
 
 void CYearBookGraphSeries::Save(CSaveWriter& out) const {
-    out.Open();
-    for (int32_t i = 0; i < count; ++i)
-        out.Float(GetValue(i));
-    out.Close();
+    // The values held, as one run; a count past the capacity (set by hand)
+    // writes what GetValue answers beyond it.
+    const int32_t held = std::clamp(count, 0, kCapacity);
+    const std::span<const float> values(m_values.data(), static_cast<size_t>(held));
+    CSaveTextWriter* text = out.AsTextWriter();
+    if (!text || held != count) {
+        out.Open();
+        out.Floats(values);
+        for (int32_t i = held; i < count; ++i)
+            out.Float(GetValue(i));
+        out.Close();
+        return;
+    }
+    // The values stand on one line: the block kept before one value was
+    // appended is that value short of the block now.
+    const int32_t indent = text->BlockIndent();
+    const bool kept =
+        m_keptIndent == indent && m_keptStamp == m_changeStamp && m_keptCount == count;
+    if (!kept && m_keptIndent == indent && m_keptStamp == m_stampBeforeAppend &&
+        m_keptCount + 1 == count && m_keptText.size() >= 2) {
+        char number[kFloatTextRoom + 1];
+        size_t length = FormatFloatText(number, values.back());
+        number[length++] = ' ';
+        m_keptText.resize(m_keptText.size() - 2); // its "} "
+        m_keptText.append(number, length).append("} ");
+    } else if (!kept) {
+        const size_t start = text->OpenBlockText();
+        text->Floats(values);
+        m_keptText = text->CloseBlockText(start);
+        m_keptIndent = indent;
+        m_keptStamp = m_changeStamp;
+        m_keptCount = count;
+        return;
+    }
+    m_keptStamp = m_changeStamp;
+    m_keptCount = count;
+#ifndef NDEBUG
+    CheckKeptBlockText(
+        m_keptText, indent, [&](CSaveWriter& fresh) { fresh.Floats(values); },
+        "a year book series");
+#endif
+    text->BlockText(m_keptText);
 }
 
 float CYearBookGraphSeries::GetMinimum() const {

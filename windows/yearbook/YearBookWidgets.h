@@ -85,4 +85,13 @@ private:
     std::array<float, kCapacity> m_values{};
     std::string m_name;
     uint64_t m_changeStamp = 0;
+    // The stamp the values had before the last value was appended.
+    uint64_t m_stampBeforeAppend = 0;
+    // The block as Save last wrote it into a text, with the indent (-1:
+    // none), count and stamp it was written from: the month's hash writes
+    // the series of a page each year, after a value was appended.
+    mutable std::string m_keptText;
+    mutable int32_t m_keptIndent = -1;
+    mutable int32_t m_keptCount = 0;
+    mutable uint64_t m_keptStamp = 0;
 };
