@@ -230,12 +230,32 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
 // answered for a reach holds for every unit under the same rules.
 uint64_t g_entryRound = 1;
 
+// The province a way out of a reach leads into: a province next to it, or
+// the end of a step out of it (null for a link to no record, which the
+// checks pass over).
+const CProvince* WayInto(int32_t id) {
+    return id >= 0 && id < kProvinceSlots ? &g_provinces[static_cast<size_t>(id)] : nullptr;
+}
+
+const CProvince* WayInto(const ProvinceStep& step) {
+    const CProvince* from = GetProvince(step.from);
+    if (!from || step.link < 0 || step.link >= from->GetNeighbourTotal())
+        return nullptr;
+    const int32_t to = from->neighbours[static_cast<size_t>(step.link)].id;
+    return to >= 0 && to < kProvinceSlots ? GetProvince(to) : nullptr;
+}
+
 // Whether the unit may take none of the ways out of the reach (the
-// provinces next to it, or the steps out of it): asked of the check once
-// per entry round for the unit's rules and goal, as far as the sizes asked
-// before tell.
-// (open: whether the check asks the strategy at all; one that does not
-// refuses nothing.)
+// provinces next to it, or the steps out of it), asked of the check as
+// little as the answers of the entry round allow. A unit's size lets it in
+// only where a fortress stands (it passes one with enough men), and a
+// larger unit passes every fortress a smaller one passes: one no larger
+// than a unit refused is refused, one no smaller than a unit let out is let
+// out, and one larger than every unit refused may open only the ways into a
+// fortress. The goal tells only for a fleet's steps, which may lead into it
+// (a province next to an army's reach is never its goal here). (open:
+// whether the check asks the strategy at all; one that does not refuses
+// nothing.)
 template <class Check, class Ways>
 bool RefusesAllWays(Check& check, bool open, FloodRefusal& refusal, const RouteRules& rules,
                     const CProvince& goal, const Ways& ways) {
@@ -245,27 +265,36 @@ bool RefusesAllWays(Check& check, bool open, FloodRefusal& refusal, const RouteR
         refusal.answers.clear();
         refusal.answersRound = g_entryRound;
     }
+    const int32_t goalKey = rules.kind == RouteKind::Voyage ? goal.GetNumber() : 0;
     EntryAnswers* known = nullptr;
     for (EntryAnswers& answers : refusal.answers)
-        if (answers.goal == goal.GetNumber() && answers.rules.Matches(rules)) {
+        if (answers.goal == goalKey && answers.rules.Matches(rules)) {
             known = &answers;
             break;
         }
+    bool refused = false;
     if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
-        const bool refused = rules.size <= known->refusedUpTo;
-#ifndef NDEBUG
-        // A debug build asks the check all the same: the answer must be the
-        // one kept.
-        if (check.RefusesAll(ways) != refused) {
-            std::fprintf(stderr, "a kept answer of the ways out of a reach went stale\n");
-            std::abort();
-        }
-#endif
-        return refused;
+        refused = rules.size <= known->refusedUpTo;
+    } else if (known && known->refusedUpTo != std::numeric_limits<int32_t>::min()) {
+        static Ways fortified;
+        fortified.clear();
+        for (const auto& way : ways)
+            if (const CProvince* into = WayInto(way); into && into->GetFortressLevel() >= 1)
+                fortified.push_back(way);
+        refused = check.RefusesAll(fortified);
+    } else {
+        refused = check.RefusesAll(ways);
     }
-    const bool refused = check.RefusesAll(ways);
+#ifndef NDEBUG
+    // A debug build asks the check of every way: the answer must be the
+    // same.
+    if (known && check.RefusesAll(ways) != refused) {
+        std::fprintf(stderr, "a kept answer of the ways out of a reach went stale\n");
+        std::abort();
+    }
+#endif
     if (!known) {
-        refusal.answers.push_back({rules, goal.GetNumber()});
+        refusal.answers.push_back({rules, goalKey});
         known = &refusal.answers.back();
     }
     if (refused)
