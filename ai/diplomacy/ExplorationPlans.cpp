@@ -335,12 +335,46 @@ struct CAISeaZoneRatings::Store {
     std::vector<Zone> zones = std::vector<Zone>(static_cast<size_t>(kProvinceSlots));
     std::vector<Unknown> unknown;
 
-    static Note NoteOf(const CCountry& country, const CProvince& province) {
+    // Per province: which of the country's preference lists hold it, as
+    // read with the lists of listsRead from its area, region and continent
+    // (listsRead 0: never read).
+    struct Held {
+        uint64_t listsRead = 0;
+        int32_t area = 0;
+        int32_t region = 0;
+        int32_t continent = 0;
+        uint8_t lists = 0;
+    };
+    std::vector<Held> held = std::vector<Held>(static_cast<size_t>(kProvinceSlots));
+    // The country's preference lists the held lists were read with, and
+    // their reading (it moves on when they change).
+    std::vector<int32_t> areas, regions, continents;
+    uint64_t listsRead = 0;
+
+    uint8_t ListsHolding(const CCountry& country, const CProvince& province) {
+        Held& h = held[static_cast<size_t>(province.GetNumber())];
+        if (listsRead == 0 || h.listsRead != listsRead || h.area != province.area ||
+            h.region != province.region || h.continent != province.continent) {
+            h = {listsRead, province.area, province.region, province.continent,
+                 country.m_aiPrefs.ListsHolding(province)};
+        }
+#ifndef NDEBUG
+        // A debug build asks the lists too: the kept answer must be theirs.
+        if (h.lists != country.m_aiPrefs.ListsHolding(province)) {
+            std::fprintf(stderr, "the kept lists holding province %d went stale\n",
+                         province.GetNumber());
+            std::abort();
+        }
+#endif
+        return h.lists;
+    }
+
+    Note NoteOf(const CCountry& country, const CProvince& province) {
         Note note;
         note.unknown = !Discovered(province, country);
         if (note.unknown) {
             note.worth = UnknownNeighbourWorth(province, static_cast<int32_t>(country.GetNumber()));
-            note.lists = country.m_aiPrefs.ListsHolding(province);
+            note.lists = ListsHolding(country, province);
         }
         return note;
     }
@@ -351,11 +385,19 @@ CAISeaZoneRatings::~CAISeaZoneRatings() = default;
 
 void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
     Store& s = *m_store;
+    const CAIPrefs& prefs = country.m_aiPrefs;
+    if (s.listsRead == 0 || prefs.areas != s.areas || prefs.regions != s.regions ||
+        prefs.continents != s.continents) {
+        s.areas = prefs.areas;
+        s.regions = prefs.regions;
+        s.continents = prefs.continents;
+        ++s.listsRead;
+    }
     for (const int32_t id : s.read) {
         const CProvince* province = GetProvince(id);
         if (!province)
             continue;
-        const Store::Note note = Store::NoteOf(country, *province);
+        const Store::Note note = s.NoteOf(country, *province);
         Store::Note& kept = s.notes[static_cast<size_t>(id)];
         if (note == kept)
             continue;
@@ -387,7 +429,7 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
             std::vector<int32_t>& dependents = s.dependents[static_cast<size_t>(link.id)];
             if (dependents.empty()) {
                 s.read.push_back(link.id);
-                s.notes[static_cast<size_t>(link.id)] = Store::NoteOf(country, *next);
+                s.notes[static_cast<size_t>(link.id)] = s.NoteOf(country, *next);
             }
             if (std::find(dependents.begin(), dependents.end(), id) == dependents.end())
                 dependents.push_back(id);
