@@ -143,6 +143,39 @@ TEST_F(RouteRefusalsTest, TheWaysOutOfAKeptReachAreAnsweredByTheArmysSize) {
     }
 }
 
+// What the round learns of a province next to a kept reach holds only for
+// armies under the same rules: natives in 102 stop every army but a
+// trespasser, and a trespasser too small for the fortress.
+TEST_F(RouteRefusalsTest, TheProvincesNextToAKeptReachAreAnsweredForEachArmysRules) {
+    CAIRouteReaches reaches;
+    P(102).natives = 3;
+    {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(Army(100, 6000, *us), P(103)), Route{});
+    }
+    struct Case {
+        float men;
+        bool trespassing;
+        bool leaves;
+    };
+    const std::vector<Case> cases{
+        {6000, false, false}, {6000, true, true}, {1000, true, false}, {5500, true, true}};
+    std::vector<CLandUnit*> armies;
+    for (const Case& c : cases) {
+        armies.push_back(&Army(100, c.men, *us));
+        armies.back()->trespassing = c.trespassing ? 1 : 0;
+    }
+    const Route through{101, 102, 103};
+    CAIRouteRefusals refusals(&reaches);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const uint64_t searches = g_pathSearchFigures.searches;
+        EXPECT_EQ(AIRouteOf(*armies[i], P(103)), cases[i].leaves ? through : Route{})
+            << "asked " << i;
+        EXPECT_EQ(g_pathSearchFigures.searches - searches, cases[i].leaves ? 1u : 0u)
+            << "asked " << i;
+    }
+}
+
 // Within a round every answer is the one a search of its own would give,
 // whether the rules refuse the search at its start (a goal the same, at
 // sea, or undiscovered) or the search runs; a refusal at the start leaves
