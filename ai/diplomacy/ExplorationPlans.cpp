@@ -380,10 +380,14 @@ struct CAISeaZoneRatings::Store {
     }
 };
 
-CAISeaZoneRatings::CAISeaZoneRatings() : m_store(std::make_unique<Store>()) {}
+// The store is made at the first look-out: most countries never send an
+// explorer to sea.
+CAISeaZoneRatings::CAISeaZoneRatings() = default;
 CAISeaZoneRatings::~CAISeaZoneRatings() = default;
 
 void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
+    if (!m_store)
+        m_store = std::make_unique<Store>();
     Store& s = *m_store;
     const CAIPrefs& prefs = country.m_aiPrefs;
     if (s.listsRead == 0 || prefs.areas != s.areas || prefs.regions != s.regions ||
@@ -408,6 +412,8 @@ void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
 }
 
 float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
+    if (!m_store)
+        BeginLookOut(country);
     Store& s = *m_store;
     const CProvince* zone =
         id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
