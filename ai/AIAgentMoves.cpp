@@ -230,8 +230,13 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
 // answered for a reach holds for every unit under the same rules.
 uint64_t g_entryRound = 1;
 
-// The province a step out of a reach leads into (null for a link to no
-// record, which the checks pass over).
+// The province a way out of a reach leads into: a province next to it, or
+// the end of a step out of it (null for a link to no record, which the
+// checks pass over).
+const CProvince* WayInto(int32_t id) {
+    return id >= 0 && id < kProvinceSlots ? &g_provinces[static_cast<size_t>(id)] : nullptr;
+}
+
 const CProvince* WayInto(const ProvinceStep& step) {
     const CProvince* from = GetProvince(step.from);
     if (!from || step.link < 0 || step.link >= from->GetNeighbourTotal())
@@ -240,84 +245,15 @@ const CProvince* WayInto(const ProvinceStep& step) {
     return to >= 0 && to < kProvinceSlots ? GetProvince(to) : nullptr;
 }
 
-// What the entry round's checks answered for single provinces next to a
-// reach, for the armies under the same rules but for their size: the army
-// rule reads the province alone (never the goal here, which lies outside
-// what the reach touches), whatever the reach. Every size up to
-// refusedUpTo may not enter it, every size from leavesFrom may.
-struct ProvinceAnswers {
-    RouteRules rules;
-    uint64_t round = 0;
-    std::vector<uint64_t> asked = std::vector<uint64_t>(static_cast<size_t>(kProvinceSlots));
-    std::vector<int32_t> refusedUpTo = std::vector<int32_t>(static_cast<size_t>(kProvinceSlots));
-    std::vector<int32_t> leavesFrom = std::vector<int32_t>(static_cast<size_t>(kProvinceSlots));
-};
-
-// The tables of the entry round under way, one per rules asked (kept for
-// the next rounds to reuse).
-constexpr size_t kMostProvinceAnswers = 16;
-std::vector<std::unique_ptr<ProvinceAnswers>> g_provinceAnswers;
-
-ProvinceAnswers* ProvinceAnswersFor(const RouteRules& rules) {
-    ProvinceAnswers* free = nullptr;
-    for (const std::unique_ptr<ProvinceAnswers>& answers : g_provinceAnswers) {
-        if (answers->round == g_entryRound && answers->rules.Matches(rules))
-            return answers.get();
-        if (!free && answers->round != g_entryRound)
-            free = answers.get();
-    }
-    if (!free && g_provinceAnswers.size() < kMostProvinceAnswers)
-        free = g_provinceAnswers.emplace_back(std::make_unique<ProvinceAnswers>()).get();
-    if (free) {
-        free->rules = rules;
-        free->round = g_entryRound;
-    }
-    return free;
-}
-
-// Whether the army may enter none of the provinces, each asked of the check
-// once per entry round for the army's rules, as far as the sizes asked
-// before tell.
-bool RefusesAllProvinces(CTargetEntryCheck& check, const RouteRules& rules,
-                         const std::vector<int32_t>& provinces) {
-    ProvinceAnswers* answers = ProvinceAnswersFor(rules);
-    if (!answers)
-        return check.RefusesAll(provinces);
-    static std::vector<int32_t> one(1);
-    for (const int32_t id : provinces) {
-        if (id < 0 || id >= kProvinceSlots)
-            continue;
-        const auto n = static_cast<size_t>(id);
-        if (answers->asked[n] != g_entryRound) {
-            answers->asked[n] = g_entryRound;
-            answers->refusedUpTo[n] = std::numeric_limits<int32_t>::min();
-            answers->leavesFrom[n] = std::numeric_limits<int32_t>::max();
-        }
-        if (rules.size <= answers->refusedUpTo[n])
-            continue;
-        if (rules.size >= answers->leavesFrom[n])
-            return false;
-        one[0] = id;
-        if (!check.RefusesAll(one)) {
-            answers->leavesFrom[n] = std::min(answers->leavesFrom[n], rules.size);
-            return false;
-        }
-        answers->refusedUpTo[n] = std::max(answers->refusedUpTo[n], rules.size);
-    }
-    return true;
-}
-
 // Whether the unit may take none of the ways out of the reach (the
 // provinces next to it, or the steps out of it), asked of the check as
 // little as the answers of the entry round allow. A unit's size lets it in
 // only where a fortress stands (it passes one with enough men), and a
 // larger unit passes every fortress a smaller one passes: one no larger
 // than a unit refused is refused, one no smaller than a unit let out is let
-// out, and a fleet larger than every one refused may open only the steps
-// into a fortress; an army's provinces are asked one by one, shared by
-// every reach (ProvinceAnswers). The goal tells only for a fleet's steps,
-// which may lead into it (a province next to an army's reach is never its
-// goal here). (open:
+// out, and one larger than every unit refused may open only the ways into a
+// fortress. The goal tells only for a fleet's steps, which may lead into it
+// (a province next to an army's reach is never its goal here). (open:
 // whether the check asks the strategy at all; one that does not refuses
 // nothing.)
 template <class Check, class Ways>
@@ -339,8 +275,6 @@ bool RefusesAllWays(Check& check, bool open, FloodRefusal& refusal, const RouteR
     bool refused = false;
     if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
         refused = rules.size <= known->refusedUpTo;
-    } else if constexpr (std::is_same_v<Check, CTargetEntryCheck>) {
-        refused = RefusesAllProvinces(check, rules, ways);
     } else if (known && known->refusedUpTo != std::numeric_limits<int32_t>::min()) {
         static Ways fortified;
         fortified.clear();
