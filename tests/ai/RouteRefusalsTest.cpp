@@ -143,10 +143,10 @@ TEST_F(RouteRefusalsTest, TheWaysOutOfAKeptReachAreAnsweredByTheArmysSize) {
     }
 }
 
-// What the round learns of a province next to a kept reach holds only for
+// What the round learns of the ways out of a kept reach holds only for
 // armies under the same rules: natives in 102 stop every army but a
 // trespasser, and a trespasser too small for the fortress.
-TEST_F(RouteRefusalsTest, TheProvincesNextToAKeptReachAreAnsweredForEachArmysRules) {
+TEST_F(RouteRefusalsTest, TheWaysOutOfAKeptReachAreAnsweredForEachArmysRules) {
     CAIRouteReaches reaches;
     P(102).natives = 3;
     {
