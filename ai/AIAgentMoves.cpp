@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -57,6 +58,18 @@ struct RouteRules {
     }
 };
 
+// What the entry rules answered, for units under the same rules but for
+// their size and toward one goal, to whether a unit may take none of the
+// ways out of a reach. A larger unit passes every fortress a smaller one
+// passes: every size up to refusedUpTo may take none of them, every size
+// from leavesFrom may take one.
+struct EntryAnswers {
+    RouteRules rules;
+    int32_t goal = 0;
+    int32_t refusedUpTo = std::numeric_limits<int32_t>::min();
+    int32_t leavesFrom = std::numeric_limits<int32_t>::max();
+};
+
 // A route searched in vain that gave up in its flood: the provinces it
 // could reach from its start, and those and every province next to them,
 // the only goals it could have found. Apart from the goal itself, the army
@@ -80,6 +93,11 @@ struct FloodRefusal {
     // Made when first asked: the steps out of the reach.
     bool exitsMade = false;
     std::vector<ProvinceStep> exits;
+
+    // Whether units could leave the reach, as asked in the entry round
+    // answersRound (see EntryAnswers).
+    uint64_t answersRound = 0;
+    std::vector<EntryAnswers> answers;
 
     // The steps out of the reach, none of which the unit could take.
     const std::vector<ProvinceStep>& Exits() {
@@ -206,25 +224,105 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
     return rules;
 }
 
+// The entry round: it moves on with each round of offers begun or ended
+// and each forgetting of the refusals. Within one nothing an entry check
+// reads changes (as for the round's own floods), so what the checks
+// answered for a reach holds for every unit under the same rules.
+uint64_t g_entryRound = 1;
+
+// The province a way out of a reach leads into: a province next to it, or
+// the end of a step out of it (null for a link to no record, which the
+// checks pass over).
+const CProvince* WayInto(int32_t id) {
+    return id >= 0 && id < kProvinceSlots ? &g_provinces[static_cast<size_t>(id)] : nullptr;
+}
+
+const CProvince* WayInto(const ProvinceStep& step) {
+    const CProvince* from = GetProvince(step.from);
+    if (!from || step.link < 0 || step.link >= from->GetNeighbourTotal())
+        return nullptr;
+    const int32_t to = from->neighbours[static_cast<size_t>(step.link)].id;
+    return to >= 0 && to < kProvinceSlots ? GetProvince(to) : nullptr;
+}
+
+// Whether the unit may take none of the ways out of the reach (the
+// provinces next to it, or the steps out of it), asked of the check as
+// little as the answers of the entry round allow. A unit's size lets it in
+// only where a fortress stands (it passes one with enough men), and a
+// larger unit passes every fortress a smaller one passes: one no larger
+// than a unit refused is refused, one no smaller than a unit let out is let
+// out, and one larger than every unit refused may open only the ways into a
+// fortress. The goal tells only for a fleet's steps, which may lead into it
+// (a province next to an army's reach is never its goal here). (open:
+// whether the check asks the strategy at all; one that does not refuses
+// nothing.)
+template <class Check, class Ways>
+bool RefusesAllWays(Check& check, bool open, FloodRefusal& refusal, const RouteRules& rules,
+                    const CProvince& goal, const Ways& ways) {
+    if (!open)
+        return check.RefusesAll(ways);
+    if (refusal.answersRound != g_entryRound) {
+        refusal.answers.clear();
+        refusal.answersRound = g_entryRound;
+    }
+    const int32_t goalKey = rules.kind == RouteKind::Voyage ? goal.GetNumber() : 0;
+    EntryAnswers* known = nullptr;
+    for (EntryAnswers& answers : refusal.answers)
+        if (answers.goal == goalKey && answers.rules.Matches(rules)) {
+            known = &answers;
+            break;
+        }
+    bool refused = false;
+    if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
+        refused = rules.size <= known->refusedUpTo;
+    } else if (known && known->refusedUpTo != std::numeric_limits<int32_t>::min()) {
+        static Ways fortified;
+        fortified.clear();
+        for (const auto& way : ways)
+            if (const CProvince* into = WayInto(way); into && into->GetFortressLevel() >= 1)
+                fortified.push_back(way);
+        refused = check.RefusesAll(fortified);
+    } else {
+        refused = check.RefusesAll(ways);
+    }
+#ifndef NDEBUG
+    // A debug build asks the check of every way: the answer must be the
+    // same.
+    if (known && check.RefusesAll(ways) != refused) {
+        std::fprintf(stderr, "a kept answer of the ways out of a reach went stale\n");
+        std::abort();
+    }
+#endif
+    if (!known) {
+        refusal.answers.push_back({rules, goalKey});
+        known = &refusal.answers.back();
+    }
+    if (refused)
+        known->refusedUpTo = std::max(known->refusedUpTo, rules.size);
+    else
+        known->leavesFrom = std::min(known->leavesFrom, rules.size);
+    return refused;
+}
+
 // The army cannot leave the reach when it may enter none of the provinces
 // next to it, whatever else has changed; a goal outside them is out of its
 // reach.
-bool HemmedIn(CTargetEntryCheck& check, FloodRefusal& refusal, RouteKind kind, size_t at,
-              const CProvince& goal) {
-    return refusal.rules.kind == kind && refusal.reached[at] &&
+bool HemmedIn(CTargetEntryCheck& check, bool open, FloodRefusal& refusal, const RouteRules& rules,
+              size_t at, const CProvince& goal) {
+    return refusal.rules.kind == rules.kind && refusal.reached[at] &&
            !refusal.Touched()[static_cast<size_t>(goal.GetNumber())] &&
-           check.RefusesAll(refusal.Border());
+           RefusesAllWays(check, open, refusal, rules, goal, refusal.Border());
 }
 
 // A fleet's step is let in by where it comes from as well: it cannot leave
 // the waters reached when it may take none of the steps out of them, asked
 // with its own goal, whatever else has changed; a goal outside them is out
 // of its reach.
-bool HemmedIn(CStepEntryCheck& check, FloodRefusal& refusal, RouteKind kind, size_t at,
-              const CProvince& goal) {
-    return refusal.rules.kind == kind && refusal.reached[at] &&
+bool HemmedIn(CStepEntryCheck& check, bool open, FloodRefusal& refusal, const RouteRules& rules,
+              size_t at, const CProvince& goal) {
+    return refusal.rules.kind == rules.kind && refusal.reached[at] &&
            !refusal.reached[static_cast<size_t>(goal.GetNumber())] &&
-           check.RefusesAll(refusal.Exits());
+           RefusesAllWays(check, open, refusal, rules, goal, refusal.Exits());
 }
 
 // The kind of route a strategy searches.
@@ -255,15 +353,19 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
             refusal.rules.costFactor == rules.costFactor)
             return true;
     Strategy strategy;
+    // The check asks the strategy when it began the search number running
+    // now (none ran before it).
+    const bool searchBefore = RunningPathSearch() != 0;
     std::conditional_t<KindOf<Strategy>() == RouteKind::Voyage, CStepEntryCheck, CTargetEntryCheck>
         check(strategy, &army, goal);
+    const bool open = !searchBefore && RunningPathSearch() != 0;
     const FloodRefusal* hemming = nullptr;
     for (FloodRefusal& refusal : g_routeRefusals->floods)
-        if (!hemming && HemmedIn(check, refusal, rules.kind, at, goal))
+        if (!hemming && HemmedIn(check, open, refusal, rules, at, goal))
             hemming = &refusal;
     if (g_earlierFloods)
         for (FloodRefusal& refusal : g_earlierFloods->floods)
-            if (!hemming && HemmedIn(check, refusal, rules.kind, at, goal))
+            if (!hemming && HemmedIn(check, open, refusal, rules, at, goal))
                 hemming = &refusal;
     if (!hemming)
         return false;
@@ -336,6 +438,7 @@ CAIRouteRefusals::CAIRouteRefusals(CAIRouteReaches* earlier) {
         return;
     g_routeRefusals = new RouteRefusals;
     g_earlierFloods = earlier ? earlier->store.get() : nullptr;
+    ++g_entryRound;
 }
 
 CAIRouteRefusals::~CAIRouteRefusals() {
@@ -350,6 +453,7 @@ CAIRouteRefusals::~CAIRouteRefusals() {
     delete g_routeRefusals;
     g_routeRefusals = nullptr;
     g_earlierFloods = nullptr;
+    ++g_entryRound;
 }
 
 void CAIRouteRefusals::Forget() {
@@ -359,6 +463,7 @@ void CAIRouteRefusals::Forget() {
     }
     if (g_earlierFloods)
         g_earlierFloods->floods.clear();
+    ++g_entryRound;
 }
 
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {

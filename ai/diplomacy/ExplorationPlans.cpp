@@ -1,6 +1,7 @@
 #include "ai/diplomacy/ExplorationPlans.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -224,6 +225,31 @@ CAIPlanExploreSeazone::LookOut::~LookOut() {
     g_seaLookOut.country = nullptr;
 }
 
+namespace {
+
+// An unknown neighbour of a zone as the rating reads it.
+struct Unknown {
+    float worth;
+    uint8_t lists;
+};
+
+// The zone's rating from its unknown neighbours, in the order of its links
+// (none: 0).
+float RateZone(const std::vector<Unknown>& unknown, bool discovered, int32_t region,
+               uint32_t self) {
+    if (unknown.empty())
+        return 0.0f;
+    const auto u = static_cast<float>(unknown.size());
+    float r = discovered ? 0.0f : 20.0f;
+    for (const Unknown& next : unknown)
+        r += CAIPrefs::RaiseByLists(next.worth / u, next.lists);
+    if (g_fantasyMode == 0)
+        r += RegionBonus(region, self);
+    return r;
+}
+
+} // namespace
+
 void CAIPlanExploreSeazone::Evaluate() {
     priority = 0.0f;
     const CProvince* zone = GetGoalProvince();
@@ -234,10 +260,6 @@ void CAIPlanExploreSeazone::Evaluate() {
     // Every candidate zone is weighed on each look-out: the unknown
     // neighbours are gathered in one pass (into a buffer kept between
     // calls), then rated in their order.
-    struct Unknown {
-        float worth;
-        uint8_t lists;
-    };
     static std::vector<Unknown> unknown;
     unknown.clear();
     for (const ProvinceNeighbour& link : zone->neighbours) {
@@ -278,15 +300,162 @@ void CAIPlanExploreSeazone::Evaluate() {
         if (note->unknown)
             unknown.push_back({note->worth, note->lists});
     }
-    if (unknown.empty())
-        return;
-    const auto u = static_cast<float>(unknown.size());
-    float r = Discovered(*zone, *country) ? 0.0f : 20.0f;
-    for (const Unknown& next : unknown)
-        r += CAIPrefs::RaiseByLists(next.worth / u, next.lists);
-    if (g_fantasyMode == 0)
-        r += RegionBonus(zone->region, country->GetNumber());
-    priority = r;
+    priority = RateZone(unknown, Discovered(*zone, *country), zone->region, country->GetNumber());
+}
+
+// ---------------------------------------------------------------------------
+// The sea zones' ratings kept between look-outs
+
+struct CAISeaZoneRatings::Store {
+    // A neighbour as last read: whether the country knows it, and an
+    // unknown one's worth and the lists holding it.
+    struct Note {
+        bool unknown = false;
+        uint8_t lists = 0;
+        float worth = 0.0f;
+        bool operator==(const Note& o) const {
+            return unknown == o.unknown && lists == o.lists &&
+                   std::bit_cast<uint32_t>(worth) == std::bit_cast<uint32_t>(o.worth);
+        }
+    };
+    struct Zone {
+        bool linked = false; // filed among its neighbours' dependents
+        bool rated = false;
+        bool discovered = false;
+        int32_t region = 0;
+        uint8_t fantasy = 0;
+        float rating = 0.0f;
+    };
+    std::vector<Note> notes = std::vector<Note>(static_cast<size_t>(kProvinceSlots));
+    // Per province: the zones linked to it, whose ratings read it.
+    std::vector<std::vector<int32_t>> dependents =
+        std::vector<std::vector<int32_t>>(static_cast<size_t>(kProvinceSlots));
+    // The provinces some zone reads, in the order first read.
+    std::vector<int32_t> read;
+    std::vector<Zone> zones = std::vector<Zone>(static_cast<size_t>(kProvinceSlots));
+    std::vector<Unknown> unknown;
+
+    // Per province: which of the country's preference lists hold it, as
+    // read with the lists of listsRead from its area, region and continent
+    // (listsRead 0: never read).
+    struct Held {
+        uint64_t listsRead = 0;
+        int32_t area = 0;
+        int32_t region = 0;
+        int32_t continent = 0;
+        uint8_t lists = 0;
+    };
+    std::vector<Held> held = std::vector<Held>(static_cast<size_t>(kProvinceSlots));
+    // The country's preference lists the held lists were read with, and
+    // their reading (it moves on when they change).
+    std::vector<int32_t> areas, regions, continents;
+    uint64_t listsRead = 0;
+
+    uint8_t ListsHolding(const CCountry& country, const CProvince& province) {
+        Held& h = held[static_cast<size_t>(province.GetNumber())];
+        if (listsRead == 0 || h.listsRead != listsRead || h.area != province.area ||
+            h.region != province.region || h.continent != province.continent) {
+            h = {listsRead, province.area, province.region, province.continent,
+                 country.m_aiPrefs.ListsHolding(province)};
+        }
+#ifndef NDEBUG
+        // A debug build asks the lists too: the kept answer must be theirs.
+        if (h.lists != country.m_aiPrefs.ListsHolding(province)) {
+            std::fprintf(stderr, "the kept lists holding province %d went stale\n",
+                         province.GetNumber());
+            std::abort();
+        }
+#endif
+        return h.lists;
+    }
+
+    Note NoteOf(const CCountry& country, const CProvince& province) {
+        Note note;
+        note.unknown = !Discovered(province, country);
+        if (note.unknown) {
+            note.worth = UnknownNeighbourWorth(province, static_cast<int32_t>(country.GetNumber()));
+            note.lists = ListsHolding(country, province);
+        }
+        return note;
+    }
+};
+
+// The store is made at the first look-out: most countries never send an
+// explorer to sea.
+CAISeaZoneRatings::CAISeaZoneRatings() = default;
+CAISeaZoneRatings::~CAISeaZoneRatings() = default;
+
+void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
+    if (!m_store)
+        m_store = std::make_unique<Store>();
+    Store& s = *m_store;
+    const CAIPrefs& prefs = country.m_aiPrefs;
+    if (s.listsRead == 0 || prefs.areas != s.areas || prefs.regions != s.regions ||
+        prefs.continents != s.continents) {
+        s.areas = prefs.areas;
+        s.regions = prefs.regions;
+        s.continents = prefs.continents;
+        ++s.listsRead;
+    }
+    for (const int32_t id : s.read) {
+        const CProvince* province = GetProvince(id);
+        if (!province)
+            continue;
+        const Store::Note note = s.NoteOf(country, *province);
+        Store::Note& kept = s.notes[static_cast<size_t>(id)];
+        if (note == kept)
+            continue;
+        kept = note;
+        for (const int32_t zone : s.dependents[static_cast<size_t>(id)])
+            s.zones[static_cast<size_t>(zone)].rated = false;
+    }
+}
+
+float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
+    if (!m_store)
+        BeginLookOut(country);
+    Store& s = *m_store;
+    const CProvince* zone =
+        id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
+    if (!zone)
+        return 0.0f;
+    Store::Zone& kept = s.zones[static_cast<size_t>(id)];
+    const bool discovered = Discovered(*zone, country);
+    if (kept.rated && kept.discovered == discovered && kept.region == zone->region &&
+        kept.fantasy == g_fantasyMode)
+        return kept.rating;
+    if (!kept.linked) {
+        kept.linked = true;
+        for (const ProvinceNeighbour& link : zone->neighbours) {
+            if (link.id < kFirstProvinceId || link.id >= kProvinceSlots)
+                continue;
+            const CProvince* next = GetProvince(link.id);
+            if (!next)
+                continue;
+            std::vector<int32_t>& dependents = s.dependents[static_cast<size_t>(link.id)];
+            if (dependents.empty()) {
+                s.read.push_back(link.id);
+                s.notes[static_cast<size_t>(link.id)] = s.NoteOf(country, *next);
+            }
+            if (std::find(dependents.begin(), dependents.end(), id) == dependents.end())
+                dependents.push_back(id);
+        }
+    }
+    s.unknown.clear();
+    for (const ProvinceNeighbour& link : zone->neighbours) {
+        if (link.id < kFirstProvinceId || link.id >= kProvinceSlots ||
+            s.dependents[static_cast<size_t>(link.id)].empty())
+            continue;
+        const Store::Note& note = s.notes[static_cast<size_t>(link.id)];
+        if (note.unknown)
+            s.unknown.push_back({note.worth, note.lists});
+    }
+    kept.rated = true;
+    kept.discovered = discovered;
+    kept.region = zone->region;
+    kept.fantasy = g_fantasyMode;
+    kept.rating = RateZone(s.unknown, discovered, zone->region, country.GetNumber());
+    return kept.rating;
 }
 
 void CAIPlanExploreSeazone::Start() {

@@ -5,6 +5,7 @@
 // the King hands it; it ends on success, on its watchdog, or when its unit
 // is gone.
 #include <cstdint>
+#include <memory>
 
 #include "ai/AIPlan.h"
 #include "military/units/UnitList.h"
@@ -92,6 +93,33 @@ public:
 
 protected:
     void OnAtGoal(CUnit& unit) override;
+};
+
+// The ratings of the sea zones a country's explorer weighs, as
+// CAIPlanExploreSeazone::Evaluate gives them, kept from one look-out to the
+// next. Each look-out reads afresh what every zone's rating is made of that
+// the map can change (whether the country knows each neighbour, and an
+// unknown one's worth and the country's liking of it; the zone's own
+// discovery, region and the fantasy mode), and rates again only the zones
+// whose reading changed. The zones' links are the map's, fixed while the
+// explorer lives. A debug build rates every zone afresh and stops at a
+// difference.
+class CAISeaZoneRatings {
+public:
+    CAISeaZoneRatings();
+    ~CAISeaZoneRatings();
+    CAISeaZoneRatings(const CAISeaZoneRatings&) = delete;
+    CAISeaZoneRatings& operator=(const CAISeaZoneRatings&) = delete;
+
+    // Begins a look-out for the country: reads the neighbours of the zones
+    // rated before and drops the ratings whose reading changed.
+    void BeginLookOut(const CCountry& country);
+    // The zone's rating for the country of the look-out under way.
+    float Rating(const CCountry& country, int32_t zone);
+
+private:
+    struct Store;
+    std::unique_ptr<Store> m_store;
 };
 
 class CAIPlanExploreProvince : public CAIExplorationPlan {

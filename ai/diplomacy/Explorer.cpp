@@ -1,6 +1,10 @@
 #include "ai/diplomacy/Explorer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
 
 #include "ai/AIPlan.h"
 #include "ai/diplomacy/ExplorationPlans.h"
@@ -194,18 +198,38 @@ template <class Plan> void CAIExplorer::PlanExploration(const IdList& candidates
         if (plan && plan->GetPlanType() == trial.GetPlanType())
             aimed.push_back(static_cast<CAIExplorationPlan*>(plan)->GetGoal());
     });
+    // The sea zones' ratings are kept between look-outs.
+    constexpr bool kSea = std::is_same_v<Plan, CAIPlanExploreSeazone>;
+    if constexpr (kSea)
+        m_seaRatings.BeginLookOut(*country);
     int32_t best = 0;
     float bestPriority = 0.0f;
     for (int32_t id : candidates) {
         if (std::find(aimed.begin(), aimed.end(), static_cast<uint32_t>(id)) != aimed.end())
             continue;
-        trial.SetGoal(static_cast<uint32_t>(id));
-        trial.Evaluate();
-        if (trial.GetPriority() < kAIPlanDropPriority)
+        float rating = 0.0f;
+        if constexpr (kSea) {
+            rating = m_seaRatings.Rating(*country, id);
+#ifndef NDEBUG
+            // A debug build rates the zone afresh: the kept rating must be
+            // the same.
+            trial.SetGoal(static_cast<uint32_t>(id));
+            trial.Evaluate();
+            if (std::bit_cast<uint32_t>(trial.GetPriority()) != std::bit_cast<uint32_t>(rating)) {
+                std::fprintf(stderr, "the kept rating of sea zone %d went stale\n", id);
+                std::abort();
+            }
+#endif
+        } else {
+            trial.SetGoal(static_cast<uint32_t>(id));
+            trial.Evaluate();
+            rating = trial.GetPriority();
+        }
+        if (rating < kAIPlanDropPriority)
             continue;
-        if (best == 0 || trial.GetPriority() >= bestPriority) {
+        if (best == 0 || rating >= bestPriority) {
             best = id;
-            bestPriority = trial.GetPriority();
+            bestPriority = rating;
         }
     }
     if (best == 0)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/AIAgent.h"
+#include "ai/diplomacy/ExplorationPlans.h"
 
 // A scratch list for a weighted draw: provinces with their weights and the
 // running total.
@@ -105,6 +106,8 @@ private:
     template <class Plan> void PlanExploration(const IdList& candidates, float priority);
 
     CAIWeightedList m_weighted;
+    // The sea zones' ratings, kept from one look-out to the next.
+    CAISeaZoneRatings m_seaRatings;
 
     IdList m_land;
     IdList m_sea;

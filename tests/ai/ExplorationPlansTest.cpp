@@ -167,8 +167,9 @@ TEST_F(ExplorationPlansTest, ASeaZoneIsWorthItsUnknownNeighboursSharedOut) {
 
 // The explorer weighs its sea candidates in one look-out, and the zones
 // share what they read of a common neighbour; each look-out reads the map
-// afresh. The zone chosen is the one the trial rating of each zone alone
-// puts first.
+// afresh, whether a neighbour's worth, the country's liking of it or what
+// the country knows of the neighbours and of the zone itself changed. The
+// zone chosen is the one the trial rating of each zone alone puts first.
 TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
     us->m_aiPrefs.areas.clear();
     us->m_aiPrefs.regions.clear();
@@ -196,18 +197,26 @@ TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
     const struct {
         int32_t tax108, tax110;
         bool liked110; // its area is one the country favours: + 50
+        bool known108;
+        bool known112; // the zone itself: 20 less
         int32_t chosen;
     } cases[] = {
-        {10, 4, false, kUnknownSea}, // 20 + 10 against 20 + 10 / 2 + 4 / 2
-        {2, 20, false, kOtherSea},   // 20 + 2 against 20 + 2 / 2 + 20 / 2
-        {10, 4, false, kUnknownSea},
-        {10, 4, true, kOtherSea}, // 20 + 10 against 20 + 10 / 2 + (4 / 2 + 50)
+        {10, 4, false, false, false, kUnknownSea}, // 20 + 10 against 20 + 10 / 2 + 4 / 2
+        {2, 20, false, false, false, kOtherSea},   // 20 + 2 against 20 + 2 / 2 + 20 / 2
+        {10, 4, false, false, false, kUnknownSea},
+        {10, 4, true, false, false, kOtherSea}, // 20 + 10 against 20 + 10 / 2 + (4 / 2 + 50)
+        {50, 4, false, true, false, kOtherSea}, // nothing unknown: 0 against 20 + 4
+        {2, 20, false, false, false, kOtherSea},
+        {2, 20, false, false, true, kUnknownSea}, // 20 + 2 against 2 / 2 + 20 / 2
+        {2, 20, false, false, false, kOtherSea},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         P(kUnknownCoast).tax = c.tax108;
         P(110).tax = c.tax110;
         us->m_aiPrefs.areas = c.liked110 ? std::vector<int32_t>{77} : std::vector<int32_t>{};
+        P(kUnknownCoast).discoveredBy[kUs] = c.known108 ? 1 : 0;
+        P(kOtherSea).discoveredBy[kUs] = c.known112 ? 1 : 0;
         ASSERT_EQ(rating(kUnknownSea) > rating(kOtherSea), c.chosen == kUnknownSea);
         explorer.PlanExploreSeazone();
         auto* plan = FirstPlan<CAIPlanExploreSeazone>(explorer);

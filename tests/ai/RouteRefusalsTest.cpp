@@ -108,6 +108,74 @@ TEST_F(RouteRefusalsTest, AReachKeptFromAnEarlierRoundHoldsOnlyWhileTheArmyIsHem
     }
 }
 
+// Within a round what the map answers for a reach kept from an earlier round
+// is kept for the armies asked after, in both directions by their size: an
+// army is refused without a search only when none as large as it could
+// leave the reach, and searches when one as small could.
+TEST_F(RouteRefusalsTest, TheWaysOutOfAKeptReachAreAnsweredByTheArmysSize) {
+    CAIRouteReaches reaches;
+    P(102).natives = 3;
+    {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(Army(100, 6000, *us), P(103)), Route{});
+    }
+    // The natives are gone: armies of 5,000 men and more pass the fortress.
+    P(102).natives = 0;
+    struct Case {
+        float men;
+        bool leaves;
+    };
+    const std::vector<Case> cases{
+        {6000, true}, {1000, false}, {500, false},  {4000, false},
+        {5500, true}, {6000, true},  {4500, false}, {5000, true},
+    };
+    std::vector<CLandUnit*> armies;
+    for (const Case& c : cases)
+        armies.push_back(&Army(100, c.men, *us));
+    const Route through{101, 102, 103};
+    CAIRouteRefusals refusals(&reaches);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const uint64_t searches = g_pathSearchFigures.searches;
+        EXPECT_EQ(AIRouteOf(*armies[i], P(103)), cases[i].leaves ? through : Route{})
+            << cases[i].men << " men, asked " << i;
+        EXPECT_EQ(g_pathSearchFigures.searches - searches, cases[i].leaves ? 1u : 0u)
+            << cases[i].men << " men, asked " << i;
+    }
+}
+
+// What the round learns of the ways out of a kept reach holds only for
+// armies under the same rules: natives in 102 stop every army but a
+// trespasser, and a trespasser too small for the fortress.
+TEST_F(RouteRefusalsTest, TheWaysOutOfAKeptReachAreAnsweredForEachArmysRules) {
+    CAIRouteReaches reaches;
+    P(102).natives = 3;
+    {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(Army(100, 6000, *us), P(103)), Route{});
+    }
+    struct Case {
+        float men;
+        bool trespassing;
+        bool leaves;
+    };
+    const std::vector<Case> cases{
+        {6000, false, false}, {6000, true, true}, {1000, true, false}, {5500, true, true}};
+    std::vector<CLandUnit*> armies;
+    for (const Case& c : cases) {
+        armies.push_back(&Army(100, c.men, *us));
+        armies.back()->trespassing = c.trespassing ? 1 : 0;
+    }
+    const Route through{101, 102, 103};
+    CAIRouteRefusals refusals(&reaches);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const uint64_t searches = g_pathSearchFigures.searches;
+        EXPECT_EQ(AIRouteOf(*armies[i], P(103)), cases[i].leaves ? through : Route{})
+            << "asked " << i;
+        EXPECT_EQ(g_pathSearchFigures.searches - searches, cases[i].leaves ? 1u : 0u)
+            << "asked " << i;
+    }
+}
+
 // Within a round every answer is the one a search of its own would give,
 // whether the rules refuse the search at its start (a goal the same, at
 // sea, or undiscovered) or the search runs; a refusal at the start leaves
