@@ -7,10 +7,6 @@ function(orv_layer_target folder out)
   set(${out} "${target}" PARENT_SCOPE)
 endfunction()
 
-# orv_link_folders(target scope lib...): links the folder libraries whole, so
-# that the registrations an upper folder makes in its files (broadcast
-# receivers, saved-game blocks, hooks) are in every program that links it,
-# whether or not the program names anything of those files.
 # orv_optimise_in_debug(files...): the files (of the calling folder) are
 # compiled with -O2 in the debug build too, under the sanitizers still: the
 # pixel loops and readers that every test's world start or program run goes
@@ -19,6 +15,21 @@ function(orv_optimise_in_debug)
   set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>")
 endfunction()
 
+# orv_optimise_library_in_debug(target): the library's own files are
+# compiled with -O1 in the debug build, under the sanitizers and with the
+# asserts still on (the checks are the same; AddressSanitizer's own advice
+# for a usable speed). The game's code runs in every test and every
+# end-to-end run, where -O0 costs several times the processor; the test
+# files themselves, compiled once and run once, stay at -O0, where they
+# compile fastest. Files named by orv_optimise_in_debug keep their -O2.
+function(orv_optimise_library_in_debug target)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:-O1>")
+endfunction()
+
+# orv_link_folders(target scope lib...): links the folder libraries whole, so
+# that the registrations an upper folder makes in its files (broadcast
+# receivers, saved-game blocks, hooks) are in every program that links it,
+# whether or not the program names anything of those files.
 function(orv_link_folders target scope)
   foreach(lib IN LISTS ARGN)
     if(lib IN_LIST ORV_LAYERS)
@@ -61,6 +72,7 @@ function(orv_folder_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    orv_optimise_library_in_debug(${name})
     set(scope PUBLIC)
   else()
     # A folder with headers only so far.
