@@ -492,6 +492,12 @@ void CAIKing::DisbandOrAbandon() {
     };
     std::array<NavalClass, 3> classes{};
     bool classesRead = false;
+    // A fleet's share of a class is at most the class's upkeep: the class
+    // counts every ship of the country's fleets (with the ships kept apart
+    // from them, never fewer). When the classes' upkeep together is within
+    // the yearly tax (with a margin far above the rounding of the shares),
+    // no fleet's share can exceed it and the shares need no reckoning.
+    bool sharesWithinTax = false;
     // Walks the list itself: nothing is removed before the walk ends.
     CUnit* chosen = nullptr;
     CLinkedList<CUnit>::CListPosition position = nullptr;
@@ -509,6 +515,16 @@ void CAIKing::DisbandOrAbandon() {
                            NavalClass{country->GetGalleyUpkeep(), country->GetGalleyCount()},
                            NavalClass{country->GetTransportUpkeep(), country->GetTransportCount()}};
                 classesRead = true;
+                const auto& kept = country->m_keptUnits;
+                const bool countsHoldTheFleets = kept[CCountry::UNIT_WARSHIPS] >= 0 &&
+                                                 kept[CCountry::UNIT_GALLEYS] >= 0 &&
+                                                 kept[CCountry::UNIT_TRANSPORTS] >= 0;
+                const bool upkeepsKnown = classes[0].upkeep >= 0.0f && classes[1].upkeep >= 0.0f &&
+                                          classes[2].upkeep >= 0.0f;
+                sharesWithinTax =
+                    countsHoldTheFleets && upkeepsKnown &&
+                    (classes[0].upkeep + classes[1].upkeep + classes[2].upkeep) * 1.0001f <=
+                        yearlyTax;
             }
             // The fleet's share of each class's upkeep; a class without ships
             // costs nothing.
@@ -517,10 +533,23 @@ void CAIKing::DisbandOrAbandon() {
                            ? std::ceil(ships) * naval.upkeep / static_cast<float>(naval.count)
                            : 0.0f;
             };
-            const float upkeep = share(unit->GetStrength(0), classes[0]) +
-                                 share(unit->GetStrength(1), classes[1]) +
-                                 share(unit->GetStrength(2), classes[2]);
-            disband = upkeep > yearlyTax;
+            const auto upkeep = [&] {
+                return share(unit->GetStrength(0), classes[0]) +
+                       share(unit->GetStrength(1), classes[1]) +
+                       share(unit->GetStrength(2), classes[2]);
+            };
+            if (!sharesWithinTax) {
+                disband = upkeep() > yearlyTax;
+            } else {
+#ifndef NDEBUG
+                // A debug build reckons the share all the same: it must be
+                // within the tax.
+                if (upkeep() > yearlyTax) {
+                    std::fprintf(stderr, "a fleet's upkeep share exceeded its classes' upkeep\n");
+                    std::abort();
+                }
+#endif
+            }
         }
         if (disband)
             chosen = unit;

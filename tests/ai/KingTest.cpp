@@ -250,4 +250,47 @@ TEST_F(KingTickTest, InPeaceTheFirstFleetCostingMoreThanTheTaxIsDisbanded) {
     }
 }
 
+// A fleet's share is reckoned against every class it carries, by the ships
+// the country counts: all its classes together may cost more than the tax
+// though none alone does, and a count short of the ships the fleet holds
+// makes its share more than its class's upkeep.
+TEST_F(KingTickTest, InPeaceAFleetsShareCountsEveryClassAndTheCountedShips) {
+    us->m_ownedProvinces.RemoveAll();
+    us->m_ownedProvinces.AddTail(101);
+    P(101).portSeaZone = 104;
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    ASSERT_FALSE(us->IsAtWar());
+    const struct {
+        float warships, galleys, transports;
+        int32_t keptWarships; // counted apart from the fleets
+        float factor;         // the yearly tax: the classes' upkeep times this
+        bool disbanded;
+    } cases[] = {
+        {1.0f, 1.0f, 1.0f, 0, 0.99f, true},
+        {1.0f, 1.0f, 1.0f, 0, 1.01f, false},
+        {2.0f, 0.0f, 0.0f, -1, 1.5f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.warships << "," << c.galleys << "," << c.transports
+                                        << " kept " << c.keptWarships << " x " << c.factor);
+        us->m_keptUnits.fill(0);
+        us->m_keptUnits[CCountry::UNIT_WARSHIPS] = c.keptWarships;
+        const ObjectId fleet = Fleet(104, c.warships, c.galleys, c.transports, *us).GetId();
+        const float classes =
+            us->GetWarshipUpkeep() + us->GetGalleyUpkeep() + us->GetTransportUpkeep();
+        ASSERT_GT(us->GetWarshipUpkeep(), 0.0f);
+        us->m_monthlyTaxIncome = classes * c.factor / 12.0f;
+        king.DisbandOrAbandon();
+        RunDays(1);
+        bool held = false;
+        us->m_units.ForEach([&](CUnit* unit) { held = held || (unit && unit->GetId() == fleet); });
+        EXPECT_EQ(held, !c.disbanded);
+        if (held)
+            us->DeleteUnit(fleet);
+        RunDays(1);
+    }
+    us->m_keptUnits.fill(0);
+}
+
 } // namespace
