@@ -380,7 +380,7 @@ void CGameFrame::ChangeGameSpeed(const CInputEvent& event) {
     g_config->SetWord(ConfigOffset::kGameSpeed, next);
     if (g_gameTimer)
         g_gameTimer->ticksPerDay = g_gameSpeedTicksPerDay[next];
-    char key[16];
+    char key[24]; // room for any number, though the speed is at most kMaxGameSpeed
     std::snprintf(key, sizeof key, "GAMESPEED%u", next);
     if (g_gameFrameHooks.addLogEntry)
         g_gameFrameHooks.addLogEntry(g_textDatabase.GetText(key));
