@@ -1,7 +1,7 @@
 # Writes the ctest file of a GoogleTest program: its test suites in runs of
 # neighbours, each run one ctest entry and one process (run after every
-# build of the program, from orv_test in tests/CMakeLists.txt). A program
-# start under the sanitizers costs about half a second of the processor, so
+# build of the program, from orv_test in tests/CMakeLists.txt). Each program
+# start under the sanitizers costs the processor time of loading it, so
 # suites are put together until a run holds CASES cases (a larger suite is a
 # run of its own); a suite is never split, so set-up its cases share is
 # still built once. The entry is named after its suites,
