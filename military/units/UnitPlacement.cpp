@@ -130,12 +130,13 @@ bool ListsUnchanged() {
 }
 
 // Files the unit at a new place of the slot's country, at the end of its
-// places so far: false when the unit has a place already (a unit in two
-// lists, or twice in one), which only a making of the whole index chains.
-bool PlaceUnit(size_t slot, CCountry& country, CUnit& unit, bool chain) {
+// places so far (its place in the walk: above every place the country has):
+// false when the unit has a place already (a unit in two lists, or twice in
+// one), which only a making of the whole index chains.
+bool PlaceUnit(size_t slot, CCountry& country, CUnit& unit, bool chain, size_t place) {
     Index& index = g_index;
     std::vector<uint32_t>& places = index.ofCountry[slot];
-    const uint64_t order = WalkOrder(slot, places.size());
+    const uint64_t order = WalkOrder(slot, place);
     const auto bucket = static_cast<uint32_t>(BucketOf(unit.GetLocation()));
     uint32_t spot;
     if (!index.unused.empty()) {
@@ -211,7 +212,7 @@ void Make() {
             if (met.size() + kAhead < ahead.size())
                 __builtin_prefetch(ahead[met.size() + kAhead]);
             met.push_back(&node->item->placedAt);
-            PlaceUnit(slot, *country, *node->item, true);
+            PlaceUnit(slot, *country, *node->item, true, index.ofCountry[slot].size());
         }
     }
     g_lastWalk.swap(met);
@@ -252,41 +253,100 @@ void Replace(uint32_t spot) {
     at.bucket = bucket;
 }
 
-// Gives up the places of the changed slots' lists, reads those lists again
-// and follows the moves of the units of the others: false when a unit met
-// stands in two lists (or twice in one), which only a whole making follows.
-// The units of a changed list may be gone: their places are given up
-// without a look at them.
+// Gives up the place and takes its unit out of its bucket.
+void GiveUp(uint32_t spot) {
+    Unfile(g_index.spots[spot]);
+    g_index.spots[spot].unit = nullptr;
+    g_index.unused.push_back(spot);
+}
+
+// A unit new to a changed list, placed once every changed list is walked.
+struct Newcomer {
+    size_t slot;
+    CUnit* unit;
+};
+std::vector<Newcomer> g_newcomers;
+std::vector<uint32_t> g_keptPlaces;
+
+// Walks the changed slot's list beside the places it had. A unit met at a
+// place of its own keeps it (its order in the walk stands), and the places
+// before it that no unit met give theirs up: their units left the list. A
+// unit without a place of the slot is new to the list and is noted, to be
+// placed after the others; a unit kept after a new one asks for a whole
+// making (false), as does a unit of two places. The units of the places
+// given up may be gone: neither they nor the units they point to are read.
+bool WalkChangedList(size_t slot) {
+    Index& index = g_index;
+    std::vector<uint32_t>& places = index.ofCountry[slot];
+    CCountry* country = g_countries[slot];
+    if (index.countries[slot] != country) {
+        for (const uint32_t spot : places)
+            GiveUp(spot);
+        places.clear();
+    }
+    if (!country)
+        return true;
+    std::vector<uint32_t>& kept = g_keptPlaces;
+    kept.clear();
+    size_t next = 0; // the first of the old places not met nor given up
+    bool newcomers = false;
+    CLinkedList<CUnit>::CListPosition node = nullptr;
+    for (country->m_units.GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node)) {
+        if (node->removed || !node->item)
+            continue;
+        CUnit& unit = *node->item;
+        const uint32_t at = unit.placedAt;
+        // A place of this slot still held lies ahead of next: the places
+        // met or given up are behind it, and those given up hold no unit.
+        if (PlacedAt(unit, at) && (index.spots[at].order >> 32) == slot) {
+            if (newcomers || index.spots[at].chained)
+                return false;
+            while (next < places.size() && places[next] != at)
+                GiveUp(places[next++]);
+            if (next == places.size())
+                return false; // not among the slot's places: never so
+            kept.push_back(places[next++]);
+            continue;
+        }
+        newcomers = true;
+        g_newcomers.push_back({slot, &unit});
+    }
+    for (; next < places.size(); ++next)
+        GiveUp(places[next]);
+    places.swap(kept);
+    return true;
+}
+
+// Walks the changed slots' lists beside the places they had and places the
+// units new to them, and follows the moves of the units of every list:
+// false when only a whole making can follow (a unit met in two lists, or
+// twice in one, or a unit kept after one new to its list).
 bool Refresh() {
     Index& index = g_index;
     for (const size_t slot : g_changedSlots)
         for (const uint32_t spot : index.ofCountry[slot])
             if (index.spots[spot].chained)
                 return false;
-    for (const size_t slot : g_changedSlots) {
-        for (const uint32_t spot : index.ofCountry[slot]) {
-            Unfile(index.spots[spot]);
-            index.spots[spot].unit = nullptr;
-            index.unused.push_back(spot);
-        }
-        index.ofCountry[slot].clear();
-    }
-    // Every place still held is of an unchanged list, whose units live.
+    g_newcomers.clear();
+    for (const size_t slot : g_changedSlots)
+        if (!WalkChangedList(slot))
+            return false;
+    // Every place still held is of a unit met in its list, so alive.
     for (const uint32_t first : g_moved)
         if (index.spots[first].unit)
             for (uint32_t spot = first; spot != kNoSpot; spot = index.spots[spot].nextOfUnit)
                 Replace(spot);
     g_moved.clear();
-    for (const size_t slot : g_changedSlots) {
-        CCountry* country = g_countries[slot];
-        if (country) {
-            CLinkedList<CUnit>::CListPosition node = nullptr;
-            for (country->m_units.GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node))
-                if (!node->removed && node->item && !PlaceUnit(slot, *country, *node->item, false))
-                    return false;
-        }
-        TakeSlot(slot);
+    for (const Newcomer& newcomer : g_newcomers) {
+        const std::vector<uint32_t>& places = index.ofCountry[newcomer.slot];
+        const uint64_t last =
+            places.empty() ? 0 : (index.spots[places.back()].order & 0xFFFFFFFFu) + 1;
+        if (last > UINT32_MAX ||
+            !PlaceUnit(newcomer.slot, *g_countries[newcomer.slot], *newcomer.unit, false, last))
+            return false;
     }
+    for (const size_t slot : g_changedSlots)
+        TakeSlot(slot);
     g_countryList.Watch();
     index.watchedStamp = g_watchedListsStamp;
     return true;
