@@ -307,6 +307,12 @@ int ScenarioInfo::Read(CFieldReader& in) {
     return answer;
 }
 
+namespace {
+
+#ifndef NDEBUG
+// Entry i: the highest number registered in either id registry under the
+// type 4712 + i (0 when none), from a table of every player's type: the
+// debug build's check of HighestIdNumbersInUse.
 std::array<ObjectId, kCollectedIdTypes> CollectHighestIdNumbers() {
     std::array<ObjectId, kCollectedIdTypes> highest;
     for (uint32_t i = 0; i < kCollectedIdTypes; ++i)
@@ -326,12 +332,13 @@ std::array<ObjectId, kCollectedIdTypes> CollectHighestIdNumbers() {
         g_idObjectRegistry->ForEachId(raise);
     return highest;
 }
+#endif
 
-namespace {
-
-// The entries of CollectHighestIdNumbers above 0, in its order (by type),
-// gathered without its table of every player's type: the ids a game holds
-// are of a few types, and a save's header writes only these.
+// The highest number registered in either id registry under each player's
+// type in use (4712 up to kCollectedIdTypes types; types outside are passed
+// over, and a type whose highest number is 0 counts as not in use), by
+// type, gathered without a table of every player's type: the ids a game
+// holds are of a few types, and a save's header writes only these.
 std::vector<ObjectId> HighestIdNumbersInUse() {
     std::vector<ObjectId> highest;
     size_t last = 0; // the entry of the type met last

@@ -27,7 +27,8 @@ class CDataBlock;
 constexpr uint32_t kLongTextSize = 8192;
 constexpr uint32_t kShortTextSize = 256;
 
-// Id types from 4712 up to this many counted by CollectHighestIdNumbers.
+// Id types from 4712 up to this many: a saved game's header names the
+// highest number registered under each of them that is in use.
 constexpr uint32_t kCollectedIdTypes = 4711;
 
 // What the running game's country of a nation's number adds to the nation's
@@ -170,7 +171,3 @@ private:
 
 // The current header; null when there is none.
 extern std::unique_ptr<ScenarioInfo> g_scenarioInfo;
-
-// Entry i: the highest number registered in either id registry under the
-// type 4712 + i (0 when none). Types outside that range are passed over.
-std::array<ObjectId, kCollectedIdTypes> CollectHighestIdNumbers();

@@ -184,25 +184,6 @@ bool CAIExplorationPlan::SendArmy(CUnit* army) {
 
 namespace {
 
-// The neighbours read during the look-out under way, by province id: an
-// entry holds when its stamp is the look-out's.
-struct SeaNeighbourNote {
-    uint64_t lookOut = 0;
-    bool unknown = false;
-    // Which of the country's preference lists hold it.
-    uint8_t lists = 0;
-    float worth = 0.0f;
-};
-
-struct SeaLookOut {
-    uint64_t stamp = 0;
-    bool open = false;
-    const CCountry* country = nullptr;
-    std::vector<SeaNeighbourNote> notes;
-};
-
-SeaLookOut g_seaLookOut;
-
 // The worth of an unknown neighbour before it is shared out.
 float UnknownNeighbourWorth(const CProvince& next, int32_t self) {
     float w = static_cast<float>(next.tax) + (next.goods ? next.goods->price : 0.0f);
@@ -210,22 +191,6 @@ float UnknownNeighbourWorth(const CProvince& next, int32_t self) {
         w *= 2.0f;
     return std::max(w - next.ferocity / 2.0f, 1.0f);
 }
-
-} // namespace
-
-CAIPlanExploreSeazone::LookOut::LookOut(const CCountry* country) {
-    g_seaLookOut.open = country != nullptr;
-    g_seaLookOut.country = country;
-    ++g_seaLookOut.stamp;
-    g_seaLookOut.notes.resize(static_cast<size_t>(kProvinceSlots));
-}
-
-CAIPlanExploreSeazone::LookOut::~LookOut() {
-    g_seaLookOut.open = false;
-    g_seaLookOut.country = nullptr;
-}
-
-namespace {
 
 // An unknown neighbour of a zone as the rating reads it.
 struct Unknown {
@@ -256,49 +221,18 @@ void CAIPlanExploreSeazone::Evaluate() {
     if (!zone || !country)
         return;
     const int32_t self = static_cast<int32_t>(country->GetNumber());
-    const bool noted = g_seaLookOut.open && g_seaLookOut.country == country;
-    // Every candidate zone is weighed on each look-out: the unknown
-    // neighbours are gathered in one pass (into a buffer kept between
-    // calls), then rated in their order.
+    // The unknown neighbours are gathered in one pass (into a buffer kept
+    // between calls), then rated in their order. The explorer's look-outs
+    // keep their zones' ratings (CAISeaZoneRatings).
     static std::vector<Unknown> unknown;
     unknown.clear();
     for (const ProvinceNeighbour& link : zone->neighbours) {
         if (link.id < kFirstProvinceId)
             continue;
-        if (!noted) {
-            const CProvince* next = GetProvince(link.id);
-            if (next && !Discovered(*next, *country))
-                unknown.push_back(
-                    {UnknownNeighbourWorth(*next, self), country->m_aiPrefs.ListsHolding(*next)});
-            continue;
-        }
-        // A neighbour noted in this look-out is not read again (no province
-        // lies beyond the slots).
-        if (link.id >= kProvinceSlots)
-            continue;
-        SeaNeighbourNote* note = &g_seaLookOut.notes[static_cast<size_t>(link.id)];
-        if (note->lookOut != g_seaLookOut.stamp) {
-            const CProvince* next = GetProvince(link.id);
-            if (!next)
-                continue;
-            note->lookOut = g_seaLookOut.stamp;
-            note->unknown = !Discovered(*next, *country);
-            note->worth = note->unknown ? UnknownNeighbourWorth(*next, self) : 0.0f;
-            note->lists = note->unknown ? country->m_aiPrefs.ListsHolding(*next) : 0;
-        }
-#ifndef NDEBUG
-        // A debug build reads the map too: the note must never differ.
         const CProvince* next = GetProvince(link.id);
-        const bool unknownNow = next && !Discovered(*next, *country);
-        if (!next || note->unknown != unknownNow ||
-            (unknownNow && (note->worth != UnknownNeighbourWorth(*next, self) ||
-                            note->lists != country->m_aiPrefs.ListsHolding(*next)))) {
-            std::fprintf(stderr, "the look-out's note of province %d went stale\n", link.id);
-            std::abort();
-        }
-#endif
-        if (note->unknown)
-            unknown.push_back({note->worth, note->lists});
+        if (next && !Discovered(*next, *country))
+            unknown.push_back(
+                {UnknownNeighbourWorth(*next, self), country->m_aiPrefs.ListsHolding(*next)});
     }
     priority = RateZone(unknown, Discovered(*zone, *country), zone->region, country->GetNumber());
 }

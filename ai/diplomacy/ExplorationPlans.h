@@ -37,7 +37,7 @@ public:
     bool WasUnitRequested() const { return unitRequested; }
 
     // What the explorer holds while it weighs its candidates with a trial
-    // plan (nothing here; see CAIPlanExploreSeazone::LookOut).
+    // plan (nothing here; see CAIPlanExploreProvince::LookOut).
     class LookOut {
     public:
         explicit LookOut(const CCountry* country) { (void)country; }
@@ -73,17 +73,6 @@ public:
     // The worth of the zone: the unknown coasts and waters around it.
     void Evaluate() override;
 
-    // While one lives, the zones the country's explorer weighs in one
-    // look-out share what they read of each neighbour (whether the country
-    // knows it, and its worth): nothing changes while the zones are
-    // weighed. Ratings for other countries read the map as ever.
-    class LookOut {
-    public:
-        explicit LookOut(const CCountry* country);
-        ~LookOut();
-        LookOut(const LookOut&) = delete;
-        LookOut& operator=(const LookOut&) = delete;
-    };
     void Start() override;
     // The fleet, cut down to the ships asked for, sails to the zone.
     bool OfferFleet(CUnit* fleet) override;

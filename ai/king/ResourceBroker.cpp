@@ -503,17 +503,17 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
             if (recruit) {
                 if (askAll && !country->CanRecruitLandUnits(id, 0, 0, 0))
                     return;
+                const float relationTerm = relation == 1   ? 40000.0f
+                                           : relation == 2 ? 4000000.0f
+                                                           : 0.0f;
                 // Without the enemy's share the score is no higher (a sum
                 // of floats grows with a term): one that would not beat the
                 // best even so is passed over before the units are looked at.
-                const float least = score + (relation == 1   ? 40000.0f
-                                             : relation == 2 ? 4000000.0f
-                                                             : 0.0f);
-                if (!askAll && best && !(least < bestScore))
+                if (!askAll && best && !(score + relationTerm < bestScore))
                     return;
                 if (province->HasEnemyUnit(self))
                     score += 250000.0f;
-                score += relation == 1 ? 40000.0f : relation == 2 ? 4000000.0f : 0.0f;
+                score += relationTerm;
                 if (best && !(score < bestScore))
                     return;
                 if (!askAll && !country->CanRecruitLandUnits(id, 0, 0, 0))
