@@ -298,9 +298,10 @@ void CCountry::ComputeStrengthRatings() {
     const CTechRow& land = m_technology.land.CurrentRow();
     const CTechRow& naval = m_technology.naval.CurrentRow();
     float ships = 0.0f;
+    // One record for the walk: its name keeps its room from unit to unit.
+    UnitFacts facts;
     if (g_countryMilitary.describeUnit)
-        m_units.ForEach([&ships](CUnit* unit) {
-            UnitFacts facts;
+        m_units.ForEach([&ships, &facts](CUnit* unit) {
             g_countryMilitary.describeUnit(*unit, facts);
             if (facts.fleet)
                 ships += facts.strength;

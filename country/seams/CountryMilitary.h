@@ -142,7 +142,8 @@ struct CountryMilitaryHooks {
     // military: the unit stands in the country's lists (its own, not a
     // siege's garrison). Null: the lists are searched.
     bool (*isListedUnit)(const CUnit& unit, const CCountry& country) = nullptr;
-    // military: what DeleteUnit reads of the unit.
+    // military: what DeleteUnit reads of the unit; every field is written,
+    // so one record may serve a walk of many units.
     void (*describeUnit)(const CUnit& unit, UnitFacts& facts) = nullptr;
     // military: an army aboard a fleet leaves the fleet's cargo; then the
     // unit's own clean-up runs.

@@ -93,6 +93,10 @@ void DescribeUnit(const CUnit& unit, UnitFacts& facts) {
     facts.fleet = unit.IsFleet();
     facts.province = unit.GetLocation();
     facts.strength = unit.GetStrength(0) + unit.GetStrength(1) + unit.GetStrength(2);
+    // Every field is written: one facts record may serve a whole walk.
+    facts.destroyed = false;
+    facts.troops = {};
+    facts.cargo.clear();
     if (facts.fleet) {
         const_cast<CLinkedList<CLandUnit>&>(static_cast<const CNavalUnit&>(unit).GetCargo())
             .ForEach([&facts](CLandUnit* army) { facts.cargo.push_back(army); });

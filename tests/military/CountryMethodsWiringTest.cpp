@@ -3,9 +3,12 @@
 // their kill messages.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "country/core/Country.h"
+#include "country/seams/CountryMilitary.h"
 #include "military/units/Leader.h"
 #include "military/units/Monarch.h"
 #include "military/units/NavalUnit.h"
@@ -98,6 +101,48 @@ TEST_F(CountryMethodsWiringTest, AFleetGoesDownWithItsCargo) {
     EXPECT_EQ(ResolveId(ObjectId(4712, 31)), nullptr);
     EXPECT_EQ(ResolveId(ObjectId(4712, 32)), nullptr);
     EXPECT_EQ(ResolveId(ObjectId(4712, 33)), ashore);
+}
+
+// One facts record serves a walk of many units: each description writes
+// every field, so nothing of the unit described before is left in it.
+TEST_F(CountryMethodsWiringTest, EachDescriptionWritesTheWholeRecord) {
+    CCountry* country = CCountry::Create(2);
+    ASSERT_NE(country, nullptr);
+    auto* fleet = new CNavalUnit(country);
+    fleet->SetId(ObjectId(4712, 41));
+    auto* army = new CLandUnit(country);
+    army->SetId(ObjectId(4712, 42));
+    army->SetStrength(2, 800.0f);
+    fleet->LoadArmy(army);
+    auto* ashore = new CLandUnit(country);
+    ashore->SetId(ObjectId(4712, 43));
+    ashore->SetStrength(0, 1.5f);
+    ashore->SetStrength(1, 200.0f);
+    ashore->SetStrength(2, 1000.0f);
+    country->AddUnit(fleet);
+    country->AddUnit(army);
+    country->AddUnit(ashore);
+
+    ASSERT_NE(g_countryMilitary.describeUnit, nullptr);
+    UnitFacts facts;
+    for (CUnit* unit :
+         {static_cast<CUnit*>(fleet), static_cast<CUnit*>(ashore), static_cast<CUnit*>(fleet)}) {
+        g_countryMilitary.describeUnit(*unit, facts);
+        EXPECT_EQ(facts.id, unit->GetId());
+        EXPECT_FALSE(facts.destroyed);
+        if (unit == fleet) {
+            EXPECT_TRUE(facts.fleet);
+            EXPECT_EQ(facts.cargo, std::vector<CUnit*>{army});
+            EXPECT_EQ(facts.troops, (std::array<int32_t, 3>{}));
+        } else {
+            EXPECT_FALSE(facts.fleet);
+            EXPECT_TRUE(facts.cargo.empty());
+            EXPECT_EQ(facts.troops, (std::array<int32_t, 3>{1000, 200, 2}));
+        }
+    }
+    country->DeleteUnit(ObjectId(4712, 41));
+    country->DeleteUnit(ObjectId(4712, 43));
+    g_scheduler.RunDue();
 }
 
 } // namespace
