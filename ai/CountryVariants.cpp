@@ -14,6 +14,7 @@
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "military/units/UnitList.h"
+#include "military/units/UnitPlacement.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -55,11 +56,14 @@ bool Exists(uint32_t number) {
     return CountryOfNumber(number) != nullptr;
 }
 
-// The units of every country standing in the province, in its order.
-std::vector<CUnit*> UnitsStandingIn(int32_t province) {
-    std::vector<CUnit*> units;
-    ForEachUnitIn(province, [&units](CUnit& unit) { units.push_back(&unit); });
-    return units;
+// Whether any unit stands in the province (the first one found ends the
+// question).
+bool AnyUnitStandingIn(int32_t province) {
+    const PlacedUnitRange range = UnitsPlacedIn(province);
+    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed)
+        if (!range.sift || placed->unit->GetLocation() == province)
+            return true;
+    return false;
 }
 
 std::vector<CUnit*> UnitsOfIn(const CCountry& country, int32_t province) {
@@ -391,7 +395,7 @@ int CCountryType6::OnTimerMonth(COVEvent& event) {
 }
 
 int32_t CCountryType6::RateRaidZone(const CProvince& zone) const {
-    const bool occupied = !UnitsStandingIn(zone.GetNumber()).empty();
+    const bool occupied = AnyUnitStandingIn(zone.GetNumber());
     int32_t score = 0;
     const int32_t leading = LeadingNeighbourCount(zone);
     for (int32_t i = 0; i < leading; ++i) {
@@ -408,7 +412,7 @@ int32_t CCountryType6::RateRaidZone(const CProvince& zone) const {
             if (neighbour->continent == 2)
                 score /= 2;
             if (city && city->GetFortress().level >= 1.0f &&
-                !UnitsStandingIn(neighbour->GetNumber()).empty())
+                AnyUnitStandingIn(neighbour->GetNumber()))
                 score /= 10;
         }
         score = std::max(score, 0);
