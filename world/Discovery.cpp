@@ -36,18 +36,6 @@ void DiscoverProvince(uint32_t countryNumber, int32_t provinceId) {
         RevealProvince(countryNumber, provinceId);
 }
 
-namespace {
-uint64_t g_discoveriesForgotten = 0;
-} // namespace
-
-void NoteDiscoveriesForgotten() {
-    ++g_discoveriesForgotten;
-}
-
-uint64_t DiscoveriesForgottenCount() {
-    return g_discoveriesForgotten;
-}
-
 bool IsProvinceDiscovered(uint32_t countryNumber, int32_t provinceId) {
     const CProvince* province = DiscoverableProvince(countryNumber, provinceId);
     return province && province->discoveredBy[countryNumber] != 0;

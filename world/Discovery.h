@@ -11,12 +11,6 @@
 void DiscoverProvince(uint32_t countryNumber, int32_t provinceId);
 bool IsProvinceDiscovered(uint32_t countryNumber, int32_t provinceId);
 
-// While a game runs discovery marks are only ever set. Whoever clears marks
-// (a new game, a load) tells it here, so that what was kept of a province
-// known is read again: the count moves on with each clearing.
-void NoteDiscoveriesForgotten();
-uint64_t DiscoveriesForgottenCount();
-
 // ---------------------------------------------------------------------------
 // The game-wide firsts: which great discoveries and which first settlements
 // in far parts of the world have already happened in the running game. The

@@ -179,7 +179,6 @@ public:
     uint8_t coastal = 0;        // land beside a sea zone
     uint8_t coastalSeaZone = 0; // a sea zone beside land
     // Per country number: 1 when that country has discovered the province.
-    // Marks cleared are told to NoteDiscoveriesForgotten (world/Discovery.h).
     std::array<uint8_t, 99> discoveredBy{};
     // The path search's state; all zero outside a search.
     CProvince* searchParent = nullptr;

@@ -10,7 +10,6 @@
 #include "engine/Format.h"
 #include "world/Areas.h"
 #include "world/City.h"
-#include "world/Discovery.h"
 #include "world/Goods.h"
 #include "world/MapSymbols.h"
 #include "world/MapTables.h"
@@ -248,7 +247,6 @@ void CProvince::ResetForGame() {
     looted = winter = storm = stormMark = whiteman = blockaded = conquistadorTested = 0;
     discovered = knownToPlayer = newlyRevealed = 0;
     discoveredBy.fill(0);
-    NoteDiscoveriesForgotten();
     seenBy.fill(0);
     supplyLevel = piracy = borderWeight = 0;
     supplyMark = 0;

@@ -28,7 +28,6 @@
 #include "net/SessionHolder.h"
 #include "platform/ScriptedInput.h"
 #include "world/CentreOfTrade.h"
-#include "world/Discovery.h"
 #include "world/Globals.h"
 #include "world/GlobalsTreaties.h"
 #include "world/Goods.h"
@@ -82,7 +81,6 @@ void ForgetDiscoveries() {
         province.newlyRevealed = 0;
         province.discoveredBy.fill(0);
     }
-    NoteDiscoveriesForgotten();
 }
 
 // The text key of the briefing for the game type.

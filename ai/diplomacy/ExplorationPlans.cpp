@@ -13,7 +13,6 @@
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
 #include "military/units/Unit.h"
-#include "world/Discovery.h"
 #include "world/Goods.h"
 #include "world/Province.h"
 #include "world/ProvinceDistance.h"
@@ -267,12 +266,6 @@ struct CAISeaZoneRatings::Store {
         std::vector<std::vector<int32_t>>(static_cast<size_t>(kProvinceSlots));
     // The provinces some zone reads, in the order first read.
     std::vector<int32_t> read;
-    // Those of them the country did not know when last read. A province
-    // known stays known until discoveries are forgotten (their count moves
-    // on): only the unknown ones are read again till then.
-    std::vector<int32_t> unknownRead;
-    std::vector<int32_t> stillUnknown; // the next unknownRead, being gathered
-    uint64_t forgottenSeen = 0;
     std::vector<Zone> zones = std::vector<Zone>(static_cast<size_t>(kProvinceSlots));
     std::vector<Unknown> unknown;
 
@@ -338,18 +331,11 @@ void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
         s.continents = prefs.continents;
         ++s.listsRead;
     }
-    const bool forgotten = s.forgottenSeen != DiscoveriesForgottenCount();
-    s.forgottenSeen = DiscoveriesForgottenCount();
-    const std::vector<int32_t>& toRead = forgotten ? s.read : s.unknownRead;
-    std::vector<int32_t>& stillUnknown = s.stillUnknown;
-    stillUnknown.clear();
-    for (const int32_t id : toRead) {
+    for (const int32_t id : s.read) {
         const CProvince* province = GetProvince(id);
         if (!province)
             continue;
         const Store::Note note = s.NoteOf(country, *province);
-        if (note.unknown)
-            stillUnknown.push_back(id);
         Store::Note& kept = s.notes[static_cast<size_t>(id)];
         if (note == kept)
             continue;
@@ -357,7 +343,6 @@ void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
         for (const int32_t zone : s.dependents[static_cast<size_t>(id)])
             s.zones[static_cast<size_t>(zone)].rated = false;
     }
-    std::swap(s.unknownRead, stillUnknown);
 }
 
 float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
@@ -385,8 +370,6 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
             if (dependents.empty()) {
                 s.read.push_back(link.id);
                 s.notes[static_cast<size_t>(link.id)] = s.NoteOf(country, *next);
-                if (s.notes[static_cast<size_t>(link.id)].unknown)
-                    s.unknownRead.push_back(link.id);
             }
             if (std::find(dependents.begin(), dependents.end(), id) == dependents.end())
                 dependents.push_back(id);

@@ -90,9 +90,7 @@ protected:
 // the map can change (whether the country knows each neighbour, and an
 // unknown one's worth and the country's liking of it; the zone's own
 // discovery, region and the fantasy mode), and rates again only the zones
-// whose reading changed. A neighbour the country knew stays known until
-// discoveries are forgotten (world/Discovery.h): only the unknown ones are
-// read again till then. The zones' links are the map's, fixed while the
+// whose reading changed. The zones' links are the map's, fixed while the
 // explorer lives. A debug build rates every zone afresh and stops at a
 // difference.
 class CAISeaZoneRatings {

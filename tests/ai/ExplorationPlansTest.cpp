@@ -13,7 +13,6 @@
 #include "military/units/Leader.h"
 #include "net/EventTypes.h"
 #include "tests/ai/MilitaryFixture.h"
-#include "world/Discovery.h"
 
 namespace {
 
@@ -218,7 +217,6 @@ TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
         us->m_aiPrefs.areas = c.liked110 ? std::vector<int32_t>{77} : std::vector<int32_t>{};
         P(kUnknownCoast).discoveredBy[kUs] = c.known108 ? 1 : 0;
         P(kOtherSea).discoveredBy[kUs] = c.known112 ? 1 : 0;
-        NoteDiscoveriesForgotten(); // marks are taken back, as a load would
         ASSERT_EQ(rating(kUnknownSea) > rating(kOtherSea), c.chosen == kUnknownSea);
         explorer.PlanExploreSeazone();
         auto* plan = FirstPlan<CAIPlanExploreSeazone>(explorer);
