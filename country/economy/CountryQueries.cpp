@@ -153,8 +153,8 @@ int32_t CCountry::GetCommittedManpower(int32_t province) const {
         !g_countryMilitary.describeUnit)
         return 0;
     int64_t men = 0;
-    UnitFacts facts;
     const_cast<CLinkedList<CUnit>&>(m_unitsInDevelopment).ForEach([&](CUnit* unit) {
+        UnitFacts facts;
         g_countryMilitary.describeUnit(*unit, facts);
         if (facts.province != province)
             return;
