@@ -117,9 +117,9 @@ struct FloodReach {
         return border;
     }
 
-    const std::bitset<kProvinceSlots>& Touched() {
-        if (touchedMade)
-            return touched;
+    const std::bitset<kProvinceSlots>& Touched() { return touchedMade ? touched : MakeTouched(); }
+
+    const std::bitset<kProvinceSlots>& MakeTouched() {
         touchedMade = true;
         if (refusedKnown) {
             touched = reached;
@@ -354,8 +354,8 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
     const auto at = static_cast<size_t>(start.GetNumber());
     const auto to = static_cast<size_t>(goal.GetNumber());
     for (FloodRefusal& refusal : g_routeRefusals->floods)
-        if (refusal.rules.Matches(rules) && rules.size <= refusal.rules.size &&
-            refusal.reach->reached[at] && !refusal.reach->Touched()[to])
+        if (refusal.reach->reached[at] && refusal.rules.Matches(rules) &&
+            rules.size <= refusal.rules.size && !refusal.reach->Touched()[to])
             return true;
     for (const SearchRefusal& refusal : g_routeRefusals->searches)
         if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
