@@ -265,17 +265,17 @@ const CProvince* WayInto(const ProvinceStep& step) {
 // whether the check asks the strategy at all; one that does not refuses
 // nothing.)
 template <class Check, class Ways>
-bool RefusesAllWays(Check& check, bool open, FloodReach& refusal, const RouteRules& rules,
+bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules& rules,
                     const CProvince& goal, const Ways& ways) {
     if (!open)
         return check.RefusesAll(ways);
-    if (refusal.answersRound != g_entryRound) {
-        refusal.answers.clear();
-        refusal.answersRound = g_entryRound;
+    if (reach.answersRound != g_entryRound) {
+        reach.answers.clear();
+        reach.answersRound = g_entryRound;
     }
     const int32_t goalKey = rules.kind == RouteKind::Voyage ? goal.GetNumber() : 0;
     EntryAnswers* known = nullptr;
-    for (EntryAnswers& answers : refusal.answers)
+    for (EntryAnswers& answers : reach.answers)
         if (answers.goal == goalKey && answers.rules.Matches(rules)) {
             known = &answers;
             break;
@@ -302,8 +302,8 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& refusal, const RouteRul
     }
 #endif
     if (!known) {
-        refusal.answers.push_back({rules, goalKey});
-        known = &refusal.answers.back();
+        reach.answers.push_back({rules, goalKey});
+        known = &reach.answers.back();
     }
     if (refused)
         known->refusedUpTo = std::max(known->refusedUpTo, rules.size);
