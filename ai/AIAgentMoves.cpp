@@ -70,16 +70,16 @@ struct EntryAnswers {
     int32_t leavesFrom = std::numeric_limits<int32_t>::max();
 };
 
-// A route searched in vain that gave up in its flood: the provinces it
-// could reach from its start, and those and every province next to them,
-// the only goals it could have found. Apart from the goal itself, the army
-// rules let a province in or not by that province alone, whatever the
-// goal, and a fleet's by that province and the one it comes from: from
-// anywhere in the reach the same unit reaches no more, and no goal outside
-// the touched provinces.
-struct FloodRefusal {
-    RouteRules rules;
-    bool copied = false; // another's reach, asked for this army's rules
+// What a route searched in vain that gave up in its flood reached: the
+// provinces it could reach from its start, and those and every province
+// next to them, the only goals it could have found. Apart from the goal
+// itself, the army rules let a province in or not by that province alone,
+// whatever the goal, and a fleet's by that province and the one it comes
+// from: from anywhere in the reach the same unit reaches no more, and no
+// goal outside the touched provinces. Nothing here depends on the rules of
+// the unit searched for, so the refusals copied from one for other units
+// share it (and what it learns of the ways out).
+struct FloodReach {
     std::bitset<kProvinceSlots> reached;
     // What the flood refused, when it could tell: with the reach, the
     // provinces next to it, and no others.
@@ -117,9 +117,9 @@ struct FloodRefusal {
         return border;
     }
 
-    const std::bitset<kProvinceSlots>& Touched() {
-        if (touchedMade)
-            return touched;
+    const std::bitset<kProvinceSlots>& Touched() { return touchedMade ? touched : MakeTouched(); }
+
+    const std::bitset<kProvinceSlots>& MakeTouched() {
         touchedMade = true;
         if (refusedKnown) {
             touched = reached;
@@ -176,6 +176,14 @@ struct FloodRefusal {
             if (all[id] && !reached[id])
                 outside.push_back(static_cast<int32_t>(id));
     }
+};
+
+// A route searched in vain that gave up in its flood, for the rules of the
+// unit searched for, or copied for another unit found hemmed in its reach.
+struct FloodRefusal {
+    RouteRules rules;
+    bool copied = false; // another's reach, asked for this army's rules
+    std::shared_ptr<FloodReach> reach = std::make_shared<FloodReach>();
 };
 
 // A planned route searched in vain past its flood (it reached the goal,
@@ -257,17 +265,17 @@ const CProvince* WayInto(const ProvinceStep& step) {
 // whether the check asks the strategy at all; one that does not refuses
 // nothing.)
 template <class Check, class Ways>
-bool RefusesAllWays(Check& check, bool open, FloodRefusal& refusal, const RouteRules& rules,
+bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules& rules,
                     const CProvince& goal, const Ways& ways) {
     if (!open)
         return check.RefusesAll(ways);
-    if (refusal.answersRound != g_entryRound) {
-        refusal.answers.clear();
-        refusal.answersRound = g_entryRound;
+    if (reach.answersRound != g_entryRound) {
+        reach.answers.clear();
+        reach.answersRound = g_entryRound;
     }
     const int32_t goalKey = rules.kind == RouteKind::Voyage ? goal.GetNumber() : 0;
     EntryAnswers* known = nullptr;
-    for (EntryAnswers& answers : refusal.answers)
+    for (EntryAnswers& answers : reach.answers)
         if (answers.goal == goalKey && answers.rules.Matches(rules)) {
             known = &answers;
             break;
@@ -294,8 +302,8 @@ bool RefusesAllWays(Check& check, bool open, FloodRefusal& refusal, const RouteR
     }
 #endif
     if (!known) {
-        refusal.answers.push_back({rules, goalKey});
-        known = &refusal.answers.back();
+        reach.answers.push_back({rules, goalKey});
+        known = &reach.answers.back();
     }
     if (refused)
         known->refusedUpTo = std::max(known->refusedUpTo, rules.size);
@@ -309,9 +317,10 @@ bool RefusesAllWays(Check& check, bool open, FloodRefusal& refusal, const RouteR
 // reach.
 bool HemmedIn(CTargetEntryCheck& check, bool open, FloodRefusal& refusal, const RouteRules& rules,
               size_t at, const CProvince& goal) {
-    return refusal.rules.kind == rules.kind && refusal.reached[at] &&
-           !refusal.Touched()[static_cast<size_t>(goal.GetNumber())] &&
-           RefusesAllWays(check, open, refusal, rules, goal, refusal.Border());
+    FloodReach& reach = *refusal.reach;
+    return refusal.rules.kind == rules.kind && reach.reached[at] &&
+           !reach.Touched()[static_cast<size_t>(goal.GetNumber())] &&
+           RefusesAllWays(check, open, reach, rules, goal, reach.Border());
 }
 
 // A fleet's step is let in by where it comes from as well: it cannot leave
@@ -320,9 +329,10 @@ bool HemmedIn(CTargetEntryCheck& check, bool open, FloodRefusal& refusal, const 
 // of its reach.
 bool HemmedIn(CStepEntryCheck& check, bool open, FloodRefusal& refusal, const RouteRules& rules,
               size_t at, const CProvince& goal) {
-    return refusal.rules.kind == rules.kind && refusal.reached[at] &&
-           !refusal.reached[static_cast<size_t>(goal.GetNumber())] &&
-           RefusesAllWays(check, open, refusal, rules, goal, refusal.Exits());
+    FloodReach& reach = *refusal.reach;
+    return refusal.rules.kind == rules.kind && reach.reached[at] &&
+           !reach.reached[static_cast<size_t>(goal.GetNumber())] &&
+           RefusesAllWays(check, open, reach, rules, goal, reach.Exits());
 }
 
 // The kind of route a strategy searches.
@@ -344,8 +354,8 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
     const auto at = static_cast<size_t>(start.GetNumber());
     const auto to = static_cast<size_t>(goal.GetNumber());
     for (FloodRefusal& refusal : g_routeRefusals->floods)
-        if (refusal.rules.Matches(rules) && rules.size <= refusal.rules.size &&
-            refusal.reached[at] && !refusal.Touched()[to])
+        if (refusal.reach->reached[at] && refusal.rules.Matches(rules) &&
+            rules.size <= refusal.rules.size && !refusal.reach->Touched()[to])
             return true;
     for (const SearchRefusal& refusal : g_routeRefusals->searches)
         if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
@@ -382,11 +392,11 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
 // After a search in vain: keeps what it reached, or the search itself.
 void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvince& goal) {
     FloodRefusal flood;
-    if (!LastFloodReach(flood.reached)) {
+    if (!LastFloodReach(flood.reach->reached)) {
         g_routeRefusals->searches.push_back({rules, start.GetNumber(), goal.GetNumber()});
         return;
     }
-    flood.refusedKnown = LastFloodRefused(flood.refused);
+    flood.reach->refusedKnown = LastFloodRefused(flood.reach->refused);
     flood.rules = rules;
     g_routeRefusals->floods.push_back(std::move(flood));
 }
