@@ -124,6 +124,13 @@ void FreeIdRegistries();
 // probe run newest first: an entry added behind others of its id is moved up
 // to the first of them, the others each moving one place on, and removals
 // and growth keep the order along a run.
+//
+// Beside the table, each type that has had entries keeps its count of
+// entries and a bound on their numbers, so that the highest number of each
+// type in use is answered without reading every slot: Add raises the bound,
+// and a Remove of the entry at the bound leaves it standing but marks it
+// stale. A question looks down from a stale bound, number by number, for a
+// few numbers, and reads the whole table only when none of them is there.
 template <class T> class CIdRegistry {
 public:
     // The slot where the search for the id begins in a table of 2^bits slots.
@@ -134,8 +141,15 @@ public:
     void Add(T* object) {
         if (2 * (m_count + 1) > m_slots.size())
             Grow(m_bits + 1);
-        Place({KeyOf(object->GetId()), object});
+        const ObjectId& id = object->GetId();
+        Place({KeyOf(id), object});
         ++m_count;
+        TypeSummary& type = SummaryOf(id.type);
+        ++type.count;
+        if (id.number >= type.highest) {
+            type.highest = id.number;
+            type.stale = false;
+        }
     }
 
     // Removes the entry of this very object (filed under its current id);
@@ -148,6 +162,13 @@ public:
                 continue;
             Vacate(at);
             --m_count;
+            TypeSummary& type = SummaryOf(object->GetId().type);
+            if (--type.count == 0) {
+                type.highest = 0;
+                type.stale = false;
+            } else if (object->GetId().number == type.highest) {
+                type.stale = true;
+            }
             return true;
         }
         return false;
@@ -181,11 +202,34 @@ public:
                                   static_cast<uint32_t>(slot.key)));
     }
 
+    // Calls the function with {type, the highest number of its entries} for
+    // each type that has entries, in no order to rely on: what a walk of
+    // ForEachId would find as each type's highest number. The function must
+    // not add or remove entries.
+    template <class Function> void ForEachHighestNumber(Function function) const {
+        ResolveStaleBounds();
+        for (const TypeSummary& type : m_types)
+            if (type.count > 0)
+                function(ObjectId(type.type, type.highest));
+    }
+
 private:
     struct Slot {
         uint64_t key = 0;
         T* object = nullptr; // null: an empty slot
     };
+    // The entries of one type: their count and a bound that no number of
+    // theirs passes, which is their highest number unless stale (0 without
+    // entries).
+    struct TypeSummary {
+        uint16_t type = 0;
+        bool stale = false;
+        uint32_t count = 0;
+        uint32_t highest = 0;
+    };
+    // The numbers below a stale bound looked up one by one before the whole
+    // table is read.
+    static constexpr uint32_t kBoundLookups = 32;
     static constexpr int kFirstBits = 13;
 
     static uint64_t KeyOf(const ObjectId& id) { return (uint64_t{id.type} << 32) | id.number; }
@@ -251,9 +295,61 @@ private:
         }
     }
 
+    // The summary of the type, made on its first entry; the type met last
+    // is tried first.
+    TypeSummary& SummaryOf(uint16_t type) const {
+        if (m_lastType < m_types.size() && m_types[m_lastType].type == type)
+            return m_types[m_lastType];
+        for (m_lastType = 0; m_lastType < m_types.size(); ++m_lastType)
+            if (m_types[m_lastType].type == type)
+                return m_types[m_lastType];
+        m_types.push_back({type});
+        return m_types.back();
+    }
+
+    // Brings every stale bound down to the highest number in use: first by
+    // looking up the numbers just below it, then, for the types still
+    // stale, by one walk of the table.
+    void ResolveStaleBounds() const {
+        bool walk = false;
+        for (TypeSummary& type : m_types) {
+            if (!type.stale)
+                continue;
+            // The bound itself first: another entry of the same id may hold it.
+            uint32_t number = type.highest;
+            for (uint32_t looked = 0;; ++looked, --number) {
+                // With entries, but none of 1 up to the bound: all are 0.
+                if (number == 0 || Find(ObjectId(type.type, number))) {
+                    type.highest = number;
+                    type.stale = false;
+                    break;
+                }
+                if (looked == kBoundLookups)
+                    break;
+            }
+            if (type.stale) {
+                type.highest = 0;
+                walk = true;
+            }
+        }
+        if (!walk)
+            return;
+        ForEachId([this](const ObjectId& id) {
+            TypeSummary& type = SummaryOf(id.type);
+            if (type.stale && id.number > type.highest)
+                type.highest = id.number;
+        });
+        for (TypeSummary& type : m_types)
+            type.stale = false;
+    }
+
     std::vector<Slot> m_slots;
     int m_bits = 0;
     uint32_t m_count = 0;
+    // The types in the order of their first entries (a question fixes the
+    // stale bounds).
+    mutable std::vector<TypeSummary> m_types;
+    mutable size_t m_lastType = 0;
 };
 
 // An id holder registered in g_idEntityRegistry while its id has a
