@@ -223,13 +223,21 @@ TEST(IdRegistryTest, AnswersAsTheListOfItsEntries) {
     EXPECT_EQ(visited, model.size());
 }
 
-// What the registry answers as each type's highest number, by type.
-template <class T> std::vector<ObjectId> HighestNumbers(const CIdRegistry<T>& registry) {
+// The ids as "type:number" by type, one after the other.
+std::string IdsByType(std::vector<ObjectId> ids) {
+    std::sort(ids.begin(), ids.end(),
+              [](const ObjectId& a, const ObjectId& b) { return a.type < b.type; });
+    std::string text;
+    for (const ObjectId& id : ids)
+        text += std::to_string(id.type) + ":" + std::to_string(id.number) + " ";
+    return text;
+}
+
+// What the registry answers as each type's highest number.
+template <class T> std::string HighestNumbers(const CIdRegistry<T>& registry) {
     std::vector<ObjectId> highest;
     registry.ForEachHighestNumber([&highest](const ObjectId& id) { highest.push_back(id); });
-    std::sort(highest.begin(), highest.end(),
-              [](const ObjectId& a, const ObjectId& b) { return a.type < b.type; });
-    return highest;
+    return IdsByType(highest);
 }
 
 struct IdItem {
@@ -309,7 +317,7 @@ TEST(IdRegistryTest, KeepsTheHighestNumberOfEachType) {
                 if (everyStep)
                     HighestNumbers(registry);
             }
-            EXPECT_EQ(HighestNumbers(registry), c.highest);
+            EXPECT_EQ(HighestNumbers(registry), IdsByType(c.highest));
         }
 }
 
@@ -356,9 +364,7 @@ TEST(IdRegistryTest, HighestNumbersAnswerAsTheWalkOfEveryEntry) {
                 }
             walk.push_back(id);
         });
-        std::sort(walk.begin(), walk.end(),
-                  [](const ObjectId& a, const ObjectId& b) { return a.type < b.type; });
-        ASSERT_EQ(HighestNumbers(registry), walk) << step;
+        ASSERT_EQ(HighestNumbers(registry), IdsByType(walk)) << step;
     }
     EXPECT_GT(asked, 500u);
     EXPECT_GT(registry.GetSlotBits(), firstBits);
