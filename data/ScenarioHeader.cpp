@@ -335,16 +335,14 @@ std::array<ObjectId, kCollectedIdTypes> CollectHighestIdNumbers() {
 #endif
 
 // The highest number registered in either id registry under each player's
-// type in use (4712 up to kCollectedIdTypes types; types outside are passed
-// over, and a type whose highest number is 0 counts as not in use), by
-// type. The registries keep each type's highest number: a save reads none of
-// their slots.
+// type in use (4712 up to kCollectedIdTypes types; a type whose highest
+// number is 0 counts as not in use), by type. The registries keep each
+// player type's highest number: a save reads none of their slots.
 std::vector<ObjectId> HighestIdNumbersInUse() {
     std::vector<ObjectId> highest;
     auto raise = [&highest](const ObjectId& id) {
-        if (id.type < kFirstPlayerIdType ||
-            uint32_t{id.type} - kFirstPlayerIdType >= kCollectedIdTypes || id.number == 0)
-            return; // not a player's type, or nothing to count
+        if (id.number == 0)
+            return; // nothing to count
         for (ObjectId& entry : highest)
             if (entry.type == id.type) {
                 entry.number = std::max(entry.number, id.number);
@@ -353,9 +351,9 @@ std::vector<ObjectId> HighestIdNumbersInUse() {
         highest.push_back(id);
     };
     if (g_idEntityRegistry)
-        g_idEntityRegistry->ForEachHighestNumber(raise);
+        g_idEntityRegistry->ForEachHighestPlayerNumber(raise);
     if (g_idObjectRegistry)
-        g_idObjectRegistry->ForEachHighestNumber(raise);
+        g_idObjectRegistry->ForEachHighestPlayerNumber(raise);
     std::sort(highest.begin(), highest.end(),
               [](const ObjectId& a, const ObjectId& b) { return a.type < b.type; });
 #ifndef NDEBUG

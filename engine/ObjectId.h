@@ -40,6 +40,8 @@ constexpr uint16_t kProvinceIdType = 4;
 constexpr uint16_t kLeaderIdType = 6;
 constexpr uint16_t kEntityIdType = 7;
 constexpr uint16_t kFirstPlayerIdType = 4712;
+// The run-time types of the players: 4712 up to this many.
+constexpr uint32_t kPlayerIdTypes = 4711;
 // The ids of the objects this machine alone holds, which no message to
 // another machine names (the computer player's agents, on the host): they
 // have a type and counter of their own, so that making them leaves the
@@ -125,12 +127,13 @@ void FreeIdRegistries();
 // to the first of them, the others each moving one place on, and removals
 // and growth keep the order along a run.
 //
-// Beside the table, each type that has had entries keeps its count of
-// entries and a bound on their numbers, so that the highest number of each
-// type in use is answered without reading every slot: Add raises the bound,
-// and a Remove of the entry at the bound leaves it standing but marks it
-// stale. A question looks down from a stale bound, number by number, for a
-// few numbers, and reads the whole table only when none of them is there.
+// Beside the table, each player's type (4712 up to kPlayerIdTypes types)
+// keeps its count of entries and a bound on their numbers, so that the
+// highest number of each in use is answered without reading every slot: Add
+// raises the bound, and a Remove of the entry at the bound leaves it standing
+// but marks it stale. A question looks down from a stale bound, number by
+// number, for a few numbers, and reads the whole table only when none of
+// them is there.
 template <class T> class CIdRegistry {
 public:
     // The slot where the search for the id begins in a table of 2^bits slots.
@@ -144,11 +147,16 @@ public:
         const ObjectId& id = object->GetId();
         Place({KeyOf(id), object});
         ++m_count;
-        TypeSummary& type = SummaryOf(id.type);
-        ++type.count;
-        if (id.number >= type.highest) {
-            type.highest = id.number;
-            type.stale = false;
+        const uint32_t player = uint32_t{id.type} - kFirstPlayerIdType;
+        if (player < kPlayerIdTypes) {
+            if (player >= m_players.size())
+                m_players.resize(player + 1);
+            PlayerType& type = m_players[player];
+            ++type.count;
+            if (id.number >= type.highest) {
+                type.highest = id.number;
+                type.stale = false;
+            }
         }
     }
 
@@ -162,12 +170,15 @@ public:
                 continue;
             Vacate(at);
             --m_count;
-            TypeSummary& type = SummaryOf(object->GetId().type);
-            if (--type.count == 0) {
-                type.highest = 0;
-                type.stale = false;
-            } else if (object->GetId().number == type.highest) {
-                type.stale = true;
+            const uint32_t player = uint32_t{object->GetId().type} - kFirstPlayerIdType;
+            if (player < kPlayerIdTypes) {
+                PlayerType& type = m_players[player];
+                if (--type.count == 0) {
+                    type.highest = 0;
+                    type.stale = false;
+                } else if (object->GetId().number == type.highest) {
+                    type.stale = true;
+                }
             }
             return true;
         }
@@ -203,14 +214,15 @@ public:
     }
 
     // Calls the function with {type, the highest number of its entries} for
-    // each type that has entries, in no order to rely on: what a walk of
-    // ForEachId would find as each type's highest number. The function must
-    // not add or remove entries.
-    template <class Function> void ForEachHighestNumber(Function function) const {
+    // each player's type that has entries, in the types' order: what a walk
+    // of ForEachId would find as each one's highest number. The function
+    // must not add or remove entries.
+    template <class Function> void ForEachHighestPlayerNumber(Function function) const {
         ResolveStaleBounds();
-        for (const TypeSummary& type : m_types)
-            if (type.count > 0)
-                function(ObjectId(type.type, type.highest));
+        for (size_t player = 0; player < m_players.size(); ++player)
+            if (m_players[player].count > 0)
+                function(ObjectId(static_cast<uint16_t>(kFirstPlayerIdType + player),
+                                  m_players[player].highest));
     }
 
 private:
@@ -218,14 +230,13 @@ private:
         uint64_t key = 0;
         T* object = nullptr; // null: an empty slot
     };
-    // The entries of one type: their count and a bound that no number of
-    // theirs passes, which is their highest number unless stale (0 without
-    // entries).
-    struct TypeSummary {
-        uint16_t type = 0;
-        bool stale = false;
+    // The entries of a player's type: their count and a bound that no
+    // number of theirs passes, which is their highest number unless stale (0
+    // without entries).
+    struct PlayerType {
         uint32_t count = 0;
         uint32_t highest = 0;
+        bool stale = false;
     };
     // The numbers below a stale bound looked up one by one before the whole
     // table is read.
@@ -295,31 +306,21 @@ private:
         }
     }
 
-    // The summary of the type, made on its first entry; the type met last
-    // is tried first.
-    TypeSummary& SummaryOf(uint16_t type) const {
-        if (m_lastType < m_types.size() && m_types[m_lastType].type == type)
-            return m_types[m_lastType];
-        for (m_lastType = 0; m_lastType < m_types.size(); ++m_lastType)
-            if (m_types[m_lastType].type == type)
-                return m_types[m_lastType];
-        m_types.push_back({type});
-        return m_types.back();
-    }
-
     // Brings every stale bound down to the highest number in use: first by
     // looking up the numbers just below it, then, for the types still
     // stale, by one walk of the table.
     void ResolveStaleBounds() const {
         bool walk = false;
-        for (TypeSummary& type : m_types) {
+        for (size_t player = 0; player < m_players.size(); ++player) {
+            PlayerType& type = m_players[player];
             if (!type.stale)
                 continue;
             // The bound itself first: another entry of the same id may hold it.
             uint32_t number = type.highest;
             for (uint32_t looked = 0;; ++looked, --number) {
                 // With entries, but none of 1 up to the bound: all are 0.
-                if (number == 0 || Find(ObjectId(type.type, number))) {
+                if (number == 0 ||
+                    Find(ObjectId(static_cast<uint16_t>(kFirstPlayerIdType + player), number))) {
                     type.highest = number;
                     type.stale = false;
                     break;
@@ -335,21 +336,23 @@ private:
         if (!walk)
             return;
         ForEachId([this](const ObjectId& id) {
-            TypeSummary& type = SummaryOf(id.type);
+            const uint32_t player = uint32_t{id.type} - kFirstPlayerIdType;
+            if (player >= m_players.size())
+                return;
+            PlayerType& type = m_players[player];
             if (type.stale && id.number > type.highest)
                 type.highest = id.number;
         });
-        for (TypeSummary& type : m_types)
+        for (PlayerType& type : m_players)
             type.stale = false;
     }
 
     std::vector<Slot> m_slots;
     int m_bits = 0;
     uint32_t m_count = 0;
-    // The types in the order of their first entries (a question fixes the
-    // stale bounds).
-    mutable std::vector<TypeSummary> m_types;
-    mutable size_t m_lastType = 0;
+    // By type from 4712, up to the highest type that has had entries (a
+    // question brings the stale bounds down).
+    mutable std::vector<PlayerType> m_players;
 };
 
 // An id holder registered in g_idEntityRegistry while its id has a

@@ -233,10 +233,10 @@ std::string IdsByType(std::vector<ObjectId> ids) {
     return text;
 }
 
-// What the registry answers as each type's highest number.
+// What the registry answers as each player type's highest number.
 template <class T> std::string HighestNumbers(const CIdRegistry<T>& registry) {
     std::vector<ObjectId> highest;
-    registry.ForEachHighestNumber([&highest](const ObjectId& id) { highest.push_back(id); });
+    registry.ForEachHighestPlayerNumber([&highest](const ObjectId& id) { highest.push_back(id); });
     return IdsByType(highest);
 }
 
@@ -245,7 +245,7 @@ struct IdItem {
     const ObjectId& GetId() const { return id; }
 };
 
-// Each type's highest number after a few adds and removes; a step names its
+// Each player type's highest number after a few adds and removes; a step names its
 // item (several items may carry the same id), and the registry is asked
 // after every step, or only at the end, since a question settles what the
 // removes left open.
@@ -293,10 +293,26 @@ TEST(IdRegistryTest, KeepsTheHighestNumberOfEachType) {
          {{4712, 50}, {4713, 4}, {4712, 2}},
          {{true, 0}, {true, 1}, {false, 0}, {false, 1}, {true, 2}},
          {{4712, 2}}},
-        {"types apart",
-         {{4713, 40}, {4712, 5}, {7, 3}, {4713, 2}, {kMachineIdType, 8}, {4712, 6}},
-         {{true, 0}, {true, 1}, {true, 2}, {true, 3}, {true, 4}, {true, 5}, {false, 0}, {false, 5}},
-         {{7, 3}, {4712, 5}, {4713, 2}, {kMachineIdType, 8}}},
+        {"types apart, the players' alone",
+         {{4713, 40},
+          {4712, 5},
+          {7, 3},
+          {4713, 2},
+          {kMachineIdType, 8},
+          {4712, 6},
+          {9422, 1},
+          {4711, 9}},
+         {{true, 0},
+          {true, 1},
+          {true, 2},
+          {true, 3},
+          {true, 4},
+          {true, 5},
+          {true, 6},
+          {true, 7},
+          {false, 0},
+          {false, 5}},
+         {{4712, 5}, {4713, 2}, {9422, 1}}},
         {"numbers 0 alone left",
          {{4712, 0}, {4712, 4}, {4712, 0}},
          {{true, 0}, {true, 1}, {true, 2}, {false, 1}, {false, 0}},
@@ -322,8 +338,9 @@ TEST(IdRegistryTest, KeepsTheHighestNumberOfEachType) {
 }
 
 // The same against a walk of every entry, over many random adds and
-// removes of ids of three types, numbered closely, far apart and twice over,
-// through the table's growth: the registry is asked at random moments.
+// removes of ids of two players' types and another, numbered closely, far
+// apart and twice over, through the table's growth: the registry is asked at
+// random moments.
 TEST(IdRegistryTest, HighestNumbersAnswerAsTheWalkOfEveryEntry) {
     const uint16_t types[] = {4712, 4713, kEntityIdType};
     std::vector<IdItem> items(6000);
@@ -357,6 +374,8 @@ TEST(IdRegistryTest, HighestNumbersAnswerAsTheWalkOfEveryEntry) {
         ++asked;
         std::vector<ObjectId> walk;
         registry.ForEachId([&walk](const ObjectId& id) {
+            if (id.type == kEntityIdType)
+                return;
             for (ObjectId& entry : walk)
                 if (entry.type == id.type) {
                     entry.number = std::max(entry.number, id.number);
