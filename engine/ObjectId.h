@@ -144,42 +144,28 @@ public:
     void Add(T* object) {
         if (2 * (m_count + 1) > m_slots.size())
             Grow(m_bits + 1);
-        const ObjectId& id = object->GetId();
+        const ObjectId id = object->GetId();
         Place({KeyOf(id), object});
         ++m_count;
         const uint32_t player = uint32_t{id.type} - kFirstPlayerIdType;
-        if (player < kPlayerIdTypes) {
-            if (player >= m_players.size())
-                m_players.resize(player + 1);
-            PlayerType& type = m_players[player];
-            ++type.count;
-            if (id.number >= type.highest) {
-                type.highest = id.number;
-                type.stale = false;
-            }
-        }
+        if (player < kPlayerIdTypes)
+            NotePlayerAdded(player, id.number);
     }
 
     // Removes the entry of this very object (filed under its current id);
     // other objects that carry an equal id keep theirs. False when the
     // object has no entry.
     bool Remove(const T* object) {
-        const uint64_t key = KeyOf(object->GetId());
-        for (size_t at = HomeSlot(object->GetId(), m_bits); m_slots[at].object; at = Next(at)) {
+        const ObjectId id = object->GetId();
+        const uint64_t key = KeyOf(id);
+        for (size_t at = HomeSlot(id, m_bits); m_slots[at].object; at = Next(at)) {
             if (m_slots[at].object != object || m_slots[at].key != key)
                 continue;
             Vacate(at);
             --m_count;
-            const uint32_t player = uint32_t{object->GetId().type} - kFirstPlayerIdType;
-            if (player < kPlayerIdTypes) {
-                PlayerType& type = m_players[player];
-                if (--type.count == 0) {
-                    type.highest = 0;
-                    type.stale = false;
-                } else if (object->GetId().number == type.highest) {
-                    type.stale = true;
-                }
-            }
+            const uint32_t player = uint32_t{id.type} - kFirstPlayerIdType;
+            if (player < kPlayerIdTypes)
+                NotePlayerRemoved(player, id.number);
             return true;
         }
         return false;
@@ -303,6 +289,27 @@ private:
             while (m_slots[at].object)
                 at = Next(at);
             m_slots[at] = entry;
+        }
+    }
+
+    // An entry of the player's type (type - 4712) came or went.
+    void NotePlayerAdded(uint32_t player, uint32_t number) {
+        if (player >= m_players.size())
+            m_players.resize(player + 1);
+        PlayerType& type = m_players[player];
+        ++type.count;
+        if (number >= type.highest) {
+            type.highest = number;
+            type.stale = false;
+        }
+    }
+    void NotePlayerRemoved(uint32_t player, uint32_t number) {
+        PlayerType& type = m_players[player];
+        if (--type.count == 0) {
+            type.highest = 0;
+            type.stale = false;
+        } else if (number == type.highest) {
+            type.stale = true;
         }
     }
 
