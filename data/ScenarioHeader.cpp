@@ -311,7 +311,7 @@ namespace {
 
 #ifndef NDEBUG
 // Entry i: the highest number registered in either id registry under the
-// type 4712 + i (0 when none), from a table of every player's type: the
+// type 4712 + i (0 when none), read from every slot of both registries: the
 // debug build's check of HighestIdNumbersInUse.
 std::array<ObjectId, kCollectedIdTypes> CollectHighestIdNumbers() {
     std::array<ObjectId, kCollectedIdTypes> highest;
@@ -335,37 +335,29 @@ std::array<ObjectId, kCollectedIdTypes> CollectHighestIdNumbers() {
 #endif
 
 // The highest number registered in either id registry under each player's
-// type in use (4712 up to kCollectedIdTypes types; types outside are passed
-// over, and a type whose highest number is 0 counts as not in use), by
-// type, gathered without a table of every player's type: the ids a game
-// holds are of a few types, and a save's header writes only these.
+// type in use (4712 up to kCollectedIdTypes types; a type whose highest
+// number is 0 counts as not in use), by type. The registries keep each
+// player type's highest number: a save reads none of their slots.
 std::vector<ObjectId> HighestIdNumbersInUse() {
     std::vector<ObjectId> highest;
-    size_t last = 0; // the entry of the type met last
-    auto raise = [&highest, &last](const ObjectId& id) {
-        if (id.type < kFirstPlayerIdType ||
-            uint32_t{id.type} - kFirstPlayerIdType >= kCollectedIdTypes || id.number == 0)
-            return; // not a player's type, or nothing to count
-        if (last >= highest.size() || highest[last].type != id.type) {
-            last = static_cast<size_t>(
-                std::find_if(highest.begin(), highest.end(),
-                             [&id](const ObjectId& entry) { return entry.type == id.type; }) -
-                highest.begin());
-            if (last == highest.size()) {
-                highest.push_back(id);
+    auto raise = [&highest](const ObjectId& id) {
+        if (id.number == 0)
+            return; // nothing to count
+        for (ObjectId& entry : highest)
+            if (entry.type == id.type) {
+                entry.number = std::max(entry.number, id.number);
                 return;
             }
-        }
-        highest[last].number = std::max(highest[last].number, id.number);
+        highest.push_back(id);
     };
     if (g_idEntityRegistry)
-        g_idEntityRegistry->ForEachId(raise);
+        g_idEntityRegistry->ForEachHighestPlayerNumber(raise);
     if (g_idObjectRegistry)
-        g_idObjectRegistry->ForEachId(raise);
+        g_idObjectRegistry->ForEachHighestPlayerNumber(raise);
     std::sort(highest.begin(), highest.end(),
               [](const ObjectId& a, const ObjectId& b) { return a.type < b.type; });
 #ifndef NDEBUG
-    // A debug build gathers them from the whole table as well.
+    // A debug build gathers them from every slot of both registries as well.
     std::vector<ObjectId> table;
     for (const ObjectId& id : CollectHighestIdNumbers())
         if (id.number != 0)

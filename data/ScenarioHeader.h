@@ -27,9 +27,10 @@ class CDataBlock;
 constexpr uint32_t kLongTextSize = 8192;
 constexpr uint32_t kShortTextSize = 256;
 
-// Id types from 4712 up to this many: a saved game's header names the
-// highest number registered under each of them that is in use.
-constexpr uint32_t kCollectedIdTypes = 4711;
+// Id types from 4712 up to this many, the players' (engine/ObjectId.h): a
+// saved game's header names the highest number registered under each of
+// them that is in use.
+constexpr uint32_t kCollectedIdTypes = kPlayerIdTypes;
 
 // What the running game's country of a nation's number adds to the nation's
 // block when the header is written.

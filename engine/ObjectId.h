@@ -40,6 +40,8 @@ constexpr uint16_t kProvinceIdType = 4;
 constexpr uint16_t kLeaderIdType = 6;
 constexpr uint16_t kEntityIdType = 7;
 constexpr uint16_t kFirstPlayerIdType = 4712;
+// The run-time types of the players: 4712 up to this many.
+constexpr uint32_t kPlayerIdTypes = 4711;
 // The ids of the objects this machine alone holds, which no message to
 // another machine names (the computer player's agents, on the host): they
 // have a type and counter of their own, so that making them leaves the
@@ -124,6 +126,14 @@ void FreeIdRegistries();
 // probe run newest first: an entry added behind others of its id is moved up
 // to the first of them, the others each moving one place on, and removals
 // and growth keep the order along a run.
+//
+// Beside the table, each player's type (4712 up to kPlayerIdTypes types)
+// keeps its count of entries and a bound on their numbers, so that the
+// highest number of each in use is answered without reading every slot: Add
+// raises the bound, and a Remove of the entry at the bound leaves it standing
+// but marks it stale. A question looks down from a stale bound, number by
+// number, for a few numbers, and reads the whole table only when none of
+// them is there.
 template <class T> class CIdRegistry {
 public:
     // The slot where the search for the id begins in a table of 2^bits slots.
@@ -134,20 +144,28 @@ public:
     void Add(T* object) {
         if (2 * (m_count + 1) > m_slots.size())
             Grow(m_bits + 1);
-        Place({KeyOf(object->GetId()), object});
+        const ObjectId id = object->GetId();
+        Place({KeyOf(id), object});
         ++m_count;
+        const uint32_t player = uint32_t{id.type} - kFirstPlayerIdType;
+        if (player < kPlayerIdTypes)
+            NotePlayerAdded(player, id.number);
     }
 
     // Removes the entry of this very object (filed under its current id);
     // other objects that carry an equal id keep theirs. False when the
     // object has no entry.
     bool Remove(const T* object) {
-        const uint64_t key = KeyOf(object->GetId());
-        for (size_t at = HomeSlot(object->GetId(), m_bits); m_slots[at].object; at = Next(at)) {
+        const ObjectId id = object->GetId();
+        const uint64_t key = KeyOf(id);
+        for (size_t at = HomeSlot(id, m_bits); m_slots[at].object; at = Next(at)) {
             if (m_slots[at].object != object || m_slots[at].key != key)
                 continue;
             Vacate(at);
             --m_count;
+            const uint32_t player = uint32_t{id.type} - kFirstPlayerIdType;
+            if (player < kPlayerIdTypes)
+                NotePlayerRemoved(player, id.number);
             return true;
         }
         return false;
@@ -181,11 +199,34 @@ public:
                                   static_cast<uint32_t>(slot.key)));
     }
 
+    // Calls the function with {type, the highest number of its entries} for
+    // each player's type that has entries, in the types' order: what a walk
+    // of ForEachId would find as each one's highest number. The function
+    // must not add or remove entries.
+    template <class Function> void ForEachHighestPlayerNumber(Function function) const {
+        ResolveStaleBounds();
+        for (size_t player = 0; player < m_players.size(); ++player)
+            if (m_players[player].count > 0)
+                function(ObjectId(static_cast<uint16_t>(kFirstPlayerIdType + player),
+                                  m_players[player].highest));
+    }
+
 private:
     struct Slot {
         uint64_t key = 0;
         T* object = nullptr; // null: an empty slot
     };
+    // The entries of a player's type: their count and a bound that no
+    // number of theirs passes, which is their highest number unless stale (0
+    // without entries).
+    struct PlayerType {
+        uint32_t count = 0;
+        uint32_t highest = 0;
+        bool stale = false;
+    };
+    // The numbers below a stale bound looked up one by one before the whole
+    // table is read.
+    static constexpr uint32_t kBoundLookups = 32;
     static constexpr int kFirstBits = 13;
 
     static uint64_t KeyOf(const ObjectId& id) { return (uint64_t{id.type} << 32) | id.number; }
@@ -251,9 +292,74 @@ private:
         }
     }
 
+    // An entry of the player's type (type - 4712) came or went.
+    void NotePlayerAdded(uint32_t player, uint32_t number) {
+        if (player >= m_players.size())
+            m_players.resize(player + 1);
+        PlayerType& type = m_players[player];
+        ++type.count;
+        if (number >= type.highest) {
+            type.highest = number;
+            type.stale = false;
+        }
+    }
+    void NotePlayerRemoved(uint32_t player, uint32_t number) {
+        PlayerType& type = m_players[player];
+        if (--type.count == 0) {
+            type.highest = 0;
+            type.stale = false;
+        } else if (number == type.highest) {
+            type.stale = true;
+        }
+    }
+
+    // Brings every stale bound down to the highest number in use: first by
+    // looking up the numbers just below it, then, for the types still
+    // stale, by one walk of the table.
+    void ResolveStaleBounds() const {
+        bool walk = false;
+        for (size_t player = 0; player < m_players.size(); ++player) {
+            PlayerType& type = m_players[player];
+            if (!type.stale)
+                continue;
+            // The bound itself first: another entry of the same id may hold it.
+            uint32_t number = type.highest;
+            for (uint32_t looked = 0;; ++looked, --number) {
+                // With entries, but none of 1 up to the bound: all are 0.
+                if (number == 0 ||
+                    Find(ObjectId(static_cast<uint16_t>(kFirstPlayerIdType + player), number))) {
+                    type.highest = number;
+                    type.stale = false;
+                    break;
+                }
+                if (looked == kBoundLookups)
+                    break;
+            }
+            if (type.stale) {
+                type.highest = 0;
+                walk = true;
+            }
+        }
+        if (!walk)
+            return;
+        ForEachId([this](const ObjectId& id) {
+            const uint32_t player = uint32_t{id.type} - kFirstPlayerIdType;
+            if (player >= m_players.size())
+                return;
+            PlayerType& type = m_players[player];
+            if (type.stale && id.number > type.highest)
+                type.highest = id.number;
+        });
+        for (PlayerType& type : m_players)
+            type.stale = false;
+    }
+
     std::vector<Slot> m_slots;
     int m_bits = 0;
     uint32_t m_count = 0;
+    // By type from 4712, up to the highest type that has had entries (a
+    // question brings the stale bounds down).
+    mutable std::vector<PlayerType> m_players;
 };
 
 // An id holder registered in g_idEntityRegistry while its id has a

@@ -99,13 +99,25 @@ TEST_F(ScenarioHeaderWriteTest, IdsNameTheHighestNumberOfEachTypeInUseInTheTypes
             objects.push_back(std::make_unique<CIdObject>(id));
         }
     }
-    const std::string text = Print(KW_HEADER, info.Write());
-    std::string written;
-    for (size_t at = text.find("id = {"); at != std::string::npos; at = text.find("id = {", at + 1))
-        written += text.substr(at, text.find('}', at) - at + 2);
-    EXPECT_EQ(written, "id = { type = 4712 id = 41 } id = { type = 4713 id = 1 } "
-                       "id = { type = 4714 id = 12 } id = { type = 9422 id = 2 } ")
-        << text;
+    auto written = [this] {
+        const std::string text = Print(KW_HEADER, info.Write());
+        std::string ids;
+        for (size_t at = text.find("id = {"); at != std::string::npos;
+             at = text.find("id = {", at + 1))
+            ids += text.substr(at, text.find('}', at) - at + 2);
+        return ids;
+    };
+    EXPECT_EQ(written(), "id = { type = 4712 id = 41 } id = { type = 4713 id = 1 } "
+                         "id = { type = 4714 id = 12 } id = { type = 9422 id = 2 } ");
+    // The holders of the highest numbers gone: the next below in either
+    // registry, and a type with none left is not named.
+    std::erase_if(objects, [](const auto& object) {
+        return object->GetId() == ObjectId(4712, 41) || object->GetId() == ObjectId(9422, 2);
+    });
+    std::erase_if(entities,
+                  [](const auto& entity) { return entity->GetId() == ObjectId(4714, 12); });
+    EXPECT_EQ(written(), "id = { type = 4712 id = 40 } id = { type = 4713 id = 1 } "
+                         "id = { type = 4714 id = 5 } ");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/ObjectId.h"
@@ -220,6 +221,172 @@ TEST(IdRegistryTest, AnswersAsTheListOfItsEntries) {
         EXPECT_NE(std::find(model.begin(), model.end(), item), model.end());
     });
     EXPECT_EQ(visited, model.size());
+}
+
+// The ids as "type:number" by type, one after the other.
+std::string IdsByType(std::vector<ObjectId> ids) {
+    std::sort(ids.begin(), ids.end(),
+              [](const ObjectId& a, const ObjectId& b) { return a.type < b.type; });
+    std::string text;
+    for (const ObjectId& id : ids)
+        text += std::to_string(id.type) + ":" + std::to_string(id.number) + " ";
+    return text;
+}
+
+// What the registry answers as each player type's highest number.
+template <class T> std::string HighestNumbers(const CIdRegistry<T>& registry) {
+    std::vector<ObjectId> highest;
+    registry.ForEachHighestPlayerNumber([&highest](const ObjectId& id) { highest.push_back(id); });
+    return IdsByType(highest);
+}
+
+struct IdItem {
+    ObjectId id;
+    const ObjectId& GetId() const { return id; }
+};
+
+// Each player type's highest number after a few adds and removes; a step names its
+// item (several items may carry the same id), and the registry is asked
+// after every step, or only at the end, since a question settles what the
+// removes left open.
+TEST(IdRegistryTest, KeepsTheHighestNumberOfEachType) {
+    struct Step {
+        bool add;
+        size_t item;
+    };
+    struct Case {
+        const char* name;
+        std::vector<ObjectId> items;
+        std::vector<Step> steps;
+        std::vector<ObjectId> highest; // by type
+    };
+    const Case cases[] = {
+        {"lower numbers leave the highest",
+         {{4712, 5}, {4712, 9}, {4712, 3}},
+         {{true, 0}, {true, 1}, {true, 2}},
+         {{4712, 9}}},
+        {"removing the highest falls to the next in use",
+         {{4712, 5}, {4712, 9}, {4712, 3}, {4712, 8}},
+         {{true, 0}, {true, 1}, {true, 2}, {true, 3}, {false, 1}, {false, 3}},
+         {{4712, 5}}},
+        {"removing a lower number keeps the highest",
+         {{4712, 5}, {4712, 9}},
+         {{true, 0}, {true, 1}, {false, 0}},
+         {{4712, 9}}},
+        {"the next in use lies far below the highest",
+         {{4712, 1}, {4712, 500}, {4712, 40000}},
+         {{true, 0}, {true, 1}, {true, 2}, {false, 2}, {false, 1}},
+         {{4712, 1}}},
+        {"the same id twice: one removed, the other holds it",
+         {{4712, 9}, {4712, 9}, {4712, 5}},
+         {{true, 0}, {true, 1}, {true, 2}, {false, 0}},
+         {{4712, 9}}},
+        {"a lower number added after the highest went",
+         {{4712, 5}, {4712, 9}, {4712, 7}},
+         {{true, 0}, {true, 1}, {false, 1}, {true, 2}},
+         {{4712, 7}}},
+        {"the highest removed and added again",
+         {{4712, 5}, {4712, 9}},
+         {{true, 0}, {true, 1}, {false, 1}, {true, 1}},
+         {{4712, 9}}},
+        {"a type emptied is gone, and comes back with its new number",
+         {{4712, 50}, {4713, 4}, {4712, 2}},
+         {{true, 0}, {true, 1}, {false, 0}, {false, 1}, {true, 2}},
+         {{4712, 2}}},
+        {"types apart, the players' alone",
+         {{4713, 40},
+          {4712, 5},
+          {7, 3},
+          {4713, 2},
+          {kMachineIdType, 8},
+          {4712, 6},
+          {9422, 1},
+          {4711, 9}},
+         {{true, 0},
+          {true, 1},
+          {true, 2},
+          {true, 3},
+          {true, 4},
+          {true, 5},
+          {true, 6},
+          {true, 7},
+          {false, 0},
+          {false, 5}},
+         {{4712, 5}, {4713, 2}, {9422, 1}}},
+        {"numbers 0 alone left",
+         {{4712, 0}, {4712, 4}, {4712, 0}},
+         {{true, 0}, {true, 1}, {true, 2}, {false, 1}, {false, 0}},
+         {{4712, 0}}},
+    };
+    for (const Case& c : cases)
+        for (const bool everyStep : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (everyStep ? ", asked every step" : ""));
+            std::vector<IdItem> items;
+            for (const ObjectId& id : c.items)
+                items.push_back({id});
+            CIdRegistry<IdItem> registry;
+            for (const Step& step : c.steps) {
+                if (step.add)
+                    registry.Add(&items[step.item]);
+                else
+                    ASSERT_TRUE(registry.Remove(&items[step.item]));
+                if (everyStep)
+                    HighestNumbers(registry);
+            }
+            EXPECT_EQ(HighestNumbers(registry), IdsByType(c.highest));
+        }
+}
+
+// The same against a walk of every entry, over many random adds and
+// removes of ids of two players' types and another, numbered closely, far
+// apart and twice over, through the table's growth: the registry is asked at
+// random moments.
+TEST(IdRegistryTest, HighestNumbersAnswerAsTheWalkOfEveryEntry) {
+    const uint16_t types[] = {4712, 4713, kEntityIdType};
+    std::vector<IdItem> items(6000);
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    CIdRegistry<IdItem> registry;
+    const int firstBits = registry.GetSlotBits();
+    std::vector<bool> in(items.size(), false);
+    size_t asked = 0;
+    for (int step = 0; step < 40000; ++step) {
+        // More adds than removes in the first half, then the other way.
+        const bool filling = step < 20000;
+        const size_t i = next(static_cast<uint32_t>(items.size()));
+        if (in[i] && next(4) < (filling ? 1u : 3u)) {
+            ASSERT_TRUE(registry.Remove(&items[i]));
+            in[i] = false;
+        } else if (!in[i]) {
+            const uint32_t kind = next(3);
+            const uint32_t number = kind == 0   ? next(200)          // close, often the same
+                                    : kind == 1 ? next(60000)        // far apart
+                                                : 1000 + next(3000); // in between
+            items[i].id = {types[next(3)], number};
+            registry.Add(&items[i]);
+            in[i] = true;
+        }
+        if (next(50) != 0)
+            continue;
+        ++asked;
+        std::vector<ObjectId> walk;
+        registry.ForEachId([&walk](const ObjectId& id) {
+            if (id.type == kEntityIdType)
+                return;
+            for (ObjectId& entry : walk)
+                if (entry.type == id.type) {
+                    entry.number = std::max(entry.number, id.number);
+                    return;
+                }
+            walk.push_back(id);
+        });
+        ASSERT_EQ(HighestNumbers(registry), IdsByType(walk)) << step;
+    }
+    EXPECT_GT(asked, 500u);
+    EXPECT_GT(registry.GetSlotBits(), firstBits);
 }
 
 // Two objects that carry the same id: withdrawing one must not take the
