@@ -30,6 +30,12 @@ protected:
         DeleteAllCountries();
         MilitaryBlockTest::TearDown();
     }
+    // A new army or fleet of the country with the id {4712, number}.
+    template <class Unit> static Unit* Made(CCountry* country, uint32_t number) {
+        auto* unit = new Unit(country);
+        unit->SetId(ObjectId(4712, number));
+        return unit;
+    }
 };
 
 TEST_F(CountryMethodsWiringTest, TheRulerIsTheMonarchOrTheCountry) {
@@ -72,15 +78,12 @@ TEST_F(CountryMethodsWiringTest, MessagesSetTheReigningMonarchsValuesAndName) {
 TEST_F(CountryMethodsWiringTest, AFleetGoesDownWithItsCargo) {
     CCountry* country = CCountry::Create(2);
     ASSERT_NE(country, nullptr);
-    auto* fleet = new CNavalUnit(country);
-    fleet->SetId(ObjectId(4712, 31));
-    auto* army = new CLandUnit(country);
-    army->SetId(ObjectId(4712, 32));
+    auto* fleet = Made<CNavalUnit>(country, 31);
+    auto* army = Made<CLandUnit>(country, 32);
     army->SetStrength(0, 2.5f); // artillery
     army->SetStrength(1, 0.0f);
     army->SetStrength(2, 999.5f); // infantry
-    auto* ashore = new CLandUnit(country);
-    ashore->SetId(ObjectId(4712, 33));
+    auto* ashore = Made<CLandUnit>(country, 33);
     fleet->LoadArmy(army);
     country->AddUnit(fleet);
     country->AddUnit(army);
@@ -108,14 +111,11 @@ TEST_F(CountryMethodsWiringTest, AFleetGoesDownWithItsCargo) {
 TEST_F(CountryMethodsWiringTest, EachDescriptionWritesTheWholeRecord) {
     CCountry* country = CCountry::Create(2);
     ASSERT_NE(country, nullptr);
-    auto* fleet = new CNavalUnit(country);
-    fleet->SetId(ObjectId(4712, 41));
-    auto* army = new CLandUnit(country);
-    army->SetId(ObjectId(4712, 42));
+    auto* fleet = Made<CNavalUnit>(country, 41);
+    auto* army = Made<CLandUnit>(country, 42);
     army->SetStrength(2, 800.0f);
     fleet->LoadArmy(army);
-    auto* ashore = new CLandUnit(country);
-    ashore->SetId(ObjectId(4712, 43));
+    auto* ashore = Made<CLandUnit>(country, 43);
     ashore->SetStrength(0, 1.5f);
     ashore->SetStrength(1, 200.0f);
     ashore->SetStrength(2, 1000.0f);
