@@ -59,11 +59,7 @@ bool Exists(uint32_t number) {
 // Whether any unit stands in the province (the first one found ends the
 // question).
 bool AnyUnitStandingIn(int32_t province) {
-    const PlacedUnitRange range = UnitsPlacedIn(province);
-    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed)
-        if (!range.sift || placed->unit->GetLocation() == province)
-            return true;
-    return false;
+    return AnyPlacedUnit(province, [](const CCountry&, const CUnit&) { return true; });
 }
 
 std::vector<CUnit*> UnitsOfIn(const CCountry& country, int32_t province) {

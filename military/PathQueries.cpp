@@ -18,12 +18,9 @@ namespace {
 // not retreating, by the holder's number hostile(holder): a walk of the
 // units standing there (military/units/UnitPlacement.h).
 template <class Hostile> bool AnyHostileUnitStandsIn(int32_t province, Hostile&& hostile) {
-    const PlacedUnitRange range = UnitsPlacedIn(province);
-    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed)
-        if ((!range.sift || placed->unit->GetLocation() == province) &&
-            !placed->unit->IsRetreating() && hostile(placed->country->GetNumber()))
-            return true;
-    return false;
+    return AnyPlacedUnit(province, [&hostile](const CCountry& holder, const CUnit& unit) {
+        return !unit.IsRetreating() && hostile(holder.GetNumber());
+    });
 }
 
 // The same, asked for every province a route search weighs: within one

@@ -213,11 +213,8 @@ void CollectProvinceUnits(int32_t province, CUnitList& out);
 template <class Visit> void ForEachProvinceUnit(int32_t province, Visit&& visit) {
     if (province < kFirstProvinceId || province > kLastProvinceId)
         return;
-    const PlacedUnitRange range = UnitsPlacedIn(province);
-    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed)
-        if ((!range.sift || placed->unit->GetLocation() == province) && !UnitCarrier(*placed->unit))
-            if (!visit(*placed->unit))
-                return;
+    AnyPlacedUnit(province,
+                  [&visit](CCountry&, CUnit& unit) { return !UnitCarrier(unit) && !visit(unit); });
 }
 
 // The transport places the armies of the country in the land neighbours of

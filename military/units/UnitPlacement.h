@@ -49,3 +49,15 @@ template <class Visit> void ForEachPlacedUnit(int32_t province, Visit&& visit) {
         if (!range.sift || placed->unit->GetLocation() == province)
             visit(*placed->country, *placed->unit);
 }
+
+// Whether test(country, unit) holds for a unit standing in the province,
+// asked in the same order; the walk ends at the first that passes. The
+// test only reads, as a visitor above.
+template <class Test> bool AnyPlacedUnit(int32_t province, Test&& test) {
+    const PlacedUnitRange range = UnitsPlacedIn(province);
+    for (const PlacedUnit* placed = range.first; placed != range.last; ++placed)
+        if ((!range.sift || placed->unit->GetLocation() == province) &&
+            test(*placed->country, *placed->unit))
+            return true;
+    return false;
+}
