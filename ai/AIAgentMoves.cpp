@@ -17,14 +17,21 @@
 #include "ai/king/King.h"
 #include "ai/military/Transport.h"
 #include "country/core/Country.h"
+#include "country/diplomacy/DiplomaticQueries.h"
+#include "country/diplomacy/Relations.h"
 #include "engine/CriticalError.h"
 #include "engine/ObjectId.h"
 #include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
+#include "military/units/UnitPlacement.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "world/City.h"
+#include "world/Discovery.h"
+#include "world/Fortress.h"
+#include "world/Globals.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
 
@@ -62,12 +69,134 @@ struct RouteRules {
 // their size and toward one goal, to whether a unit may take none of the
 // ways out of a reach. A larger unit passes every fortress a smaller one
 // passes: every size up to refusedUpTo may take none of them, every size
-// from leavesFrom may take one.
+// from leavesFrom may take one. They hold while the owner's relations stamp
+// (its relations and alliances) is relationsAt, as when they were first
+// given, and the world of the reach is unchanged (EntryWorld).
 struct EntryAnswers {
     RouteRules rules;
     int32_t goal = 0;
     int32_t refusedUpTo = std::numeric_limits<int32_t>::min();
     int32_t leavesFrom = std::numeric_limits<int32_t>::max();
+    uint64_t relationsAt = 0;
+};
+
+// What the entry checks read of a province of its own: who owns and
+// controls it, its natives, whether it has a city, the city's fortress
+// level (as it stands: any change counts), port and siege. (Its
+// discoveries and the units standing in it are told by their clocks.)
+struct ProvinceFacts {
+    int32_t owner = 0;
+    int32_t controller = 0;
+    float fortress = 0.0f;
+    int32_t portSeaZone = 0;
+    bool natives = false;
+    bool city = false;
+    bool besieged = false;
+
+    bool operator==(const ProvinceFacts&) const = default;
+};
+
+ProvinceFacts FactsOf(const CProvince& province) {
+    ProvinceFacts facts;
+    facts.owner = province.GetOwnerNumber();
+    facts.controller = province.GetControllerNumber();
+    facts.natives = province.natives > 0;
+    if (const CCity* city = province.GetCity()) {
+        facts.city = true;
+        facts.fortress = city->GetFortress().level;
+        facts.portSeaZone = city->GetPort() ? city->GetPort()->GetSeaZone() : -1;
+        // Besieged only while the siege it names is on.
+        facts.besieged = !city->GetSiegeId().IsNull() && city->IsUnderSiege();
+    }
+    return facts;
+}
+
+// The province a way out of a reach leads into: a province next to it, or
+// the end of a step out of it (null for a link to no record, which the
+// checks pass over).
+const CProvince* WayInto(int32_t id) {
+    return id >= 0 && id < kProvinceSlots ? &g_provinces[static_cast<size_t>(id)] : nullptr;
+}
+
+const CProvince* WayInto(const ProvinceStep& step) {
+    const CProvince* from = GetProvince(step.from);
+    if (!from || step.link < 0 || step.link >= from->GetNeighbourTotal())
+        return nullptr;
+    const int32_t to = from->neighbours[static_cast<size_t>(step.link)].id;
+    return to >= 0 && to < kProvinceSlots ? GetProvince(to) : nullptr;
+}
+
+// The provinces the ways out of a reach lead into (a province next to it)
+// or out of and into (a step), once each.
+void AddWayProvinces(std::vector<int32_t>& into, const std::vector<int32_t>& ways) {
+    into.insert(into.end(), ways.begin(), ways.end());
+}
+
+void AddWayProvinces(std::vector<int32_t>& into, const std::vector<ProvinceStep>& ways) {
+    for (const ProvinceStep& step : ways) {
+        into.push_back(step.from);
+        if (const CProvince* to = WayInto(step))
+            into.push_back(to->GetNumber());
+    }
+}
+
+// What the entry checks read of the world beyond the rules of the unit
+// asking, as they ask the ways out of one reach, but for the asking
+// country's relations and alliances (EntryAnswers::relationsAt): the
+// emperor and the treaty flags, and of each province a way leads into or
+// out of, its own facts, its discoveries and the units standing in it (who
+// they are and whether they retreat). While none of it changed, every check
+// under the same rules answers as it did.
+struct EntryWorld {
+    uint64_t standing = 0;
+    uint64_t discoveries = 0;
+    uint32_t emperor = 0;
+    std::array<bool, CGlobals::kEventFlags> eventFlags{};
+    // The provinces of the ways (made once: a reach's ways stay the same)
+    // and their facts, in that order.
+    bool provincesMade = false;
+    std::vector<int32_t> provinces;
+    std::vector<ProvinceFacts> facts;
+
+    template <class Ways> void Take(const Ways& ways) {
+        standing = StandingClock();
+        discoveries = DiscoveryClock();
+        emperor = g_globals.emperor;
+        eventFlags = g_globals.eventFlags;
+        if (!provincesMade) {
+            provincesMade = true;
+            AddWayProvinces(provinces, ways);
+            std::ranges::sort(provinces);
+            provinces.erase(std::unique(provinces.begin(), provinces.end()), provinces.end());
+            std::erase_if(provinces, [](int32_t id) { return id < 0 || id >= kProvinceSlots; });
+        }
+        facts.clear();
+        for (const int32_t id : provinces)
+            facts.push_back(FactsOf(g_provinces[static_cast<size_t>(id)]));
+    }
+
+    // Nothing the checks read changed since Take, for the answers (each
+    // country's relations unchanged since they were given).
+    bool Unchanged(const std::vector<EntryAnswers>& answers) const {
+        if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags ||
+            DiscoveriesChangedSince(provinces, discoveries))
+            return false;
+        // Of the units, the checks ask only whether one of a country
+        // hostile to the asking one stands there. While its relations
+        // stand still, so do those countries: where they are the outlaws
+        // alone, only the outlaws' units need to have stayed.
+        if (UnitsStandingChangedSince(provinces, standing)) {
+            for (const EntryAnswers& given : answers)
+                if (!OnlyOutlawsHostileTo(given.rules.owner))
+                    return false;
+            if (UnitsStandingChangedSince(provinces, standing, true))
+                return false;
+        }
+        for (size_t i = 0; i < provinces.size(); ++i)
+            if (!(FactsOf(g_provinces[static_cast<size_t>(provinces[i])]) == facts[i]))
+                return false;
+        return true;
+    }
 };
 
 // What a route searched in vain that gave up in its flood reached: the
@@ -94,10 +223,12 @@ struct FloodReach {
     bool exitsMade = false;
     std::vector<ProvinceStep> exits;
 
-    // Whether units could leave the reach, as asked in the entry round
-    // answersRound (see EntryAnswers).
+    // Whether units could leave the reach (see EntryAnswers), as asked in
+    // the world the entry round answersRound found and the rounds after it
+    // found unchanged.
     uint64_t answersRound = 0;
     std::vector<EntryAnswers> answers;
+    EntryWorld answersWorld;
 
     // The steps out of the reach, none of which the unit could take.
     const std::vector<ProvinceStep>& Exits() {
@@ -238,21 +369,6 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
 // answered for a reach holds for every unit under the same rules.
 uint64_t g_entryRound = 1;
 
-// The province a way out of a reach leads into: a province next to it, or
-// the end of a step out of it (null for a link to no record, which the
-// checks pass over).
-const CProvince* WayInto(int32_t id) {
-    return id >= 0 && id < kProvinceSlots ? &g_provinces[static_cast<size_t>(id)] : nullptr;
-}
-
-const CProvince* WayInto(const ProvinceStep& step) {
-    const CProvince* from = GetProvince(step.from);
-    if (!from || step.link < 0 || step.link >= from->GetNeighbourTotal())
-        return nullptr;
-    const int32_t to = from->neighbours[static_cast<size_t>(step.link)].id;
-    return to >= 0 && to < kProvinceSlots ? GetProvince(to) : nullptr;
-}
-
 // Whether the unit may take none of the ways out of the reach (the
 // provinces next to it, or the steps out of it), asked of the check as
 // little as the answers of the entry round allow. A unit's size lets it in
@@ -269,9 +385,17 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
                     const CProvince& goal, const Ways& ways) {
     if (!open)
         return check.RefusesAll(ways);
+    // Within a round nothing a check reads changes; in a later one the
+    // answers hold while the world they were given in is unchanged.
     if (reach.answersRound != g_entryRound) {
-        reach.answers.clear();
         reach.answersRound = g_entryRound;
+        std::erase_if(reach.answers, [](const EntryAnswers& answers) {
+            return CountryRelationsStamp(answers.rules.owner) != answers.relationsAt;
+        });
+        if (!reach.answers.empty() && !reach.answersWorld.Unchanged(reach.answers))
+            reach.answers.clear();
+        if (reach.answers.empty())
+            reach.answersWorld.Take(ways);
     }
     const int32_t goalKey = rules.kind == RouteKind::Voyage ? goal.GetNumber() : 0;
     EntryAnswers* known = nullptr;
@@ -304,6 +428,7 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
     if (!known) {
         reach.answers.push_back({rules, goalKey});
         known = &reach.answers.back();
+        known->relationsAt = CountryRelationsStamp(rules.owner);
     }
     if (refused)
         known->refusedUpTo = std::max(known->refusedUpTo, rules.size);

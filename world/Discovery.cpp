@@ -24,16 +24,50 @@ CProvince* DiscoverableProvince(uint32_t countryNumber, int32_t provinceId) {
     return GetProvince(provinceId);
 }
 
+uint64_t g_discoveryClock = 0;
+uint64_t g_discoveriesClearedAt = 0;
+std::array<uint64_t, kProvinceSlots> g_discoveredAt{};
+
+// Sets the mark; true when there is one to set.
+bool SetMark(uint32_t countryNumber, int32_t provinceId) {
+    CProvince* province = DiscoverableProvince(countryNumber, provinceId);
+    if (!province)
+        return false;
+    if (!province->discoveredBy[countryNumber])
+        g_discoveredAt[static_cast<size_t>(provinceId)] = ++g_discoveryClock;
+    province->discoveredBy[countryNumber] = 1;
+    return true;
+}
+
 } // namespace
 
 void DiscoverProvince(uint32_t countryNumber, int32_t provinceId) {
-    CProvince* province = DiscoverableProvince(countryNumber, provinceId);
-    if (!province)
+    if (!SetMark(countryNumber, provinceId))
         return;
-    province->discoveredBy[countryNumber] = 1;
     // The local player's discoveries lift the fog on the map.
     if (g_sessionCountries.mark && g_sessionCountries.mark(countryNumber) == kLocalPlayerMark)
         RevealProvince(countryNumber, provinceId);
+}
+
+void MarkProvinceDiscovered(uint32_t countryNumber, int32_t provinceId) {
+    SetMark(countryNumber, provinceId);
+}
+
+uint64_t DiscoveryClock() {
+    return g_discoveryClock;
+}
+
+bool DiscoveriesChangedSince(std::span<const int32_t> provinceIds, uint64_t clock) {
+    if (g_discoveriesClearedAt > clock)
+        return true;
+    for (const int32_t id : provinceIds)
+        if (id >= 0 && id < kProvinceSlots && g_discoveredAt[static_cast<size_t>(id)] > clock)
+            return true;
+    return false;
+}
+
+void NoteDiscoveriesCleared() {
+    g_discoveriesClearedAt = ++g_discoveryClock;
 }
 
 bool IsProvinceDiscovered(uint32_t countryNumber, int32_t provinceId) {

@@ -3,13 +3,25 @@
 // records hold (CProvince::discoveredBy).
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Marks the province discovered for the country; numbers or ids out of
 // range are ignored. The local player's discoveries also reveal the
 // province on the map (RevealProvince, world/MapRender.h).
 void DiscoverProvince(uint32_t countryNumber, int32_t provinceId);
+// The same without revealing anything on the map.
+void MarkProvinceDiscovered(uint32_t countryNumber, int32_t provinceId);
 bool IsProvinceDiscovered(uint32_t countryNumber, int32_t provinceId);
+
+// The discovery clock moves on with each mark newly set in a province and
+// each clearing of the marks (which every writer of the marks but the two
+// above tells by NoteDiscoveriesCleared). DiscoveriesChangedSince(ids,
+// value) tells whether the marks of any of the provinces may have changed
+// since the clock had that value.
+uint64_t DiscoveryClock();
+bool DiscoveriesChangedSince(std::span<const int32_t> provinceIds, uint64_t clock);
+void NoteDiscoveriesCleared();
 
 // ---------------------------------------------------------------------------
 // The game-wide firsts: which great discoveries and which first settlements

@@ -10,6 +10,7 @@
 #include "engine/Format.h"
 #include "world/Areas.h"
 #include "world/City.h"
+#include "world/Discovery.h"
 #include "world/Goods.h"
 #include "world/MapSymbols.h"
 #include "world/MapTables.h"
@@ -247,6 +248,7 @@ void CProvince::ResetForGame() {
     looted = winter = storm = stormMark = whiteman = blockaded = conquistadorTested = 0;
     discovered = knownToPlayer = newlyRevealed = 0;
     discoveredBy.fill(0);
+    NoteDiscoveriesCleared();
     seenBy.fill(0);
     supplyLevel = piracy = borderWeight = 0;
     supplyMark = 0;

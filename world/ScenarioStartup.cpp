@@ -28,6 +28,7 @@
 #include "net/SessionHolder.h"
 #include "platform/ScriptedInput.h"
 #include "world/CentreOfTrade.h"
+#include "world/Discovery.h"
 #include "world/Globals.h"
 #include "world/GlobalsTreaties.h"
 #include "world/Goods.h"
@@ -81,6 +82,7 @@ void ForgetDiscoveries() {
         province.newlyRevealed = 0;
         province.discoveredBy.fill(0);
     }
+    NoteDiscoveriesCleared();
 }
 
 // The text key of the briefing for the game type.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "country/core/CountryMarks.h"
+#include "country/diplomacy/Relations.h"
 #include "country/messages/PayloadChecks.h"
 #include "country/records/CountryGameFile.h"
 #include "country/seams/CountryMilitary.h"
@@ -342,8 +343,10 @@ CCountry::CCountry(uint32_t number) : CNamedObject("Country"), m_number(number) 
 }
 
 CCountry::~CCountry() {
-    if (m_number < kCountrySlots && g_countries[m_number] == this)
+    if (m_number < kCountrySlots && g_countries[m_number] == this) {
         g_countries[m_number] = nullptr;
+        NoteRelationsChangedForAll();
+    }
     DeleteUnits(m_units, m_unitsInDevelopment);
 }
 
@@ -1299,6 +1302,7 @@ bool AddCountry(std::unique_ptr<CCountry> country, bool atHead) {
     if (!(atHead ? g_countryList.AddHead(country.get()) : g_countryList.AddTail(country.get())))
         return false;
     g_countries[number] = country.release();
+    NoteRelationsChangedForAll();
     return true;
 }
 

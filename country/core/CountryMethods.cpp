@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "country/core/Country.h"
+#include "country/diplomacy/DiplomaticQueries.h"
+#include "country/diplomacy/Relations.h"
 #include "country/economy/Technology.h"
 #include "country/seams/CountryMilitary.h"
 #include "net/EventTypes.h"
@@ -19,14 +21,6 @@
 #include "world/ProvinceEconomy.h"
 #include "world/ScenarioSteps.h"
 
-namespace {
-
-bool IsOutlaw(int64_t n) {
-    return n >= 96 && n <= 98;
-}
-
-} // namespace
-
 bool CCountry::IsAtWar() const {
     return m_diplomacy.atWarWithAny != 0;
 }
@@ -34,7 +28,7 @@ bool CCountry::IsAtWar() const {
 bool CCountry::IsHostileTo(int64_t n) const {
     if (n == GetNumber())
         return false;
-    if (IsOutlaw(n) || IsOutlaw(GetNumber()))
+    if (IsOutlawCountry(n) || IsOutlawCountry(GetNumber()))
         return true;
     return m_diplomacy.IsAtWarWith(n);
 }
@@ -65,6 +59,8 @@ void CCountry::EndWarWith(int64_t n) {
     if (!relation)
         return;
     m_warDates[static_cast<size_t>(n)] = GetGameDate();
+    if (relation->atWar)
+        NoteRelationsChanged(m_number, n);
     relation->atWar = 0;
     m_diplomacy.UpdateAtWarFlag();
 }
@@ -73,6 +69,8 @@ void CCountry::SetAtWarWith(int64_t n) {
     CRelation* relation = m_diplomacy.GetRelation(n);
     if (!relation)
         return;
+    if (!relation->atWar)
+        NoteRelationsChanged(m_number, n);
     relation->atWar = 1;
     m_diplomacy.UpdateAtWarFlag();
 }

@@ -1,6 +1,7 @@
 #include "country/core/CountryReligion.h"
 
 #include "country/core/Country.h"
+#include "country/diplomacy/Relations.h"
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
@@ -104,6 +105,7 @@ void CCountryReligion::SyncCounterReformed() {
 void CCountryReligion::Assign(const CCountryReligion& other) {
     tolerance = other.tolerance;
     stateReligion = other.stateReligion;
+    NoteRelationsChangedForAll();
 }
 
 int32_t CCountryReligion::Read(CFieldReader& in) {

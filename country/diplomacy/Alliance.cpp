@@ -19,6 +19,11 @@
 
 CAllianceList g_alliances;
 uint64_t g_allianceMembersStamp = 0;
+
+void NoteAllianceMembers(const std::vector<uint32_t>& members) {
+    for (const uint32_t member : members)
+        NoteRelationsChanged(member, member);
+}
 TreatyNoticeHooks g_treatyNotices;
 
 ObjectId NewTreatyId() {

@@ -40,10 +40,16 @@ int32_t ReadCountryTags(CFieldReader& in, const char* context, std::vector<uint3
 // behind AlliancesHolding is made again when it moved.
 extern uint64_t g_allianceMembersStamp;
 
+// Moves on the relations stamp (CountryRelationsStamp,
+// country/diplomacy/Relations.h) of each of the members: their alliances
+// changed.
+void NoteAllianceMembers(const std::vector<uint32_t>& members);
+
 // The participants of an alliance, the first leading. Readers see a plain
 // list; every change goes through the members here, which keep a mask of
 // the numbers below 128 (so HasMember needs no walk) and move
-// g_allianceMembersStamp.
+// g_allianceMembersStamp and the relations stamps of the members before and
+// after the change.
 class CMemberList {
 public:
     using value_type = uint32_t;
@@ -57,18 +63,24 @@ public:
         Changed();
         other.Changed();
     }
-    ~CMemberList() { ++g_allianceMembersStamp; }
+    ~CMemberList() {
+        NoteAllianceMembers(m_list);
+        ++g_allianceMembersStamp;
+    }
     CMemberList& operator=(const CMemberList& other) {
+        NoteAllianceMembers(m_list);
         m_list = other.m_list;
         Changed();
         return *this;
     }
     CMemberList& operator=(std::vector<uint32_t> numbers) {
+        NoteAllianceMembers(m_list);
         m_list = std::move(numbers);
         Changed();
         return *this;
     }
     CMemberList& operator=(std::initializer_list<uint32_t> numbers) {
+        NoteAllianceMembers(m_list);
         m_list = numbers;
         Changed();
         return *this;
@@ -92,23 +104,28 @@ public:
     }
 
     void push_back(uint32_t number) {
+        NoteAllianceMembers(m_list);
         m_list.push_back(number);
         Changed();
     }
     void insert(const_iterator at, uint32_t number) {
+        NoteAllianceMembers(m_list);
         m_list.insert(at, number);
         Changed();
     }
     void erase(const_iterator at) {
+        NoteAllianceMembers(m_list);
         m_list.erase(at);
         Changed();
     }
     void clear() {
+        NoteAllianceMembers(m_list);
         m_list.clear();
         Changed();
     }
     // Takes out every number the test holds for.
     template <class Test> void EraseIf(Test test) {
+        NoteAllianceMembers(m_list);
         std::erase_if(m_list, test);
         Changed();
     }
@@ -128,6 +145,7 @@ private:
         for (const uint32_t number : m_list)
             if (number < kMaskedNumbers)
                 m_mask[number / 64] |= uint64_t{1} << (number % 64);
+        NoteAllianceMembers(m_list);
         ++g_allianceMembersStamp;
     }
 

@@ -8,13 +8,8 @@
 
 namespace {
 
-// The three numbers every country is hostile to: pirates, natives, rebels.
 constexpr int64_t kFirstOutlaw = 96;
 constexpr int64_t kLastOutlaw = 98;
-
-bool IsOutlaw(int64_t n) {
-    return n >= kFirstOutlaw && n <= kLastOutlaw;
-}
 
 const CRelation* RelationOf(int64_t country, int64_t n) {
     const CCountry* self = CountryOfNumber(country);
@@ -50,10 +45,24 @@ const bool g_registered = [] {
 
 } // namespace
 
+bool IsOutlawCountry(int64_t n) {
+    return n >= kFirstOutlaw && n <= kLastOutlaw;
+}
+
+bool OnlyOutlawsHostileTo(int64_t country) {
+    if (IsOutlawCountry(country))
+        return false;
+    for (uint32_t number = 0; number < kCountrySlots; ++number)
+        if (!IsOutlawCountry(number) && CountryOfNumber(number) &&
+            CountryIsHostileTo(number, country))
+            return false;
+    return true;
+}
+
 bool CountryIsHostileTo(int64_t country, int64_t n) {
     if (const CCountry* self = CountryOfNumber(country))
         return self->IsHostileTo(n);
-    return country != n && (IsOutlaw(country) || IsOutlaw(n));
+    return country != n && (IsOutlawCountry(country) || IsOutlawCountry(n));
 }
 
 bool CountryHasAccessTo(int64_t country, int64_t n) {

@@ -5,6 +5,13 @@
 // relation records; they change nothing.
 #include <cstdint>
 
+// The three numbers every country is hostile to: pirates, natives, rebels.
+bool IsOutlawCountry(int64_t n);
+
+// No country but the outlaws is hostile toward the country (nor is it one
+// of them): of all the units, only the outlaws' can be its enemies.
+bool OnlyOutlawsHostileTo(int64_t country);
+
 // Hostility of the country of number `country` toward country n: never
 // toward itself; always when either is 96, 97 or 98; otherwise at war with
 // n. False when `country` has no country (but for the three numbers).

@@ -27,6 +27,35 @@ std::array<std::array<float, kCountrySlots>, kCountrySlots> g_diplomaticMatrix{}
 
 namespace {
 
+// Each country's changes, and those of every country: the stamp is their
+// sum, which only grows.
+std::array<uint64_t, kCountrySlots> g_relationsChanges{};
+uint64_t g_relationsChangesForAll = 0;
+
+bool IsSlot(int64_t country) {
+    return country >= 0 && country < kCountrySlots;
+}
+
+} // namespace
+
+uint64_t CountryRelationsStamp(int64_t country) {
+    return g_relationsChangesForAll +
+           (IsSlot(country) ? g_relationsChanges[static_cast<size_t>(country)] : 0);
+}
+
+void NoteRelationsChanged(int64_t a, int64_t b) {
+    if (IsSlot(a))
+        ++g_relationsChanges[static_cast<size_t>(a)];
+    if (IsSlot(b) && b != a)
+        ++g_relationsChanges[static_cast<size_t>(b)];
+}
+
+void NoteRelationsChangedForAll() {
+    ++g_relationsChangesForAll;
+}
+
+namespace {
+
 // The country's state religion (the province religion codes).
 int32_t StateReligionOf(const CCountry& country) {
     return static_cast<int32_t>(country.m_religion.stateReligion);
@@ -592,10 +621,13 @@ void CCountryDiplomacy::BreakDynasticAlliancesWith(int64_t n) {
 }
 
 void CCountryDiplomacy::UpdateAtWarFlag() {
+    const uint8_t was = atWarWithAny;
     atWarWithAny = 0;
     for (uint32_t number = 0; number < kCountrySlots; ++number)
         if (CountryOfNumber(number) && relations[number].atWar)
             atWarWithAny = 1;
+    if (atWarWithAny != was)
+        NoteRelationsChanged(m_owner, m_owner);
 }
 
 namespace {
@@ -676,6 +708,76 @@ void SetAmong(const std::vector<uint32_t>& members, uint8_t CRelation::*flag) {
 
 } // namespace
 
+namespace {
+
+// A pair of countries whose relation a rebuild gave a flag the entry into
+// another's land reads (military, sameSide), and those flags. Only the
+// rebuild sets or clears them.
+struct EntryFlagged {
+    uint32_t a = 0;
+    uint32_t b = 0;
+    uint8_t flags = 0;
+};
+std::vector<EntryFlagged> g_entryFlagged; // of the last rebuild, by (a, b)
+
+uint8_t EntryFlags(const CRelation& relation) {
+    return static_cast<uint8_t>((relation.military ? 1 : 0) | (relation.sameSide ? 2 : 0));
+}
+
+// The pairs among the members as SetAmong flags them, with their flags now.
+void ListFlagged(const std::vector<uint32_t>& members, std::vector<EntryFlagged>& into) {
+    for (uint32_t a : members)
+        for (uint32_t b : members)
+            if (a != b && ExistingRelation(b, a))
+                if (const CRelation* relation = ExistingRelation(a, b))
+                    into.push_back({a, b, EntryFlags(*relation)});
+}
+
+// Tells each pair whose entry flags differ from the last rebuild's.
+void NoteEntryFlagChanges() {
+    static std::vector<EntryFlagged> now;
+    now.clear();
+    for (const auto& alliance : g_alliances)
+        if (alliance->type == ALLIANCE_MILITARY)
+            ListFlagged(alliance->participants, now);
+    for (const auto& war : g_wars) {
+        if (war->attackers)
+            ListFlagged(war->attackers->participants, now);
+        if (war->defenders)
+            ListFlagged(war->defenders->participants, now);
+    }
+    const auto before = [](const EntryFlagged& x, const EntryFlagged& y) {
+        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    };
+    const auto same = [](const EntryFlagged& x, const EntryFlagged& y) {
+        return x.a == y.a && x.b == y.b;
+    };
+    std::ranges::sort(now, before);
+    now.erase(std::unique(now.begin(), now.end(), same), now.end());
+    size_t i = 0;
+    size_t j = 0;
+    const std::vector<EntryFlagged>& last = g_entryFlagged;
+    while (i < last.size() || j < now.size()) {
+        if (j == now.size() || (i < last.size() && before(last[i], now[j]))) {
+            if (last[i].flags != 0)
+                NoteRelationsChanged(last[i].a, last[i].b);
+            ++i;
+        } else if (i == last.size() || before(now[j], last[i])) {
+            if (now[j].flags != 0)
+                NoteRelationsChanged(now[j].a, now[j].b);
+            ++j;
+        } else {
+            if (last[i].flags != now[j].flags)
+                NoteRelationsChanged(now[j].a, now[j].b);
+            ++i;
+            ++j;
+        }
+    }
+    g_entryFlagged.swap(now);
+}
+
+} // namespace
+
 void RebuildDiplomaticStatus() {
     for (uint32_t number = 0; number < kCountrySlots; ++number)
         if (CCountry* country = CountryOfNumber(number))
@@ -699,12 +801,18 @@ void RebuildDiplomaticStatus() {
             war->defenders ? war->defenders->participants : kNobody;
         SetAmong(attackers, &CRelation::sameSide);
         for (uint32_t a : attackers)
-            for (uint32_t d : defenders)
+            for (uint32_t d : defenders) {
+                const CRelation* ad = ExistingRelation(a, d);
+                const CRelation* da = ExistingRelation(d, a);
+                if (a != d && ad && da && !(ad->atWar && da->atWar))
+                    NoteRelationsChanged(a, d);
                 SetBothWays(a, d, &CRelation::atWar);
+            }
         SetAmong(defenders, &CRelation::sameSide);
     }
     for (const auto& offer : g_peaceOffers)
         SetBothWays(offer->from, offer->to, &CRelation::peacePending);
+    NoteEntryFlagChanges();
     // Allies' provinces and the units of the same side are seen.
     CCountry::RequestShadingUpdateForAll();
 }

@@ -29,6 +29,19 @@ constexpr float kMaxRelationValue = 200.0f;
 // 0 where the table gives nothing. A relation starts at its entry x 20.
 extern std::array<std::array<float, kCountrySlots>, kCountrySlots> g_diplomaticMatrix;
 
+// A country's relations stamp moves on with every change of what decides
+// whose land its units may enter and whose units they meet as enemies: a
+// flag of its relations, or of another's relation toward it (a war begun or
+// ended, the sides and military alliances derived anew), a change of an
+// alliance it is or was in (NoteAllianceMembers), and, for every country, a
+// state religion changed or a country come or gone. What is kept on the
+// strength of these answers holds while the stamp stands still.
+uint64_t CountryRelationsStamp(int64_t country);
+// Told of such a change between two countries (a country's own at-war flag:
+// a == b), or of one that may touch every country.
+void NoteRelationsChanged(int64_t a, int64_t b);
+void NoteRelationsChangedForAll();
+
 // A relation value held within -200..200.
 inline float HeldRelationValue(float value) {
     return std::clamp(value, kMinRelationValue, kMaxRelationValue);

@@ -117,6 +117,7 @@ int CCountry::OnCountryBroken(COVEvent&) {
         if (turned != religion) {
             m_religion = GetDefaultTolerances(turned);
             m_religion.stateReligion = turned;
+            NoteRelationsChangedForAll();
         }
     }
     SetStability(3);

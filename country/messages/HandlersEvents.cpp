@@ -350,6 +350,7 @@ int CCountry::OnExecChangeReligion(COVEvent& event) {
     }
 
     m_religion = GetDefaultTolerances(religion);
+    NoteRelationsChangedForAll();
 
     NotifyAI(kAINoticeReligionChanged, m_number, religion);
     if (IsHost() && religion != RELIGION_COUNTERREFORM)

@@ -30,6 +30,7 @@ constexpr uint32_t kSwissProtestants = 75;
 
 void SetReligion(CCountry& country, uint32_t religion) {
     country.m_religion = GetDefaultTolerances(religion);
+    NoteRelationsChangedForAll();
 }
 
 // Strength indexes of the unit kinds.

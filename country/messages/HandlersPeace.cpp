@@ -347,6 +347,7 @@ int CCountry::OnExecAcceptPeace(COVEvent& event) {
             const float points = turkish ? 50.0f : converted->m_major ? 100.0f : 20.0f;
             converted->m_religion = GetDefaultTolerances(religion);
             converted->m_religion.stateReligion = religion;
+            NoteRelationsChangedForAll();
             AddBaseVictoryPoints(kPeaceVictoryPoints, points);
             if (religion == kReligionCatholic)
                 converted->UpdateMissionProgress(7);

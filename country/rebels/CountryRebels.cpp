@@ -24,6 +24,7 @@
 #include "net/Session.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
+#include "world/Discovery.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -555,8 +556,7 @@ void CCountry::Annex(uint32_t n) {
     for (int32_t id : Items(annexed->m_knownProvinces)) {
         if (!m_knownProvinces.Contains(id))
             m_knownProvinces.AddTail(id);
-        if (CProvince* province = GetProvince(id); province && m_number < kCountrySlots)
-            province->discoveredBy[m_number] = 1;
+        MarkProvinceDiscovered(m_number, id);
     }
 
     // 4. Its merchants come home to us; its loans and missions end.

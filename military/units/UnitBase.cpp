@@ -15,6 +15,7 @@
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
+#include "military/units/UnitPlacement.h"
 
 namespace {
 
@@ -151,6 +152,8 @@ void CUnit::SetCountry(CCountry* country) {
     isNative = country && number == kNativesCountry;
     for (CLeader* leader : ListedLeaders(m_leaders))
         leader->SetCountry(country);
+    if (m_retreating)
+        NoteUnitRetreat(*this);
     m_retreating = 0;
     ShowOwnFlag();
     UpdateFigureCulture();

@@ -8,6 +8,7 @@
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
+#include "military/units/UnitPlacement.h"
 #include "military/units/UnitWidgets.h"
 #include "world/Province.h"
 #include "world/map/MapSprite.h"
@@ -64,6 +65,8 @@ void CUnit::ShowOwnFlag() {
 }
 
 void CUnit::RestoreFlag() {
+    if (m_retreating)
+        NoteUnitRetreat(*this);
     m_retreating = 0;
     ShowOwnFlag();
 }
@@ -73,6 +76,7 @@ void CUnit::SetRetreating(int32_t province) {
     if (m_retreating)
         return;
     m_retreating = 1;
+    NoteUnitRetreat(*this);
     ShowFlag(kRetreatFlag);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "country/core/Country.h"
+#include "country/diplomacy/DiplomaticQueries.h"
 #include "world/Province.h"
 
 namespace {
@@ -53,9 +54,25 @@ struct Index {
     // when the lists were last found as the index has them.
     uint64_t watchedStamp = 0;
     bool made = false;
+    // The standing clock (StandingClock) when each bucket's units last
+    // changed, and its outlaws' units (see IsOutlawCountry), and when the
+    // index was last made whole.
+    std::vector<uint64_t> changedAt = std::vector<uint64_t>(kBuckets, 0);
+    std::vector<uint64_t> outlawsChangedAt = std::vector<uint64_t>(kBuckets, 0);
+    uint64_t madeAt = 0;
 };
 
 Index g_index;
+uint64_t g_standingClock = 0;
+
+// The bucket's units changed: a unit of the country slot came or went.
+void NoteBucketChanged(size_t bucket, size_t slot) {
+    ++g_standingClock;
+    g_index.changedAt[bucket] = g_standingClock;
+    if (IsOutlawCountry(static_cast<int64_t>(slot)))
+        g_index.outlawsChangedAt[bucket] = g_standingClock;
+}
+
 // The first places of the units placed elsewhere since the index was last
 // brought up to date; moves are cheap to follow one by one, and so is a
 // changed list, read again alone. Past the cap the index is made again.
@@ -175,11 +192,13 @@ bool PlaceUnit(size_t slot, CCountry& country, CUnit& unit, bool chain, size_t p
         to.orders.insert(in, order);
     }
     ++index.counts[bucket];
+    NoteBucketChanged(bucket, slot);
     return true;
 }
 
 void Make() {
     Index& index = g_index;
+    index.madeAt = ++g_standingClock;
     // Only the buckets of the places in the walk hold units.
     for (const Spot& spot : index.spots) {
         Bucket& bucket = index.buckets[spot.bucket];
@@ -232,6 +251,7 @@ void Unfile(const Spot& spot) {
     from.units.erase(from.units.begin() + (out - from.orders.begin()));
     from.orders.erase(out);
     --g_index.counts[spot.bucket];
+    NoteBucketChanged(spot.bucket, static_cast<size_t>(spot.order >> 32));
 }
 
 // Takes the unit at the place out of its bucket and puts it into the bucket
@@ -250,6 +270,7 @@ void Replace(uint32_t spot) {
     to.units.insert(to.units.begin() + (in - to.orders.begin()), placed);
     to.orders.insert(in, at.order);
     ++g_index.counts[bucket];
+    NoteBucketChanged(bucket, static_cast<size_t>(at.order >> 32));
     at.bucket = bucket;
 }
 
@@ -396,6 +417,32 @@ void CheckAgainstWalk(int32_t province, const PlacedUnitRange& range) {
 #endif
 
 } // namespace
+
+uint64_t StandingClock() {
+    Update();
+    return g_standingClock;
+}
+
+bool UnitsStandingChangedSince(std::span<const int32_t> provinces, uint64_t clock,
+                               bool outlawsOnly) {
+    Update();
+    if (g_index.madeAt > clock)
+        return true;
+    const std::vector<uint64_t>& changedAt =
+        outlawsOnly ? g_index.outlawsChangedAt : g_index.changedAt;
+    for (const int32_t province : provinces)
+        if (changedAt[BucketOf(province)] > clock)
+            return true;
+    return false;
+}
+
+void NoteUnitRetreat(const CUnit& unit) {
+    // Whoever holds it: the outlaws' units count too.
+    const size_t bucket = BucketOf(unit.GetLocation());
+    ++g_standingClock;
+    g_index.changedAt[bucket] = g_standingClock;
+    g_index.outlawsChangedAt[bucket] = g_standingClock;
+}
 
 uint64_t UnitPlacementStamp() {
     return g_watchedListsStamp + g_unitMoves;

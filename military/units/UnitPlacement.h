@@ -11,6 +11,7 @@
 // old province's units into its new one's, at the place the walk would meet
 // it.
 #include <cstdint>
+#include <span>
 
 #include "military/units/Unit.h"
 
@@ -39,6 +40,21 @@ void NoteUnitPlaced(const CUnit& unit);
 // list the index watches: while it stands still (and the index has been
 // asked since it last moved) every province holds the same units.
 uint64_t UnitPlacementStamp();
+
+// The standing clock moves on with each change of the units standing in a
+// province (one come, one gone, the index made whole again) and of whether
+// one of them retreats. StandingClock brings the index up to the units'
+// locations and lists and gives the clock's value;
+// UnitsStandingChangedSince(provinces, value, outlawsOnly) brings it up to
+// date too and tells whether the units standing in any of the provinces (or
+// their retreats) changed since the clock had that value: all units, or
+// only the outlaws' (IsOutlawCountry) and the retreats.
+uint64_t StandingClock();
+bool UnitsStandingChangedSince(std::span<const int32_t> provinces, uint64_t clock,
+                               bool outlawsOnly = false);
+
+// Told by a unit that begins or ends a retreat where it stands.
+void NoteUnitRetreat(const CUnit& unit);
 
 // Calls visit(country, unit) for each unit standing in the province, in the
 // order of the countries' unit lists. The visitor only reads: it must not

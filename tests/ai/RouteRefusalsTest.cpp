@@ -11,8 +11,10 @@
 #include "ai/AIAgent.h"
 #include "ai/king/King.h"
 #include "ai/military/Defence.h"
+#include "country/diplomacy/Alliance.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
+#include "world/Globals.h"
 #include "world/PathSearch.h"
 
 namespace {
@@ -222,6 +224,150 @@ TEST_F(RouteRefusalsTest, ARoundAnswersEveryRouteAsASearchOfItsOwn) {
     P(105).discoveredBy[kUs] = 1;
     EXPECT_EQ(AIPlannedRouteOf(small, P(101), P(105)), (Route{104, 105}));
 }
+
+// From round to round a kept reach keeps what the checks answered of its
+// ways out while nothing they read changed. Each change here opens the way
+// past 102 to a small army two rounds after it was refused there (once by
+// its search, once as hemmed in): the round after the change must search
+// and find the way.
+enum class Opening {
+    FortressFalls,  // a fact of the province's city
+    CityControlled, // a fact of the province
+    EnemyLeaves,    // the units standing in it
+    EnemyRetreats,  // whether one of them retreats
+    OutlawLeaves,   // the units standing in it, at peace with every country
+    EmperorChanges, // the emperor, in the game-wide globals
+    WarElsewhere,   // the countries' wars
+    AllianceFormed, // the countries' alliances
+    NativesGone,    // a fact of the province written in place
+};
+
+class KeptEntryAnswersTest : public RouteRefusalsTest,
+                             public ::testing::WithParamInterface<Opening> {
+protected:
+    static constexpr uint32_t kOther = 32;
+    static constexpr uint32_t kRebels = 98;
+
+    void SetUp() override {
+        RouteRefusalsTest::SetUp();
+        m_emperor = g_globals.emperor;
+    }
+    void TearDown() override {
+        g_globals.emperor = m_emperor;
+        g_alliances.clear();
+        RouteRefusalsTest::TearDown();
+    }
+
+    // The world that refuses the army at 102.
+    void Refuse() {
+        switch (GetParam()) {
+        case Opening::FortressFalls:
+        case Opening::CityControlled:
+            break; // the fortress holds it off
+        case Opening::EnemyLeaves:
+        case Opening::EnemyRetreats:
+            P(102).GetCity()->GetFortress().level = 0.0f;
+            enemy = &Army(102, 1000, *them);
+            break;
+        case Opening::OutlawLeaves:
+            // At peace, in land we hold: only the rebels' army stands in the
+            // way.
+            us->EndWarWith(kThem);
+            them->EndWarWith(kUs);
+            P(102).SetControllerField(us);
+            P(103).SetControllerField(us);
+            enemy = &Army(102, 1000, MakeCountry(kRebels));
+            break;
+        case Opening::EmperorChanges:
+        case Opening::WarElsewhere:
+            // At peace with them, who are of the Empire: the emperor may
+            // march through a member's land while he is at war. (The goal
+            // is held by us, for the route to be asked at all.)
+            us->EndWarWith(kThem);
+            them->EndWarWith(kUs);
+            P(103).SetControllerField(us);
+            MakeCountry(kOther);
+            if (GetParam() == Opening::EmperorChanges) {
+                us->SetAtWarWith(kOther);
+                g_globals.emperor = kThem;
+            } else {
+                g_globals.emperor = kUs;
+            }
+            break;
+        case Opening::AllianceFormed:
+            // At peace: a trespasser may go on into the land of a military
+            // ally only.
+            us->EndWarWith(kThem);
+            them->EndWarWith(kUs);
+            P(103).SetControllerField(us);
+            break;
+        case Opening::NativesGone:
+            P(102).GetCity()->GetFortress().level = 0.0f;
+            P(102).natives = 3;
+            break;
+        }
+    }
+
+    void Open() {
+        switch (GetParam()) {
+        case Opening::FortressFalls:
+            P(102).GetCity()->GetFortress().level = 0.0f;
+            break;
+        case Opening::CityControlled:
+            P(102).SetControllerField(us);
+            break;
+        case Opening::EnemyLeaves:
+        case Opening::OutlawLeaves:
+            enemy->SetLocation(105);
+            break;
+        case Opening::EnemyRetreats:
+            enemy->SetRetreating(103);
+            break;
+        case Opening::EmperorChanges:
+            g_globals.emperor = kUs;
+            break;
+        case Opening::WarElsewhere:
+            us->SetAtWarWith(kOther);
+            break;
+        case Opening::AllianceFormed: {
+            auto alliance = std::make_unique<CAlliance>();
+            alliance->type = ALLIANCE_MILITARY;
+            alliance->participants = {kUs, kThem};
+            g_alliances.push_back(std::move(alliance));
+            break;
+        }
+        case Opening::NativesGone:
+            P(102).natives = 0;
+            break;
+        }
+    }
+
+    CLandUnit* enemy = nullptr;
+
+private:
+    uint32_t m_emperor = 0;
+};
+
+TEST_P(KeptEntryAnswersTest, AKeptAnswerGivesWayToAChangeThatOpensTheWay) {
+    CLandUnit& small = Army(100, 1000, *us);
+    small.trespassing = GetParam() == Opening::AllianceFormed ? 1 : 0;
+    Refuse();
+    CAIRouteReaches reaches;
+    for (int round = 0; round < 3; ++round) {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(small, P(103)), Route{}) << "round " << round;
+    }
+    Open();
+    CAIRouteRefusals refusals(&reaches);
+    EXPECT_EQ(AIRouteOf(small, P(103)), (Route{101, 102, 103}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChange, KeptEntryAnswersTest,
+                         ::testing::Values(Opening::FortressFalls, Opening::CityControlled,
+                                           Opening::EnemyLeaves, Opening::EnemyRetreats,
+                                           Opening::OutlawLeaves, Opening::EmperorChanges,
+                                           Opening::WarElsewhere, Opening::AllianceFormed,
+                                           Opening::NativesGone));
 
 // The King serves army requests in one round of refusals, a garrison's as
 // an explorer's: each offer is answered as a search of its own would, and

@@ -2,12 +2,16 @@
 // questions of the world, as the world's seams pass them on.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "country/core/Country.h"
 #include "country/core/CountryList.h"
+#include "country/core/CountryReligion.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/DiplomaticQueries.h"
 #include "country/diplomacy/Relations.h"
@@ -57,6 +61,64 @@ protected:
         return *CountryOfNumber(a)->m_diplomacy.GetRelation(b);
     }
 };
+
+// Each change of the flags an entry into another's land reads moves the
+// relations stamps of the two countries it is between, and no other's; a
+// change of a state religion or of the countries moves every stamp.
+TEST_F(DiplomaticQueriesTest, TheRelationsStampsMoveForTheCountriesWhoseFlagsChange) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::set<uint32_t> moved;
+    };
+    const std::vector<Case> cases{
+        {"the status derived again", [] { RebuildDiplomaticStatus(); }, {}},
+        // A change of an alliance moves its members' stamps at once, and
+        // the flags derived from it again as they change.
+        {"3 joins the alliance of 1 and 6",
+         [] {
+             for (const auto& alliance : g_alliances)
+                 if (alliance->type == ALLIANCE_MILITARY)
+                     alliance->participants.push_back(3);
+         },
+         {1, 3, 6}},
+        {"the status derived after it", [] { RebuildDiplomaticStatus(); }, {1, 3, 6}},
+        {"the war is over, its sides gone", [] { g_wars.clear(); }, {1, 2, 3}},
+        {"the status derived after it: 1 and 2 no longer on one side",
+         [] { RebuildDiplomaticStatus(); },
+         {1, 2}},
+        {"1 ends the war with 3 it still had",
+         [] {
+             CountryOfNumber(1)->EndWarWith(3);
+             CountryOfNumber(3)->EndWarWith(1);
+         },
+         {1, 3}},
+        {"4 goes to war with 5", [] { CountryOfNumber(4)->SetAtWarWith(5); }, {4, 5}},
+        {"4 lets its vassal 5 go",
+         [] {
+             for (const auto& alliance : g_alliances)
+                 if (alliance->type == ALLIANCE_VASSALIZATION)
+                     alliance->participants = {4};
+         },
+         {4, 5}},
+        {"2 takes another religion",
+         [] { CountryOfNumber(2)->m_religion.Assign(GetDefaultTolerances(RELIGION_SUNNI)); },
+         {1, 2, 3, 4, 5, 6}},
+        {"a country comes", [] { AddCountry(std::make_unique<CCountry>(7)); }, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<uint32_t, uint64_t> before;
+        for (uint32_t number = 1; number <= 6; ++number)
+            before[number] = CountryRelationsStamp(number);
+        c.change();
+        std::set<uint32_t> moved;
+        for (const auto& [number, stamp] : before)
+            if (CountryRelationsStamp(number) != stamp)
+                moved.insert(number);
+        EXPECT_EQ(moved, c.moved);
+    }
+}
 
 TEST_F(DiplomaticQueriesTest, HostilityIsWarOrTheOutlawsThroughThePathSearch) {
     ASSERT_NE(g_pathSearchHooks.countryIsHostileTo, nullptr);
