@@ -13,6 +13,10 @@
 #include "engine/CriticalError.h"
 #include "platform/Files.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr size_t kReadBufferSize = 64 * 1024;
@@ -269,6 +273,26 @@ inline uint8_t ByteFlags(char c) {
     return g_bytes.flags[static_cast<unsigned char>(c)];
 }
 
+// Puts the first length bytes at from (sixteen of which can be read) and
+// zeros after them into the first sixteen bytes of a token's text, in one
+// store: the field reader copies the text with sixteen-byte loads right
+// after, and a load that spans several smaller stores still waiting to be
+// written cannot take its bytes from them; it waits until they are. A
+// text of sixteen bytes gets its zero after them.
+inline void PutShortText(char* text, const char* from, uint32_t length) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(length)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), _mm_and_si128(bytes, kept));
+    if (length >= kShortCopy)
+        text[kShortCopy] = '\0';
+#else
+    std::memcpy(text, from, kShortCopy);
+    text[length] = '\0';
+#endif
+}
+
 // The code of a word of known length: a number when it is made only of
 // digits, "." and "-" (no keyword is), else its keyword id, else a string.
 uint32_t ClassifyText(std::string_view word, bool allNumber) {
@@ -463,10 +487,12 @@ bool CTokenFile::ReadWord() {
         ++p;
     }
     const auto length = static_cast<uint32_t>(p - word);
-    if (p >= end || length > kShortCopy)
+    if (p >= end || length > kShortCopy) {
+        m_current.text[0] = *word;
+        m_current.text[1] = '\0';
         return ReadLongWord();
-    std::memcpy(m_current.text, word, kShortCopy);
-    m_current.text[length] = '\0';
+    }
+    PutShortText(m_current.text, word, length);
     m_length = length;
     m_bufferPos = static_cast<size_t>(p - m_buffer.get());
     if (flags & kByteBlank) {
@@ -578,14 +604,13 @@ int32_t CTokenFile::Next() {
                 break;
         }
         const auto c = static_cast<unsigned char>(m_buffer[m_bufferPos++]);
-        m_current.text[0] = static_cast<char>(c);
-        m_current.text[1] = '\0';
         m_length = 1;
         // Mostly a word.
         if (ByteFlags(static_cast<char>(c)) & kByteWord) {
             m_current.code = TOKEN_NONE;
             return ReadWord() ? 1 : 0;
         }
+        PutShortText(m_current.text, m_buffer.get() + m_bufferPos - 1, 1);
         const uint32_t charClass = CharClass(c);
         m_current.code = charClass;
         if (charClass == TOKEN_COMMENT) {
