@@ -5,6 +5,8 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -446,26 +448,49 @@ uint32_t CTokenFile::KeywordInBuffer(const char* word, uint32_t length) {
     // The keyword is looked up in the read buffer, which was written long
     // before, rather than in the text just copied: a load that spans bytes
     // still being stored would wait for them.
-    Follower& guess = m_followers[m_lastKeyword];
-    uint32_t id = CStringTree::NOT_FOUND;
-    if (length <= 16) {
-        const uint64_t head = HeadBytes(word, length);
-        const uint64_t tail = TailBytes(word, length);
-        if (m_guessed.test(m_lastKeyword) && guess.length == length && guess.head == head &&
-            guess.tail == tail) {
-            id = guess.id;
-        } else {
-            id = FindKeywordPadded(word, length);
-            if (id != CStringTree::NOT_FOUND) {
-                guess = {head, tail, static_cast<uint16_t>(id), static_cast<uint16_t>(length)};
-                m_guessed.set(m_lastKeyword);
-            }
-        }
-    } else {
-        id = FindKeywordPadded(word, length);
+    if (length > 16)
+        return LearnKeyword(word, length, 0, 0);
+    const uint64_t head = HeadBytes(word, length);
+    const uint64_t tail = TailBytes(word, length);
+    const std::array<Follower, kFollowers>& guesses = m_followers[m_lastKeyword];
+    const size_t bit = m_lastKeyword * kFollowers;
+    const auto spelt = [&](size_t n) {
+        const Follower& guess = guesses[n];
+        return m_guessed[bit + n] && guess.length == length && guess.head == head &&
+               guess.tail == tail;
+    };
+    uint32_t id = 0;
+    if (spelt(0))
+        id = guesses[0].id;
+    else if (spelt(1))
+        id = guesses[1].id;
+    else
+        return LearnKeyword(word, length, head, tail);
+#ifndef NDEBUG
+    // A debug build checks every guess against the look-up.
+    if (id != FindKeywordPadded(word, length)) {
+        std::fprintf(stderr, "the keyword guessed for \"%.*s\" is not the word's\n",
+                     static_cast<int>(length), word);
+        std::abort();
     }
+#endif
+    m_lastKeyword = id;
+    return id;
+}
+
+uint32_t CTokenFile::LearnKeyword(const char* word, uint32_t length, uint64_t head, uint64_t tail) {
+    const uint32_t id = FindKeywordPadded(word, length);
     if (id == CStringTree::NOT_FOUND)
         return TOKEN_STRING;
+    if (length <= 16) {
+        // The newer guess becomes the older one.
+        std::array<Follower, kFollowers>& guesses = m_followers[m_lastKeyword];
+        const size_t bit = m_lastKeyword * kFollowers;
+        guesses[1] = guesses[0];
+        m_guessed[bit + 1] = m_guessed[bit];
+        guesses[0] = {head, tail, static_cast<uint16_t>(id), static_cast<uint16_t>(length)};
+        m_guessed[bit] = true;
+    }
     m_lastKeyword = id;
     return id;
 }

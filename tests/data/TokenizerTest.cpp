@@ -286,6 +286,24 @@ TEST_F(TokenizerTest, GuessedKeywordsClassifyAsTheLookUp) {
     ASSERT_EQ(tokens.size(), std::size(words) * std::size(words) * 6);
     for (const Tok& token : tokens)
         EXPECT_EQ(token.code, CTokenFile::ClassifyWord(token.text.c_str())) << token.text;
+
+    // A keyword followed by two or three others in turn, each turn twice:
+    // a guess made for one follower must not answer for another.
+    text.clear();
+    size_t expected = 0;
+    for (const std::string& first : words)
+        for (const std::string& second : words)
+            for (const std::string& third : {std::string("year"), std::string("nationalisx"),
+                                             std::string("ID"), std::string("12")}) {
+                for (int turn = 0; turn < 2; ++turn)
+                    text +=
+                        "id " + first + " id " + second + " id " + third + " id " + second + "\n";
+                expected += 16;
+            }
+    const std::vector<Tok> turns = TokenizeAll(text);
+    ASSERT_EQ(turns.size(), expected);
+    for (const Tok& token : turns)
+        EXPECT_EQ(token.code, CTokenFile::ClassifyWord(token.text.c_str())) << token.text;
 }
 
 TEST_F(TokenizerTest, CharacterClasses) {
