@@ -497,7 +497,9 @@ uint32_t CTokenFile::LearnKeyword(const char* word, uint32_t length, uint64_t he
 
 // A word: up to a blank (taken) or a punctuation or comment character (left
 // for the next token). False when the word runs into the end of the file.
-bool CTokenFile::ReadWord() {
+// Inlined into Next, its one caller: the call cost more than the reading of
+// a short word.
+[[gnu::always_inline]] inline bool CTokenFile::ReadWord() {
     // The word's first byte was taken by Next. Mostly the word ends before
     // the buffer does and is short: its bytes are read where they stand.
     const char* const word = m_buffer.get() + m_bufferPos - 1;
