@@ -595,65 +595,151 @@ int32_t CTokenFile::Next() {
         m_pending = false;
         return m_pendingResult;
     }
-    for (;;) {
-        // Blanks, counting the line feeds among them.
-        for (;;) {
-            if (!HasBytes())
-                return 0;
-            const char* p = m_buffer.get() + m_bufferPos;
-            const char* const end = m_buffer.get() + m_bufferEnd;
+    // What the common token needs (blanks, a short word, "=", "{" or "}",
+    // all in the read buffer) is read here, where every call that may
+    // follow is the function's last step, so that the common way through
+    // saves and restores no registers; every other token is read by the
+    // general reading from its first byte.
+    struct Reading {
+        // The general reading of a token, from where the reading stands.
+        [[gnu::noinline]] static int32_t General(CTokenFile& file) {
             for (;;) {
-                // Runs of spaces (the indents) eight bytes at a time. The
-                // eight bytes can be read at the buffer's end too: the
-                // padding's zeros are no spaces, so a run of eight spaces
-                // lies before the end.
-                uint64_t eight;
-                std::memcpy(&eight, p, sizeof eight);
-                const uint64_t others = eight ^ kEightSpaces;
-                if (others == 0) {
-                    p += 8;
+                // Blanks, counting the line feeds among them.
+                for (;;) {
+                    if (!file.HasBytes())
+                        return 0;
+                    const char* p = file.m_buffer.get() + file.m_bufferPos;
+                    const char* const end = file.m_buffer.get() + file.m_bufferEnd;
+                    for (;;) {
+                        // Runs of spaces (the indents) eight bytes at a time. The
+                        // eight bytes can be read at the buffer's end too: the
+                        // padding's zeros are no spaces, so a run of eight spaces
+                        // lies before the end.
+                        uint64_t eight;
+                        std::memcpy(&eight, p, sizeof eight);
+                        const uint64_t others = eight ^ kEightSpaces;
+                        if (others == 0) {
+                            p += 8;
+                            continue;
+                        }
+                        // The spaces before the first other byte.
+                        p += (std::endian::native == std::endian::little
+                                  ? std::countr_zero(others)
+                                  : std::countl_zero(others)) /
+                             8;
+                        // A zero of the padding is a blank: no byte past the end
+                        // is taken for a token.
+                        if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
+                            break;
+                        if (*p == '\n')
+                            ++file.m_line;
+                        ++p;
+                    }
+                    file.m_bufferPos = static_cast<size_t>(p - file.m_buffer.get());
+                    if (p != end)
+                        break;
+                }
+                const auto c = static_cast<unsigned char>(file.m_buffer[file.m_bufferPos++]);
+                file.m_length = 1;
+                // Mostly a word.
+                if (ByteFlags(static_cast<char>(c)) & kByteWord) {
+                    file.m_current.code = TOKEN_NONE;
+                    return file.ReadWord() ? 1 : 0;
+                }
+                PutShortText(file.m_current.text, file.m_buffer.get() + file.m_bufferPos - 1, 1);
+                const uint32_t charClass = CharClass(c);
+                file.m_current.code = charClass;
+                if (charClass == TOKEN_COMMENT) {
+                    file.SkipComment();
                     continue;
                 }
-                // The spaces before the first other byte.
-                p += (std::endian::native == std::endian::little ? std::countr_zero(others)
-                                                                 : std::countl_zero(others)) /
-                     8;
-                // A zero of the padding is a blank: no byte past the end
-                // is taken for a token.
-                if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
-                    break;
-                if (*p == '\n')
-                    ++m_line;
-                ++p;
+                if (charClass == TOKEN_QUOTE) {
+                    file.ReadQuoted();
+                    return 1;
+                }
+                if (charClass == TOKEN_OPEN_BRACE)
+                    ++file.m_depth;
+                else if (charClass == TOKEN_CLOSE_BRACE && file.m_depth > 0)
+                    --file.m_depth;
+                return 1;
             }
-            m_bufferPos = static_cast<size_t>(p - m_buffer.get());
-            if (p != end)
-                break;
         }
-        const auto c = static_cast<unsigned char>(m_buffer[m_bufferPos++]);
-        m_length = 1;
-        // Mostly a word.
-        if (ByteFlags(static_cast<char>(c)) & kByteWord) {
-            m_current.code = TOKEN_NONE;
-            return ReadWord() ? 1 : 0;
-        }
-        PutShortText(m_current.text, m_buffer.get() + m_bufferPos - 1, 1);
-        const uint32_t charClass = CharClass(c);
-        m_current.code = charClass;
-        if (charClass == TOKEN_COMMENT) {
-            SkipComment();
-            continue;
-        }
-        if (charClass == TOKEN_QUOTE) {
-            ReadQuoted();
+        // The code of a short word read in the buffer.
+        [[gnu::noinline]] static int32_t Keyword(CTokenFile& file, const char* word,
+                                                 uint32_t length) {
+            file.m_current.code = file.KeywordInBuffer(word, length);
             return 1;
         }
-        if (charClass == TOKEN_OPEN_BRACE)
-            ++m_depth;
-        else if (charClass == TOKEN_CLOSE_BRACE && m_depth > 0)
-            --m_depth;
-        return 1;
+    };
+    if (m_bufferPos == m_bufferEnd)
+        return Reading::General(*this); // the buffer is used up or not yet read
+    const char* const base = m_buffer.get();
+    const char* const end = base + m_bufferEnd;
+    const char* p = base + m_bufferPos;
+    for (;;) {
+        // Runs of spaces eight bytes at a time, as the general reading
+        // reads them.
+        uint64_t eight;
+        std::memcpy(&eight, p, sizeof eight);
+        const uint64_t others = eight ^ kEightSpaces;
+        if (others == 0) {
+            p += 8;
+            continue;
+        }
+        p += (std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                         : std::countl_zero(others)) /
+             8;
+        if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
+            break;
+        if (*p == '\n')
+            ++m_line;
+        ++p;
     }
+    m_bufferPos = static_cast<size_t>(p - base);
+    if (p == end)
+        return Reading::General(*this);
+    const char c = *p;
+    if (ByteFlags(c) & kByteWord) {
+        uint8_t numbers = ByteFlags(c);
+        const char* q = p + 1;
+        uint8_t flags = 0;
+        while (((flags = ByteFlags(*q)) & kByteWord) != 0) {
+            numbers &= flags;
+            ++q;
+        }
+        const auto length = static_cast<uint32_t>(q - p);
+        if (q >= end || length > kShortCopy)
+            return Reading::General(*this);
+        PutShortText(m_current.text, p, length);
+        m_length = length;
+        m_bufferPos = static_cast<size_t>(q - base);
+        if (flags & kByteBlank) {
+            if (*q == '\n')
+                ++m_line;
+            ++m_bufferPos;
+        }
+        if ((numbers & kByteNumber) != 0) {
+            m_current.code = TOKEN_NUMBER;
+            return 1;
+        }
+        return Reading::Keyword(*this, p, length);
+    }
+    if (c != '=' && c != '{' && c != '}')
+        return Reading::General(*this);
+    PutShortText(m_current.text, p, 1);
+    m_length = 1;
+    m_bufferPos = static_cast<size_t>(p + 1 - base);
+    if (c == '=') {
+        m_current.code = TOKEN_EQUALS;
+    } else if (c == '{') {
+        m_current.code = TOKEN_OPEN_BRACE;
+        ++m_depth;
+    } else {
+        m_current.code = TOKEN_CLOSE_BRACE;
+        if (m_depth > 0)
+            --m_depth;
+    }
+    return 1;
 }
 
 const Token* CTokenFile::Peek() {
