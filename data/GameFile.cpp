@@ -25,8 +25,11 @@
 
 namespace {
 
-// The files being read, outermost first, as canonical host paths: an
-// "include" of one of them would read forever.
+// The files being read, outermost first, as the game paths they were
+// opened by: an "include" of one of them would read forever. Their
+// canonical host paths are found only when a file includes another (it
+// asks the file system about every folder of the path), which most
+// reads never do.
 std::vector<std::string> g_readStack;
 
 std::string CanonicalName(const std::string& gamePath) {
@@ -46,7 +49,7 @@ public:
         const CTokenFile* file = in.GetTokenFile();
         if (g_readStack.empty() && ++g_lastReading == 0)
             g_lastReading = 1;
-        g_readStack.push_back(file ? CanonicalName(file->GetFileName()) : std::string());
+        g_readStack.push_back(file ? file->GetFileName() : std::string());
     }
     ~ReadStackEntry() { g_readStack.pop_back(); }
     ReadStackEntry(const ReadStackEntry&) = delete;
@@ -131,7 +134,7 @@ int32_t ReadInclude(CFieldReader& in) {
     const CTokenFile* current = in.GetTokenFile();
     bool cycle = current && CanonicalName(current->GetFileName()) == name;
     for (const std::string& open : g_readStack)
-        cycle = cycle || open == name;
+        cycle = cycle || (!open.empty() && CanonicalName(open) == name);
     if (cycle) {
         in.ReportError("include of a file that is being read");
         return FIELD_BLOCK_END;

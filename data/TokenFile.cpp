@@ -5,6 +5,8 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -12,6 +14,10 @@
 #include "data/Keywords.h"
 #include "engine/CriticalError.h"
 #include "platform/Files.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -269,6 +275,26 @@ inline uint8_t ByteFlags(char c) {
     return g_bytes.flags[static_cast<unsigned char>(c)];
 }
 
+// Puts the first length bytes at from (sixteen of which can be read) and
+// zeros after them into the first sixteen bytes of a token's text, in one
+// store: the field reader copies the text with sixteen-byte loads right
+// after, and a load that spans several smaller stores still waiting to be
+// written cannot take its bytes from them; it waits until they are. A
+// text of sixteen bytes gets its zero after them.
+inline void PutShortText(char* text, const char* from, uint32_t length) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(length)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), _mm_and_si128(bytes, kept));
+    if (length >= kShortCopy)
+        text[kShortCopy] = '\0';
+#else
+    std::memcpy(text, from, kShortCopy);
+    text[length] = '\0';
+#endif
+}
+
 // The code of a word of known length: a number when it is made only of
 // digits, "." and "-" (no keyword is), else its keyword id, else a string.
 uint32_t ClassifyText(std::string_view word, bool allNumber) {
@@ -422,33 +448,58 @@ uint32_t CTokenFile::KeywordInBuffer(const char* word, uint32_t length) {
     // The keyword is looked up in the read buffer, which was written long
     // before, rather than in the text just copied: a load that spans bytes
     // still being stored would wait for them.
-    Follower& guess = m_followers[m_lastKeyword];
-    uint32_t id = CStringTree::NOT_FOUND;
-    if (length <= 16) {
-        const uint64_t head = HeadBytes(word, length);
-        const uint64_t tail = TailBytes(word, length);
-        if (m_guessed.test(m_lastKeyword) && guess.length == length && guess.head == head &&
-            guess.tail == tail) {
-            id = guess.id;
-        } else {
-            id = FindKeywordPadded(word, length);
-            if (id != CStringTree::NOT_FOUND) {
-                guess = {head, tail, static_cast<uint16_t>(id), static_cast<uint16_t>(length)};
-                m_guessed.set(m_lastKeyword);
-            }
-        }
-    } else {
-        id = FindKeywordPadded(word, length);
+    if (length > 16)
+        return LearnKeyword(word, length, 0, 0);
+    const uint64_t head = HeadBytes(word, length);
+    const uint64_t tail = TailBytes(word, length);
+    const std::array<Follower, kFollowers>& guesses = m_followers[m_lastKeyword];
+    const size_t bit = m_lastKeyword * kFollowers;
+    const auto spelt = [&](size_t n) {
+        const Follower& guess = guesses[n];
+        return m_guessed[bit + n] && guess.length == length && guess.head == head &&
+               guess.tail == tail;
+    };
+    uint32_t id = 0;
+    if (spelt(0))
+        id = guesses[0].id;
+    else if (spelt(1))
+        id = guesses[1].id;
+    else
+        return LearnKeyword(word, length, head, tail);
+#ifndef NDEBUG
+    // A debug build checks every guess against the look-up.
+    if (id != FindKeywordPadded(word, length)) {
+        std::fprintf(stderr, "the keyword guessed for \"%.*s\" is not the word's\n",
+                     static_cast<int>(length), word);
+        std::abort();
     }
+#endif
+    m_lastKeyword = id;
+    return id;
+}
+
+uint32_t CTokenFile::LearnKeyword(const char* word, uint32_t length, uint64_t head, uint64_t tail) {
+    const uint32_t id = FindKeywordPadded(word, length);
     if (id == CStringTree::NOT_FOUND)
         return TOKEN_STRING;
+    if (length <= 16) {
+        // The newer guess becomes the older one.
+        std::array<Follower, kFollowers>& guesses = m_followers[m_lastKeyword];
+        const size_t bit = m_lastKeyword * kFollowers;
+        guesses[1] = guesses[0];
+        m_guessed[bit + 1] = m_guessed[bit];
+        guesses[0] = {head, tail, static_cast<uint16_t>(id), static_cast<uint16_t>(length)};
+        m_guessed[bit] = true;
+    }
     m_lastKeyword = id;
     return id;
 }
 
 // A word: up to a blank (taken) or a punctuation or comment character (left
 // for the next token). False when the word runs into the end of the file.
-bool CTokenFile::ReadWord() {
+// Inlined into Next, its one caller: the call cost more than the reading of
+// a short word.
+[[gnu::always_inline]] inline bool CTokenFile::ReadWord() {
     // The word's first byte was taken by Next. Mostly the word ends before
     // the buffer does and is short: its bytes are read where they stand.
     const char* const word = m_buffer.get() + m_bufferPos - 1;
@@ -463,10 +514,12 @@ bool CTokenFile::ReadWord() {
         ++p;
     }
     const auto length = static_cast<uint32_t>(p - word);
-    if (p >= end || length > kShortCopy)
+    if (p >= end || length > kShortCopy) {
+        m_current.text[0] = *word;
+        m_current.text[1] = '\0';
         return ReadLongWord();
-    std::memcpy(m_current.text, word, kShortCopy);
-    m_current.text[length] = '\0';
+    }
+    PutShortText(m_current.text, word, length);
     m_length = length;
     m_bufferPos = static_cast<size_t>(p - m_buffer.get());
     if (flags & kByteBlank) {
@@ -542,66 +595,151 @@ int32_t CTokenFile::Next() {
         m_pending = false;
         return m_pendingResult;
     }
-    for (;;) {
-        // Blanks, counting the line feeds among them.
-        for (;;) {
-            if (!HasBytes())
-                return 0;
-            const char* p = m_buffer.get() + m_bufferPos;
-            const char* const end = m_buffer.get() + m_bufferEnd;
+    // What the common token needs (blanks, a short word, "=", "{" or "}",
+    // all in the read buffer) is read here, where every call that may
+    // follow is the function's last step, so that the common way through
+    // saves and restores no registers; every other token is read by the
+    // general reading from its first byte.
+    struct Reading {
+        // The general reading of a token, from where the reading stands.
+        [[gnu::noinline]] static int32_t General(CTokenFile& file) {
             for (;;) {
-                // Runs of spaces (the indents) eight bytes at a time. The
-                // eight bytes can be read at the buffer's end too: the
-                // padding's zeros are no spaces, so a run of eight spaces
-                // lies before the end.
-                uint64_t eight;
-                std::memcpy(&eight, p, sizeof eight);
-                const uint64_t others = eight ^ kEightSpaces;
-                if (others == 0) {
-                    p += 8;
+                // Blanks, counting the line feeds among them.
+                for (;;) {
+                    if (!file.HasBytes())
+                        return 0;
+                    const char* p = file.m_buffer.get() + file.m_bufferPos;
+                    const char* const end = file.m_buffer.get() + file.m_bufferEnd;
+                    for (;;) {
+                        // Runs of spaces (the indents) eight bytes at a time. The
+                        // eight bytes can be read at the buffer's end too: the
+                        // padding's zeros are no spaces, so a run of eight spaces
+                        // lies before the end.
+                        uint64_t eight;
+                        std::memcpy(&eight, p, sizeof eight);
+                        const uint64_t others = eight ^ kEightSpaces;
+                        if (others == 0) {
+                            p += 8;
+                            continue;
+                        }
+                        // The spaces before the first other byte.
+                        p += (std::endian::native == std::endian::little
+                                  ? std::countr_zero(others)
+                                  : std::countl_zero(others)) /
+                             8;
+                        // A zero of the padding is a blank: no byte past the end
+                        // is taken for a token.
+                        if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
+                            break;
+                        if (*p == '\n')
+                            ++file.m_line;
+                        ++p;
+                    }
+                    file.m_bufferPos = static_cast<size_t>(p - file.m_buffer.get());
+                    if (p != end)
+                        break;
+                }
+                const auto c = static_cast<unsigned char>(file.m_buffer[file.m_bufferPos++]);
+                file.m_length = 1;
+                // Mostly a word.
+                if (ByteFlags(static_cast<char>(c)) & kByteWord) {
+                    file.m_current.code = TOKEN_NONE;
+                    return file.ReadWord() ? 1 : 0;
+                }
+                PutShortText(file.m_current.text, file.m_buffer.get() + file.m_bufferPos - 1, 1);
+                const uint32_t charClass = CharClass(c);
+                file.m_current.code = charClass;
+                if (charClass == TOKEN_COMMENT) {
+                    file.SkipComment();
                     continue;
                 }
-                // The spaces before the first other byte.
-                p += (std::endian::native == std::endian::little ? std::countr_zero(others)
-                                                                 : std::countl_zero(others)) /
-                     8;
-                // A zero of the padding is a blank: no byte past the end
-                // is taken for a token.
-                if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
-                    break;
-                if (*p == '\n')
-                    ++m_line;
-                ++p;
+                if (charClass == TOKEN_QUOTE) {
+                    file.ReadQuoted();
+                    return 1;
+                }
+                if (charClass == TOKEN_OPEN_BRACE)
+                    ++file.m_depth;
+                else if (charClass == TOKEN_CLOSE_BRACE && file.m_depth > 0)
+                    --file.m_depth;
+                return 1;
             }
-            m_bufferPos = static_cast<size_t>(p - m_buffer.get());
-            if (p != end)
-                break;
         }
-        const auto c = static_cast<unsigned char>(m_buffer[m_bufferPos++]);
-        m_current.text[0] = static_cast<char>(c);
-        m_current.text[1] = '\0';
-        m_length = 1;
-        // Mostly a word.
-        if (ByteFlags(static_cast<char>(c)) & kByteWord) {
-            m_current.code = TOKEN_NONE;
-            return ReadWord() ? 1 : 0;
-        }
-        const uint32_t charClass = CharClass(c);
-        m_current.code = charClass;
-        if (charClass == TOKEN_COMMENT) {
-            SkipComment();
-            continue;
-        }
-        if (charClass == TOKEN_QUOTE) {
-            ReadQuoted();
+        // The code of a short word read in the buffer.
+        [[gnu::noinline]] static int32_t Keyword(CTokenFile& file, const char* word,
+                                                 uint32_t length) {
+            file.m_current.code = file.KeywordInBuffer(word, length);
             return 1;
         }
-        if (charClass == TOKEN_OPEN_BRACE)
-            ++m_depth;
-        else if (charClass == TOKEN_CLOSE_BRACE && m_depth > 0)
-            --m_depth;
-        return 1;
+    };
+    if (m_bufferPos == m_bufferEnd)
+        return Reading::General(*this); // the buffer is used up or not yet read
+    const char* const base = m_buffer.get();
+    const char* const end = base + m_bufferEnd;
+    const char* p = base + m_bufferPos;
+    for (;;) {
+        // Runs of spaces eight bytes at a time, as the general reading
+        // reads them.
+        uint64_t eight;
+        std::memcpy(&eight, p, sizeof eight);
+        const uint64_t others = eight ^ kEightSpaces;
+        if (others == 0) {
+            p += 8;
+            continue;
+        }
+        p += (std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                         : std::countl_zero(others)) /
+             8;
+        if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
+            break;
+        if (*p == '\n')
+            ++m_line;
+        ++p;
     }
+    m_bufferPos = static_cast<size_t>(p - base);
+    if (p == end)
+        return Reading::General(*this);
+    const char c = *p;
+    if (ByteFlags(c) & kByteWord) {
+        uint8_t numbers = ByteFlags(c);
+        const char* q = p + 1;
+        uint8_t flags = 0;
+        while (((flags = ByteFlags(*q)) & kByteWord) != 0) {
+            numbers &= flags;
+            ++q;
+        }
+        const auto length = static_cast<uint32_t>(q - p);
+        if (q >= end || length > kShortCopy)
+            return Reading::General(*this);
+        PutShortText(m_current.text, p, length);
+        m_length = length;
+        m_bufferPos = static_cast<size_t>(q - base);
+        if (flags & kByteBlank) {
+            if (*q == '\n')
+                ++m_line;
+            ++m_bufferPos;
+        }
+        if ((numbers & kByteNumber) != 0) {
+            m_current.code = TOKEN_NUMBER;
+            return 1;
+        }
+        return Reading::Keyword(*this, p, length);
+    }
+    if (c != '=' && c != '{' && c != '}')
+        return Reading::General(*this);
+    PutShortText(m_current.text, p, 1);
+    m_length = 1;
+    m_bufferPos = static_cast<size_t>(p + 1 - base);
+    if (c == '=') {
+        m_current.code = TOKEN_EQUALS;
+    } else if (c == '{') {
+        m_current.code = TOKEN_OPEN_BRACE;
+        ++m_depth;
+    } else {
+        m_current.code = TOKEN_CLOSE_BRACE;
+        if (m_depth > 0)
+            --m_depth;
+    }
+    return 1;
 }
 
 const Token* CTokenFile::Peek() {

@@ -190,6 +190,9 @@ private:
     // The keyword code of the length bytes at word in the read buffer, or
     // TOKEN_STRING; learns the keyword that followed the last one.
     uint32_t KeywordInBuffer(const char* word, uint32_t length);
+    // KeywordInBuffer for a word that no guess spelt (head and tail are its
+    // bytes as a guess holds them): the look-up, which the guesses learn.
+    uint32_t LearnKeyword(const char* word, uint32_t length, uint64_t head, uint64_t tail);
     // Hands the write buffer to the file; false once a write has failed.
     bool WriteBuffered();
     // Write for bytes that do not fit the buffer's room: the memory file,
@@ -224,12 +227,14 @@ private:
     bool m_pending = false;
     uint32_t m_line = 0;
     uint32_t m_depth = 0;
-    // The keyword last read, and by keyword the one that followed it last
-    // time (id 0: none yet), with the bytes it was spelt with then (a word
-    // of at most sixteen bytes: the first eight and the last eight, zero
-    // past its end): the fields of a file's blocks come in the same order
-    // block after block, so the guess spares most look-ups, and a word
-    // spelt the same is the same keyword.
+    // The keyword last read, and by keyword the two that followed it last
+    // (the newer first), with the bytes each was spelt with then (a word of
+    // at most sixteen bytes: the first eight and the last eight, zero past
+    // its end): the fields of a file's blocks come in the same order block
+    // after block, so the guesses spare most look-ups, and a word spelt the
+    // same is the same keyword. Two, since a keyword is often followed by
+    // one of two in turn (a unit's "id" block and the "name" after it, the
+    // "no" of one flag and the next flag).
     // A guess counts only once its bit in m_guessed is set: the table itself
     // is left unset when a file opens, since a run opens a thousand small
     // files that use a few of its entries.
@@ -239,9 +244,10 @@ private:
         uint16_t id;
         uint16_t length;
     };
+    static constexpr size_t kFollowers = 2;
     uint32_t m_lastKeyword = 0;
-    std::bitset<TOKEN_LAST_KEYWORD + 1> m_guessed;
-    std::array<Follower, TOKEN_LAST_KEYWORD + 1> m_followers;
+    std::bitset<(TOKEN_LAST_KEYWORD + 1) * kFollowers> m_guessed;
+    std::array<std::array<Follower, kFollowers>, TOKEN_LAST_KEYWORD + 1> m_followers;
     std::string m_fileName;
 };
 

@@ -204,6 +204,55 @@ TEST_F(TokenizerTest, TokensCutByTheReadBlockReadWhole) {
     EXPECT_EQ(tokens[2], (Tok{TOKEN_STRING, "end"}));
 }
 
+// A token's text is put in place a whole block at a time: what a longer
+// token left in the text before must not show past a shorter one's end, at
+// any length around the block's size, neither in the token nor in the
+// field reader's key and value.
+TEST_F(TokenizerTest, ShortTokensKeepNothingOfLongerOnesBefore) {
+    const std::string lengths[] = {"abcdefghijklmnopqrstuvwxyz",
+                                   "abcdefghijklmnop",
+                                   "abcdefghijklmnopq",
+                                   "abcdefghijklmno",
+                                   "a",
+                                   "abcdefgh",
+                                   "abcdefghi",
+                                   "1234567890123456",
+                                   "123456789012345678"};
+    std::string text;
+    std::vector<Tok> expected;
+    for (const std::string& longer : lengths)
+        for (const std::string& shorter : lengths) {
+            text += longer + " = " + shorter + "\n" + longer + "{" + shorter + "}\n";
+            const uint32_t longCode = CTokenFile::ClassifyWord(longer.c_str());
+            const uint32_t shortCode = CTokenFile::ClassifyWord(shorter.c_str());
+            expected.insert(expected.end(), {{longCode, longer},
+                                             {TOKEN_EQUALS, "="},
+                                             {shortCode, shorter},
+                                             {longCode, longer},
+                                             {TOKEN_OPEN_BRACE, "{"},
+                                             {shortCode, shorter},
+                                             {TOKEN_CLOSE_BRACE, "}"}});
+        }
+    EXPECT_EQ(TokenizeAll(text), expected);
+
+    OpenText(text);
+    for (const std::string& longer : lengths)
+        for (const std::string& shorter : lengths) {
+            SCOPED_TRACE(longer + " = " + shorter);
+            ASSERT_EQ(reader.ReadField(), FIELD_READ);
+            EXPECT_EQ(std::string(reader.key.text), longer);
+            EXPECT_EQ(std::string(reader.value.text), shorter);
+            // "longer{shorter}": a missing "=" after the key, then the
+            // block's word read as the next field's key.
+            ASSERT_EQ(reader.ReadField(), FIELD_ERROR);
+            EXPECT_EQ(std::string(reader.key.text), longer);
+            ASSERT_EQ(File().Next(), 1);
+            EXPECT_EQ(std::string(File().Current().text), shorter);
+            ASSERT_EQ(File().Next(), 1);
+            EXPECT_EQ(std::string(File().Current().text), "}");
+        }
+}
+
 // The tokenizer guesses a keyword from the one before it: a guess that
 // fails (another keyword, the same in capitals, a longer or shorter word,
 // a word that is no keyword, a number) must still classify every word as
@@ -236,6 +285,24 @@ TEST_F(TokenizerTest, GuessedKeywordsClassifyAsTheLookUp) {
     const std::vector<Tok> tokens = TokenizeAll(text);
     ASSERT_EQ(tokens.size(), std::size(words) * std::size(words) * 6);
     for (const Tok& token : tokens)
+        EXPECT_EQ(token.code, CTokenFile::ClassifyWord(token.text.c_str())) << token.text;
+
+    // A keyword followed by two or three others in turn, each turn twice:
+    // a guess made for one follower must not answer for another.
+    text.clear();
+    size_t expected = 0;
+    for (const std::string& first : words)
+        for (const std::string& second : words)
+            for (const std::string& third : {std::string("year"), std::string("nationalisx"),
+                                             std::string("ID"), std::string("12")}) {
+                for (int turn = 0; turn < 2; ++turn)
+                    text +=
+                        "id " + first + " id " + second + " id " + third + " id " + second + "\n";
+                expected += 16;
+            }
+    const std::vector<Tok> turns = TokenizeAll(text);
+    ASSERT_EQ(turns.size(), expected);
+    for (const Tok& token : turns)
         EXPECT_EQ(token.code, CTokenFile::ClassifyWord(token.text.c_str())) << token.text;
 }
 
