@@ -295,6 +295,33 @@ inline void PutShortText(char* text, const char* from, uint32_t length) {
 #endif
 }
 
+// The first byte from p on that is no blank, or end, counting the line
+// feeds passed. Runs of spaces (the indents) go eight bytes at a time: the
+// eight bytes can be read at the buffer's end too, where the padding's
+// zeros are no spaces, so a run of eight spaces lies before the end. A zero
+// of the padding is a blank: no byte past the end is taken for a token.
+[[gnu::always_inline]] inline const char* PassBlanks(const char* p, const char* end,
+                                                     uint32_t& line) {
+    for (;;) {
+        uint64_t eight;
+        std::memcpy(&eight, p, sizeof eight);
+        const uint64_t others = eight ^ kEightSpaces;
+        if (others == 0) {
+            p += 8;
+            continue;
+        }
+        // The spaces before the first other byte.
+        p += (std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                         : std::countl_zero(others)) /
+             8;
+        if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
+            return p;
+        if (*p == '\n')
+            ++line;
+        ++p;
+    }
+}
+
 // The code of a word of known length: a number when it is made only of
 // digits, "." and "-" (no keyword is), else its keyword id, else a string.
 uint32_t ClassifyText(std::string_view word, bool allNumber) {
@@ -608,33 +635,9 @@ int32_t CTokenFile::Next() {
                 for (;;) {
                     if (!file.HasBytes())
                         return 0;
-                    const char* p = file.m_buffer.get() + file.m_bufferPos;
                     const char* const end = file.m_buffer.get() + file.m_bufferEnd;
-                    for (;;) {
-                        // Runs of spaces (the indents) eight bytes at a time. The
-                        // eight bytes can be read at the buffer's end too: the
-                        // padding's zeros are no spaces, so a run of eight spaces
-                        // lies before the end.
-                        uint64_t eight;
-                        std::memcpy(&eight, p, sizeof eight);
-                        const uint64_t others = eight ^ kEightSpaces;
-                        if (others == 0) {
-                            p += 8;
-                            continue;
-                        }
-                        // The spaces before the first other byte.
-                        p += (std::endian::native == std::endian::little
-                                  ? std::countr_zero(others)
-                                  : std::countl_zero(others)) /
-                             8;
-                        // A zero of the padding is a blank: no byte past the end
-                        // is taken for a token.
-                        if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
-                            break;
-                        if (*p == '\n')
-                            ++file.m_line;
-                        ++p;
-                    }
+                    const char* p =
+                        PassBlanks(file.m_buffer.get() + file.m_bufferPos, end, file.m_line);
                     file.m_bufferPos = static_cast<size_t>(p - file.m_buffer.get());
                     if (p != end)
                         break;
@@ -675,26 +678,7 @@ int32_t CTokenFile::Next() {
         return Reading::General(*this); // the buffer is used up or not yet read
     const char* const base = m_buffer.get();
     const char* const end = base + m_bufferEnd;
-    const char* p = base + m_bufferPos;
-    for (;;) {
-        // Runs of spaces eight bytes at a time, as the general reading
-        // reads them.
-        uint64_t eight;
-        std::memcpy(&eight, p, sizeof eight);
-        const uint64_t others = eight ^ kEightSpaces;
-        if (others == 0) {
-            p += 8;
-            continue;
-        }
-        p += (std::endian::native == std::endian::little ? std::countr_zero(others)
-                                                         : std::countl_zero(others)) /
-             8;
-        if ((ByteFlags(*p) & kByteBlank) == 0 || p == end)
-            break;
-        if (*p == '\n')
-            ++m_line;
-        ++p;
-    }
+    const char* p = PassBlanks(base + m_bufferPos, end, m_line);
     m_bufferPos = static_cast<size_t>(p - base);
     if (p == end)
         return Reading::General(*this);
