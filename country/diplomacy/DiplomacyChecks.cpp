@@ -10,11 +10,11 @@
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/Relations.h"
 #include "country/diplomacy/War.h"
 #include "engine/Config.h"
 #include "net/Senders.h"
 #include "world/Globals.h"
-#include "world/PathSearch.h"
 #include "world/Province.h"
 
 namespace {
@@ -542,19 +542,23 @@ bool RelationsLetInto(const CCountry& country, const CCountry& owner) {
 
 // A route search asks for every province it weighs, and most of a search's
 // provinces share a few owners: the relations are asked once per owner and
-// kept for the running search, in which no message runs (so no relation
-// changes), and for the country that asked.
+// kept for the country that asked while its relations stamp and the
+// emperor stay the same (what they read of its relations, wars and
+// alliances moves the stamp; the Empire's members are fixed).
 class CRelationsKept {
 public:
     bool LetInto(const CCountry& country, const CCountry& owner) {
-        const uint64_t search = RunningPathSearch();
         const uint32_t number = owner.GetNumber();
-        if (search == 0 || number >= m_answers.size())
+        if (number >= m_answers.size())
             return RelationsLetInto(country, owner);
-        if (search != m_search || country.GetNumber() != m_country) {
+        const uint64_t stamp = CountryRelationsStamp(country.GetNumber());
+        if (stamp != m_stamp || country.GetNumber() != m_country ||
+            g_globals.emperor != m_emperor || !m_made) {
             m_answers.fill(kUnasked);
-            m_search = search;
+            m_made = true;
+            m_stamp = stamp;
             m_country = country.GetNumber();
+            m_emperor = g_globals.emperor;
         }
         uint8_t& answer = m_answers[number];
         if (answer == kUnasked)
@@ -572,8 +576,10 @@ public:
 
 private:
     static constexpr uint8_t kUnasked = 2;
-    uint64_t m_search = 0;
+    bool m_made = false;
+    uint64_t m_stamp = 0;
     uint32_t m_country = 0;
+    uint32_t m_emperor = 0;
     std::array<uint8_t, 256> m_answers{};
 };
 
