@@ -294,7 +294,10 @@ TEST_F(SaveWriterTest, DatesGiveTheTreesBytesAtEveryDepth) {
     odd.day = -3;
     odd.month = 12;
     odd.year = -32768;
-    const CDate dates[] = {CDate(0, 0, 0), CDate(29, 11, 1792), CDate(11, 9, 1492), odd};
+    const CDate dates[] = {
+        CDate(0, 0, 0),     CDate(29, 11, 1792), CDate(11, 9, 1492), odd,
+        CDate(1, 0, 7),     CDate(1, 0, 99),     CDate(1, 0, 100),   CDate(1, 0, 9999),
+        CDate(1, 0, 10000), CDate(1, 0, 32767)};
     for (const CDate& date : dates)
         for (int depth = 0; depth <= 4; ++depth)
             for (bool keyed : {true, false}) {
