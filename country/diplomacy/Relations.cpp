@@ -331,7 +331,8 @@ char* PutRelationValue(char* at, const CRelation& relation) {
     if (kept && length <= sizeof kept->text) {
         kept->bits = bits;
         kept->length = static_cast<uint8_t>(length);
-        std::memcpy(kept->text, at, length);
+        // The whole room in one copy (the text's room holds it).
+        std::memcpy(kept->text, at, sizeof kept->text);
     }
     return at + length;
 }
@@ -360,7 +361,12 @@ void SaveRelationBlock(CSaveWriter& out, const CRelation& relation) {
 #endif
     char* const start = text->BlockTextAt(kRelationTextRoom);
     char* at = put(start, pieces.open);
-    std::memcpy(at, tag, tagLength);
+    // Tags are three letters: their four bytes with the closing zero are one
+    // copy, the zero overwritten by what follows.
+    if (tagLength == 3)
+        std::memcpy(at, tag, 4);
+    else
+        std::memcpy(at, tag, tagLength);
     at = put(at + tagLength, pieces.value);
     at = PutRelationValue(at, relation);
     at = put(at, relation.refuseTrade != 0 ? pieces.refuses : pieces.refusesNot);
