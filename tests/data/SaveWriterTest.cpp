@@ -411,30 +411,49 @@ TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
         [&] { table[2] = 1e-7f; },
         [&] { table[2] = 0.0f; },
     };
-    for (int depth : {0, 2, 3})
-        for (const auto& change : changes) {
-            change();
-            const auto script = [&](CSaveWriter& w, bool kept) {
-                w.Open();
-                for (int level = 0; level < depth; ++level)
-                    w.Field(KW_VALUE).Open();
-                w.Field(KW_ID).Int(1);
-                if (kept) {
-                    SaveFloatBlock(w.Field(KW_INCOME), table.data(), table);
-                } else {
-                    w.Field(KW_INCOME).Open();
-                    w.Floats(table);
-                    w.Close();
-                }
-                for (int level = 0; level <= depth; ++level)
-                    w.Close();
-            };
-            const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
-            EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
-            for (int write = 0; write < 2; ++write)
-                EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
-                    << "depth " << depth << ", write " << write;
-        }
+    // The keyed block's keywords, a number each; the last change names
+    // them anew with the same numbers.
+    const uint32_t keys[] = {KW_TAX, KW_VALUE, KW_NAME, KW_TAG};
+    const uint32_t otherKeys[] = {KW_TAX, KW_VALUE, KW_TAG, KW_NAME};
+    const uint32_t* keywords = keys;
+    for (bool keyed : {false, true}) {
+        keywords = keys;
+        for (int depth : {0, 2, 3})
+            for (size_t c = 0; c <= std::size(changes); ++c) {
+                if (c < std::size(changes))
+                    changes[c]();
+                else
+                    keywords = otherKeys;
+                const std::span<const uint32_t> named(keywords, table.size());
+                const auto script = [&](CSaveWriter& w, bool kept) {
+                    w.Open();
+                    for (int level = 0; level < depth; ++level)
+                        w.Field(KW_VALUE).Open();
+                    w.Field(KW_ID).Int(1);
+                    if (kept && keyed) {
+                        SaveFloatFieldBlock(w.Field(KW_INCOME), table.data(), named, table);
+                    } else if (kept) {
+                        SaveFloatBlock(w.Field(KW_INCOME), table.data(), table);
+                    } else {
+                        w.Field(KW_INCOME).Open();
+                        for (size_t i = 0; i < table.size(); ++i) {
+                            if (keyed)
+                                w.Field(named[i]);
+                            w.Float(table[i]);
+                        }
+                        w.Close();
+                    }
+                    for (int level = 0; level <= depth; ++level)
+                        w.Close();
+                };
+                const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
+                EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
+                for (int write = 0; write < 2; ++write)
+                    EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
+                        << (keyed ? "keyed, " : "") << "depth " << depth << ", change " << c
+                        << ", write " << write;
+            }
+    }
 }
 
 } // namespace
