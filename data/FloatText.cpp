@@ -49,17 +49,23 @@ size_t FormatFloatText(char* out, float value) {
             ++millionths;
     } // else below half a millionth: 0
     char* at = out;
-    if (negative)
-        *at++ = '-';
+    *at = '-';
+    at += negative ? 1 : 0;
     const uint64_t whole = millionths / 1000000u;
-    const auto fraction = static_cast<uint32_t>(millionths % 1000000u);
+    const auto fraction = static_cast<uint32_t>(millionths - whole * 1000000u);
     at = PutDecimalDigits(at, whole);
-    *at++ = '.';
-    // The six decimals as three pairs of digits.
-    const uint32_t pairs[3] = {fraction / 10000u, fraction / 100u % 100u, fraction % 100u};
-    for (const uint32_t pair : pairs) {
-        std::memcpy(at, kDigitPairs + 2 * pair, 2);
-        at += 2;
+    *at = '.';
+    // The six decimals as three pairs of digits: the fraction as a binary
+    // fraction of 2^48 (rounded up, which no fraction below 10^6 carries to
+    // the next millionth), each pair the whole part of a hundred times the
+    // rest.
+    constexpr int kPoint = 48;
+    constexpr uint64_t kMask = (uint64_t{1} << kPoint) - 1;
+    uint64_t rest = uint64_t{fraction} * ((uint64_t{1} << kPoint) / 1000000u + 1);
+    for (int pair = 0; pair < 3; ++pair) {
+        rest *= 100u;
+        std::memcpy(at + 1 + 2 * pair, kDigitPairs + 2 * (rest >> kPoint), 2);
+        rest &= kMask;
     }
-    return static_cast<size_t>(at - out);
+    return static_cast<size_t>(at + 7 - out);
 }

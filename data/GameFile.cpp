@@ -277,6 +277,8 @@ CGameFileOutput::CGameFileOutput(CFieldReader& out, bool throughTrees)
 
 CGameFileOutput::~CGameFileOutput() {
     Drain();
+    if (m_text)
+        m_text->PassLongBlockTextsTo(nullptr);
     if (m_text && !t_spareText)
         t_spareText = std::move(m_text);
 }
@@ -285,8 +287,17 @@ CSaveTextWriter& CGameFileOutput::Gathered() {
     if (!m_text) {
         m_text = t_spareText ? std::move(t_spareText) : std::make_unique<CSaveTextWriter>();
         m_text->Clear();
+        // A sink takes each piece as it comes; a file on disk takes the
+        // whole text in one write at the end.
+        m_text->PassLongBlockTextsTo(m_gatherLimit != SIZE_MAX ? &m_passed : nullptr);
     }
     return *m_text;
+}
+
+void CGameFileOutput::PassedTexts::Take(std::string_view bytes) {
+    CTokenFile* file = m_output.m_out.GetTokenFile();
+    if (m_output.m_result == FIELD_WRITTEN && (!file || !file->Write(bytes)))
+        m_output.m_result = FIELD_ERROR;
 }
 
 void CGameFileOutput::Separate() {

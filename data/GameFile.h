@@ -144,7 +144,20 @@ private:
     // Hands the gathered text to the file: false once a write has failed.
     bool Drain();
 
+    // Hands the long block texts that the text writer passes on (a year
+    // book page kept from the last write) to the file in their place, as
+    // Drain hands the gathered text: the monthly hash copies none of them.
+    class PassedTexts : public CWriteSink {
+    public:
+        explicit PassedTexts(CGameFileOutput& output) : m_output(output) {}
+        void Take(std::string_view bytes) override;
+
+    private:
+        CGameFileOutput& m_output;
+    };
+
     CFieldReader& m_out;
+    PassedTexts m_passed{*this};
     bool m_throughTrees = false;
     std::unique_ptr<CSaveTextWriter> m_text;
     std::unique_ptr<CSaveTreeWriter> m_tree;

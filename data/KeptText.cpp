@@ -21,6 +21,12 @@ struct KeptFloats {
     std::string text;
 };
 
+// The same for a block of keyed numbers, with its keywords.
+struct KeptFields {
+    KeptFloats numbers;
+    std::vector<uint32_t> keywords;
+};
+
 bool SameNumbers(const std::vector<uint32_t>& bits, std::span<const float> values) {
     return bits.size() == values.size() &&
            std::equal(values.begin(), values.end(), bits.begin(), [](float value, uint32_t kept) {
@@ -59,6 +65,44 @@ void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> 
     entry.bits.resize(values.size());
     std::transform(values.begin(), values.end(), entry.bits.begin(),
                    [](float value) { return std::bit_cast<uint32_t>(value); });
+}
+
+void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const uint32_t> keywords,
+                         std::span<const float> values) {
+    const auto entries = [&](CSaveWriter& to) {
+        for (size_t i = 0; i < keywords.size() && i < values.size(); ++i)
+            to.Field(keywords[i]).Float(values[i]);
+    };
+    CSaveTextWriter* text = out.AsTextWriter();
+    if (!text) {
+        out.Open();
+        entries(out);
+        out.Close();
+        return;
+    }
+    constexpr size_t kMostKept = 8192; // beyond it the blocks of games gone are let go
+    thread_local std::unordered_map<const void*, KeptFields> kept;
+    if (kept.size() >= kMostKept && !kept.contains(block))
+        kept.clear();
+    KeptFields& entry = kept[block];
+    const int32_t indent = text->BlockIndent();
+    if (entry.numbers.indent == indent && SameNumbers(entry.numbers.bits, values) &&
+        std::equal(keywords.begin(), keywords.end(), entry.keywords.begin(),
+                   entry.keywords.end())) {
+#ifndef NDEBUG
+        CheckKeptBlockText(entry.numbers.text, indent, entries, "a block of numbers");
+#endif
+        text->BlockText(entry.numbers.text);
+        return;
+    }
+    const size_t start = text->OpenBlockText();
+    entries(out);
+    entry.numbers.text = text->CloseBlockText(start);
+    entry.numbers.indent = indent;
+    entry.numbers.bits.resize(values.size());
+    std::transform(values.begin(), values.end(), entry.numbers.bits.begin(),
+                   [](float value) { return std::bit_cast<uint32_t>(value); });
+    entry.keywords.assign(keywords.begin(), keywords.end());
 }
 
 void CheckKeptBlockText(std::string_view kept, int32_t indent,

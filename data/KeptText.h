@@ -16,6 +16,13 @@ class CSaveWriter;
 // alone; what is kept for one is only used for numbers equal to its own.
 void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values);
 
+// Writes the entries "keyword = number" (each keyword with the number at
+// its place) as a block, the next value: kept as SaveFloatBlock keeps a
+// table, while the keywords, the numbers and the indent are the ones the
+// text was written from. The blocks are told apart by their address alone.
+void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const uint32_t> keywords,
+                         std::span<const float> values);
+
 // A debug build's check of a kept block: the block whose entries entries(out)
 // writes, written afresh at the indent, must be the kept text ("{ ... } ");
 // a difference is reported, naming what was kept, and aborts.

@@ -74,6 +74,7 @@ void CSaveTextWriter::Clear() {
 
 void CSaveTextWriter::Continue() {
     m_keyPending = false;
+    m_blocksTaken = 0;
     m_levels.clear();
     Level top;
     top.top = true;
@@ -372,6 +373,28 @@ size_t CSaveTextWriter::CloseAt() {
     m_level = &m_levels.back();
     EndValueAt(at + 2); // the block was the value of its entry
     return static_cast<size_t>(at + 2 - m_buffer.get());
+}
+
+void CSaveTextWriter::PassBlockText(std::string_view text) {
+    char* at = BeginValueAt(text.size(), true);
+    // What was written so far stays as it is unless a block whose text is
+    // being taken is open (its text starts at an offset) or an open block
+    // on several lines has at most 3 entries so far (its line breaks go
+    // again if it closes so).
+    bool settled = m_blocksTaken == 0;
+    for (const Level& level : m_levels)
+        settled = settled && !(level.severalLines && level.entries <= 3);
+    if (!settled) {
+        std::memcpy(at, text.data(), text.size());
+        EndValueAt(at + text.size());
+        return;
+    }
+    m_size = static_cast<size_t>(at - m_buffer.get());
+    if (m_size > 0)
+        m_passLong->Take(Text());
+    m_passLong->Take(text);
+    m_size = 0;
+    EndValueAt(m_buffer.get());
 }
 
 // ---------------------------------------------------------------------------

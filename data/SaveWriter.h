@@ -163,21 +163,41 @@ public:
     // Opens a block as Open does and answers where its text begins.
     size_t OpenBlockText() {
         Open();
+        ++m_blocksTaken;
         return m_size - 2; // its "{ "
     }
     // Closes the block as Close does and answers its text, from the start
     // OpenBlockText answered; the text holds until the next write.
     std::string_view CloseBlockText(size_t start) {
+        --m_blocksTaken;
         const size_t end = CloseAt();
         return std::string_view(m_buffer.get() + start, end - start);
     }
     // Writes the text of a whole block as the next value: the bytes the
     // calls that wrote the block at this indent would write.
     void BlockText(std::string_view text) {
+        if (m_passLong && text.size() >= kPassedBlockText) {
+            PassBlockText(text);
+            return;
+        }
         char* at = BeginValueAt(text.size(), true);
         std::memcpy(at, text.data(), text.size());
         EndValueAt(at + text.size());
     }
+    // Writes the text of a whole block as the next value, made in place:
+    // BlockTextAt answers where its bytes go (room for `room` of them),
+    // EndBlockTextAt takes the place after them. The text must be what the
+    // calls that write the block at this indent write.
+    char* BlockTextAt(size_t room) { return BeginValueAt(room, true); }
+    void EndBlockTextAt(char* end) { EndValueAt(end); }
+    // A long block text (a year book page kept from the last write) goes to
+    // `sink` without a copy into the text, where it can: the text written
+    // so far goes first and the text starts afresh after the block. The
+    // owner of the sink takes each piece in order, as it would take the
+    // text; null (the default) copies every block text.
+    void PassLongBlockTextsTo(CWriteSink* sink) { m_passLong = sink; }
+    // The shortest block text passed to the sink.
+    static constexpr size_t kPassedBlockText = 4096;
 
 protected:
     void KeyNode(CDataNode* key) override;
@@ -295,6 +315,9 @@ private:
     }
     // Closes the open block (there is one) and answers where its "} " ends.
     size_t CloseAt();
+    // BlockText through the sink of long texts: passed when nothing written
+    // so far can move any more, else copied.
+    void PassBlockText(std::string_view text);
     void PushLevel(const Level& level) {
         m_levels.push_back(level);
         m_level = &m_levels.back();
@@ -338,6 +361,11 @@ private:
     std::vector<Level> m_levels;
     Level* m_level = nullptr; // the last of m_levels
     NodeSink m_sink{*this};
+    // Where long block texts go (PassLongBlockTextsTo), and the blocks
+    // opened by OpenBlockText and not yet closed: their texts start at an
+    // offset into the text.
+    CWriteSink* m_passLong = nullptr;
+    int32_t m_blocksTaken = 0;
     // Prints data trees handed to Node and KeyNode into the text.
     CFieldReader m_nodes;
 };

@@ -1197,9 +1197,9 @@ CDataBlock* CCountry::Write() const {
         SaveDate(out.Field(KW_LASTBANKRUPTCY), m_lastBankruptcy);
         SaveDate(out.Field(KW_WAR), m_warDate);
         SaveDate(out.Field(KW_LASTPEACE), m_lastPeace);
-        SaveBlockOf(out.Field(KW_COMBATLOSSES), m_combatLosses);
-        SaveBlockOf(out.Field(KW_ATTRITIONLOSSES), m_attritionLosses);
-        SaveBlockOf(out.Field(KW_DISBANDLOSSES), m_disbandLosses);
+        m_combatLosses.SaveBlock(out.Field(KW_COMBATLOSSES));
+        m_attritionLosses.SaveBlock(out.Field(KW_ATTRITIONLOSSES));
+        m_disbandLosses.SaveBlock(out.Field(KW_DISBANDLOSSES));
         out.Field(KW_CANCELLEDLOANS).Int(m_cancelledLoans);
         out.Field(KW_EXTENDEDLOANS).Int(m_extendedLoans);
         const std::pair<uint32_t, float> numbers[] = {{KW_TREASURY, SavedTreasury()},

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/DataTree.h"
+#include "data/KeptText.h"
 #include "data/Keywords.h"
 #include "data/SaveWriter.h"
 #include "world/Areas.h"
@@ -47,13 +48,22 @@ CDataBlock* CLossesRecord::Write() const {
     return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
 }
 
+namespace {
+
+constexpr uint32_t kLossKeywords[] = {KW_WARSHIPS, KW_GALLEYS, KW_TRANSPORTS,
+                                      KW_INFANTRY, KW_CAVALRY, KW_ARTILLERY};
+
+} // namespace
+
 void CLossesRecord::SaveEntries(CSaveWriter& out) const {
-    out.Field(KW_WARSHIPS).Float(warships);
-    out.Field(KW_GALLEYS).Float(galleys);
-    out.Field(KW_TRANSPORTS).Float(transports);
-    out.Field(KW_INFANTRY).Float(infantry);
-    out.Field(KW_CAVALRY).Float(cavalry);
-    out.Field(KW_ARTILLERY).Float(artillery);
+    const float values[] = {warships, galleys, transports, infantry, cavalry, artillery};
+    for (size_t i = 0; i < std::size(kLossKeywords); ++i)
+        out.Field(kLossKeywords[i]).Float(values[i]);
+}
+
+void CLossesRecord::SaveBlock(CSaveWriter& out) const {
+    const float values[] = {warships, galleys, transports, infantry, cavalry, artillery};
+    SaveFloatFieldBlock(out, this, kLossKeywords, values);
 }
 
 int32_t CBaseVP::Read(CFieldReader& in) {

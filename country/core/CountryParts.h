@@ -34,6 +34,9 @@ public:
     CDataBlock* Write() const;
     // The block's entries, written into the open block.
     void SaveEntries(CSaveWriter& out) const;
+    // The block of the entries as the next value (kept as text while the
+    // values stay: most countries lose nothing from month to month).
+    void SaveBlock(CSaveWriter& out) const;
 
     float warships = 0.0f;
     float galleys = 0.0f;

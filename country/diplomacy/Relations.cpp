@@ -296,101 +296,116 @@ int32_t CCountryDiplomacy::Read(CFieldReader& in) {
 
 namespace {
 
-// What a relation's saved block holds when it has no casus belli, as it is
-// written, and the indent it stands at: equal values give the same text.
-struct RelationSavedValues {
-    char tag[16] = {};
-    uint32_t value = 0; // the float's bits: -0 and 0 print apart
-    uint32_t refuseTrade = 0;
-    int32_t indent = 0;
-    // No padding between the members: the bytes compare at once.
-    bool operator==(const RelationSavedValues& other) const {
-        return std::memcmp(this, &other, sizeof other) == 0;
-    }
-};
-static_assert(sizeof(RelationSavedValues) == 28);
-
-// The values of the relation's block; false when the block is not kept as
-// text (a casus belli, a country without a short tag).
-bool SavedValuesOf(const CRelation& relation, int32_t indent, RelationSavedValues& values) {
-    if (!relation.casusBelli.empty())
-        return false;
-    const char* tag = ObjectIdTag(ObjectId(kCountryObjectType, relation.country));
-    const size_t length = tag ? std::strlen(tag) : sizeof values.tag;
-    if (length >= sizeof values.tag)
-        return false;
-    std::memcpy(values.tag, tag, length);
-    values.value = std::bit_cast<uint32_t>(relation.value);
-    values.refuseTrade = relation.refuseTrade != 0 ? 1 : 0;
-    values.indent = indent;
-    return true;
-}
-
 // The text of a relation's block without a casus belli, as the writer lays
 // out its three entries, on one line at every depth:
-// "{ tag = ENG value = -3.000009 refusetrade = no } ".
-void RelationBlockText(const RelationSavedValues& values, std::string& text) {
-    char buffer[128];
-    char* at = buffer;
-    const auto put = [&at](const char* piece) {
-        const size_t length = std::strlen(piece);
-        std::memcpy(at, piece, length);
-        at += length;
+// "{ tag = ENG value = -3.000009 refusetrade = no } ". It is made straight
+// into the writer's text from these pieces, the keywords' texts with the
+// blanks and "=" around them, each in room for a fixed copy.
+struct RelationPieces {
+    struct Piece {
+        char text[32] = {};
+        size_t length = 0;
     };
-    put("{ ");
-    put(KeywordText(KW_TAG));
-    put(" = ");
-    put(values.tag);
-    put(" ");
-    put(KeywordText(KW_VALUE));
-    put(" = ");
-    at += FormatFloatText(at, std::bit_cast<float>(values.value));
-    put(" ");
-    put(KeywordText(KW_REFUSETRADE));
-    put(values.refuseTrade != 0 ? " = yes } " : " = no } ");
-    text.assign(buffer, static_cast<size_t>(at - buffer));
-}
+    Piece open;       // "{ tag = "
+    Piece value;      // " value = "
+    Piece refusesNot; // " refusetrade = no } "
+    Piece refuses;    // " refusetrade = yes } "
 
-// The text of each relation's block written last, by owner and country,
-// with the values it was written from. Many relations keep their value from
-// month to month (the world-state hash writes them every month): such a
-// block is written again as its text.
-struct KeptRelationText {
-    RelationSavedValues values;
-    std::string text;
-    bool kept = false;
+    RelationPieces() {
+        Set(open, std::string("{ ") + KeywordText(KW_TAG) + " = ");
+        Set(value, std::string(" ") + KeywordText(KW_VALUE) + " = ");
+        Set(refusesNot, std::string(" ") + KeywordText(KW_REFUSETRADE) + " = no } ");
+        Set(refuses, std::string(" ") + KeywordText(KW_REFUSETRADE) + " = yes } ");
+    }
+    static void Set(Piece& piece, const std::string& text) {
+        piece.length = std::min(text.size(), sizeof piece.text);
+        std::memcpy(piece.text, text.data(), piece.length);
+    }
 };
 
-KeptRelationText* KeptTextOf(const CRelation& relation) {
-    static std::vector<KeptRelationText> kept(size_t{kCountrySlots} * kCountrySlots);
+// The longest tag made straight into the text; a longer one is written
+// through the writer's calls.
+constexpr size_t kTagRoom = 16;
+// Room for the whole text: four pieces, the tag and the value.
+constexpr size_t kRelationTextRoom = 4 * 32 + kTagRoom + kFloatTextRoom;
+
+// The text of each relation's value written last, by owner and country,
+// with the value's bits (-0 and 0 print apart). Most relations keep their
+// value from month to month (the world-state hash writes them every
+// month): such a value is written again as its text.
+struct KeptValueText {
+    uint32_t bits = 0;
+    uint8_t length = 0; // 0: nothing kept
+    char text[19] = {};
+};
+static_assert(sizeof(KeptValueText) == 24);
+
+KeptValueText* KeptValueOf(const CRelation& relation) {
+    static std::vector<KeptValueText> kept(size_t{kCountrySlots} * kCountrySlots);
     if (relation.owner >= kCountrySlots || relation.country >= kCountrySlots)
         return nullptr;
     return &kept[size_t{relation.owner} * kCountrySlots + relation.country];
 }
 
+// The value's text at `at` (room for kFloatTextRoom and more): the kept
+// one while the value is the one it was written from.
+char* PutRelationValue(char* at, const CRelation& relation) {
+    const uint32_t bits = std::bit_cast<uint32_t>(relation.value);
+    KeptValueText* kept = KeptValueOf(relation);
+    if (kept && kept->length != 0 && kept->bits == bits) {
+        std::memcpy(at, kept->text, sizeof kept->text);
+        return at + kept->length;
+    }
+    const size_t length = FormatFloatText(at, relation.value);
+    if (kept && length <= sizeof kept->text) {
+        kept->bits = bits;
+        kept->length = static_cast<uint8_t>(length);
+        // The whole room in one copy (the text's room holds it).
+        std::memcpy(kept->text, at, sizeof kept->text);
+    }
+    return at + length;
+}
+
 // The relation's block as the next value.
 void SaveRelationBlock(CSaveWriter& out, const CRelation& relation) {
+    static const RelationPieces pieces;
     CSaveTextWriter* text = out.AsTextWriter();
-    RelationSavedValues values;
-    KeptRelationText* kept = text ? KeptTextOf(relation) : nullptr;
-    if (!kept || !SavedValuesOf(relation, text->BlockIndent(), values)) {
+    const char* tag = text && relation.casusBelli.empty()
+                          ? ObjectIdTag(ObjectId(kCountryObjectType, relation.country))
+                          : nullptr;
+    const size_t tagLength = tag ? std::strlen(tag) : kTagRoom;
+    if (tagLength >= kTagRoom) {
+        // A casus belli, or a country without a short tag.
         out.Open();
         relation.SaveEntries(out);
         out.Close();
         return;
     }
-    if (!kept->kept || !(kept->values == values)) {
-        RelationBlockText(values, kept->text);
-        kept->values = values;
-        kept->kept = true;
-    }
+    const auto put = [](char* at, const RelationPieces::Piece& piece) {
+        std::memcpy(at, piece.text, sizeof piece.text);
+        return at + piece.length;
+    };
+#ifndef NDEBUG
+    const int32_t indent = text->BlockIndent();
+#endif
+    char* const start = text->BlockTextAt(kRelationTextRoom);
+    char* at = put(start, pieces.open);
+    // Tags are three letters: their four bytes with the closing zero are one
+    // copy, the zero overwritten by what follows.
+    if (tagLength == 3)
+        std::memcpy(at, tag, 4);
+    else
+        std::memcpy(at, tag, tagLength);
+    at = put(at + tagLength, pieces.value);
+    at = PutRelationValue(at, relation);
+    at = put(at, relation.refuseTrade != 0 ? pieces.refuses : pieces.refusesNot);
 #ifndef NDEBUG
     // The text must be what the writer writes for the relation's entries.
     CheckKeptBlockText(
-        kept->text, values.indent, [&](CSaveWriter& fresh) { relation.SaveEntries(fresh); },
-        "a relation");
+        std::string_view(start, static_cast<size_t>(at - start)), indent,
+        [&](CSaveWriter& fresh) { relation.SaveEntries(fresh); }, "a relation");
 #endif
-    text->BlockText(kept->text);
+    text->EndBlockTextAt(at);
 }
 
 } // namespace

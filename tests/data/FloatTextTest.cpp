@@ -68,6 +68,23 @@ TEST(FloatTextTest, MatchesTheLibraryAcrossTheRange) {
         }
 }
 
+// Every six-digit fraction: the floats from 0.5 to 1 lie less than a
+// millionth apart at every fifth bit pattern, so each millionth's digits are
+// printed, next to a whole part of one digit and of three.
+TEST(FloatTextTest, PrintsEveryMillionthAsTheLibraryDoes) {
+    const uint32_t from = std::bit_cast<uint32_t>(0.5f);
+    const uint32_t to = std::bit_cast<uint32_t>(1.0f);
+    uint32_t differing = 0;
+    for (uint32_t bits = from; bits < to; bits += 5)
+        for (const float whole : {0.0f, 7.0f, -512.0f}) {
+            const float value = whole + std::bit_cast<float>(bits);
+            if (Fast(value) != Library(value) && ++differing <= 5)
+                ADD_FAILURE() << std::hex << bits << ": " << Fast(value) << " against "
+                              << Library(value);
+        }
+    EXPECT_EQ(differing, 0u);
+}
+
 // The whole numbers' digits as "%d" prints them, across every length the
 // writer treats apart and the edges between them.
 TEST(FloatTextTest, PutsWholeNumbersAsTheLibraryPrintsThem) {

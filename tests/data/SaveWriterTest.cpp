@@ -198,6 +198,94 @@ TEST_F(SaveWriterTest, AKeptBlockOfTextGivesTheBytesOfItsCalls) {
                         }
 }
 
+// A long kept block handed to a sink instead of copied into the text: the
+// pieces the sink takes and the text left after them are the bytes the
+// calls give, wherever the block stands, and so is the text of a block
+// being kept around it. Passed where nothing written before can move (the
+// fifth entry of the top block, as a year book page), copied elsewhere.
+TEST_F(SaveWriterTest, ALongKeptBlockHandedToASinkGivesTheBytesOfItsCalls) {
+    struct Collected : CWriteSink {
+        void Take(std::string_view bytes) override {
+            text.append(bytes);
+            ++pieces;
+        }
+        std::string text;
+        int pieces = 0;
+    };
+    // A run of numbers longer than the shortest text passed.
+    std::vector<float> numbers(CSaveTextWriter::kPassedBlockText / 8);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = static_cast<float>(i) / 3.0f;
+    int passedCases = 0;
+    for (int depth = 0; depth <= 4; ++depth)
+        for (int before = 0; before <= 4; ++before)
+            for (int after : {0, 1, 3})
+                for (bool keyedEntry : {true, false})
+                    for (bool keptAround : {false, true}) {
+                        // The surrounding calls (the outer block kept as
+                        // text, or not); `block` writes the long one.
+                        std::string around;
+                        const auto calls = [&](CSaveWriter& w,
+                                               const std::function<void(CSaveWriter&)>& block) {
+                            CSaveTextWriter* text = w.AsTextWriter();
+                            const size_t start =
+                                keptAround && text ? text->OpenBlockText() : (w.Open(), 0);
+                            for (int level = 0; level < depth; ++level)
+                                w.Field(KW_VALUE).Open();
+                            for (int i = 0; i < before; ++i)
+                                w.Field(KW_ID).Int(i);
+                            if (keyedEntry)
+                                w.Field(KW_RELATION);
+                            block(w);
+                            for (int i = 0; i < after; ++i)
+                                w.Field(KW_ID).Int(9);
+                            for (int level = 0; level < depth; ++level)
+                                w.Close();
+                            if (keptAround && text)
+                                around = text->CloseBlockText(start);
+                            else
+                                w.Close();
+                        };
+                        const auto write = [&](CSaveWriter& out) {
+                            out.Open();
+                            out.Floats(numbers);
+                            out.Close();
+                        };
+                        std::string kept;
+                        Streamed([&](CSaveWriter& w) {
+                            calls(w, [&](CSaveWriter& out) {
+                                CSaveTextWriter& text = *out.AsTextWriter();
+                                const size_t start = text.OpenBlockText();
+                                out.Floats(numbers);
+                                kept = text.CloseBlockText(start);
+                            });
+                        });
+                        Collected sink;
+                        CSaveTextWriter writer;
+                        writer.PassLongBlockTextsTo(&sink);
+                        writer.Begin(KW_PROVINCE);
+                        calls(writer,
+                              [&](CSaveWriter& out) { out.AsTextWriter()->BlockText(kept); });
+                        const std::string printed =
+                            Printed([&](CSaveWriter& w) { calls(w, write); });
+                        const std::string where = "depth " + std::to_string(depth) + ", " +
+                                                  std::to_string(before) + " before" +
+                                                  (keptAround ? ", kept around" : "");
+                        EXPECT_EQ(sink.text + std::string(writer.Text()), printed) << where;
+                        if (keptAround) {
+                            EXPECT_EQ(around, printed.substr(printed.find('{'))) << where;
+                        }
+                        if (sink.pieces > 0)
+                            ++passedCases;
+                        // The top block's fifth entry: the kept text is a
+                        // piece of its own.
+                        if (depth == 0 && before == 4 && !keptAround) {
+                            EXPECT_NE(sink.text.find(kept), std::string::npos) << where;
+                        }
+                    }
+    EXPECT_GT(passedCases, 0);
+}
+
 // A date is written in one piece by the text writer; the tree writer builds
 // its block entry by entry. Both agree at every depth, keyed or bare, and
 // for dates out of the usual ranges (a month out of range is january).
@@ -206,7 +294,10 @@ TEST_F(SaveWriterTest, DatesGiveTheTreesBytesAtEveryDepth) {
     odd.day = -3;
     odd.month = 12;
     odd.year = -32768;
-    const CDate dates[] = {CDate(0, 0, 0), CDate(29, 11, 1792), CDate(11, 9, 1492), odd};
+    const CDate dates[] = {
+        CDate(0, 0, 0),     CDate(29, 11, 1792), CDate(11, 9, 1492), odd,
+        CDate(1, 0, 7),     CDate(1, 0, 99),     CDate(1, 0, 100),   CDate(1, 0, 9999),
+        CDate(1, 0, 10000), CDate(1, 0, 32767)};
     for (const CDate& date : dates)
         for (int depth = 0; depth <= 4; ++depth)
             for (bool keyed : {true, false}) {
@@ -320,30 +411,49 @@ TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
         [&] { table[2] = 1e-7f; },
         [&] { table[2] = 0.0f; },
     };
-    for (int depth : {0, 2, 3})
-        for (const auto& change : changes) {
-            change();
-            const auto script = [&](CSaveWriter& w, bool kept) {
-                w.Open();
-                for (int level = 0; level < depth; ++level)
-                    w.Field(KW_VALUE).Open();
-                w.Field(KW_ID).Int(1);
-                if (kept) {
-                    SaveFloatBlock(w.Field(KW_INCOME), table.data(), table);
-                } else {
-                    w.Field(KW_INCOME).Open();
-                    w.Floats(table);
-                    w.Close();
-                }
-                for (int level = 0; level <= depth; ++level)
-                    w.Close();
-            };
-            const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
-            EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
-            for (int write = 0; write < 2; ++write)
-                EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
-                    << "depth " << depth << ", write " << write;
-        }
+    // The keyed block's keywords, a number each; the last change names
+    // them anew with the same numbers.
+    const uint32_t keys[] = {KW_TAX, KW_VALUE, KW_NAME, KW_TAG};
+    const uint32_t otherKeys[] = {KW_TAX, KW_VALUE, KW_TAG, KW_NAME};
+    const uint32_t* keywords = keys;
+    for (bool keyed : {false, true}) {
+        keywords = keys;
+        for (int depth : {0, 2, 3})
+            for (size_t c = 0; c <= std::size(changes); ++c) {
+                if (c < std::size(changes))
+                    changes[c]();
+                else
+                    keywords = otherKeys;
+                const std::span<const uint32_t> named(keywords, table.size());
+                const auto script = [&](CSaveWriter& w, bool kept) {
+                    w.Open();
+                    for (int level = 0; level < depth; ++level)
+                        w.Field(KW_VALUE).Open();
+                    w.Field(KW_ID).Int(1);
+                    if (kept && keyed) {
+                        SaveFloatFieldBlock(w.Field(KW_INCOME), table.data(), named, table);
+                    } else if (kept) {
+                        SaveFloatBlock(w.Field(KW_INCOME), table.data(), table);
+                    } else {
+                        w.Field(KW_INCOME).Open();
+                        for (size_t i = 0; i < table.size(); ++i) {
+                            if (keyed)
+                                w.Field(named[i]);
+                            w.Float(table[i]);
+                        }
+                        w.Close();
+                    }
+                    for (int level = 0; level <= depth; ++level)
+                        w.Close();
+                };
+                const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
+                EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
+                for (int write = 0; write < 2; ++write)
+                    EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
+                        << (keyed ? "keyed, " : "") << "depth " << depth << ", change " << c
+                        << ", write " << write;
+            }
+    }
 }
 
 } // namespace
