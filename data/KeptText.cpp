@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,25 @@ bool SameNumbers(const std::vector<uint32_t>& bits, std::span<const float> value
            });
 }
 
+// The entry kept for the table or block; past kMostKept entries those of
+// games gone are let go.
+template <class Entry>
+Entry& KeptEntry(std::unordered_map<const void*, Entry>& kept, const void* key) {
+    constexpr size_t kMostKept = 8192;
+    if (kept.size() >= kMostKept && !kept.contains(key))
+        kept.clear();
+    return kept[key];
+}
+
+// Keeps the text just written for the numbers, from the indent.
+void Keep(KeptFloats& entry, std::string_view text, int32_t indent, std::span<const float> values) {
+    entry.text = text;
+    entry.indent = indent;
+    entry.bits.resize(values.size());
+    std::transform(values.begin(), values.end(), entry.bits.begin(),
+                   [](float value) { return std::bit_cast<uint32_t>(value); });
+}
+
 } // namespace
 
 void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values) {
@@ -44,11 +64,8 @@ void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> 
         out.Close();
         return;
     }
-    constexpr size_t kMostKept = 8192; // beyond it the tables of games gone are let go
     thread_local std::unordered_map<const void*, KeptFloats> kept;
-    if (kept.size() >= kMostKept && !kept.contains(table))
-        kept.clear();
-    KeptFloats& entry = kept[table];
+    KeptFloats& entry = KeptEntry(kept, table);
     const int32_t indent = text->BlockIndent();
     if (entry.indent == indent && SameNumbers(entry.bits, values)) {
 #ifndef NDEBUG
@@ -60,11 +77,7 @@ void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> 
     }
     const size_t start = text->OpenBlockText();
     text->Floats(values);
-    entry.text = text->CloseBlockText(start);
-    entry.indent = indent;
-    entry.bits.resize(values.size());
-    std::transform(values.begin(), values.end(), entry.bits.begin(),
-                   [](float value) { return std::bit_cast<uint32_t>(value); });
+    Keep(entry, text->CloseBlockText(start), indent, values);
 }
 
 void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const uint32_t> keywords,
@@ -80,11 +93,8 @@ void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const ui
         out.Close();
         return;
     }
-    constexpr size_t kMostKept = 8192; // beyond it the blocks of games gone are let go
     thread_local std::unordered_map<const void*, KeptFields> kept;
-    if (kept.size() >= kMostKept && !kept.contains(block))
-        kept.clear();
-    KeptFields& entry = kept[block];
+    KeptFields& entry = KeptEntry(kept, block);
     const int32_t indent = text->BlockIndent();
     if (entry.numbers.indent == indent && SameNumbers(entry.numbers.bits, values) &&
         std::equal(keywords.begin(), keywords.end(), entry.keywords.begin(),
@@ -97,11 +107,7 @@ void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const ui
     }
     const size_t start = text->OpenBlockText();
     entries(out);
-    entry.numbers.text = text->CloseBlockText(start);
-    entry.numbers.indent = indent;
-    entry.numbers.bits.resize(values.size());
-    std::transform(values.begin(), values.end(), entry.numbers.bits.begin(),
-                   [](float value) { return std::bit_cast<uint32_t>(value); });
+    Keep(entry.numbers, text->CloseBlockText(start), indent, values);
     entry.keywords.assign(keywords.begin(), keywords.end());
 }
 
