@@ -32,21 +32,21 @@ namespace {
 std::array<uint64_t, kCountrySlots> g_relationsChanges{};
 uint64_t g_relationsChangesForAll = 0;
 
-bool IsSlot(int64_t country) {
-    return country >= 0 && country < kCountrySlots;
+bool IsCountrySlot(int64_t number) {
+    return number >= 0 && number < kCountrySlots;
 }
 
 } // namespace
 
 uint64_t CountryRelationsStamp(int64_t country) {
     return g_relationsChangesForAll +
-           (IsSlot(country) ? g_relationsChanges[static_cast<size_t>(country)] : 0);
+           (IsCountrySlot(country) ? g_relationsChanges[static_cast<size_t>(country)] : 0);
 }
 
 void NoteRelationsChanged(int64_t a, int64_t b) {
-    if (IsSlot(a))
+    if (IsCountrySlot(a))
         ++g_relationsChanges[static_cast<size_t>(a)];
-    if (IsSlot(b) && b != a)
+    if (IsCountrySlot(b) && b != a)
         ++g_relationsChanges[static_cast<size_t>(b)];
 }
 
@@ -472,10 +472,6 @@ bool CCountryDiplomacy::IsTradeRefusedBy(int64_t n) const {
 }
 
 namespace {
-
-bool IsCountrySlot(int64_t number) {
-    return number >= 0 && number < kCountrySlots;
-}
 
 // The first alliance of the type holding both countries, null when none.
 // For a country number only the alliances holding it are looked at, in the

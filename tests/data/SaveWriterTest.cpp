@@ -119,6 +119,24 @@ TEST_F(SaveWriterTest, ARunOfNumbersGivesTheTreesBytes) {
                         }
 }
 
+// Within an open block: `depth` keyed blocks one in another, `before`
+// entries, the entry `block` writes (keyed or bare), `after` entries, and
+// the nested blocks closed again.
+void EntriesAround(CSaveWriter& w, int depth, int before, int after, bool keyedEntry,
+                   const std::function<void(CSaveWriter&)>& block) {
+    for (int level = 0; level < depth; ++level)
+        w.Field(KW_VALUE).Open();
+    for (int i = 0; i < before; ++i)
+        w.Field(KW_ID).Int(i);
+    if (keyedEntry)
+        w.Field(KW_RELATION);
+    block(w);
+    for (int i = 0; i < after; ++i)
+        w.Field(KW_ID).Int(9);
+    for (int level = 0; level < depth; ++level)
+        w.Close();
+}
+
 // A block kept as the text it was written as and written again as that
 // text stands as the calls that wrote it would: at every depth, as the
 // first or a later entry of a block that stands on one line or several
@@ -150,17 +168,8 @@ TEST_F(SaveWriterTest, AKeptBlockOfTextGivesTheBytesOfItsCalls) {
                                 [&](CSaveWriter& w,
                                     const std::function<void(CSaveWriter&)>& block) {
                                     w.Open();
-                                    for (int level = 0; level < depth; ++level)
-                                        w.Field(KW_VALUE).Open();
-                                    for (int i = 0; i < before; ++i)
-                                        w.Field(KW_ID).Int(i);
-                                    if (keyedEntry)
-                                        w.Field(KW_RELATION);
-                                    block(w);
-                                    for (int i = 0; i < after; ++i)
-                                        w.Field(KW_ID).Int(9);
-                                    for (int level = 0; level <= depth; ++level)
-                                        w.Close();
+                                    EntriesAround(w, depth, before, after, keyedEntry, block);
+                                    w.Close();
                                 };
                             const Script calls = [&](CSaveWriter& w) {
                                 around(w, [&](CSaveWriter& out) {
@@ -230,17 +239,7 @@ TEST_F(SaveWriterTest, ALongKeptBlockHandedToASinkGivesTheBytesOfItsCalls) {
                             CSaveTextWriter* text = w.AsTextWriter();
                             const size_t start =
                                 keptAround && text ? text->OpenBlockText() : (w.Open(), 0);
-                            for (int level = 0; level < depth; ++level)
-                                w.Field(KW_VALUE).Open();
-                            for (int i = 0; i < before; ++i)
-                                w.Field(KW_ID).Int(i);
-                            if (keyedEntry)
-                                w.Field(KW_RELATION);
-                            block(w);
-                            for (int i = 0; i < after; ++i)
-                                w.Field(KW_ID).Int(9);
-                            for (int level = 0; level < depth; ++level)
-                                w.Close();
+                            EntriesAround(w, depth, before, after, keyedEntry, block);
                             if (keptAround && text)
                                 around = text->CloseBlockText(start);
                             else
