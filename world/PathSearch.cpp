@@ -338,12 +338,16 @@ float CFleetPath::StepCost(const CUnit* unit, const CProvince& from, const CProv
 }
 
 bool CAIArmyPlanPath::Begin(const CUnit* unit, const CProvince& start, const CProvince& goal) {
-    if (!DifferentProvinces(start, goal) || IsWater(goal))
-        return false;
+    return DifferentProvinces(start, goal) && !RefusesGoal(unit, goal);
+}
+
+bool CAIArmyPlanPath::RefusesGoal(const CUnit* unit, const CProvince& goal) {
+    if (IsWater(goal))
+        return true;
     const int32_t country = UnitCountry(unit);
     if (!IsDiscoveredBy(goal, country) && !UnitCanExplore(unit))
-        return false;
-    return CountryMayEnter(country, goal);
+        return true;
+    return !CountryMayEnter(country, goal);
 }
 
 bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,

@@ -247,6 +247,10 @@ public:
     bool ShutByMark(const CProvince& goal, const CProvince& from,
                     const CProvince& to) const override;
     bool Begin(const CUnit* unit, const CProvince& start, const CProvince& goal) override;
+    // Whether Begin refuses the goal from wherever the unit starts: a goal
+    // at sea, undiscovered by a unit that may not explore, or one its
+    // country may not enter.
+    static bool RefusesGoal(const CUnit* unit, const CProvince& goal);
     bool CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
                   const CProvince& to, const ProvinceNeighbour& link) override;
     bool CanStepInto(const CUnit* unit, const CProvince& goal, const CProvince& from,

@@ -58,6 +58,10 @@ std::vector<int32_t> AITransport::RouteFor(const CCountry* country, CUnit* army,
                                            CProvince* province) {
     if (!army || !province || army->IsFleet())
         return {};
+    // Most armies offered for a goal overseas may not go there at all,
+    // from wherever they would sail: that is asked before the ships.
+    if (CAIArmyPlanPath::RefusesGoal(army, *province))
+        return {};
     if (ArmyTransportNeed(*army) > ShippingCapacityOf(country))
         return {};
     CProvince* start = GetProvince(army->GetLocation());
