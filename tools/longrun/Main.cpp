@@ -11,10 +11,17 @@
 #include <iostream>
 #include <string>
 
+#include "platform/ProgramMemory.h"
 #include "platform/System.h"
 #include "tools/longrun/LongRun.h"
 
 namespace {
+
+// The game's heap, as the program makes it ready before its static objects:
+// the century runs in the memory the game runs in.
+[[gnu::constructor(101)]] void PrepareMemory() {
+    platform::PrepareProgramMemory();
+}
 
 void PrintUsage(std::ostream& out) {
     out << "usage: orvandel-longrun [--scenario <file>] [--seed <n>] [--years <n>]\n"
