@@ -34,6 +34,7 @@
 #include "world/Globals.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
+#include "world/ProvinceFactsClock.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ struct EntryAnswers {
 // What the entry checks read of a province of its own: who owns and
 // controls it, its natives, whether it has a city, the city's fortress
 // level (as it stands: any change counts), port and siege. (Its
-// discoveries and the units standing in it are told by their clocks.)
+// discoveries and the units standing in it are told by their clocks; so
+// are these, but for whether a siege under way has a commander.)
 struct ProvinceFacts {
     int32_t owner = 0;
     int32_t controller = 0;
@@ -91,6 +93,7 @@ struct ProvinceFacts {
     int32_t portSeaZone = 0;
     bool natives = false;
     bool city = false;
+    bool siege = false; // the city names a siege
     bool besieged = false;
 
     bool operator==(const ProvinceFacts&) const = default;
@@ -106,7 +109,8 @@ ProvinceFacts FactsOf(const CProvince& province) {
         facts.fortress = city->GetFortress().level;
         facts.portSeaZone = city->GetPort() ? city->GetPort()->GetSeaZone() : -1;
         // Besieged only while the siege it names is on.
-        facts.besieged = !city->GetSiegeId().IsNull() && city->IsUnderSiege();
+        facts.siege = !city->GetSiegeId().IsNull();
+        facts.besieged = facts.siege && city->IsUnderSiege();
     }
     return facts;
 }
@@ -150,6 +154,7 @@ void AddWayProvinces(std::vector<int32_t>& into, const std::vector<ProvinceStep>
 struct EntryWorld {
     uint64_t standing = 0;
     uint64_t discoveries = 0;
+    uint64_t factsAt = 0;
     uint32_t emperor = 0;
     std::array<bool, CGlobals::kEventFlags> eventFlags{};
     // The provinces of the ways (made once: a reach's ways stay the same)
@@ -161,6 +166,7 @@ struct EntryWorld {
     template <class Ways> void Take(const Ways& ways) {
         standing = StandingClock();
         discoveries = DiscoveryClock();
+        factsAt = ProvinceFactsClock();
         emperor = g_globals.emperor;
         eventFlags = g_globals.eventFlags;
         if (!provincesMade) {
@@ -192,9 +198,27 @@ struct EntryWorld {
             if (UnitsStandingChangedSince(provinces, standing, true))
                 return false;
         }
-        for (size_t i = 0; i < provinces.size(); ++i)
-            if (!(FactsOf(g_provinces[static_cast<size_t>(provinces[i])]) == facts[i]))
-                return false;
+        // The facts of the provinces stamped since are read again, and a
+        // siege's, whose commander may have come or gone.
+        const bool anyStamped = ProvinceFactsClock() != factsAt;
+        for (size_t i = 0; i < provinces.size(); ++i) {
+            const CProvince& province = g_provinces[static_cast<size_t>(provinces[i])];
+            if (facts[i].siege ||
+                (anyStamped && ProvinceFactsChangedSince(provinces[i], factsAt))) {
+                if (!(FactsOf(province) == facts[i]))
+                    return false;
+                continue;
+            }
+#ifndef NDEBUG
+            // A debug build reads the others too: unstamped, their facts
+            // must be as they were.
+            if (!(FactsOf(province) == facts[i])) {
+                std::fprintf(stderr, "the facts of province %d changed without the clock\n",
+                             provinces[i]);
+                std::abort();
+            }
+#endif
+        }
         return true;
     }
 };

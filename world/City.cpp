@@ -17,6 +17,7 @@
 #include "world/Goods.h"
 #include "world/Province.h"
 #include "world/ProvinceChanges.h"
+#include "world/ProvinceFactsClock.h"
 
 CitySiegeHooks g_citySiege;
 
@@ -204,6 +205,7 @@ void CCity::SetLocation(int32_t provinceId) {
         m_port = std::make_unique<CPort>();
         m_port->Attach(provinceId);
     }
+    NoteProvinceFactsChanged(provinceId);
     for (CSettlementSymbol* shown :
          {&m_symbol, &m_fire, &m_manufactorySymbol, &m_barrack, &m_stability, &m_siegeTower})
         shown->Show();
@@ -248,8 +250,15 @@ void CCity::UpdateManufactorySprite() {
 void CCity::SetSiege(const ObjectId& combatId) {
     // The id is kept, not the combat: a combat that ends meanwhile is simply
     // not found any more.
-    if (FindObjectById(combatId))
+    if (FindObjectById(combatId)) {
         m_siege = combatId;
+        NoteProvinceFactsChanged(GetProvinceId());
+    }
+}
+
+void CCity::ClearSiege() {
+    m_siege = g_nullId;
+    NoteProvinceFactsChanged(GetProvinceId());
 }
 
 bool CCity::IsUnderSiege() const {
@@ -340,6 +349,7 @@ int CCity::HandleMessage(COVEvent& event) {
     const COVEventData& payload = event.Payload();
     SetPopulation(payload.Get(CityStatePayload::kPopulation));
     m_fortress.level = CapFortressLevel(payload.Get(CityStatePayload::kFortressLevel));
+    NoteProvinceFactsChanged(GetProvinceId());
     const int32_t code = payload.Get(CityStatePayload::kManufactory);
     if (code != MANUFACTORY_NONE && !IsManufactory(code))
         return EVENT_CONSUMED; // no manufactory of that code: it stays as it is

@@ -138,7 +138,7 @@ public:
 
     // Attaches the siege combat of the id (when there is one) / detaches it.
     void SetSiege(const ObjectId& combatId);
-    void ClearSiege() { m_siege = g_nullId; }
+    void ClearSiege();
     const ObjectId& GetSiegeId() const { return m_siege; }
     // A siege is attached and its attacking side has a commander.
     bool IsUnderSiege() const;

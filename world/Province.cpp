@@ -20,6 +20,7 @@
 #include "net/Posting.h"
 #include "world/MapSymbols.h"
 #include "world/ProvinceControl.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/Scenario.h"
 
 uint8_t g_fantasyMode = 0;
@@ -168,6 +169,7 @@ void CProvince::SetOwnerField(int32_t owner) {
         }
     }
     m_owner = owner;
+    NoteProvinceFactsChanged(GetNumber());
 }
 CProvince::~CProvince() = default;
 

@@ -122,7 +122,7 @@ public:
     void SetCity(std::unique_ptr<CCity> city);
     void SetTradingPost(std::unique_ptr<CTradingPost> post);
     // Gives up the settlement without deleting it (null when none).
-    std::unique_ptr<CCity> ReleaseCity() { return std::move(m_city); }
+    std::unique_ptr<CCity> ReleaseCity();
     std::unique_ptr<CTradingPost> ReleaseTradingPost() { return std::move(m_tradingPost); }
 
     // A combat is going on in the province.

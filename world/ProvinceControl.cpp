@@ -18,6 +18,7 @@
 #include "world/Province.h"
 #include "world/ProvinceChanges.h"
 #include "world/ProvinceEconomy.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/Scenario.h"
 #include "world/Territory.h"
 
@@ -262,6 +263,7 @@ void CProvince::SetControllerField(CCountry* country) {
     if (!list)
         return;
     m_controller = NumberOf(country);
+    NoteProvinceFactsChanged(GetNumber());
     if (!list->Contains(GetNumber()))
         list->AddTail(GetNumber());
     if (g_provinceCountries.handsChanged)
@@ -379,6 +381,7 @@ void CProvince::Abandon() {
     SetOwnerField(-1);
     m_controller = -1;
     NoteProvinceChanged(GetNumber());
+    NoteProvinceFactsChanged(GetNumber());
     NotifyAI(kAINoticeOwnerChange, old, *this);
     NotifyAI(kAINoticeAbandoned, old, *this);
     // The capital the old owner had here is gone with its city.
@@ -434,6 +437,12 @@ void CProvince::SetCity(std::unique_ptr<CCity> city) {
     }
     m_city = std::move(city);
     NoteProvinceChanged(GetNumber());
+    NoteProvinceFactsChanged(GetNumber());
+}
+
+std::unique_ptr<CCity> CProvince::ReleaseCity() {
+    NoteProvinceFactsChanged(GetNumber());
+    return std::move(m_city);
 }
 
 void CProvince::SetTradingPost(std::unique_ptr<CTradingPost> post) {

@@ -10,6 +10,7 @@
 #include "world/City.h"
 #include "world/Map.h"
 #include "world/Province.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/ProvinceWork.h"
 
 ProvinceWorkHooks g_provinceWork;
@@ -109,8 +110,10 @@ int CProvince::HandleMessage(COVEvent& event) {
             // fortress; a damage that is no number does nothing.
             const float damage = payload.Get(ProvinceAmountPayload::kAmount);
             CFortress& fortress = m_city->GetFortress();
-            if (damage == damage)
+            if (damage == damage) {
                 fortress.level = std::clamp(fortress.level - damage, 0.0f, kMaxFortressLevel);
+                NoteProvinceFactsChanged(GetNumber());
+            }
         }
         return EVENT_NOT_HANDLED;
     case EVT_CITY_DAMAGE:

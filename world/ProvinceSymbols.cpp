@@ -16,6 +16,7 @@
 #include "world/Province.h"
 #include "world/ProvinceControl.h"
 #include "world/ProvinceEconomy.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/ProvinceTable.h"
 #include "world/ProvinceWork.h"
 #include "world/ScenarioSteps.h"
@@ -79,6 +80,7 @@ int32_t NativesCulture(int32_t row) {
 } // namespace
 
 void CProvince::SetMapSymbolLevel(int32_t n) {
+    NoteProvinceFactsChanged(GetNumber());
     if (n < 1) {
         nativesSprite.PlaceAt(-100, -100);
         natives = 0;

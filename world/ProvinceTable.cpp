@@ -17,6 +17,7 @@
 #include "world/Province.h"
 #include "world/ProvinceChanges.h"
 #include "world/ProvinceControl.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/TradingPost.h"
 
 std::vector<MapPoint> g_straitPoints;
@@ -243,6 +244,7 @@ void CProvince::ResetForGame() {
     SetOwnerField(-1);
     m_controller = -1;
     NoteProvinceChanged(GetNumber());
+    NoteProvinceFactsChanged(GetNumber());
     Release();
     lootEndDate = nationalismDate = discoveryDate = spareDate = CDate();
     looted = winter = storm = stormMark = whiteman = blockaded = conquistadorTested = 0;

@@ -38,6 +38,7 @@
 #include "world/MapSymbols.h"
 #include "world/MapView.h"
 #include "world/Province.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/ProvinceTable.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
@@ -367,6 +368,7 @@ int32_t ValidateScenario() {
         if (province.GetCity() && !province.GetCity()->IsColony()) {
             province.natives = 0;
             province.maxNatives = 0;
+            NoteProvinceFactsChanged(province.GetNumber());
         }
     }
     for (int32_t slot = 0; slot < g_cotCalc.GetCount(); ++slot) {

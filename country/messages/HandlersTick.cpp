@@ -31,6 +31,7 @@
 #include "world/MapModes.h"
 #include "world/Province.h"
 #include "world/ProvinceControl.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/Scenario.h"
 
 CountryTickHooks g_countryTick;
@@ -333,6 +334,7 @@ int CCountry::OnExpandFortress(COVEvent& event) {
     CFortress& fortress = city->GetFortress();
     fortress.level = std::min(fortress.level + 1.0f, kMaxFortressLevel);
     fortress.increase = 0;
+    NoteProvinceFactsChanged(static_cast<int32_t>(id));
     return EVENT_CONSUMED;
 }
 

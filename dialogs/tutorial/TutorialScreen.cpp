@@ -25,6 +25,7 @@
 #include "world/GameNotices.h"
 #include "world/MapView.h"
 #include "world/Province.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -148,8 +149,10 @@ bool CTutorialScreen::CarryOut(CTutorialStep& step) {
         return ShowMessage(step);
     case TUTORIAL_SET_NATIVES:
         for (int32_t id : step.values)
-            if (CProvince* province = GetProvince(id))
+            if (CProvince* province = GetProvince(id)) {
                 province->natives = step.amount;
+                NoteProvinceFactsChanged(id);
+            }
         return true;
     case TUTORIAL_DISCOVER:
         return CheckValues(step, [self](int32_t id) {

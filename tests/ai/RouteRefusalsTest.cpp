@@ -16,8 +16,21 @@
 #include "tests/ai/TestPlans.h"
 #include "world/Globals.h"
 #include "world/PathSearch.h"
+#include "world/ProvinceFactsClock.h"
 
 namespace {
+
+// The facts the entry checks read, set as the game's writers set them: the
+// province's stamp moves with them.
+void SetNatives(CProvince& province, int32_t natives) {
+    province.natives = natives;
+    NoteProvinceFactsChanged(province.GetNumber());
+}
+
+void SetFortressLevel(CProvince& province, float level) {
+    province.GetCity()->GetFortress().level = level;
+    NoteProvinceFactsChanged(province.GetNumber());
+}
 
 using Route = std::vector<int32_t>;
 
@@ -55,7 +68,7 @@ TEST_F(RouteRefusalsTest, ARouteSearchedInVainRefusesOnlyArmiesThatCanEnterNoMor
     }
 
     // Natives in 102 stop every army but a trespasser.
-    P(102).natives = 3;
+    SetNatives(P(102), 3);
     {
         CAIRouteRefusals refusals;
         EXPECT_EQ(AIRouteOf(large, P(103)), Route{});
@@ -88,7 +101,7 @@ TEST_F(RouteRefusalsTest, AReachKeptFromAnEarlierRoundHoldsOnlyWhileTheArmyIsHem
     CLandUnit& large = Army(100, 6000, *us);
     CLandUnit& small = Army(100, 1000, *us);
     CAIRouteReaches reaches;
-    P(102).natives = 3;
+    SetNatives(P(102), 3);
     {
         CAIRouteRefusals refusals(&reaches);
         EXPECT_EQ(AIRouteOf(large, P(103)), Route{});
@@ -102,7 +115,7 @@ TEST_F(RouteRefusalsTest, AReachKeptFromAnEarlierRoundHoldsOnlyWhileTheArmyIsHem
     // The natives are gone: the army gets its route, though nothing it is
     // told by has changed. The fortress still hems in a small army, and
     // what holds for it says nothing of the large one.
-    P(102).natives = 0;
+    SetNatives(P(102), 0);
     {
         CAIRouteRefusals refusals(&reaches);
         EXPECT_EQ(AIRouteOf(small, P(103)), Route{});
@@ -116,13 +129,13 @@ TEST_F(RouteRefusalsTest, AReachKeptFromAnEarlierRoundHoldsOnlyWhileTheArmyIsHem
 // leave the reach, and searches when one as small could.
 TEST_F(RouteRefusalsTest, TheWaysOutOfAKeptReachAreAnsweredByTheArmysSize) {
     CAIRouteReaches reaches;
-    P(102).natives = 3;
+    SetNatives(P(102), 3);
     {
         CAIRouteRefusals refusals(&reaches);
         EXPECT_EQ(AIRouteOf(Army(100, 6000, *us), P(103)), Route{});
     }
     // The natives are gone: armies of 5,000 men and more pass the fortress.
-    P(102).natives = 0;
+    SetNatives(P(102), 0);
     struct Case {
         float men;
         bool leaves;
@@ -150,7 +163,7 @@ TEST_F(RouteRefusalsTest, TheWaysOutOfAKeptReachAreAnsweredByTheArmysSize) {
 // trespasser, and a trespasser too small for the fortress.
 TEST_F(RouteRefusalsTest, TheWaysOutOfAKeptReachAreAnsweredForEachArmysRules) {
     CAIRouteReaches reaches;
-    P(102).natives = 3;
+    SetNatives(P(102), 3);
     {
         CAIRouteRefusals refusals(&reaches);
         EXPECT_EQ(AIRouteOf(Army(100, 6000, *us), P(103)), Route{});
@@ -266,7 +279,7 @@ protected:
             break; // the fortress holds it off
         case Opening::EnemyLeaves:
         case Opening::EnemyRetreats:
-            P(102).GetCity()->GetFortress().level = 0.0f;
+            SetFortressLevel(P(102), 0.0f);
             enemy = &Army(102, 1000, *them);
             break;
         case Opening::OutlawLeaves:
@@ -302,8 +315,8 @@ protected:
             P(103).SetControllerField(us);
             break;
         case Opening::NativesGone:
-            P(102).GetCity()->GetFortress().level = 0.0f;
-            P(102).natives = 3;
+            SetFortressLevel(P(102), 0.0f);
+            SetNatives(P(102), 3);
             break;
         }
     }
@@ -311,7 +324,7 @@ protected:
     void Open() {
         switch (GetParam()) {
         case Opening::FortressFalls:
-            P(102).GetCity()->GetFortress().level = 0.0f;
+            SetFortressLevel(P(102), 0.0f);
             break;
         case Opening::CityControlled:
             P(102).SetControllerField(us);
@@ -337,7 +350,7 @@ protected:
             break;
         }
         case Opening::NativesGone:
-            P(102).natives = 0;
+            SetNatives(P(102), 0);
             break;
         }
     }

@@ -18,6 +18,7 @@
 #include "world/Province.h"
 #include "world/ProvinceChanges.h"
 #include "world/ProvinceEconomy.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/ProvinceWork.h"
 #include "world/Settlement.h"
 #include "world/TradingPost.h"
@@ -327,6 +328,56 @@ TEST_F(ProvinceWorkTest, GameStartFillsTheMissingOwnerOrController) {
 
 // A reader that follows the provinces' owners, cities, manufactories and
 // blockades day by day looks only at the provinces noted: every change of
+// What decides who may enter a province (its owner, controller, natives,
+// city, fortress level, port and siege) stamps it on the facts clock, by
+// whichever road it changes; other changes, and other provinces, do not.
+TEST_F(ProvinceWorkTest, ChangesOfWhatDecidesEntryStampTheProvince) {
+    CProvince& land = Province(48);
+    auto city = std::make_unique<CCity>();
+    city->SetProvinceId(48);
+    CCity* town = city.get();
+    const auto send = [&land](uint32_t type, float amount) {
+        COVDataEvent event(type, land.GetId());
+        event.Payload().Set(ProvinceAmountPayload::kAmount, amount);
+        Send(land, event);
+    };
+    const struct {
+        const char* change;
+        std::function<void()> run;
+        bool stamped;
+    } steps[] = {
+        {"an owner", [&] { land.SetOwner(FakeOf(kOwner)); }, true},
+        {"a controller", [&] { land.SetControllerField(FakeOf(kOther)); }, true},
+        {"a city", [&] { land.SetCity(std::move(city)); }, true},
+        {"the city placed, with its port", [&] { town->SetLocation(48); }, true},
+        {"the natives", [&] { land.SetMapSymbolLevel(2); }, true},
+        {"the fortress damaged", [&] { send(EVT_FORTRESS_DAMAGE, 1.5f); }, true},
+        {"the city's state",
+         [&] {
+             COVDataEvent event(EVT_UNNAMED_209, land.GetId());
+             event.Payload().Set(CityStatePayload::kPopulation, 1000.0f);
+             event.Payload().Set(CityStatePayload::kFortressLevel, 3.0f);
+             town->HandleMessage(event);
+         },
+         true},
+        {"the siege lifted", [&] { town->ClearSiege(); }, true},
+        {"the tax", [&] { land.tax = 5; }, false},
+        {"the city damaged", [&] { send(EVT_CITY_DAMAGE, 100.0f); }, false},
+        {"the city taken away", [&] { city = land.ReleaseCity(); }, true},
+        {"the game's reset", [&] { land.ResetForGame(); }, true},
+    };
+    for (const auto& step : steps) {
+        const uint64_t before = ProvinceFactsClock();
+        step.run();
+        EXPECT_EQ(ProvinceFactsChangedSince(48, before), step.stamped) << step.change;
+        EXPECT_FALSE(ProvinceFactsChangedSince(49, before)) << step.change;
+    }
+    // A change for no province stamps them all.
+    const uint64_t before = ProvinceFactsClock();
+    NoteProvinceFactsChanged(-1);
+    EXPECT_TRUE(ProvinceFactsChangedSince(49, before));
+}
+
 // them must be noted, by whichever road it comes.
 TEST_F(ProvinceWorkTest, ChangesOfOwnerCityManufactoryAndBlockadeAreNoted) {
     CProvince& land = Province(48);

@@ -1,0 +1,15 @@
+#pragma once
+// A clock of what a province holds of its own that decides who may enter
+// it: its owner and controller, its natives, whether it has a city, and the
+// city's fortress level, port and siege. Every writer of these tells
+// NoteProvinceFactsChanged, which moves the clock on and stamps the
+// province with it; ProvinceFactsChangedSince(id, value) tells whether the
+// province's may have changed since the clock had that value. A
+// siege's own state (whether the combat it names still has a commander, or
+// still is) is the combat's: a reader asks a city with a siege again.
+#include <cstdint>
+
+uint64_t ProvinceFactsClock();
+bool ProvinceFactsChangedSince(int32_t province, uint64_t clock);
+// An id out of range stamps every province.
+void NoteProvinceFactsChanged(int32_t province);
