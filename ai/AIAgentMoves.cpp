@@ -243,9 +243,11 @@ struct FloodReach {
     std::bitset<kProvinceSlots> touched;
     std::vector<int32_t> border;
 
-    // Made when first asked: the steps out of the reach.
+    // Made when first asked: the steps out of the reach, and the provinces
+    // they lead into.
     bool exitsMade = false;
     std::vector<ProvinceStep> exits;
+    std::bitset<kProvinceSlots> exitsInto;
 
     // Whether units could leave the reach (see EntryAnswers), as asked in
     // the world the entry round answersRound found and the rounds after it
@@ -260,8 +262,10 @@ struct FloodReach {
             return exits;
         exitsMade = true;
         ForEachLinkOut([this](int32_t from, int32_t link, const CProvince& next) {
-            if (!reached[static_cast<size_t>(next.GetNumber())])
+            if (!reached[static_cast<size_t>(next.GetNumber())]) {
                 exits.push_back({from, link});
+                exitsInto.set(static_cast<size_t>(next.GetNumber()));
+            }
         });
         return exits;
     }
@@ -421,7 +425,15 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
         if (reach.answers.empty())
             reach.answersWorld.Take(ways);
     }
-    const int32_t goalKey = rules.kind == RouteKind::Voyage ? goal.GetNumber() : 0;
+    // A fleet's step is let into its goal whoever stands there: the goal
+    // tells only where a step out of the reach leads into it, and answers
+    // for the goals no step leads into are shared.
+    const int32_t goalId = goal.GetNumber();
+    const int32_t goalKey = rules.kind == RouteKind::Voyage && goalId >= 0 &&
+                                    goalId < kProvinceSlots &&
+                                    reach.exitsInto[static_cast<size_t>(goalId)]
+                                ? goalId
+                                : 0;
     EntryAnswers* known = nullptr;
     for (EntryAnswers& answers : reach.answers)
         if (answers.goal == goalKey && answers.rules.Matches(rules)) {
