@@ -185,11 +185,15 @@ bool CAIExplorationPlan::SendArmy(CUnit* army) {
 namespace {
 
 // The worth of an unknown neighbour before it is shared out.
-float UnknownNeighbourWorth(const CProvince& next, int32_t self) {
-    float w = static_cast<float>(next.tax) + (next.goods ? next.goods->price : 0.0f);
+float UnknownNeighbourWorth(const CProvince& next, int32_t self, const CTradeGoods* goods) {
+    float w = static_cast<float>(next.tax) + (goods ? goods->price : 0.0f);
     if (next.GetOwnerNumber() >= 0 && next.GetOwnerNumber() != self)
         w *= 2.0f;
     return std::max(w - next.ferocity / 2.0f, 1.0f);
+}
+
+float UnknownNeighbourWorth(const CProvince& next, int32_t self) {
+    return UnknownNeighbourWorth(next, self, next.goods);
 }
 
 // An unknown neighbour of a zone as the rating reads it.
@@ -252,19 +256,24 @@ struct CAISeaZoneRatings::Store {
                    std::bit_cast<uint32_t>(worth) == std::bit_cast<uint32_t>(o.worth);
         }
     };
-    // A province some zone reads, with its note and which of the country's
-    // preference lists hold it, as read with the lists of listsRead from
-    // its area, region and continent (listsRead 0: never read). Each
-    // look-out walks them in one run through memory: their province ids
-    // are scattered, and late in a game a look-out reads hundreds.
+    // A province some zone reads, with its note, which of the country's
+    // preference lists hold it as read with the lists of listsRead (0:
+    // never read), and its goods record. Its goods, area, region and
+    // continent are the map's, fixed while the explorer lives: the
+    // look-outs read only what the game changes. They walk the provinces
+    // in one run through memory: their ids are scattered, and late in a
+    // game a look-out reads hundreds.
     struct Read {
         int32_t id = 0;
         Note note;
         uint64_t listsRead = 0;
+        uint8_t lists = 0;
+        const CTradeGoods* goods = nullptr;
+#ifndef NDEBUG
         int32_t area = 0;
         int32_t region = 0;
         int32_t continent = 0;
-        uint8_t lists = 0;
+#endif
     };
     struct Zone {
         bool linked = false; // filed among its neighbours' dependents
@@ -290,18 +299,17 @@ struct CAISeaZoneRatings::Store {
     uint64_t listsRead = 0;
 
     uint8_t ListsHolding(const CCountry& country, const CProvince& province, Read& r) const {
-        if (listsRead == 0 || r.listsRead != listsRead || r.area != province.area ||
-            r.region != province.region || r.continent != province.continent) {
+        if (listsRead == 0 || r.listsRead != listsRead) {
             r.listsRead = listsRead;
-            r.area = province.area;
-            r.region = province.region;
-            r.continent = province.continent;
             r.lists = country.m_aiPrefs.ListsHolding(province);
         }
 #ifndef NDEBUG
-        // A debug build asks the lists too: the kept answer must be theirs.
-        if (r.lists != country.m_aiPrefs.ListsHolding(province)) {
-            std::fprintf(stderr, "the kept lists holding province %d went stale\n",
+        // A debug build asks the lists too: the kept answer must be theirs,
+        // and the map must not have moved the province.
+        if (r.area != province.area || r.region != province.region ||
+            r.continent != province.continent || r.goods != province.goods ||
+            r.lists != country.m_aiPrefs.ListsHolding(province)) {
+            std::fprintf(stderr, "the kept reading of province %d went stale\n",
                          province.GetNumber());
             std::abort();
         }
@@ -313,7 +321,8 @@ struct CAISeaZoneRatings::Store {
         Note note;
         note.unknown = !Discovered(province, country);
         if (note.unknown) {
-            note.worth = UnknownNeighbourWorth(province, static_cast<int32_t>(country.GetNumber()));
+            note.worth =
+                UnknownNeighbourWorth(province, static_cast<int32_t>(country.GetNumber()), r.goods);
             note.lists = ListsHolding(country, province, r);
         }
         return note;
@@ -377,6 +386,12 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
                 at = static_cast<int32_t>(s.read.size());
                 Store::Read& r = s.read.emplace_back();
                 r.id = link.id;
+                r.goods = next->goods;
+#ifndef NDEBUG
+                r.area = next->area;
+                r.region = next->region;
+                r.continent = next->continent;
+#endif
                 r.note = s.NoteOf(country, *next, r);
             }
             if (std::find(dependents.begin(), dependents.end(), id) == dependents.end())
