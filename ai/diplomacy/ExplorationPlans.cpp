@@ -369,9 +369,16 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
         return 0.0f;
     Store::Zone& kept = s.zones[static_cast<size_t>(id)];
     const bool discovered = Discovered(*zone, country);
-    if (kept.rated && kept.discovered == discovered && kept.region == zone->region &&
-        kept.fantasy == g_fantasyMode)
+    if (kept.rated && kept.discovered == discovered && kept.fantasy == g_fantasyMode) {
+#ifndef NDEBUG
+        // The zone's region is the map's, fixed while the explorer lives.
+        if (kept.region != zone->region) {
+            std::fprintf(stderr, "the kept region of sea zone %d went stale\n", id);
+            std::abort();
+        }
+#endif
         return kept.rating;
+    }
     if (!kept.linked) {
         kept.linked = true;
         for (const ProvinceNeighbour& link : zone->neighbours) {
