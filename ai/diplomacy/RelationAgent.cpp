@@ -129,24 +129,30 @@ private:
     using Bits = std::array<uint64_t, kWords>;
 
     void CatchUp() {
+        if (m_read && DiscoveryClock() == m_clock)
+            return;
         if (!m_read || DiscoveriesChangedSince({}, m_clock)) {
             for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
                 Read(id);
         } else {
-            const std::span<const int32_t> all(m_ids);
-            // Sixty-four provinces at a time, then one by one where a mark
-            // was set.
-            for (size_t at = 0; at < all.size(); at += 64) {
-                const auto chunk = all.subspan(at, std::min<size_t>(64, all.size() - at));
-                if (!DiscoveriesChangedSince(chunk, m_clock))
-                    continue;
-                for (size_t i = 0; i < chunk.size(); ++i)
-                    if (DiscoveriesChangedSince(chunk.subspan(i, 1), m_clock))
-                        Read(chunk[i]);
-            }
+            // Sixty-four provinces at a time, then eight, then one by one
+            // where a mark was set.
+            ReadChanged(m_ids, 64);
         }
         m_read = true;
         m_clock = DiscoveryClock();
+    }
+
+    void ReadChanged(std::span<const int32_t> ids, size_t step) {
+        for (size_t at = 0; at < ids.size(); at += step) {
+            const auto part = ids.subspan(at, std::min(step, ids.size() - at));
+            if (!DiscoveriesChangedSince(part, m_clock))
+                continue;
+            if (step == 1)
+                Read(part[0]);
+            else
+                ReadChanged(part, step / 8);
+        }
     }
 
     void Read(int32_t id) {
