@@ -186,6 +186,7 @@ DiscoveryDifference CompareDiscoveries(uint32_t own, uint32_t other) {
     DiscoveryDifference d;
     if (own >= kCountrySlots || other >= kCountrySlots)
         return d;
+    static_assert(kCountrySlots <= std::tuple_size_v<decltype(CProvince::discoveredBy)>);
     static DiscoveryMarks marks;
     d = marks.Compare(own, other);
 #ifndef NDEBUG
