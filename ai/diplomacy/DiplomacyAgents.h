@@ -24,6 +24,14 @@ class CWar;
 // declaration plan.
 extern bool g_aiNoWarPlans;
 
+// How many provinces the one country has discovered that the other has not,
+// and the other way round (none for numbers outside the country slots).
+struct DiscoveryDifference {
+    int32_t ownOnly = 0;
+    int32_t otherOnly = 0;
+};
+DiscoveryDifference CompareDiscoveries(uint32_t own, uint32_t other);
+
 // -7..7 by the ratio of a to b (1 when b is 0).
 int32_t PowerRatioStep(float a, float b);
 

@@ -185,11 +185,15 @@ bool CAIExplorationPlan::SendArmy(CUnit* army) {
 namespace {
 
 // The worth of an unknown neighbour before it is shared out.
-float UnknownNeighbourWorth(const CProvince& next, int32_t self) {
-    float w = static_cast<float>(next.tax) + (next.goods ? next.goods->price : 0.0f);
+float UnknownNeighbourWorth(const CProvince& next, int32_t self, const CTradeGoods* goods) {
+    float w = static_cast<float>(next.tax) + (goods ? goods->price : 0.0f);
     if (next.GetOwnerNumber() >= 0 && next.GetOwnerNumber() != self)
         w *= 2.0f;
     return std::max(w - next.ferocity / 2.0f, 1.0f);
+}
+
+float UnknownNeighbourWorth(const CProvince& next, int32_t self) {
+    return UnknownNeighbourWorth(next, self, next.goods);
 }
 
 // An unknown neighbour of a zone as the rating reads it.
@@ -252,6 +256,25 @@ struct CAISeaZoneRatings::Store {
                    std::bit_cast<uint32_t>(worth) == std::bit_cast<uint32_t>(o.worth);
         }
     };
+    // A province some zone reads, with its note, which of the country's
+    // preference lists hold it as read with the lists of listsRead (0:
+    // never read), and its goods record. Its goods, area, region and
+    // continent are the map's, fixed while the explorer lives: the
+    // look-outs read only what the game changes. They walk the provinces
+    // in one run through memory: their ids are scattered, and late in a
+    // game a look-out reads hundreds.
+    struct Read {
+        int32_t id = 0;
+        Note note;
+        uint64_t listsRead = 0;
+        uint8_t lists = 0;
+        const CTradeGoods* goods = nullptr;
+#ifndef NDEBUG
+        int32_t area = 0;
+        int32_t region = 0;
+        int32_t continent = 0;
+#endif
+    };
     struct Zone {
         bool linked = false; // filed among its neighbours' dependents
         bool rated = false;
@@ -260,55 +283,47 @@ struct CAISeaZoneRatings::Store {
         uint8_t fantasy = 0;
         float rating = 0.0f;
     };
-    std::vector<Note> notes = std::vector<Note>(static_cast<size_t>(kProvinceSlots));
+    // The provinces some zone reads, in the order first read, and per
+    // province its place among them (-1: not read).
+    std::vector<Read> read;
+    std::vector<int32_t> readAt = std::vector<int32_t>(static_cast<size_t>(kProvinceSlots), -1);
     // Per province: the zones linked to it, whose ratings read it.
     std::vector<std::vector<int32_t>> dependents =
         std::vector<std::vector<int32_t>>(static_cast<size_t>(kProvinceSlots));
-    // The provinces some zone reads, in the order first read.
-    std::vector<int32_t> read;
     std::vector<Zone> zones = std::vector<Zone>(static_cast<size_t>(kProvinceSlots));
     std::vector<Unknown> unknown;
 
-    // Per province: which of the country's preference lists hold it, as
-    // read with the lists of listsRead from its area, region and continent
-    // (listsRead 0: never read).
-    struct Held {
-        uint64_t listsRead = 0;
-        int32_t area = 0;
-        int32_t region = 0;
-        int32_t continent = 0;
-        uint8_t lists = 0;
-    };
-    std::vector<Held> held = std::vector<Held>(static_cast<size_t>(kProvinceSlots));
     // The country's preference lists the held lists were read with, and
     // their reading (it moves on when they change).
     std::vector<int32_t> areas, regions, continents;
     uint64_t listsRead = 0;
 
-    uint8_t ListsHolding(const CCountry& country, const CProvince& province) {
-        Held& h = held[static_cast<size_t>(province.GetNumber())];
-        if (listsRead == 0 || h.listsRead != listsRead || h.area != province.area ||
-            h.region != province.region || h.continent != province.continent) {
-            h = {listsRead, province.area, province.region, province.continent,
-                 country.m_aiPrefs.ListsHolding(province)};
+    uint8_t ListsHolding(const CCountry& country, const CProvince& province, Read& r) const {
+        if (listsRead == 0 || r.listsRead != listsRead) {
+            r.listsRead = listsRead;
+            r.lists = country.m_aiPrefs.ListsHolding(province);
         }
 #ifndef NDEBUG
-        // A debug build asks the lists too: the kept answer must be theirs.
-        if (h.lists != country.m_aiPrefs.ListsHolding(province)) {
-            std::fprintf(stderr, "the kept lists holding province %d went stale\n",
+        // A debug build asks the lists too: the kept answer must be theirs,
+        // and the map must not have moved the province.
+        if (r.area != province.area || r.region != province.region ||
+            r.continent != province.continent || r.goods != province.goods ||
+            r.lists != country.m_aiPrefs.ListsHolding(province)) {
+            std::fprintf(stderr, "the kept reading of province %d went stale\n",
                          province.GetNumber());
             std::abort();
         }
 #endif
-        return h.lists;
+        return r.lists;
     }
 
-    Note NoteOf(const CCountry& country, const CProvince& province) {
+    Note NoteOf(const CCountry& country, const CProvince& province, Read& r) const {
         Note note;
         note.unknown = !Discovered(province, country);
         if (note.unknown) {
-            note.worth = UnknownNeighbourWorth(province, static_cast<int32_t>(country.GetNumber()));
-            note.lists = ListsHolding(country, province);
+            note.worth =
+                UnknownNeighbourWorth(province, static_cast<int32_t>(country.GetNumber()), r.goods);
+            note.lists = ListsHolding(country, province, r);
         }
         return note;
     }
@@ -331,16 +346,15 @@ void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
         s.continents = prefs.continents;
         ++s.listsRead;
     }
-    for (const int32_t id : s.read) {
-        const CProvince* province = GetProvince(id);
+    for (Store::Read& r : s.read) {
+        const CProvince* province = GetProvince(r.id);
         if (!province)
             continue;
-        const Store::Note note = s.NoteOf(country, *province);
-        Store::Note& kept = s.notes[static_cast<size_t>(id)];
-        if (note == kept)
+        const Store::Note note = s.NoteOf(country, *province, r);
+        if (note == r.note)
             continue;
-        kept = note;
-        for (const int32_t zone : s.dependents[static_cast<size_t>(id)])
+        r.note = note;
+        for (const int32_t zone : s.dependents[static_cast<size_t>(r.id)])
             s.zones[static_cast<size_t>(zone)].rated = false;
     }
 }
@@ -355,9 +369,16 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
         return 0.0f;
     Store::Zone& kept = s.zones[static_cast<size_t>(id)];
     const bool discovered = Discovered(*zone, country);
-    if (kept.rated && kept.discovered == discovered && kept.region == zone->region &&
-        kept.fantasy == g_fantasyMode)
+    if (kept.rated && kept.discovered == discovered && kept.fantasy == g_fantasyMode) {
+#ifndef NDEBUG
+        // The zone's region is the map's, fixed while the explorer lives.
+        if (kept.region != zone->region) {
+            std::fprintf(stderr, "the kept region of sea zone %d went stale\n", id);
+            std::abort();
+        }
+#endif
         return kept.rating;
+    }
     if (!kept.linked) {
         kept.linked = true;
         for (const ProvinceNeighbour& link : zone->neighbours) {
@@ -367,9 +388,18 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
             if (!next)
                 continue;
             std::vector<int32_t>& dependents = s.dependents[static_cast<size_t>(link.id)];
-            if (dependents.empty()) {
-                s.read.push_back(link.id);
-                s.notes[static_cast<size_t>(link.id)] = s.NoteOf(country, *next);
+            int32_t& at = s.readAt[static_cast<size_t>(link.id)];
+            if (at < 0) {
+                at = static_cast<int32_t>(s.read.size());
+                Store::Read& r = s.read.emplace_back();
+                r.id = link.id;
+                r.goods = next->goods;
+#ifndef NDEBUG
+                r.area = next->area;
+                r.region = next->region;
+                r.continent = next->continent;
+#endif
+                r.note = s.NoteOf(country, *next, r);
             }
             if (std::find(dependents.begin(), dependents.end(), id) == dependents.end())
                 dependents.push_back(id);
@@ -377,10 +407,12 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
     }
     s.unknown.clear();
     for (const ProvinceNeighbour& link : zone->neighbours) {
-        if (link.id < kFirstProvinceId || link.id >= kProvinceSlots ||
-            s.dependents[static_cast<size_t>(link.id)].empty())
+        if (link.id < kFirstProvinceId || link.id >= kProvinceSlots)
             continue;
-        const Store::Note& note = s.notes[static_cast<size_t>(link.id)];
+        const int32_t at = s.readAt[static_cast<size_t>(link.id)];
+        if (at < 0)
+            continue;
+        const Store::Note& note = s.read[static_cast<size_t>(at)].note;
         if (note.unknown)
             s.unknown.push_back({note.worth, note.lists});
     }

@@ -87,12 +87,13 @@ protected:
 // The ratings of the sea zones a country's explorer weighs, as
 // CAIPlanExploreSeazone::Evaluate gives them, kept from one look-out to the
 // next. Each look-out reads afresh what every zone's rating is made of that
-// the map can change (whether the country knows each neighbour, and an
-// unknown one's worth and the country's liking of it; the zone's own
-// discovery, region and the fantasy mode), and rates again only the zones
-// whose reading changed. The zones' links are the map's, fixed while the
-// explorer lives. A debug build rates every zone afresh and stops at a
-// difference.
+// the game can change (whether the country knows each neighbour, and an
+// unknown one's tax, ferocity, owner and goods price and the country's
+// liking of it; the zone's own discovery, region and the fantasy mode), and
+// rates again only the zones whose reading changed. What the map fixes (the
+// zones' links, a province's goods record, area, region and continent)
+// stays as first read while the explorer lives; a debug build checks it.
+// A debug build also rates every zone afresh and stops at a difference.
 class CAISeaZoneRatings {
 public:
     CAISeaZoneRatings();

@@ -1,7 +1,12 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
+#include <tuple>
 #include <vector>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
@@ -19,6 +24,7 @@
 #include "engine/Random.h"
 #include "net/Senders.h"
 #include "world/City.h"
+#include "world/Discovery.h"
 #include "world/Province.h"
 #include "world/ProvinceDistance.h"
 
@@ -97,7 +103,113 @@ int32_t CountAlliancesHolding(uint32_t type, uint32_t country) {
     return count;
 }
 
+// Every country's discovery marks, one bit a province, kept in step with
+// the province records by the discovery clock (world/Discovery.h): only the
+// provinces with a mark newly set since the last reading are read again,
+// and all of them after the marks were cleared. An answer to a share of
+// exploration compares two countries' marks over the whole map; late in a
+// game they are asked often, while few marks change in between.
+class DiscoveryMarks {
+public:
+    DiscoveryDifference Compare(uint32_t own, uint32_t other) {
+        CatchUp();
+        DiscoveryDifference d;
+        const Bits& a = m_bits[own];
+        const Bits& b = m_bits[other];
+        for (size_t w = 0; w < kWords; ++w) {
+            d.ownOnly += std::popcount(a[w] & ~b[w]);
+            d.otherOnly += std::popcount(b[w] & ~a[w]);
+        }
+        return d;
+    }
+
+private:
+    static constexpr size_t kCountries = std::tuple_size_v<decltype(CProvince::discoveredBy)>;
+    static constexpr size_t kWords = (static_cast<size_t>(kProvinceSlots) + 63) / 64;
+    using Bits = std::array<uint64_t, kWords>;
+
+    void CatchUp() {
+        if (m_read && DiscoveryClock() == m_clock)
+            return;
+        if (!m_read || DiscoveriesChangedSince({}, m_clock)) {
+            for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+                Read(id);
+        } else {
+            // Sixty-four provinces at a time, then eight, then one by one
+            // where a mark was set.
+            ReadChanged(m_ids, 64);
+        }
+        m_read = true;
+        m_clock = DiscoveryClock();
+    }
+
+    void ReadChanged(std::span<const int32_t> ids, size_t step) {
+        for (size_t at = 0; at < ids.size(); at += step) {
+            const auto part = ids.subspan(at, std::min(step, ids.size() - at));
+            if (!DiscoveriesChangedSince(part, m_clock))
+                continue;
+            if (step == 1)
+                Read(part[0]);
+            else
+                ReadChanged(part, step / 8);
+        }
+    }
+
+    void Read(int32_t id) {
+        const CProvince* province = GetProvince(id);
+        const size_t word = static_cast<size_t>(id) / 64;
+        const uint64_t bit = uint64_t{1} << (static_cast<size_t>(id) % 64);
+        for (size_t c = 0; c < kCountries; ++c) {
+            if (province && province->discoveredBy[c] != 0)
+                m_bits[c][word] |= bit;
+            else
+                m_bits[c][word] &= ~bit;
+        }
+    }
+
+    static std::vector<int32_t> MakeIds() {
+        std::vector<int32_t> ids;
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+            ids.push_back(id);
+        return ids;
+    }
+
+    std::array<Bits, kCountries> m_bits{};
+    const std::vector<int32_t> m_ids = MakeIds();
+    uint64_t m_clock = 0;
+    bool m_read = false;
+};
+
 } // namespace
+
+DiscoveryDifference CompareDiscoveries(uint32_t own, uint32_t other) {
+    DiscoveryDifference d;
+    if (own >= kCountrySlots || other >= kCountrySlots)
+        return d;
+    static_assert(kCountrySlots <= std::tuple_size_v<decltype(CProvince::discoveredBy)>);
+    static DiscoveryMarks marks;
+    d = marks.Compare(own, other);
+#ifndef NDEBUG
+    // A debug build counts over the province records too: the kept marks
+    // must give the same.
+    DiscoveryDifference fresh;
+    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince* province = GetProvince(id);
+        if (!province)
+            continue;
+        const bool ours = province->discoveredBy[own] != 0;
+        const bool theirs = province->discoveredBy[other] != 0;
+        fresh.ownOnly += ours && !theirs;
+        fresh.otherOnly += theirs && !ours;
+    }
+    if (fresh.ownOnly != d.ownOnly || fresh.otherOnly != d.otherOnly) {
+        std::fprintf(stderr, "the kept discovery marks of countries %u and %u went stale\n", own,
+                     other);
+        std::abort();
+    }
+#endif
+    return d;
+}
 
 int32_t PowerRatioStep(float a, float b) {
     if (b == 0.0f)
@@ -315,21 +427,11 @@ bool CAIRelationAgent::AnswerShareExploration() {
         return false;
     if (RelationToward(*country, m_other) < 0.0f)
         return false;
-    int32_t a = 0;
-    int32_t b = 0;
-    const uint32_t own = country->GetNumber();
-    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
-        const CProvince* province = GetProvince(id);
-        if (!province)
-            continue;
-        const bool ours = province->discoveredBy[own] != 0;
-        const bool theirs = province->discoveredBy[m_other] != 0;
-        a += ours && !theirs;
-        b += theirs && !ours;
-    }
-    if (b == 0)
+    const DiscoveryDifference d = CompareDiscoveries(country->GetNumber(), m_other);
+    if (d.otherOnly == 0)
         return false;
-    const double share = static_cast<double>(b) / (a + b) - 0.1 * country->m_explorerCount;
+    const double share = static_cast<double>(d.otherOnly) / (d.ownOnly + d.otherOnly) -
+                         0.1 * country->m_explorerCount;
     return Roll(share * 100.0);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ai/AITally.h"
@@ -26,6 +27,7 @@
 #include "net/Senders.h"
 #include "tests/ai/AIFixture.h"
 #include "world/City.h"
+#include "world/Discovery.h"
 #include "world/Province.h"
 
 namespace {
@@ -258,13 +260,13 @@ TEST_F(DiplomacyTest, SharedExplorationIsWorthWhatTheOtherKnowsAndWeDoNot) {
     SetRelation(own, 31, 10.0f);
     for (int32_t id : {600, 601, 602}) {
         m_touched.push_back(id);
-        GetProvince(id)->discoveredBy[30] = 1;
+        MarkProvinceDiscovered(30, id);
     }
     // They know nothing we do not: refused.
     EXPECT_EQ(Accepts(20, [&] { return agent.AnswerShareExploration(); }), 0);
     for (int32_t id : {610, 611, 612}) {
         m_touched.push_back(id);
-        GetProvince(id)->discoveredBy[31] = 1;
+        MarkProvinceDiscovered(31, id);
     }
     // Half of what is new on either side is theirs: about one in two.
     const int half = Accepts(400, [&] { return agent.AnswerShareExploration(); });
@@ -278,6 +280,55 @@ TEST_F(DiplomacyTest, SharedExplorationIsWorthWhatTheOtherKnowsAndWeDoNot) {
     SetRelation(own, 31, -1.0f);
     EXPECT_EQ(Accepts(20, [&] { return agent.AnswerShareExploration(); }), 0);
     (void)other;
+}
+
+// The comparison keeps every country's marks between answers: each mark set
+// and each clearing of a province's marks in between must be seen, in
+// whichever part of the map it falls.
+TEST_F(DiplomacyTest, TheComparedDiscoveriesFollowEachMarkAndClearing) {
+    constexpr uint32_t kOwn = 44;
+    constexpr uint32_t kOther = 45;
+    for (int32_t id : {600, 601, 700, 1400})
+        m_touched.push_back(id);
+    const auto compare = [](uint32_t a, uint32_t b) {
+        const DiscoveryDifference d = CompareDiscoveries(a, b);
+        return std::pair{d.ownOnly, d.otherOnly};
+    };
+    ASSERT_EQ(compare(kOwn, kOther), std::pair(0, 0));
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        std::pair<int32_t, int32_t> expected; // own only, other only
+    } steps[] = {
+        {"two of ours",
+         [] {
+             MarkProvinceDiscovered(kOwn, 600);
+             MarkProvinceDiscovered(kOwn, 601);
+         },
+         {2, 0}},
+        {"one of them known to both", [] { MarkProvinceDiscovered(kOther, 600); }, {1, 0}},
+        {"theirs far off", [] { MarkProvinceDiscovered(kOther, 1400); }, {1, 1}},
+        {"nothing new", [] {}, {1, 1}},
+        {"a mark set again", [] { MarkProvinceDiscovered(kOther, 1400); }, {1, 1}},
+        {"a province forgotten", [] { GetProvince(601)->ResetForGame(); }, {0, 1}},
+        {"both in the next sixty-four",
+         [] {
+             MarkProvinceDiscovered(kOwn, 700);
+             MarkProvinceDiscovered(kOther, 700);
+             MarkProvinceDiscovered(kOwn, 601);
+         },
+         {1, 1}},
+        {"the shared one forgotten", [] { GetProvince(600)->ResetForGame(); }, {1, 1}},
+        {"then ours", [] { MarkProvinceDiscovered(kOwn, 1400); }, {1, 0}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        EXPECT_EQ(compare(kOwn, kOther), s.expected);
+        EXPECT_EQ(compare(kOther, kOwn), std::pair(s.expected.second, s.expected.first));
+    }
+    // Numbers outside the country slots know nothing.
+    EXPECT_EQ(compare(kOwn, kCountrySlots), std::pair(0, 0));
 }
 
 TEST_F(DiplomacyTest, AComputerCountryAnswersALoanOfferThroughItsAgent) {

@@ -13,6 +13,7 @@
 #include "military/units/Leader.h"
 #include "net/EventTypes.h"
 #include "tests/ai/MilitaryFixture.h"
+#include "world/Goods.h"
 
 namespace {
 
@@ -184,6 +185,9 @@ TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
     Unknown(110);
     Link(kOtherSea, 110);
     P(kUnknownSea).region = P(kOtherSea).region = 25;
+    // 108 yields goods whose price moves between look-outs.
+    CTradeGoods goods("wine", 10);
+    P(kUnknownCoast).goods = &goods;
     us->GetKing()->Start();
     CAIExplorer& explorer = Explorer();
     ASSERT_EQ(explorer.GetSeaCandidates(), (std::vector<int32_t>{kUnknownSea, kOtherSea}));
@@ -196,23 +200,27 @@ TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
     P(110).area = 77;
     const struct {
         int32_t tax108, tax110;
+        float price108;
         bool liked110; // its area is one the country favours: + 50
         bool known108;
         bool known112; // the zone itself: 20 less
         int32_t chosen;
     } cases[] = {
-        {10, 4, false, false, false, kUnknownSea}, // 20 + 10 against 20 + 10 / 2 + 4 / 2
-        {2, 20, false, false, false, kOtherSea},   // 20 + 2 against 20 + 2 / 2 + 20 / 2
-        {10, 4, false, false, false, kUnknownSea},
-        {10, 4, true, false, false, kOtherSea}, // 20 + 10 against 20 + 10 / 2 + (4 / 2 + 50)
-        {50, 4, false, true, false, kOtherSea}, // nothing unknown: 0 against 20 + 4
-        {2, 20, false, false, false, kOtherSea},
-        {2, 20, false, false, true, kUnknownSea}, // 20 + 2 against 2 / 2 + 20 / 2
-        {2, 20, false, false, false, kOtherSea},
+        {10, 4, 0.0f, false, false, false, kUnknownSea},  // 20 + 10 against 20 + 10 / 2 + 4 / 2
+        {2, 20, 0.0f, false, false, false, kOtherSea},    // 20 + 2 against 20 + 2 / 2 + 20 / 2
+        {2, 20, 40.0f, false, false, false, kUnknownSea}, // 20 + 42 against 20 + 42 / 2 + 20 / 2
+        {2, 20, 0.0f, false, false, false, kOtherSea},
+        {10, 4, 0.0f, false, false, false, kUnknownSea},
+        {10, 4, 0.0f, true, false, false, kOtherSea}, // 20 + 10 against 20 + 10 / 2 + (4 / 2 + 50)
+        {50, 4, 0.0f, false, true, false, kOtherSea}, // nothing unknown: 0 against 20 + 4
+        {2, 20, 0.0f, false, false, false, kOtherSea},
+        {2, 20, 0.0f, false, false, true, kUnknownSea}, // 20 + 2 against 2 / 2 + 20 / 2
+        {2, 20, 0.0f, false, false, false, kOtherSea},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         P(kUnknownCoast).tax = c.tax108;
+        goods.price = c.price108;
         P(110).tax = c.tax110;
         us->m_aiPrefs.areas = c.liked110 ? std::vector<int32_t>{77} : std::vector<int32_t>{};
         P(kUnknownCoast).discoveredBy[kUs] = c.known108 ? 1 : 0;
@@ -225,6 +233,7 @@ TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
         plan->Cancel();
         ASSERT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_SEAZONE), 0);
     }
+    P(kUnknownCoast).goods = nullptr;
 }
 
 // The sea plan takes of a fleet the ships it asked for, and the explorer
