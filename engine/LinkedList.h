@@ -63,7 +63,19 @@ private:
 };
 
 // The number of lists made so far: each list's stamps start above its own.
+// Each thread takes the numbers in blocks, so that a list made (a route
+// search makes two) costs no locked step of the processor.
 inline std::atomic<uint64_t> g_listsMade{0};
+inline uint64_t NextListNumber() {
+    constexpr uint64_t kBlock = 1024;
+    thread_local uint64_t next = 0;
+    thread_local uint64_t end = 0;
+    if (next == end) {
+        next = g_listsMade.fetch_add(kBlock, std::memory_order_relaxed) + 1;
+        end = next + kBlock;
+    }
+    return next++;
+}
 // Moves on with every change of any watched list (main thread only).
 inline uint64_t g_watchedListsStamp = 0;
 
@@ -249,7 +261,7 @@ private:
     uint32_t m_count = 0;
     bool m_walking = false;
     bool m_watched = false;
-    uint64_t m_stamp = (g_listsMade.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+    uint64_t m_stamp = NextListNumber() << 32;
 };
 
 // A list of T* that does not own its items.
