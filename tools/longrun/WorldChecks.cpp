@@ -173,6 +173,9 @@ public:
         m_holders.clear();
         m_listed.Clear();
         m_liveAgents.Clear();
+        m_responsible.clear();
+        m_asked.Clear();
+        m_met.Clear();
         m_heldByOwnAgent.Clear();
         m_agentStack.clear();
         m_agentNodes.clear();
@@ -187,6 +190,7 @@ public:
         CheckCombats();
         if (m_host)
             CheckMovement();
+        NoteResponsibleAgents();
         CheckComputerPlayers();
         CheckProvinces();
         return std::move(m_faults);
@@ -497,7 +501,51 @@ private:
         }
     }
 
-    bool IsLive(const CAIAgent* agent) const { return m_liveAgents.Contains(agent); }
+    // Only when the units' agents are looked at one by one (a fault is
+    // there): every live agent, a walk of the trees of its own.
+    bool IsLive(const CAIAgent* agent) {
+        if (!m_allLive) {
+            CollectLiveAgents();
+            m_allLive = true;
+        }
+        return m_liveAgents.Contains(agent);
+    }
+
+    // The agents of every computer player's tree, in a set.
+    void CollectLiveAgents() {
+        m_liveAgents.Clear();
+        m_liveAgents.Reserve(g_lastAgentCount);
+        std::vector<const CAIAgent*> stack;
+        for (CCountry* country : g_countries) {
+            auto* ai = dynamic_cast<CAICountry*>(country);
+            if (!ai || !ai->GetKing())
+                continue;
+            stack.assign(1, ai->GetKing());
+            while (!stack.empty()) {
+                const CAIAgent* agent = stack.back();
+                stack.pop_back();
+                if (!agent || !m_liveAgents.Insert(agent))
+                    continue;
+                Walk(agent->GetChildren(), [&stack](CAIAgent* child) { stack.push_back(child); });
+            }
+        }
+    }
+
+    // The provinces' responsible agents, in province order, and the set of
+    // them: the walk of the trees asks each agent it meets whether it is
+    // one, a question to a small table where a set of every agent would be
+    // a large one.
+    void NoteResponsibleAgents() {
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            const CProvince* province = GetProvince(id);
+            if (province && province->aiHolder)
+                m_responsible.push_back({id, province->aiHolder});
+        }
+        m_asked.Reserve(m_responsible.size());
+        m_met.Reserve(m_responsible.size());
+        for (const auto& [id, agent] : m_responsible)
+            m_asked.Insert(agent);
+    }
 
     // Visits the tree's agents, each before its children, in their order. The
     // children of an agent are fetched as they are met, before their turn;
@@ -545,7 +593,12 @@ private:
         static TCastCache<CAIDiplomacyMinister, CAIAgent> ministers;
         // Each agent is checked as the walk of its tree meets it; the sets
         // are made at last month's size at once.
+        m_allLive = false;
+#ifndef NDEBUG
+        // A debug build gathers every live agent as well, to weigh the
+        // responsible agents met against.
         m_liveAgents.Reserve(g_lastAgentCount);
+#endif
         uint32_t agents = 0;
         m_heldByOwnAgent.Reserve(m_units.size());
         uint32_t held = 0;
@@ -557,7 +610,11 @@ private:
             const auto where = [country] { return CountryText(*country); };
             VisitAgents(ai->GetKing(), [&](CAIAgent* agent) {
                 ++agents;
+                if (m_asked.Contains(agent))
+                    m_met.Insert(agent);
+#ifndef NDEBUG
                 m_liveAgents.Insert(agent);
+#endif
                 CUnitList* const armies = agent->GetArmies();
                 CUnitList* const fleets = agent->GetFleets();
                 for (CUnitList* list : {armies, fleets}) {
@@ -591,6 +648,14 @@ private:
             });
         }
         g_lastAgentCount = agents;
+#ifndef NDEBUG
+        m_allLive = true;
+        for (const auto& [id, agent] : m_responsible)
+            if (m_met.Contains(agent) != m_liveAgents.Contains(agent)) {
+                std::fprintf(stderr, "the responsible agent of province %d was met wrongly\n", id);
+                std::abort();
+            }
+#endif
         // Every live agent's lists were walked above: a unit met there in
         // the list of its kind of the agent it names is held by it. The
         // units that name an agent are all held so when there are as many;
@@ -616,13 +681,19 @@ private:
     }
 
     void CheckProvinces() {
+        // The responsible agents noted before the walk, in province order.
+        auto responsible = m_responsible.begin();
         for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
             const CProvince* province = GetProvince(id);
             if (!province)
                 continue;
-            if (province->aiHolder && !IsLive(province->aiHolder))
-                Fault(6, "a province's responsible agent is not alive", ProvinceText(id),
-                      "agent " + IdText(province->aiHolder->GetId()));
+            if (responsible != m_responsible.end() && responsible->first == id) {
+                const CAIAgent* agent = responsible->second;
+                if (!m_met.Contains(agent))
+                    Fault(6, "a province's responsible agent is not alive", ProvinceText(id),
+                          "agent " + IdText(agent->GetId()));
+                ++responsible;
+            }
             if (province->natives > province->maxNatives && province->maxNatives >= 0)
                 Fault(7, "a province holds more natives than its maximum", ProvinceText(id),
                       std::to_string(province->natives) + " > " +
@@ -641,7 +712,11 @@ private:
     // The agents of the computer players' trees, and the units held in the
     // list of their kind by the agent they name, gathered by
     // CheckComputerPlayers.
-    FlatSet<const void*> m_liveAgents;
+    FlatSet<const void*> m_liveAgents; // filled only when asked for (a debug build: always)
+    bool m_allLive = false;            // m_liveAgents holds every live agent
+    std::vector<std::pair<int32_t, const CAIAgent*>> m_responsible; // province, its agent
+    FlatSet<const void*> m_asked;                                   // the agents of m_responsible
+    FlatSet<const void*> m_met; // those met in the walk of the trees
     FlatSet<const void*> m_heldByOwnAgent;
     std::vector<CAIAgent*> m_agentStack; // VisitAgents' agents still to visit
     // The children lists and their nodes the walk met, in its order: the
@@ -651,7 +726,9 @@ private:
 public:
     static inline std::vector<const void*> g_lastAgentNodes;
     static inline uint32_t g_lastAgentCount = 0; // the agents the last walk met
-    void KeepAgentNodes() { g_lastAgentNodes.swap(m_agentNodes); }
+    void KeepAgentNodes() {
+        g_lastAgentNodes.swap(m_agentNodes);
+    }
 };
 
 } // namespace

@@ -409,12 +409,24 @@ TEST_F(WorldChecksTest, OnlyTheAgentsOfAComputerPlayersTreeAreAlive) {
             EXPECT_EQ(text, "");
     }
     province.aiHolder = nullptr;
-    // The army names an agent that stands in no tree.
+    // The army names an agent deep in the tree that does not hold it: the
+    // agent is alive, the fault is the holding; and an agent that stands in
+    // no tree.
     king.GetArmies()->Remove(&army);
-    army.SetAIAgent(&stray);
-    const std::string text = AllFaults();
-    EXPECT_NE(text.find("rule 6: a unit names an agent that is not alive"), std::string::npos)
-        << text;
+    const struct {
+        const char* name;
+        CAIAgent* agent;
+        const char* text;
+    } named[] = {
+        {"an agent two levels down", deep, "a unit names an agent that does not hold it"},
+        {"an agent of no tree", &stray, "a unit names an agent that is not alive"},
+    };
+    for (const auto& name : named) {
+        SCOPED_TRACE(name.name);
+        army.SetAIAgent(name.agent);
+        const std::string text = AllFaults();
+        EXPECT_NE(text.find(std::string("rule 6: ") + name.text), std::string::npos) << text;
+    }
     army.SetAIAgent(nullptr);
 }
 
