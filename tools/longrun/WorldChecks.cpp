@@ -1,6 +1,7 @@
 #include "tools/longrun/WorldChecks.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -272,20 +273,24 @@ private:
         }
         if (!g_idEntityRegistry)
             return;
-        // The entities first, their types after: each object's type is read
-        // a few objects ahead of its turn, so that the reads overlap.
-        std::vector<const CIdEntity*> entities;
-        entities.reserve(g_idEntityRegistry->GetCount());
-        g_idEntityRegistry->ForEach([&entities](CIdEntity* entity) { entities.push_back(entity); });
+        // Each object's type is read a few objects after it is met in the
+        // table, fetched when met, so that the reads overlap: the objects met
+        // wait their turn in a ring.
         constexpr size_t kAhead = 8;
+        std::array<const CIdEntity*, kAhead> waiting{};
+        size_t met = 0;
         uint32_t registered = 0;
         // A failed cast walks the whole class tree: the answers are kept.
         static TCastCache<const CUnit, const CIdEntity> units;
-        for (size_t i = 0; i < entities.size(); ++i) {
-            if (i + kAhead < entities.size())
-                __builtin_prefetch(entities[i + kAhead]);
-            registered += units.Cast(entities[i]) != nullptr;
-        }
+        g_idEntityRegistry->ForEach([&](CIdEntity* entity) {
+            __builtin_prefetch(entity);
+            const CIdEntity*& place = waiting[met++ % kAhead];
+            if (met > kAhead)
+                registered += units.Cast(place) != nullptr;
+            place = entity;
+        });
+        for (size_t i = met > kAhead ? met - kAhead : 0; i < met; ++i)
+            registered += units.Cast(waiting[i % kAhead]) != nullptr;
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
         uint32_t garrisons = 0;

@@ -244,6 +244,30 @@ TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
     EXPECT_EQ(First().first, 0) << First().second;
 }
 
+// The id registry's units are counted however many objects it holds: a
+// world of a few units and of many is sound, and one unit taken from its
+// list, first, last or between, is still found in the registry.
+TEST_F(WorldChecksTest, EveryRegisteredUnitIsCounted) {
+    std::vector<CUnit*> units;
+    for (const size_t count : {1u, 2u, 7u, 8u, 9u, 16u, 17u, 40u}) {
+        SCOPED_TRACE(count);
+        while (units.size() < count)
+            units.push_back(&Unit<CLandUnit>(1 + units.size() % 2, kLand));
+        EXPECT_EQ(AllFaults(), "");
+        for (const size_t taken : {size_t{0}, count / 2, count - 1}) {
+            SCOPED_TRACE(taken);
+            CUnit* unit = units[taken];
+            unit->GetOwner()->m_units.Remove(unit);
+            const std::string text = AllFaults();
+            EXPECT_NE(text.find("rule 1: the id registry holds another number of units"),
+                      std::string::npos)
+                << text;
+            unit->GetOwner()->m_units.AddTail(unit);
+        }
+        EXPECT_EQ(AllFaults(), "");
+    }
+}
+
 TEST_F(WorldChecksTest, ACombatAndItsUnitsNameEachOther) {
     CLandUnit& army = Unit<CLandUnit>(1, kLand);
     CLandUnit& enemy = Unit<CLandUnit>(2, kLand);
