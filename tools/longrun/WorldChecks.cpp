@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -128,6 +130,35 @@ private:
     uint32_t m_round = 1;
     size_t m_count = 0;
 };
+
+// Whether the registered object is a unit, answered by the table of virtual
+// functions its first word points to: one table belongs to one kind of object
+// seen as one of its bases, so each table has one answer, which the kept
+// cast gives once and a small table of tables keeps (a debug build asks the
+// cast every time and stops at a difference).
+bool IsUnit(const CIdEntity* entity) {
+    struct Kind {
+        const void* table = nullptr;
+        bool unit = false;
+    };
+    constexpr size_t kKinds = 64;
+    static std::array<Kind, kKinds> kinds;
+    // A failed cast walks the whole class tree: the answers are kept.
+    static TCastCache<const CUnit, const CIdEntity> units;
+    const void* table = nullptr;
+    std::memcpy(&table, static_cast<const void*>(entity), sizeof table);
+    Kind& kind = kinds[(reinterpret_cast<uintptr_t>(table) >> 4) % kKinds];
+    if (kind.table != table)
+        kind = {table, units.Cast(entity) != nullptr};
+#ifndef NDEBUG
+    if (kind.unit != (dynamic_cast<const CUnit*>(entity) != nullptr)) {
+        std::fprintf(stderr, "the kept kind of a registered %s went wrong\n",
+                     typeid(*entity).name());
+        std::abort();
+    }
+#endif
+    return kind.unit;
+}
 
 uint64_t IdKey(const ObjectId& id) {
     return (uint64_t{id.type} << 32) | id.number;
@@ -280,17 +311,15 @@ private:
         std::array<const CIdEntity*, kAhead> waiting{};
         size_t met = 0;
         uint32_t registered = 0;
-        // A failed cast walks the whole class tree: the answers are kept.
-        static TCastCache<const CUnit, const CIdEntity> units;
         g_idEntityRegistry->ForEach([&](CIdEntity* entity) {
             __builtin_prefetch(entity);
             const CIdEntity*& place = waiting[met++ % kAhead];
             if (met > kAhead)
-                registered += units.Cast(place) != nullptr;
+                registered += IsUnit(place);
             place = entity;
         });
         for (size_t i = met > kAhead ? met - kAhead : 0; i < met; ++i)
-            registered += units.Cast(waiting[i % kAhead]) != nullptr;
+            registered += IsUnit(waiting[i % kAhead]);
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
         uint32_t garrisons = 0;

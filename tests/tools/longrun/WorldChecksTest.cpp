@@ -244,15 +244,22 @@ TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
     EXPECT_EQ(First().first, 0) << First().second;
 }
 
-// The id registry's units are counted however many objects it holds: a
-// world of a few units and of many is sound, and one unit taken from its
-// list, first, last or between, is still found in the registry.
+// The id registry's units are counted however many objects it holds, and
+// of whatever kinds, armies, fleets and the computer player's agents among
+// them: a world of a few units and of many is sound, and one unit taken from
+// its list, first, last or between, is still found in the registry.
 TEST_F(WorldChecksTest, EveryRegisteredUnitIsCounted) {
+    AddComputerPlayer();
     std::vector<CUnit*> units;
     for (const size_t count : {1u, 2u, 7u, 8u, 9u, 16u, 17u, 40u}) {
         SCOPED_TRACE(count);
-        while (units.size() < count)
-            units.push_back(&Unit<CLandUnit>(1 + units.size() % 2, kLand));
+        while (units.size() < count) {
+            const uint32_t country = 1 + units.size() % 2;
+            if (units.size() % 3 == 1)
+                units.push_back(&Unit<CNavalUnit>(country, kSea));
+            else
+                units.push_back(&Unit<CLandUnit>(country, kLand));
+        }
         EXPECT_EQ(AllFaults(), "");
         for (const size_t taken : {size_t{0}, count / 2, count - 1}) {
             SCOPED_TRACE(taken);
