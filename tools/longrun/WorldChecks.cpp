@@ -623,6 +623,12 @@ private:
         }
     }
 
+    static uint32_t PlansOf(const CAIAgent& agent) {
+        uint32_t plans = 0;
+        Walk(agent.GetChildren(), [&plans](CAIAgent* child) { plans += child && child->IsPlan(); });
+        return plans;
+    }
+
     void CheckComputerPlayers() {
         static TCastCache<CAIDiplomacyMinister, CAIAgent> ministers;
         // Each agent is checked as the walk of its tree meets it; the sets
@@ -671,10 +677,19 @@ private:
                             held += m_heldByOwnAgent.Insert(unit);
                     });
                 }
-                if (ministers.Cast(agent)) {
-                    uint32_t plans = 0;
-                    Walk(agent->GetChildren(),
-                         [&plans](CAIAgent* child) { plans += child && child->IsPlan(); });
+                // An agent of three children or fewer (the list counts
+                // each child it holds) runs three plans at most, whatever
+                // its kind: only the others are asked whether they are
+                // ministers.
+                const bool few = agent->GetChildren().GetCount() <= kMaxDiplomaticPlans;
+#ifndef NDEBUG
+                if (few && ministers.Cast(agent) && PlansOf(*agent) > kMaxDiplomaticPlans) {
+                    std::fprintf(stderr, "a minister of few children ran more plans\n");
+                    std::abort();
+                }
+#endif
+                if (!few && ministers.Cast(agent)) {
+                    const uint32_t plans = PlansOf(*agent);
                     if (plans > kMaxDiplomaticPlans)
                         Fault(6, "a diplomacy minister runs more than three plans", where(),
                               std::to_string(plans) + " plans");
