@@ -136,20 +136,26 @@ private:
 // seen as one of its bases, so each table has one answer, which the kept
 // cast gives once and a small table of tables keeps (a debug build asks the
 // cast every time and stops at a difference).
-bool IsUnit(const CIdEntity* entity) {
-    struct Kind {
-        const void* table = nullptr;
-        bool unit = false;
-    };
-    constexpr size_t kKinds = 64;
-    static std::array<Kind, kKinds> kinds;
+struct RegisteredKind {
+    const void* table = nullptr;
+    bool unit = false;
+};
+constexpr size_t kRegisteredKinds = 64;
+std::array<RegisteredKind, kRegisteredKinds> g_registeredKinds;
+
+[[gnu::noinline]] RegisteredKind NewRegisteredKind(const CIdEntity* entity, const void* table) {
     // A failed cast walks the whole class tree: the answers are kept.
     static TCastCache<const CUnit, const CIdEntity> units;
+    return {table, units.Cast(entity) != nullptr};
+}
+
+bool IsUnit(const CIdEntity* entity) {
     const void* table = nullptr;
     std::memcpy(&table, static_cast<const void*>(entity), sizeof table);
-    Kind& kind = kinds[(reinterpret_cast<uintptr_t>(table) >> 4) % kKinds];
+    RegisteredKind& kind =
+        g_registeredKinds[(reinterpret_cast<uintptr_t>(table) >> 4) % kRegisteredKinds];
     if (kind.table != table)
-        kind = {table, units.Cast(entity) != nullptr};
+        kind = NewRegisteredKind(entity, table);
 #ifndef NDEBUG
     if (kind.unit != (dynamic_cast<const CUnit*>(entity) != nullptr)) {
         std::fprintf(stderr, "the kept kind of a registered %s went wrong\n",
