@@ -459,19 +459,21 @@ private:
                     Walk(side->GetUnits(), [&](CUnit* unit) {
                         if (!unit)
                             return;
-                        const std::string objects =
-                            combat->GetName() + " " + IdText(combatId) +
-                            (side->attacker ? ", attacker " : ", defender ");
+                        // Named only where a fault is found.
+                        const auto objects = [&] {
+                            return combat->GetName() + " " + IdText(combatId) +
+                                   (side->attacker ? ", attacker " : ", defender ");
+                        };
                         // A siege's garrison stands in its fortress, in
                         // no country's list, but must still name its siege.
                         const bool garrison = !side->attacker && combat->GetSiege();
                         if (!m_listed.Contains(unit) && !garrison)
                             Fault(4, "a combat lists a unit that is in no country's list",
-                                  ProvinceText(id), objects + "unit (gone)");
+                                  ProvinceText(id), objects() + "unit (gone)");
                         else if (unit->GetCombat() != combatId &&
                                  unit->GetSiegeCombat() != combatId)
                             Fault(4, "a combat lists a unit that does not name it",
-                                  ProvinceText(id), objects + UnitText(*unit));
+                                  ProvinceText(id), objects() + UnitText(*unit));
                     });
             }
         }
