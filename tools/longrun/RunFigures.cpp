@@ -293,6 +293,7 @@ void WorldEventWatch::Start() {
     TakeProvinceChanges(m_changed);
     m_wars = SortedIds(g_wars);
     m_alliances = SortedIds(g_alliances);
+    m_alliancesStamp = g_allianceMembersStamp;
     m_owners.assign(kLastProvinceId + 1, 0);
     m_blockaded.assign(kLastProvinceId + 1, 0);
     m_manufactories.assign(kLastProvinceId + 1, CCity::MANUFACTORY_NONE);
@@ -320,9 +321,22 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     figures.mostWarsAtOnce =
         std::max(figures.mostWarsAtOnce, static_cast<uint32_t>(m_scratch.size()));
     m_wars.swap(m_scratch);
+    // The list of alliances and their ids are as they were while its stamp
+    // stands still: no alliance was formed.
+    if (g_allianceMembersStamp != m_alliancesStamp) {
+        SortedIds(g_alliances, m_scratch);
+        figures.alliancesFormed += CountMissing(m_scratch, m_alliances);
+        m_alliances.swap(m_scratch);
+        m_alliancesStamp = g_allianceMembersStamp;
+    }
+#ifndef NDEBUG
+    // A debug build reads them afresh.
     SortedIds(g_alliances, m_scratch);
-    figures.alliancesFormed += CountMissing(m_scratch, m_alliances);
-    m_alliances.swap(m_scratch);
+    if (m_scratch != m_alliances) {
+        std::fprintf(stderr, "the alliances changed unnoted\n");
+        std::abort();
+    }
+#endif
     // The provinces whose owner, city, manufactory or blockade did not
     // change hold what they held at the last look.
     TakeProvinceChanges(m_changed);

@@ -169,6 +169,7 @@ public:
 private:
     std::vector<uint64_t> m_wars;         // the ids of the running wars, sorted
     std::vector<uint64_t> m_alliances;    // the ids of the alliances, sorted
+    uint64_t m_alliancesStamp = 0;        // g_allianceMembersStamp when they were read
     std::vector<int32_t> m_owners;        // each province's owner, by id
     std::vector<uint8_t> m_blockaded;     // each province's blockade, by id
     std::vector<int32_t> m_manufactories; // each province's manufactory, by id
