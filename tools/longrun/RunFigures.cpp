@@ -202,11 +202,10 @@ template <class Id> uint32_t CountMissing(const std::vector<Id>& from, const std
 }
 
 // The province ids of a list, sorted.
-std::vector<int32_t> SortedProvinces(const CIntList& list) {
-    std::vector<int32_t> ids;
+void SortedProvinces(const CIntList& list, std::vector<int32_t>& ids) {
+    ids.clear();
     Walk(list, [&ids](int32_t id) { ids.push_back(id); });
     std::sort(ids.begin(), ids.end());
-    return ids;
 }
 
 // A country's list of units: ready (slot 2n) or in development (2n + 1);
@@ -309,7 +308,7 @@ void WorldEventWatch::Start() {
     m_rebelTally = g_rebelTally;
     m_rebelHeld.clear();
     if (const CCountry* rebels = CountryOfNumber(kRebelsCountry))
-        m_rebelHeld = SortedProvinces(rebels->m_controlledProvinces);
+        SortedProvinces(rebels->m_controlledProvinces, m_rebelHeld);
 }
 
 void WorldEventWatch::NoteDay(PeriodFigures& figures) {
@@ -414,9 +413,9 @@ void WorldEventWatch::NoteRebels(PeriodFigures& figures, bool newMonth) {
     if (!rebels)
         return;
     // The rebels' provinces are few: kept whole, day by day.
-    std::vector<int32_t> held = SortedProvinces(rebels->m_controlledProvinces);
-    figures.provincesToRebels += CountMissing(held, m_rebelHeld);
-    m_rebelHeld.swap(held);
+    SortedProvinces(rebels->m_controlledProvinces, m_rebelScratch);
+    figures.provincesToRebels += CountMissing(m_rebelScratch, m_rebelHeld);
+    m_rebelHeld.swap(m_rebelScratch);
     if (!newMonth)
         return;
     figures.mostRebelArmies =

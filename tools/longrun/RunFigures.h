@@ -182,7 +182,8 @@ private:
     std::vector<std::array<int32_t, 4>> m_levels;
     AITally m_tally; // the tallies at the last look
     RebelTally m_rebelTally;
-    std::vector<int32_t> m_rebelHeld; // the provinces the rebels held at the last look, sorted
+    std::vector<int32_t> m_rebelHeld;    // the provinces the rebels held at the last look, sorted
+    std::vector<int32_t> m_rebelScratch; // the day's, kept for its room
     void NoteRebels(PeriodFigures& figures, bool newMonth);
     int32_t m_month = -1;            // the month last noted
     std::vector<uint64_t> m_scratch; // the day's ids, kept for its room

@@ -498,7 +498,8 @@ private:
     void CheckMovement() {
         // The units of the pending steps, one entry a step, sorted: a
         // unit's steps are its run of equal entries.
-        std::vector<uint64_t> steps;
+        std::vector<uint64_t>& steps = m_steps;
+        steps.clear();
         g_scheduler.ForEachEvent([&steps](COVEvent* event) {
             if (!event || event->GetType() != EVT_UNNAMED_57 ||
                 event->GetReceiver() != g_unitServerId)
@@ -776,6 +777,7 @@ private:
     FlatSet<const void*> m_met; // those met in the walk of the trees
     FlatSet<const void*> m_heldByOwnAgent;
     std::vector<CAIAgent*> m_agentStack; // VisitAgents' agents still to visit
+    std::vector<uint64_t> m_steps;       // CheckMovement's units of the pending steps
     // The children lists and their nodes the walk met, in its order: the
     // next month's walk fetches them ahead of its turn.
     std::vector<const void*> m_agentNodes;
