@@ -166,6 +166,35 @@ bool IsUnit(const CIdEntity* entity) {
     return kind.unit;
 }
 
+// A list a walk fills and empties at its end, in a vector used at its whole
+// size: its place, length and room stand in the walk's own locals, so that
+// the calls the walk makes between two entries do not have them read again.
+// The entries past the length are left as they are.
+template <class T> class Filling {
+public:
+    explicit Filling(std::vector<T>& list)
+        : m_list(list), m_data(list.data()), m_room(list.size()) {}
+    size_t Size() const { return m_size; }
+    bool Empty() const { return m_size == 0; }
+    void Push(T item) {
+        if (m_size == m_room) {
+            m_list.resize(std::max<size_t>(64, 2 * m_room));
+            m_data = m_list.data();
+            m_room = m_list.size();
+        }
+        m_data[m_size++] = item;
+    }
+    T Pop() { return m_data[--m_size]; }
+    // The entries from the one at first to the end in reverse order.
+    void ReverseFrom(size_t first) { std::reverse(m_data + first, m_data + m_size); }
+
+private:
+    std::vector<T>& m_list;
+    T* m_data;
+    size_t m_size = 0;
+    size_t m_room;
+};
+
 uint64_t IdKey(const ObjectId& id) {
     return (uint64_t{id.type} << 32) | id.number;
 }
@@ -215,8 +244,7 @@ public:
         m_asked.Clear();
         m_met.Clear();
         m_heldByOwnAgent.Clear();
-        m_agentStack.clear();
-        m_agentNodes.clear();
+        m_agentNodeCount = 0;
     }
 
     std::vector<WorldFault> Run() {
@@ -595,40 +623,39 @@ private:
     // and the trees change little from month to month, so the list nodes
     // the last month's walk met a little further on (and the agents' lists)
     // are fetched too (a fetch of memory that has gone since does no harm).
-    template <class Visit> void VisitAgents(CAIAgent* king, Visit&& visit) {
-        std::vector<CAIAgent*>& stack = m_agentStack;
-        const std::vector<const void*>& ahead = g_lastAgentNodes;
-        if (m_agentNodes.empty())
-            m_agentNodes.reserve(ahead.size() + ahead.size() / 8);
+    template <class Visit>
+    void VisitAgents(CAIAgent* king, Filling<const void*>& nodes, Visit&& visit) {
+        Filling<CAIAgent*> stack(m_agentStack);
+        const void* const* const ahead = g_lastAgentNodes.data();
+        const size_t aheadCount = g_lastAgentNodeCount;
         constexpr size_t kAhead = 16;
-        stack.assign(1, king);
-        while (!stack.empty()) {
-            CAIAgent* agent = stack.back();
-            stack.pop_back();
+        stack.Push(king);
+        while (!stack.Empty()) {
+            CAIAgent* agent = stack.Pop();
             if (!agent)
                 continue;
             visit(agent);
-            const size_t children = stack.size();
+            const size_t children = stack.Size();
             const CLinkedList<CAIAgent>& list = agent->GetChildren();
-            if (m_agentNodes.size() + kAhead < ahead.size())
-                __builtin_prefetch(ahead[m_agentNodes.size() + kAhead]);
-            m_agentNodes.push_back(&list);
+            if (nodes.Size() + kAhead < aheadCount)
+                __builtin_prefetch(ahead[nodes.Size() + kAhead]);
+            nodes.Push(&list);
             CLinkedList<CAIAgent>::CListPosition node = nullptr;
             for (list.GetHeadPosition(node); node; CLinkedList<CAIAgent>::MoveNext(node)) {
-                const size_t met = m_agentNodes.size();
-                if (met + kAhead < ahead.size())
+                const size_t met = nodes.Size();
+                if (met + kAhead < aheadCount)
                     __builtin_prefetch(ahead[met + kAhead]);
-                m_agentNodes.push_back(node);
+                nodes.Push(node);
                 if (node->removed)
                     continue;
                 CAIAgent* child = node->item;
-                stack.push_back(child);
+                stack.Push(child);
                 if (child) {
                     __builtin_prefetch(child);
                     __builtin_prefetch(&child->GetChildren());
                 }
             }
-            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(children), stack.end());
+            stack.ReverseFrom(children);
         }
     }
 
@@ -651,13 +678,14 @@ private:
         uint32_t agents = 0;
         m_heldByOwnAgent.Reserve(m_units.size());
         uint32_t held = 0;
+        Filling<const void*> nodes(m_agentNodes);
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
             if (!ai || !ai->GetKing())
                 continue;
             // Named only where a fault is found.
             const auto where = [country] { return CountryText(*country); };
-            VisitAgents(ai->GetKing(), [&](CAIAgent* agent) {
+            VisitAgents(ai->GetKing(), nodes, [&](CAIAgent* agent) {
                 ++agents;
                 if (m_asked.Contains(agent))
                     m_met.Insert(agent);
@@ -706,6 +734,7 @@ private:
             });
         }
         g_lastAgentCount = agents;
+        m_agentNodeCount = nodes.Size();
 #ifndef NDEBUG
         m_allLive = true;
         for (const auto& [id, agent] : m_responsible)
@@ -776,17 +805,21 @@ private:
     FlatSet<const void*> m_asked;                                   // the agents of m_responsible
     FlatSet<const void*> m_met; // those met in the walk of the trees
     FlatSet<const void*> m_heldByOwnAgent;
-    std::vector<CAIAgent*> m_agentStack; // VisitAgents' agents still to visit
+    std::vector<CAIAgent*> m_agentStack; // VisitAgents' agents still to visit (Filling's room)
     std::vector<uint64_t> m_steps;       // CheckMovement's units of the pending steps
-    // The children lists and their nodes the walk met, in its order: the
-    // next month's walk fetches them ahead of its turn.
+    // The children lists and their nodes the walk met, in its order, the
+    // first m_agentNodeCount entries (Filling's room): the next month's walk
+    // fetches them ahead of its turn.
     std::vector<const void*> m_agentNodes;
+    size_t m_agentNodeCount = 0;
 
 public:
     static inline std::vector<const void*> g_lastAgentNodes;
+    static inline size_t g_lastAgentNodeCount = 0;
     static inline uint32_t g_lastAgentCount = 0; // the agents the last walk met
     void KeepAgentNodes() {
         g_lastAgentNodes.swap(m_agentNodes);
+        std::swap(g_lastAgentNodeCount, m_agentNodeCount);
     }
 };
 
