@@ -694,9 +694,9 @@ private:
 #endif
                 CUnitList* const armies = agent->GetArmies();
                 CUnitList* const fleets = agent->GetFleets();
-                for (CUnitList* list : {armies, fleets}) {
+                const auto walkHeld = [&](CUnitList* list) {
                     if (!list)
-                        continue;
+                        return;
                     Walk(*list, [&](CUnit* unit) {
                         if (!unit)
                             return;
@@ -713,7 +713,9 @@ private:
                         else if (list == (unit->IsFleet() ? fleets : armies))
                             held += m_heldByOwnAgent.Insert(unit);
                     });
-                }
+                };
+                walkHeld(armies);
+                walkHeld(fleets);
                 // An agent of three children or fewer (the list counts
                 // each child it holds) runs three plans at most, whatever
                 // its kind: only the others are asked whether they are
