@@ -307,8 +307,11 @@ void WorldEventWatch::Start() {
     m_tally = g_aiTally;
     m_rebelTally = g_rebelTally;
     m_rebelHeld.clear();
-    if (const CCountry* rebels = CountryOfNumber(kRebelsCountry))
+    m_rebelHeldStamp = 0;
+    if (const CCountry* rebels = CountryOfNumber(kRebelsCountry)) {
         SortedProvinces(rebels->m_controlledProvinces, m_rebelHeld);
+        m_rebelHeldStamp = rebels->m_controlledProvinces.GetChangeStamp();
+    }
 }
 
 void WorldEventWatch::NoteDay(PeriodFigures& figures) {
@@ -412,10 +415,23 @@ void WorldEventWatch::NoteRebels(PeriodFigures& figures, bool newMonth) {
     const CCountry* rebels = CountryOfNumber(kRebelsCountry);
     if (!rebels)
         return;
-    // The rebels' provinces are few: kept whole, day by day.
-    SortedProvinces(rebels->m_controlledProvinces, m_rebelScratch);
-    figures.provincesToRebels += CountMissing(m_rebelScratch, m_rebelHeld);
-    m_rebelHeld.swap(m_rebelScratch);
+    // The rebels' provinces are few: kept whole, and read again only when
+    // their list's stamp has moved.
+    const CIntList& held = rebels->m_controlledProvinces;
+    if (held.GetChangeStamp() != m_rebelHeldStamp) {
+        SortedProvinces(held, m_rebelScratch);
+        figures.provincesToRebels += CountMissing(m_rebelScratch, m_rebelHeld);
+        m_rebelHeld.swap(m_rebelScratch);
+        m_rebelHeldStamp = held.GetChangeStamp();
+    }
+#ifndef NDEBUG
+    // A debug build reads them afresh.
+    SortedProvinces(held, m_rebelScratch);
+    if (m_rebelScratch != m_rebelHeld) {
+        std::fprintf(stderr, "the rebels' provinces changed unnoted\n");
+        std::abort();
+    }
+#endif
     if (!newMonth)
         return;
     figures.mostRebelArmies =

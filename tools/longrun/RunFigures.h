@@ -184,6 +184,7 @@ private:
     RebelTally m_rebelTally;
     std::vector<int32_t> m_rebelHeld;    // the provinces the rebels held at the last look, sorted
     std::vector<int32_t> m_rebelScratch; // the day's, kept for its room
+    uint64_t m_rebelHeldStamp = 0;       // the stamp of their list when read
     void NoteRebels(PeriodFigures& figures, bool newMonth);
     int32_t m_month = -1;            // the month last noted
     std::vector<uint64_t> m_scratch; // the day's ids, kept for its room
