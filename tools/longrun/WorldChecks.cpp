@@ -245,6 +245,7 @@ public:
         m_met.Clear();
         m_heldByOwnAgent.Clear();
         m_agentNodeCount = 0;
+        m_unitNodeCount = 0;
     }
 
     std::vector<WorldFault> Run() {
@@ -268,27 +269,40 @@ private:
     }
 
     // Every unit of the countries' lists, in country and list order.
+    // The lists change little from month to month: the nodes the last
+    // month's walk met a little further on are fetched ahead of their turn
+    // (a fetch of memory that has gone since does no harm).
     void CollectUnits() {
+        Filling<const void*> nodes(m_unitNodes);
+        const void* const* const ahead = g_lastUnitNodes.data();
+        const size_t aheadCount = g_lastUnitNodeCount;
+        constexpr size_t kAhead = 16;
         for (const CCountry* country : g_countries) {
             if (!country)
                 continue;
             for (const auto* list : {&country->m_units, &country->m_unitsInDevelopment}) {
-                Walk(*list, [&](CUnit* unit) {
-                    if (!unit)
-                        return;
+                CLinkedList<CUnit>::CListPosition node = nullptr;
+                for (list->GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node)) {
+                    if (nodes.Size() + kAhead < aheadCount)
+                        __builtin_prefetch(ahead[nodes.Size() + kAhead]);
+                    nodes.Push(node);
+                    if (node->removed || !node->item)
+                        continue;
+                    CUnit* unit = node->item;
                     if (!m_listed.Insert(unit)) {
                         const size_t first = static_cast<size_t>(
                             std::find(m_units.begin(), m_units.end(), unit) - m_units.begin());
                         Fault(1, "a unit is in two lists",
                               CountryText(*m_holders[first]) + " and " + CountryText(*country),
                               UnitText(*unit));
-                        return;
+                        continue;
                     }
                     m_units.push_back(unit);
                     m_holders.push_back(country);
-                });
+                }
             }
         }
+        m_unitNodeCount = nodes.Size();
     }
 
     void CheckPlaces() {
@@ -814,14 +828,22 @@ private:
     // fetches them ahead of its turn.
     std::vector<const void*> m_agentNodes;
     size_t m_agentNodeCount = 0;
+    // The nodes of the countries' unit lists the walk met, in its order, the
+    // first m_unitNodeCount entries (Filling's room), for the next month's.
+    std::vector<const void*> m_unitNodes;
+    size_t m_unitNodeCount = 0;
 
 public:
     static inline std::vector<const void*> g_lastAgentNodes;
     static inline size_t g_lastAgentNodeCount = 0;
+    static inline std::vector<const void*> g_lastUnitNodes;
+    static inline size_t g_lastUnitNodeCount = 0;
     static inline uint32_t g_lastAgentCount = 0; // the agents the last walk met
     void KeepAgentNodes() {
         g_lastAgentNodes.swap(m_agentNodes);
         std::swap(g_lastAgentNodeCount, m_agentNodeCount);
+        g_lastUnitNodes.swap(m_unitNodes);
+        std::swap(g_lastUnitNodeCount, m_unitNodeCount);
     }
 };
 
