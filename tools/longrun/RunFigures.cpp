@@ -202,11 +202,10 @@ template <class Id> uint32_t CountMissing(const std::vector<Id>& from, const std
 }
 
 // The province ids of a list, sorted.
-std::vector<int32_t> SortedProvinces(const CIntList& list) {
-    std::vector<int32_t> ids;
+void SortedProvinces(const CIntList& list, std::vector<int32_t>& ids) {
+    ids.clear();
     Walk(list, [&ids](int32_t id) { ids.push_back(id); });
     std::sort(ids.begin(), ids.end());
-    return ids;
 }
 
 // A country's list of units: ready (slot 2n) or in development (2n + 1);
@@ -293,6 +292,7 @@ void WorldEventWatch::Start() {
     TakeProvinceChanges(m_changed);
     m_wars = SortedIds(g_wars);
     m_alliances = SortedIds(g_alliances);
+    m_alliancesStamp = g_allianceMembersStamp;
     m_owners.assign(kLastProvinceId + 1, 0);
     m_blockaded.assign(kLastProvinceId + 1, 0);
     m_manufactories.assign(kLastProvinceId + 1, CCity::MANUFACTORY_NONE);
@@ -307,8 +307,11 @@ void WorldEventWatch::Start() {
     m_tally = g_aiTally;
     m_rebelTally = g_rebelTally;
     m_rebelHeld.clear();
-    if (const CCountry* rebels = CountryOfNumber(kRebelsCountry))
-        m_rebelHeld = SortedProvinces(rebels->m_controlledProvinces);
+    m_rebelHeldStamp = 0;
+    if (const CCountry* rebels = CountryOfNumber(kRebelsCountry)) {
+        SortedProvinces(rebels->m_controlledProvinces, m_rebelHeld);
+        m_rebelHeldStamp = rebels->m_controlledProvinces.GetChangeStamp();
+    }
 }
 
 void WorldEventWatch::NoteDay(PeriodFigures& figures) {
@@ -320,9 +323,22 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     figures.mostWarsAtOnce =
         std::max(figures.mostWarsAtOnce, static_cast<uint32_t>(m_scratch.size()));
     m_wars.swap(m_scratch);
+    // The list of alliances and their ids are as they were while its stamp
+    // stands still: no alliance was formed.
+    if (g_allianceMembersStamp != m_alliancesStamp) {
+        SortedIds(g_alliances, m_scratch);
+        figures.alliancesFormed += CountMissing(m_scratch, m_alliances);
+        m_alliances.swap(m_scratch);
+        m_alliancesStamp = g_allianceMembersStamp;
+    }
+#ifndef NDEBUG
+    // A debug build reads them afresh.
     SortedIds(g_alliances, m_scratch);
-    figures.alliancesFormed += CountMissing(m_scratch, m_alliances);
-    m_alliances.swap(m_scratch);
+    if (m_scratch != m_alliances) {
+        std::fprintf(stderr, "the alliances changed unnoted\n");
+        std::abort();
+    }
+#endif
     // The provinces whose owner, city, manufactory or blockade did not
     // change hold what they held at the last look.
     TakeProvinceChanges(m_changed);
@@ -399,10 +415,23 @@ void WorldEventWatch::NoteRebels(PeriodFigures& figures, bool newMonth) {
     const CCountry* rebels = CountryOfNumber(kRebelsCountry);
     if (!rebels)
         return;
-    // The rebels' provinces are few: kept whole, day by day.
-    std::vector<int32_t> held = SortedProvinces(rebels->m_controlledProvinces);
-    figures.provincesToRebels += CountMissing(held, m_rebelHeld);
-    m_rebelHeld.swap(held);
+    // The rebels' provinces are few: kept whole, and read again only when
+    // their list's stamp has moved.
+    const CIntList& held = rebels->m_controlledProvinces;
+    if (held.GetChangeStamp() != m_rebelHeldStamp) {
+        SortedProvinces(held, m_rebelScratch);
+        figures.provincesToRebels += CountMissing(m_rebelScratch, m_rebelHeld);
+        m_rebelHeld.swap(m_rebelScratch);
+        m_rebelHeldStamp = held.GetChangeStamp();
+    }
+#ifndef NDEBUG
+    // A debug build reads them afresh.
+    SortedProvinces(held, m_rebelScratch);
+    if (m_rebelScratch != m_rebelHeld) {
+        std::fprintf(stderr, "the rebels' provinces changed unnoted\n");
+        std::abort();
+    }
+#endif
     if (!newMonth)
         return;
     figures.mostRebelArmies =

@@ -169,6 +169,7 @@ public:
 private:
     std::vector<uint64_t> m_wars;         // the ids of the running wars, sorted
     std::vector<uint64_t> m_alliances;    // the ids of the alliances, sorted
+    uint64_t m_alliancesStamp = 0;        // g_allianceMembersStamp when they were read
     std::vector<int32_t> m_owners;        // each province's owner, by id
     std::vector<uint8_t> m_blockaded;     // each province's blockade, by id
     std::vector<int32_t> m_manufactories; // each province's manufactory, by id
@@ -181,7 +182,9 @@ private:
     std::vector<std::array<int32_t, 4>> m_levels;
     AITally m_tally; // the tallies at the last look
     RebelTally m_rebelTally;
-    std::vector<int32_t> m_rebelHeld; // the provinces the rebels held at the last look, sorted
+    std::vector<int32_t> m_rebelHeld;    // the provinces the rebels held at the last look, sorted
+    std::vector<int32_t> m_rebelScratch; // the day's, kept for its room
+    uint64_t m_rebelHeldStamp = 0;       // the stamp of their list when read
     void NoteRebels(PeriodFigures& figures, bool newMonth);
     int32_t m_month = -1;            // the month last noted
     std::vector<uint64_t> m_scratch; // the day's ids, kept for its room

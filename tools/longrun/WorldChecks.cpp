@@ -1,12 +1,15 @@
 #include "tools/longrun/WorldChecks.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -128,6 +131,70 @@ private:
     size_t m_count = 0;
 };
 
+// Whether the registered object is a unit, answered by the table of virtual
+// functions its first word points to: one table belongs to one kind of object
+// seen as one of its bases, so each table has one answer, which the kept
+// cast gives once and a small table of tables keeps (a debug build asks the
+// cast every time and stops at a difference).
+struct RegisteredKind {
+    const void* table = nullptr;
+    bool unit = false;
+};
+constexpr size_t kRegisteredKinds = 64;
+std::array<RegisteredKind, kRegisteredKinds> g_registeredKinds;
+
+[[gnu::noinline]] RegisteredKind NewRegisteredKind(const CIdEntity* entity, const void* table) {
+    // A failed cast walks the whole class tree: the answers are kept.
+    static TCastCache<const CUnit, const CIdEntity> units;
+    return {table, units.Cast(entity) != nullptr};
+}
+
+bool IsUnit(const CIdEntity* entity) {
+    const void* table = nullptr;
+    std::memcpy(&table, static_cast<const void*>(entity), sizeof table);
+    RegisteredKind& kind =
+        g_registeredKinds[(reinterpret_cast<uintptr_t>(table) >> 4) % kRegisteredKinds];
+    if (kind.table != table)
+        kind = NewRegisteredKind(entity, table);
+#ifndef NDEBUG
+    if (kind.unit != (dynamic_cast<const CUnit*>(entity) != nullptr)) {
+        std::fprintf(stderr, "the kept kind of a registered %s went wrong\n",
+                     typeid(*entity).name());
+        std::abort();
+    }
+#endif
+    return kind.unit;
+}
+
+// A list a walk fills and empties at its end, in a vector used at its whole
+// size: its place, length and room stand in the walk's own locals, so that
+// the calls the walk makes between two entries do not have them read again.
+// The entries past the length are left as they are.
+template <class T> class Filling {
+public:
+    explicit Filling(std::vector<T>& list)
+        : m_list(list), m_data(list.data()), m_room(list.size()) {}
+    size_t Size() const { return m_size; }
+    bool Empty() const { return m_size == 0; }
+    void Push(T item) {
+        if (m_size == m_room) {
+            m_list.resize(std::max<size_t>(64, 2 * m_room));
+            m_data = m_list.data();
+            m_room = m_list.size();
+        }
+        m_data[m_size++] = item;
+    }
+    T Pop() { return m_data[--m_size]; }
+    // The entries from the one at first to the end in reverse order.
+    void ReverseFrom(size_t first) { std::reverse(m_data + first, m_data + m_size); }
+
+private:
+    std::vector<T>& m_list;
+    T* m_data;
+    size_t m_size = 0;
+    size_t m_room;
+};
+
 uint64_t IdKey(const ObjectId& id) {
     return (uint64_t{id.type} << 32) | id.number;
 }
@@ -173,9 +240,12 @@ public:
         m_holders.clear();
         m_listed.Clear();
         m_liveAgents.Clear();
+        m_responsible.clear();
+        m_asked.Clear();
+        m_met.Clear();
         m_heldByOwnAgent.Clear();
-        m_agentStack.clear();
-        m_agentNodes.clear();
+        m_agentNodeCount = 0;
+        m_unitNodeCount = 0;
     }
 
     std::vector<WorldFault> Run() {
@@ -187,6 +257,7 @@ public:
         CheckCombats();
         if (m_host)
             CheckMovement();
+        NoteResponsibleAgents();
         CheckComputerPlayers();
         CheckProvinces();
         return std::move(m_faults);
@@ -198,27 +269,40 @@ private:
     }
 
     // Every unit of the countries' lists, in country and list order.
+    // The lists change little from month to month: the nodes the last
+    // month's walk met a little further on are fetched ahead of their turn
+    // (a fetch of memory that has gone since does no harm).
     void CollectUnits() {
+        Filling<const void*> nodes(m_unitNodes);
+        const void* const* const ahead = g_lastUnitNodes.data();
+        const size_t aheadCount = g_lastUnitNodeCount;
+        constexpr size_t kAhead = 16;
         for (const CCountry* country : g_countries) {
             if (!country)
                 continue;
             for (const auto* list : {&country->m_units, &country->m_unitsInDevelopment}) {
-                Walk(*list, [&](CUnit* unit) {
-                    if (!unit)
-                        return;
+                CLinkedList<CUnit>::CListPosition node = nullptr;
+                for (list->GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node)) {
+                    if (nodes.Size() + kAhead < aheadCount)
+                        __builtin_prefetch(ahead[nodes.Size() + kAhead]);
+                    nodes.Push(node);
+                    if (node->removed || !node->item)
+                        continue;
+                    CUnit* unit = node->item;
                     if (!m_listed.Insert(unit)) {
                         const size_t first = static_cast<size_t>(
                             std::find(m_units.begin(), m_units.end(), unit) - m_units.begin());
                         Fault(1, "a unit is in two lists",
                               CountryText(*m_holders[first]) + " and " + CountryText(*country),
                               UnitText(*unit));
-                        return;
+                        continue;
                     }
                     m_units.push_back(unit);
                     m_holders.push_back(country);
-                });
+                }
             }
         }
+        m_unitNodeCount = nodes.Size();
     }
 
     void CheckPlaces() {
@@ -268,20 +352,22 @@ private:
         }
         if (!g_idEntityRegistry)
             return;
-        // The entities first, their types after: each object's type is read
-        // a few objects ahead of its turn, so that the reads overlap.
-        std::vector<const CIdEntity*> entities;
-        entities.reserve(g_idEntityRegistry->GetCount());
-        g_idEntityRegistry->ForEach([&entities](CIdEntity* entity) { entities.push_back(entity); });
+        // Each object's type is read a few objects after it is met in the
+        // table, fetched when met, so that the reads overlap: the objects met
+        // wait their turn in a ring.
         constexpr size_t kAhead = 8;
+        std::array<const CIdEntity*, kAhead> waiting{};
+        size_t met = 0;
         uint32_t registered = 0;
-        // A failed cast walks the whole class tree: the answers are kept.
-        static TCastCache<const CUnit, const CIdEntity> units;
-        for (size_t i = 0; i < entities.size(); ++i) {
-            if (i + kAhead < entities.size())
-                __builtin_prefetch(entities[i + kAhead]);
-            registered += units.Cast(entities[i]) != nullptr;
-        }
+        g_idEntityRegistry->ForEach([&](CIdEntity* entity) {
+            __builtin_prefetch(entity);
+            const CIdEntity*& place = waiting[met++ % kAhead];
+            if (met > kAhead)
+                registered += IsUnit(place);
+            place = entity;
+        });
+        for (size_t i = met > kAhead ? met - kAhead : 0; i < met; ++i)
+            registered += IsUnit(waiting[i % kAhead]);
         // A siege's garrison is in no country's list: it stands in its
         // fortress.
         uint32_t garrisons = 0;
@@ -415,19 +501,21 @@ private:
                     Walk(side->GetUnits(), [&](CUnit* unit) {
                         if (!unit)
                             return;
-                        const std::string objects =
-                            combat->GetName() + " " + IdText(combatId) +
-                            (side->attacker ? ", attacker " : ", defender ");
+                        // Named only where a fault is found.
+                        const auto objects = [&] {
+                            return combat->GetName() + " " + IdText(combatId) +
+                                   (side->attacker ? ", attacker " : ", defender ");
+                        };
                         // A siege's garrison stands in its fortress, in
                         // no country's list, but must still name its siege.
                         const bool garrison = !side->attacker && combat->GetSiege();
                         if (!m_listed.Contains(unit) && !garrison)
                             Fault(4, "a combat lists a unit that is in no country's list",
-                                  ProvinceText(id), objects + "unit (gone)");
+                                  ProvinceText(id), objects() + "unit (gone)");
                         else if (unit->GetCombat() != combatId &&
                                  unit->GetSiegeCombat() != combatId)
                             Fault(4, "a combat lists a unit that does not name it",
-                                  ProvinceText(id), objects + UnitText(*unit));
+                                  ProvinceText(id), objects() + UnitText(*unit));
                     });
             }
         }
@@ -452,7 +540,8 @@ private:
     void CheckMovement() {
         // The units of the pending steps, one entry a step, sorted: a
         // unit's steps are its run of equal entries.
-        std::vector<uint64_t> steps;
+        std::vector<uint64_t>& steps = m_steps;
+        steps.clear();
         g_scheduler.ForEachEvent([&steps](COVEvent* event) {
             if (!event || event->GetType() != EVT_UNNAMED_57 ||
                 event->GetReceiver() != g_unitServerId)
@@ -497,72 +586,131 @@ private:
         }
     }
 
-    bool IsLive(const CAIAgent* agent) const { return m_liveAgents.Contains(agent); }
+    // Only when the units' agents are looked at one by one (a fault is
+    // there): every live agent, a walk of the trees of its own.
+    bool IsLive(const CAIAgent* agent) {
+        if (!m_allLive) {
+            CollectLiveAgents();
+            m_allLive = true;
+        }
+        return m_liveAgents.Contains(agent);
+    }
+
+    // The agents of every computer player's tree, in a set.
+    void CollectLiveAgents() {
+        m_liveAgents.Clear();
+        m_liveAgents.Reserve(g_lastAgentCount);
+        std::vector<const CAIAgent*> stack;
+        for (CCountry* country : g_countries) {
+            auto* ai = dynamic_cast<CAICountry*>(country);
+            if (!ai || !ai->GetKing())
+                continue;
+            stack.assign(1, ai->GetKing());
+            while (!stack.empty()) {
+                const CAIAgent* agent = stack.back();
+                stack.pop_back();
+                if (!agent || !m_liveAgents.Insert(agent))
+                    continue;
+                Walk(agent->GetChildren(), [&stack](CAIAgent* child) { stack.push_back(child); });
+            }
+        }
+    }
+
+    // The provinces' responsible agents, in province order, and the set of
+    // them: the walk of the trees asks each agent it meets whether it is
+    // one, a question to a small table where a set of every agent would be
+    // a large one.
+    void NoteResponsibleAgents() {
+        for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            const CProvince* province = GetProvince(id);
+            if (province && province->aiHolder)
+                m_responsible.push_back({id, province->aiHolder});
+        }
+        m_asked.Reserve(m_responsible.size());
+        m_met.Reserve(m_responsible.size());
+        for (const auto& [id, agent] : m_responsible)
+            m_asked.Insert(agent);
+    }
 
     // Visits the tree's agents, each before its children, in their order. The
     // children of an agent are fetched as they are met, before their turn;
     // and the trees change little from month to month, so the list nodes
     // the last month's walk met a little further on (and the agents' lists)
     // are fetched too (a fetch of memory that has gone since does no harm).
-    template <class Visit> void VisitAgents(CAIAgent* king, Visit&& visit) {
-        std::vector<CAIAgent*>& stack = m_agentStack;
-        const std::vector<const void*>& ahead = g_lastAgentNodes;
-        if (m_agentNodes.empty())
-            m_agentNodes.reserve(ahead.size() + ahead.size() / 8);
+    template <class Visit>
+    void VisitAgents(CAIAgent* king, Filling<const void*>& nodes, Visit&& visit) {
+        Filling<CAIAgent*> stack(m_agentStack);
+        const void* const* const ahead = g_lastAgentNodes.data();
+        const size_t aheadCount = g_lastAgentNodeCount;
         constexpr size_t kAhead = 16;
-        stack.assign(1, king);
-        while (!stack.empty()) {
-            CAIAgent* agent = stack.back();
-            stack.pop_back();
+        stack.Push(king);
+        while (!stack.Empty()) {
+            CAIAgent* agent = stack.Pop();
             if (!agent)
                 continue;
             visit(agent);
-            const size_t children = stack.size();
+            const size_t children = stack.Size();
             const CLinkedList<CAIAgent>& list = agent->GetChildren();
-            if (m_agentNodes.size() + kAhead < ahead.size())
-                __builtin_prefetch(ahead[m_agentNodes.size() + kAhead]);
-            m_agentNodes.push_back(&list);
+            if (nodes.Size() + kAhead < aheadCount)
+                __builtin_prefetch(ahead[nodes.Size() + kAhead]);
+            nodes.Push(&list);
             CLinkedList<CAIAgent>::CListPosition node = nullptr;
             for (list.GetHeadPosition(node); node; CLinkedList<CAIAgent>::MoveNext(node)) {
-                const size_t met = m_agentNodes.size();
-                if (met + kAhead < ahead.size())
+                const size_t met = nodes.Size();
+                if (met + kAhead < aheadCount)
                     __builtin_prefetch(ahead[met + kAhead]);
-                m_agentNodes.push_back(node);
+                nodes.Push(node);
                 if (node->removed)
                     continue;
                 CAIAgent* child = node->item;
-                stack.push_back(child);
+                stack.Push(child);
                 if (child) {
                     __builtin_prefetch(child);
                     __builtin_prefetch(&child->GetChildren());
                 }
             }
-            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(children), stack.end());
+            stack.ReverseFrom(children);
         }
+    }
+
+    static uint32_t PlansOf(const CAIAgent& agent) {
+        uint32_t plans = 0;
+        Walk(agent.GetChildren(), [&plans](CAIAgent* child) { plans += child && child->IsPlan(); });
+        return plans;
     }
 
     void CheckComputerPlayers() {
         static TCastCache<CAIDiplomacyMinister, CAIAgent> ministers;
         // Each agent is checked as the walk of its tree meets it; the sets
         // are made at last month's size at once.
+        m_allLive = false;
+#ifndef NDEBUG
+        // A debug build gathers every live agent as well, to weigh the
+        // responsible agents met against.
         m_liveAgents.Reserve(g_lastAgentCount);
+#endif
         uint32_t agents = 0;
         m_heldByOwnAgent.Reserve(m_units.size());
         uint32_t held = 0;
+        Filling<const void*> nodes(m_agentNodes);
         for (CCountry* country : g_countries) {
             auto* ai = dynamic_cast<CAICountry*>(country);
             if (!ai || !ai->GetKing())
                 continue;
             // Named only where a fault is found.
             const auto where = [country] { return CountryText(*country); };
-            VisitAgents(ai->GetKing(), [&](CAIAgent* agent) {
+            VisitAgents(ai->GetKing(), nodes, [&](CAIAgent* agent) {
                 ++agents;
+                if (m_asked.Contains(agent))
+                    m_met.Insert(agent);
+#ifndef NDEBUG
                 m_liveAgents.Insert(agent);
+#endif
                 CUnitList* const armies = agent->GetArmies();
                 CUnitList* const fleets = agent->GetFleets();
-                for (CUnitList* list : {armies, fleets}) {
+                const auto walkHeld = [&](CUnitList* list) {
                     if (!list)
-                        continue;
+                        return;
                     Walk(*list, [&](CUnit* unit) {
                         if (!unit)
                             return;
@@ -579,11 +727,22 @@ private:
                         else if (list == (unit->IsFleet() ? fleets : armies))
                             held += m_heldByOwnAgent.Insert(unit);
                     });
+                };
+                walkHeld(armies);
+                walkHeld(fleets);
+                // An agent of three children or fewer (the list counts
+                // each child it holds) runs three plans at most, whatever
+                // its kind: only the others are asked whether they are
+                // ministers.
+                const bool few = agent->GetChildren().GetCount() <= kMaxDiplomaticPlans;
+#ifndef NDEBUG
+                if (few && ministers.Cast(agent) && PlansOf(*agent) > kMaxDiplomaticPlans) {
+                    std::fprintf(stderr, "a minister of few children ran more plans\n");
+                    std::abort();
                 }
-                if (ministers.Cast(agent)) {
-                    uint32_t plans = 0;
-                    Walk(agent->GetChildren(),
-                         [&plans](CAIAgent* child) { plans += child && child->IsPlan(); });
+#endif
+                if (!few && ministers.Cast(agent)) {
+                    const uint32_t plans = PlansOf(*agent);
                     if (plans > kMaxDiplomaticPlans)
                         Fault(6, "a diplomacy minister runs more than three plans", where(),
                               std::to_string(plans) + " plans");
@@ -591,6 +750,15 @@ private:
             });
         }
         g_lastAgentCount = agents;
+        m_agentNodeCount = nodes.Size();
+#ifndef NDEBUG
+        m_allLive = true;
+        for (const auto& [id, agent] : m_responsible)
+            if (m_met.Contains(agent) != m_liveAgents.Contains(agent)) {
+                std::fprintf(stderr, "the responsible agent of province %d was met wrongly\n", id);
+                std::abort();
+            }
+#endif
         // Every live agent's lists were walked above: a unit met there in
         // the list of its kind of the agent it names is held by it. The
         // units that name an agent are all held so when there are as many;
@@ -616,13 +784,19 @@ private:
     }
 
     void CheckProvinces() {
+        // The responsible agents noted before the walk, in province order.
+        auto responsible = m_responsible.begin();
         for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
             const CProvince* province = GetProvince(id);
             if (!province)
                 continue;
-            if (province->aiHolder && !IsLive(province->aiHolder))
-                Fault(6, "a province's responsible agent is not alive", ProvinceText(id),
-                      "agent " + IdText(province->aiHolder->GetId()));
+            if (responsible != m_responsible.end() && responsible->first == id) {
+                const CAIAgent* agent = responsible->second;
+                if (!m_met.Contains(agent))
+                    Fault(6, "a province's responsible agent is not alive", ProvinceText(id),
+                          "agent " + IdText(agent->GetId()));
+                ++responsible;
+            }
             if (province->natives > province->maxNatives && province->maxNatives >= 0)
                 Fault(7, "a province holds more natives than its maximum", ProvinceText(id),
                       std::to_string(province->natives) + " > " +
@@ -641,17 +815,36 @@ private:
     // The agents of the computer players' trees, and the units held in the
     // list of their kind by the agent they name, gathered by
     // CheckComputerPlayers.
-    FlatSet<const void*> m_liveAgents;
+    FlatSet<const void*> m_liveAgents; // filled only when asked for (a debug build: always)
+    bool m_allLive = false;            // m_liveAgents holds every live agent
+    std::vector<std::pair<int32_t, const CAIAgent*>> m_responsible; // province, its agent
+    FlatSet<const void*> m_asked;                                   // the agents of m_responsible
+    FlatSet<const void*> m_met; // those met in the walk of the trees
     FlatSet<const void*> m_heldByOwnAgent;
-    std::vector<CAIAgent*> m_agentStack; // VisitAgents' agents still to visit
-    // The children lists and their nodes the walk met, in its order: the
-    // next month's walk fetches them ahead of its turn.
+    std::vector<CAIAgent*> m_agentStack; // VisitAgents' agents still to visit (Filling's room)
+    std::vector<uint64_t> m_steps;       // CheckMovement's units of the pending steps
+    // The children lists and their nodes the walk met, in its order, the
+    // first m_agentNodeCount entries (Filling's room): the next month's walk
+    // fetches them ahead of its turn.
     std::vector<const void*> m_agentNodes;
+    size_t m_agentNodeCount = 0;
+    // The nodes of the countries' unit lists the walk met, in its order, the
+    // first m_unitNodeCount entries (Filling's room), for the next month's.
+    std::vector<const void*> m_unitNodes;
+    size_t m_unitNodeCount = 0;
 
 public:
     static inline std::vector<const void*> g_lastAgentNodes;
+    static inline size_t g_lastAgentNodeCount = 0;
+    static inline std::vector<const void*> g_lastUnitNodes;
+    static inline size_t g_lastUnitNodeCount = 0;
     static inline uint32_t g_lastAgentCount = 0; // the agents the last walk met
-    void KeepAgentNodes() { g_lastAgentNodes.swap(m_agentNodes); }
+    void KeepAgentNodes() {
+        g_lastAgentNodes.swap(m_agentNodes);
+        std::swap(g_lastAgentNodeCount, m_agentNodeCount);
+        g_lastUnitNodes.swap(m_unitNodes);
+        std::swap(g_lastUnitNodeCount, m_unitNodeCount);
+    }
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "ai/AITally.h"
 #include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
 #include "country/economy/Technology.h"
 #include "country/rebels/RebelTally.h"
 #include "country/seams/CountryMissions.h"
@@ -149,6 +150,53 @@ TEST(LongRunReport, TheWatchCountsFinishedManufactoriesAndTheComputerPlayersWork
     EXPECT_EQ(figures.transportsLoaded, 0u);
     province.ResetForGame();
     province.SetCity(nullptr);
+}
+
+// An alliance counts on the day it is formed, once: days without a change
+// count none, and an alliance that ends on the day another is formed takes
+// nothing from the count.
+TEST(LongRunReport, TheWatchCountsTheAlliancesFormedOnTheirDay) {
+    const auto form = [](uint32_t number) {
+        auto alliance = std::make_unique<CAlliance>();
+        alliance->Init();
+        alliance->id = ObjectId(kSharedIdType, number);
+        g_alliances.push_back(std::move(alliance));
+    };
+    const auto end = [](uint32_t number) {
+        g_alliances.EraseIf([number](const std::unique_ptr<CAlliance>& alliance) {
+            return alliance->id.number == number;
+        });
+    };
+    g_alliances.clear();
+    form(1);
+    longrun::WorldEventWatch watch;
+    watch.Start();
+    longrun::PeriodFigures figures;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        uint32_t formed; // counted by the end of the day
+    } days[] = {
+        {"no change", [] {}, 0},
+        {"one formed", [&] { form(2); }, 1},
+        {"no change after it", [] {}, 1},
+        {"one ended", [&] { end(1); }, 1},
+        {"one ended and two formed",
+         [&] {
+             end(2);
+             form(3);
+             form(4);
+         },
+         3},
+        {"one formed again after its end", [&] { form(1); }, 4},
+    };
+    for (const auto& day : days) {
+        SCOPED_TRACE(day.name);
+        day.change();
+        watch.NoteDay(figures);
+        EXPECT_EQ(figures.alliancesFormed, day.formed);
+    }
+    g_alliances.clear();
 }
 
 // A level counts once, on the day it is gained, in its own track; the

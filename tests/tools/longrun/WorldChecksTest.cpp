@@ -244,6 +244,37 @@ TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
     EXPECT_EQ(First().first, 0) << First().second;
 }
 
+// The id registry's units are counted however many objects it holds, and
+// of whatever kinds, armies, fleets and the computer player's agents among
+// them: a world of a few units and of many is sound, and one unit taken from
+// its list, first, last or between, is still found in the registry.
+TEST_F(WorldChecksTest, EveryRegisteredUnitIsCounted) {
+    AddComputerPlayer();
+    std::vector<CUnit*> units;
+    for (const size_t count : {1u, 2u, 7u, 8u, 9u, 16u, 17u, 40u}) {
+        SCOPED_TRACE(count);
+        while (units.size() < count) {
+            const uint32_t country = 1 + units.size() % 2;
+            if (units.size() % 3 == 1)
+                units.push_back(&Unit<CNavalUnit>(country, kSea));
+            else
+                units.push_back(&Unit<CLandUnit>(country, kLand));
+        }
+        EXPECT_EQ(AllFaults(), "");
+        for (const size_t taken : {size_t{0}, count / 2, count - 1}) {
+            SCOPED_TRACE(taken);
+            CUnit* unit = units[taken];
+            unit->GetOwner()->m_units.Remove(unit);
+            const std::string text = AllFaults();
+            EXPECT_NE(text.find("rule 1: the id registry holds another number of units"),
+                      std::string::npos)
+                << text;
+            unit->GetOwner()->m_units.AddTail(unit);
+        }
+        EXPECT_EQ(AllFaults(), "");
+    }
+}
+
 TEST_F(WorldChecksTest, ACombatAndItsUnitsNameEachOther) {
     CLandUnit& army = Unit<CLandUnit>(1, kLand);
     CLandUnit& enemy = Unit<CLandUnit>(2, kLand);
@@ -409,12 +440,24 @@ TEST_F(WorldChecksTest, OnlyTheAgentsOfAComputerPlayersTreeAreAlive) {
             EXPECT_EQ(text, "");
     }
     province.aiHolder = nullptr;
-    // The army names an agent that stands in no tree.
+    // The army names an agent deep in the tree that does not hold it: the
+    // agent is alive, the fault is the holding; and an agent that stands in
+    // no tree.
     king.GetArmies()->Remove(&army);
-    army.SetAIAgent(&stray);
-    const std::string text = AllFaults();
-    EXPECT_NE(text.find("rule 6: a unit names an agent that is not alive"), std::string::npos)
-        << text;
+    const struct {
+        const char* name;
+        CAIAgent* agent;
+        const char* text;
+    } named[] = {
+        {"an agent two levels down", deep, "a unit names an agent that does not hold it"},
+        {"an agent of no tree", &stray, "a unit names an agent that is not alive"},
+    };
+    for (const auto& name : named) {
+        SCOPED_TRACE(name.name);
+        army.SetAIAgent(name.agent);
+        const std::string text = AllFaults();
+        EXPECT_NE(text.find(std::string("rule 6: ") + name.text), std::string::npos) << text;
+    }
     army.SetAIAgent(nullptr);
 }
 
