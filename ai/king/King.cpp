@@ -144,6 +144,7 @@ CAIKing::~CAIKing() {
             request->requester = nullptr;
         });
         m_holders[c].RemoveAll();
+        m_holderSet[c].clear();
     }
     // Released agents whose kill has not run, then the children; each one
     // deleted takes itself (and its own children) off the dying list.

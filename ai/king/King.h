@@ -8,6 +8,7 @@
 // of that while the country is at war; never below 2 days.
 #include <array>
 #include <cstdint>
+#include <unordered_set>
 
 #include "ai/AIAgent.h"
 #include "ai/king/ResourceBroker.h"
@@ -92,6 +93,8 @@ public:
     void PostResourceTick(uint32_t category);
     void Enqueue(uint32_t category, CAIResourceRequest* request, bool post);
     void AddHolder(uint32_t category, CAIAgent* agent);
+    // The agent is on the category's holder list.
+    bool HoldsOn(uint32_t category, const CAIAgent* agent) const;
     const CLinkedList<CAIResourceRequest>& GetQueue(uint32_t category) const {
         return m_queues[category];
     }
@@ -159,6 +162,8 @@ private:
     void ScheduleTick();
     // Money: the pool held within the treasury less what holders keep.
     void ClampMoney();
+    // Takes the entries voided during a walk off the category's holder list.
+    void SweepVoidedHolders(uint32_t category);
     float ClampToStock(float pool, float stock) const;
     // Granting (ai/king/ResourceBroker.cpp).
     void GrantFrom(CAIAgent* giver, CAIResourceRequest& request);
@@ -174,7 +179,13 @@ private:
     std::array<int32_t, 6> m_goals{};
     std::array<CLinkedList<CAIResourceRequest>, kAIResourceCount> m_queues;
     std::array<CLinkedList<CAIAgent>, kAIResourceCount> m_holders;
+    // The agents on each holder list: whether an agent is on one is looked
+    // up here, not by a walk of the list (a late game's lists are long).
+    std::array<std::unordered_set<const CAIAgent*>, kAIResourceCount> m_holderSet;
     bool m_holderWalk = false;
+    // A holder list some of whose entries were voided during a walk (the
+    // sweep after a walk takes them out).
+    std::array<bool, kAIResourceCount> m_holdersVoided{};
     // The reaches of the army and fleet routes the rounds of offers searched
     // in vain, asked again in the next rounds.
     CAIRouteReaches m_routeReaches;

@@ -72,11 +72,46 @@ bool IsExploring(const CAIResourceRequest& request) {
     return request.kind == 2 || request.kind == 3;
 }
 
-// The stable exchange sort by ascending score.
+// The stable sort by ascending score: equal scores keep the order the
+// units were weighed in. The lists are short (at most kMaxCandidates, mostly
+// a few): an insertion sort needs no buffer.
 void SortCandidates(std::vector<Candidate>& candidates) {
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    for (size_t i = 1; i < candidates.size(); ++i) {
+        const Candidate moved = candidates[i];
+        size_t at = i;
+        for (; at > 0 && moved.score < candidates[at - 1].score; --at)
+            candidates[at] = candidates[at - 1];
+        candidates[at] = moved;
+    }
 }
+
+// A grant's list of candidates, taken from the spare lists and given back
+// with its room when the grant ends (grants may run within one another's
+// offers): a round of offers makes no new list for each request.
+class CandidateList {
+public:
+    CandidateList() {
+        std::vector<std::vector<Candidate>>& spare = Spare();
+        if (!spare.empty()) {
+            m_list = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    ~CandidateList() {
+        m_list.clear();
+        Spare().push_back(std::move(m_list));
+    }
+    CandidateList(const CandidateList&) = delete;
+    CandidateList& operator=(const CandidateList&) = delete;
+    std::vector<Candidate>& operator*() { return m_list; }
+
+private:
+    static std::vector<std::vector<Candidate>>& Spare() {
+        thread_local std::vector<std::vector<Candidate>> spare;
+        return spare;
+    }
+    std::vector<Candidate> m_list;
+};
 
 constexpr size_t kMaxCandidates = 100;
 
@@ -208,9 +243,21 @@ void CAIKing::PostResourceTick(uint32_t category) {
     PostEventAt(std::move(tick), due);
 }
 
+bool CAIKing::HoldsOn(uint32_t category, const CAIAgent* agent) const {
+    const bool listed = m_holderSet[category].contains(agent);
+#ifndef NDEBUG
+    // A debug build searches the list too: the set must match it.
+    if (listed != m_holders[category].Contains(const_cast<CAIAgent*>(agent))) {
+        std::fprintf(stderr, "the King's set of holders differs from its list\n");
+        std::abort();
+    }
+#endif
+    return listed;
+}
+
 void CAIKing::AddHolder(uint32_t category, CAIAgent* agent) {
     CLinkedList<CAIAgent>& holders = m_holders[category];
-    if (!agent || holders.Contains(agent))
+    if (!agent || HoldsOn(category, agent))
         return;
     const float priority = PriorityOf(agent);
     CLinkedList<CAIAgent>::CListPosition position = nullptr;
@@ -218,7 +265,8 @@ void CAIKing::AddHolder(uint32_t category, CAIAgent* agent) {
     while (position &&
            (position->removed || !position->item || PriorityOf(position->item) <= priority))
         position = position->next;
-    holders.InsertBefore(agent, position);
+    if (holders.InsertBefore(agent, position))
+        m_holderSet[category].insert(agent);
 }
 
 namespace {
@@ -344,11 +392,16 @@ void CAIKing::ReleaseAll(CAIAgent* agent) {
         return;
     for (uint32_t c = 0; c < kAIResourceCount; ++c) {
         CLinkedList<CAIAgent>& holders = m_holders[c];
-        if (CLinkedList<CAIAgent>::Node* node = holders.Find(agent)) {
-            if (m_holderWalk)
+        if (!HoldsOn(c, agent)) {
+            // Not on the list: nothing to search for.
+        } else if (CLinkedList<CAIAgent>::Node* node = holders.Find(agent)) {
+            m_holderSet[c].erase(agent);
+            if (m_holderWalk) {
                 node->item = nullptr;
-            else
+                m_holdersVoided[c] = true;
+            } else {
                 holders.RemoveNode(node);
+            }
         }
         CAIResourceRequest*& slot = agent->RequestSlot(c);
         if (slot) {
@@ -362,6 +415,32 @@ void CAIKing::ReleaseAll(CAIAgent* agent) {
 // ---------------------------------------------------------------------------
 // Serving a category
 
+void CAIKing::SweepVoidedHolders(uint32_t category) {
+    CLinkedList<CAIAgent>& holders = m_holders[category];
+    if (!m_holdersVoided[category]) {
+#ifndef NDEBUG
+        // A debug build walks the list all the same: nothing voided may be
+        // left on it.
+        CLinkedList<CAIAgent>::CListPosition check = nullptr;
+        for (holders.GetHeadPosition(check); check; check = check->next)
+            if (!check->item) {
+                std::fprintf(stderr, "a voided holder was left unswept\n");
+                std::abort();
+            }
+#endif
+        return;
+    }
+    m_holdersVoided[category] = false;
+    CLinkedList<CAIAgent>::CListPosition sweep = nullptr;
+    holders.GetHeadPosition(sweep);
+    while (sweep) {
+        CLinkedList<CAIAgent>::CListPosition next = sweep->next;
+        if (!sweep->item)
+            holders.RemoveNode(sweep);
+        sweep = next;
+    }
+}
+
 namespace {
 
 // Offers each unit the list holds now to the ministers, in the list's
@@ -370,7 +449,8 @@ namespace {
 // stamp stands, every unit of the copy is still in it without a search.
 template <class Assign> void AssignEachStillHeld(CUnitList& list, Assign&& assign) {
     std::vector<CUnit*> units;
-    list.ForEach([&units](CUnit* unit) { units.push_back(unit); });
+    units.reserve(list.GetCount());
+    ForEachInPlace(list, [&units](CUnit* unit) { units.push_back(unit); });
     const uint64_t unchanged = list.GetChangeStamp();
     for (CUnit* unit : units)
         if (list.StillContains(unit, unchanged))
@@ -426,14 +506,7 @@ void CAIKing::ProcessCategory(uint32_t category) {
                     holder = holder->next;
                 }
                 m_holderWalk = false;
-                CLinkedList<CAIAgent>::CListPosition sweep = nullptr;
-                holders.GetHeadPosition(sweep);
-                while (sweep) {
-                    CLinkedList<CAIAgent>::CListPosition next = sweep->next;
-                    if (!sweep->item)
-                        holders.RemoveNode(sweep);
-                    sweep = next;
-                }
+                SweepVoidedHolders(category);
             }
         }
         position = position->next;
@@ -575,17 +648,21 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         return;
     const float limit = PriorityOf(requester) - 1.0f;
     const bool exploring = IsExploring(request);
-    std::vector<Candidate> candidates;
+    CandidateList kept;
+    std::vector<Candidate>& candidates = *kept;
     CTerritoryRelations relations(request.destination);
+    // Each test only reads: the ones that turn most units away for little
+    // (the plans holding them, the requester's rejections) come before the
+    // unit's combat and leaders are looked at.
     const auto weigh = [&](CUnit* unit) {
-        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit))
-            return;
-        if (exploring ? !unit->CanExplore() : unit->HasExplorerLeader())
+        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0)
             return;
         if (const CAIPlan* plan = HoldingPlan(*unit))
             if (plan->GetPlanType() == AIPLAN_TRANSPORT || plan->GetRequestPriority() > limit)
                 return;
-        if (requester->HasRejected(unit))
+        if (requester->HasRejected(unit) || !IsUnitFree(*unit))
+            return;
+        if (exploring ? !unit->CanExplore() : unit->HasExplorerLeader())
             return;
         const CProvince* at = GetProvince(unit->GetLocation());
         if (!at)
@@ -645,20 +722,22 @@ void CAIKing::GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusal
     if (!requester || !country)
         return;
     const float limit = PriorityOf(requester) - 1.0f;
-    std::vector<Candidate> candidates;
+    CandidateList kept;
+    std::vector<Candidate>& candidates = *kept;
     CTerritoryRelations relations(request.destination);
+    // As for the armies: the cheap tests that read no more than the unit's
+    // holder and rejections first.
     const auto weigh = [&](CUnit* unit) {
-        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit) ||
-            FleetCargoLoad(*unit) > 0)
+        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0)
             return;
         if (request.ships <= 0 && unit->GetStrength(0) + unit->GetStrength(1) < 0.1f)
-            return;
-        if (FleetDamage(*unit) >= kMostFleetDamage)
             return;
         if (const CAIPlan* plan = HoldingPlan(*unit))
             if (plan->GetPlanType() == AIPLAN_TRANSPORT || plan->GetRequestPriority() > limit)
                 return;
-        if (requester->HasRejected(unit))
+        if (requester->HasRejected(unit) || !IsUnitFree(*unit) || FleetCargoLoad(*unit) > 0)
+            return;
+        if (FleetDamage(*unit) >= kMostFleetDamage)
             return;
         const CProvince* at = GetProvince(unit->GetLocation());
         if (at && !at->IsSea() && at->portSeaZone)
