@@ -507,10 +507,13 @@ void CAIKing::DisbandOrAbandon() {
         CUnit* unit = position->removed ? nullptr : position->item;
         if (!unit)
             continue;
-        const bool moving = !unit->IsPathEmpty();
-        bool disband = unit->trespassing && !moving;
-        disband = disband || (!coastal && !moving && unit->IsFleet());
-        if (!disband && unit->IsFleet() && !atWar) {
+        // A unit that stands still is disbanded when it trespasses, or when
+        // it is a fleet of a country without a port; its path is looked at
+        // only then (most units do neither, and the path lies apart from the
+        // unit's first fields).
+        const bool fleet = unit->IsFleet();
+        bool disband = (unit->trespassing || (!coastal && fleet)) && unit->IsPathEmpty();
+        if (!disband && fleet && !atWar) {
             if (!classesRead) {
                 classes = {NavalClass{country->GetWarshipUpkeep(), country->GetWarshipCount()},
                            NavalClass{country->GetGalleyUpkeep(), country->GetGalleyCount()},

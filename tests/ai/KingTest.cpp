@@ -201,6 +201,63 @@ TEST_F(KingTickTest, TheTickWeighsEveryOwnedProvince) {
     EXPECT_EQ(us->m_units.GetCount(), units - 1);
 }
 
+// A unit that trespasses is disbanded once it stands still, an army or a
+// fleet, the first such in the country's unit order; one under way is
+// passed over and kept, and so is one on its own ground (a coastal country
+// in peace, with the tax to keep its fleets).
+TEST_F(KingTickTest, AStillTrespasserIsDisbandedOneUnderWayIsKept) {
+    us->m_ownedProvinces.RemoveAll();
+    us->m_ownedProvinces.AddTail(101);
+    P(101).portSeaZone = 104;
+    us->m_monthlyTaxIncome = 1.0e6f;
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    ASSERT_FALSE(us->IsAtWar());
+    struct Unit {
+        bool fleet;
+        bool trespassing;
+        bool moving;
+    };
+    const struct {
+        const char* name;
+        std::array<Unit, 2> units; // in the country's order
+        int32_t disbanded;         // the index of the unit disbanded, -1 for none
+    } cases[] = {
+        {"a still army", {Unit{false, false, false}, Unit{false, true, false}}, 1},
+        {"a still fleet", {Unit{false, false, true}, Unit{true, true, false}}, 1},
+        {"the first of two", {Unit{true, true, false}, Unit{false, true, false}}, 0},
+        {"under way", {Unit{false, true, true}, Unit{true, true, true}}, -1},
+        {"after one under way", {Unit{false, true, true}, Unit{false, true, false}}, 1},
+        {"at home", {Unit{false, false, false}, Unit{true, false, false}}, -1},
+    };
+    CIntList path;
+    path.AddTail(102);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<ObjectId, 2> ids;
+        for (size_t i = 0; i < c.units.size(); ++i) {
+            const Unit& u = c.units[i];
+            CUnit& unit = u.fleet ? static_cast<CUnit&>(Fleet(104, 1, 0, 0, *us))
+                                  : static_cast<CUnit&>(Army(101, 1000, *us));
+            unit.trespassing = u.trespassing;
+            if (u.moving)
+                unit.SetPath(1, path);
+            ids[i] = unit.GetId();
+        }
+        king.DisbandOrAbandon();
+        RunDays(1);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            bool held = false;
+            us->m_units.ForEach(
+                [&](CUnit* unit) { held = held || (unit && unit->GetId() == ids[i]); });
+            EXPECT_EQ(held, static_cast<int32_t>(i) != c.disbanded) << i;
+            if (held)
+                us->DeleteUnit(ids[i]);
+        }
+        RunDays(1);
+    }
+}
+
 // In peace, the first fleet (in the country's unit order) whose share of the
 // upkeep of its ship classes, a class's upkeep shared by its ships, exceeds
 // the yearly tax is disbanded. One ship of each class here, each class
