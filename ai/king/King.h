@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "ai/AIAgent.h"
 #include "ai/king/ResourceBroker.h"
@@ -100,6 +101,12 @@ public:
     }
     const CLinkedList<CAIAgent>& GetHolders(uint32_t category) const { return m_holders[category]; }
     bool IsPending(uint32_t category) const { return m_pending[category]; }
+    // The units of one of the King's lists as they stood at its change
+    // stamp (0: none kept).
+    struct UnitsCopy {
+        uint64_t stamp = 0;
+        std::vector<CUnit*> units;
+    };
     // --- end of the broker ---
 
     // --- the standing agents ---
@@ -193,6 +200,9 @@ private:
     AIPools m_pools;
     CUnitList m_armies;
     CUnitList m_fleets;
+    // The copies the rounds of offers walked last.
+    UnitsCopy m_armiesCopy;
+    UnitsCopy m_fleetsCopy;
     CTemplateList<CProvince> m_provinces;
     std::array<CAIRelationAgent*, 99> m_relationAgents{};
     CAIDiplomacyMinister* m_diplomacyMinister = nullptr;

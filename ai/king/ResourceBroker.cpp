@@ -447,14 +447,33 @@ namespace {
 // order, passing over those an earlier offer took out of the list. Most
 // offers are turned down and leave the list as it was: while its change
 // stamp stands, every unit of the copy is still in it without a search.
-template <class Assign> void AssignEachStillHeld(CUnitList& list, Assign&& assign) {
-    std::vector<CUnit*> units;
-    units.reserve(list.GetCount());
-    ForEachInPlace(list, [&units](CUnit* unit) { units.push_back(unit); });
+// The copy is kept for the next round, which takes it as it is while the
+// stamp still stands (a round within this one's offers makes its own).
+template <class Assign>
+void AssignEachStillHeld(CUnitList& list, CAIKing::UnitsCopy& kept, Assign&& assign) {
+    std::vector<CUnit*> units = std::move(kept.units);
+    const uint64_t keptAt = kept.stamp;
+    kept = {};
     const uint64_t unchanged = list.GetChangeStamp();
+    if (keptAt != unchanged) {
+        units.clear();
+        units.reserve(list.GetCount());
+        ForEachInPlace(list, [&units](CUnit* unit) { units.push_back(unit); });
+    }
+#ifndef NDEBUG
+    // A debug build copies the list afresh: the kept copy must equal it.
+    std::vector<CUnit*> walked;
+    ForEachInPlace(list, [&walked](CUnit* unit) { walked.push_back(unit); });
+    if (walked != units) {
+        std::fprintf(stderr, "the King's kept copy of its units went stale\n");
+        std::abort();
+    }
+#endif
     for (CUnit* unit : units)
         if (list.StillContains(unit, unchanged))
             assign(unit);
+    kept.units = std::move(units);
+    kept.stamp = unchanged;
 }
 
 } // namespace
@@ -527,9 +546,11 @@ void CAIKing::ProcessCategory(uint32_t category) {
     }
 
     if (category == AIRES_ARMIES)
-        AssignEachStillHeld(m_armies, [this](CUnit* unit) { AssignArmyToGeneral(unit); });
+        AssignEachStillHeld(m_armies, m_armiesCopy,
+                            [this](CUnit* unit) { AssignArmyToGeneral(unit); });
     else if (category == AIRES_FLEETS)
-        AssignEachStillHeld(m_fleets, [this](CUnit* unit) { AssignFleetToAdmiral(unit); });
+        AssignEachStillHeld(m_fleets, m_fleetsCopy,
+                            [this](CUnit* unit) { AssignFleetToAdmiral(unit); });
 }
 
 void CAIKing::GrantFrom(CAIAgent* giver, CAIResourceRequest& request) {

@@ -85,7 +85,7 @@ public:
     using CAIGeneral::CAIGeneral;
     bool OfferArmy(CUnit* army) override {
         offered.push_back(army);
-        if (offered.size() > 1)
+        if (offered.size() > 1 || takesNoMore)
             return false;
         AcceptUnit(army);
         if (alsoTake)
@@ -94,10 +94,12 @@ public:
     }
     std::vector<CUnit*> offered;
     CUnit* alsoTake = nullptr;
+    bool takesNoMore = false;
 };
 
 // The King offers the armies it holds to its Generals in the order of its
-// list; one taken out of its list by an earlier offer is not offered.
+// list; one taken out of its list by an earlier offer is not offered, in
+// that round or a later one.
 TEST_F(ArmyGrantsTest, TheKingOffersItsArmiesButNotOneAnEarlierOfferTookAway) {
     CAIKing& king = *us->GetKing();
     king.Start();
@@ -117,6 +119,18 @@ TEST_F(ArmyGrantsTest, TheKingOffersItsArmiesButNotOneAnEarlierOfferTookAway) {
     EXPECT_EQ(general->offered, (std::vector<CUnit*>{&first, &last}));
     EXPECT_EQ(taken.GetAIAgent(), general);
     EXPECT_EQ(last.GetAIAgent(), &king);
+
+    // The next rounds offer what the list holds then: the one left, then
+    // with an army the King took since.
+    general->offered.clear();
+    general->takesNoMore = true;
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(general->offered, (std::vector<CUnit*>{&last})) << "after the round that took two";
+    general->offered.clear();
+    CLandUnit& raised = Army(101, 1000, *us);
+    king.OfferArmy(&raised);
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(general->offered, (std::vector<CUnit*>{&raised, &last})) << "after one more came";
 }
 
 } // namespace
