@@ -302,9 +302,8 @@ void CAIKing::OnTimer(uint32_t) {
         PlanArmyBuilding();
         SetReligiousTolerance();
         std::vector<int32_t> supply;
-        const_cast<CIntList&>(country->m_controlledProvinces).ForEach([&supply](int32_t id) {
-            supply.push_back(id);
-        });
+        ForEachInPlace(country->m_controlledProvinces,
+                       [&supply](int32_t id) { supply.push_back(id); });
         for (int32_t id : supply) {
             const CProvince* province = GetProvince(id);
             if (province &&

@@ -163,7 +163,7 @@ const std::vector<CUnit*>& UnitsOfKind(const CLinkedList<CUnit>& list, bool flee
 
 void CAIKing::ClampMoney() {
     float held = 0.0f;
-    m_holders[AIRES_MONEY].ForEach([&held](CAIAgent* holder) {
+    ForEachInPlace(m_holders[AIRES_MONEY], [&held](CAIAgent* holder) {
         if (holder)
             held += holder->GetMoney();
     });
