@@ -15,6 +15,7 @@
 #include "ai/king/ResourceBroker.h"
 #include "military/units/UnitList.h"
 
+class CAIArmyFacts;
 class CAIBuildArmyPlan;
 class CAIBuildFleetPlan;
 class CAIMilitaryMinister;
@@ -174,9 +175,9 @@ private:
     float ClampToStock(float pool, float stock) const;
     // Granting (ai/king/ResourceBroker.cpp).
     void GrantFrom(CAIAgent* giver, CAIResourceRequest& request);
-    // The refusals are kept by ProcessCategory over the category's requests
-    // (null otherwise).
-    void GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals);
+    // The refusals (and the armies' facts) are kept by ProcessCategory over
+    // the category's requests (null otherwise).
+    void GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals, CAIArmyFacts* facts);
     void GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusals);
     void GrantProvince(CAIAgent* giver, CAIResourceRequest& request);
 

@@ -158,6 +158,56 @@ const std::vector<CUnit*>& UnitsOfKind(const CLinkedList<CUnit>& list, bool flee
 
 } // namespace
 
+// What a round of army offers learns of the country's armies that no
+// request changes: whether each is free, may explore, has an explorer
+// leader; each asked of the unit the first time a request needs it. Good
+// while the country's list of units stands and no offer of the round was
+// taken or moved a unit to another holder (a unit taken may move, merge or
+// part with its leaders), which most offers are not: they only note the
+// army turned down. A debug build asks the unit afresh each time.
+class CAIArmyFacts {
+public:
+    enum Fact : uint8_t { kFree = 1, kMayExplore = 2, kExplorerLeader = 4 };
+
+    // Readies the facts of the armies of the list as it stands (by their
+    // index in UnitsOfKind).
+    void Begin(uint64_t stamp, size_t count) {
+        if (stamp == m_stamp && !m_stale && m_facts.size() == count)
+            return;
+        m_facts.assign(count, Known{});
+        m_stamp = stamp;
+        m_stale = false;
+    }
+    // An offer was taken: nothing learnt holds any more.
+    void Forget() { m_stale = true; }
+
+    template <class Ask> bool Of(size_t index, Fact fact, Ask&& ask) {
+        Known& known = m_facts[index];
+        if (!(known.asked & fact)) {
+            known.asked |= fact;
+            if (ask())
+                known.holds |= fact;
+        }
+        const bool holds = (known.holds & fact) != 0;
+#ifndef NDEBUG
+        if (holds != ask()) {
+            std::fprintf(stderr, "a fact the King kept of an army went stale\n");
+            std::abort();
+        }
+#endif
+        return holds;
+    }
+
+private:
+    struct Known {
+        uint8_t asked = 0;
+        uint8_t holds = 0;
+    };
+    uint64_t m_stamp = 0;
+    bool m_stale = false;
+    std::vector<Known> m_facts;
+};
+
 // ---------------------------------------------------------------------------
 // Pools
 
@@ -495,6 +545,7 @@ void CAIKing::ProcessCategory(uint32_t category) {
     // a fleet turned down for want of a route teaches the round, and the
     // rounds after, the waters it could reach.
     std::optional<CAIRouteRefusals> refusals;
+    CAIArmyFacts facts;
     if (category == AIRES_ARMIES)
         refusals.emplace(&m_routeReaches);
     else if (category == AIRES_FLEETS)
@@ -503,7 +554,7 @@ void CAIKing::ProcessCategory(uint32_t category) {
         CAIResourceRequest* request = position->item;
         if (!position->removed && request && request->requester && !request->IsSatisfied()) {
             if (category == AIRES_ARMIES)
-                GrantArmies(*request, refusals ? &*refusals : nullptr);
+                GrantArmies(*request, refusals ? &*refusals : nullptr, &facts);
             else if (category == AIRES_FLEETS)
                 GrantFleets(*request, refusals ? &*refusals : nullptr);
             else
@@ -663,10 +714,15 @@ CAIPlan* HoldingPlan(const CUnit& unit) {
 
 } // namespace
 
-void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals) {
+void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals,
+                          CAIArmyFacts* facts) {
     CAIAgent* requester = request.requester;
     if (!requester || !country)
         return;
+    const std::vector<CUnit*>& armies = UnitsOfKind(country->m_units, false);
+    CAIArmyFacts roundless;
+    CAIArmyFacts& known = facts ? *facts : roundless;
+    known.Begin(country->m_units.GetChangeStamp(), armies.size());
     const float limit = PriorityOf(requester) - 1.0f;
     const bool exploring = IsExploring(request);
     CandidateList kept;
@@ -675,15 +731,19 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     // Each test only reads: the ones that turn most units away for little
     // (the plans holding them, the requester's rejections) come before the
     // unit's combat and leaders are looked at.
-    const auto weigh = [&](CUnit* unit) {
+    const auto weigh = [&](size_t index, CUnit* unit) {
         if (unit->GetAIAgent() == requester || unit->GetLocation() == 0)
             return;
         if (const CAIPlan* plan = HoldingPlan(*unit))
             if (plan->GetPlanType() == AIPLAN_TRANSPORT || plan->GetRequestPriority() > limit)
                 return;
-        if (requester->HasRejected(unit) || !IsUnitFree(*unit))
+        if (requester->HasRejected(unit) ||
+            !known.Of(index, CAIArmyFacts::kFree, [unit] { return IsUnitFree(*unit); }))
             return;
-        if (exploring ? !unit->CanExplore() : unit->HasExplorerLeader())
+        if (exploring
+                ? !known.Of(index, CAIArmyFacts::kMayExplore, [unit] { return unit->CanExplore(); })
+                : known.Of(index, CAIArmyFacts::kExplorerLeader,
+                           [unit] { return unit->HasExplorerLeader(); }))
             return;
         const CProvince* at = GetProvince(unit->GetLocation());
         if (!at)
@@ -695,10 +755,10 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
             score += 10000.0f;
         candidates.push_back({unit, score});
     };
-    for (CUnit* unit : UnitsOfKind(country->m_units, false)) {
+    for (size_t index = 0; index < armies.size(); ++index) {
         if (candidates.size() >= kMaxCandidates)
             break;
-        weigh(unit);
+        weigh(index, armies[index]);
     }
     SortCandidates(candidates);
     for (const Candidate& candidate : candidates) {
@@ -710,10 +770,14 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         const int32_t artillery = unit->GetRoundedArtillery();
         CAIAgent* holder = unit->GetAIAgent();
         if (!requester->OfferArmy(unit)) {
-            if (refusals && unit->GetAIAgent() != holder)
-                refusals->Forget();
+            if (unit->GetAIAgent() != holder) {
+                known.Forget();
+                if (refusals)
+                    refusals->Forget();
+            }
             continue;
         }
+        known.Forget();
         if (refusals)
             refusals->Forget();
         request.SetAmount(request.amount - EstimateArmyPower(*country, static_cast<float>(infantry),
@@ -727,6 +791,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     }
     if (request.requester && !request.IsSatisfied() && !request.buildPlanAsked && !exploring) {
         request.buildPlanAsked = true;
+        known.Forget();
         if (refusals)
             refusals->Forget();
         auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);

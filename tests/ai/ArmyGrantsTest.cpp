@@ -3,7 +3,9 @@
 // before the rest.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ai/king/King.h"
@@ -75,6 +77,77 @@ TEST_F(ArmyGrantsTest, EachServingWeighsTheArmiesTheCountryHoldsThen) {
     const std::unique_ptr<CUnit> gone(&overseas);
     king.ProcessCategory(AIRES_ARMIES);
     EXPECT_EQ(garrison->offered, (std::vector<CUnit*>{&home1, &front}));
+}
+
+// A plan that takes the first army offered, and then changes the world as
+// the step given says.
+class TakingPlan : public TestPlan {
+public:
+    using TestPlan::TestPlan;
+    bool OfferArmy(CUnit* army) override {
+        AcceptUnit(army);
+        if (then)
+            std::exchange(then, nullptr)();
+        return true;
+    }
+    std::function<void()> then;
+};
+
+// A plan that notes the armies offered to it and turns each down.
+class NotingPlan : public TestPlan {
+public:
+    using TestPlan::TestPlan;
+    bool OfferArmy(CUnit* army) override {
+        offered.push_back(army);
+        return false;
+    }
+    std::vector<CUnit*> offered;
+};
+
+// Within one round the requests after one that took an army weigh the
+// armies as they stand after it: an army that came to retreat or to carry
+// an explorer then is not offered to a plan that wants neither.
+TEST_F(ArmyGrantsTest, ARequestWeighsTheArmiesAsAnEarlierOneInTheRoundLeftThem) {
+    const struct {
+        const char* name;
+        std::function<void(CLandUnit&)> change;
+        bool offered; // the second army to the later request
+    } cases[] = {
+        {"nothing changed", [](CLandUnit&) {}, true},
+        {"an explorer joined",
+         [](CLandUnit& army) { army.GetDefaultLeader().category = LEADER_EXPLORER; }, false},
+        {"a retreat began", [](CLandUnit& army) { army.SetRetreating(102); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAIKing& king = *us->GetKing();
+        king.Start();
+        CLandUnit& first = Army(101, 1000, *us);
+        CLandUnit& second = Army(101, 1000, *us);
+        auto plan = [&king](TestPlan* made) {
+            made->Init(&king);
+            king.AddChild(made);
+            made->Start();
+            return made;
+        };
+        auto* taker = static_cast<TakingPlan*>(plan(new TakingPlan(&king, 5.0f)));
+        auto* noter = static_cast<NotingPlan*>(plan(new NotingPlan(&king, 3.0f)));
+        taker->then = [&] { c.change(second); };
+        king.RequestArmies(taker, 0.01f, 0, 0, &P(101), 0);
+        king.RequestArmies(noter, 1.0e6f, 0, 0, &P(101), 0);
+        king.ProcessCategory(AIRES_ARMIES);
+        EXPECT_EQ(first.GetAIAgent(), taker);
+        EXPECT_EQ(noter->offered, c.offered ? std::vector<CUnit*>{&second} : std::vector<CUnit*>{});
+
+        taker->Fail();
+        noter->Fail();
+        king.Stop();
+        for (CLandUnit* army : {&first, &second}) {
+            ASSERT_TRUE(us->RemoveUnit(army));
+            delete army;
+        }
+        RunDays(1);
+    }
 }
 
 // A General that notes the armies offered to it and turns them down,
