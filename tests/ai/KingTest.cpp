@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/king/ProvincePlan.h"
@@ -91,6 +92,39 @@ TEST_F(KingTest, AKingIsLiveFromItsMakingToItsEnd) {
     delete second;
     EXPECT_FALSE(CAIKing::IsLive(second));
     EXPECT_FALSE(CAIKing::IsLive(nullptr));
+}
+
+// Many Kings asked about by turns, before and after every other one ended:
+// each answer is that King's own.
+TEST_F(KingTest, ManyKingsAskedByTurnsAreEachAnsweredForThemselves) {
+    CAICountry& country = MakeCountry(30);
+    std::vector<CAIKing*> kings;
+    for (int i = 0; i < 150; ++i)
+        kings.push_back(new CAIKing(&country));
+    std::vector<const CAIKing*> asked(kings.begin(), kings.end());
+    for (int round = 0; round < 2; ++round)
+        for (const CAIKing* king : asked)
+            ASSERT_TRUE(CAIKing::IsLive(king));
+    for (size_t i = 0; i < kings.size(); i += 2) {
+        delete kings[i];
+        kings[i] = nullptr;
+    }
+    // A King made now may stand where one ended: it is live, whatever was
+    // asked of the address before.
+    std::vector<CAIKing*> later;
+    for (int i = 0; i < 10; ++i)
+        later.push_back(new CAIKing(&country));
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < asked.size(); ++i) {
+            const bool remade = std::find(later.begin(), later.end(), asked[i]) != later.end();
+            EXPECT_EQ(CAIKing::IsLive(asked[i]), kings[i] != nullptr || remade) << i;
+        }
+    for (CAIKing* king : later)
+        EXPECT_TRUE(CAIKing::IsLive(king));
+    for (CAIKing* king : kings)
+        delete king;
+    for (CAIKing* king : later)
+        delete king;
 }
 
 // A country with no province, no territory and no unit: the King starts,
