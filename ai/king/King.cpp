@@ -328,12 +328,35 @@ void CAIKing::OnTimer(uint32_t) {
 // ---------------------------------------------------------------------------
 // Force goals and building
 
-void CAIKing::ComputeForceGoals() {
-    int32_t provinces = 0;
-    WalkOwnedProvinces(*country, [&provinces](CProvince&) {
-        ++provinces;
+int32_t CAIKing::OwnedProvinceCount() {
+    // Counted again only when the country's list changed since (or the
+    // provinces are gone): most ticks find it as it was.
+    const uint64_t stamp = country->m_ownedProvinces.GetChangeStamp();
+    if (stamp != m_ownedCountStamp || g_provincesTornDown) {
+        m_ownedCount = 0;
+        WalkOwnedProvinces(*country, [this](CProvince&) {
+            ++m_ownedCount;
+            return true;
+        });
+        m_ownedCountStamp = g_provincesTornDown ? 0 : stamp;
+    }
+#ifndef NDEBUG
+    // A debug build counts afresh: the kept count must equal it.
+    int32_t counted = 0;
+    WalkOwnedProvinces(*country, [&counted](CProvince&) {
+        ++counted;
         return true;
     });
+    if (counted != m_ownedCount) {
+        std::fprintf(stderr, "the King's count of owned provinces went stale\n");
+        std::abort();
+    }
+#endif
+    return m_ownedCount;
+}
+
+void CAIKing::ComputeForceGoals() {
+    const int32_t provinces = OwnedProvinceCount();
     m_goals[0] = provinces * 1000;
     m_goals[1] = country->MayRaiseCavalry() ? 4000 : 0;
     (void)country->MayRaiseArtillery();

@@ -168,6 +168,8 @@ private:
     // A province the King holds again: queue the places it may give.
     void QueuePlacesOf(CProvince& province);
     void ScheduleTick();
+    // The provinces the country owns, as the tick walks them.
+    int32_t OwnedProvinceCount();
     // Money: the pool held within the treasury less what holders keep.
     void ClampMoney();
     // Takes the entries voided during a walk off the category's holder list.
@@ -213,6 +215,10 @@ private:
     CAIBuildArmyPlan* m_armyPlan = nullptr;
     std::array<bool, kAIResourceCount> m_pending{};
     int32_t m_ticks = 0;
+    // The count of owned provinces and the stamp of the country's list it
+    // was counted at (0: none).
+    int32_t m_ownedCount = 0;
+    uint64_t m_ownedCountStamp = 0;
     uint32_t m_warGoal = 0;
     CLinkedList<CAIAgent> m_dying;
 };

@@ -210,6 +210,13 @@ TEST_F(KingTickTest, TheTickWeighsEveryOwnedProvince) {
     king.Start();
     king.ComputeForceGoals();
     EXPECT_EQ(king.GetForceGoals()[0], 2000);
+    // A later tick counts the provinces owned then.
+    us->m_ownedProvinces.AddTail(102);
+    king.ComputeForceGoals();
+    EXPECT_EQ(king.GetForceGoals()[0], 3000);
+    us->m_ownedProvinces.Remove(102);
+    king.ComputeForceGoals();
+    EXPECT_EQ(king.GetForceGoals()[0], 2000);
 
     // The faith of the last province is tolerated as much as the first's.
     us->m_religion.stateReligion = RELIGION_CATHOLIC;
