@@ -93,22 +93,18 @@ std::vector<const CAIKing*>& LiveKings() {
     return kings;
 }
 
-// The last answers about the Kings asked, each good while no King came or
-// went: the questions name a few Kings over and over, by turns (a slot per
-// King, found from its address; the answers decide nothing by it).
-struct LiveKingAnswers {
+// The last King asked about and the answer, good while no King came or
+// went: most questions name the same King over and over.
+struct LiveKingAnswer {
     uint64_t changes = 0;
-    struct Answer {
-        const CAIKing* asked = nullptr;
-        uint64_t askedAt = ~uint64_t{0};
-        bool live = false;
-    };
-    std::array<Answer, 64> slots{};
+    const CAIKing* asked = nullptr;
+    uint64_t askedAt = ~uint64_t{0};
+    bool live = false;
 };
 
-LiveKingAnswers& LastLiveKingAnswer() {
-    static LiveKingAnswers answers;
-    return answers;
+LiveKingAnswer& LastLiveKingAnswer() {
+    static LiveKingAnswer answer;
+    return answer;
 }
 
 } // namespace
@@ -116,13 +112,11 @@ LiveKingAnswers& LastLiveKingAnswer() {
 bool CAIKing::IsLive(const CAIKing* king) {
     if (!king)
         return false;
-    LiveKingAnswers& answers = LastLiveKingAnswer();
-    const uint64_t address = reinterpret_cast<uintptr_t>(king);
-    LiveKingAnswers::Answer& last = answers.slots[(address * 0x9E3779B97F4A7C15ull) >> 58];
+    LiveKingAnswer& last = LastLiveKingAnswer();
     const std::vector<const CAIKing*>& kings = LiveKings();
-    if (king != last.asked || last.askedAt != answers.changes) {
+    if (king != last.asked || last.askedAt != last.changes) {
         last.asked = king;
-        last.askedAt = answers.changes;
+        last.askedAt = last.changes;
         last.live = std::binary_search(kings.begin(), kings.end(), king, std::less<>());
     }
 #ifndef NDEBUG
