@@ -65,6 +65,8 @@ private:
 struct Candidate {
     CUnit* unit;
     float score;
+    // The place the unit was weighed in (equal scores keep it).
+    uint32_t order;
 };
 
 // The requests of the exploration plans, for armies to explore with.
@@ -72,17 +74,13 @@ bool IsExploring(const CAIResourceRequest& request) {
     return request.kind == 2 || request.kind == 3;
 }
 
-// The stable sort by ascending score: equal scores keep the order the
-// units were weighed in. The lists are short (at most kMaxCandidates, mostly
-// a few): an insertion sort needs no buffer.
+// The sort by ascending score in which equal scores keep the order the
+// units were weighed in: the order the stable sort gives, with no buffer
+// made for it.
 void SortCandidates(std::vector<Candidate>& candidates) {
-    for (size_t i = 1; i < candidates.size(); ++i) {
-        const Candidate moved = candidates[i];
-        size_t at = i;
-        for (; at > 0 && moved.score < candidates[at - 1].score; --at)
-            candidates[at] = candidates[at - 1];
-        candidates[at] = moved;
-    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.score < b.score || (!(b.score < a.score) && a.order < b.order);
+    });
 }
 
 // A grant's list of candidates, taken from the spare lists and given back
@@ -753,7 +751,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         score += relation == 2 ? 1000000.0f : relation == 1 ? 250000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 10000.0f;
-        candidates.push_back({unit, score});
+        candidates.push_back({unit, score, static_cast<uint32_t>(candidates.size())});
     };
     for (size_t index = 0; index < armies.size(); ++index) {
         if (candidates.size() >= kMaxCandidates)
@@ -835,7 +833,7 @@ void CAIKing::GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusal
         score += relation == 2 ? 64000000.0f : relation == 1 ? 9000000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 250000.0f;
-        candidates.push_back({unit, score});
+        candidates.push_back({unit, score, static_cast<uint32_t>(candidates.size())});
     };
     for (CUnit* unit : UnitsOfKind(country->m_units, true)) {
         if (candidates.size() >= kMaxCandidates)

@@ -79,6 +79,32 @@ TEST_F(ArmyGrantsTest, EachServingWeighsTheArmiesTheCountryHoldsThen) {
     EXPECT_EQ(garrison->offered, (std::vector<CUnit*>{&home1, &front}));
 }
 
+// Equally near armies are offered in the order of the country's list, many
+// as well as a few.
+TEST_F(ArmyGrantsTest, EquallyNearArmiesAreOfferedInTheListsOrder) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    for (const size_t count : {size_t{3}, size_t{60}}) {
+        SCOPED_TRACE(count);
+        std::vector<CUnit*> armies;
+        for (size_t i = 0; i < count; ++i)
+            armies.push_back(&Army(101, 1000, *us));
+        auto* garrison = new DecliningGarrison(&king);
+        garrison->Init(&king);
+        king.AddChild(garrison);
+        garrison->Evaluate(&P(100), home);
+        garrison->StartGarrison(1.0e9f);
+        king.ProcessCategory(AIRES_ARMIES);
+        EXPECT_EQ(garrison->offered, armies);
+        garrison->Fail();
+        for (CUnit* army : armies) {
+            ASSERT_TRUE(us->RemoveUnit(army));
+            delete army;
+        }
+        RunDays(1);
+    }
+}
+
 // A plan that takes the first army offered, and then changes the world as
 // the step given says.
 class TakingPlan : public TestPlan {
