@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -292,7 +293,9 @@ void CAIKing::PostResourceTick(uint32_t category) {
 }
 
 bool CAIKing::HoldsOn(uint32_t category, const CAIAgent* agent) const {
-    const bool listed = m_holderSet[category].contains(agent);
+    // Most categories never have a holder: their empty set is not searched.
+    const std::unordered_set<const CAIAgent*>& holders = m_holderSet[category];
+    const bool listed = !holders.empty() && holders.contains(agent);
 #ifndef NDEBUG
     // A debug build searches the list too: the set must match it.
     if (listed != m_holders[category].Contains(const_cast<CAIAgent*>(agent))) {
