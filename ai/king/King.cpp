@@ -521,12 +521,13 @@ void CAIKing::DisbandOrAbandon() {
     // the yearly tax (with a margin far above the rounding of the shares),
     // no fleet's share can exceed it and the shares need no reckoning.
     bool sharesWithinTax = false;
-    // Walks the list itself: nothing is removed before the walk ends.
+    // Walks the units in the list's order, as kept while the list stands
+    // (nothing is removed before the walk ends): most ticks find them kept
+    // and walk no list nodes.
     CUnit* chosen = nullptr;
-    CLinkedList<CUnit>::CListPosition position = nullptr;
-    country->m_units.GetHeadPosition(position);
-    for (; position && !chosen; position = position->next) {
-        CUnit* unit = position->removed ? nullptr : position->item;
+    for (CUnit* unit : UnitsInListOrder(country->m_units)) {
+        if (chosen)
+            break;
         if (!unit)
             continue;
         // A unit that stands still is disbanded when it trespasses, or when

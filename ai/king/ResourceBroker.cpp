@@ -118,28 +118,47 @@ constexpr size_t kMaxCandidates = 100;
 // king weighs every unit of a kind for each request it serves, mostly with
 // no change of the list in between: the list is sorted by kind again only
 // when its change stamp moved (a unit never changes its kind).
-const std::vector<CUnit*>& UnitsOfKind(const CLinkedList<CUnit>& list, bool fleets) {
-    struct Sorted {
-        uint64_t stamp = 0;
-        std::vector<CUnit*> armies;
-        std::vector<CUnit*> fleets;
-    };
+struct SortedUnits {
+    uint64_t stamp = 0;
+    std::vector<CUnit*> all;
+    std::vector<CUnit*> armies;
+    std::vector<CUnit*> fleets;
+};
+
+// The list's units, all and by kind, as they stand now.
+SortedUnits& KeptUnits(const CLinkedList<CUnit>& list) {
     // Stamps are the list's own (each list's start above every other's, and
     // above 0), so a list made where a list gone stood never meets the
     // other's units.
     constexpr size_t kMostKept = 1024;
-    thread_local std::unordered_map<const void*, Sorted> kept;
+    thread_local std::unordered_map<const void*, SortedUnits> kept;
     if (kept.size() >= kMostKept && !kept.contains(&list))
         kept.clear();
-    Sorted& sorted = kept[&list];
+    SortedUnits& sorted = kept[&list];
     if (sorted.stamp != list.GetChangeStamp()) {
+        sorted.all.clear();
         sorted.armies.clear();
         sorted.fleets.clear();
         ForEachInPlace(list, [&sorted](CUnit* unit) {
+            sorted.all.push_back(unit);
             (unit->IsFleet() ? sorted.fleets : sorted.armies).push_back(unit);
         });
         sorted.stamp = list.GetChangeStamp();
     }
+#ifndef NDEBUG
+    // A debug build walks the list as well: the kept units must be its own.
+    std::vector<CUnit*> walked;
+    ForEachInPlace(list, [&walked](CUnit* unit) { walked.push_back(unit); });
+    if (walked != sorted.all) {
+        std::fprintf(stderr, "the kept units of a list went stale\n");
+        std::abort();
+    }
+#endif
+    return sorted;
+}
+
+const std::vector<CUnit*>& UnitsOfKind(const CLinkedList<CUnit>& list, bool fleets) {
+    SortedUnits& sorted = KeptUnits(list);
 #ifndef NDEBUG
     // A debug build walks the list as well: the kept units must be its own.
     std::vector<CUnit*> walked;
@@ -156,6 +175,10 @@ const std::vector<CUnit*>& UnitsOfKind(const CLinkedList<CUnit>& list, bool flee
 }
 
 } // namespace
+
+const std::vector<CUnit*>& UnitsInListOrder(const CLinkedList<CUnit>& list) {
+    return KeptUnits(list).all;
+}
 
 // What a round of army offers learns of the country's armies that no
 // request changes: whether each is free, may explore, has an explorer
