@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "ai/AINotify.h"
 #include "ai/AIPlan.h"
@@ -92,16 +93,32 @@ CAIAgent::~CAIAgent() {
             request->requester = nullptr;
         request = nullptr;
     }
-    if (m_everHolder)
-        for (int32_t id = 0; id <= kLastProvinceId; ++id)
-            if (g_provinces[static_cast<size_t>(id)].aiHolder == this)
-                g_provinces[static_cast<size_t>(id)].aiHolder = nullptr;
+    for (const int16_t record : m_heldRecords)
+        if (g_provinces[static_cast<size_t>(record)].aiHolder == this)
+            g_provinces[static_cast<size_t>(record)].aiHolder = nullptr;
+#ifndef NDEBUG
+    // A debug build walks every province: none may point here any more.
+    for (int32_t id = 0; id <= kLastProvinceId; ++id)
+        if (g_provinces[static_cast<size_t>(id)].aiHolder == this) {
+            std::fprintf(stderr, "province %d kept a deleted agent as its holder\n", id);
+            std::abort();
+        }
+#endif
 }
 
 void CAIAgent::SetHolder(CProvince& province, CAIAgent* agent) {
     province.aiHolder = agent;
-    if (agent)
-        agent->m_everHolder = true;
+    if (!agent)
+        return;
+    // Only the records the destructor clears are noted (a province held
+    // elsewhere never was cleared).
+    const CProvince* first = g_provinces.data();
+    if (std::less<>{}(&province, first) || std::less<>{}(first + kLastProvinceId, &province))
+        return;
+    const auto record = static_cast<int16_t>(&province - first);
+    std::vector<int16_t>& held = agent->m_heldRecords;
+    if (std::find(held.begin(), held.end(), record) == held.end())
+        held.push_back(record);
 }
 
 void CAIAgent::DetachUnits(CLinkedList<CUnit>& units) {

@@ -296,8 +296,7 @@ public:
     void GiveProvince(CAIAgent* receiver, CProvince* province);
     void GiveSeaZone(CAIAgent* receiver, CProvince* zone);
     // Makes the agent the province's holder (null: none). The destructor
-    // clears the holder of every province only for an agent that was ever
-    // made one.
+    // clears the holder of the provinces the agent was made the holder of.
     static void SetHolder(CProvince& province, CAIAgent* agent);
     // Lets go of the units of the list (those that point here are detached)
     // and empties it; the destructors of the classes that hold units call
@@ -350,8 +349,10 @@ protected:
     // The King that deletes this agent if it goes before the kill message
     // runs (set by Kill).
     CAIKing* m_dyingWith = nullptr;
-    // Some province was given this agent as its holder.
-    bool m_everHolder = false;
+    // The records of the provinces this agent was ever made the holder of
+    // (each once): the destructor clears the holder of those that still
+    // point here, with no walk of every province.
+    std::vector<int16_t> m_heldRecords;
 };
 
 // A standing agent of the King (ministers, explorer, merchant agent,

@@ -12,6 +12,7 @@
 #include "country/core/Country.h"
 #include "country/core/CountryReligion.h"
 #include "engine/CriticalError.h"
+#include "engine/ListWalk.h"
 #include "engine/Random.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -162,7 +163,7 @@ void CAIKing::AllocateBudget() {
 
     // A loan when the urgent requests outrun the money and it can be paid.
     float wanted = 0.0f;
-    m_queues[AIRES_MONEY].ForEach([&wanted](CAIResourceRequest* request) {
+    ForEachInPlace(m_queues[AIRES_MONEY], [&wanted](CAIResourceRequest* request) {
         if (request && request->requester && !request->IsSatisfied() &&
             request->requester->GetRequestPriority() > 40.0f)
             wanted += request->GetAmount();

@@ -144,6 +144,7 @@ CAIKing::~CAIKing() {
             request->requester = nullptr;
         });
         m_holders[c].RemoveAll();
+        m_holderSet[c].clear();
     }
     // Released agents whose kill has not run, then the children; each one
     // deleted takes itself (and its own children) off the dying list.
@@ -301,9 +302,8 @@ void CAIKing::OnTimer(uint32_t) {
         PlanArmyBuilding();
         SetReligiousTolerance();
         std::vector<int32_t> supply;
-        const_cast<CIntList&>(country->m_controlledProvinces).ForEach([&supply](int32_t id) {
-            supply.push_back(id);
-        });
+        ForEachInPlace(country->m_controlledProvinces,
+                       [&supply](int32_t id) { supply.push_back(id); });
         for (int32_t id : supply) {
             const CProvince* province = GetProvince(id);
             if (province &&
@@ -322,12 +322,35 @@ void CAIKing::OnTimer(uint32_t) {
 // ---------------------------------------------------------------------------
 // Force goals and building
 
-void CAIKing::ComputeForceGoals() {
-    int32_t provinces = 0;
-    WalkOwnedProvinces(*country, [&provinces](CProvince&) {
-        ++provinces;
+int32_t CAIKing::OwnedProvinceCount() {
+    // Counted again only when the country's list changed since (or the
+    // provinces are gone): most ticks find it as it was.
+    const uint64_t stamp = country->m_ownedProvinces.GetChangeStamp();
+    if (stamp != m_ownedCountStamp || g_provincesTornDown) {
+        m_ownedCount = 0;
+        WalkOwnedProvinces(*country, [this](CProvince&) {
+            ++m_ownedCount;
+            return true;
+        });
+        m_ownedCountStamp = g_provincesTornDown ? 0 : stamp;
+    }
+#ifndef NDEBUG
+    // A debug build counts afresh: the kept count must equal it.
+    int32_t counted = 0;
+    WalkOwnedProvinces(*country, [&counted](CProvince&) {
+        ++counted;
         return true;
     });
+    if (counted != m_ownedCount) {
+        std::fprintf(stderr, "the King's count of owned provinces went stale\n");
+        std::abort();
+    }
+#endif
+    return m_ownedCount;
+}
+
+void CAIKing::ComputeForceGoals() {
+    const int32_t provinces = OwnedProvinceCount();
     m_goals[0] = provinces * 1000;
     m_goals[1] = country->MayRaiseCavalry() ? 4000 : 0;
     (void)country->MayRaiseArtillery();
@@ -498,18 +521,22 @@ void CAIKing::DisbandOrAbandon() {
     // the yearly tax (with a margin far above the rounding of the shares),
     // no fleet's share can exceed it and the shares need no reckoning.
     bool sharesWithinTax = false;
-    // Walks the list itself: nothing is removed before the walk ends.
+    // Walks the units in the list's order, as kept while the list stands
+    // (nothing is removed before the walk ends): most ticks find them kept
+    // and walk no list nodes.
     CUnit* chosen = nullptr;
-    CLinkedList<CUnit>::CListPosition position = nullptr;
-    country->m_units.GetHeadPosition(position);
-    for (; position && !chosen; position = position->next) {
-        CUnit* unit = position->removed ? nullptr : position->item;
+    for (CUnit* unit : UnitsInListOrder(country->m_units)) {
+        if (chosen)
+            break;
         if (!unit)
             continue;
-        const bool moving = !unit->IsPathEmpty();
-        bool disband = unit->trespassing && !moving;
-        disband = disband || (!coastal && !moving && unit->IsFleet());
-        if (!disband && unit->IsFleet() && !atWar) {
+        // A unit that stands still is disbanded when it trespasses, or when
+        // it is a fleet of a country without a port; its path is looked at
+        // only then (most units do neither, and the path lies apart from the
+        // unit's first fields).
+        const bool fleet = unit->IsFleet();
+        bool disband = (unit->trespassing || (!coastal && fleet)) && unit->IsPathEmpty();
+        if (!disband && fleet && !atWar) {
             if (!classesRead) {
                 classes = {NavalClass{country->GetWarshipUpkeep(), country->GetWarshipCount()},
                            NavalClass{country->GetGalleyUpkeep(), country->GetGalleyCount()},

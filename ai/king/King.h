@@ -8,11 +8,14 @@
 // of that while the country is at war; never below 2 days.
 #include <array>
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "ai/AIAgent.h"
 #include "ai/king/ResourceBroker.h"
 #include "military/units/UnitList.h"
 
+class CAIArmyFacts;
 class CAIBuildArmyPlan;
 class CAIBuildFleetPlan;
 class CAIMilitaryMinister;
@@ -92,11 +95,19 @@ public:
     void PostResourceTick(uint32_t category);
     void Enqueue(uint32_t category, CAIResourceRequest* request, bool post);
     void AddHolder(uint32_t category, CAIAgent* agent);
+    // The agent is on the category's holder list.
+    bool HoldsOn(uint32_t category, const CAIAgent* agent) const;
     const CLinkedList<CAIResourceRequest>& GetQueue(uint32_t category) const {
         return m_queues[category];
     }
     const CLinkedList<CAIAgent>& GetHolders(uint32_t category) const { return m_holders[category]; }
     bool IsPending(uint32_t category) const { return m_pending[category]; }
+    // The units of one of the King's lists as they stood at its change
+    // stamp (0: none kept).
+    struct UnitsCopy {
+        uint64_t stamp = 0;
+        std::vector<CUnit*> units;
+    };
     // --- end of the broker ---
 
     // --- the standing agents ---
@@ -157,14 +168,18 @@ private:
     // A province the King holds again: queue the places it may give.
     void QueuePlacesOf(CProvince& province);
     void ScheduleTick();
+    // The provinces the country owns, as the tick walks them.
+    int32_t OwnedProvinceCount();
     // Money: the pool held within the treasury less what holders keep.
     void ClampMoney();
+    // Takes the entries voided during a walk off the category's holder list.
+    void SweepVoidedHolders(uint32_t category);
     float ClampToStock(float pool, float stock) const;
     // Granting (ai/king/ResourceBroker.cpp).
     void GrantFrom(CAIAgent* giver, CAIResourceRequest& request);
-    // The refusals are kept by ProcessCategory over the category's requests
-    // (null otherwise).
-    void GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals);
+    // The refusals (and the armies' facts) are kept by ProcessCategory over
+    // the category's requests (null otherwise).
+    void GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals, CAIArmyFacts* facts);
     void GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusals);
     void GrantProvince(CAIAgent* giver, CAIResourceRequest& request);
 
@@ -174,7 +189,13 @@ private:
     std::array<int32_t, 6> m_goals{};
     std::array<CLinkedList<CAIResourceRequest>, kAIResourceCount> m_queues;
     std::array<CLinkedList<CAIAgent>, kAIResourceCount> m_holders;
+    // The agents on each holder list: whether an agent is on one is looked
+    // up here, not by a walk of the list (a late game's lists are long).
+    std::array<std::unordered_set<const CAIAgent*>, kAIResourceCount> m_holderSet;
     bool m_holderWalk = false;
+    // A holder list some of whose entries were voided during a walk (the
+    // sweep after a walk takes them out).
+    std::array<bool, kAIResourceCount> m_holdersVoided{};
     // The reaches of the army and fleet routes the rounds of offers searched
     // in vain, asked again in the next rounds.
     CAIRouteReaches m_routeReaches;
@@ -182,6 +203,9 @@ private:
     AIPools m_pools;
     CUnitList m_armies;
     CUnitList m_fleets;
+    // The copies the rounds of offers walked last.
+    UnitsCopy m_armiesCopy;
+    UnitsCopy m_fleetsCopy;
     CTemplateList<CProvince> m_provinces;
     std::array<CAIRelationAgent*, 99> m_relationAgents{};
     CAIDiplomacyMinister* m_diplomacyMinister = nullptr;
@@ -191,6 +215,10 @@ private:
     CAIBuildArmyPlan* m_armyPlan = nullptr;
     std::array<bool, kAIResourceCount> m_pending{};
     int32_t m_ticks = 0;
+    // The count of owned provinces and the stamp of the country's list it
+    // was counted at (0: none).
+    int32_t m_ownedCount = 0;
+    uint64_t m_ownedCountStamp = 0;
     uint32_t m_warGoal = 0;
     CLinkedList<CAIAgent> m_dying;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,8 @@ private:
 struct Candidate {
     CUnit* unit;
     float score;
+    // The place the unit was weighed in (equal scores keep it).
+    uint32_t order;
 };
 
 // The requests of the exploration plans, for armies to explore with.
@@ -72,11 +75,42 @@ bool IsExploring(const CAIResourceRequest& request) {
     return request.kind == 2 || request.kind == 3;
 }
 
-// The stable exchange sort by ascending score.
+// The sort by ascending score in which equal scores keep the order the
+// units were weighed in: the order the stable sort gives, with no buffer
+// made for it.
 void SortCandidates(std::vector<Candidate>& candidates) {
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.score < b.score || (!(b.score < a.score) && a.order < b.order);
+    });
 }
+
+// A grant's list of candidates, taken from the spare lists and given back
+// with its room when the grant ends (grants may run within one another's
+// offers): a round of offers makes no new list for each request.
+class CandidateList {
+public:
+    CandidateList() {
+        std::vector<std::vector<Candidate>>& spare = Spare();
+        if (!spare.empty()) {
+            m_list = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    ~CandidateList() {
+        m_list.clear();
+        Spare().push_back(std::move(m_list));
+    }
+    CandidateList(const CandidateList&) = delete;
+    CandidateList& operator=(const CandidateList&) = delete;
+    std::vector<Candidate>& operator*() { return m_list; }
+
+private:
+    static std::vector<std::vector<Candidate>>& Spare() {
+        thread_local std::vector<std::vector<Candidate>> spare;
+        return spare;
+    }
+    std::vector<Candidate> m_list;
+};
 
 constexpr size_t kMaxCandidates = 100;
 
@@ -84,28 +118,47 @@ constexpr size_t kMaxCandidates = 100;
 // king weighs every unit of a kind for each request it serves, mostly with
 // no change of the list in between: the list is sorted by kind again only
 // when its change stamp moved (a unit never changes its kind).
-const std::vector<CUnit*>& UnitsOfKind(const CLinkedList<CUnit>& list, bool fleets) {
-    struct Sorted {
-        uint64_t stamp = 0;
-        std::vector<CUnit*> armies;
-        std::vector<CUnit*> fleets;
-    };
+struct SortedUnits {
+    uint64_t stamp = 0;
+    std::vector<CUnit*> all;
+    std::vector<CUnit*> armies;
+    std::vector<CUnit*> fleets;
+};
+
+// The list's units, all and by kind, as they stand now.
+SortedUnits& KeptUnits(const CLinkedList<CUnit>& list) {
     // Stamps are the list's own (each list's start above every other's, and
     // above 0), so a list made where a list gone stood never meets the
     // other's units.
     constexpr size_t kMostKept = 1024;
-    thread_local std::unordered_map<const void*, Sorted> kept;
+    thread_local std::unordered_map<const void*, SortedUnits> kept;
     if (kept.size() >= kMostKept && !kept.contains(&list))
         kept.clear();
-    Sorted& sorted = kept[&list];
+    SortedUnits& sorted = kept[&list];
     if (sorted.stamp != list.GetChangeStamp()) {
+        sorted.all.clear();
         sorted.armies.clear();
         sorted.fleets.clear();
         ForEachInPlace(list, [&sorted](CUnit* unit) {
+            sorted.all.push_back(unit);
             (unit->IsFleet() ? sorted.fleets : sorted.armies).push_back(unit);
         });
         sorted.stamp = list.GetChangeStamp();
     }
+#ifndef NDEBUG
+    // A debug build walks the list as well: the kept units must be its own.
+    std::vector<CUnit*> walked;
+    ForEachInPlace(list, [&walked](CUnit* unit) { walked.push_back(unit); });
+    if (walked != sorted.all) {
+        std::fprintf(stderr, "the kept units of a list went stale\n");
+        std::abort();
+    }
+#endif
+    return sorted;
+}
+
+const std::vector<CUnit*>& UnitsOfKind(const CLinkedList<CUnit>& list, bool fleets) {
+    SortedUnits& sorted = KeptUnits(list);
 #ifndef NDEBUG
     // A debug build walks the list as well: the kept units must be its own.
     std::vector<CUnit*> walked;
@@ -123,12 +176,66 @@ const std::vector<CUnit*>& UnitsOfKind(const CLinkedList<CUnit>& list, bool flee
 
 } // namespace
 
+const std::vector<CUnit*>& UnitsInListOrder(const CLinkedList<CUnit>& list) {
+    return KeptUnits(list).all;
+}
+
+// What a round of army offers learns of the country's armies that no
+// request changes: whether each is free, may explore, has an explorer
+// leader; each asked of the unit the first time a request needs it. Good
+// while the country's list of units stands and no offer of the round was
+// taken or moved a unit to another holder (a unit taken may move, merge or
+// part with its leaders), which most offers are not: they only note the
+// army turned down. A debug build asks the unit afresh each time.
+class CAIArmyFacts {
+public:
+    enum Fact : uint8_t { kFree = 1, kMayExplore = 2, kExplorerLeader = 4 };
+
+    // Readies the facts of the armies of the list as it stands (by their
+    // index in UnitsOfKind).
+    void Begin(uint64_t stamp, size_t count) {
+        if (stamp == m_stamp && !m_stale && m_facts.size() == count)
+            return;
+        m_facts.assign(count, Known{});
+        m_stamp = stamp;
+        m_stale = false;
+    }
+    // An offer was taken: nothing learnt holds any more.
+    void Forget() { m_stale = true; }
+
+    template <class Ask> bool Of(size_t index, Fact fact, Ask&& ask) {
+        Known& known = m_facts[index];
+        if (!(known.asked & fact)) {
+            known.asked |= fact;
+            if (ask())
+                known.holds |= fact;
+        }
+        const bool holds = (known.holds & fact) != 0;
+#ifndef NDEBUG
+        if (holds != ask()) {
+            std::fprintf(stderr, "a fact the King kept of an army went stale\n");
+            std::abort();
+        }
+#endif
+        return holds;
+    }
+
+private:
+    struct Known {
+        uint8_t asked = 0;
+        uint8_t holds = 0;
+    };
+    uint64_t m_stamp = 0;
+    bool m_stale = false;
+    std::vector<Known> m_facts;
+};
+
 // ---------------------------------------------------------------------------
 // Pools
 
 void CAIKing::ClampMoney() {
     float held = 0.0f;
-    m_holders[AIRES_MONEY].ForEach([&held](CAIAgent* holder) {
+    ForEachInPlace(m_holders[AIRES_MONEY], [&held](CAIAgent* holder) {
         if (holder)
             held += holder->GetMoney();
     });
@@ -208,9 +315,23 @@ void CAIKing::PostResourceTick(uint32_t category) {
     PostEventAt(std::move(tick), due);
 }
 
+bool CAIKing::HoldsOn(uint32_t category, const CAIAgent* agent) const {
+    // Most categories never have a holder: their empty set is not searched.
+    const std::unordered_set<const CAIAgent*>& holders = m_holderSet[category];
+    const bool listed = !holders.empty() && holders.contains(agent);
+#ifndef NDEBUG
+    // A debug build searches the list too: the set must match it.
+    if (listed != m_holders[category].Contains(const_cast<CAIAgent*>(agent))) {
+        std::fprintf(stderr, "the King's set of holders differs from its list\n");
+        std::abort();
+    }
+#endif
+    return listed;
+}
+
 void CAIKing::AddHolder(uint32_t category, CAIAgent* agent) {
     CLinkedList<CAIAgent>& holders = m_holders[category];
-    if (!agent || holders.Contains(agent))
+    if (!agent || HoldsOn(category, agent))
         return;
     const float priority = PriorityOf(agent);
     CLinkedList<CAIAgent>::CListPosition position = nullptr;
@@ -218,7 +339,8 @@ void CAIKing::AddHolder(uint32_t category, CAIAgent* agent) {
     while (position &&
            (position->removed || !position->item || PriorityOf(position->item) <= priority))
         position = position->next;
-    holders.InsertBefore(agent, position);
+    if (holders.InsertBefore(agent, position))
+        m_holderSet[category].insert(agent);
 }
 
 namespace {
@@ -344,11 +466,16 @@ void CAIKing::ReleaseAll(CAIAgent* agent) {
         return;
     for (uint32_t c = 0; c < kAIResourceCount; ++c) {
         CLinkedList<CAIAgent>& holders = m_holders[c];
-        if (CLinkedList<CAIAgent>::Node* node = holders.Find(agent)) {
-            if (m_holderWalk)
+        if (!HoldsOn(c, agent)) {
+            // Not on the list: nothing to search for.
+        } else if (CLinkedList<CAIAgent>::Node* node = holders.Find(agent)) {
+            m_holderSet[c].erase(agent);
+            if (m_holderWalk) {
                 node->item = nullptr;
-            else
+                m_holdersVoided[c] = true;
+            } else {
                 holders.RemoveNode(node);
+            }
         }
         CAIResourceRequest*& slot = agent->RequestSlot(c);
         if (slot) {
@@ -362,19 +489,65 @@ void CAIKing::ReleaseAll(CAIAgent* agent) {
 // ---------------------------------------------------------------------------
 // Serving a category
 
+void CAIKing::SweepVoidedHolders(uint32_t category) {
+    CLinkedList<CAIAgent>& holders = m_holders[category];
+    if (!m_holdersVoided[category]) {
+#ifndef NDEBUG
+        // A debug build walks the list all the same: nothing voided may be
+        // left on it.
+        CLinkedList<CAIAgent>::CListPosition check = nullptr;
+        for (holders.GetHeadPosition(check); check; check = check->next)
+            if (!check->item) {
+                std::fprintf(stderr, "a voided holder was left unswept\n");
+                std::abort();
+            }
+#endif
+        return;
+    }
+    m_holdersVoided[category] = false;
+    CLinkedList<CAIAgent>::CListPosition sweep = nullptr;
+    holders.GetHeadPosition(sweep);
+    while (sweep) {
+        CLinkedList<CAIAgent>::CListPosition next = sweep->next;
+        if (!sweep->item)
+            holders.RemoveNode(sweep);
+        sweep = next;
+    }
+}
+
 namespace {
 
 // Offers each unit the list holds now to the ministers, in the list's
 // order, passing over those an earlier offer took out of the list. Most
 // offers are turned down and leave the list as it was: while its change
 // stamp stands, every unit of the copy is still in it without a search.
-template <class Assign> void AssignEachStillHeld(CUnitList& list, Assign&& assign) {
-    std::vector<CUnit*> units;
-    list.ForEach([&units](CUnit* unit) { units.push_back(unit); });
+// The copy is kept for the next round, which takes it as it is while the
+// stamp still stands (a round within this one's offers makes its own).
+template <class Assign>
+void AssignEachStillHeld(CUnitList& list, CAIKing::UnitsCopy& kept, Assign&& assign) {
+    std::vector<CUnit*> units = std::move(kept.units);
+    const uint64_t keptAt = kept.stamp;
+    kept = {};
     const uint64_t unchanged = list.GetChangeStamp();
+    if (keptAt != unchanged) {
+        units.clear();
+        units.reserve(list.GetCount());
+        ForEachInPlace(list, [&units](CUnit* unit) { units.push_back(unit); });
+    }
+#ifndef NDEBUG
+    // A debug build copies the list afresh: the kept copy must equal it.
+    std::vector<CUnit*> walked;
+    ForEachInPlace(list, [&walked](CUnit* unit) { walked.push_back(unit); });
+    if (walked != units) {
+        std::fprintf(stderr, "the King's kept copy of its units went stale\n");
+        std::abort();
+    }
+#endif
     for (CUnit* unit : units)
         if (list.StillContains(unit, unchanged))
             assign(unit);
+    kept.units = std::move(units);
+    kept.stamp = unchanged;
 }
 
 } // namespace
@@ -396,6 +569,7 @@ void CAIKing::ProcessCategory(uint32_t category) {
     // a fleet turned down for want of a route teaches the round, and the
     // rounds after, the waters it could reach.
     std::optional<CAIRouteRefusals> refusals;
+    CAIArmyFacts facts;
     if (category == AIRES_ARMIES)
         refusals.emplace(&m_routeReaches);
     else if (category == AIRES_FLEETS)
@@ -404,7 +578,7 @@ void CAIKing::ProcessCategory(uint32_t category) {
         CAIResourceRequest* request = position->item;
         if (!position->removed && request && request->requester && !request->IsSatisfied()) {
             if (category == AIRES_ARMIES)
-                GrantArmies(*request, refusals ? &*refusals : nullptr);
+                GrantArmies(*request, refusals ? &*refusals : nullptr, &facts);
             else if (category == AIRES_FLEETS)
                 GrantFleets(*request, refusals ? &*refusals : nullptr);
             else
@@ -426,14 +600,7 @@ void CAIKing::ProcessCategory(uint32_t category) {
                     holder = holder->next;
                 }
                 m_holderWalk = false;
-                CLinkedList<CAIAgent>::CListPosition sweep = nullptr;
-                holders.GetHeadPosition(sweep);
-                while (sweep) {
-                    CLinkedList<CAIAgent>::CListPosition next = sweep->next;
-                    if (!sweep->item)
-                        holders.RemoveNode(sweep);
-                    sweep = next;
-                }
+                SweepVoidedHolders(category);
             }
         }
         position = position->next;
@@ -454,9 +621,11 @@ void CAIKing::ProcessCategory(uint32_t category) {
     }
 
     if (category == AIRES_ARMIES)
-        AssignEachStillHeld(m_armies, [this](CUnit* unit) { AssignArmyToGeneral(unit); });
+        AssignEachStillHeld(m_armies, m_armiesCopy,
+                            [this](CUnit* unit) { AssignArmyToGeneral(unit); });
     else if (category == AIRES_FLEETS)
-        AssignEachStillHeld(m_fleets, [this](CUnit* unit) { AssignFleetToAdmiral(unit); });
+        AssignEachStillHeld(m_fleets, m_fleetsCopy,
+                            [this](CUnit* unit) { AssignFleetToAdmiral(unit); });
 }
 
 void CAIKing::GrantFrom(CAIAgent* giver, CAIResourceRequest& request) {
@@ -569,23 +738,36 @@ CAIPlan* HoldingPlan(const CUnit& unit) {
 
 } // namespace
 
-void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals) {
+void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals,
+                          CAIArmyFacts* facts) {
     CAIAgent* requester = request.requester;
     if (!requester || !country)
         return;
+    const std::vector<CUnit*>& armies = UnitsOfKind(country->m_units, false);
+    CAIArmyFacts roundless;
+    CAIArmyFacts& known = facts ? *facts : roundless;
+    known.Begin(country->m_units.GetChangeStamp(), armies.size());
     const float limit = PriorityOf(requester) - 1.0f;
     const bool exploring = IsExploring(request);
-    std::vector<Candidate> candidates;
+    CandidateList kept;
+    std::vector<Candidate>& candidates = *kept;
     CTerritoryRelations relations(request.destination);
-    const auto weigh = [&](CUnit* unit) {
-        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit))
-            return;
-        if (exploring ? !unit->CanExplore() : unit->HasExplorerLeader())
+    // Each test only reads: the ones that turn most units away for little
+    // (the plans holding them, the requester's rejections) come before the
+    // unit's combat and leaders are looked at.
+    const auto weigh = [&](size_t index, CUnit* unit) {
+        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0)
             return;
         if (const CAIPlan* plan = HoldingPlan(*unit))
             if (plan->GetPlanType() == AIPLAN_TRANSPORT || plan->GetRequestPriority() > limit)
                 return;
-        if (requester->HasRejected(unit))
+        if (requester->HasRejected(unit) ||
+            !known.Of(index, CAIArmyFacts::kFree, [unit] { return IsUnitFree(*unit); }))
+            return;
+        if (exploring
+                ? !known.Of(index, CAIArmyFacts::kMayExplore, [unit] { return unit->CanExplore(); })
+                : known.Of(index, CAIArmyFacts::kExplorerLeader,
+                           [unit] { return unit->HasExplorerLeader(); }))
             return;
         const CProvince* at = GetProvince(unit->GetLocation());
         if (!at)
@@ -595,12 +777,12 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         score += relation == 2 ? 1000000.0f : relation == 1 ? 250000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 10000.0f;
-        candidates.push_back({unit, score});
+        candidates.push_back({unit, score, static_cast<uint32_t>(candidates.size())});
     };
-    for (CUnit* unit : UnitsOfKind(country->m_units, false)) {
+    for (size_t index = 0; index < armies.size(); ++index) {
         if (candidates.size() >= kMaxCandidates)
             break;
-        weigh(unit);
+        weigh(index, armies[index]);
     }
     SortCandidates(candidates);
     for (const Candidate& candidate : candidates) {
@@ -612,10 +794,14 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         const int32_t artillery = unit->GetRoundedArtillery();
         CAIAgent* holder = unit->GetAIAgent();
         if (!requester->OfferArmy(unit)) {
-            if (refusals && unit->GetAIAgent() != holder)
-                refusals->Forget();
+            if (unit->GetAIAgent() != holder) {
+                known.Forget();
+                if (refusals)
+                    refusals->Forget();
+            }
             continue;
         }
+        known.Forget();
         if (refusals)
             refusals->Forget();
         request.SetAmount(request.amount - EstimateArmyPower(*country, static_cast<float>(infantry),
@@ -629,6 +815,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     }
     if (request.requester && !request.IsSatisfied() && !request.buildPlanAsked && !exploring) {
         request.buildPlanAsked = true;
+        known.Forget();
         if (refusals)
             refusals->Forget();
         auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);
@@ -645,20 +832,22 @@ void CAIKing::GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusal
     if (!requester || !country)
         return;
     const float limit = PriorityOf(requester) - 1.0f;
-    std::vector<Candidate> candidates;
+    CandidateList kept;
+    std::vector<Candidate>& candidates = *kept;
     CTerritoryRelations relations(request.destination);
+    // As for the armies: the cheap tests that read no more than the unit's
+    // holder and rejections first.
     const auto weigh = [&](CUnit* unit) {
-        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0 || !IsUnitFree(*unit) ||
-            FleetCargoLoad(*unit) > 0)
+        if (unit->GetAIAgent() == requester || unit->GetLocation() == 0)
             return;
         if (request.ships <= 0 && unit->GetStrength(0) + unit->GetStrength(1) < 0.1f)
-            return;
-        if (FleetDamage(*unit) >= kMostFleetDamage)
             return;
         if (const CAIPlan* plan = HoldingPlan(*unit))
             if (plan->GetPlanType() == AIPLAN_TRANSPORT || plan->GetRequestPriority() > limit)
                 return;
-        if (requester->HasRejected(unit))
+        if (requester->HasRejected(unit) || !IsUnitFree(*unit) || FleetCargoLoad(*unit) > 0)
+            return;
+        if (FleetDamage(*unit) >= kMostFleetDamage)
             return;
         const CProvince* at = GetProvince(unit->GetLocation());
         if (at && !at->IsSea() && at->portSeaZone)
@@ -670,7 +859,7 @@ void CAIKing::GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusal
         score += relation == 2 ? 64000000.0f : relation == 1 ? 9000000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 250000.0f;
-        candidates.push_back({unit, score});
+        candidates.push_back({unit, score, static_cast<uint32_t>(candidates.size())});
     };
     for (CUnit* unit : UnitsOfKind(country->m_units, true)) {
         if (candidates.size() >= kMaxCandidates)

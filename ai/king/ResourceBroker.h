@@ -7,16 +7,24 @@
 // from a holder only when its priority exceeds the holder's by more than
 // 0.1.
 #include <cstdint>
+#include <vector>
 
 #include "net/PayloadField.h"
 
 class CAIAgent;
 class CProvince;
+class CUnit;
+template <class T> class CLinkedList;
 
 // The part of the country's stocks that no holder was given.
 // The squared distance between the provinces' unit points, the shorter
 // way round the map's east-west wrap.
 float SquaredDistance(const CProvince& a, const CProvince& b);
+
+// The units of a country's list in its order, kept while the list keeps its
+// change stamp (the King's weighing of units by kind keeps them too). Good
+// until the next call for any list.
+const std::vector<CUnit*>& UnitsInListOrder(const CLinkedList<CUnit>& list);
 
 struct AIPools {
     float money = 0.0f;

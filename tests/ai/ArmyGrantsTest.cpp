@@ -3,7 +3,9 @@
 // before the rest.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ai/king/King.h"
@@ -77,6 +79,103 @@ TEST_F(ArmyGrantsTest, EachServingWeighsTheArmiesTheCountryHoldsThen) {
     EXPECT_EQ(garrison->offered, (std::vector<CUnit*>{&home1, &front}));
 }
 
+// Equally near armies are offered in the order of the country's list, many
+// as well as a few.
+TEST_F(ArmyGrantsTest, EquallyNearArmiesAreOfferedInTheListsOrder) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    for (const size_t count : {size_t{3}, size_t{60}}) {
+        SCOPED_TRACE(count);
+        std::vector<CUnit*> armies;
+        for (size_t i = 0; i < count; ++i)
+            armies.push_back(&Army(101, 1000, *us));
+        auto* garrison = new DecliningGarrison(&king);
+        garrison->Init(&king);
+        king.AddChild(garrison);
+        garrison->Evaluate(&P(100), home);
+        garrison->StartGarrison(1.0e9f);
+        king.ProcessCategory(AIRES_ARMIES);
+        EXPECT_EQ(garrison->offered, armies);
+        garrison->Fail();
+        for (CUnit* army : armies) {
+            ASSERT_TRUE(us->RemoveUnit(army));
+            delete army;
+        }
+        RunDays(1);
+    }
+}
+
+// A plan that takes the first army offered, and then changes the world as
+// the step given says.
+class TakingPlan : public TestPlan {
+public:
+    using TestPlan::TestPlan;
+    bool OfferArmy(CUnit* army) override {
+        AcceptUnit(army);
+        if (then)
+            std::exchange(then, nullptr)();
+        return true;
+    }
+    std::function<void()> then;
+};
+
+// A plan that notes the armies offered to it and turns each down.
+class NotingPlan : public TestPlan {
+public:
+    using TestPlan::TestPlan;
+    bool OfferArmy(CUnit* army) override {
+        offered.push_back(army);
+        return false;
+    }
+    std::vector<CUnit*> offered;
+};
+
+// Within one round the requests after one that took an army weigh the
+// armies as they stand after it: an army that came to retreat or to carry
+// an explorer then is not offered to a plan that wants neither.
+TEST_F(ArmyGrantsTest, ARequestWeighsTheArmiesAsAnEarlierOneInTheRoundLeftThem) {
+    const struct {
+        const char* name;
+        std::function<void(CLandUnit&)> change;
+        bool offered; // the second army to the later request
+    } cases[] = {
+        {"nothing changed", [](CLandUnit&) {}, true},
+        {"an explorer joined",
+         [](CLandUnit& army) { army.GetDefaultLeader().category = LEADER_EXPLORER; }, false},
+        {"a retreat began", [](CLandUnit& army) { army.SetRetreating(102); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAIKing& king = *us->GetKing();
+        king.Start();
+        CLandUnit& first = Army(101, 1000, *us);
+        CLandUnit& second = Army(101, 1000, *us);
+        auto plan = [&king](TestPlan* made) {
+            made->Init(&king);
+            king.AddChild(made);
+            made->Start();
+            return made;
+        };
+        auto* taker = static_cast<TakingPlan*>(plan(new TakingPlan(&king, 5.0f)));
+        auto* noter = static_cast<NotingPlan*>(plan(new NotingPlan(&king, 3.0f)));
+        taker->then = [&] { c.change(second); };
+        king.RequestArmies(taker, 0.01f, 0, 0, &P(101), 0);
+        king.RequestArmies(noter, 1.0e6f, 0, 0, &P(101), 0);
+        king.ProcessCategory(AIRES_ARMIES);
+        EXPECT_EQ(first.GetAIAgent(), taker);
+        EXPECT_EQ(noter->offered, c.offered ? std::vector<CUnit*>{&second} : std::vector<CUnit*>{});
+
+        taker->Fail();
+        noter->Fail();
+        king.Stop();
+        for (CLandUnit* army : {&first, &second}) {
+            ASSERT_TRUE(us->RemoveUnit(army));
+            delete army;
+        }
+        RunDays(1);
+    }
+}
+
 // A General that notes the armies offered to it and turns them down,
 // except the first, with which it takes the next army of the King's list
 // too.
@@ -85,7 +184,7 @@ public:
     using CAIGeneral::CAIGeneral;
     bool OfferArmy(CUnit* army) override {
         offered.push_back(army);
-        if (offered.size() > 1)
+        if (offered.size() > 1 || takesNoMore)
             return false;
         AcceptUnit(army);
         if (alsoTake)
@@ -94,10 +193,12 @@ public:
     }
     std::vector<CUnit*> offered;
     CUnit* alsoTake = nullptr;
+    bool takesNoMore = false;
 };
 
 // The King offers the armies it holds to its Generals in the order of its
-// list; one taken out of its list by an earlier offer is not offered.
+// list; one taken out of its list by an earlier offer is not offered, in
+// that round or a later one.
 TEST_F(ArmyGrantsTest, TheKingOffersItsArmiesButNotOneAnEarlierOfferTookAway) {
     CAIKing& king = *us->GetKing();
     king.Start();
@@ -117,6 +218,18 @@ TEST_F(ArmyGrantsTest, TheKingOffersItsArmiesButNotOneAnEarlierOfferTookAway) {
     EXPECT_EQ(general->offered, (std::vector<CUnit*>{&first, &last}));
     EXPECT_EQ(taken.GetAIAgent(), general);
     EXPECT_EQ(last.GetAIAgent(), &king);
+
+    // The next rounds offer what the list holds then: the one left, then
+    // with an army the King took since.
+    general->offered.clear();
+    general->takesNoMore = true;
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(general->offered, (std::vector<CUnit*>{&last})) << "after the round that took two";
+    general->offered.clear();
+    CLandUnit& raised = Army(101, 1000, *us);
+    king.OfferArmy(&raised);
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(general->offered, (std::vector<CUnit*>{&raised, &last})) << "after one more came";
 }
 
 } // namespace

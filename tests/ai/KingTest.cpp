@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/king/ProvincePlan.h"
@@ -93,6 +94,39 @@ TEST_F(KingTest, AKingIsLiveFromItsMakingToItsEnd) {
     EXPECT_FALSE(CAIKing::IsLive(nullptr));
 }
 
+// Many Kings asked about by turns, before and after every other one ended:
+// each answer is that King's own.
+TEST_F(KingTest, ManyKingsAskedByTurnsAreEachAnsweredForThemselves) {
+    CAICountry& country = MakeCountry(30);
+    std::vector<CAIKing*> kings;
+    for (int i = 0; i < 150; ++i)
+        kings.push_back(new CAIKing(&country));
+    std::vector<const CAIKing*> asked(kings.begin(), kings.end());
+    for (int round = 0; round < 2; ++round)
+        for (const CAIKing* king : asked)
+            ASSERT_TRUE(CAIKing::IsLive(king));
+    for (size_t i = 0; i < kings.size(); i += 2) {
+        delete kings[i];
+        kings[i] = nullptr;
+    }
+    // A King made now may stand where one ended: it is live, whatever was
+    // asked of the address before.
+    std::vector<CAIKing*> later;
+    for (int i = 0; i < 10; ++i)
+        later.push_back(new CAIKing(&country));
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < asked.size(); ++i) {
+            const bool remade = std::find(later.begin(), later.end(), asked[i]) != later.end();
+            EXPECT_EQ(CAIKing::IsLive(asked[i]), kings[i] != nullptr || remade) << i;
+        }
+    for (CAIKing* king : later)
+        EXPECT_TRUE(CAIKing::IsLive(king));
+    for (CAIKing* king : kings)
+        delete king;
+    for (CAIKing* king : later)
+        delete king;
+}
+
 // A country with no province, no territory and no unit: the King starts,
 // ticks on and answers what comes without failing.
 TEST_F(KingTest, ACountryWithNothingTicksOn) {
@@ -176,6 +210,13 @@ TEST_F(KingTickTest, TheTickWeighsEveryOwnedProvince) {
     king.Start();
     king.ComputeForceGoals();
     EXPECT_EQ(king.GetForceGoals()[0], 2000);
+    // A later tick counts the provinces owned then.
+    us->m_ownedProvinces.AddTail(102);
+    king.ComputeForceGoals();
+    EXPECT_EQ(king.GetForceGoals()[0], 3000);
+    us->m_ownedProvinces.Remove(102);
+    king.ComputeForceGoals();
+    EXPECT_EQ(king.GetForceGoals()[0], 2000);
 
     // The faith of the last province is tolerated as much as the first's.
     us->m_religion.stateReligion = RELIGION_CATHOLIC;
@@ -199,6 +240,63 @@ TEST_F(KingTickTest, TheTickWeighsEveryOwnedProvince) {
     king.DisbandOrAbandon();
     RunDays(1);
     EXPECT_EQ(us->m_units.GetCount(), units - 1);
+}
+
+// A unit that trespasses is disbanded once it stands still, an army or a
+// fleet, the first such in the country's unit order; one under way is
+// passed over and kept, and so is one on its own ground (a coastal country
+// in peace, with the tax to keep its fleets).
+TEST_F(KingTickTest, AStillTrespasserIsDisbandedOneUnderWayIsKept) {
+    us->m_ownedProvinces.RemoveAll();
+    us->m_ownedProvinces.AddTail(101);
+    P(101).portSeaZone = 104;
+    us->m_monthlyTaxIncome = 1.0e6f;
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    ASSERT_FALSE(us->IsAtWar());
+    struct Unit {
+        bool fleet;
+        bool trespassing;
+        bool moving;
+    };
+    const struct {
+        const char* name;
+        std::array<Unit, 2> units; // in the country's order
+        int32_t disbanded;         // the index of the unit disbanded, -1 for none
+    } cases[] = {
+        {"a still army", {Unit{false, false, false}, Unit{false, true, false}}, 1},
+        {"a still fleet", {Unit{false, false, true}, Unit{true, true, false}}, 1},
+        {"the first of two", {Unit{true, true, false}, Unit{false, true, false}}, 0},
+        {"under way", {Unit{false, true, true}, Unit{true, true, true}}, -1},
+        {"after one under way", {Unit{false, true, true}, Unit{false, true, false}}, 1},
+        {"at home", {Unit{false, false, false}, Unit{true, false, false}}, -1},
+    };
+    CIntList path;
+    path.AddTail(102);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<ObjectId, 2> ids;
+        for (size_t i = 0; i < c.units.size(); ++i) {
+            const Unit& u = c.units[i];
+            CUnit& unit = u.fleet ? static_cast<CUnit&>(Fleet(104, 1, 0, 0, *us))
+                                  : static_cast<CUnit&>(Army(101, 1000, *us));
+            unit.trespassing = u.trespassing;
+            if (u.moving)
+                unit.SetPath(1, path);
+            ids[i] = unit.GetId();
+        }
+        king.DisbandOrAbandon();
+        RunDays(1);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            bool held = false;
+            us->m_units.ForEach(
+                [&](CUnit* unit) { held = held || (unit && unit->GetId() == ids[i]); });
+            EXPECT_EQ(held, static_cast<int32_t>(i) != c.disbanded) << i;
+            if (held)
+                us->DeleteUnit(ids[i]);
+        }
+        RunDays(1);
+    }
 }
 
 // In peace, the first fleet (in the country's unit order) whose share of the

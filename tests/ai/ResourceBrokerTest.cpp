@@ -124,6 +124,55 @@ TEST_F(ResourceBrokerTest, AKilledPlanLeavesTheHoldersAndItsRequestIsSwept) {
     EXPECT_TRUE(king->GetQueue(AIRES_MONEY).IsEmpty());
 }
 
+// A holder that gives up as soon as money is taken from it.
+class QuittingHolder : public TestPlan {
+public:
+    using TestPlan::TestPlan;
+    void TakeMoney(float amount) override {
+        TestPlan::TakeMoney(amount);
+        if (active)
+            Fail();
+    }
+};
+
+// Holders that end while a request takes from them leave the list by the
+// end of the round, whichever list they were on, and the agents filed
+// later are found on it when they end in turn.
+TEST_F(ResourceBrokerTest, HoldersThatEndDuringARoundLeaveTheListWithTheRound) {
+    auto* quitter = new QuittingHolder(king, 1.0f);
+    quitter->Init(king);
+    king->AddChild(quitter);
+    quitter->Start();
+    TestPlan* steady = TestPlan::Under(*king, *king, 1.0f);
+    king->RequestMoney(quitter, 50.0f);
+    king->RequestMoney(steady, 50.0f);
+    RunDays(1);
+    ASSERT_FLOAT_EQ(king->GetMoney(), 0.0f);
+    ASSERT_EQ(king->GetHolders(AIRES_MONEY).GetCount(), 2u);
+
+    TestPlan* urgent = TestPlan::Under(*king, *king, 5.0f);
+    king->RequestMoney(urgent, 80.0f);
+    king->ProcessCategory(AIRES_MONEY);
+    EXPECT_FLOAT_EQ(urgent->money, 80.0f);
+    EXPECT_FLOAT_EQ(steady->money, 20.0f);
+    EXPECT_TRUE(quitter->HasFailed());
+    // The quitter is gone from the list at once; the urgent plan holds now.
+    struct Entry {
+        const char* name;
+        CAIAgent* agent;
+        bool held;
+    };
+    for (const Entry& e : {Entry{"quitter", quitter, false}, Entry{"steady", steady, true},
+                           Entry{"urgent", urgent, true}})
+        EXPECT_EQ(king->GetHolders(AIRES_MONEY).Contains(e.agent), e.held) << e.name;
+    EXPECT_EQ(king->GetHolders(AIRES_MONEY).GetCount(), 2u);
+
+    steady->Fail();
+    urgent->Fail();
+    EXPECT_TRUE(king->GetHolders(AIRES_MONEY).IsEmpty());
+    RunDays(1);
+}
+
 TEST_F(ResourceBrokerTest, AResourceMessageForNoCategoryIsIgnored) {
     COVDataEvent tick(EVT_TICK_RESOURCE, king->GetId());
     tick.Payload().Set(kTickResourceCategory, 9u);
