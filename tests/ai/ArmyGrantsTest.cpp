@@ -39,16 +39,18 @@ TEST_F(ArmyGrantsTest, CandidatesInOtherTerritoriesComeAfterByHowTheirsIsLinked)
     EXPECT_EQ(order, (std::vector<CUnit*>{&home1, &front1, &front2, &overseas1, &overseas2}));
 }
 
-// A garrison that notes the armies offered to it and turns each down.
-class DecliningGarrison : public CAIGarrisonPlan {
+// A plan of the kind that notes the armies offered to it and turns each
+// down.
+template <class Plan> class Declining : public Plan {
 public:
-    using CAIGarrisonPlan::CAIGarrisonPlan;
+    using Plan::Plan;
     bool OfferArmy(CUnit* army) override {
         offered.push_back(army);
         return false;
     }
     std::vector<CUnit*> offered;
 };
+using DecliningGarrison = Declining<CAIGarrisonPlan>;
 
 // Each time the King serves a request it weighs the armies its country's
 // list of units holds then: one raised or one gone since the last time is
@@ -119,16 +121,7 @@ public:
     std::function<void()> then;
 };
 
-// A plan that notes the armies offered to it and turns each down.
-class NotingPlan : public TestPlan {
-public:
-    using TestPlan::TestPlan;
-    bool OfferArmy(CUnit* army) override {
-        offered.push_back(army);
-        return false;
-    }
-    std::vector<CUnit*> offered;
-};
+using NotingPlan = Declining<TestPlan>;
 
 // Within one round the requests after one that took an army weigh the
 // armies as they stand after it: an army that came to retreat or to carry
