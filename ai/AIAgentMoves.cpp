@@ -202,22 +202,21 @@ struct EntryWorld {
         // siege's, whose commander may have come or gone.
         const bool anyStamped = ProvinceFactsClock() != factsAt;
         for (size_t i = 0; i < provinces.size(); ++i) {
-            const CProvince& province = g_provinces[static_cast<size_t>(provinces[i])];
-            if (facts[i].siege ||
-                (anyStamped && ProvinceFactsChangedSince(provinces[i], factsAt))) {
-                if (!(FactsOf(province) == facts[i]))
-                    return false;
+            const bool reread =
+                facts[i].siege || (anyStamped && ProvinceFactsChangedSince(provinces[i], factsAt));
+#ifdef NDEBUG
+            if (!reread)
                 continue;
-            }
-#ifndef NDEBUG
+#endif
             // A debug build reads the others too: unstamped, their facts
             // must be as they were.
-            if (!(FactsOf(province) == facts[i])) {
-                std::fprintf(stderr, "the facts of province %d changed without the clock\n",
-                             provinces[i]);
-                std::abort();
-            }
-#endif
+            if (FactsOf(g_provinces[static_cast<size_t>(provinces[i])]) == facts[i])
+                continue;
+            if (reread)
+                return false;
+            std::fprintf(stderr, "the facts of province %d changed without the clock\n",
+                         provinces[i]);
+            std::abort();
         }
         return true;
     }

@@ -89,10 +89,11 @@ protected:
 // next. Each look-out reads afresh what every zone's rating is made of that
 // the game can change (whether the country knows each neighbour, and an
 // unknown one's tax, ferocity, owner and goods price and the country's
-// liking of it; the zone's own discovery, region and the fantasy mode), and
-// rates again only the zones whose reading changed. What the map fixes (the
-// zones' links, a province's goods record, area, region and continent)
-// stays as first read while the explorer lives; a debug build checks it.
+// liking of it; the zone's own discovery and the fantasy mode), and rates
+// again only the zones whose reading changed. What the map fixes (the
+// zones' links and regions, a province's goods record, area, region and
+// continent) stays as first read while the explorer lives; a debug build
+// checks it.
 // A debug build also rates every zone afresh and stops at a difference.
 class CAISeaZoneRatings {
 public:

@@ -27,11 +27,7 @@ TEST_F(ArmyGrantsTest, CandidatesInOtherTerritoriesComeAfterByHowTheirsIsLinked)
     CLandUnit& front2 = Army(103, 1000, *us);
     CLandUnit& home1 = Army(101, 1000, *us);
     CLandUnit& overseas2 = Army(105, 1000, *us);
-    auto* garrison = new CountingGarrison(&king);
-    garrison->Init(&king);
-    king.AddChild(garrison);
-    garrison->Evaluate(&P(100), home);
-    garrison->StartGarrison(1.0e9f);
+    auto* garrison = StartedGarrison<CountingGarrison>(king, P(100), home);
     king.ProcessCategory(AIRES_ARMIES);
     std::vector<CUnit*> order;
     for (const auto& [army, searches] : garrison->offers)
@@ -61,11 +57,7 @@ TEST_F(ArmyGrantsTest, EachServingWeighsTheArmiesTheCountryHoldsThen) {
     CLandUnit& home1 = Army(101, 1000, *us);
     Fleet(101, 5.0f, 0.0f, 0.0f, *us);
     CLandUnit& overseas = Army(105, 1000, *us);
-    auto* garrison = new DecliningGarrison(&king);
-    garrison->Init(&king);
-    king.AddChild(garrison);
-    garrison->Evaluate(&P(100), home);
-    garrison->StartGarrison(1.0e9f);
+    auto* garrison = StartedGarrison<DecliningGarrison>(king, P(100), home);
     king.ProcessCategory(AIRES_ARMIES);
     EXPECT_EQ(garrison->offered, (std::vector<CUnit*>{&home1, &overseas}));
 
@@ -91,11 +83,7 @@ TEST_F(ArmyGrantsTest, EquallyNearArmiesAreOfferedInTheListsOrder) {
         std::vector<CUnit*> armies;
         for (size_t i = 0; i < count; ++i)
             armies.push_back(&Army(101, 1000, *us));
-        auto* garrison = new DecliningGarrison(&king);
-        garrison->Init(&king);
-        king.AddChild(garrison);
-        garrison->Evaluate(&P(100), home);
-        garrison->StartGarrison(1.0e9f);
+        auto* garrison = StartedGarrison<DecliningGarrison>(king, P(100), home);
         king.ProcessCategory(AIRES_ARMIES);
         EXPECT_EQ(garrison->offered, armies);
         garrison->Fail();

@@ -394,11 +394,7 @@ TEST_F(RouteRefusalsTest, TheKingsArmyOffersToAGarrisonAreAnsweredInOneRound) {
     CLandUnit& small = Army(101, 1000, *us);
     CLandUnit& smaller = Army(100, 500, *us);
     CLandUnit& large = Army(100, 6000, *us);
-    auto* garrison = new CountingGarrison(&king);
-    garrison->Init(&king);
-    king.AddChild(garrison);
-    garrison->Evaluate(&P(103), front);
-    garrison->StartGarrison(1.0e9f);
+    auto* garrison = StartedGarrison<CountingGarrison>(king, P(103), front);
     king.ProcessCategory(AIRES_ARMIES);
     EXPECT_TRUE(garrison->HasRejected(&small));
     EXPECT_TRUE(garrison->HasRejected(&smaller));

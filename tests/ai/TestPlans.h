@@ -76,3 +76,16 @@ public:
     }
     std::vector<std::pair<CUnit*, uint64_t>> offers;
 };
+
+// A garrison of the kind for the province of the territory, the King's
+// child, started: it asks the King for armies of that power.
+template <class Garrison>
+Garrison* StartedGarrison(CAIKing& king, CProvince& province, CTerritory* territory,
+                          float power = 1.0e9f) {
+    auto* garrison = new Garrison(&king);
+    garrison->Init(&king);
+    king.AddChild(garrison);
+    garrison->Evaluate(&province, territory);
+    garrison->StartGarrison(power);
+    return garrison;
+}

@@ -201,6 +201,31 @@ template <class Id> uint32_t CountMissing(const std::vector<Id>& from, const std
     return missing;
 }
 
+// The sorted ids a reading gives, read again only when the stamp of what
+// they come from moved since the last reading (a debug build reads them
+// every time): how many of them were not there at the last reading.
+template <class Id, class Read>
+uint32_t CountNewSince(uint64_t stamp, uint64_t& readAt, std::vector<Id>& kept,
+                       std::vector<Id>& scratch, Read&& read, const char* what) {
+    uint32_t added = 0;
+    if (stamp != readAt) {
+        read(scratch);
+        added = CountMissing(scratch, kept);
+        kept.swap(scratch);
+        readAt = stamp;
+    }
+#ifndef NDEBUG
+    read(scratch);
+    if (scratch != kept) {
+        std::fprintf(stderr, "%s changed unnoted\n", what);
+        std::abort();
+    }
+#else
+    (void)what;
+#endif
+    return added;
+}
+
 // The province ids of a list, sorted.
 void SortedProvinces(const CIntList& list, std::vector<int32_t>& ids) {
     ids.clear();
@@ -325,20 +350,9 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     m_wars.swap(m_scratch);
     // The list of alliances and their ids are as they were while its stamp
     // stands still: no alliance was formed.
-    if (g_allianceMembersStamp != m_alliancesStamp) {
-        SortedIds(g_alliances, m_scratch);
-        figures.alliancesFormed += CountMissing(m_scratch, m_alliances);
-        m_alliances.swap(m_scratch);
-        m_alliancesStamp = g_allianceMembersStamp;
-    }
-#ifndef NDEBUG
-    // A debug build reads them afresh.
-    SortedIds(g_alliances, m_scratch);
-    if (m_scratch != m_alliances) {
-        std::fprintf(stderr, "the alliances changed unnoted\n");
-        std::abort();
-    }
-#endif
+    figures.alliancesFormed += CountNewSince(
+        g_allianceMembersStamp, m_alliancesStamp, m_alliances, m_scratch,
+        [](std::vector<uint64_t>& ids) { SortedIds(g_alliances, ids); }, "the alliances");
     // The provinces whose owner, city, manufactory or blockade did not
     // change hold what they held at the last look.
     TakeProvinceChanges(m_changed);
@@ -418,20 +432,10 @@ void WorldEventWatch::NoteRebels(PeriodFigures& figures, bool newMonth) {
     // The rebels' provinces are few: kept whole, and read again only when
     // their list's stamp has moved.
     const CIntList& held = rebels->m_controlledProvinces;
-    if (held.GetChangeStamp() != m_rebelHeldStamp) {
-        SortedProvinces(held, m_rebelScratch);
-        figures.provincesToRebels += CountMissing(m_rebelScratch, m_rebelHeld);
-        m_rebelHeld.swap(m_rebelScratch);
-        m_rebelHeldStamp = held.GetChangeStamp();
-    }
-#ifndef NDEBUG
-    // A debug build reads them afresh.
-    SortedProvinces(held, m_rebelScratch);
-    if (m_rebelScratch != m_rebelHeld) {
-        std::fprintf(stderr, "the rebels' provinces changed unnoted\n");
-        std::abort();
-    }
-#endif
+    figures.provincesToRebels += CountNewSince(
+        held.GetChangeStamp(), m_rebelHeldStamp, m_rebelHeld, m_rebelScratch,
+        [&held](std::vector<int32_t>& ids) { SortedProvinces(held, ids); },
+        "the rebels' provinces");
     if (!newMonth)
         return;
     figures.mostRebelArmies =
