@@ -326,8 +326,6 @@ TEST_F(ProvinceWorkTest, GameStartFillsTheMissingOwnerOrController) {
     EXPECT_TRUE(g_fakes[kOther].owned.Contains(47));
 }
 
-// A reader that follows the provinces' owners, cities, manufactories and
-// blockades day by day looks only at the provinces noted: every change of
 // What decides who may enter a province (its owner, controller, natives,
 // city, fortress level, port and siege) stamps it on the facts clock, by
 // whichever road it changes; other changes, and other provinces, do not.
@@ -378,6 +376,8 @@ TEST_F(ProvinceWorkTest, ChangesOfWhatDecidesEntryStampTheProvince) {
     EXPECT_TRUE(ProvinceFactsChangedSince(49, before));
 }
 
+// A reader that follows the provinces' owners, cities, manufactories and
+// blockades day by day looks only at the provinces noted: every change of
 // them must be noted, by whichever road it comes.
 TEST_F(ProvinceWorkTest, ChangesOfOwnerCityManufactoryAndBlockadeAreNoted) {
     CProvince& land = Province(48);
