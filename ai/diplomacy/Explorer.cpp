@@ -51,6 +51,24 @@ bool IsLand(const CProvince& province) {
     return province.terrain < kFirstNonLandTerrain;
 }
 
+// A place's worth before its neighbours, ferocity and natives count.
+float BaseWorth(const CProvince& province) {
+    const float price = province.goods ? province.goods->price : 0.0f;
+    return 2.0f * price + 2.0f * static_cast<float>(province.tax) + 250.0f;
+}
+
+// The most CAIExplorer::RateProvince gives the place, read without its
+// neighbours: both neighbour weights added, no natives dividing it, never
+// below nothing. The rating adds each term or leaves it out, in this order,
+// and a float sum grows with each of its terms: it never comes out higher.
+float RatingCeiling(const CProvince& province, const CAIPrefs& prefs) {
+    float v = BaseWorth(province);
+    v += static_cast<float>(prefs.neighbour);
+    v += static_cast<float>(prefs.enemies);
+    v -= 3.0f * province.ferocity;
+    return std::max(v, 0.0f);
+}
+
 } // namespace
 
 int32_t CAIExplorer::Self() const {
@@ -367,8 +385,7 @@ float CAIExplorer::RateProvince(int32_t id) const {
     if (!country || !province)
         return 0.0f;
     const CAIPrefs& prefs = country->m_aiPrefs;
-    const float price = province->goods ? province->goods->price : 0.0f;
-    float v = 2.0f * price + 2.0f * static_cast<float>(province->tax) + 250.0f;
+    float v = BaseWorth(*province);
     const int32_t self = Self();
     bool ownNeighbour = false;
     bool otherNeighbour = false;
@@ -413,20 +430,45 @@ bool CAIExplorer::PrefersColonist(int32_t id) const {
 int32_t CAIExplorer::BestSite(const IdList& list, bool trader) const {
     if (!country)
         return 0;
-    int32_t best = 0;
-    float bestValue = 0.0f;
-    for (int32_t id : list) {
-        const bool allowed =
-            trader ? country->MayPlaceTradingPost(id) : country->MayPlaceColonist(id);
-        if (!allowed)
-            continue;
-        const float cost = trader ? country->GetTraderCost(id) : country->GetColonistCost(id);
-        const float value = RateProvince(id) - cost;
-        if (best == 0 || value > bestValue) {
-            best = id;
-            bestValue = value;
+    const CAIPrefs& prefs = country->m_aiPrefs;
+    const float leastCost =
+        trader ? country->GetLeastTraderCost() : country->GetLeastColonistCost();
+    const auto search = [&](bool askAll) {
+        int32_t best = 0;
+        float bestValue = 0.0f;
+        for (int32_t id : list) {
+            // A place that would not beat the best so far at its rating's
+            // ceiling and the least cost is passed over before the
+            // country's leave, the cost and the neighbours are asked: late
+            // in a game the lists hold dozens and one that fails at once
+            // asks for the search again.
+            if (!askAll && best != 0) {
+                const CProvince* province = GetProvince(id);
+                if (province && RatingCeiling(*province, prefs) - leastCost <= bestValue)
+                    continue;
+            }
+            const bool allowed =
+                trader ? country->MayPlaceTradingPost(id) : country->MayPlaceColonist(id);
+            if (!allowed)
+                continue;
+            const float cost = trader ? country->GetTraderCost(id) : country->GetColonistCost(id);
+            const float value = RateProvince(id) - cost;
+            if (best == 0 || value > bestValue) {
+                best = id;
+                bestValue = value;
+            }
         }
+        return best;
+    };
+    const int32_t best = search(false);
+#ifndef NDEBUG
+    // A debug build weighs every place in full: the choice must be the
+    // same.
+    if (search(true) != best) {
+        std::fprintf(stderr, "the settlement search passed over the best place\n");
+        std::abort();
     }
+#endif
     return best;
 }
 

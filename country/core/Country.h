@@ -637,6 +637,11 @@ public:
     CDate GetTraderTravelTime(int32_t province) const;
     float GetColonistCost(int32_t province) const;
     float GetTraderCost(int32_t province) const;
+    // No province's GetColonistCost or GetTraderCost is below these (minus
+    // infinity while the cost modifier would turn a cost's floor upside
+    // down).
+    float GetLeastColonistCost() const;
+    float GetLeastTraderCost() const;
     int32_t GetMerchantCost(int32_t province) const;
     int32_t GetFacilityCost(int32_t province, int32_t kind) const;
     // Percentages 1..95.

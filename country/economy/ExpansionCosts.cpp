@@ -7,6 +7,7 @@
 // reached the province), the two geographic figures = continent and region.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "country/core/Country.h"
@@ -24,6 +25,17 @@ namespace {
 
 constexpr int32_t kMonthDays = 30;
 constexpr int32_t kYearMonths = 12;
+// A colonist's and a trader's cost before the cost modifier is at least
+// this.
+constexpr float kColonistCostFloor = 20.0f;
+constexpr float kTraderCostFloor = 5.0f;
+
+// The floor of a cost scaled by the modifier: a cost above the floor costs
+// no less (a float product grows with a factor while the other is not
+// negative).
+float LeastScaledCost(float floor, float scale) {
+    return scale >= 0.0f ? floor * scale : -std::numeric_limits<float>::infinity();
+}
 
 // A span of days as years, months and days of 30-day months.
 CDate SpanOfDays(int32_t days) {
@@ -146,8 +158,12 @@ float CCountry::GetColonistCost(int32_t province) const {
         c *= 0.75f;
     else if (m_number != 2 && m_number != 4 && m_number != 5)
         c *= 1.25f;
-    c = std::max(c, 20.0f);
+    c = std::max(c, kColonistCostFloor);
     return c * (1.0f + GetCostModifier());
+}
+
+float CCountry::GetLeastColonistCost() const {
+    return LeastScaledCost(kColonistCostFloor, 1.0f + GetCostModifier());
 }
 
 int32_t CCountry::GetColonisationChance(int32_t province) const {
@@ -195,8 +211,12 @@ float CCountry::GetTraderCost(int32_t province) const {
         c *= 0.75f;
     else if (m_number != 1 && m_number != 2)
         c *= 1.25f;
-    c = std::max(c, 5.0f);
+    c = std::max(c, kTraderCostFloor);
     return c * (1.0f + GetCostModifier());
+}
+
+float CCountry::GetLeastTraderCost() const {
+    return LeastScaledCost(kTraderCostFloor, 1.0f + GetCostModifier());
 }
 
 int32_t CCountry::GetTraderChance(int32_t province) const {
