@@ -14,6 +14,9 @@ constexpr int32_t kUnknownLand = 651;
 constexpr int32_t kOpenLand = 652;
 constexpr int32_t kPlainLand = 653;
 constexpr int32_t kUnknownSea = 654;
+constexpr int32_t kEarlierPost = 655;
+constexpr int32_t kLaterPost = 656;
+constexpr int32_t kForeignLand = 657;
 constexpr int32_t kFavouredArea = 77;
 
 class ExplorerTest : public AIFixture {
@@ -30,7 +33,8 @@ protected:
         }
     }
     void TearDown() override {
-        for (int32_t id : {kHome, kUnknownLand, kOpenLand, kPlainLand, kUnknownSea}) {
+        for (int32_t id : {kHome, kUnknownLand, kOpenLand, kPlainLand, kUnknownSea, kEarlierPost,
+                           kLaterPost, kForeignLand}) {
             CProvince& province = *GetProvince(id);
             province.ResetForGame();
             province.ClearNeighbours();
@@ -40,6 +44,7 @@ protected:
             province.ferocity = 0.0f;
             province.tax = 0;
             province.coastal = 0;
+            province.negotiation = 0;
         }
         AIFixture::TearDown();
     }
@@ -193,6 +198,55 @@ TEST_F(ExplorerTest, SettlementGoesToTheBestPlaceOrNowhere) {
     // A plan that gives up leads to the next one at once.
     plan->Cancel();
     EXPECT_EQ(explorer.CountSettlementPlans(), 1);
+}
+
+// Two known coastal places for a trading post, filed in order: the later
+// one wins (rating less cost) only by a neighbour of the country's own, a
+// neighbour of another country, or its lower cost. The search passes over
+// places that cannot beat the best so far; none of these may be among them.
+TEST_F(ExplorerTest, TheTradingPostGoesToTheBestPlaceWhereverItStands) {
+    struct Case {
+        const char* what;
+        uint32_t neighbourWeight;
+        uint32_t enemiesWeight;
+        int32_t besideLater; // the later place's neighbour, 0: none
+        int32_t earlierTax;
+        int32_t earlierNegotiation;
+        int32_t laterTax;
+    };
+    const Case cases[] = {
+        {"beside own land", 80, 0, kHome, 20, 0, 0},
+        {"beside another country", 0, 80, kForeignLand, 20, 0, 0},
+        {"cheaper", 0, 0, 0, 20, 50, 5},
+    };
+    CAICountry& country = MakeExplorer();
+    CAICountry& other = MakeCountry(31);
+    GetProvince(kForeignLand)->SetOwner(&other);
+    for (const Case& c : cases) {
+        country.m_aiPrefs.neighbour = c.neighbourWeight;
+        country.m_aiPrefs.enemies = c.enemiesWeight;
+        CProvince& earlier = *GetProvince(kEarlierPost);
+        CProvince& later = *GetProvince(kLaterPost);
+        for (CProvince* place : {&earlier, &later}) {
+            place->discoveredBy[30] = 1;
+            place->coastal = 1;
+        }
+        earlier.tax = c.earlierTax;
+        earlier.negotiation = c.earlierNegotiation;
+        later.tax = c.laterTax;
+        later.neighbours.clear();
+        if (c.besideLater != 0)
+            later.neighbours = {{c.besideLater, 0, 0}};
+        CAIExplorer explorer(country.GetKing());
+        explorer.Init(country.GetKing());
+        explorer.FileSettlementCandidate(kEarlierPost);
+        explorer.FileSettlementCandidate(kLaterPost);
+        ASSERT_EQ(explorer.GetTradingPostCandidates(), (Ids{kEarlierPost, kLaterPost})) << c.what;
+        ASSERT_GT(explorer.RateProvince(kLaterPost) - country.GetTraderCost(kLaterPost),
+                  explorer.RateProvince(kEarlierPost) - country.GetTraderCost(kEarlierPost))
+            << c.what;
+        EXPECT_EQ(explorer.BestTradingPostSite(), kLaterPost) << c.what;
+    }
 }
 
 } // namespace
