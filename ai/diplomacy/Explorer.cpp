@@ -27,6 +27,8 @@ constexpr uint32_t kNoticeLeader = 35;
 constexpr int32_t kFirstNonLandTerrain = 5;
 constexpr int32_t kIgnoredTerrain = 6;
 constexpr int32_t kMaxTradingPostLevel = 5;
+// Natives this many or more make a place worth nothing to settle.
+constexpr int32_t kForbiddingNatives = 5;
 // The priorities the explorer gives its plans.
 constexpr float kSeaPlanPriority = 25.0f;
 constexpr float kLandPlanPriority = 52.0f;
@@ -407,7 +409,7 @@ float CAIExplorer::RateProvince(int32_t id) const {
     const bool pending = province->GetConstructions().HasColonyOrder();
     if (province->natives <= 0 && !pending)
         return v;
-    if (province->natives >= 5)
+    if (province->natives >= kForbiddingNatives)
         return 0.0f;
     return v / static_cast<float>(std::max(province->natives, 0) + 1);
 }
@@ -437,22 +439,33 @@ int32_t CAIExplorer::BestSite(const IdList& list, bool trader) const {
         int32_t best = 0;
         float bestValue = 0.0f;
         for (int32_t id : list) {
+            const CProvince* province = GetProvince(id);
+            // Natives in strength rate a place at nothing: its value is
+            // its cost's alone, weighed before the country's leave is
+            // asked.
+            const bool forbidding = province && province->natives >= kForbiddingNatives;
+            const bool weigh = !askAll && best != 0 && province;
             // A place that would not beat the best so far at its rating's
             // ceiling and the least cost is passed over before the
             // country's leave, the cost and the neighbours are asked: late
-            // in a game the lists hold dozens and one that fails at once
-            // asks for the search again.
-            if (!askAll && best != 0) {
-                const CProvince* province = GetProvince(id);
-                if (province && RatingCeiling(*province, prefs) - leastCost <= bestValue)
+            // in a game the lists hold dozens, and a plan that fails at
+            // once asks for the search again.
+            if (weigh && !forbidding && RatingCeiling(*province, prefs) - leastCost <= bestValue)
+                continue;
+            float cost = 0.0f;
+            if (weigh && forbidding) {
+                cost = trader ? country->GetTraderCost(id) : country->GetColonistCost(id);
+                if (!(0.0f - cost > bestValue))
                     continue;
             }
             const bool allowed =
                 trader ? country->MayPlaceTradingPost(id) : country->MayPlaceColonist(id);
             if (!allowed)
                 continue;
-            const float cost = trader ? country->GetTraderCost(id) : country->GetColonistCost(id);
-            const float value = RateProvince(id) - cost;
+            if (!(weigh && forbidding))
+                cost = trader ? country->GetTraderCost(id) : country->GetColonistCost(id);
+            const float rating = forbidding && !askAll ? 0.0f : RateProvince(id);
+            const float value = rating - cost;
             if (best == 0 || value > bestValue) {
                 best = id;
                 bestValue = value;

@@ -2,6 +2,8 @@
 // colonist or trader plan it starts.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "ai/diplomacy/Explorer.h"
 #include "ai/king/MerchantAgent.h"
 #include "tests/ai/AIFixture.h"
@@ -200,24 +202,40 @@ TEST_F(ExplorerTest, SettlementGoesToTheBestPlaceOrNowhere) {
     EXPECT_EQ(explorer.CountSettlementPlans(), 1);
 }
 
-// Two known coastal places for a trading post, filed in order: the later
-// one wins (rating less cost) only by a neighbour of the country's own, a
-// neighbour of another country, or its lower cost. The search passes over
-// places that cannot beat the best so far; none of these may be among them.
+// Two known places for a trading post, filed in order: the later one is
+// worth more (rating less cost) only by a neighbour of the country's own, a
+// neighbour of another country, its lower cost, or natives fewer than five
+// (five or more rate a place at nothing). The search passes over places
+// that cannot beat the best so far: none of these may be among them, and a
+// place out of reach must not win on its worth.
 TEST_F(ExplorerTest, TheTradingPostGoesToTheBestPlaceWhereverItStands) {
+    struct Place {
+        int32_t tax;
+        int32_t negotiation;
+        int32_t natives;
+        bool coastal;
+        int32_t beside; // its one neighbour, 0: none
+    };
     struct Case {
         const char* what;
         uint32_t neighbourWeight;
         uint32_t enemiesWeight;
-        int32_t besideLater; // the later place's neighbour, 0: none
-        int32_t earlierTax;
-        int32_t earlierNegotiation;
-        int32_t laterTax;
+        Place earlier;
+        Place later;
+        int32_t chosen;
     };
     const Case cases[] = {
-        {"beside own land", 80, 0, kHome, 20, 0, 0},
-        {"beside another country", 0, 80, kForeignLand, 20, 0, 0},
-        {"cheaper", 0, 0, 0, 20, 50, 5},
+        {"beside own land", 80, 0, {20, 0, 0, true, 0}, {0, 0, 0, true, kHome}, kLaterPost},
+        {"beside another country",
+         0,
+         80,
+         {20, 0, 0, true, 0},
+         {0, 0, 0, true, kForeignLand},
+         kLaterPost},
+        {"cheaper", 0, 0, {20, 50, 0, true, 0}, {5, 0, 0, true, 0}, kLaterPost},
+        {"fewer than five natives", 0, 0, {0, 0, 5, true, 0}, {0, 50, 4, true, 0}, kLaterPost},
+        {"cheaper among five natives", 0, 0, {0, 50, 5, true, 0}, {0, 0, 5, true, 0}, kLaterPost},
+        {"cheaper but out of reach", 0, 0, {0, 50, 5, true, 0}, {0, 0, 5, false, 0}, kEarlierPost},
     };
     CAICountry& country = MakeExplorer();
     CAICountry& other = MakeCountry(31);
@@ -225,18 +243,18 @@ TEST_F(ExplorerTest, TheTradingPostGoesToTheBestPlaceWhereverItStands) {
     for (const Case& c : cases) {
         country.m_aiPrefs.neighbour = c.neighbourWeight;
         country.m_aiPrefs.enemies = c.enemiesWeight;
-        CProvince& earlier = *GetProvince(kEarlierPost);
-        CProvince& later = *GetProvince(kLaterPost);
-        for (CProvince* place : {&earlier, &later}) {
-            place->discoveredBy[30] = 1;
-            place->coastal = 1;
+        for (const auto& [id, place] :
+             {std::pair{kEarlierPost, c.earlier}, {kLaterPost, c.later}}) {
+            CProvince& province = *GetProvince(id);
+            province.discoveredBy[30] = 1;
+            province.tax = place.tax;
+            province.negotiation = place.negotiation;
+            province.natives = place.natives;
+            province.coastal = place.coastal ? 1 : 0;
+            province.neighbours.clear();
+            if (place.beside != 0)
+                province.neighbours = {{place.beside, 0, 0}};
         }
-        earlier.tax = c.earlierTax;
-        earlier.negotiation = c.earlierNegotiation;
-        later.tax = c.laterTax;
-        later.neighbours.clear();
-        if (c.besideLater != 0)
-            later.neighbours = {{c.besideLater, 0, 0}};
         CAIExplorer explorer(country.GetKing());
         explorer.Init(country.GetKing());
         explorer.FileSettlementCandidate(kEarlierPost);
@@ -245,7 +263,7 @@ TEST_F(ExplorerTest, TheTradingPostGoesToTheBestPlaceWhereverItStands) {
         ASSERT_GT(explorer.RateProvince(kLaterPost) - country.GetTraderCost(kLaterPost),
                   explorer.RateProvince(kEarlierPost) - country.GetTraderCost(kEarlierPost))
             << c.what;
-        EXPECT_EQ(explorer.BestTradingPostSite(), kLaterPost) << c.what;
+        EXPECT_EQ(explorer.BestTradingPostSite(), c.chosen) << c.what;
     }
 }
 
