@@ -1246,8 +1246,11 @@ CDataBlock* CCountry::Write() const {
             city->SaveEntries(out);
             out.Close();
         });
+        // Each trading post's block in place as well.
         const_cast<CLinkedList<CTradingPost>&>(m_tradingPosts).ForEach([&out](CTradingPost* post) {
-            out.Field(KW_TRADINGPOST).Node(post->Write());
+            out.Field(KW_TRADINGPOST).Open();
+            post->SaveEntries(out);
+            out.Close();
         });
         out.Field(KW_MONARCHTABLE).Node(m_monarchTable.Write());
         out.Field(KW_LEADERTABLE).Node(m_leaderTable.Write());
