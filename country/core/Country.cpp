@@ -1238,8 +1238,11 @@ CDataBlock* CCountry::Write() const {
         SaveIntList(out.Field(KW_OWNEDPROVINCES), m_ownedProvinces);
         SaveIntList(out.Field(KW_CONTROLLEDPROVINCES), m_controlledProvinces);
         SaveIntList(out.Field(KW_NATIONALPROVINCES), m_nationalProvinces);
-        for (const auto& loan : m_loans)
-            out.Field(KW_LOAN).Node(loan->Write());
+        for (const auto& loan : m_loans) {
+            out.Field(KW_LOAN).Open();
+            loan->SaveEntries(out);
+            out.Close();
+        }
         // Each city's block in place, without a saved block of its own.
         const_cast<CLinkedList<CCity>&>(m_cities).ForEach([&out](CCity* city) {
             out.Field(KW_CITY).Open();
