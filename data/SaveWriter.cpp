@@ -131,29 +131,41 @@ char* PutIdBlock(char* at, const ObjectId& id);
 
 void CSaveTextWriter::KeyNode(CDataNode* key) {
     CNodeRef<CDataNode> held(key);
+    if (key && typeid(*key) == typeid(CDataObjectId)) {
+        // The most common key node, written as Field with the id writes it.
+        KeyId(key->GetObjectId());
+        return;
+    }
     WritePendingKey();
     Reserve(kIdRoom);
     Level& level = *m_level;
-    char* at = StartEntry(level, false, m_buffer.get() + m_size);
-    if (key && typeid(*key) == typeid(CDataObjectId)) {
-        // The most common key node (a country's dated entries), written as
-        // its node prints it, as Id writes a value.
-        const ObjectId id = key->GetObjectId();
-        if (const char* tag = ObjectIdTag(id)) {
-            m_size = static_cast<size_t>(at - m_buffer.get());
-            Append(tag, std::strlen(tag));
-            Append(" ", 1);
-        } else {
-            m_size = static_cast<size_t>(PutIdBlock(at, id) - m_buffer.get());
-        }
-    } else {
-        m_size = static_cast<size_t>(at - m_buffer.get());
-        if (key) {
-            key->Write(m_nodes, ValueIndent());
-            TakeNodeBytes();
-        }
+    m_size =
+        static_cast<size_t>(StartEntry(level, false, m_buffer.get() + m_size) - m_buffer.get());
+    if (key) {
+        key->Write(m_nodes, ValueIndent());
+        TakeNodeBytes();
     }
     Append("= ", 2);
+    level.keyed = true;
+}
+
+void CSaveTextWriter::KeyId(const ObjectId& key) {
+    // As the id's node prints it, as Id writes a value.
+    WritePendingKey();
+    const char* tag = ObjectIdTag(key);
+    const size_t length = tag ? std::strlen(tag) : 0;
+    Reserve(kIdRoom + length);
+    Level& level = *m_level;
+    char* at = StartEntry(level, false, m_buffer.get() + m_size);
+    if (tag) {
+        std::memcpy(at, tag, length);
+        at += length;
+        *at++ = ' ';
+    } else {
+        at = PutIdBlock(at, key);
+    }
+    std::memcpy(at, "= ", 2);
+    m_size = static_cast<size_t>(at + 2 - m_buffer.get());
     level.keyed = true;
 }
 

@@ -65,6 +65,11 @@ public:
         KeyNode(key);
         return *this;
     }
+    // An object id as the key, as its node (ObjectId::MakeNode) prints it.
+    CSaveWriter& Field(const ObjectId& key) {
+        KeyId(key);
+        return *this;
+    }
 
     virtual void Int(int32_t value) = 0;
     // Each number as Int writes it, one after the other.
@@ -99,6 +104,7 @@ public:
 
 protected:
     virtual void KeyNode(CDataNode* key) = 0;
+    virtual void KeyId(const ObjectId& key) { KeyNode(key.MakeNode()); }
 
     // The keyword that Field named, until the next value takes it.
     bool m_keyPending = false;
@@ -201,6 +207,8 @@ public:
 
 protected:
     void KeyNode(CDataNode* key) override;
+    // Without a node made and let go.
+    void KeyId(const ObjectId& key) override;
 
 private:
     // An open block, or the top level (outside every block), which is

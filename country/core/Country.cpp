@@ -1287,7 +1287,7 @@ CDataBlock* CCountry::Write() const {
             for (uint32_t number = 1; number < kCountrySlots; ++number) {
                 const CDate& date = (*dates)[number];
                 if (date.year > 0)
-                    SaveDate(out.Field(ObjectId(kCountryObjectType, number).MakeNode()), date);
+                    SaveDate(out.Field(ObjectId(kCountryObjectType, number)), date);
             }
             out.Close();
         }

@@ -4,6 +4,7 @@
 // whether a block stands on one line or several).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -366,11 +367,15 @@ TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
                     const bool keyedFirst = next(3) != 0;
                     for (uint32_t i = 0; i < entries; ++i) {
                         if ((i == 0 && keyedFirst) || (i > 0 && next(3) != 0)) {
-                            if (next(5) == 0)
-                                w.Field(
-                                    ObjectId(static_cast<uint16_t>(next(2) ? 3 : 4), 5 + next(2))
-                                        .MakeNode());
-                            else
+                            if (next(5) == 0) {
+                                // An id key as a node or as the id itself.
+                                const ObjectId id(static_cast<uint16_t>(next(2) ? 3 : 4),
+                                                  5 + next(2));
+                                if (seed % 2 == 0)
+                                    w.Field(id.MakeNode());
+                                else
+                                    w.Field(id);
+                            } else
                                 w.Field(KW_TAX);
                         }
                         value(depth + 1);
