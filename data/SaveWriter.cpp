@@ -335,7 +335,7 @@ void CSaveTextWriter::Date(const CDate& date) {
         at += length;
     };
     put("{ year = ", 9);
-    at = std::to_chars(at, at + kNumberRoom, static_cast<int32_t>(date.year)).ptr;
+    at = PutDigits(at, static_cast<int32_t>(date.year));
     put(" month = ", 9);
     const Piece& month = m_wordPieces[MonthKeyword(date)];
     std::memcpy(at, month.text, kPieceRoom);
