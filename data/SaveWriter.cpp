@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <typeinfo>
@@ -365,6 +367,13 @@ void CSaveTextWriter::Close() {
 size_t CSaveTextWriter::CloseAt() {
     WritePendingKey();
     const Level& level = *m_level;
+#ifndef NDEBUG
+    if (level.manyEntries && level.entries <= 3) {
+        std::fprintf(stderr, "a block promised more than 3 entries closes with %u\n",
+                     level.entries);
+        std::abort();
+    }
+#endif
     if (level.severalLines && level.entries <= 3) {
         // Fewer than 4 entries stand on one line: the breaks go again.
         const size_t width = level.breakLength;
@@ -391,11 +400,11 @@ void CSaveTextWriter::PassBlockText(std::string_view text) {
     char* at = BeginValueAt(text.size(), true);
     // What was written so far stays as it is unless a block whose text is
     // being taken is open (its text starts at an offset) or an open block
-    // on several lines has at most 3 entries so far (its line breaks go
-    // again if it closes so).
+    // on several lines has at most 3 entries so far and may close so (its
+    // line breaks go again then).
     bool settled = m_blocksTaken == 0;
     for (const Level& level : m_levels)
-        settled = settled && !(level.severalLines && level.entries <= 3);
+        settled = settled && !(level.severalLines && level.entries <= 3 && !level.manyEntries);
     if (!settled) {
         std::memcpy(at, text.data(), text.size());
         EndValueAt(at + text.size());

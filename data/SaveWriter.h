@@ -204,6 +204,12 @@ public:
     void PassLongBlockTextsTo(CWriteSink* sink) { m_passLong = sink; }
     // The shortest block text passed to the sink.
     static constexpr size_t kPassedBlockText = 4096;
+    // The open block closes with more than 3 entries, whatever its first
+    // ones (a section of many pages): its line breaks stay as they are
+    // written, and a long block text among its first entries is passed to
+    // the sink like the later ones. A debug build aborts when the block
+    // closes with fewer.
+    void PromiseManyEntries() { m_level->manyEntries = true; }
 
 protected:
     void KeyNode(CDataNode* key) override;
@@ -220,6 +226,7 @@ private:
         bool keyed = false;        // a key waits for its value
         bool severalLines = false; // written on several lines so far
         uint8_t breakLength = 0;   // of a line break inside the block
+        bool manyEntries = false;  // PromiseManyEntries
         // Where the line breaks of the first entries stand, taken out again
         // when the block closes with fewer than 4 entries.
         size_t breaks[4] = {};

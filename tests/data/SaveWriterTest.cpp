@@ -286,6 +286,75 @@ TEST_F(SaveWriterTest, ALongKeptBlockHandedToASinkGivesTheBytesOfItsCalls) {
     EXPECT_GT(passedCases, 0);
 }
 
+// A block promised many entries (the year book's pages) passes a long kept
+// block among its first three entries to the sink as a piece of its own,
+// and the bytes stay those of its calls; a debug build aborts when such a
+// block closes with 3 entries or fewer.
+TEST_F(SaveWriterTest, ABlockPromisedManyEntriesPassesItsFirstLongBlocksWhole) {
+    struct Collected : CWriteSink {
+        void Take(std::string_view bytes) override { pieces.emplace_back(bytes); }
+        std::vector<std::string> pieces;
+    };
+    std::vector<float> numbers(CSaveTextWriter::kPassedBlockText / 8);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = static_cast<float>(i) / 7.0f;
+    for (int entries : {4, 6})
+        for (int at = 0; at < 3; ++at) {
+            const auto calls = [&](CSaveWriter& w, const std::function<void(CSaveWriter&)>& block) {
+                w.Open();
+                if (CSaveTextWriter* text = w.AsTextWriter())
+                    text->PromiseManyEntries();
+                for (int i = 0; i < entries; ++i) {
+                    w.Field(KW_VALUE);
+                    if (i == at)
+                        block(w);
+                    else
+                        w.Int(i);
+                }
+                w.Close();
+            };
+            std::string kept;
+            Streamed([&](CSaveWriter& w) {
+                calls(w, [&](CSaveWriter& out) {
+                    CSaveTextWriter& text = *out.AsTextWriter();
+                    const size_t start = text.OpenBlockText();
+                    out.Floats(numbers);
+                    kept = text.CloseBlockText(start);
+                });
+            });
+            Collected sink;
+            CSaveTextWriter writer;
+            writer.PassLongBlockTextsTo(&sink);
+            writer.Begin(KW_PROVINCE);
+            calls(writer, [&](CSaveWriter& out) { out.AsTextWriter()->BlockText(kept); });
+            const std::string printed = Printed([&](CSaveWriter& w) {
+                calls(w, [&](CSaveWriter& out) {
+                    out.Open();
+                    out.Floats(numbers);
+                    out.Close();
+                });
+            });
+            std::string whole;
+            for (const std::string& piece : sink.pieces)
+                whole += piece;
+            const std::string where =
+                std::to_string(entries) + " entries, the long one at " + std::to_string(at);
+            EXPECT_EQ(whole + std::string(writer.Text()), printed) << where;
+            EXPECT_NE(std::find(sink.pieces.begin(), sink.pieces.end(), kept), sink.pieces.end())
+                << where;
+        }
+#ifndef NDEBUG
+    EXPECT_DEATH(Streamed([](CSaveWriter& w) {
+                     w.Open();
+                     w.AsTextWriter()->PromiseManyEntries();
+                     for (int i = 0; i < 3; ++i)
+                         w.Field(KW_VALUE).Int(i);
+                     w.Close();
+                 }),
+                 "promised");
+#endif
+}
+
 // A date is written in one piece by the text writer; the tree writer builds
 // its block entry by entry. Both agree at every depth, keyed or bare, and
 // for dates out of the usual ranges (a month out of range is january).
