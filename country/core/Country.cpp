@@ -1274,12 +1274,16 @@ CDataBlock* CCountry::Write() const {
                 out.Field(KW_MISSION).Node(m_missions[i].Write());
         }
         if (!m_archivedEvents.IsEmpty()) {
-            out.Field(KW_ARCHIVEDGAMEEVENTS).Open();
-            const_cast<CDatedIdList&>(m_archivedEvents).ForEach([&out](DatedId entry) {
-                SaveDate(out, entry.date);
-                out.Int(static_cast<int32_t>(entry.id.number));
-            });
-            out.Close();
+            // The list only grows, now and then: its text is kept from
+            // month to month.
+            thread_local std::vector<DatedId> archived;
+            archived.clear();
+            CDatedIdList::CListPosition position = nullptr;
+            for (m_archivedEvents.GetHeadPosition(position); position;
+                 CDatedIdList::MoveNext(position))
+                if (!position->removed)
+                    archived.push_back(position->item);
+            SaveDatedIdBlock(out.Field(KW_ARCHIVEDGAMEEVENTS), &m_archivedEvents, archived);
         }
         for (const auto& [keyword, dates] : {std::pair{KW_DIPLOMATICDATES, &m_diplomaticDates},
                                              std::pair{KW_WARDATES, &m_warDates}}) {

@@ -529,4 +529,53 @@ TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
     }
 }
 
+// A kept block of dated ids follows every change of a date (its day, month
+// or year), of a number and of the count, and the depth it is written at:
+// it stands as the entries written one by one would.
+TEST_F(SaveWriterTest, AKeptBlockOfDatedIdsFollowsEveryChange) {
+    std::vector<DatedId> list;
+    list.reserve(8); // the list stays in place
+    const auto dated = [](int day, int month, int year, uint32_t number) {
+        return DatedId{CDate(day, month, year), ObjectId(kEntityIdType, number)};
+    };
+    const std::function<void()> changes[] = {
+        [&] {
+            list.assign({dated(3, 4, 1500, 17), dated(9, 0, 1501, 4)});
+        },
+        [&] { list[0].date.day = 4; },
+        [&] { list[0].date.month = 5; },
+        [&] { list[1].date.year = 1502; },
+        [&] { list[1].id.number = 40; },
+        [&] { list.push_back(dated(1, 1, 1503, 41)); },
+        [&] { list.pop_back(); },
+    };
+    for (int depth : {0, 2, 3})
+        for (size_t c = 0; c < std::size(changes); ++c) {
+            changes[c]();
+            const auto script = [&](CSaveWriter& w, bool kept) {
+                w.Open();
+                for (int level = 0; level < depth; ++level)
+                    w.Field(KW_VALUE).Open();
+                w.Field(KW_ID).Int(1);
+                if (kept) {
+                    SaveDatedIdBlock(w.Field(KW_ARCHIVEDGAMEEVENTS), list.data(), list);
+                } else {
+                    w.Field(KW_ARCHIVEDGAMEEVENTS).Open();
+                    for (const DatedId& entry : list) {
+                        SaveDate(w, entry.date);
+                        w.Int(static_cast<int32_t>(entry.id.number));
+                    }
+                    w.Close();
+                }
+                for (int level = 0; level <= depth; ++level)
+                    w.Close();
+            };
+            const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
+            EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
+            for (int write = 0; write < 2; ++write)
+                EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
+                    << "depth " << depth << ", change " << c << ", write " << write;
+        }
+}
+
 } // namespace
