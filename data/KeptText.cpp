@@ -28,6 +28,13 @@ struct KeptFields {
     std::vector<uint32_t> keywords;
 };
 
+// The same for a block of dated ids, with its entries.
+struct KeptDatedIds {
+    std::vector<DatedId> entries;
+    int32_t indent = -1;
+    std::string text;
+};
+
 bool SameNumbers(const std::vector<uint32_t>& bits, std::span<const float> values) {
     return bits.size() == values.size() &&
            std::equal(values.begin(), values.end(), bits.begin(), [](float value, uint32_t kept) {
@@ -109,6 +116,38 @@ void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const ui
     entries(out);
     Keep(entry.numbers, text->CloseBlockText(start), indent, values);
     entry.keywords.assign(keywords.begin(), keywords.end());
+}
+
+void SaveDatedIdBlock(CSaveWriter& out, const void* block, std::span<const DatedId> entries) {
+    const auto write = [&](CSaveWriter& to) {
+        for (const DatedId& entry : entries) {
+            SaveDate(to, entry.date);
+            to.Int(static_cast<int32_t>(entry.id.number));
+        }
+    };
+    CSaveTextWriter* text = out.AsTextWriter();
+    if (!text) {
+        out.Open();
+        write(out);
+        out.Close();
+        return;
+    }
+    thread_local std::unordered_map<const void*, KeptDatedIds> kept;
+    KeptDatedIds& entry = KeptEntry(kept, block);
+    const int32_t indent = text->BlockIndent();
+    if (entry.indent == indent &&
+        std::equal(entries.begin(), entries.end(), entry.entries.begin(), entry.entries.end())) {
+#ifndef NDEBUG
+        CheckKeptBlockText(entry.text, indent, write, "a block of dated ids");
+#endif
+        text->BlockText(entry.text);
+        return;
+    }
+    const size_t start = text->OpenBlockText();
+    write(out);
+    entry.text = text->CloseBlockText(start);
+    entry.indent = indent;
+    entry.entries.assign(entries.begin(), entries.end());
 }
 
 void CheckKeptBlockText(std::string_view kept, int32_t indent,

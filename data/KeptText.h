@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "data/TokenFile.h"
+
 class CSaveWriter;
 
 // Writes the numbers as a block, the next value ("{ 1.500000 0.000000 } "):
@@ -22,6 +24,13 @@ void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> 
 // text was written from. The blocks are told apart by their address alone.
 void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const uint32_t> keywords,
                          std::span<const float> values);
+
+// Writes the dated ids as a block, the next value: each date's block and
+// then the id's number ("{ { year = 1500 month = may day = 3 } 17 } "), kept
+// as SaveFloatBlock keeps a table, while the entries and the indent are the
+// ones the text was written from. The blocks are told apart by their
+// address alone.
+void SaveDatedIdBlock(CSaveWriter& out, const void* block, std::span<const DatedId> entries);
 
 // A debug build's check of a kept block: the block whose entries entries(out)
 // writes, written afresh at the indent, must be the kept text ("{ ... } ");

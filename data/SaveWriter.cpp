@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <typeinfo>
@@ -131,29 +133,41 @@ char* PutIdBlock(char* at, const ObjectId& id);
 
 void CSaveTextWriter::KeyNode(CDataNode* key) {
     CNodeRef<CDataNode> held(key);
+    if (key && typeid(*key) == typeid(CDataObjectId)) {
+        // The most common key node, written as Field with the id writes it.
+        KeyId(key->GetObjectId());
+        return;
+    }
     WritePendingKey();
     Reserve(kIdRoom);
     Level& level = *m_level;
-    char* at = StartEntry(level, false, m_buffer.get() + m_size);
-    if (key && typeid(*key) == typeid(CDataObjectId)) {
-        // The most common key node (a country's dated entries), written as
-        // its node prints it, as Id writes a value.
-        const ObjectId id = key->GetObjectId();
-        if (const char* tag = ObjectIdTag(id)) {
-            m_size = static_cast<size_t>(at - m_buffer.get());
-            Append(tag, std::strlen(tag));
-            Append(" ", 1);
-        } else {
-            m_size = static_cast<size_t>(PutIdBlock(at, id) - m_buffer.get());
-        }
-    } else {
-        m_size = static_cast<size_t>(at - m_buffer.get());
-        if (key) {
-            key->Write(m_nodes, ValueIndent());
-            TakeNodeBytes();
-        }
+    m_size =
+        static_cast<size_t>(StartEntry(level, false, m_buffer.get() + m_size) - m_buffer.get());
+    if (key) {
+        key->Write(m_nodes, ValueIndent());
+        TakeNodeBytes();
     }
     Append("= ", 2);
+    level.keyed = true;
+}
+
+void CSaveTextWriter::KeyId(const ObjectId& key) {
+    // As the id's node prints it, as Id writes a value.
+    WritePendingKey();
+    const char* tag = ObjectIdTag(key);
+    const size_t length = tag ? std::strlen(tag) : 0;
+    Reserve(kIdRoom + length);
+    Level& level = *m_level;
+    char* at = StartEntry(level, false, m_buffer.get() + m_size);
+    if (tag) {
+        std::memcpy(at, tag, length);
+        at += length;
+        *at++ = ' ';
+    } else {
+        at = PutIdBlock(at, key);
+    }
+    std::memcpy(at, "= ", 2);
+    m_size = static_cast<size_t>(at + 2 - m_buffer.get());
     level.keyed = true;
 }
 
@@ -323,7 +337,7 @@ void CSaveTextWriter::Date(const CDate& date) {
         at += length;
     };
     put("{ year = ", 9);
-    at = std::to_chars(at, at + kNumberRoom, static_cast<int32_t>(date.year)).ptr;
+    at = PutDigits(at, static_cast<int32_t>(date.year));
     put(" month = ", 9);
     const Piece& month = m_wordPieces[MonthKeyword(date)];
     std::memcpy(at, month.text, kPieceRoom);
@@ -353,6 +367,13 @@ void CSaveTextWriter::Close() {
 size_t CSaveTextWriter::CloseAt() {
     WritePendingKey();
     const Level& level = *m_level;
+#ifndef NDEBUG
+    if (level.manyEntries && level.entries <= 3) {
+        std::fprintf(stderr, "a block promised more than 3 entries closes with %u\n",
+                     level.entries);
+        std::abort();
+    }
+#endif
     if (level.severalLines && level.entries <= 3) {
         // Fewer than 4 entries stand on one line: the breaks go again.
         const size_t width = level.breakLength;
@@ -379,11 +400,11 @@ void CSaveTextWriter::PassBlockText(std::string_view text) {
     char* at = BeginValueAt(text.size(), true);
     // What was written so far stays as it is unless a block whose text is
     // being taken is open (its text starts at an offset) or an open block
-    // on several lines has at most 3 entries so far (its line breaks go
-    // again if it closes so).
+    // on several lines has at most 3 entries so far and may close so (its
+    // line breaks go again then).
     bool settled = m_blocksTaken == 0;
     for (const Level& level : m_levels)
-        settled = settled && !(level.severalLines && level.entries <= 3);
+        settled = settled && !(level.severalLines && level.entries <= 3 && !level.manyEntries);
     if (!settled) {
         std::memcpy(at, text.data(), text.size());
         EndValueAt(at + text.size());

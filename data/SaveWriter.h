@@ -65,6 +65,11 @@ public:
         KeyNode(key);
         return *this;
     }
+    // An object id as the key, as its node (ObjectId::MakeNode) prints it.
+    CSaveWriter& Field(const ObjectId& key) {
+        KeyId(key);
+        return *this;
+    }
 
     virtual void Int(int32_t value) = 0;
     // Each number as Int writes it, one after the other.
@@ -99,6 +104,7 @@ public:
 
 protected:
     virtual void KeyNode(CDataNode* key) = 0;
+    virtual void KeyId(const ObjectId& key) { KeyNode(key.MakeNode()); }
 
     // The keyword that Field named, until the next value takes it.
     bool m_keyPending = false;
@@ -198,9 +204,17 @@ public:
     void PassLongBlockTextsTo(CWriteSink* sink) { m_passLong = sink; }
     // The shortest block text passed to the sink.
     static constexpr size_t kPassedBlockText = 4096;
+    // The open block closes with more than 3 entries, whatever its first
+    // ones (a section of many pages): its line breaks stay as they are
+    // written, and a long block text among its first entries is passed to
+    // the sink like the later ones. A debug build aborts when the block
+    // closes with fewer.
+    void PromiseManyEntries() { m_level->manyEntries = true; }
 
 protected:
     void KeyNode(CDataNode* key) override;
+    // Without a node made and let go.
+    void KeyId(const ObjectId& key) override;
 
 private:
     // An open block, or the top level (outside every block), which is
@@ -212,6 +226,7 @@ private:
         bool keyed = false;        // a key waits for its value
         bool severalLines = false; // written on several lines so far
         uint8_t breakLength = 0;   // of a line break inside the block
+        bool manyEntries = false;  // PromiseManyEntries
         // Where the line breaks of the first entries stand, taken out again
         // when the block closes with fewer than 4 entries.
         size_t breaks[4] = {};

@@ -414,8 +414,7 @@ CDataBlock* ScenarioInfo::Write() {
         for (uint32_t i = 0; i < nationCount; ++i) {
             const CSelectableNation* nation = nations[nationOrder[i]].get();
             if (nation)
-                out.Field(ObjectId(kCountryObjectType, nationOrder[i]).MakeNode())
-                    .Node(nation->Write());
+                out.Field(ObjectId(kCountryObjectType, nationOrder[i])).Node(nation->Write());
         }
     });
 }

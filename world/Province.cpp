@@ -237,6 +237,32 @@ struct ProvinceSavedValues {
                        : 0) {}
 };
 
+// What an order's block is written from (CConstructionOrder::SaveEntries),
+// its builder's tag as the tag source answers it: equal values give the
+// same text.
+struct ConstructionSavedValues {
+    ObjectId id;
+    int32_t kind = 0;
+    int32_t province = 0;
+    int32_t flags = 0;
+    SavedDate start;
+    SavedDate end;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t country = 0;
+    const char* tag = nullptr;
+    bool operator==(const ConstructionSavedValues&) const = default;
+
+    ConstructionSavedValues() = default;
+    explicit ConstructionSavedValues(const CConstructionOrder& order)
+        : id(order.GetId()), kind(order.GetKind()), province(order.provinceId), flags(order.flags),
+          start(order.startDate), end(order.endDate), x(order.GetPoint().x), y(order.GetPoint().y),
+          country(order.country),
+          tag(order.country > 0
+                  ? ObjectIdTag(ObjectId(kCountryObjectType, static_cast<uint32_t>(order.country)))
+                  : nullptr) {}
+};
+
 // The province's saved block.
 void SaveProvince(CSaveWriter& out, const ProvinceSavedValues& values,
                   const CConstructionList& constructions) {
@@ -389,12 +415,13 @@ int32_t ReadProvinceAndGoOn(CFieldReader& in) {
 }
 
 // The object text of a province written last, with the values it was
-// written from. Most provinces keep their values from month to month (the
-// world-state hash writes them every month): the text is written again only
-// when they changed. A province building something is written anew each
-// time (its orders progress).
+// written from, its orders' included. Most provinces keep their values from
+// month to month (the world-state hash writes them every month), and so do
+// the orders of one building something: the text is written again only
+// when they changed.
 struct KeptProvinceText {
     ProvinceSavedValues values;
+    std::vector<ConstructionSavedValues> orders;
     std::string text;
     bool kept = false;
 };
@@ -419,18 +446,19 @@ void WriteProvinceObjects(CGameFileOutput& out) {
     }
     static std::vector<KeptProvinceText> kept(kLastProvinceId + 1);
     static CSaveTextWriter writer;
+    static std::vector<ConstructionSavedValues> orders;
     for (int32_t id = 0; id <= kLastProvinceId; ++id) {
         const CProvince* province = GetProvince(id);
         if (!province->HasSaveState())
             continue;
         const ProvinceSavedValues values(*province);
         const CConstructionList& constructions = province->GetConstructions();
+        orders.clear();
+        for (uint32_t i = 0; i < constructions.GetCount(); ++i)
+            orders.emplace_back(constructions.GetOrder(i));
         KeptProvinceText& entry = kept[static_cast<size_t>(id)];
         std::string_view text;
-        if (!constructions.IsEmpty()) {
-            entry.kept = false;
-            text = ProvinceText(writer, values, constructions);
-        } else if (entry.kept && entry.values == values) {
+        if (entry.kept && entry.values == values && entry.orders == orders) {
             text = entry.text;
 #ifndef NDEBUG
             // A debug build writes the block afresh as well: the kept text
@@ -443,6 +471,7 @@ void WriteProvinceObjects(CGameFileOutput& out) {
         } else {
             entry.text = ProvinceText(writer, values, constructions);
             entry.values = values;
+            entry.orders = orders;
             entry.kept = true;
             text = entry.text;
         }

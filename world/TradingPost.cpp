@@ -5,6 +5,7 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "data/SaveWriter.h"
 #include "data/ScriptFile.h"
 #include "world/Province.h"
 
@@ -46,11 +47,13 @@ int32_t CTradingPost::Read(CFieldReader& in) {
 }
 
 CDataBlock* CTradingPost::Write() const {
-    auto* block = new CDataBlock;
-    block->AddChild(new CDataAssignment(KW_NAME, new CDataString(GetName())));
-    block->AddChild(new CDataAssignment(KW_LEVEL, new CDataInt(static_cast<int32_t>(level))));
-    block->AddChild(new CDataAssignment(KW_LOCATION, new CDataInt(GetProvinceId())));
-    return block;
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CTradingPost::SaveEntries(CSaveWriter& out) const {
+    out.Field(KW_NAME).String(GetName());
+    out.Field(KW_LEVEL).Int(static_cast<int32_t>(level));
+    out.Field(KW_LOCATION).Int(GetProvinceId());
 }
 
 void CTradingPost::SetLocation(int32_t provinceId) {

@@ -11,6 +11,7 @@
 
 class CDataBlock;
 class CFieldReader;
+class CSaveWriter;
 
 class CTradingPost : public CSettlement {
 public:
@@ -32,6 +33,8 @@ public:
     // The block as a new node (count 0, owned by the caller): name, the
     // level's whole part and the location.
     virtual CDataBlock* Write() const;
+    // The block's entries into the writer's open block, as Write has them.
+    void SaveEntries(CSaveWriter& out) const;
 
     // The province id the trading post stands in, 0 when none.
     int32_t GetLocation() const { return GetProvinceId(); }

@@ -1238,16 +1238,22 @@ CDataBlock* CCountry::Write() const {
         SaveIntList(out.Field(KW_OWNEDPROVINCES), m_ownedProvinces);
         SaveIntList(out.Field(KW_CONTROLLEDPROVINCES), m_controlledProvinces);
         SaveIntList(out.Field(KW_NATIONALPROVINCES), m_nationalProvinces);
-        for (const auto& loan : m_loans)
-            out.Field(KW_LOAN).Node(loan->Write());
+        for (const auto& loan : m_loans) {
+            out.Field(KW_LOAN).Open();
+            loan->SaveEntries(out);
+            out.Close();
+        }
         // Each city's block in place, without a saved block of its own.
         const_cast<CLinkedList<CCity>&>(m_cities).ForEach([&out](CCity* city) {
             out.Field(KW_CITY).Open();
             city->SaveEntries(out);
             out.Close();
         });
+        // Each trading post's block in place as well.
         const_cast<CLinkedList<CTradingPost>&>(m_tradingPosts).ForEach([&out](CTradingPost* post) {
-            out.Field(KW_TRADINGPOST).Node(post->Write());
+            out.Field(KW_TRADINGPOST).Open();
+            post->SaveEntries(out);
+            out.Close();
         });
         out.Field(KW_MONARCHTABLE).Node(m_monarchTable.Write());
         out.Field(KW_LEADERTABLE).Node(m_leaderTable.Write());
@@ -1268,12 +1274,16 @@ CDataBlock* CCountry::Write() const {
                 out.Field(KW_MISSION).Node(m_missions[i].Write());
         }
         if (!m_archivedEvents.IsEmpty()) {
-            out.Field(KW_ARCHIVEDGAMEEVENTS).Open();
-            const_cast<CDatedIdList&>(m_archivedEvents).ForEach([&out](DatedId entry) {
-                SaveDate(out, entry.date);
-                out.Int(static_cast<int32_t>(entry.id.number));
-            });
-            out.Close();
+            // The list only grows, now and then: its text is kept from
+            // month to month.
+            thread_local std::vector<DatedId> archived;
+            archived.clear();
+            CDatedIdList::CListPosition position = nullptr;
+            for (m_archivedEvents.GetHeadPosition(position); position;
+                 CDatedIdList::MoveNext(position))
+                if (!position->removed)
+                    archived.push_back(position->item);
+            SaveDatedIdBlock(out.Field(KW_ARCHIVEDGAMEEVENTS), &m_archivedEvents, archived);
         }
         for (const auto& [keyword, dates] : {std::pair{KW_DIPLOMATICDATES, &m_diplomaticDates},
                                              std::pair{KW_WARDATES, &m_warDates}}) {
@@ -1281,7 +1291,7 @@ CDataBlock* CCountry::Write() const {
             for (uint32_t number = 1; number < kCountrySlots; ++number) {
                 const CDate& date = (*dates)[number];
                 if (date.year > 0)
-                    SaveDate(out.Field(ObjectId(kCountryObjectType, number).MakeNode()), date);
+                    SaveDate(out.Field(ObjectId(kCountryObjectType, number)), date);
             }
             out.Close();
         }

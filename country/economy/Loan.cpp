@@ -113,16 +113,18 @@ int32_t CLoan::Read(CFieldReader& in) {
 }
 
 CDataBlock* CLoan::Write() const {
-    return new CSavedBlock([this](CSaveWriter& out) {
-        SaveIdBlock(out.Field(KW_ID), GetId());
-        if (IsBankLoan())
-            out.Field(KW_TAG).Word(KW_BANK);
-        else
-            out.Field(KW_TAG).Id(lender);
-        out.Field(KW_INTEREST).Int(interest);
-        out.Field(KW_AMOUNT).Int(amount);
-        SaveDate(out.Field(KW_EXPIRYDATE), expiryDate);
-    });
+    return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });
+}
+
+void CLoan::SaveEntries(CSaveWriter& out) const {
+    SaveIdBlock(out.Field(KW_ID), GetId());
+    if (IsBankLoan())
+        out.Field(KW_TAG).Word(KW_BANK);
+    else
+        out.Field(KW_TAG).Id(lender);
+    out.Field(KW_INTEREST).Int(interest);
+    out.Field(KW_AMOUNT).Int(amount);
+    SaveDate(out.Field(KW_EXPIRYDATE), expiryDate);
 }
 
 void CLoanOffersWaiting::Offered(uint32_t borrower, uint32_t amount) {

@@ -11,6 +11,7 @@
 #include "net/Event.h"
 
 class CDataBlock;
+class CSaveWriter;
 
 // The lender of every bank loan.
 inline constexpr ObjectId g_bankId{3, 12};
@@ -39,6 +40,8 @@ public:
     // "id", "tag" ("bank" or the lender's tag), "interest", "amount",
     // "expirydate".
     CDataBlock* Write() const;
+    // The block's entries into the writer's open block, as Write has them.
+    void SaveEntries(CSaveWriter& out) const;
 
     // An amount of at least 1, an interest of 1..1000 and a lender that is
     // the bank or a country (not number 0).

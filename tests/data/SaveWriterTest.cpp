@@ -4,6 +4,7 @@
 // whether a block stands on one line or several).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -285,6 +286,75 @@ TEST_F(SaveWriterTest, ALongKeptBlockHandedToASinkGivesTheBytesOfItsCalls) {
     EXPECT_GT(passedCases, 0);
 }
 
+// A block promised many entries (the year book's pages) passes a long kept
+// block among its first three entries to the sink as a piece of its own,
+// and the bytes stay those of its calls; a debug build aborts when such a
+// block closes with 3 entries or fewer.
+TEST_F(SaveWriterTest, ABlockPromisedManyEntriesPassesItsFirstLongBlocksWhole) {
+    struct Collected : CWriteSink {
+        void Take(std::string_view bytes) override { pieces.emplace_back(bytes); }
+        std::vector<std::string> pieces;
+    };
+    std::vector<float> numbers(CSaveTextWriter::kPassedBlockText / 8);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = static_cast<float>(i) / 7.0f;
+    for (int entries : {4, 6})
+        for (int at = 0; at < 3; ++at) {
+            const auto calls = [&](CSaveWriter& w, const std::function<void(CSaveWriter&)>& block) {
+                w.Open();
+                if (CSaveTextWriter* text = w.AsTextWriter())
+                    text->PromiseManyEntries();
+                for (int i = 0; i < entries; ++i) {
+                    w.Field(KW_VALUE);
+                    if (i == at)
+                        block(w);
+                    else
+                        w.Int(i);
+                }
+                w.Close();
+            };
+            std::string kept;
+            Streamed([&](CSaveWriter& w) {
+                calls(w, [&](CSaveWriter& out) {
+                    CSaveTextWriter& text = *out.AsTextWriter();
+                    const size_t start = text.OpenBlockText();
+                    out.Floats(numbers);
+                    kept = text.CloseBlockText(start);
+                });
+            });
+            Collected sink;
+            CSaveTextWriter writer;
+            writer.PassLongBlockTextsTo(&sink);
+            writer.Begin(KW_PROVINCE);
+            calls(writer, [&](CSaveWriter& out) { out.AsTextWriter()->BlockText(kept); });
+            const std::string printed = Printed([&](CSaveWriter& w) {
+                calls(w, [&](CSaveWriter& out) {
+                    out.Open();
+                    out.Floats(numbers);
+                    out.Close();
+                });
+            });
+            std::string whole;
+            for (const std::string& piece : sink.pieces)
+                whole += piece;
+            const std::string where =
+                std::to_string(entries) + " entries, the long one at " + std::to_string(at);
+            EXPECT_EQ(whole + std::string(writer.Text()), printed) << where;
+            EXPECT_NE(std::find(sink.pieces.begin(), sink.pieces.end(), kept), sink.pieces.end())
+                << where;
+        }
+#ifndef NDEBUG
+    EXPECT_DEATH(Streamed([](CSaveWriter& w) {
+                     w.Open();
+                     w.AsTextWriter()->PromiseManyEntries();
+                     for (int i = 0; i < 3; ++i)
+                         w.Field(KW_VALUE).Int(i);
+                     w.Close();
+                 }),
+                 "promised");
+#endif
+}
+
 // A date is written in one piece by the text writer; the tree writer builds
 // its block entry by entry. Both agree at every depth, keyed or bare, and
 // for dates out of the usual ranges (a month out of range is january).
@@ -366,11 +436,15 @@ TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
                     const bool keyedFirst = next(3) != 0;
                     for (uint32_t i = 0; i < entries; ++i) {
                         if ((i == 0 && keyedFirst) || (i > 0 && next(3) != 0)) {
-                            if (next(5) == 0)
-                                w.Field(
-                                    ObjectId(static_cast<uint16_t>(next(2) ? 3 : 4), 5 + next(2))
-                                        .MakeNode());
-                            else
+                            if (next(5) == 0) {
+                                // An id key as a node or as the id itself.
+                                const ObjectId id(static_cast<uint16_t>(next(2) ? 3 : 4),
+                                                  5 + next(2));
+                                if (seed % 2 == 0)
+                                    w.Field(id.MakeNode());
+                                else
+                                    w.Field(id);
+                            } else
                                 w.Field(KW_TAX);
                         }
                         value(depth + 1);
@@ -453,6 +527,55 @@ TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
                         << ", write " << write;
             }
     }
+}
+
+// A kept block of dated ids follows every change of a date (its day, month
+// or year), of a number and of the count, and the depth it is written at:
+// it stands as the entries written one by one would.
+TEST_F(SaveWriterTest, AKeptBlockOfDatedIdsFollowsEveryChange) {
+    std::vector<DatedId> list;
+    list.reserve(8); // the list stays in place
+    const auto dated = [](int day, int month, int year, uint32_t number) {
+        return DatedId{CDate(day, month, year), ObjectId(kEntityIdType, number)};
+    };
+    const std::function<void()> changes[] = {
+        [&] {
+            list.assign({dated(3, 4, 1500, 17), dated(9, 0, 1501, 4)});
+        },
+        [&] { list[0].date.day = 4; },
+        [&] { list[0].date.month = 5; },
+        [&] { list[1].date.year = 1502; },
+        [&] { list[1].id.number = 40; },
+        [&] { list.push_back(dated(1, 1, 1503, 41)); },
+        [&] { list.pop_back(); },
+    };
+    for (int depth : {0, 2, 3})
+        for (size_t c = 0; c < std::size(changes); ++c) {
+            changes[c]();
+            const auto script = [&](CSaveWriter& w, bool kept) {
+                w.Open();
+                for (int level = 0; level < depth; ++level)
+                    w.Field(KW_VALUE).Open();
+                w.Field(KW_ID).Int(1);
+                if (kept) {
+                    SaveDatedIdBlock(w.Field(KW_ARCHIVEDGAMEEVENTS), list.data(), list);
+                } else {
+                    w.Field(KW_ARCHIVEDGAMEEVENTS).Open();
+                    for (const DatedId& entry : list) {
+                        SaveDate(w, entry.date);
+                        w.Int(static_cast<int32_t>(entry.id.number));
+                    }
+                    w.Close();
+                }
+                for (int level = 0; level <= depth; ++level)
+                    w.Close();
+            };
+            const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
+            EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
+            for (int write = 0; write < 2; ++write)
+                EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
+                    << "depth " << depth << ", change " << c << ", write " << write;
+        }
 }
 
 } // namespace

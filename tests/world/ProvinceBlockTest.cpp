@@ -230,8 +230,8 @@ TEST_F(ProvinceBlockTest, OnlyProvincesWithStateOfTheirOwnAreSaved) {
 
 // The provinces' objects of a game file are written from the text kept
 // since the last write while the values they hold stay the same: every
-// change of a written value is written, a province building something is
-// written whole, and the text is what the data tree prints.
+// change of a written value is written, an order's as well, and the text
+// is what the data tree prints.
 TEST_F(ProvinceBlockTest, KeptProvinceTextsFollowEveryChange) {
     const auto written = [](bool trees) {
         std::string text;
@@ -272,6 +272,14 @@ TEST_F(ProvinceBlockTest, KeptProvinceTextsFollowEveryChange) {
         [](CProvince& p) { p.maxNatives = 900; },
         [](CProvince& p) { p.religion = RELIGION_SHIITE; },
         [](CProvince& p) { p.religion = 99; },
+        [](CProvince& p) { p.GetConstructions().AddOrder(std::make_unique<CConstructionOrder>()); },
+        [](CProvince& p) { p.GetConstructions().GetOrder(0).flags = 3; },
+        [](CProvince& p) { p.GetConstructions().GetOrder(0).provinceId = 12; },
+        [](CProvince& p) { p.GetConstructions().GetOrder(0).startDate.day = 5; },
+        [](CProvince& p) { p.GetConstructions().GetOrder(0).endDate.month = 6; },
+        [](CProvince& p) { p.GetConstructions().GetOrder(0).endDate.year = 1610; },
+        [](CProvince& p) { p.GetConstructions().GetOrder(0).country = 7; },
+        [](CProvince& p) { p.GetConstructions().GetOrder(0).Place(40, 50); },
         [](CProvince& p) { p.GetConstructions().AddOrder(std::make_unique<CConstructionOrder>()); },
         [](CProvince& p) { p.GetConstructions().Clear(); },
         [](CProvince& p) { p.tax = 8; },

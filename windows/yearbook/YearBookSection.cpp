@@ -37,6 +37,14 @@ constexpr std::array<SavedPage, 13> kSavedPages = {{
     {KW_SIZE, 29},
 }};
 
+// The pages the shared world holds.
+constexpr size_t kSharedPages = [] {
+    size_t count = 0;
+    for (const SavedPage& saved : kSavedPages)
+        count += saved.playersOwn ? 0 : 1;
+    return count;
+}();
+
 } // namespace
 
 // The pages' entries are streamed when the block is written.
@@ -46,6 +54,11 @@ CDataBlock* WriteYearBookSection() {
         book.CreatePages();
     const bool sharedOnly = WritingSharedStateOnly();
     return new CSavedBlock([&book, sharedOnly](CSaveWriter& out) {
+        // The first pages are long texts kept from the last write as well:
+        // with the block's many entries known, they need no copy.
+        static_assert(kSharedPages > 3);
+        if (CSaveTextWriter* text = out.AsTextWriter())
+            text->PromiseManyEntries();
         for (const SavedPage& saved : kSavedPages) {
             if (saved.playersOwn && sharedOnly)
                 continue;
