@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -79,6 +80,10 @@ struct EntryAnswers {
     int32_t refusedUpTo = std::numeric_limits<int32_t>::min();
     int32_t leavesFrom = std::numeric_limits<int32_t>::max();
     uint64_t relationsAt = 0;
+    // Since refusedUpTo was learnt the outlaws' units standing in some of
+    // the ways' provinces (FloodReach::outlawsMoved) moved, and nothing
+    // else: the other ways still refuse those sizes.
+    bool outlawsMoved = false;
 };
 
 // What the entry checks read of a province of its own: who owns and
@@ -128,6 +133,17 @@ const CProvince* WayInto(const ProvinceStep& step) {
         return nullptr;
     const int32_t to = from->neighbours[static_cast<size_t>(step.link)].id;
     return to >= 0 && to < kProvinceSlots ? GetProvince(to) : nullptr;
+}
+
+// Whether the way leads into one of the provinces (a province next to the
+// reach) or out of or into one (a step).
+bool Touches(int32_t id, const std::bitset<kProvinceSlots>& provinces) {
+    return id >= 0 && id < kProvinceSlots && provinces[static_cast<size_t>(id)];
+}
+
+bool Touches(const ProvinceStep& step, const std::bitset<kProvinceSlots>& provinces) {
+    const CProvince* to = WayInto(step);
+    return Touches(step.from, provinces) || (to && Touches(to->GetNumber(), provinces));
 }
 
 // The provinces the ways out of a reach lead into (a province next to it)
@@ -181,22 +197,29 @@ struct EntryWorld {
             facts.push_back(FactsOf(g_provinces[static_cast<size_t>(id)]));
     }
 
-    // Nothing the checks read changed since Take, for the answers (each
-    // country's relations unchanged since they were given).
-    bool Unchanged(const std::vector<EntryAnswers>& answers) const {
+    enum class Change : uint8_t { None, OutlawsMoved, Other };
+
+    // Whether what the checks read changed since Take, for the answers
+    // (each country's relations unchanged since they were given): not at
+    // all, or only the outlaws' units standing in some of the provinces,
+    // which are set in `moved` (and the clock of the units standing taken
+    // again), or more.
+    Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& moved) {
         if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags ||
             DiscoveriesChangedSince(provinces, discoveries))
-            return false;
+            return Change::Other;
         // Of the units, the checks ask only whether one of a country
         // hostile to the asking one stands there. While its relations
         // stand still, so do those countries: where they are the outlaws
-        // alone, only the outlaws' units need to have stayed.
+        // alone, only the outlaws' units need to have stayed, and where
+        // they did not, only the ways into or out of those provinces may
+        // answer otherwise.
+        bool outlawsMoved = false;
         if (UnitsStandingChangedSince(provinces, standing)) {
             for (const EntryAnswers& given : answers)
                 if (!OnlyOutlawsHostileTo(given.rules.owner))
-                    return false;
-            if (UnitsStandingChangedSince(provinces, standing, true))
-                return false;
+                    return Change::Other;
+            outlawsMoved = UnitsStandingChangedSince(provinces, standing, true);
         }
         // The facts of the provinces stamped since are read again, and a
         // siege's, whose commander may have come or gone.
@@ -213,12 +236,18 @@ struct EntryWorld {
             if (FactsOf(g_provinces[static_cast<size_t>(provinces[i])]) == facts[i])
                 continue;
             if (reread)
-                return false;
+                return Change::Other;
             std::fprintf(stderr, "the facts of province %d changed without the clock\n",
                          provinces[i]);
             std::abort();
         }
-        return true;
+        if (!outlawsMoved)
+            return Change::None;
+        for (const int32_t id : provinces)
+            if (UnitsStandingChangedSince(std::span<const int32_t>(&id, 1), standing, true))
+                moved.set(static_cast<size_t>(id));
+        standing = StandingClock();
+        return Change::OutlawsMoved;
     }
 };
 
@@ -250,10 +279,13 @@ struct FloodReach {
 
     // Whether units could leave the reach (see EntryAnswers), as asked in
     // the world the entry round answersRound found and the rounds after it
-    // found unchanged.
+    // found unchanged but for the outlaws' moves.
     uint64_t answersRound = 0;
     std::vector<EntryAnswers> answers;
     EntryWorld answersWorld;
+    // The provinces where the outlaws' units moved since the world of the
+    // answers was taken (see EntryAnswers::outlawsMoved).
+    std::bitset<kProvinceSlots> outlawsMoved;
 
     // The steps out of the reach, none of which the unit could take.
     const std::vector<ProvinceStep>& Exits() {
@@ -419,10 +451,26 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
         std::erase_if(reach.answers, [](const EntryAnswers& answers) {
             return CountryRelationsStamp(answers.rules.owner) != answers.relationsAt;
         });
-        if (!reach.answers.empty() && !reach.answersWorld.Unchanged(reach.answers))
-            reach.answers.clear();
-        if (reach.answers.empty())
+        if (!reach.answers.empty())
+            switch (reach.answersWorld.Compare(reach.answers, reach.outlawsMoved)) {
+            case EntryWorld::Change::None:
+                break;
+            case EntryWorld::Change::OutlawsMoved:
+                // What refused every way holds for the ways they did not
+                // touch; what let a unit out may have closed.
+                for (EntryAnswers& given : reach.answers) {
+                    given.leavesFrom = std::numeric_limits<int32_t>::max();
+                    given.outlawsMoved = given.refusedUpTo != std::numeric_limits<int32_t>::min();
+                }
+                break;
+            case EntryWorld::Change::Other:
+                reach.answers.clear();
+                break;
+            }
+        if (reach.answers.empty()) {
             reach.answersWorld.Take(ways);
+            reach.outlawsMoved.reset();
+        }
     }
     // A fleet's step is let into its goal whoever stands there: the goal
     // tells only where a step out of the reach leads into it, and answers
@@ -440,7 +488,24 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
             break;
         }
     bool refused = false;
-    if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
+    if (known && known->outlawsMoved) {
+        // The ways the outlaws' moves touched are asked again, and for a
+        // larger unit the ways into a fortress. Refused, every way now
+        // refuses every size up to this one; let out, the sizes below are
+        // not known.
+        const bool larger = rules.size > known->refusedUpTo;
+        static Ways asked;
+        asked.clear();
+        for (const auto& way : ways) {
+            const CProvince* into = WayInto(way);
+            if (Touches(way, reach.outlawsMoved) ||
+                (larger && into && into->GetFortressLevel() >= 1))
+                asked.push_back(way);
+        }
+        refused = check.RefusesAll(asked);
+        known->outlawsMoved = false;
+        known->refusedUpTo = std::numeric_limits<int32_t>::min();
+    } else if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
         refused = rules.size <= known->refusedUpTo;
     } else if (known && known->refusedUpTo != std::numeric_limits<int32_t>::min()) {
         static Ways fortified;
