@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -243,9 +242,11 @@ struct EntryWorld {
         }
         if (!outlawsMoved)
             return Change::None;
-        for (const int32_t id : provinces)
-            if (UnitsStandingChangedSince(std::span<const int32_t>(&id, 1), standing, true))
-                moved.set(static_cast<size_t>(id));
+        static std::vector<int32_t> changed;
+        changed.clear();
+        UnitsStandingChangedIn(provinces, standing, true, changed);
+        for (const int32_t id : changed)
+            moved.set(static_cast<size_t>(id));
         standing = StandingClock();
         return Change::OutlawsMoved;
     }
