@@ -159,6 +159,34 @@ void AddWayProvinces(std::vector<int32_t>& into, const std::vector<ProvinceStep>
     }
 }
 
+// The entry round: it moves on with each round of offers begun or ended
+// and each forgetting of the refusals. Within one nothing an entry check
+// reads changes (as for the round's own floods), so what the checks
+// answered for a reach holds for every unit under the same rules.
+uint64_t g_entryRound = 1;
+
+// Whether only the outlaws are hostile to the country, asked once a round:
+// within one no country's relations change.
+bool OnlyOutlawsHostileInRound(int32_t country) {
+    if (country < 0 || country >= static_cast<int32_t>(kCountrySlots))
+        return OnlyOutlawsHostileTo(country);
+    static std::array<uint64_t, kCountrySlots> askedIn{};
+    static std::array<bool, kCountrySlots> answer{};
+    const auto n = static_cast<size_t>(country);
+    if (askedIn[n] != g_entryRound) {
+        askedIn[n] = g_entryRound;
+        answer[n] = OnlyOutlawsHostileTo(country);
+    }
+#ifndef NDEBUG
+    // A debug build asks again: the round's answer must still be so.
+    if (OnlyOutlawsHostileTo(country) != answer[n]) {
+        std::fprintf(stderr, "the hostility toward country %d changed within a round\n", country);
+        std::abort();
+    }
+#endif
+    return answer[n];
+}
+
 // What the entry checks read of the world beyond the rules of the unit
 // asking, as they ask the ways out of one reach, but for the asking
 // country's relations and alliances (EntryAnswers::relationsAt): the
@@ -216,7 +244,7 @@ struct EntryWorld {
         bool outlawsMoved = false;
         if (UnitsStandingChangedSince(provinces, standing)) {
             for (const EntryAnswers& given : answers)
-                if (!OnlyOutlawsHostileTo(given.rules.owner))
+                if (!OnlyOutlawsHostileInRound(given.rules.owner))
                     return Change::Other;
             outlawsMoved = UnitsStandingChangedSince(provinces, standing, true);
         }
@@ -422,12 +450,6 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
     rules.costFactor = army.GetPathCostFactor();
     return rules;
 }
-
-// The entry round: it moves on with each round of offers begun or ended
-// and each forgetting of the refusals. Within one nothing an entry check
-// reads changes (as for the round's own floods), so what the checks
-// answered for a reach holds for every unit under the same rules.
-uint64_t g_entryRound = 1;
 
 // Whether the unit may take none of the ways out of the reach (the
 // provinces next to it, or the steps out of it), asked of the check as

@@ -443,6 +443,40 @@ TEST_F(RouteRefusalsTest, AKeptReachAsksAgainTheWaysWhereOutlawsMoved) {
     }
 }
 
+// Whether only the outlaws are hostile to the army's owner is its relations'
+// answer in each round: at peace, where the rebels moved, only their moves
+// counted; at war, their enemy leaving 102 opens the way.
+TEST_F(RouteRefusalsTest, AKeptReachHearsTheWarThatMakesAnEnemysMoveCount) {
+    constexpr uint32_t kRebels = 98;
+    us->EndWarWith(kThem);
+    them->EndWarWith(kUs);
+    P(102).SetControllerField(us);
+    P(103).SetControllerField(us);
+    SetFortressLevel(P(102), 0.0f);
+    CCountry& rebels = MakeCountry(kRebels);
+    CLandUnit& rebel = Army(102, 1000, rebels);
+    CLandUnit& another = Army(105, 1000, rebels);
+    CLandUnit& enemy = Army(105, 1000, *them);
+    CLandUnit& small = Army(100, 1000, *us);
+    CAIRouteReaches reaches;
+    const auto ask = [&](const char* what, const Route& expected) {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(small, P(103)), expected) << what;
+    };
+    ask("the rebels in 102", Route{});
+    ask("still there", Route{});
+    another.SetLocation(102);
+    ask("more rebels", Route{});
+    us->SetAtWarWith(kThem);
+    them->SetAtWarWith(kUs);
+    enemy.SetLocation(102);
+    rebel.SetLocation(105);
+    another.SetLocation(105);
+    ask("at war, their army in 102", Route{});
+    enemy.SetLocation(103);
+    ask("their army gone", (Route{101, 102, 103}));
+}
+
 // The King serves army requests in one round of refusals, a garrison's as
 // an explorer's: each offer is answered as a search of its own would, and
 // a refused army teaches the round.
