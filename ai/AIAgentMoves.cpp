@@ -205,6 +205,7 @@ struct EntryWorld {
     bool provincesMade = false;
     std::vector<int32_t> provinces;
     std::vector<ProvinceFacts> facts;
+    bool anySiege = false; // of the facts
 
     template <class Ways> void Take(const Ways& ways) {
         standing = StandingClock();
@@ -220,8 +221,11 @@ struct EntryWorld {
             std::erase_if(provinces, [](int32_t id) { return id < 0 || id >= kProvinceSlots; });
         }
         facts.clear();
-        for (const int32_t id : provinces)
+        anySiege = false;
+        for (const int32_t id : provinces) {
             facts.push_back(FactsOf(g_provinces[static_cast<size_t>(id)]));
+            anySiege = anySiege || facts.back().siege;
+        }
     }
 
     enum class Change : uint8_t { None, OutlawsMoved, Other };
@@ -250,8 +254,14 @@ struct EntryWorld {
         }
         // The facts of the provinces stamped since are read again, and a
         // siege's, whose commander may have come or gone.
-        const bool anyStamped = ProvinceFactsClock() != factsAt;
-        for (size_t i = 0; i < provinces.size(); ++i) {
+        const bool anyStamped =
+            ProvinceFactsClock() != factsAt && ProvinceFactsChangedSince(provinces, factsAt);
+#ifdef NDEBUG
+        const bool readAny = anyStamped || anySiege;
+#else
+        const bool readAny = true; // a debug build reads them all (below)
+#endif
+        for (size_t i = 0; readAny && i < provinces.size(); ++i) {
             const bool reread =
                 facts[i].siege || (anyStamped && ProvinceFactsChangedSince(provinces[i], factsAt));
 #ifdef NDEBUG
