@@ -79,6 +79,10 @@ struct EntryAnswers {
     int32_t refusedUpTo = std::numeric_limits<int32_t>::min();
     int32_t leavesFrom = std::numeric_limits<int32_t>::max();
     uint64_t relationsAt = 0;
+    // Since refusedUpTo was learnt the outlaws' units standing in some of
+    // the ways' provinces (FloodReach::outlawsMoved) moved, and nothing
+    // else: the other ways still refuse those sizes.
+    bool outlawsMoved = false;
 };
 
 // What the entry checks read of a province of its own: who owns and
@@ -130,6 +134,17 @@ const CProvince* WayInto(const ProvinceStep& step) {
     return to >= 0 && to < kProvinceSlots ? GetProvince(to) : nullptr;
 }
 
+// Whether the way leads into one of the provinces (a province next to the
+// reach) or out of or into one (a step).
+bool Touches(int32_t id, const std::bitset<kProvinceSlots>& provinces) {
+    return id >= 0 && id < kProvinceSlots && provinces[static_cast<size_t>(id)];
+}
+
+bool Touches(const ProvinceStep& step, const std::bitset<kProvinceSlots>& provinces) {
+    const CProvince* to = WayInto(step);
+    return Touches(step.from, provinces) || (to && Touches(to->GetNumber(), provinces));
+}
+
 // The provinces the ways out of a reach lead into (a province next to it)
 // or out of and into (a step), once each.
 void AddWayProvinces(std::vector<int32_t>& into, const std::vector<int32_t>& ways) {
@@ -142,6 +157,34 @@ void AddWayProvinces(std::vector<int32_t>& into, const std::vector<ProvinceStep>
         if (const CProvince* to = WayInto(step))
             into.push_back(to->GetNumber());
     }
+}
+
+// The entry round: it moves on with each round of offers begun or ended
+// and each forgetting of the refusals. Within one nothing an entry check
+// reads changes (as for the round's own floods), so what the checks
+// answered for a reach holds for every unit under the same rules.
+uint64_t g_entryRound = 1;
+
+// Whether only the outlaws are hostile to the country, asked once a round:
+// within one no country's relations change.
+bool OnlyOutlawsHostileInRound(int32_t country) {
+    if (country < 0 || country >= static_cast<int32_t>(kCountrySlots))
+        return OnlyOutlawsHostileTo(country);
+    static std::array<uint64_t, kCountrySlots> askedIn{};
+    static std::array<bool, kCountrySlots> answer{};
+    const auto n = static_cast<size_t>(country);
+    if (askedIn[n] != g_entryRound) {
+        askedIn[n] = g_entryRound;
+        answer[n] = OnlyOutlawsHostileTo(country);
+    }
+#ifndef NDEBUG
+    // A debug build asks again: the round's answer must still be so.
+    if (OnlyOutlawsHostileTo(country) != answer[n]) {
+        std::fprintf(stderr, "the hostility toward country %d changed within a round\n", country);
+        std::abort();
+    }
+#endif
+    return answer[n];
 }
 
 // What the entry checks read of the world beyond the rules of the unit
@@ -162,6 +205,7 @@ struct EntryWorld {
     bool provincesMade = false;
     std::vector<int32_t> provinces;
     std::vector<ProvinceFacts> facts;
+    bool anySiege = false; // of the facts
 
     template <class Ways> void Take(const Ways& ways) {
         standing = StandingClock();
@@ -177,31 +221,47 @@ struct EntryWorld {
             std::erase_if(provinces, [](int32_t id) { return id < 0 || id >= kProvinceSlots; });
         }
         facts.clear();
-        for (const int32_t id : provinces)
+        anySiege = false;
+        for (const int32_t id : provinces) {
             facts.push_back(FactsOf(g_provinces[static_cast<size_t>(id)]));
+            anySiege = anySiege || facts.back().siege;
+        }
     }
 
-    // Nothing the checks read changed since Take, for the answers (each
-    // country's relations unchanged since they were given).
-    bool Unchanged(const std::vector<EntryAnswers>& answers) const {
+    enum class Change : uint8_t { None, OutlawsMoved, Other };
+
+    // Whether what the checks read changed since Take, for the answers
+    // (each country's relations unchanged since they were given): not at
+    // all, or only the outlaws' units standing in some of the provinces,
+    // which are set in `moved` (and the clock of the units standing taken
+    // again), or more.
+    Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& moved) {
         if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags ||
             DiscoveriesChangedSince(provinces, discoveries))
-            return false;
+            return Change::Other;
         // Of the units, the checks ask only whether one of a country
         // hostile to the asking one stands there. While its relations
         // stand still, so do those countries: where they are the outlaws
-        // alone, only the outlaws' units need to have stayed.
+        // alone, only the outlaws' units need to have stayed, and where
+        // they did not, only the ways into or out of those provinces may
+        // answer otherwise.
+        bool outlawsMoved = false;
         if (UnitsStandingChangedSince(provinces, standing)) {
             for (const EntryAnswers& given : answers)
-                if (!OnlyOutlawsHostileTo(given.rules.owner))
-                    return false;
-            if (UnitsStandingChangedSince(provinces, standing, true))
-                return false;
+                if (!OnlyOutlawsHostileInRound(given.rules.owner))
+                    return Change::Other;
+            outlawsMoved = UnitsStandingChangedSince(provinces, standing, true);
         }
         // The facts of the provinces stamped since are read again, and a
         // siege's, whose commander may have come or gone.
-        const bool anyStamped = ProvinceFactsClock() != factsAt;
-        for (size_t i = 0; i < provinces.size(); ++i) {
+        const bool anyStamped =
+            ProvinceFactsClock() != factsAt && ProvinceFactsChangedSince(provinces, factsAt);
+#ifdef NDEBUG
+        const bool readAny = anyStamped || anySiege;
+#else
+        const bool readAny = true; // a debug build reads them all (below)
+#endif
+        for (size_t i = 0; readAny && i < provinces.size(); ++i) {
             const bool reread =
                 facts[i].siege || (anyStamped && ProvinceFactsChangedSince(provinces[i], factsAt));
 #ifdef NDEBUG
@@ -213,12 +273,20 @@ struct EntryWorld {
             if (FactsOf(g_provinces[static_cast<size_t>(provinces[i])]) == facts[i])
                 continue;
             if (reread)
-                return false;
+                return Change::Other;
             std::fprintf(stderr, "the facts of province %d changed without the clock\n",
                          provinces[i]);
             std::abort();
         }
-        return true;
+        if (!outlawsMoved)
+            return Change::None;
+        static std::vector<int32_t> changed;
+        changed.clear();
+        UnitsStandingChangedIn(provinces, standing, true, changed);
+        for (const int32_t id : changed)
+            moved.set(static_cast<size_t>(id));
+        standing = StandingClock();
+        return Change::OutlawsMoved;
     }
 };
 
@@ -250,10 +318,13 @@ struct FloodReach {
 
     // Whether units could leave the reach (see EntryAnswers), as asked in
     // the world the entry round answersRound found and the rounds after it
-    // found unchanged.
+    // found unchanged but for the outlaws' moves.
     uint64_t answersRound = 0;
     std::vector<EntryAnswers> answers;
     EntryWorld answersWorld;
+    // The provinces where the outlaws' units moved since the world of the
+    // answers was taken (see EntryAnswers::outlawsMoved).
+    std::bitset<kProvinceSlots> outlawsMoved;
 
     // The steps out of the reach, none of which the unit could take.
     const std::vector<ProvinceStep>& Exits() {
@@ -390,12 +461,6 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
     return rules;
 }
 
-// The entry round: it moves on with each round of offers begun or ended
-// and each forgetting of the refusals. Within one nothing an entry check
-// reads changes (as for the round's own floods), so what the checks
-// answered for a reach holds for every unit under the same rules.
-uint64_t g_entryRound = 1;
-
 // Whether the unit may take none of the ways out of the reach (the
 // provinces next to it, or the steps out of it), asked of the check as
 // little as the answers of the entry round allow. A unit's size lets it in
@@ -419,10 +484,26 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
         std::erase_if(reach.answers, [](const EntryAnswers& answers) {
             return CountryRelationsStamp(answers.rules.owner) != answers.relationsAt;
         });
-        if (!reach.answers.empty() && !reach.answersWorld.Unchanged(reach.answers))
-            reach.answers.clear();
-        if (reach.answers.empty())
+        if (!reach.answers.empty())
+            switch (reach.answersWorld.Compare(reach.answers, reach.outlawsMoved)) {
+            case EntryWorld::Change::None:
+                break;
+            case EntryWorld::Change::OutlawsMoved:
+                // What refused every way holds for the ways they did not
+                // touch; what let a unit out may have closed.
+                for (EntryAnswers& given : reach.answers) {
+                    given.leavesFrom = std::numeric_limits<int32_t>::max();
+                    given.outlawsMoved = given.refusedUpTo != std::numeric_limits<int32_t>::min();
+                }
+                break;
+            case EntryWorld::Change::Other:
+                reach.answers.clear();
+                break;
+            }
+        if (reach.answers.empty()) {
             reach.answersWorld.Take(ways);
+            reach.outlawsMoved.reset();
+        }
     }
     // A fleet's step is let into its goal whoever stands there: the goal
     // tells only where a step out of the reach leads into it, and answers
@@ -440,7 +521,24 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
             break;
         }
     bool refused = false;
-    if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
+    if (known && known->outlawsMoved) {
+        // The ways the outlaws' moves touched are asked again, and for a
+        // larger unit the ways into a fortress. Refused, every way now
+        // refuses every size up to this one; let out, the sizes below are
+        // not known.
+        const bool larger = rules.size > known->refusedUpTo;
+        static Ways asked;
+        asked.clear();
+        for (const auto& way : ways) {
+            const CProvince* into = WayInto(way);
+            if (Touches(way, reach.outlawsMoved) ||
+                (larger && into && into->GetFortressLevel() >= 1))
+                asked.push_back(way);
+        }
+        refused = check.RefusesAll(asked);
+        known->outlawsMoved = false;
+        known->refusedUpTo = std::numeric_limits<int32_t>::min();
+    } else if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
         refused = rules.size <= known->refusedUpTo;
     } else if (known && known->refusedUpTo != std::numeric_limits<int32_t>::min()) {
         static Ways fortified;

@@ -24,6 +24,16 @@ bool ProvinceFactsChangedSince(int32_t province, uint64_t clock) {
            g_changedAt[static_cast<size_t>(province)] > clock;
 }
 
+bool ProvinceFactsChangedSince(std::span<const int32_t> provinces, uint64_t clock) {
+    if (g_allChangedAt > clock)
+        return true;
+    for (const int32_t province : provinces)
+        if (province < 0 || province >= kProvinceSlots ||
+            g_changedAt[static_cast<size_t>(province)] > clock)
+            return true;
+    return false;
+}
+
 void NoteProvinceFactsChanged(int32_t province) {
     ++g_factsClock;
     if (province >= 0 && province < kProvinceSlots)

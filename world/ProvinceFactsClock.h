@@ -8,8 +8,11 @@
 // siege's own state (whether the combat it names still has a commander, or
 // still is) is the combat's: a reader asks a city with a siege again.
 #include <cstdint>
+#include <span>
 
 uint64_t ProvinceFactsClock();
 bool ProvinceFactsChangedSince(int32_t province, uint64_t clock);
+// Whether any of the provinces' may have.
+bool ProvinceFactsChangedSince(std::span<const int32_t> provinces, uint64_t clock);
 // An id out of range stamps every province.
 void NoteProvinceFactsChanged(int32_t province);

@@ -56,9 +56,11 @@ const char* OwnerName(const CUnit& unit) {
 } // namespace
 
 float EstimateFleetPower(CCountry& country, float warships, float galleys) {
-    return GetNavalMorale(country) *
-           (warships * (country.GetNavalWarshipFire() + country.GetNavalWarshipShock()) +
-            galleys * (country.GetNavalGalleyFire() + country.GetNavalGalleyShock()));
+    // The morale and the ships' fire and shock all stand in the naval
+    // level's row: it is looked up once.
+    const CTechRow& row = country.GetNavalTech().CurrentRow();
+    return row.morale * (warships * (row.warshipFire + row.warshipShock) +
+                         galleys * (row.galleyFire + row.galleyShock));
 }
 
 // --------------------------------------------------------------- CNavalUnit

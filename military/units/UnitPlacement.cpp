@@ -436,6 +436,16 @@ bool UnitsStandingChangedSince(std::span<const int32_t> provinces, uint64_t cloc
     return false;
 }
 
+void UnitsStandingChangedIn(std::span<const int32_t> provinces, uint64_t clock, bool outlawsOnly,
+                            std::vector<int32_t>& changed) {
+    Update();
+    const std::vector<uint64_t>& changedAt =
+        outlawsOnly ? g_index.outlawsChangedAt : g_index.changedAt;
+    for (const int32_t province : provinces)
+        if (g_index.madeAt > clock || changedAt[BucketOf(province)] > clock)
+            changed.push_back(province);
+}
+
 void NoteUnitRetreat(const CUnit& unit) {
     // Whoever holds it: the outlaws' units count too.
     const size_t bucket = BucketOf(unit.GetLocation());

@@ -12,6 +12,7 @@
 // it.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "military/units/Unit.h"
 
@@ -52,6 +53,10 @@ uint64_t UnitPlacementStamp();
 uint64_t StandingClock();
 bool UnitsStandingChangedSince(std::span<const int32_t> provinces, uint64_t clock,
                                bool outlawsOnly = false);
+// The same asked of each province on its own: those whose units standing
+// changed are added to `changed`, in their order.
+void UnitsStandingChangedIn(std::span<const int32_t> provinces, uint64_t clock, bool outlawsOnly,
+                            std::vector<int32_t>& changed);
 
 // Told by a unit that begins or ends a retreat where it stands.
 void NoteUnitRetreat(const CUnit& unit);

@@ -382,6 +382,101 @@ INSTANTIATE_TEST_SUITE_P(EachChange, KeptEntryAnswersTest,
                                            Opening::WarElsewhere, Opening::AllianceFormed,
                                            Opening::NativesGone));
 
+// Where only the outlaws' units moved, a kept reach asks again only the ways
+// they touched (and, for an army larger than any refused, the ways into a
+// fortress): at peace, with 102 ours and its fortress razed, the rebels'
+// armies alone stand in the way. Each step moves them, then asks in a new
+// round with an army of the size given: whether it leaves, and whether it
+// was searched for.
+TEST_F(RouteRefusalsTest, AKeptReachAsksAgainTheWaysWhereOutlawsMoved) {
+    constexpr uint32_t kRebels = 98;
+    struct Step {
+        const char* what;
+        int32_t first;  // where the first rebel army goes
+        int32_t second; // and the second
+        float men;
+        bool leaves;
+    };
+    // The army refused by its search in the first round is of 1,000 men;
+    // the last rebel army back in 102 closes the way again.
+    const std::vector<std::vector<Step>> runs{
+        {{"a second army joins the first", 102, 102, 1000, false},
+         {"both leave, the same size asks", 103, 103, 1000, true},
+         {"one comes back", 102, 103, 1000, false}},
+        {{"a second army joins the first", 102, 102, 1000, false},
+         {"both leave, a larger army asks", 103, 103, 6000, true},
+         {"one comes back", 103, 102, 6000, false}},
+        {{"the first leaves, a larger army asks", 105, 105, 6000, true},
+         {"a smaller one", 105, 105, 500, true},
+         {"one comes back, the smaller asks", 102, 105, 500, false},
+         {"the larger", 102, 105, 6000, false}},
+    };
+    for (size_t run = 0; run < runs.size(); ++run) {
+        if (run > 0) {
+            TearDown();
+            SetUp();
+        }
+        us->EndWarWith(kThem);
+        them->EndWarWith(kUs);
+        P(102).SetControllerField(us);
+        P(103).SetControllerField(us);
+        SetFortressLevel(P(102), 0.0f);
+        CCountry& rebels = MakeCountry(kRebels);
+        CLandUnit& first = Army(102, 1000, rebels);
+        CLandUnit& second = Army(105, 1000, rebels);
+        CAIRouteReaches reaches;
+        {
+            CAIRouteRefusals refusals(&reaches);
+            EXPECT_EQ(AIRouteOf(Army(100, 1000, *us), P(103)), Route{});
+        }
+        for (const Step& step : runs[run]) {
+            first.SetLocation(step.first);
+            second.SetLocation(step.second);
+            CLandUnit& army = Army(100, step.men, *us);
+            CAIRouteRefusals refusals(&reaches);
+            const uint64_t searches = g_pathSearchFigures.searches;
+            EXPECT_EQ(AIRouteOf(army, P(103)), step.leaves ? (Route{101, 102, 103}) : Route{})
+                << "run " << run << ": " << step.what;
+            EXPECT_EQ(g_pathSearchFigures.searches - searches, step.leaves ? 1u : 0u)
+                << "run " << run << ": " << step.what;
+        }
+    }
+}
+
+// Whether only the outlaws are hostile to the army's owner is its relations'
+// answer in each round: at peace, where the rebels moved, only their moves
+// counted; at war, their enemy leaving 102 opens the way.
+TEST_F(RouteRefusalsTest, AKeptReachHearsTheWarThatMakesAnEnemysMoveCount) {
+    constexpr uint32_t kRebels = 98;
+    us->EndWarWith(kThem);
+    them->EndWarWith(kUs);
+    P(102).SetControllerField(us);
+    P(103).SetControllerField(us);
+    SetFortressLevel(P(102), 0.0f);
+    CCountry& rebels = MakeCountry(kRebels);
+    CLandUnit& rebel = Army(102, 1000, rebels);
+    CLandUnit& another = Army(105, 1000, rebels);
+    CLandUnit& enemy = Army(105, 1000, *them);
+    CLandUnit& small = Army(100, 1000, *us);
+    CAIRouteReaches reaches;
+    const auto ask = [&](const char* what, const Route& expected) {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(small, P(103)), expected) << what;
+    };
+    ask("the rebels in 102", Route{});
+    ask("still there", Route{});
+    another.SetLocation(102);
+    ask("more rebels", Route{});
+    us->SetAtWarWith(kThem);
+    them->SetAtWarWith(kUs);
+    enemy.SetLocation(102);
+    rebel.SetLocation(105);
+    another.SetLocation(105);
+    ask("at war, their army in 102", Route{});
+    enemy.SetLocation(103);
+    ask("their army gone", (Route{101, 102, 103}));
+}
+
 // The King serves army requests in one round of refusals, a garrison's as
 // an explorer's: each offer is answered as a search of its own would, and
 // a refused army teaches the round.

@@ -369,11 +369,17 @@ TEST_F(ProvinceWorkTest, ChangesOfWhatDecidesEntryStampTheProvince) {
         step.run();
         EXPECT_EQ(ProvinceFactsChangedSince(48, before), step.stamped) << step.change;
         EXPECT_FALSE(ProvinceFactsChangedSince(49, before)) << step.change;
+        // Asked of several provinces: whether any of them was stamped.
+        EXPECT_EQ(ProvinceFactsChangedSince(std::vector<int32_t>{47, 49, 48}, before), step.stamped)
+            << step.change;
+        EXPECT_FALSE(ProvinceFactsChangedSince(std::vector<int32_t>{47, 49}, before))
+            << step.change;
     }
     // A change for no province stamps them all.
     const uint64_t before = ProvinceFactsClock();
     NoteProvinceFactsChanged(-1);
     EXPECT_TRUE(ProvinceFactsChangedSince(49, before));
+    EXPECT_TRUE(ProvinceFactsChangedSince(std::vector<int32_t>{49}, before));
 }
 
 // A reader that follows the provinces' owners, cities, manufactories and
