@@ -42,6 +42,18 @@ protected:
         us->SetAtWarWith(kThem);
         them->SetAtWarWith(kUs);
     }
+
+    // At peace instead, with 102 ours and its fortress razed: only the
+    // rebels (made here) may stand in the way.
+    CCountry& AtPeaceWithRebels() {
+        us->EndWarWith(kThem);
+        them->EndWarWith(kUs);
+        P(102).SetControllerField(us);
+        P(103).SetControllerField(us);
+        SetFortressLevel(P(102), 0.0f);
+        return MakeCountry(kRebels);
+    }
+    static constexpr uint32_t kRebels = 98;
 };
 
 TEST_F(RouteRefusalsTest, ARouteSearchedInVainRefusesOnlyArmiesThatCanEnterNoMore) {
@@ -259,7 +271,6 @@ class KeptEntryAnswersTest : public RouteRefusalsTest,
                              public ::testing::WithParamInterface<Opening> {
 protected:
     static constexpr uint32_t kOther = 32;
-    static constexpr uint32_t kRebels = 98;
 
     void SetUp() override {
         RouteRefusalsTest::SetUp();
@@ -389,7 +400,6 @@ INSTANTIATE_TEST_SUITE_P(EachChange, KeptEntryAnswersTest,
 // round with an army of the size given: whether it leaves, and whether it
 // was searched for.
 TEST_F(RouteRefusalsTest, AKeptReachAsksAgainTheWaysWhereOutlawsMoved) {
-    constexpr uint32_t kRebels = 98;
     struct Step {
         const char* what;
         int32_t first;  // where the first rebel army goes
@@ -416,12 +426,7 @@ TEST_F(RouteRefusalsTest, AKeptReachAsksAgainTheWaysWhereOutlawsMoved) {
             TearDown();
             SetUp();
         }
-        us->EndWarWith(kThem);
-        them->EndWarWith(kUs);
-        P(102).SetControllerField(us);
-        P(103).SetControllerField(us);
-        SetFortressLevel(P(102), 0.0f);
-        CCountry& rebels = MakeCountry(kRebels);
+        CCountry& rebels = AtPeaceWithRebels();
         CLandUnit& first = Army(102, 1000, rebels);
         CLandUnit& second = Army(105, 1000, rebels);
         CAIRouteReaches reaches;
@@ -447,13 +452,7 @@ TEST_F(RouteRefusalsTest, AKeptReachAsksAgainTheWaysWhereOutlawsMoved) {
 // answer in each round: at peace, where the rebels moved, only their moves
 // counted; at war, their enemy leaving 102 opens the way.
 TEST_F(RouteRefusalsTest, AKeptReachHearsTheWarThatMakesAnEnemysMoveCount) {
-    constexpr uint32_t kRebels = 98;
-    us->EndWarWith(kThem);
-    them->EndWarWith(kUs);
-    P(102).SetControllerField(us);
-    P(103).SetControllerField(us);
-    SetFortressLevel(P(102), 0.0f);
-    CCountry& rebels = MakeCountry(kRebels);
+    CCountry& rebels = AtPeaceWithRebels();
     CLandUnit& rebel = Army(102, 1000, rebels);
     CLandUnit& another = Army(105, 1000, rebels);
     CLandUnit& enemy = Army(105, 1000, *them);

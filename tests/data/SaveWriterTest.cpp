@@ -40,6 +40,58 @@ std::string Printed(const Script& script) {
     return text;
 }
 
+// Calls around a block that `block` writes.
+using Around = std::function<void(CSaveWriter&, const Script& block)>;
+
+// A long block of the numbers where the calls write a block: its text as
+// kept when streamed, then handed to a writer that passes long texts to a
+// sink (the pieces the sink took and the text left in the writer), and the
+// bytes printed with the block written afresh, in that order.
+struct HandedKeptBlock {
+    std::string kept;
+    std::vector<std::string> pieces;
+    std::string left;
+    std::string printed;
+
+    std::string Passed() const {
+        std::string whole;
+        for (const std::string& piece : pieces)
+            whole += piece;
+        return whole;
+    }
+};
+
+HandedKeptBlock HandKeptBlock(const std::vector<float>& numbers, const Around& calls) {
+    struct Collected : CWriteSink {
+        void Take(std::string_view bytes) override { pieces->emplace_back(bytes); }
+        std::vector<std::string>* pieces = nullptr;
+    };
+    HandedKeptBlock handed;
+    Streamed([&](CSaveWriter& w) {
+        calls(w, [&](CSaveWriter& out) {
+            CSaveTextWriter& text = *out.AsTextWriter();
+            const size_t start = text.OpenBlockText();
+            out.Floats(numbers);
+            handed.kept = text.CloseBlockText(start);
+        });
+    });
+    Collected sink;
+    sink.pieces = &handed.pieces;
+    CSaveTextWriter writer;
+    writer.PassLongBlockTextsTo(&sink);
+    writer.Begin(KW_PROVINCE);
+    calls(writer, [&](CSaveWriter& out) { out.AsTextWriter()->BlockText(handed.kept); });
+    handed.left = std::string(writer.Text());
+    handed.printed = Printed([&](CSaveWriter& w) {
+        calls(w, [&](CSaveWriter& out) {
+            out.Open();
+            out.Floats(numbers);
+            out.Close();
+        });
+    });
+    return handed;
+}
+
 class SaveWriterTest : public ::testing::Test {
 protected:
     void SetUp() override { BuildKeywordIndex(); }
@@ -214,14 +266,6 @@ TEST_F(SaveWriterTest, AKeptBlockOfTextGivesTheBytesOfItsCalls) {
 // being kept around it. Passed where nothing written before can move (the
 // fifth entry of the top block, as a year book page), copied elsewhere.
 TEST_F(SaveWriterTest, ALongKeptBlockHandedToASinkGivesTheBytesOfItsCalls) {
-    struct Collected : CWriteSink {
-        void Take(std::string_view bytes) override {
-            text.append(bytes);
-            ++pieces;
-        }
-        std::string text;
-        int pieces = 0;
-    };
     // A run of numbers longer than the shortest text passed.
     std::vector<float> numbers(CSaveTextWriter::kPassedBlockText / 8);
     for (size_t i = 0; i < numbers.size(); ++i)
@@ -235,8 +279,7 @@ TEST_F(SaveWriterTest, ALongKeptBlockHandedToASinkGivesTheBytesOfItsCalls) {
                         // The surrounding calls (the outer block kept as
                         // text, or not); `block` writes the long one.
                         std::string around;
-                        const auto calls = [&](CSaveWriter& w,
-                                               const std::function<void(CSaveWriter&)>& block) {
+                        const auto calls = [&](CSaveWriter& w, const Script& block) {
                             CSaveTextWriter* text = w.AsTextWriter();
                             const size_t start =
                                 keptAround && text ? text->OpenBlockText() : (w.Open(), 0);
@@ -246,41 +289,22 @@ TEST_F(SaveWriterTest, ALongKeptBlockHandedToASinkGivesTheBytesOfItsCalls) {
                             else
                                 w.Close();
                         };
-                        const auto write = [&](CSaveWriter& out) {
-                            out.Open();
-                            out.Floats(numbers);
-                            out.Close();
-                        };
-                        std::string kept;
-                        Streamed([&](CSaveWriter& w) {
-                            calls(w, [&](CSaveWriter& out) {
-                                CSaveTextWriter& text = *out.AsTextWriter();
-                                const size_t start = text.OpenBlockText();
-                                out.Floats(numbers);
-                                kept = text.CloseBlockText(start);
-                            });
-                        });
-                        Collected sink;
-                        CSaveTextWriter writer;
-                        writer.PassLongBlockTextsTo(&sink);
-                        writer.Begin(KW_PROVINCE);
-                        calls(writer,
-                              [&](CSaveWriter& out) { out.AsTextWriter()->BlockText(kept); });
-                        const std::string printed =
-                            Printed([&](CSaveWriter& w) { calls(w, write); });
+                        const HandedKeptBlock handed = HandKeptBlock(numbers, calls);
                         const std::string where = "depth " + std::to_string(depth) + ", " +
                                                   std::to_string(before) + " before" +
                                                   (keptAround ? ", kept around" : "");
-                        EXPECT_EQ(sink.text + std::string(writer.Text()), printed) << where;
+                        EXPECT_EQ(handed.Passed() + handed.left, handed.printed) << where;
                         if (keptAround) {
-                            EXPECT_EQ(around, printed.substr(printed.find('{'))) << where;
+                            EXPECT_EQ(around, handed.printed.substr(handed.printed.find('{')))
+                                << where;
                         }
-                        if (sink.pieces > 0)
+                        if (!handed.pieces.empty())
                             ++passedCases;
                         // The top block's fifth entry: the kept text is a
                         // piece of its own.
                         if (depth == 0 && before == 4 && !keptAround) {
-                            EXPECT_NE(sink.text.find(kept), std::string::npos) << where;
+                            EXPECT_NE(handed.Passed().find(handed.kept), std::string::npos)
+                                << where;
                         }
                     }
     EXPECT_GT(passedCases, 0);
@@ -291,16 +315,12 @@ TEST_F(SaveWriterTest, ALongKeptBlockHandedToASinkGivesTheBytesOfItsCalls) {
 // and the bytes stay those of its calls; a debug build aborts when such a
 // block closes with 3 entries or fewer.
 TEST_F(SaveWriterTest, ABlockPromisedManyEntriesPassesItsFirstLongBlocksWhole) {
-    struct Collected : CWriteSink {
-        void Take(std::string_view bytes) override { pieces.emplace_back(bytes); }
-        std::vector<std::string> pieces;
-    };
     std::vector<float> numbers(CSaveTextWriter::kPassedBlockText / 8);
     for (size_t i = 0; i < numbers.size(); ++i)
         numbers[i] = static_cast<float>(i) / 7.0f;
     for (int entries : {4, 6})
         for (int at = 0; at < 3; ++at) {
-            const auto calls = [&](CSaveWriter& w, const std::function<void(CSaveWriter&)>& block) {
+            const auto calls = [&](CSaveWriter& w, const Script& block) {
                 w.Open();
                 if (CSaveTextWriter* text = w.AsTextWriter())
                     text->PromiseManyEntries();
@@ -313,34 +333,12 @@ TEST_F(SaveWriterTest, ABlockPromisedManyEntriesPassesItsFirstLongBlocksWhole) {
                 }
                 w.Close();
             };
-            std::string kept;
-            Streamed([&](CSaveWriter& w) {
-                calls(w, [&](CSaveWriter& out) {
-                    CSaveTextWriter& text = *out.AsTextWriter();
-                    const size_t start = text.OpenBlockText();
-                    out.Floats(numbers);
-                    kept = text.CloseBlockText(start);
-                });
-            });
-            Collected sink;
-            CSaveTextWriter writer;
-            writer.PassLongBlockTextsTo(&sink);
-            writer.Begin(KW_PROVINCE);
-            calls(writer, [&](CSaveWriter& out) { out.AsTextWriter()->BlockText(kept); });
-            const std::string printed = Printed([&](CSaveWriter& w) {
-                calls(w, [&](CSaveWriter& out) {
-                    out.Open();
-                    out.Floats(numbers);
-                    out.Close();
-                });
-            });
-            std::string whole;
-            for (const std::string& piece : sink.pieces)
-                whole += piece;
+            const HandedKeptBlock handed = HandKeptBlock(numbers, calls);
             const std::string where =
                 std::to_string(entries) + " entries, the long one at " + std::to_string(at);
-            EXPECT_EQ(whole + std::string(writer.Text()), printed) << where;
-            EXPECT_NE(std::find(sink.pieces.begin(), sink.pieces.end(), kept), sink.pieces.end())
+            EXPECT_EQ(handed.Passed() + handed.left, handed.printed) << where;
+            EXPECT_NE(std::find(handed.pieces.begin(), handed.pieces.end(), handed.kept),
+                      handed.pieces.end())
                 << where;
         }
 #ifndef NDEBUG
