@@ -165,22 +165,27 @@ void AddWayProvinces(std::vector<int32_t>& into, const std::vector<ProvinceStep>
 // answered for a reach holds for every unit under the same rules.
 uint64_t g_entryRound = 1;
 
-// Whether only the outlaws are hostile to the country, asked once a round:
-// within one no country's relations change.
-bool OnlyOutlawsHostileInRound(int32_t country) {
+// Whether only the outlaws are hostile to the country, asked again only
+// when its relations stamp moved on: the stamp moves with every war begun
+// or ended toward it and every country come or gone, all the answer reads.
+bool OnlyOutlawsHostileKept(int32_t country) {
     if (country < 0 || country >= static_cast<int32_t>(kCountrySlots))
         return OnlyOutlawsHostileTo(country);
-    static std::array<uint64_t, kCountrySlots> askedIn{};
+    static std::array<bool, kCountrySlots> asked{};
+    static std::array<uint64_t, kCountrySlots> askedAt{};
     static std::array<bool, kCountrySlots> answer{};
     const auto n = static_cast<size_t>(country);
-    if (askedIn[n] != g_entryRound) {
-        askedIn[n] = g_entryRound;
+    const uint64_t stamp = CountryRelationsStamp(country);
+    if (!asked[n] || askedAt[n] != stamp) {
+        asked[n] = true;
+        askedAt[n] = stamp;
         answer[n] = OnlyOutlawsHostileTo(country);
     }
 #ifndef NDEBUG
-    // A debug build asks again: the round's answer must still be so.
+    // A debug build asks again: the kept answer must still be so.
     if (OnlyOutlawsHostileTo(country) != answer[n]) {
-        std::fprintf(stderr, "the hostility toward country %d changed within a round\n", country);
+        std::fprintf(stderr, "the hostility toward country %d changed without its stamp\n",
+                     country);
         std::abort();
     }
 #endif
@@ -248,7 +253,7 @@ struct EntryWorld {
         bool outlawsMoved = false;
         if (UnitsStandingChangedSince(provinces, standing)) {
             for (const EntryAnswers& given : answers)
-                if (!OnlyOutlawsHostileInRound(given.rules.owner))
+                if (!OnlyOutlawsHostileKept(given.rules.owner))
                     return Change::Other;
             outlawsMoved = UnitsStandingChangedSince(provinces, standing, true);
         }
