@@ -908,21 +908,17 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
     if (!at || at->HasCombat())
         return false;
     const int32_t destination = unit->GetFinalDestination();
-    CUnitList here;
-    if (unit->IsFleet() && !at->IsSea()) {
-        if (at->portSeaZone)
-            CollectProvinceUnits(at->GetNumber(), here);
-    } else {
-        CollectProvinceUnits(at->GetNumber(), here);
-    }
+    // The units standing here, in the order of the province's units (a
+    // fleet in a land province only in its port), read where they stand.
     std::vector<CUnit*> candidates;
-    here.ForEach([&](CUnit* c) {
-        if (c != unit && c->IsFleet() == unit->IsFleet() && c->GetAIAgent() == this &&
-            !c->IsRetreating() && c->GetFinalDestination() == destination &&
-            !c->HasExplorerLeader() && CanMergeUnits({unit, c}))
-            candidates.push_back(c);
-    });
-    here.RemoveAll();
+    if (!unit->IsFleet() || at->IsSea() || at->portSeaZone)
+        ForEachProvinceUnit(at->GetNumber(), [&](CUnit& c) {
+            if (&c != unit && c.IsFleet() == unit->IsFleet() && c.GetAIAgent() == this &&
+                !c.IsRetreating() && c.GetFinalDestination() == destination &&
+                !c.HasExplorerLeader() && CanMergeUnits({unit, &c}))
+                candidates.push_back(&c);
+            return true;
+        });
     for (CUnit* c : candidates) {
         c->SetAIAgent(nullptr);
         list->Remove(c);

@@ -111,4 +111,45 @@ TEST_F(UnitMergeTest, TheCommandAndTheHostDecideAMergeByOneRule) {
     }
 }
 
+// The plan gathers for a merge the units standing where the unit stands: an
+// army's anywhere, a fleet's at sea or in a land province's port, never in
+// a land province without one.
+TEST_F(UnitMergeTest, APlanGathersFleetsToMergeOnlyAtSeaOrInAPort) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    TestPlan& plan = *TestPlan::Under(king, king, 1.0f);
+    const struct {
+        const char* what;
+        bool fleets;
+        int32_t province;
+        int32_t port; // the sea zone of the province's port, or none
+        bool asked;
+    } cases[] = {{"armies in a land province", false, 101, 0, true},
+                 {"fleets at sea", true, 104, 0, true},
+                 {"fleets in a land province without a port", true, 101, 0, false},
+                 {"fleets in a land province's port", true, 101, 104, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        P(c.province).portSeaZone = c.port;
+        CUnit& first = c.fleets ? static_cast<CUnit&>(Fleet(c.province, 3.0f, 0.0f, 0.0f, *us))
+                                : Army(c.province, 5000.0f, *us);
+        CUnit& second = c.fleets ? static_cast<CUnit&>(Fleet(c.province, 2.0f, 0.0f, 0.0f, *us))
+                                 : Army(c.province, 3000.0f, *us);
+        CUnitList held;
+        held.AddTail(&second);
+        first.SetAIAgent(&plan);
+        second.SetAIAgent(&plan);
+        const ObjectId secondId = second.GetId();
+        const AITally before = g_aiTally;
+        EXPECT_EQ(plan.MergeUnitsInto(&first, &held), c.asked);
+        EXPECT_EQ(g_aiTally.mergesRequested, before.mergesRequested + (c.asked ? 1 : 0));
+        g_scheduler.RunDue();
+        first.SetAIAgent(nullptr);
+        if (CUnit* left = FindUnitById(secondId))
+            left->SetAIAgent(nullptr);
+        held.RemoveAll();
+        P(c.province).portSeaZone = 0;
+    }
+}
+
 } // namespace
