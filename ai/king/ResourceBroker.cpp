@@ -1,6 +1,7 @@
 #include "ai/king/ResourceBroker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,11 +64,30 @@ private:
     std::vector<std::pair<const CTerritory*, int32_t>> m_known;
 };
 
+// The scores weighed are sums of a squared distance and penalties, never
+// below zero (nor NaN): the bits of such a float rise as its value does, so
+// the score and then the place the unit was weighed in (equal scores keep
+// it) make one key, which sorts with a single compare.
 struct Candidate {
+    Candidate(CUnit* unit, float score, size_t order)
+        : unit(unit),
+          key(uint64_t{std::bit_cast<uint32_t>(score)} << 32 | static_cast<uint32_t>(order)) {
+#ifndef NDEBUG
+        if (!(score >= 0.0f)) {
+            std::fprintf(stderr, "a candidate's score fell below zero\n");
+            std::abort();
+        }
+#endif
+    }
+    float Score() const {
+        return std::bit_cast<float>(static_cast<uint32_t>(key >> 32));
+    }
+    uint32_t Order() const {
+        return static_cast<uint32_t>(key);
+    }
+
     CUnit* unit;
-    float score;
-    // The place the unit was weighed in (equal scores keep it).
-    uint32_t order;
+    uint64_t key;
 };
 
 // The requests of the exploration plans, for armies to explore with.
@@ -79,9 +99,18 @@ bool IsExploring(const CAIResourceRequest& request) {
 // units were weighed in: the order the stable sort gives, with no buffer
 // made for it.
 void SortCandidates(std::vector<Candidate>& candidates) {
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return a.score < b.score || (!(b.score < a.score) && a.order < b.order);
-    });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+#ifndef NDEBUG
+    // A debug build checks the order against the scores and places.
+    if (!std::is_sorted(
+            candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+                return a.Score() < b.Score() || (!(b.Score() < a.Score()) && a.Order() < b.Order());
+            })) {
+        std::fprintf(stderr, "the candidates' keys sorted them out of order\n");
+        std::abort();
+    }
+#endif
 }
 
 // A grant's list of candidates, taken from the spare lists and given back
@@ -766,7 +795,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         score += relation == 2 ? 1000000.0f : relation == 1 ? 250000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 10000.0f;
-        candidates.push_back({unit, score, static_cast<uint32_t>(candidates.size())});
+        candidates.emplace_back(unit, score, candidates.size());
     };
     for (size_t index = 0; index < armies.size(); ++index) {
         if (candidates.size() >= kMaxCandidates)
@@ -848,7 +877,7 @@ void CAIKing::GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusal
         score += relation == 2 ? 64000000.0f : relation == 1 ? 9000000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 250000.0f;
-        candidates.push_back({unit, score, static_cast<uint32_t>(candidates.size())});
+        candidates.emplace_back(unit, score, candidates.size());
     };
     for (CUnit* unit : UnitsOfKind(country->m_units, true)) {
         if (candidates.size() >= kMaxCandidates)
