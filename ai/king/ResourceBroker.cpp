@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -748,6 +749,17 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
 
 namespace {
 
+// A strength rounded up to whole troops as the unit's GetRounded* rounds
+// it: NaN to none, beyond the range of the type to its ends.
+int32_t RoundedTroops(float value) {
+    const float up = std::ceil(value);
+    if (!(up > static_cast<float>(std::numeric_limits<int32_t>::min())))
+        return up != up ? 0 : std::numeric_limits<int32_t>::min();
+    if (up >= static_cast<float>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(up);
+}
+
 // The plan that holds the unit, when its holder is one.
 CAIPlan* HoldingPlan(const CUnit& unit) {
     CAIAgent* agent = unit.GetAIAgent();
@@ -807,9 +819,13 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         if (!request.requester || request.IsSatisfied() || !requester->IsActive())
             break;
         CUnit* unit = candidate.unit;
-        const int32_t infantry = unit->GetRoundedInfantry();
-        const int32_t cavalry = unit->GetRoundedCavalry();
-        const int32_t artillery = unit->GetRoundedArtillery();
+        // The troops as they stand before the offer (a plan that takes the
+        // army may merge it), rounded only when it is taken: most are not.
+        const float troops[3] = {unit->GetStrength(2), unit->GetStrength(1), unit->GetStrength(0)};
+#ifndef NDEBUG
+        const int32_t rounded[3] = {unit->GetRoundedInfantry(), unit->GetRoundedCavalry(),
+                                    unit->GetRoundedArtillery()};
+#endif
         CAIAgent* holder = unit->GetAIAgent();
         if (!requester->OfferArmy(unit)) {
             if (unit->GetAIAgent() != holder) {
@@ -819,6 +835,16 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
             }
             continue;
         }
+        const int32_t infantry = RoundedTroops(troops[0]);
+        const int32_t cavalry = RoundedTroops(troops[1]);
+        const int32_t artillery = RoundedTroops(troops[2]);
+#ifndef NDEBUG
+        // A debug build asked the unit's own rounding before the offer.
+        if (infantry != rounded[0] || cavalry != rounded[1] || artillery != rounded[2]) {
+            std::fprintf(stderr, "the King rounded an army's troops otherwise than the army\n");
+            std::abort();
+        }
+#endif
         known.Forget();
         if (refusals)
             refusals->Forget();

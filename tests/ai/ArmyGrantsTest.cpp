@@ -10,6 +10,7 @@
 
 #include "ai/king/King.h"
 #include "ai/military/MilitaryMinister.h"
+#include "military/units/LandUnit.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
 
@@ -155,6 +156,25 @@ TEST_F(ArmyGrantsTest, ARequestWeighsTheArmiesAsAnEarlierOneInTheRoundLeftThem) 
         }
         RunDays(1);
     }
+}
+
+// An army taken counts against the request as it stood when offered,
+// whatever the taking made of it: here it met the request, so the next
+// one is not offered.
+TEST_F(ArmyGrantsTest, ATakenArmyCountsAsItStoodWhenOffered) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    CLandUnit& first = Army(101, 1000, *us);
+    CLandUnit& second = Army(101, 1000, *us);
+    auto* taker = new TakingPlan(&king, 5.0f);
+    taker->Init(&king);
+    king.AddChild(taker);
+    taker->Start();
+    taker->then = [&first] { first.SetStrength(2, 1.0f); };
+    king.RequestArmies(taker, EstimateArmyPower(*us, 500.0f, 0.0f, 0.0f), 0, 0, &P(101), 0);
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(first.GetAIAgent(), taker);
+    EXPECT_NE(second.GetAIAgent(), taker);
 }
 
 // A General that notes the armies offered to it and turns them down,
