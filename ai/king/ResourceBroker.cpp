@@ -66,13 +66,13 @@ private:
 };
 
 // The scores weighed are sums of a squared distance and penalties, never
-// below zero (nor NaN): the bits of such a float rise as its value does, so
-// the score and then the place the unit was weighed in (equal scores keep
-// it) make one key, which sorts with a single compare.
+// below zero (nor NaN; a zero is made +0): the bits of such a float rise as
+// its value does, so the score and then the place the unit was weighed in
+// (equal scores keep it) make one key, which sorts with a single compare.
 struct Candidate {
     Candidate(CUnit* unit, float score, size_t order)
-        : unit(unit),
-          key(uint64_t{std::bit_cast<uint32_t>(score)} << 32 | static_cast<uint32_t>(order)) {
+        : unit(unit), key(uint64_t{std::bit_cast<uint32_t>(score + 0.0f)} << 32 |
+                          static_cast<uint32_t>(order)) {
 #ifndef NDEBUG
         if (!(score >= 0.0f)) {
             std::fprintf(stderr, "a candidate's score fell below zero\n");
