@@ -825,8 +825,40 @@ void CAIKing::AssignArmyToGeneral(CUnit* unit) {
         best->OfferArmy(unit);
 }
 
+namespace {
+
+// Whether every minister of the list turned the unit down before (so none
+// would be offered it), read from the unit's own few entries: most fleets
+// the King holds late have been refused by all its admirals already.
+bool EveryMinisterRefused(const CLinkedList<CAIMilitaryMinister>& ministers, const CUnit& unit) {
+    const std::vector<CAIAgent*>& refusedBy = unit.aiRejectedBy;
+    bool every = true;
+    CLinkedList<CAIMilitaryMinister>::CListPosition node = nullptr;
+    for (ministers.GetHeadPosition(node); node && every; node = node->next)
+        if (!node->removed)
+            every = std::ranges::find(refusedBy, static_cast<const CAIAgent*>(node->item)) !=
+                    refusedBy.end();
+    return every;
+}
+
+} // namespace
+
 void CAIKing::AssignFleetToAdmiral(CUnit* unit) {
-    if (!unit || unit->GetLocation() == 0 || !IsUnitFree(*unit))
+    if (!unit)
+        return;
+    // Then none of the tests below could offer it to anyone.
+    const bool refusedByAll = EveryMinisterRefused(m_admirals, *unit);
+#ifndef NDEBUG
+    // A debug build asks each admiral as the walk below does.
+    bool anyTakes = false;
+    ForEachInPlace(m_admirals,
+                   [&](CAIMilitaryMinister* admiral) { anyTakes |= !admiral->Refuses(unit); });
+    if (refusedByAll == anyTakes) {
+        std::fprintf(stderr, "the King misread the admirals that refused a fleet\n");
+        std::abort();
+    }
+#endif
+    if (refusedByAll || unit->GetLocation() == 0 || !IsUnitFree(*unit))
         return;
     const CProvince* at = GetProvince(unit->GetLocation());
     if (at && !at->IsSea())

@@ -1,9 +1,11 @@
 #include "ai/king/ResourceBroker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,11 +65,30 @@ private:
     std::vector<std::pair<const CTerritory*, int32_t>> m_known;
 };
 
+// The scores weighed are sums of a squared distance and penalties, never
+// below zero (nor NaN; a zero is made +0): the bits of such a float rise as
+// its value does, so the score and then the place the unit was weighed in
+// (equal scores keep it) make one key, which sorts with a single compare.
 struct Candidate {
+    Candidate(CUnit* unit, float score, size_t order)
+        : unit(unit), key(uint64_t{std::bit_cast<uint32_t>(score + 0.0f)} << 32 |
+                          static_cast<uint32_t>(order)) {
+#ifndef NDEBUG
+        if (!(score >= 0.0f)) {
+            std::fprintf(stderr, "a candidate's score fell below zero\n");
+            std::abort();
+        }
+#endif
+    }
+    float Score() const {
+        return std::bit_cast<float>(static_cast<uint32_t>(key >> 32));
+    }
+    uint32_t Order() const {
+        return static_cast<uint32_t>(key);
+    }
+
     CUnit* unit;
-    float score;
-    // The place the unit was weighed in (equal scores keep it).
-    uint32_t order;
+    uint64_t key;
 };
 
 // The requests of the exploration plans, for armies to explore with.
@@ -79,9 +100,18 @@ bool IsExploring(const CAIResourceRequest& request) {
 // units were weighed in: the order the stable sort gives, with no buffer
 // made for it.
 void SortCandidates(std::vector<Candidate>& candidates) {
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return a.score < b.score || (!(b.score < a.score) && a.order < b.order);
-    });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+#ifndef NDEBUG
+    // A debug build checks the order against the scores and places.
+    if (!std::is_sorted(
+            candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+                return a.Score() < b.Score() || (!(b.Score() < a.Score()) && a.Order() < b.Order());
+            })) {
+        std::fprintf(stderr, "the candidates' keys sorted them out of order\n");
+        std::abort();
+    }
+#endif
 }
 
 // A grant's list of candidates, taken from the spare lists and given back
@@ -719,6 +749,17 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
 
 namespace {
 
+// A strength rounded up to whole troops as the unit's GetRounded* rounds
+// it: NaN to none, beyond the range of the type to its ends.
+int32_t RoundedTroops(float value) {
+    const float up = std::ceil(value);
+    if (!(up > static_cast<float>(std::numeric_limits<int32_t>::min())))
+        return up != up ? 0 : std::numeric_limits<int32_t>::min();
+    if (up >= static_cast<float>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(up);
+}
+
 // The plan that holds the unit, when its holder is one.
 CAIPlan* HoldingPlan(const CUnit& unit) {
     CAIAgent* agent = unit.GetAIAgent();
@@ -766,7 +807,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         score += relation == 2 ? 1000000.0f : relation == 1 ? 250000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 10000.0f;
-        candidates.push_back({unit, score, static_cast<uint32_t>(candidates.size())});
+        candidates.emplace_back(unit, score, candidates.size());
     };
     for (size_t index = 0; index < armies.size(); ++index) {
         if (candidates.size() >= kMaxCandidates)
@@ -778,9 +819,13 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         if (!request.requester || request.IsSatisfied() || !requester->IsActive())
             break;
         CUnit* unit = candidate.unit;
-        const int32_t infantry = unit->GetRoundedInfantry();
-        const int32_t cavalry = unit->GetRoundedCavalry();
-        const int32_t artillery = unit->GetRoundedArtillery();
+        // The troops as they stand before the offer (a plan that takes the
+        // army may merge it), rounded only when it is taken: most are not.
+        const float troops[3] = {unit->GetStrength(2), unit->GetStrength(1), unit->GetStrength(0)};
+#ifndef NDEBUG
+        const int32_t rounded[3] = {unit->GetRoundedInfantry(), unit->GetRoundedCavalry(),
+                                    unit->GetRoundedArtillery()};
+#endif
         CAIAgent* holder = unit->GetAIAgent();
         if (!requester->OfferArmy(unit)) {
             if (unit->GetAIAgent() != holder) {
@@ -790,6 +835,16 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
             }
             continue;
         }
+        const int32_t infantry = RoundedTroops(troops[0]);
+        const int32_t cavalry = RoundedTroops(troops[1]);
+        const int32_t artillery = RoundedTroops(troops[2]);
+#ifndef NDEBUG
+        // A debug build asked the unit's own rounding before the offer.
+        if (infantry != rounded[0] || cavalry != rounded[1] || artillery != rounded[2]) {
+            std::fprintf(stderr, "the King rounded an army's troops otherwise than the army\n");
+            std::abort();
+        }
+#endif
         known.Forget();
         if (refusals)
             refusals->Forget();
@@ -848,7 +903,7 @@ void CAIKing::GrantFleets(CAIResourceRequest& request, CAIRouteRefusals* refusal
         score += relation == 2 ? 64000000.0f : relation == 1 ? 9000000.0f : 0.0f;
         if (unit->GetAIAgent())
             score += 250000.0f;
-        candidates.push_back({unit, score, static_cast<uint32_t>(candidates.size())});
+        candidates.emplace_back(unit, score, candidates.size());
     };
     for (CUnit* unit : UnitsOfKind(country->m_units, true)) {
         if (candidates.size() >= kMaxCandidates)

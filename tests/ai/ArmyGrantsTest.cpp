@@ -10,6 +10,7 @@
 
 #include "ai/king/King.h"
 #include "ai/military/MilitaryMinister.h"
+#include "military/units/LandUnit.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
 
@@ -157,6 +158,25 @@ TEST_F(ArmyGrantsTest, ARequestWeighsTheArmiesAsAnEarlierOneInTheRoundLeftThem) 
     }
 }
 
+// An army taken counts against the request as it stood when offered,
+// whatever the taking made of it: here it met the request, so the next
+// one is not offered.
+TEST_F(ArmyGrantsTest, ATakenArmyCountsAsItStoodWhenOffered) {
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    CLandUnit& first = Army(101, 1000, *us);
+    CLandUnit& second = Army(101, 1000, *us);
+    auto* taker = new TakingPlan(&king, 5.0f);
+    taker->Init(&king);
+    king.AddChild(taker);
+    taker->Start();
+    taker->then = [&first] { first.SetStrength(2, 1.0f); };
+    king.RequestArmies(taker, EstimateArmyPower(*us, 500.0f, 0.0f, 0.0f), 0, 0, &P(101), 0);
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(first.GetAIAgent(), taker);
+    EXPECT_NE(second.GetAIAgent(), taker);
+}
+
 // A General that notes the armies offered to it and turns them down,
 // except the first, with which it takes the next army of the King's list
 // too.
@@ -211,6 +231,68 @@ TEST_F(ArmyGrantsTest, TheKingOffersItsArmiesButNotOneAnEarlierOfferTookAway) {
     king.OfferArmy(&raised);
     king.ProcessCategory(AIRES_ARMIES);
     EXPECT_EQ(general->offered, (std::vector<CUnit*>{&raised, &last})) << "after one more came";
+}
+
+// An Admiral that notes the fleets offered to it and turns them down.
+class RefusingAdmiral : public CAIAdmiral {
+public:
+    using CAIAdmiral::CAIAdmiral;
+    bool OfferFleet(CUnit* fleet) override {
+        offered.push_back(fleet);
+        AddRejectedUnit(fleet);
+        return false;
+    }
+    std::vector<CUnit*> offered;
+};
+
+// After a round of fleet offers the King offers each fleet it holds to the
+// Admiral of the fleet's waters, or else to another, but never to one that
+// turned it down before: one that every Admiral refused stays with it.
+TEST_F(ArmyGrantsTest, TheKingOffersItsFleetsOnlyToAdmiralsThatHaveNotRefusedThem) {
+    const struct {
+        const char* name;
+        bool watersRefused;
+        bool otherRefused;
+        int offeredTo; // 0 none, 1 the Admiral of the waters, 2 the other
+    } cases[] = {
+        {"none refused it", false, false, 1},
+        {"the Admiral of its waters refused it", true, false, 2},
+        {"the other refused it", false, true, 1},
+        {"both refused it", true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAIKing& king = *us->GetKing();
+        auto admiral = [&king](CTerritory* territory) {
+            auto* made = new RefusingAdmiral(&king);
+            made->Init(&king);
+            king.AddChild(made);
+            made->SetTerritory(territory);
+            const_cast<CLinkedList<CAIMilitaryMinister>&>(king.GetAdmirals()).AddTail(made);
+            return made;
+        };
+        RefusingAdmiral* waters = admiral(sea.get());
+        RefusingAdmiral* other = admiral(nullptr);
+        CNavalUnit& fleet = Fleet(104, 5.0f, 0.0f, 0.0f, *us);
+        if (c.watersRefused)
+            waters->AddRejectedUnit(&fleet);
+        if (c.otherRefused)
+            other->AddRejectedUnit(&fleet);
+        king.OfferFleet(&fleet);
+        king.ProcessCategory(AIRES_FLEETS);
+        const std::vector<CUnit*> offered{&fleet};
+        EXPECT_EQ(waters->offered, c.offeredTo == 1 ? offered : std::vector<CUnit*>{});
+        EXPECT_EQ(other->offered, c.offeredTo == 2 ? offered : std::vector<CUnit*>{});
+        EXPECT_EQ(fleet.GetAIAgent(), &king);
+
+        for (RefusingAdmiral* made : {waters, other}) {
+            const_cast<CLinkedList<CAIMilitaryMinister>&>(king.GetAdmirals()).Remove(made);
+            made->Fail();
+        }
+        ASSERT_TRUE(us->RemoveUnit(&fleet));
+        delete &fleet;
+        RunDays(1);
+    }
 }
 
 } // namespace
