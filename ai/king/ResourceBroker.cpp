@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -749,17 +748,6 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
 
 namespace {
 
-// A strength rounded up to whole troops as the unit's GetRounded* rounds
-// it: NaN to none, beyond the range of the type to its ends.
-int32_t RoundedTroops(float value) {
-    const float up = std::ceil(value);
-    if (!(up > static_cast<float>(std::numeric_limits<int32_t>::min())))
-        return up != up ? 0 : std::numeric_limits<int32_t>::min();
-    if (up >= static_cast<float>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(up);
-}
-
 // The plan that holds the unit, when its holder is one.
 CAIPlan* HoldingPlan(const CUnit& unit) {
     CAIAgent* agent = unit.GetAIAgent();
@@ -835,9 +823,9 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
             }
             continue;
         }
-        const int32_t infantry = RoundedTroops(troops[0]);
-        const int32_t cavalry = RoundedTroops(troops[1]);
-        const int32_t artillery = RoundedTroops(troops[2]);
+        const int32_t infantry = CUnit::RoundUp(troops[0]);
+        const int32_t cavalry = CUnit::RoundUp(troops[1]);
+        const int32_t artillery = CUnit::RoundUp(troops[2]);
 #ifndef NDEBUG
         // A debug build asked the unit's own rounding before the offer.
         if (infantry != rounded[0] || cavalry != rounded[1] || artillery != rounded[2]) {

@@ -224,7 +224,9 @@ public:
     // units all name it, and whose fleets' cargo all names its fleet, hold
     // while this stamp and the list's stand still.
     static uint64_t FiguresStampOf(const CCountry& country);
-    // Each strength raised to the next whole number.
+    // A strength raised to the next whole number: NaN to none, beyond the
+    // range of the type to its ends; and each of the unit's strengths so.
+    static int32_t RoundUp(float value);
     int32_t GetRoundedArtillery() const { return RoundUp(m_strength[0]); }
     int32_t GetRoundedCavalry() const { return RoundUp(m_strength[1]); }
     int32_t GetRoundedInfantry() const { return RoundUp(m_strength[2]); }
@@ -589,7 +591,6 @@ protected:
     // A field only one kind of unit knows (the key just read): true when the
     // key was taken.
     virtual bool ReadOwnField(CFieldReader& in) = 0;
-    static int32_t RoundUp(float value);
     // Told by every change of m_strength and of a fleet's cargo: moves the
     // stamps of the unit's owner, of its carrier's owner, and (a fleet) of
     // the owners of the armies it carries.
