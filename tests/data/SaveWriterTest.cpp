@@ -40,6 +40,18 @@ std::string Printed(const Script& script) {
     return text;
 }
 
+// script(w, kept) writes a block kept as text (kept) or entry by entry:
+// kept, it gives the bytes written entry by entry, printed as a tree and
+// streamed, the second time from the text kept the first.
+void ExpectKeptAsWritten(const std::function<void(CSaveWriter&, bool)>& script,
+                         const std::string& where) {
+    const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
+    EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed) << where;
+    for (int write = 0; write < 2; ++write)
+        EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
+            << where << ", write " << write;
+}
+
 // Calls around a block that `block` writes.
 using Around = std::function<void(CSaveWriter&, const Script& block)>;
 
@@ -517,12 +529,9 @@ TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
                     for (int level = 0; level <= depth; ++level)
                         w.Close();
                 };
-                const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
-                EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
-                for (int write = 0; write < 2; ++write)
-                    EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
-                        << (keyed ? "keyed, " : "") << "depth " << depth << ", change " << c
-                        << ", write " << write;
+                ExpectKeptAsWritten(script, std::string(keyed ? "keyed, " : "") + "depth " +
+                                                std::to_string(depth) + ", change " +
+                                                std::to_string(c));
             }
     }
 }
@@ -568,11 +577,8 @@ TEST_F(SaveWriterTest, AKeptBlockOfDatedIdsFollowsEveryChange) {
                 for (int level = 0; level <= depth; ++level)
                     w.Close();
             };
-            const std::string printed = Printed([&](CSaveWriter& w) { script(w, false); });
-            EXPECT_EQ(Printed([&](CSaveWriter& w) { script(w, true); }), printed);
-            for (int write = 0; write < 2; ++write)
-                EXPECT_EQ(Streamed([&](CSaveWriter& w) { script(w, true); }), printed)
-                    << "depth " << depth << ", change " << c << ", write " << write;
+            ExpectKeptAsWritten(script,
+                                "depth " + std::to_string(depth) + ", change " + std::to_string(c));
         }
 }
 
