@@ -63,68 +63,17 @@ void Keep(KeptFloats& entry, std::string_view text, int32_t indent, std::span<co
 
 } // namespace
 
-void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values) {
-    CSaveTextWriter* text = out.AsTextWriter();
-    if (!text) {
-        out.Open();
-        out.Floats(values);
-        out.Close();
-        return;
-    }
-    thread_local std::unordered_map<const void*, KeptFloats> kept;
-    KeptFloats& entry = KeptEntry(kept, table);
-    const int32_t indent = text->BlockIndent();
-    if (entry.indent == indent && SameNumbers(entry.bits, values)) {
-#ifndef NDEBUG
-        CheckKeptBlockText(
-            entry.text, indent, [&](CSaveWriter& fresh) { fresh.Floats(values); }, "a table");
-#endif
-        text->BlockText(entry.text);
-        return;
-    }
-    const size_t start = text->OpenBlockText();
-    text->Floats(values);
-    Keep(entry, text->CloseBlockText(start), indent, values);
-}
+namespace {
 
-void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const uint32_t> keywords,
-                         std::span<const float> values) {
-    const auto entries = [&](CSaveWriter& to) {
-        for (size_t i = 0; i < keywords.size() && i < values.size(); ++i)
-            to.Field(keywords[i]).Float(values[i]);
-    };
-    CSaveTextWriter* text = out.AsTextWriter();
-    if (!text) {
-        out.Open();
-        entries(out);
-        out.Close();
-        return;
-    }
-    thread_local std::unordered_map<const void*, KeptFields> kept;
-    KeptFields& entry = KeptEntry(kept, block);
-    const int32_t indent = text->BlockIndent();
-    if (entry.numbers.indent == indent && SameNumbers(entry.numbers.bits, values) &&
-        std::equal(keywords.begin(), keywords.end(), entry.keywords.begin(),
-                   entry.keywords.end())) {
-#ifndef NDEBUG
-        CheckKeptBlockText(entry.numbers.text, indent, entries, "a block of numbers");
-#endif
-        text->BlockText(entry.numbers.text);
-        return;
-    }
-    const size_t start = text->OpenBlockText();
-    entries(out);
-    Keep(entry.numbers, text->CloseBlockText(start), indent, values);
-    entry.keywords.assign(keywords.begin(), keywords.end());
-}
-
-void SaveDatedIdBlock(CSaveWriter& out, const void* block, std::span<const DatedId> entries) {
-    const auto write = [&](CSaveWriter& to) {
-        for (const DatedId& entry : entries) {
-            SaveDate(to, entry.date);
-            to.Int(static_cast<int32_t>(entry.id.number));
-        }
-    };
+// Writes the block whose entries write(out) gives as the next value. A
+// writer of text writes again the text kept for the key while same(entry,
+// indent) holds (a debug build writes it afresh and compares, naming what),
+// else writes it anew and keep(entry, text, indent) keeps it; any other
+// writer writes it in full.
+template <class Entry, class Write, class Same, class Keep>
+void SaveKeptBlock(CSaveWriter& out, const void* key, const Write& write, const Same& same,
+                   const Keep& keep, std::string_view (*keptText)(const Entry&),
+                   [[maybe_unused]] const char* what) {
     CSaveTextWriter* text = out.AsTextWriter();
     if (!text) {
         out.Open();
@@ -132,22 +81,76 @@ void SaveDatedIdBlock(CSaveWriter& out, const void* block, std::span<const Dated
         out.Close();
         return;
     }
-    thread_local std::unordered_map<const void*, KeptDatedIds> kept;
-    KeptDatedIds& entry = KeptEntry(kept, block);
+    thread_local std::unordered_map<const void*, Entry> kept;
+    Entry& entry = KeptEntry(kept, key);
     const int32_t indent = text->BlockIndent();
-    if (entry.indent == indent &&
-        std::equal(entries.begin(), entries.end(), entry.entries.begin(), entry.entries.end())) {
+    if (same(entry, indent)) {
 #ifndef NDEBUG
-        CheckKeptBlockText(entry.text, indent, write, "a block of dated ids");
+        CheckKeptBlockText(keptText(entry), indent, write, what);
 #endif
-        text->BlockText(entry.text);
+        text->BlockText(keptText(entry));
         return;
     }
     const size_t start = text->OpenBlockText();
     write(out);
-    entry.text = text->CloseBlockText(start);
-    entry.indent = indent;
-    entry.entries.assign(entries.begin(), entries.end());
+    keep(entry, text->CloseBlockText(start), indent);
+}
+
+} // namespace
+
+void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values) {
+    SaveKeptBlock<KeptFloats>(
+        out, table, [&](CSaveWriter& to) { to.Floats(values); },
+        [&](const KeptFloats& entry, int32_t indent) {
+            return entry.indent == indent && SameNumbers(entry.bits, values);
+        },
+        [&](KeptFloats& entry, std::string_view text, int32_t indent) {
+            Keep(entry, text, indent, values);
+        },
+        [](const KeptFloats& entry) { return std::string_view(entry.text); }, "a table");
+}
+
+void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const uint32_t> keywords,
+                         std::span<const float> values) {
+    SaveKeptBlock<KeptFields>(
+        out, block,
+        [&](CSaveWriter& to) {
+            for (size_t i = 0; i < keywords.size() && i < values.size(); ++i)
+                to.Field(keywords[i]).Float(values[i]);
+        },
+        [&](const KeptFields& entry, int32_t indent) {
+            return entry.numbers.indent == indent && SameNumbers(entry.numbers.bits, values) &&
+                   std::equal(keywords.begin(), keywords.end(), entry.keywords.begin(),
+                              entry.keywords.end());
+        },
+        [&](KeptFields& entry, std::string_view text, int32_t indent) {
+            Keep(entry.numbers, text, indent, values);
+            entry.keywords.assign(keywords.begin(), keywords.end());
+        },
+        [](const KeptFields& entry) { return std::string_view(entry.numbers.text); },
+        "a block of numbers");
+}
+
+void SaveDatedIdBlock(CSaveWriter& out, const void* block, std::span<const DatedId> entries) {
+    SaveKeptBlock<KeptDatedIds>(
+        out, block,
+        [&](CSaveWriter& to) {
+            for (const DatedId& entry : entries) {
+                SaveDate(to, entry.date);
+                to.Int(static_cast<int32_t>(entry.id.number));
+            }
+        },
+        [&](const KeptDatedIds& entry, int32_t indent) {
+            return entry.indent == indent && std::equal(entries.begin(), entries.end(),
+                                                        entry.entries.begin(), entry.entries.end());
+        },
+        [&](KeptDatedIds& entry, std::string_view text, int32_t indent) {
+            entry.text = text;
+            entry.indent = indent;
+            entry.entries.assign(entries.begin(), entries.end());
+        },
+        [](const KeptDatedIds& entry) { return std::string_view(entry.text); },
+        "a block of dated ids");
 }
 
 void CheckKeptBlockText(std::string_view kept, int32_t indent,
