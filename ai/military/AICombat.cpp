@@ -827,6 +827,15 @@ CUnit* SplitFleetForPlan(CAIAgent& plan, CUnit* fleet) {
     CAIResourceRequest* request = plan.RequestSlot(AIRES_FLEETS);
     if (!request)
         return fleet;
+    const int32_t w = static_cast<int32_t>(std::ceil(fleet->GetStrength(0)));
+    const int32_t g = static_cast<int32_t>(std::ceil(fleet->GetStrength(1)));
+    const int32_t t = static_cast<int32_t>(std::ceil(fleet->GetStrength(2)));
+    const FleetSurplus surplus =
+        ComputeFleetSurplus(*plan.GetCountry(), w, g, t, request->ships, request->amount);
+    // Most fleets offered have no ships to spare: who holds one and who
+    // leads it is asked only of a fleet that has.
+    if (surplus.count <= 0)
+        return fleet;
     // An explorer's fleet goes whole from a holder that keeps its ships, and
     // so does one whose explorer is its own built-in leader, who cannot
     // change fleets.
@@ -835,13 +844,6 @@ CUnit* SplitFleetForPlan(CAIAgent& plan, CUnit* fleet) {
     if (exploring && holder && holder->AsPlan() && holder->AsPlan()->KeepsItsShips())
         return fleet;
     if (exploring && fleet->HasExplorerLeader() && !fleet->FindExplorerLeader())
-        return fleet;
-    const int32_t w = static_cast<int32_t>(std::ceil(fleet->GetStrength(0)));
-    const int32_t g = static_cast<int32_t>(std::ceil(fleet->GetStrength(1)));
-    const int32_t t = static_cast<int32_t>(std::ceil(fleet->GetStrength(2)));
-    const FleetSurplus surplus =
-        ComputeFleetSurplus(*plan.GetCountry(), w, g, t, request->ships, request->amount);
-    if (surplus.count <= 0)
         return fleet;
     std::array<int32_t, 3> left{};
     left[static_cast<size_t>(surplus.kind)] = surplus.count;
