@@ -269,6 +269,13 @@ struct CAISeaZoneRatings::Store {
         uint64_t listsRead = 0;
         uint8_t lists = 0;
         const CTradeGoods* goods = nullptr;
+        // What an unknown province's note was made of: its tax, owner,
+        // ferocity and goods' price as read. While the province stays
+        // unknown and these and the lists' reading stand, the note stands.
+        int32_t tax = 0;
+        int32_t owner = 0;
+        float ferocity = 0.0f;
+        float price = 0.0f;
 #ifndef NDEBUG
         int32_t area = 0;
         int32_t region = 0;
@@ -327,6 +334,31 @@ struct CAISeaZoneRatings::Store {
         }
         return note;
     }
+
+    static float PriceOf(const Read& r) {
+        return r.goods ? r.goods->price : 0.0f;
+    }
+
+    // Makes the province's note afresh and keeps what it was made of.
+    void TakeNote(const CCountry& country, const CProvince& province, Read& r) const {
+        r.note = NoteOf(country, province, r);
+        r.tax = province.tax;
+        r.owner = province.GetOwnerNumber();
+        r.ferocity = province.ferocity;
+        r.price = PriceOf(r);
+    }
+
+    // Whether the kept note still holds: a known province's note says no
+    // more than that, and an unknown one's is made of what TakeNote keeps (the
+    // floats compared bit for bit).
+    bool NoteHolds(const CCountry& country, const CProvince& province, const Read& r) const {
+        if (Discovered(province, country))
+            return !r.note.unknown;
+        return r.note.unknown && r.listsRead == listsRead && r.tax == province.tax &&
+               r.owner == province.GetOwnerNumber() &&
+               std::bit_cast<uint32_t>(r.ferocity) == std::bit_cast<uint32_t>(province.ferocity) &&
+               std::bit_cast<uint32_t>(r.price) == std::bit_cast<uint32_t>(PriceOf(r));
+    }
 };
 
 // The store is made at the first look-out: most countries never send an
@@ -346,14 +378,26 @@ void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
         s.continents = prefs.continents;
         ++s.listsRead;
     }
+    // Late in a game a look-out reads some 800 provinces and finds a dozen
+    // notes changed: the rest are passed over by what they were made of.
     for (Store::Read& r : s.read) {
         const CProvince* province = GetProvince(r.id);
         if (!province)
             continue;
-        const Store::Note note = s.NoteOf(country, *province, r);
-        if (note == r.note)
+        if (s.NoteHolds(country, *province, r)) {
+#ifndef NDEBUG
+            // A debug build makes the note afresh: it must be the kept one.
+            if (!(s.NoteOf(country, *province, r) == r.note)) {
+                std::fprintf(stderr, "the kept note of province %d went stale\n", r.id);
+                std::abort();
+            }
+#endif
             continue;
-        r.note = note;
+        }
+        const Store::Note before = r.note;
+        s.TakeNote(country, *province, r);
+        if (r.note == before)
+            continue;
         for (const int32_t zone : s.dependents[static_cast<size_t>(r.id)])
             s.zones[static_cast<size_t>(zone)].rated = false;
     }
@@ -399,7 +443,7 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
                 r.region = next->region;
                 r.continent = next->continent;
 #endif
-                r.note = s.NoteOf(country, *next, r);
+                s.TakeNote(country, *next, r);
             }
             if (std::find(dependents.begin(), dependents.end(), id) == dependents.end())
                 dependents.push_back(id);
