@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <type_traits>
 
 #include "ai/AIPlan.h"
@@ -12,6 +13,7 @@
 #include "ai/king/MerchantAgent.h"
 #include "country/core/Country.h"
 #include "country/core/CountryList.h"
+#include "country/economy/ExpansionCosts.h"
 #include "engine/Random.h"
 #include "military/units/Leader.h"
 #include "world/City.h"
@@ -435,6 +437,25 @@ int32_t CAIExplorer::BestSite(const IdList& list, bool trader) const {
     const CAIPrefs& prefs = country->m_aiPrefs;
     const float leastCost =
         trader ? country->GetLeastTraderCost() : country->GetLeastColonistCost();
+    // A trader's cost reads the same of the country for every place.
+    std::optional<CTraderCostFigures> traderCosts;
+    if (trader)
+        traderCosts.emplace(*country);
+    const auto costOf = [&](int32_t id, const CProvince* province) {
+        if (!trader)
+            return country->GetColonistCost(id);
+        if (!province)
+            return 0.0f;
+        const float cost = traderCosts->Cost(*province, country->GetBestExplorerManeuver(id));
+#ifndef NDEBUG
+        // A debug build asks the country: the cost must be its own.
+        if (std::bit_cast<uint32_t>(cost) != std::bit_cast<uint32_t>(country->GetTraderCost(id))) {
+            std::fprintf(stderr, "the trader's cost to province %d went astray\n", id);
+            std::abort();
+        }
+#endif
+        return cost;
+    };
     const auto search = [&](bool askAll) {
         int32_t best = 0;
         float bestValue = 0.0f;
@@ -454,7 +475,7 @@ int32_t CAIExplorer::BestSite(const IdList& list, bool trader) const {
                 continue;
             float cost = 0.0f;
             if (weigh && forbidding) {
-                cost = trader ? country->GetTraderCost(id) : country->GetColonistCost(id);
+                cost = costOf(id, province);
                 if (!(0.0f - cost > bestValue))
                     continue;
             }
@@ -463,7 +484,8 @@ int32_t CAIExplorer::BestSite(const IdList& list, bool trader) const {
             if (!allowed)
                 continue;
             if (!(weigh && forbidding))
-                cost = trader ? country->GetTraderCost(id) : country->GetColonistCost(id);
+                cost = askAll ? (trader ? country->GetTraderCost(id) : country->GetColonistCost(id))
+                              : costOf(id, province);
             const float rating = forbidding && !askAll ? 0.0f : RateProvince(id);
             const float value = rating - cost;
             if (best == 0 || value > bestValue) {

@@ -6,6 +6,7 @@
 
 #include "ai/diplomacy/Explorer.h"
 #include "ai/king/MerchantAgent.h"
+#include "country/economy/ProvinceFigures.h"
 #include "tests/ai/AIFixture.h"
 #include "world/Province.h"
 
@@ -204,7 +205,8 @@ TEST_F(ExplorerTest, SettlementGoesToTheBestPlaceOrNowhere) {
 
 // Two known places for a trading post, filed in order: the later one is
 // worth more (rating less cost) only by a neighbour of the country's own, a
-// neighbour of another country, its lower cost, or natives fewer than five
+// neighbour of another country, its lower cost (by its negotiation or by
+// an explorer of the country standing there), or natives fewer than five
 // (five or more rate a place at nothing). The search passes over places
 // that cannot beat the best so far: none of these may be among them, and a
 // place out of reach must not win on its worth.
@@ -214,7 +216,8 @@ TEST_F(ExplorerTest, TheTradingPostGoesToTheBestPlaceWhereverItStands) {
         int32_t negotiation;
         int32_t natives;
         bool coastal;
-        int32_t beside; // its one neighbour, 0: none
+        int32_t beside;         // its one neighbour, 0: none
+        float manoeuvre = 0.0f; // of the country's best explorer there
     };
     struct Case {
         const char* what;
@@ -236,13 +239,39 @@ TEST_F(ExplorerTest, TheTradingPostGoesToTheBestPlaceWhereverItStands) {
         {"fewer than five natives", 0, 0, {0, 0, 5, true, 0}, {0, 50, 4, true, 0}, kLaterPost},
         {"cheaper among five natives", 0, 0, {0, 50, 5, true, 0}, {0, 0, 5, true, 0}, kLaterPost},
         {"cheaper but out of reach", 0, 0, {0, 50, 5, true, 0}, {0, 0, 5, false, 0}, kEarlierPost},
+        {"cheaper by an explorer there",
+         0,
+         0,
+         {0, 10, 0, true, 0},
+         {0, 10, 0, true, 0, 5.0f},
+         kLaterPost},
+        {"cheaper among five natives by an explorer there",
+         0,
+         0,
+         {0, 10, 5, true, 0},
+         {0, 10, 5, true, 0, 5.0f},
+         kLaterPost},
     };
+    // The explorers' manoeuvres at the two places, as the units would tell.
+    static float manoeuvres[2];
+    struct Explorers {
+        decltype(g_countryEconomyInputs.bestExplorerManeuver) kept =
+            g_countryEconomyInputs.bestExplorerManeuver;
+        Explorers() {
+            g_countryEconomyInputs.bestExplorerManeuver = [](const CCountry&, int32_t id) {
+                return id == kEarlierPost ? manoeuvres[0] : id == kLaterPost ? manoeuvres[1] : 0.0f;
+            };
+        }
+        ~Explorers() { g_countryEconomyInputs.bestExplorerManeuver = kept; }
+    } explorers;
     CAICountry& country = MakeExplorer();
     CAICountry& other = MakeCountry(31);
     GetProvince(kForeignLand)->SetOwner(&other);
     for (const Case& c : cases) {
         country.m_aiPrefs.neighbour = c.neighbourWeight;
         country.m_aiPrefs.enemies = c.enemiesWeight;
+        manoeuvres[0] = c.earlier.manoeuvre;
+        manoeuvres[1] = c.later.manoeuvre;
         for (const auto& [id, place] :
              {std::pair{kEarlierPost, c.earlier}, {kLaterPost, c.later}}) {
             CProvince& province = *GetProvince(id);
