@@ -348,13 +348,14 @@ struct CAISeaZoneRatings::Store {
         r.price = PriceOf(r);
     }
 
-    // Whether the kept note still holds: a known province's note says no
-    // more than that, and an unknown one's is made of what TakeNote keeps (the
-    // floats compared bit for bit).
-    bool NoteHolds(const CCountry& country, const CProvince& province, const Read& r) const {
-        if (Discovered(province, country))
+    // Whether the kept note still holds for the country of the slot with the
+    // lists' reading: a known province's note says no more than that, and an
+    // unknown one's is made of what TakeNote keeps (the floats compared bit
+    // for bit).
+    static bool NoteHolds(size_t slot, uint64_t lists, const CProvince& province, const Read& r) {
+        if (slot < province.discoveredBy.size() && province.discoveredBy[slot] != 0)
             return !r.note.unknown;
-        return r.note.unknown && r.listsRead == listsRead && r.tax == province.tax &&
+        return r.note.unknown && r.listsRead == lists && r.tax == province.tax &&
                r.owner == province.GetOwnerNumber() &&
                std::bit_cast<uint32_t>(r.ferocity) == std::bit_cast<uint32_t>(province.ferocity) &&
                std::bit_cast<uint32_t>(r.price) == std::bit_cast<uint32_t>(PriceOf(r));
@@ -380,11 +381,16 @@ void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
     }
     // Late in a game a look-out reads some 800 provinces and finds a dozen
     // notes changed: the rest are passed over by what they were made of.
+    // Each id read is a record's, read in place; none is while the records
+    // are torn down.
+    const CProvince* const provinces = GetProvince(0);
+    if (!provinces)
+        return;
+    const size_t slot = Slot(country);
+    const uint64_t lists = s.listsRead;
     for (Store::Read& r : s.read) {
-        const CProvince* province = GetProvince(r.id);
-        if (!province)
-            continue;
-        if (s.NoteHolds(country, *province, r)) {
+        const CProvince* province = &provinces[r.id];
+        if (Store::NoteHolds(slot, lists, *province, r)) {
 #ifndef NDEBUG
             // A debug build makes the note afresh: it must be the kept one.
             if (!(s.NoteOf(country, *province, r) == r.note)) {
