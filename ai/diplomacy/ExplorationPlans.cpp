@@ -409,7 +409,29 @@ void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
     }
 }
 
+// A look-out late in a game asks for some 500 zones' ratings and finds
+// nearly all of them kept: that way asks nothing of the rest.
 float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
+    const CProvince* zone =
+        m_store && id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
+    if (zone) {
+        const Store::Zone& kept = m_store->zones[static_cast<size_t>(id)];
+        if (kept.rated && kept.discovered == Discovered(*zone, country) &&
+            kept.fantasy == g_fantasyMode) {
+#ifndef NDEBUG
+            // The zone's region is the map's, fixed while the explorer lives.
+            if (kept.region != zone->region) {
+                std::fprintf(stderr, "the kept region of sea zone %d went stale\n", id);
+                std::abort();
+            }
+#endif
+            return kept.rating;
+        }
+    }
+    return RateAfresh(country, id);
+}
+
+[[gnu::noinline]] float CAISeaZoneRatings::RateAfresh(const CCountry& country, int32_t id) {
     if (!m_store)
         BeginLookOut(country);
     Store& s = *m_store;
@@ -419,16 +441,6 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
         return 0.0f;
     Store::Zone& kept = s.zones[static_cast<size_t>(id)];
     const bool discovered = Discovered(*zone, country);
-    if (kept.rated && kept.discovered == discovered && kept.fantasy == g_fantasyMode) {
-#ifndef NDEBUG
-        // The zone's region is the map's, fixed while the explorer lives.
-        if (kept.region != zone->region) {
-            std::fprintf(stderr, "the kept region of sea zone %d went stale\n", id);
-            std::abort();
-        }
-#endif
-        return kept.rating;
-    }
     if (!kept.linked) {
         kept.linked = true;
         for (const ProvinceNeighbour& link : zone->neighbours) {

@@ -109,6 +109,10 @@ public:
     float Rating(const CCountry& country, int32_t zone);
 
 private:
+    // Rating's way when the zone's kept rating does not stand: the zone is
+    // read and rated (and its neighbours filed) afresh.
+    float RateAfresh(const CCountry& country, int32_t zone);
+
     struct Store;
     std::unique_ptr<Store> m_store;
 };
