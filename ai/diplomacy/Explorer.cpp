@@ -14,6 +14,7 @@
 #include "country/core/Country.h"
 #include "country/core/CountryList.h"
 #include "country/economy/ExpansionCosts.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/Random.h"
 #include "military/units/Leader.h"
 #include "world/City.h"
@@ -441,12 +442,20 @@ int32_t CAIExplorer::BestSite(const IdList& list, bool trader) const {
     std::optional<CTraderCostFigures> traderCosts;
     if (trader)
         traderCosts.emplace(*country);
+    // Where none of the country's units has an explorer or a conquistador
+    // among its leaders, no place has a manoeuvre to take off the cost: the
+    // units are asked twice for the search, not once for each place.
+    const auto countLeaders = g_countryMilitary.countLeaders;
+    const bool noExplorers = trader && countLeaders &&
+                             countLeaders(*country, LEADER_EXPLORER) == 0 &&
+                             countLeaders(*country, LEADER_CONQUISTADOR) == 0;
     const auto costOf = [&](int32_t id, const CProvince* province) {
         if (!trader)
             return country->GetColonistCost(id);
         if (!province)
             return 0.0f;
-        const float cost = traderCosts->Cost(*province, country->GetBestExplorerManeuver(id));
+        const float cost =
+            traderCosts->Cost(*province, noExplorers ? 0.0f : country->GetBestExplorerManeuver(id));
 #ifndef NDEBUG
         // A debug build asks the country: the cost must be its own.
         if (std::bit_cast<uint32_t>(cost) != std::bit_cast<uint32_t>(country->GetTraderCost(id))) {
