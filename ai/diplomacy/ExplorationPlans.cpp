@@ -56,10 +56,12 @@ bool OverseasWithoutShips(const CCountry& country, const CProvince& province) {
     return OverseasWithoutShips(country, province, Shipless(country));
 }
 
-// Whether the country of the land look-out under way has ships.
+// Whether the country of the land look-out under way has ships, and the
+// kept answers of which lists hold a province (null: none).
 struct LandLookOut {
     const CCountry* country = nullptr;
     bool shipless = false;
+    CAIKeptListsHolding* lists = nullptr;
 };
 
 LandLookOut g_landLookOut;
@@ -532,21 +534,61 @@ void CAIPlanExploreSeazone::OnAtGoal(CUnit&) {
 // ---------------------------------------------------------------------------
 // Land provinces
 
-CAIPlanExploreProvince::LookOut::LookOut(const CCountry* country) {
+void CAIKeptListsHolding::Begin(const CAIPrefs& prefs) {
+    if (m_reading != 0 && prefs.areas == m_areas && prefs.regions == m_regions &&
+        prefs.continents == m_continents)
+        return;
+    m_areas = prefs.areas;
+    m_regions = prefs.regions;
+    m_continents = prefs.continents;
+    ++m_reading;
+}
+
+uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, const CProvince& province) {
+    const int32_t id = province.GetNumber();
+    if (id < 0 || id >= kProvinceSlots || m_reading == 0)
+        return prefs.ListsHolding(province);
+    if (m_read.empty()) {
+        m_read.assign(static_cast<size_t>(kProvinceSlots), 0);
+        m_lists.assign(static_cast<size_t>(kProvinceSlots), 0);
+    }
+    const auto at = static_cast<size_t>(id);
+    if (m_read[at] != m_reading) {
+        m_read[at] = m_reading;
+        m_lists[at] = prefs.ListsHolding(province);
+    }
+#ifndef NDEBUG
+    // A debug build asks the lists: the kept answer must be theirs, and the
+    // map must not have moved the province.
+    if (m_lists[at] != prefs.ListsHolding(province)) {
+        std::fprintf(stderr, "the kept lists holding province %d went stale\n", id);
+        std::abort();
+    }
+#endif
+    return m_lists[at];
+}
+
+CAIPlanExploreProvince::LookOut::LookOut(const CCountry* country, CAIKeptListsHolding* lists) {
     g_landLookOut.country = country;
     g_landLookOut.shipless = country && Shipless(*country);
+    g_landLookOut.lists = country ? lists : nullptr;
+    if (g_landLookOut.lists)
+        g_landLookOut.lists->Begin(country->m_aiPrefs);
 }
 
 CAIPlanExploreProvince::LookOut::~LookOut() {
     g_landLookOut.country = nullptr;
+    g_landLookOut.lists = nullptr;
 }
 
 void CAIPlanExploreProvince::Evaluate() {
     priority = 1.0f;
     const CProvince* province = GetGoalProvince();
     bool shipless = false;
+    CAIKeptListsHolding* lists = nullptr;
     if (country && g_landLookOut.country == country) {
         shipless = g_landLookOut.shipless;
+        lists = g_landLookOut.lists;
 #ifndef NDEBUG
         // A debug build counts the ships too: the look-out must never differ.
         if (shipless != Shipless(*country)) {
@@ -568,7 +610,10 @@ void CAIPlanExploreProvince::Evaluate() {
         priority = 100.0f / std::max(distance, 1.0f);
         return;
     }
-    priority = std::max(country->m_aiPrefs.RateProvince(1.0f, *province), 1.0f);
+    const CAIPrefs& prefs = country->m_aiPrefs;
+    priority = lists
+                   ? std::max(CAIPrefs::RaiseByLists(1.0f, lists->Holding(prefs, *province)), 1.0f)
+                   : std::max(prefs.RateProvince(1.0f, *province), 1.0f);
 }
 
 CProvince* CAIPlanExploreProvince::GatheringProvince() const {

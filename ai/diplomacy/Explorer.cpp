@@ -214,7 +214,7 @@ template <class Plan> void CAIExplorer::PlanExploration(const IdList& candidates
         return;
     Plan trial(owner);
     // What the trial reads of the map holds for the whole look-out.
-    typename Plan::LookOut lookOut(country);
+    typename Plan::LookOut lookOut(country, &m_landLists);
     std::vector<uint32_t> aimed;
     children.ForEach([&aimed, &trial](CAIAgent* child) {
         CAIPlan* plan = child ? child->AsPlan() : nullptr;

@@ -350,6 +350,59 @@ TEST_F(ExplorationPlansTest, OverseasLandIsExploredOnlyWhileTheCountryHasShips) 
     P(kUnknownLand).continent = 1;
 }
 
+// Unknown land is worth the country's liking of its area, region and
+// continent: each look-out goes by the lists as they stand, whichever one of
+// them changed since the last.
+TEST_F(ExplorationPlansTest, EachLandLookOutGoesByTheListsAsTheyStand) {
+    // 113 lies on another continent: a transport keeps it within reach.
+    constexpr int32_t kOtherLand = 113;
+    const ObjectId transport = Fleet(104, 0, 0, 1, *us).GetId();
+    Unknown(kOtherLand);
+    Link(100, kOtherLand);
+    P(kUnknownLand).area = 81;
+    P(kUnknownLand).region = 84;
+    P(kOtherLand).area = 82;
+    P(kOtherLand).region = 83;
+    P(kOtherLand).continent = 2;
+    us->GetKing()->Start();
+    CAIExplorer& explorer = Explorer();
+    ASSERT_EQ(explorer.GetLandCandidates(), (std::vector<int32_t>{kUnknownLand, kOtherLand}));
+    CAIPrefs& prefs = us->m_aiPrefs;
+    const struct {
+        std::vector<int32_t> areas, regions, continents;
+        int32_t chosen;
+    } cases[] = {
+        {{}, {}, {}, kOtherLand},          // 1 against 1: the later candidate
+        {{}, {}, {1}, kUnknownLand},       // 1 + 10 against 1
+        {{}, {83}, {1}, kOtherLand},       // 1 + 10 against 1 + 25
+        {{81}, {83}, {1}, kUnknownLand},   // 1 + 50 + 10 against 1 + 25
+        {{}, {83}, {1}, kOtherLand},       // 1 + 10 against 1 + 25
+        {{}, {84}, {1}, kUnknownLand},     // 1 + 25 + 10 against 1
+        {{82}, {84}, {1}, kOtherLand},     // 1 + 25 + 10 against 1 + 50
+        {{82}, {84}, {1, 2}, kOtherLand},  // 1 + 25 + 10 against 1 + 50 + 10
+        {{82}, {84, 83}, {1}, kOtherLand}, // 1 + 25 + 10 against 1 + 50 + 25
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        prefs.areas = c.areas;
+        prefs.regions = c.regions;
+        prefs.continents = c.continents;
+        explorer.PlanExploreProvince();
+        auto* plan = FirstPlan<CAIPlanExploreProvince>(explorer);
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(plan->GetGoal(), static_cast<uint32_t>(c.chosen));
+        plan->Cancel();
+        ASSERT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_PROVINCE), 0);
+    }
+    prefs.areas.clear();
+    prefs.regions.clear();
+    prefs.continents.clear();
+    us->DeleteUnit(transport);
+    for (int32_t id : {kUnknownLand, kOtherLand})
+        P(id).area = P(id).region = 0;
+    P(kOtherLand).continent = 0;
+}
+
 TEST_F(ExplorationPlansTest, ALandPlanWhoseProvinceGotDiscoveredCancelsAtItsTimer) {
     Army(100, 30000, *us);
     us->GetKing()->Start();
