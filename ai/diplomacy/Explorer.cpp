@@ -228,7 +228,9 @@ template <class Plan> void CAIExplorer::PlanExploration(const IdList& candidates
     int32_t best = 0;
     float bestPriority = 0.0f;
     for (int32_t id : candidates) {
-        if (std::find(aimed.begin(), aimed.end(), static_cast<uint32_t>(id)) != aimed.end())
+        // Most look-outs find no plan of the kind under way.
+        if (!aimed.empty() &&
+            std::find(aimed.begin(), aimed.end(), static_cast<uint32_t>(id)) != aimed.end())
             continue;
         float rating = 0.0f;
         if constexpr (kSea) {
