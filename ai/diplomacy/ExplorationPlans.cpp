@@ -544,19 +544,12 @@ void CAIKeptListsHolding::Begin(const CAIPrefs& prefs) {
     ++m_reading;
 }
 
+// Nearly every answer is kept: that way asks nothing of the rest.
 uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, const CProvince& province) {
     const int32_t id = province.GetNumber();
-    if (id < 0 || id >= kProvinceSlots || m_reading == 0)
-        return prefs.ListsHolding(province);
-    if (m_read.empty()) {
-        m_read.assign(static_cast<size_t>(kProvinceSlots), 0);
-        m_lists.assign(static_cast<size_t>(kProvinceSlots), 0);
-    }
     const auto at = static_cast<size_t>(id);
-    if (m_read[at] != m_reading) {
-        m_read[at] = m_reading;
-        m_lists[at] = prefs.ListsHolding(province);
-    }
+    if (id < 0 || id >= kProvinceSlots || m_read.empty() || m_read[at] != m_reading)
+        return HoldingAfresh(prefs, province);
 #ifndef NDEBUG
     // A debug build asks the lists: the kept answer must be theirs, and the
     // map must not have moved the province.
@@ -565,6 +558,21 @@ uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, const CProvince& pro
         std::abort();
     }
 #endif
+    return m_lists[at];
+}
+
+[[gnu::noinline]] uint8_t CAIKeptListsHolding::HoldingAfresh(const CAIPrefs& prefs,
+                                                             const CProvince& province) {
+    const int32_t id = province.GetNumber();
+    if (id < 0 || id >= kProvinceSlots || m_reading == 0)
+        return prefs.ListsHolding(province);
+    if (m_read.empty()) {
+        m_read.assign(static_cast<size_t>(kProvinceSlots), 0);
+        m_lists.assign(static_cast<size_t>(kProvinceSlots), 0);
+    }
+    const auto at = static_cast<size_t>(id);
+    m_read[at] = m_reading;
+    m_lists[at] = prefs.ListsHolding(province);
     return m_lists[at];
 }
 

@@ -28,6 +28,9 @@ public:
     uint8_t Holding(const CAIPrefs& prefs, const CProvince& province);
 
 private:
+    // Holding's way when the province's answer is not kept.
+    uint8_t HoldingAfresh(const CAIPrefs& prefs, const CProvince& province);
+
     std::vector<int32_t> m_areas, m_regions, m_continents;
     // The lists' reading (it moves on when they change), and per province
     // the reading its answer was kept at (0: never).
