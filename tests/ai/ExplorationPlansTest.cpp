@@ -398,6 +398,7 @@ TEST_F(ExplorationPlansTest, EachLandLookOutGoesByTheListsAsTheyStand) {
     prefs.regions.clear();
     prefs.continents.clear();
     us->DeleteUnit(transport);
+    RunDays(1);
     for (int32_t id : {kUnknownLand, kOtherLand})
         P(id).area = P(id).region = 0;
     P(kOtherLand).continent = 0;
