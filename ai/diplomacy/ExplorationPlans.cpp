@@ -56,10 +56,12 @@ bool OverseasWithoutShips(const CCountry& country, const CProvince& province) {
     return OverseasWithoutShips(country, province, Shipless(country));
 }
 
-// Whether the country of the land look-out under way has ships.
+// Whether the country of the land look-out under way has ships, and the
+// kept answers of which lists hold a province (null: none).
 struct LandLookOut {
     const CCountry* country = nullptr;
     bool shipless = false;
+    CAIKeptListsHolding* lists = nullptr;
 };
 
 LandLookOut g_landLookOut;
@@ -269,6 +271,13 @@ struct CAISeaZoneRatings::Store {
         uint64_t listsRead = 0;
         uint8_t lists = 0;
         const CTradeGoods* goods = nullptr;
+        // What an unknown province's note was made of: its tax, owner,
+        // ferocity and goods' price as read. While the province stays
+        // unknown and these and the lists' reading stand, the note stands.
+        int32_t tax = 0;
+        int32_t owner = 0;
+        float ferocity = 0.0f;
+        float price = 0.0f;
 #ifndef NDEBUG
         int32_t area = 0;
         int32_t region = 0;
@@ -327,6 +336,32 @@ struct CAISeaZoneRatings::Store {
         }
         return note;
     }
+
+    static float PriceOf(const Read& r) {
+        return r.goods ? r.goods->price : 0.0f;
+    }
+
+    // Makes the province's note afresh and keeps what it was made of.
+    void TakeNote(const CCountry& country, const CProvince& province, Read& r) const {
+        r.note = NoteOf(country, province, r);
+        r.tax = province.tax;
+        r.owner = province.GetOwnerNumber();
+        r.ferocity = province.ferocity;
+        r.price = PriceOf(r);
+    }
+
+    // Whether the kept note still holds for the country of the slot with the
+    // lists' reading: a known province's note says no more than that, and an
+    // unknown one's is made of what TakeNote keeps (the floats compared bit
+    // for bit).
+    static bool NoteHolds(size_t slot, uint64_t lists, const CProvince& province, const Read& r) {
+        if (slot < province.discoveredBy.size() && province.discoveredBy[slot] != 0)
+            return !r.note.unknown;
+        return r.note.unknown && r.listsRead == lists && r.tax == province.tax &&
+               r.owner == province.GetOwnerNumber() &&
+               std::bit_cast<uint32_t>(r.ferocity) == std::bit_cast<uint32_t>(province.ferocity) &&
+               std::bit_cast<uint32_t>(r.price) == std::bit_cast<uint32_t>(PriceOf(r));
+    }
 };
 
 // The store is made at the first look-out: most countries never send an
@@ -346,20 +381,59 @@ void CAISeaZoneRatings::BeginLookOut(const CCountry& country) {
         s.continents = prefs.continents;
         ++s.listsRead;
     }
+    // Late in a game a look-out reads some 800 provinces and finds a dozen
+    // notes changed: the rest are passed over by what they were made of.
+    // Each id read is a record's, read in place; none is while the records
+    // are torn down.
+    const CProvince* const provinces = GetProvince(0);
+    if (!provinces)
+        return;
+    const size_t slot = Slot(country);
+    const uint64_t lists = s.listsRead;
     for (Store::Read& r : s.read) {
-        const CProvince* province = GetProvince(r.id);
-        if (!province)
+        const CProvince* province = &provinces[r.id];
+        if (Store::NoteHolds(slot, lists, *province, r)) {
+#ifndef NDEBUG
+            // A debug build makes the note afresh: it must be the kept one.
+            if (!(s.NoteOf(country, *province, r) == r.note)) {
+                std::fprintf(stderr, "the kept note of province %d went stale\n", r.id);
+                std::abort();
+            }
+#endif
             continue;
-        const Store::Note note = s.NoteOf(country, *province, r);
-        if (note == r.note)
+        }
+        const Store::Note before = r.note;
+        s.TakeNote(country, *province, r);
+        if (r.note == before)
             continue;
-        r.note = note;
         for (const int32_t zone : s.dependents[static_cast<size_t>(r.id)])
             s.zones[static_cast<size_t>(zone)].rated = false;
     }
 }
 
+// A look-out late in a game asks for some 500 zones' ratings and finds
+// nearly all of them kept: that way asks nothing of the rest.
 float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
+    const CProvince* zone =
+        m_store && id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
+    if (zone) {
+        const Store::Zone& kept = m_store->zones[static_cast<size_t>(id)];
+        if (kept.rated && kept.discovered == Discovered(*zone, country) &&
+            kept.fantasy == g_fantasyMode) {
+#ifndef NDEBUG
+            // The zone's region is the map's, fixed while the explorer lives.
+            if (kept.region != zone->region) {
+                std::fprintf(stderr, "the kept region of sea zone %d went stale\n", id);
+                std::abort();
+            }
+#endif
+            return kept.rating;
+        }
+    }
+    return RateAfresh(country, id);
+}
+
+[[gnu::noinline]] float CAISeaZoneRatings::RateAfresh(const CCountry& country, int32_t id) {
     if (!m_store)
         BeginLookOut(country);
     Store& s = *m_store;
@@ -369,16 +443,6 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
         return 0.0f;
     Store::Zone& kept = s.zones[static_cast<size_t>(id)];
     const bool discovered = Discovered(*zone, country);
-    if (kept.rated && kept.discovered == discovered && kept.fantasy == g_fantasyMode) {
-#ifndef NDEBUG
-        // The zone's region is the map's, fixed while the explorer lives.
-        if (kept.region != zone->region) {
-            std::fprintf(stderr, "the kept region of sea zone %d went stale\n", id);
-            std::abort();
-        }
-#endif
-        return kept.rating;
-    }
     if (!kept.linked) {
         kept.linked = true;
         for (const ProvinceNeighbour& link : zone->neighbours) {
@@ -399,7 +463,7 @@ float CAISeaZoneRatings::Rating(const CCountry& country, int32_t id) {
                 r.region = next->region;
                 r.continent = next->continent;
 #endif
-                r.note = s.NoteOf(country, *next, r);
+                s.TakeNote(country, *next, r);
             }
             if (std::find(dependents.begin(), dependents.end(), id) == dependents.end())
                 dependents.push_back(id);
@@ -470,21 +534,69 @@ void CAIPlanExploreSeazone::OnAtGoal(CUnit&) {
 // ---------------------------------------------------------------------------
 // Land provinces
 
-CAIPlanExploreProvince::LookOut::LookOut(const CCountry* country) {
+void CAIKeptListsHolding::Begin(const CAIPrefs& prefs) {
+    if (m_reading != 0 && prefs.areas == m_areas && prefs.regions == m_regions &&
+        prefs.continents == m_continents)
+        return;
+    m_areas = prefs.areas;
+    m_regions = prefs.regions;
+    m_continents = prefs.continents;
+    ++m_reading;
+}
+
+// Nearly every answer is kept: that way asks nothing of the rest.
+uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, const CProvince& province) {
+    const int32_t id = province.GetNumber();
+    const auto at = static_cast<size_t>(id);
+    if (id < 0 || id >= kProvinceSlots || m_read.empty() || m_read[at] != m_reading)
+        return HoldingAfresh(prefs, province);
+#ifndef NDEBUG
+    // A debug build asks the lists: the kept answer must be theirs, and the
+    // map must not have moved the province.
+    if (m_lists[at] != prefs.ListsHolding(province)) {
+        std::fprintf(stderr, "the kept lists holding province %d went stale\n", id);
+        std::abort();
+    }
+#endif
+    return m_lists[at];
+}
+
+[[gnu::noinline]] uint8_t CAIKeptListsHolding::HoldingAfresh(const CAIPrefs& prefs,
+                                                             const CProvince& province) {
+    const int32_t id = province.GetNumber();
+    if (id < 0 || id >= kProvinceSlots || m_reading == 0)
+        return prefs.ListsHolding(province);
+    if (m_read.empty()) {
+        m_read.assign(static_cast<size_t>(kProvinceSlots), 0);
+        m_lists.assign(static_cast<size_t>(kProvinceSlots), 0);
+    }
+    const auto at = static_cast<size_t>(id);
+    m_read[at] = m_reading;
+    m_lists[at] = prefs.ListsHolding(province);
+    return m_lists[at];
+}
+
+CAIPlanExploreProvince::LookOut::LookOut(const CCountry* country, CAIKeptListsHolding* lists) {
     g_landLookOut.country = country;
     g_landLookOut.shipless = country && Shipless(*country);
+    g_landLookOut.lists = country ? lists : nullptr;
+    if (g_landLookOut.lists)
+        g_landLookOut.lists->Begin(country->m_aiPrefs);
 }
 
 CAIPlanExploreProvince::LookOut::~LookOut() {
     g_landLookOut.country = nullptr;
+    g_landLookOut.lists = nullptr;
 }
 
 void CAIPlanExploreProvince::Evaluate() {
     priority = 1.0f;
     const CProvince* province = GetGoalProvince();
     bool shipless = false;
+    CAIKeptListsHolding* lists = nullptr;
     if (country && g_landLookOut.country == country) {
         shipless = g_landLookOut.shipless;
+        lists = g_landLookOut.lists;
 #ifndef NDEBUG
         // A debug build counts the ships too: the look-out must never differ.
         if (shipless != Shipless(*country)) {
@@ -506,7 +618,10 @@ void CAIPlanExploreProvince::Evaluate() {
         priority = 100.0f / std::max(distance, 1.0f);
         return;
     }
-    priority = std::max(country->m_aiPrefs.RateProvince(1.0f, *province), 1.0f);
+    const CAIPrefs& prefs = country->m_aiPrefs;
+    priority = lists
+                   ? std::max(CAIPrefs::RaiseByLists(1.0f, lists->Holding(prefs, *province)), 1.0f)
+                   : std::max(prefs.RateProvince(1.0f, *province), 1.0f);
 }
 
 CProvince* CAIPlanExploreProvince::GatheringProvince() const {

@@ -6,11 +6,38 @@
 // is gone.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ai/AIPlan.h"
 #include "military/units/UnitList.h"
 
+class CAIPrefs;
 class CProvince;
+
+// Which of a country's preference lists (CAIPrefs::ListsHolding) hold each
+// province, kept by its explorer from one look-out to the next while the
+// lists stand: a look-out late in a game weighs some 120 provinces, and the
+// provinces' areas, regions and continents are the map's. A debug build
+// asks the lists too and stops at a difference.
+class CAIKeptListsHolding {
+public:
+    // Begins a look-out: the kept answers stand while the lists are those
+    // they were kept with.
+    void Begin(const CAIPrefs& prefs);
+    // The lists holding the province, by the lists of the look-out.
+    uint8_t Holding(const CAIPrefs& prefs, const CProvince& province);
+
+private:
+    // Holding's way when the province's answer is not kept.
+    uint8_t HoldingAfresh(const CAIPrefs& prefs, const CProvince& province);
+
+    std::vector<int32_t> m_areas, m_regions, m_continents;
+    // The lists' reading (it moves on when they change), and per province
+    // the reading its answer was kept at (0: never).
+    uint64_t m_reading = 0;
+    std::vector<uint64_t> m_read;
+    std::vector<uint8_t> m_lists;
+};
 
 // The base: the goal province, set up as a diplomatic plan's goal under
 // the explorer (SetGoal), and whether a unit was handed over yet. The plan
@@ -40,7 +67,10 @@ public:
     // plan (nothing here; see CAIPlanExploreProvince::LookOut).
     class LookOut {
     public:
-        explicit LookOut(const CCountry* country) { (void)country; }
+        explicit LookOut(const CCountry* country, CAIKeptListsHolding* lists = nullptr) {
+            (void)country;
+            (void)lists;
+        }
     };
     // A unit held by the plan itself or by a transport it runs.
     bool HoldsUnit() const;
@@ -109,6 +139,10 @@ public:
     float Rating(const CCountry& country, int32_t zone);
 
 private:
+    // Rating's way when the zone's kept rating does not stand: the zone is
+    // read and rated (and its neighbours filed) afresh.
+    float RateAfresh(const CCountry& country, int32_t zone);
+
     struct Store;
     std::unique_ptr<Store> m_store;
 };
@@ -121,12 +155,13 @@ public:
     void Evaluate() override;
 
     // While one lives, the provinces the country's explorer weighs in one
-    // look-out share whether the country has ships to carry an army:
-    // nothing changes while they are weighed. Ratings for other countries
-    // count the ships as ever.
+    // look-out share whether the country has ships to carry an army, and
+    // read which lists hold them from the explorer's kept answers (when it
+    // gives them): nothing changes while they are weighed. Ratings for
+    // other countries count the ships and ask the lists as ever.
     class LookOut {
     public:
-        explicit LookOut(const CCountry* country);
+        explicit LookOut(const CCountry* country, CAIKeptListsHolding* lists = nullptr);
         ~LookOut();
         LookOut(const LookOut&) = delete;
         LookOut& operator=(const LookOut&) = delete;

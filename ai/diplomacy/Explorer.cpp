@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <type_traits>
 
 #include "ai/AIPlan.h"
@@ -12,6 +13,8 @@
 #include "ai/king/MerchantAgent.h"
 #include "country/core/Country.h"
 #include "country/core/CountryList.h"
+#include "country/economy/ExpansionCosts.h"
+#include "country/seams/CountryMilitary.h"
 #include "engine/Random.h"
 #include "military/units/Leader.h"
 #include "world/City.h"
@@ -211,7 +214,7 @@ template <class Plan> void CAIExplorer::PlanExploration(const IdList& candidates
         return;
     Plan trial(owner);
     // What the trial reads of the map holds for the whole look-out.
-    typename Plan::LookOut lookOut(country);
+    typename Plan::LookOut lookOut(country, &m_landLists);
     std::vector<uint32_t> aimed;
     children.ForEach([&aimed, &trial](CAIAgent* child) {
         CAIPlan* plan = child ? child->AsPlan() : nullptr;
@@ -225,7 +228,9 @@ template <class Plan> void CAIExplorer::PlanExploration(const IdList& candidates
     int32_t best = 0;
     float bestPriority = 0.0f;
     for (int32_t id : candidates) {
-        if (std::find(aimed.begin(), aimed.end(), static_cast<uint32_t>(id)) != aimed.end())
+        // Most look-outs find no plan of the kind under way.
+        if (!aimed.empty() &&
+            std::find(aimed.begin(), aimed.end(), static_cast<uint32_t>(id)) != aimed.end())
             continue;
         float rating = 0.0f;
         if constexpr (kSea) {
@@ -435,6 +440,33 @@ int32_t CAIExplorer::BestSite(const IdList& list, bool trader) const {
     const CAIPrefs& prefs = country->m_aiPrefs;
     const float leastCost =
         trader ? country->GetLeastTraderCost() : country->GetLeastColonistCost();
+    // A trader's cost reads the same of the country for every place.
+    std::optional<CTraderCostFigures> traderCosts;
+    if (trader)
+        traderCosts.emplace(*country);
+    // Where none of the country's units has an explorer or a conquistador
+    // among its leaders, no place has a manoeuvre to take off the cost: the
+    // units are asked twice for the search, not once for each place.
+    const auto countLeaders = g_countryMilitary.countLeaders;
+    const bool noExplorers = trader && countLeaders &&
+                             countLeaders(*country, LEADER_EXPLORER) == 0 &&
+                             countLeaders(*country, LEADER_CONQUISTADOR) == 0;
+    const auto costOf = [&](int32_t id, const CProvince* province) {
+        if (!trader)
+            return country->GetColonistCost(id);
+        if (!province)
+            return 0.0f;
+        const float cost =
+            traderCosts->Cost(*province, noExplorers ? 0.0f : country->GetBestExplorerManeuver(id));
+#ifndef NDEBUG
+        // A debug build asks the country: the cost must be its own.
+        if (std::bit_cast<uint32_t>(cost) != std::bit_cast<uint32_t>(country->GetTraderCost(id))) {
+            std::fprintf(stderr, "the trader's cost to province %d went astray\n", id);
+            std::abort();
+        }
+#endif
+        return cost;
+    };
     const auto search = [&](bool askAll) {
         int32_t best = 0;
         float bestValue = 0.0f;
@@ -454,7 +486,7 @@ int32_t CAIExplorer::BestSite(const IdList& list, bool trader) const {
                 continue;
             float cost = 0.0f;
             if (weigh && forbidding) {
-                cost = trader ? country->GetTraderCost(id) : country->GetColonistCost(id);
+                cost = costOf(id, province);
                 if (!(0.0f - cost > bestValue))
                     continue;
             }
@@ -463,7 +495,8 @@ int32_t CAIExplorer::BestSite(const IdList& list, bool trader) const {
             if (!allowed)
                 continue;
             if (!(weigh && forbidding))
-                cost = trader ? country->GetTraderCost(id) : country->GetColonistCost(id);
+                cost = askAll ? (trader ? country->GetTraderCost(id) : country->GetColonistCost(id))
+                              : costOf(id, province);
             const float rating = forbidding && !askAll ? 0.0f : RateProvince(id);
             const float value = rating - cost;
             if (best == 0 || value > bestValue) {

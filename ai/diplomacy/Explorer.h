@@ -106,8 +106,10 @@ private:
     template <class Plan> void PlanExploration(const IdList& candidates, float priority);
 
     CAIWeightedList m_weighted;
-    // The sea zones' ratings, kept from one look-out to the next.
+    // The sea zones' ratings, and which lists hold the land provinces, kept
+    // from one look-out to the next.
     CAISeaZoneRatings m_seaRatings;
+    CAIKeptListsHolding m_landLists;
 
     IdList m_land;
     IdList m_sea;

@@ -5,6 +5,8 @@
 // present = "natives" above 0, natives level = "negotiation", natives
 // ferocity = "ferocity", the exploration flag = "whiteman" (Europeans have
 // reached the province), the two geographic figures = continent and region.
+#include "country/economy/ExpansionCosts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -198,21 +200,30 @@ int32_t CCountry::GetColonisationChance(int32_t province) const {
     return std::clamp(c, 1, 95);
 }
 
-float CCountry::GetTraderCost(int32_t province) const {
-    const CProvince* target = GetProvince(province);
-    if (!target)
-        return 0.0f;
-    float c = 3.0f * static_cast<float>(target->negotiation) - GetBestExplorerManeuver(province);
-    if (IsDifferentReligion(target->religion, StateReligion(*this)))
+CTraderCostFigures::CTraderCostFigures(const CCountry& country)
+    : m_number(country.GetNumber()), m_religion(StateReligion(country)),
+      m_difficulty(5.0f * static_cast<float>(country.GetDifficultyOffset())),
+      m_scale(1.0f + country.GetCostModifier()) {}
+
+float CTraderCostFigures::Cost(const CProvince& target, float maneuver) const {
+    float c = 3.0f * static_cast<float>(target.negotiation) - maneuver;
+    if (IsDifferentReligion(target.religion, m_religion))
         c += 5.0f;
-    c = (c + 20.0f + 5.0f * static_cast<float>(GetDifficultyOffset())) * 0.2f;
-    c -= 2.0f * TradingPostLevel(*target);
+    c = (c + 20.0f + m_difficulty) * 0.2f;
+    c -= 2.0f * TradingPostLevel(target);
     if (m_number == 4 || m_number == 5)
         c *= 0.75f;
     else if (m_number != 1 && m_number != 2)
         c *= 1.25f;
     c = std::max(c, kTraderCostFloor);
-    return c * (1.0f + GetCostModifier());
+    return c * m_scale;
+}
+
+float CCountry::GetTraderCost(int32_t province) const {
+    const CProvince* target = GetProvince(province);
+    if (!target)
+        return 0.0f;
+    return CTraderCostFigures(*this).Cost(*target, GetBestExplorerManeuver(province));
 }
 
 float CCountry::GetLeastTraderCost() const {

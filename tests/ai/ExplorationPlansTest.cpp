@@ -168,9 +168,10 @@ TEST_F(ExplorationPlansTest, ASeaZoneIsWorthItsUnknownNeighboursSharedOut) {
 
 // The explorer weighs its sea candidates in one look-out, and the zones
 // share what they read of a common neighbour; each look-out reads the map
-// afresh, whether a neighbour's worth, the country's liking of it or what
-// the country knows of the neighbours and of the zone itself changed. The
-// zone chosen is the one the trial rating of each zone alone puts first.
+// afresh, whether a neighbour's worth (its tax, goods' price, ferocity or
+// owner), the country's liking of it or what the country knows of the
+// neighbours and of the zone itself changed. The zone chosen is the one the
+// trial rating of each zone alone puts first.
 TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
     us->m_aiPrefs.areas.clear();
     us->m_aiPrefs.regions.clear();
@@ -198,30 +199,50 @@ TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
         return trial.GetPriority();
     };
     P(110).area = 77;
+    // 108 stays unowned until a case gives it an owner: another country's
+    // doubles its worth.
     const struct {
         int32_t tax108, tax110;
         float price108;
         bool liked110; // its area is one the country favours: + 50
         bool known108;
         bool known112; // the zone itself: 20 less
+        float ferocity110;
+        CAICountry* owner108;
         int32_t chosen;
     } cases[] = {
-        {10, 4, 0.0f, false, false, false, kUnknownSea},  // 20 + 10 against 20 + 10 / 2 + 4 / 2
-        {2, 20, 0.0f, false, false, false, kOtherSea},    // 20 + 2 against 20 + 2 / 2 + 20 / 2
-        {2, 20, 40.0f, false, false, false, kUnknownSea}, // 20 + 42 against 20 + 42 / 2 + 20 / 2
-        {2, 20, 0.0f, false, false, false, kOtherSea},
-        {10, 4, 0.0f, false, false, false, kUnknownSea},
-        {10, 4, 0.0f, true, false, false, kOtherSea}, // 20 + 10 against 20 + 10 / 2 + (4 / 2 + 50)
-        {50, 4, 0.0f, false, true, false, kOtherSea}, // nothing unknown: 0 against 20 + 4
-        {2, 20, 0.0f, false, false, false, kOtherSea},
-        {2, 20, 0.0f, false, false, true, kUnknownSea}, // 20 + 2 against 2 / 2 + 20 / 2
-        {2, 20, 0.0f, false, false, false, kOtherSea},
+        // 20 + 10 against 20 + 10 / 2 + 4 / 2
+        {10, 4, 0.0f, false, false, false, 0.0f, nullptr, kUnknownSea},
+        // 20 + 2 against 20 + 2 / 2 + 20 / 2
+        {2, 20, 0.0f, false, false, false, 0.0f, nullptr, kOtherSea},
+        // 20 + 42 against 20 + 42 / 2 + 20 / 2
+        {2, 20, 40.0f, false, false, false, 0.0f, nullptr, kUnknownSea},
+        {2, 20, 0.0f, false, false, false, 0.0f, nullptr, kOtherSea},
+        {10, 4, 0.0f, false, false, false, 0.0f, nullptr, kUnknownSea},
+        // 20 + 10 against 20 + 10 / 2 + (4 / 2 + 50)
+        {10, 4, 0.0f, true, false, false, 0.0f, nullptr, kOtherSea},
+        // nothing unknown: 0 against 20 + 4
+        {50, 4, 0.0f, false, true, false, 0.0f, nullptr, kOtherSea},
+        {2, 20, 0.0f, false, false, false, 0.0f, nullptr, kOtherSea},
+        // 20 + 2 against 2 / 2 + 20 / 2
+        {2, 20, 0.0f, false, false, true, 0.0f, nullptr, kUnknownSea},
+        {2, 20, 0.0f, false, false, false, 0.0f, nullptr, kOtherSea},
+        // 20 + 2 against 20 + 2 / 2 + 1 / 2: 110 held up to 1
+        {2, 20, 0.0f, false, false, false, 38.0f, nullptr, kUnknownSea},
+        {2, 20, 0.0f, false, false, false, 0.0f, nullptr, kOtherSea},
+        // 20 + 12 against 20 + 12 / 2 + 20 / 2, then 108 worth 24 to us
+        {12, 20, 0.0f, false, false, false, 0.0f, us, kOtherSea},
+        {12, 20, 0.0f, false, false, false, 0.0f, them, kUnknownSea},
+        {12, 20, 0.0f, false, false, false, 0.0f, us, kOtherSea},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         P(kUnknownCoast).tax = c.tax108;
         goods.price = c.price108;
         P(110).tax = c.tax110;
+        P(110).ferocity = c.ferocity110;
+        if (c.owner108)
+            P(kUnknownCoast).SetOwner(c.owner108);
         us->m_aiPrefs.areas = c.liked110 ? std::vector<int32_t>{77} : std::vector<int32_t>{};
         P(kUnknownCoast).discoveredBy[kUs] = c.known108 ? 1 : 0;
         P(kOtherSea).discoveredBy[kUs] = c.known112 ? 1 : 0;
@@ -327,6 +348,60 @@ TEST_F(ExplorationPlansTest, OverseasLandIsExploredOnlyWhileTheCountryHasShips) 
         RunDays(1);
     }
     P(kUnknownLand).continent = 1;
+}
+
+// Unknown land is worth the country's liking of its area, region and
+// continent: each look-out goes by the lists as they stand, whichever one of
+// them changed since the last.
+TEST_F(ExplorationPlansTest, EachLandLookOutGoesByTheListsAsTheyStand) {
+    // 113 lies on another continent: a transport keeps it within reach.
+    constexpr int32_t kOtherLand = 113;
+    const ObjectId transport = Fleet(104, 0, 0, 1, *us).GetId();
+    Unknown(kOtherLand);
+    Link(100, kOtherLand);
+    P(kUnknownLand).area = 81;
+    P(kUnknownLand).region = 84;
+    P(kOtherLand).area = 82;
+    P(kOtherLand).region = 83;
+    P(kOtherLand).continent = 2;
+    us->GetKing()->Start();
+    CAIExplorer& explorer = Explorer();
+    ASSERT_EQ(explorer.GetLandCandidates(), (std::vector<int32_t>{kUnknownLand, kOtherLand}));
+    CAIPrefs& prefs = us->m_aiPrefs;
+    const struct {
+        std::vector<int32_t> areas, regions, continents;
+        int32_t chosen;
+    } cases[] = {
+        {{}, {}, {}, kOtherLand},          // 1 against 1: the later candidate
+        {{}, {}, {1}, kUnknownLand},       // 1 + 10 against 1
+        {{}, {83}, {1}, kOtherLand},       // 1 + 10 against 1 + 25
+        {{81}, {83}, {1}, kUnknownLand},   // 1 + 50 + 10 against 1 + 25
+        {{}, {83}, {1}, kOtherLand},       // 1 + 10 against 1 + 25
+        {{}, {84}, {1}, kUnknownLand},     // 1 + 25 + 10 against 1
+        {{82}, {84}, {1}, kOtherLand},     // 1 + 25 + 10 against 1 + 50
+        {{82}, {84}, {1, 2}, kOtherLand},  // 1 + 25 + 10 against 1 + 50 + 10
+        {{82}, {84, 83}, {1}, kOtherLand}, // 1 + 25 + 10 against 1 + 50 + 25
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        prefs.areas = c.areas;
+        prefs.regions = c.regions;
+        prefs.continents = c.continents;
+        explorer.PlanExploreProvince();
+        auto* plan = FirstPlan<CAIPlanExploreProvince>(explorer);
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(plan->GetGoal(), static_cast<uint32_t>(c.chosen));
+        plan->Cancel();
+        ASSERT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_PROVINCE), 0);
+    }
+    prefs.areas.clear();
+    prefs.regions.clear();
+    prefs.continents.clear();
+    us->DeleteUnit(transport);
+    RunDays(1);
+    for (int32_t id : {kUnknownLand, kOtherLand})
+        P(id).area = P(id).region = 0;
+    P(kOtherLand).continent = 0;
 }
 
 TEST_F(ExplorationPlansTest, ALandPlanWhoseProvinceGotDiscoveredCancelsAtItsTimer) {

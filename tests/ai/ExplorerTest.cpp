@@ -2,10 +2,15 @@
 // colonist or trader plan it starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "ai/diplomacy/Explorer.h"
 #include "ai/king/MerchantAgent.h"
+#include "country/economy/ProvinceFigures.h"
+#include "country/seams/CountryMilitary.h"
+#include "military/units/Leader.h"
 #include "tests/ai/AIFixture.h"
 #include "world/Province.h"
 
@@ -204,7 +209,9 @@ TEST_F(ExplorerTest, SettlementGoesToTheBestPlaceOrNowhere) {
 
 // Two known places for a trading post, filed in order: the later one is
 // worth more (rating less cost) only by a neighbour of the country's own, a
-// neighbour of another country, its lower cost, or natives fewer than five
+// neighbour of another country, its lower cost (by its negotiation or by
+// an explorer or a conquistador leading a unit of the country there), or
+// natives fewer than five
 // (five or more rate a place at nothing). The search passes over places
 // that cannot beat the best so far: none of these may be among them, and a
 // place out of reach must not win on its worth.
@@ -215,6 +222,10 @@ TEST_F(ExplorerTest, TheTradingPostGoesToTheBestPlaceWhereverItStands) {
         int32_t natives;
         bool coastal;
         int32_t beside; // its one neighbour, 0: none
+        // The category and manoeuvre of a leader of the country's unit
+        // there (0: none).
+        int32_t leader = 0;
+        float manoeuvre = 0.0f;
     };
     struct Case {
         const char* what;
@@ -236,13 +247,56 @@ TEST_F(ExplorerTest, TheTradingPostGoesToTheBestPlaceWhereverItStands) {
         {"fewer than five natives", 0, 0, {0, 0, 5, true, 0}, {0, 50, 4, true, 0}, kLaterPost},
         {"cheaper among five natives", 0, 0, {0, 50, 5, true, 0}, {0, 0, 5, true, 0}, kLaterPost},
         {"cheaper but out of reach", 0, 0, {0, 50, 5, true, 0}, {0, 0, 5, false, 0}, kEarlierPost},
+        {"cheaper by an explorer there",
+         0,
+         0,
+         {0, 10, 0, true, 0},
+         {0, 10, 0, true, 0, LEADER_EXPLORER, 5.0f},
+         kLaterPost},
+        {"cheaper among five natives by an explorer there",
+         0,
+         0,
+         {0, 10, 5, true, 0},
+         {0, 10, 5, true, 0, LEADER_EXPLORER, 5.0f},
+         kLaterPost},
+        {"cheaper among five natives by a conquistador there",
+         0,
+         0,
+         {0, 10, 5, true, 0},
+         {0, 10, 5, true, 0, LEADER_CONQUISTADOR, 5.0f},
+         kLaterPost},
     };
+    // The leaders at the two places, as the country's units would tell of
+    // them: their best manoeuvre at a place, and their count by category.
+    static Place places[2];
+    struct Leaders {
+        decltype(g_countryEconomyInputs.bestExplorerManeuver) keptManoeuvre =
+            g_countryEconomyInputs.bestExplorerManeuver;
+        decltype(g_countryMilitary.countLeaders) keptCount = g_countryMilitary.countLeaders;
+        Leaders() {
+            g_countryEconomyInputs.bestExplorerManeuver = [](const CCountry&, int32_t id) {
+                const Place& place = places[id == kEarlierPost ? 0 : 1];
+                return id == kEarlierPost || id == kLaterPost ? place.manoeuvre : 0.0f;
+            };
+            g_countryMilitary.countLeaders = [](const CCountry&, int32_t category) {
+                return static_cast<int32_t>(std::count_if(
+                    std::begin(places), std::end(places),
+                    [category](const Place& place) { return place.leader == category; }));
+            };
+        }
+        ~Leaders() {
+            g_countryEconomyInputs.bestExplorerManeuver = keptManoeuvre;
+            g_countryMilitary.countLeaders = keptCount;
+        }
+    } leaders;
     CAICountry& country = MakeExplorer();
     CAICountry& other = MakeCountry(31);
     GetProvince(kForeignLand)->SetOwner(&other);
     for (const Case& c : cases) {
         country.m_aiPrefs.neighbour = c.neighbourWeight;
         country.m_aiPrefs.enemies = c.enemiesWeight;
+        places[0] = c.earlier;
+        places[1] = c.later;
         for (const auto& [id, place] :
              {std::pair{kEarlierPost, c.earlier}, {kLaterPost, c.later}}) {
             CProvince& province = *GetProvince(id);
