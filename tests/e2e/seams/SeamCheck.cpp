@@ -112,7 +112,7 @@ static_assert(sizeof(DirectReceivers) == 4 * sizeof(void (*)()),
               "g_directReceivers: list its new member below");
 static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
-static_assert(sizeof(ProvinceEconomyHooks) == 16 * sizeof(void (*)()),
+static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(ScenarioStepHooks) == 25 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
@@ -288,6 +288,7 @@ std::vector<Seam> Seams() {
              {"merchantLevelOf", g_provinceEconomy.merchantLevelOf != nullptr},
              {"centreDistanceSquaredTo", g_provinceEconomy.centreDistanceSquaredTo != nullptr},
              {"unitsIn", g_provinceEconomy.unitsIn != nullptr},
+             {"anyUnitIn", g_provinceEconomy.anyUnitIn != nullptr},
              {"notifyBlockade", g_provinceEconomy.notifyBlockade != nullptr},
          }},
         {"g_scenarioSteps",
