@@ -154,6 +154,12 @@ const bool g_countryUnitsRegistered = [] {
         return unit.GetOwner() == &country && !unit.garrison;
     };
     g_countryMilitary.describeUnit = DescribeUnit;
+    g_countryMilitary.fleetShips = [](const CUnit& unit, float& ships) {
+        if (!unit.IsFleet())
+            return false;
+        ships = unit.GetStrength(0) + unit.GetStrength(1) + unit.GetStrength(2);
+        return true;
+    };
     g_countryMilitary.releaseUnit = ReleaseUnit;
     g_countryMilitary.unitMessage = UnitMessage;
     g_countryMilitary.unitListMessage = UnitListMessage;

@@ -164,7 +164,7 @@ static_assert(sizeof(CountryTickHooks) == 7 * sizeof(void (*)()),
               "g_countryTick: list its new member below");
 static_assert(sizeof(CountryMonthHooks) == 5 * sizeof(void (*)()),
               "g_countryMonth: list its new member below");
-static_assert(sizeof(CountryMilitaryHooks) == 59 * sizeof(void (*)()),
+static_assert(sizeof(CountryMilitaryHooks) == 60 * sizeof(void (*)()),
               "g_countryMilitary: list its new member below");
 static_assert(sizeof(CountryMissionHooks) == 8 * sizeof(void (*)()),
               "g_countryMissions: list its new member below");
@@ -564,6 +564,7 @@ std::vector<Seam> Seams() {
              {"findUnit", g_countryMilitary.findUnit != nullptr},
              {"isListedUnit", g_countryMilitary.isListedUnit != nullptr},
              {"describeUnit", g_countryMilitary.describeUnit != nullptr},
+             {"fleetShips", g_countryMilitary.fleetShips != nullptr},
              {"releaseUnit", g_countryMilitary.releaseUnit != nullptr},
              {"leaveWreck", g_countryMilitary.leaveWreck != nullptr},
              {"retireUnit", g_countryMilitary.retireUnit != nullptr},
