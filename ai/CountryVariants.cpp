@@ -391,30 +391,38 @@ int CCountryType6::OnTimerMonth(COVEvent& event) {
 }
 
 int32_t CCountryType6::RateRaidZone(const CProvince& zone) const {
-    const bool occupied = AnyUnitStandingIn(zone.GetNumber());
+    // Only the owned neighbours of a zone where no unit stands count; the
+    // score is never below 0 between them, so the others change nothing.
+    // Whether a unit stands there is asked at the first owned neighbour: a
+    // zone without one, or with a unit, rates 0 without a roll.
     int32_t score = 0;
+    bool asked = false;
     const int32_t leading = LeadingNeighbourCount(zone);
     for (int32_t i = 0; i < leading; ++i) {
         const CProvince* neighbour = GetProvince(zone.neighbours[static_cast<size_t>(i)].id);
-        if (!occupied && neighbour && neighbour->GetOwnerNumber() >= 0) {
-            score -= 8 * zone.piracy;
-            const auto income = static_cast<int32_t>(neighbour->GetTotalIncome());
-            const CCity* city = neighbour->GetCity();
-            const int32_t citySize = city ? city->GetSizeLevel() : 0;
-            score += citySize == 0 ? income / 2 : income / (citySize + 4);
-            score += static_cast<int32_t>(neighbour->GetTradingPostValue());
-            if (neighbour->GetTradingPost())
-                score *= 3;
-            if (neighbour->continent == 2)
-                score /= 2;
-            if (city && city->GetFortress().level >= 1.0f &&
-                AnyUnitStandingIn(neighbour->GetNumber()))
-                score /= 10;
+        if (!neighbour || neighbour->GetOwnerNumber() < 0)
+            continue;
+        if (!asked) {
+            if (AnyUnitStandingIn(zone.GetNumber()))
+                return 0;
+            asked = true;
         }
+        score -= 8 * zone.piracy;
+        const auto income = static_cast<int32_t>(neighbour->GetTotalIncome());
+        const CCity* city = neighbour->GetCity();
+        const int32_t citySize = city ? city->GetSizeLevel() : 0;
+        score += citySize == 0 ? income / 2 : income / (citySize + 4);
+        score += static_cast<int32_t>(neighbour->GetTradingPostValue());
+        if (neighbour->GetTradingPost())
+            score *= 3;
+        if (neighbour->continent == 2)
+            score /= 2;
+        if (city && city->GetFortress().level >= 1.0f && AnyUnitStandingIn(neighbour->GetNumber()))
+            score /= 10;
         score = std::max(score, 0);
     }
-    if (std::find(std::begin(kRichRaidZones), std::end(kRichRaidZones), zone.GetNumber()) !=
-        std::end(kRichRaidZones))
+    if (score > 0 && std::find(std::begin(kRichRaidZones), std::end(kRichRaidZones),
+                               zone.GetNumber()) != std::end(kRichRaidZones))
         score *= 2;
     return score > 0 ? GameRand() % score : 0;
 }

@@ -35,6 +35,12 @@ const bool g_registered = [] {
             out.push_back(seen);
         });
     };
+    g_provinceEconomy.anyUnitIn = [](int32_t province, bool (*test)(int32_t, int32_t),
+                                     int32_t arg) {
+        return AnyPlacedUnit(province, [test, arg](const CCountry& owner, const CUnit&) {
+            return test(static_cast<int32_t>(owner.GetNumber()), arg);
+        });
+    };
     g_countryMilitary.reevaluateBlockades = [](CUnit& unit) {
         const CProvince* sea = GetProvince(unit.GetLocation());
         if (!unit.IsFleet() || !sea)

@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "data/DataTree.h"
 #include "data/GameFile.h"
@@ -233,23 +235,30 @@ std::string CConstructionOrder::GetHoverText() const {
 }
 
 int32_t CConstructionOrder::ComputeProgress() const {
+    return ProgressOn(Today().GetDayCount());
+}
+
+int32_t CConstructionOrder::ProgressOn(int32_t today) const {
     const int64_t start = startDate.GetDayCount();
     const int64_t span = int64_t{endDate.GetDayCount()} - start;
     // An order due the day it was made is complete.
     if (span <= 0)
         return 100;
-    const int64_t percent = (int64_t{Today().GetDayCount()} - start) * 100 / span;
+    const int64_t percent = (int64_t{today} - start) * 100 / span;
     return static_cast<int32_t>(std::clamp<int64_t>(percent, 0, 100));
 }
 
-int CConstructionOrder::HandleMessage(COVEvent& event) {
-    if (event.GetType() == EVT_TIMER_TICK_LOOP) {
-        const int32_t percent = ComputeProgress();
-        if (percent != progress) {
-            barFill = percent;
-            progress = percent;
-        }
+void CConstructionOrder::UpdateBar(int32_t today) {
+    const int32_t percent = ProgressOn(today);
+    if (percent != progress) {
+        barFill = percent;
+        progress = percent;
     }
+}
+
+int CConstructionOrder::HandleMessage(COVEvent& event) {
+    if (event.GetType() == EVT_TIMER_TICK_LOOP)
+        UpdateBar(Today().GetDayCount());
     return m_symbol.HandleEvent(event);
 }
 
@@ -349,6 +358,21 @@ void CConstructionList::Draw(int32_t param) {
 void CConstructionList::Broadcast(COVEvent& event) {
     for (const auto& order : m_orders)
         order->HandleMessage(event);
+}
+
+void CConstructionList::UpdateBars([[maybe_unused]] COVEvent& event) {
+    if (m_orders.empty())
+        return;
+    const int32_t today = Today().GetDayCount();
+    for (const auto& order : m_orders) {
+        order->UpdateBar(today);
+#ifndef NDEBUG
+        if (order->GetSymbol().HandleEvent(event) != EVENT_NOT_HANDLED) {
+            std::fprintf(stderr, "UpdateBars: a symbol took the game loop's tick\n");
+            std::abort();
+        }
+#endif
+    }
 }
 
 bool CConstructionList::HasColonyOrder() const {

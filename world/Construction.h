@@ -83,6 +83,11 @@ public:
     // The percentage of the way from the start date to the end date today,
     // held to 0..100; 100 when the two dates are the same day.
     int32_t ComputeProgress() const;
+    // The same on the day of the count (CDate::GetDayCount).
+    int32_t ProgressOn(int32_t today) const;
+    // The bar brought up to date on the day of the count, as the game
+    // loop's tick does.
+    void UpdateBar(int32_t today);
     // "_COVEVT_TIMER_TICK_LOOP_" brings the bar up to date; then every
     // message goes on to the symbol, whose answer it gives.
     int HandleMessage(COVEvent& event) override;
@@ -92,6 +97,7 @@ public:
 
     int32_t GetKind() const { return m_symbol.GetKey().action; }
     const CSettlementSymbol& GetSymbol() const { return m_symbol; }
+    CSettlementSymbol& GetSymbol() { return m_symbol; }
     MapPoint GetPoint() const { return m_symbol.GetPosition(); }
 
     int32_t flags = 0;
@@ -143,6 +149,11 @@ public:
     void Draw(int32_t param);
     // Passes the message to every order.
     void Broadcast(COVEvent& event);
+    // "_COVEVT_TIMER_TICK_LOOP_": each order's bar is brought up to date, on
+    // the day asked once for all. The symbols' sprites move on the animation
+    // ticks alone: they are not handed the message (a debug build hands it
+    // to them all the same and aborts when one takes it).
+    void UpdateBars(COVEvent& event);
     // An order of a trading post or a colony is in the list.
     bool HasColonyOrder() const;
     // The first non-empty hover text of the orders in list order.

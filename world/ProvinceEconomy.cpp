@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/CriticalError.h"
 #include "engine/Format.h"
@@ -307,11 +309,11 @@ float CProvince::GetScore() const {
         s += 2.0f;
     if (!m_city->IsLargeCity() && (g_fantasyMode || continent != 2))
         s += 5.0f;
-    for (const EconomyUnit& unit : UnitsIn(GetNumber()))
-        if (IsHostileTo(unit.owner, m_owner)) {
-            s -= 5.0f;
-            break;
-        }
+    if (GetNumber() > 0 &&
+        AnyUnitStandingIn(
+            GetNumber(), [](int32_t owner, int32_t arg) { return IsHostileTo(owner, arg); },
+            m_owner))
+        s -= 5.0f;
     if (m_controller != m_owner)
         s -= 3.0f;
     if (m_city->HasImprovement(CCity::IMPROVEMENT_CITYRIGHTS))
@@ -443,6 +445,39 @@ void UpdateCountryBlockades(CCountry& country) {
 
 std::string GetTradeShareDroppedText() {
     return Text("PIWTRADESHAREDRO");
+}
+
+namespace {
+
+// Class codes of units that do not hold up building in the province.
+bool IsNonBlockingClass(int32_t code) {
+    return code == 6 || code == 7 || code == 13;
+}
+
+bool AnyListedUnit(int32_t province, bool (*test)(int32_t owner, int32_t arg), int32_t arg,
+                   bool ordinaryOnly) {
+    for (const EconomyUnit& unit : CUnitsStandingIn(province))
+        if ((!ordinaryOnly || !IsNonBlockingClass(unit.classCode)) && test(unit.owner, arg))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool AnyUnitStandingIn(int32_t province, bool (*test)(int32_t owner, int32_t arg), int32_t arg,
+                       bool ordinaryOnly) {
+    if (!Hooks().anyUnitIn)
+        return AnyListedUnit(province, test, arg, ordinaryOnly);
+    // The hook's units are all of class 0, which counts either way.
+    const bool any = Hooks().anyUnitIn(province, test, arg);
+#ifndef NDEBUG
+    if (any != AnyListedUnit(province, test, arg, ordinaryOnly)) {
+        std::fprintf(stderr, "AnyUnitStandingIn: province %d answers %d without its list\n",
+                     province, any ? 1 : 0);
+        std::abort();
+    }
+#endif
+    return any;
 }
 
 CUnitsStandingIn::CUnitsStandingIn(int32_t province, bool ask)

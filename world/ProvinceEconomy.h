@@ -69,6 +69,12 @@ struct ProvinceEconomyHooks {
     // --- units and the computer player ---
     // The units standing in the province (null: none).
     void (*unitsIn)(int32_t province, std::vector<EconomyUnit>& out) = nullptr;
+    // Whether test(owner, arg) holds for the owner of a unit unitsIn would
+    // list, asked in the list's order up to the first that passes, without
+    // the list: the questions that stop at the first unit ask it. Every such
+    // unit has class code 0. Null: the list is walked.
+    bool (*anyUnitIn)(int32_t province, bool (*test)(int32_t owner, int32_t arg),
+                      int32_t arg) = nullptr;
     // The province's blockade changed (null: nobody is told).
     void (*notifyBlockade)(int32_t province, bool blockaded) = nullptr;
 };
@@ -99,6 +105,14 @@ private:
     std::vector<EconomyUnit>* m_units;
     bool m_kept;
 };
+
+// Whether test(owner, arg) holds for a unit standing in the province, as
+// CUnitsStandingIn lists them, that counts: any, or with ordinaryOnly one of
+// a class that holds up building (not 6, 7 or 13). Asked of the anyUnitIn
+// hook when there is one, which stops at the first; a debug build walks the
+// list all the same and aborts on a different answer.
+bool AnyUnitStandingIn(int32_t province, bool (*test)(int32_t owner, int32_t arg), int32_t arg,
+                       bool ordinaryOnly = false);
 
 // CProvince::UpdateBlockade of every province the country controls.
 void UpdateCountryBlockades(CCountry& country);

@@ -91,7 +91,7 @@ int CProvince::HandleMessage(COVEvent& event) {
         m_constructions.Broadcast(event);
         return EVENT_NOT_HANDLED;
     case EVT_TIMER_TICK_LOOP:
-        m_constructions.Broadcast(event);
+        m_constructions.UpdateBars(event);
         return EVENT_NOT_HANDLED;
     case EVT_COMBAT_CREATE:
         if (g_provinceWork.startCombat)

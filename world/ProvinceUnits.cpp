@@ -30,20 +30,13 @@ void FleetPasses(CProvince& sea, int32_t owner) {
         sea.UpdateNeighbourPiracy();
 }
 
-// Class codes of units that do not hold up building in the province.
-bool IsNonBlockingClass(int32_t code) {
-    return code == 6 || code == 7 || code == 13;
-}
-
 } // namespace
 
 bool CProvince::HasOrdinaryUnit() const {
     if (!g_provinceEconomy.unitsIn)
         return false;
-    for (const EconomyUnit& unit : CUnitsStandingIn(GetNumber()))
-        if (!IsNonBlockingClass(unit.classCode))
-            return true;
-    return false;
+    return AnyUnitStandingIn(
+        GetNumber(), [](int32_t, int32_t) { return true; }, 0, true);
 }
 
 void CProvince::AddUnit(CIdEntity& unit, bool fleet, int32_t owner) {

@@ -3,6 +3,9 @@
 // small methods: capital distances, sprite culture and colours, rulers,
 // efficiencies, limits, modifiers, discoveries and dated records.
 #include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "country/core/Country.h"
@@ -296,14 +299,38 @@ void CCountry::ComputeStrengthRatings() {
     const CTechRow& land = m_technology.land.CurrentRow();
     const CTechRow& naval = m_technology.naval.CurrentRow();
     float ships = 0.0f;
-    // One record for the walk: its name keeps its room from unit to unit.
-    UnitFacts facts;
-    if (g_countryMilitary.describeUnit)
+    if (g_countryMilitary.fleetShips) {
+        // Every country every month: only the fleets' ships are read.
+        CLinkedList<CUnit>::CListPosition position = nullptr;
+        for (m_units.GetHeadPosition(position); position; CLinkedList<CUnit>::MoveNext(position)) {
+            if (position->removed || !position->item)
+                continue;
+            float fleet = 0.0f;
+            if (g_countryMilitary.fleetShips(*position->item, fleet))
+                ships += fleet;
+#ifndef NDEBUG
+            // A debug build reads the unit's whole facts all the same.
+            if (g_countryMilitary.describeUnit) {
+                UnitFacts facts;
+                g_countryMilitary.describeUnit(*position->item, facts);
+                if (facts.fleet != g_countryMilitary.fleetShips(*position->item, fleet) ||
+                    (facts.fleet &&
+                     std::bit_cast<uint32_t>(facts.strength) != std::bit_cast<uint32_t>(fleet))) {
+                    std::fprintf(stderr, "ComputeStrengthRatings: a fleet's ships differ\n");
+                    std::abort();
+                }
+            }
+#endif
+        }
+    } else if (g_countryMilitary.describeUnit) {
+        // One record for the walk: its name keeps its room from unit to unit.
+        UnitFacts facts;
         m_units.ForEach([&ships, &facts](CUnit* unit) {
             g_countryMilitary.describeUnit(*unit, facts);
             if (facts.fleet)
                 ships += facts.strength;
         });
+    }
     auto troops = [](int32_t count, int32_t price, float fire, float shock) {
         return static_cast<float>(count) * static_cast<float>(price) * (1.0f + fire + shock);
     };

@@ -145,6 +145,9 @@ struct CountryMilitaryHooks {
     // military: what DeleteUnit reads of the unit; every field is written,
     // so one record may serve a walk of many units.
     void (*describeUnit)(const CUnit& unit, UnitFacts& facts) = nullptr;
+    // military: whether the unit is a fleet, and then its ships (describeUnit's
+    // strength), without the rest of the facts. Null: describeUnit is asked.
+    bool (*fleetShips)(const CUnit& unit, float& ships) = nullptr;
     // military: an army aboard a fleet leaves the fleet's cargo; then the
     // unit's own clean-up runs.
     void (*releaseUnit)(CUnit& unit) = nullptr;

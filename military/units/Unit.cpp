@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -154,6 +157,12 @@ const bool g_countryUnitsRegistered = [] {
         return unit.GetOwner() == &country && !unit.garrison;
     };
     g_countryMilitary.describeUnit = DescribeUnit;
+    g_countryMilitary.fleetShips = [](const CUnit& unit, float& ships) {
+        if (!unit.IsFleet())
+            return false;
+        ships = unit.GetStrength(0) + unit.GetStrength(1) + unit.GetStrength(2);
+        return true;
+    };
     g_countryMilitary.releaseUnit = ReleaseUnit;
     g_countryMilitary.unitMessage = UnitMessage;
     g_countryMilitary.unitListMessage = UnitListMessage;
@@ -389,15 +398,17 @@ void PutDate(int16_t (&to)[3], const CDate& date) {
     to[2] = date.day;
 }
 
-// What the unit's block at the indent is written from; false when the block
-// is not kept as text (a path, cargo, an id printed as a tag).
-bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
+// The fleet the unit is, null for an army; false when the unit's block is
+// not kept as text (a path, cargo, an id printed as a tag).
+bool KeptAsText(const CUnit& unit, const CNavalUnit*& fleet) {
     if (!unit.IsPathEmpty() || ObjectIdTag(unit.GetId()))
         return false;
-    const CNavalUnit* fleet = unit.IsFleet() ? static_cast<const CNavalUnit*>(&unit) : nullptr;
-    if (fleet && fleet->HasCargo())
-        return false;
-    UnitSavedValues& values = saved.values;
+    fleet = unit.IsFleet() ? static_cast<const CNavalUnit*>(&unit) : nullptr;
+    return !fleet || !fleet->HasCargo();
+}
+
+void PutValues(const CUnit& unit, const CNavalUnit* fleet, int32_t indent,
+               UnitSavedValues& values) {
     values = {};
     values.id = (uint64_t{unit.GetId().type} << 32) | unit.GetId().number;
     values.location = unit.GetLocation();
@@ -412,6 +423,27 @@ bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
         values.atSea = 1;
         PutDate(values.port, fleet->portDate);
     }
+}
+
+void PutLeader(const CLeader& leader, LeaderSavedValues& entry) {
+    entry = {};
+    entry.id = (uint64_t{leader.GetId().type} << 32) | leader.GetId().number;
+    const int32_t figures[] = {leader.category,  leader.location, leader.rank,
+                               leader.fire,      leader.shock,    leader.siege,
+                               leader.manoeuvre, leader.special,  0};
+    std::copy(std::begin(figures), std::end(figures), entry.figures);
+    PutDate(entry.start, leader.startDate);
+    PutDate(entry.end, leader.endDate);
+    entry.historical = leader.IsHistorical() ? 1 : 0;
+}
+
+// What the unit's block at the indent is written from; false when the block
+// is not kept as text (a path, cargo, an id printed as a tag).
+bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
+    const CNavalUnit* fleet = nullptr;
+    if (!KeptAsText(unit, fleet))
+        return false;
+    PutValues(unit, fleet, indent, saved.values);
     saved.names.assign(unit.GetName()).push_back('\0');
     saved.leaders.clear();
     CLinkedList<CLeader>::CListPosition position = nullptr;
@@ -422,18 +454,49 @@ bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
             continue;
         if (ObjectIdTag(leader->GetId()))
             return false;
-        LeaderSavedValues& entry = saved.leaders.emplace_back();
-        entry.id = (uint64_t{leader->GetId().type} << 32) | leader->GetId().number;
-        const int32_t figures[] = {leader->category,  leader->location, leader->rank,
-                                   leader->fire,      leader->shock,    leader->siege,
-                                   leader->manoeuvre, leader->special,  0};
-        std::copy(std::begin(figures), std::end(figures), entry.figures);
-        PutDate(entry.start, leader->startDate);
-        PutDate(entry.end, leader->endDate);
-        entry.historical = leader->IsHistorical() ? 1 : 0;
+        PutLeader(*leader, saved.leaders.emplace_back());
         saved.names.append(leader->GetName()).push_back('\0');
     }
     return true;
+}
+
+// Whether SavedValuesOf would give the kept values, read from the unit as
+// they are compared, without making them: a unit that stands still is
+// written from its kept text without a copy of its names.
+bool SameSavedValues(const CUnit& unit, int32_t indent, const UnitSaved& kept) {
+    const CNavalUnit* fleet = nullptr;
+    if (!KeptAsText(unit, fleet))
+        return false;
+    UnitSavedValues values;
+    PutValues(unit, fleet, indent, values);
+    if (!(values == kept.values))
+        return false;
+    // The names stand one after the other, each ended by a zero.
+    std::string_view names = kept.names;
+    const auto takeName = [&names](const std::string& name) {
+        if (names.size() <= name.size() || names[name.size()] != '\0' ||
+            names.compare(0, name.size(), name) != 0)
+            return false;
+        names.remove_prefix(name.size() + 1);
+        return true;
+    };
+    if (!takeName(unit.GetName()))
+        return false;
+    size_t taken = 0;
+    LeaderSavedValues entry;
+    CLinkedList<CLeader>::CListPosition position = nullptr;
+    for (unit.GetLeaders().GetHeadPosition(position); position;
+         CLinkedList<CLeader>::MoveNext(position)) {
+        const CLeader* leader = position->item;
+        if (position->removed || !leader)
+            continue;
+        if (ObjectIdTag(leader->GetId()) || taken == kept.leaders.size())
+            return false;
+        PutLeader(*leader, entry);
+        if (!(entry == kept.leaders[taken++]) || !takeName(leader->GetName()))
+            return false;
+    }
+    return taken == kept.leaders.size() && names.empty();
 }
 
 } // namespace
@@ -444,8 +507,7 @@ bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
 // write while its values are the same.
 void CUnit::SaveBlock(CSaveWriter& out) const {
     CSaveTextWriter* text = out.AsTextWriter();
-    thread_local UnitSaved saved;
-    if (!text || !SavedValuesOf(*this, text->BlockIndent(), saved)) {
+    if (!text) {
         out.Open();
         SaveEntries(out);
         out.Close();
@@ -454,15 +516,38 @@ void CUnit::SaveBlock(CSaveWriter& out) const {
     // By id: the units of games gone are let go past this many.
     constexpr size_t kMostKept = 16384;
     thread_local std::unordered_map<uint64_t, KeptUnitText> kept;
-    const uint64_t id = saved.values.id;
+    const int32_t indent = text->BlockIndent();
+    const uint64_t id = (uint64_t{GetId().type} << 32) | GetId().number;
+    if (const auto found = kept.find(id);
+        found != kept.end() && SameSavedValues(*this, indent, found->second.saved)) {
+#ifndef NDEBUG
+        // A debug build makes the values all the same, and writes the block.
+        UnitSaved made;
+        if (!SavedValuesOf(*this, indent, made) || !(made == found->second.saved)) {
+            std::fprintf(stderr, "CUnit::SaveBlock: the unit's kept values are not its own\n");
+            std::abort();
+        }
+        CheckKeptBlockText(
+            found->second.text, indent, [this](CSaveWriter& fresh) { SaveEntries(fresh); },
+            "a unit");
+#endif
+        text->BlockText(found->second.text);
+        return;
+    }
+    thread_local UnitSaved saved;
+    if (!SavedValuesOf(*this, indent, saved)) {
+        out.Open();
+        SaveEntries(out);
+        out.Close();
+        return;
+    }
     if (kept.size() >= kMostKept && !kept.contains(id))
         kept.clear();
     KeptUnitText& entry = kept[id];
     if (entry.saved == saved) {
 #ifndef NDEBUG
         CheckKeptBlockText(
-            entry.text, saved.values.indent, [this](CSaveWriter& fresh) { SaveEntries(fresh); },
-            "a unit");
+            entry.text, indent, [this](CSaveWriter& fresh) { SaveEntries(fresh); }, "a unit");
 #endif
         text->BlockText(entry.text);
         return;

@@ -13,6 +13,8 @@
 // armies as nested "landunit" blocks.
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +50,27 @@ std::unique_ptr<COVEvent> MakeMoveStepEvent(const ObjectId& unit, uint16_t provi
 
 // A strength counted whole, up to the next integer; a damaged figure (not a
 // number, or beyond a billion either way) counts as 0 or a billion, so that
-// the sizes and prices summed from strengths stay in range.
-int64_t WholeStrength(float value);
+// the sizes and prices summed from strengths stay in range. Inline: the
+// sizes of every unit are asked all the time.
+int64_t WholeStrengthByCeiling(float value); // the same, by the library's ceiling
+inline int64_t WholeStrength(float value) {
+    constexpr float kMost = 1.0e9f;
+    if (!(value > -kMost && value < kMost))
+        return WholeStrengthByCeiling(value);
+    // The truncation raised by one below a value above it: exact, for below
+    // 2^23 the truncation is a float, and above it the value is whole.
+    const auto truncated = static_cast<int64_t>(value);
+    const int64_t whole = truncated + (static_cast<float>(truncated) < value ? 1 : 0);
+#ifndef NDEBUG
+    // A debug build asks the ceiling all the same.
+    if (whole != WholeStrengthByCeiling(value)) {
+        std::fprintf(stderr, "WholeStrength: %a gives %lld\n", static_cast<double>(value),
+                     static_cast<long long>(whole));
+        std::abort();
+    }
+#endif
+    return whole;
+}
 
 // Spreads an amount over the entries in order, emptying each before the
 // next; answers what could not be taken. A count below 1 takes nothing.

@@ -49,7 +49,7 @@ bool IsExplorerCategory(int32_t category) {
 
 } // namespace
 
-int64_t WholeStrength(float value) {
+int64_t WholeStrengthByCeiling(float value) {
     constexpr float kMost = 1.0e9f;
     if (std::isnan(value))
         return 0;

@@ -252,6 +252,52 @@ TEST_F(CountryVariantsTest, TheRichestCoastDrawsTheRaidAndTheLastZoneIsPassedOve
         EXPECT_EQ(pirates.RateRaidZone(*GetProvince(900)), 0);
 }
 
+// A zone rates by its owned neighbours wherever they stand among its links,
+// and rolls only for a score above 0: a zone of unowned coasts, or one where
+// a unit stands, takes no number from the game's sequence.
+TEST_F(CountryVariantsTest, AZoneRatesByItsOwnedNeighboursAndRollsOnlyForAScore) {
+    CCountryType6& pirates = MakeAs<CCountryType6>(kPiratesCountry);
+    CCountry& owner = Make(1);
+    Owned(101, owner).tax = 40;
+    Owned(102, owner).tax = 40;
+    Touch(103); // nobody's
+    Touch(104);
+    const int32_t income = static_cast<int32_t>(GetProvince(101)->GetTotalIncome());
+    ASSERT_GT(income, 1);
+    struct Case {
+        int32_t zone;
+        std::vector<int32_t> coasts;
+        bool unit;
+        int32_t score; // 0: no roll
+    };
+    const Case cases[] = {
+        {900, {103, 101}, false, income / 2},
+        {901, {101, 103}, false, income / 2},
+        {902, {103, 101, 104, 102}, false, income / 2 + income / 2},
+        {903, {103, 104}, false, 0},
+        {904, {103, 101}, true, 0},
+        {905, {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        Touch(c.zone).area = kSeaArea;
+        for (int32_t coast : c.coasts)
+            Touch(c.zone).AddNeighbour({coast, 0, 0});
+        if (c.unit)
+            Fleet(owner, c.zone, 1);
+        GameSrand(11);
+        const int32_t rating = pirates.RateRaidZone(*GetProvince(c.zone));
+        const uint32_t after = GameRandState();
+        GameSrand(11);
+        if (c.score == 0) {
+            EXPECT_EQ(rating, 0) << c.zone;
+            EXPECT_EQ(after, GameRandState()) << c.zone;
+        } else {
+            EXPECT_EQ(rating, GameRand() % c.score) << c.zone;
+            EXPECT_EQ(after, GameRandState()) << c.zone;
+        }
+    }
+}
+
 TEST_F(CountryVariantsTest, FleetsWithoutNeighboursStayAndFreeFleetsSailOnlyToRicherSeas) {
     CCountryType6& pirates = MakeAs<CCountryType6>(kPiratesCountry);
     CCountry& owner = Make(1);

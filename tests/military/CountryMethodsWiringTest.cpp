@@ -145,4 +145,43 @@ TEST_F(CountryMethodsWiringTest, EachDescriptionWritesTheWholeRecord) {
     g_scheduler.RunDue();
 }
 
+// The strength ratings read only the fleets' ships: for each unit what its
+// description tells, a fleet's three strengths added, an army not counted.
+TEST_F(CountryMethodsWiringTest, TheShipsReadForTheRatingsAreTheDescribedStrength) {
+    CCountry* country = CCountry::Create(2);
+    ASSERT_NE(country, nullptr);
+    struct Case {
+        bool fleet;
+        std::array<float, 3> strengths;
+        float ships;
+    };
+    const Case cases[] = {
+        {true, {3.5f, 2.25f, 7.0f}, 12.75f},
+        {true, {0.0f, 0.0f, 1.5f}, 1.5f}, // transports only
+        {false, {1.5f, 200.0f, 1000.0f}, 0.0f},
+    };
+    ASSERT_NE(g_countryMilitary.fleetShips, nullptr);
+    uint32_t number = 50;
+    for (const Case& c : cases) {
+        CUnit* unit = c.fleet ? static_cast<CUnit*>(Made<CNavalUnit>(country, number))
+                              : static_cast<CUnit*>(Made<CLandUnit>(country, number));
+        for (int32_t i = 0; i < 3; ++i)
+            unit->SetStrength(i, c.strengths[static_cast<size_t>(i)]);
+        country->AddUnit(unit);
+        UnitFacts facts;
+        g_countryMilitary.describeUnit(*unit, facts);
+        float ships = -1.0f;
+        EXPECT_EQ(g_countryMilitary.fleetShips(*unit, ships), c.fleet) << number;
+        if (c.fleet) {
+            EXPECT_EQ(ships, c.ships) << number;
+            EXPECT_EQ(ships, facts.strength) << number;
+        }
+        ++number;
+    }
+    country->ComputeStrengthRatings();
+    for (uint32_t n = 50; n < number; ++n)
+        country->DeleteUnit(ObjectId(4712, n));
+    g_scheduler.RunDue();
+}
+
 } // namespace

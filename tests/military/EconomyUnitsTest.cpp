@@ -2,6 +2,7 @@
 // province, which piracy and the blockade count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,50 @@ TEST_F(EconomyUnitsTest, TheUnitsOfAProvinceWithTheirShipsFeedPiracy) {
         land.UpdatePiracy();
         EXPECT_EQ(land.piracy, 3) << mode;
     }
+}
+
+// The question that stops at the first unit asks the owners in the list's
+// order and answers as the list would, in the provinces and outside them.
+TEST_F(EconomyUnitsTest, AnyUnitInAsksTheOwnersInTheListsOrderUpToTheFirstThatPasses) {
+    ASSERT_NE(g_provinceEconomy.anyUnitIn, nullptr);
+    AddCountry(std::make_unique<CCountry>(2));
+    Unit<CLandUnit>(2, 20);
+    Unit<CNavalUnit>(1, 20);
+    Unit<CLandUnit>(96, 20);
+    Unit<CLandUnit>(96, 21);
+    Unit<CLandUnit>(1, 0); // outside the provinces
+
+    static std::vector<int32_t> asked;
+    const auto test = [](int32_t owner, int32_t arg) {
+        asked.push_back(owner);
+        return owner == arg;
+    };
+    struct Case {
+        int32_t province;
+        int32_t owner;
+        bool any;
+        std::vector<int32_t> asked;
+    };
+    const Case cases[] = {
+        {20, 1, true, {1}}, // the countries by number
+        {20, 96, true, {1, 2, 96}}, {20, 3, false, {1, 2, 96}}, {21, 96, true, {96}},
+        {21, 1, false, {96}},       {22, 1, false, {}},         {0, 1, true, {1}},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        EXPECT_EQ(g_provinceEconomy.anyUnitIn(c.province, test, c.owner), c.any)
+            << c.province << " " << c.owner;
+        EXPECT_EQ(asked, c.asked) << c.province << " " << c.owner;
+        // The list tells the same.
+        std::vector<EconomyUnit> units;
+        g_provinceEconomy.unitsIn(c.province, units);
+        EXPECT_EQ(std::any_of(units.begin(), units.end(),
+                              [&c](const EconomyUnit& unit) { return unit.owner == c.owner; }),
+                  c.any);
+        EXPECT_EQ(AnyUnitStandingIn(c.province, test, c.owner, true), c.any);
+    }
+    EXPECT_TRUE(GetProvince(21)->HasOrdinaryUnit());
+    EXPECT_FALSE(GetProvince(22)->HasOrdinaryUnit());
 }
 
 TEST_F(EconomyUnitsTest, FleetsComingToBlockadeWeighThePortsAroundThemAgain) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -66,6 +67,44 @@ TEST(SubtractTest, EvenPassesEndWhenTheShareIsTooSmallToTakeAnything) {
     // A small amount beside big entries leaves a rounding remainder.
     entries = {1.0e9f, 1.0e9f, 1.0e9f};
     EXPECT_LT(SubtractEvenly(entries.data(), 3, 100.0f), 1.0f);
+}
+
+// A strength counts up to the next whole number, as the ceiling gives it,
+// for every float: fractions either side of 0, the whole numbers and their
+// neighbours where floats grow coarse, and the damaged figures.
+TEST(WholeStrengthTest, EveryFloatCountsAsItsCeilingHeldToABillion) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        int64_t whole;
+    };
+    const Case cases[] = {
+        {0.0f, 0},
+        {-0.0f, 0},
+        {0.1f, 1},
+        {-0.5f, 0},
+        {-1.5f, -1},
+        {999.5f, 1000},
+        {1000.0f, 1000},
+        {std::nextafter(1000.0f, inf), 1001},
+        {8388607.5f, 8388608}, // the last fraction below 2^23
+        {-8388607.5f, -8388607},
+        {16777217.0f, 16777216},   // rounds to 2^24 as a float
+        {999999936.0f, 999999936}, // the largest float below a billion
+        {1.0e9f, 1000000000},
+        {-1.0e9f, -1000000000},
+        {3.0e9f, 1000000000},
+        {-inf, -1000000000},
+        {inf, 1000000000},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WholeStrength(c.value), c.whole) << c.value;
+    // And every 4093rd bit pattern, against the library's ceiling.
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4093) {
+        const float value = std::bit_cast<float>(static_cast<uint32_t>(bits));
+        ASSERT_EQ(WholeStrength(value), WholeStrengthByCeiling(value)) << value;
+    }
 }
 
 TEST(MoraleLevelTest, TheFirstThresholdReachedNamesTheLevel) {

@@ -256,6 +256,11 @@ TEST_F(UnitBlockTest, KeptUnitTextsFollowEveryChange) {
     led.GetLeaders().GetHeadPosition(head);
     ASSERT_NE(head, nullptr);
     CLeader* tilly = head->item;
+    // A second leader joins and leaves again before the end.
+    CLeader second;
+    second.SetId(ObjectId(4712, 95));
+    second.SetName("Pappenheim");
+    second.rank = 2;
 
     const auto kept = [](const CUnit& unit, uint32_t depth) {
         CSaveTextWriter writer;
@@ -286,6 +291,8 @@ TEST_F(UnitBlockTest, KeptUnitTextsFollowEveryChange) {
         {&army, [&] { army.SetStrength(0, 2.0f); }},
         {&army, [&] { army.SetStrength(1, 0.5f); }},
         {&army, [&] { army.SetName("Old Guard"); }},
+        {&army, [&] { army.SetName("Old Guards"); }},
+        {&army, [&] { army.SetName("Old"); }},
         {&army, [&] { army.completionDate = CDate(1, 6, 1601); }},
         {&army, [&] { army.completionDate = CDate(2, 6, 1601); }},
         {&army, [&] { army.SetInDevelopment(true); }},
@@ -295,6 +302,11 @@ TEST_F(UnitBlockTest, KeptUnitTextsFollowEveryChange) {
         {&led, [&] { tilly->SetName("Wallenstein"); }},
         {&led, [&] { tilly->endDate = CDate(5, 3, 1632); }},
         {&led, [&] { led.SetName("Led on"); }},
+        {&led, [&] { led.AttachLeader(&second); }},
+        {&led, [&] { second.SetName("Pappenheim the younger"); }},
+        {&led, [&] { tilly->SetName(""); }},
+        {&led, [&] { led.SetName("Led onTilly"); }},
+        {&led, [&] { led.DetachLeader(second.GetId()); }},
         {&fleet, [&] { fleet.SetStrength(2, 5.0f); }},
         {&fleet, [&] { fleet.portDate = CDate(3, 1, 1600); }},
         {&fleet, [&] { fleet.portDate = kToday; }}, // in port: no "port"

@@ -183,6 +183,16 @@ TEST_F(ConstructionTest, TheMapsFrameTickReachesEveryHeldOrder) {
     tickOn({0, 3, 1600});
     EXPECT_EQ(navy->progress, 50);
     EXPECT_EQ(aside->progress, -1);
+
+    // Every order of a list moves on with the tick, each by its own dates.
+    CConstructionOrder* barrack =
+        twelve.AddOrder(CONSTRUCTION_BARRACK, 0, 0, 1, {0, 7, 1600}, 12, 1);
+    tickOn({0, 4, 1600});
+    EXPECT_EQ(barrack->progress, 25);
+    EXPECT_EQ(navy->progress, 100);
+    tickOn({0, 5, 1600});
+    EXPECT_EQ(barrack->progress, 50);
+    EXPECT_EQ(barrack->barFill, 50);
 }
 
 TEST_F(ConstructionTest, TheBlockRoundTripsAndPostsTheExpiryToTheProvince) {

@@ -112,7 +112,7 @@ static_assert(sizeof(DirectReceivers) == 4 * sizeof(void (*)()),
               "g_directReceivers: list its new member below");
 static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
-static_assert(sizeof(ProvinceEconomyHooks) == 16 * sizeof(void (*)()),
+static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(ScenarioStepHooks) == 25 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
@@ -164,7 +164,7 @@ static_assert(sizeof(CountryTickHooks) == 7 * sizeof(void (*)()),
               "g_countryTick: list its new member below");
 static_assert(sizeof(CountryMonthHooks) == 5 * sizeof(void (*)()),
               "g_countryMonth: list its new member below");
-static_assert(sizeof(CountryMilitaryHooks) == 59 * sizeof(void (*)()),
+static_assert(sizeof(CountryMilitaryHooks) == 60 * sizeof(void (*)()),
               "g_countryMilitary: list its new member below");
 static_assert(sizeof(CountryMissionHooks) == 8 * sizeof(void (*)()),
               "g_countryMissions: list its new member below");
@@ -288,6 +288,7 @@ std::vector<Seam> Seams() {
              {"merchantLevelOf", g_provinceEconomy.merchantLevelOf != nullptr},
              {"centreDistanceSquaredTo", g_provinceEconomy.centreDistanceSquaredTo != nullptr},
              {"unitsIn", g_provinceEconomy.unitsIn != nullptr},
+             {"anyUnitIn", g_provinceEconomy.anyUnitIn != nullptr},
              {"notifyBlockade", g_provinceEconomy.notifyBlockade != nullptr},
          }},
         {"g_scenarioSteps",
@@ -563,6 +564,7 @@ std::vector<Seam> Seams() {
              {"findUnit", g_countryMilitary.findUnit != nullptr},
              {"isListedUnit", g_countryMilitary.isListedUnit != nullptr},
              {"describeUnit", g_countryMilitary.describeUnit != nullptr},
+             {"fleetShips", g_countryMilitary.fleetShips != nullptr},
              {"releaseUnit", g_countryMilitary.releaseUnit != nullptr},
              {"leaveWreck", g_countryMilitary.leaveWreck != nullptr},
              {"retireUnit", g_countryMilitary.retireUnit != nullptr},
