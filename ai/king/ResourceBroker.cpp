@@ -15,6 +15,7 @@
 #include "ai/king/King.h"
 #include "ai/king/ProvincePlan.h"
 #include "ai/military/MilitaryQueries.h"
+#include "ai/military/Transport.h"
 #include "country/core/Country.h"
 #include "engine/ListWalk.h"
 #include "military/units/LandUnit.h"
@@ -770,6 +771,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     CandidateList kept;
     std::vector<Candidate>& candidates = *kept;
     CTerritoryRelations relations(request.destination);
+    CAIGoalRefusals goals;
     // Each test only reads: the ones that turn most units away for little
     // (the plans holding them, the requester's rejections) come before the
     // unit's combat and leaders are looked at.
@@ -818,6 +820,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         if (!requester->OfferArmy(unit)) {
             if (unit->GetAIAgent() != holder) {
                 known.Forget();
+                goals.Forget();
                 if (refusals)
                     refusals->Forget();
             }
@@ -834,6 +837,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         }
 #endif
         known.Forget();
+        goals.Forget();
         if (refusals)
             refusals->Forget();
         request.SetAmount(request.amount - EstimateArmyPower(*country, static_cast<float>(infantry),
@@ -848,6 +852,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     if (request.requester && !request.IsSatisfied() && !request.buildPlanAsked && !exploring) {
         request.buildPlanAsked = true;
         known.Forget();
+        goals.Forget();
         if (refusals)
             refusals->Forget();
         auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);
