@@ -193,6 +193,9 @@ private:
     // up here, not by a walk of the list (a late game's lists are long).
     std::array<std::unordered_set<const CAIAgent*>, kAIResourceCount> m_holderSet;
     bool m_holderWalk = false;
+    // Kept over a round of recruiting places (while m_provinceFactsKept).
+    CAIProvinceFacts m_provinceFacts;
+    bool m_provinceFactsKept = false;
     // A holder list some of whose entries were voided during a walk (the
     // sweep after a walk takes them out).
     std::array<bool, kAIResourceCount> m_holdersVoided{};

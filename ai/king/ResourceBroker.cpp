@@ -15,6 +15,7 @@
 #include "ai/king/King.h"
 #include "ai/king/ProvincePlan.h"
 #include "ai/military/MilitaryQueries.h"
+#include "ai/military/Transport.h"
 #include "country/core/Country.h"
 #include "engine/ListWalk.h"
 #include "military/units/LandUnit.h"
@@ -588,6 +589,13 @@ void CAIKing::ProcessCategory(uint32_t category) {
     // rounds after, the waters it could reach.
     std::optional<CAIRouteRefusals> refusals;
     CAIArmyFacts facts;
+    // A recruiting place turned down is turned down for the round's next
+    // requests alike, until one is given.
+    const bool provinceFactsKept = m_provinceFactsKept;
+    if (category == AIRES_RECRUIT_PROVINCE) {
+        m_provinceFacts.Forget();
+        m_provinceFactsKept = true;
+    }
     if (category == AIRES_ARMIES)
         refusals.emplace(&m_routeReaches);
     else if (category == AIRES_FLEETS)
@@ -624,6 +632,7 @@ void CAIKing::ProcessCategory(uint32_t category) {
         position = position->next;
     }
     refusals.reset();
+    m_provinceFactsKept = provinceFactsKept;
 
     queue.GetHeadPosition(position);
     while (position) {
@@ -672,6 +681,17 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
         return;
     const bool recruit = request.category == AIRES_RECRUIT_PROVINCE;
     const auto self = static_cast<int32_t>(country->GetNumber());
+    const bool kept = recruit && m_provinceFactsKept;
+    const auto enemyIn = [&](const CProvince& province) {
+        return kept ? m_provinceFacts.Of(province.GetNumber(), CAIProvinceFacts::kEnemy,
+                                         [&] { return province.HasEnemyUnit(self); })
+                    : province.HasEnemyUnit(self);
+    };
+    const auto recruitsIn = [&](int32_t id) {
+        return kept ? m_provinceFacts.Of(id, CAIProvinceFacts::kRecruits,
+                                         [&] { return country->CanRecruitLandUnits(id, 0, 0, 0); })
+                    : country->CanRecruitLandUnits(id, 0, 0, 0);
+    };
     CTerritoryRelations relations(request.destination);
     // The province with the lowest score the country may use, the first of
     // equal ones. The country's leave to recruit only takes provinces out
@@ -698,12 +718,12 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
                 // best even so is passed over before the units are looked at.
                 if (!askAll && best && !(score + relationTerm < bestScore))
                     return;
-                if (province->HasEnemyUnit(self))
+                if (askAll ? province->HasEnemyUnit(self) : enemyIn(*province))
                     score += 250000.0f;
                 score += relationTerm;
                 if (best && !(score < bestScore))
                     return;
-                if (!askAll && !country->CanRecruitLandUnits(id, 0, 0, 0))
+                if (!askAll && !recruitsIn(id))
                     return;
             } else {
                 if (!country->CanBuildShips(id, 0, 0, 0) || province->HasEnemyUnit(self))
@@ -744,6 +764,8 @@ void CAIKing::GrantProvince(CAIAgent* giver, CAIResourceRequest& request) {
         else
             RequestShipyardPort(giver, best);
     }
+    // What the province given sets going may change what was learnt.
+    m_provinceFacts.Forget();
 }
 
 namespace {
@@ -770,6 +792,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     CandidateList kept;
     std::vector<Candidate>& candidates = *kept;
     CTerritoryRelations relations(request.destination);
+    CAIGoalRefusals goals;
     // Each test only reads: the ones that turn most units away for little
     // (the plans holding them, the requester's rejections) come before the
     // unit's combat and leaders are looked at.
@@ -818,6 +841,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         if (!requester->OfferArmy(unit)) {
             if (unit->GetAIAgent() != holder) {
                 known.Forget();
+                goals.Forget();
                 if (refusals)
                     refusals->Forget();
             }
@@ -834,6 +858,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         }
 #endif
         known.Forget();
+        goals.Forget();
         if (refusals)
             refusals->Forget();
         request.SetAmount(request.amount - EstimateArmyPower(*country, static_cast<float>(infantry),
@@ -848,6 +873,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     if (request.requester && !request.IsSatisfied() && !request.buildPlanAsked && !exploring) {
         request.buildPlanAsked = true;
         known.Forget();
+        goals.Forget();
         if (refusals)
             refusals->Forget();
         auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);

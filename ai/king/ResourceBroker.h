@@ -7,6 +7,8 @@
 // from a holder only when its priority exceeds the holder's by more than
 // 0.1.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "net/PayloadField.h"
@@ -25,6 +27,52 @@ float SquaredDistance(const CProvince& a, const CProvince& b);
 // change stamp (the King's weighing of units by kind keeps them too). Good
 // until the next call for any list.
 const std::vector<CUnit*>& UnitsInListOrder(const CLinkedList<CUnit>& list);
+
+// What a round of recruiting places learnt of the country's provinces, by
+// province: whether the country may recruit there and whether a unit of an
+// enemy stands there. Nothing either reads changes while the round's
+// requests are turned down: a province given forgets them all, as does the
+// next round.
+class CAIProvinceFacts {
+public:
+    enum Fact : uint8_t { kRecruits = 1, kEnemy = 2 };
+
+    void Forget() { ++m_round; }
+
+    template <class Ask> bool Of(int32_t id, Fact fact, Ask&& ask) {
+        if (id < 0)
+            return ask();
+        const auto slot = static_cast<size_t>(id);
+        if (slot >= m_known.size())
+            m_known.resize(slot + 1);
+        Known& known = m_known[slot];
+        if (known.round != m_round)
+            known = {m_round, 0, 0};
+        if (!(known.asked & fact)) {
+            known.asked |= fact;
+            if (ask())
+                known.holds |= fact;
+        }
+        const bool holds = (known.holds & fact) != 0;
+#ifndef NDEBUG
+        // A debug build asks again: the kept answer must hold.
+        if (holds != ask()) {
+            std::fprintf(stderr, "a fact the King kept of province %d went stale\n", id);
+            std::abort();
+        }
+#endif
+        return holds;
+    }
+
+private:
+    struct Known {
+        uint64_t round = 0;
+        uint8_t asked = 0;
+        uint8_t holds = 0;
+    };
+    uint64_t m_round = 1;
+    std::vector<Known> m_known;
+};
 
 struct AIPools {
     float money = 0.0f;

@@ -1,6 +1,8 @@
 #include "ai/military/Transport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "ai/AITally.h"
@@ -34,7 +36,63 @@ CUnit* First(CUnitList& list) {
     return first;
 }
 
+// What a goal answered to the armies of a country that may or may not
+// explore.
+struct GoalAnswer {
+    int32_t goal = 0;
+    int32_t country = -1;
+    bool explores = false;
+    bool refused = false;
+};
+
+// The answers kept while a CAIGoalRefusals lives (a round asks few goals,
+// each for many armies); the buffer outlives it.
+bool g_keepingGoals = false;
+std::vector<GoalAnswer> g_goalAnswers;
+
+bool GoalRefuses(const CUnit& army, const CProvince& goal) {
+    if (!g_keepingGoals)
+        return CAIArmyPlanPath::RefusesGoal(&army, goal);
+    const CCountry* owner = army.GetOwner();
+    const int32_t country = owner ? static_cast<int32_t>(owner->GetNumber()) : -1;
+    const bool explores = army.CanExplore();
+    for (const GoalAnswer& answer : g_goalAnswers)
+        if (answer.goal == goal.GetNumber() && answer.country == country &&
+            answer.explores == explores) {
+#ifndef NDEBUG
+            // A debug build asks the goal again: the kept answer must hold.
+            if (answer.refused != CAIArmyPlanPath::RefusesGoal(&army, goal)) {
+                std::fprintf(stderr, "a kept answer of goal %d went stale\n", goal.GetNumber());
+                std::abort();
+            }
+#endif
+            return answer.refused;
+        }
+    const bool refused = CAIArmyPlanPath::RefusesGoal(&army, goal);
+    g_goalAnswers.push_back({goal.GetNumber(), country, explores, refused});
+    return refused;
+}
+
 } // namespace
+
+CAIGoalRefusals::CAIGoalRefusals() {
+    if (g_keepingGoals)
+        return;
+    g_keepingGoals = true;
+    m_keeps = true;
+    g_goalAnswers.clear();
+}
+
+CAIGoalRefusals::~CAIGoalRefusals() {
+    if (!m_keeps)
+        return;
+    g_keepingGoals = false;
+    g_goalAnswers.clear();
+}
+
+void CAIGoalRefusals::Forget() {
+    g_goalAnswers.clear();
+}
 
 AITransport::~AITransport() {
     DetachUnits(m_armies);
@@ -60,7 +118,7 @@ std::vector<int32_t> AITransport::RouteFor(const CCountry* country, CUnit* army,
         return {};
     // Most armies offered for a goal overseas may not go there at all,
     // from wherever they would sail: that is asked before the ships.
-    if (CAIArmyPlanPath::RefusesGoal(army, *province))
+    if (GoalRefuses(*army, *province))
         return {};
     if (ArmyTransportNeed(*army) > ShippingCapacityOf(country))
         return {};

@@ -13,6 +13,25 @@
 class CCountry;
 class CProvince;
 
+// While one lives, RouteFor keeps what each goal itself answered to the
+// armies offered for it (CAIArmyPlanPath::RefusesGoal), by the goal, the
+// army's country and whether the army may explore. A round of offers makes
+// one: nothing the answer reads changes while offers are turned down, and
+// the round forgets the answers when one is taken. One made while another
+// lives keeps nothing of its own: the first one's answers serve both, and
+// either forgets them.
+class CAIGoalRefusals {
+public:
+    CAIGoalRefusals();
+    ~CAIGoalRefusals();
+    CAIGoalRefusals(const CAIGoalRefusals&) = delete;
+    CAIGoalRefusals& operator=(const CAIGoalRefusals&) = delete;
+    void Forget();
+
+private:
+    bool m_keeps = false;
+};
+
 class AITransport : public CAIPlan {
 public:
     using CAIPlan::CAIPlan;

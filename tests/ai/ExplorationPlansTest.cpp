@@ -9,6 +9,7 @@
 #include "ai/diplomacy/Explorer.h"
 #include "ai/king/ResourceBroker.h"
 #include "ai/military/AICombat.h"
+#include "ai/military/Transport.h"
 #include "country/seams/CountryAI.h"
 #include "military/units/Leader.h"
 #include "net/EventTypes.h"
@@ -460,6 +461,35 @@ TEST_F(ExplorationPlansTest, ALandPlanWaitsForItsArmyAtSea) {
     RunDays(70);
     EXPECT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_PROVINCE), 1);
     EXPECT_EQ(army.GetAIAgent(), carrier);
+}
+
+// A round of offers keeps what a goal answered to the armies asked for it,
+// by their country and whether they may explore: an army that may not
+// explore the unknown coast never turns away one that may, and what the
+// round forgets is asked again.
+TEST_F(ExplorationPlansTest, ARoundKeepsTheGoalsAnswersForArmiesAlikeOnly) {
+    us->m_keptUnits[CCountry::UNIT_TRANSPORTS] = 10;
+    P(kUnknownSea).discoveredBy[kUs] = 1;
+    CLandUnit& plain = Army(101, 4000, *us);
+    CLandUnit& conquistador = Army(101, 4000, *us);
+    conquistador.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+    const std::vector<int32_t> voyage{104, kUnknownSea, kUnknownCoast};
+    const auto routeFor = [&](CLandUnit& army) {
+        return AITransport::RouteFor(us, &army, &P(kUnknownCoast));
+    };
+    CAIGoalRefusals round;
+    {
+        // One made within the round's life shares its answers.
+        CAIGoalRefusals within;
+        EXPECT_TRUE(routeFor(plain).empty());
+    }
+    EXPECT_EQ(routeFor(conquistador), voyage);
+    EXPECT_TRUE(routeFor(plain).empty());
+    // The coast found meanwhile: the round, told so, asks it again.
+    P(kUnknownCoast).discoveredBy[kUs] = 1;
+    round.Forget();
+    EXPECT_EQ(routeFor(plain), voyage);
+    EXPECT_EQ(routeFor(conquistador), voyage);
 }
 
 TEST_F(ExplorationPlansTest, NativesOverseasAreNeverAttackedWithoutShips) {

@@ -255,4 +255,54 @@ TEST_F(ResourceBrokerTest, ARecruitProvinceIsTheNearestTheCountryMayRecruitIn) {
     }
 }
 
+// A round of recruiting places keeps what it learnt of the towns while its
+// requests are turned down; a town given may set going what changes them.
+TEST_F(ResourceBrokerTest, ARecruitProvinceGivenMakesTheRoundAskTheTownsAgain) {
+    // A plan that spends the treasury on the town it is given.
+    class Spender : public TestPlan {
+    public:
+        using TestPlan::TestPlan;
+        void AddProvince(CProvince* province) override {
+            TestPlan::AddProvince(province);
+            GetCountry()->m_treasury = 0.0f;
+        }
+    };
+    constexpr int32_t kTowns[] = {650, 651, 652};
+    constexpr int32_t kGoal = 653;
+    CAICountry& owner = MakeCountry(31);
+    owner.m_treasury = 10000.0f;
+    owner.m_manpower = 100.0f;
+    GetProvince(kGoal)->ResetForGame();
+    GetProvince(kGoal)->unitPosition = {0, 0};
+    const auto kinds = g_buildingCostClasses[31];
+    g_buildingCostClasses[31].fill(1);
+    // Each nearer than the one before: the first request asks all three.
+    const int32_t distance[] = {30, 20, 10};
+    for (size_t i = 0; i < 3; ++i) {
+        GiveTown(owner, kTowns[i]);
+        GetProvince(kTowns[i])->tax = 5;
+        GetProvince(kTowns[i])->unitPosition = {distance[i], 0};
+        owner.m_nationalProvinces.AddTail(kTowns[i]);
+    }
+    CAIKing& ownKing = *owner.GetKing();
+    ownKing.Start();
+    auto* spender = new Spender(&ownKing, 5.0f);
+    spender->Init(&ownKing);
+    ownKing.AddChild(spender);
+    spender->Start();
+    TestPlan* later = TestPlan::Under(ownKing, ownKing, 4.0f);
+    ownKing.RequestRecruitProvince(spender, GetProvince(kGoal));
+    ownKing.RequestRecruitProvince(later, GetProvince(kGoal));
+    ownKing.ProcessCategory(AIRES_RECRUIT_PROVINCE);
+    ASSERT_EQ(spender->provinces.GetCount(), 1u);
+    EXPECT_TRUE(spender->provinces.Contains(GetProvince(kTowns[2])));
+    // Nothing is left to pay for troops in the other towns.
+    EXPECT_TRUE(later->provinces.IsEmpty());
+
+    for (int32_t id : kTowns)
+        GetProvince(id)->ResetForGame();
+    GetProvince(kGoal)->ResetForGame();
+    g_buildingCostClasses[31] = kinds;
+}
+
 } // namespace
