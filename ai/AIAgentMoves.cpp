@@ -240,9 +240,12 @@ struct EntryWorld {
     // all, or only the outlaws' units standing in some of the provinces,
     // which are set in `moved` (and the clock of the units standing taken
     // again), or more.
+    // What it found unchanged is taken as the world now: the next round
+    // asks only what changed since this one (a clock that stood still, not
+    // at all).
     Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& moved) {
         if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags ||
-            DiscoveriesChangedSince(provinces, discoveries))
+            (DiscoveryClock() != discoveries && DiscoveriesChangedSince(provinces, discoveries)))
             return Change::Other;
         // Of the units, the checks ask only whether one of a country
         // hostile to the asking one stands there. While its relations
@@ -251,7 +254,7 @@ struct EntryWorld {
         // they did not, only the ways into or out of those provinces may
         // answer otherwise.
         bool outlawsMoved = false;
-        if (UnitsStandingChangedSince(provinces, standing)) {
+        if (StandingClock() != standing && UnitsStandingChangedSince(provinces, standing)) {
             for (const EntryAnswers& given : answers)
                 if (!OnlyOutlawsHostileKept(given.rules.owner))
                     return Change::Other;
@@ -283,8 +286,15 @@ struct EntryWorld {
                          provinces[i]);
             std::abort();
         }
-        if (!outlawsMoved)
+        // Every answer holds in the world as it is now: the units that moved
+        // where only the outlaws count for them changed nothing, and nor
+        // did a province stamped with its facts the same.
+        discoveries = DiscoveryClock();
+        factsAt = ProvinceFactsClock();
+        if (!outlawsMoved) {
+            standing = StandingClock();
             return Change::None;
+        }
         static std::vector<int32_t> changed;
         changed.clear();
         UnitsStandingChangedIn(provinces, standing, true, changed);
