@@ -22,6 +22,7 @@
 #include "engine/CriticalError.h"
 #include "engine/ObjectId.h"
 #include "military/server/UnitServer.h"
+#include "military/units/CityMen.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
@@ -340,6 +341,16 @@ struct FloodReach {
     // The provinces where the outlaws' units moved since the world of the
     // answers was taken (see EntryAnswers::outlawsMoved).
     std::bitset<kProvinceSlots> outlawsMoved;
+    // The ways into a fortress, as the world of the answers was taken: the
+    // men a unit needs to pass it (CityMen) and the way's place among the
+    // ways. While the answers hold, so do the fortresses' levels.
+    struct Fortress {
+        int32_t men = 0;
+        uint32_t way = 0;
+
+        bool operator==(const Fortress&) const = default;
+    };
+    std::vector<Fortress> fortresses;
 
     // The steps out of the reach, none of which the unit could take.
     const std::vector<ProvinceStep>& Exits() {
@@ -476,15 +487,24 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
     return rules;
 }
 
+// The ways into a fortress as they stand now (see FloodReach::fortresses).
+template <class Ways> std::vector<FloodReach::Fortress> KeptFortresses(const Ways& ways) {
+    std::vector<FloodReach::Fortress> fortresses;
+    for (size_t i = 0; i < ways.size(); ++i)
+        if (const CProvince* into = WayInto(ways[i]); into && into->GetFortressLevel() >= 1)
+            fortresses.push_back({CityMen(into->GetFortressLevel()), static_cast<uint32_t>(i)});
+    return fortresses;
+}
+
 // Whether the unit may take none of the ways out of the reach (the
 // provinces next to it, or the steps out of it), asked of the check as
 // little as the answers of the entry round allow. A unit's size lets it in
-// only where a fortress stands (it passes one with enough men), and a
-// larger unit passes every fortress a smaller one passes: one no larger
-// than a unit refused is refused, one no smaller than a unit let out is let
-// out, and one larger than every unit refused may open only the ways into a
-// fortress. The goal tells only for a fleet's steps, which may lead into it
-// (a province next to an army's reach is never its goal here). (open:
+// only where a fortress stands (it passes one with CityMen of its level),
+// and a larger unit passes every fortress a smaller one passes: one no
+// larger than a unit refused is refused, one no smaller than a unit let out
+// is let out, and one larger than every unit refused may open only the ways
+// into a fortress that unit fell short of and it does not. The goal tells only for a fleet's steps,
+// which may lead into it (a province next to an army's reach is never its goal here). (open:
 // whether the check asks the strategy at all; one that does not refuses
 // nothing.)
 template <class Check, class Ways>
@@ -518,6 +538,7 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
         if (reach.answers.empty()) {
             reach.answersWorld.Take(ways);
             reach.outlawsMoved.reset();
+            reach.fortresses = KeptFortresses(ways);
         }
     }
     // A fleet's step is let into its goal whoever stands there: the goal
@@ -535,39 +556,45 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
             known = &answers;
             break;
         }
+    // A unit larger than one refused may take only the ways into a
+    // fortress whose men the one refused fell short of and it does not:
+    // its size tells nowhere else.
+    static Ways asked;
+    asked.clear();
+    const auto askFortresses = [&](int32_t refusedSize) {
+        for (const FloodReach::Fortress& fortress : reach.fortresses)
+            if (fortress.men > refusedSize && fortress.men <= rules.size)
+                asked.push_back(ways[fortress.way]);
+    };
     bool refused = false;
     if (known && known->outlawsMoved) {
         // The ways the outlaws' moves touched are asked again, and for a
-        // larger unit the ways into a fortress. Refused, every way now
+        // larger unit those ways into a fortress. Refused, every way now
         // refuses every size up to this one; let out, the sizes below are
         // not known.
-        const bool larger = rules.size > known->refusedUpTo;
-        static Ways asked;
-        asked.clear();
-        for (const auto& way : ways) {
-            const CProvince* into = WayInto(way);
-            if (Touches(way, reach.outlawsMoved) ||
-                (larger && into && into->GetFortressLevel() >= 1))
+        for (const auto& way : ways)
+            if (Touches(way, reach.outlawsMoved))
                 asked.push_back(way);
-        }
+        if (rules.size > known->refusedUpTo)
+            askFortresses(known->refusedUpTo);
         refused = check.RefusesAll(asked);
         known->outlawsMoved = false;
         known->refusedUpTo = std::numeric_limits<int32_t>::min();
     } else if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
         refused = rules.size <= known->refusedUpTo;
     } else if (known && known->refusedUpTo != std::numeric_limits<int32_t>::min()) {
-        static Ways fortified;
-        fortified.clear();
-        for (const auto& way : ways)
-            if (const CProvince* into = WayInto(way); into && into->GetFortressLevel() >= 1)
-                fortified.push_back(way);
-        refused = check.RefusesAll(fortified);
+        askFortresses(known->refusedUpTo);
+        refused = check.RefusesAll(asked);
     } else {
         refused = check.RefusesAll(ways);
     }
 #ifndef NDEBUG
     // A debug build asks the check of every way: the answer must be the
-    // same.
+    // same; and the fortresses must stand as they were found.
+    if (known && KeptFortresses(ways) != reach.fortresses) {
+        std::fprintf(stderr, "the kept fortresses of a reach's ways went stale\n");
+        std::abort();
+    }
     if (known && check.RefusesAll(ways) != refused) {
         std::fprintf(stderr, "a kept answer of the ways out of a reach went stale\n");
         std::abort();
