@@ -251,16 +251,20 @@ struct EntryWorld {
         // Of the units, the checks ask only whether one of a country
         // hostile to the asking one stands there. While its relations
         // stand still, so do those countries: where they are the outlaws
-        // alone, only the outlaws' units need to have stayed, and where
-        // they did not, only the ways into or out of those provinces may
-        // answer otherwise.
-        bool outlawsMoved = false;
-        if (StandingClock() != standing && UnitsStandingChangedSince(provinces, standing)) {
-            for (const EntryAnswers& given : answers)
-                if (!OnlyOutlawsHostileKept(given.rules.owner))
-                    return Change::Other;
-            outlawsMoved = UnitsStandingChangedSince(provinces, standing, true);
+        // alone for every answer, only the outlaws' units need to have
+        // stayed, and where they did not, only the ways into or out of those
+        // provinces may answer otherwise; else no unit may have come or gone.
+        static std::vector<int32_t> changed;
+        changed.clear();
+        if (StandingClock() != standing) {
+            if (std::ranges::all_of(answers, [](const EntryAnswers& given) {
+                    return OnlyOutlawsHostileKept(given.rules.owner);
+                }))
+                UnitsStandingChangedIn(provinces, standing, true, changed);
+            else if (UnitsStandingChangedSince(provinces, standing))
+                return Change::Other;
         }
+        const bool outlawsMoved = !changed.empty();
         // The facts of the provinces stamped since are read again, and a
         // siege's, whose commander may have come or gone.
         const bool anyStamped =
@@ -296,9 +300,6 @@ struct EntryWorld {
             standing = StandingClock();
             return Change::None;
         }
-        static std::vector<int32_t> changed;
-        changed.clear();
-        UnitsStandingChangedIn(provinces, standing, true, changed);
         for (const int32_t id : changed)
             moved.set(static_cast<size_t>(id));
         standing = StandingClock();
