@@ -47,8 +47,8 @@ const char* OwnerName(const CUnit& unit) {
 // (over the sea) and a fleet's voyage.
 enum class RouteKind : uint8_t { March, Planned, Voyage };
 
-// What decides which provinces a unit may enter on a route, and what the
-// steps cost.
+// What decides which provinces a unit may enter on a route (what its steps
+// cost tells only for a search refused past its flood: SearchRefusal).
 struct RouteRules {
     RouteKind kind = RouteKind::March;
     int32_t owner = -1;
@@ -57,7 +57,6 @@ struct RouteRules {
     bool trespassing = false;
     bool explores = false;
     int32_t size = 0;
-    double costFactor = 0.0; // of the provinces its owner has not discovered
 
     // The same but for the size.
     bool Matches(const RouteRules& o) const {
@@ -447,6 +446,7 @@ struct FloodRefusal {
 // so only the same search is refused.
 struct SearchRefusal {
     RouteRules rules;
+    double costFactor = 0.0; // of the provinces its owner has not discovered
     int32_t start = 0;
     int32_t goal = 0;
 };
@@ -484,7 +484,6 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
     rules.trespassing = army.trespassing != 0;
     rules.explores = army.CanExplore();
     rules.size = army.GetSize();
-    rules.costFactor = army.GetPathCostFactor();
     return rules;
 }
 
@@ -661,7 +660,7 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
     for (const SearchRefusal& refusal : g_routeRefusals->searches)
         if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
             refusal.rules.Matches(rules) && refusal.rules.size == rules.size &&
-            refusal.rules.costFactor == rules.costFactor)
+            refusal.costFactor == army.GetPathCostFactor())
             return true;
     Strategy strategy;
     // The check asks the strategy when it began the search number running
@@ -691,10 +690,12 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
 }
 
 // After a search in vain: keeps what it reached, or the search itself.
-void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvince& goal) {
+void NoteRefusal(const CUnit& army, const RouteRules& rules, const CProvince& start,
+                 const CProvince& goal) {
     FloodRefusal flood;
     if (!LastFloodReach(flood.reach->reached)) {
-        g_routeRefusals->searches.push_back({rules, start.GetNumber(), goal.GetNumber()});
+        g_routeRefusals->searches.push_back(
+            {rules, army.GetPathCostFactor(), start.GetNumber(), goal.GetNumber()});
         return;
     }
     flood.reach->refusedKnown = LastFloodRefused(flood.reach->refused);
@@ -737,7 +738,7 @@ std::vector<int32_t> UnitRoute(CUnit& army, CProvince& start, CProvince& goal) {
     if (FindPath(path, &army, start, goal))
         ids = path.GetIds();
     else if (g_routeRefusals)
-        NoteRefusal(rules, start, goal);
+        NoteRefusal(army, rules, start, goal);
     path.RemoveAll();
     return ids;
 }
