@@ -488,12 +488,12 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
 }
 
 // The ways into a fortress as they stand now (see FloodReach::fortresses).
-template <class Ways> std::vector<FloodReach::Fortress> KeptFortresses(const Ways& ways) {
-    std::vector<FloodReach::Fortress> fortresses;
+template <class Ways>
+void FindFortresses(const Ways& ways, std::vector<FloodReach::Fortress>& fortresses) {
+    fortresses.clear();
     for (size_t i = 0; i < ways.size(); ++i)
         if (const CProvince* into = WayInto(ways[i]); into && into->GetFortressLevel() >= 1)
             fortresses.push_back({CityMen(into->GetFortressLevel()), static_cast<uint32_t>(i)});
-    return fortresses;
 }
 
 // Whether the unit may take none of the ways out of the reach (the
@@ -538,7 +538,7 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
         if (reach.answers.empty()) {
             reach.answersWorld.Take(ways);
             reach.outlawsMoved.reset();
-            reach.fortresses = KeptFortresses(ways);
+            FindFortresses(ways, reach.fortresses);
         }
     }
     // A fleet's step is let into its goal whoever stands there: the goal
@@ -591,7 +591,10 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
 #ifndef NDEBUG
     // A debug build asks the check of every way: the answer must be the
     // same; and the fortresses must stand as they were found.
-    if (known && KeptFortresses(ways) != reach.fortresses) {
+    static std::vector<FloodReach::Fortress> fortresses;
+    if (known)
+        FindFortresses(ways, fortresses);
+    if (known && fortresses != reach.fortresses) {
         std::fprintf(stderr, "the kept fortresses of a reach's ways went stale\n");
         std::abort();
     }
