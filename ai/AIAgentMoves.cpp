@@ -258,9 +258,11 @@ struct EntryWorld {
         if (StandingClock() != standing) {
             if (std::ranges::all_of(answers, [](const EntryAnswers& given) {
                     return OnlyOutlawsHostileKept(given.rules.owner);
-                }))
-                UnitsStandingChangedIn(provinces, standing, true, changed);
-            else if (UnitsStandingChangedSince(provinces, standing))
+                })) {
+                // Asked first without a list: they seldom moved.
+                if (UnitsStandingChangedSince(provinces, standing, true))
+                    UnitsStandingChangedIn(provinces, standing, true, changed);
+            } else if (UnitsStandingChangedSince(provinces, standing))
                 return Change::Other;
         }
         const bool outlawsMoved = !changed.empty();
