@@ -79,10 +79,10 @@ struct EntryAnswers {
     int32_t refusedUpTo = std::numeric_limits<int32_t>::min();
     int32_t leavesFrom = std::numeric_limits<int32_t>::max();
     uint64_t relationsAt = 0;
-    // Since refusedUpTo was learnt the outlaws' units standing in some of
-    // the ways' provinces (FloodReach::outlawsMoved) moved, and nothing
-    // else: the other ways still refuse those sizes.
-    bool outlawsMoved = false;
+    // Since refusedUpTo was learnt the world of some of the ways' provinces
+    // (FloodReach::changed) changed, and nothing else: the other ways still
+    // refuse those sizes.
+    bool waysChanged = false;
 };
 
 // What the entry checks read of a province of its own: who owns and
@@ -233,39 +233,45 @@ struct EntryWorld {
         }
     }
 
-    enum class Change : uint8_t { None, OutlawsMoved, Other };
+    enum class Change : uint8_t { None, Local, Other };
 
     // Whether what the checks read changed since Take, for the answers
     // (each country's relations unchanged since they were given): not at
-    // all, or only the outlaws' units standing in some of the provinces,
-    // which are set in `moved` (and the clock of the units standing taken
-    // again), or more.
-    // What it found unchanged is taken as the world now: the next round
-    // asks only what changed since this one (a clock that stood still, not
-    // at all).
-    Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& moved) {
-        if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags ||
-            (DiscoveryClock() != discoveries && DiscoveriesChangedSince(provinces, discoveries)))
+    // all; only in some of the provinces, which are set in `changed` (their
+    // discoveries, the units standing in them that count for the answers,
+    // or their facts, read again); or more, the emperor or the treaty
+    // flags. What it found is taken as the world now: the next round asks
+    // only what changed since this one (a clock that stood still, not at
+    // all).
+    Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& changed) {
+        if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags)
             return Change::Other;
+        bool local = false;
+        const auto note = [&changed, &local](int32_t id) {
+            changed.set(static_cast<size_t>(id));
+            local = true;
+        };
+        if (DiscoveryClock() != discoveries && DiscoveriesChangedSince(provinces, discoveries))
+            for (const int32_t& id : provinces)
+                if (DiscoveriesChangedSince(std::span(&id, 1), discoveries))
+                    note(id);
         // Of the units, the checks ask only whether one of a country
         // hostile to the asking one stands there. While its relations
         // stand still, so do those countries: where they are the outlaws
-        // alone for every answer, only the outlaws' units need to have
-        // stayed, and where they did not, only the ways into or out of those
-        // provinces may answer otherwise; else no unit may have come or gone.
-        static std::vector<int32_t> changed;
-        changed.clear();
+        // alone for every answer, only the outlaws' units count.
         if (StandingClock() != standing) {
-            if (std::ranges::all_of(answers, [](const EntryAnswers& given) {
-                    return OnlyOutlawsHostileKept(given.rules.owner);
-                })) {
-                // Asked first without a list: they seldom moved.
-                if (UnitsStandingChangedSince(provinces, standing, true))
-                    UnitsStandingChangedIn(provinces, standing, true, changed);
-            } else if (UnitsStandingChangedSince(provinces, standing))
-                return Change::Other;
+            const bool outlawsOnly = std::ranges::all_of(answers, [](const EntryAnswers& given) {
+                return OnlyOutlawsHostileKept(given.rules.owner);
+            });
+            // Asked first without a list: they seldom moved.
+            if (UnitsStandingChangedSince(provinces, standing, outlawsOnly)) {
+                static std::vector<int32_t> moved;
+                moved.clear();
+                UnitsStandingChangedIn(provinces, standing, outlawsOnly, moved);
+                for (const int32_t id : moved)
+                    note(id);
+            }
         }
-        const bool outlawsMoved = !changed.empty();
         // The facts of the provinces stamped since are read again, and a
         // siege's, whose commander may have come or gone.
         const bool anyStamped =
@@ -275,6 +281,7 @@ struct EntryWorld {
 #else
         const bool readAny = true; // a debug build reads them all (below)
 #endif
+        bool factsChanged = false;
         for (size_t i = 0; readAny && i < provinces.size(); ++i) {
             const bool reread =
                 facts[i].siege || (anyStamped && ProvinceFactsChangedSince(provinces[i], factsAt));
@@ -284,27 +291,24 @@ struct EntryWorld {
 #endif
             // A debug build reads the others too: unstamped, their facts
             // must be as they were.
-            if (FactsOf(g_provinces[static_cast<size_t>(provinces[i])]) == facts[i])
+            const ProvinceFacts now = FactsOf(g_provinces[static_cast<size_t>(provinces[i])]);
+            if (now == facts[i])
                 continue;
-            if (reread)
-                return Change::Other;
-            std::fprintf(stderr, "the facts of province %d changed without the clock\n",
-                         provinces[i]);
-            std::abort();
+            if (!reread) {
+                std::fprintf(stderr, "the facts of province %d changed without the clock\n",
+                             provinces[i]);
+                std::abort();
+            }
+            facts[i] = now;
+            factsChanged = true;
+            note(provinces[i]);
         }
-        // Every answer holds in the world as it is now: the units that moved
-        // where only the outlaws count for them changed nothing, and nor
-        // did a province stamped with its facts the same.
+        if (factsChanged)
+            anySiege = std::ranges::any_of(facts, [](const ProvinceFacts& f) { return f.siege; });
         discoveries = DiscoveryClock();
         factsAt = ProvinceFactsClock();
-        if (!outlawsMoved) {
-            standing = StandingClock();
-            return Change::None;
-        }
-        for (const int32_t id : changed)
-            moved.set(static_cast<size_t>(id));
         standing = StandingClock();
-        return Change::OutlawsMoved;
+        return local ? Change::Local : Change::None;
     }
 };
 
@@ -336,16 +340,16 @@ struct FloodReach {
 
     // Whether units could leave the reach (see EntryAnswers), as asked in
     // the world the entry round answersRound found and the rounds after it
-    // found unchanged but for the outlaws' moves.
+    // found unchanged but in some of its provinces (changed).
     uint64_t answersRound = 0;
     std::vector<EntryAnswers> answers;
     EntryWorld answersWorld;
-    // The provinces where the outlaws' units moved since the world of the
-    // answers was taken (see EntryAnswers::outlawsMoved).
-    std::bitset<kProvinceSlots> outlawsMoved;
-    // The ways into a fortress, as the world of the answers was taken: the
-    // men a unit needs to pass it (CityMen) and the way's place among the
-    // ways. While the answers hold, so do the fortresses' levels.
+    // The provinces whose world changed since it was taken with the
+    // answers (see EntryAnswers::waysChanged).
+    std::bitset<kProvinceSlots> changed;
+    // The ways into a fortress, as the world of the answers was taken (and
+    // found again where it changed): the men a unit needs to pass it
+    // (CityMen) and the way's place among the ways.
     struct Fortress {
         int32_t men = 0;
         uint32_t way = 0;
@@ -522,16 +526,18 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
             return CountryRelationsStamp(answers.rules.owner) != answers.relationsAt;
         });
         if (!reach.answers.empty())
-            switch (reach.answersWorld.Compare(reach.answers, reach.outlawsMoved)) {
+            switch (reach.answersWorld.Compare(reach.answers, reach.changed)) {
             case EntryWorld::Change::None:
                 break;
-            case EntryWorld::Change::OutlawsMoved:
-                // What refused every way holds for the ways they did not
-                // touch; what let a unit out may have closed.
+            case EntryWorld::Change::Local:
+                // What refused every way holds for the ways the changes did
+                // not touch; what let a unit out may have closed. A
+                // fortress may have risen or fallen.
                 for (EntryAnswers& given : reach.answers) {
                     given.leavesFrom = std::numeric_limits<int32_t>::max();
-                    given.outlawsMoved = given.refusedUpTo != std::numeric_limits<int32_t>::min();
+                    given.waysChanged = given.refusedUpTo != std::numeric_limits<int32_t>::min();
                 }
+                FindFortresses(ways, reach.fortresses);
                 break;
             case EntryWorld::Change::Other:
                 reach.answers.clear();
@@ -539,7 +545,7 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
             }
         if (reach.answers.empty()) {
             reach.answersWorld.Take(ways);
-            reach.outlawsMoved.reset();
+            reach.changed.reset();
             FindFortresses(ways, reach.fortresses);
         }
     }
@@ -569,18 +575,18 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
                 asked.push_back(ways[fortress.way]);
     };
     bool refused = false;
-    if (known && known->outlawsMoved) {
-        // The ways the outlaws' moves touched are asked again, and for a
-        // larger unit those ways into a fortress. Refused, every way now
-        // refuses every size up to this one; let out, the sizes below are
-        // not known.
+    if (known && known->waysChanged) {
+        // The ways the changes touched are asked again, and for a larger
+        // unit those ways into a fortress. Refused, every way now refuses
+        // every size up to this one; let out, the sizes below are not
+        // known.
         for (const auto& way : ways)
-            if (Touches(way, reach.outlawsMoved))
+            if (Touches(way, reach.changed))
                 asked.push_back(way);
         if (rules.size > known->refusedUpTo)
             askFortresses(known->refusedUpTo);
         refused = check.RefusesAll(asked);
-        known->outlawsMoved = false;
+        known->waysChanged = false;
         known->refusedUpTo = std::numeric_limits<int32_t>::min();
     } else if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
         refused = rules.size <= known->refusedUpTo;

@@ -14,6 +14,7 @@
 #include "country/diplomacy/Alliance.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
+#include "world/Discovery.h"
 #include "world/Globals.h"
 #include "world/PathSearch.h"
 #include "world/ProvinceFactsClock.h"
@@ -386,6 +387,22 @@ TEST_P(KeptEntryAnswersTest, AKeptAnswerGivesWayToAChangeThatOpensTheWay) {
     EXPECT_EQ(AIRouteOf(small, P(103)), (Route{101, 102, 103}));
 }
 
+// A reach kept from a search opens to a change made before it is first
+// asked again, as to one made after.
+TEST_P(KeptEntryAnswersTest, AKeptReachGivesWayToAChangeBeforeItIsFirstAsked) {
+    CLandUnit& small = Army(100, 1000, *us);
+    small.trespassing = GetParam() == Opening::AllianceFormed ? 1 : 0;
+    Refuse();
+    CAIRouteReaches reaches;
+    {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(small, P(103)), Route{});
+    }
+    Open();
+    CAIRouteRefusals refusals(&reaches);
+    EXPECT_EQ(AIRouteOf(small, P(103)), (Route{101, 102, 103}));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachChange, KeptEntryAnswersTest,
                          ::testing::Values(Opening::FortressFalls, Opening::CityControlled,
                                            Opening::EnemyLeaves, Opening::EnemyRetreats,
@@ -610,6 +627,23 @@ TEST_F(FleetRouteRefusalsTest, AVoyageSearchedInVainRefusesOnlyFleetsThatCanEnte
     MakePeace();
     refusals.Forget();
     EXPECT_EQ(AIRouteOf(smaller, P(107)), (Route{106, 107}));
+}
+
+// A fleet that may not explore is kept out of waters we have not
+// discovered: the discovery of 106 opens the way out of a reach kept over
+// the rounds before.
+TEST_F(FleetRouteRefusalsTest, AKeptReachOfWatersGivesWayToADiscovery) {
+    MakePeace();
+    P(106).discoveredBy[kUs] = 0;
+    CNavalUnit& fleet = Fleet(104, 3, 0, 0, *us);
+    CAIRouteReaches reaches;
+    for (int round = 0; round < 3; ++round) {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(fleet, P(107)), Route{}) << "round " << round;
+    }
+    DiscoverProvince(kUs, 106);
+    CAIRouteRefusals refusals(&reaches);
+    EXPECT_EQ(AIRouteOf(fleet, P(107)), (Route{106, 107}));
 }
 
 // A fleet plan that takes every fleet with a route to its goal and notes the
