@@ -239,11 +239,13 @@ struct EntryWorld {
     // (each country's relations unchanged since they were given): not at
     // all; only in some of the provinces, which are set in `changed` (their
     // discoveries, the units standing in them that count for the answers,
-    // or their facts, read again); or more, the emperor or the treaty
-    // flags. What it found is taken as the world now: the next round asks
-    // only what changed since this one (a clock that stood still, not at
-    // all).
-    Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& changed) {
+    // or their facts, read again: fortressesChanged when a city or its
+    // fortress level did); or more, the emperor
+    // or the treaty flags. What it found is taken as the world now: the next
+    // round asks only what changed since this one (a clock that stood
+    // still, not at all).
+    Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& changed,
+                   bool& fortressesChanged) {
         if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags)
             return Change::Other;
         bool local = false;
@@ -282,6 +284,7 @@ struct EntryWorld {
         const bool readAny = true; // a debug build reads them all (below)
 #endif
         bool factsChanged = false;
+        fortressesChanged = false;
         for (size_t i = 0; readAny && i < provinces.size(); ++i) {
             const bool reread =
                 facts[i].siege || (anyStamped && ProvinceFactsChangedSince(provinces[i], factsAt));
@@ -299,6 +302,8 @@ struct EntryWorld {
                              provinces[i]);
                 std::abort();
             }
+            fortressesChanged =
+                fortressesChanged || now.city != facts[i].city || now.fortress != facts[i].fortress;
             facts[i] = now;
             factsChanged = true;
             note(provinces[i]);
@@ -525,19 +530,21 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
         std::erase_if(reach.answers, [](const EntryAnswers& answers) {
             return CountryRelationsStamp(answers.rules.owner) != answers.relationsAt;
         });
+        bool fortressesChanged = false;
         if (!reach.answers.empty())
-            switch (reach.answersWorld.Compare(reach.answers, reach.changed)) {
+            switch (reach.answersWorld.Compare(reach.answers, reach.changed, fortressesChanged)) {
             case EntryWorld::Change::None:
                 break;
             case EntryWorld::Change::Local:
                 // What refused every way holds for the ways the changes did
-                // not touch; what let a unit out may have closed. A
-                // fortress may have risen or fallen.
+                // not touch; what let a unit out may have closed. A fortress
+                // may have risen or fallen.
                 for (EntryAnswers& given : reach.answers) {
                     given.leavesFrom = std::numeric_limits<int32_t>::max();
                     given.waysChanged = given.refusedUpTo != std::numeric_limits<int32_t>::min();
                 }
-                FindFortresses(ways, reach.fortresses);
+                if (fortressesChanged)
+                    FindFortresses(ways, reach.fortresses);
                 break;
             case EntryWorld::Change::Other:
                 reach.answers.clear();
