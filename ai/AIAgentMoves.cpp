@@ -352,15 +352,17 @@ struct FloodReach {
     // The provinces whose world changed since it was taken with the
     // answers (see EntryAnswers::waysChanged).
     std::bitset<kProvinceSlots> changed;
-    // The ways into a fortress, as the world of the answers was taken (and
-    // found again where it changed): the men a unit needs to pass it
-    // (CityMen) and the way's place among the ways.
+    // The ways into a fortress, found when first asked for in the world of
+    // the answers (and again when a city or its fortress changed there):
+    // the men a unit needs to pass it (CityMen) and the way's place among
+    // the ways.
     struct Fortress {
         int32_t men = 0;
         uint32_t way = 0;
 
         bool operator==(const Fortress&) const = default;
     };
+    bool fortressesFound = false;
     std::vector<Fortress> fortresses;
 
     // The steps out of the reach, none of which the unit could take.
@@ -544,7 +546,7 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
                     given.waysChanged = given.refusedUpTo != std::numeric_limits<int32_t>::min();
                 }
                 if (fortressesChanged)
-                    FindFortresses(ways, reach.fortresses);
+                    reach.fortressesFound = false;
                 break;
             case EntryWorld::Change::Other:
                 reach.answers.clear();
@@ -553,7 +555,7 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
         if (reach.answers.empty()) {
             reach.answersWorld.Take(ways);
             reach.changed.reset();
-            FindFortresses(ways, reach.fortresses);
+            reach.fortressesFound = false;
         }
     }
     // A fleet's step is let into its goal whoever stands there: the goal
@@ -577,6 +579,10 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
     static Ways asked;
     asked.clear();
     const auto askFortresses = [&](int32_t refusedSize) {
+        if (!reach.fortressesFound) {
+            reach.fortressesFound = true;
+            FindFortresses(ways, reach.fortresses);
+        }
         for (const FloodReach::Fortress& fortress : reach.fortresses)
             if (fortress.men > refusedSize && fortress.men <= rules.size)
                 asked.push_back(ways[fortress.way]);
@@ -607,9 +613,9 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
     // A debug build asks the check of every way: the answer must be the
     // same; and the fortresses must stand as they were found.
     static std::vector<FloodReach::Fortress> fortresses;
-    if (known)
+    if (reach.fortressesFound)
         FindFortresses(ways, fortresses);
-    if (known && fortresses != reach.fortresses) {
+    if (reach.fortressesFound && fortresses != reach.fortresses) {
         std::fprintf(stderr, "the kept fortresses of a reach's ways went stale\n");
         std::abort();
     }

@@ -495,12 +495,16 @@ TEST_F(RouteRefusalsTest, AKeptReachHearsTheWarThatMakesAnEnemysMoveCount) {
 
 // The fortresses a larger army is asked about are those of the world the
 // kept answers hold in: the fortress of 102 falls from level 2 to 1 (2,500
-// men), and an army of 3,000 passes it in the round after.
+// men) after armies of 3,000 and 4,000 were refused there, and one of 3,000
+// passes it in the round after.
 TEST_F(RouteRefusalsTest, AKeptReachAsksALargerArmyAboutTheFortressesAsTheyStandNow) {
     CAIRouteReaches reaches;
-    for (int round = 0; round < 2; ++round) {
+    const std::vector<std::vector<float>> rounds{{1000, 3000}, {4000}};
+    for (size_t round = 0; round < rounds.size(); ++round) {
         CAIRouteRefusals refusals(&reaches);
-        EXPECT_EQ(AIRouteOf(Army(100, 1000, *us), P(103)), Route{}) << "round " << round;
+        for (const float men : rounds[round])
+            EXPECT_EQ(AIRouteOf(Army(100, men, *us), P(103)), Route{})
+                << men << " men, round " << round;
     }
     SetFortressLevel(P(102), 1.0f);
     CAIRouteRefusals refusals(&reaches);
