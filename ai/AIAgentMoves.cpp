@@ -240,10 +240,9 @@ struct EntryWorld {
     // all; only in some of the provinces, which are set in `changed` (their
     // discoveries, the units standing in them that count for the answers,
     // or their facts, read again: fortressesChanged when a city or its
-    // fortress level did); or more, the emperor
-    // or the treaty flags. What it found is taken as the world now: the next
-    // round asks only what changed since this one (a clock that stood
-    // still, not at all).
+    // fortress level did); or more, the emperor or the treaty flags. What
+    // it found is taken as the world now: the next round asks only what
+    // changed since this one (a clock that stood still, not at all).
     Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& changed,
                    bool& fortressesChanged) {
         if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags)
@@ -265,7 +264,7 @@ struct EntryWorld {
             const bool outlawsOnly = std::ranges::all_of(answers, [](const EntryAnswers& given) {
                 return OnlyOutlawsHostileKept(given.rules.owner);
             });
-            // Asked first without a list: they seldom moved.
+            // Asked first without a list: mostly none moved there.
             if (UnitsStandingChangedSince(provinces, standing, outlawsOnly)) {
                 static std::vector<int32_t> moved;
                 moved.clear();
@@ -516,10 +515,10 @@ void FindFortresses(const Ways& ways, std::vector<FloodReach::Fortress>& fortres
 // and a larger unit passes every fortress a smaller one passes: one no
 // larger than a unit refused is refused, one no smaller than a unit let out
 // is let out, and one larger than every unit refused may open only the ways
-// into a fortress that unit fell short of and it does not. The goal tells only for a fleet's steps,
-// which may lead into it (a province next to an army's reach is never its goal here). (open:
-// whether the check asks the strategy at all; one that does not refuses
-// nothing.)
+// into a fortress that unit fell short of and it does not. The goal tells
+// only for a fleet's steps, which may lead into it (a province next to an
+// army's reach is never its goal here). (open: whether the check asks the
+// strategy at all; one that does not refuses nothing.)
 template <class Check, class Ways>
 bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules& rules,
                     const CProvince& goal, const Ways& ways) {
