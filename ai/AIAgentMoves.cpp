@@ -330,15 +330,19 @@ struct FloodReach {
     // What the flood refused, when it could tell: with the reach, the
     // provinces next to it, and no others.
     bool refusedKnown = false;
-    std::vector<int32_t> refused;
-    // Made when first asked: most refusals are never asked again.
+    // Made when first asked, as most refusals are never asked again: the
+    // touched provinces and the border, the exits, and the fortresses
+    // (below). The flags stand together: a reach is made for every search
+    // in vain, and one a few words larger no longer comes from the
+    // allocator's quick lists.
     bool touchedMade = false;
+    bool exitsMade = false;
+    bool fortressesFound = false;
+    std::vector<int32_t> refused;
     std::bitset<kProvinceSlots> touched;
     std::vector<int32_t> border;
 
-    // Made when first asked: the steps out of the reach, and the provinces
-    // they lead into.
-    bool exitsMade = false;
+    // The steps out of the reach, and the provinces they lead into.
     std::vector<ProvinceStep> exits;
     std::bitset<kProvinceSlots> exitsInto;
 
@@ -361,7 +365,6 @@ struct FloodReach {
 
         bool operator==(const Fortress&) const = default;
     };
-    bool fortressesFound = false;
     std::vector<Fortress> fortresses;
 
     // The steps out of the reach, none of which the unit could take.
