@@ -22,6 +22,7 @@
 #include "engine/CriticalError.h"
 #include "engine/ObjectId.h"
 #include "military/server/UnitServer.h"
+#include "military/units/CityMen.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
@@ -46,8 +47,8 @@ const char* OwnerName(const CUnit& unit) {
 // (over the sea) and a fleet's voyage.
 enum class RouteKind : uint8_t { March, Planned, Voyage };
 
-// What decides which provinces a unit may enter on a route, and what the
-// steps cost.
+// What decides which provinces a unit may enter on a route (what its steps
+// cost tells only for a search refused past its flood: SearchRefusal).
 struct RouteRules {
     RouteKind kind = RouteKind::March;
     int32_t owner = -1;
@@ -56,7 +57,6 @@ struct RouteRules {
     bool trespassing = false;
     bool explores = false;
     int32_t size = 0;
-    double costFactor = 0.0; // of the provinces its owner has not discovered
 
     // The same but for the size.
     bool Matches(const RouteRules& o) const {
@@ -79,10 +79,10 @@ struct EntryAnswers {
     int32_t refusedUpTo = std::numeric_limits<int32_t>::min();
     int32_t leavesFrom = std::numeric_limits<int32_t>::max();
     uint64_t relationsAt = 0;
-    // Since refusedUpTo was learnt the outlaws' units standing in some of
-    // the ways' provinces (FloodReach::outlawsMoved) moved, and nothing
-    // else: the other ways still refuse those sizes.
-    bool outlawsMoved = false;
+    // Since refusedUpTo was learnt the world of some of the ways' provinces
+    // (FloodReach::changed) changed, and nothing else: the other ways still
+    // refuse those sizes.
+    bool waysChanged = false;
 };
 
 // What the entry checks read of a province of its own: who owns and
@@ -233,29 +233,45 @@ struct EntryWorld {
         }
     }
 
-    enum class Change : uint8_t { None, OutlawsMoved, Other };
+    enum class Change : uint8_t { None, Local, Other };
 
     // Whether what the checks read changed since Take, for the answers
     // (each country's relations unchanged since they were given): not at
-    // all, or only the outlaws' units standing in some of the provinces,
-    // which are set in `moved` (and the clock of the units standing taken
-    // again), or more.
-    Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& moved) {
-        if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags ||
-            DiscoveriesChangedSince(provinces, discoveries))
+    // all; only in some of the provinces, which are set in `changed` (their
+    // discoveries, the units standing in them that count for the answers,
+    // or their facts, read again: fortressesChanged when a city or its
+    // fortress level did); or more, the emperor or the treaty flags. What
+    // it found is taken as the world now: the next round asks only what
+    // changed since this one (a clock that stood still, not at all).
+    Change Compare(const std::vector<EntryAnswers>& answers, std::bitset<kProvinceSlots>& changed,
+                   bool& fortressesChanged) {
+        if (emperor != g_globals.emperor || eventFlags != g_globals.eventFlags)
             return Change::Other;
+        bool local = false;
+        const auto note = [&changed, &local](int32_t id) {
+            changed.set(static_cast<size_t>(id));
+            local = true;
+        };
+        if (DiscoveryClock() != discoveries && DiscoveriesChangedSince(provinces, discoveries))
+            for (const int32_t& id : provinces)
+                if (DiscoveriesChangedSince(std::span(&id, 1), discoveries))
+                    note(id);
         // Of the units, the checks ask only whether one of a country
         // hostile to the asking one stands there. While its relations
         // stand still, so do those countries: where they are the outlaws
-        // alone, only the outlaws' units need to have stayed, and where
-        // they did not, only the ways into or out of those provinces may
-        // answer otherwise.
-        bool outlawsMoved = false;
-        if (UnitsStandingChangedSince(provinces, standing)) {
-            for (const EntryAnswers& given : answers)
-                if (!OnlyOutlawsHostileKept(given.rules.owner))
-                    return Change::Other;
-            outlawsMoved = UnitsStandingChangedSince(provinces, standing, true);
+        // alone for every answer, only the outlaws' units count.
+        if (StandingClock() != standing) {
+            const bool outlawsOnly = std::ranges::all_of(answers, [](const EntryAnswers& given) {
+                return OnlyOutlawsHostileKept(given.rules.owner);
+            });
+            // Asked first without a list: mostly none moved there.
+            if (UnitsStandingChangedSince(provinces, standing, outlawsOnly)) {
+                static std::vector<int32_t> moved;
+                moved.clear();
+                UnitsStandingChangedIn(provinces, standing, outlawsOnly, moved);
+                for (const int32_t id : moved)
+                    note(id);
+            }
         }
         // The facts of the provinces stamped since are read again, and a
         // siege's, whose commander may have come or gone.
@@ -266,6 +282,8 @@ struct EntryWorld {
 #else
         const bool readAny = true; // a debug build reads them all (below)
 #endif
+        bool factsChanged = false;
+        fortressesChanged = false;
         for (size_t i = 0; readAny && i < provinces.size(); ++i) {
             const bool reread =
                 facts[i].siege || (anyStamped && ProvinceFactsChangedSince(provinces[i], factsAt));
@@ -275,23 +293,26 @@ struct EntryWorld {
 #endif
             // A debug build reads the others too: unstamped, their facts
             // must be as they were.
-            if (FactsOf(g_provinces[static_cast<size_t>(provinces[i])]) == facts[i])
+            const ProvinceFacts now = FactsOf(g_provinces[static_cast<size_t>(provinces[i])]);
+            if (now == facts[i])
                 continue;
-            if (reread)
-                return Change::Other;
-            std::fprintf(stderr, "the facts of province %d changed without the clock\n",
-                         provinces[i]);
-            std::abort();
+            if (!reread) {
+                std::fprintf(stderr, "the facts of province %d changed without the clock\n",
+                             provinces[i]);
+                std::abort();
+            }
+            fortressesChanged =
+                fortressesChanged || now.city != facts[i].city || now.fortress != facts[i].fortress;
+            facts[i] = now;
+            factsChanged = true;
+            note(provinces[i]);
         }
-        if (!outlawsMoved)
-            return Change::None;
-        static std::vector<int32_t> changed;
-        changed.clear();
-        UnitsStandingChangedIn(provinces, standing, true, changed);
-        for (const int32_t id : changed)
-            moved.set(static_cast<size_t>(id));
+        if (factsChanged)
+            anySiege = std::ranges::any_of(facts, [](const ProvinceFacts& f) { return f.siege; });
+        discoveries = DiscoveryClock();
+        factsAt = ProvinceFactsClock();
         standing = StandingClock();
-        return Change::OutlawsMoved;
+        return local ? Change::Local : Change::None;
     }
 };
 
@@ -309,27 +330,42 @@ struct FloodReach {
     // What the flood refused, when it could tell: with the reach, the
     // provinces next to it, and no others.
     bool refusedKnown = false;
-    std::vector<int32_t> refused;
-    // Made when first asked: most refusals are never asked again.
+    // Made when first asked, as most refusals are never asked again: the
+    // touched provinces and the border, the exits, and the fortresses
+    // (below). The flags stand together: a reach is made for every search
+    // in vain, and one a few words larger no longer comes from the
+    // allocator's quick lists.
     bool touchedMade = false;
+    bool exitsMade = false;
+    bool fortressesFound = false;
+    std::vector<int32_t> refused;
     std::bitset<kProvinceSlots> touched;
     std::vector<int32_t> border;
 
-    // Made when first asked: the steps out of the reach, and the provinces
-    // they lead into.
-    bool exitsMade = false;
+    // The steps out of the reach, and the provinces they lead into.
     std::vector<ProvinceStep> exits;
     std::bitset<kProvinceSlots> exitsInto;
 
     // Whether units could leave the reach (see EntryAnswers), as asked in
     // the world the entry round answersRound found and the rounds after it
-    // found unchanged but for the outlaws' moves.
+    // found unchanged but in some of its provinces (changed).
     uint64_t answersRound = 0;
     std::vector<EntryAnswers> answers;
     EntryWorld answersWorld;
-    // The provinces where the outlaws' units moved since the world of the
-    // answers was taken (see EntryAnswers::outlawsMoved).
-    std::bitset<kProvinceSlots> outlawsMoved;
+    // The provinces whose world changed since it was taken with the
+    // answers (see EntryAnswers::waysChanged).
+    std::bitset<kProvinceSlots> changed;
+    // The ways into a fortress, found when first asked for in the world of
+    // the answers (and again when a city or its fortress changed there):
+    // the men a unit needs to pass it (CityMen) and the way's place among
+    // the ways.
+    struct Fortress {
+        int32_t men = 0;
+        uint32_t way = 0;
+
+        bool operator==(const Fortress&) const = default;
+    };
+    std::vector<Fortress> fortresses;
 
     // The steps out of the reach, none of which the unit could take.
     const std::vector<ProvinceStep>& Exits() {
@@ -425,6 +461,7 @@ struct FloodRefusal {
 // so only the same search is refused.
 struct SearchRefusal {
     RouteRules rules;
+    double costFactor = 0.0; // of the provinces its owner has not discovered
     int32_t start = 0;
     int32_t goal = 0;
 };
@@ -462,21 +499,29 @@ RouteRules RulesOf(const CUnit& army, RouteKind kind) {
     rules.trespassing = army.trespassing != 0;
     rules.explores = army.CanExplore();
     rules.size = army.GetSize();
-    rules.costFactor = army.GetPathCostFactor();
     return rules;
+}
+
+// The ways into a fortress as they stand now (see FloodReach::fortresses).
+template <class Ways>
+void FindFortresses(const Ways& ways, std::vector<FloodReach::Fortress>& fortresses) {
+    fortresses.clear();
+    for (size_t i = 0; i < ways.size(); ++i)
+        if (const CProvince* into = WayInto(ways[i]); into && into->GetFortressLevel() >= 1)
+            fortresses.push_back({CityMen(into->GetFortressLevel()), static_cast<uint32_t>(i)});
 }
 
 // Whether the unit may take none of the ways out of the reach (the
 // provinces next to it, or the steps out of it), asked of the check as
 // little as the answers of the entry round allow. A unit's size lets it in
-// only where a fortress stands (it passes one with enough men), and a
-// larger unit passes every fortress a smaller one passes: one no larger
-// than a unit refused is refused, one no smaller than a unit let out is let
-// out, and one larger than every unit refused may open only the ways into a
-// fortress. The goal tells only for a fleet's steps, which may lead into it
-// (a province next to an army's reach is never its goal here). (open:
-// whether the check asks the strategy at all; one that does not refuses
-// nothing.)
+// only where a fortress stands (it passes one with CityMen of its level),
+// and a larger unit passes every fortress a smaller one passes: one no
+// larger than a unit refused is refused, one no smaller than a unit let out
+// is let out, and one larger than every unit refused may open only the ways
+// into a fortress that unit fell short of and it does not. The goal tells
+// only for a fleet's steps, which may lead into it (a province next to an
+// army's reach is never its goal here). (open: whether the check asks the
+// strategy at all; one that does not refuses nothing.)
 template <class Check, class Ways>
 bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules& rules,
                     const CProvince& goal, const Ways& ways) {
@@ -489,17 +534,21 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
         std::erase_if(reach.answers, [](const EntryAnswers& answers) {
             return CountryRelationsStamp(answers.rules.owner) != answers.relationsAt;
         });
+        bool fortressesChanged = false;
         if (!reach.answers.empty())
-            switch (reach.answersWorld.Compare(reach.answers, reach.outlawsMoved)) {
+            switch (reach.answersWorld.Compare(reach.answers, reach.changed, fortressesChanged)) {
             case EntryWorld::Change::None:
                 break;
-            case EntryWorld::Change::OutlawsMoved:
-                // What refused every way holds for the ways they did not
-                // touch; what let a unit out may have closed.
+            case EntryWorld::Change::Local:
+                // What refused every way holds for the ways the changes did
+                // not touch; what let a unit out may have closed. A fortress
+                // may have risen or fallen.
                 for (EntryAnswers& given : reach.answers) {
                     given.leavesFrom = std::numeric_limits<int32_t>::max();
-                    given.outlawsMoved = given.refusedUpTo != std::numeric_limits<int32_t>::min();
+                    given.waysChanged = given.refusedUpTo != std::numeric_limits<int32_t>::min();
                 }
+                if (fortressesChanged)
+                    reach.fortressesFound = false;
                 break;
             case EntryWorld::Change::Other:
                 reach.answers.clear();
@@ -507,7 +556,8 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
             }
         if (reach.answers.empty()) {
             reach.answersWorld.Take(ways);
-            reach.outlawsMoved.reset();
+            reach.changed.reset();
+            reach.fortressesFound = false;
         }
     }
     // A fleet's step is let into its goal whoever stands there: the goal
@@ -525,39 +575,52 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
             known = &answers;
             break;
         }
-    bool refused = false;
-    if (known && known->outlawsMoved) {
-        // The ways the outlaws' moves touched are asked again, and for a
-        // larger unit the ways into a fortress. Refused, every way now
-        // refuses every size up to this one; let out, the sizes below are
-        // not known.
-        const bool larger = rules.size > known->refusedUpTo;
-        static Ways asked;
-        asked.clear();
-        for (const auto& way : ways) {
-            const CProvince* into = WayInto(way);
-            if (Touches(way, reach.outlawsMoved) ||
-                (larger && into && into->GetFortressLevel() >= 1))
-                asked.push_back(way);
+    // A unit larger than one refused may take only the ways into a
+    // fortress whose men the one refused fell short of and it does not:
+    // its size tells nowhere else.
+    static Ways asked;
+    asked.clear();
+    const auto askFortresses = [&](int32_t refusedSize) {
+        if (!reach.fortressesFound) {
+            reach.fortressesFound = true;
+            FindFortresses(ways, reach.fortresses);
         }
+        for (const FloodReach::Fortress& fortress : reach.fortresses)
+            if (fortress.men > refusedSize && fortress.men <= rules.size)
+                asked.push_back(ways[fortress.way]);
+    };
+    bool refused = false;
+    if (known && known->waysChanged) {
+        // The ways the changes touched are asked again, and for a larger
+        // unit those ways into a fortress. Refused, every way now refuses
+        // every size up to this one; let out, the sizes below are not
+        // known.
+        for (const auto& way : ways)
+            if (Touches(way, reach.changed))
+                asked.push_back(way);
+        if (rules.size > known->refusedUpTo)
+            askFortresses(known->refusedUpTo);
         refused = check.RefusesAll(asked);
-        known->outlawsMoved = false;
+        known->waysChanged = false;
         known->refusedUpTo = std::numeric_limits<int32_t>::min();
     } else if (known && (rules.size <= known->refusedUpTo || rules.size >= known->leavesFrom)) {
         refused = rules.size <= known->refusedUpTo;
     } else if (known && known->refusedUpTo != std::numeric_limits<int32_t>::min()) {
-        static Ways fortified;
-        fortified.clear();
-        for (const auto& way : ways)
-            if (const CProvince* into = WayInto(way); into && into->GetFortressLevel() >= 1)
-                fortified.push_back(way);
-        refused = check.RefusesAll(fortified);
+        askFortresses(known->refusedUpTo);
+        refused = check.RefusesAll(asked);
     } else {
         refused = check.RefusesAll(ways);
     }
 #ifndef NDEBUG
     // A debug build asks the check of every way: the answer must be the
-    // same.
+    // same; and the fortresses must stand as they were found.
+    static std::vector<FloodReach::Fortress> fortresses;
+    if (reach.fortressesFound)
+        FindFortresses(ways, fortresses);
+    if (reach.fortressesFound && fortresses != reach.fortresses) {
+        std::fprintf(stderr, "the kept fortresses of a reach's ways went stale\n");
+        std::abort();
+    }
     if (known && check.RefusesAll(ways) != refused) {
         std::fprintf(stderr, "a kept answer of the ways out of a reach went stale\n");
         std::abort();
@@ -623,7 +686,7 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
     for (const SearchRefusal& refusal : g_routeRefusals->searches)
         if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
             refusal.rules.Matches(rules) && refusal.rules.size == rules.size &&
-            refusal.rules.costFactor == rules.costFactor)
+            refusal.costFactor == army.GetPathCostFactor())
             return true;
     Strategy strategy;
     // The check asks the strategy when it began the search number running
@@ -653,10 +716,12 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
 }
 
 // After a search in vain: keeps what it reached, or the search itself.
-void NoteRefusal(const RouteRules& rules, const CProvince& start, const CProvince& goal) {
+void NoteRefusal(const CUnit& army, const RouteRules& rules, const CProvince& start,
+                 const CProvince& goal) {
     FloodRefusal flood;
     if (!LastFloodReach(flood.reach->reached)) {
-        g_routeRefusals->searches.push_back({rules, start.GetNumber(), goal.GetNumber()});
+        g_routeRefusals->searches.push_back(
+            {rules, army.GetPathCostFactor(), start.GetNumber(), goal.GetNumber()});
         return;
     }
     flood.reach->refusedKnown = LastFloodRefused(flood.reach->refused);
@@ -699,7 +764,7 @@ std::vector<int32_t> UnitRoute(CUnit& army, CProvince& start, CProvince& goal) {
     if (FindPath(path, &army, start, goal))
         ids = path.GetIds();
     else if (g_routeRefusals)
-        NoteRefusal(rules, start, goal);
+        NoteRefusal(army, rules, start, goal);
     path.RemoveAll();
     return ids;
 }

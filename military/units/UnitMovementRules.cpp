@@ -7,6 +7,7 @@
 #include "country/core/Country.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
+#include "military/units/CityMen.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
@@ -23,8 +24,6 @@ constexpr int32_t kPirates = 96;
 constexpr int32_t kPortugal = 5;
 constexpr int32_t kExplorerSeaArea = 139;
 constexpr int32_t kDiscoveryCategory = 5;
-// Men a level of a hostile city holds against a unit that would pass it.
-constexpr int32_t kMenPerCityLevel = 2500;
 // More failed coastal discovery chances in a row than this: the next
 // succeeds.
 constexpr int32_t kCoastalDiscoveryFailuresAllowed = 8;
@@ -123,7 +122,7 @@ bool CUnit::CanEnterProvince(const CProvince& province) const {
         return CanExplore();
     // A hostile city is one with a fortress of level 1 or more: without one
     // there is none to ask about.
-    const int32_t cityMen = province.GetFortressLevel() * kMenPerCityLevel;
+    const int32_t cityMen = CityMen(province.GetFortressLevel());
     if (cityMen > 0 && province.HasHostileCity(n) && !province.IsUnderSiege() &&
         !province.HasEnemyUnit(n) && GetSize() < cityMen)
         return false;

@@ -14,6 +14,7 @@
 #include "country/diplomacy/Alliance.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
+#include "world/Discovery.h"
 #include "world/Globals.h"
 #include "world/PathSearch.h"
 #include "world/ProvinceFactsClock.h"
@@ -386,6 +387,22 @@ TEST_P(KeptEntryAnswersTest, AKeptAnswerGivesWayToAChangeThatOpensTheWay) {
     EXPECT_EQ(AIRouteOf(small, P(103)), (Route{101, 102, 103}));
 }
 
+// A reach kept from a search opens to a change made before it is first
+// asked again, as to one made after.
+TEST_P(KeptEntryAnswersTest, AKeptReachGivesWayToAChangeBeforeItIsFirstAsked) {
+    CLandUnit& small = Army(100, 1000, *us);
+    small.trespassing = GetParam() == Opening::AllianceFormed ? 1 : 0;
+    Refuse();
+    CAIRouteReaches reaches;
+    {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(small, P(103)), Route{});
+    }
+    Open();
+    CAIRouteRefusals refusals(&reaches);
+    EXPECT_EQ(AIRouteOf(small, P(103)), (Route{101, 102, 103}));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachChange, KeptEntryAnswersTest,
                          ::testing::Values(Opening::FortressFalls, Opening::CityControlled,
                                            Opening::EnemyLeaves, Opening::EnemyRetreats,
@@ -476,6 +493,63 @@ TEST_F(RouteRefusalsTest, AKeptReachHearsTheWarThatMakesAnEnemysMoveCount) {
     ask("their army gone", (Route{101, 102, 103}));
 }
 
+// The fortresses a larger army is asked about are those of the world the
+// kept answers hold in: the fortress of 102 falls from level 2 to 1 (2,500
+// men) after armies of 3,000 and 4,000 were refused there, and one of 3,000
+// passes it in the round after.
+TEST_F(RouteRefusalsTest, AKeptReachAsksALargerArmyAboutTheFortressesAsTheyStandNow) {
+    CAIRouteReaches reaches;
+    const std::vector<std::vector<float>> rounds{{1000, 3000}, {4000}};
+    for (size_t round = 0; round < rounds.size(); ++round) {
+        CAIRouteRefusals refusals(&reaches);
+        for (const float men : rounds[round])
+            EXPECT_EQ(AIRouteOf(Army(100, men, *us), P(103)), Route{})
+                << men << " men, round " << round;
+    }
+    SetFortressLevel(P(102), 1.0f);
+    CAIRouteRefusals refusals(&reaches);
+    EXPECT_EQ(AIRouteOf(Army(100, 1000, *us), P(103)), Route{});
+    EXPECT_EQ(AIRouteOf(Army(100, 3000, *us), P(103)), (Route{101, 102, 103}));
+}
+
+// Where only the outlaws' units moved, an army larger than any refused asks
+// again the ways into a fortress it has the men for and the one refused had
+// not: at peace, the rebels hold our 102 and its fortress (level 2, 5,000
+// men) and their fleet leaves the sea zone next to the reach.
+TEST_F(RouteRefusalsTest, AKeptReachWhereOutlawsMovedAsksTheFortressesALargerArmyPasses) {
+    struct Case {
+        float men;
+        bool leaves;
+    };
+    const std::vector<Case> cases{{4999, false}, {5000, true}, {6000, true}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (i > 0) {
+            TearDown();
+            SetUp();
+        }
+        CCountry& rebels = AtPeaceWithRebels();
+        P(102).SetOwner(us);
+        P(102).SetControllerField(&rebels);
+        SetFortressLevel(P(102), 2.0f);
+        CNavalUnit& fleet = Fleet(104, 5, 0, 0, rebels);
+        CAIRouteReaches reaches;
+        // Refused by its search, then as hemmed in: the ways out refuse
+        // 1,000 men.
+        for (int round = 0; round < 2; ++round) {
+            CAIRouteRefusals refusals(&reaches);
+            EXPECT_EQ(AIRouteOf(Army(100, 1000, *us), P(103)), Route{}) << "round " << round;
+        }
+        fleet.SetLocation(105);
+        CLandUnit& army = Army(100, cases[i].men, *us);
+        CAIRouteRefusals refusals(&reaches);
+        const uint64_t searches = g_pathSearchFigures.searches;
+        EXPECT_EQ(AIRouteOf(army, P(103)), cases[i].leaves ? (Route{101, 102, 103}) : Route{})
+            << cases[i].men << " men";
+        EXPECT_EQ(g_pathSearchFigures.searches - searches, cases[i].leaves ? 1u : 0u)
+            << cases[i].men << " men";
+    }
+}
+
 // The King serves army requests in one round of refusals, a garrison's as
 // an explorer's: each offer is answered as a search of its own would, and
 // a refused army teaches the round.
@@ -557,6 +631,23 @@ TEST_F(FleetRouteRefusalsTest, AVoyageSearchedInVainRefusesOnlyFleetsThatCanEnte
     MakePeace();
     refusals.Forget();
     EXPECT_EQ(AIRouteOf(smaller, P(107)), (Route{106, 107}));
+}
+
+// A fleet that may not explore is kept out of waters we have not
+// discovered: the discovery of 106 opens the way out of a reach kept over
+// the rounds before.
+TEST_F(FleetRouteRefusalsTest, AKeptReachOfWatersGivesWayToADiscovery) {
+    MakePeace();
+    P(106).discoveredBy[kUs] = 0;
+    CNavalUnit& fleet = Fleet(104, 3, 0, 0, *us);
+    CAIRouteReaches reaches;
+    for (int round = 0; round < 3; ++round) {
+        CAIRouteRefusals refusals(&reaches);
+        EXPECT_EQ(AIRouteOf(fleet, P(107)), Route{}) << "round " << round;
+    }
+    DiscoverProvince(kUs, 106);
+    CAIRouteRefusals refusals(&reaches);
+    EXPECT_EQ(AIRouteOf(fleet, P(107)), (Route{106, 107}));
 }
 
 // A fleet plan that takes every fleet with a route to its goal and notes the
