@@ -13,8 +13,23 @@ uint32_t g_sharedIdCounter = 0;
 
 } // namespace
 
-std::unique_ptr<CIdRegistry<CIdEntity>> g_idEntityRegistry;
-std::unique_ptr<CIdRegistry<CIdObject>> g_idObjectRegistry;
+namespace {
+
+// Storage whose value is never destroyed: what it holds at the program's end
+// stays for the static objects torn down after this file's.
+template <class T> union Lasting {
+    constexpr Lasting() : value() {}
+    ~Lasting() {}
+    T value;
+};
+
+constinit Lasting<std::unique_ptr<CIdRegistry<CIdEntity>>> g_entityRegistryStorage;
+constinit Lasting<std::unique_ptr<CIdRegistry<CIdObject>>> g_objectRegistryStorage;
+
+} // namespace
+
+std::unique_ptr<CIdRegistry<CIdEntity>>& g_idEntityRegistry = g_entityRegistryStorage.value;
+std::unique_ptr<CIdRegistry<CIdObject>>& g_idObjectRegistry = g_objectRegistryStorage.value;
 constinit IdSlotHooks g_idSlots;
 
 namespace {

@@ -433,9 +433,12 @@ private:
     ObjectId m_id;
 };
 
-// Both absent until the first InitIdRegistries.
-extern std::unique_ptr<CIdRegistry<CIdEntity>> g_idEntityRegistry;
-extern std::unique_ptr<CIdRegistry<CIdObject>> g_idObjectRegistry;
+// Both absent until the first InitIdRegistries. They are never taken down
+// as the program ends: static objects of other files (the province records
+// and their construction orders) leave them then, in an order no file
+// decides.
+extern std::unique_ptr<CIdRegistry<CIdEntity>>& g_idEntityRegistry;
+extern std::unique_ptr<CIdRegistry<CIdObject>>& g_idObjectRegistry;
 
 // The object registered under the id in g_idObjectRegistry, or null.
 CIdObject* FindObjectById(const ObjectId& id);
