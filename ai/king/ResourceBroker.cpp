@@ -215,7 +215,7 @@ public:
     void Begin(uint64_t stamp, size_t count) {
         if (stamp == m_stamp && !m_stale && m_facts.size() == count)
             return;
-        m_facts.assign(count, Known{});
+        m_facts.assign(count, CAIKeptFacts{});
         m_stamp = stamp;
         m_stale = false;
     }
@@ -223,30 +223,13 @@ public:
     void Forget() { m_stale = true; }
 
     template <class Ask> bool Of(size_t index, Fact fact, Ask&& ask) {
-        Known& known = m_facts[index];
-        if (!(known.asked & fact)) {
-            known.asked |= fact;
-            if (ask())
-                known.holds |= fact;
-        }
-        const bool holds = (known.holds & fact) != 0;
-#ifndef NDEBUG
-        if (holds != ask()) {
-            std::fprintf(stderr, "a fact the King kept of an army went stale\n");
-            std::abort();
-        }
-#endif
-        return holds;
+        return m_facts[index].Of(fact, ask, "army", static_cast<int64_t>(index));
     }
 
 private:
-    struct Known {
-        uint8_t asked = 0;
-        uint8_t holds = 0;
-    };
     uint64_t m_stamp = 0;
     bool m_stale = false;
-    std::vector<Known> m_facts;
+    std::vector<CAIKeptFacts> m_facts;
 };
 
 // ---------------------------------------------------------------------------

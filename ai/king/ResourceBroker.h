@@ -28,6 +28,35 @@ float SquaredDistance(const CProvince& a, const CProvince& b);
 // until the next call for any list.
 const std::vector<CUnit*>& UnitsInListOrder(const CLinkedList<CUnit>& list);
 
+// The facts asked of one thing, each asked at most once while they are
+// kept (asked and holds are sets of fact bits): the kept answer of the fact.
+// A debug build asks again and stops at a kept answer that went stale,
+// naming the thing (what and its number).
+struct CAIKeptFacts {
+    uint8_t asked = 0;
+    uint8_t holds = 0;
+
+    template <class Ask> bool Of(uint8_t fact, Ask&& ask, const char* what, int64_t number) {
+        if (!(asked & fact)) {
+            asked |= fact;
+            if (ask())
+                holds |= fact;
+        }
+        const bool kept = (holds & fact) != 0;
+#ifndef NDEBUG
+        if (kept != ask()) {
+            std::fprintf(stderr, "a fact the King kept of %s %lld went stale\n", what,
+                         static_cast<long long>(number));
+            std::abort();
+        }
+#else
+        (void)what;
+        (void)number;
+#endif
+        return kept;
+    }
+};
+
 // What a round of recruiting places learnt of the country's provinces, by
 // province: whether the country may recruit there and whether a unit of an
 // enemy stands there. Nothing either reads changes while the round's
@@ -47,28 +76,14 @@ public:
             m_known.resize(slot + 1);
         Known& known = m_known[slot];
         if (known.round != m_round)
-            known = {m_round, 0, 0};
-        if (!(known.asked & fact)) {
-            known.asked |= fact;
-            if (ask())
-                known.holds |= fact;
-        }
-        const bool holds = (known.holds & fact) != 0;
-#ifndef NDEBUG
-        // A debug build asks again: the kept answer must hold.
-        if (holds != ask()) {
-            std::fprintf(stderr, "a fact the King kept of province %d went stale\n", id);
-            std::abort();
-        }
-#endif
-        return holds;
+            known = {m_round, {}};
+        return known.facts.Of(fact, ask, "province", id);
     }
 
 private:
     struct Known {
         uint64_t round = 0;
-        uint8_t asked = 0;
-        uint8_t holds = 0;
+        CAIKeptFacts facts;
     };
     uint64_t m_round = 1;
     std::vector<Known> m_known;
