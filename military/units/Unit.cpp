@@ -437,6 +437,22 @@ void PutLeader(const CLeader& leader, LeaderSavedValues& entry) {
     entry.historical = leader.IsHistorical() ? 1 : 0;
 }
 
+// Calls visit(leader) for each of the unit's leaders in the list's order, up
+// to the first it answers false for: false then, and false at once for a
+// leader whose id is printed as a tag (the block is not kept as text).
+template <class Visit> bool VisitKeptLeaders(const CUnit& unit, Visit&& visit) {
+    CLinkedList<CLeader>::CListPosition position = nullptr;
+    for (unit.GetLeaders().GetHeadPosition(position); position;
+         CLinkedList<CLeader>::MoveNext(position)) {
+        const CLeader* leader = position->item;
+        if (position->removed || !leader)
+            continue;
+        if (ObjectIdTag(leader->GetId()) || !visit(*leader))
+            return false;
+    }
+    return true;
+}
+
 // What the unit's block at the indent is written from; false when the block
 // is not kept as text (a path, cargo, an id printed as a tag).
 bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
@@ -446,18 +462,11 @@ bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
     PutValues(unit, fleet, indent, saved.values);
     saved.names.assign(unit.GetName()).push_back('\0');
     saved.leaders.clear();
-    CLinkedList<CLeader>::CListPosition position = nullptr;
-    for (unit.GetLeaders().GetHeadPosition(position); position;
-         CLinkedList<CLeader>::MoveNext(position)) {
-        const CLeader* leader = position->item;
-        if (position->removed || !leader)
-            continue;
-        if (ObjectIdTag(leader->GetId()))
-            return false;
-        PutLeader(*leader, saved.leaders.emplace_back());
-        saved.names.append(leader->GetName()).push_back('\0');
-    }
-    return true;
+    return VisitKeptLeaders(unit, [&saved](const CLeader& leader) {
+        PutLeader(leader, saved.leaders.emplace_back());
+        saved.names.append(leader.GetName()).push_back('\0');
+        return true;
+    });
 }
 
 // Whether SavedValuesOf would give the kept values, read from the unit as
@@ -484,19 +493,13 @@ bool SameSavedValues(const CUnit& unit, int32_t indent, const UnitSaved& kept) {
         return false;
     size_t taken = 0;
     LeaderSavedValues entry;
-    CLinkedList<CLeader>::CListPosition position = nullptr;
-    for (unit.GetLeaders().GetHeadPosition(position); position;
-         CLinkedList<CLeader>::MoveNext(position)) {
-        const CLeader* leader = position->item;
-        if (position->removed || !leader)
-            continue;
-        if (ObjectIdTag(leader->GetId()) || taken == kept.leaders.size())
+    const bool same = VisitKeptLeaders(unit, [&](const CLeader& leader) {
+        if (taken == kept.leaders.size())
             return false;
-        PutLeader(*leader, entry);
-        if (!(entry == kept.leaders[taken++]) || !takeName(leader->GetName()))
-            return false;
-    }
-    return taken == kept.leaders.size() && names.empty();
+        PutLeader(leader, entry);
+        return entry == kept.leaders[taken++] && takeName(leader.GetName());
+    });
+    return same && taken == kept.leaders.size() && names.empty();
 }
 
 } // namespace
