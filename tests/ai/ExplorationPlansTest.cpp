@@ -93,6 +93,17 @@ protected:
         });
         return found;
     }
+
+    // The first plan of the type aims at the goal; it is cancelled, so that
+    // the next look-out finds none of the type under way.
+    template <class Plan>
+    static void ExpectGoalAndCancel(const CAIExplorer& explorer, int32_t type, int32_t goal) {
+        auto* plan = FirstPlan<Plan>(explorer);
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(plan->GetGoal(), static_cast<uint32_t>(goal));
+        plan->Cancel();
+        ASSERT_EQ(explorer.CountPlans(type), 0);
+    }
 };
 
 TEST_F(ExplorationPlansTest, ASeaPlanSendsAFleetThatSucceedsAtItsGoal) {
@@ -249,11 +260,8 @@ TEST_F(ExplorationPlansTest, EachLookOutChoosesTheZoneItsRatingsPutFirst) {
         P(kOtherSea).discoveredBy[kUs] = c.known112 ? 1 : 0;
         ASSERT_EQ(rating(kUnknownSea) > rating(kOtherSea), c.chosen == kUnknownSea);
         explorer.PlanExploreSeazone();
-        auto* plan = FirstPlan<CAIPlanExploreSeazone>(explorer);
-        ASSERT_NE(plan, nullptr);
-        EXPECT_EQ(plan->GetGoal(), static_cast<uint32_t>(c.chosen));
-        plan->Cancel();
-        ASSERT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_SEAZONE), 0);
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectGoalAndCancel<CAIPlanExploreSeazone>(explorer, AIPLAN_EXPLORE_SEAZONE, c.chosen));
     }
     P(kUnknownCoast).goods = nullptr;
 }
@@ -389,11 +397,8 @@ TEST_F(ExplorationPlansTest, EachLandLookOutGoesByTheListsAsTheyStand) {
         prefs.regions = c.regions;
         prefs.continents = c.continents;
         explorer.PlanExploreProvince();
-        auto* plan = FirstPlan<CAIPlanExploreProvince>(explorer);
-        ASSERT_NE(plan, nullptr);
-        EXPECT_EQ(plan->GetGoal(), static_cast<uint32_t>(c.chosen));
-        plan->Cancel();
-        ASSERT_EQ(explorer.CountPlans(AIPLAN_EXPLORE_PROVINCE), 0);
+        ASSERT_NO_FATAL_FAILURE(ExpectGoalAndCancel<CAIPlanExploreProvince>(
+            explorer, AIPLAN_EXPLORE_PROVINCE, c.chosen));
     }
     prefs.areas.clear();
     prefs.regions.clear();

@@ -25,8 +25,40 @@ protected:
         king->Start();
     }
 
+    // The recruiting tests' map: three towns of the owner, rich enough to
+    // recruit in, each with a tax of 5 at its distance from the goal on one
+    // line, and every building of the owner in cost class 1. TakeBackTowns
+    // puts the provinces and the classes back.
+    static constexpr int32_t kTowns[] = {650, 651, 652};
+    static constexpr int32_t kGoal = 653;
+
+    void PlaceTowns(CAICountry& owner, const std::array<int32_t, 3>& distance) {
+        owner.m_treasury = 10000.0f;
+        owner.m_manpower = 100.0f;
+        GetProvince(kGoal)->ResetForGame();
+        GetProvince(kGoal)->unitPosition = {0, 0};
+        classesOf = owner.GetNumber();
+        classes = g_buildingCostClasses[classesOf];
+        g_buildingCostClasses[classesOf].fill(1);
+        for (size_t i = 0; i < 3; ++i) {
+            GiveTown(owner, kTowns[i]);
+            GetProvince(kTowns[i])->tax = 5;
+            GetProvince(kTowns[i])->unitPosition = {distance[i], 0};
+            owner.m_nationalProvinces.AddTail(kTowns[i]);
+        }
+    }
+
+    void TakeBackTowns() {
+        for (int32_t id : kTowns)
+            GetProvince(id)->ResetForGame();
+        GetProvince(kGoal)->ResetForGame();
+        g_buildingCostClasses[classesOf] = classes;
+    }
+
     CAICountry* country = nullptr;
     CAIKing* king = nullptr;
+    size_t classesOf = 0;
+    std::array<uint32_t, BUILD_KINDS> classes{};
 };
 
 TEST_F(ResourceBrokerTest, HigherPrioritiesFirstAndEqualOnesInFilingOrder) {
@@ -195,8 +227,6 @@ TEST_F(ResourceBrokerTest, EachCategoryHasOneResourceMessageOutstanding) {
 // (held by an enemy) is passed over wherever it stands in the list, and its
 // score never shuts out one after it.
 TEST_F(ResourceBrokerTest, ARecruitProvinceIsTheNearestTheCountryMayRecruitIn) {
-    constexpr int32_t kTowns[] = {650, 651, 652};
-    constexpr int32_t kGoal = 653;
     struct Case {
         const char* name;
         std::array<int32_t, 3> distance; // of each town from the goal, in the list's order
@@ -215,18 +245,7 @@ TEST_F(ResourceBrokerTest, ARecruitProvinceIsTheNearestTheCountryMayRecruitIn) {
         SCOPED_TRACE(c.name);
         CAICountry& owner = MakeCountry(31);
         CAICountry& enemy = MakeCountry(32);
-        owner.m_treasury = 10000.0f;
-        owner.m_manpower = 100.0f;
-        GetProvince(kGoal)->ResetForGame();
-        GetProvince(kGoal)->unitPosition = {0, 0};
-        const auto kinds = g_buildingCostClasses[31];
-        g_buildingCostClasses[31].fill(1);
-        for (size_t i = 0; i < 3; ++i) {
-            GiveTown(owner, kTowns[i]);
-            GetProvince(kTowns[i])->tax = 5;
-            GetProvince(kTowns[i])->unitPosition = {c.distance[i], 0};
-            owner.m_nationalProvinces.AddTail(kTowns[i]);
-        }
+        PlaceTowns(owner, c.distance);
         CAIKing& ownKing = *owner.GetKing();
         ownKing.Start();
         for (size_t i = 0; i < 3; ++i)
@@ -244,10 +263,7 @@ TEST_F(ResourceBrokerTest, ARecruitProvinceIsTheNearestTheCountryMayRecruitIn) {
             EXPECT_TRUE(plan->provinces.Contains(GetProvince(kTowns[c.granted])));
         }
 
-        for (int32_t id : kTowns)
-            GetProvince(id)->ResetForGame();
-        GetProvince(kGoal)->ResetForGame();
-        g_buildingCostClasses[31] = kinds;
+        TakeBackTowns();
         // The fixture's country goes too: no case reads it.
         DeleteAllCountries();
         g_scheduler.Clear();
@@ -267,23 +283,9 @@ TEST_F(ResourceBrokerTest, ARecruitProvinceGivenMakesTheRoundAskTheTownsAgain) {
             GetCountry()->m_treasury = 0.0f;
         }
     };
-    constexpr int32_t kTowns[] = {650, 651, 652};
-    constexpr int32_t kGoal = 653;
     CAICountry& owner = MakeCountry(31);
-    owner.m_treasury = 10000.0f;
-    owner.m_manpower = 100.0f;
-    GetProvince(kGoal)->ResetForGame();
-    GetProvince(kGoal)->unitPosition = {0, 0};
-    const auto kinds = g_buildingCostClasses[31];
-    g_buildingCostClasses[31].fill(1);
     // Each nearer than the one before: the first request asks all three.
-    const int32_t distance[] = {30, 20, 10};
-    for (size_t i = 0; i < 3; ++i) {
-        GiveTown(owner, kTowns[i]);
-        GetProvince(kTowns[i])->tax = 5;
-        GetProvince(kTowns[i])->unitPosition = {distance[i], 0};
-        owner.m_nationalProvinces.AddTail(kTowns[i]);
-    }
+    PlaceTowns(owner, {30, 20, 10});
     CAIKing& ownKing = *owner.GetKing();
     ownKing.Start();
     auto* spender = new Spender(&ownKing, 5.0f);
@@ -299,10 +301,7 @@ TEST_F(ResourceBrokerTest, ARecruitProvinceGivenMakesTheRoundAskTheTownsAgain) {
     // Nothing is left to pay for troops in the other towns.
     EXPECT_TRUE(later->provinces.IsEmpty());
 
-    for (int32_t id : kTowns)
-        GetProvince(id)->ResetForGame();
-    GetProvince(kGoal)->ResetForGame();
-    g_buildingCostClasses[31] = kinds;
+    TakeBackTowns();
 }
 
 } // namespace
