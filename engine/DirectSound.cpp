@@ -1,6 +1,7 @@
 #include "engine/DirectSound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/CriticalError.h"
@@ -211,10 +212,11 @@ void CDirectSound::PlaySound(uint32_t id, uint32_t loop, int32_t volume, int32_t
             }
     }
     const uint32_t buffer = slot.buffers[copy];
-    // The asked volume is a share of the player's effects volume, so that the
-    // level chosen in the options holds for every sound played after it.
-    const int64_t scaled = int64_t{std::clamp(volume, 0, 10000)} * m_masterVolume / 10000;
-    audio::SetVolume(buffer, static_cast<int32_t>(scaled) - 10000);
+    // The player's effects level lowers the asked volume by its own
+    // attenuation, so that the level chosen in the options holds for every
+    // sound played after it.
+    audio::SetVolume(buffer, std::max(std::clamp(volume, 0, 10000) - 10000 + m_masterAttenuation,
+                                      audio::kVolumeMin));
     audio::SetPan(buffer, pan);
     audio::SetPosition(buffer, 0);
     if (!audio::Play(buffer, loop == 1))
@@ -306,13 +308,19 @@ void CDirectSound::SetVolume(uint32_t slot, int32_t volume) {
     SetVolumeLocked(slot, volume);
 }
 
+int32_t EffectsAttenuation(uint32_t level) {
+    if (level == 0)
+        return audio::kVolumeMin;
+    if (level >= 255)
+        return 0;
+    return static_cast<int32_t>(std::lround(2000.0 * std::log10(level / 255.0)));
+}
+
 void CDirectSound::SetMasterVolume(uint32_t level) {
     std::lock_guard<std::mutex> lock(m_lock);
-    const int32_t volume =
-        static_cast<int32_t>(std::min<uint64_t>(uint64_t{level} * 10000 / 255, 10000));
-    m_masterVolume = volume;
+    m_masterAttenuation = EffectsAttenuation(level);
     for (uint32_t slot = m_slotCount; slot-- > 0;)
-        SetVolumeLocked(slot, volume);
+        SetVolumeLocked(slot, 10000 + m_masterAttenuation);
 }
 
 bool CDirectSound::IsPlaying(uint32_t slot) {

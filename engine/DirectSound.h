@@ -76,9 +76,10 @@ public:
     virtual void SetFrequency(uint32_t slot, uint32_t hertz);
     // Clamped to -10000..10000.
     virtual void SetPan(uint32_t slot, int32_t pan);
-    // level 0..255: every filled slot, the interface click of slot 0 too,
-    // gets the volume level x 10000 / 255, and every later PlaySound plays
-    // at its volume times that share.
+    // level 0..255, the effects level of the options: every filled slot, the
+    // interface click of slot 0 too, gets the level's attenuation
+    // (EffectsAttenuation), and every later PlaySound plays its volume
+    // lowered by that attenuation.
     virtual void SetMasterVolume(uint32_t level);
     // volume 0..10000 (clamped); the buffers get volume - 10000.
     virtual void SetVolume(uint32_t slot, int32_t volume);
@@ -116,8 +117,14 @@ private:
     uint32_t m_slotCount = 0;
     std::array<int32_t, kSlots> m_slotOfId; // -1: the id is not loaded
     bool m_openedAudio = false;
-    int32_t m_masterVolume = 10000; // 0..10000, set by SetMasterVolume
+    int32_t m_masterAttenuation = 0; // hundredths of a decibel, set by SetMasterVolume
 };
+
+// The attenuation, in hundredths of a decibel, of an effects level 0..255:
+// the level is the share of the full amplitude the effects keep, so 255
+// plays at full volume, the default 128 at half the amplitude (-6 dB), 26 at
+// a tenth (-20 dB), 1 at -48 dB, and 0 is silent.
+int32_t EffectsAttenuation(uint32_t level);
 
 // The sound effects; null until start-up makes them.
 extern CDirectSound* g_sound;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -207,9 +209,9 @@ TEST_F(DirectSoundTest, MasterVolumeReachesEverySlotTheClickToo) {
                                          "SetVolume " + std::to_string(sound.Buffer(0, 0)) + " 0"};
     EXPECT_EQ(audio::RecordedCalls(), expected);
     audio::ClearRecordedCalls();
-    sound.SetMasterVolume(128); // 128 x 10000 / 255 = 5019
+    sound.SetMasterVolume(128); // half the amplitude: 20 log10(128 / 255) dB
     EXPECT_EQ(audio::RecordedCalls().front(),
-              "SetVolume " + std::to_string(sound.Buffer(2, 0)) + " -4981");
+              "SetVolume " + std::to_string(sound.Buffer(2, 0)) + " -599");
 }
 
 // The effects volume holds for the sounds played after it: a play asks a
@@ -223,9 +225,9 @@ TEST_F(DirectSoundTest, PlaysAfterTheMasterVolumeKeepItsLevel) {
         int32_t volume;
         const char* attenuation; // what the buffer is given
     } cases[] = {
-        {255, 0, 10000, " 0"},     {128, 0, 10000, " -4981"}, // 5019 of 10000
-        {128, 4, 10000, " -4981"}, {128, 4, 5000, " -7491"},  // half of 5019
-        {0, 0, 10000, " -10000"},
+        {255, 0, 10000, " 0"},    {128, 0, 10000, " -599"},
+        {128, 4, 10000, " -599"}, {128, 4, 5000, " -5599"}, // its own -50 dB lowered by the level's
+        {1, 0, 10000, " -4813"},  {0, 0, 10000, " -10000"}, {0, 4, 2000, " -10000"},
     };
     for (const Case& c : cases) {
         sound.SetMasterVolume(c.level);
@@ -234,6 +236,37 @@ TEST_F(DirectSoundTest, PlaysAfterTheMasterVolumeKeepItsLevel) {
         const std::vector<std::string> calls = CallsStartingWith("SetVolume");
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_TRUE(calls[0].ends_with(c.attenuation)) << calls[0] << " at " << c.level;
+    }
+}
+
+// What the player hears: the loudest sample the mixer puts out for the same
+// click at each effects level. The default level is clearly audible (half
+// of full), every step of the slider is heard as quieter or louder, and
+// only level 0 is silent.
+TEST_F(DirectSoundTest, EffectsLevelsAreHeardAcrossTheSlider) {
+    ASSERT_TRUE(sound.LoadSound(0, Write("click.wav", MonoWav(400)), 0));
+    const auto peak = [&](uint32_t level) {
+        sound.SetMasterVolume(level);
+        sound.Play(0);
+        std::vector<int16_t> out;
+        audio::RenderRecording(200, out);
+        sound.Stop(0);
+        int peakSample = 0;
+        for (const int16_t sample : out)
+            peakSample = std::max(peakSample, std::abs(int{sample}));
+        return peakSample;
+    };
+    const int full = peak(255);
+    ASSERT_GT(full, 4000);
+    EXPECT_NEAR(peak(128), full / 2, full / 50);
+    EXPECT_NEAR(peak(26), full / 10, full / 50);
+    EXPECT_GT(peak(1), 0);
+    EXPECT_EQ(peak(0), 0);
+    int louder = 0;
+    for (uint32_t level = 8; level <= 255; level += 8) {
+        const int heard = peak(level);
+        EXPECT_GT(heard, louder) << "level " << level;
+        louder = heard;
     }
 }
 
