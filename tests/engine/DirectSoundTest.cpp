@@ -225,8 +225,8 @@ TEST_F(DirectSoundTest, PlaysAfterTheMasterVolumeKeepItsLevel) {
         int32_t volume;
         const char* attenuation; // what the buffer is given
     } cases[] = {
-        {255, 0, 10000, " 0"},    {128, 0, 10000, " -599"},
-        {128, 4, 10000, " -599"}, {128, 4, 5000, " -5599"}, // its own -50 dB lowered by the level's
+        {255, 0, 10000, " 0"},    {128, 0, 10000, " -599"}, {128, 4, 10000, " -599"},
+        {128, 4, 5000, " -5599"}, // its own -50 dB lowered by the level's
         {1, 0, 10000, " -4813"},  {0, 0, 10000, " -10000"}, {0, 4, 2000, " -10000"},
     };
     for (const Case& c : cases) {
