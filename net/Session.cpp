@@ -282,6 +282,11 @@ bool CNetSession::DestroyPlayer(uint32_t playerId) {
     return m_lastResult == 0;
 }
 
+void CNetSession::KeepWaitingFor(uint32_t playerId) {
+    if (m_active && m_network)
+        m_network->KeepWaitingFor(playerId);
+}
+
 // ---- Players ----------------------------------------------------------------
 
 void CNetSession::ResetSlots() {

@@ -55,7 +55,8 @@ constexpr int32_t kNetLagTicks = 1000;
 constexpr uint32_t kNetLagDropTicks = 990;
 constexpr uint32_t kNetTickMs = 15;
 // The network itself lets a silent player go only after that: a lagging
-// player is first shown in the lag dialog, and the host drops it there.
+// player is first shown in the lag dialog, and the host drops it there;
+// "Keep waiting" there starts the network's time-out again.
 constexpr uint32_t kNetKeepAliveMs = 45000;
 static_assert(kNetKeepAliveMs > (kNetLagTicks + kNetLagDropTicks) * kNetTickMs);
 
@@ -141,6 +142,9 @@ public:
     // The host removes a player (or anybody ends its own). True when not
     // active or when the network did it.
     bool DestroyPlayer(uint32_t playerId);
+    // The player here keeps waiting for a lagging player: the network's
+    // time-out for its silence starts again.
+    void KeepWaitingFor(uint32_t playerId);
 
     // --- players ---
     // Frees the names, country -1, ready and started clear; the slot count

@@ -103,6 +103,7 @@ public:
     bool IsActive() const override { return m_active; }
     bool DestroyPlayer(PlayerId player) override;
     void Close() override;
+    void KeepWaitingFor(PlayerId player) override;
     GroupId CreateGroup() override;
     bool DestroyGroup(GroupId group) override;
     bool AddPlayerToGroup(GroupId group, PlayerId player) override;
@@ -607,6 +608,20 @@ std::vector<PlayerInfo> Endpoint::Players() const {
     for (const auto& [id, name] : m_players)
         players.push_back({id, name});
     return players;
+}
+
+void Endpoint::KeepWaitingFor(PlayerId player) {
+    if (!m_active)
+        return;
+    Peer* peer = nullptr;
+    if (m_isHost) {
+        const auto it = m_clients.find(player);
+        peer = it != m_clients.end() ? it->second.get() : nullptr;
+    } else if (player == m_hostId) {
+        peer = m_host.get();
+    }
+    if (peer)
+        peer->lastHeard = std::max(peer->lastHeard, Now());
 }
 
 bool Endpoint::DestroyPlayer(PlayerId player) {

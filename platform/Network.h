@@ -177,6 +177,11 @@ public:
     virtual bool DestroyPlayer(PlayerId player) = 0;
     // Leaves the session (the host ends it for everybody).
     virtual void Close() = 0;
+    // The player at this machine chose to keep waiting for a silent player
+    // (the host for a client, a client for the host): the silence counts
+    // afresh, so that the network lets that player go only after another
+    // whole keep-alive time of it. Nothing for an unknown player.
+    virtual void KeepWaitingFor(PlayerId player) { (void)player; }
 
     // The host asks this before it passes a client's message on to the
     // others (empty: everything passes); a message it answers false for

@@ -6,6 +6,7 @@
 
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/KeyedPopup.h"
+#include "dialogs/frame/PlayerLagDialog.h"
 #include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
@@ -18,6 +19,7 @@
 #include "engine/TextDatabase.h"
 #include "engine/TextUtil.h"
 #include "gamescreen/MainScreen.h"
+#include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/Receivers.h"
@@ -289,6 +291,8 @@ int CGameFrame::HandleMessage(COVEvent& event) {
     if (IsGameRunning() && !IsInFrontEnd()) {
         if (event.GetType() == EVT_SESSION_REMOVED)
             return OnSessionLost();
+        if (event.GetType() == EVT_TICK_ANIMATIONS)
+            AskAgainWhileHostLost(event);
         int answer = Offer(hooks.pauseControl, event);
         if (answer != EVENT_NOT_HANDLED)
             return answer;
@@ -316,9 +320,43 @@ int CGameFrame::OnSessionLost() {
     if (IsSessionHost() || !g_netSession || hostLostSession == g_netSession)
         return EVENT_CONSUMED;
     hostLostSession = g_netSession;
+    hostLostClosedTicks = 0;
     new CKeyedPopup("HOST_DROP_MSG_CLIENT", kHostLostAnswer); // the popup layer owns it
     platform::ScriptCheckpoint("host_lost");
     return EVENT_CONSUMED;
+}
+
+bool CGameFrame::HostLostQuestionOpen() const {
+    for (size_t i = 0; i < popups.GetCount(); ++i) {
+        const auto* question = dynamic_cast<const CKeyedPopup*>(popups.At(i));
+        if (question && question->GetParameter() == kHostLostAnswer)
+            return true;
+    }
+    return false;
+}
+
+// Without its host the game stands still; a player who chose to wait is
+// not left in it without a way out: the question comes back.
+void CGameFrame::AskAgainWhileHostLost(const COVEvent& tick) {
+    if (!hostLostSession || hostLostSession != g_netSession || HostLostQuestionOpen()) {
+        hostLostClosedTicks = 0;
+        return;
+    }
+    if (tick.Payload().Holds(COVTickAnimationsEvent::kElapsed))
+        hostLostClosedTicks += tick.Payload().Get(COVTickAnimationsEvent::kElapsed);
+    if (hostLostClosedTicks < kHostLostAskAgainTicks)
+        return;
+    hostLostClosedTicks = 0;
+    new CKeyedPopup("HOST_DROP_MSG_CLIENT", kHostLostAnswer); // the popup layer owns it
+    platform::ScriptCheckpoint("host_lost_again");
+}
+
+void CGameFrame::AddPopup(CPopupWindow* window) {
+    popups.Add(window);
+    // While another player keeps the game waiting, its dialog is the one to
+    // answer: a notice that comes meanwhile opens under it.
+    if (g_playerLagDialog && window != g_playerLagDialog && popups.Contains(g_playerLagDialog))
+        popups.Add(g_playerLagDialog);
 }
 
 int CGameFrame::HandleEvent(COVEvent& event) {

@@ -64,6 +64,9 @@ public:
     static constexpr int32_t kOwnPhase = 0;
     static constexpr int32_t kWindowPhase = 4;
     static constexpr int32_t kPopupPhase = 2;
+    // Timer ticks (15 ms) after which a client whose host is gone is asked
+    // again whether to leave, when it chose to wait: 15 s.
+    static constexpr uint32_t kHostLostAskAgainTicks = 1000;
     // The highest game speed (the settings' word, 0..7).
     static constexpr uint32_t kMaxGameSpeed = 7;
 
@@ -83,7 +86,9 @@ public:
     // non-zero answer. Otherwise the front-end controller, then the popup
     // layer, whose answer is the answer.
     // A running game's EVT_SESSION_REMOVED, the host lost, opens the
-    // "HOST_DROP_MSG_CLIENT" popup on a client, once per session.
+    // "HOST_DROP_MSG_CLIENT" popup on a client, once per session; closed by
+    // its second answer (keep waiting), it opens again after
+    // kHostLostAskAgainTicks while the game has not ended.
     int HandleMessage(COVEvent& event) override;
     // The display list's events: HandleMessage, except that the frame never
     // asks to be deleted (DRAWABLE_DELETE_ME becomes EVENT_CONSUMED).
@@ -115,7 +120,9 @@ public:
     // (the old ones would draw onto the screen that is gone).
     void ScreenReplaced();
 
-    void AddPopup(CPopupWindow* window) { popups.Add(window); }
+    // On top of the popups; the player-lag dialog, while it is listed, stays
+    // above every popup that comes after it.
+    void AddPopup(CPopupWindow* window);
     void RemovePopup(CPopupWindow* window) { popups.Remove(window); }
     void AddWindow(CLayerWindow* window) { windows.Add(window); }
     void RemoveWindow(CLayerWindow* window) { windows.Remove(window); }
@@ -141,8 +148,14 @@ public:
 
 private:
     int OnSessionLost();
+    // The animation tick's part of the host-lost question: counts the time
+    // it stands closed and asks again.
+    void AskAgainWhileHostLost(const COVEvent& tick);
+    bool HostLostQuestionOpen() const;
     // The session whose lost host was told (not owned; only compared).
     const void* hostLostSession = nullptr;
+    // Timer ticks the host-lost question has stood closed.
+    uint32_t hostLostClosedTicks = 0;
 
     // Step 4 of HandleInput: Ctrl + "+" or "-".
     static bool IsSpeedKey(const CInputEvent& event);

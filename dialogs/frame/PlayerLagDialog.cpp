@@ -182,9 +182,14 @@ int CPlayerLagDialog::HandleEvent(COVEvent& event) {
             }
             return DRAWABLE_DELETE_ME;
         default:
+            // Waiting on holds the lagging players past the network's own
+            // time-out for their silence, as long as the player keeps
+            // choosing it when the dialog comes back.
             for (uint32_t k = 0; k < m_laggingCount; ++k)
-                if (g_netSession)
+                if (g_netSession) {
                     g_netSession->GetSlot(static_cast<uint32_t>(m_laggingSlots[k])).wait = 0;
+                    g_netSession->KeepWaitingFor(m_lagging[k].playerId);
+                }
             return DRAWABLE_DELETE_ME;
         }
     }

@@ -27,6 +27,7 @@
 #include "engine/Sprite.h"
 #include "engine/TextDatabase.h"
 #include "gamescreen/MainScreen.h"
+#include "net/ClockEvents.h"
 #include "net/InputEvent.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
@@ -402,6 +403,46 @@ TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
                 << suffix;
         world.popups.DeleteAll();
     }
+    g_gameState = kept;
+}
+
+// A client that answers the host-lost question with Escape (keep waiting)
+// is not left in the stopped game without a way out: the frame asks again
+// once the question has stood closed for its while, and again after that.
+TEST_F(GameMenuTest, ALostHostIsAskedAgainAfterTheClientChoseToWait) {
+    constexpr uint32_t kEscape = 14;
+    const GameStateHooks kept = g_gameState;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isInFrontEnd = [] { return false; };
+    OpenSession(false);
+    CGameFrame frame;
+    CPopupList* const keptList = popuptest::TestPopups();
+    popuptest::TestPopups() = &frame.popups;
+    COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
+    frame.HandleMessage(lost);
+    const auto tick = [&](uint32_t elapsed) {
+        COVTickAnimationsEvent event(elapsed);
+        frame.HandleMessage(event);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(frame.popups.GetCount(), 1u);
+        tick(CGameFrame::kHostLostAskAgainTicks); // an open question is not asked twice
+        ASSERT_EQ(frame.popups.GetCount(), 1u);
+        world.screen.SetTarget(frame.popups);
+        world.screen.Key(kEscape);
+        EXPECT_EQ(frame.popups.GetCount(), 0u);
+        tick(CGameFrame::kHostLostAskAgainTicks - 1);
+        EXPECT_EQ(frame.popups.GetCount(), 0u);
+        tick(1);
+        ASSERT_EQ(frame.popups.GetCount(), 1u);
+        auto* question = dynamic_cast<CKeyedPopup*>(frame.popups.At(0));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetParameter(), kHostLostAnswer);
+    }
+    frame.popups.DeleteAll();
+    popuptest::TestPopups() = keptList;
+    g_scheduler.Clear();
     g_gameState = kept;
 }
 

@@ -7,14 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dialogs/frame/GameFrame.h"
+#include "dialogs/frame/KeyedPopup.h"
 #include "engine/GameTimer.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Session.h"
+#include "platform/Network.h"
 #include "tests/ui/PopupScreen.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextButton.h"
@@ -127,6 +131,72 @@ TEST_F(PlayerLagDialogTest, KeepWaitingResetsTheCounters) {
     EXPECT_EQ(session->GetSlot(1).wait, 0);
     EXPECT_EQ(session->GetSlot(2).wait, 0);
     EXPECT_EQ(session->GetSlot(0).wait, 10);
+}
+
+// Keep waiting holds a silent player past the network's own time-out for
+// its silence: the host's network lets it go only a whole time-out after
+// the choice. (A guest stopped for 40 s; the choice; 40 s more.)
+TEST_F(PlayerLagDialogTest, KeepWaitingHoldsASilentPlayerPastTheNetworksTimeOut) {
+    using namespace platform::net;
+    std::atomic<uint64_t> now{1'000'000};
+    LoopbackHub hub;
+    NetConfig config = SessionNetConfig();
+    config.clock = [&now] { return now.load(); };
+    std::unique_ptr<Network> hostNetwork = hub.CreateNetwork(config);
+    SessionDesc desc;
+    desc.name = "Lag";
+    desc.flags = kSessionKeepAlive;
+    desc.maxPlayers = 4;
+    ASSERT_TRUE(hostNetwork->Host(desc, "Ann"));
+    std::unique_ptr<Network> guestNetwork = hub.CreateNetwork(config);
+    ASSERT_EQ(guestNetwork->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Bob"),
+              JoinResult::Joined);
+    Network& host = *hostNetwork;
+    const auto guestKept = [&] {
+        host.Pump();
+        Message message;
+        while (host.Receive(message)) {
+        }
+        return host.Players().size() == 2;
+    };
+    ASSERT_TRUE(guestKept());
+    session = std::make_unique<CNetSession>(std::move(hostNetwork));
+    session->SetSendFunction([](const std::vector<uint8_t>&) { return true; });
+    session->m_active = 1;
+    session->m_localSlot = 0;
+    g_netSession = session.get();
+    Players(2, {1}, true);
+    session->GetSlot(1).playerId = guestNetwork->LocalPlayer();
+
+    now += 40'000;
+    ASSERT_TRUE(guestKept());
+    Click(Open().Button(CPlayerLagDialog::kKeepWaiting));
+    now += 40'000;
+    EXPECT_TRUE(guestKept()) << "80 s of silence, 40 s after keep waiting";
+    now += kNetKeepAliveMs - 40'000 + 1'000;
+    EXPECT_FALSE(guestKept()) << "a whole time-out after the choice";
+    session.reset();
+    g_netSession = nullptr;
+}
+
+// A notice that opens while the dialog stands opens under it: the dialog
+// is the one the player answers first.
+TEST_F(PlayerLagDialogTest, StaysAboveTheNoticesThatComeAfterIt) {
+    Players(2, {1}, true);
+    CGameFrame frame;
+    CPlayerLagDialog& dialog = Open();
+    world.popups.Remove(&dialog);
+    frame.AddPopup(&dialog);
+    auto* notice = new CKeyedPopup("QUIT", 0);
+    world.popups.Remove(notice);
+    frame.AddPopup(notice);
+    ASSERT_EQ(frame.popups.GetCount(), 2u);
+    EXPECT_EQ(frame.popups.At(0), &dialog);
+    frame.popups.Remove(&dialog);
+    delete &dialog;
+    frame.AddPopup(notice);
+    EXPECT_EQ(frame.popups.At(0), notice) << "without the dialog the notice comes first";
+    frame.popups.DeleteAll();
 }
 
 TEST_F(PlayerLagDialogTest, SaveAndQuitSavesThenEndsTheGameForEverybody) {

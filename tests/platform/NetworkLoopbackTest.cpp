@@ -558,6 +558,34 @@ TYPED_TEST(NetworkBehaviour, KeepAliveDropsASilentPeerAfterTenSeconds) {
               (std::vector<std::string>{"destroyed 1 Ann TimedOut", "lost TimedOut"}));
 }
 
+// The player who chooses to keep waiting for a silent player holds it for
+// another whole time-out, counted from the choice: the host for a client,
+// a client for its host. Another player's silence keeps its own count.
+TYPED_TEST(NetworkBehaviour, KeepingWaitingHoldsASilentPeerForAnotherTimeOut) {
+    const auto [bob, cid] = this->StartThree();
+    constexpr PlayerId kAnn = 1;
+    constexpr PlayerId kCid = 3;
+    this->Advance(8, {cid});
+    this->Net(0).KeepWaitingFor(kCid);
+    this->Net(0).KeepWaitingFor(77); // nobody: nothing happens
+    this->Advance(9, {cid});
+    EXPECT_TRUE(this->Take(0).empty()) << "17 s of silence, 9 s after the choice";
+    this->Advance(3, {cid});
+    EXPECT_EQ(EventsOf(this->Take(0)), std::vector<std::string>{"destroyed 3 Cid TimedOut"});
+    this->Settle();
+    for (size_t i : {bob, cid})
+        this->Take(i);
+
+    // Bob waits on for his silent host.
+    this->Advance(8, {0});
+    this->Net(bob).KeepWaitingFor(kAnn);
+    this->Advance(9, {0});
+    EXPECT_TRUE(this->Take(bob).empty());
+    this->Advance(3, {0});
+    EXPECT_EQ(EventsOf(this->Take(bob)),
+              (std::vector<std::string>{"destroyed 1 Ann TimedOut", "lost TimedOut"}));
+}
+
 TYPED_TEST(NetworkBehaviour, ChatGroupsAreKeptLocally) {
     this->StartHost("Ann");
     const size_t bob = this->Client("Bob");

@@ -151,7 +151,7 @@ const demo::DemoText kHintTexts[] = {
 const demo::DemoText kKeyedTexts[] = {
     {"QUIT_HEADER", "Leave the game"},
     {"QUIT_1", "Are you sure?"},
-    {"QUIT_2", "The realm will wait for no one. Leave the game now?"},
+    {"QUIT_2", "What has not been saved is lost. Leave the game now?"},
     {"QUIT_BTN1", "Leave"},
     {"QUIT_BTN2", "Stay"},
     {"QUITHOST_HEADER", "Leave the game"},
