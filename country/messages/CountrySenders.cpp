@@ -31,12 +31,11 @@ std::unique_ptr<COVDataEvent> Data(uint32_t type, const ObjectId& receiver) {
     return std::make_unique<COVDataEvent>(type, receiver);
 }
 
-// The colonist's and the trader's journey; a player's machine leaves the
-// roll to the host.
+// The colonist's and the trader's journey.
 void SendJourney(const CCountry& country, uint32_t type, uint32_t province, const CDate& travelTime,
                  int chance, int colonisationCost) {
     const CDate arrival = GetGameDate().Plus(travelTime);
-    const bool success = !IsHost() || RollJourney(province, arrival, chance, colonisationCost);
+    const bool success = RollJourney(province, arrival, chance, colonisationCost);
     auto event = std::make_unique<COVColonistEvent>(type, country.GetId(), country.GetNumber(),
                                                     province, success ? 1 : 0, 0);
     event->Payload().Set(COVColonistEvent::kArrival, arrival);

@@ -1,11 +1,9 @@
 #pragma once
 // The rolls that decide a colonist's, a trader's and a merchant's outcome.
-// They are the host's: it rolls as it sends its own player's and the
-// computer's journeys, and again for a journey another machine sent, whose
-// own success flag decides nothing there
-// (country/messages/HandlersColonists.cpp). A player's machine sends its
-// colonists and traders without a roll; its merchant's flag is kept with
-// the voyage on every machine alike.
+// The sender rolls as it sends the journey, and the host rolls again for a
+// journey another machine sent: there the sender's own success flag, kept
+// with the journey on every machine alike, decides nothing
+// (country/messages/HandlersColonists.cpp).
 #include <cstdint>
 
 class CDate;

@@ -126,8 +126,7 @@ std::vector<uint8_t> Merchant(int32_t province, uint32_t cost, const CDate& arri
     COVMerchantEvent journey(EVT_SEND_MERCHANT, MakeCountryId(kClientCountry));
     COVEventData& p = journey.Payload();
     const CProvince* record = GetProvince(static_cast<uint32_t>(province));
-    p.Set(COVMerchantEvent::kCentre,
-          static_cast<uint32_t>(record->centreOfTrade->GetProvinceId()));
+    p.Set(COVMerchantEvent::kCentre, static_cast<uint32_t>(record->centreOfTrade->GetProvinceId()));
     p.Set(COVMerchantEvent::kCost, cost);
     p.Set(COVMerchantEvent::kArrival, arrival);
     p.Set(COVMerchantEvent::kCountry, MakeCountryId(kClientCountry));
@@ -317,8 +316,8 @@ TEST_F(ForgedRequestsTest, AForgedRequestChangesNothingAndTheClientsOwnGoesThrou
     for (uint32_t flag = 1; flag <= 3; ++flag)
         g_globals.eventFlags[flag] = true;
     uint32_t religion = 0;
-    while (religion <= RELIGION_PAGAN && (religion == client->m_religion.stateReligion ||
-                                          !client->CanChangeReligionTo(religion)))
+    while (religion <= RELIGION_PAGAN &&
+           (religion == client->m_religion.stateReligion || !client->CanChangeReligionTo(religion)))
         ++religion;
     ASSERT_LE(religion, uint32_t{RELIGION_PAGAN});
     client->m_technology.trade.level = 4;
@@ -976,8 +975,7 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         {"the host's map taken",
          pair(EVT_STEAL_EXPLORATION, MakeCountryId(kClientCountry), kHostCountry, 1),
          "the host's roll alone"},
-        {"a diplomat's date in the year 32767", sendDate(CDate(0, 0, 32767)),
-         "the host's to set"},
+        {"a diplomat's date in the year 32767", sendDate(CDate(0, 0, 32767)), "the host's to set"},
         {"a diplomat's date set back", sendDate(CDate(0, 0, 1400)), "the host's to set"},
         {"a second insult the same day", relation(29, kThirdCountry),
          "may not take that diplomatic action now"},
@@ -1002,8 +1000,8 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
          "does not arrive when"},
         {"a merchant for nothing", Merchant(market, 0, arrival, 1), "pays less"},
         {"ten merchants for one", Merchant(market, price, arrival, 10), "travels alone"},
-        {"a merchant arriving before it leaves",
-         Merchant(market, price, Ago(CDate(0, 2, 0)), 1), "does not arrive when"},
+        {"a merchant arriving before it leaves", Merchant(market, price, Ago(CDate(0, 2, 0)), 1),
+         "does not arrive when"},
     };
     for (const Forged& f : forged) {
         const uint64_t before = WorldStateHash();
