@@ -7,6 +7,7 @@
 #include "country/core/Country.h"
 #include "country/economy/Ledger.h"
 #include "country/economy/Loan.h"
+#include "country/messages/JourneyRolls.h"
 #include "country/seams/CountryMilitary.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Random.h"
@@ -33,21 +34,11 @@ std::unique_ptr<COVDataEvent> Data(uint32_t type, const ObjectId& receiver) {
 // The colonist's and the trader's journey.
 void SendJourney(const CCountry& country, uint32_t type, uint32_t province, const CDate& travelTime,
                  int chance, int colonisationCost) {
-    const CDate today = GetGameDate();
-    uint32_t success = 1;
-    if (!IsTutorialGame() && GameRand() % 100 > chance) {
-        success = 0;
-        if (GameRand() % 100 < colonisationCost) {
-            CDate attack = today.Plus(travelTime);
-            attack.AddDays(2 + GameRand() % 4);
-            PostRequestAt(std::make_unique<COVProvinceEvent>(EVT_REQUEST_NATIVE_ATTACK,
-                                                             g_nativesRequestsId, province),
-                          attack);
-        }
-    }
+    const CDate arrival = GetGameDate().Plus(travelTime);
+    const bool success = RollJourney(province, arrival, chance, colonisationCost);
     auto event = std::make_unique<COVColonistEvent>(type, country.GetId(), country.GetNumber(),
-                                                    province, success, 0);
-    event->Payload().Set(COVColonistEvent::kArrival, today.Plus(travelTime));
+                                                    province, success ? 1 : 0, 0);
+    event->Payload().Set(COVColonistEvent::kArrival, arrival);
     ExecuteAndSendEvent(std::move(event));
 }
 
@@ -166,6 +157,23 @@ void SendHeadOnly(const CCountry& country, uint32_t type, uint32_t count) {
 
 } // namespace
 
+bool RollJourney(uint32_t province, const CDate& arrival, int chance, int colonisationCost) {
+    if (IsTutorialGame() || GameRand() % 100 <= chance)
+        return true;
+    if (GameRand() % 100 < colonisationCost) {
+        CDate attack = arrival;
+        attack.AddDays(2 + GameRand() % 4);
+        PostRequestAt(std::make_unique<COVProvinceEvent>(EVT_REQUEST_NATIVE_ATTACK,
+                                                         g_nativesRequestsId, province),
+                      attack);
+    }
+    return false;
+}
+
+bool RollMerchant(int chance) {
+    return IsTutorialGame() || RollPercent(chance) >= 2;
+}
+
 void CCountry::SendColonist(uint32_t province, const CDate& travelTime, int chance,
                             int colonisationCost) {
     SendJourney(*this, EVT_SEND_COLONIST, province, travelTime, chance, colonisationCost);
@@ -187,7 +195,7 @@ void CCountry::SendMerchant(uint32_t province, uint32_t centre, uint32_t cost,
     payload.Set(COVMerchantEvent::kCountry, GetId());
     payload.Set(COVMerchantEvent::kValue, 1);
     payload.Set(COVMerchantEvent::kProvince, ObjectId(kProvinceIdType, province));
-    const bool success = IsTutorialGame() || RollPercent(chance) >= 2;
+    const bool success = RollMerchant(chance);
     payload.Set(COVMerchantEvent::kSuccess, success ? 1 : 0);
     ExecuteAndSendEvent(std::move(event));
 }

@@ -11,6 +11,7 @@
 #include "country/core/Country.h"
 #include "country/diplomacy/Relations.h"
 #include "country/messages/HandlerSupport.h"
+#include "country/messages/JourneyRolls.h"
 #include "country/messages/PayloadChecks.h"
 #include "country/seams/CountryAI.h"
 #include "data/ScenarioHeader.h"
@@ -262,11 +263,20 @@ void SendOff(CCountry& country, COVEvent& event, bool trader) {
     if (!NamedLandProvince(event, id))
         return;
     const CDate arrival = payload.Get(COVColonistEvent::kArrival);
-    const uint32_t success = payload.Get(COVColonistEvent::kSuccess) != 0 ? 1 : 0;
+    uint32_t success = payload.Get(COVColonistEvent::kSuccess) != 0 ? 1 : 0;
     if (IsHost()) {
+        const auto province = static_cast<int32_t>(id);
+        // Another machine's journey is rolled here: its own flag decides
+        // nothing.
+        if (event.GetNetSender() != COVEvent::kMadeHere)
+            success = RollJourney(id, arrival,
+                                  trader ? country.GetTraderChance(province)
+                                         : country.GetColonisationChance(province),
+                                  GetProvince(id)->GetColonisationCost())
+                          ? 1
+                          : 0;
         ExecuteAndSendSimple(country, EVT_USE_COLONIST);
         // The message carries no price: the country's own rule gives it.
-        const auto province = static_cast<int32_t>(id);
         const float price =
             trader ? country.GetTraderCost(province) : country.GetColonistCost(province);
         ExecuteLoseMoney(country, static_cast<float>(TruncateToInt(price)),
@@ -460,7 +470,12 @@ int CCountry::OnSendMerchant(COVEvent& event) {
         ExecuteAndSendSimple(*this, EVT_USE_MERCHANT);
         ExecuteLoseMoney(*this, static_cast<float>(payload.Get(COVMerchantEvent::kCost)),
                          kLedgerMerchant);
-        PostEventAt(MerchantMessage(*this, EVT_REQ_MERCHANT_SUCCESS, id, count, success, arrival),
+        // Another machine's merchant is rolled here: its own flag, kept
+        // with the voyage on every machine alike, decides nothing.
+        const uint8_t outcome = event.GetNetSender() == COVEvent::kMadeHere
+                                    ? success
+                                    : (RollMerchant(GetMerchantSuccessChance()) ? 1 : 0);
+        PostEventAt(MerchantMessage(*this, EVT_REQ_MERCHANT_SUCCESS, id, count, outcome, arrival),
                     arrival);
     }
     SendRefreshWindows();

@@ -24,6 +24,7 @@
 #include "engine/GameTimer.h"
 #include "engine/PlayerIds.h"
 #include "military/server/DiplomacyRequests.h"
+#include "military/server/WindowRules.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
@@ -184,7 +185,7 @@ const char* CreateAllianceRule(const COVEventData& payload, const SenderRights& 
     if (payload.Get(COVCreateAllianceEvent::kAllianceType) > UINT16_MAX ||
         !IsSendersNewId(id, sender) || handlers::FindAllianceByNumber(id.number))
         return kNotANewId;
-    return nullptr;
+    return AllianceKindFault(payload);
 }
 
 // --- annexation ---
@@ -335,7 +336,7 @@ const char* JourneyRule(const COVEventData& payload, const SenderRights& sender)
     const bool trader = payload.GetTypeId() == EVT_SEND_TRADER;
     if (!own || !(trader ? own->CanSendTrader(province) : own->CanSendColonist(province)))
         return "the country may not send one there";
-    return nullptr;
+    return JourneyFault(payload, *own, trader);
 }
 
 const char* MerchantRule(const COVEventData& payload, const SenderRights& sender) {
@@ -346,7 +347,7 @@ const char* MerchantRule(const COVEventData& payload, const SenderRights& sender
     if (!own || province.type != kProvinceIdType ||
         !own->CanSendMerchant(static_cast<int32_t>(province.number)))
         return "the country may not send one there";
-    return nullptr;
+    return MerchantFault(payload, *own);
 }
 
 // --- works ---
@@ -441,6 +442,14 @@ const bool g_rulesRegistered = [] {
     SetRequestRule(EVT_REQ_GETLOAN, LoanRule);
     for (uint32_t type : {EVT_REQ_CANCELLOAN, EVT_REQ_PAYLOAN, EVT_REQ_EXTENDLOAN})
         SetRequestRule(type, OwnLoanRule);
+    SetRequestRule(EVT_STEAL_EXPLORATION, StealExplorationRule);
+    SetRequestRule(EVT_SET_SEND_DATE, SendDateRule);
+    SetRequestRule(EVT_REQ_RELATION, RelationRule);
+    SetRequestRule(EVT_EXCEPTIONAL_TAXES, WarTaxRule);
+    SetRequestRule(EVT_REQ_CHANGE_RELIGION, ReligionRule);
+    SetRequestRule(EVT_REQ_REFUSETRADE, RefuseTradeRule);
+    SetRequestRule(EVT_REQ_UNREFUSETRADE, AllowTradeRule);
+    SetRequestRule(EVT_REQUEST_NEW_MISSION, NewMissionRule);
     return true;
 }();
 

@@ -7,11 +7,13 @@
 // client's own country goes through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +22,13 @@
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/PeaceOffer.h"
 #include "country/economy/BuildingCosts.h"
+#include "country/seams/CountryMissions.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"
 #include "engine/PlayerIds.h"
+#include "engine/Random.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "net/EventAuthority.h"
@@ -38,6 +42,7 @@
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
+#include "world/CentreOfTrade.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -105,6 +110,87 @@ std::vector<uint8_t> Data(uint32_t type, const ObjectId& receiver,
     COVDataEvent event(type, receiver);
     fill(event.Payload());
     return BlockOf(std::move(event));
+}
+
+// The client's colonist and merchant journeys as its machine sends them,
+// each claiming success.
+std::vector<uint8_t> Colonist(int32_t province, const CDate& arrival) {
+    COVColonistEvent journey(EVT_SEND_COLONIST, MakeCountryId(kClientCountry), kClientCountry,
+                             static_cast<uint32_t>(province), 1, 0);
+    journey.Payload().Set(COVColonistEvent::kArrival, arrival);
+    return BlockOf(std::move(journey));
+}
+
+std::vector<uint8_t> Merchant(int32_t province, uint32_t cost, const CDate& arrival,
+                              uint32_t count) {
+    COVMerchantEvent journey(EVT_SEND_MERCHANT, MakeCountryId(kClientCountry));
+    COVEventData& p = journey.Payload();
+    const CProvince* record = GetProvince(static_cast<uint32_t>(province));
+    p.Set(COVMerchantEvent::kCentre, static_cast<uint32_t>(record->centreOfTrade->GetProvinceId()));
+    p.Set(COVMerchantEvent::kCost, cost);
+    p.Set(COVMerchantEvent::kArrival, arrival);
+    p.Set(COVMerchantEvent::kCountry, MakeCountryId(kClientCountry));
+    p.Set(COVMerchantEvent::kValue, count);
+    p.Set(COVMerchantEvent::kProvince, ObjectId(kProvinceIdType, static_cast<uint32_t>(province)));
+    p.Set(COVMerchantEvent::kSuccess, uint8_t{1});
+    return BlockOf(std::move(journey));
+}
+
+// The first province where the client's province window offers the
+// journey; 0 for none. The client has colonists, merchants and money.
+int32_t FirstProvinceWhere(bool (CCountry::*allowed)(int32_t) const) {
+    CCountry* client = CountryOfNumber(kClientCountry);
+    client->m_treasury = 5000.0f;
+    client->m_colonists = 5.0f;
+    client->m_merchants = 5.0f;
+    for (int32_t id = 1; id < kProvinceSlots; ++id)
+        if ((client->*allowed)(id))
+            return id;
+    return 0;
+}
+
+// A province where the client's window offers a merchant: the third
+// country's capital made a centre of trade (the world of 1492 starts
+// without them); 0 when it offers none.
+int32_t ClientMarket() {
+    const int32_t seat = CountryOfNumber(kThirdCountry)->GetCapitalId();
+    g_cotCalc.CreateCentreOfTrade(seat);
+    return FirstProvinceWhere(&CCountry::CanSendMerchant) == seat ? seat : 0;
+}
+
+CDate Today() {
+    return g_gameTimer->GetDate();
+}
+
+CDate FromToday(const CDate& span) {
+    return Today().Plus(span);
+}
+
+CDate Ago(const CDate& span) {
+    return Today().Minus(span);
+}
+
+// The missions' table as the mission windows fill its seams in the
+// program: the kind of each mission by its number, and a new one of the
+// kind asked for.
+constexpr uint16_t kMissionIdType = 7;
+std::map<uint32_t, int32_t> g_missionKinds;
+
+void FillMissionSeams() {
+    g_missionKinds.clear();
+    g_countryMissions.findMission = [](const ObjectId& id, MissionFacts& facts) {
+        const auto kind = g_missionKinds.find(id.number);
+        if (id.type != kMissionIdType || kind == g_missionKinds.end())
+            return false;
+        facts.kind = kind->second;
+        return true;
+    };
+    g_countryMissions.requestMission = [](CCountry&, int32_t kind, MissionValues& values) {
+        values.kind = kind;
+        values.id = ObjectId(kMissionIdType, static_cast<uint32_t>(g_missionKinds.size() + 1));
+        g_missionKinds[values.id.number] = kind;
+        return true;
+    };
 }
 
 class ForgedRequestsTest : public ::testing::Test {
@@ -218,6 +304,24 @@ TEST_F(ForgedRequestsTest, AForgedRequestChangesNothingAndTheClientsOwnGoesThrou
     const ObjectId clientReserve = RaiseArmy(kClientCountry, clientArmy->GetLocation())->GetId();
     ASSERT_NE(neighbourOf(kHostCountry), 0);
     ASSERT_NE(neighbourOf(kClientCountry), 0);
+    // The client's own religion change and refusal of trade are ones its
+    // windows offer: a religion the history lets it take, trade refused
+    // with the trade level for it.
+    CCountry* client = CountryOfNumber(kClientCountry);
+    const auto flags = g_globals.eventFlags;
+    struct RestoreFlags {
+        decltype(g_globals.eventFlags) flags;
+        ~RestoreFlags() { g_globals.eventFlags = flags; }
+    } restoreFlags{flags};
+    for (uint32_t flag = 1; flag <= 3; ++flag)
+        g_globals.eventFlags[flag] = true;
+    uint32_t religion = 0;
+    while (religion <= RELIGION_PAGAN &&
+           (religion == client->m_religion.stateReligion || !client->CanChangeReligionTo(religion)))
+        ++religion;
+    ASSERT_LE(religion, uint32_t{RELIGION_PAGAN});
+    client->m_technology.trade.level = 4;
+    ASSERT_TRUE(client->CanRefuseTrade(kThirdCountry));
 
     const std::vector<Kind> kinds = {
         {"money",
@@ -228,10 +332,10 @@ TEST_F(ForgedRequestsTest, AForgedRequestChangesNothingAndTheClientsOwnGoesThrou
              });
          }},
         {"religion",
-         [](uint32_t country) {
+         [religion](uint32_t country) {
              return Data(EVT_REQ_CHANGE_RELIGION, g_economyRequestsId, [&](COVEventData& p) {
                  p.Set(PairPayload::kFirst, country);
-                 p.Set(PairPayload::kSecond, 2u);
+                 p.Set(PairPayload::kSecond, religion);
              });
          }},
         {"diplomacy",
@@ -512,6 +616,10 @@ TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
     };
     for (const Case& c : cases) {
         giver->m_treasury = c.treasury;
+        // A diplomat of its own for each action (one goes to the third
+        // country a month).
+        giver->m_diplomats = 1.0f;
+        giver->m_diplomaticDates[kThirdCountry] = CDate();
         const float before = receiver->m_treasury;
         FromClient(Data(EVT_REQ_RELATION, g_diplomacyRequestsId, [&](COVEventData& p) {
             p.Set(RelationRequestPayload::kAmount, 1.0e6f);
@@ -533,9 +641,13 @@ TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
 // for the host's country or past its men and money in the host's capital,
 // a vassal that never agreed, the host's alliance dissolved, the host's map
 // without an ask, annexations, calls to arms and war pacts nobody offered,
-// figures past the windows' sliders, bank loans past the cap. The host refuses each with the
-// reason in its log and nothing changes; the honest requests beside them
-// go through.
+// figures past the windows' sliders, bank loans past the cap, a second
+// diplomat's action or war tax, a religion or a refusal of trade its
+// windows do not offer, missions past the offers, an alliance of no kind,
+// journeys that arrive before they leave or pay less than their price, and
+// what no player's machine sends (another's map, a diplomat's date). The
+// host refuses each with the reason in its log and nothing changes; the
+// honest requests beside them go through.
 TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountry) {
     CCountry* host = CountryOfNumber(kHostCountry);
     CCountry* client = CountryOfNumber(kClientCountry);
@@ -599,12 +711,13 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         p.Set(COVAllianceEvent::kExtraCountry, acting);
         return BlockOf(std::move(request));
     };
-    auto newAlliance = [&](const ObjectId& receiver, uint32_t number) {
+    auto newAlliance = [&](const ObjectId& receiver, uint32_t number,
+                           uint32_t kind = ALLIANCE_VASSALIZATION) {
         return Data(EVT_CREATE_ALLIANCE, receiver, [&](COVEventData& p) {
             p.Set(COVCreateAllianceEvent::kAllianceType, uint32_t{clientIds});
             p.Set(COVCreateAllianceEvent::kAllianceNumber, number);
             p.Set(COVCreateAllianceEvent::kCountry, kClientCountry);
-            p.Set(COVCreateAllianceEvent::kKind, uint32_t{ALLIANCE_VASSALIZATION});
+            p.Set(COVCreateAllianceEvent::kKind, kind);
         });
     };
     auto shareAnswer = [] {
@@ -702,6 +815,59 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     ASSERT_NE(wallsProvince, 0);
     ASSERT_FALSE(client->CanBuildFortress(hostCapital));
 
+    // The requests its windows send on their own: a diplomat's action, a
+    // war tax, a religion, trade refused or allowed, a new mission; and
+    // what no player's machine sends: another's map, a diplomat's date.
+    auto relation = [](uint32_t kind, uint32_t other) {
+        return Data(EVT_REQ_RELATION, g_diplomacyRequestsId, [&](COVEventData& p) {
+            p.Set(RelationRequestPayload::kKind, kind);
+            p.Set(RelationRequestPayload::kCountry, kClientCountry);
+            p.Set(RelationRequestPayload::kOther, other);
+        });
+    };
+    auto warTax = [] {
+        return BlockOf(COVSimpleEvent(EVT_EXCEPTIONAL_TAXES, MakeCountryId(kClientCountry)));
+    };
+    auto pair = [](uint32_t type, const ObjectId& receiver, uint32_t first, uint32_t second) {
+        return Data(type, receiver, [&](COVEventData& p) {
+            p.Set(PairPayload::kFirst, first);
+            p.Set(PairPayload::kSecond, second);
+        });
+    };
+    auto religion = [&](uint32_t to) {
+        return pair(EVT_REQ_CHANGE_RELIGION, g_economyRequestsId, kClientCountry, to);
+    };
+    auto sendDate = [](const CDate& date) {
+        return BlockOf(COVSendDateEvent(EVT_SET_SEND_DATE, MakeCountryId(kClientCountry),
+                                        kThirdCountry, date));
+    };
+    auto mission = [](int32_t kind) {
+        return Data(EVT_REQUEST_NEW_MISSION, MakeCountryId(kClientCountry),
+                    [&](COVEventData& p) { p.Set(RequestMissionPayload::kKind, kind); });
+    };
+    client->m_diplomats = 5.0f;
+    ASSERT_TRUE(client->CanTakeDiplomaticAction(29, kThirdCountry));
+    ASSERT_NE(client->m_religion.stateReligion, uint32_t{RELIGION_PAGAN});
+    ASSERT_LT(client->m_technology.trade.level, 4);
+    // An offer of kind 3 made yesterday.
+    const CountryMissionHooks missionSeams = g_countryMissions;
+    struct RestoreMissions {
+        CountryMissionHooks seams;
+        ~RestoreMissions() { g_countryMissions = seams; }
+    } restoreMissions{missionSeams};
+    FillMissionSeams();
+    g_missionKinds[100] = 3;
+    CDate yesterday = Today();
+    yesterday.AddDays(-1);
+    client->m_archivedMissions.AddTail(DatedId{yesterday, ObjectId(kMissionIdType, 100)});
+    const int32_t colony = FirstProvinceWhere(&CCountry::CanSendColonist);
+    const int32_t market = ClientMarket();
+    ASSERT_NE(colony, 0);
+    ASSERT_NE(market, 0);
+    const auto price = static_cast<uint32_t>(client->GetMerchantCost(market));
+    ASSERT_GT(price, 0u);
+    const CDate arrival = FromToday(client->GetCapitalDistanceSpan(market));
+
     // The honest requests: the client's offer to the host, its own alliance,
     // an army in its own province within its men and money.
     auto honest = [&](const char* what, const std::vector<uint8_t>& block) {
@@ -720,6 +886,15 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     ASSERT_TRUE(client->CanBoost(0) && client->CanBoost(1));
     honest("boost", boost(0, CCountry::kBoostAmount));
     honest("walls", walls(wallsProvince));
+    honest("insult", relation(29, kThirdCountry));
+    honest("war tax", warTax());
+    // The new offer (the missions' table is not part of the saved world
+    // here).
+    const uint32_t offers = client->m_archivedMissions.GetCount();
+    FromClient(mission(3));
+    Drain();
+    EXPECT_EQ(client->m_archivedMissions.GetCount(), offers + 1) << "no new mission";
+    honest("merchant", Merchant(market, price, arrival, 1));
 
     struct Forged {
         const char* what;
@@ -797,6 +972,36 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
          "may not build that improvement there"},
         {"an improvement of no kind", improvement(ownProvince, 9),
          "may not build that improvement there"},
+        {"the host's map taken",
+         pair(EVT_STEAL_EXPLORATION, MakeCountryId(kClientCountry), kHostCountry, 1),
+         "the host's roll alone"},
+        {"a diplomat's date in the year 32767", sendDate(CDate(0, 0, 32767)), "the host's to set"},
+        {"a diplomat's date set back", sendDate(CDate(0, 0, 1400)), "the host's to set"},
+        {"a second insult the same day", relation(29, kThirdCountry),
+         "may not take that diplomatic action now"},
+        {"a diplomatic action of no kind", relation(99, kThirdCountry),
+         "no such diplomatic action"},
+        {"a second war tax in one war", warTax(), "may not levy a war tax now"},
+        {"the country turned pagan", religion(RELIGION_PAGAN), "may not turn to that religion"},
+        {"its own religion again", religion(client->m_religion.stateReligion),
+         "may not turn to that religion"},
+        {"trade refused without the trade level",
+         pair(EVT_REQ_REFUSETRADE, g_diplomacyRequestsId, kClientCountry, kThirdCountry),
+         "may not refuse trade"},
+        {"trade allowed that was never refused",
+         pair(EVT_REQ_UNREFUSETRADE, g_diplomacyRequestsId, kClientCountry, kThirdCountry),
+         "may not allow trade"},
+        {"a second new mission of a kind the same day", mission(3), "new today"},
+        {"a mission of kind 99", mission(99), "no such kind of mission"},
+        {"a mission of a kind not on offer", mission(4), "no mission of that kind on offer"},
+        {"an alliance of no kind", newAlliance(MakeCountryId(kClientCountry), 960002, 99),
+         "no such kind of alliance"},
+        {"a colonist arriving before it leaves", Colonist(colony, Ago(CDate(0, 0, 1))),
+         "does not arrive when"},
+        {"a merchant for nothing", Merchant(market, 0, arrival, 1), "pays less"},
+        {"ten merchants for one", Merchant(market, price, arrival, 10), "travels alone"},
+        {"a merchant arriving before it leaves", Merchant(market, price, Ago(CDate(0, 2, 0)), 1),
+         "does not arrive when"},
     };
     for (const Forged& f : forged) {
         const uint64_t before = WorldStateHash();
@@ -828,4 +1033,75 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     EXPECT_FALSE(client->CanTakeLoan());
     EXPECT_NE(m_dir.ReadFile("log.txt").find("no more bank loans"), std::string::npos);
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+}
+
+// At peace the treasury window offers no war tax: the client's is refused.
+TEST_F(ForgedRequestsTest, AWarTaxAtPeaceIsRefused) {
+    ASSERT_FALSE(CountryOfNumber(kClientCountry)->IsAtWar());
+    const uint64_t before = WorldStateHash();
+    FromClient(BlockOf(COVSimpleEvent(EVT_EXCEPTIONAL_TAXES, MakeCountryId(kClientCountry))));
+    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before));
+    EXPECT_EQ(Drain(), 0);
+    EXPECT_NE(m_dir.ReadFile("log.txt").find("may not levy a war tax now"), std::string::npos);
+}
+
+// The client's colonist and merchant each claim success, with the arrival
+// and price their rules give. The host rolls their outcome itself: on a
+// roll that fails, the colonist's arrival is a failure and the merchant
+// takes no place in the centre.
+TEST_F(ForgedRequestsTest, AJourneysOutcomeIsTheHostsRoll) {
+    CCountry* client = CountryOfNumber(kClientCountry);
+    const int32_t colony = FirstProvinceWhere(&CCountry::CanSendColonist);
+    const int32_t market = ClientMarket();
+    ASSERT_NE(colony, 0);
+    ASSERT_NE(market, 0);
+    // The colonist's outcome waits for its arrival; the merchant of a
+    // journey of no days (the world here has no map to measure) has
+    // arrived: its voyage is over, and its place is its level.
+    const auto scheduled = [](uint32_t type) {
+        bool found = false;
+        g_scheduler.ForEachEvent([&](COVEvent* event) {
+            found = found || (event->GetType() == type &&
+                              event->GetReceiver() == MakeCountryId(kClientCountry));
+        });
+        return found;
+    };
+    const auto merchant = [market] {
+        return GetProvince(static_cast<uint32_t>(market))
+            ->centreOfTrade->GetMerchant(kClientCountry);
+    };
+    const float level = merchant() ? merchant()->level : 0.0f;
+    struct Case {
+        const char* what;
+        int chance;
+        std::vector<uint8_t> block;
+        std::function<bool()> decided;
+        std::function<bool()> succeeded;
+    };
+    const Case cases[] = {
+        {"colonist", client->GetColonisationChance(colony),
+         Colonist(colony, FromToday(client->GetColonistTravelTime(colony))),
+         [&] { return scheduled(EVT_COLONIST_ARRIVED) || scheduled(EVT_COLONISATION_FAILED); },
+         [&] { return scheduled(EVT_COLONIST_ARRIVED); }},
+        {"merchant", client->GetMerchantSuccessChance(),
+         Merchant(market, static_cast<uint32_t>(client->GetMerchantCost(market)),
+                  FromToday(client->GetCapitalDistanceSpan(market)), 1),
+         [&] { return merchant() && merchant()->extra.empty(); },
+         [&] { return merchant()->level > level; }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.chance, 99) << c.what;
+        // The game's sequence next draws a roll above the chance.
+        uint32_t seed = 1;
+        for (;; ++seed) {
+            GameSrand(seed);
+            if (GameRand() % 100 > c.chance)
+                break;
+        }
+        GameSrand(seed);
+        FromClient(c.block);
+        Drain();
+        ASSERT_TRUE(c.decided()) << c.what << ": the journey was not carried out";
+        EXPECT_FALSE(c.succeeded()) << c.what << ": the sender's own roll was taken";
+    }
 }

@@ -156,7 +156,7 @@ void CReligionWindow::Show() {
             slider.SetPosition(x + 46, y + 120);
             continue;
         }
-        if (country->CanConvertTo(r)) {
+        if (country->CanChangeReligionTo(r)) {
             addRadio(r, radioY);
             text(body, GetReligionDisplayName(r), 42, radioY + 1, colours::Orange(), -1);
             radioY += 17;

@@ -1,0 +1,58 @@
+#pragma once
+// The host's rules for the requests that a player's window sends on its
+// own (a war tax, a change of religion, a diplomat's action, refusing
+// trade, asking for a new mission) and for the figures of a journey that
+// decide its outcome (a colonist's, a trader's or a merchant's arrival and
+// price). Each asks what the window or the computer player asks before it
+// sends, for the country of the sender's slot, reading the world as it is
+// when asked; military/server/RequestRules.cpp registers them. Null when
+// the request may be carried out, else the reason for the log line.
+#include <cstdint>
+
+class COVEventData;
+class CCountry;
+struct SenderRights;
+
+// "_COVEVT_STEAL_EXPLORATION_": a country learns another's map only on the
+// host's own roll (a battle won at sea, an event's effect): no player's
+// machine sends it.
+const char* StealExplorationRule(const COVEventData& payload, const SenderRights& sender);
+
+// "_COVEVT_SET_SEND_DATE_": the date of the next diplomat is set where the
+// host's diplomacy carries an action out, never by a player's machine.
+const char* SendDateRule(const COVEventData& payload, const SenderRights& sender);
+
+// "_COVEVT_REQ_RELATION_": an action of the diplomacy window's (25..30) the
+// country may take toward the other now (CCountry::CanTakeDiplomaticAction:
+// its cost, a diplomat, no diplomat on the way there this month).
+const char* RelationRule(const COVEventData& payload, const SenderRights& sender);
+
+// "_COVEVT_EXCEPTIONAL_TAXES_": the treasury window's war tax
+// (CCountry::CanLevyWarTax: at war, no war tax running).
+const char* WarTaxRule(const COVEventData& payload, const SenderRights& sender);
+
+// "_COVEVT_REQ_CHANGE_RELIGION_": a religion the religion window lists
+// for the country, other than its own (CCountry::CanChangeReligionTo).
+const char* ReligionRule(const COVEventData& payload, const SenderRights& sender);
+
+// "_COVEVT_REQ_REFUSETRADE_" and "_COVEVT_REQ_UNREFUSETRADE_": the
+// diplomacy window's refusing and allowing of trade
+// (CCountry::CanRefuseTrade, CCountry::CanAllowTrade).
+const char* RefuseTradeRule(const COVEventData& payload, const SenderRights& sender);
+const char* AllowTradeRule(const COVEventData& payload, const SenderRights& sender);
+
+// "_COVEVT_REQUEST_NEW_MISSION_": a new offer in place of one the country
+// holds of that kind, made on an earlier day (the mission list replaces an
+// offer that was decided, or now and then one left open, once each).
+const char* NewMissionRule(const COVEventData& payload, const SenderRights& sender);
+
+// What the existing rules of "_COVEVT_CREATE_ALLIANCE_",
+// "_COVEVT_SEND_COLONIST_", "_COVEVT_SEND_TRADER_" and
+// "_COVEVT_SEND_MERCHANT_" ask besides: the alliance is of a kind the
+// diplomacy window makes (dynastic, vassalization, military); a journey
+// arrives when the country's travel time from today brings it (a month
+// either way, for a machine a few days behind); a merchant travels alone
+// and pays no less than the country's price.
+const char* AllianceKindFault(const COVEventData& payload);
+const char* JourneyFault(const COVEventData& payload, const CCountry& own, bool trader);
+const char* MerchantFault(const COVEventData& payload, const CCountry& own);
