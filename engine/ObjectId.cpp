@@ -47,6 +47,9 @@ void ClearLeaderSlot(uint32_t number) {
 
 } // namespace
 
+// The count goes on past the last id of the new type that a loaded game's
+// header named (InitIdRegistries keeps the ids of the types it does not
+// number yet).
 void UseOwnIdType() {
     g_newIdType = PlayerIdType(g_localPlayerNumber);
     // Numbering goes on after the ids of the type that the loaded game

@@ -106,9 +106,7 @@ void NoteSharedObjectId(const ObjectId& id);
 // Scenario start-up calls this with the null id: the registries are emptied,
 // freed and made anew, and the counter restarts for the local player. The
 // saved-game reader calls it again with the last id stored in the file, so
-// that numbering continues after it: at once when the type is the one this
-// machine numbers while the game loads, otherwise when the machine takes
-// that type on (UseOwnIdType, engine/PlayerIds.h).
+// that numbering continues after it (only when the type is this machine's).
 void InitIdRegistries(const ObjectId& lastId);
 
 // Empties and frees both registries (the objects are not touched) and resets

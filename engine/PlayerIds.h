@@ -16,6 +16,5 @@ constexpr uint16_t PlayerIdType(uint32_t playerNumber) {
 }
 
 // From now on NewObjectId hands out ids of this machine's player's type
-// (g_localPlayerNumber); the count goes on, past the last id of that type
-// that a loaded game's header named (InitIdRegistries).
+// (g_localPlayerNumber); the count goes on.
 void UseOwnIdType();

@@ -264,8 +264,6 @@ public:
     void PushMapMode();
     void PopMapMode();
     size_t GetMapModeDepth() const { return mapModeStack.size(); }
-    // The mode under every window that pushed its own, else the current.
-    int32_t PlayerMapMode() const override;
     // Which provinces the player sees (the others drawn dimmed); a change
     // of any province's shading is noted in shadingChanged.
     void UpdateProvinceShading();

@@ -202,10 +202,6 @@ void CMainScreen::PushMapMode() {
         {static_cast<uint32_t>(g_mapMode), g_mapModeFlags, static_cast<uint32_t>(g_mapCountry)});
 }
 
-int32_t CMainScreen::PlayerMapMode() const {
-    return mapModeStack.empty() ? g_mapMode : static_cast<int32_t>(mapModeStack.front().mode);
-}
-
 void CMainScreen::PopMapMode() {
     if (mapModeStack.empty())
         return;

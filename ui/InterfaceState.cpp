@@ -4,7 +4,6 @@
 #include "data/Keywords.h"
 #include "net/Receivers.h"
 #include "ui/InterfaceSection.h"
-#include "world/MapView.h"
 #include "world/Mecenat.h"
 
 CInterfaceState* g_interfaceState = nullptr;
@@ -16,10 +15,6 @@ const bool g_mainScreenRegistered =
     RegisterBroadcastReceiver(kSlotMainScreen, &OfferToHolder<g_interfaceState>);
 
 } // namespace
-
-int32_t CInterfaceState::PlayerMapMode() const {
-    return g_mapMode;
-}
 
 int CInterfaceState::HandleMessage(COVEvent& event) {
     travellers.HandleEvent(event);

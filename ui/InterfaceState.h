@@ -33,11 +33,6 @@ public:
     // Deletes every traveller and empties the list.
     void ClearTravellers();
 
-    // The map mode the player chose, which a saved game keeps: the current
-    // one, or, while windows that show their own mode are open, the one
-    // the first of them replaced (the main game screen knows them).
-    virtual int32_t PlayerMapMode() const;
-
     // The yes/no copy of the centre-of-trade window's "COT_AUTO" option.
     uint8_t merchant = 0;
     // The travelling colonists and traders on the map, in the order they

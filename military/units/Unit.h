@@ -192,9 +192,9 @@ public:
     // nothing is scheduled).
     int32_t Read(CFieldReader& in);
 
-    // Puts the unit into the province it read as its location: its figure
-    // stands there (moving, with a path left); an army stands there on land.
-    virtual void PlaceAtLocation();
+    // Puts the unit into the province it read as its location: an army
+    // stands there on land.
+    virtual void PlaceAtLocation() {}
     // Run after the unit joined a unit list of its country: refreshes its
     // figure.
     void Refresh() { RefreshFigure(); }
@@ -607,8 +607,7 @@ protected:
     // SetProvince without the combat server's check: the location, the
     // figure's placement and the computer player's notice.
     void TakeProvince(int32_t province);
-    // The combat server's check of the province the unit entered (host, in
-    // a running game).
+    // The combat server's check of the province the unit entered (host).
     void CheckArrival(int32_t province);
     // A field only one kind of unit knows (the key just read): true when the
     // key was taken.

@@ -241,13 +241,6 @@ void CUnit::TakeProvince(int32_t province) {
         NotifyAI(UNIT_NOTICE_MOVED);
 }
 
-void CUnit::PlaceAtLocation() {
-    // The location was taken as the block was read: the figure follows it,
-    // and the fleet keeps what it read (its port date, its strengths, its
-    // cargo), which a move into the province would change.
-    SetMapPlacement(m_path.IsEmpty() ? PLACEMENT_STANDING : PLACEMENT_MOVING);
-}
-
 void CUnit::CheckArrival(int32_t province) {
     // Only in a running game: the units a saved game places as it is read
     // find their combats in the file, which holds them too.
