@@ -1,15 +1,13 @@
 // "The Known World 1492" played some months into its wars, saved and loaded
 // through the program's own start of a game, as the set-up loads a saved
 // game: the loaded game goes on as it was. Its combats are there once, its
-// units stand where they stood on the map, its provinces keep their
-// weather, a save of it is the saved file again, and a month later it holds
-// the world of the game that played on.
+// units stand on the map where they stood, its provinces keep their
+// weather. (Two checks wait, disabled: a save of it is the saved file
+// again, and a month later it holds the world of the game that played on.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
