@@ -1,5 +1,7 @@
 #include "engine/ObjectId.h"
 
+#include <vector>
+
 #include "engine/PlayerIds.h"
 
 uint16_t g_newIdType = 0;
@@ -10,6 +12,10 @@ namespace {
 
 uint32_t g_machineIdCounter = 0;
 uint32_t g_sharedIdCounter = 0;
+// The last ids a saved game's header gave, one for each type it numbered:
+// the type a machine takes on once the game has loaded goes on after its
+// own.
+std::vector<ObjectId> g_loadedLastIds;
 
 } // namespace
 
@@ -41,8 +47,16 @@ void ClearLeaderSlot(uint32_t number) {
 
 } // namespace
 
+// The count goes on past the last id of the new type that a loaded game's
+// header named (InitIdRegistries keeps the ids of the types it does not
+// number yet).
 void UseOwnIdType() {
     g_newIdType = PlayerIdType(g_localPlayerNumber);
+    // Numbering goes on after the ids of the type that the loaded game
+    // holds, as its header named the last of them.
+    for (const ObjectId& id : g_loadedLastIds)
+        if (id.type == g_newIdType && id.number > g_newIdCounter)
+            g_newIdCounter = id.number;
 }
 
 ObjectId NewObjectId() {
@@ -77,11 +91,14 @@ void InitIdRegistries(const ObjectId& lastId) {
         g_idObjectRegistry = std::make_unique<CIdRegistry<CIdObject>>();
     if (lastId.type == g_newIdType)
         g_newIdCounter = lastId.number;
+    else if (!lastId.IsNull())
+        g_loadedLastIds.push_back(lastId);
 }
 
 void FreeIdRegistries() {
     g_idEntityRegistry.reset();
     g_idObjectRegistry.reset();
+    g_loadedLastIds.clear();
     g_newIdType = 0;
     g_newIdCounter = 0;
     g_machineIdCounter = 0;

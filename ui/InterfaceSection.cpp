@@ -83,6 +83,8 @@ template <class Controls> void ReadPressedStates(CFieldReader& in, Controls& win
 
 } // namespace
 
+constinit InterfaceSectionHooks g_interfaceSectionHooks;
+
 CDataBlock* WriteInterfaceSection() {
     CInterfaceState scratch;
     CInterfaceState& screen = g_interfaceState ? *g_interfaceState : scratch;
@@ -91,7 +93,9 @@ CDataBlock* WriteInterfaceSection() {
     const MousePosition& mouse = *GetMousePosition();
     Add(*block, KW_MOUSE, cpoint::MakeNode(cpoint{mouse.x, mouse.y}));
     Add(*block, KW_MAP, cpoint::MakeNode(cpoint{g_viewCentreX, g_viewCentreY}));
-    Add(*block, KW_MAPMODE, new CDataInt(g_mapMode));
+    Add(*block, KW_MAPMODE,
+        new CDataInt(g_interfaceSectionHooks.playerMapMode ? g_interfaceSectionHooks.playerMapMode()
+                                                           : g_mapMode));
     Add(*block, KW_ZOOM, new CDataInt(g_zoomShift));
     Add(*block, KW_MERCHANT, new CDataBool(screen.merchant != 0));
     for (int index = 0; index < CInterfaceState::kUnitGroupCount; ++index) {

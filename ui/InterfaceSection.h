@@ -9,6 +9,17 @@
 #include "data/DataTree.h"
 #include "data/TokenFile.h"
 
+// What the section asks of the main game screen, which lies above it and
+// fills the entry at start-up; a null entry answers as a screen without
+// windows would.
+struct InterfaceSectionHooks {
+    // The map mode the player chose: the current one, or, while windows
+    // that show a mode of their own are open, the one the first of them
+    // replaced. A saved game keeps it.
+    int32_t (*playerMapMode)() = nullptr;
+};
+extern constinit InterfaceSectionHooks g_interfaceSectionHooks;
+
 // A new block of the section (count 0, owned by the caller).
 CDataBlock* WriteInterfaceSection();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/ScenarioHeader.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -132,7 +133,10 @@ int CProvince::HandleMessage(COVEvent& event) {
                 SetOwner(controller);
         }
         UpdateBlockade();
-        UpdateWeather();
+        // A new game draws its first weather; a saved game's weather is the
+        // one it was saved with (the winter and storm flags it read).
+        if (!g_scenarioInfo || !g_scenarioInfo->saved)
+            UpdateWeather();
         UpdateBorderWeight();
         return EVENT_NOT_HANDLED;
     case EVT_LOOT_PROVINCE:

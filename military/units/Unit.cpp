@@ -55,6 +55,11 @@ void ReadCountryUnit(CCountry& country, CFieldReader& in, bool fleet) {
     unit->SetIdleState();
     country.m_units.AddTail(unit);
     unit->PlaceAtLocation();
+    // A fleet took its province as its block was read: its figure stands
+    // there too (a move into the province would change its port date, its
+    // strengths and its cargo, which the block gave).
+    if (unit->IsFleet())
+        unit->SetMapPlacement(unit->IsPathEmpty() ? PLACEMENT_STANDING : PLACEMENT_MOVING);
     unit->Refresh();
 }
 

@@ -242,7 +242,9 @@ void CUnit::TakeProvince(int32_t province) {
 }
 
 void CUnit::CheckArrival(int32_t province) {
-    if (province != previousProvince && !isNew && IsHost() && g_combatServer)
+    // Only in a running game: the units a saved game places as it is read
+    // find their combats in the file, which holds them too.
+    if (province != previousProvince && !isNew && IsHost() && IsGameRunning() && g_combatServer)
         g_combatServer->CheckUnitArrival(*this, province);
 }
 

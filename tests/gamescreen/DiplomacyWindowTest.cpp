@@ -14,6 +14,8 @@
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/Relations.h"
 #include "country/diplomacy/War.h"
+#include "data/DataTree.h"
+#include "data/TokenFile.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
@@ -22,7 +24,9 @@
 #include "net/Receivers.h"
 #include "net/Senders.h"
 #include "tests/Picture.h"
+#include "tests/TestSupport.h"
 #include "tests/gamescreen/MainScreenFixture.h"
+#include "ui/InterfaceSection.h"
 #include "ui/widgets/InterfaceButton.h"
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/RadioGroup.h"
@@ -852,6 +856,39 @@ TEST_F(DiplomacyWindowTest, TheMapPicksAndClearsTheCounterpartAndGoToCentresOnIt
     // Hiding restores the map mode.
     screen->ShowInfoWindow(WINDOW_NONE);
     EXPECT_EQ(screen->GetMapModeDepth(), 0u);
+}
+
+// A game saved while the window shows its own map mode keeps the mode the
+// player had under it: the loaded game shows that mode, and leaving the
+// window there again comes back to it.
+TEST_F(DiplomacyWindowTest, AGameSavedUnderTheWindowKeepsThePlayersMapMode) {
+    RecolourMap(static_cast<int32_t>(Me()), MAPMODE_RELIGION);
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    ASSERT_EQ(g_mapMode, MAPMODE_DIPLOMACY);
+    test::TempDir dir;
+    test::InFolder in(dir.Path());
+    {
+        CNodeRef<CDataNode> node(WriteInterfaceSection());
+        CFieldReader out;
+        out.Open("saved.txt", "w");
+        ASSERT_EQ(node->Write(out, 0), FIELD_WRITTEN);
+        out.Close();
+    }
+    EXPECT_NE(dir.ReadFile("saved.txt").find("mapmode = 7"), std::string::npos)
+        << dir.ReadFile("saved.txt");
+
+    // The game loaded on a screen without the window.
+    screen->ShowInfoWindow(WINDOW_NONE);
+    RecolourMap(static_cast<int32_t>(Me()), MAPMODE_POLITICAL);
+    CFieldReader reader;
+    reader.Open("saved.txt", "r");
+    reader.GetTokenFile()->Next();
+    EXPECT_EQ(ReadInterfaceSection(reader), FIELD_BLOCK_END);
+    reader.Close();
+    EXPECT_EQ(g_mapMode, MAPMODE_RELIGION);
+    screen->ShowInfoWindow(WINDOW_DIPLOMACY);
+    screen->ShowInfoWindow(WINDOW_NONE);
+    EXPECT_EQ(g_mapMode, MAPMODE_RELIGION);
 }
 
 TEST_F(DiplomacyWindowTest, NamesAreJoinedWithCommasAndTheLastWithAnd) {

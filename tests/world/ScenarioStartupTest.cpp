@@ -13,6 +13,7 @@
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"
 #include "engine/GameTimer.h"
+#include "engine/ObjectId.h"
 #include "engine/Random.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
@@ -244,6 +245,42 @@ TEST_F(ScenarioStartupTest, AClientOfAnOpenSessionSchedulesNoEnd) {
     CScenario scenario("scenario.ovg", 0);
     EXPECT_TRUE(QueuedGameEnds().empty());
     scenario.Shutdown();
+}
+
+// A saved game's header names the last id of each machine's type: once the
+// game has loaded, each machine numbers its own ids after those of its type,
+// so that none of its new ids repeats one the file holds.
+TEST_F(ScenarioStartupTest, EachMachineNumbersAfterTheLoadedGamesIdsOfItsType) {
+    m_dir.WriteFile("saved.ovg",
+                    "header = {\n\tsaved = yes\n\tid = { type = 4712 id = 20 }\n"
+                    "\tid = { type = 4713 id = 90 }\n\tid = { type = 4715 id = 7 }\n}\n"
+                    "globaldata = {\n\tstartdate = { year = 1492 month = january day = 0 }\n"
+                    "\tenddate = { year = 1600 month = june day = 14 }\n}\n");
+    const struct {
+        int32_t slot; // -1: no session, the host's own game
+        ObjectId next;
+    } cases[] = {
+        {-1, {4712, 21}},
+        {1, {4713, 91}},
+        {2, {4714, 21}}, // nothing of its type in the file
+        {3, {4715, 21}}, // its last id lies below the count already reached
+    };
+    for (const auto& c : cases) {
+        CNetSession session;
+        if (c.slot >= 0) {
+            session.m_active = 1;
+            session.m_isHost = 0;
+            session.m_localSlot = c.slot;
+            g_netSession = &session;
+        }
+        {
+            CScenario scenario("saved.ovg", 0);
+            EXPECT_EQ(NewObjectId(), c.next) << "slot " << c.slot;
+        }
+        g_netSession = nullptr;
+    }
+    g_localPlayerNumber = 0;
+    g_scenarioInfo.reset();
 }
 
 TEST_F(ScenarioStartupTest, TheMapViewIsInTheDisplayListWhileTheScenarioRuns) {

@@ -1,0 +1,305 @@
+// "The Known World 1492" played some months into its wars, saved and loaded
+// through the program's own start of a game, as the set-up loads a saved
+// game: the loaded game goes on as it was. Its combats are there once, its
+// units stand on the map where they stood, its provinces keep their
+// weather. (Two checks wait, disabled: a save of it is the saved file
+// again, and a month later it holds the world of the game that played on.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "data/WorldStateHash.h"
+#include "engine/Config.h"
+#include "engine/GameState.h"
+#include "engine/GameTimer.h"
+#include "frontend/shell/GameStart.h"
+#include "military/combat/Battle.h"
+#include "military/units/Unit.h"
+#include "net/ClockEvents.h"
+#include "net/EventTypes.h"
+#include "net/Posting.h"
+#include "net/Scheduler.h"
+#include "platform/Files.h"
+#include "tests/TestSupport.h"
+#include "world/Globals.h"
+#include "world/Province.h"
+#include "world/Scenario.h"
+
+namespace {
+
+constexpr const char* kWorld = "scenarios\\world_1492.ovg";
+constexpr const char* kSaved = "scenarios\\save games\\war.ovg";
+constexpr uint32_t kSeed = 0;
+
+// A combat as the world holds it: its province, its kind, the ids of its
+// attackers and the count of its defenders (a siege's garrison is made anew
+// by the siege read from the file).
+using CombatEntry = std::tuple<int32_t, int32_t, std::vector<ObjectId>, size_t>;
+
+std::vector<ObjectId> SideIds(CCombatSide& side) {
+    std::vector<ObjectId> ids;
+    for (CUnit* unit : side.UnitsInOrder())
+        ids.push_back(unit->GetId());
+    return ids;
+}
+
+std::vector<CombatEntry> Combats() {
+    std::vector<CombatEntry> combats;
+    for (int32_t id = 1; id <= kLastProvinceId; ++id) {
+        const CProvince* province = GetProvince(id);
+        if (!province || !province->combats)
+            continue;
+        for (size_t i = 0; i < province->combats->GetCount(); ++i) {
+            auto* combat = dynamic_cast<CCombat*>(province->combats->At(i));
+            if (combat && !combat->ended)
+                combats.emplace_back(id, combat->GetType(), SideIds(combat->Attackers()),
+                                     combat->Defenders().UnitsInOrder().size());
+        }
+    }
+    return combats;
+}
+
+// The kinds of combat going on: field battles between nations, field
+// battles against the pirates, natives or rebels, and sieges.
+struct CombatKinds {
+    int32_t nations = 0;
+    int32_t outlaws = 0;
+    int32_t sieges = 0;
+};
+
+bool IsOutlaw(const CUnit* unit) {
+    return unit->GetOwner() && unit->GetOwner()->GetNumber() >= 96;
+}
+
+CombatKinds CountCombatKinds() {
+    CombatKinds kinds;
+    for (int32_t id = 1; id <= kLastProvinceId; ++id) {
+        const CProvince* province = GetProvince(id);
+        if (!province || !province->combats)
+            continue;
+        for (size_t i = 0; i < province->combats->GetCount(); ++i) {
+            auto* combat = dynamic_cast<CCombat*>(province->combats->At(i));
+            if (!combat || combat->ended)
+                continue;
+            if (IsSiegeCombatKind(combat->GetType())) {
+                ++kinds.sieges;
+                continue;
+            }
+            if (combat->GetType() != kCombatLand)
+                continue;
+            bool outlaws = false;
+            for (CUnit* unit : combat->Attackers().UnitsInOrder())
+                outlaws |= IsOutlaw(unit);
+            for (CUnit* unit : combat->Defenders().UnitsInOrder())
+                outlaws |= IsOutlaw(unit);
+            ++(outlaws ? kinds.outlaws : kinds.nations);
+        }
+    }
+    return kinds;
+}
+
+std::vector<int32_t> WinterProvinces() {
+    std::vector<int32_t> winter;
+    for (int32_t id = 1; id <= kLastProvinceId; ++id)
+        if (const CProvince* province = GetProvince(id); province && province->IsWinter())
+            winter.push_back(id);
+    return winter;
+}
+
+// Every unit (or fleet) that has taken the field, country by country in
+// list order: its id and where its figure stands.
+using FigurePlace = std::tuple<uint16_t, uint32_t, int32_t, int32_t>;
+
+std::vector<FigurePlace> FigurePlaces(bool fleetsOnly) {
+    std::vector<FigurePlace> places;
+    for (CCountry* country : g_countries)
+        if (country)
+            country->m_units.ForEach([&places, fleetsOnly](CUnit* unit) {
+                if (unit && (!fleetsOnly || unit->IsFleet()))
+                    places.emplace_back(unit->GetId().type, unit->GetId().number,
+                                        unit->GetFigurePosition().x,
+                                        unit->GetFigurePosition().y);
+            });
+    return places;
+}
+
+// The first line where the two texts differ, with its number, or empty
+// when they are the same (a whole saved game is too long to show).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    size_t line = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i]) {
+            const auto lineOf = [start](const std::string& text) {
+                return text.substr(start, text.find('\n', start) - start);
+            };
+            return "line " + std::to_string(line) + ": \"" + lineOf(a) + "\" / \"" + lineOf(b) +
+                   "\"";
+        }
+        if (a[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+    }
+    return a.size() == b.size() ? std::string() : "the lengths differ after line " + std::to_string(line);
+}
+
+// One day of the game, as the long runs play it: the day's message, what
+// it brings about, the messages for the others and the frame's own work.
+void PlayDay() {
+    PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+    g_scheduler.RunDue();
+    g_scheduler.FlushSend();
+    RunTickLoop();
+}
+
+void PlayMonth() {
+    const int32_t month = g_gameTimer->GetDate().month;
+    while (g_gameTimer->GetDate().month == month)
+        PlayDay();
+}
+
+// The program's start of the game of the file, every nation on the
+// computer, with the settings of a fresh installation.
+void Start(const std::string& file) {
+    g_countryController.fill(0);
+    g_countryController[96] = 6;
+    g_countryController[97] = 5;
+    g_countryController[98] = 4;
+    g_gameType = 0;
+    g_config = std::make_unique<CConfig>();
+    g_config->FillDefaults();
+    g_gameTimer = std::make_unique<CGameTimer>(15);
+    g_scheduler.Clear();
+    StartGame(file, kSeed);
+    ASSERT_EQ(g_gameStarted, 1) << file;
+    g_gameTimer->SetDate(g_globals.startDate);
+    g_scheduler.RunDue();
+    g_scheduler.FlushSend();
+}
+
+void Save(const std::string& file) {
+    g_scenario->RequestNormalSave(file);
+    g_scenario->ProcessRequests();
+}
+
+class SavedGameRoundTrip : public ::testing::Test {
+protected:
+    // The world played into its second year, when field battles between
+    // nations and against the natives go on beside a siege, in winter;
+    // saved, and played on for a month.
+    static void SetUpTestSuite() {
+        s_dir = new test::ScopedGameDir();
+        test::CopyDemoWorld(s_dir->Path());
+        for (const char* folder : {"map", "config", "gfx"})
+            std::filesystem::copy(test::DemoWorldDir() / folder, s_dir->Path() / folder,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::create_directories(s_dir->Path() / "scenarios" / "save games");
+        platform::ForgetPathCache();
+        SetCountryTagSource(FindCountryTagOfNumber);
+        ASSERT_EQ(StartWholeGameData().outcome, GameStartupResult::kStarted);
+        Start(kWorld);
+        for (int month = 0; month < kMonthsPlayed; ++month)
+            PlayMonth();
+        s_saved = new Saved{Combats(), CountCombatKinds(), WinterProvinces(), FigurePlaces(true), {}, 0};
+        Save(kSaved);
+        s_saved->bytes = s_dir->ReadFile(kSavedPath);
+        PlayMonth();
+        s_saved->playedOnHash = WorldStateHash();
+    }
+
+    static void TearDownTestSuite() {
+        g_scenario.reset();
+        FreeWholeGameData();
+        g_scheduler.Clear();
+        g_gameTimer.reset();
+        g_config.reset();
+        for (CProvince& province : g_provinces)
+            province.ClearNeighbours();
+        SetCountryTagSource(nullptr);
+        delete s_saved;
+        s_saved = nullptr;
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static constexpr int kMonthsPlayed = 13;
+    static constexpr const char* kSavedPath = "scenarios/save games/war.ovg";
+
+    struct Saved {
+        std::vector<CombatEntry> combats;
+        CombatKinds kinds;
+        std::vector<int32_t> winter;
+        std::vector<FigurePlace> fleets;
+        std::string bytes;
+        uint64_t playedOnHash;
+    };
+    static Saved* s_saved;
+    static test::ScopedGameDir* s_dir;
+};
+
+SavedGameRoundTrip::Saved* SavedGameRoundTrip::s_saved = nullptr;
+test::ScopedGameDir* SavedGameRoundTrip::s_dir = nullptr;
+
+// The game as saved: field battles between nations and against the
+// natives, a siege, provinces in winter and units on the map.
+TEST_F(SavedGameRoundTrip, TheSavedGameHoldsBattlesASiegeAndWinter) {
+    ASSERT_NE(s_saved, nullptr);
+    EXPECT_GT(s_saved->kinds.nations, 0);
+    EXPECT_GT(s_saved->kinds.outlaws, 0);
+    EXPECT_GT(s_saved->kinds.sieges, 0);
+    EXPECT_GT(s_saved->winter.size(), 100u);
+    EXPECT_GT(s_saved->fleets.size(), 100u);
+}
+
+// Loaded in a game of its own, the saved game holds each of its combats
+// once, with the same units on each side; its provinces have the winter
+// they were saved with; every fleet's figure stands where it stood and no
+// unit's figure stands off the map. Loaded again after a save of it, it is
+// still the same.
+TEST_F(SavedGameRoundTrip, TheLoadedGameIsTheSavedOne) {
+    ASSERT_NE(s_saved, nullptr);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Start(kSaved);
+        EXPECT_EQ(Combats(), s_saved->combats);
+        EXPECT_EQ(WinterProvinces(), s_saved->winter);
+        EXPECT_EQ(FigurePlaces(true), s_saved->fleets);
+        for (const FigurePlace& place : FigurePlaces(false))
+            EXPECT_FALSE(std::get<2>(place) == 0 && std::get<3>(place) == 0) << std::get<1>(place);
+        Save(kSaved);
+    }
+}
+
+// A save of the loaded game is the file it was loaded from.
+// Disabled: the loaded game still writes two things otherwise: the header's
+// last id of type 4712 (the ids the load makes move the counter on), and a
+// besieged fortress's garrison, which the siege read from the file makes
+// anew under a new id.
+TEST_F(SavedGameRoundTrip, DISABLED_ASaveOfTheLoadedGameIsTheSavedFile) {
+    ASSERT_NE(s_saved, nullptr);
+    Start(kSaved);
+    Save(kSaved);
+    EXPECT_EQ(FirstDifference(s_dir->ReadFile(kSavedPath), s_saved->bytes), "");
+}
+
+// A month after the save the loaded game holds the world of the game that
+// played on. Disabled: besides the differences above, the loaded game draws
+// from the seed it was started with, and its computer players start their
+// plans anew.
+TEST_F(SavedGameRoundTrip, DISABLED_TheLoadedGameReachesTheWorldOfTheGameThatPlayedOn) {
+    ASSERT_NE(s_saved, nullptr);
+    Start(kSaved);
+    PlayMonth();
+    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(s_saved->playedOnHash));
+}
+
+} // namespace
