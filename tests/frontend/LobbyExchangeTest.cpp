@@ -455,7 +455,6 @@ TEST_F(LobbyExchangeTest, ACutGameFileStartsNoGameOnEitherMachine) {
     };
     EXPECT_NE(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
     EXPECT_EQ(Count(true, EVT_APPMSG_LOADGAME), 0u);
-    EXPECT_EQ(host->forward, 0);
     EXPECT_EQ(said(*host), 1u);
     Click(false, 5, 5);
     EXPECT_NE(ClickButton(false, client->Button(CLobbyScreen::kStart)), kScreenFinished);

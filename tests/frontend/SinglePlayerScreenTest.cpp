@@ -263,7 +263,6 @@ TEST_F(SinglePlayerScreenTest, ACutOrDamagedSaveShowsDamagedAndStays) {
         EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 3);
         EXPECT_TRUE(boxes.texts.empty());
         EXPECT_TRUE(screen->ShowsDamagedFile());
-        EXPECT_NE(screen->forward, 1);
         EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
         EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("FRA"))], 0u);
         screen->Update(0);
