@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -491,6 +492,7 @@ namespace {
 struct WholeFileFacts {
     bool field = false;
     bool header = false;
+    std::set<std::string> objects;    // the keys of the top-level blocks
     std::set<std::string> nations; // the tags of the header's nation blocks
     std::set<std::string> tags;    // the tags of the country blocks
 };
@@ -529,8 +531,10 @@ bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& fac
         const uint32_t code = token.code;
         const bool assigned = codes[1] == TOKEN_EQUALS;
         if (code == TOKEN_OPEN_BRACE) {
-            if (assigned && depth == 0)
+            if (assigned && depth == 0) {
                 block = texts[0];
+                facts.objects.insert(block);
+            }
             else if (assigned && depth == 1 && block == "HEADER" && IsNationKey(texts[0]))
                 facts.nations.insert(texts[0]);
             ++depth;
@@ -558,6 +562,40 @@ bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& fac
     return depth == 0 && !file.PassedSizeLimit();
 }
 
+// The game's writer begins a file with the header's block on lines of its
+// own, "header = { " and a line break, and ends it with the "} " of its
+// last object, no line break after it; every object but the first follows
+// a blank line. Hand-made files begin as their authors liked.
+constexpr std::string_view kWriterHead = "header = { \n";
+
+struct WriterLayout {
+    bool begun = false; // the file begins as the writer begins one
+    bool ended = false; // and ends as it ends one
+};
+
+WriterLayout ReadWriterLayout(const std::string& path) {
+    constexpr int64_t kTail = 64;
+    WriterLayout layout;
+    std::FILE* file = platform::OpenGameFile(path, "rb");
+    if (!file)
+        return layout;
+    const int64_t size = platform::OpenFileSize(file);
+    std::string head(kWriterHead.size(), '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    layout.begun = head == kWriterHead;
+    std::string tail;
+    if (layout.begun &&
+        std::fseek(file, static_cast<long>(std::max<int64_t>(0, size - kTail)), SEEK_SET) == 0) {
+        tail.resize(static_cast<size_t>(std::min(size, kTail)));
+        tail.resize(std::fread(tail.data(), 1, tail.size(), file));
+    }
+    std::fclose(file);
+    const size_t brace = tail.find_last_of('}');
+    layout.ended =
+        brace != std::string::npos && tail.find_first_of("\r\n", brace) == std::string::npos;
+    return layout;
+}
+
 } // namespace
 
 bool GameFileIsWhole(const std::string& path) {
@@ -567,6 +605,14 @@ bool GameFileIsWhole(const std::string& path) {
     // What a game needs: the header, countries, and a country for every
     // nation the header offers.
     if (!facts.header || facts.tags.empty())
+        return false;
+    // A file the game wrote holds what the writer writes into every file,
+    // the game-wide globals and the year book among them, and ends as it
+    // ends a file: one cut just before an object, its blocks all closed,
+    // ends in a line break and is no more whole than one cut inside a block.
+    const WriterLayout layout = ReadWriterLayout(path);
+    if (layout.begun && (!layout.ended || !facts.objects.count("GLOBALDATA") ||
+                         !facts.objects.count("EYR")))
         return false;
     return std::all_of(facts.nations.begin(), facts.nations.end(),
                        [&](const std::string& nation) { return facts.tags.count(nation) != 0; });

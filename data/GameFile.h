@@ -66,8 +66,12 @@ int32_t SaveGameFile(const std::string& path);
 // every "{" is closed by its "}" before the file ends (a save cut short
 // is not whole), and, with its includes (each inside the game folder and
 // whole itself), it holds what a game needs: the header, at least one
-// country, and a country for each nation the header offers. Nothing is
-// read into the world and nothing is shown.
+// country, and a country for each nation the header offers. A saved game
+// (its header says "saved = yes") also holds what every save holds, the
+// "globaldata" and "eyr" objects, and ends as the writer ends a file, with
+// the "}" of its last object and no line break after it: a save cut short
+// between two objects is not whole either. Nothing is read into the world
+// and nothing is shown.
 bool GameFileIsWhole(const std::string& path);
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "engine/CriticalError.h"
 #include "engine/CaughtCriticalErrors.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +9,12 @@
 
 #include "engine/Format.h"
 #include "platform/MessageBox.h"
+#include "platform/ProcessCopy.h"
 
 namespace {
 constexpr size_t kBoxTextSize = 1024;
 CQuietCriticalErrors* g_quietErrors = nullptr;
+std::atomic<uint32_t> g_raised{0};
 thread_local CCaughtCriticalErrors* t_caughtErrors = nullptr;
 } // namespace
 
@@ -40,8 +43,10 @@ void CriticalError(const char* format, ...) {
 }
 
 void CriticalErrorText(const std::string& text) {
+    ++g_raised;
     if (t_caughtErrors) {
-        ++t_caughtErrors->m_count;
+        if (t_caughtErrors->m_count++ == 0)
+            t_caughtErrors->m_first = text;
         return;
     }
     // The message and the whole box text are each held to 1024 bytes with
@@ -70,11 +75,18 @@ void CriticalErrorText(const std::string& text) {
     }
 }
 
+uint32_t CriticalErrorsRaised() {
+    return g_raised;
+}
+
 void DebugPrint(const char* format, ...) {
     (void)format;
 }
 
 void AppendToLog(const std::string& text) {
+    // The log is the running program's: a copy of it writes nothing there.
+    if (platform::InProcessCopy())
+        return;
     std::FILE* file = std::fopen("log.txt", "ab");
     if (!file)
         return;

@@ -13,6 +13,7 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/AudioSdl.h"
+#include "platform/ProcessCopy.h"
 #include "platform/null/NullAudioOutput.h"
 #include "platform/null/RecordingAudioOutput.h"
 
@@ -68,14 +69,22 @@ struct Mixer {
     std::unique_ptr<AudioOutput> output = std::make_unique<NullAudioOutput>();
 };
 
-Mixer& State() {
-    static Mixer mixer;
-    return mixer;
-}
-
 // Serialises opening and closing (the output is opened and closed outside
 // the state lock, so that a device callback can finish).
 std::mutex g_openLock;
+
+Mixer& State() {
+    static Mixer mixer;
+    // The device's callback takes the state lock: a copy of the process
+    // (platform/ProcessCopy.h) is made while neither is held.
+    static const bool held = [] {
+        HoldWhileCopying(g_openLock);
+        HoldWhileCopying(mixer.lock);
+        return true;
+    }();
+    (void)held;
+    return mixer;
+}
 
 std::unique_ptr<AudioOutput> MakeOutput(Backend backend) {
     switch (backend) {

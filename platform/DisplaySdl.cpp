@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ProcessCopy.h"
 #include "platform/ProgramEnd.h"
 #include "platform/SdlBox.h"
 #include "platform/SdlLibrary.h"
@@ -302,7 +303,7 @@ void ShowSdlPictureAgain() {
 }
 
 void WarpSdlPointer(int32_t x, int32_t y) {
-    if (g_current)
+    if (g_current && !InProcessCopy())
         g_current->Warp(x, y);
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/DisplaySdl.h"
+#include "platform/ProcessCopy.h"
 #include "platform/ProgramEnd.h"
 #include "platform/SdlLibrary.h"
 #include "platform/VirtualClock.h"
@@ -142,7 +143,9 @@ void PostText(const char* text) {
 // True while SDL's events run (a window of SDL is open); false before SDL
 // is loaded at all.
 bool SdlEventsOn() {
-    return SdlLoaded() && Sdl().SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    // The window system's events are the running program's: a copy of it
+    // (platform/ProcessCopy.h) takes none.
+    return !InProcessCopy() && SdlLoaded() && Sdl().SDL_WasInit(SDL_INIT_EVENTS) != 0;
 }
 
 void Translate(const SDL_Event& event) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/ProcessCopy.h"
 #include "platform/null/NullMessageBox.h"
 
 namespace platform {
@@ -24,6 +25,9 @@ BoxHandler SetBoxHandler(BoxHandler handler) {
 }
 
 BoxAnswer ShowAbortRetryIgnore(const std::string& caption, const std::string& text) {
+    // A copy of the process has no window to ask in.
+    if (InProcessCopy())
+        return BoxAnswer::Ignore;
     BoxHandler handler;
     {
         std::lock_guard<std::mutex> lock(g_handlerLock);

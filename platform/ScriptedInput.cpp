@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/EventPump.h"
+#include "platform/ProcessCopy.h"
 #include "platform/ProgramEnd.h"
 
 namespace platform {
@@ -177,6 +178,9 @@ std::vector<std::string> ScriptFrame(uint32_t pass) {
 }
 
 std::vector<std::string> ScriptCheckpoint(const std::string& name) {
+    // The script drives the running program, not a copy of it.
+    if (InProcessCopy())
+        return {};
     Trace("checkpoint " + name);
     ScheduleAfter(name);
     return Reach(name);
@@ -199,7 +203,7 @@ bool WorldDumpOn() {
 }
 
 void Trace(const std::string& line) {
-    if (TraceOn())
+    if (TraceOn() && !InProcessCopy())
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/EventPump.h"
+#include "platform/ProcessCopy.h"
 #include "platform/VirtualClock.h"
 
 namespace platform {
@@ -84,6 +85,9 @@ public:
             thread.join();
     }
 
+    // Held while a copy of the process is made (platform/ProcessCopy.h).
+    std::mutex& Lock() { return m_lock; }
+
 private:
     void Run() {
         std::unique_lock<std::mutex> lock(m_lock);
@@ -129,7 +133,11 @@ private:
 };
 
 TimerService& Service() {
-    static TimerService* service = new TimerService;
+    static TimerService* service = [] {
+        auto* made = new TimerService;
+        HoldWhileCopying(made->Lock());
+        return made;
+    }();
     return *service;
 }
 

@@ -52,10 +52,9 @@ public:
     // Once per pass of the main loop: carries out a requested save (first)
     // and a requested reload, then clears both requests. A failed save is
     // reported to the player and the game goes on; the old file stays. A
-    // reload keeps the running game in a file of its own first and reads
-    // the chosen one with its errors held back: when any came up, the kept
-    // game is read again, the player is told (damagedGame) and the game
-    // goes on where it was.
+    // reload starts from the chosen file only when it can take the running
+    // game's place (GameFileLoads, world/GameFileTrial.h); otherwise the player is told
+    // (damagedGame) and the running game goes on untouched.
     void ProcessRequests();
 
     // The random seed the fantasy start draws from.

@@ -1,6 +1,7 @@
 // Saving and reloading the running game on request of the main loop.
 #include "data/GameFile.h"
 #include "data/ScenarioHeader.h"
+#include "engine/CaughtCriticalErrors.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/Display.h"
@@ -10,8 +11,11 @@
 #include "net/Event.h"
 #include "net/Scheduler.h"
 #include "platform/Files.h"
+#include "platform/ProcessCopy.h"
+#include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
+#include "world/map/MapSprite.h"
 
 bool SaveGame(CScenario& scenario, const std::string& name) {
     scenario.SetFileName(name);
@@ -29,48 +33,76 @@ bool SaveGame(CScenario& scenario, const std::string& name) {
 
 namespace {
 
-// Where the running game waits while another is read in its place.
-constexpr const char* kKeptGame = "reload keep.ovg";
+// A start-up tried in a copy of the program ends long before this; a copy
+// still reading then is stopped and the file refused.
+constexpr uint32_t kTrialLimitMs = 10 * 60 * 1000;
+
+// The copy's answers.
+constexpr int32_t kTrialRead = 0;
+constexpr int32_t kTrialRefused = 1;
+
+// GameFileLoads, the running game (when one was started) given up in the
+// copy for the one tried.
+bool TryGameFile(const std::string& file, uint32_t seed, CScenario* running,
+                 std::string& problem) {
+    if (!GameFileIsWhole(file)) {
+        problem = FormatText("%s is not a whole game file", file.c_str());
+        return false;
+    }
+    // What the start-up takes as read already is read here, where it stays.
+    if (!g_spriteDefinitions)
+        LoadSpriteDefinitions();
+    const platform::ProcessCopyResult tried = platform::RunInProcessCopy(
+        [&](std::string& text) {
+            CCaughtCriticalErrors caught;
+            // The copy's world is its own; its screen is not.
+            g_scenarioSteps.loadingProgress = nullptr;
+            g_scenarioSteps.loadingDone = nullptr;
+            g_scenarioSteps.showBriefing = nullptr;
+            if (running && running->IsStarted())
+                running->Shutdown();
+            // Never deleted: the copy ends with the answer.
+            auto* trial = new CScenario();
+            trial->seed = seed;
+            trial->SetFileName(file);
+            trial->Init();
+            text = caught.FirstText();
+            return LastStartReadWhole() ? kTrialRead : kTrialRefused;
+        },
+        kTrialLimitMs);
+    if (tried.ended && tried.code == kTrialRead)
+        return true;
+    if (!tried.ended)
+        problem = FormatText("%s could not be tried", file.c_str());
+    else if (!tried.text.empty())
+        problem = tried.text;
+    else
+        problem = FormatText("%s could not be read to its end", file.c_str());
+    return false;
+}
 
 } // namespace
 
+bool GameFileLoads(const std::string& file, uint32_t seed, std::string& problem) {
+    return TryGameFile(file, seed, g_scenario.get(), problem);
+}
+
 void CScenario::Reload() {
     const std::string chosen = fileName;
-    const std::string running = m_readFrom;
-    // The running game is written under its own name as it stands (the
-    // header's option file keeps to it), quietly: without the copy the
-    // chosen game is read as it always was.
-    bool kept = false;
-    {
-        CQuietCriticalErrors quiet;
-        SetFileName(running);
-        kept = SaveGameFile(kKeptGame) == FIELD_WRITTEN && quiet.Count() == 0;
-        SetFileName(chosen);
-    }
-    if (!kept) {
-        Shutdown();
-        Init();
-        return;
-    }
-    int32_t errors = 0;
-    {
-        CQuietCriticalErrors quiet;
-        Shutdown();
-        Init();
-        errors = quiet.Count();
-    }
-    if (errors > 0) {
+    // The running game goes only for a file that can take its place; a file
+    // refused leaves it as it was.
+    std::string problem;
+    if (!TryGameFile(chosen, seed, this, problem)) {
+        SetFileName(m_readFrom);
+        AppendToLog(problem);
         AppendToLog(
             FormatText("%s could not be read whole; the running game goes on", chosen.c_str()));
-        SetFileName(kKeptGame);
-        Shutdown();
-        Init();
-        SetFileName(running);
-        m_readFrom = running;
         if (g_scenarioSteps.damagedGame)
             g_scenarioSteps.damagedGame(chosen);
+        return;
     }
-    platform::RemoveGameFile(kKeptGame);
+    Shutdown();
+    Init();
 }
 
 void CScenario::RequestNormalSave(const std::string& file) {

@@ -9,6 +9,7 @@
 #include "data/GameFile.h"
 #include "data/ScenarioHeader.h"
 #include "data/TokenFile.h"
+#include "engine/CaughtCriticalErrors.h"
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"
 #include "engine/Drawable.h"
@@ -29,6 +30,7 @@
 #include "platform/ScriptedInput.h"
 #include "world/CentreOfTrade.h"
 #include "world/Discovery.h"
+#include "world/GameFileTrial.h"
 #include "world/Globals.h"
 #include "world/GlobalsTreaties.h"
 #include "world/Goods.h"
@@ -47,6 +49,8 @@
 ScenarioStepHooks g_scenarioSteps;
 
 namespace {
+
+bool g_lastStartReadWhole = false;
 
 void ShowLoading(int32_t percent, const char* key) {
     if (g_scenarioSteps.loadingProgress)
@@ -100,8 +104,6 @@ const char* BriefingKey(int32_t gameType) {
     }
 }
 
-// Reads the file into the world; false when it could not be opened or a
-// structural error stopped the reader.
 // The map shows what the country played at this machine (the first with
 // the local player's mark) has discovered; the rest lies under the fog.
 void RevealLocalPlayersDiscoveries() {
@@ -115,6 +117,9 @@ void RevealLocalPlayersDiscoveries() {
         }
 }
 
+// Reads the file into the world; false when it could not be opened, a
+// structural error stopped the reader or a reader reported an error (the
+// world's findings afterwards are no fault of the reading).
 bool ReadScenarioFile(const std::string& name) {
     CFieldReader in;
     in.Open(name, "r");
@@ -122,17 +127,23 @@ bool ReadScenarioFile(const std::string& name) {
         CriticalError("Could not open the scenario file %s", name.c_str());
         return false;
     }
+    const uint32_t errorsBefore = CriticalErrorsRaised();
     const int32_t result = ReadGameFile(in);
+    const bool reported = CriticalErrorsRaised() != errorsBefore;
     ValidateScenario();
     in.Close();
     if (result == FIELD_ERROR) {
         CriticalError("The scenario file %s could not be read to its end", name.c_str());
         return false;
     }
-    return true;
+    return !reported;
 }
 
 } // namespace
+
+bool LastStartReadWhole() {
+    return g_lastStartReadWhole;
+}
 
 CScenario::CScenario() = default;
 
@@ -205,7 +216,7 @@ bool CScenario::Init() {
     ResetMapView();
     ResetMapScrolling();
     m_readFrom = fileName;
-    ReadScenarioFile(fileName);
+    g_lastStartReadWhole = ReadScenarioFile(fileName);
     // The clock starts at the file's start date (a saved game's is the day it
     // was saved), so that everything dated from here on, the game's end
     // among it, counts from the right day.

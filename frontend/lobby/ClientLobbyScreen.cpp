@@ -246,6 +246,11 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
             platform::Trace("lobby: the game starts without the file here");
             return Leave();
         }
+        // The host's file cut short or damaged here: no game starts from it.
+        if (!ChosenFileLoads()) {
+            platform::Trace("lobby: the game starts with a file that cannot be loaded here");
+            return Leave();
+        }
         forward = 1;
         platform::Trace("lobby: start " + chosenFile);
         return kScreenFinished;
@@ -445,7 +450,7 @@ bool CClientLobbyScreen::CanStart() const {
 }
 
 int CClientLobbyScreen::Start() {
-    if (!CanStart())
+    if (!CanStart() || !ChosenFileLoads())
         return kScreenHandled;
     // The chosen country is this machine's, announced when the slot did not
     // hold it yet (the host's country message may have chosen it); only it

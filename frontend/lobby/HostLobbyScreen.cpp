@@ -299,6 +299,9 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
         case kStart:
             if (!EverySlotHasCountry(2))
                 return kScreenHandled;
+            // A file cut short or damaged starts nobody's game.
+            if (!ChosenFileLoads())
+                return kScreenHandled;
             g_gameType = victoryType;
             g_victoryEndYear = victoryValues[0];
             g_supremacyValue = victoryValues[1];

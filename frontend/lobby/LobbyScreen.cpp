@@ -5,12 +5,14 @@
 #include "data/ScenarioHeader.h"
 #include "engine/Colours.h"
 #include "engine/Config.h"
+#include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/Sprite.h"
 #include "engine/TextDatabase.h"
 #include "engine/TextUtil.h"
+#include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/GameOptionsBox.h"
 #include "frontend/screens/NetScreenParts.h"
@@ -28,6 +30,7 @@
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextItem.h"
+#include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -136,6 +139,23 @@ void CLobbyScreen::AddChatLine(const std::string& text, uint16_t colour) {
 
 void CLobbyScreen::AddGreenLine(const std::string& text) {
     AddChatLine(text, colours::Green());
+}
+
+bool CLobbyScreen::ChosenFileLoads() {
+    if (chosenFile.empty())
+        return false;
+    if (chosenFile != triedFile) {
+        std::string problem;
+        triedFile = chosenFile;
+        triedFileLoads = GameFileLoads(chosenFile + ".ovg", g_gameSeed, problem);
+        if (!triedFileLoads) {
+            platform::Trace("lobby: file refused " + chosenFile + ": " + problem);
+            AppendToLog(problem);
+        }
+    }
+    if (!triedFileLoads)
+        AddGreenLine(g_textDatabase.GetText("DAMAGEDSAVE"));
+    return triedFileLoads;
 }
 
 void CLobbyScreen::ShowChat(const COVEvent& event) {

@@ -96,6 +96,11 @@ protected:
     // The scenario's years and the victory panel set up for the file just
     // read (standard year = end year, supremacy 500, deathmatch 50).
     void ResetVictoryForFile();
+    // Before the game starts from the chosen file: true when it can be
+    // loaded (GameFileLoads, world/Scenario.h); otherwise a green line says
+    // the game is damaged, and nothing else changes. A file is tried once
+    // while it stays chosen.
+    bool ChosenFileLoads();
     // Enables or disables the buttons of the list as asked.
     void EnableButtons(std::initializer_list<size_t> list, bool on);
     // Draws the shared parts: the picture, the titles, the shields, the
@@ -119,4 +124,7 @@ protected:
     std::unique_ptr<CTextArea> chatArea;
     std::unique_ptr<CEditField> chatField;
     std::unique_ptr<CSprite> picture;
+    // The file ChosenFileLoads tried last, and its answer.
+    std::string triedFile;
+    bool triedFileLoads = false;
 };

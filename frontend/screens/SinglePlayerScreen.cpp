@@ -8,11 +8,13 @@
 #include "data/ScenarioHeader.h"
 #include "engine/Colours.h"
 #include "engine/Config.h"
+#include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/File.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
+#include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/GameOptionRows.h"
 #include "frontend/screens/GameOptionsBox.h"
@@ -33,6 +35,7 @@
 #include "ui/widgets/MessageBox.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/WidgetEvents.h"
+#include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
 
@@ -44,6 +47,9 @@ constexpr const char* kPlainFont = "gfx\\fonts\\garamond14.bmp";
 constexpr const char* kTitleFont = "gfx\\fonts\\garamond20bold.bmp";
 constexpr const char* kScenarioFolder = "scenarios";
 constexpr const char* kSavedGameFolder = "scenarios\\save games";
+// The box that says why START was refused stays until OK (its countdown,
+// in units of about a second, runs out only after some minutes).
+constexpr int32_t kRefusalTimeout = 666;
 constexpr const char* kLabelKeys[10] = {
     "FEBTN_INFO",     "FEBTN_VICTORY", "FEBTN_OPTIONS", "FEBTN_START", "FEBTN_ACCEPT",
     "FEBTN_STRATEGY", "FEBTN_BACK",    "FEBTN_BACK",    "FEBTN_BACK",  "FEBTN_CANCEL"};
@@ -310,8 +316,20 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                     // The file went away after it was chosen: say so, stay.
                     button.Release();
                     platform::Trace("set-up: file missing " + fileName);
-                    missingFileBox =
-                        std::make_unique<CMessageBox>(g_textDatabase.GetText("NOFILE"), 0);
+                    refusalBox =
+                        std::make_unique<CMessageBox>(g_textDatabase.GetText("NOFILE"), kRefusalTimeout);
+                    refusedDamaged = false;
+                    return kScreenHandled;
+                }
+                // A file cut short or damaged starts nothing: say so, stay.
+                std::string problem;
+                if (!GameFileLoads(fileName + ".ovg", g_gameSeed, problem)) {
+                    button.Release();
+                    platform::Trace("set-up: file refused " + fileName + ": " + problem);
+                    AppendToLog(problem);
+                    refusalBox =
+                        std::make_unique<CMessageBox>(g_textDatabase.GetText("DAMAGEDSAVE"), kRefusalTimeout);
+                    refusedDamaged = true;
                     return kScreenHandled;
                 }
                 // A scenario that fixes options starts with them, also when
@@ -353,10 +371,10 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
 }
 
 int CSinglePlayerScreen::HandleMessage(COVEvent& event) {
-    // The missing-file box takes everything while it is shown.
-    if (missingFileBox) {
-        if (missingFileBox->HandleEvent(event) == DRAWABLE_DELETE_ME)
-            missingFileBox.reset();
+    // The refusal box takes everything while it is shown.
+    if (refusalBox) {
+        if (refusalBox->HandleEvent(event) == DRAWABLE_DELETE_ME)
+            refusalBox.reset();
         return kScreenHandled;
     }
     // 1. The base.
@@ -492,6 +510,6 @@ void CSinglePlayerScreen::Update(int32_t param) {
             list->Draw(param);
     for (size_t index : kScreenButtons)
         buttons[index]->Draw(param);
-    if (missingFileBox)
-        missingFileBox->Draw(param);
+    if (refusalBox)
+        refusalBox->Draw(param);
 }

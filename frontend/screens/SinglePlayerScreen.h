@@ -75,7 +75,9 @@ public:
     bool VictoryOpen() const { return victoryOpen; }
     bool OptionsOpen() const { return optionsOpen; }
     // The "NOFILE" box is up.
-    bool ShowsMissingFile() const { return missingFileBox != nullptr; }
+    bool ShowsMissingFile() const { return refusalBox != nullptr && !refusedDamaged; }
+    // The "DAMAGEDSAVE" box is up: the chosen file cannot be loaded.
+    bool ShowsDamagedFile() const { return refusalBox != nullptr && refusedDamaged; }
 
     CVictoryConditionPanel::FieldSlots editFields;
     CVictoryConditionPanel::Values victoryValues{};
@@ -108,6 +110,8 @@ private:
     std::unique_ptr<CGameOptionsBox> optionsBox;
     std::unique_ptr<CTextArea> logArea;
     std::array<uint32_t, kOptionWords> optionsSnapshot{};
-    // The "NOFILE" box while it is shown.
-    std::unique_ptr<class CMessageBox> missingFileBox;
+    // The box that says why the start was refused ("NOFILE", or
+    // "DAMAGEDSAVE" when refusedDamaged), while it is shown.
+    std::unique_ptr<class CMessageBox> refusalBox;
+    bool refusedDamaged = false;
 };

@@ -527,6 +527,42 @@ TEST(GameFileIsWholeTest, OnlyFilesWhoseBlocksCloseAndHoldAGameAreWhole) {
     EXPECT_FALSE(GameFileIsWhole("missing.ovg"));
 }
 
+// A file that begins as the game's writer begins one ends as it ends one,
+// with the "} " of its last object, and holds what every save holds: one cut
+// between two objects, its blocks all closed, is not whole. A hand-made file
+// (a scenario, a saved game made by hand) may end as its author liked.
+TEST(GameFileIsWholeTest, ASavedGameCutBetweenTwoObjectsIsNotWhole) {
+    TempDir folder;
+    InFolder inFolder(folder.Path());
+    const std::string header = "header = { \n    saved = yes \n    ENG = { } \n    } ";
+    const std::string globals = "\n\nglobaldata = { startdate = { year = 1500 } } ";
+    const std::string country = "\n\ncountry = { tag = ENG } ";
+    const std::string yearBook = "\n\neyr = { } ";
+    const std::string combat = "\n\ncombat = { province = 3 } ";
+    struct Case {
+        std::string text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {header + globals + country + yearBook, true},
+        {header + globals + country + yearBook + combat, true},
+        // Cut just before the next object: its blank line came.
+        {header + globals + country + yearBook + "\n\n", false},
+        {header + globals + country + yearBook + "\n", false},
+        {header + globals + country + yearBook + "\r\n", false},
+        // Cut before the year book, or with the globals lost.
+        {header + globals + country, false},
+        {header + country + yearBook, false},
+        // Hand-made files.
+        {"header = { ENG = { } }\nglobaldata = { }\ncountry = { tag = ENG }\n", true},
+        {"header = {\n    saved = yes\n    ENG = { }\n}\ncountry = { tag = ENG }\n\n", true},
+    };
+    for (const Case& c : cases) {
+        folder.WriteFile("game.ovg", c.text);
+        EXPECT_EQ(GameFileIsWhole("game.ovg"), c.whole) << c.text;
+    }
+}
+
 // An include names a file of the game folder: an absolute path, a climb out
 // of the folder and a file that is no regular file (a device that never
 // ends) stop the read with a message; nothing of them is read.

@@ -50,6 +50,12 @@ namespace {
 using setuptest::Header;
 using setuptest::SetupGame;
 
+// The host's game: a header offering three nations, and their countries.
+std::string AmberGame() {
+    return Header("", {"ENG", "FRA", "SPA"}) +
+           "country = { tag = ENG }\ncountry = { tag = FRA }\ncountry = { tag = SPA }\n";
+}
+
 constexpr uint32_t kHostPlayer = 1;
 constexpr uint32_t kClientPlayer = 2;
 
@@ -95,7 +101,7 @@ protected:
             return true;
         });
         game = std::make_unique<SetupGame>();
-        game->Write("scenarios/amber.ovg", Header("", {"ENG", "FRA", "SPA"}));
+        game->Write("scenarios/amber.ovg", AmberGame());
         // The client's machine has a folder of its own.
         clientGame = std::make_unique<SetupGame>();
         std::filesystem::current_path(game->Path());
@@ -287,7 +293,7 @@ TEST_F(LobbyExchangeTest, ChoosingAFileAnnouncesItAndItsSettings) {
     ASSERT_GE(types.size(), 3u);
     EXPECT_EQ(std::vector<uint32_t>(types.end() - 3, types.end()),
               (std::vector<uint32_t>{EVT_APPMSG_SCENARIO, EVT_APPSET_VICTORY, EVT_APPSET_OPTIONS}));
-    const std::string bytes = Header("", {"ENG", "FRA", "SPA"});
+    const std::string bytes = AmberGame();
     for (const Recorded& r : log) {
         if (r.type != EVT_APPMSG_SCENARIO)
             continue;
@@ -423,6 +429,41 @@ TEST_F(LobbyExchangeTest, StartNeedsTwoSlotsAllHoldingCountriesAndStartsBothWith
     EXPECT_EQ(clientAnswers.back(), kScreenFinished);
     EXPECT_EQ(client->forward, 1);
     EXPECT_EQ(client->GetChosenFile(), host->GetChosenFile());
+}
+
+// A game file cut short starts nobody's game: the host's START stays in the
+// lobby with a green line that says so and sends no start; the guest's own
+// START does the same with its copy, and a start the host sends anyway
+// takes the guest out of the lobby, not into a half-read world.
+TEST_F(LobbyExchangeTest, ACutGameFileStartsNoGameOnEitherMachine) {
+    const std::string amber = AmberGame();
+    game->Write("scenarios/cut.ovg", amber.substr(0, amber.size() - 10));
+    MakeHost();
+    MakeClient();
+    ChooseFile("cut");
+    ASSERT_EQ(client->GetChosenFile(), "scenarios\\cut");
+    ClickShield(true, 0);
+    ClickShield(false, 1);
+    Click(true, 5, 5);
+    ASSERT_FALSE(host->Button(CLobbyScreen::kStart).disabled);
+    const std::string damaged = g_textDatabase.GetText("DAMAGEDSAVE");
+    const auto said = [&damaged](const CLobbyScreen& screen) {
+        size_t lines = 0;
+        for (size_t i = 0; i < CLobbyScreen::kChatLinesKept; ++i)
+            lines += screen.ChatLine(i) == damaged ? 1 : 0;
+        return lines;
+    };
+    EXPECT_NE(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
+    EXPECT_EQ(Count(true, EVT_APPMSG_LOADGAME), 0u);
+    EXPECT_EQ(said(*host), 1u);
+    Click(false, 5, 5);
+    EXPECT_NE(ClickButton(false, client->Button(CLobbyScreen::kStart)), kScreenFinished);
+    EXPECT_EQ(said(*client), 1u);
+    clientAnswers.clear();
+    FromPeer(false, std::make_unique<COVSimpleEvent>(EVT_APPMSG_LOADGAME, g_broadcastId));
+    ASSERT_FALSE(clientAnswers.empty());
+    EXPECT_EQ(clientAnswers.back(), kScreenFinished);
+    EXPECT_EQ(client->forward, 0);
 }
 
 // The guest's own START: offered once every player holds a country, it

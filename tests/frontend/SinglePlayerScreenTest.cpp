@@ -198,7 +198,8 @@ TEST_F(SinglePlayerScreenTest, ChoosingAFileReadsItsHeaderAndLogsItsPlayers) {
 
 TEST_F(SinglePlayerScreenTest, StartWaitsForANationAndHandsItOn) {
     game = std::make_unique<SetupGame>();
-    game->Write("scenarios/two.ovg", Header("", {"ENG", "FRA"}));
+    game->Write("scenarios/two.ovg",
+                Header("", {"ENG", "FRA"}) + "country = { tag = ENG }\ncountry = { tag = FRA }\n");
     Make();
     ChooseEntry(screen->ScenarioList(), "two");
     EXPECT_NE(ClickButton(CSinglePlayerScreen::kStart), 1);
@@ -233,6 +234,39 @@ TEST_F(SinglePlayerScreenTest, AFileGoneBeforeStartShowsNoFileAndStays) {
     EXPECT_TRUE(screen->ShowsMissingFile());
     EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
     screen->Update(0);
+}
+
+// A saved game cut short, or one whose fields a reader refuses, starts
+// nothing: the box says the game is damaged, the set-up stays as it was and
+// no country is marked as the player's.
+TEST_F(SinglePlayerScreenTest, ACutOrDamagedSaveShowsDamagedAndStays) {
+    game = std::make_unique<SetupGame>();
+    const std::string countries = "country = { tag = ENG }\ncountry = { tag = FRA }\n";
+    const std::string whole = Header("    saved = yes\n", {"ENG", "FRA"}) + countries;
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cut", whole.substr(0, whole.size() - 10)},
+        {"badyear", whole + "globaldata = { startdate = { year = 99999 } }\n"},
+        {"nosuchobject", whole + "nosuchobject = { a = 1 }\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->Write(std::string("scenarios/save games/") + c.name + ".ovg", c.text);
+        Make();
+        ChooseEntry(screen->SavedGameList(), c.name);
+        ClickShield(0);
+        harness.Move(5, 5);
+        test::BoxRecorder boxes;
+        EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 3);
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(screen->ShowsDamagedFile());
+        EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
+        EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("FRA"))], 0u);
+        screen->Update(0);
+    }
 }
 
 TEST_F(SinglePlayerScreenTest, BackGoesBack) {

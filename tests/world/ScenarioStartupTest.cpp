@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
+#include "data/WorldStateHash.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"
@@ -34,6 +36,18 @@ std::vector<std::string> g_steps;
 void Record(const std::string& step) {
     g_steps.push_back(step);
 }
+
+// A country and a year book as the layers above read and write them: a
+// game file then holds what a game needs, and a saved game what every save
+// holds.
+int32_t PassOverObject(CFieldReader& in) {
+    SkipRestOfBlock(in);
+    return FIELD_BLOCK_END;
+}
+constexpr GameFileObject kCountry{&PassOverObject,
+                                  [](CGameFileOutput& out) { out.WriteText("country = { tag = ENG } "); }};
+constexpr GameFileObject kYearBook{&PassOverObject,
+                                   [](CGameFileOutput& out) { out.WriteText("eyr = { year = 1 } "); }};
 
 // Records every step of the layers above the world.
 class ScenarioStartupTest : public ::testing::Test {
@@ -76,8 +90,16 @@ protected:
         g_scheduler.Clear();
         g_gameType = 0;
         g_netSession = nullptr;
+        for (auto& [keyword, kept] : m_objects) {
+            const GameFileObject* object = FindGameFileObject(keyword);
+            kept = object ? *object : GameFileObject{};
+        }
+        RegisterGameFileObject(KW_COUNTRY, kCountry);
+        RegisterGameFileObject(KW_EYR, kYearBook);
     }
     void TearDown() override {
+        for (const auto& [keyword, kept] : m_objects)
+            RegisterGameFileObject(keyword, kept);
         g_scenarioSteps = m_saved;
         g_scheduler.Clear();
         g_gameTimer.reset();
@@ -105,6 +127,7 @@ protected:
     test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
     ScenarioStepHooks m_saved;
+    std::pair<uint32_t, GameFileObject> m_objects[2] = {{KW_COUNTRY, {}}, {KW_EYR, {}}};
 };
 
 TEST_F(ScenarioStartupTest, StartAndShutdownRunTheirStepsInOrder) {
@@ -351,51 +374,66 @@ TEST_F(ScenarioStartupTest, SaveThenReloadInOnePass) {
     EXPECT_EQ(g_gameStarted, 1);
 }
 
-// A chosen game whose blocks close but whose fields are wrong: its errors
-// are held back, the running game is read again from the copy kept before
-// and the player told; a sound one replaces the running game.
-TEST_F(ScenarioStartupTest, ADamagedGameChosenForAReloadKeepsTheRunningOne) {
+// A chosen game that cannot take the running game's place, cut short or
+// with fields a reader refuses, is found out before anything of the running
+// game is touched: no step of a shutdown or a start-up runs, the world is
+// as it was, and the player is told; a sound one replaces the running game.
+TEST_F(ScenarioStartupTest, ADamagedGameChosenForAReloadLeavesTheRunningOneUntouched) {
     WriteScenario();
     // The picture shown while a game is read.
     std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
                                m_dir.Path() / "gfx/town.bmp");
     CScenario scenario("scenario.ovg", 0);
     ASSERT_EQ(g_globals.startDate.year, 1492);
+    // The running game as the writer writes it, and cut short: inside a
+    // block, and just before its last object.
+    ASSERT_TRUE(SaveGame(scenario, "written.ovg"));
+    scenario.SetFileName("scenario.ovg");
+    const std::string written = m_dir.ReadFile("written.ovg");
+    const size_t lastObject = written.rfind("\n\neyr");
+    ASSERT_NE(lastObject, std::string::npos);
+    const std::string head = "header = { name = \"x\" }\ncountry = { tag = ENG }\n";
     struct Case {
-        const char* text;
+        std::string text;
         bool damaged;
         int32_t year; // the start year of the game that runs afterwards
     };
     const Case cases[] = {
-        {"globaldata = {\n\tstartdate = { year = 1550 }\n}\nnosuchobject = { a = 1 }\n", true,
+        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\nnosuchobject = { a = 1 }\n",
+         true, 1492},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n\twrongfield = 3\n}\n", true,
          1492},
-        {"globaldata = {\n\tstartdate = { year = 1550 }\n\twrongfield = 3\n}\n", true, 1492},
-        {"globaldata = {\n\tstartdate = { year = 1550 month = smarch }\n}\n", true, 1492},
-        {"globaldata = {\n\tstartdate = { year = 1550 }\n}\n", false, 1550},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 month = smarch }\n}\n", true, 1492},
+        {head + "globaldata = {\n\tstartdate = { year = 99999 }\n}\n", true, 1492},
+        {written.substr(0, written.size() / 2), true, 1492},
+        {written.substr(0, lastObject + 2), true, 1492},
+        {written, false, 1492},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\n", false, 1550},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         m_dir.WriteFile("chosen.ovg", c.text);
+        const std::string running = scenario.fileName;
+        std::string before;
+        ASSERT_EQ(WriteGameToMemory(before), FIELD_WRITTEN);
         g_steps.clear();
         scenario.SetFileName("chosen.ovg");
         scenario.reloadRequested = 1;
         scenario.ProcessRequests();
         EXPECT_EQ(g_gameStarted, 1);
         EXPECT_EQ(g_globals.startDate.year, c.year);
-        EXPECT_EQ(scenario.fileName, c.damaged ? "scenario.ovg" : "chosen.ovg");
-        EXPECT_EQ(g_steps.back(), c.damaged ? "damaged: chosen.ovg" : "briefing STANDARDGAME");
-        EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
-        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "reload keep.ovg"));
+        EXPECT_EQ(scenario.fileName, c.damaged ? running : "chosen.ovg");
         if (c.damaged) {
+            EXPECT_EQ(g_steps, std::vector<std::string>{"damaged: chosen.ovg"});
+            std::string after;
+            ASSERT_EQ(WriteGameToMemory(after), FIELD_WRITTEN);
+            EXPECT_EQ(after, before);
             EXPECT_NE(m_dir.ReadFile("log.txt").find("chosen.ovg could not be read whole"),
                       std::string::npos);
+        } else {
+            EXPECT_EQ(g_steps.back(), "briefing STANDARDGAME");
         }
-        // The next reload starts from the game that runs.
-        if (!c.damaged) {
-            scenario.SetFileName("scenario.ovg");
-            scenario.reloadRequested = 1;
-            scenario.ProcessRequests();
-        }
+        EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
     }
 }
 
