@@ -4,7 +4,9 @@
 // in the log says so) and leaves no letter waiting; Avaris's diplomat to
 // Brenmark finds "Make peace" open, the peace window's peace without
 // tribute goes to Brenmark, and Brenmark's answer comes back as a notice.
-// With the offer read back and standing, "Make peace" stayed grey.
+// With the offer read back and standing, "Make peace" stayed grey. The
+// game opens with its briefing (a shrunk crop against its golden), whose
+// words fit a game loaded as well as one begun.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -60,7 +62,8 @@ TEST(ProgramSavedOffer, ALoadedGamesWaitingPeaceIsDeclinedAndPeaceCanBeMade) {
     auto at_ = [pass](uint32_t offset, const std::string& action) {
         return std::to_string(pass + offset) + " " + action;
     };
-    for (const std::string& line : {at_(10, std::string("click ") + kBriefingButton),
+    for (const std::string& line : {at_(8, "screenshot briefing.bmp"),
+                                    at_(10, std::string("click ") + kBriefingButton),
                                     at_(20, std::string("click ") + e2e::kHintClose),
                                     at_(30, std::string("click ") + kDiplomatButton),
                                     at_(40, std::string("click ") + kBrenmark),
@@ -72,6 +75,12 @@ TEST(ProgramSavedOffer, ALoadedGamesWaitingPeaceIsDeclinedAndPeaceCanBeMade) {
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
     ASSERT_GE(run.IndexOf("scenario started scenarios\\save games\\offer_waiting.ovg running"), 0)
         << run.Stderr();
+
+    // The briefing opens the loaded game as it opens every game, and
+    // announces no new reign.
+    const e2e::Picture briefing = e2e::ReadPicture(run.PathOf("briefing.bmp").string());
+    ASSERT_EQ(briefing.width, 800) << run.Stderr();
+    e2e::ExpectGolden(e2e::CropAndShrink(briefing, 352, 168, 672, 432, 2), "saved_game_briefing");
 
     const std::string log = test::ReadWholeFile(run.PathOf("log.txt"));
     EXPECT_NE(log.find("The peace that Brenmark offered Avaris waited for its answer in the "
