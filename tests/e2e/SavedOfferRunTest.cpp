@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/TestSupport.h"
+#include "tests/WaitingPeaceOffer.h"
 #include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
 
@@ -26,35 +27,14 @@ constexpr const char* kBrenmark = "727 99";
 constexpr const char* kFirstRow = "290 181";
 constexpr const char* kWhitePeace = "44 351";
 
-constexpr const char* kPeace = R"(
-peace = {
-    war = { type = 4712 id = 910 }
-    from = FRA
-    to = ENG
-    cash = 0.000000
-    provinces = { }
-    newowners = { }
-    numberofcolonies = 0
-    value = 0
-    demanding = no
-    seperatefrom = no
-    seperateto = no
-    isbetter = no
-    annexation = no
-    religion = no
-    }
-)";
-
 TEST(ProgramSavedOffer, ALoadedGamesWaitingPeaceIsDeclinedAndPeaceCanBeMade) {
     e2e::ProgramRun run;
-    std::string game = test::ReadWholeFile(run.PathOf("scenarios/sworn_crowns.ovg"));
-    const std::string head = "header = {\n";
-    const size_t at = game.find(head);
-    ASSERT_NE(at, std::string::npos);
-    game.insert(at + head.size(), "    saved = yes\n");
+    const std::string game = test::WithWaitingPeace(
+        test::ReadWholeFile(run.PathOf("scenarios/sworn_crowns.ovg")), true);
+    ASSERT_FALSE(game.empty());
     {
         std::ofstream out(run.PathOf("scenarios/save games/offer_waiting.ovg"), std::ios::binary);
-        out << game << kPeace;
+        out << game;
     }
 
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\save games\\offer_waiting", "ENG");

@@ -22,6 +22,7 @@
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
+#include "tests/WaitingPeaceOffer.h"
 #include "world/Globals.h"
 #include "world/Scenario.h"
 
@@ -31,27 +32,6 @@ constexpr const char* kSworn = "scenarios/sworn_crowns.ovg";
 constexpr const char* kSaved = "scenarios\\save games\\offer_waiting.ovg";
 constexpr const char* kScenario = "scenarios\\offer_standing.ovg";
 
-// Brenmark (FRA), which leads the attackers of the sworn crowns' war,
-// offers Avaris (ENG), which leads the defenders, a white peace.
-constexpr const char* kPeace = R"(
-peace = {
-    war = { type = 4712 id = 910 }
-    from = FRA
-    to = ENG
-    cash = 0.000000
-    provinces = { }
-    newowners = { }
-    numberofcolonies = 0
-    value = 0
-    demanding = no
-    seperatefrom = no
-    seperateto = no
-    isbetter = no
-    annexation = no
-    religion = no
-    }
-)";
-
 class SavedOffersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -60,13 +40,10 @@ protected:
         test::CopyDemoWorld(s_dir->Path());
         // The sworn crowns with the offer: once as a saved game, once as a
         // scenario of its own.
-        std::string game = s_dir->ReadFile(kSworn);
-        const std::string head = "header = {\n";
-        const size_t at = game.find(head);
-        ASSERT_NE(at, std::string::npos);
-        s_dir->WriteFile("scenarios/offer_standing.ovg", game + kPeace);
-        game.insert(at + head.size(), "    saved = yes\n");
-        s_dir->WriteFile("scenarios/save games/offer_waiting.ovg", game + kPeace);
+        const std::string game = s_dir->ReadFile(kSworn);
+        s_dir->WriteFile("scenarios/offer_standing.ovg", test::WithWaitingPeace(game, false));
+        s_dir->WriteFile("scenarios/save games/offer_waiting.ovg",
+                         test::WithWaitingPeace(game, true));
     }
     static void TearDownTestSuite() {
         delete s_dir;
