@@ -29,8 +29,8 @@ constexpr const char* kWhitePeace = "44 351";
 
 TEST(ProgramSavedOffer, ALoadedGamesWaitingPeaceIsDeclinedAndPeaceCanBeMade) {
     e2e::ProgramRun run;
-    const std::string game = test::WithWaitingPeace(
-        test::ReadWholeFile(run.PathOf("scenarios/sworn_crowns.ovg")), true);
+    const std::string game =
+        test::WithWaitingPeace(test::ReadWholeFile(run.PathOf("scenarios/sworn_crowns.ovg")), true);
     ASSERT_FALSE(game.empty());
     {
         std::ofstream out(run.PathOf("scenarios/save games/offer_waiting.ovg"), std::ios::binary);
@@ -39,17 +39,15 @@ TEST(ProgramSavedOffer, ALoadedGamesWaitingPeaceIsDeclinedAndPeaceCanBeMade) {
 
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\save games\\offer_waiting", "ENG");
     const uint32_t pass = walk.gamePass;
-    auto at_ = [pass](uint32_t offset, const std::string& action) {
+    auto at = [pass](uint32_t offset, const std::string& action) {
         return std::to_string(pass + offset) + " " + action;
     };
-    for (const std::string& line : {at_(8, "screenshot briefing.bmp"),
-                                    at_(10, std::string("click ") + kBriefingButton),
-                                    at_(20, std::string("click ") + e2e::kHintClose),
-                                    at_(30, std::string("click ") + kDiplomatButton),
-                                    at_(40, std::string("click ") + kBrenmark),
-                                    at_(44, std::string("click ") + kFirstRow),
-                                    at_(48, std::string("click ") + kWhitePeace),
-                                    at_(400, "close")})
+    for (const std::string& line :
+         {at(8, "screenshot briefing.bmp"), at(10, std::string("click ") + kBriefingButton),
+          at(20, std::string("click ") + e2e::kHintClose),
+          at(30, std::string("click ") + kDiplomatButton),
+          at(40, std::string("click ") + kBrenmark), at(44, std::string("click ") + kFirstRow),
+          at(48, std::string("click ") + kWhitePeace), at(400, "close")})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
