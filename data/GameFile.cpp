@@ -432,9 +432,11 @@ int32_t WriteObjects(CGameFileOutput& objects) {
     objects.WriteRegistered(KW_COMBAT);
     // The peace offers still waiting for an answer come last, after every
     // object of the common layout: a reader that knows only those objects
-    // reads the whole game and stops at the offers alone. Written nowhere,
-    // they would be lost with the save, and the countries' "peace pending"
-    // with them; they need the wars and countries read before them.
+    // reads the whole game and stops at the offers alone; they need the wars
+    // and countries read before them. They are written so that the saved
+    // text, and the world-state hash that is that text, holds them; a load
+    // declines them (the departure and its reasons: HACKING.md, "Files,
+    // payloads and saves").
     objects.WriteRegistered(KW_PEACE);
     return objects.Result();
 }

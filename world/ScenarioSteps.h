@@ -25,6 +25,11 @@ struct ScenarioStepHooks {
     void (*deleteServersAfterScheduler)() = nullptr;
     // Replaces the message log window with a new, empty one.
     void (*replaceMessageLog)() = nullptr;
+    // A saved game has been read: the offers it holds that wait for an
+    // answer are declined. The answer of each waits where no saved game
+    // keeps it (the letter on a player's screen with its time, a computer
+    // player's turn), so that a loaded offer would stand for good.
+    void (*declineSavedOffers)() = nullptr;
     // Derives the countries' relation flags from the treaties.
     void (*rebuildDiplomaticStatus)() = nullptr;
     // Makes the country of the number when the file did not.

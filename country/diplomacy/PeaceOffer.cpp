@@ -11,8 +11,11 @@
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
+#include "engine/CriticalError.h"
+#include "engine/Format.h"
 #include "net/EventTypes.h"
 #include "world/Province.h"
+#include "world/ScenarioSteps.h"
 
 std::vector<std::unique_ptr<CPeaceOffer>> g_peaceOffers;
 
@@ -238,8 +241,29 @@ void WritePeaceOffers(CGameFileOutput& out) {
             return;
 }
 
+// A loaded game's offers are declined: the answer to each waited on the
+// screen of a country it was made to (its letter, with the time it had
+// left) or in a computer player's turn, and neither is saved; a loaded
+// offer would wait for good, and its "peace pending" keep both sides from
+// any new offer. They go as they came, on every machine alike, before the
+// treaties' flags are derived: nothing else follows from it (no notice, no
+// cost of a refused ultimatum), as with a saved game that holds no offers.
+// One line in the log each.
+void DeclineSavedPeaceOffers() {
+    for (const auto& offer : g_peaceOffers) {
+        const CCountry* from = CountryOfNumber(offer->from);
+        const CCountry* to = CountryOfNumber(offer->to);
+        AppendToLog(FormatText("The peace that %s offered %s waited for its answer in the saved "
+                               "game: declined as the game is loaded",
+                               from ? from->GetName() : "a country gone",
+                               to ? to->GetName() : "a country gone"));
+    }
+    g_peaceOffers.clear();
+}
+
 const bool g_gameFileRegistered = [] {
     RegisterGameFileObject(KW_PEACE, {&ReadPeaceOffer, &WritePeaceOffers});
+    g_scenarioSteps.declineSavedOffers = &DeclineSavedPeaceOffers;
     return true;
 }();
 

@@ -1,6 +1,7 @@
 // The host's servers live as long as a scenario: its start-up makes them and
 // its shutdown deletes them, in their fixed order.
 #include "military/server/CombatServer.h"
+#include "military/server/DiplomacyRequests.h"
 #include "military/server/GameServer.h"
 #include "military/server/HostDispatcher.h"
 #include "military/server/RandomEvents.h"
@@ -12,6 +13,9 @@
 namespace {
 
 void CreateHostServers() {
+    // The alliance offers that stood on the host belong to the game before
+    // (a saved game keeps none: it is loaded with them declined).
+    ClearAllianceOffers();
     delete g_hostDispatcher;
     g_hostDispatcher = new CHostDispatcher;
     delete g_gameServer;

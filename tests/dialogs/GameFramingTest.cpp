@@ -48,7 +48,7 @@ TEST_F(GameFramingTest, TheBriefingIsTheLastStartUpStep) {
     auto* briefing = dynamic_cast<CBriefingPopup*>(world.popups.At(0));
     ASSERT_NE(briefing, nullptr);
     EXPECT_EQ(briefing->GetCountry(), kRealm);
-    EXPECT_EQ(briefing->GetPieces()[0], "A new reign");
+    EXPECT_EQ(briefing->GetPieces()[0], "Your reign");
     EXPECT_NE(briefing->GetButton(), nullptr);
     EXPECT_TRUE(PostedTypes().empty()) << "the clock waits for the button";
 

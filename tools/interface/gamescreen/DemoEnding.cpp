@@ -166,25 +166,27 @@ const demo::DemoText kKeyedTexts[] = {
     {"QUITCLIENT_BTN2", "Stay"},
 };
 
-// The briefing of each game type, its goal texts and the resume texts.
+// The briefing of each game type, its goal texts and the resume texts. The
+// briefing opens every game, a new one and a saved one loaded alike: its
+// words announce no new reign.
 const demo::DemoText kBriefingTexts[] = {
-    {"STANDARDGAME_HEADER", "A new reign"},
-    {"STANDARDGAME_1", "The crown has passed to you."},
+    {"STANDARDGAME_HEADER", "Your reign"},
+    {"STANDARDGAME_1", "The crown is yours."},
     {"STANDARDGAME_2", "Your neighbours watch and wait"},
     {"STANDARDGAME_3", "The chronicle closes on %s."},
     {"STANDARDGAME_4", ""},
     {"VICTORYGAME_HEADER", "The race for glory"},
-    {"VICTORYGAME_1", "The crown has passed to you."},
+    {"VICTORYGAME_1", "The crown is yours."},
     {"VICTORYGAME_2", "Glory goes to the swift"},
     {"VICTORYGAME_3", "The first realm to earn %d victory points wins."},
     {"VICTORYGAME_4", ""},
     {"DEATHMATCH_HEADER", "No quarter"},
-    {"DEATHMATCH_1", "The crown has passed to you."},
+    {"DEATHMATCH_1", "The crown is yours."},
     {"DEATHMATCH_2", "Only land counts now"},
     {"DEATHMATCH_3", ""},
     {"DEATHMATCH_4", ""},
     {"SCENARIOMISS_HEADER", "A realm with a purpose"},
-    {"SCENARIOMISS_1", "The crown has passed to you."},
+    {"SCENARIOMISS_1", "The crown is yours."},
     {"SCENARIOMISS_2", "Every realm has its task"},
     {"SCENARIOMISS_3", ""},
     {"SCENARIOMISS_4", ""},

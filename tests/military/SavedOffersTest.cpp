@@ -1,0 +1,157 @@
+// A saved game that holds a peace offer still waiting for its answer,
+// started with the game's own start-up: the offer is declined as the game is
+// loaded, alone, on the host and on a guest of a network game alike, and
+// the war can be ended again; an offer that a scenario sets stands. A game's
+// start also ends the alliance offers that stood on the host in the game
+// before.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/Relations.h"
+#include "data/Keywords.h"
+#include "engine/GameTimer.h"
+#include "military/server/DiplomacyRequests.h"
+#include "net/Event.h"
+#include "net/EventTypes.h"
+#include "net/Scheduler.h"
+#include "net/Session.h"
+#include "tests/TestSupport.h"
+#include "tests/WaitingPeaceOffer.h"
+#include "world/Globals.h"
+#include "world/Scenario.h"
+
+namespace {
+
+constexpr const char* kSworn = "scenarios/sworn_crowns.ovg";
+constexpr const char* kSaved = "scenarios\\save games\\offer_waiting.ovg";
+constexpr const char* kScenario = "scenarios\\offer_standing.ovg";
+
+class SavedOffersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        BuildKeywordIndex();
+        s_dir = new test::ScopedGameDir;
+        test::CopyDemoWorld(s_dir->Path());
+        // The sworn crowns with the offer: once as a saved game, once as a
+        // scenario of its own.
+        const std::string game = s_dir->ReadFile(kSworn);
+        s_dir->WriteFile("scenarios/offer_standing.ovg", test::WithWaitingPeace(game, false));
+        s_dir->WriteFile("scenarios/save games/offer_waiting.ovg",
+                         test::WithWaitingPeace(game, true));
+    }
+    static void TearDownTestSuite() {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override {
+        SetCountryTagSource(FindCountryTagOfNumber);
+        g_countryController.fill(0);
+        g_gameType = 0;
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+        g_scheduler.Clear();
+        g_globals.Init();
+    }
+    void TearDown() override {
+        m_scenario.reset();
+        g_netSession = nullptr;
+        g_globals.Shutdown();
+        g_scheduler.Clear();
+        g_gameTimer.reset();
+        g_countryController.fill(0);
+        SetCountryTagSource(nullptr);
+    }
+
+    // Starts the game of the file as the main loop does, Avaris played
+    // here.
+    void Start(const char* file) {
+        m_scenario.reset();
+        g_countryController[Number("ENG")] = 1;
+        m_scenario = std::make_unique<CScenario>(file, 7);
+        ASSERT_EQ(g_gameStarted, 1);
+    }
+
+    static uint32_t Number(const char* tag) {
+        const int32_t number = FindCountryByTag(tag);
+        EXPECT_GT(number, 0) << tag;
+        return static_cast<uint32_t>(number);
+    }
+
+    static test::ScopedGameDir* s_dir;
+    std::unique_ptr<CScenario> m_scenario;
+};
+
+test::ScopedGameDir* SavedOffersTest::s_dir = nullptr;
+
+TEST_F(SavedOffersTest, ASavedGamesOfferIsDeclinedOnEveryMachineThatLoadsIt) {
+    enum class Machine { Alone, Host, Guest };
+    struct Case {
+        const char* name;
+        const char* file;
+        Machine machine;
+        bool standing; // the offer still stands once the game runs
+    };
+    const Case cases[] = {
+        {"a saved game alone", kSaved, Machine::Alone, false},
+        {"a saved game on the host", kSaved, Machine::Host, false},
+        {"a saved game on a guest", kSaved, Machine::Guest, false},
+        {"a scenario's offer", kScenario, Machine::Alone, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNetSession session;
+        if (c.machine != Machine::Alone) {
+            session.m_active = 1;
+            session.m_isHost = c.machine == Machine::Host ? 1 : 0;
+            g_netSession = &session;
+        }
+        Start(c.file);
+        const uint32_t avaris = Number("ENG");
+        const uint32_t brenmark = Number("FRA");
+        const CCountry* player = CountryOfNumber(avaris);
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(player->m_diplomacy.IsAtWarWith(brenmark));
+        const CRelation* relation = player->m_diplomacy.GetRelation(brenmark);
+        ASSERT_NE(relation, nullptr);
+
+        EXPECT_EQ(g_peaceOffers.size(), c.standing ? 1u : 0u);
+        EXPECT_EQ(relation->peacePending != 0, c.standing);
+        // What the diplomacy window asks before it opens the peace window.
+        EXPECT_EQ(player->EvaluatePeaceWith(brenmark), !c.standing);
+        m_scenario.reset();
+        g_netSession = nullptr;
+    }
+}
+
+TEST_F(SavedOffersTest, AGamesStartEndsTheAllianceOffersOfTheGameBefore) {
+    Start("scenarios\\sworn_crowns.ovg");
+    const uint32_t avaris = Number("ENG");
+    const uint32_t carrowen = Number("BRI");
+    // Avaris invites its vassal into the compact it leads with Vellmark.
+    const CAlliance* compact = nullptr;
+    for (const auto& alliance : g_alliances)
+        if (alliance->type == ALLIANCE_MILITARY && alliance->HasMember(avaris))
+            compact = alliance.get();
+    ASSERT_NE(compact, nullptr);
+    const uint32_t number = compact->id.number;
+    COVAllianceEvent invite(EVT_REQ_INVITE_ALLIANCE, g_diplomacyRequestsId);
+    invite.Payload().Set(COVAllianceEvent::kCountry, avaris);
+    invite.Payload().Set(COVAllianceEvent::kFirst, number);
+    invite.Payload().Set(COVAllianceEvent::kSecond, carrowen);
+    invite.Payload().Set(COVAllianceEvent::kExtraCountry, avaris);
+    HandleDiplomacyRequest(invite);
+    ASSERT_TRUE(IsAllianceOfferStanding(number, avaris, carrowen));
+
+    // Loaded again, the game holds no invitation: Carrowen's answer to the
+    // one before would be refused.
+    Start(kSaved);
+    EXPECT_FALSE(IsAllianceOfferStanding(number, avaris, carrowen));
+}
+
+} // namespace
