@@ -465,8 +465,7 @@ void CMainScreen::SizeTooltipFrame(int32_t width, int32_t height) {
     tooltipFrameSize = {width, height};
 }
 
-bool CMainScreen::TooltipMeetsQuestion(int32_t x, int32_t y, int32_t width,
-                                       int32_t height) const {
+bool CMainScreen::TooltipMeetsQuestion(int32_t x, int32_t y, int32_t width, int32_t height) const {
     if (IsRectUnderPopup(x, y, width, height))
         return true;
     if (const CAreYouSureDialog* dialog = confirmDialog.get())

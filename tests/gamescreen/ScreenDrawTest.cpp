@@ -585,9 +585,9 @@ TEST_F(ScreenDrawTest, TheBoxKeepsOffTheNoticesOverTheGame) {
         size_t at = 0;
         for (int32_t y = 40; y < 600; ++y)
             for (int32_t x = 0; x < 800; ++x, ++at) {
-                const bool onNotice = std::any_of(
-                    c.notices.begin(), c.notices.end(),
-                    [&](const CPopupWindow* notice) { return notice->HitTest(x, y); });
+                const bool onNotice =
+                    std::any_of(c.notices.begin(), c.notices.end(),
+                                [&](const CPopupWindow* notice) { return notice->HitTest(x, y); });
                 if (harness.PixelAt(x, y) == before[at])
                     continue;
                 ++changed;
