@@ -489,6 +489,9 @@ public:
     void DrawSidebar();
     void DrawDateBar();
     void DrawTooltipBox();
+    // A popup drawn this frame, the confirmation dialog or the active
+    // window's open question meets the rectangle.
+    bool TooltipMeetsQuestion(int32_t x, int32_t y, int32_t width, int32_t height) const;
     void DrawSelectionMarkers();
     // The animation tick to the war flag, the flag, the selection markers
     // and the status-bar sprite.

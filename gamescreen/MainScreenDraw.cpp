@@ -24,6 +24,7 @@
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
 #include "net/InputEvent.h"
+#include "ui/DirtySpans.h"
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/PopupWindow.h"
 #include "ui/widgets/TextArea.h"
@@ -77,6 +78,8 @@ constexpr int32_t kTooltipHeight = 560;
 constexpr int32_t kTooltipMaxWidth = 220;
 constexpr int32_t kTooltipMaxHeight = 590;
 constexpr int32_t kTooltipDrop = 56;
+// Above the pointer the tooltip's bottom stands this far over it.
+constexpr int32_t kTooltipRise = 8;
 constexpr int32_t kTooltipMargin = 23;
 constexpr int32_t kScreenEdge = 8;
 // A body alone shows once the mouse has rested longer than this many timer
@@ -462,6 +465,17 @@ void CMainScreen::SizeTooltipFrame(int32_t width, int32_t height) {
     tooltipFrameSize = {width, height};
 }
 
+bool CMainScreen::TooltipMeetsQuestion(int32_t x, int32_t y, int32_t width, int32_t height) const {
+    if (IsRectUnderPopup(x, y, width, height))
+        return true;
+    if (const CAreYouSureDialog* dialog = confirmDialog.get())
+        if (x < dialog->m_x + CAreYouSureDialog::kWidth && dialog->m_x < x + width &&
+            y < dialog->m_y + dialog->m_height && dialog->m_y < y + height)
+            return true;
+    const CInfoWindow* window = GetInfoWindow(activeWindow);
+    return window && window->QuestionMeets(x, y, width, height);
+}
+
 void CMainScreen::DrawTooltipBox() {
     CImage* screen = g_screen.get();
     if (!tooltipArea)
@@ -506,6 +520,14 @@ void CMainScreen::DrawTooltipBox() {
         x = screen->width - kScreenEdge - width;
     if (y + height > screen->height - kScreenEdge)
         y = screen->height - kScreenEdge - height;
+    // The tooltip keeps off the notices and questions open over the game:
+    // where it would lie on one below the pointer it stands above the
+    // pointer, and where it would lie on one there too it is not shown.
+    if (TooltipMeetsQuestion(x & ~1, y, width, height)) {
+        y = mouse->y - kTooltipRise - height;
+        if (y < 0 || TooltipMeetsQuestion(x & ~1, y, width, height))
+            return;
+    }
 
     SizeTooltipFrame(width, height);
     if (tooltipFrame) {

@@ -28,3 +28,6 @@ void MarkScreenDirty();
 // True when the screen point lies outside every span of its line, that is
 // under a popup drawn this frame; false off the screen or without spans.
 bool IsPointUnderPopup(int32_t x, int32_t y);
+// True when a popup drawn this frame covers any point of the rectangle's
+// part on the screen (the rightmost column, never in a span, aside).
+bool IsRectUnderPopup(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -26,6 +26,9 @@
 #include "windows/map/MapMenu.h"
 #include "windows/popups/DiploPopup.h"
 #include "windows/popups/OfferPopups.h"
+#include "world/Discovery.h"
+#include "world/Map.h"
+#include "world/MapView.h"
 
 namespace screentest {
 namespace {
@@ -271,6 +274,50 @@ TEST_F(OfferPopupsTest, AMenuOverAnOffersIconKeepsItsClicks) {
     harness.Move(700, 500);
     EXPECT_EQ(screen->GetMapMenu(), nullptr);
     button.listener = saved;
+}
+
+// A waiting offer is its icon and the ribbon beside it, drawn over the map:
+// pointing at the ribbon names the offer, a click on it opens the offer as
+// one on the icon does, and neither the press nor the release reaches the
+// map beneath (its province stays unselected).
+TEST_F(OfferPopupsTest, TheRibbonOfAWaitingOfferIsTheOffers) {
+    // As the game frame hands input on: the screen first, the map view last.
+    harness.SetTarget([](COVEvent& event) {
+        const int answer = g_mainScreen->HandleMessage(event);
+        auto* input = dynamic_cast<CInputEvent*>(&event);
+        return answer != EVENT_NOT_HANDLED || !input ? answer : g_map->HandleInput(*input);
+    });
+    CPeaceOfferPopup* popup = PeacePopup();
+    ASSERT_NE(popup, nullptr);
+    Nudge();
+    screen->DrawScreen(0);
+    const int32_t x = popup->strip->x + popup->strip->GetWidth() / 2;
+    const int32_t y = popup->strip->y + popup->strip->GetHeight() / 2;
+    ASSERT_FALSE(popup->icon->HitTest(x, y));
+    ASSERT_TRUE(popup->strip->HitTest(x, y));
+    const MapPoint at = ScreenToWorld(x, y);
+    const int32_t beneath = ProvinceAtMapPoint(at.x, at.y);
+    ASSERT_GT(beneath, 0) << "a province lies under the ribbon";
+    // The sea there discovered, so that a click on the map would select it.
+    CProvince& sea = g_provinces[static_cast<size_t>(beneath)];
+    const auto discovered = sea.discoveredBy;
+    MarkProvinceDiscovered(screen->GetNumber(), beneath);
+    const int32_t selected = g_selectedProvince;
+    g_selectedProvince = 0;
+
+    harness.PointAt(x, y);
+    screen->UpdateTooltip();
+    EXPECT_EQ(screen->tooltipTitle,
+              FormatDataText(Text("PEACE_ROLL"), {GetCountryDisplayName(Enemy())}));
+    harness.Click(x, y);
+    EXPECT_FALSE(popup->collapsed);
+    EXPECT_EQ(g_selectedProvince, 0) << "the map under the ribbon took the click";
+    // Open, the offer has left the column: the map there takes its clicks.
+    harness.Click(x, y);
+    EXPECT_EQ(g_selectedProvince, beneath);
+    sea.discoveredBy = discovered;
+    NoteDiscoveriesCleared();
+    g_selectedProvince = selected;
 }
 
 // The open year book lies over the waiting offers: a click on an offer's

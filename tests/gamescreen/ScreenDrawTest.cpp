@@ -554,6 +554,52 @@ TEST_F(ScreenDrawTest, TheBoxStaysEightPixelsFromTheEdges) {
     EXPECT_EQ(screen->tooltipFrameSize, (std::array<int32_t, 2>{97, 41}));
 }
 
+// The tooltip keeps off the notices open over the game (drawn this frame
+// before it): with one below the pointer the box stands above the pointer;
+// with one below and one above, no box is drawn. Either way the notices'
+// pixels stay as they were drawn.
+TEST_F(ScreenDrawTest, TheBoxKeepsOffTheNoticesOverTheGame) {
+    screen->tooltipTitle = "A province beside a notice";
+    const PopupPosition below{320, 260};
+    const PopupPosition above{320, 60};
+    CPopupWindow lower(&below, 320, 160, 16);
+    CPopupWindow upper(&above, 320, 160, 16);
+    harness.PointAt(330, 240);
+    struct Case {
+        std::vector<CPopupWindow*> notices;
+        bool boxAbove;
+    };
+    for (const Case& c : {Case{{&lower}, true}, Case{{&lower, &upper}, false}}) {
+        SCOPED_TRACE(c.notices.size());
+        harness.Fill(0);
+        MarkScreenDirty();
+        for (CPopupWindow* notice : c.notices)
+            notice->Draw(0);
+        std::vector<uint32_t> before;
+        for (int32_t y = 40; y < 600; ++y)
+            for (int32_t x = 0; x < 800; ++x)
+                before.push_back(harness.PixelAt(x, y));
+        screen->tooltipFrame.reset();
+        screen->DrawScreen(5);
+        int32_t changed = 0;
+        size_t at = 0;
+        for (int32_t y = 40; y < 600; ++y)
+            for (int32_t x = 0; x < 800; ++x, ++at) {
+                const bool onNotice =
+                    std::any_of(c.notices.begin(), c.notices.end(),
+                                [&](const CPopupWindow* notice) { return notice->HitTest(x, y); });
+                if (harness.PixelAt(x, y) == before[at])
+                    continue;
+                ++changed;
+                EXPECT_FALSE(onNotice) << "the box lies on a notice at " << x << "," << y;
+                EXPECT_LT(y, 240) << "the box stands above the pointer";
+            }
+        EXPECT_EQ(changed > 0, c.boxAbove);
+        if (c.boxAbove)
+            ASSERT_NE(screen->tooltipFrame, nullptr);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Markers and stacks
 

@@ -115,6 +115,12 @@ public:
     // nothing has one.
     virtual const char* GetRolloverInfo(int32_t x, int32_t y);
     virtual const char* GetRolloverDescription(int32_t x, int32_t y);
+    // True when a question the window has open over the map meets the
+    // rectangle: the tooltips keep off it.
+    virtual bool QuestionMeets(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/,
+                               int32_t /*height*/) const {
+        return false;
+    }
 
     // Ids 95 to 100 are swallowed, every other id goes to the screen's
     // command handler.

@@ -547,9 +547,14 @@ bool CDiplomacyWindow::IsOnPanel(int32_t px, int32_t py) const {
         px < actionPanel->x + actionPanel->GetWidth() && py >= actionPanel->y &&
         py < actionPanel->y + actionPanel->GetHeight())
         return true;
-    return mode == 1 && confirmImage->image && px >= confirmImage->x &&
-           px < confirmImage->x + confirmImage->GetWidth() && py >= confirmImage->y &&
-           py < confirmImage->y + confirmImage->GetHeight();
+    return QuestionMeets(px, py, 1, 1);
+}
+
+bool CDiplomacyWindow::QuestionMeets(int32_t left, int32_t top, int32_t width,
+                                     int32_t height) const {
+    return mode == 1 && confirmImage->image && left < confirmImage->x + confirmImage->GetWidth() &&
+           confirmImage->x < left + width && top < confirmImage->y + confirmImage->GetHeight() &&
+           confirmImage->y < top + height;
 }
 
 const char* CDiplomacyWindow::GetRolloverInfo(int32_t px, int32_t py) {

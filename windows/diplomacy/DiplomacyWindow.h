@@ -121,6 +121,8 @@ public:
     // The action panel (beside the window) or the confirmation holds the
     // point.
     bool IsOnPanel(int32_t px, int32_t py) const;
+    // The open confirmation meets the rectangle.
+    bool QuestionMeets(int32_t x, int32_t y, int32_t width, int32_t height) const override;
     // --- end of the actions ---
 
     std::unique_ptr<CRadioGroup> viewSelector;

@@ -109,7 +109,7 @@ void CDiploPopup::Open() {
 }
 
 bool CDiploPopup::HitTest(int32_t px, int32_t py) const {
-    return collapsed && icon->HitTest(px, py);
+    return collapsed && (icon->HitTest(px, py) || strip->HitTest(px, py));
 }
 
 int32_t CDiploPopup::BlinkLevel(int32_t counter) {
@@ -149,15 +149,19 @@ int CDiploPopup::HandleEvent(COVEvent& event) {
         }
     }
     if (collapsed) {
-        if (kind == widget::kLeftUp &&
-            icon->HitTest(widget::PointerX(event), widget::PointerY(event))) {
+        // The letter in the column, its ribbon as much as its icon, takes
+        // the clicks on it: none reaches the map under it.
+        const bool click = kind == widget::kLeftUp || kind == widget::kLeftDown ||
+                           kind == widget::kDoubleClick || kind == widget::kRightUp;
+        if (!click || !HitTest(widget::PointerX(event), widget::PointerY(event)))
+            return DRAWABLE_NOT_TAKEN;
+        if (kind == widget::kLeftUp) {
             Open();
             // A script looks at the letter as soon as the player has it
             // open, before a later notice can come over it.
             platform::ScriptCheckpoint("offer_open");
-            return DRAWABLE_TAKEN;
         }
-        return DRAWABLE_NOT_TAKEN;
+        return DRAWABLE_TAKEN;
     }
     if (kind == widget::kRightUp &&
         CPopupWindow::HitTest(widget::PointerX(event), widget::PointerY(event))) {

@@ -71,7 +71,8 @@ public:
     virtual std::string GetRolloverText() const = 0;
     virtual bool IsStillValid() { return false; }
 
-    // The icon is under the point while collapsed.
+    // The letter waiting in the column, its icon or the ribbon beside it, is
+    // under the point while collapsed.
     bool HitTest(int32_t px, int32_t py) const;
     // The strip's translucency level for the blink counter.
     static int32_t BlinkLevel(int32_t counter);
