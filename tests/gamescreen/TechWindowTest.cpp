@@ -176,7 +176,8 @@ TEST_F(TechWindowTest, TheResearchLineAndTheUpkeepFollowTrackAndSlider) {
 // Opened from the empty panel (whose captions are empty), each window names
 // the realm and its track in the sidebar's captions.
 TEST_F(TechWindowTest, TheCaptionsNameTheRealmAndTheTrack) {
-    for (const auto& [id, track] : {std::pair{kLandWindow, "MILLAND"}, {kNavalWindow, "MILNAVAL"}}) {
+    for (const auto& [id, track] :
+         {std::pair{kLandWindow, "MILLAND"}, {kNavalWindow, "MILNAVAL"}}) {
         SCOPED_TRACE(id);
         screen->ShowInfoWindow(0);
         ASSERT_STREQ(screen->caption1, "");

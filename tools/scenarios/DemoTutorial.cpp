@@ -79,7 +79,8 @@ bool WriteTutorialScenario(const std::filesystem::path& game) {
     }
     scenario.replace(name, std::string(kHeaderName).size(), kTutorialHeader);
     if (!KeepOnlyTheRealm(scenario)) {
-        std::fprintf(stderr, "make_demo_world: the Amber Coast's header does not offer the realm\n");
+        std::fprintf(stderr,
+                     "make_demo_world: the Amber Coast's header does not offer the realm\n");
         return false;
     }
     // The lesson on trade has the player send a merchant: the realm starts

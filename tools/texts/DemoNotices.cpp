@@ -154,8 +154,8 @@ const Notice kNotices[] = {
      "%s goes to war: "},
     // Posted with the receiving country's name, then its, the offering
     // country's and the terms'.
-    {"PEACEACCEPTOTHER", "Peace abroad", "%s has made peace with %s. %s", Values::Text,
-     "Go there", nullptr, "%s lays down its arms: "},
+    {"PEACEACCEPTOTHER", "Peace abroad", "%s has made peace with %s. %s", Values::Text, "Go there",
+     nullptr, "%s lays down its arms: "},
     // Posted with the new ally's name, then the side it joins and the side
     // it fights, each without it: the log line cannot name it.
     {"JOINWAROTHER", "A war widens", "a new ally stands with %s against %s.", Values::Text,
