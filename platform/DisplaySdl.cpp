@@ -159,13 +159,22 @@ protected:
         }
         // The player's setting keeps the game in a window, whatever it asks.
         const bool wholeScreen = fullScreen && !m_windowed;
-        if (!m_window && !CreateWindow(width, height, wholeScreen))
+        const bool created = m_window == nullptr;
+        if (created && !CreateWindow(width, height, wholeScreen))
             return false;
         if (Sdl().SDL_SetWindowFullscreen(m_window,
                                           wholeScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             return false;
-        if (!wholeScreen)
-            Sdl().SDL_SetWindowSize(m_window, width, height);
+        // A window grows to a larger mode but never shrinks to a smaller
+        // one (the movies' and the credits'): their picture is scaled up to
+        // fill it rather than standing in its corner.
+        if (!wholeScreen && !created) {
+            int windowWidth = 0;
+            int windowHeight = 0;
+            Sdl().SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+            if (width > windowWidth || height > windowHeight)
+                Sdl().SDL_SetWindowSize(m_window, width, height);
+        }
         MatchWindowToSdl();
         // Full screen draws the game's own cursor into the picture; a window
         // of the game's own shows the system's pointer.

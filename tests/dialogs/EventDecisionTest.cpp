@@ -718,6 +718,62 @@ TEST_F(EventWorldTest, EachEventWaitsForWhatItNeeds) {
     }
 }
 
+// Every value the generated description and effect of an event ask for
+// ("%s") is filled: a text never reads with a gap where a name or a figure
+// belongs. The world is named as a game's is (every province from the map,
+// the ruler from the scenario or at the game's start), so that an empty
+// value is one the event left out.
+TEST_F(EventWorldTest, EveryValueAnEventsTextsAskForIsFilled) {
+    CTextDatabase texts;
+    {
+        test::InFolder demo(test::DemoWorldDir());
+        ASSERT_TRUE(texts.Load(0));
+    }
+    GetProvince(31)->goods = &m_gold;
+    GetProvince(32)->goods = &m_cloth;
+    // The names the map gives, taken away again for the tests after.
+    struct Named {
+        std::vector<CProvince*> provinces;
+        ~Named() {
+            for (CProvince* province : provinces)
+                province->name.clear();
+        }
+    } named;
+    for (int32_t id = 1; id < 200; ++id)
+        if (CProvince* province = GetProvince(id); province && province->name.empty()) {
+            named.provinces.push_back(province);
+            province->name = "Province " + std::to_string(id);
+        }
+    auto ruler = std::make_unique<CHistoricalMonarch>();
+    ruler->GetLeader().SetName("Queen Ysolde");
+    CountryOfNumber(3)->m_monarch.reset(ruler.release());
+    const auto asked = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2))
+            ++n;
+        return n;
+    };
+    size_t valid = 0;
+    for (uint32_t number = 1; number < 100; ++number) {
+        if (!events::HasSteps(number))
+            continue;
+        auto event = Prepared(number, 4);
+        if (!event->IsAnswered())
+            continue;
+        ++valid;
+        const std::string n = std::to_string(number);
+        const size_t description = asked(texts.GetText("EVENTDESC" + n));
+        const size_t effect = asked(texts.GetText("EVENTEFFE" + n));
+        ASSERT_LE(description, event->descriptionArgs.size()) << number;
+        ASSERT_LE(effect, event->effectArgs.size()) << number;
+        for (size_t i = 0; i < description; ++i)
+            EXPECT_FALSE(event->descriptionArgs[i].empty()) << "EVENTDESC" << n << " value " << i;
+        for (size_t i = 0; i < effect; ++i)
+            EXPECT_FALSE(event->effectArgs[i].empty()) << "EVENTEFFE" << n << " value " << i;
+    }
+    EXPECT_GT(valid, 10u);
+}
+
 } // namespace
 
 namespace {

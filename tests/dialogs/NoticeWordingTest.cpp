@@ -1,7 +1,8 @@
 // The notices whose values name more than one thing read each value in its
 // place, in the log line and in the panel, with the generated texts: the
 // province occupied and its occupier, a foreign war's attacker and
-// defender, the realm's new rank, a realm met for the first time, a great
+// defender, a foreign peace's two parties and its terms, a war's new ally
+// and the sides, the realm's new rank, a realm met for the first time, a great
 // discovery and its points.
 #include <gtest/gtest.h>
 
@@ -32,6 +33,22 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         {84, [] { PostGameMessage2(84, 1, "Muscovy", "Muscovy", "Poland"); },
          "My lord, Muscovy goes to war: Muscovy has declared war on Poland.",
          "War abroad: Muscovy has declared war on Poland."},
+        // As the peace handler posts news from abroad: the receiving
+        // country's name, then its, the offering country's and the terms.
+        {85,
+         [] {
+             PostGameMessage3At(85, 1, "Mamluk Sultanate", "Mamluk Sultanate", "Ottomans",
+                                "A white peace: things stay as they were.", 12);
+         },
+         "My lord, Mamluk Sultanate lays down its arms: Mamluk Sultanate has made peace with "
+         "Ottomans. A white peace: things stay as they were.",
+         "Peace abroad: Mamluk Sultanate has made peace with Ottomans. A white peace: things "
+         "stay as they were."},
+        // As the war handler posts a country joining a war: its name, then
+        // the side it joins and the side it fights, each without it.
+        {86, [] { PostGameMessage2(86, 1, "Sweden", "Scotland", "Denmark"); },
+         "My lord, Sweden joins the war: a new ally stands with Scotland against Denmark.",
+         "A war widens: a new ally stands with Scotland against Denmark."},
         // The name of the new rank, twice.
         {147, [] { PostGameMessage1(147, 1, "a realm in disgrace", "a realm in disgrace"); },
          "My lord, our realm falls in rank and is now counted a realm in disgrace.",

@@ -16,6 +16,7 @@
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
 #include "data/Keywords.h"
+#include "data/ScenarioHeader.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/messages/MessagePanels.h"
 #include "dialogs/missions/GoalPopup.h"
@@ -422,6 +423,52 @@ TEST_F(TutorialScreenTest, MerchantsAreGrantedSentAndCountedByProvince) {
     ASSERT_NE(screen->CurrentStep(), nullptr);
     success(kCapital);
     EXPECT_EQ(screen->CurrentStep(), nullptr);
+}
+
+// Every nation the set-up offers for the tutorial plays its lessons: the
+// demo world's own script, started with each offered nation as the player,
+// reaches its second lesson, which names that nation's own capital.
+TEST_F(TutorialScreenTest, EveryNationTheSetupOffersIsTaughtAtItsOwnCapital) {
+    ScenarioInfo offered;
+    std::string script;
+    {
+        test::InFolder demo(test::DemoWorldDir());
+        offered.Load("scenarios\\tutorial.ovg");
+        std::ifstream in("db/tutorial.csv", std::ios::binary);
+        std::getline(in, script); // the header line
+        std::ostringstream rows;
+        rows << in.rdbuf();
+        script = rows.str();
+    }
+    ASSERT_TRUE(offered.tutorial);
+    ASSERT_GT(offered.nationCount, 0u);
+    ASSERT_FALSE(script.empty());
+    for (uint32_t i = 0; i < offered.nationCount; ++i) {
+        const uint32_t number = offered.nations[offered.nationOrder[i]]->GetNumber();
+        SCOPED_TRACE(FindCountryTagOfNumber(number));
+        TearDown();
+        SetUp();
+        g_countryController.fill(0);
+        g_countryController[number] = 1;
+        m_player = number;
+        CTutorialScreen* screen = Start(script);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->GetNumber(), number);
+        CloseBriefing();
+        // The lessons as the player takes them: the screen drawn (which
+        // places the arrows) and each panel closed.
+        for (int tick = 0; tick < 200 && Notices().size() < 2; ++tick) {
+            Ticks(1);
+            screen->DrawScreen(2);
+            for (CMessagePanel* panel : Panels())
+                PressEnter(panel);
+        }
+        ASSERT_EQ(Notices().size(), 2u) << "the city lesson never comes";
+        const CProvince* capital = GetProvince(CountryOfNumber(number)->m_capital);
+        ASSERT_NE(capital, nullptr);
+        ASSERT_EQ(Notices()[1].values.size(), 5u);
+        EXPECT_EQ(Notices()[1].values[4].text, "Its name is " + std::string(capital->name) + ".");
+    }
 }
 
 TEST_F(TutorialScreenTest, ButtonsAreDisabledAndEnabledByName) {

@@ -123,7 +123,8 @@ TEST(Display, SdlWithTheDummyDriverShowsWithoutAScreen) {
 
 // The whole screen is a window that covers the screen from the start, the
 // picture scaled to it with its shape kept and centred; the player's setting
-// keeps it in a window of the mode's size, which may be resized.
+// keeps it in a window of the mode's size, which may be resized and which a
+// smaller mode does not shrink.
 TEST(Display, TheWindowCoversTheScreenOrKeepsTheModesSize) {
     DisplayConfig config;
     config.videoDriver = "dummy";
@@ -180,6 +181,21 @@ TEST(Display, TheWindowCoversTheScreenOrKeepsTheModesSize) {
     SDL_PumpEvents();
     display->Present(front.bytes.data(), front.pitch, {});
     expectArea(display->PictureArea(), {0, 80, 640, 560}, "picture in the taller window");
+
+    // The game's own window at 800 x 600: a smaller mode (the end movie's
+    // 640 x 480) keeps the window and fills it, centred, instead of
+    // standing in its top-left corner; the game's mode again fills it too.
+    display = platform::CreateDisplay(config);
+    ASSERT_TRUE(display);
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{640, 480}, std::pair{800, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " in the game's window");
+        ASSERT_TRUE(display->SetMode(w, h, 16, true));
+        display->Present(front.bytes.data(), front.pitch, {});
+        const DisplayRect game = display->WindowArea();
+        EXPECT_EQ(game.right - game.left, 800);
+        EXPECT_EQ(game.bottom - game.top, 600);
+        expectArea(display->PictureArea(), {0, 0, 800, 600}, "picture");
+    }
     display.reset();
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }

@@ -3,6 +3,7 @@
 // db\tutorial.csv with the texts of its messages. The scenario is the Amber
 // Coast's own file with the tutorial's header lines; it is written after
 // that file (the writers run in name order).
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -23,10 +24,48 @@ constexpr const char* kTutorialHeader = "    name = \"First Voyage\"\n"
                                         // last game ran at.
                                         "    optionmode = 1\n"
                                         "    set_gamespeed = 0\n";
+constexpr const char* kRealm = "ENG";
 constexpr const char* kRealmTag = "    tag = ENG\n";
 constexpr const char* kRealmTechnology = "    technology = {\n"
                                          "        trade = { level = 1 }\n"
                                          "    }\n";
+
+// The lessons are written for the realm: its capital is the city the
+// second one waits for, its fair the one the third sends a merchant to. The
+// set-up offers no other nation, whose lessons would stop at the city.
+// Keeps, of the header's nation blocks (a line "    TAG = {" opens one, the
+// line "    }" closes it), only the realm's; false when it has none.
+bool KeepOnlyTheRealm(std::string& scenario) {
+    const size_t header = scenario.find("header = {\n");
+    if (header == std::string::npos)
+        return false;
+    bool realm = false;
+    // The start of each line of the header in turn, to its closing "}".
+    size_t line = scenario.find('\n', header) + 1;
+    while (scenario.compare(line, 2, "}\n") != 0) {
+        const size_t lineEnd = scenario.find('\n', line);
+        if (lineEnd == std::string::npos)
+            return false;
+        const std::string text = scenario.substr(line, lineEnd - line);
+        const bool nation = text.size() == 11 && text.compare(0, 4, "    ") == 0 &&
+                            std::isupper(static_cast<unsigned char>(text[4])) &&
+                            text.compare(7, 4, " = {") == 0;
+        if (!nation) {
+            line = lineEnd + 1;
+            continue;
+        }
+        const size_t close = scenario.find("\n    }\n", lineEnd);
+        if (close == std::string::npos)
+            return false;
+        if (text.compare(4, 3, kRealm) == 0) {
+            realm = true;
+            line = close + 7;
+        } else {
+            scenario.erase(line, close + 7 - line);
+        }
+    }
+    return realm;
+}
 
 bool WriteTutorialScenario(const std::filesystem::path& game) {
     std::ifstream in(game / "scenarios" / "amber_coast.ovg", std::ios::binary);
@@ -39,6 +78,11 @@ bool WriteTutorialScenario(const std::filesystem::path& game) {
         return false;
     }
     scenario.replace(name, std::string(kHeaderName).size(), kTutorialHeader);
+    if (!KeepOnlyTheRealm(scenario)) {
+        std::fprintf(stderr,
+                     "make_demo_world: the Amber Coast's header does not offer the realm\n");
+        return false;
+    }
     // The lesson on trade has the player send a merchant: the realm starts
     // with the trade technology that sends them.
     const size_t realm = scenario.find(kRealmTag);

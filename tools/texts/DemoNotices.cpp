@@ -152,9 +152,14 @@ const Notice kNotices[] = {
     // defender's.
     {"DECLWAROTHER", "War abroad", "%s has declared war on %s.", Values::Text, "Go there", nullptr,
      "%s goes to war: "},
-    {"PEACEACCEPTOTHER", "Peace abroad", "%s has made peace.", Values::Text, "Go there"},
+    // Posted with the receiving country's name, then its, the offering
+    // country's and the terms'.
+    {"PEACEACCEPTOTHER", "Peace abroad", "%s has made peace with %s. %s", Values::Text, "Go there",
+     nullptr, "%s lays down its arms: "},
+    // Posted with the new ally's name, then the side it joins and the side
+    // it fights, each without it: the log line cannot name it.
     {"JOINWAROTHER", "A war widens", "a new ally stands with %s against %s.", Values::Text,
-     "Go there"},
+     "Go there", nullptr, "%s joins the war: "},
     {"SHAREEXPLORE", "Maps offered", "%s offers to share its maps.", Values::Text, "More"},
     {"MILALLDISHONOR", "We broke our word", "our allies no longer trust %s.", Values::Text, "More"},
     {"WEMILALLDISHONOR", "An ally broke its word", "%s failed us.", Values::Text, "More"},
