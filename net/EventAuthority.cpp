@@ -102,9 +102,11 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     // A siege assault names the siege: a besieger's country orders it. The
     // natives' attack names a province: a country with an army there asks
     // for it.
-    {EVT_SIEGE_ASSAULT, {S::Country, A::Besieger, COVCombatEvent::kCombat},
+    {EVT_SIEGE_ASSAULT,
+     {S::Country, A::Besieger, COVCombatEvent::kCombat},
      "a besieger's to order, which the authority checks"},
-    {EVT_REQUEST_NATIVE_ATTACK, {S::Country, A::ArmyIn, COVProvinceEvent::kProvince},
+    {EVT_REQUEST_NATIVE_ATTACK,
+     {S::Country, A::ArmyIn, COVProvinceEvent::kProvince},
      "an army's in the province, which the authority checks"},
 
     // Unit orders and unit requests: the unit's owner acts.
@@ -137,7 +139,8 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_BUILD_ARMY, CountryId(NewUnitHead::kCountry), kRuled},
     {EVT_BUILD_FLEET, CountryId(NewUnitHead::kCountry), kRuled},
     {EVT_REQUEST_NEW_MISSION, Receiver(), kRuled},
-    {EVT_MISSION_ACTIVATED, Receiver(), "its handler takes only a mission offered, into a free slot"},
+    {EVT_MISSION_ACTIVATED, Receiver(),
+     "its handler takes only a mission offered, into a free slot"},
     {EVT_SET_SEND_DATE, Receiver(), kRuled},
     {EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry), kRuled},
     {EVT_STEAL_EXPLORATION, Receiver(), kRuled},

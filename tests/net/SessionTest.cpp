@@ -513,8 +513,8 @@ TEST_F(SessionTest, FailedHostAndJoinLeaveTheSessionClosed) {
 TEST_F(SessionTest, AGuestsRequestReachesTheOthersOnlyOnceTheHostCarriedItOut) {
     const RequestRule before = GetRequestRule(EVT_REQ_CHANGE_RELIGION);
     SetRequestRule(EVT_REQ_CHANGE_RELIGION, [](const COVEventData&, const SenderRights&) {
-        const auto carried = std::count(g_recorder.types.begin(), g_recorder.types.end(),
-                                        EVT_REQ_CHANGE_RELIGION);
+        const auto carried =
+            std::count(g_recorder.types.begin(), g_recorder.types.end(), EVT_REQ_CHANGE_RELIGION);
         return carried >= 2 ? "two are enough" : nullptr;
     });
     struct Restore {
