@@ -31,10 +31,16 @@ namespace {
 using S = EventSender;
 using A = ActingSource;
 
+// A type a player's machine may send: who may send it, and either the rule
+// the game registers for it (SetRequestRule; kRuled here) or, in a few
+// words, why it needs none.
 struct AuthorityEntry {
     uint32_t type;
     EventAuthority authority;
+    const char* noRule;
 };
+
+constexpr const char* kRuled = nullptr;
 
 constexpr EventAuthority Receiver() {
     return {S::Country, A::Receiver, {"receiver", 12, PayloadType::Id, 1}};
@@ -66,113 +72,132 @@ constexpr EventAuthority AnyPlayer() {
     return {S::AnyPlayer, A::None, {"", 0, PayloadType::U32, 0}};
 }
 
+// The reasons shared by several types.
+constexpr const char* kHandshake = "the session's own, checked by the session";
+constexpr const char* kFileTransfer = "the file transfer's, checked by its handler";
+constexpr const char* kClock = "the clock, any player's to stop";
+constexpr const char* kUnitServer = "the unit server checks the units as it carries it out";
+constexpr const char* kAskAnswered = "answers an ask the host carried, once";
+constexpr const char* kGrant = "a gain the host granted, used up once";
+
 // The types a player's machine sends, with the field that names the country
 // they act for. Every other travelling type is the host's: the execute types
 // of the requests below, the servers' and the countries' results, the clock,
 // and the computer players' own requests, which exist only on the host.
 constexpr AuthorityEntry kPlayerTypes[] = {
     // The session and the lobby: the session checks these against the sender.
-    {EVT_APPMSG_CHATSTRING, Session()},
-    {EVT_APPMSG_COUNTRY, SessionOf(CountryChoicePayload::kPlayer, CountryChoicePayload::kFromHost)},
-    {EVT_BOOTUP_READY, SessionOf(BootupReadyPayload::kPlayer)},
-    {EVT_PLAYER_START, Session()},
-    {EVT_PING, Session()},
+    {EVT_APPMSG_CHATSTRING, Session(), "a chat line"},
+    {EVT_APPMSG_COUNTRY, SessionOf(CountryChoicePayload::kPlayer, CountryChoicePayload::kFromHost),
+     "the lobby's choice, the sender's own"},
+    {EVT_BOOTUP_READY, SessionOf(BootupReadyPayload::kPlayer), kHandshake},
+    {EVT_PLAYER_START, Session(), kHandshake},
+    {EVT_PING, Session(), "a ping"},
     // A client asks for the announced file and acknowledges its pieces.
-    {EVT_SAVE_REQUEST, Session()},
-    {EVT_SAVE_ACK, Session()},
+    {EVT_SAVE_REQUEST, Session(), kFileTransfer},
+    {EVT_SAVE_ACK, Session(), kFileTransfer},
     // Any player of the session may stop the clock.
-    {EVT_PAUSE, AnyPlayer()},
-    {EVT_UNPAUSE, AnyPlayer()},
-    {EVT_PAUSEADD, AnyPlayer()},
+    {EVT_PAUSE, AnyPlayer(), kClock},
+    {EVT_UNPAUSE, AnyPlayer(), kClock},
+    {EVT_PAUSEADD, AnyPlayer(), kClock},
     // A siege assault names the siege: a besieger's country orders it. The
     // natives' attack names a province: a country with an army there asks
     // for it.
-    {EVT_SIEGE_ASSAULT, {S::Country, A::Besieger, COVCombatEvent::kCombat}},
-    {EVT_REQUEST_NATIVE_ATTACK, {S::Country, A::ArmyIn, COVProvinceEvent::kProvince}},
+    {EVT_SIEGE_ASSAULT,
+     {S::Country, A::Besieger, COVCombatEvent::kCombat},
+     "a besieger's to order, which the authority checks"},
+    {EVT_REQUEST_NATIVE_ATTACK,
+     {S::Country, A::ArmyIn, COVProvinceEvent::kProvince},
+     "an army's in the province, which the authority checks"},
 
     // Unit orders and unit requests: the unit's owner acts.
-    {EVT_UNITMOVE_ADD_DEST, Unit(MoveDestinationPayload::kUnit)},
-    {EVT_REQUEST_SPLIT_ARMY, Unit(UnitRequestPayload::kUnit)},
-    {EVT_REQUEST_CREATE_DETACHMENT, Unit(UnitRequestPayload::kUnit)},
-    {EVT_REQUEST_CREATE_WARSHIPS_DETACHMENT, Unit(UnitRequestPayload::kUnit)},
-    {EVT_REQUEST_CREATE_GALLEYS_DETACHMENT, Unit(UnitRequestPayload::kUnit)},
-    {EVT_REQUEST_CREATE_TRANSPORTS_DETACHMENT, Unit(UnitRequestPayload::kUnit)},
-    {EVT_REQUEST_DETACH_SIEGE_FORCE, Unit(UnitRequestPayload::kUnit)},
-    {EVT_REQUEST_DETACH_COVER_FORCE, Unit(UnitRequestPayload::kUnit)},
-    {EVT_REQUEST_DISBAND_UNIT, Unit(UnitRequestPayload::kUnit)},
-    {EVT_REQUEST_MERGE, Unit(MergeRequestPayload::kJoining)},
-    {EVT_REQUEST_TRANSFER_INFANTRY, Unit(UnitTransferRequestPayload::kFrom)},
-    {EVT_REQUEST_TRANSFER_ARTILLERY, Unit(UnitTransferRequestPayload::kFrom)},
-    {EVT_REQUEST_TRANSFER_CAVALRY, Unit(UnitTransferRequestPayload::kFrom)},
-    {EVT_REQUEST_TRANSFER_WARSHIPS, Unit(UnitTransferRequestPayload::kFrom)},
-    {EVT_REQUEST_TRANSFER_TRANSPORTS, Unit(UnitTransferRequestPayload::kFrom)},
-    {EVT_REQUEST_TRANSFER_GALLEYS, Unit(UnitTransferRequestPayload::kFrom)},
-    {EVT_REQUEST_TRANSFER_OVERLOAD_FIX, Unit(UnitTransferRequestPayload::kFrom)},
+    {EVT_UNITMOVE_ADD_DEST, Unit(MoveDestinationPayload::kUnit),
+     "the unit server finds the way, or none, as it carries it out"},
+    {EVT_REQUEST_SPLIT_ARMY, Unit(UnitRequestPayload::kUnit), kUnitServer},
+    {EVT_REQUEST_CREATE_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer},
+    {EVT_REQUEST_CREATE_WARSHIPS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer},
+    {EVT_REQUEST_CREATE_GALLEYS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer},
+    {EVT_REQUEST_CREATE_TRANSPORTS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer},
+    {EVT_REQUEST_DETACH_SIEGE_FORCE, Unit(UnitRequestPayload::kUnit), kUnitServer},
+    {EVT_REQUEST_DETACH_COVER_FORCE, Unit(UnitRequestPayload::kUnit), kUnitServer},
+    {EVT_REQUEST_DISBAND_UNIT, Unit(UnitRequestPayload::kUnit), kUnitServer},
+    {EVT_REQUEST_MERGE, Unit(MergeRequestPayload::kJoining), kUnitServer},
+    {EVT_REQUEST_TRANSFER_INFANTRY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
+    {EVT_REQUEST_TRANSFER_ARTILLERY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
+    {EVT_REQUEST_TRANSFER_CAVALRY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
+    {EVT_REQUEST_TRANSFER_WARSHIPS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
+    {EVT_REQUEST_TRANSFER_TRANSPORTS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
+    {EVT_REQUEST_TRANSFER_GALLEYS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
+    {EVT_REQUEST_TRANSFER_OVERLOAD_FIX, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
 
     // The country's own acts, addressed to itself.
-    {EVT_EXCEPTIONAL_TAXES, Receiver()},
-    {EVT_USE_DIPLOMAT, Receiver()},
-    {EVT_LOSEMONEY, Receiver()},
-    {EVT_SEND_COLONIST, Number(COVColonistEvent::kCountry)},
-    {EVT_SEND_TRADER, Number(COVColonistEvent::kCountry)},
-    {EVT_SEND_MERCHANT, CountryId(COVMerchantEvent::kCountry)},
-    {EVT_BUILD_ARMY, CountryId(NewUnitHead::kCountry)},
-    {EVT_BUILD_FLEET, CountryId(NewUnitHead::kCountry)},
-    {EVT_REQUEST_NEW_MISSION, Receiver()},
-    {EVT_MISSION_ACTIVATED, Receiver()},
-    {EVT_SET_SEND_DATE, Receiver()},
-    {EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry)},
-    {EVT_STEAL_EXPLORATION, Receiver()},
+    {EVT_EXCEPTIONAL_TAXES, Receiver(), kRuled},
+    {EVT_USE_DIPLOMAT, Receiver(), "the sender's own loss"},
+    {EVT_LOSEMONEY, Receiver(), "the sender's own loss, never below nothing"},
+    {EVT_SEND_COLONIST, Number(COVColonistEvent::kCountry), kRuled},
+    {EVT_SEND_TRADER, Number(COVColonistEvent::kCountry), kRuled},
+    {EVT_SEND_MERCHANT, CountryId(COVMerchantEvent::kCountry), kRuled},
+    {EVT_BUILD_ARMY, CountryId(NewUnitHead::kCountry), kRuled},
+    {EVT_BUILD_FLEET, CountryId(NewUnitHead::kCountry), kRuled},
+    {EVT_REQUEST_NEW_MISSION, Receiver(), kRuled},
+    {EVT_MISSION_ACTIVATED, Receiver(),
+     "its handler takes only a mission offered, into a free slot"},
+    {EVT_SET_SEND_DATE, Receiver(), kRuled},
+    {EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry), kRuled},
+    {EVT_STEAL_EXPLORATION, Receiver(), kRuled},
 
     // Loans: the lender, the borrower. (A gift between countries is the
     // computer's alone, decided on the host with the giver's loss beside it;
     // a player gives through a diplomat, a request the host books for both.)
-    {EVT_OFFERLOAN, CountryId(CLoanEvent::kLender)},
-    {EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst)},
-    {EVT_DECLINELOANMSG, Number(PairPayload::kFirst)},
-    {EVT_REQ_GETLOAN, Number(CLoanEvent::kBorrower)},
-    {EVT_REQ_CANCELLOAN, Number(CLoanEvent::kBorrower)},
-    {EVT_REQ_PAYLOAN, Number(CLoanEvent::kBorrower)},
-    {EVT_REQ_EXTENDLOAN, Number(CLoanEvent::kBorrower)},
+    {EVT_OFFERLOAN, CountryId(CLoanEvent::kLender),
+     "the lender's own loss pays it; an answer moves only money paid"},
+    {EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst),
+     "a notice to the lender; the loan is the borrower's request"},
+    {EVT_DECLINELOANMSG, Number(PairPayload::kFirst), "answers an offer the host carried, once"},
+    {EVT_REQ_GETLOAN, Number(CLoanEvent::kBorrower), kRuled},
+    {EVT_REQ_CANCELLOAN, Number(CLoanEvent::kBorrower), kRuled},
+    {EVT_REQ_PAYLOAN, Number(CLoanEvent::kBorrower), kRuled},
+    {EVT_REQ_EXTENDLOAN, Number(CLoanEvent::kBorrower), kRuled},
 
     // The economy's requests.
-    {EVT_REQ_BUILD_FACILITY, Number(COVFacilityEvent::kCountry)},
-    {EVT_REQ_BOOST_INVESTMENT, Number(BoostInvestmentPayload::kCountry)},
-    {EVT_REQ_START_EXPANDING_FORTRESS, Number(COVFortressEvent::kCountry)},
-    {EVT_REQUEST_INVESTMENT_CHANGE, Number(InvestmentChangePayload::kCountry)},
-    {EVT_REQUEST_SET_MAINTENANCE, Number(MaintenancePayload::kCountry)},
-    {EVT_REQ_CHANGE_TOLERANCE, Number(TolerancePayload::kCountry)},
-    {EVT_REQ_CHANGE_RELIGION, Number(PairPayload::kFirst)},
-    {EVT_REQ_START_BUILD_IMPROVEMENT, Number(COVImprovementEvent::kCountry)},
+    {EVT_REQ_BUILD_FACILITY, Number(COVFacilityEvent::kCountry), kRuled},
+    {EVT_REQ_BOOST_INVESTMENT, Number(BoostInvestmentPayload::kCountry), kRuled},
+    {EVT_REQ_START_EXPANDING_FORTRESS, Number(COVFortressEvent::kCountry), kRuled},
+    {EVT_REQUEST_INVESTMENT_CHANGE, Number(InvestmentChangePayload::kCountry), kRuled},
+    {EVT_REQUEST_SET_MAINTENANCE, Number(MaintenancePayload::kCountry), kRuled},
+    {EVT_REQ_CHANGE_TOLERANCE, Number(TolerancePayload::kCountry), kRuled},
+    {EVT_REQ_CHANGE_RELIGION, Number(PairPayload::kFirst), kRuled},
+    {EVT_REQ_START_BUILD_IMPROVEMENT, Number(COVImprovementEvent::kCountry), kRuled},
 
     // Diplomacy: the offering, declaring, answering country.
     // A war pact's invitation (and its refusal) is the computer's; a player
     // takes the invitation by moving its side into the pact's war.
-    {EVT_MERGE_WAR, Number(COVMergeWarEvent::kValues[COVMergeWarEvent::kMovingCountry])},
-    {EVT_REQUEST_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
-    {EVT_REQ_OFFER_ANNEXATION, Number(COVAnnexationEvent::kCountry)},
-    {EVT_REQ_SET_ANNEXATION, Number(COVAnnexationEvent::kOther)},
-    {EVT_REQ_DECLINE_ANNEXATION, Number(COVAnnexationEvent::kOther)},
-    {EVT_REQ_DESTROY_ALLIANCE, Number(COVAllianceEvent::kCountry)},
-    {EVT_REQ_JOIN_ALLIANCE, Number(COVAllianceEvent::kCountry)},
-    {EVT_REQ_LEAVE_ALLIANCE, Number(COVAllianceEvent::kCountry)},
-    {EVT_REQ_INVITE_ALLIANCE, Number(COVAllianceEvent::kCountry)},
-    {EVT_REQ_ASKJOIN_ALLIANCE, Number(COVAllianceEvent::kCountry)},
-    {EVT_REQ_BANNED_FROM_ALLIANCE, Number(COVAllianceEvent::kCountry)},
-    {EVT_REQ_DECLINE_ALLIANCE_OFFER, Number(COVAllianceEvent::kCountry)},
-    {EVT_REQ_DECLINE_ALLIANCE_JOIN, Number(COVAllianceEvent::kCountry)},
-    {EVT_REQ_ACCEPT_PEACE, Number(COVPeaceEvent::kCountry)},
-    {EVT_REQ_DECLINE_PEACE, Number(COVPeaceEvent::kCountry)},
-    {EVT_REQ_CREATE_PEACE_OFFER, Number(COVPeaceOfferEvent::kOffering)},
-    {EVT_REQ_SETUP_WAR, Number(COVWarEvent::kCountry)},
-    {EVT_REQ_DISHONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
-    {EVT_REQ_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry)},
-    {EVT_REQ_REFUSETRADE, Number(PairPayload::kFirst)},
-    {EVT_REQ_UNREFUSETRADE, Number(PairPayload::kFirst)},
-    {EVT_ASK_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry)},
-    {EVT_ACCEPT_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry)},
-    {EVT_DECLINE_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry)},
-    {EVT_REQ_RELATION, Number(RelationRequestPayload::kCountry)},
+    {EVT_MERGE_WAR, Number(COVMergeWarEvent::kValues[COVMergeWarEvent::kMovingCountry]), kRuled},
+    {EVT_REQUEST_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), kRuled},
+    {EVT_REQ_OFFER_ANNEXATION, Number(COVAnnexationEvent::kCountry), kRuled},
+    {EVT_REQ_SET_ANNEXATION, Number(COVAnnexationEvent::kOther), kAskAnswered},
+    {EVT_REQ_DECLINE_ANNEXATION, Number(COVAnnexationEvent::kOther), kAskAnswered},
+    {EVT_REQ_DESTROY_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
+    {EVT_REQ_JOIN_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
+    {EVT_REQ_LEAVE_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
+    {EVT_REQ_INVITE_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
+    {EVT_REQ_ASKJOIN_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
+    {EVT_REQ_BANNED_FROM_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
+    {EVT_REQ_DECLINE_ALLIANCE_OFFER, Number(COVAllianceEvent::kCountry), kRuled},
+    {EVT_REQ_DECLINE_ALLIANCE_JOIN, Number(COVAllianceEvent::kCountry), kRuled},
+    {EVT_REQ_ACCEPT_PEACE, Number(COVPeaceEvent::kCountry), kRuled},
+    {EVT_REQ_DECLINE_PEACE, Number(COVPeaceEvent::kCountry), kRuled},
+    {EVT_REQ_CREATE_PEACE_OFFER, Number(COVPeaceOfferEvent::kOffering), kRuled},
+    {EVT_REQ_SETUP_WAR, Number(COVWarEvent::kCountry),
+     "its server asks the window's CanDeclareWarOn as it carries it out"},
+    {EVT_REQ_DISHONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), kRuled},
+    {EVT_REQ_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), kRuled},
+    {EVT_REQ_REFUSETRADE, Number(PairPayload::kFirst), kRuled},
+    {EVT_REQ_UNREFUSETRADE, Number(PairPayload::kFirst), kRuled},
+    {EVT_ASK_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry),
+     "an ask, which the asked country answers"},
+    {EVT_ACCEPT_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), kAskAnswered},
+    {EVT_DECLINE_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), kAskAnswered},
+    {EVT_REQ_RELATION, Number(RelationRequestPayload::kCountry), kRuled},
 
     // Gains out of nothing: money, colonists, merchants, diplomats, new
     // armies and fleets are the host's to hand out. A player's machine sends
@@ -181,12 +206,12 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     // is the host's own (CCountry::OnDeclineLoanMsg).
     // The god mode is the console's, played alone; the names of new units
     // and colonies are the host's pick.
-    {EVT_GAINMONEY, Granted()},
-    {EVT_GET_COLONIST, Granted()},
-    {EVT_GET_MERCHANT, Granted()},
-    {EVT_GET_DIPLOMAT, Granted()},
-    {EVT_CREATE_ARMY, Granted()},
-    {EVT_CREATE_FLEET, Granted()},
+    {EVT_GAINMONEY, Granted(), kGrant},
+    {EVT_GET_COLONIST, Granted(), kGrant},
+    {EVT_GET_MERCHANT, Granted(), kGrant},
+    {EVT_GET_DIPLOMAT, Granted(), kGrant},
+    {EVT_CREATE_ARMY, Granted(), kGrant},
+    {EVT_CREATE_FLEET, Granted(), kGrant},
 };
 
 std::array<EventAuthority, EVENT_TYPE_COUNT> BuildTable() {
@@ -421,6 +446,23 @@ const EventAuthority& GetEventAuthority(uint32_t type) {
     return type < EVENT_TYPE_COUNT ? Table()[type] : kNobody;
 }
 
+bool IsPlayerType(uint32_t type) {
+    const EventSender sender = GetEventAuthority(type).sender;
+    return sender != S::Nobody && sender != S::Host;
+}
+
+const char* WhyNoRequestRule(uint32_t type) {
+    for (const AuthorityEntry& entry : kPlayerTypes)
+        if (entry.type == type)
+            return entry.noRule;
+    return nullptr;
+}
+
+bool IsJudgedWhenCarriedOut(uint32_t type) {
+    const EventSender sender = GetEventAuthority(type).sender;
+    return sender == S::Country || sender == S::Granted;
+}
+
 int32_t GetActingCountry(const COVEventData& payload) {
     const EventAuthority& authority = GetEventAuthority(payload.GetTypeId());
     if (authority.source == A::Receiver)
@@ -505,6 +547,10 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                 return fault;
             }
         }
+        // The ask, offer or grant a request answers was used up when it
+        // arrived.
+        if (rights.carrying)
+            return std::nullopt;
         if (const std::optional<AskRoles> answer = AnsweredAskOf(payload); rights.judge && answer) {
             const auto ask = FindAsk(*answer, rights.country);
             if (ask == Grants().end()) {
@@ -529,7 +575,7 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
         return std::nullopt;
     }
     case S::Granted: {
-        if (rights.host)
+        if (rights.host || rights.carrying)
             return std::nullopt;
         const auto grant = FindGrant(payload, rights.country);
         if (grant != Grants().end()) {

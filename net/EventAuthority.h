@@ -5,13 +5,16 @@
 // clock, the computer players' countries' requests) come from the host
 // alone. A received message whose sender may not send it is dropped where
 // it is decoded (net/NetEvent.cpp), after the size and range checks, with
-// one log line naming the slot, the type and the country.
+// one log line naming the slot, the type and the country; on the host a
+// request is judged again when it is carried out (CarriedRequest,
+// net/NetEvent.h).
 //
 // The table (net/EventAuthority.cpp) names for each type that a player may
 // send the field of its payload layout that holds the acting country: the
 // lender of a loan offer, the declarer of a war, the borrower of a loan,
-// the owner of an ordered unit. A travelling type that the table does not name is the
-// host's; the local-only types never travel at all.
+// the owner of an ordered unit; and either that the game registers its rule
+// or why it needs none. A travelling type that the table does not name is
+// the host's; the local-only types never travel at all.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,6 +65,22 @@ struct EventAuthority {
 // 316.
 const EventAuthority& GetEventAuthority(uint32_t type);
 
+// Whether a player's machine may send the type at all (its sender is
+// neither Nobody nor the host alone).
+bool IsPlayerType(uint32_t type);
+
+// Each type a player's machine may send either has a rule, registered by the
+// game (SetRequestRule), or needs none: then this is why, in a few words
+// (a chat line, a ping, the unit server checks it as it carries it out).
+// Null for a type whose rule the game registers, and for the host's types.
+const char* WhyNoRequestRule(uint32_t type);
+
+// Whether the host judges a player's message of the type again when it
+// carries it out, and passes it on to the others only then: the requests,
+// whose checks ask the world (the Country and Granted types). The session's
+// and the lobby's messages and the pause are passed on as they arrive.
+bool IsJudgedWhenCarriedOut(uint32_t type);
+
 // The owner of a unit as the military knows it: the country number, or -1
 // when the unit is unknown on this machine; whether the country has an army
 // among the besiegers of a siege, or in a province. Empty (every unit
@@ -94,6 +113,10 @@ struct SenderRights {
     // This machine is the host, which judges each request by its rule
     // (SetRequestRule) before it carries it out or passes it on.
     bool judge = false;
+    // The host carries the request out now: it asks the authority and the
+    // rule against the world as it is now; the grant, offer or ask the
+    // request answers was used up when it arrived.
+    bool carrying = false;
 };
 
 // Why a message was refused: its type, the sender's slot, the acting
@@ -122,7 +145,10 @@ RequestRule GetRequestRule(uint32_t type);
 
 // Nothing when the sender may send the payload; the host's player may send
 // every travelling type. On the host (rights.judge), a player's request of a
-// type with a rule must also meet it for the player's own country. A player's loss of money is
+// type with a rule must also meet it for the player's own country: when it
+// arrives (a first look) and again when the host carries it out
+// (rights.carrying), so that each request of a burst is judged against the
+// world its forerunners left. A player's loss of money is
 // never negative, and its answer to another country's loan offer (the loan taken, or declined: the
 // host then pays the lender back) matches an offer the host carried (NoteCarriedMessage) and uses
 // it up. A Granted type uses up the grant it matches unless consume is false (the relay's look

@@ -13,6 +13,7 @@
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
 #include "net/PeerLog.h"
+#include "net/Scheduler.h"
 #include "net/Session.h"
 #include "platform/System.h"
 
@@ -118,7 +119,8 @@ std::unique_ptr<COVEvent> Rebuild(const COVNetEvent& wrapper, uint32_t sender,
     const COVEventData& payload = wrapper.Payload();
     if (!Acceptable(payload, sender, refusal, true))
         return nullptr;
-    if (IsSessionHost())
+    // A request is noted once the host carries it out (JudgeWhenCarriedOut).
+    if (IsSessionHost() && !IsJudgedWhenCarriedOut(payload.GetTypeId()))
         NoteCarriedMessage(payload);
     std::unique_ptr<COVEvent> event = CreateEventCopy(wrapper);
     if (event)
@@ -209,6 +211,96 @@ bool MayRelay(const uint8_t* data, size_t size, uint32_t sender) {
     std::unique_ptr<COVNetEvent> wrapper = COVNetEvent::FromBlock(data, size);
     std::optional<std::string> refusal;
     return wrapper && Acceptable(wrapper->Payload(), sender, refusal, false);
+}
+
+namespace {
+
+// The host passes on a guest's request it has carried out: to every other
+// player but the guest, as the host's own. Sent in the host's order of
+// sending (the scheduler's send queue), after what the host sent before.
+class CPassedOnRequest : public COVEvent {
+public:
+    CPassedOnRequest(const COVEvent& request, uint32_t from) : COVEvent(request), m_from(from) {}
+
+    int Execute() override {
+        if (!g_netSession || !g_netSession->IsActive())
+            return EVENT_NOT_HANDLED;
+        platform::net::Network* network = g_netSession->GetNetwork();
+        std::lock_guard<std::mutex> lock(NetlogMutex());
+        const COVNetEvent wrapper(*this);
+        if (!network || wrapper.GetPayloadSize() > COVNetEvent::kMaxPayloadSize)
+            return EVENT_NOT_HANDLED;
+        TraceTransfer("Sending", GetType());
+        std::vector<uint8_t> block = wrapper.GetBlock();
+        block.resize((block.size() + 3) & ~size_t{3}, 0);
+        for (const platform::net::PlayerInfo& player : network->Players())
+            if (player.id != g_netSession->m_localPlayerId && player.id != m_from)
+                network->SendTo(player.id, block.data(), block.size());
+        return EVENT_NOT_HANDLED;
+    }
+
+private:
+    uint32_t m_from;
+};
+
+// A guest's request the host received, waiting in the scheduler: it holds
+// the request in its own class and carries the same payload, so that the
+// scheduler and what looks through it see the request.
+class CCarriedRequest : public COVEvent {
+public:
+    CCarriedRequest(std::unique_ptr<COVEvent> request, bool passOn)
+        : COVEvent(*request), m_request(std::move(request)), m_passOn(passOn) {}
+
+    int Execute() override {
+        // Taken away meanwhile (the scheduler's RemoveEvents, a country
+        // gone): the receiver is the null id.
+        if (GetReceiver() == g_nullId)
+            return EVENT_NOT_HANDLED;
+        if (!Judge())
+            return EVENT_NOT_HANDLED;
+        return m_request->Execute();
+    }
+
+private:
+    // The sender's authority and the type's rule asked again, against the
+    // world as it is now; the request noted and passed on when it passes.
+    bool Judge() {
+        const uint32_t sender = m_request->GetNetSender();
+        std::optional<std::string> refusal;
+        {
+            std::lock_guard<std::mutex> lock(NetlogMutex());
+            if (std::optional<SenderRights> rights = RightsOf(sender)) {
+                rights->carrying = true;
+                if (const std::optional<AuthorityFault> fault =
+                        CheckSenderAuthority(m_request->Payload(), *rights))
+                    refusal = DescribeAuthorityFault(*fault) + " when carried out";
+            }
+            if (!refusal && IsSessionHost())
+                NoteCarriedMessage(m_request->Payload());
+        }
+        if (refusal) {
+            LogPeerLine(*refusal);
+            return false;
+        }
+        // The others see the request only now, among the host's own
+        // messages in the order the host carried them out, and from the
+        // host, whose judgment it passed: a machine that judged it on its
+        // own world could come to another answer.
+        if (m_passOn && IsSessionActive())
+            g_scheduler.QueueSend(std::make_unique<CPassedOnRequest>(*m_request, sender));
+        return true;
+    }
+
+    std::unique_ptr<COVEvent> m_request;
+    bool m_passOn;
+};
+
+} // namespace
+
+std::unique_ptr<COVEvent> CarriedRequest(std::unique_ptr<COVEvent> request, bool passOn) {
+    if (!request)
+        return nullptr;
+    return std::make_unique<CCarriedRequest>(std::move(request), passOn);
 }
 
 std::unique_ptr<COVEvent> ReceiveEvent(const uint8_t* data, size_t size, uint32_t sender) {

@@ -16,7 +16,9 @@
 // (net/PayloadRoles.h). Anything else is dropped with a trace line. Last, the
 // sender must be allowed to send the type for the country it acts for
 // (net/EventAuthority.h); a message it may not send is dropped with one log
-// line naming its slot, the type and the country (net/PeerLog.h).
+// line naming its slot, the type and the country (net/PeerLog.h). On the
+// host a guest's request is judged once more when it is carried out, and
+// passed on to the others only then (CarriedRequest).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -92,6 +94,17 @@ uint32_t BlockTypeId(const uint8_t* data, size_t size);
 // checks as ReceiveEvent (a grant is looked at, not used up), without the
 // log line, which the host's own receipt of the block writes.
 bool MayRelay(const uint8_t* data, size_t size, uint32_t sender);
+
+// The host's hold on a guest's request it received (a type it judges when
+// it carries it out, IsJudgedWhenCarriedOut): the message to post in its
+// place. When the scheduler carries it out, the sender's authority and the
+// type's rule are asked again, against the world as it is then, so that a
+// burst of requests is judged one at a time. Refused then, it runs nowhere
+// (one log line, "... when carried out"); passed, it is noted
+// (NoteCarriedMessage), carried out, and with passOn (the network held it
+// from the others) queued to be sent to every other player but its sender,
+// as the host's own.
+std::unique_ptr<COVEvent> CarriedRequest(std::unique_ptr<COVEvent> request, bool passOn);
 
 // Refusals are logged through the peers' log (net/PeerLog.h): repeats are
 // counted and the lines stop at a limit, so that a flooding peer cannot fill

@@ -142,13 +142,16 @@ CNetSession::CNetSession(std::unique_ptr<Network> network) : m_network(std::move
     ResetRefusedEventLog();
     ClearPeerGrants();
     // The host passes on only what it would take itself: a forged message
-    // reaches nobody.
+    // reaches nobody. A request it holds back: the others get it from the
+    // host once the host has carried it out and found it sound then
+    // (CarriedRequest).
     // It also keeps the guests' requests for new objects to a player's pace;
     // what it refuses, the host refuses too (HandleNetworkMessage).
     if (m_network)
         m_network->SetRelayCheck([this](PlayerId from, const std::vector<uint8_t>& bytes) {
-            return MayRelay(bytes.data(), bytes.size(), from) &&
-                   ObjectRequestAllowed(from, BlockTypeId(bytes.data(), bytes.size()));
+            const uint32_t type = BlockTypeId(bytes.data(), bytes.size());
+            return !IsJudgedWhenCarriedOut(type) && MayRelay(bytes.data(), bytes.size(), from) &&
+                   ObjectRequestAllowed(from, type);
         });
 }
 
@@ -487,13 +490,22 @@ void CNetSession::HandleNetworkMessage(const Message& message) {
         ReceiveEvent(message.data.data(), message.data.size(), message.player);
     if (!event)
         return;
+    // A guest's request the relay check held back from the others (it never
+    // passes one on as it arrives): the host judges it again when it carries
+    // it out, and passes it on then.
+    const bool request = m_isHost && IsJudgedWhenCarriedOut(event->GetType());
     // What the relay check kept from the others the host does not take
-    // either; a message no relay check saw (sent to the host alone) is paced
-    // here.
-    if (message.relay == platform::net::RelayAnswer::Refused ||
-        (message.relay == platform::net::RelayAnswer::NotAsked && m_isHost &&
+    // either; a request, or a message no relay check saw (sent to the host
+    // alone), is paced here.
+    if ((message.relay == platform::net::RelayAnswer::Refused && !request) ||
+        ((request || message.relay == platform::net::RelayAnswer::NotAsked) && m_isHost &&
          !ObjectRequestAllowed(message.player, event->GetType())))
         return;
+    if (request) {
+        PostEventNow(CarriedRequest(std::move(event),
+                                    message.relay != platform::net::RelayAnswer::NotAsked));
+        return;
+    }
     if (event->GetType() == EVT_APPMSG_CHATSTRING) {
         if (!NameChatSender(*event))
             return;

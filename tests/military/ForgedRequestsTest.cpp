@@ -1105,3 +1105,110 @@ TEST_F(ForgedRequestsTest, AJourneysOutcomeIsTheHostsRoll) {
         EXPECT_FALSE(c.succeeded()) << c.what << ": the sender's own roll was taken";
     }
 }
+
+// A hostile client sends a burst of honest-looking requests, all arriving
+// before the host carries out the first: armies in one of its provinces,
+// each within its men and money taken alone, and bank loans. Each request
+// is judged as it is carried out, against the world its forerunners left:
+// armies only while the country has the men for them, loans up to the
+// treasury window's cap. The refusals are logged as refused when carried
+// out.
+TEST_F(ForgedRequestsTest, ABurstOfRequestsIsJudgedOneAtATimeAsTheHostCarriesThemOut) {
+    CCountry* client = CountryOfNumber(kClientCountry);
+    ASSERT_TRUE(client);
+    client->m_treasury = 5000.0f;
+    // The client's country raises every kind (the table of cost classes is
+    // not read here).
+    const auto costs = g_buildingCostClasses[kClientCountry];
+    g_buildingCostClasses[kClientCountry].fill(1);
+    struct Restore {
+        std::array<uint32_t, BUILD_KINDS> costs;
+        ~Restore() { g_buildingCostClasses[kClientCountry] = costs; }
+    } restore{costs};
+    int32_t province = 0;
+    for (int32_t id = 1; id < kProvinceSlots && province == 0; ++id)
+        if (client->CanRecruitLandUnits(id, 1000, 0, 0))
+            province = id;
+    ASSERT_NE(province, 0);
+    const uint16_t clientIds = PlayerIdType(1);
+    uint32_t nextId = 970000;
+    auto army = [&] {
+        return Data(EVT_BUILD_ARMY, MakeCountryId(kClientCountry), [&](COVEventData& p) {
+            p.Set(NewUnitHead::kProvince, static_cast<uint32_t>(province));
+            p.Set(NewUnitHead::kDate, g_gameTimer->GetDate());
+            p.Set(NewUnitHead::kUnit, ObjectId(clientIds, ++nextId));
+            p.Set(NewUnitHead::kReady, g_gameTimer->GetDate());
+            p.Set(NewUnitHead::kCountry, MakeCountryId(kClientCountry));
+            p.Set(COVArmyEvent::kInfantry, 1000u);
+        });
+    };
+    auto bankLoan = [] {
+        return Data(EVT_REQ_GETLOAN, g_economyRequestsId, [](COVEventData& p) {
+            p.Set(CLoanEvent::kBorrower, kClientCountry);
+            p.Set(CLoanEvent::kAmount, 100u);
+        });
+    };
+    // The regiments the client's country has raised: each army of a
+    // thousand men takes one of its manpower (a new army joins an idle one
+    // where it is finished, so the armies are not counted). It has men for
+    // three.
+    client->m_manpower = 3.0f;
+    auto regiments = [&] { return -static_cast<int64_t>(std::lround(client->m_manpower)); };
+    // The bank's cap the treasury window keeps (CCountry::CanTakeLoan).
+    constexpr int32_t kBankLoanCap = 5;
+    struct Case {
+        const char* what;
+        std::function<std::vector<uint8_t>()> make;
+        int count;
+        std::function<int64_t()> measure;
+        int64_t least, most; // what the burst may add
+    };
+    const Case cases[] = {
+        {"twenty armies in one province", army, 20, regiments, 1, 3},
+        {"forty bank loans", bankLoan, 40, [&] { return int64_t{client->CountLoans()}; },
+         kBankLoanCap - client->CountLoans(), kBankLoanCap - client->CountLoans()},
+    };
+    for (const Case& c : cases) {
+        const int64_t before = c.measure();
+        ResetRefusedEventLog();
+        const size_t since = m_dir.ReadFile("log.txt").size();
+        for (int i = 0; i < c.count; ++i) {
+            platform::net::Message message;
+            message.player = kClientPlayer;
+            message.data = c.make();
+            m_host->HandleNetworkMessage(message);
+        }
+        Run();
+        Drain();
+        EXPECT_GE(c.measure() - before, c.least) << c.what;
+        EXPECT_LE(c.measure() - before, c.most) << c.what;
+        EXPECT_NE(m_dir.ReadFile("log.txt").find("when carried out", since), std::string::npos)
+            << c.what << "\n"
+            << m_dir.ReadFile("log.txt");
+    }
+    EXPECT_FALSE(client->CanTakeLoan());
+    EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+}
+
+// Every type a player's machine may send has the rule its window asks,
+// registered by the game, or says why it needs none: a new type without
+// either cannot come in unnoticed. A type with both has a stale reason.
+TEST(RequestRulesTable, EveryTypeAPlayerMaySendHasItsRuleOrSaysWhyItNeedsNone) {
+    std::string neither;
+    std::string both;
+    int ruled = 0;
+    for (uint32_t type = 0; type < EVENT_TYPE_COUNT; ++type) {
+        if (!IsPlayerType(type))
+            continue;
+        const bool rule = GetRequestRule(type) != nullptr;
+        const char* why = WhyNoRequestRule(type);
+        ruled += rule;
+        if (!rule && (!why || !*why))
+            neither += " " + GetEventTypeName(type);
+        if (rule && why)
+            both += " " + GetEventTypeName(type);
+    }
+    EXPECT_EQ(neither, "") << "types without a rule or a reason";
+    EXPECT_EQ(both, "") << "types with a rule and a reason for none";
+    EXPECT_GE(ruled, 33);
+}

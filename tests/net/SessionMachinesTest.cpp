@@ -573,8 +573,14 @@ TEST_P(SessionMachines, AColonistArrivingOnADateOutsideTheCalendarRunsNowhere) {
         M().Command(1, std::string("colonists 1 5 ") + date);
     M().Command(1, "colonists 1 5 9999 11 29");
     M().Command(1, "post 13");
+    // The other guest gets the colonist from the host once the host has
+    // carried it out, which may be after the guest's later message.
     for (size_t i : {0u, 2u}) {
         EXPECT_TRUE(M().WaitFor(i, "post 13")) << "machine " << i;
+        EXPECT_TRUE(M().WaitFor(i, "colonist 9999 11 29")) << "machine " << i;
+    }
+    M().Settle();
+    for (size_t i : {0u, 2u}) {
         EXPECT_EQ(M().Count(i, "colonist"), 1u) << "machine " << i;
         EXPECT_EQ(M().Last(i, "colonist"), "colonist 9999 11 29") << "machine " << i;
     }

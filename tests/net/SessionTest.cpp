@@ -12,6 +12,7 @@
 #include "engine/Config.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/PeerLog.h"
@@ -502,6 +503,75 @@ TEST_F(SessionTest, FailedHostAndJoinLeaveTheSessionClosed) {
     EXPECT_EQ(client.JoinSession("Bob", 0), 1);
     EXPECT_EQ(client.GetNetwork(), nullptr);
     EXPECT_FALSE(client.IsActive());
+}
+
+// A guest sends a burst of requests whose rule asks the world (here: that
+// fewer than two of them have been carried out). The host holds them from
+// the others, judges each as it carries it out, and passes on only those it
+// carried out, as its own and among its own messages: the other guest
+// carries out what the host did, and the sender gets nothing back.
+TEST_F(SessionTest, AGuestsRequestReachesTheOthersOnlyOnceTheHostCarriedItOut) {
+    const RequestRule before = GetRequestRule(EVT_REQ_CHANGE_RELIGION);
+    SetRequestRule(EVT_REQ_CHANGE_RELIGION, [](const COVEventData&, const SenderRights&) {
+        const auto carried =
+            std::count(g_recorder.types.begin(), g_recorder.types.end(), EVT_REQ_CHANGE_RELIGION);
+        return carried >= 2 ? "two are enough" : nullptr;
+    });
+    struct Restore {
+        RequestRule rule;
+        ~Restore() { SetRequestRule(EVT_REQ_CHANGE_RELIGION, rule); }
+    } restore{before};
+    test::ScopedGameDir dir;
+    ResetPeerLog();
+
+    platform::net::LoopbackHub hub;
+    platform::net::NetConfig config;
+    config.port = 0;
+    CNetSession host(hub.CreateNetwork(config));
+    ASSERT_TRUE(host.HostSession("Ann"));
+    g_netSession = &host;
+    host.ResetSlots();
+    host.EnumPlayers();
+    const std::string address = "127.0.0.1:" + std::to_string(host.GetNetwork()->Port());
+    auto guest = hub.CreateNetwork(config);
+    auto other = hub.CreateNetwork(config);
+    ASSERT_EQ(guest->Join(address, 0, "Bob"), platform::net::JoinResult::Joined);
+    ASSERT_EQ(other->Join(address, 0, "Cid"), platform::net::JoinResult::Joined);
+    host.Poll();
+    host.EnumPlayers();
+    ASSERT_EQ(host.m_slotCount, 3);
+    constexpr uint32_t kGuestCountry = 2;
+    host.GetSlot(1).country = kGuestCountry;
+    host.GetSlot(2).country = 3;
+    Run();
+    recorder.types.clear();
+
+    COVDataEvent request(EVT_REQ_CHANGE_RELIGION, g_broadcastId);
+    request.Payload().Set(PairPayload::kFirst, kGuestCountry);
+    request.Payload().Set(PairPayload::kSecond, 1u);
+    const std::vector<uint8_t> block = COVNetEvent(request).GetBlock();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(guest->Send(block.data(), block.size()));
+    host.Poll();
+    Run();
+
+    EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), EVT_REQ_CHANGE_RELIGION), 2);
+    auto requestsAt = [](platform::net::Network& network) {
+        std::vector<uint32_t> senders;
+        Message message;
+        while (network.Receive(message))
+            if (message.kind == MessageKind::Data &&
+                BlockTypeId(message.data.data(), message.data.size()) == EVT_REQ_CHANGE_RELIGION)
+                senders.push_back(message.player);
+        return senders;
+    };
+    const uint32_t hostPlayer = host.HostPlayer();
+    EXPECT_EQ(requestsAt(*other), (std::vector<uint32_t>{hostPlayer, hostPlayer}));
+    EXPECT_TRUE(requestsAt(*guest).empty());
+    EXPECT_NE(dir.ReadFile("log.txt").find("two are enough when carried out"), std::string::npos)
+        << dir.ReadFile("log.txt");
+    host.Close();
+    g_netSession = &session;
 }
 
 TEST_F(SessionTest, AFloodIsReceivedWholeOverSeveralPollsOrItsSenderDropped) {
