@@ -7,13 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "country/core/CountryTags.h"
 #include "country/economy/Technology.h"
-#include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "tests/gamescreen/MainScreenFixture.h"
 #include "ui/widgets/Slider.h"
@@ -171,21 +167,6 @@ TEST_F(TechWindowTest, TheResearchLineAndTheUpkeepFollowTrackAndSlider) {
     // No maintenance at all: a figure, not infinity.
     screen->m_landMaintenance = 0.0f;
     EXPECT_TRUE(std::isfinite(window->UpkeepPreview()));
-}
-
-// Opened from the empty panel (whose captions are empty), each window names
-// the realm and its track in the sidebar's captions.
-TEST_F(TechWindowTest, TheCaptionsNameTheRealmAndTheTrack) {
-    for (const auto& [id, track] :
-         {std::pair{kLandWindow, "MILLAND"}, {kNavalWindow, "MILNAVAL"}}) {
-        SCOPED_TRACE(id);
-        screen->ShowInfoWindow(0);
-        ASSERT_STREQ(screen->caption1, "");
-        Open(id);
-        EXPECT_EQ(std::string(screen->caption1), GetCountryDisplayName(m_player));
-        EXPECT_EQ(std::string(screen->caption2), g_textDatabase.GetText(track));
-        EXPECT_NE(std::string(screen->caption2), "");
-    }
 }
 
 TEST_F(TechWindowTest, TheCloseButtonAndEscReturnToTheEmptyPanel) {

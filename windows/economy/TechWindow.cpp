@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "country/core/Country.h"
-#include "country/core/CountryTags.h"
 #include "country/economy/Technology.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
@@ -128,12 +127,6 @@ void CTechWindow::ShowTrack() {
     CCountry* country = Player();
     if (!country)
         return;
-    // The sidebar's captions name the realm and the track, as the other
-    // windows of the realm do.
-    if (mainScreen && g_infoWindowScreen.setStatusText)
-        g_infoWindowScreen.setStatusText(*mainScreen,
-                                         GetCountryDisplayName(country->GetNumber()).c_str(),
-                                         Text(IsNaval() ? "MILNAVAL" : "MILLAND").c_str());
     const Ratings ratings = RatingsOf(*country);
     const float current = Maintenance(*country);
     // Shown again before the game took the value sent at the last Hide: the
