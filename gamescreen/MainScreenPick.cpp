@@ -13,6 +13,7 @@
 #include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/economy/MissionListWindow.h"
 #include "windows/map/MapMenu.h"
+#include "windows/military/SiegeWindow.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -179,7 +180,14 @@ void CMainScreen::ShowUnitWindow() {
         return;
     }
     if (InSiegeOrCover(*first)) {
-        if (activeWindow != WINDOW_SIEGE || g_selectedProvince != first->GetLocation())
+        // The siege window already showing this army's siege stays as it
+        // is from message to message; the province it keeps, not the
+        // selected one, tells which siege it shows.
+        const auto* shown = activeWindow == WINDOW_SIEGE
+                                ? dynamic_cast<const CSiegeWindow*>(GetInfoWindow(WINDOW_SIEGE))
+                                : nullptr;
+        if (!shown || shown->siegeProvince != first->GetLocation() ||
+            shown->unitId != first->GetId())
             ShowInfoWindow(WINDOW_SIEGE);
         return;
     }

@@ -25,6 +25,7 @@
 #include "net/InputEvent.h"
 #include "net/Posting.h"
 #include "tests/gamescreen/MainScreenFixture.h"
+#include "windows/map/MapMarkers.h"
 #include "windows/military/BattleWindow.h"
 #include "windows/military/NavalBattleWindow.h"
 #include "windows/military/SiegeWindow.h"
@@ -566,6 +567,27 @@ TEST_F(SiegeWindowTest, TheMonthShowsTheSiegeWindowAgainOverItsProvince) {
     screen->HandleMessage(month);
     EXPECT_EQ(screen->activeWindow, WINDOW_SIEGE);
     EXPECT_EQ(g_selectedProvince, kForeign);
+    screen->GetSelection().DeselectAll();
+    EndCombat(siege);
+}
+
+// The siege window showing the army's siege stays shown from message to
+// message, whatever province is selected: it is not hidden and shown anew,
+// which would clear the markers the player asked the map for.
+TEST_F(SiegeWindowTest, TheWindowOfTheArmysSiegeStaysShownFromMessageToMessage) {
+    CSiegeCombat& siege = Besiege(12000.0f, kCombatSiegeSiege);
+    g_selectedProvince = kCapital;
+    ShowFor(army);
+    ASSERT_EQ(Siege().siegeProvince, kForeign);
+    CMapMarkers* markers = screen->GetMapMarkers();
+    ASSERT_NE(markers, nullptr);
+    markers->SetKind(1);
+    const int32_t before = screen->previousWindow;
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(screen->activeWindow, WINDOW_SIEGE);
+    EXPECT_EQ(screen->previousWindow, before) << "the window was shown again";
+    EXPECT_EQ(markers->GetKind(), 1);
     screen->GetSelection().DeselectAll();
     EndCombat(siege);
 }
