@@ -169,6 +169,17 @@ void CMainScreen::DeleteUnit(const ObjectId& id) {
     CCountry::DeleteUnit(id);
 }
 
+void CMainScreen::SelectMenuUnits() {
+    if (!mapMenu || commandUnits != &menuUnits || menuUnits.IsEmpty())
+        return;
+    const std::vector<CUnit*> units = menuUnits.Items();
+    selection.DeselectAll();
+    for (CUnit* unit : units)
+        if (IsSelectable(*unit))
+            SelectUnit(unit);
+    ShowUnitWindow();
+}
+
 void CMainScreen::ShowUnitWindow() {
     CUnit* first = selection.GetFirst();
     if (!first) {

@@ -656,6 +656,28 @@ TEST_F(SiegeWindowTest, TheOrdersSendOneRequestEachWithTheirSounds) {
     (void)siege;
 }
 
+// Another army selected, the besieging army right-clicked on the map and
+// its menu's "storm the walls" chosen: the army right-clicked storms.
+TEST_F(SiegeWindowTest, StormingFromTheMapsMenuSendsTheArmyRightClicked) {
+    CSiegeCombat& siege = Besiege(12000.0f, kCombatSiegeSiege);
+    screen->GetLandTech().level = std::max(screen->GetLandTech().level, 1);
+    army->morale = std::max(army->morale, GetLandMorale(*screen));
+    CUnit* selectedBefore = OwnUnits(false).front();
+    ASSERT_NE(selectedBefore->GetLocation(), kForeign);
+    Select(selectedBefore);
+    RouteInputThroughTheMenu();
+
+    OpenUnitMenu(army);
+    ASSERT_TRUE(ChooseEntry(CSiegeWindow::kAssaultButton));
+    harness.Move(700, 500);
+    const auto assaults = Messages(EVT_SIEGE_ASSAULT);
+    ASSERT_EQ(assaults.size(), 1u) << "no assault";
+    EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{9});
+    EXPECT_EQ(screen->GetSelection().Items(), std::vector<CUnit*>{army});
+    EXPECT_FALSE(selectedBefore->selected);
+    (void)siege;
+}
+
 TEST_F(SiegeWindowTest, TheOrdersStandInTheRowBelowTheTroopsInsideTheFrame) {
     Besiege(12000.0f, kCombatSiegeSiege);
     ShowFor(army);
