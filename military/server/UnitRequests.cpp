@@ -83,16 +83,10 @@ bool RefusedAcrossCountries(const COVEvent& request, const CUnit* a, const CUnit
     return true;
 }
 
-// Free to be split, detached from or disbanded: owned, built and in no
-// combat. A unit on the move is free too, as the commands offer it.
+// Free to be reorganised: owned, built, in no combat and not on the move.
 bool IsIdle(const CUnit& unit) {
-    return unit.GetOwner() && !unit.IsInDevelopment() && CombatKindOf(unit) == 0;
-}
-
-// Troops pass only between idle units that are not on the move (a merge
-// has its own rule, CanMergeUnits).
-bool IsAtRest(const CUnit& unit) {
-    return IsIdle(unit) && unit.IsPathEmpty();
+    return unit.GetOwner() && !unit.IsInDevelopment() && CombatKindOf(unit) == 0 &&
+           unit.IsPathEmpty();
 }
 
 // The leader that goes with a new unit split off: with two leaders or more,
@@ -404,7 +398,7 @@ void HandleOneUnit(uint32_t type, CUnit& unit) {
 
 bool CheckTransferRequest(uint32_t type, const CUnit* source, const CUnit* target,
                           int64_t& amount) {
-    if (!source || !target || !IsAtRest(*source) || !IsAtRest(*target))
+    if (!source || !target || !IsIdle(*source) || !IsIdle(*target))
         return false;
     const bool ships = type >= EVT_REQUEST_TRANSFER_WARSHIPS;
     if (!FitTogether(*source, *target, ships)) {

@@ -476,8 +476,8 @@ TEST_F(UnitRequestsTest, TheUnitServerSplitsAtSeaAndReportsGalleysLost) {
     TakeSent();
 }
 
-// Every request naming units that do not exist and any request on a client
-// change nothing; a unit on the move is split and disbanded.
+// Every request naming units that do not exist, a disband of a unit on the
+// move, and any request on a client change nothing.
 TEST_F(UnitRequestsTest, RequestsForUnknownOrBusyUnitsAndOnAClientChangeNothing) {
     CLandUnit& army = Army(1, kLand, 5000, 1000, 10);
     CNavalUnit& fleet = Fleet(1, kSea, 20, 4, 4);
@@ -513,19 +513,12 @@ TEST_F(UnitRequestsTest, RequestsForUnknownOrBusyUnitsAndOnAClientChangeNothing)
     }
     EXPECT_TRUE(TakeSent().empty());
 
-    // A unit on the move is not busy: in no combat, it is split and
-    // disbanded as the commands offer (troops pass only between units at
-    // rest, above).
+    // A unit on the move is not disbanded.
     CIntList path;
     path.AddTail(kOtherLand);
     army.SetPath(0, path);
-    RequestOne(EVT_REQUEST_SPLIT_ARMY, army.GetId());
-    EXPECT_EQ(army.GetStrength(2), 2500.0f);
-    EXPECT_FALSE(army.IsPathEmpty());
-    const ObjectId marching = army.GetId();
-    RequestOne(EVT_REQUEST_DISBAND_UNIT, marching);
-    TakeSent();
-    EXPECT_EQ(ResolveId(marching), nullptr);
+    RequestOne(EVT_REQUEST_DISBAND_UNIT, army.GetId());
+    EXPECT_TRUE(TakeSent().empty());
 
     // A client only forwards requests; the host decides.
     BecomeClient();
