@@ -984,6 +984,11 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
                 candidates.push_back(&c);
             return true;
         });
+    // The plan's order of its units, to put a unit whose merge is refused
+    // back in its place.
+    std::vector<ObjectId> planned;
+    for (CUnit* held : list->Items())
+        planned.push_back(held->GetId());
     for (CUnit* c : candidates) {
         c->SetAIAgent(nullptr);
         list->Remove(c);
@@ -1001,10 +1006,18 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
         ++g_aiTally.mergesRequested;
         if (FindUnitById(joining) != c || c->GetTotalStrength() != before || before <= 0.0f)
             continue;
-        // Refused: the unit stays with this agent, as it was planned.
+        // Refused: the unit stays with this agent, where it was planned:
+        // before the first unit planned after it that the list still holds.
         ++g_aiTally.mergesRefused;
         c->SetAIAgent(this);
-        list->AddHead(c);
+        auto at = std::find(planned.begin(), planned.end(), joining);
+        if (at == planned.end())
+            continue;
+        CUnitList::Node* place = nullptr;
+        for (++at; at != planned.end() && !place; ++at)
+            if (CUnit* next = FindUnitById(*at))
+                place = list->Find(next);
+        list->InsertBefore(c, place);
     }
     return !candidates.empty();
 }

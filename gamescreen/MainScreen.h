@@ -216,6 +216,11 @@ public:
     // A unit of the country goes: it leaves the selection (the sidebar shows
     // what remains) before the country deletes it.
     void DeleteUnit(const ObjectId& id) override;
+    // A unit command chosen in the map's command menu acts on the units of
+    // the place right-clicked: they become the selection (as the selection
+    // rules let them) and the sidebar shows them. Nothing without such a
+    // menu.
+    void SelectMenuUnits();
     void ShowUnitWindow();
     void UpdatePointer();
     // The pointer over the map by the active window, for the hit code of a

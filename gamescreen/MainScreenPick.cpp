@@ -13,6 +13,7 @@
 #include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/economy/MissionListWindow.h"
 #include "windows/map/MapMenu.h"
+#include "windows/military/SiegeWindow.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Construction.h"
@@ -168,6 +169,17 @@ void CMainScreen::DeleteUnit(const ObjectId& id) {
     CCountry::DeleteUnit(id);
 }
 
+void CMainScreen::SelectMenuUnits() {
+    if (!mapMenu || commandUnits != &menuUnits || menuUnits.IsEmpty())
+        return;
+    const std::vector<CUnit*> units = menuUnits.Items();
+    selection.DeselectAll();
+    for (CUnit* unit : units)
+        if (IsSelectable(*unit))
+            SelectUnit(unit);
+    ShowUnitWindow();
+}
+
 void CMainScreen::ShowUnitWindow() {
     CUnit* first = selection.GetFirst();
     if (!first) {
@@ -179,7 +191,14 @@ void CMainScreen::ShowUnitWindow() {
         return;
     }
     if (InSiegeOrCover(*first)) {
-        if (activeWindow != WINDOW_SIEGE || g_selectedProvince != first->GetLocation())
+        // The siege window already showing this army's siege stays as it
+        // is from message to message; the province it keeps, not the
+        // selected one, tells which siege it shows.
+        const auto* shown = activeWindow == WINDOW_SIEGE
+                                ? dynamic_cast<const CSiegeWindow*>(GetInfoWindow(WINDOW_SIEGE))
+                                : nullptr;
+        if (!shown || shown->siegeProvince != first->GetLocation() ||
+            shown->unitId != first->GetId())
             ShowInfoWindow(WINDOW_SIEGE);
         return;
     }

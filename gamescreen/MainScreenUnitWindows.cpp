@@ -37,6 +37,7 @@ const bool g_registered = [] {
     g_unitWindowScreen.setCommandUnits = [](CMainScreen& screen, CUnitList* units) {
         screen.commandUnits = units;
     };
+    g_unitWindowScreen.selectMenuUnits = [](CMainScreen& screen) { screen.SelectMenuUnits(); };
     g_unitWindowScreen.setCommandProvince = [](CMainScreen& screen, int32_t province) {
         screen.commandProvince = province;
     };

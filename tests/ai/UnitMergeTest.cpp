@@ -152,4 +152,29 @@ TEST_F(UnitMergeTest, APlanGathersFleetsToMergeOnlyAtSeaOrInAPort) {
     }
 }
 
+// A merge the host does not carry out (here a client's request, which goes
+// to the host and is not answered yet) leaves the plan as it was: the unit
+// asked to join stays with the plan, where the plan had it in its list.
+TEST_F(UnitMergeTest, AMergeNotCarriedOutPutsTheUnitBackWhereThePlanHadIt) {
+    CLandUnit& before = Army(101, 1000.0f, *us);
+    CLandUnit& remaining = Army(100, 5000.0f, *us);
+    CLandUnit& between = Army(101, 2000.0f, *us);
+    CLandUnit& joining = Army(100, 3000.0f, *us);
+    CLandUnit& after = Army(101, 4000.0f, *us);
+    TestPlan& plan = PlanHolding({&before, &remaining, &between, &joining, &after});
+    const std::vector<CUnit*> planned = plan.armies.Items();
+    ASSERT_EQ(planned.size(), 5u);
+    ASSERT_NE(planned.front(), &joining);
+    const AITally tally = g_aiTally;
+    {
+        ClientScope client;
+        EXPECT_TRUE(plan.MergeUnitsInto(&remaining, plan.GetArmies()));
+    }
+    EXPECT_EQ(g_aiTally.mergesRequested, tally.mergesRequested + 1);
+    EXPECT_EQ(g_aiTally.mergesRefused, tally.mergesRefused + 1);
+    EXPECT_FLOAT_EQ(joining.GetTotalStrength(), 3000.0f);
+    EXPECT_EQ(joining.GetAIAgent(), &plan);
+    EXPECT_EQ(plan.armies.Items(), planned);
+}
+
 } // namespace

@@ -25,6 +25,7 @@
 #include "net/InputEvent.h"
 #include "net/Posting.h"
 #include "tests/gamescreen/MainScreenFixture.h"
+#include "windows/map/MapMarkers.h"
 #include "windows/military/BattleWindow.h"
 #include "windows/military/NavalBattleWindow.h"
 #include "windows/military/SiegeWindow.h"
@@ -570,6 +571,27 @@ TEST_F(SiegeWindowTest, TheMonthShowsTheSiegeWindowAgainOverItsProvince) {
     EndCombat(siege);
 }
 
+// The siege window showing the army's siege stays shown from message to
+// message, whatever province is selected: it is not hidden and shown anew,
+// which would clear the markers the player asked the map for.
+TEST_F(SiegeWindowTest, TheWindowOfTheArmysSiegeStaysShownFromMessageToMessage) {
+    CSiegeCombat& siege = Besiege(12000.0f, kCombatSiegeSiege);
+    g_selectedProvince = kCapital;
+    ShowFor(army);
+    ASSERT_EQ(Siege().siegeProvince, kForeign);
+    CMapMarkers* markers = screen->GetMapMarkers();
+    ASSERT_NE(markers, nullptr);
+    markers->SetKind(1);
+    const int32_t before = screen->previousWindow;
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(screen->activeWindow, WINDOW_SIEGE);
+    EXPECT_EQ(screen->previousWindow, before) << "the window was shown again";
+    EXPECT_EQ(markers->GetKind(), 1);
+    screen->GetSelection().DeselectAll();
+    EndCombat(siege);
+}
+
 TEST_F(SiegeWindowTest, TheDetachmentsFollowTheMenPerFortressLevel) {
     struct Case {
         float men;
@@ -631,6 +653,28 @@ TEST_F(SiegeWindowTest, TheOrdersSendOneRequestEachWithTheirSounds) {
     ASSERT_EQ(assaults.size(), 1u);
     EXPECT_EQ(Messages(EVT_REQUEST_DETACH_SIEGE_FORCE).size(), 1u);
     EXPECT_EQ(Messages(EVT_REQUEST_DETACH_COVER_FORCE).size(), 1u);
+    (void)siege;
+}
+
+// Another army selected, the besieging army right-clicked on the map and
+// its menu's "storm the walls" chosen: the army right-clicked storms.
+TEST_F(SiegeWindowTest, StormingFromTheMapsMenuSendsTheArmyRightClicked) {
+    CSiegeCombat& siege = Besiege(12000.0f, kCombatSiegeSiege);
+    screen->GetLandTech().level = std::max(screen->GetLandTech().level, 1);
+    army->morale = std::max(army->morale, GetLandMorale(*screen));
+    CUnit* selectedBefore = OwnUnits(false).front();
+    ASSERT_NE(selectedBefore->GetLocation(), kForeign);
+    Select(selectedBefore);
+    RouteInputThroughTheMenu();
+
+    OpenUnitMenu(army);
+    ASSERT_TRUE(ChooseEntry(CSiegeWindow::kAssaultButton));
+    harness.Move(700, 500);
+    const auto assaults = Messages(EVT_SIEGE_ASSAULT);
+    ASSERT_EQ(assaults.size(), 1u) << "no assault";
+    EXPECT_EQ(harness.Sounds(), std::vector<uint32_t>{9});
+    EXPECT_EQ(screen->GetSelection().Items(), std::vector<CUnit*>{army});
+    EXPECT_FALSE(selectedBefore->selected);
     (void)siege;
 }
 

@@ -19,6 +19,7 @@
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
 #include "net/EventTypes.h"
+#include "net/InputEvent.h"
 #include "net/Scheduler.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/DirtySpans.h"
@@ -26,6 +27,7 @@
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/PopupWindow.h"
 #include "windows/economy/GoodsWindow.h"
+#include "windows/map/MapMenu.h"
 #include "world/Fortress.h"
 #include "world/Globals.h"
 #include "world/Map.h"
@@ -247,6 +249,61 @@ protected:
         army->GetFigure();
         army->SetMapPlacement(army->GetMapPlacement());
         return army;
+    }
+
+    // Input goes as the game frame hands it: to the open map command menu
+    // first, then to the screen.
+    void RouteInputThroughTheMenu() {
+        harness.SetTarget([](COVEvent& event) {
+            const int answer = g_mainScreen->DispatchToMapMenu(event);
+            return answer != EVENT_NOT_HANDLED ? answer : g_mainScreen->HandleMessage(event);
+        });
+    }
+
+    void RightClick(MapPoint at) {
+        harness.PointAt(at.x, at.y);
+        CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, at.x, at.y);
+        harness.Send(click);
+    }
+
+    // Clicks the open menu's entry of the command, as the player does; false
+    // when the menu has no such entry or it is disabled.
+    bool ChooseEntry(int32_t command) {
+        CMapMenu* menu = screen->GetMapMenu();
+        if (!menu || !menu->GetFrame()) {
+            ADD_FAILURE() << "no menu open";
+            return false;
+        }
+        int32_t top = 0;
+        for (size_t i = 0; i < menu->GetLineCount(); ++i) {
+            const CTextItem* line = menu->GetLine(i);
+            const auto* entry = dynamic_cast<const CMapMenuItem*>(line);
+            if (entry && entry->commandId == command) {
+                if (!entry->enabled) {
+                    ADD_FAILURE() << "the entry of command " << command << " is disabled";
+                    return false;
+                }
+                // At the row's right end, where a short entry's words
+                // have ended.
+                const CMapMenuFrame* frame = menu->GetFrame();
+                harness.Click(frame->x + 10 + menu->width - 3,
+                              frame->y + 12 + top + line->GetHeight() / 2);
+                return true;
+            }
+            top += line->GetHeight();
+        }
+        return false;
+    }
+
+    // The menu a right click on the player's unit opens, opened at a free
+    // point of the map.
+    void OpenUnitMenu(CUnit* unit) {
+        harness.PointAt(500, 300);
+        screen->pickedUnit = unit;
+        std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_OWN_UNIT);
+        ASSERT_NE(menu, nullptr);
+        menu->Open();
+        screen->SetMapMenu(std::move(menu));
     }
 
     // The move orders queued for sending, in order.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "military/server/UnitServer.h"
 #include "net/EventTypes.h"
-#include "net/InputEvent.h"
 #include "tests/gamescreen/MainScreenFixture.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
@@ -22,59 +22,10 @@ class MapMenuTargetTest : public MainScreenTest {
 protected:
     void SetUp() override {
         MainScreenTest::SetUp();
-        harness.SetTarget([](COVEvent& event) {
-            const int answer = g_mainScreen->DispatchToMapMenu(event);
-            return answer != EVENT_NOT_HANDLED ? answer : g_mainScreen->HandleMessage(event);
-        });
+        RouteInputThroughTheMenu();
     }
 
     void LeftClick(MapPoint at) { harness.Click(at.x, at.y); }
-
-    void RightClick(MapPoint at) {
-        harness.PointAt(at.x, at.y);
-        CInputEvent click(EVT_MOUSERBUP, ObjectId(), 0, 0, at.x, at.y);
-        harness.Send(click);
-    }
-
-    // Clicks the menu's entry of the command, as the player does; false when
-    // the open menu has no such entry or it is disabled.
-    bool ChooseEntry(int32_t command) {
-        CMapMenu* menu = screen->GetMapMenu();
-        if (!menu || !menu->GetFrame()) {
-            ADD_FAILURE() << "no menu open";
-            return false;
-        }
-        int32_t top = 0;
-        for (size_t i = 0; i < menu->GetLineCount(); ++i) {
-            const CTextItem* line = menu->GetLine(i);
-            const auto* entry = dynamic_cast<const CMapMenuItem*>(line);
-            if (entry && entry->commandId == command) {
-                if (!entry->enabled) {
-                    ADD_FAILURE() << "the entry of command " << command << " is disabled";
-                    return false;
-                }
-                // At the row's right end, where a short entry's words
-                // have ended.
-                const CMapMenuFrame* frame = menu->GetFrame();
-                harness.Click(frame->x + 10 + menu->width - 3,
-                              frame->y + 12 + top + line->GetHeight() / 2);
-                return true;
-            }
-            top += line->GetHeight();
-        }
-        return false;
-    }
-
-    // The menu a right click on the player's unit opens, opened at a free
-    // point of the map.
-    void OpenUnitMenu(CUnit* unit) {
-        harness.PointAt(500, 300);
-        screen->pickedUnit = unit;
-        std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_OWN_UNIT);
-        ASSERT_NE(menu, nullptr);
-        menu->Open();
-        screen->SetMapMenu(std::move(menu));
-    }
 
     // The window of the id if the screen has built it.
     CInfoWindow* BuiltWindow(int32_t id) const {
@@ -181,6 +132,31 @@ TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
             break;
     }
     EXPECT_EQ(disbanded, std::vector<ObjectId>{rightClicked->GetId()});
+}
+
+// Another army selected, a stack of two right-clicked and merged: the two
+// of the stack become one, the army selected before is left alone, and the
+// army that remains is the one selected and shown.
+TEST_F(MapMenuTargetTest, MergingFromTheMenuMergesTheStackRightClicked) {
+    CUnit* selectedBefore = OwnUnits(false).front();
+    CUnit* rightClicked = AddArmy(kOwnProvince, 3000);
+    CUnit* beside = AddArmy(kOwnProvince, 2000);
+    ASSERT_NE(selectedBefore->GetLocation(), kOwnProvince);
+    const ObjectId besideId = beside->GetId();
+    const float strengthBefore = selectedBefore->GetTotalStrength();
+    screen->SelectUnit(selectedBefore);
+    screen->ShowUnitWindow();
+
+    OpenUnitMenu(rightClicked);
+    ASSERT_TRUE(ChooseEntry(20));
+    harness.Move(700, 500);
+    g_scheduler.RunDue();
+    EXPECT_EQ(FindUnitById(besideId), nullptr) << "the stack was not merged";
+    EXPECT_FLOAT_EQ(rightClicked->GetTotalStrength(), 5000.0f);
+    EXPECT_FLOAT_EQ(selectedBefore->GetTotalStrength(), strengthBefore);
+    EXPECT_EQ(screen->GetSelection().Items(), std::vector<CUnit*>{rightClicked});
+    EXPECT_FALSE(selectedBefore->selected);
+    EXPECT_EQ(screen->activeWindow, WINDOW_ARMY);
 }
 
 } // namespace

@@ -320,8 +320,9 @@ const char* CSiegeWindow::GetRolloverDescription(int32_t px, int32_t py) {
 void CSiegeWindow::OnCommand(int32_t id) {
     switch (id) {
     case kAssaultButton: {
-        // The map's command menu reaches it too: only a selection that may
-        // storm the walls sends.
+        // The map's command menu reaches it too, for the stack it was
+        // opened on: only a selection that may storm the walls sends.
+        SelectMenuUnits(mainScreen);
         CUnitList* selection = Selection();
         CCountry* player = Player();
         if (!selection || !player || !CanAssaultFortress(*player, selection->Items()))

@@ -79,6 +79,11 @@ CUnit* UnitOf(const ObjectId& id) {
 
 } // namespace
 
+void SelectMenuUnits(CMainScreen* screen) {
+    if (screen && g_unitWindowScreen.selectMenuUnits)
+        g_unitWindowScreen.selectMenuUnits(*screen);
+}
+
 std::vector<CUnit*> UnitsSharingPlace(const CUnit& unit) {
     std::vector<CUnit*> out;
     if (const CNavalUnit* carrier = UnitCarrier(unit)) {
@@ -693,6 +698,9 @@ void CUnitWindow::OnCommand(int32_t id) {
         return;
     }
     case 20:
+        // From the map's menu: the stack right-clicked, whose merge the
+        // menu offered, not the selection before it.
+        SelectMenuUnits(mainScreen);
         Merge();
         return;
     default:
@@ -755,9 +763,12 @@ void CUnitWindow::Merge() {
         ids.push_back(unit->GetId());
     SendRequestMerge(ids);
     selection->DeselectAll();
+    // A unit merged away here (the host carries the merge out at once) has
+    // left its country's list and goes with the next messages: it is not
+    // selected again.
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         CUnit* unit = UnitOf(*it);
-        if (!unit || unit->dying)
+        if (!unit || unit->dying || !unit->GetOwner() || !unit->GetOwner()->m_units.Contains(unit))
             continue;
         if (mainScreen && g_unitWindowScreen.setNaval)
             g_unitWindowScreen.setNaval(*mainScreen, unit->IsFleet());

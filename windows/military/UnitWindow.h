@@ -55,6 +55,10 @@ struct UnitWindowScreenHooks {
     // The units the screen's commands act on (the windows show the
     // selection).
     void (*setCommandUnits)(CMainScreen& screen, CUnitList* units) = nullptr;
+    // A command chosen in the map's command menu: the units of the place
+    // right-clicked become the selection (nothing for a command given
+    // otherwise).
+    void (*selectMenuUnits)(CMainScreen& screen) = nullptr;
     // The province the screen's confirmations act on.
     void (*setCommandProvince)(CMainScreen& screen, int32_t province) = nullptr;
     // Opens the confirmation of the kind (3 disband, 8 barracks, 9
@@ -64,6 +68,10 @@ struct UnitWindowScreenHooks {
 
 // Constant-initialised (all null) before any registration runs.
 extern constinit UnitWindowScreenHooks g_unitWindowScreen;
+
+// Through the hook above: the units of the place right-clicked become the
+// selection when the command comes from the map's command menu.
+void SelectMenuUnits(CMainScreen* screen);
 
 // The units that share the unit's place: the cargo of the fleet that
 // carries an army aboard, else the armies (fleets) of its province, in the

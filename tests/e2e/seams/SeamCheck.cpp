@@ -197,7 +197,7 @@ static_assert(sizeof(MainScreenHooks) == 6 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
 static_assert(sizeof(ScreenShellHooks) == 7 * sizeof(void (*)()),
               "g_screenShellHooks: list its new member below");
-static_assert(sizeof(UnitWindowScreenHooks) == 14 * sizeof(void (*)()),
+static_assert(sizeof(UnitWindowScreenHooks) == 15 * sizeof(void (*)()),
               "g_unitWindowScreen: list its new member below");
 static_assert(sizeof(DiplomacyWindowHooks) == 3 * sizeof(void (*)()),
               "g_diplomacyWindowScreen: list its new member below");
@@ -759,6 +759,7 @@ std::vector<Seam> Seams() {
              {"setSelectedUnit", g_unitWindowScreen.setSelectedUnit != nullptr},
              {"selectUnit", g_unitWindowScreen.selectUnit != nullptr},
              {"setCommandUnits", g_unitWindowScreen.setCommandUnits != nullptr},
+             {"selectMenuUnits", g_unitWindowScreen.selectMenuUnits != nullptr},
              {"setCommandProvince", g_unitWindowScreen.setCommandProvince != nullptr},
              {"confirm", g_unitWindowScreen.confirm != nullptr},
          }},
