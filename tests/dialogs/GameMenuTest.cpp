@@ -416,8 +416,8 @@ TEST_F(GameMenuTest, ALostHostIsAskedAgainAfterTheClientChoseToWait) {
     g_gameState.isInFrontEnd = [] { return false; };
     OpenSession(false);
     CGameFrame frame;
-    CPopupList* const keptList = popuptest::TestPopups();
-    popuptest::TestPopups() = &frame.popups;
+    CPopupList* const keptList = popuptest::ScreenPopups();
+    popuptest::ScreenPopups() = &frame.popups;
     COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
     frame.HandleMessage(lost);
     const auto tick = [&](uint32_t elapsed) {
@@ -441,7 +441,7 @@ TEST_F(GameMenuTest, ALostHostIsAskedAgainAfterTheClientChoseToWait) {
         EXPECT_EQ(question->GetParameter(), kHostLostAnswer);
     }
     frame.popups.DeleteAll();
-    popuptest::TestPopups() = keptList;
+    popuptest::ScreenPopups() = keptList;
     g_scheduler.Clear();
     g_gameState = kept;
 }
