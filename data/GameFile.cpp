@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -494,7 +494,7 @@ namespace {
 struct WholeFileFacts {
     bool field = false;
     bool header = false;
-    std::set<std::string> objects;    // the keys of the top-level blocks
+    std::set<std::string> objects; // the keys of the top-level blocks
     std::set<std::string> nations; // the tags of the header's nation blocks
     std::set<std::string> tags;    // the tags of the country blocks
 };
@@ -536,8 +536,7 @@ bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& fac
             if (assigned && depth == 0) {
                 block = texts[0];
                 facts.objects.insert(block);
-            }
-            else if (assigned && depth == 1 && block == "HEADER" && IsNationKey(texts[0]))
+            } else if (assigned && depth == 1 && block == "HEADER" && IsNationKey(texts[0]))
                 facts.nations.insert(texts[0]);
             ++depth;
         } else if (code == TOKEN_CLOSE_BRACE) {
@@ -613,8 +612,8 @@ bool GameFileIsWhole(const std::string& path) {
     // ends a file: one cut just before an object, its blocks all closed,
     // ends in a line break and is no more whole than one cut inside a block.
     const WriterLayout layout = ReadWriterLayout(path);
-    if (layout.begun && (!layout.ended || !facts.objects.count("GLOBALDATA") ||
-                         !facts.objects.count("EYR")))
+    if (layout.begun &&
+        (!layout.ended || !facts.objects.count("GLOBALDATA") || !facts.objects.count("EYR")))
         return false;
     return std::all_of(facts.nations.begin(), facts.nations.end(),
                        [&](const std::string& nation) { return facts.tags.count(nation) != 0; });

@@ -43,8 +43,7 @@ constexpr int32_t kTrialRefused = 1;
 
 // GameFileLoads, the running game (when one was started) given up in the
 // copy for the one tried.
-bool TryGameFile(const std::string& file, uint32_t seed, CScenario* running,
-                 std::string& problem) {
+bool TryGameFile(const std::string& file, uint32_t seed, CScenario* running, std::string& problem) {
     if (!GameFileIsWhole(file)) {
         problem = FormatText("%s is not a whole game file", file.c_str());
         return false;

@@ -316,8 +316,8 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                     // The file went away after it was chosen: say so, stay.
                     button.Release();
                     platform::Trace("set-up: file missing " + fileName);
-                    refusalBox =
-                        std::make_unique<CMessageBox>(g_textDatabase.GetText("NOFILE"), kRefusalTimeout);
+                    refusalBox = std::make_unique<CMessageBox>(g_textDatabase.GetText("NOFILE"),
+                                                               kRefusalTimeout);
                     refusedDamaged = false;
                     return kScreenHandled;
                 }
@@ -327,8 +327,8 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                     button.Release();
                     platform::Trace("set-up: file refused " + fileName + ": " + problem);
                     AppendToLog(problem);
-                    refusalBox =
-                        std::make_unique<CMessageBox>(g_textDatabase.GetText("DAMAGEDSAVE"), kRefusalTimeout);
+                    refusalBox = std::make_unique<CMessageBox>(
+                        g_textDatabase.GetText("DAMAGEDSAVE"), kRefusalTimeout);
                     refusedDamaged = true;
                     return kScreenHandled;
                 }

@@ -124,8 +124,7 @@ std::vector<FigurePlace> FigurePlaces(bool fleetsOnly) {
             country->m_units.ForEach([&places, fleetsOnly](CUnit* unit) {
                 if (unit && (!fleetsOnly || unit->IsFleet()))
                     places.emplace_back(unit->GetId().type, unit->GetId().number,
-                                        unit->GetFigurePosition().x,
-                                        unit->GetFigurePosition().y);
+                                        unit->GetFigurePosition().x, unit->GetFigurePosition().y);
             });
     return places;
 }
@@ -148,7 +147,8 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
             start = i + 1;
         }
     }
-    return a.size() == b.size() ? std::string() : "the lengths differ after line " + std::to_string(line);
+    return a.size() == b.size() ? std::string()
+                                : "the lengths differ after line " + std::to_string(line);
 }
 
 // One day of the game, as the long runs play it: the day's message, what
@@ -209,7 +209,8 @@ protected:
         Start(kWorld);
         for (int month = 0; month < kMonthsPlayed; ++month)
             PlayMonth();
-        s_saved = new Saved{Combats(), CountCombatKinds(), WinterProvinces(), FigurePlaces(true), {}, 0};
+        s_saved =
+            new Saved{Combats(), CountCombatKinds(), WinterProvinces(), FigurePlaces(true), {}, 0};
         Save(kSaved);
         s_saved->bytes = s_dir->ReadFile(kSavedPath);
         PlayMonth();

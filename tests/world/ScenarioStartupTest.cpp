@@ -44,10 +44,10 @@ int32_t PassOverObject(CFieldReader& in) {
     SkipRestOfBlock(in);
     return FIELD_BLOCK_END;
 }
-constexpr GameFileObject kCountry{&PassOverObject,
-                                  [](CGameFileOutput& out) { out.WriteText("country = { tag = ENG } "); }};
-constexpr GameFileObject kYearBook{&PassOverObject,
-                                   [](CGameFileOutput& out) { out.WriteText("eyr = { year = 1 } "); }};
+constexpr GameFileObject kCountry{
+    &PassOverObject, [](CGameFileOutput& out) { out.WriteText("country = { tag = ENG } "); }};
+constexpr GameFileObject kYearBook{
+    &PassOverObject, [](CGameFileOutput& out) { out.WriteText("eyr = { year = 1 } "); }};
 
 // Records every step of the layers above the world.
 class ScenarioStartupTest : public ::testing::Test {
@@ -401,8 +401,7 @@ TEST_F(ScenarioStartupTest, ADamagedGameChosenForAReloadLeavesTheRunningOneUntou
     const Case cases[] = {
         {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\nnosuchobject = { a = 1 }\n",
          true, 1492},
-        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n\twrongfield = 3\n}\n", true,
-         1492},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n\twrongfield = 3\n}\n", true, 1492},
         {head + "globaldata = {\n\tstartdate = { year = 1550 month = smarch }\n}\n", true, 1492},
         {head + "globaldata = {\n\tstartdate = { year = 99999 }\n}\n", true, 1492},
         {written.substr(0, written.size() / 2), true, 1492},
