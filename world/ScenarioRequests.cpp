@@ -15,7 +15,6 @@
 #include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
-#include "world/map/MapSprite.h"
 
 bool SaveGame(CScenario& scenario, const std::string& name) {
     scenario.SetFileName(name);
@@ -48,9 +47,6 @@ bool TryGameFile(const std::string& file, uint32_t seed, CScenario* running, std
         problem = FormatText("%s is not a whole game file", file.c_str());
         return false;
     }
-    // What the start-up takes as read already is read here, where it stays.
-    if (!g_spriteDefinitions)
-        LoadSpriteDefinitions();
     const platform::ProcessCopyResult tried = platform::RunInProcessCopy(
         [&](std::string& text) {
             CCaughtCriticalErrors caught;
