@@ -34,6 +34,11 @@ struct PumpState {
 // Never destroyed: the signal thread (platform/ProgramEnd.cpp) may post
 // while the program's static objects are being torn down.
 PumpState& g_pump = *new PumpState;
+// Any thread posts: a copy of the process is made while none does.
+const bool g_pumpHeldWhileCopying = [] {
+    HoldWhileCopying(g_pump.waitingMutex);
+    return true;
+}();
 
 // Key codes that are not letters or digits.
 struct KeyEntry {

@@ -34,7 +34,7 @@ namespace {
 
 // A start-up tried in a copy of the program ends long before this; a copy
 // still reading then is stopped and the file refused.
-constexpr uint32_t kTrialLimitMs = 10 * 60 * 1000;
+constexpr uint32_t kTrialLimitMs = 2 * 60 * 1000;
 
 // The copy's answers.
 constexpr int32_t kTrialRead = 0;
