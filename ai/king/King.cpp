@@ -530,13 +530,16 @@ void CAIKing::DisbandOrAbandon() {
             break;
         if (!unit)
             continue;
-        // A unit that stands still is disbanded when it trespasses, or when
-        // it is a fleet of a country without a port; its path is looked at
-        // only then (most units do neither, and the path lies apart from the
-        // unit's first fields).
+        // A unit that stands still is disbanded when it trespasses, when it
+        // is a fleet of a country without a port, or when it is a fleet that
+        // costs more than the year's tax in peace. A unit on the move is
+        // never asked for: it goes on an agent's errand, and the host
+        // disbands a unit under way. Its path is looked at only then (most
+        // units are none of these, and the path lies apart from the unit's
+        // first fields).
         const bool fleet = unit->IsFleet();
         bool disband = (unit->trespassing || (!coastal && fleet)) && unit->IsPathEmpty();
-        if (!disband && fleet && !atWar) {
+        if (!disband && fleet && !atWar && unit->IsPathEmpty()) {
             if (!classesRead) {
                 classes = {NavalClass{country->GetWarshipUpkeep(), country->GetWarshipCount()},
                            NavalClass{country->GetGalleyUpkeep(), country->GetGalleyCount()},

@@ -83,10 +83,16 @@ bool RefusedAcrossCountries(const COVEvent& request, const CUnit* a, const CUnit
     return true;
 }
 
-// Free to be reorganised: owned, built, in no combat and not on the move.
+// Free to be split, detached from or disbanded: owned, built and in no
+// combat. A unit on the move is free too: its split-off part stands where it
+// is, and the unit itself keeps its path.
 bool IsIdle(const CUnit& unit) {
-    return unit.GetOwner() && !unit.IsInDevelopment() && CombatKindOf(unit) == 0 &&
-           unit.IsPathEmpty();
+    return unit.GetOwner() && !unit.IsInDevelopment() && CombatKindOf(unit) == 0;
+}
+
+// Troops pass only between free units that are not on the move.
+bool IsAtRest(const CUnit& unit) {
+    return IsIdle(unit) && unit.IsPathEmpty();
 }
 
 // The leader that goes with a new unit split off: with two leaders or more,
@@ -398,7 +404,7 @@ void HandleOneUnit(uint32_t type, CUnit& unit) {
 
 bool CheckTransferRequest(uint32_t type, const CUnit* source, const CUnit* target,
                           int64_t& amount) {
-    if (!source || !target || !IsIdle(*source) || !IsIdle(*target))
+    if (!source || !target || !IsAtRest(*source) || !IsAtRest(*target))
         return false;
     const bool ships = type >= EVT_REQUEST_TRANSFER_WARSHIPS;
     if (!FitTogether(*source, *target, ships)) {

@@ -303,7 +303,7 @@ TEST_F(KingTickTest, AStillTrespasserIsDisbandedOneUnderWayIsKept) {
 // upkeep of its ship classes, a class's upkeep shared by its ships, exceeds
 // the yearly tax is disbanded. One ship of each class here, each class
 // costing differently: a class's upkeep read for another's ships would
-// choose another fleet.
+// choose another fleet. A fleet under way is passed over.
 TEST_F(KingTickTest, InPeaceTheFirstFleetCostingMoreThanTheTaxIsDisbanded) {
     us->m_ownedProvinces.RemoveAll();
     us->m_ownedProvinces.AddTail(101);
@@ -316,17 +316,26 @@ TEST_F(KingTickTest, InPeaceTheFirstFleetCostingMoreThanTheTaxIsDisbanded) {
         Ship taxAt; // the yearly tax: this fleet's upkeep times the factor
         float factor;
         Ship disbanded;
+        Ship underWay = kNone;
     } cases[] = {
         {kWarship, 1.0f, kNone},
         {kWarship, 0.99f, kWarship},
         {kTransport, 0.99f, kTransport}, // the warship costs more, but comes later
         {kGalley, 0.5f, kTransport},
+        {kGalley, 0.5f, kWarship, kTransport},
+        {kWarship, 0.99f, kNone, kWarship},
     };
+    CIntList path;
+    path.AddTail(105);
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.taxAt << " x " << c.factor);
-        const std::array<ObjectId, 3> fleets = {Fleet(104, 0, 0, 1, *us).GetId(),
-                                                Fleet(104, 1, 0, 0, *us).GetId(),
-                                                Fleet(104, 0, 1, 0, *us).GetId()};
+        SCOPED_TRACE(testing::Message() << c.taxAt << " x " << c.factor << " under way "
+                                        << c.underWay);
+        const std::array<CUnit*, 3> made = {&Fleet(104, 0, 0, 1, *us), &Fleet(104, 1, 0, 0, *us),
+                                            &Fleet(104, 0, 1, 0, *us)};
+        const std::array<ObjectId, 3> fleets = {made[0]->GetId(), made[1]->GetId(),
+                                                made[2]->GetId()};
+        if (c.underWay != kNone)
+            made[c.underWay]->SetPath(1, path);
         const std::array<float, 3> upkeep = {
             us->GetTransportUpkeep() / static_cast<float>(us->GetTransportCount()),
             us->GetWarshipUpkeep() / static_cast<float>(us->GetWarshipCount()),

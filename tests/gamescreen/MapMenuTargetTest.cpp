@@ -159,5 +159,25 @@ TEST_F(MapMenuTargetTest, MergingFromTheMenuMergesTheStackRightClicked) {
     EXPECT_EQ(screen->activeWindow, WINDOW_ARMY);
 }
 
+// An army on its way right-clicked: the menu offers to split it in two, and
+// the host splits it (half its men make a new army where it stands) rather
+// than dropping the order.
+TEST_F(MapMenuTargetTest, SplittingAMarchingArmyFromTheMenuSplitsIt) {
+    CLandUnit* army = AddArmy(kOwnProvince, 6000);
+    CIntList path;
+    path.AddTail(kCapital);
+    army->SetPath(1, path);
+    ASSERT_FALSE(army->IsPathEmpty());
+    const size_t armies = OwnUnits(false).size();
+
+    OpenUnitMenu(army);
+    ASSERT_TRUE(ChooseEntry(12));
+    harness.Move(700, 500);
+    g_scheduler.RunDue();
+    EXPECT_EQ(OwnUnits(false).size(), armies + 1) << "the order was dropped";
+    EXPECT_FLOAT_EQ(army->GetTotalStrength(), 3000.0f);
+    EXPECT_FALSE(army->IsPathEmpty()) << "the army marches on";
+}
+
 } // namespace
 } // namespace screentest

@@ -9,11 +9,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "country/core/Country.h"
 #include "country/seams/CountryAI.h"
 #include "military/combat/Battle.h"
+#include "military/server/HostDispatcher.h"
 #include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
@@ -456,6 +458,61 @@ TEST_F(UnitRequestsTest, ASplitHalvesTheArmyAndTakesTheFirstLeaderThatDoesNotCom
     DeleteAllCountries(); // the units let go of the leaders while they live
 }
 
+// A unit on the move is in no combat and so free to be split or to give a
+// detachment, sent as the windows and the map menu send them: the new unit
+// stands where the unit is, with no path, and the unit goes on along its
+// own path with the rest.
+TEST_F(UnitRequestsTest, AUnitOnTheMoveIsSplitAndGoesOnWithoutItsNewPart) {
+    // The requests reach the host's handler through its dispatcher, as in a
+    // game.
+    struct Dispatcher {
+        CHostDispatcher dispatcher;
+        CHostDispatcher* kept = std::exchange(g_hostDispatcher, &dispatcher);
+        ~Dispatcher() { g_hostDispatcher = kept; }
+    } dispatching;
+    const struct {
+        const char* name;
+        bool fleet;
+        void (*send)(const ObjectId&);
+        std::array<float, 3> kept; // by strength index
+        std::array<float, 3> made;
+    } cases[] = {
+        {"army split", false, SendRequestSplitArmy, {10, 1000, 4000}, {10, 1000, 4000}},
+        {"army detachment", false, SendRequestCreateDetachment, {20, 1800, 6000}, {0, 200, 2000}},
+        {"fleet split", true, SendRequestSplitArmy, {10, 2, 2}, {10, 2, 2}},
+        {"warships detachment", true, SendRequestCreateWarshipsDetachment, {15, 4, 4}, {5, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUnit& unit = c.fleet ? static_cast<CUnit&>(Fleet(1, kSea, 20, 4, 4))
+                              : static_cast<CUnit&>(Army(1, kLand, 8000, 2000, 20));
+        const int32_t at = unit.GetLocation();
+        CIntList path;
+        path.AddTail(c.fleet ? kSea + 1 : kOtherLand);
+        path.AddTail(c.fleet ? kSea + 2 : kLand);
+        unit.SetPath(0, path);
+
+        c.send(unit.GetId());
+        // The request goes out first, then what the host made of it.
+        const std::vector<Sent> sent = TakeSent();
+        const auto created = std::find_if(sent.begin(), sent.end(), [&](const Sent& s) {
+            return s.type == (c.fleet ? EVT_CREATE_FLEET : EVT_CREATE_ARMY);
+        });
+        ASSERT_NE(created, sent.end()) << "the request was dropped";
+        auto* made = dynamic_cast<CUnit*>(ResolveId(created->from));
+        ASSERT_NE(made, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(unit.GetStrength(i), c.kept[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(made->GetStrength(i), c.made[static_cast<size_t>(i)]) << i;
+        }
+        EXPECT_EQ(made->GetLocation(), at);
+        EXPECT_TRUE(made->IsPathEmpty());
+        EXPECT_EQ(unit.GetLocation(), at);
+        EXPECT_EQ(unit.GetNextPathProvince(), c.fleet ? kSea + 1 : kOtherLand);
+        EXPECT_EQ(unit.GetFinalDestination(), c.fleet ? kSea + 2 : kLand);
+    }
+}
+
 // The unit server's boarding at sea keeps what fits in the army and splits
 // off the rest; galleys lost at sea are reported as size losses.
 TEST_F(UnitRequestsTest, TheUnitServerSplitsAtSeaAndReportsGalleysLost) {
@@ -476,8 +533,8 @@ TEST_F(UnitRequestsTest, TheUnitServerSplitsAtSeaAndReportsGalleysLost) {
     TakeSent();
 }
 
-// Every request naming units that do not exist, a disband of a unit on the
-// move, and any request on a client change nothing.
+// Every request naming units that do not exist and any request on a client
+// change nothing; a unit on the move is disbanded.
 TEST_F(UnitRequestsTest, RequestsForUnknownOrBusyUnitsAndOnAClientChangeNothing) {
     CLandUnit& army = Army(1, kLand, 5000, 1000, 10);
     CNavalUnit& fleet = Fleet(1, kSea, 20, 4, 4);
@@ -513,12 +570,16 @@ TEST_F(UnitRequestsTest, RequestsForUnknownOrBusyUnitsAndOnAClientChangeNothing)
     }
     EXPECT_TRUE(TakeSent().empty());
 
-    // A unit on the move is not disbanded.
+    // A unit on the move is in no combat: it is disbanded.
     CIntList path;
     path.AddTail(kOtherLand);
     army.SetPath(0, path);
-    RequestOne(EVT_REQUEST_DISBAND_UNIT, army.GetId());
-    EXPECT_TRUE(TakeSent().empty());
+    const ObjectId marching = army.GetId();
+    RequestOne(EVT_REQUEST_DISBAND_UNIT, marching);
+    const std::vector<Sent> disbanded = TakeSent();
+    ASSERT_FALSE(disbanded.empty());
+    EXPECT_EQ(disbanded[0].type, EVT_DISBAND_UNIT);
+    EXPECT_EQ(ResolveId(marching), nullptr);
 
     // A client only forwards requests; the host decides.
     BecomeClient();
