@@ -328,8 +328,8 @@ TEST_F(KingTickTest, InPeaceTheFirstFleetCostingMoreThanTheTaxIsDisbanded) {
     CIntList path;
     path.AddTail(105);
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.taxAt << " x " << c.factor << " under way "
-                                        << c.underWay);
+        SCOPED_TRACE(testing::Message()
+                     << c.taxAt << " x " << c.factor << " under way " << c.underWay);
         const std::array<CUnit*, 3> made = {&Fleet(104, 0, 0, 1, *us), &Fleet(104, 1, 0, 0, *us),
                                             &Fleet(104, 0, 1, 0, *us)};
         const std::array<ObjectId, 3> fleets = {made[0]->GetId(), made[1]->GetId(),
