@@ -302,10 +302,7 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
             // A file cut short or damaged starts nobody's game.
             if (!ChosenFileLoads())
                 return kScreenHandled;
-            g_gameType = victoryType;
-            g_victoryEndYear = victoryValues[0];
-            g_supremacyValue = victoryValues[1];
-            g_deathmatchValue = victoryValues[2];
+            PublishVictory();
             DumpNetSlots();
             SendNetLoadGame();
             forward = 1;
