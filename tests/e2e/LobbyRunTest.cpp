@@ -678,6 +678,9 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
     e2e::ProgramRun guest;
     for (e2e::ProgramRun* run : {&host, &guest}) {
         run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
+        // One seed from run to run: the host's game, which runs on without
+        // the guest, brings its notices at the same passes.
+        run->env["ORVANDEL_UTC_TIME"] = "2026 12 5 11 19 30 12 345";
         run->timeoutSeconds = 500;
     }
     WriteSettings(host, "Hanna");
