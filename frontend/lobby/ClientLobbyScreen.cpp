@@ -265,7 +265,13 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
         HandleCountry(event);
         return kScreenHandled;
     case EVT_APPSET_VICTORY:
-        ApplyVictory(event);
+        // The host's settings; another guest sets none.
+        if (event.GetNetSender() != COVEvent::kMadeHere && g_netSession &&
+            event.GetNetSender() != g_netSession->HostPlayer())
+            RefusePeerData("lobby: victory settings from player " +
+                           std::to_string(event.GetNetSender()) + " refused");
+        else
+            ApplyVictory(event);
         return kScreenHandled;
     case EVT_APPSET_OPTIONS:
         HandleOptions(event);

@@ -178,7 +178,12 @@ int CHostLobbyScreen::HandleLobbyMessage(COVEvent& event) {
         HandleCountryWish(event);
         return kScreenHandled;
     case EVT_APPSET_VICTORY:
-        ApplyVictory(event);
+        // The host's own settings, from its victory panel; a guest sets none.
+        if (event.GetNetSender() != COVEvent::kMadeHere)
+            RefusePeerData("lobby: victory settings from player " +
+                           std::to_string(event.GetNetSender()) + " refused");
+        else
+            ApplyVictory(event);
         return kScreenHandled;
     case EVT_LOBBY_RESEND_SETTINGS:
         if (!chosenFile.empty()) {

@@ -615,6 +615,39 @@ TEST_F(LobbyExchangeTest, TheGuestsGameHasTheHostsEndYearWhateverRanBeforeOnEith
     g_victoryEndYear = kDefaultVictoryEndYear;
 }
 
+// The victory settings are the host's: a guest's message sets none on the
+// host, and another guest's none on a guest.
+TEST_F(LobbyExchangeTest, AGuestsVictorySettingsChangeNobodysGame) {
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    const CVictoryConditionPanel::Values hosts = host->VictoryValues();
+    const size_t hostLines = host->ChatArea().GetLineCount();
+    FromPeer(true, Victory(1, 1700, 600, 50));
+    EXPECT_EQ(host->VictoryType(), 0);
+    EXPECT_EQ(host->VictoryValues(), hosts);
+    EXPECT_EQ(host->ChatArea().GetLineCount(), hostLines);
+    // The host's START gives the game its own settings.
+    ClickShield(true, 0);
+    ClickShield(false, 1);
+    Click(true, 5, 5);
+    ASSERT_EQ(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
+    EXPECT_EQ(g_gameType, 0);
+    EXPECT_EQ(g_victoryEndYear, hosts[0]);
+
+    MakeClient();
+    const size_t clientLines = client->ChatArea().GetLineCount();
+    auto third = Victory(2, 1700, 500, 90);
+    third->SetNetSender(3);
+    g_netSession = &clientSession;
+    Deliver(false, *third);
+    EXPECT_EQ(client->VictoryType(), 0);
+    EXPECT_EQ(client->ChatArea().GetLineCount(), clientLines);
+    // The host's own is taken.
+    FromPeer(false, Victory(2, 1700, 500, 90));
+    EXPECT_EQ(client->VictoryType(), 2);
+}
+
 // Countries that come by the host's country messages alone (the host's own
 // pick, then the guest's country given by the host) offer the guest's START
 // with the last of them, whatever took the message; START takes the given
