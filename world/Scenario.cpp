@@ -9,9 +9,9 @@
 std::unique_ptr<CScenario> g_scenario;
 uint8_t g_gameStarted = 0;
 int32_t g_gameType = 0;
-int32_t g_victoryEndYear = 1792;
-int32_t g_supremacyValue = 500;
-int32_t g_deathmatchValue = 50;
+int32_t g_victoryEndYear = kDefaultVictoryEndYear;
+int32_t g_supremacyValue = kDefaultSupremacyValue;
+int32_t g_deathmatchValue = kDefaultDeathmatchValue;
 
 namespace {
 

@@ -142,6 +142,10 @@ extern int32_t g_gameType;
 extern int32_t g_victoryEndYear;
 extern int32_t g_supremacyValue;
 extern int32_t g_deathmatchValue;
+// Their values before any set-up has chosen.
+constexpr int32_t kDefaultVictoryEndYear = 1792;
+constexpr int32_t kDefaultSupremacyValue = 500;
+constexpr int32_t kDefaultDeathmatchValue = 50;
 
 // 1 from the end of scenario start-up until its shutdown. Not the
 // scenario's gameStarted: that one is set only when the game-started message

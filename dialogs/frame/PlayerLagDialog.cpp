@@ -185,6 +185,7 @@ int CPlayerLagDialog::HandleEvent(COVEvent& event) {
             // Waiting on holds the lagging players past the network's own
             // time-out for their silence, as long as the player keeps
             // choosing it when the dialog comes back.
+            platform::Trace("lag: keep waiting for " + std::to_string(m_laggingCount) + " players");
             for (uint32_t k = 0; k < m_laggingCount; ++k)
                 if (g_netSession) {
                     g_netSession->GetSlot(static_cast<uint32_t>(m_laggingSlots[k])).wait = 0;

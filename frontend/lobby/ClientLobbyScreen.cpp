@@ -251,6 +251,10 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
             platform::Trace("lobby: the game starts with a file that cannot be loaded here");
             return Leave();
         }
+        // The host's start takes the settings the lobby holds, as this
+        // player's own START does: the host's file's own, when the host's
+        // message repeated what the file gave here and changed nothing.
+        PublishVictory();
         forward = 1;
         platform::Trace("lobby: start " + chosenFile);
         return kScreenFinished;
@@ -261,7 +265,13 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
         HandleCountry(event);
         return kScreenHandled;
     case EVT_APPSET_VICTORY:
-        ApplyVictory(event);
+        // The host's settings; another guest sets none.
+        if (event.GetNetSender() != COVEvent::kMadeHere && g_netSession &&
+            event.GetNetSender() != g_netSession->HostPlayer())
+            RefusePeerData("lobby: victory settings from player " +
+                           std::to_string(event.GetNetSender()) + " refused");
+        else
+            ApplyVictory(event);
         return kScreenHandled;
     case EVT_APPSET_OPTIONS:
         HandleOptions(event);
@@ -461,10 +471,7 @@ int CClientLobbyScreen::Start() {
     // The game's victory settings are the host's: the ones it sent, or the
     // chosen file's when the host sent the file's own (its message then
     // changed nothing here), as the host's START takes them.
-    g_gameType = victoryType;
-    g_victoryEndYear = victoryValues[0];
-    g_supremacyValue = victoryValues[1];
-    g_deathmatchValue = victoryValues[2];
+    PublishVictory();
     ResetCountryMarks();
     if (chosen >= 0 && static_cast<size_t>(chosen) < g_countryController.size())
         g_countryController[static_cast<size_t>(chosen)] = 1;

@@ -178,7 +178,12 @@ int CHostLobbyScreen::HandleLobbyMessage(COVEvent& event) {
         HandleCountryWish(event);
         return kScreenHandled;
     case EVT_APPSET_VICTORY:
-        ApplyVictory(event);
+        // The host's own settings, from its victory panel; a guest sets none.
+        if (event.GetNetSender() != COVEvent::kMadeHere)
+            RefusePeerData("lobby: victory settings from player " +
+                           std::to_string(event.GetNetSender()) + " refused");
+        else
+            ApplyVictory(event);
         return kScreenHandled;
     case EVT_LOBBY_RESEND_SETTINGS:
         if (!chosenFile.empty()) {
@@ -302,10 +307,7 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
             // A file cut short or damaged starts nobody's game.
             if (!ChosenFileLoads())
                 return kScreenHandled;
-            g_gameType = victoryType;
-            g_victoryEndYear = victoryValues[0];
-            g_supremacyValue = victoryValues[1];
-            g_deathmatchValue = victoryValues[2];
+            PublishVictory();
             DumpNetSlots();
             SendNetLoadGame();
             forward = 1;

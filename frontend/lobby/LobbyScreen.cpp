@@ -82,7 +82,9 @@ CLobbyScreen::CLobbyScreen(const char* backgroundFile, bool readOnlyVictory)
                                              g_fonts.Find(kPlainFont), g_screen.get(), nullptr);
     chatField->colour = colours::White();
 
-    victoryValues = {g_victoryEndYear, 500, 50};
+    // Nothing of an earlier game in this run: the host's settings come with
+    // its file.
+    victoryValues = {kDefaultVictoryEndYear, kDefaultSupremacyValue, kDefaultDeathmatchValue};
     victoryPanel = std::make_unique<CVictoryConditionPanel>(editFields, victoryValues, buttons,
                                                             readOnlyVictory);
     optionsBox =
@@ -210,10 +212,7 @@ void CLobbyScreen::ApplyVictory(const COVEvent& event) {
         return;
     victoryType = type;
     victoryValues = values;
-    g_gameType = type;
-    g_victoryEndYear = values[0];
-    g_supremacyValue = values[1];
-    g_deathmatchValue = values[2];
+    PublishVictory();
     const int32_t start = g_scenarioInfo ? g_scenarioInfo->startYear : 0;
     const int32_t end = g_scenarioInfo ? g_scenarioInfo->endYear : 0;
     victoryPanel->SetUp(start, end, values[0], values[1], values[2], type);
@@ -224,6 +223,13 @@ void CLobbyScreen::ApplyVictory(const COVEvent& event) {
         AddGreenLine(FormatDataText(format, {values[static_cast<size_t>(type)]}));
     else
         AddGreenLine(format);
+}
+
+void CLobbyScreen::PublishVictory() const {
+    g_gameType = victoryType;
+    g_victoryEndYear = victoryValues[0];
+    g_supremacyValue = victoryValues[1];
+    g_deathmatchValue = victoryValues[2];
 }
 
 void CLobbyScreen::LogOptionChange(uint32_t newValue, uint32_t oldValue, size_t offset) {

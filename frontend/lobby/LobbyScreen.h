@@ -85,6 +85,11 @@ protected:
     // An "APPSET_VICTORY": stored, also as the game's settings, with a green
     // line, unless it repeats the current settings or names no known type.
     void ApplyVictory(const COVEvent& event);
+    // The victory settings the lobby holds become the game's (g_gameType,
+    // g_victoryEndYear, g_supremacyValue, g_deathmatchValue): the game
+    // started from the lobby reads them, whatever an earlier game of this
+    // run left there.
+    void PublishVictory() const;
     // One green line when the option's word changed.
     void LogOptionChange(uint32_t newValue, uint32_t oldValue, size_t offset);
     // The local slot's country: stored and announced when it changes.

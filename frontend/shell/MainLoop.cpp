@@ -361,6 +361,7 @@ void RunGameFrame() {
             if (!g_playerLagDialog) {
                 g_playerLagDialog = new CPlayerLagDialog;
                 g_playerLagDialog->Build();
+                ReachCheckpoint("player_lag");
             }
             g_playerLagDialog->SetVisible(true);
         } else if (g_playerLagDialog) {
@@ -368,6 +369,7 @@ void RunGameFrame() {
             // its next message; here only the pointer goes.
             g_playerLagDialog->SetVisible(false);
             g_playerLagDialog = nullptr;
+            ReachCheckpoint("player_lag_over");
         }
     }
     g_scheduler.FlushSend();

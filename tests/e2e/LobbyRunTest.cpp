@@ -12,9 +12,10 @@
 // into the host's land; the host offers a white peace through the
 // diplomacy and peace windows, the guest opens the offer from its column
 // and accepts it, and the host saves again; the world-state hash of every
-// month agrees. The lobbies and the moments of the play as pictures. And
-// the host's lobby against a hostile guest that speaks the wire form
-// itself, beside an honest one.
+// month agrees. The lobbies and the moments of the play as pictures. A
+// guest whose program stops for a while: the host's lag dialog, its "Keep
+// waiting", and both games going on. And the host's lobby against a
+// hostile guest that speaks the wire form itself, beside an honest one.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -69,6 +70,15 @@ int FreePort() {
         close(fd);
     return port;
 }
+
+// Joins the thread as the test ends, however it ends.
+struct JoinAtEnd {
+    std::thread& thread;
+    ~JoinAtEnd() {
+        if (thread.joinable())
+            thread.join();
+    }
+};
 
 // The machine's settings file with the player's name, so that the pictures
 // do not show the computer's.
@@ -616,6 +626,175 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     EXPECT_EQ(shot.width, 800) << guest.Stderr();
 }
 
+// The process of the real program that runs in the folder (not a copy it
+// made of itself for a tried load); -1 when none does.
+pid_t ProgramIn(const std::filesystem::path& folder) {
+    const std::filesystem::path program = std::filesystem::canonical(ORV_PROGRAM);
+    const std::filesystem::path dir = std::filesystem::canonical(folder);
+    const auto runsThere = [&](const std::string& pid) {
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/" + pid + "/exe", error) == program &&
+               std::filesystem::read_symlink("/proc/" + pid + "/cwd", error) == dir;
+    };
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || !runsThere(pid))
+            continue;
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The parent follows the name in brackets and the state.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string state;
+        std::string parent;
+        rest >> state >> parent;
+        if (!runsThere(parent))
+            return static_cast<pid_t>(std::stoi(pid));
+    }
+    return -1;
+}
+
+// The lag dialog's "Keep waiting", the third of its buttons along its
+// bottom edge (the dialog for two players stands in the screen's middle),
+// and the inside of the dialog on the screen.
+constexpr const char* kKeepWaiting = "488 370";
+constexpr int kLagLeft = 256;
+constexpr int kLagTop = 204;
+constexpr int kLagRight = 530;
+constexpr int kLagBottom = 384;
+
+// The guest's program stops (as a machine that hangs) in the game's second
+// month. The host's game goes on without it, and once the guest has kept
+// it waiting long enough, the host's lag dialog comes up; the host keeps
+// waiting, the dialog goes, and the guest goes on: it catches up with the
+// host's days and both games run on month by month in agreement, nobody
+// dropped. The guest leaves first, in January 1561; the host two months
+// later. (Its time: about as long as a year of the two programs' game.)
+TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    e2e::ProgramRun host;
+    e2e::ProgramRun guest;
+    for (e2e::ProgramRun* run : {&host, &guest}) {
+        run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
+        // One seed from run to run: the host's game, which runs on without
+        // the guest, brings its notices at the same passes.
+        run->env["ORVANDEL_UTC_TIME"] = "2026 12 5 11 19 30 12 345";
+        run->timeoutSeconds = 500;
+    }
+    WriteSettings(host, "Hanna");
+    WriteSettings(guest, "Tomas");
+    constexpr int kGuestLast = 12;
+    constexpr int kHostLast = kGuestLast + 2;
+    std::vector<std::string> hostScript = PeerGameHostScript(Moment(kHostLast).name + "+5");
+    hostScript.push_back("player_lag+20 screenshot lag.bmp");
+    hostScript.push_back(std::string("player_lag+25 click ") + kKeepWaiting);
+    hostScript.push_back("player_lag+40 screenshot lag_answered.bmp");
+    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
+    int pass = 35;
+    for (const char c : std::string("127.0.0.1"))
+        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
+    guestScript.push_back("lobby_scenario+5 click 334 60");
+    guestScript.push_back("lobby_startable+5 click 660 560");
+    guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
+    guestScript.push_back(Moment(kGuestLast).name + "+5 close");
+
+    int hostCode = -1;
+    int guestCode = -1;
+    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
+    const JoinAtEnd hostJoined{hostThread};
+    WaitForHostLobby(host);
+    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
+    const JoinAtEnd guestJoined{guestThread};
+
+    // Both play; the guest stops at its second month's start.
+    const std::string stopMonth = Moment(kFirstMonth).name;
+    // (The host's checkpoint helpers read any run's trace.)
+    ASSERT_TRUE(WaitForHostCheckpoint(guest, stopMonth, 400s)) << guest.Stderr();
+    const pid_t guestProgram = ProgramIn(guest.Dir());
+    ASSERT_GT(guestProgram, 0);
+    // It stands still as long as the host takes for the passes of a lag
+    // (some seconds), well within the network's own time-out of a silent
+    // player.
+    const auto stopped = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(guestProgram, SIGSTOP), 0);
+    // However the test ends, the guest goes on.
+    struct Resume {
+        pid_t pid;
+        bool done = false;
+        void operator()() {
+            if (!done)
+                kill(pid, SIGCONT);
+            done = true;
+        }
+        ~Resume() { (*this)(); }
+    } resume{guestProgram};
+    const bool lagShown = WaitForHostCheckpoint(host, "player_lag", 120s);
+    const auto waited = [&] {
+        return e2e::ReadAll(host.PathOf("e2e_stderr.txt"))
+                   .find("lag: keep waiting for 1 players") != std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (lagShown && !waited() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    const bool keptWaiting = waited();
+    resume();
+    const auto stillFor = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - stopped);
+    EXPECT_TRUE(lagShown) << "the guest stood still for " << stillFor.count() << " s\n"
+                          << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
+    EXPECT_TRUE(keptWaiting) << "the guest stood still for " << stillFor.count() << " s\n"
+                             << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
+
+    guestThread.join();
+    hostThread.join();
+    if (const char* copy = std::getenv("ORV_E2E_COPY")) {
+        std::filesystem::create_directories(copy);
+        for (const auto& [run, name] : {std::pair{&host, "host"}, std::pair{&guest, "guest"}})
+            for (const char* file :
+                 {"e2e_stderr.txt", "log.txt", "netlog.txt", "lag.bmp", "lag_answered.bmp"})
+                if (std::filesystem::exists(run->PathOf(file)))
+                    std::filesystem::copy(run->PathOf(file),
+                                          std::filesystem::path(copy) /
+                                              (std::string(name) + "_" + file),
+                                          std::filesystem::copy_options::overwrite_existing);
+    }
+    ASSERT_EQ(hostCode, 0) << host.Stderr();
+    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+
+    // The dialog stood over the host's game while the guest was silent,
+    // and went with the host's answer.
+    const e2e::Picture lag = e2e::ReadPicture(host.PathOf("lag.bmp").string());
+    ASSERT_EQ(lag.width, 800) << host.Stderr();
+    e2e::ExpectGolden(e2e::CropAndShrink(lag, kLagLeft, kLagTop, kLagRight, kLagBottom, 1),
+                      "network_host_lag_dialog");
+    const e2e::Picture answered = e2e::ReadPicture(host.PathOf("lag_answered.bmp").string());
+    ASSERT_EQ(answered.width, 800) << host.Stderr();
+    EXPECT_EQ(FindGolden(answered, "network_host_lag_dialog"), std::make_pair(-1, -1));
+    // Every dialog that came was answered or saw its lag end.
+    const std::vector<std::string> lines = host.Lines();
+    const auto count = [&](const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    EXPECT_EQ(count("checkpoint player_lag"),
+              count("lag: keep waiting for 1 players") + count("checkpoint player_lag_over"))
+        << host.Stderr();
+    // The guest was not dropped: it took the host's days on, month by month
+    // to its own close, in agreement with the host, and never lost its host.
+    const std::map<std::string, std::string> hostMonths = MonthHashes(host);
+    const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
+    for (int month = kFirstMonth; month <= kGuestLast; ++month) {
+        const std::string date = MonthDate(month);
+        ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << host.Stderr();
+        ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << guest.Stderr();
+        EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
+    }
+    EXPECT_FALSE(guest.Has("checkpoint host_lost")) << guest.Stderr();
+}
+
 // A machine of the session that is no program: the session tests' peer
 // (tests/net/SessionPeer.h), which speaks the wire form itself, in a
 // process of its own, driven by command lines and answering lines.
@@ -708,15 +887,6 @@ uint32_t DataChecksumOf(const e2e::ProgramRun& host) {
     ComputeDataChecksum();
     return g_netDataChecksum;
 }
-
-// Joins the thread as the test ends, however it ends.
-struct JoinAtEnd {
-    std::thread& thread;
-    ~JoinAtEnd() {
-        if (thread.joinable())
-            thread.join();
-    }
-};
 
 // A guest asks the host's lobby for its scenario a dozen times, each time
 // with acknowledgements enough to draw the whole file, while an honest

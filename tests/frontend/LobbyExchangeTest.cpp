@@ -34,6 +34,7 @@
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/PeerLog.h"
+#include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "tests/frontend/SetupTestGame.h"
@@ -122,26 +123,58 @@ protected:
     void MakeHost() {
         g_netSession = &hostSession;
         std::filesystem::current_path(game->Path());
-        host = std::make_unique<CHostLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
+        AsMachine(true, [this] {
+            host = std::make_unique<CHostLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
+        });
         host->messageCountdown = 0;
         Drain(true);
     }
     void MakeClient() {
         g_netSession = &clientSession;
         std::filesystem::current_path(clientGame->Path());
-        client = std::make_unique<CClientLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
+        AsMachine(false, [this] {
+            client =
+                std::make_unique<CClientLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
+        });
         client->messageCountdown = 0;
         Drain(false);
+    }
+    // The game-wide victory settings of one machine.
+    struct VictorySettings {
+        int32_t type = 0;
+        int32_t year = kDefaultVictoryEndYear;
+        int32_t supremacy = kDefaultSupremacyValue;
+        int32_t deathmatch = kDefaultDeathmatchValue;
+        bool operator==(const VictorySettings&) const = default;
+    };
+    static VictorySettings GameVictory() {
+        return {g_gameType, g_victoryEndYear, g_supremacyValue, g_deathmatchValue};
+    }
+    // With separateVictory, each side runs with its own game-wide victory
+    // settings, as two programs do; otherwise both share this process's.
+    template <typename Work> void AsMachine(bool isHost, Work work) {
+        VictorySettings& own = isHost ? hostVictory : clientVictory;
+        if (separateVictory) {
+            g_gameType = own.type;
+            g_victoryEndYear = own.year;
+            g_supremacyValue = own.supremacy;
+            g_deathmatchValue = own.deathmatch;
+        }
+        work();
+        if (separateVictory)
+            own = GameVictory();
     }
     // A message handed to one side, as from the machine named.
     int Deliver(bool toHost, COVEvent& event) {
         g_netSession = toHost ? &hostSession : &clientSession;
         std::filesystem::current_path(toHost ? game->Path() : clientGame->Path());
         int answer = kScreenNotHandled;
-        if (toHost && host)
-            answer = host->HandleMessage(event);
-        else if (!toHost && client)
-            answer = client->HandleMessage(event);
+        AsMachine(toHost, [&] {
+            if (toHost && host)
+                answer = host->HandleMessage(event);
+            else if (!toHost && client)
+                answer = client->HandleMessage(event);
+        });
         if (toHost)
             hostAnswers.push_back(answer);
         else
@@ -269,6 +302,9 @@ protected:
     }
 
     uitest::ScreenHarness harness;
+    bool separateVictory = false;
+    VictorySettings hostVictory;
+    VictorySettings clientVictory;
     std::unique_ptr<SetupGame> game;
     std::unique_ptr<SetupGame> clientGame;
     bool holdAcks = false;
@@ -501,6 +537,115 @@ TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) 
     EXPECT_EQ(g_countryController[static_cast<size_t>(hosts)], 0u);
     EXPECT_EQ(clientSession.GetSlot(1).country, own);
     g_countryController = {};
+}
+
+// The game each machine starts from the lobbies has the host's victory
+// settings, whatever game this run played before on either machine (each
+// machine keeps its own settings here, as two programs do): the file's own,
+// whether the guest has the file or receives it, or the year the host
+// chose; the host's start takes the guest out of its lobby. And the guest's
+// lobby tells the same settings lines whatever ran before.
+TEST_F(LobbyExchangeTest, TheGuestsGameHasTheHostsEndYearWhateverRanBeforeOnEitherMachine) {
+    std::string amber = AmberGame();
+    const size_t end = amber.find("endyear = 1792");
+    ASSERT_NE(end, std::string::npos);
+    amber.replace(end, 14, "endyear = 1620"); // as the tutorial's
+    game->Write("scenarios/amber.ovg", amber);
+    separateVictory = true;
+    const struct {
+        const char* name;
+        VictorySettings left;
+    } earlier[] = {
+        {"nothing", {}},
+        {"the tutorial", {0, 1620, 500, 50}},
+        {"a game with missions to 1700", {3, 1700, 610, 40}},
+    };
+    const struct {
+        const char* name;
+        bool guestHasFile;
+        int32_t hostsYear; // 0: the file's end
+    } roads[] = {
+        {"the guest has the file", true, 0},
+        {"the guest receives the file", false, 0},
+        {"the host chose 1650", true, 1650},
+        {"the guest receives the file, the host chose 1650", false, 1650},
+    };
+    for (const auto& road : roads) {
+        std::vector<std::string> firstChat;
+        for (const auto& before : earlier) {
+            SCOPED_TRACE(std::string(road.name) + " after " + before.name);
+            client.reset();
+            host.reset();
+            clientGame->Remove("scenarios/amber.ovg");
+            if (road.guestHasFile)
+                clientGame->Write("scenarios/amber.ovg", amber);
+            hostVictory = clientVictory = before.left;
+            MakeHost();
+            MakeClient();
+            ChooseFile("amber");
+            ASSERT_EQ(client->GetChosenFile(), "scenarios\\amber");
+            // The host's victory panel closed with OK: its message posted
+            // there, and sent.
+            if (road.hostsYear != 0) {
+                g_netSession = &hostSession;
+                PostEventNow(Victory(0, road.hostsYear, 500, 50));
+                Drain(true);
+                FromPeer(false, Victory(0, road.hostsYear, 500, 50));
+            }
+            ClickShield(true, 0);
+            ClickShield(false, 1);
+            Click(true, 5, 5);
+            clientAnswers.clear();
+            ASSERT_EQ(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
+            ASSERT_FALSE(clientAnswers.empty());
+            ASSERT_EQ(clientAnswers.back(), kScreenFinished);
+            const VictorySettings expected{0, road.hostsYear != 0 ? road.hostsYear : 1620, 500, 50};
+            EXPECT_EQ(hostVictory, expected);
+            EXPECT_EQ(clientVictory, expected);
+            std::vector<std::string> chat;
+            for (size_t i = 0; i < client->ChatArea().GetLineCount(); ++i)
+                chat.push_back(client->ChatLine(i));
+            if (firstChat.empty())
+                firstChat = chat;
+            EXPECT_EQ(chat, firstChat);
+        }
+    }
+    separateVictory = false;
+    g_gameType = 0;
+    g_victoryEndYear = kDefaultVictoryEndYear;
+}
+
+// The victory settings are the host's: a guest's message sets none on the
+// host, and another guest's none on a guest.
+TEST_F(LobbyExchangeTest, AGuestsVictorySettingsChangeNobodysGame) {
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    const CVictoryConditionPanel::Values hosts = host->VictoryValues();
+    const size_t hostLines = host->ChatArea().GetLineCount();
+    FromPeer(true, Victory(1, 1700, 600, 50));
+    EXPECT_EQ(host->VictoryType(), 0);
+    EXPECT_EQ(host->VictoryValues(), hosts);
+    EXPECT_EQ(host->ChatArea().GetLineCount(), hostLines);
+    // The host's START gives the game its own settings.
+    ClickShield(true, 0);
+    ClickShield(false, 1);
+    Click(true, 5, 5);
+    ASSERT_EQ(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
+    EXPECT_EQ(g_gameType, 0);
+    EXPECT_EQ(g_victoryEndYear, hosts[0]);
+
+    MakeClient();
+    const size_t clientLines = client->ChatArea().GetLineCount();
+    auto third = Victory(2, 1700, 500, 90);
+    third->SetNetSender(3);
+    g_netSession = &clientSession;
+    Deliver(false, *third);
+    EXPECT_EQ(client->VictoryType(), 0);
+    EXPECT_EQ(client->ChatArea().GetLineCount(), clientLines);
+    // The host's own is taken.
+    FromPeer(false, Victory(2, 1700, 500, 90));
+    EXPECT_EQ(client->VictoryType(), 2);
 }
 
 // Countries that come by the host's country messages alone (the host's own
