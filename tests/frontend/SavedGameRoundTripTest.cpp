@@ -4,7 +4,7 @@
 // units stand on the map where they stood, its provinces keep their
 // weather; a save of it is the saved file again, but where the load makes
 // anew what the file does not hold. (One check waits, disabled: a month
-// later it holds the world of the game that played on.)
+// later it holds the world of the game that played on; see there.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -399,9 +399,16 @@ TEST_F(SavedGameRoundTrip, ASaveOfTheLoadedGameIsTheSavedFile) {
 }
 
 // A month after the save the loaded game holds the world of the game that
-// played on. Disabled: besides the differences above, the loaded game draws
-// from the seed it was started with, and its computer players start their
-// plans anew.
+// played on. Disabled: the load does what a game that plays on is not
+// given without a load of its own: the rolls start from the seed the game
+// was started with, and the start of the loaded game draws from them at
+// once (each major country's first random event, the missions offered anew,
+// each siege's garrison raised with a new random commander); the computer
+// players start their plans anew; the figures the file gives to six
+// decimals are taken as written. Seeding the game that played on at the
+// save alone leaves the two a month later as far apart as before (some
+// 2,700 lines of their saves, the computer players' treaties and wars among
+// them).
 TEST_F(SavedGameRoundTrip, DISABLED_TheLoadedGameReachesTheWorldOfTheGameThatPlayedOn) {
     ASSERT_NE(s_saved, nullptr);
     Start(kSaved);
