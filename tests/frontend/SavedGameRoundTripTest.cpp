@@ -405,10 +405,11 @@ TEST_F(SavedGameRoundTrip, ASaveOfTheLoadedGameIsTheSavedFile) {
 // once (each major country's first random event, the missions offered anew,
 // each siege's garrison raised with a new random commander); the computer
 // players start their plans anew; the figures the file gives to six
-// decimals are taken as written. Seeding the game that played on at the
-// save alone leaves the two a month later as far apart as before (some
-// 2,700 lines of their saves, the computer players' treaties and wars among
-// them).
+// decimals are taken as written; a siege's next monthly roll comes a month
+// after the load, as the file keeps no date of it. Seeding the game that
+// played on at the save alone leaves the two a month later as far apart as
+// before (some 2,700 lines of their saves, the computer players' treaties
+// and wars among them).
 TEST_F(SavedGameRoundTrip, DISABLED_TheLoadedGameReachesTheWorldOfTheGameThatPlayedOn) {
     ASSERT_NE(s_saved, nullptr);
     Start(kSaved);
