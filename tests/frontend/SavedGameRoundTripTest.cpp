@@ -406,10 +406,13 @@ TEST_F(SavedGameRoundTrip, ASaveOfTheLoadedGameIsTheSavedFile) {
 // each siege's garrison raised with a new random commander); the computer
 // players start their plans anew; the figures the file gives to six
 // decimals are taken as written; a siege's next monthly roll comes a month
-// after the load, as the file keeps no date of it. Seeding the game that
-// played on at the save alone leaves the two a month later as far apart as
-// before (some 2,700 lines of their saves, the computer players' treaties
-// and wars among them).
+// after the load, as the file keeps no date of it; and the queue of the
+// loaded game holds other messages than the other's, so that messages due
+// on the same day come out of its heap (which has no second key) in
+// another order (a random monarch's replacement, waiting in the other's
+// queue, is one of them). Seeding the game that played on at the save alone
+// leaves the two a month later as far apart as before (some 2,700 lines of
+// their saves, the computer players' treaties and wars among them).
 TEST_F(SavedGameRoundTrip, DISABLED_TheLoadedGameReachesTheWorldOfTheGameThatPlayedOn) {
     ASSERT_NE(s_saved, nullptr);
     Start(kSaved);
