@@ -27,6 +27,7 @@
 #include "net/Session.h"
 #include "net/SessionHolder.h"
 #include "world/City.h"
+#include "world/Construction.h"
 #include "world/GameNotices.h"
 #include "world/MapModes.h"
 #include "world/Province.h"
@@ -311,9 +312,9 @@ int CCountry::OnExecStartExpandingFortress(COVEvent& event) {
     if (done.year == 0)
         done = CScenario::GetGameDate();
     done.AddMonths(12);
-    province->GetConstructions().AddOrder(CONSTRUCTION_FORTRESS, province->symbolPosition.x,
-                                          province->symbolPosition.y, 1, done,
-                                          static_cast<int32_t>(id), static_cast<int32_t>(m_number));
+    // The order stands on the map until the expansion is done, and goes then
+    // as every building's order does.
+    ScheduleExpireConstruction(m_number, CONSTRUCTION_FORTRESS, id, done, 1);
     SpendMoney(EXPENSE_FORT, static_cast<float>(GetFortressCost(static_cast<int32_t>(id))));
     CFortress& fortress = city->GetFortress();
     fortress.increase = 1;

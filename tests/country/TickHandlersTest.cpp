@@ -414,11 +414,21 @@ TEST_F(TickHandlersTest, FacilityAndFortressHandlersWorkOnTheProvincesCity) {
     ASSERT_EQ(orders.GetCount(), 1u);
     EXPECT_EQ(orders.GetOrder(0).GetKind(), CONSTRUCTION_FORTRESS);
     std::vector<COVEvent*> expand;
-    for (COVEvent* event : Queued())
+    std::vector<COVEvent*> expiry;
+    for (COVEvent* event : Queued()) {
         if (event->GetType() == EVT_EXPAND_FORTRESS)
             expand.push_back(event);
+        if (event->GetType() == EVT_EXPIRE_CONSTRUCTION)
+            expiry.push_back(event);
+    }
     ASSERT_EQ(expand.size(), 1u);
     EXPECT_EQ(expand[0]->GetDueDate(), done);
+    // The order goes from the map when the expansion is done, as the order
+    // read from a saved game does.
+    ASSERT_EQ(expiry.size(), 1u);
+    EXPECT_EQ(expiry[0]->GetDueDate(), done);
+    EXPECT_EQ(expiry[0]->GetReceiver(), GetProvince(kFirstProvince)->GetId());
+    EXPECT_EQ(expiry[0]->Payload().Get(COVConstructionEvent::kOrder), orders.GetOrder(0).GetId());
 
     COVFortressEvent raise(EVT_EXPAND_FORTRESS, country.GetId(), kFirstProvince, 0, 0, 1);
     for (float want : {5.0f, 6.0f, 6.0f}) {
