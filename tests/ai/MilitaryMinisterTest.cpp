@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "ai/AITally.h"
+#include "ai/CountryVariants.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/diplomacy/DiplomaticPlans.h"
 #include "ai/military/AICombat.h"
 #include "ai/military/Defence.h"
+#include "military/server/CombatServer.h"
 #include "tests/ai/MilitaryFixture.h"
 
 namespace {
@@ -269,6 +271,48 @@ TEST_F(MilitaryMinisterTest, AtWarTheGeneralSendsItsArmyAgainstTheEnemysFortress
     EXPECT_EQ(objective->GetOwner(), them);
     // The army is on its way (or stands there).
     EXPECT_TRUE(!army.IsPathEmpty() || army.GetLocation() != 100);
+}
+
+// A town of the country's own that the rebels hold is the country's to take
+// back: the General proposes its conquest when control passes to them, and
+// the armies the plan is given, each alone too few to step through the walls
+// (the host turns them back beside the town), join and march in, where they
+// lay siege.
+TEST_F(MilitaryMinisterTest, TheGeneralTakesBackATownTheRebelsHold) {
+    auto made = std::make_unique<CCountryType4>(kRebelsCountry);
+    CCountry& rebels = *made;
+    ASSERT_TRUE(AddCountry(std::move(made)));
+    CProvince& town = P(101);
+    town.SetCity(std::make_unique<CCity>());
+    town.GetCity()->SetLocation(101);
+    // Walls of level 2: an army of fewer than 5,000 men may not step in.
+    town.GetCity()->GetFortress().level = 2.0f;
+    town.SetControllerField(&rebels);
+    us->m_controlledProvinces.Remove(101);
+    rebels.m_controlledProvinces.AddTail(101);
+    for (int i = 0; i < 3; ++i)
+        Army(100, 4000.0f, *us);
+    us->m_treasury = 0.0f;
+    g_combatServer = new CCombatServer;
+    us->GetKing()->Start();
+    NotifyAIListeners(21, &CAIEventListener::OnProvinceControlChanged, static_cast<int32_t>(kUs),
+                      101);
+    auto inTown = [this] {
+        int32_t men = 0;
+        us->m_units.ForEach([&men](CUnit* unit) {
+            if (unit->GetLocation() == 101)
+                men += unit->GetSize();
+        });
+        return men;
+    };
+    for (int32_t day = 0; day < 120 && !town.IsUnderSiege(); ++day)
+        RunDays(1);
+    EXPECT_GE(inTown(), 5000);
+    EXPECT_TRUE(town.IsUnderSiege());
+    EXPECT_EQ(town.GetBesiegingCountry(), us);
+    delete g_combatServer;
+    g_combatServer = nullptr;
+    town.GetCity()->ClearSiege();
 }
 
 // A unit that goes while a running combat plan holds it (the kill message
