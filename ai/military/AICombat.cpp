@@ -559,14 +559,25 @@ void CAIConquerPlan::ComputeNeededPower() {
                   MoraleRatio(holder->GetLandMorale(), country->GetLandMorale());
 }
 
+int32_t CAIConquerPlan::ArmiesSize() {
+    int32_t size = 0;
+    m_armies.ForEach([&size](CUnit* unit) { size += unit->GetSize(); });
+    return size;
+}
+
 bool CAIConquerPlan::IsReadyToEngage() {
     if (engaged || !objective)
         return false;
-    int32_t size = 0;
-    m_armies.ForEach([&size](CUnit* unit) { size += unit->GetSize(); });
-    if (size < 5000 * CitySize(*objective))
+    if (ArmiesSize() < 5000 * CitySize(*objective))
         return false;
     return AICombat::IsReadyToEngage();
+}
+
+float CAIConquerPlan::GetOwnPower() {
+    AICombat::GetOwnPower();
+    if (objective && ArmiesSize() < 5000 * CitySize(*objective))
+        ownPower = 0.0f;
+    return ownPower;
 }
 
 void CAIConquerPlan::OnTimer(uint32_t) {

@@ -191,6 +191,11 @@ public:
     void ComputeNeededPower() override;
     // Enough men for the walls, then more power than the defenders.
     bool IsReadyToEngage() override;
+    // While its armies are too few for the walls, the power they hold does
+    // not count against the reinforcements the plan asks for.
+    float GetOwnPower() override;
+    // The men of the plan's armies.
+    int32_t ArmiesSize();
     void OnTimer(uint32_t value) override;
     // Once engaged: the armies the host stopped short of the objective
     // (each alone too few for the walls) join where they stand together,
