@@ -618,9 +618,11 @@ bool CAIConquerPlan::RegroupStopped() {
         });
         return units;
     };
+    // A unit merged into another has left the list (and may be gone): the
+    // list is asked before the unit.
     bool ordered = false;
     for (CUnit* unit : stopped())
-        if (unit->GetAIAgent() == this && m_armies.Find(unit))
+        if (m_armies.Find(unit) && unit->GetAIAgent() == this)
             ordered = MergeInto(unit) || ordered;
     if (ordered)
         return true;
