@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "ai/AITally.h"
+#include "ai/CountryVariants.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/diplomacy/DiplomaticPlans.h"
 #include "ai/military/AICombat.h"
 #include "ai/military/Defence.h"
+#include "military/server/CombatServer.h"
 #include "tests/ai/MilitaryFixture.h"
+#include "tests/ai/TestPlans.h"
 
 namespace {
 
@@ -269,6 +272,104 @@ TEST_F(MilitaryMinisterTest, AtWarTheGeneralSendsItsArmyAgainstTheEnemysFortress
     EXPECT_EQ(objective->GetOwner(), them);
     // The army is on its way (or stands there).
     EXPECT_TRUE(!army.IsPathEmpty() || army.GetLocation() != 100);
+}
+
+// A town of the country's own that the rebels hold is the country's to take
+// back: the General proposes its conquest when control passes to them, and
+// the armies the plan is given, each alone too few to step through the walls
+// (the host turns them back beside the town), join and march in, where they
+// lay siege.
+namespace {
+
+// The rebels of the world hold province 101 of country 30, a town behind
+// walls of level 2: an army of fewer than 5,000 men may not step in, and the
+// conquest waits for 10,000.
+class RebelTownTest : public MilitaryMinisterTest {
+protected:
+    void SetUp() override {
+        MilitaryMinisterTest::SetUp();
+        auto made = std::make_unique<CCountryType4>(kRebelsCountry);
+        rebels = made.get();
+        ASSERT_TRUE(AddCountry(std::move(made)));
+        // Weak rebels: the walls call for little power.
+        CTechRow row;
+        row.infantryFire = row.infantryShock = 0.1f;
+        row.morale = 2.0f;
+        m_rebelTable.SetRows({row, row, row, row, row});
+        rebels->GetLandTech().table = &m_rebelTable;
+        rebels->GetLandTech().SetLevel(3);
+        CProvince& town = P(101);
+        town.SetCity(std::make_unique<CCity>());
+        town.GetCity()->SetLocation(101);
+        town.GetCity()->GetFortress().level = 2.0f;
+        town.SetControllerField(rebels);
+        us->m_controlledProvinces.Remove(101);
+        rebels->m_controlledProvinces.AddTail(101);
+        us->m_treasury = 0.0f;
+        g_combatServer = new CCombatServer;
+    }
+    void TearDown() override {
+        P(101).GetCity()->ClearSiege();
+        delete g_combatServer;
+        g_combatServer = nullptr;
+        MilitaryMinisterTest::TearDown();
+    }
+    // The rebels took the town: the General hears of it.
+    void RebelsTakeTheTown() {
+        NotifyAIListeners(21, &CAIEventListener::OnProvinceControlChanged,
+                          static_cast<int32_t>(kUs), 101);
+    }
+    // Plays day by day until the town is besieged, at most the days.
+    bool BesiegedWithin(int32_t days) {
+        for (int32_t day = 0; day < days && !P(101).IsUnderSiege(); ++day)
+            RunDays(1);
+        return P(101).IsUnderSiege() && P(101).GetBesiegingCountry() == us;
+    }
+    int32_t MenInTown() const {
+        int32_t men = 0;
+        us->m_units.ForEach([&men](CUnit* unit) {
+            if (unit->GetLocation() == 101)
+                men += unit->GetSize();
+        });
+        return men;
+    }
+
+    CCountry* rebels = nullptr;
+
+private:
+    CTechTable m_rebelTable{"LTLEVEL"};
+};
+
+} // namespace
+
+// A town of the country's own that the rebels hold is the country's to take
+// back: the General proposes its conquest when control passes to them, and
+// the armies the plan is given, each alone too few to step through the walls
+// (the host turns them back beside the town), join and march in, where they
+// lay siege.
+TEST_F(RebelTownTest, ArmiesTurnedBackAtTheWallsJoinAndLaySiege) {
+    for (int i = 0; i < 3; ++i)
+        Army(100, 4000.0f, *us);
+    us->GetKing()->Start();
+    RebelsTakeTheTown();
+    EXPECT_TRUE(BesiegedWithin(120));
+    EXPECT_GE(MenInTown(), 5000);
+}
+
+// An army with more power than the rebels' walls call for is still too few
+// men to lay siege: the conquest asks the King for more until it has them,
+// and the King hands it the army another plan of less weight holds.
+TEST_F(RebelTownTest, AConquestTooFewForTheWallsAsksForMoreMen) {
+    CLandUnit& first = Army(100, 6000.0f, *us);
+    CLandUnit& second = Army(100, 6000.0f, *us);
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    TestPlan& idle = *TestPlan::Under(king, king, 1.0f);
+    idle.AcceptUnit(&first);
+    idle.AcceptUnit(&second);
+    RebelsTakeTheTown();
+    EXPECT_TRUE(BesiegedWithin(120));
+    EXPECT_GE(MenInTown(), 10000);
 }
 
 // A unit that goes while a running combat plan holds it (the kill message
