@@ -13,6 +13,10 @@
 // was one). `seed` is the game's seed, as the start-up would take it.
 bool GameFileLoads(const std::string& file, uint32_t seed, std::string& problem);
 
+// How long the copy may read, in milliseconds. A copy still reading then is
+// stopped and the file, whole by its layout, is taken as one that loads.
+extern uint32_t g_gameFileTrialLimitMs;
+
 // True when the last scenario start-up (CScenario::Init) read its file to
 // the end without an error reported by a reader.
 bool LastStartReadWhole();

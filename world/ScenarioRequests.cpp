@@ -30,11 +30,13 @@ bool SaveGame(CScenario& scenario, const std::string& name) {
     return false;
 }
 
-namespace {
+// A start-up tried in a copy of the program ends long before this on a
+// quiet machine. A copy still reading then is stopped, and the file, whose
+// layout is whole, is loaded all the same: a slow or busy machine does not
+// refuse a good game.
+uint32_t g_gameFileTrialLimitMs = 2 * 60 * 1000;
 
-// A start-up tried in a copy of the program ends long before this; a copy
-// still reading then is stopped and the file refused.
-constexpr uint32_t kTrialLimitMs = 2 * 60 * 1000;
+namespace {
 
 // The copy's answers.
 constexpr int32_t kTrialRead = 0;
@@ -64,12 +66,15 @@ bool TryGameFile(const std::string& file, uint32_t seed, CScenario* running, std
             text = caught.FirstText();
             return LastStartReadWhole() ? kTrialRead : kTrialRefused;
         },
-        kTrialLimitMs);
+        g_gameFileTrialLimitMs);
     if (tried.ended && tried.code == kTrialRead)
         return true;
-    if (!tried.ended)
-        problem = FormatText("%s could not be tried", file.c_str());
-    else if (!tried.text.empty())
+    if (!tried.ended) {
+        AppendToLog(FormatText("%s could not be tried in time; its layout is whole, so it is loaded",
+                               file.c_str()));
+        return true;
+    }
+    if (!tried.text.empty())
         problem = tried.text;
     else
         problem = FormatText("%s could not be read to its end", file.c_str());

@@ -23,6 +23,7 @@
 #include "net/Session.h"
 #include "tests/TestSupport.h"
 #include "world/DataChecksum.h"
+#include "world/GameFileTrial.h"
 #include "world/Globals.h"
 #include "world/Map.h"
 #include "world/Province.h"
@@ -434,6 +435,41 @@ TEST_F(ScenarioStartupTest, ADamagedGameChosenForAReloadLeavesTheRunningOneUntou
         }
         EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
     }
+}
+
+// A copy that cannot finish trying the chosen game in time (a slow or busy
+// machine) does not refuse it: a whole game is loaded all the same, with a
+// line in the log, while a game cut short is still refused by its layout.
+TEST_F(ScenarioStartupTest, AGameTheCopyCouldNotTryInTimeIsLoadedWhenItIsWhole) {
+    WriteScenario();
+    std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
+                               m_dir.Path() / "gfx/town.bmp");
+    CScenario scenario("scenario.ovg", 0);
+    ASSERT_TRUE(SaveGame(scenario, "written.ovg"));
+    scenario.SetFileName("scenario.ovg");
+    const std::string written = m_dir.ReadFile("written.ovg");
+    const uint32_t kept = g_gameFileTrialLimitMs;
+    g_gameFileTrialLimitMs = 0;
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole" : "cut");
+        m_dir.WriteFile("chosen.ovg", whole ? written : written.substr(0, written.size() / 2));
+        const std::string running = scenario.fileName;
+        g_steps.clear();
+        scenario.SetFileName("chosen.ovg");
+        scenario.reloadRequested = 1;
+        scenario.ProcessRequests();
+        EXPECT_EQ(g_gameStarted, 1);
+        EXPECT_EQ(scenario.fileName, whole ? "chosen.ovg" : running);
+        if (whole) {
+            ASSERT_FALSE(g_steps.empty());
+            EXPECT_EQ(g_steps.back(), "briefing STANDARDGAME");
+            EXPECT_NE(m_dir.ReadFile("log.txt").find("chosen.ovg could not be tried in time"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(g_steps, std::vector<std::string>{"damaged: chosen.ovg"});
+        }
+    }
+    g_gameFileTrialLimitMs = kept;
 }
 
 TEST_F(ScenarioStartupTest, AFailedSaveIsToldAndKeepsTheOldFile) {
