@@ -33,6 +33,7 @@
 #include "ui/widgets/ButtonLabel.h"
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/MessageBox.h"
+#include "ui/widgets/PopupHost.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/WidgetEvents.h"
 #include "world/GameFileTrial.h"
@@ -316,8 +317,7 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                     // The file went away after it was chosen: say so, stay.
                     button.Release();
                     platform::Trace("set-up: file missing " + fileName);
-                    refusalBox = std::make_unique<CMessageBox>(g_textDatabase.GetText("NOFILE"),
-                                                               kRefusalTimeout);
+                    ShowRefusal("NOFILE");
                     refusedDamaged = false;
                     return kScreenHandled;
                 }
@@ -327,8 +327,7 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                     button.Release();
                     platform::Trace("set-up: file refused " + fileName + ": " + problem);
                     AppendToLog(problem);
-                    refusalBox = std::make_unique<CMessageBox>(
-                        g_textDatabase.GetText("DAMAGEDSAVE"), kRefusalTimeout);
+                    ShowRefusal("DAMAGEDSAVE");
                     refusedDamaged = true;
                     return kScreenHandled;
                 }
@@ -368,6 +367,14 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
     if (!victoryOpen && !optionsOpen && chosenNation >= 0)
         buttons[kInfo]->Press();
     return kScreenNotHandled;
+}
+
+void CSinglePlayerScreen::ShowRefusal(const char* key) {
+    refusalBox = std::make_unique<CMessageBox>(g_textDatabase.GetText(key), kRefusalTimeout);
+    // The screen answers, draws and deletes its box: out of the game
+    // frame's popup list, which deletes what it holds as it closes every
+    // window and at its own end.
+    RemovePopupFromFrame(refusalBox.get());
 }
 
 int CSinglePlayerScreen::HandleMessage(COVEvent& event) {

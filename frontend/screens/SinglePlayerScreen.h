@@ -111,7 +111,9 @@ private:
     std::unique_ptr<CTextArea> logArea;
     std::array<uint32_t, kOptionWords> optionsSnapshot{};
     // The box that says why the start was refused ("NOFILE", or
-    // "DAMAGEDSAVE" when refusedDamaged), while it is shown.
+    // "DAMAGEDSAVE" when refusedDamaged), while it is shown; the screen's
+    // own, in no popup list.
     std::unique_ptr<class CMessageBox> refusalBox;
+    void ShowRefusal(const char* key);
     bool refusedDamaged = false;
 };

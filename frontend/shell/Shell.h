@@ -106,7 +106,8 @@ extern CImage* g_waitingPicture;
 // picture) as a 24-bit BMP file at a host path. False when there is no
 // picture or the file cannot be written.
 bool WriteShownPicture(const std::string& path);
-// Each of the files, a trace line for each that fails.
+// Each of the files, with a trace line for each ("screenshot <file>", with
+// " failed" when it could not be written).
 void WriteShownPictures(const std::vector<std::string>& files);
 
 // Reaches a checkpoint of the headless script (platform/ScriptedInput.h):

@@ -327,9 +327,10 @@ constexpr GameStartupHooks kProgramStartup{&BeforeStartupStage};
 } // namespace
 
 void WriteShownPictures(const std::vector<std::string>& files) {
+    // The trace places each picture among the moments of the run (the
+    // window the sidebar showed then, say).
     for (const std::string& file : files)
-        if (!WriteShownPicture(file))
-            platform::Trace("screenshot " + file + " failed");
+        platform::Trace("screenshot " + file + (WriteShownPicture(file) ? "" : " failed"));
 }
 
 void ReachCheckpoint(const std::string& name) {

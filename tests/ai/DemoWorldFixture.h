@@ -1,6 +1,7 @@
 #pragma once
 // The generated demo world in a scratch game folder, ready for a scenario
-// to be started in it (g_scenario); torn down in order after the test.
+// to be started in it (g_scenario); torn down in order after the test,
+// the province table left clean.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,8 +44,13 @@ protected:
         g_gameTimer.reset();
         g_countryController.fill(0);
         SetCountryTagSource(nullptr);
-        for (CProvince& province : g_provinces)
+        // The started world's marks (its discoveries, owners, goods) stay
+        // in the province table after the game: the tests that follow in
+        // this program build their own small worlds on a clean one.
+        for (CProvince& province : g_provinces) {
             province.ClearNeighbours();
+            province.ResetForGame();
+        }
     }
 
     ScopedGameDir m_dir;

@@ -799,6 +799,10 @@ TEST_F(DiplomacyTest, AReadyPlanSendsItsRequestAndStampsTheAgent) {
     Own(500, other);
     CapitalIn(500, other);
     GetProvince(500)->discoveredBy[30] = 1;
+    // A Christian country's diplomat goes to any capital it knows (a pagan
+    // one's stays on its own continent, which the map of a game started
+    // earlier in this program would decide).
+    own.m_religion.stateReligion = RELIGION_CATHOLIC;
     CAIKing& king = *own.GetKing();
     king.Start();
     own.m_diplomats = 1.0f;

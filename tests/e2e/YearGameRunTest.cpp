@@ -11,13 +11,16 @@
 // the army sent against Brenmark; a treasure event answered; every page of
 // the year book; the console's help; a save and a load through the in-game
 // menu. Then the year runs at the fastest speed: in April the battle before
-// Brenmark's walls is watched in the battle window to its end, won, and the
-// window turns into the siege window of the siege the army lays; in August,
-// the siege still laid, peace is offered through the diplomacy and peace
-// windows (four steps of 250 ducats) and Brenmark accepts it, which ends
-// the siege (the notice closed, the diplomacy window left with Back). The
-// year ends: the end popup, the movie, the victory screen with its table
-// (the player's realm won the most points), OK, the main menu.
+// Brenmark's walls is watched in the battle window; Brenmark's larger army
+// wins it and ours goes back to Fenisrak. In May a revolt raised through
+// the console (the revolt command, as the treasure event was) puts the
+// rebels before the capital: their notices closed, the besieged capital
+// clicked on the map shows the siege window, which the trace names. In
+// August peace is offered through the diplomacy and peace windows (four
+// steps of 250 ducats) and Brenmark accepts it (the notice closed, the
+// diplomacy window left with Back). The year ends: the end popup, the
+// movie, the defeat screen with its table (another realm won the most
+// points), OK, the main menu.
 // Every run of this script is the same game: the trace's monthly world-state
 // hash of the last month is fixed, and the moments of the fast part are
 // taken from the months' checkpoints. A dozen and a half moments are
@@ -116,6 +119,9 @@ constexpr const char* kOfferAccept = "590 434";
 // engagement's on top, then the arrival's. The army at Ularstead.
 constexpr const char* kNoticesOk = "285 238";
 constexpr const char* kArmyAtUlarstead = "703 52";
+// The capital's province (Garlo, with Avaris) and its city on the map.
+constexpr int kCapitalProvince = 281;
+constexpr const char* kCapitalCity = "520 300";
 // The diplomacy window's "Make peace"; the peace window's "Offer terms",
 // its "+" and Send.
 constexpr const char* kPeaceRow = "285 181";
@@ -137,7 +143,10 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash a33c02cdcda251bd";
+constexpr const char* kLastMonth = "month 1561-1 hash 31f4916b444727ad";
+
+// The sidebar's siege window (WINDOW_SIEGE of the main screen).
+constexpr int kSiegeWindow = 6;
 
 // The year book has 33 pages.
 constexpr int kBookPages = 33;
@@ -170,6 +179,19 @@ public:
     void OnDate(const char* checkpoint, uint32_t after, const std::string& action) {
         lines.push_back(std::string(checkpoint) + "+" + std::to_string(after) + " " + action);
     }
+    // Keys and characters one pass apart after a checkpoint, from the pass
+    // given on; answers the pass after the last.
+    uint32_t KeyOnDate(const char* checkpoint, uint32_t after, int key) {
+        OnDate(checkpoint, after, "keydown " + std::to_string(key));
+        OnDate(checkpoint, after + 1, "keyup " + std::to_string(key));
+        return after + 2;
+    }
+    uint32_t TypeOnDate(const char* checkpoint, uint32_t after, const std::string& text) {
+        for (const char c : text)
+            OnDate(checkpoint, after++, "char " + std::to_string(int(c)));
+        OnDate(checkpoint, after++, "char " + std::to_string(kEnter));
+        return after;
+    }
     uint32_t Pass() const { return m_pass; }
 
     std::vector<std::string> lines;
@@ -195,6 +217,21 @@ void YearGame(const std::filesystem::path& file) {
     s.replace(at, from.size(), "enddate = { year = 1620 month = march day = 0 }");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << s;
+}
+
+// The window the sidebar showed when the screenshot was taken: the last
+// "sidebar window <n>" line before its "screenshot <file>" line; -1 when
+// there is none.
+int SidebarWindowAtShot(const std::vector<std::string>& lines, const std::string& file) {
+    const std::string prefix = "sidebar window ";
+    int window = -1;
+    for (const std::string& line : lines) {
+        if (line == "screenshot " + file)
+            return window;
+        if (line.rfind(prefix, 0) == 0)
+            window = std::stoi(line.substr(prefix.size()));
+    }
+    return -1;
 }
 
 // The last "month <date> hash <hash>" line of the trace.
@@ -325,17 +362,24 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     script.At(1, "keyup " + std::to_string(kControl));
     // In April the army fights before Brenmark's walls: the notices of its
     // arrival and engagement closed, the army chosen on the map shows the
-    // battle. The window follows the battle to its end and then shows the
-    // siege the army lays.
+    // battle.
     script.OnDate(kApril, 2, std::string("click ") + kNoticesOk);
     script.OnDate(kApril, 4, std::string("click ") + kNoticesOk);
     script.OnDate(kApril, 6, std::string("click ") + kArmyAtUlarstead);
     script.OnDate(kApril, 9, "screenshot battle.bmp");
+    // In May the capital revolts through the console; the rebels lay
+    // siege to it. The notices of the revolt and the siege closed with
+    // Enter, a click on the capital's city shows its siege.
+    uint32_t may = script.KeyOnDate(kMay, 10, kF12);
+    may = script.TypeOnDate(kMay, may, "revolt " + std::to_string(kCapitalProvince));
+    script.KeyOnDate(kMay, may, kF12);
+    for (int i = 0; i < 3; ++i)
+        script.OnDate(kMay, 30 + 2 * i, "char " + std::to_string(kEnter));
+    script.OnDate(kMay, 66, std::string("click ") + kCapitalCity);
     script.OnDate(kMay, 70, "screenshot siege.bmp");
-    // In August, the siege still laid: the notices closed with Enter, then
-    // peace through the diplomacy window and its peace window: terms
-    // offered, four steps of 250 ducats, Send. Brenmark accepts; the siege
-    // is over.
+    // In August: the notices closed with Enter, then peace through the
+    // diplomacy window and its peace window: terms offered, four steps of
+    // 250 ducats, Send. Brenmark accepts.
     for (int i = 0; i < 14; ++i)
         script.OnDate(kAugust, 2 + 2 * i, "char " + std::to_string(kEnter));
     script.OnDate(kAugust, 40, std::string("click ") + kDiplomatButton);
@@ -349,8 +393,11 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     script.OnDate(kAugust, 104, "screenshot peace_accepted.bmp");
     script.OnDate(kAugust, 106, "char " + std::to_string(kEnter));
     script.OnDate(kAugust, 110, std::string("click ") + kDiplomacyBack);
-    // The year runs to its end; the end popup waits for its button.
-    script.Shot(2600, "end_popup");
+    // The year runs to its end; the end popup waits for its button. The
+    // notice of a loan the treasury took on the last day lies over it:
+    // Enter closes it.
+    script.At(2598, "char " + std::to_string(kEnter));
+    script.Shot(2, "end_popup");
     script.Click(2, kEndPopupButton);
     script.Shot(100, "end_screen");
     script.Click(2, kEndScreenOk);
@@ -380,6 +427,11 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
         << run.Stderr();
     // The same seed and the same moves make the same world.
     EXPECT_EQ(LastMonthHash(lines), kLastMonth) << run.Stderr();
+    // The rebels besieged the capital, and the click on it showed the
+    // siege window: the window in the sidebar of the siege's picture.
+    EXPECT_TRUE(run.Has("notice May 5, 1560 : We are besieged: Coraria besieges Garlo."))
+        << run.Stderr();
+    EXPECT_EQ(SidebarWindowAtShot(lines, "siege.bmp"), kSiegeWindow) << run.Stderr();
 
     struct Golden {
         const char* shot;

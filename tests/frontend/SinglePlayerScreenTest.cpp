@@ -31,6 +31,8 @@
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/EditField.h"
+#include "ui/widgets/PopupHost.h"
+#include "ui/widgets/PopupList.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextItem.h"
 #include "world/Scenario.h"
@@ -234,6 +236,35 @@ TEST_F(SinglePlayerScreenTest, AFileGoneBeforeStartShowsNoFileAndStays) {
     EXPECT_TRUE(screen->ShowsMissingFile());
     EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
     screen->Update(0);
+}
+
+// The refusal box is the screen's alone: the game frame's popup list,
+// which deletes its windows as it closes them all (before a game, at its
+// end), leaves it to the screen, which still shows it and deletes it once.
+CPopupList* g_framePopups = nullptr;
+
+TEST_F(SinglePlayerScreenTest, TheRefusalBoxStaysTheScreensWhenTheFramesPopupsClose) {
+    CPopupList popups;
+    g_framePopups = &popups;
+    const PopupHostHooks kept = g_popupHost;
+    g_popupHost.addPopup = [](CPopupWindow* window) { g_framePopups->Add(window); };
+    g_popupHost.removePopup = [](CPopupWindow* window) { g_framePopups->Remove(window); };
+    game = std::make_unique<SetupGame>();
+    game->Write("scenarios/two.ovg", Header("", {"ENG", "FRA"}));
+    Make();
+    ChooseEntry(screen->ScenarioList(), "two");
+    ClickShield(0);
+    harness.Move(5, 5);
+    game->Remove("scenarios/two.ovg");
+    EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 3);
+    ASSERT_TRUE(screen->ShowsMissingFile());
+    EXPECT_EQ(popups.GetCount(), 0u);
+    popups.DeleteAll();
+    screen->Update(0);
+    EXPECT_TRUE(screen->ShowsMissingFile());
+    screen.reset();
+    g_popupHost = kept;
+    g_framePopups = nullptr;
 }
 
 // A saved game cut short, or one whose fields a reader refuses, starts
