@@ -17,6 +17,7 @@
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
+#include "tests/RebelHeldCountry.h"
 #include "tests/ai/DemoWorldFixture.h"
 #include "world/CountryDefinition.h"
 #include "world/Globals.h"
@@ -56,35 +57,14 @@ TEST_F(ClockCollapseTest, TheClocksMonthBreaksUpACountryTheRebelsHoldAndANationR
     ASSERT_EQ(g_gameTimer->GetDate().day, 0);
     ASSERT_TRUE(g_gameTimer->GetDate().IsAfter(start)) << "the clock did not move";
 
-    // The country: an ordinary one with a few provinces; the nation: a
-    // number with a tag and no country, whose least lands are the
-    // country's first province.
-    CCountry* country = nullptr;
-    for (CCountry* candidate : g_countries)
-        if (candidate && candidate->GetNumber() < 96 && candidate->m_ownedProvinces.GetCount() >= 3)
-            country = candidate;
-    ASSERT_NE(country, nullptr);
-    uint32_t nation = 0;
-    for (uint32_t n = 95; n >= 76 && nation == 0; --n) {
-        const char* tag = FindCountryTagOfNumber(n);
-        if (!CountryOfNumber(n) && tag && *tag)
-            nation = n;
-    }
-    ASSERT_NE(nation, 0u);
-    std::vector<int32_t> provinces;
-    country->m_ownedProvinces.ForEach([&provinces](int32_t id) { provinces.push_back(id); });
-    const int32_t rising = provinces.front();
-    CCountryDefinition& definition = (*g_globals.revoltDefs)[nation];
-    definition.minimum.RemoveAll();
-    definition.extra.RemoveAll();
-    definition.date = CDate(0, 0, 1400);
-    definition.expiryDate = CDate();
-    definition.minimum.AddTail(rising);
-    GetProvince(rising)->revoltCountry = static_cast<int32_t>(nation);
-    // The rebels take every province, as revolts do.
-    for (int32_t id : provinces)
-        ExecuteEvent(std::make_unique<COVProvinceEvent>(
-            EVT_PROVCHANGECONTROL, MakeCountryId(kRebels), static_cast<uint32_t>(id)));
+    // A country the rebels hold whole, with a nation to rise on its first
+    // province.
+    const test::RebelHeldCountry held = test::TakeACountryForTheRebels();
+    ASSERT_NE(held.country, nullptr);
+    CCountry* country = held.country;
+    const uint32_t nation = held.nation;
+    const std::vector<int32_t>& provinces = held.provinces;
+    const int32_t rising = held.rising;
     ASSERT_EQ(GetProvince(provinces.back())->GetControllerNumber(), kRebels);
 
     // The days of the month go by without the check: it is the month's.
