@@ -157,10 +157,12 @@ void DrawAt(CSprite* sprite, int32_t x, int32_t y) {
 }
 
 // --- the stacks of units on the map ---
+// A fleet lying in port is the port's: the port's symbol shows it, and the
+// armies of its province stand on their own.
 
 void DrawProvinceUnits(CProvince& province, int32_t) {
     CUnitList stack;
-    CollectProvinceUnits(province.GetNumber(), stack);
+    CollectMapStack(province.GetNumber(), stack);
     if (stack.IsEmpty())
         return;
     stack.LayoutAllFlags(false);
@@ -172,7 +174,7 @@ void DrawProvinceUnits(CProvince& province, int32_t) {
 
 void AnimateProvinceUnits(CProvince& province, COVEvent& event) {
     CUnitList stack;
-    CollectProvinceUnits(province.GetNumber(), stack);
+    CollectMapStack(province.GetNumber(), stack);
     stack.AnimationTick(event);
     stack.RemoveAll();
 }

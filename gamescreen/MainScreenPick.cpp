@@ -99,8 +99,14 @@ CConstructionOrder* OrderAt(CProvince* province, int32_t x, int32_t y, MapPoint 
     return nullptr;
 }
 
+// A fleet lying in port has neither figure nor flag on the map (the port's
+// symbol shows it), whatever its sprites kept from before.
 bool FigureHit(CUnit& unit, int32_t x, int32_t y) {
-    return unit.HasFigure() && unit.GetFigure()->HitTest(x, y);
+    return !LiesInPort(unit) && unit.HasFigure() && unit.GetFigure()->HitTest(x, y);
+}
+
+bool FlagHit(CUnit& unit, int32_t x, int32_t y) {
+    return !LiesInPort(unit) && unit.HasFlag() && unit.GetFlag()->HitTest(x, y);
 }
 
 // The combat kinds of a unit (UnitCombatType): a field battle on land or at
@@ -266,7 +272,7 @@ int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
             if (!country)
                 continue;
             for (CUnit* unit : UnitsOf(*country)) {
-                if (!unit->HasFlag() || !unit->GetFlag()->HitTest(x, y))
+                if (!FlagHit(*unit, x, y))
                     continue;
                 pickedUnit = unit;
                 if (IsOwn(*unit))
@@ -281,14 +287,11 @@ int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
         for (CUnit* unit : own) {
             if (!IsOwn(*unit) || UnitCarrier(*unit) || !FigureHit(*unit, x, y))
                 continue;
-            if (unit->IsFleet() && !IsSeaProvince(unit->GetLocation())) {
-                pickedUnit = unit; // a fleet in port
-                return PICK_OWN_UNIT;
-            }
             CUnit* largest = unit;
             for (CUnit* other : own)
                 if (other->GetLocation() == unit->GetLocation() && IsOwn(*other) &&
-                    !UnitCarrier(*other) && other->GetSize() > largest->GetSize())
+                    !UnitCarrier(*other) && !LiesInPort(*other) &&
+                    other->GetSize() > largest->GetSize())
                     largest = other;
             pickedUnit = largest;
             return PICK_OWN_UNIT;
@@ -309,7 +312,7 @@ int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
                     (unit->IsArmy() || IsSeaProvince(unit->GetLocation()))) {
                     for (CUnit* other : theirs)
                         if (other->GetLocation() == unit->GetLocation() && !UnitCarrier(*other) &&
-                            other->GetSize() > pickedUnit->GetSize())
+                            !LiesInPort(*other) && other->GetSize() > pickedUnit->GetSize())
                             pickedUnit = other;
                     return PICK_OWN_UNIT;
                 }

@@ -341,6 +341,24 @@ void CollectProvinceUnits(int32_t province, CUnitList& out) {
     });
 }
 
+bool LiesInPort(const CUnit& unit) {
+    if (!unit.IsFleet())
+        return false;
+    const int32_t id = unit.GetLocation();
+    if (id < kFirstProvinceId || id > kLastProvinceId)
+        return false;
+    const CProvince* province = GetProvince(id);
+    return province && !province->IsSea() && province->GetPort() != nullptr;
+}
+
+void CollectMapStack(int32_t province, CUnitList& out) {
+    ForEachProvinceUnit(province, [&out](CUnit& unit) {
+        if (!LiesInPort(unit))
+            out.AddTail(&unit);
+        return true;
+    });
+}
+
 int32_t GetEmbarkingNeed(const CCountry* country, int32_t province) {
     const CProvince* target = GetProvince(province);
     if (!target || !country)

@@ -206,6 +206,14 @@ public:
 // province (armies aboard stand in none), in country order.
 void CollectProvinceUnits(int32_t province, CUnitList& out);
 
+// A fleet lying in the port of a land province: the port's symbol shows it,
+// and it is picked through the port, not as part of the province's stack.
+bool LiesInPort(const CUnit& unit);
+
+// The province's stack as the map draws, animates and picks it: the units
+// CollectProvinceUnits lists but the fleets lying in its port.
+void CollectMapStack(int32_t province, CUnitList& out);
+
 // Calls visit(unit) for each unit CollectProvinceUnits would list, in the
 // same order, without making the list; the walk ends early when visit
 // returns false. The visitor only reads: it must not move units or change

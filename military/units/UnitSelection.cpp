@@ -66,7 +66,7 @@ void CUnitList::DeselectAll() {
 CUnit* CUnitList::FindUnitAtA(int32_t screenX, int32_t screenY) const {
     for (int32_t province : StackProvinces(*this)) {
         CUnitList stack;
-        CollectProvinceUnits(province, stack);
+        CollectMapStack(province, stack);
         for (CUnit* unit : stack.Items()) {
             if (unit->HasFigure() && unit->GetFigure()->HitTest(screenX, screenY))
                 return unit;
@@ -80,7 +80,7 @@ CUnit* CUnitList::FindUnitAtA(int32_t screenX, int32_t screenY) const {
 CUnit* CUnitList::FindUnitAtB(int32_t screenX, int32_t screenY) const {
     for (int32_t province : StackProvinces(*this)) {
         CUnitList stack;
-        CollectProvinceUnits(province, stack);
+        CollectMapStack(province, stack);
         for (CUnit* unit : stack.Items()) {
             if (!unit->IsFleet() || !unit->HasPortrait())
                 continue;

@@ -618,6 +618,91 @@ TEST_F(ScreenDrawTest, SelectedUnitsStandOnTheirMarkers) {
     harness.CheckGolden("selection_markers", at.x - 40, at.y - 40, at.x + 40, at.y + 30);
 }
 
+// The size labels the stacks draw, at their figures' screen points.
+struct StackLabel {
+    int32_t x;
+    int32_t y;
+    int32_t size;
+};
+std::vector<StackLabel>& StackLabels() {
+    static std::vector<StackLabel> labels;
+    return labels;
+}
+void RecordStackLabel(int32_t x, int32_t y, int32_t size) {
+    StackLabels().push_back({x, y, size});
+}
+
+// A fleet lying in port is the port's: an army of the same country in the
+// province (listed after the fleet) stands at the province's unit point
+// with its own thousands on its label, no ship stands at the port, and a
+// click on the port's picture, where the fleet's figure stood, selects the
+// fleet and shows its window.
+TEST_F(ScreenDrawTest, AnArmyWhereItsFleetLiesInPortStandsOnItsOwn) {
+    CUnit* fleet = OwnUnits(true).front();
+    CPort* port = g_provinces[kCapital].GetPort();
+    ASSERT_NE(port, nullptr);
+    const InCapitalPort inPort(*fleet);
+    EXPECT_EQ(port->GetSymbol().GetKey().level, CPort::kLevelFleets);
+    fleet->GetFigure();
+    fleet->SetMapPlacement(PLACEMENT_STANDING);
+    CLandUnit* army = AddArmy(kCapital, 9000.0f);
+    g_provinces[kCapital].visible = 1;
+
+    // The province's units as the game counts them: the fleet comes first.
+    CUnitList units;
+    CollectProvinceUnits(kCapital, units);
+    const std::vector<CUnit*> listed = units.Items();
+    units.RemoveAll();
+    const auto fleetAt = std::find(listed.begin(), listed.end(), fleet);
+    ASSERT_NE(fleetAt, listed.end());
+    ASSERT_LT(fleetAt, std::find(listed.begin(), listed.end(), army));
+    // The thousands of the armies standing there (the scenario's and ours).
+    int32_t thousands = 0;
+    for (const CUnit* unit : listed)
+        if (unit->IsArmy() && unit->GetMapPlacement() == PLACEMENT_STANDING)
+            thousands += unit->GetSize() / 1000;
+
+    const auto savedLabel = g_unitStackHooks.drawLabel;
+    g_unitStackHooks.drawLabel = &RecordStackLabel;
+    StackLabels().clear();
+    harness.Fill(0);
+    g_provinces[kCapital].Draw(0);
+    g_unitStackHooks.drawLabel = savedLabel;
+    const MapPoint armyAt = UnitOnScreen(*army);
+    const MapPoint portAt = OnScreen(fleet->GetFigurePosition());
+    ASSERT_FALSE(StackLabels().empty());
+    for (const StackLabel& label : StackLabels()) {
+        EXPECT_FALSE(label.x == portAt.x && label.y == portAt.y) << "a stack at the port";
+        if (label.x == armyAt.x && label.y == armyAt.y)
+            EXPECT_EQ(label.size, thousands);
+    }
+    EXPECT_TRUE(std::any_of(StackLabels().begin(), StackLabels().end(), [&](const StackLabel& l) {
+        return l.x == armyAt.x && l.y == armyAt.y;
+    })) << "no stack at the unit point";
+    // Drawn is the army's figure, not the fleet's.
+    EXPECT_TRUE(army->GetFigure()->HitTest(armyAt.x, armyAt.y - 2));
+    EXPECT_EQ(screen->PickAt(armyAt.x, armyAt.y - 2), PICK_OWN_UNIT);
+    EXPECT_TRUE(screen->pickedUnit->IsArmy());
+
+    // The fleet's figure, kept from before, lies on the port's picture; a
+    // click there is the port's.
+    MapPoint click{-1, -1};
+    for (int32_t dy = -12; dy <= 4 && click.x < 0; ++dy)
+        for (int32_t dx = -12; dx <= 12 && click.x < 0; ++dx)
+            if (fleet->GetFigure()->HitTest(portAt.x + dx, portAt.y + dy) &&
+                screen->PickProvinceAt(portAt.x + dx, portAt.y + dy) == PICK_PORT)
+                click = {portAt.x + dx, portAt.y + dy};
+    ASSERT_GE(click.x, 0) << "the fleet's figure lies on no pick of the port";
+    EXPECT_EQ(screen->PickAt(click.x, click.y), PICK_PORT);
+    EXPECT_EQ(screen->pickedProvince, kCapital);
+    screen->SelectUnit(army);
+    screen->isNaval = 0;
+    harness.Click(click.x, click.y);
+    EXPECT_EQ(screen->selection.Items(), std::vector<CUnit*>{fleet});
+    EXPECT_EQ(screen->isNaval, 1);
+    EXPECT_EQ(screen->activeWindow, WINDOW_NAVY);
+}
+
 // ---------------------------------------------------------------------------
 // Picks of centres of trade, capitals and construction orders
 
