@@ -20,7 +20,7 @@ namespace test {
 
 struct RebelHeldCountry {
     CCountry* country = nullptr;
-    uint32_t nation = 0; // a number with a tag and no country
+    uint32_t nation = 0;            // a number with a tag and no country
     std::vector<int32_t> provinces; // the country's, in its list order
     int32_t rising = 0;             // the nation's least lands
 };
@@ -44,8 +44,7 @@ inline RebelHeldCountry TakeACountryForTheRebels() {
         held.country = nullptr;
         return held;
     }
-    held.country->m_ownedProvinces.ForEach(
-        [&held](int32_t id) { held.provinces.push_back(id); });
+    held.country->m_ownedProvinces.ForEach([&held](int32_t id) { held.provinces.push_back(id); });
     held.rising = held.provinces.front();
     CCountryDefinition& definition = (*g_globals.revoltDefs)[held.nation];
     definition.minimum.RemoveAll();

@@ -70,8 +70,8 @@ bool TryGameFile(const std::string& file, uint32_t seed, CScenario* running, std
     if (tried.ended && tried.code == kTrialRead)
         return true;
     if (!tried.ended) {
-        AppendToLog(FormatText("%s could not be tried in time; its layout is whole, so it is loaded",
-                               file.c_str()));
+        AppendToLog(FormatText(
+            "%s could not be tried in time; its layout is whole, so it is loaded", file.c_str()));
         return true;
     }
     if (!tried.text.empty())
