@@ -12,6 +12,7 @@
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "net/Scheduler.h"
+#include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
 #include "world/Globals.h"
 #include "world/MapTables.h"
@@ -29,21 +30,11 @@ protected:
         std::filesystem::copy_file(DemoWorldDir() / "map" / "adjacent.tbl",
                                    m_dir.Path() / "map" / "adjacent.tbl");
         ASSERT_TRUE(LoadAdjacency(kAdjacencyFile));
-        SetCountryTagSource(FindCountryTagOfNumber);
-        g_countryController.fill(0);
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
+        BeginDemoGame();
     }
 
     void TearDown() override {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-        SetCountryTagSource(nullptr);
+        EndDemoGame(g_scenario);
         // The started world's marks (its discoveries, owners, goods) stay
         // in the province table after the game: the tests that follow in
         // this program build their own small worlds on a clean one.

@@ -23,6 +23,7 @@
 #include "net/MousePosition.h"
 #include "net/Scheduler.h"
 #include "platform/EventPump.h"
+#include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
 #include "world/City.h"
 #include "world/Globals.h"
@@ -40,22 +41,10 @@ protected:
     void SetUp() override {
         BuildKeywordIndex();
         test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
-        g_countryController.fill(0);
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
+        test::BeginDemoGame();
     }
 
-    void TearDown() override {
-        m_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-        SetCountryTagSource(nullptr);
-    }
+    void TearDown() override { test::EndDemoGame(m_scenario); }
 
     // Starts the scenario as the main loop does, with the country of the
     // number played by the human at this machine.

@@ -19,6 +19,7 @@
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
+#include "tests/DemoGameState.h"
 #include "tests/RebelHeldCountry.h"
 #include "tests/TestSupport.h"
 #include "world/Globals.h"
@@ -33,22 +34,10 @@ protected:
     void SetUp() override {
         BuildKeywordIndex();
         test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
-        g_countryController.fill(0);
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
+        test::BeginDemoGame();
     }
 
-    void TearDown() override {
-        m_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-        SetCountryTagSource(nullptr);
-    }
+    void TearDown() override { test::EndDemoGame(m_scenario); }
 
     // Each country hears the game start and then each month as the
     // countries' broadcast hands it on; what they send runs after.

@@ -21,6 +21,7 @@
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
+#include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
 #include "tests/WaitingPeaceOffer.h"
 #include "world/Globals.h"
@@ -50,22 +51,12 @@ protected:
         s_dir = nullptr;
     }
 
-    void SetUp() override {
-        SetCountryTagSource(FindCountryTagOfNumber);
-        g_countryController.fill(0);
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-    }
+    void SetUp() override { test::BeginDemoGame(); }
     void TearDown() override {
+        // The game goes while the session it may have written to stands.
         m_scenario.reset();
         g_netSession = nullptr;
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-        SetCountryTagSource(nullptr);
+        test::EndDemoGame(m_scenario);
     }
 
     // Starts the game of the file as the main loop does, Avaris played

@@ -434,6 +434,8 @@ TEST_F(ScenarioStartupTest, ADamagedGameChosenForAReloadLeavesTheRunningOneUntou
             EXPECT_EQ(g_steps.back(), "briefing STANDARDGAME");
         }
         EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+        // Nothing of the running game went through a file to be kept.
+        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "reload keep.ovg"));
     }
 }
 
