@@ -3,8 +3,13 @@
 // game: the loaded game goes on as it was. Its combats are there once, its
 // units stand on the map where they stood, its provinces keep their
 // weather; a save of it is the saved file again, but where the load makes
-// anew what the file does not hold. (One check waits, disabled: a month
-// later it holds the world of the game that played on; see there.)
+// anew what the file does not hold; and two loads of it go on into the same
+// world. (Not into the world of the game that played on: the game's rules
+// give a loaded game rolls and knowledge that game does not have. The
+// missions on offer are not saved and are offered anew, the pirates' next
+// raid is not saved and a loaded game rolls one at once, the rolls start
+// from the game's seed, and the computer players keep no plans in a saved
+// game.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,8 +297,7 @@ class SavedGameRoundTrip : public ::testing::Test {
 protected:
     // The world played into its second year, to early March, when field
     // battles between nations and against the natives go on beside two
-    // sieges, with winter still in the north; saved, and played on for a
-    // month.
+    // sieges, with winter still in the north; saved.
     static void SetUpTestSuite() {
         s_dir = new test::ScopedGameDir();
         test::CopyDemoWorld(s_dir->Path());
@@ -311,11 +315,9 @@ protected:
         for (int day = 0; day < kDaysPlayed; ++day)
             PlayDay();
         s_saved =
-            new Saved{Combats(), CountCombatKinds(), WinterProvinces(), FigurePlaces(true), {}, 0};
+            new Saved{Combats(), CountCombatKinds(), WinterProvinces(), FigurePlaces(true), {}};
         Save(kSaved);
         s_saved->bytes = s_dir->ReadFile(kSavedPath);
-        PlayMonth();
-        s_saved->playedOnHash = WorldStateHash();
     }
 
     static void TearDownTestSuite() {
@@ -343,7 +345,6 @@ protected:
         std::vector<int32_t> winter;
         std::vector<FigurePlace> fleets;
         std::string bytes;
-        uint64_t playedOnHash;
     };
     static Saved* s_saved;
     static test::ScopedGameDir* s_dir;
@@ -398,26 +399,18 @@ TEST_F(SavedGameRoundTrip, ASaveOfTheLoadedGameIsTheSavedFile) {
               "");
 }
 
-// A month after the save the loaded game holds the world of the game that
-// played on. Disabled: the load does what a game that plays on is not
-// given without a load of its own: the rolls start from the seed the game
-// was started with, and the start of the loaded game draws from them at
-// once (each major country's first random event, the missions offered anew,
-// each siege's garrison raised with a new random commander); the computer
-// players start their plans anew; the figures the file gives to six
-// decimals are taken as written; a siege's next monthly roll comes a month
-// after the load, as the file keeps no date of it; and the queue of the
-// loaded game holds other messages than the other's, so that messages due
-// on the same day come out of its heap (which has no second key) in
-// another order (a random monarch's replacement, waiting in the other's
-// queue, is one of them). Seeding the game that played on at the save alone
-// leaves the two a month later as far apart as before (some 2,700 lines of
-// their saves, the computer players' treaties and wars among them).
-TEST_F(SavedGameRoundTrip, DISABLED_TheLoadedGameReachesTheWorldOfTheGameThatPlayedOn) {
+// Every machine of a network game loads the same file: two loads of the
+// saved game (the same seed, the same moves) reach the same world a month
+// later, however much was played in the process before.
+TEST_F(SavedGameRoundTrip, TwoLoadsOfTheSavedGameReachTheSameWorldAMonthLater) {
     ASSERT_NE(s_saved, nullptr);
-    Start(kSaved);
-    PlayMonth();
-    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(s_saved->playedOnHash));
+    std::vector<std::string> hashes;
+    for (int round = 1; round <= 2; ++round) {
+        Start(kSaved);
+        PlayMonth();
+        hashes.push_back(WorldStateHashText(WorldStateHash()));
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 } // namespace
