@@ -115,6 +115,12 @@ CMonarch* CreateRandomMonarch(CCountry& country);
 // message is needed. Its replacement request is posted for its end date
 // (the host answers it).
 CMonarch* CreateSharedRandomMonarch(CCountry& country);
+// Posts the replacement request of the country's reigning random monarch
+// for the end of its reign, as its making does.
+void ScheduleMonarchReplacement(const CCountry& country, const CMonarch& monarch);
+// A monarch with an id of the shared kind was made by
+// CreateSharedRandomMonarch: it reigns until its replacement request.
+bool IsSharedRandomMonarch(const CMonarch& monarch);
 // --- end of random leaders and monarchs ---
 
 // Made when a scenario is set up, deleted when it ends; null in between.

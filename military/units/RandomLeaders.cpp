@@ -125,6 +125,18 @@ CRandomLeader* CreateRandomLeader(uint32_t country, const ObjectId& unit, int32_
     return g_leaderRegistry->Keep(std::move(leader));
 }
 
+void ScheduleMonarchReplacement(const CCountry& country, const CMonarch& monarch) {
+    auto replacement =
+        std::make_unique<COVDataEvent>(EVT_REQUEST_REPLACEMENT_MONARCH, g_leaderRequestsId);
+    replacement->Payload().Set(ReplacementMonarchPayload::kMonarch, monarch.GetId());
+    replacement->Payload().Set(ReplacementMonarchPayload::kCountry, country.GetNumber());
+    PostEventAt(std::move(replacement), monarch.GetLeader().endDate);
+}
+
+bool IsSharedRandomMonarch(const CMonarch& monarch) {
+    return monarch.GetId().type == kSharedIdType;
+}
+
 namespace {
 
 // The monarch succeeds the country's monarch and its replacement request is
@@ -132,11 +144,7 @@ namespace {
 CMonarch* Install(CCountry& country, std::unique_ptr<CMonarch> monarch) {
     CMonarch* made = monarch.get();
     country.m_monarch.reset(monarch.release());
-    auto replacement =
-        std::make_unique<COVDataEvent>(EVT_REQUEST_REPLACEMENT_MONARCH, g_leaderRequestsId);
-    replacement->Payload().Set(ReplacementMonarchPayload::kMonarch, made->GetId());
-    replacement->Payload().Set(ReplacementMonarchPayload::kCountry, country.GetNumber());
-    PostEventAt(std::move(replacement), made->GetLeader().endDate);
+    ScheduleMonarchReplacement(country, *made);
     return made;
 }
 

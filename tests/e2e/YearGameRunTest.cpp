@@ -12,7 +12,9 @@
 // the year book; the console's help; a save and a load through the in-game
 // menu. Then the year runs at the fastest speed: in April the battle before
 // Brenmark's walls is watched in the battle window; Brenmark's larger army
-// wins it and ours goes back to Fenisrak. In May a revolt raised through
+// wins it and ours goes back to Fenisrak. Brenmark then offers a white
+// peace: in May its letter is opened from the column of waiting offers and
+// declined with its Decline button. In May too a revolt raised through
 // the console (the revolt command, as the treasure event was) puts the
 // rebels before the capital: their notices closed, the besieged capital
 // clicked on the map shows the siege window, which the trace names. In
@@ -23,14 +25,11 @@
 // points), OK, the main menu.
 // Every run of this script is the same game: the trace's monthly world-state
 // hash of the last month is fixed, and the moments of the fast part are
-// taken from the months' checkpoints. A dozen and a half moments are
+// taken from the months' checkpoints. A score of moments are
 // compared with small golden pictures (ORV_UPDATE_GOLDENS set in the
 // environment writes them anew).
 // Left out, for what blocks them: no naval battle (nothing in the demo world
-// meets the player's fleet within the year); no offer a computer country
-// makes the player (no rival makes one within the year: the one offer popup
-// is the player's own call to arms, which Zeluna, the ally, answers by
-// dishonouring the alliance).
+// meets the player's fleet within the year).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,9 +110,11 @@ constexpr const char* kWarRow = "290 181";
 constexpr const char* kConfirmOk = "326 368";
 constexpr const char* kDiplomacyBack = "65 430";
 // The offer popups' column beside the sidebar: the first icon; the open
-// popup's Accept.
+// popup's Accept. Brenmark's letter of peace, shorter, stands higher: its
+// Decline.
 constexpr const char* kOfferIcon = "243 97";
 constexpr const char* kOfferAccept = "590 434";
+constexpr const char* kLetterDecline = "298 385";
 // The notices of the army's arrival and engagement at Ularstead stand one
 // over the other, 8 pixels apart: a point on both OK buttons closes the
 // engagement's on top, then the arrival's. The army at Ularstead.
@@ -143,7 +144,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash 31f4916b444727ad";
+constexpr const char* kLastMonth = "month 1561-1 hash 2cd82c0f071080ae";
 
 // The sidebar's siege window (WINDOW_SIEGE of the main screen).
 constexpr int kSiegeWindow = 6;
@@ -367,6 +368,12 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     script.OnDate(kApril, 4, std::string("click ") + kNoticesOk);
     script.OnDate(kApril, 6, std::string("click ") + kArmyAtUlarstead);
     script.OnDate(kApril, 9, "screenshot battle.bmp");
+    // Brenmark's letter, come after the battle, waits in the column: at
+    // the start of May it is opened from its icon and declined with its
+    // button (while it waits, neither side may offer peace).
+    script.OnDate(kMay, 2, std::string("click ") + kOfferIcon);
+    script.OnDate(kMay, 5, "screenshot letter.bmp");
+    script.OnDate(kMay, 7, std::string("click ") + kLetterDecline);
     // In May the capital revolts through the console; the rebels lay
     // siege to it. The notices of the revolt and the siege closed with
     // Enter, a click on the capital's city shows its siege.
@@ -379,20 +386,21 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     script.OnDate(kMay, 70, "screenshot siege.bmp");
     // In August: the notices closed with Enter, then peace through the
     // diplomacy window and its peace window: terms offered, four steps of
-    // 250 ducats, Send. Brenmark accepts.
+    // 250 ducats, Send. Brenmark accepts (its answer is drawn from the
+    // game's rand: sent two days earlier, the same terms are rejected).
     for (int i = 0; i < 14; ++i)
         script.OnDate(kAugust, 2 + 2 * i, "char " + std::to_string(kEnter));
-    script.OnDate(kAugust, 40, std::string("click ") + kDiplomatButton);
-    script.OnDate(kAugust, 44, std::string("click ") + kUlarstead);
-    script.OnDate(kAugust, 50, std::string("click ") + kPeaceRow);
-    script.OnDate(kAugust, 56, std::string("click ") + kOfferTerms);
+    script.OnDate(kAugust, 52, std::string("click ") + kDiplomatButton);
+    script.OnDate(kAugust, 56, std::string("click ") + kUlarstead);
+    script.OnDate(kAugust, 62, std::string("click ") + kPeaceRow);
+    script.OnDate(kAugust, 68, std::string("click ") + kOfferTerms);
     for (int i = 0; i < 4; ++i)
-        script.OnDate(kAugust, 60 + 4 * i, std::string("click ") + kMoreDucats);
-    script.OnDate(kAugust, 76, "screenshot peace.bmp");
-    script.OnDate(kAugust, 80, std::string("click ") + kSendPeace);
-    script.OnDate(kAugust, 104, "screenshot peace_accepted.bmp");
-    script.OnDate(kAugust, 106, "char " + std::to_string(kEnter));
-    script.OnDate(kAugust, 110, std::string("click ") + kDiplomacyBack);
+        script.OnDate(kAugust, 72 + 4 * i, std::string("click ") + kMoreDucats);
+    script.OnDate(kAugust, 88, "screenshot peace.bmp");
+    script.OnDate(kAugust, 92, std::string("click ") + kSendPeace);
+    script.OnDate(kAugust, 116, "screenshot peace_accepted.bmp");
+    script.OnDate(kAugust, 118, "char " + std::to_string(kEnter));
+    script.OnDate(kAugust, 122, std::string("click ") + kDiplomacyBack);
     // The year runs to its end; the end popup waits for its button. The
     // notice of a loan the treasury took on the last day lies over it:
     // Enter closes it.
@@ -432,6 +440,9 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     EXPECT_TRUE(run.Has("notice May 5, 1560 : We are besieged: Coraria besieges Garlo."))
         << run.Stderr();
     EXPECT_EQ(SidebarWindowAtShot(lines, "siege.bmp"), kSiegeWindow) << run.Stderr();
+    // Brenmark's own offer declined, the player's peace was made.
+    EXPECT_TRUE(run.Has("notice August 17, 1560 : Peace accepted: we are at peace with Brenmark."))
+        << run.Stderr();
 
     struct Golden {
         const char* shot;
@@ -448,6 +459,7 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
         {"war", 0, 60, 448, 392, 2},
         {"call_to_arms", 344, 248, 680, 480, 2},
         {"battle", 0, 0, 224, 456, 2},
+        {"letter", 232, 136, 568, 416, 2},
         {"siege", 0, 0, 224, 456, 2},
         {"peace", 0, 0, 224, 456, 2},
         {"peace_accepted", 344, 248, 680, 400, 2},

@@ -1,9 +1,11 @@
 // The country's table of monarchs to come, the reigning figure's values
-// with a minister standing in, and a random reign.
+// with a minister standing in, a random reign, and the reigning monarch of a
+// saved game.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "data/DataTree.h"
@@ -12,6 +14,7 @@
 #include "military/units/LeaderRegistry.h"
 #include "military/units/Monarch.h"
 #include "net/EventTypes.h"
+#include "net/Scheduler.h"
 #include "tests/military/MilitaryBlockFixture.h"
 
 namespace {
@@ -113,6 +116,59 @@ TEST_F(MonarchTableTest, ARandomReignLastsFiveToFortyFourYears) {
     }
     EXPECT_EQ(shortest, 5);
     EXPECT_EQ(longest, 44);
+}
+
+// A random monarch that the start of a game drew (its id of the shared
+// kind) is replaced at the end of its reign in the game that was saved; read
+// from the saved game it is so too: its replacement request is posted for
+// the end of its reign. A monarch the scenario gave reigns on as it did.
+TEST_F(MonarchTableTest, ARandomMonarchReadFromASavedGameIsStillReplacedAtTheEndOfItsReign) {
+    g_scheduler.Clear();
+    struct Case {
+        uint32_t number;
+        const char* block;
+        bool replaced;
+    } cases[] = {
+        {1,
+         "monarch = { id = { type = 65532 id = 7 } name = \"Drawn\" "
+         "startdate = { year = 1492 month = january day = 1 } "
+         "deathdate = { year = 1530 month = may day = 4 } } }",
+         true},
+        {2,
+         "monarch = { id = { type = 4712 id = 18 } name = \"Given\" "
+         "startdate = { year = 1485 month = march day = 3 } "
+         "deathdate = { year = 1509 month = october day = 20 } } }",
+         false},
+        {3,
+         "historicalmonarch = { id = { type = 6 id = 43 } name = \"Listed\" "
+         "startdate = { year = 1480 month = march day = 3 } "
+         "deathdate = { year = 1510 month = october day = 20 } } }",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        CCountry* country = CCountry::Create(c.number);
+        ASSERT_NE(country, nullptr);
+        reader.Close();
+        OpenText(c.block);
+        reader.currentCountry = country;
+        ASSERT_EQ(country->Read(reader), FIELD_BLOCK_END);
+        ASSERT_NE(country->m_monarch, nullptr);
+        std::vector<COVEvent*> requests;
+        g_scheduler.ForEachEvent([&](COVEvent* event) {
+            if (event->GetType() == EVT_REQUEST_REPLACEMENT_MONARCH &&
+                event->Payload().Get(ReplacementMonarchPayload::kCountry) == c.number)
+                requests.push_back(event);
+        });
+        ASSERT_EQ(requests.size(), c.replaced ? 1u : 0u);
+        if (!c.replaced)
+            continue;
+        EXPECT_EQ(requests[0]->GetReceiver(), g_leaderRequestsId);
+        EXPECT_EQ(requests[0]->GetDueDate(), country->m_monarch->GetLeader().endDate);
+        EXPECT_EQ(requests[0]->Payload().Get(ReplacementMonarchPayload::kMonarch),
+                  country->m_monarch->GetId());
+    }
+    g_scheduler.Clear();
 }
 
 } // namespace
