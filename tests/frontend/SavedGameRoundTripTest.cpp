@@ -290,10 +290,10 @@ void Save(const std::string& file) {
 
 class SavedGameRoundTrip : public ::testing::Test {
 protected:
-    // The world played into its second year, to early March, when field
-    // battles between nations and against the natives go on beside two
-    // sieges, with winter still in the north; saved, and played on for a
-    // month.
+    // The world played into the autumn of its second year, to mid-November,
+    // when field battles between nations and against the natives go on
+    // beside two sieges, with winter come to the north; saved, and played on
+    // for a month.
     static void SetUpTestSuite() {
         s_dir = new test::ScopedGameDir();
         test::CopyDemoWorld(s_dir->Path());
@@ -333,8 +333,8 @@ protected:
         s_dir = nullptr;
     }
 
-    static constexpr int kMonthsPlayed = 14;
-    static constexpr int kDaysPlayed = 10;
+    static constexpr int kMonthsPlayed = 22;
+    static constexpr int kDaysPlayed = 16;
     static constexpr const char* kSavedPath = "scenarios/save games/war.ovg";
 
     struct Saved {
