@@ -506,6 +506,12 @@ int32_t CCity::Read(CFieldReader& in) {
     return FIELD_BLOCK_END;
 }
 
+bool CCity::IsImprovementUnderway() const {
+    return improvementBuilding >= 0 && improvementBuilding < kImprovementCount &&
+           !HasImprovement(improvementBuilding) && dateCompleted.year > 0 &&
+           !GetGameDate().IsAfter(dateCompleted);
+}
+
 // The city's entries are streamed when the block is written.
 CDataBlock* CCity::Write() const {
     return new CSavedBlock([this](CSaveWriter& out) { SaveEntries(out); });

@@ -135,6 +135,10 @@ public:
     bool HasImprovement(int32_t kind) const {
         return kind >= 0 && kind < kImprovementCount && improvements[static_cast<size_t>(kind)];
     }
+    // An improvement is being built: its kind is not built yet and its day
+    // has not passed (on that day until it is done). A city builds one at a
+    // time; its block keeps the one under way.
+    bool IsImprovementUnderway() const;
 
     // Attaches the siege combat of the id (when there is one) / detaches it.
     void SetSiege(const ObjectId& combatId);

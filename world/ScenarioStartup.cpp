@@ -224,8 +224,10 @@ bool CScenario::Init() {
         g_gameTimer->SetDate(g_globals.startDate);
     // A saved game's offers are declined as it is loaded, on every machine
     // that reads it: their answers waited where no saved game keeps them.
-    if (g_scenarioInfo && g_scenarioInfo->saved)
+    if (g_scenarioInfo && g_scenarioInfo->saved) {
         Step(g_scenarioSteps.declineSavedOffers);
+        Step(g_scenarioSteps.nameUnnamedOfSavedGame);
+    }
     Step(g_scenarioSteps.rebuildDiplomaticStatus);
     ScheduleGameEnd();
     g_cotCalc.AssignAllProvinces();

@@ -30,6 +30,12 @@ struct ScenarioStepHooks {
     // keeps it (the letter on a player's screen with its time, a computer
     // player's turn), so that a loaded offer would stand for good.
     void (*declineSavedOffers)() = nullptr;
+    // A saved game has been read and the clock stands at its day: on the
+    // host, the armies, fleets and trading posts it holds without a name
+    // were made that day, and the names chosen for them (due the next day)
+    // waited where no saved game keeps them; they are chosen and posted
+    // again, as their making did.
+    void (*nameUnnamedOfSavedGame)() = nullptr;
     // Derives the countries' relation flags from the treaties.
     void (*rebuildDiplomaticStatus)() = nullptr;
     // Makes the country of the number when the file did not.

@@ -576,6 +576,10 @@ bool CCountry::CanBuildImprovement(int32_t province, int32_t kind) const {
     if (!city || city->IsColony() || IsUnderSiege(*target) || !MayBuildAtAll(*this) ||
         target->HasOrdinaryUnit())
         return false;
+    // One improvement at a time: the city holds the kind and the day of a
+    // single one under way, and so does its block in a saved game.
+    if (city->IsImprovementUnderway())
+        return false;
     bool allowed = false;
     float base = 0.0f;
     switch (kind) {

@@ -1,10 +1,11 @@
 // The units' part of a country's start and of its technology changes: each
 // unit takes its figure level from its owner's technology; at the start of
-// the game a unit without morale takes its owner's land or naval morale and
-// a fleet that has no port date counts its time at sea from today.
+// a new game a unit without morale takes its owner's land or naval morale
+// and a fleet that has no port date counts its time at sea from today.
 #include "country/core/Country.h"
 #include "country/seams/CountryMilitary.h"
 #include "country/seams/CountryTick.h"
+#include "data/ScenarioHeader.h"
 #include "engine/Date.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
@@ -16,7 +17,10 @@ void StartUnit(CUnit& unit, CCountry& country) {
     unit.UpdateSpriteLevel();
     // Every city has its port now: a fleet read into a port lies in it.
     unit.EnterProvince();
-    if (unit.morale < 0.001f)
+    // A scenario may leave a unit's morale out; a saved game's unit has the
+    // morale it was saved with, a broken army's none at all, and keeps it.
+    const bool saved = g_scenarioInfo && g_scenarioInfo->saved;
+    if (!saved && unit.morale < 0.001f)
         unit.morale = unit.IsFleet() ? country.GetNavalMorale() : country.GetLandMorale();
     if (unit.IsFleet()) {
         auto& fleet = static_cast<CNavalUnit&>(unit);

@@ -20,10 +20,13 @@
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "net/Session.h"
 #include "world/Areas.h"
 #include "world/City.h"
 #include "world/Province.h"
+#include "world/ScenarioSteps.h"
 #include "world/Settlement.h"
+#include "world/TradingPost.h"
 
 std::array<CGrowArray<std::string>, 99> g_armyNames;
 std::array<CGrowArray<std::string>, 99> g_navyNames;
@@ -157,6 +160,41 @@ void PostRename(const ObjectId& object, const ObjectId& receiver, const std::str
     due.AddDays(1);
     PostEventAtAndSend(std::move(event), due);
 }
+
+// A unit or a trading post has a name from the day after it is made on: one
+// without a name in a saved game was made on the day of the save, and its
+// rename waited in the queue, which the file does not keep. On the host
+// each gets its name again as its making gave it: chosen now, from the
+// world as read (its country's units that bear names, the cities), and
+// due tomorrow. The units are all named before any takes its name, as on
+// the day they were made.
+void NameUnnamedOfSavedGame() {
+    if (!IsHost())
+        return;
+    std::vector<ObjectId> named;
+    const auto name = [&named](CUnit* unit) {
+        if (!unit || !unit->GetName().empty() ||
+            std::find(named.begin(), named.end(), unit->GetId()) != named.end())
+            return;
+        named.push_back(unit->GetId());
+        NameNewUnit(*unit);
+    };
+    for (CCountry* country : g_countries) {
+        if (!country)
+            continue;
+        country->m_units.ForEach(name);
+        country->m_unitsInDevelopment.ForEach(name);
+        country->m_tradingPosts.ForEach([](CTradingPost* post) {
+            if (post && post->GetName()[0] == '\0')
+                NameNewColony(*post);
+        });
+    }
+}
+
+const bool g_savedGameStepRegistered = [] {
+    g_scenarioSteps.nameUnnamedOfSavedGame = NameUnnamedOfSavedGame;
+    return true;
+}();
 
 } // namespace
 

@@ -543,6 +543,14 @@ TEST_F(QueriesTest, FaithDecidesEnemiesAndDynasticMarriages) {
     EXPECT_TRUE(eng.SharesFaithWith(fra));
 }
 
+// The city builds a barrack due in the days from today, built or not yet.
+void BarrackUnderWay(CCity& city, int32_t days, bool built) {
+    city.improvementBuilding = CCity::IMPROVEMENT_BARRACK;
+    city.dateCompleted = g_gameTimer->GetDate();
+    city.dateCompleted.AddDays(days);
+    city.improvements[CCity::IMPROVEMENT_BARRACK] = built ? 1 : 0;
+}
+
 TEST_F(QueriesTest, ImprovementsNeedTheirTechnologyPriceAndPredecessor) {
     CCountry& eng = Able(1);
     CProvince& province = Own(eng, 4);
@@ -605,6 +613,15 @@ TEST_F(QueriesTest, ImprovementsNeedTheirTechnologyPriceAndPredecessor) {
          true},
         {"a colony", I::IMPROVEMENT_BAILIFF,
          [](CCountry&, CProvince&, CCity& c) { c.SetPopulation(500.0f); }, false},
+        // One improvement at a time, until its day and while it is not done.
+        {"a barrack under way", I::IMPROVEMENT_BAILIFF,
+         [](CCountry&, CProvince&, CCity& c) { BarrackUnderWay(c, 12, false); }, false},
+        {"a barrack due today", I::IMPROVEMENT_BAILIFF,
+         [](CCountry&, CProvince&, CCity& c) { BarrackUnderWay(c, 0, false); }, false},
+        {"a barrack due yesterday", I::IMPROVEMENT_BAILIFF,
+         [](CCountry&, CProvince&, CCity& c) { BarrackUnderWay(c, -1, false); }, true},
+        {"a barrack done on its day", I::IMPROVEMENT_BAILIFF,
+         [](CCountry&, CProvince&, CCity& c) { BarrackUnderWay(c, 0, true); }, true},
     };
     CCountry& k = Able(9);
     for (const Case& c : cases) {

@@ -103,6 +103,7 @@ protected:
         g_frontEnd = &frontEnd;
         g_hostDispatcher = &dispatcher;
         g_map = &map;
+        m_globalsHandler = g_globalsHandler;
         g_globalsHandler = &globals;
         g_gameFrame = &gameFrame;
         g_gameServer = &server;
@@ -117,7 +118,8 @@ protected:
         g_frontEnd = nullptr;
         g_hostDispatcher = nullptr;
         g_map = nullptr;
-        g_globalsHandler = nullptr;
+        // The game's own globals handler is there from the program's start.
+        g_globalsHandler = m_globalsHandler;
         g_gameFrame = nullptr;
         g_gameServer = nullptr;
         g_scenario.reset();
@@ -147,6 +149,7 @@ protected:
     Recording<CGlobalsHandler> globals{"globals", EVENT_CONSUMED};
     Recording<CGameFrame> gameFrame{"frame"};
     RecordingServer server;
+    CMessageReceiver* m_globalsHandler = nullptr;
 };
 
 TEST_F(GameReceiversTest, BroadcastChainWhileTheGameRuns) {

@@ -223,8 +223,9 @@ std::string Joined(const std::vector<std::string>& lines) {
 //   the ids the load made for what the file does not hold (lastIdMade);
 // - a country's treasury share is what the other five shares leave of the
 //   whole as the file gives them, to six decimals (the country block's end
-//   keeps the six together within the whole), one in the sixth decimal off
-//   the share saved at most.
+//   keeps the six together within the whole): each of the five is half a
+//   unit of the sixth decimal off its value at most, so the share is off
+//   the share saved by three units of the sixth decimal at most.
 // A change elsewhere, or beyond that, stays in the text.
 std::string WithTheLoadsChangesPutBack(const std::string& loaded, const std::string& saved,
                                        uint32_t lastIdMade) {
@@ -248,7 +249,7 @@ std::string WithTheLoadsChangesPutBack(const std::string& loaded, const std::str
             line = was;
         else if (line.starts_with(shareLine) && was.starts_with(shareLine) &&
                  std::abs(std::stod(line.substr(shareLine.size())) -
-                          std::stod(was.substr(shareLine.size()))) < 1.5e-6)
+                          std::stod(was.substr(shareLine.size()))) < 3.5e-6)
             line = was;
     }
     return Joined(lines);
@@ -295,9 +296,9 @@ void Save(const std::string& file) {
 
 class SavedGameRoundTrip : public ::testing::Test {
 protected:
-    // The world played into its second year, to early March, when field
-    // battles between nations and against the natives go on beside two
-    // sieges, with winter still in the north; saved.
+    // The world played to the middle of November, when a field battle
+    // between nations and one against the natives go on beside two sieges,
+    // with winter come to the north; saved.
     static void SetUpTestSuite() {
         s_dir = new test::ScopedGameDir();
         test::CopyDemoWorld(s_dir->Path());
@@ -335,8 +336,8 @@ protected:
         s_dir = nullptr;
     }
 
-    static constexpr int kMonthsPlayed = 14;
-    static constexpr int kDaysPlayed = 10;
+    static constexpr int kMonthsPlayed = 10;
+    static constexpr int kDaysPlayed = 13;
     static constexpr const char* kSavedPath = "scenarios/save games/war.ovg";
 
     struct Saved {

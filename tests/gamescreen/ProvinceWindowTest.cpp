@@ -400,6 +400,7 @@ TEST_F(ProvinceWindowTest, ImprovementRolloversFollowTheirRules) {
         bool bailiff;
         int32_t button;
         std::string info;
+        int32_t underway = -1; // the improvement the city is building
     };
     const int32_t bailiffCost = screen->GetBailiffCost();
     const int32_t courtCost = screen->GetCourthouseCost();
@@ -413,6 +414,10 @@ TEST_F(ProvinceWindowTest, ImprovementRolloversFollowTheirRules) {
         {"courthouse poor", 9, 0.0f, true, 91,
          FormatDataText(Text("PIWCOURTHOUSE_I3"), {courtCost})},
         {"charter unknown", 0, 5000.0f, false, 90, Text("PIWCITYRIGHTS_I1")},
+        {"bailiff beside the charter under way", 9, 5000.0f, false, 89, Text("PIW_ISIMPROVING"),
+         CCity::IMPROVEMENT_CITYRIGHTS},
+        {"courthouse beside the charter under way", 9, 5000.0f, true, 91, Text("PIW_ISIMPROVING"),
+         CCity::IMPROVEMENT_CITYRIGHTS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,6 +425,8 @@ TEST_F(ProvinceWindowTest, ImprovementRolloversFollowTheirRules) {
         screen->m_treasury = c.treasury;
         city.improvements.fill(0);
         city.improvements[2] = c.bailiff ? 1 : 0;
+        city.improvementBuilding = c.underway < 0 ? CCity::IMPROVEMENT_SHIPYARD : c.underway;
+        city.dateCompleted = c.underway < 0 ? CDate() : CDate(1, 0, 1600);
         ShowOwn(kTown);
         harness.Move(5, 590);
         EXPECT_EQ(Info(OnBuilding(c.button)), c.info);

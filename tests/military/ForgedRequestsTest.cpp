@@ -43,6 +43,7 @@
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
 #include "world/CentreOfTrade.h"
+#include "world/City.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -886,6 +887,18 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     ASSERT_TRUE(client->CanBoost(0) && client->CanBoost(1));
     honest("boost", boost(0, CCountry::kBoostAmount));
     honest("walls", walls(wallsProvince));
+    // A city of the client's where its window offers a bailiff and city
+    // rights: the bailiff is begun there.
+    if (client->m_technology.infra.level < 5)
+        client->m_technology.infra.level = 5;
+    client->m_treasury = 5000.0f;
+    int32_t works = 0;
+    for (int32_t id = 1; id < kProvinceSlots && works == 0; ++id)
+        if (client->CanBuildImprovement(id, CCity::IMPROVEMENT_BAILIFF) &&
+            client->CanBuildImprovement(id, CCity::IMPROVEMENT_CITYRIGHTS))
+            works = id;
+    ASSERT_NE(works, 0);
+    honest("improvement", improvement(works, CCity::IMPROVEMENT_BAILIFF));
     honest("insult", relation(29, kThirdCountry));
     honest("war tax", warTax());
     // The new offer (the missions' table is not part of the saved world
@@ -972,6 +985,8 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
          "may not build that improvement there"},
         {"an improvement of no kind", improvement(ownProvince, 9),
          "may not build that improvement there"},
+        {"city rights beside the bailiff under way",
+         improvement(works, CCity::IMPROVEMENT_CITYRIGHTS), "may not build that improvement there"},
         {"the host's map taken",
          pair(EVT_STEAL_EXPLORATION, MakeCountryId(kClientCountry), kHostCountry, 1),
          "the host's roll alone"},

@@ -912,7 +912,9 @@ const char* CProvinceWindow::BuildingRollover(const CProvince& province, const C
             return g_textDatabase.GetText(keys.built);
         if (player.CanBuildImprovement(number, keys.improvement))
             return Keep(FormatDataText(Text(keys.buildable), {cost}));
-        if (province.HasOrdinaryUnit())
+        // Held up by an army in the province, or by the improvement the
+        // city is building already.
+        if (province.HasOrdinaryUnit() || (city && city->IsImprovementUnderway()))
             return g_textDatabase.GetText("PIW_ISIMPROVING");
         if (keys.noBailiff && !province.HasBailiff())
             return g_textDatabase.GetText(keys.noBailiff);

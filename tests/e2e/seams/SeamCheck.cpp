@@ -114,7 +114,7 @@ static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 26 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 27 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -304,6 +304,7 @@ std::vector<Seam> Seams() {
               g_scenarioSteps.deleteServersAfterScheduler != nullptr},
              {"replaceMessageLog", g_scenarioSteps.replaceMessageLog != nullptr},
              {"declineSavedOffers", g_scenarioSteps.declineSavedOffers != nullptr},
+             {"nameUnnamedOfSavedGame", g_scenarioSteps.nameUnnamedOfSavedGame != nullptr},
              {"rebuildDiplomaticStatus", g_scenarioSteps.rebuildDiplomaticStatus != nullptr},
              {"createCountryIfMissing", g_scenarioSteps.createCountryIfMissing != nullptr},
              {"localPlayerCountry", g_scenarioSteps.localPlayerCountry != nullptr},

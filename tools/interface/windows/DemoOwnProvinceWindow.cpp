@@ -493,7 +493,7 @@ const demo::DemoText kTexts[] = {
     {"PIWCITYRIGHTS_D0", "The charter draws trade to the town."},
     {"PIWCITYRIGHTS_D1", "A charter needs infrastructure level 5."},
     {"PIWCITYRIGHTS_D2", "A charter draws trade to the town."},
-    {"PIW_ISIMPROVING", "Not while an army stands in the province"},
+    {"PIW_ISIMPROVING", "Not while an army stands or a building goes up in the province"},
     {"PIWNATIVE", "%d natives live here, and they are %s (%d)."},
     {"CWNNONE", "peaceful"},
     {"CWNVLOW", "very calm"},
