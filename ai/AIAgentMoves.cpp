@@ -861,7 +861,22 @@ void CAIAgent::HaltUnit(CUnit* unit) {
         DebugPrint("Unit #%u (%s) is halted in %s!\n", unit->GetId().number, OwnerName(*unit),
                    at ? at->name.c_str() : "");
         CancelMove(*unit);
-        unit->SetAIAgent(holder);
+        // The stop is carried out at once and may set off what hands the
+        // unit on: a siege begun where it stands ends the plan that held it,
+        // and that plan gives its units to the King. The holder gets the
+        // unit back only when nobody took it meanwhile and its list still
+        // keeps it; one taken by another agent leaves the holder's list,
+        // which the taker could not clear while the unit named nobody.
+        if (holder) {
+            CUnitList* held = unit->IsFleet() ? holder->GetFleets() : holder->GetArmies();
+            CAIAgent* taker = unit->GetAIAgent();
+            if (!taker && held && held->Contains(unit))
+                unit->SetAIAgent(holder);
+            else if (taker && taker != holder && unit->IsFleet())
+                holder->RemoveFleet(unit);
+            else if (taker && taker != holder)
+                holder->RemoveArmy(unit);
+        }
     } else {
         DebugPrint("Check this out!\n");
     }

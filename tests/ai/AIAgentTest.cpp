@@ -1,8 +1,10 @@
 // Agents and plans: delays, the kill, plan names, the shared rejected list
-// of a chain, priorities and the diplomatic pools.
+// of a chain, priorities, the diplomatic pools and the holder of an army
+// halted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "ai/AIAgent.h"
 #include "ai/AIPlan.h"
@@ -201,6 +203,73 @@ TEST_F(AIAgentTest, ASucceededAgentLeavesAnAcceptedUnitWithoutAHolder) {
     EXPECT_TRUE(holder->armies.IsEmpty());
     EXPECT_TRUE(done->armies.IsEmpty());
     delete done;
+}
+
+// A plan that hears armies stop and does then what the case asks.
+class StopEar : public TestPlan {
+public:
+    using TestPlan::TestPlan;
+    void OnArmyStopped(CUnit& army) override {
+        if (onStop)
+            onStop(army);
+    }
+    std::function<void(CUnit&)> onStop;
+};
+
+// A halted army stops at once, and what hears the stop may hand it on; the
+// army names the agent whose list holds it in the end.
+TEST_F(AIAgentTest, AnArmyHaltedStaysWithWhoeverHoldsItAfterItsStop) {
+    enum class Then { kNothing, kHolderKilled, kTakenByAnother };
+    struct Case {
+        Then then;
+        const char* name;
+    };
+    uint32_t number = 30;
+    for (const Case& c : {Case{Then::kNothing, "the holder keeps it"},
+                          Case{Then::kHolderKilled, "the holder ends and the King takes it"},
+                          Case{Then::kTakenByAnother, "another plan takes it"}}) {
+        SCOPED_TRACE(c.name);
+        // A country of its own for each case.
+        CAICountry& country = MakeCountry(number);
+        CAIKing& king = *country.GetKing();
+        king.Start();
+        auto* army = new CLandUnit(&country);
+        country.AddUnit(army);
+        army->SetLocation(12);
+        army->SetIdleState();
+        TestPlan* holder = TestPlan::Under(king, king, 1.0f);
+        holder->AcceptUnit(army);
+        auto* ear = new StopEar(&king, 1.0f);
+        ear->Init(&king);
+        king.AddChild(ear);
+        ear->Start();
+        ear->Subscribe(2, false);
+        ear->onStop = [&](CUnit& stopped) {
+            if (c.then == Then::kHolderKilled)
+                holder->Fail();
+            else if (c.then == Then::kTakenByAnother)
+                ear->AcceptUnit(&stopped);
+        };
+        CIntList path;
+        path.AddTail(13);
+        army->SetPath(1, path);
+        ASSERT_EQ(army->GetAIAgent(), holder);
+
+        holder->HaltUnit(army);
+        EXPECT_TRUE(army->IsPathEmpty());
+        CAIAgent* const expected = c.then == Then::kNothing        ? static_cast<CAIAgent*>(holder)
+                                   : c.then == Then::kHolderKilled ? static_cast<CAIAgent*>(&king)
+                                                                   : static_cast<CAIAgent*>(ear);
+        EXPECT_EQ(army->GetAIAgent(), expected);
+        for (CAIAgent* agent : {static_cast<CAIAgent*>(holder), static_cast<CAIAgent*>(&king),
+                                static_cast<CAIAgent*>(ear)})
+            EXPECT_EQ(agent->GetArmies()->Contains(army), agent == expected) << agent->GetName();
+        // The next case's army is none of this ear's.
+        ear->Unsubscribe(2);
+        ear->onStop = nullptr;
+        g_scheduler.RunDue();
+        ++number;
+    }
 }
 
 TEST_F(AIAgentTest, TakingDiplomatsBackMakesADiplomaticPlanFail) {
