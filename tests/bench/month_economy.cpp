@@ -17,6 +17,7 @@
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
+#include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
 #include "tests/bench/Rounds.h"
 #include "world/City.h"
@@ -33,12 +34,7 @@ struct World {
     World() {
         BuildKeywordIndex();
         test::CopyDemoWorld(dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
-        g_countryController.fill(0);
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
+        test::BeginDemoGame();
         scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
     }
 

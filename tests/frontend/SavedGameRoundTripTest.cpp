@@ -37,6 +37,7 @@
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "platform/Files.h"
+#include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -60,19 +61,26 @@ std::vector<ObjectId> SideIds(CCombatSide& side) {
     return ids;
 }
 
-std::vector<CombatEntry> Combats() {
-    std::vector<CombatEntry> combats;
+// Every combat of the world, province by province in each province's
+// list's order, with its province (those that have ended too).
+template <typename Visit> void ForEachCombat(Visit visit) {
     for (int32_t id = 1; id <= kLastProvinceId; ++id) {
         const CProvince* province = GetProvince(id);
         if (!province || !province->combats)
             continue;
-        for (size_t i = 0; i < province->combats->GetCount(); ++i) {
-            auto* combat = dynamic_cast<CCombat*>(province->combats->At(i));
-            if (combat && !combat->ended)
-                combats.emplace_back(id, combat->GetType(), SideIds(combat->Attackers()),
-                                     combat->Defenders().UnitsInOrder().size());
-        }
+        for (size_t i = 0; i < province->combats->GetCount(); ++i)
+            if (auto* combat = dynamic_cast<CCombat*>(province->combats->At(i)))
+                visit(id, *combat);
     }
+}
+
+std::vector<CombatEntry> Combats() {
+    std::vector<CombatEntry> combats;
+    ForEachCombat([&combats](int32_t id, CCombat& combat) {
+        if (!combat.ended)
+            combats.emplace_back(id, combat.GetType(), SideIds(combat.Attackers()),
+                                 combat.Defenders().UnitsInOrder().size());
+    });
     return combats;
 }
 
@@ -90,28 +98,22 @@ bool IsOutlaw(const CUnit* unit) {
 
 CombatKinds CountCombatKinds() {
     CombatKinds kinds;
-    for (int32_t id = 1; id <= kLastProvinceId; ++id) {
-        const CProvince* province = GetProvince(id);
-        if (!province || !province->combats)
-            continue;
-        for (size_t i = 0; i < province->combats->GetCount(); ++i) {
-            auto* combat = dynamic_cast<CCombat*>(province->combats->At(i));
-            if (!combat || combat->ended)
-                continue;
-            if (IsSiegeCombatKind(combat->GetType())) {
-                ++kinds.sieges;
-                continue;
-            }
-            if (combat->GetType() != kCombatLand)
-                continue;
-            bool outlaws = false;
-            for (CUnit* unit : combat->Attackers().UnitsInOrder())
-                outlaws |= IsOutlaw(unit);
-            for (CUnit* unit : combat->Defenders().UnitsInOrder())
-                outlaws |= IsOutlaw(unit);
-            ++(outlaws ? kinds.outlaws : kinds.nations);
+    ForEachCombat([&kinds](int32_t, CCombat& combat) {
+        if (combat.ended)
+            return;
+        if (IsSiegeCombatKind(combat.GetType())) {
+            ++kinds.sieges;
+            return;
         }
-    }
+        if (combat.GetType() != kCombatLand)
+            return;
+        bool outlaws = false;
+        for (CUnit* unit : combat.Attackers().UnitsInOrder())
+            outlaws |= IsOutlaw(unit);
+        for (CUnit* unit : combat.Defenders().UnitsInOrder())
+            outlaws |= IsOutlaw(unit);
+        ++(outlaws ? kinds.outlaws : kinds.nations);
+    });
     return kinds;
 }
 
@@ -150,20 +152,14 @@ uint32_t HighestIdTheLoadMade() {
         if (id.type == kFirstPlayerIdType)
             highest = std::max(highest, id.number);
     };
-    for (int32_t id = 1; id <= kLastProvinceId; ++id) {
-        const CProvince* province = GetProvince(id);
-        if (!province || !province->combats)
-            continue;
-        for (size_t i = 0; i < province->combats->GetCount(); ++i) {
-            auto* combat = dynamic_cast<CCombat*>(province->combats->At(i));
-            CSiegeCombat* siege = combat ? combat->GetSiege() : nullptr;
-            if (CLandUnit* garrison = siege ? siege->Garrison().GetGarrison() : nullptr) {
-                raise(garrison->GetId());
-                if (const CLeader* commander = garrison->GetCommander())
-                    raise(commander->GetId());
-            }
+    ForEachCombat([&raise](int32_t, CCombat& combat) {
+        CSiegeCombat* siege = combat.GetSiege();
+        if (CLandUnit* garrison = siege ? siege->Garrison().GetGarrison() : nullptr) {
+            raise(garrison->GetId());
+            if (const CLeader* commander = garrison->GetCommander())
+                raise(commander->GetId());
         }
-    }
+    });
     for (CCountry* country : g_countries)
         if (country)
             country->m_archivedMissions.ForEach([&raise](DatedId entry) { raise(entry.id); });
@@ -255,19 +251,10 @@ std::string WithTheLoadsChangesPutBack(const std::string& loaded, const std::str
     return Joined(lines);
 }
 
-// One day of the game, as the long runs play it: the day's message, what
-// it brings about, the messages for the others and the frame's own work.
-void PlayDay() {
-    PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
-    RunTickLoop();
-}
-
 void PlayMonth() {
     const int32_t month = g_gameTimer->GetDate().month;
     while (g_gameTimer->GetDate().month == month)
-        PlayDay();
+        test::PlayGameDay();
 }
 
 // The program's start of the game of the file, every nation on the
@@ -314,7 +301,7 @@ protected:
         for (int month = 0; month < kMonthsPlayed; ++month)
             PlayMonth();
         for (int day = 0; day < kDaysPlayed; ++day)
-            PlayDay();
+            test::PlayGameDay();
         s_saved =
             new Saved{Combats(), CountCombatKinds(), WinterProvinces(), FigurePlaces(true), {}};
         Save(kSaved);
@@ -412,6 +399,30 @@ TEST_F(SavedGameRoundTrip, TwoLoadsOfTheSavedGameReachTheSameWorldAMonthLater) {
         hashes.push_back(WorldStateHashText(WorldStateHash()));
     }
     EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+// A month after the save the loaded game holds the world of the game that
+// played on. Disabled: the game's rules give the loaded game draws and
+// knowledge the game that played on does not have. The missions on offer
+// are not saved and are offered anew, the pirates' next raid is not saved
+// and a loaded game rolls one at once, the rolls start from the game's
+// seed, the computer players keep no plans in a saved game, and the last
+// month's tables of the kinds of income and expense start empty. (Seeding
+// the game that played on at the save alone left some 2,700 lines of their
+// saves apart a month later.)
+TEST_F(SavedGameRoundTrip, DISABLED_TheLoadedGameReachesTheWorldOfTheGameThatPlayedOn) {
+    constexpr const char* kPlayedOn = "scenarios\\save games\\played_on.ovg";
+    Start(kWorld);
+    for (int month = 0; month < kMonthsPlayed; ++month)
+        PlayMonth();
+    for (int day = 0; day < kDaysPlayed; ++day)
+        test::PlayGameDay();
+    Save(kPlayedOn);
+    PlayMonth();
+    const std::string playedOn = WorldStateHashText(WorldStateHash());
+    Start(kPlayedOn);
+    PlayMonth();
+    EXPECT_EQ(WorldStateHashText(WorldStateHash()), playedOn);
 }
 
 } // namespace

@@ -41,16 +41,9 @@ void RunDueMessages() {
     g_scheduler.FlushSend();
 }
 
-// One day of the game: the day's message and what it brings about.
-void PlayDay() {
-    PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-    RunDueMessages();
-    RunTickLoop();
-}
-
 void PlayUntil(const CDate& day) {
     while (!g_gameTimer->GetDate().IsAfter(day))
-        PlayDay();
+        test::PlayGameDay();
 }
 
 CCountry& Avaris() {
@@ -135,7 +128,7 @@ protected:
 
         g_scenario->RequestNormalSave(kSaved);
         g_scenario->ProcessRequests();
-        PlayDay();
+        test::PlayGameDay();
         s_played->armyName = UnitOf(avaris, s_played->army)->GetName();
         PlayUntil(s_played->due);
         s_played->improvements = CityOf(s_played->province).improvements;
@@ -231,7 +224,7 @@ TEST_F(LoadedGameGoesOn, TheArmyRaisedOnTheDayOfTheSaveTakesItsName) {
         });
         EXPECT_EQ(renamed, !c.guest);
         if (!c.guest) {
-            PlayDay();
+            test::PlayGameDay();
             EXPECT_EQ(UnitOf(Avaris(), s_played->army)->GetName(), s_played->armyName);
         }
         // The game goes while the session it may write to stands.
