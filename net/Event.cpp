@@ -10,6 +10,7 @@
 #include "engine/Date.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/Receivers.h"
@@ -281,6 +282,10 @@ int COVEvent::Execute() {
     if (receiver == g_nullId)
         return EVENT_NOT_HANDLED;
 
+    // A guest sends what the host may refuse alone, and carries it out when
+    // the host's carried-out copy comes back (net/EventAuthority.h).
+    if (m_send && m_local && !SenderRunsHere(GetType()))
+        m_local = 0;
     if (m_send)
         g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
     if (!m_local)

@@ -8,39 +8,35 @@
 #include "engine/Format.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
+#include "net/Session.h"
 
 UnitOwnerHooks g_unitOwners;
 
 namespace {
 
-constinit std::array<RequestRule, EVENT_TYPE_COUNT> g_requestRules{};
+constinit std::array<RequestRule, static_cast<size_t>(RequestRuleId::Count)> g_namedRules{};
 
 } // namespace
-
-void SetRequestRule(uint32_t type, RequestRule rule) {
-    if (type < EVENT_TYPE_COUNT)
-        g_requestRules[type] = rule;
-}
-
-RequestRule GetRequestRule(uint32_t type) {
-    return type < EVENT_TYPE_COUNT ? g_requestRules[type] : nullptr;
-}
 
 namespace {
 
 using S = EventSender;
 using A = ActingSource;
 
-// A type a player's machine may send: who may send it, and either the rule
-// the game registers for it (SetRequestRule; kRuled here) or, in a few
-// words, why it needs none.
-struct AuthorityEntry {
-    uint32_t type;
-    EventAuthority authority;
-    const char* noRule;
-};
+using R = RequestRuleId;
 
-constexpr const char* kRuled = nullptr;
+// A request the host judges when it carries it out, which its sender
+// therefore never runs itself: by its rule, or with the reason it needs
+// none; at the pace of a request for a new object, or freely.
+constexpr PlayerTypeRow Ruled(uint32_t type, EventAuthority authority, RequestRuleId rule,
+                              RequestPace pace = RequestPace::Free) {
+    return {type, authority, nullptr, rule, pace, false};
+}
+constexpr PlayerTypeRow Unruled(uint32_t type, EventAuthority authority, const char* why,
+                                RequestPace pace = RequestPace::Free) {
+    return {type, authority, why, R::None, pace, false};
+}
+constexpr RequestPace kNew = RequestPace::NewObject;
 
 constexpr EventAuthority Receiver() {
     return {S::Country, A::Receiver, {"receiver", 12, PayloadType::Id, 1}};
@@ -80,11 +76,17 @@ constexpr const char* kUnitServer = "the unit server checks the units as it carr
 constexpr const char* kAskAnswered = "answers an ask the host carried, once";
 constexpr const char* kGrant = "a gain the host granted, used up once";
 
-// The types a player's machine sends, with the field that names the country
-// they act for. Every other travelling type is the host's: the execute types
-// of the requests below, the servers' and the countries' results, the clock,
-// and the computer players' own requests, which exist only on the host.
-constexpr AuthorityEntry kPlayerTypes[] = {
+// The types a player's machine sends, one row each: the field that names
+// the country they act for, why the type needs no rule or the name of its
+// rule, its pace, and whether its sender runs it (the session's, the
+// lobby's and the clock's, whose rows leave the rest at its defaults; every
+// request the host judges when it carries it out is Ruled or Unruled, and
+// its sender never runs it). Every other travelling type is the host's: the
+// execute types of the requests below, the servers' and the countries'
+// results, the clock, the diplomats' use and their next dates, a map taken
+// on the host's roll, and the computer players' own requests, which exist
+// only on the host.
+constexpr PlayerTypeRow kPlayerTypes[] = {
     // The session and the lobby: the session checks these against the sender.
     {EVT_APPMSG_CHATSTRING, Session(), "a chat line"},
     {EVT_APPMSG_COUNTRY, SessionOf(CountryChoicePayload::kPlayer, CountryChoicePayload::kFromHost),
@@ -102,102 +104,103 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     // A siege assault names the siege: a besieger's country orders it. The
     // natives' attack names a province: a country with an army there asks
     // for it.
-    {EVT_SIEGE_ASSAULT,
-     {S::Country, A::Besieger, COVCombatEvent::kCombat},
-     "a besieger's to order, which the authority checks"},
-    {EVT_REQUEST_NATIVE_ATTACK,
-     {S::Country, A::ArmyIn, COVProvinceEvent::kProvince},
-     "an army's in the province, which the authority checks"},
+    Unruled(EVT_SIEGE_ASSAULT, {S::Country, A::Besieger, COVCombatEvent::kCombat},
+            "a besieger's to order, which the authority checks"),
+    Unruled(EVT_REQUEST_NATIVE_ATTACK, {S::Country, A::ArmyIn, COVProvinceEvent::kProvince},
+            "an army's in the province, which the authority checks"),
 
     // Unit orders and unit requests: the unit's owner acts.
-    {EVT_UNITMOVE_ADD_DEST, Unit(MoveDestinationPayload::kUnit),
-     "the unit server finds the way, or none, as it carries it out"},
-    {EVT_REQUEST_SPLIT_ARMY, Unit(UnitRequestPayload::kUnit), kUnitServer},
-    {EVT_REQUEST_CREATE_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer},
-    {EVT_REQUEST_CREATE_WARSHIPS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer},
-    {EVT_REQUEST_CREATE_GALLEYS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer},
-    {EVT_REQUEST_CREATE_TRANSPORTS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer},
-    {EVT_REQUEST_DETACH_SIEGE_FORCE, Unit(UnitRequestPayload::kUnit), kUnitServer},
-    {EVT_REQUEST_DETACH_COVER_FORCE, Unit(UnitRequestPayload::kUnit), kUnitServer},
-    {EVT_REQUEST_DISBAND_UNIT, Unit(UnitRequestPayload::kUnit), kUnitServer},
-    {EVT_REQUEST_MERGE, Unit(MergeRequestPayload::kJoining), kUnitServer},
-    {EVT_REQUEST_TRANSFER_INFANTRY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
-    {EVT_REQUEST_TRANSFER_ARTILLERY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
-    {EVT_REQUEST_TRANSFER_CAVALRY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
-    {EVT_REQUEST_TRANSFER_WARSHIPS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
-    {EVT_REQUEST_TRANSFER_TRANSPORTS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
-    {EVT_REQUEST_TRANSFER_GALLEYS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
-    {EVT_REQUEST_TRANSFER_OVERLOAD_FIX, Unit(UnitTransferRequestPayload::kFrom), kUnitServer},
+    Unruled(EVT_UNITMOVE_ADD_DEST, Unit(MoveDestinationPayload::kUnit),
+            "the unit server finds the way, or none, as it carries it out"),
+    Unruled(EVT_REQUEST_SPLIT_ARMY, Unit(UnitRequestPayload::kUnit), kUnitServer, kNew),
+    Unruled(EVT_REQUEST_CREATE_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer, kNew),
+    Unruled(EVT_REQUEST_CREATE_WARSHIPS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer,
+            kNew),
+    Unruled(EVT_REQUEST_CREATE_GALLEYS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer,
+            kNew),
+    Unruled(EVT_REQUEST_CREATE_TRANSPORTS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer,
+            kNew),
+    Unruled(EVT_REQUEST_DETACH_SIEGE_FORCE, Unit(UnitRequestPayload::kUnit), kUnitServer, kNew),
+    Unruled(EVT_REQUEST_DETACH_COVER_FORCE, Unit(UnitRequestPayload::kUnit), kUnitServer, kNew),
+    Unruled(EVT_REQUEST_DISBAND_UNIT, Unit(UnitRequestPayload::kUnit), kUnitServer),
+    Unruled(EVT_REQUEST_MERGE, Unit(MergeRequestPayload::kJoining), kUnitServer),
+    Unruled(EVT_REQUEST_TRANSFER_INFANTRY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
+    Unruled(EVT_REQUEST_TRANSFER_ARTILLERY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
+    Unruled(EVT_REQUEST_TRANSFER_CAVALRY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
+    Unruled(EVT_REQUEST_TRANSFER_WARSHIPS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
+    Unruled(EVT_REQUEST_TRANSFER_TRANSPORTS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
+    Unruled(EVT_REQUEST_TRANSFER_GALLEYS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
+    Unruled(EVT_REQUEST_TRANSFER_OVERLOAD_FIX, Unit(UnitTransferRequestPayload::kFrom),
+            kUnitServer),
 
     // The country's own acts, addressed to itself.
-    {EVT_EXCEPTIONAL_TAXES, Receiver(), kRuled},
-    {EVT_USE_DIPLOMAT, Receiver(), "the sender's own loss"},
-    {EVT_LOSEMONEY, Receiver(), "the sender's own loss, never below nothing"},
-    {EVT_SEND_COLONIST, Number(COVColonistEvent::kCountry), kRuled},
-    {EVT_SEND_TRADER, Number(COVColonistEvent::kCountry), kRuled},
-    {EVT_SEND_MERCHANT, CountryId(COVMerchantEvent::kCountry), kRuled},
-    {EVT_BUILD_ARMY, CountryId(NewUnitHead::kCountry), kRuled},
-    {EVT_BUILD_FLEET, CountryId(NewUnitHead::kCountry), kRuled},
-    {EVT_REQUEST_NEW_MISSION, Receiver(), kRuled},
-    {EVT_MISSION_ACTIVATED, Receiver(),
-     "its handler takes only a mission offered, into a free slot"},
-    {EVT_SET_SEND_DATE, Receiver(), kRuled},
-    {EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry), kRuled},
-    {EVT_STEAL_EXPLORATION, Receiver(), kRuled},
+    Ruled(EVT_EXCEPTIONAL_TAXES, Receiver(), R::WarTax),
+    Unruled(EVT_LOSEMONEY, Receiver(), "the sender's own loss, never below nothing"),
+    Ruled(EVT_SEND_COLONIST, Number(COVColonistEvent::kCountry), R::Journey, kNew),
+    Ruled(EVT_SEND_TRADER, Number(COVColonistEvent::kCountry), R::Journey, kNew),
+    Ruled(EVT_SEND_MERCHANT, CountryId(COVMerchantEvent::kCountry), R::Merchant, kNew),
+    Ruled(EVT_BUILD_ARMY, CountryId(NewUnitHead::kCountry), R::Army, kNew),
+    Ruled(EVT_BUILD_FLEET, CountryId(NewUnitHead::kCountry), R::Fleet, kNew),
+    Ruled(EVT_REQUEST_NEW_MISSION, Receiver(), R::NewMission),
+    Unruled(EVT_MISSION_ACTIVATED, Receiver(),
+            "its handler takes only a mission offered, into a free slot"),
+    Ruled(EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry), R::CreateAlliance, kNew),
 
     // Loans: the lender, the borrower. (A gift between countries is the
     // computer's alone, decided on the host with the giver's loss beside it;
     // a player gives through a diplomat, a request the host books for both.)
-    {EVT_OFFERLOAN, CountryId(CLoanEvent::kLender),
-     "the lender's own loss pays it; an answer moves only money paid"},
-    {EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst),
-     "a notice to the lender; the loan is the borrower's request"},
-    {EVT_DECLINELOANMSG, Number(PairPayload::kFirst), "answers an offer the host carried, once"},
-    {EVT_REQ_GETLOAN, Number(CLoanEvent::kBorrower), kRuled},
-    {EVT_REQ_CANCELLOAN, Number(CLoanEvent::kBorrower), kRuled},
-    {EVT_REQ_PAYLOAN, Number(CLoanEvent::kBorrower), kRuled},
-    {EVT_REQ_EXTENDLOAN, Number(CLoanEvent::kBorrower), kRuled},
+    Unruled(EVT_OFFERLOAN, CountryId(CLoanEvent::kLender),
+            "the lender's own loss pays it; an answer moves only money paid"),
+    Unruled(EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst),
+            "a notice to the lender; the loan is the borrower's request"),
+    Unruled(EVT_DECLINELOANMSG, Number(PairPayload::kFirst),
+            "answers an offer the host carried, once"),
+    Ruled(EVT_REQ_GETLOAN, Number(CLoanEvent::kBorrower), R::Loan, kNew),
+    Ruled(EVT_REQ_CANCELLOAN, Number(CLoanEvent::kBorrower), R::OwnLoan),
+    Ruled(EVT_REQ_PAYLOAN, Number(CLoanEvent::kBorrower), R::OwnLoan),
+    Ruled(EVT_REQ_EXTENDLOAN, Number(CLoanEvent::kBorrower), R::OwnLoan),
 
     // The economy's requests.
-    {EVT_REQ_BUILD_FACILITY, Number(COVFacilityEvent::kCountry), kRuled},
-    {EVT_REQ_BOOST_INVESTMENT, Number(BoostInvestmentPayload::kCountry), kRuled},
-    {EVT_REQ_START_EXPANDING_FORTRESS, Number(COVFortressEvent::kCountry), kRuled},
-    {EVT_REQUEST_INVESTMENT_CHANGE, Number(InvestmentChangePayload::kCountry), kRuled},
-    {EVT_REQUEST_SET_MAINTENANCE, Number(MaintenancePayload::kCountry), kRuled},
-    {EVT_REQ_CHANGE_TOLERANCE, Number(TolerancePayload::kCountry), kRuled},
-    {EVT_REQ_CHANGE_RELIGION, Number(PairPayload::kFirst), kRuled},
-    {EVT_REQ_START_BUILD_IMPROVEMENT, Number(COVImprovementEvent::kCountry), kRuled},
+    Ruled(EVT_REQ_BUILD_FACILITY, Number(COVFacilityEvent::kCountry), R::Facility, kNew),
+    Ruled(EVT_REQ_BOOST_INVESTMENT, Number(BoostInvestmentPayload::kCountry), R::Boost),
+    Ruled(EVT_REQ_START_EXPANDING_FORTRESS, Number(COVFortressEvent::kCountry), R::Fortress, kNew),
+    Ruled(EVT_REQUEST_INVESTMENT_CHANGE, Number(InvestmentChangePayload::kCountry), R::Investment),
+    Ruled(EVT_REQUEST_SET_MAINTENANCE, Number(MaintenancePayload::kCountry), R::Maintenance),
+    Ruled(EVT_REQ_CHANGE_TOLERANCE, Number(TolerancePayload::kCountry), R::Tolerance),
+    Ruled(EVT_REQ_CHANGE_RELIGION, Number(PairPayload::kFirst), R::Religion),
+    Ruled(EVT_REQ_START_BUILD_IMPROVEMENT, Number(COVImprovementEvent::kCountry), R::Improvement,
+          kNew),
 
     // Diplomacy: the offering, declaring, answering country.
     // A war pact's invitation (and its refusal) is the computer's; a player
     // takes the invitation by moving its side into the pact's war.
-    {EVT_MERGE_WAR, Number(COVMergeWarEvent::kValues[COVMergeWarEvent::kMovingCountry]), kRuled},
-    {EVT_REQUEST_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), kRuled},
-    {EVT_REQ_OFFER_ANNEXATION, Number(COVAnnexationEvent::kCountry), kRuled},
-    {EVT_REQ_SET_ANNEXATION, Number(COVAnnexationEvent::kOther), kAskAnswered},
-    {EVT_REQ_DECLINE_ANNEXATION, Number(COVAnnexationEvent::kOther), kAskAnswered},
-    {EVT_REQ_DESTROY_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
-    {EVT_REQ_JOIN_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
-    {EVT_REQ_LEAVE_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
-    {EVT_REQ_INVITE_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
-    {EVT_REQ_ASKJOIN_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
-    {EVT_REQ_BANNED_FROM_ALLIANCE, Number(COVAllianceEvent::kCountry), kRuled},
-    {EVT_REQ_DECLINE_ALLIANCE_OFFER, Number(COVAllianceEvent::kCountry), kRuled},
-    {EVT_REQ_DECLINE_ALLIANCE_JOIN, Number(COVAllianceEvent::kCountry), kRuled},
-    {EVT_REQ_ACCEPT_PEACE, Number(COVPeaceEvent::kCountry), kRuled},
-    {EVT_REQ_DECLINE_PEACE, Number(COVPeaceEvent::kCountry), kRuled},
-    {EVT_REQ_CREATE_PEACE_OFFER, Number(COVPeaceOfferEvent::kOffering), kRuled},
-    {EVT_REQ_SETUP_WAR, Number(COVWarEvent::kCountry),
-     "its server asks the window's CanDeclareWarOn as it carries it out"},
-    {EVT_REQ_DISHONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), kRuled},
-    {EVT_REQ_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), kRuled},
-    {EVT_REQ_REFUSETRADE, Number(PairPayload::kFirst), kRuled},
-    {EVT_REQ_UNREFUSETRADE, Number(PairPayload::kFirst), kRuled},
-    {EVT_ASK_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry),
-     "an ask, which the asked country answers"},
-    {EVT_ACCEPT_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), kAskAnswered},
-    {EVT_DECLINE_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), kAskAnswered},
-    {EVT_REQ_RELATION, Number(RelationRequestPayload::kCountry), kRuled},
+    Ruled(EVT_MERGE_WAR, Number(COVMergeWarEvent::kValues[COVMergeWarEvent::kMovingCountry]),
+          R::WarPact),
+    Ruled(EVT_REQUEST_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), R::CallToArms),
+    Ruled(EVT_REQ_OFFER_ANNEXATION, Number(COVAnnexationEvent::kCountry), R::AnnexationOffer),
+    Unruled(EVT_REQ_SET_ANNEXATION, Number(COVAnnexationEvent::kOther), kAskAnswered),
+    Unruled(EVT_REQ_DECLINE_ANNEXATION, Number(COVAnnexationEvent::kOther), kAskAnswered),
+    Ruled(EVT_REQ_DESTROY_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance),
+    Ruled(EVT_REQ_JOIN_ALLIANCE, Number(COVAllianceEvent::kCountry), R::AllianceAnswer),
+    Ruled(EVT_REQ_LEAVE_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance),
+    Ruled(EVT_REQ_INVITE_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance, kNew),
+    Ruled(EVT_REQ_ASKJOIN_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance, kNew),
+    Ruled(EVT_REQ_BANNED_FROM_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance),
+    Ruled(EVT_REQ_DECLINE_ALLIANCE_OFFER, Number(COVAllianceEvent::kCountry), R::AllianceAnswer),
+    Ruled(EVT_REQ_DECLINE_ALLIANCE_JOIN, Number(COVAllianceEvent::kCountry), R::AllianceAnswer),
+    Ruled(EVT_REQ_ACCEPT_PEACE, Number(COVPeaceEvent::kCountry), R::PeaceAnswer),
+    Ruled(EVT_REQ_DECLINE_PEACE, Number(COVPeaceEvent::kCountry), R::PeaceAnswer),
+    Ruled(EVT_REQ_CREATE_PEACE_OFFER, Number(COVPeaceOfferEvent::kOffering), R::PeaceOffer, kNew),
+    Ruled(EVT_REQ_SETUP_WAR, Number(COVWarEvent::kCountry), R::War),
+    Ruled(EVT_REQ_DISHONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), R::CallAnswer),
+    Ruled(EVT_REQ_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), R::CallAnswer),
+    Ruled(EVT_REQ_REFUSETRADE, Number(PairPayload::kFirst), R::RefuseTrade),
+    Ruled(EVT_REQ_UNREFUSETRADE, Number(PairPayload::kFirst), R::AllowTrade),
+    Unruled(EVT_ASK_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry),
+            "an ask, which the asked country answers"),
+    Unruled(EVT_ACCEPT_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), kAskAnswered),
+    Unruled(EVT_DECLINE_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), kAskAnswered),
+    Ruled(EVT_REQ_RELATION, Number(RelationRequestPayload::kCountry), R::Relation),
 
     // Gains out of nothing: money, colonists, merchants, diplomats, new
     // armies and fleets are the host's to hand out. A player's machine sends
@@ -206,12 +209,12 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     // is the host's own (CCountry::OnDeclineLoanMsg).
     // The god mode is the console's, played alone; the names of new units
     // and colonies are the host's pick.
-    {EVT_GAINMONEY, Granted(), kGrant},
-    {EVT_GET_COLONIST, Granted(), kGrant},
-    {EVT_GET_MERCHANT, Granted(), kGrant},
-    {EVT_GET_DIPLOMAT, Granted(), kGrant},
-    {EVT_CREATE_ARMY, Granted(), kGrant},
-    {EVT_CREATE_FLEET, Granted(), kGrant},
+    Unruled(EVT_GAINMONEY, Granted(), kGrant),
+    Unruled(EVT_GET_COLONIST, Granted(), kGrant),
+    Unruled(EVT_GET_MERCHANT, Granted(), kGrant),
+    Unruled(EVT_GET_DIPLOMAT, Granted(), kGrant),
+    Unruled(EVT_CREATE_ARMY, Granted(), kGrant, kNew),
+    Unruled(EVT_CREATE_FLEET, Granted(), kGrant, kNew),
 };
 
 std::array<EventAuthority, EVENT_TYPE_COUNT> BuildTable() {
@@ -219,8 +222,8 @@ std::array<EventAuthority, EVENT_TYPE_COUNT> BuildTable() {
     for (uint32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
         if (IsLocalOnlyEvent(type))
             table[type].sender = S::Nobody;
-    for (const AuthorityEntry& entry : kPlayerTypes)
-        table[entry.type] = entry.authority;
+    for (const PlayerTypeRow& row : kPlayerTypes)
+        table[row.type] = row.authority;
     return table;
 }
 
@@ -452,10 +455,51 @@ bool IsPlayerType(uint32_t type) {
 }
 
 const char* WhyNoRequestRule(uint32_t type) {
-    for (const AuthorityEntry& entry : kPlayerTypes)
-        if (entry.type == type)
-            return entry.noRule;
-    return nullptr;
+    const PlayerTypeRow* row = GetPlayerTypeRow(type);
+    return row && row->rule == R::None ? row->noRule : nullptr;
+}
+
+std::span<const PlayerTypeRow> PlayerTypeRows() {
+    return kPlayerTypes;
+}
+
+const PlayerTypeRow* GetPlayerTypeRow(uint32_t type) {
+    static const std::array<const PlayerTypeRow*, EVENT_TYPE_COUNT> rows = [] {
+        std::array<const PlayerTypeRow*, EVENT_TYPE_COUNT> index{};
+        for (const PlayerTypeRow& row : kPlayerTypes)
+            index[row.type] = &row;
+        return index;
+    }();
+    return type < EVENT_TYPE_COUNT ? rows[type] : nullptr;
+}
+
+void SetRequestRules(std::span<const NamedRequestRule> rules) {
+    for (const NamedRequestRule& named : rules)
+        if (named.id != R::None && named.id < R::Count)
+            g_namedRules[static_cast<size_t>(named.id)] = named.rule;
+}
+
+RequestRule GetNamedRequestRule(RequestRuleId id) {
+    return id != R::None && id < R::Count ? g_namedRules[static_cast<size_t>(id)] : nullptr;
+}
+
+void SetRequestRule(uint32_t type, RequestRule rule) {
+    if (const PlayerTypeRow* row = GetPlayerTypeRow(type); row && row->rule != R::None)
+        g_namedRules[static_cast<size_t>(row->rule)] = rule;
+}
+
+RequestRule GetRequestRule(uint32_t type) {
+    const PlayerTypeRow* row = GetPlayerTypeRow(type);
+    return row ? GetNamedRequestRule(row->rule) : nullptr;
+}
+
+bool SenderRunsHere(uint32_t type) {
+    if (!IsSessionActive() || IsSessionHost())
+        return true;
+    // A type of the host's that a guest's machine sends (its own game's
+    // end, a lobby's settings) runs there as before.
+    const PlayerTypeRow* row = GetPlayerTypeRow(type);
+    return !row || row->senderRuns;
 }
 
 bool IsJudgedWhenCarriedOut(uint32_t type) {

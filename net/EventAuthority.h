@@ -17,7 +17,9 @@
 // the host's; the local-only types never travel at all.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/ObjectId.h"
 #include "net/PayloadField.h"
@@ -69,10 +71,10 @@ const EventAuthority& GetEventAuthority(uint32_t type);
 // neither Nobody nor the host alone).
 bool IsPlayerType(uint32_t type);
 
-// Each type a player's machine may send either has a rule, registered by the
-// game (SetRequestRule), or needs none: then this is why, in a few words
+// Each type a player's machine may send either has a rule
+// (PlayerTypeRow::rule) or needs none: then this is why, in a few words
 // (a chat line, a ping, the unit server checks it as it carries it out).
-// Null for a type whose rule the game registers, and for the host's types.
+// Null for a type with a rule, and for the host's types.
 const char* WhyNoRequestRule(uint32_t type);
 
 // Whether the host judges a player's message of the type again when it
@@ -136,13 +138,96 @@ struct AuthorityFault {
 // (the country may do it now, can pay, owns the unit or province, answers
 // an offer addressed to it, asks for figures within the rules' ranges),
 // made on the host for the country of the sender's slot. Null when the
-// country may do it; else the reason, a fixed text, for the log line.
-// Registered by the layer that knows the game (military/server/RequestRules.cpp);
-// a type without a rule passes on its authority alone.
+// country may do it; else the reason, a fixed text, for the log line and
+// for the line the sender's player is shown.
 using RequestRule = const char* (*)(const COVEventData& payload, const SenderRights& sender);
-void SetRequestRule(uint32_t type, RequestRule rule);
-RequestRule GetRequestRule(uint32_t type);
+// The rules of the game's requests, by name: the table below names the rule
+// of each type, and the layer that knows the world fills each name's check
+// at start-up, in one place (SetRequestRules,
+// military/server/RequestRules.cpp). None: the type needs no rule, and its
+// row says why.
+enum class RequestRuleId : uint8_t {
+    None,
+    WarTax,
+    Journey,
+    Merchant,
+    Army,
+    Fleet,
+    NewMission,
+    CreateAlliance,
+    Alliance,
+    AllianceAnswer,
+    Loan,
+    OwnLoan,
+    Facility,
+    Boost,
+    Fortress,
+    Investment,
+    Maintenance,
+    Tolerance,
+    Religion,
+    Improvement,
+    WarPact,
+    CallToArms,
+    CallAnswer,
+    AnnexationOffer,
+    PeaceAnswer,
+    PeaceOffer,
+    War,
+    RefuseTrade,
+    AllowTrade,
+    Relation,
+    Count
+};
 
+// How fast a player may send a type: as it comes, or as a request for a new
+// object (IsObjectRequest: kObjectRequestBurst at once, then
+// kObjectRequestsPerSecond, net/Session.h); the host refuses the rest.
+enum class RequestPace : uint8_t { Free, NewObject };
+
+// One type a player's machine may send, all that the host asks of it in one
+// row (net/EventAuthority.cpp): who may send it and for which country, why
+// it needs no rule or the rule it has, its pace, and whether its sender
+// carries it out itself as it sends it. A type the host may refuse (every
+// request it judges when it carries it out) is not: the sender's machine
+// sends it alone and carries it out when the host's carried-out copy comes
+// back, on the host's day and in the host's order, as every other machine
+// does (COVEvent::Execute holds back its own copy). The session's and the
+// lobby's messages and the clock's are run by their sender.
+struct PlayerTypeRow {
+    uint32_t type = 0;
+    EventAuthority authority;
+    const char* noRule = nullptr; // why it needs no rule; null for a ruled type
+    RequestRuleId rule = RequestRuleId::None;
+    RequestPace pace = RequestPace::Free;
+    bool senderRuns = true;
+};
+
+// Every row of the table, in its order; the row of a type, null for a type
+// no player sends.
+std::span<const PlayerTypeRow> PlayerTypeRows();
+const PlayerTypeRow* GetPlayerTypeRow(uint32_t type);
+
+// The check of each rule name, filled by the game at start-up; a later call
+// replaces the named ones.
+struct NamedRequestRule {
+    RequestRuleId id;
+    RequestRule rule;
+};
+void SetRequestRules(std::span<const NamedRequestRule> rules);
+// The check of a rule name; null for None or one not filled.
+RequestRule GetNamedRequestRule(RequestRuleId id);
+// A test's own check in place of the rule of the type's row (a type
+// without a rule name takes none).
+void SetRequestRule(uint32_t type, RequestRule rule);
+// The rule of a type: its row's named check; null for none.
+RequestRule GetRequestRule(uint32_t type);
+// Whether a message of the type made on this machine runs here as it is
+// sent: always on the host and without a session; on a guest unless the
+// type's row says its sender does not run it (a type no row names is the
+// host's, which a guest's machine sends only for its own part of the game:
+// its game's end, the lobby's settings).
+bool SenderRunsHere(uint32_t type);
 // Nothing when the sender may send the payload; the host's player may send
 // every travelling type. On the host (rights.judge), a player's request of a
 // type with a rule must also meet it for the player's own country: when it

@@ -9,10 +9,13 @@
 #include "engine/Format.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
+#include "engine/TextDatabase.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/PayloadRoles.h"
 #include "net/PeerLog.h"
+#include "net/PlayerRate.h"
+#include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "platform/System.h"
@@ -75,12 +78,21 @@ std::optional<SenderRights> RightsOf(uint32_t sender) {
     return rights;
 }
 
+// The sender of the session's own chat lines (net/Session.cpp), which a
+// guest takes from the host alone.
+constexpr uint32_t kSessionLineSender = 0xFFFFFFFF;
+
+CPlayerRate& RefusalLines() {
+    static CPlayerRate rate{kRefusalLineBurst, kRefusalLinesPerSecond};
+    return rate;
+}
+
 // Whether a received payload may arrive from the sender: its size, its
 // ranges and the sender's authority. Sets refusal to the log line of a
 // message that must not arrive from this peer. A grant the message matches
 // is used up unless consume is false.
 bool Acceptable(const COVEventData& payload, uint32_t sender, std::optional<std::string>& refusal,
-                bool consume) {
+                bool consume, const char** reason = nullptr) {
     const uint32_t type = payload.GetTypeId();
     const EventTypeInfo* info = GetEventTypeInfo(type);
     if (!info || info->localOnly) {
@@ -107,6 +119,8 @@ bool Acceptable(const COVEventData& payload, uint32_t sender, std::optional<std:
         if (const std::optional<AuthorityFault> fault =
                 CheckSenderAuthority(payload, *rights, consume)) {
             refusal = DescribeAuthorityFault(*fault);
+            if (reason)
+                *reason = fault->reason;
             return false;
         }
     }
@@ -115,9 +129,9 @@ bool Acceptable(const COVEventData& payload, uint32_t sender, std::optional<std:
 
 // The factory; the caller holds the mutex.
 std::unique_ptr<COVEvent> Rebuild(const COVNetEvent& wrapper, uint32_t sender,
-                                  std::optional<std::string>& refusal) {
+                                  std::optional<std::string>& refusal, const char*& reason) {
     const COVEventData& payload = wrapper.Payload();
-    if (!Acceptable(payload, sender, refusal, true))
+    if (!Acceptable(payload, sender, refusal, true, &reason))
         return nullptr;
     // A request is noted once the host carries it out (JudgeWhenCarriedOut).
     if (IsSessionHost() && !IsJudgedWhenCarriedOut(payload.GetTypeId()))
@@ -167,6 +181,17 @@ int COVNetEvent::Execute() {
 
 void ResetRefusedEventLog() {
     ResetPeerLog();
+    RefusalLines() = CPlayerRate{kRefusalLineBurst, kRefusalLinesPerSecond};
+}
+
+void TellRefusedSender(uint32_t player, const char* reason) {
+    if (!reason || player == COVEvent::kMadeHere || !g_netSession || !g_netSession->IsHost() ||
+        !g_netSession->IsActive() || player == g_netSession->m_localPlayerId ||
+        !RefusalLines().Allows(player, platform::Milliseconds()))
+        return;
+    const std::string text =
+        FormatDataText(g_textDatabase.GetText("REQUESTREFUSED"), {std::string_view(reason)});
+    SendEventOnlyTo(COVChatEvent(text, kSessionLineSender, g_broadcastId), player);
 }
 
 bool SendEvent(CNetSession& session, const COVNetEvent& event, uint32_t to) {
@@ -186,9 +211,10 @@ bool SendEvent(CNetSession& session, const COVNetEvent& event, uint32_t to) {
 
 std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper, uint32_t sender) {
     std::optional<std::string> refusal;
+    const char* reason = nullptr;
     {
         std::lock_guard<std::mutex> lock(NetlogMutex());
-        std::unique_ptr<COVEvent> event = Rebuild(wrapper, sender, refusal);
+        std::unique_ptr<COVEvent> event = Rebuild(wrapper, sender, refusal, reason);
         if (event)
             event->SetNetSender(sender);
         if (!refusal)
@@ -198,6 +224,7 @@ std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper, uint32_t send
     // otherwise stack a modal box per message, and Abort would end the
     // game); repeats are counted.
     LogPeerLine(*refusal);
+    TellRefusedSender(sender, reason);
     return nullptr;
 }
 
@@ -215,32 +242,57 @@ bool MayRelay(const uint8_t* data, size_t size, uint32_t sender) {
 
 namespace {
 
-// The host passes on a guest's request it has carried out: to every other
-// player but the guest, as the host's own. Sent in the host's order of
-// sending (the scheduler's send queue), after what the host sent before.
+// The host's carried-out copy of a guest's request: to every other player
+// (when the network held it from them) and back to its sender, unless the
+// type is one its sender ran as it sent it; as the host's own, in the
+// host's order of sending (the scheduler's send queue), after what the
+// host sent before. The copy is made as it goes out, after the host carried
+// the request out: an outcome that the host decides (a journey's roll and
+// arrival) and writes into the request goes to every machine alike.
 class CPassedOnRequest : public COVEvent {
 public:
-    CPassedOnRequest(const COVEvent& request, uint32_t from) : COVEvent(request), m_from(from) {}
+    CPassedOnRequest(std::shared_ptr<COVEvent> request, uint32_t from, bool others)
+        : COVEvent(*request), m_request(std::move(request)), m_from(from), m_others(others) {}
 
     int Execute() override {
         if (!g_netSession || !g_netSession->IsActive())
             return EVENT_NOT_HANDLED;
-        platform::net::Network* network = g_netSession->GetNetwork();
+        COVNetEvent wrapper(*m_request);
+        wrapper.SetDueDate(GetDueDate());
+        const bool back = !SenderRunsIt(m_request->GetType());
         std::lock_guard<std::mutex> lock(NetlogMutex());
-        const COVNetEvent wrapper(*this);
-        if (!network || wrapper.GetPayloadSize() > COVNetEvent::kMaxPayloadSize)
+        if (wrapper.GetPayloadSize() > COVNetEvent::kMaxPayloadSize)
             return EVENT_NOT_HANDLED;
-        TraceTransfer("Sending", GetType());
-        std::vector<uint8_t> block = wrapper.GetBlock();
-        block.resize((block.size() + 3) & ~size_t{3}, 0);
-        for (const platform::net::PlayerInfo& player : network->Players())
-            if (player.id != g_netSession->m_localPlayerId && player.id != m_from)
-                network->SendTo(player.id, block.data(), block.size());
+        const std::vector<uint8_t> block = wrapper.GetBlock();
+        const auto size = static_cast<uint32_t>(block.size());
+        if (m_others && back) {
+            TraceTransfer("Sending", GetType());
+            g_netSession->Send(block.data(), size);
+        } else if (back) {
+            TraceTransfer("Sending", GetType());
+            g_netSession->Send(block.data(), size, m_from);
+        } else if (m_others) {
+            TraceTransfer("Sending", GetType());
+            platform::net::Network* network = g_netSession->GetNetwork();
+            for (const platform::net::PlayerInfo& player :
+                 network ? network->Players() : std::vector<platform::net::PlayerInfo>{})
+                if (player.id != g_netSession->m_localPlayerId && player.id != m_from)
+                    g_netSession->Send(block.data(), size, player.id);
+        }
         return EVENT_NOT_HANDLED;
     }
 
 private:
+    // Whether the sender's machine ran the request as it sent it (on the
+    // host no type is held back, so the row is read, not SenderRunsHere).
+    static bool SenderRunsIt(uint32_t type) {
+        const PlayerTypeRow* row = GetPlayerTypeRow(type);
+        return row && row->senderRuns;
+    }
+
+    std::shared_ptr<COVEvent> m_request;
     uint32_t m_from;
+    bool m_others;
 };
 
 // A guest's request the host received, waiting in the scheduler: it holds
@@ -263,35 +315,43 @@ public:
 
 private:
     // The sender's authority and the type's rule asked again, against the
-    // world as it is now; the request noted and passed on when it passes.
+    // world as it is now; the request noted and passed on when it passes,
+    // the sender told why when it does not.
     bool Judge() {
         const uint32_t sender = m_request->GetNetSender();
         std::optional<std::string> refusal;
+        const char* reason = nullptr;
         {
             std::lock_guard<std::mutex> lock(NetlogMutex());
             if (std::optional<SenderRights> rights = RightsOf(sender)) {
                 rights->carrying = true;
                 if (const std::optional<AuthorityFault> fault =
-                        CheckSenderAuthority(m_request->Payload(), *rights))
+                        CheckSenderAuthority(m_request->Payload(), *rights)) {
                     refusal = DescribeAuthorityFault(*fault) + " when carried out";
+                    reason = fault->reason ? fault->reason : kNotTheSendersNow;
+                }
             }
             if (!refusal && IsSessionHost())
                 NoteCarriedMessage(m_request->Payload());
         }
         if (refusal) {
             LogPeerLine(*refusal);
+            TellRefusedSender(sender, reason);
             return false;
         }
-        // The others see the request only now, among the host's own
-        // messages in the order the host carried them out, and from the
-        // host, whose judgment it passed: a machine that judged it on its
-        // own world could come to another answer.
-        if (m_passOn && IsSessionActive())
-            g_scheduler.QueueSend(std::make_unique<CPassedOnRequest>(*m_request, sender));
+        // The others, and a sender that did not run it, see the request
+        // only now, among the host's own messages in the order the host
+        // carried them out, and from the host, whose judgment it passed: a
+        // machine that judged it on its own world could come to another
+        // answer.
+        if (IsSessionActive())
+            g_scheduler.QueueSend(std::make_unique<CPassedOnRequest>(m_request, sender, m_passOn));
         return true;
     }
 
-    std::unique_ptr<COVEvent> m_request;
+    static constexpr const char* kNotTheSendersNow = "the country no longer gives that order";
+
+    std::shared_ptr<COVEvent> m_request;
     bool m_passOn;
 };
 
@@ -305,11 +365,12 @@ std::unique_ptr<COVEvent> CarriedRequest(std::unique_ptr<COVEvent> request, bool
 
 std::unique_ptr<COVEvent> ReceiveEvent(const uint8_t* data, size_t size, uint32_t sender) {
     std::optional<std::string> refusal;
+    const char* reason = nullptr;
     {
         std::lock_guard<std::mutex> lock(NetlogMutex());
         std::string cut;
         if (std::unique_ptr<COVNetEvent> wrapper = COVNetEvent::FromBlock(data, size, &cut)) {
-            std::unique_ptr<COVEvent> event = Rebuild(*wrapper, sender, refusal);
+            std::unique_ptr<COVEvent> event = Rebuild(*wrapper, sender, refusal, reason);
             if (event)
                 event->SetNetSender(sender);
             if (!refusal)
@@ -319,5 +380,6 @@ std::unique_ptr<COVEvent> ReceiveEvent(const uint8_t* data, size_t size, uint32_
         }
     }
     LogPeerLine(*refusal);
+    TellRefusedSender(sender, reason);
     return nullptr;
 }

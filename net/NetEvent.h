@@ -106,7 +106,17 @@ bool MayRelay(const uint8_t* data, size_t size, uint32_t sender);
 // as the host's own.
 std::unique_ptr<COVEvent> CarriedRequest(std::unique_ptr<COVEvent> request, bool passOn);
 
+// Host: a line of the session to the player alone, saying that the host
+// refused its request and why ("REQUESTREFUSED", with the rule's reason):
+// kRefusalLineBurst lines, then kRefusalLinesPerSecond, the rest in the
+// host's log alone; nothing without a reason (a message forged for another
+// country), for the host's own player or on another machine.
+constexpr uint32_t kRefusalLineBurst = 5;
+constexpr uint32_t kRefusalLinesPerSecond = 1;
+void TellRefusedSender(uint32_t player, const char* reason);
+
 // Refusals are logged through the peers' log (net/PeerLog.h): repeats are
 // counted and the lines stop at a limit, so that a flooding peer cannot fill
-// the disk; a new session (and a test) starts the count again.
+// the disk; a new session (and a test) starts the count again, and the
+// pace of the lines to the players.
 void ResetRefusedEventLog();

@@ -107,12 +107,6 @@ void SendEventOnlyTo(const COVEvent& event, uint32_t player) {
     g_scheduler.QueueSend(std::move(copy));
 }
 
-void HandBackToSender(const COVEvent& event) {
-    if (event.GetNetSender() == COVEvent::kMadeHere)
-        return;
-    SendEventOnlyTo(event, event.GetNetSender());
-}
-
 int StampAndExecute(COVEvent& event) {
     if (g_gameTimer)
         event.SetDueDate(g_gameTimer->GetDate());

@@ -41,11 +41,6 @@ int SendEventOnly(std::unique_ptr<COVEvent> event);
 // Only the network copy, to the one player alone (not to the others); the
 // caller keeps the message.
 void SendEventOnlyTo(const COVEvent& event, uint32_t player);
-// A message that another machine sent and this one carries out goes back to
-// that machine alone, among this machine's copies in the order they were
-// made: the sender, which did not carry it out, does so at the same moment
-// of the game as the others. Nothing for a message made here.
-void HandBackToSender(const COVEvent& event);
 // Due date := the current game date, then Execute; the caller keeps the
 // message.
 int StampAndExecute(COVEvent& event);

@@ -84,37 +84,11 @@ const char* DropReasonText(platform::net::DropReason reason) {
 
 } // namespace
 
+// A request for a new object keeps the pace its row gives
+// (net/EventAuthority.cpp).
 bool IsObjectRequest(uint32_t type) {
-    switch (type) {
-    case EVT_CREATE_ALLIANCE:
-    case EVT_REQ_INVITE_ALLIANCE:
-    case EVT_REQ_ASKJOIN_ALLIANCE:
-    case EVT_REQ_CREATE_PEACE_OFFER:
-    case EVT_ALLIANCE_ADD_OFFER:
-    case EVT_BUILD_ARMY:
-    case EVT_BUILD_FLEET:
-    case EVT_CREATE_ARMY:
-    case EVT_CREATE_FLEET:
-    case EVT_CREATE_ARMY_ON_FLEET:
-    case EVT_REQUEST_SPLIT_ARMY:
-    case EVT_REQUEST_CREATE_DETACHMENT:
-    case EVT_REQUEST_CREATE_WARSHIPS_DETACHMENT:
-    case EVT_REQUEST_CREATE_GALLEYS_DETACHMENT:
-    case EVT_REQUEST_CREATE_TRANSPORTS_DETACHMENT:
-    case EVT_REQUEST_DETACH_SIEGE_FORCE:
-    case EVT_REQUEST_DETACH_COVER_FORCE:
-    case EVT_REQUEST_NEW_LEADER:
-    case EVT_SEND_COLONIST:
-    case EVT_SEND_TRADER:
-    case EVT_SEND_MERCHANT:
-    case EVT_REQ_GETLOAN:
-    case EVT_REQ_BUILD_FACILITY:
-    case EVT_REQ_START_BUILD_IMPROVEMENT:
-    case EVT_REQ_START_EXPANDING_FORTRESS:
-        return true;
-    default:
-        return false;
-    }
+    const PlayerTypeRow* row = GetPlayerTypeRow(type);
+    return row && row->pace == RequestPace::NewObject;
 }
 
 // ---- Construction ---------------------------------------------------------
@@ -570,6 +544,7 @@ bool CNetSession::ObjectRequestAllowed(uint32_t playerId, uint32_t type) {
         LogPeerLine(FormatText("Requests for new objects from player %u beyond %u a second "
                                "refused",
                                playerId, kObjectRequestsPerSecond));
+        TellRefusedSender(playerId, "more new orders at once than the host takes");
         return false;
     case CPlayerRate::Answer::Refused:
         return false;

@@ -12,6 +12,7 @@
 #include "country/diplomacy/PeaceOffer.h"
 #include "country/diplomacy/Relations.h"
 #include "country/diplomacy/War.h"
+#include "country/diplomacy/WarChecks.h"
 #include "engine/Config.h"
 #include "net/Senders.h"
 #include "world/Globals.h"
@@ -82,20 +83,26 @@ const CCountry* Existing(int64_t n) {
 // --- diplomats and diplomatic actions ---
 
 bool CCountry::CanSendDiplomat(int64_t n) const {
-    if (m_diplomats < kMinDiplomats)
-        return false;
+    return !WhyNoDiplomat(*this, n);
+}
+
+const char* WhyNoDiplomat(const CCountry& country, int64_t n) {
+    if (country.m_diplomats < kMinDiplomats)
+        return "no diplomat is at hand";
     const CCountry* other = IsOrdinaryCountry(n) ? Existing(n) : nullptr;
-    if (!other)
-        return false;
+    if (!other || n == country.GetNumber())
+        return "no such country to send a diplomat to";
     const CProvince* otherCapital = other->GetCapital();
-    if (!otherCapital || !otherCapital->discoveredBy[m_number] || n == m_number)
-        return false;
-    if (m_diplomaticDates[static_cast<size_t>(n)].IsAfter(GetGameDate()))
-        return false;
-    if (ReligionOf(*this) != RELIGION_PAGAN || IsFantasy())
-        return true;
-    const CProvince* ownCapital = GetCapital();
-    return ownCapital && ownCapital->continent == otherCapital->continent;
+    if (!otherCapital || !otherCapital->discoveredBy[country.GetNumber()])
+        return "the other country's capital is not known";
+    if (country.m_diplomaticDates[static_cast<size_t>(n)].IsAfter(GetGameDate()))
+        return "a diplomat went there lately; the next may go later";
+    if (ReligionOf(country) != RELIGION_PAGAN || IsFantasy())
+        return nullptr;
+    const CProvince* ownCapital = country.GetCapital();
+    if (!ownCapital || ownCapital->continent != otherCapital->continent)
+        return "a pagan country sends no diplomat beyond its continent";
+    return nullptr;
 }
 
 float CCountry::RelationActionCost(uint32_t kind) {
@@ -117,15 +124,24 @@ bool CCountry::CanTakeDiplomaticAction(int32_t action, int64_t n) const {
 }
 
 bool CCountry::CanDeclareWarOn(int64_t n) const {
-    if (n == 0 || n == 96 || n == 97 || n == 98)
-        return false;
-    const CRelation* relation = m_diplomacy.GetRelation(n);
-    if (!relation || relation->military)
-        return false;
-    if (GetStability() < -2.0 || n == m_number || relation->atWar || relation->warBlocked ||
-        relation->sameSide)
-        return false;
-    return CanSendDiplomat(n);
+    return !WhyNoWarOn(*this, n);
+}
+
+const char* WhyNoWarOn(const CCountry& country, int64_t n) {
+    if (n == 0 || n == 96 || n == 97 || n == 98 || n == country.GetNumber())
+        return "no war may be declared on that country";
+    const CRelation* relation = country.m_diplomacy.GetRelation(n);
+    if (!relation)
+        return "no war may be declared on that country";
+    if (relation->military || relation->sameSide)
+        return "the two countries are allies";
+    if (country.GetStability() < -2.0)
+        return "the country's stability is too low for a war";
+    if (relation->atWar)
+        return "the two countries are at war already";
+    if (relation->warBlocked)
+        return "a declaration of war on that country is under way";
+    return WhyNoDiplomat(country, n);
 }
 
 bool CCountry::CanRefuseTrade(int64_t n) const {

@@ -31,11 +31,13 @@ std::unique_ptr<COVDataEvent> Data(uint32_t type, const ObjectId& receiver) {
     return std::make_unique<COVDataEvent>(type, receiver);
 }
 
-// The colonist's and the trader's journey.
+// The colonist's and the trader's journey. Its outcome is the host's roll:
+// a guest's machine sends the journey unrolled, and the host rolls it (and
+// its arrival) as it carries it out (country/messages/JourneyRolls.h).
 void SendJourney(const CCountry& country, uint32_t type, uint32_t province, const CDate& travelTime,
                  int chance, int colonisationCost) {
     const CDate arrival = GetGameDate().Plus(travelTime);
-    const bool success = RollJourney(province, arrival, chance, colonisationCost);
+    const bool success = IsHost() && RollJourney(province, arrival, chance, colonisationCost);
     auto event = std::make_unique<COVColonistEvent>(type, country.GetId(), country.GetNumber(),
                                                     province, success ? 1 : 0, 0);
     event->Payload().Set(COVColonistEvent::kArrival, arrival);
@@ -195,7 +197,8 @@ void CCountry::SendMerchant(uint32_t province, uint32_t centre, uint32_t cost,
     payload.Set(COVMerchantEvent::kCountry, GetId());
     payload.Set(COVMerchantEvent::kValue, 1);
     payload.Set(COVMerchantEvent::kProvince, ObjectId(kProvinceIdType, province));
-    const bool success = RollMerchant(chance);
+    // The host's roll, as for a colonist: a guest's machine sends it unrolled.
+    const bool success = IsHost() && RollMerchant(chance);
     payload.Set(COVMerchantEvent::kSuccess, success ? 1 : 0);
     ExecuteAndSendEvent(std::move(event));
 }

@@ -262,19 +262,26 @@ void SendOff(CCountry& country, COVEvent& event, bool trader) {
     const uint32_t id = payload.Get(COVColonistEvent::kProvince);
     if (!NamedLandProvince(event, id))
         return;
+    if (IsHost() && event.GetNetSender() != COVEvent::kMadeHere) {
+        // Another machine's journey is rolled here, and arrives when the
+        // host's calendar brings it: its own flag and date decide nothing.
+        // Both go into the journey, which the host passes on to every
+        // machine, the sender's too, once it has carried it out.
+        const auto province = static_cast<int32_t>(id);
+        const CDate hostArrival =
+            GetGameDate().Plus(trader ? country.GetTraderTravelTime(province)
+                                      : country.GetColonistTravelTime(province));
+        const bool rolled = RollJourney(id, hostArrival,
+                                        trader ? country.GetTraderChance(province)
+                                               : country.GetColonisationChance(province),
+                                        GetProvince(id)->GetColonisationCost());
+        event.Payload().Set(COVColonistEvent::kArrival, hostArrival);
+        event.Payload().Set(COVColonistEvent::kSuccess, rolled ? 1u : 0u);
+    }
     const CDate arrival = payload.Get(COVColonistEvent::kArrival);
-    uint32_t success = payload.Get(COVColonistEvent::kSuccess) != 0 ? 1 : 0;
+    const uint32_t success = payload.Get(COVColonistEvent::kSuccess) != 0 ? 1 : 0;
     if (IsHost()) {
         const auto province = static_cast<int32_t>(id);
-        // Another machine's journey is rolled here: its own flag decides
-        // nothing.
-        if (event.GetNetSender() != COVEvent::kMadeHere)
-            success = RollJourney(id, arrival,
-                                  trader ? country.GetTraderChance(province)
-                                         : country.GetColonisationChance(province),
-                                  GetProvince(id)->GetColonisationCost())
-                          ? 1
-                          : 0;
         ExecuteAndSendSimple(country, EVT_USE_COLONIST);
         // The message carries no price: the country's own rule gives it.
         const float price =
@@ -448,6 +455,15 @@ int CCountry::OnSendMerchant(COVEvent& event) {
         !IsFigureWithin(payload.Get(COVMerchantEvent::kCost), kPaymentRange, "send merchant",
                         m_number))
         return EVENT_CONSUMED;
+    if (IsHost() && event.GetNetSender() != COVEvent::kMadeHere) {
+        // Another machine's merchant is rolled here, and arrives when the
+        // host's calendar brings it: its own flag and date decide nothing.
+        // Both go into the voyage, which every machine then carries out.
+        event.Payload().Set(COVMerchantEvent::kArrival,
+                            GetGameDate().Plus(GetCapitalDistanceSpan(static_cast<int32_t>(id))));
+        event.Payload().Set(COVMerchantEvent::kSuccess,
+                            static_cast<uint8_t>(RollMerchant(GetMerchantSuccessChance()) ? 1 : 0));
+    }
     CCentreOfTrade* centre = province->centreOfTrade;
     const CDate arrival = payload.Get(COVMerchantEvent::kArrival);
     const uint8_t success = payload.Get(COVMerchantEvent::kSuccess) != 0 ? 1 : 0;
@@ -470,12 +486,7 @@ int CCountry::OnSendMerchant(COVEvent& event) {
         ExecuteAndSendSimple(*this, EVT_USE_MERCHANT);
         ExecuteLoseMoney(*this, static_cast<float>(payload.Get(COVMerchantEvent::kCost)),
                          kLedgerMerchant);
-        // Another machine's merchant is rolled here: its own flag, kept
-        // with the voyage on every machine alike, decides nothing.
-        const uint8_t outcome = event.GetNetSender() == COVEvent::kMadeHere
-                                    ? success
-                                    : (RollMerchant(GetMerchantSuccessChance()) ? 1 : 0);
-        PostEventAt(MerchantMessage(*this, EVT_REQ_MERCHANT_SUCCESS, id, count, outcome, arrival),
+        PostEventAt(MerchantMessage(*this, EVT_REQ_MERCHANT_SUCCESS, id, count, success, arrival),
                     arrival);
     }
     SendRefreshWindows();

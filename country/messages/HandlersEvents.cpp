@@ -170,8 +170,6 @@ int CCountry::OnMissionActivated(COVEvent& event) {
     if (g_countryMissions.setDeadline)
         g_countryMissions.setDeadline(id, taken.Plus(facts.duration));
     AddActiveMission(id);
-    if (IsSessionHost())
-        HandBackToSender(event);
     return EVENT_CONSUMED;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The rolls that decide a colonist's, a trader's and a merchant's outcome.
-// The sender rolls as it sends the journey, and the host rolls again for a
-// journey another machine sent: there the sender's own success flag, kept
-// with the journey on every machine alike, decides nothing
-// (country/messages/HandlersColonists.cpp).
+// The rolls that decide a colonist's, a trader's and a merchant's outcome,
+// the host's alone. The host rolls its own journeys as it sends them; a
+// guest's machine sends its journey unrolled and does not carry it out
+// itself (its row in net/EventAuthority.cpp), and the host rolls it, and
+// works out its arrival on its own calendar, as it carries it out, and
+// writes both into the journey that every machine, the sender's too,
+// then carries out (country/messages/HandlersColonists.cpp). Only the
+// host's roll asks the natives to attack.
 #include <cstdint>
 
 class CDate;

@@ -1,8 +1,10 @@
-// The host's rule for each request a player's machine sends: before it
-// carries a request out or passes it on, the host asks the same question
-// the player's window or menu asked before it let the action be taken, for
-// the country of the sender's slot (net/EventAuthority.h). A request that
-// fails is dropped with one line in the log naming the reason.
+// The host's rule for each request a player's machine sends, filled in for
+// the name its row in the request table gives (net/EventAuthority.cpp):
+// before it carries a request out or passes it on, the host asks the same
+// question the player's window or menu asked before it let the action be
+// taken, for the country of the sender's slot. A request that fails is
+// dropped with one line in the log naming the reason, and its sender's
+// player is told the reason.
 //
 // Each rule reads the request as its handler does: every field the handler
 // takes as the acting country must be the sender's, every offer answered
@@ -19,6 +21,7 @@
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/PeaceOffer.h"
 #include "country/diplomacy/War.h"
+#include "country/diplomacy/WarChecks.h"
 #include "country/messages/HandlerSupport.h"
 #include "country/messages/PayloadChecks.h"
 #include "engine/GameTimer.h"
@@ -411,45 +414,61 @@ const char* FortressRule(const COVEventData& payload, const SenderRights& sender
     return nullptr;
 }
 
+// --- war ---
+
+// A war the diplomacy window offers the sender against the other country
+// (its server asks the same as it carries it out, for the host's own).
+const char* WarRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    const uint32_t other = payload.Get(COVWarEvent::kOther);
+    if (!own || !IsPayloadCountry(other))
+        return "no war may be declared on that country";
+    if (!own->CanDeclareWarOn(other)) {
+        const char* why = WhyNoWarOn(*own, other);
+        return why ? why : "the country may not declare war on that country now";
+    }
+    return nullptr;
+}
+
+// --- the rules by name ---
+
+// The check of each rule the request table names (net/EventAuthority.cpp):
+// the table says which types have which rule, this fills the names.
+using R = RequestRuleId;
+constexpr NamedRequestRule kRules[] = {
+    {R::PeaceAnswer, PeaceAnswerRule},
+    {R::PeaceOffer, PeaceOfferRule},
+    {R::Army, ArmyRule},
+    {R::Fleet, FleetRule},
+    {R::CreateAlliance, CreateAllianceRule},
+    {R::Alliance, AllianceRule},
+    {R::AllianceAnswer, AllianceAnswerRule},
+    {R::Journey, JourneyRule},
+    {R::Merchant, MerchantRule},
+    {R::Facility, FacilityRule},
+    {R::Improvement, ImprovementRule},
+    {R::Fortress, FortressRule},
+    {R::AnnexationOffer, AnnexationOfferRule},
+    {R::CallToArms, CallToArmsRule},
+    {R::CallAnswer, CallAnswerRule},
+    {R::WarPact, WarPactRule},
+    {R::Investment, InvestmentRule},
+    {R::Maintenance, MaintenanceRule},
+    {R::Tolerance, ToleranceRule},
+    {R::Boost, BoostRule},
+    {R::Loan, LoanRule},
+    {R::OwnLoan, OwnLoanRule},
+    {R::Relation, RelationRule},
+    {R::WarTax, WarTaxRule},
+    {R::Religion, ReligionRule},
+    {R::RefuseTrade, RefuseTradeRule},
+    {R::AllowTrade, AllowTradeRule},
+    {R::NewMission, NewMissionRule},
+    {R::War, WarRule},
+};
+
 const bool g_rulesRegistered = [] {
-    SetRequestRule(EVT_REQ_ACCEPT_PEACE, PeaceAnswerRule);
-    SetRequestRule(EVT_REQ_DECLINE_PEACE, PeaceAnswerRule);
-    SetRequestRule(EVT_REQ_CREATE_PEACE_OFFER, PeaceOfferRule);
-    SetRequestRule(EVT_BUILD_ARMY, ArmyRule);
-    SetRequestRule(EVT_BUILD_FLEET, FleetRule);
-    SetRequestRule(EVT_CREATE_ALLIANCE, CreateAllianceRule);
-    for (uint32_t type : {EVT_REQ_DESTROY_ALLIANCE, EVT_REQ_LEAVE_ALLIANCE, EVT_REQ_INVITE_ALLIANCE,
-                          EVT_REQ_ASKJOIN_ALLIANCE, EVT_REQ_BANNED_FROM_ALLIANCE})
-        SetRequestRule(type, AllianceRule);
-    for (uint32_t type :
-         {EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_OFFER, EVT_REQ_DECLINE_ALLIANCE_JOIN})
-        SetRequestRule(type, AllianceAnswerRule);
-    SetRequestRule(EVT_SEND_COLONIST, JourneyRule);
-    SetRequestRule(EVT_SEND_TRADER, JourneyRule);
-    SetRequestRule(EVT_SEND_MERCHANT, MerchantRule);
-    SetRequestRule(EVT_REQ_BUILD_FACILITY, FacilityRule);
-    SetRequestRule(EVT_REQ_START_BUILD_IMPROVEMENT, ImprovementRule);
-    SetRequestRule(EVT_REQ_START_EXPANDING_FORTRESS, FortressRule);
-    SetRequestRule(EVT_REQ_OFFER_ANNEXATION, AnnexationOfferRule);
-    SetRequestRule(EVT_REQUEST_HONOR_ALLIANCE, CallToArmsRule);
-    SetRequestRule(EVT_REQ_HONOR_ALLIANCE, CallAnswerRule);
-    SetRequestRule(EVT_REQ_DISHONOR_ALLIANCE, CallAnswerRule);
-    SetRequestRule(EVT_MERGE_WAR, WarPactRule);
-    SetRequestRule(EVT_REQUEST_INVESTMENT_CHANGE, InvestmentRule);
-    SetRequestRule(EVT_REQUEST_SET_MAINTENANCE, MaintenanceRule);
-    SetRequestRule(EVT_REQ_CHANGE_TOLERANCE, ToleranceRule);
-    SetRequestRule(EVT_REQ_BOOST_INVESTMENT, BoostRule);
-    SetRequestRule(EVT_REQ_GETLOAN, LoanRule);
-    for (uint32_t type : {EVT_REQ_CANCELLOAN, EVT_REQ_PAYLOAN, EVT_REQ_EXTENDLOAN})
-        SetRequestRule(type, OwnLoanRule);
-    SetRequestRule(EVT_STEAL_EXPLORATION, StealExplorationRule);
-    SetRequestRule(EVT_SET_SEND_DATE, SendDateRule);
-    SetRequestRule(EVT_REQ_RELATION, RelationRule);
-    SetRequestRule(EVT_EXCEPTIONAL_TAXES, WarTaxRule);
-    SetRequestRule(EVT_REQ_CHANGE_RELIGION, ReligionRule);
-    SetRequestRule(EVT_REQ_REFUSETRADE, RefuseTradeRule);
-    SetRequestRule(EVT_REQ_UNREFUSETRADE, AllowTradeRule);
-    SetRequestRule(EVT_REQUEST_NEW_MISSION, NewMissionRule);
+    SetRequestRules(kRules);
     return true;
 }();
 

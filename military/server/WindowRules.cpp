@@ -34,14 +34,6 @@ bool ArrivesInTime(const CDate& arrival, const CDate& travel) {
 
 } // namespace
 
-const char* StealExplorationRule(const COVEventData&, const SenderRights&) {
-    return "another country's map is taken on the host's roll alone";
-}
-
-const char* SendDateRule(const COVEventData&, const SenderRights&) {
-    return "the next diplomat's date is the host's to set";
-}
-
 const char* RelationRule(const COVEventData& payload, const SenderRights& sender) {
     const CCountry* own = OwnCountry(sender);
     const uint32_t kind = payload.Get(RelationRequestPayload::kKind);

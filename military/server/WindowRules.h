@@ -13,15 +13,6 @@ class COVEventData;
 class CCountry;
 struct SenderRights;
 
-// "_COVEVT_STEAL_EXPLORATION_": a country learns another's map only on the
-// host's own roll (a battle won at sea, an event's effect): no player's
-// machine sends it.
-const char* StealExplorationRule(const COVEventData& payload, const SenderRights& sender);
-
-// "_COVEVT_SET_SEND_DATE_": the date of the next diplomat is set where the
-// host's diplomacy carries an action out, never by a player's machine.
-const char* SendDateRule(const COVEventData& payload, const SenderRights& sender);
-
 // "_COVEVT_REQ_RELATION_": an action of the diplomacy window's (25..30) the
 // country may take toward the other now (CCountry::CanTakeDiplomaticAction:
 // its cost, a diplomat, no diplomat on the way there this month).

@@ -257,12 +257,23 @@ protected:
         g_scheduler.FlushSend();
     }
 
-    // The messages that reached the client since the last call.
+    // The messages that reached the client since the last call, but for
+    // the session's lines, which tell the client's player of a refusal: they
+    // are kept in m_lines.
     int Drain() {
         platform::net::Message message;
         int count = 0;
-        while (m_client->GetNetwork()->Receive(message))
-            count += message.kind == platform::net::MessageKind::Data;
+        while (m_client->GetNetwork()->Receive(message)) {
+            if (message.kind != platform::net::MessageKind::Data)
+                continue;
+            if (BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING) {
+                const auto wrapper =
+                    COVNetEvent::FromBlock(message.data.data(), message.data.size());
+                m_lines.push_back(COVChatEvent(*wrapper).GetText());
+                continue;
+            }
+            ++count;
+        }
         return count;
     }
 
@@ -280,6 +291,7 @@ protected:
     platform::net::LoopbackHub m_hub;
     std::unique_ptr<CNetSession> m_host;
     std::unique_ptr<CNetSession> m_client;
+    std::vector<std::string> m_lines;
 };
 
 // One request of a kind, for the given country.
@@ -989,9 +1001,11 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
          improvement(works, CCity::IMPROVEMENT_CITYRIGHTS), "may not build that improvement there"},
         {"the host's map taken",
          pair(EVT_STEAL_EXPLORATION, MakeCountryId(kClientCountry), kHostCountry, 1),
-         "the host's roll alone"},
-        {"a diplomat's date in the year 32767", sendDate(CDate(0, 0, 32767)), "the host's to set"},
-        {"a diplomat's date set back", sendDate(CDate(0, 0, 1400)), "the host's to set"},
+         "_COVEVT_STEAL_EXPLORATION_ (272) from slot 1"},
+        {"a diplomat's date in the year 32767", sendDate(CDate(0, 0, 32767)),
+         "_COVEVT_SET_SEND_DATE_ (199) from slot 1"},
+        {"a diplomat's date set back", sendDate(CDate(0, 0, 1400)),
+         "_COVEVT_SET_SEND_DATE_ (199) from slot 1"},
         {"a second insult the same day", relation(29, kThirdCountry),
          "may not take that diplomatic action now"},
         {"a diplomatic action of no kind", relation(99, kThirdCountry),
@@ -1058,6 +1072,9 @@ TEST_F(ForgedRequestsTest, AWarTaxAtPeaceIsRefused) {
     EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before));
     EXPECT_EQ(Drain(), 0);
     EXPECT_NE(m_dir.ReadFile("log.txt").find("may not levy a war tax now"), std::string::npos);
+    // The client's player is told why, in a line of the session to it alone.
+    ASSERT_EQ(m_lines.size(), 1u);
+    EXPECT_EQ(m_lines[0], "The host refused your order: the country may not levy a war tax now.");
 }
 
 // The client's colonist and merchant each claim success, with the arrival
@@ -1206,7 +1223,7 @@ TEST_F(ForgedRequestsTest, ABurstOfRequestsIsJudgedOneAtATimeAsTheHostCarriesThe
 }
 
 // Every type a player's machine may send has the rule its window asks,
-// registered by the game, or says why it needs none: a new type without
+// filled by the game, or says why it needs none: a new type without
 // either cannot come in unnoticed. A type with both has a stale reason.
 TEST(RequestRulesTable, EveryTypeAPlayerMaySendHasItsRuleOrSaysWhyItNeedsNone) {
     std::string neither;
@@ -1226,4 +1243,47 @@ TEST(RequestRulesTable, EveryTypeAPlayerMaySendHasItsRuleOrSaysWhyItNeedsNone) {
     EXPECT_EQ(neither, "") << "types without a rule or a reason";
     EXPECT_EQ(both, "") << "types with a rule and a reason for none";
     EXPECT_GE(ruled, 33);
+}
+
+// The table's rows, walked: one row per type; a type with a rule, and every
+// request the host judges as it carries it out, is never run by its sender;
+// every rule the rows name is filled and named by a row; the types only the
+// host sends stand in no row; the requests for new objects keep their pace.
+TEST(RequestRulesTable, TheRowsKeepRuledTypesFromTheirSendersAndHostTypesOut) {
+    std::map<uint32_t, int> seen;
+    std::string runBySender;
+    std::string unfilled;
+    std::array<bool, static_cast<size_t>(RequestRuleId::Count)> named{};
+    for (const PlayerTypeRow& row : PlayerTypeRows()) {
+        ++seen[row.type];
+        EXPECT_EQ(GetPlayerTypeRow(row.type), &row) << GetEventTypeName(row.type);
+        const bool judged = IsJudgedWhenCarriedOut(row.type);
+        if ((row.rule != RequestRuleId::None || judged) && row.senderRuns)
+            runBySender += " " + GetEventTypeName(row.type);
+        if (row.rule != RequestRuleId::None) {
+            named[static_cast<size_t>(row.rule)] = true;
+            if (!GetNamedRequestRule(row.rule))
+                unfilled += " " + GetEventTypeName(row.type);
+        }
+    }
+    for (const auto& [type, count] : seen)
+        EXPECT_EQ(count, 1) << GetEventTypeName(type) << " has more than one row";
+    EXPECT_EQ(runBySender, "") << "ruled or judged types their senders run";
+    EXPECT_EQ(unfilled, "") << "types whose rule is not filled";
+    for (size_t id = 1; id < named.size(); ++id)
+        EXPECT_TRUE(named[id]) << "rule " << id << " is named by no row";
+    for (uint32_t type : {EVT_STEAL_EXPLORATION, EVT_SET_SEND_DATE, EVT_USE_DIPLOMAT,
+                          EVT_EXEC_SETUP_WAR, EVT_SENDGIFT}) {
+        EXPECT_EQ(GetPlayerTypeRow(type), nullptr) << GetEventTypeName(type);
+        EXPECT_FALSE(IsPlayerType(type)) << GetEventTypeName(type);
+    }
+    for (uint32_t type : {EVT_BUILD_ARMY, EVT_BUILD_FLEET, EVT_SEND_COLONIST, EVT_SEND_MERCHANT,
+                          EVT_CREATE_ALLIANCE, EVT_REQUEST_SPLIT_ARMY, EVT_REQ_GETLOAN})
+        EXPECT_TRUE(IsObjectRequest(type)) << GetEventTypeName(type);
+    for (uint32_t type : {EVT_EXCEPTIONAL_TAXES, EVT_REQ_SETUP_WAR, EVT_APPMSG_CHATSTRING})
+        EXPECT_FALSE(IsObjectRequest(type)) << GetEventTypeName(type);
+    // The session's own types are run by their senders.
+    for (uint32_t type : {EVT_APPMSG_CHATSTRING, EVT_PAUSE})
+        EXPECT_TRUE(GetPlayerTypeRow(type) && GetPlayerTypeRow(type)->senderRuns)
+            << GetEventTypeName(type);
 }

@@ -15,6 +15,7 @@
 #include "net/EventTypes.h"
 #include "net/Receivers.h"
 #include "net/Scheduler.h"
+#include "net/Senders.h"
 #include "net/Session.h"
 #include "tests/net/RecordingReceivers.h"
 #include "tests/net/ScopedSeams.h"
@@ -279,6 +280,42 @@ TEST_F(EventDeliveryTest, SendOnlyCopyGoesToTheSendListAlone) {
     EXPECT_EQ(event.Execute(), 5); // the front end's answer
     EXPECT_EQ(g_scheduler.GetSendCount(), 2u);
     EXPECT_EQ(g_log, (Log{"menu", "frontend"}));
+}
+
+// A message a machine sends and runs itself: on the host and without a
+// session it runs; a guest sends a request the host may refuse (a ruled or
+// judged type) alone, and runs it when the host's copy comes back; it runs
+// the session's own types (the pause) at once, and the host's types it
+// sends for its own part of the game.
+TEST_F(EventDeliveryTest, AGuestRunsOnlyWhatTheHostCannotRefuse) {
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool active, host;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"a war tax without a session", EVT_EXCEPTIONAL_TAXES, false, false, true},
+        {"a war tax on the host", EVT_EXCEPTIONAL_TAXES, true, true, true},
+        {"a war tax on a guest", EVT_EXCEPTIONAL_TAXES, true, false, false},
+        {"an army on a guest", EVT_BUILD_ARMY, true, false, false},
+        {"a granted gain on a guest", EVT_GET_COLONIST, true, false, false},
+        {"an answer to an ask on a guest", EVT_ACCEPT_SHARE_EXPLORATION, true, false, false},
+        {"a pause on a guest", EVT_PAUSE, true, false, true},
+        {"a game's end on a guest", EVT_GAME_WINNER, true, false, true},
+    };
+    for (const Case& c : cases) {
+        session.m_active = c.active ? 1 : 0;
+        session.m_isHost = c.host ? 1 : 0;
+        g_log.clear();
+        const uint32_t sent = g_scheduler.GetSendCount();
+        COVDataEvent event(c.type, MakeCountryId(5));
+        event.SetSendFlag(1);
+        event.SetLocalFlag(1);
+        event.Execute();
+        EXPECT_EQ(g_scheduler.GetSendCount(), sent + 1) << c.what;
+        EXPECT_EQ(g_log, c.runs ? Log{"country5"} : Log{}) << c.what;
+    }
 }
 
 // The broadcast chain with a recording receiver in every slot: which slots a

@@ -1,5 +1,6 @@
 // The texts of the multiplayer session: the chat lines it shows when a
-// player or the host leaves a running game, and the host-lost popup.
+// player or the host leaves a running game or the host refuses an order,
+// and the host-lost popup.
 #include "tools/DemoWorld.h"
 
 namespace {
@@ -7,6 +8,9 @@ namespace {
 const demo::DemoText kSessionTexts[] = {
     {"CLIENTLEFT", "%s (%s) has left the game."},
     {"HOSTLEFT", "The host has left the game."},
+    // The line the host sends a player whose order it refused, with the
+    // reason.
+    {"REQUESTREFUSED", "The host refused your order: %s."},
     {"HOST_DROP_MSG_CLIENT",
      "The connection to the host is lost. The game cannot go on without the host."},
     {"HOST_DROP_MSG_CLIENT_HEADER", "The host is gone"},

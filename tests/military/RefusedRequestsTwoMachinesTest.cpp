@@ -1,0 +1,273 @@
+// A guest's requests that the host refuses, on two machines of one network
+// game (host and client over the loopback hub, the generated world's known
+// world of 1492). The client's player levies a war tax, sends a colonist and
+// orders twenty armies on the first day; the host hears of them forty days
+// later, when its world refuses the tax (no war), the colonist (its arrival
+// no longer what the host's calendar brings) and all but the armies the
+// client's men raise. A month later both machines hold the same world: the
+// client carried out only what the host carried out and handed back, on the
+// host's day, with the host's outcome.
+//
+// The world is the program's own global state, so the machines run one
+// after the other: the client's first day once to send its requests into the
+// hub, then the host's days, then the client's whole game again, sending
+// the same requests and following the host's messages.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/core/Country.h"
+#include "country/economy/BuildingCosts.h"
+#include "data/GameFile.h"
+#include "data/Keywords.h"
+#include "data/WorldStateHash.h"
+#include "engine/GameTimer.h"
+#include "net/EventTypes.h"
+#include "net/NetEvent.h"
+#include "net/PeerLog.h"
+#include "net/Posting.h"
+#include "net/Scheduler.h"
+#include "net/Senders.h"
+#include "net/Session.h"
+#include "platform/Network.h"
+#include "tests/TestSupport.h"
+#include "world/Globals.h"
+#include "world/Province.h"
+#include "world/Scenario.h"
+
+namespace {
+
+constexpr const char* kScenario = "scenarios\\world_1492.ovg";
+constexpr uint32_t kHostCountry = 1;
+constexpr uint32_t kClientCountry = 2;
+constexpr int kArmies = 20;
+constexpr int kHostLateDays = 40;
+
+std::unique_ptr<CNetSession> MakeSession(std::unique_ptr<platform::net::Network> network,
+                                         bool host) {
+    auto session = std::make_unique<CNetSession>(std::move(network));
+    session->m_active = 1;
+    session->m_isHost = host ? 1 : 0;
+    session->m_slotCount = 2;
+    for (uint32_t i = 0; i < 2; ++i) {
+        NetSlot& slot = session->GetSlot(i);
+        slot.playerId = i + 1;
+        slot.name = i == 0 ? "Host" : "Client";
+        slot.country = static_cast<int32_t>(i == 0 ? kHostCountry : kClientCountry);
+        slot.ready = slot.started = slot.present = 1;
+    }
+    session->m_localSlot = host ? 0 : 1;
+    session->m_localPlayerId = session->GetNetwork()->LocalPlayer();
+    return session;
+}
+
+void RunAndSend() {
+    g_scheduler.RunDue();
+    g_scheduler.FlushSend();
+}
+
+class RefusedRequestsTwoMachinesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildKeywordIndex();
+        test::CopyDemoWorld(m_dir.Path());
+        SetCountryTagSource(FindCountryTagOfNumber);
+        platform::net::NetConfig config;
+        config.port = 0;
+        config.floodMessages = 0;
+        config.floodBytes = 0;
+        config.clock = [] { return uint64_t{0}; };
+        auto hostNetwork = m_hub.CreateNetwork(config);
+        auto clientNetwork = m_hub.CreateNetwork(config);
+        platform::net::SessionDesc desc;
+        desc.name = "Refused requests";
+        desc.maxPlayers = 2;
+        ASSERT_TRUE(hostNetwork->Host(desc, "Host"));
+        ASSERT_EQ(
+            clientNetwork->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Client"),
+            platform::net::JoinResult::Joined);
+        m_host = MakeSession(std::move(hostNetwork), true);
+        m_client = MakeSession(std::move(clientNetwork), false);
+        ResetRefusedEventLog();
+    }
+
+    void TearDown() override {
+        g_buildingCostClasses[kClientCountry] = m_costs;
+        StopGame();
+        g_netSession = nullptr;
+        m_client.reset();
+        m_host.reset();
+        SetCountryTagSource(nullptr);
+        ResetRefusedEventLog();
+    }
+
+    // The scenario as the machine starts it, then what both machines' tests
+    // give the client's country alike: colonists, money and men for three
+    // regiments.
+    void StartGame(CNetSession& session) {
+        g_netSession = &session;
+        g_countryController.fill(0);
+        const bool host = session.IsHost();
+        g_countryController[kHostCountry] = host ? 1 : 2;
+        g_countryController[kClientCountry] = host ? 2 : 1;
+        g_gameType = 0;
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+        g_scheduler.Clear();
+        g_globals.Init();
+        g_scenario = std::make_unique<CScenario>(kScenario, 7);
+        ASSERT_EQ(g_gameStarted, 1);
+        g_gameTimer->SetDate(g_globals.startDate);
+        RunAndSend();
+    }
+
+    // The client's country also raises every kind of unit (the table of
+    // cost classes is not read here).
+    void GiveTheClientsCountryItsMeans() {
+        CCountry* client = CountryOfNumber(kClientCountry);
+        client->m_treasury = 5000.0f;
+        client->m_colonists = 5.0f;
+        client->m_manpower = 3.0f;
+        g_buildingCostClasses[kClientCountry].fill(1);
+    }
+
+    void StopGame() {
+        g_scenario.reset();
+        g_globals.Shutdown();
+        g_scheduler.Clear();
+        g_gameTimer.reset();
+        g_countryController.fill(0);
+    }
+
+    // The client's player's orders of the first day, through its country's
+    // senders as its windows call them: a war tax, a colonist to the first
+    // province its window offers one, twenty armies of a thousand men in
+    // the first province its window lets it raise them, ready in two months.
+    static void ClientOrders() {
+        CCountry* client = CountryOfNumber(kClientCountry);
+        int32_t province = 0;
+        int32_t barracks = 0;
+        for (int32_t id = 1; id < kProvinceSlots; ++id) {
+            if (!province && client->CanSendColonist(id))
+                province = id;
+            if (!barracks && client->CanRecruitLandUnits(id, 1000, 0, 0))
+                barracks = id;
+        }
+        ASSERT_NE(province, 0);
+        ASSERT_NE(barracks, 0);
+        client->SendExceptionalTaxes();
+        client->SendColonist(static_cast<uint32_t>(province));
+        CDate ready = g_gameTimer->GetDate();
+        ready.AddMonths(2);
+        for (int i = 0; i < kArmies; ++i)
+            client->SendBuildArmy(static_cast<uint32_t>(barracks), 1000, 0, 0, ready);
+        RunAndSend();
+    }
+
+    static void NextDay() {
+        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+        RunAndSend();
+    }
+
+    static std::string SavedGame() {
+        std::string text;
+        EXPECT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
+        return text;
+    }
+
+    static void KeepForDiff(const std::string& text, const char* name) {
+        std::ofstream(std::filesystem::temp_directory_path() / name) << text;
+    }
+
+    test::ScopedGameDir m_dir;
+    test::BoxRecorder m_boxes;
+    platform::net::LoopbackHub m_hub;
+    std::unique_ptr<CNetSession> m_host;
+    std::unique_ptr<CNetSession> m_client;
+    std::array<uint32_t, BUILD_KINDS> m_costs = g_buildingCostClasses[kClientCountry];
+};
+
+TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRefusedItsOrders) {
+    // The client's first day: its orders go into the hub.
+    StartGame(*m_client);
+    GiveTheClientsCountryItsMeans();
+    ClientOrders();
+    StopGame();
+
+    // The host: forty days, then the client's orders, then a month.
+    StartGame(*m_host);
+    std::vector<platform::net::Message> hostStart;
+    {
+        platform::net::Message message;
+        while (m_client->GetNetwork()->Receive(message))
+            hostStart.push_back(message);
+    }
+    GiveTheClientsCountryItsMeans();
+    for (int day = 0; day < kHostLateDays; ++day)
+        NextDay();
+    CCountry* client = CountryOfNumber(kClientCountry);
+    ASSERT_FALSE(client->CanLevyWarTax());
+    const int32_t taxMonths = client->m_warTaxMonths;
+    const float colonists = client->m_colonists;
+    const float men = client->m_manpower;
+    int orders = 0;
+    platform::net::Message message;
+    while (m_host->GetNetwork()->Receive(message)) {
+        if (message.kind != platform::net::MessageKind::Data)
+            continue;
+        m_host->HandleNetworkMessage(message);
+        ++orders;
+    }
+    RunAndSend();
+    EXPECT_GE(orders, kArmies + 2);
+    EXPECT_EQ(client->m_warTaxMonths, taxMonths) << "the war tax was levied";
+    EXPECT_EQ(client->m_colonists, colonists) << "the colonist left";
+    const long raised = std::lround(men - client->m_manpower);
+    EXPECT_GE(raised, 1) << m_dir.ReadFile("log.txt");
+    EXPECT_LE(raised, 3);
+    const std::string log = m_dir.ReadFile("log.txt");
+    for (const char* refused :
+         {"_COVEVT_EXCEPTIONAL_TAXES_", "_COVEVT_SEND_COLONIST_", "_COVEVT_BUILD_ARMY_"})
+        EXPECT_NE(log.find(refused), std::string::npos) << refused << " not refused\n" << log;
+    const CDate late = g_gameTimer->GetDate();
+    while (g_gameTimer->GetDate().GetDayCount() < late.GetDayCount() + 31)
+        NextDay();
+    const CDate end = g_gameTimer->GetDate();
+    const std::string hostText = SavedGame();
+    StopGame();
+
+    // The client: the same first day and orders, then every message of the
+    // host in the order it arrived.
+    StartGame(*m_client);
+    for (const platform::net::Message& start : hostStart) {
+        m_client->HandleNetworkMessage(start);
+        RunAndSend();
+    }
+    GiveTheClientsCountryItsMeans();
+    ClientOrders();
+    int lines = 0;
+    while (m_client->GetNetwork()->Receive(message)) {
+        if (message.kind != platform::net::MessageKind::Data)
+            continue;
+        lines += BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING;
+        m_client->HandleNetworkMessage(message);
+        RunAndSend();
+    }
+    EXPECT_GE(lines, 3) << "the client was not told of the refusals";
+    EXPECT_EQ(g_gameTimer->GetDate(), end);
+    const std::string clientText = SavedGame();
+    if (clientText != hostText) {
+        KeepForDiff(hostText, "orvandel_refused_host.ovg");
+        KeepForDiff(clientText, "orvandel_refused_client.ovg");
+    }
+    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)))
+        << "saved games kept in " << std::filesystem::temp_directory_path().string();
+    EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+}
+
+} // namespace
