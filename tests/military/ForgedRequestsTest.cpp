@@ -29,6 +29,7 @@
 #include "engine/GameTimer.h"
 #include "engine/PlayerIds.h"
 #include "engine/Random.h"
+#include "engine/TextDatabase.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Unit.h"
 #include "net/EventAuthority.h"
@@ -1066,6 +1067,12 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
 
 // At peace the treasury window offers no war tax: the client's is refused.
 TEST_F(ForgedRequestsTest, AWarTaxAtPeaceIsRefused) {
+    // The texts of the line the client's player is shown.
+    std::filesystem::create_directories(m_dir.Path() / "config");
+    std::filesystem::copy_file(test::DemoWorldDir() / "config" / "text.csv",
+                               m_dir.Path() / "config" / "text.csv");
+    platform::ForgetPathCache();
+    ASSERT_TRUE(g_textDatabase.Load(0));
     ASSERT_FALSE(CountryOfNumber(kClientCountry)->IsAtWar());
     const uint64_t before = WorldStateHash();
     FromClient(BlockOf(COVSimpleEvent(EVT_EXCEPTIONAL_TAXES, MakeCountryId(kClientCountry))));
