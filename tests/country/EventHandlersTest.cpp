@@ -342,7 +342,9 @@ TEST_F(EventHandlersTest, AMissionTakenOnAClientRunsThereWhenTheHostHandsItBack)
     received.SetNetSender(7);
     Send(country, received);
     EXPECT_EQ(country.m_activeMissionCount, 1u);
-    EXPECT_EQ(sent(), (Copies{{EVT_MISSION_ACTIVATED, 7u}}));
+    // The copy back to its sender is the host's carried request's, made as
+    // the host carries it out (net/NetEvent.cpp), not the handler's.
+    EXPECT_EQ(sent(), Copies{});
 
     g_scheduler.Clear();
     country.ActivateMission(ObjectId(4712, 32));

@@ -18,6 +18,7 @@
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
 #include "engine/Random.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
 #include "net/Receivers.h"
@@ -426,11 +427,15 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
          }},
         {"SendColonist that succeeds", [](CCountry& c) { c.SendColonist(17, kTravel, 100, 100); },
          [&] {
-             return std::vector<Expected>{{Post::ExecuteAndSendEvent, journey(145, 1)}};
+             // A client sends its journeys unrolled: the host rolls them.
+             return std::vector<Expected>{
+                 {Post::ExecuteAndSendEvent, journey(145, IsHost() ? 1u : 0u)}};
          }},
         {"SendColonist that fails and meets the natives",
          [](CCountry& c) { c.SendColonist(17, kTravel, -1, 100); },
          [&] {
+             if (!IsHost())
+                 return std::vector<Expected>{{Post::ExecuteAndSendEvent, journey(145, 0)}};
              GameSrand(kSeed);
              GameRand();
              GameRand();
@@ -448,15 +453,19 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
          }},
         {"SendTrader", [](CCountry& c) { c.SendTrader(17, kTravel, 100, 100); },
          [&] {
-             return std::vector<Expected>{{Post::ExecuteAndSendEvent, journey(150, 1)}};
+             return std::vector<Expected>{
+                 {Post::ExecuteAndSendEvent, journey(150, IsHost() ? 1u : 0u)}};
          }},
         {"SendMerchant that succeeds", [](CCountry& c) { c.SendMerchant(17, 5, 120, kTravel, 99); },
          [&] {
-             return std::vector<Expected>{{Post::ExecuteAndSendEvent, merchant(1)}};
+             return std::vector<Expected>{
+                 {Post::ExecuteAndSendEvent, merchant(IsHost() ? uint8_t{1} : uint8_t{0})}};
          }},
         {"SendMerchant with a poor chance",
          [](CCountry& c) { c.SendMerchant(17, 5, 120, kTravel, 1); },
          [&] {
+             if (!IsHost())
+                 return std::vector<Expected>{{Post::ExecuteAndSendEvent, merchant(0)}};
              GameSrand(kSeed);
              const int roll = GameRand() % 100;
              EXPECT_GT(roll, 1) << "the seed should make this merchant fail";
@@ -863,8 +872,14 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
             for (const Expected& e : expected) {
                 const Effect effect = EffectOf(e.post, client);
                 const Delivery delivery{e.msg.Receiver(), e.msg.bytes, effect.send, effect.local};
+                // A client sends a request the host may refuse alone: it runs
+                // there when the host's copy comes back.
+                const uint32_t type = static_cast<uint32_t>(e.msg.bytes.at(0)) |
+                                      static_cast<uint32_t>(e.msg.bytes.at(1)) << 8;
+                const bool held = client && effect.send && effect.local && GetPlayerTypeRow(type) &&
+                                  !GetPlayerTypeRow(type)->senderRuns;
                 if (effect.where == Where::Now) {
-                    if (effect.local)
+                    if (effect.local && !held)
                         wantNow.push_back(delivery);
                     if (effect.send)
                         wantSentNow.push_back(StampedToday(e.msg));
@@ -873,7 +888,7 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
                 (effect.where == Where::Ready ? wantQueued : wantHeap)
                     .push_back({e.msg.bytes, effect.send, effect.local});
                 if (effect.where == Where::Ready) {
-                    if (effect.local)
+                    if (effect.local && !held)
                         wantLater.push_back(delivery);
                     if (effect.send)
                         wantSentLater.push_back(StampedToday(e.msg));
@@ -923,6 +938,8 @@ TEST_F(SendersTest, ExpiringConstructionJoinsTheProvinceListFirst) {
 }
 
 TEST_F(SendersTest, InTheTutorialEveryJourneySucceeds) {
+    // The tutorial is played alone: this machine rolls its journeys.
+    session.m_isHost = 1;
     g_scenarioInfo = std::make_unique<ScenarioInfo>();
     g_scenarioInfo->tutorial = true;
     g_countries[1]->SendColonist(17, kTravel, -1, 100);

@@ -509,7 +509,8 @@ TEST_F(SessionTest, FailedHostAndJoinLeaveTheSessionClosed) {
 // fewer than two of them have been carried out). The host holds them from
 // the others, judges each as it carries it out, and passes on only those it
 // carried out, as its own and among its own messages: the other guest
-// carries out what the host did, and the sender gets nothing back.
+// carries out what the host did, and so does the sender, which ran none of
+// them itself; for each refused one its player gets a line saying why.
 TEST_F(SessionTest, AGuestsRequestReachesTheOthersOnlyOnceTheHostCarriedItOut) {
     const RequestRule before = GetRequestRule(EVT_REQ_CHANGE_RELIGION);
     SetRequestRule(EVT_REQ_CHANGE_RELIGION, [](const COVEventData&, const SenderRights&) {
@@ -556,18 +557,26 @@ TEST_F(SessionTest, AGuestsRequestReachesTheOthersOnlyOnceTheHostCarriedItOut) {
     Run();
 
     EXPECT_EQ(std::count(recorder.types.begin(), recorder.types.end(), EVT_REQ_CHANGE_RELIGION), 2);
-    auto requestsAt = [](platform::net::Network& network) {
+    int lines = 0;
+    auto requestsAt = [&lines](platform::net::Network& network) {
         std::vector<uint32_t> senders;
+        lines = 0;
         Message message;
-        while (network.Receive(message))
-            if (message.kind == MessageKind::Data &&
-                BlockTypeId(message.data.data(), message.data.size()) == EVT_REQ_CHANGE_RELIGION)
+        while (network.Receive(message)) {
+            if (message.kind != MessageKind::Data)
+                continue;
+            const uint32_t type = BlockTypeId(message.data.data(), message.data.size());
+            if (type == EVT_REQ_CHANGE_RELIGION)
                 senders.push_back(message.player);
+            lines += type == EVT_APPMSG_CHATSTRING;
+        }
         return senders;
     };
     const uint32_t hostPlayer = host.HostPlayer();
     EXPECT_EQ(requestsAt(*other), (std::vector<uint32_t>{hostPlayer, hostPlayer}));
-    EXPECT_TRUE(requestsAt(*guest).empty());
+    EXPECT_EQ(lines, 0);
+    EXPECT_EQ(requestsAt(*guest), (std::vector<uint32_t>{hostPlayer, hostPlayer}));
+    EXPECT_EQ(lines, 3);
     EXPECT_NE(dir.ReadFile("log.txt").find("two are enough when carried out"), std::string::npos)
         << dir.ReadFile("log.txt");
     host.Close();
