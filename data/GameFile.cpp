@@ -618,8 +618,9 @@ bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& fac
             facts.field = true;
         } else if (assigned && depth == 0 && texts[0] == "INCLUDE") {
             if (++facts.includes > kMaxIncludes) {
-                AppendToLog(FormatText("%s includes more than %d files: not whole", path.c_str(),
-                                       kMaxIncludes));
+                AppendToLog(FormatText("%s and the files that include it include more than %d "
+                                       "files in all: not whole",
+                                       path.c_str(), kMaxIncludes));
                 return false;
             }
             const std::string included = token.text;
