@@ -19,8 +19,10 @@
 #include "data/ScenarioHeader.h"
 #include "data/Token.h"
 #include "data/TokenFile.h"
+#include "data/WorldStateHash.h"
 #include "engine/CriticalError.h"
 #include "engine/File.h"
+#include "engine/Format.h"
 #include "engine/GameState.h"
 #include "platform/Files.h"
 
@@ -40,16 +42,32 @@ std::string CanonicalName(const std::string& gamePath) {
     return ec ? resolved : canonical.string();
 }
 
+// The size of a game file in bytes; 0 for one that is missing or cannot be
+// measured (the tokenizer stops reading a file past its own bound).
+uint64_t GameFileSize(const std::string& gamePath) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(platform::ResolveGamePath(gamePath), ec);
+    return ec ? 0 : static_cast<uint64_t>(size);
+}
+
 // The number of the last outermost file read (GameFileReading).
 uint32_t g_lastReading = 0;
+// The files the reading under way included so far, and the bytes of the
+// files it opened (kMaxIncludes, kMaxGameFileBytes).
+int32_t g_readingIncludes = 0;
+uint64_t g_readingBytes = 0;
 
 // Keeps a file on the read stack while it is read.
 class ReadStackEntry {
 public:
     explicit ReadStackEntry(const CFieldReader& in) {
         const CTokenFile* file = in.GetTokenFile();
-        if (g_readStack.empty() && ++g_lastReading == 0)
-            g_lastReading = 1;
+        if (g_readStack.empty()) {
+            if (++g_lastReading == 0)
+                g_lastReading = 1;
+            g_readingIncludes = 0;
+            g_readingBytes = file ? GameFileSize(file->GetFileName()) : 0;
+        }
         g_readStack.push_back(file ? file->GetFileName() : std::string());
     }
     ~ReadStackEntry() { g_readStack.pop_back(); }
@@ -130,6 +148,14 @@ int32_t ReadInclude(CFieldReader& in) {
     if (static_cast<int32_t>(g_readStack.size()) > kMaxIncludeDepth) {
         in.ReportError("include nested more than 16 files deep");
         return FIELD_BLOCK_END;
+    }
+    // A file that includes files without end (one small file a million
+    // times, or files that include each other hundreds of times) is no game
+    // file: the reading stops.
+    g_readingBytes += GameFileSize(path);
+    if (++g_readingIncludes > kMaxIncludes || g_readingBytes > kMaxGameFileBytes) {
+        in.ReportError("more files or bytes included than any game file holds");
+        return FIELD_ERROR;
     }
     const std::string name = CanonicalName(path);
     const CTokenFile* current = in.GetTokenFile();
@@ -402,6 +428,33 @@ bool CGameFileOutput::Write(uint32_t keyword, CDataNode* tree) {
     return m_result == FIELD_WRITTEN;
 }
 
+bool CGameFileOutput::WriteNoted(uint32_t keyword, CDataNode* tree, std::string_view note) {
+    if (m_result != FIELD_WRITTEN) {
+        CDataNode::DeleteIfUnheld(tree);
+        return false;
+    }
+    // The object as it is written alone, the note put in.
+    std::string text;
+    {
+        CFieldReader memory;
+        memory.OpenMemory(text);
+        CGameFileOutput alone(memory, m_throughTrees);
+        alone.Write(keyword, tree);
+        alone.Result();
+    }
+    const size_t lineEnd = std::min(text.find('\n'), text.size());
+    text.insert(lineEnd, note);
+    return WriteText(text);
+}
+
+void CGameFileOutput::WriteLastLine(std::string_view line) {
+    if (m_result != FIELD_WRITTEN)
+        return;
+    Separate();
+    Gathered().PutBytes(line);
+    Gathered().PutBytes("\n");
+}
+
 void CGameFileOutput::WriteRegistered(uint32_t keyword) {
     const GameFileObject* object = FindGameFileObject(keyword);
     if (!object || !object->write)
@@ -411,12 +464,17 @@ void CGameFileOutput::WriteRegistered(uint32_t keyword) {
 }
 
 int32_t WriteObjects(CGameFileOutput& objects) {
-    if (g_scenarioInfo) {
-        objects.Write(KW_HEADER, g_scenarioInfo->Write());
-    } else {
-        ScenarioInfo fresh;
-        objects.Write(KW_HEADER, fresh.Write());
-    }
+    // A file's own marks, which the shared world leaves out as it leaves
+    // out the settings file a machine plays with.
+    const bool marked = !WritingSharedStateOnly();
+    std::unique_ptr<ScenarioInfo> fresh;
+    ScenarioInfo& info =
+        g_scenarioInfo ? *g_scenarioInfo : *(fresh = std::make_unique<ScenarioInfo>());
+    CDataNode* header = info.Write();
+    if (marked)
+        objects.WriteNoted(KW_HEADER, header, kSavedGameHeadNote);
+    else
+        objects.Write(KW_HEADER, header);
     objects.WriteRegistered(KW_GLOBALDATA);
     objects.WriteRegistered(KW_PROVINCE);
     objects.WriteRegistered(KW_COT);
@@ -438,6 +496,8 @@ int32_t WriteObjects(CGameFileOutput& objects) {
     // declines them (the departure and its reasons: HACKING.md, "Files,
     // payloads and saves").
     objects.WriteRegistered(KW_PEACE);
+    if (marked)
+        objects.WriteLastLine(kSavedGameEndLine);
     return objects.Result();
 }
 
@@ -497,6 +557,8 @@ struct WholeFileFacts {
     std::set<std::string> objects; // the keys of the top-level blocks
     std::set<std::string> nations; // the tags of the header's nation blocks
     std::set<std::string> tags;    // the tags of the country blocks
+    int32_t includes = 0;          // the includes met so far
+    uint64_t bytes = 0;            // the bytes of the files scanned so far
 };
 
 std::string UpperText(const char* text) {
@@ -523,6 +585,14 @@ bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& fac
     CTokenFile file(path, "r");
     if (!file.IsOpen())
         return false;
+    // The files scanned before, and this one, stay within what a game file
+    // holds.
+    facts.bytes += GameFileSize(path);
+    if (facts.bytes > kMaxGameFileBytes) {
+        AppendToLog(path + " and the files included before it hold more bytes than any game "
+                           "file: not whole");
+        return false;
+    }
     int64_t depth = 0;
     // The words are compared as text: the look needs no keyword index.
     std::string block;      // the top-level block being read, upper case
@@ -547,6 +617,12 @@ bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& fac
         } else if (code == TOKEN_EQUALS) {
             facts.field = true;
         } else if (assigned && depth == 0 && texts[0] == "INCLUDE") {
+            if (++facts.includes > kMaxIncludes) {
+                AppendToLog(FormatText("%s and the files that include it include more than %d "
+                                       "files in all: not whole",
+                                       path.c_str(), kMaxIncludes));
+                return false;
+            }
             const std::string included = token.text;
             if (!InsideGameFolder(included) || !ScanWholeFile(included, nesting + 1, facts))
                 return false;
@@ -563,37 +639,71 @@ bool ScanWholeFile(const std::string& path, int32_t nesting, WholeFileFacts& fac
     return depth == 0 && !file.PassedSizeLimit();
 }
 
-// The game's writer begins a file with the header's block on lines of its
-// own, "header = { " and a line break, and ends it with the "} " of its
-// last object, no line break after it; every object but the first follows
-// a blank line. Hand-made files begin as their authors liked.
-constexpr std::string_view kWriterHead = "header = { \n";
+// The game's writer begins a file with the header's block, its first line
+// "header = { " and the writer's note; and ends it with the line of its
+// end, a blank line before it. A writer before the note and the line began
+// the file with "header = { " alone on its line and ended it with the "} "
+// of its last object, no line break after it. Every object but the first
+// follows a blank line. Hand-made files begin as their authors liked.
+constexpr std::string_view kWriterHead = "header = { ";
 
-struct WriterLayout {
-    bool begun = false; // the file begins as the writer begins one
-    bool ended = false; // and ends as it ends one
+enum class Writer : uint8_t {
+    None,   // a hand-made file
+    Before, // a writer before the note and the end line
+    Marked, // the writer of the note and the end line
 };
 
+struct WriterLayout {
+    Writer writer = Writer::None;
+    bool ended = false; // the file ends as its writer ends one
+};
+
+bool IsBlank(char c) {
+    return CTokenFile::IsBlank(static_cast<unsigned char>(c));
+}
+
 WriterLayout ReadWriterLayout(const std::string& path) {
-    constexpr int64_t kTail = 64;
+    // The end line and plenty of blanks after it; the last object's "}" is
+    // looked for in the last 64 bytes.
+    constexpr int64_t kTail = 4096;
+    constexpr size_t kBraceTail = 64;
     WriterLayout layout;
     std::FILE* file = platform::OpenGameFile(path, "rb");
     if (!file)
         return layout;
     const int64_t size = platform::OpenFileSize(file);
-    std::string head(kWriterHead.size(), '\0');
+    std::string head(kWriterHead.size() + kSavedGameHeadNote.size() + 2, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), file));
-    layout.begun = head == kWriterHead;
+    // The first line, of either kind of line break.
+    head.resize(std::min(head.find('\n'), head.size()));
+    if (!head.empty() && head.back() == '\r')
+        head.pop_back();
+    if (head == std::string(kWriterHead) + std::string(kSavedGameHeadNote))
+        layout.writer = Writer::Marked;
+    else if (head == kWriterHead)
+        layout.writer = Writer::Before;
     std::string tail;
-    if (layout.begun &&
+    if (layout.writer != Writer::None &&
         std::fseek(file, static_cast<long>(std::max<int64_t>(0, size - kTail)), SEEK_SET) == 0) {
-        tail.resize(static_cast<size_t>(std::min(size, kTail)));
+        tail.resize(static_cast<size_t>(std::clamp<int64_t>(size, 0, kTail)));
         tail.resize(std::fread(tail.data(), 1, tail.size(), file));
     }
     std::fclose(file);
-    const size_t brace = tail.find_last_of('}');
-    layout.ended =
-        brace != std::string::npos && tail.find_first_of("\r\n", brace) == std::string::npos;
+    if (layout.writer == Writer::Marked) {
+        // Blanks and line breaks after the end line (an editor's, CR LF
+        // line ends) change nothing.
+        while (!tail.empty() && IsBlank(tail.back()))
+            tail.pop_back();
+        const std::string endLine = "\n" + std::string(kSavedGameEndLine);
+        layout.ended = tail.size() >= endLine.size() &&
+                       tail.compare(tail.size() - endLine.size(), endLine.size(), endLine) == 0;
+    } else if (layout.writer == Writer::Before) {
+        if (tail.size() > kBraceTail)
+            tail.erase(0, tail.size() - kBraceTail);
+        const size_t brace = tail.find_last_of('}');
+        layout.ended =
+            brace != std::string::npos && tail.find_first_of("\r\n", brace) == std::string::npos;
+    }
     return layout;
 }
 
@@ -608,11 +718,11 @@ bool GameFileIsWhole(const std::string& path) {
     if (!facts.header || facts.tags.empty())
         return false;
     // A file the game wrote holds what the writer writes into every file,
-    // the game-wide globals and the year book among them, and ends as it
-    // ends a file: one cut just before an object, its blocks all closed,
-    // ends in a line break and is no more whole than one cut inside a block.
+    // the game-wide globals and the year book among them, and ends as its
+    // writer ends a file: one cut between two objects, its blocks all
+    // closed, is no more whole than one cut inside a block.
     const WriterLayout layout = ReadWriterLayout(path);
-    if (layout.begun &&
+    if (layout.writer != Writer::None &&
         (!layout.ended || !facts.objects.count("GLOBALDATA") || !facts.objects.count("EYR")))
         return false;
     return std::all_of(facts.nations.begin(), facts.nations.end(),

@@ -4,11 +4,10 @@
 // block to the reader registered under its keyword; the writer asks the
 // registered writers for their data trees and prints the trees in a fixed
 // order: "header", "globaldata", the provinces with state to save, the
-// centres of trade ("cot"), the countries 0 to 98, the peace offers
-// standing ("peace"), "eyr", then, outside
-// multiplayer games only, "interface" and the travellers ("mecenat"), and
-// last the combats. "mission" and "include" occur in hand-made scenarios
-// only.
+// centres of trade ("cot"), the countries 0 to 98, "eyr", then, outside
+// multiplayer games only, "interface" and the travellers ("mecenat"), the
+// combats, and last the peace offers standing ("peace"). "mission" and
+// "include" occur in hand-made scenarios only.
 //
 // "header" (data/ScenarioHeader.h) and "include" are the file's own; every
 // other object belongs to a folder above and is registered by its owner
@@ -26,6 +25,12 @@ class CDataNode;
 
 // "include" nests at most this many files deep.
 constexpr int32_t kMaxIncludeDepth = 16;
+// A file and its includes, counted together, include at most this many
+// files and hold at most this many bytes: a few small files that include
+// each other hundreds of times, or a file of a million includes, are
+// refused at once instead of being read for hours.
+constexpr int32_t kMaxIncludes = 4096;
+constexpr uint64_t kMaxGameFileBytes = uint64_t{512} * 1024 * 1024;
 
 // The readers answer the field codes (data/TokenFile.h), FIELD_BLOCK_END
 // meaning that the object, or the file, was read: go on.
@@ -61,17 +66,33 @@ int32_t WriteGameFileThroughTrees(CFieldReader& out);
 // or FIELD_ERROR after a failure (reported).
 int32_t SaveGameFile(const std::string& path);
 
+// A game file written by WriteGameFile (but not the shared world that
+// WriteGameToMemory writes) carries two comments, which every reader passes
+// over: its first line, "header = {", goes on with kSavedGameHeadNote, and
+// after its last object comes the line kSavedGameEndLine, so that a file
+// cut between two objects can be told from a whole one.
+constexpr std::string_view kSavedGameHeadNote =
+    "# a saved game, whole when its last line is \"# end of the saved game\"";
+constexpr std::string_view kSavedGameEndLine = "# end of the saved game";
+
 // A quiet look at a game file before the running game is given up for it:
 // true when the file exists and opens, holds at least one "key =" field,
 // every "{" is closed by its "}" before the file ends (a save cut short
 // is not whole), and, with its includes (each inside the game folder and
-// whole itself), it holds what a game needs: the header, at least one
-// country, and a country for each nation the header offers. A saved game
-// (its header says "saved = yes") also holds what every save holds, the
-// "globaldata" and "eyr" objects, and ends as the writer ends a file, with
-// the "}" of its last object and no line break after it: a save cut short
-// between two objects is not whole either. Nothing is read into the world
-// and nothing is shown.
+// whole itself, kMaxIncludeDepth, kMaxIncludes and kMaxGameFileBytes kept),
+// it holds what a game needs: the header, at least one country, and a
+// country for each nation the header offers. A file that begins as the
+// game's writer begins one (its first line "header = { ", with the writer's
+// note or, from a writer before the note, without it; line breaks of either
+// kind) is a saved game that nobody made by hand: it also holds what every
+// save holds, the "globaldata" and "eyr" objects, and ends as the writer
+// ends a file: with the line kSavedGameEndLine, blanks and line breaks
+// after it allowed; a file from a writer before that line with the "}" of
+// its last object and no line break after it. A save cut short between two
+// objects is not whole either. A hand-made file (a scenario, or a saved
+// game its author wrote, "saved = yes" in its header or not) may end as its
+// author liked. Nothing is read into the world and nothing is shown; a
+// file refused for its includes or its size is named in the log.
 bool GameFileIsWhole(const std::string& path);
 
 // ---------------------------------------------------------------------------
@@ -131,6 +152,11 @@ private:
     int32_t WriteGameFileThroughTrees(CFieldReader& out);
 
     bool Write(uint32_t keyword, CDataNode* tree);
+    // Writes the file's first object as Write does, the note after the
+    // text of its first line.
+    bool WriteNoted(uint32_t keyword, CDataNode* tree, std::string_view note);
+    // The line after the last object, a blank line before it.
+    void WriteLastLine(std::string_view line);
     // Runs the writer registered under the keyword (nothing when there is
     // none).
     void WriteRegistered(uint32_t keyword);

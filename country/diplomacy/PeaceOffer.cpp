@@ -13,6 +13,7 @@
 #include "data/Keywords.h"
 #include "engine/CriticalError.h"
 #include "engine/Format.h"
+#include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
 #include "world/Province.h"
 #include "world/ScenarioSteps.h"
@@ -248,15 +249,25 @@ void WritePeaceOffers(CGameFileOutput& out) {
 // any new offer. They go as they came, on every machine alike, before the
 // treaties' flags are derived: nothing else follows from it (no notice, no
 // cost of a refused ultimatum), as with a saved game that holds no offers.
-// One line in the log each.
+// One line in the log each; the player at this machine reads in the
+// message log of each offer their country made or was to answer, since its
+// letter, or the answer they waited for, is gone.
 void DeclineSavedPeaceOffers() {
+    const int32_t local =
+        g_scenarioSteps.localPlayerCountry ? g_scenarioSteps.localPlayerCountry() : -1;
     for (const auto& offer : g_peaceOffers) {
         const CCountry* from = CountryOfNumber(offer->from);
         const CCountry* to = CountryOfNumber(offer->to);
+        const char* fromName = from ? from->GetName() : "a country gone";
+        const char* toName = to ? to->GetName() : "a country gone";
         AppendToLog(FormatText("The peace that %s offered %s waited for its answer in the saved "
                                "game: declined as the game is loaded",
-                               from ? from->GetName() : "a country gone",
-                               to ? to->GetName() : "a country gone"));
+                               fromName, toName));
+        const bool players = local >= 0 && (offer->from == static_cast<uint32_t>(local) ||
+                                            offer->IsAddressedTo(static_cast<uint32_t>(local)));
+        if (players && g_scenarioSteps.tellPlayer)
+            g_scenarioSteps.tellPlayer(
+                FormatDataText(g_textDatabase.GetText("PEACEDECLINEDATLOAD"), {fromName, toName}));
     }
     g_peaceOffers.clear();
 }

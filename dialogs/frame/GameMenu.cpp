@@ -1,6 +1,8 @@
 #include "dialogs/frame/GameMenu.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
@@ -47,6 +49,26 @@ constexpr const char* kExtension = "ovg";
 // The time-out of the box that says a chosen game cannot be opened.
 constexpr int32_t kNoFileTimeout = 666;
 
+// A box that says a chosen game was refused: it is about the game that
+// runs on, and goes when another game takes that one's place.
+class CRefusalBox : public CMessageBox {
+public:
+    explicit CRefusalBox(const std::string& text) : CMessageBox(text, kNoFileTimeout) {
+        s_open.push_back(this);
+    }
+    ~CRefusalBox() override { std::erase(s_open, this); }
+    CRefusalBox(const CRefusalBox&) = delete;
+    CRefusalBox& operator=(const CRefusalBox&) = delete;
+
+    static void CloseAll() {
+        while (!s_open.empty())
+            delete s_open.back();
+    }
+
+private:
+    static inline std::vector<CRefusalBox*> s_open;
+};
+
 // In button order: Load, Save, Options, Hints, Quit, Back.
 constexpr const char* kLabelKeys[CGameMenu::kButtonCount] = {
     "OPTBTN_LOAD", "OPTBTN_SAVE", "OPTBTN_OPTIONS", "OPTBTN_HINTS", "OPTBTN_QUIT", "OPTBTN_BACK"};
@@ -92,7 +114,7 @@ const bool g_gameMenuFrameRegistered = [] {
 // the running game was taken back; the box and the console say so.
 const bool g_damagedGameRegistered = [] {
     g_scenarioSteps.damagedGame = [](const std::string& file) {
-        new CMessageBox(g_textDatabase.GetText("DAMAGEDSAVE"), kNoFileTimeout);
+        new CRefusalBox(g_textDatabase.GetText("DAMAGEDSAVE"));
         if (g_console)
             g_console->Print("%%700 The game %s is damaged\n", file.c_str());
     };
@@ -118,6 +140,10 @@ bool IsPlainSaveName(std::string_view name) {
     return !name.empty() && name.front() != '.' && name.back() != '.' &&
            name.find_first_of("\\/:") == std::string_view::npos &&
            name.find("..") == std::string_view::npos;
+}
+
+void CloseRefusalBoxes() {
+    CRefusalBox::CloseAll();
 }
 
 CGameMenu* OpenGameMenu() {
@@ -226,11 +252,11 @@ void CGameMenu::ChooserFinished(bool save) {
     // The running game is kept unless the chosen one can be opened and is
     // whole.
     if (!FileExists(file)) {
-        new CMessageBox(g_textDatabase.GetText("NOFILE"), kNoFileTimeout);
+        new CRefusalBox(g_textDatabase.GetText("NOFILE"));
         return;
     }
     if (!GameFileIsWhole(file)) {
-        new CMessageBox(g_textDatabase.GetText("DAMAGEDSAVE"), kNoFileTimeout);
+        new CRefusalBox(g_textDatabase.GetText("DAMAGEDSAVE"));
         return;
     }
     g_scenario->SetFileName(file);

@@ -85,6 +85,11 @@ extern int32_t g_gameMenuY;
 // Makes the menu unless one is open; answers the open menu.
 CGameMenu* OpenGameMenu();
 
+// Closes the open boxes that said a game chosen from the menu or the
+// console was refused: they are about the game that ran on, and go when
+// another game takes its place.
+void CloseRefusalBoxes();
+
 // The name the Save chooser proposes: "<country>_<month>_<year>", each
 // character of the country's name that a file name cannot hold ("\", "/",
 // ":", "*", "?", quotes, "<", ">", "|" and control characters) replaced by

@@ -1,17 +1,21 @@
 // What a scenario's start-up asks of the player's dialogs: a new message
 // log and pause control for each game read, and the player told of what
 // went wrong.
+#include "dialogs/frame/GameMenu.h"
 #include "dialogs/messages/MessageLog.h"
 #include "dialogs/messages/MessagePanels.h"
 #include "dialogs/messages/PauseControl.h"
+#include "platform/ScriptedInput.h"
 #include "world/ScenarioSteps.h"
 
 namespace {
 
 void ReplaceMessageLog() {
     // The notices still open belong to the game this one replaces (a game
-    // loaded from the in-game menu): they go with its log.
+    // loaded from the in-game menu): they go with its log, and so do the
+    // boxes that refused another game in its place.
     CMessagePanel::CloseAll();
+    CloseRefusalBoxes();
     delete g_messageLogWindow;
     g_messageLogWindow = new CMessageLogWindow;
     delete g_pauseControl;
@@ -19,6 +23,7 @@ void ReplaceMessageLog() {
 }
 
 void TellPlayer(const std::string& text) {
+    platform::Trace("log entry " + text);
     if (g_messageLogWindow)
         g_messageLogWindow->AddLine(text);
 }

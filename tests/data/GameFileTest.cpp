@@ -272,6 +272,31 @@ TEST_F(GameFileObjectsTest, IncludesReadInOrderAndRefuseCyclesAndDepth) {
     EXPECT_EQ(g_log, std::vector<std::string>{"province 9"});
 }
 
+// A reading includes at most kMaxIncludes files and kMaxGameFileBytes bytes
+// in all: the include past either stops it with a message, before that
+// file is opened.
+TEST_F(GameFileObjectsTest, IncludesPastTheBoundsOfAGameFileStopTheRead) {
+    // The includes up to the bound are read, the one past it is not.
+    dir.WriteFile("one.inc", "province = { id = 3 }\n");
+    std::string includes;
+    for (int32_t i = 0; i <= kMaxIncludes; ++i)
+        includes += "include = one.inc\n";
+    EXPECT_EQ(LoadText(includes + "province = { id = 4 }\n"), FIELD_ERROR);
+    EXPECT_EQ(g_log.size(), static_cast<size_t>(kMaxIncludes));
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(BoxShown("more files or bytes included than any game file holds"));
+
+    // A file larger than any game file (a hole, which takes no room on the
+    // disk) is not read at all.
+    dir.WriteFile("huge.inc", "province = { id = 5 }\n");
+    std::filesystem::resize_file(dir.Path() / "huge.inc", kMaxGameFileBytes + 1);
+    boxes.texts.clear();
+    g_log.clear();
+    EXPECT_EQ(LoadText("include = huge.inc\nprovince = { id = 6 }\n"), FIELD_ERROR);
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(BoxShown("more files or bytes included than any game file holds"));
+}
+
 TEST_F(GameFileObjectsTest, WritingKeepsTheOrderAndLeavesTheScreenOutOfMultiplayerGames) {
     g_objectsPerWriter = 2;
     const std::string blankLine = " \n\n";
@@ -287,10 +312,14 @@ TEST_F(GameFileObjectsTest, WritingKeepsTheOrderAndLeavesTheScreenOutOfMultiplay
             countriesOn +=
                 std::string(keyword) + " = { id = " + std::to_string(id) + " }" + blankLine;
     countriesOn.resize(countriesOn.size() - 2); // no blank line after the last
+    // The file's first line ends in a note of the line that ends the file.
+    const std::string headLine =
+        "header = { # a saved game, whole when its last line is \"# end of the saved game\"\n";
+    const std::string endLine = "\n\n# end of the saved game\n";
 
     ASSERT_EQ(SaveGameFile("single.ovg"), FIELD_WRITTEN);
-    EXPECT_EQ(dir.ReadFile("single.ovg").rfind("header = {", 0), 0u);
-    EXPECT_EQ(SavedAfterHeader("single.ovg"), objects + countriesOn);
+    EXPECT_EQ(dir.ReadFile("single.ovg").rfind(headLine, 0), 0u);
+    EXPECT_EQ(SavedAfterHeader("single.ovg"), objects + countriesOn + endLine);
 
     g_multiplayer = true;
     ASSERT_EQ(SaveGameFile("multi.ovg"), FIELD_WRITTEN);
@@ -300,8 +329,25 @@ TEST_F(GameFileObjectsTest, WritingKeepsTheOrderAndLeavesTheScreenOutOfMultiplay
             withoutScreen +=
                 std::string(keyword) + " = { id = " + std::to_string(id) + " }" + blankLine;
     withoutScreen.resize(withoutScreen.size() - 2);
-    EXPECT_EQ(SavedAfterHeader("multi.ovg"), withoutScreen);
+    EXPECT_EQ(SavedAfterHeader("multi.ovg"), withoutScreen + endLine);
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A file's own marks, the note on its first line and its end line, which
+// the shared world leaves out: the text without them (a failure when one
+// is missing).
+std::string WithoutFileMarks(std::string text) {
+    const std::string note = " # a saved game, whole when its last line is \"# end of the saved "
+                             "game\"";
+    const std::string end = " \n\n# end of the saved game\n";
+    const size_t at = text.find(note);
+    EXPECT_EQ(at, text.find('\n') - note.size()) << "the note ends the first line";
+    if (at != std::string::npos)
+        text.erase(at + 1, note.size() - 1);
+    EXPECT_TRUE(text.ends_with(end)) << "the last line is the end line";
+    if (text.ends_with(end))
+        text.resize(text.size() - end.size() + 1);
+    return text;
 }
 
 // Where two large texts part, with a little of each from there (a failed
@@ -364,7 +410,7 @@ TEST_F(GameFileObjectsTest, StreamedObjectsStandWhereTheirTreesPrintThem) {
     std::string text;
     ASSERT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
     const std::string optionLine = "    optionfile = \".cfg\" \n";
-    std::string shared = trees;
+    std::string shared = WithoutFileMarks(trees);
     ASSERT_NE(shared.find(optionLine), std::string::npos);
     shared.erase(shared.find(optionLine), optionLine.size());
     EXPECT_TRUE(text == shared) << FirstDifference(text, shared);
@@ -423,11 +469,11 @@ TEST_F(GameFileObjectsTest, TheNextSaveRemovesAKilledSavesTemporaryFile) {
 
 TEST_F(GameFileObjectsTest, TheWorldStateHashIsTheHashOfTheSavedGameBytes) {
     // The text written into memory is byte for byte the saved file, less
-    // the settings file the machine plays with.
+    // the settings file the machine plays with and the file's own marks.
     ASSERT_EQ(SaveGameFile("saved.ovg"), FIELD_WRITTEN);
     std::string text = "left over";
     ASSERT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
-    std::string saved = dir.ReadFile("saved.ovg");
+    std::string saved = WithoutFileMarks(dir.ReadFile("saved.ovg"));
     const std::string optionLine = "    optionfile = \".cfg\" \n";
     ASSERT_NE(saved.find(optionLine), std::string::npos);
     saved.erase(saved.find(optionLine), optionLine.size());
@@ -561,6 +607,101 @@ TEST(GameFileIsWholeTest, ASavedGameCutBetweenTwoObjectsIsNotWhole) {
         folder.WriteFile("game.ovg", c.text);
         EXPECT_EQ(GameFileIsWhole("game.ovg"), c.whole) << c.text;
     }
+}
+
+// A file the game's writer wrote notes on its first line that its last
+// line is the end line: blanks and line breaks of either kind added after
+// it (an editor's, a conversion's) leave it whole; a file cut anywhere
+// before that line, between two objects too, is not. A file from a writer
+// before the note is judged by its last "}" as before, whatever its line
+// breaks.
+TEST(GameFileIsWholeTest, ASavedGameIsWholeUpToItsEndLine) {
+    TempDir folder;
+    InFolder inFolder(folder.Path());
+    const auto crlf = [](const std::string& text) {
+        std::string converted;
+        for (char c : text)
+            converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return converted;
+    };
+    const std::string head =
+        "header = { # a saved game, whole when its last line is \"# end of the saved game\"\n"
+        "    saved = yes \n    ENG = { } \n    } ";
+    const std::string before = "header = { \n    saved = yes \n    ENG = { } \n    } ";
+    const std::string upToYearBook = "\n\nglobaldata = { startdate = { year = 1500 } } "
+                                     "\n\ncountry = { tag = ENG } \n\neyr = { } ";
+    const std::string combats = "\n\ncombat = { province = 3 } \n\ncombat = { province = 4 } ";
+    const std::string lastCombat = "\n\ncombat = { province = 4 } ";
+    const std::string end = "\n\n# end of the saved game\n";
+    const std::string whole = head + upToYearBook + combats + end;
+    const std::string cutBeforeLastCombat =
+        head + upToYearBook + combats.substr(0, combats.size() - lastCombat.size());
+    struct Case {
+        std::string text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {whole, true},
+        {whole + "\n", true},
+        {whole + "\r\n", true},
+        {whole + "  \t \n\n   ", true},
+        {crlf(whole), true},
+        {crlf(whole) + "\r\n", true},
+        {head + upToYearBook + end, true},
+        // Cut between two objects, or in the end line.
+        {cutBeforeLastCombat, false},
+        {cutBeforeLastCombat + "\n\n", false},
+        {crlf(cutBeforeLastCombat), false},
+        {head + upToYearBook, false},
+        {head + upToYearBook + combats, false},
+        {whole.substr(0, whole.size() - 6), false},
+        // The end line is a line of its own, and the last.
+        {head + upToYearBook + combats + " # end of the saved game\n", false},
+        {whole + "country = { tag = ENG }\n", false},
+        // What every save holds.
+        {head + "\n\ncountry = { tag = ENG } \n\neyr = { } " + end, false},
+        // A writer before the note: the "}" of the last object ends it.
+        {crlf(before + upToYearBook + combats), true},
+        {crlf(before + upToYearBook + combats) + "\r\n", false},
+        {crlf(before + "\n\ncountry = { tag = ENG } \n\neyr = { } "), false},
+    };
+    for (const Case& c : cases) {
+        folder.WriteFile("game.ovg", c.text);
+        EXPECT_EQ(GameFileIsWhole("game.ovg"), c.whole) << c.text;
+    }
+}
+
+// Includes counted as well as nested: a file that includes more than
+// kMaxIncludes files, in one list or through files that include each
+// other hundreds of times, and one whose includes hold more bytes than a
+// game file, are not whole; they are refused without being read through.
+TEST(GameFileIsWholeTest, IncludesPastTheBoundsOfAGameFileAreNotWhole) {
+    TempDir folder;
+    InFolder inFolder(folder.Path());
+    const std::string header = "header = { name = \"x\" }\n";
+    folder.WriteFile("country.inc", "country = { tag = ENG }\n");
+    const auto includes = [](const std::string& file, int32_t count) {
+        std::string text;
+        for (int32_t i = 0; i < count; ++i)
+            text += "include = " + file + "\n";
+        return text;
+    };
+    folder.WriteFile("game.ovg", header + includes("country.inc", kMaxIncludes));
+    EXPECT_TRUE(GameFileIsWhole("game.ovg"));
+    folder.WriteFile("game.ovg", header + includes("country.inc", kMaxIncludes + 1));
+    EXPECT_FALSE(GameFileIsWhole("game.ovg"));
+
+    // Three small files, each including the next 300 times.
+    folder.WriteFile("second.inc", includes("third.inc", 300));
+    folder.WriteFile("third.inc", "country = { tag = FRA }\n");
+    folder.WriteFile("game.ovg",
+                     header + "country = { tag = ENG }\n" + includes("second.inc", 300));
+    EXPECT_FALSE(GameFileIsWhole("game.ovg"));
+
+    folder.WriteFile("huge.inc", "country = { tag = FRA }\n");
+    std::filesystem::resize_file(folder.Path() / "huge.inc", kMaxGameFileBytes + 1);
+    folder.WriteFile("game.ovg", header + "country = { tag = ENG }\ninclude = huge.inc\n");
+    EXPECT_FALSE(GameFileIsWhole("game.ovg"));
 }
 
 // An include names a file of the game folder: an absolute path, a climb out

@@ -304,6 +304,27 @@ TEST_F(GameMenuTest, ADamagedGameFoundWhileReadingIsToldInTheBoxAndTheConsole) {
     EXPECT_TRUE(MessageBoxShown());
 }
 
+// A box that refused a chosen game (one found damaged while it was read,
+// one the menu found missing) is about the game that runs on: it goes when
+// another game takes that one's place, as the start of every game makes the
+// message log anew. A box of another kind stays.
+TEST_F(GameMenuTest, ARefusalBoxGoesWhenAnotherGameStarts) {
+    ASSERT_NE(g_scenarioSteps.damagedGame, nullptr);
+    ASSERT_NE(g_scenarioSteps.replaceMessageLog, nullptr);
+    g_scenarioSteps.damagedGame("scenarios\\save games\\Broken.ovg");
+    OpenGameMenu();
+    ClickMenu(CGameMenu::kLoad);
+    Choose("Missing");
+    world.screen.Move(1, 1);
+    auto* other = new CMessageBox("Another box", 100);
+    ASSERT_EQ(world.popups.GetCount(), 3u);
+
+    g_scenarioSteps.replaceMessageLog();
+    ASSERT_EQ(world.popups.GetCount(), 1u);
+    EXPECT_EQ(world.popups.At(0), other);
+    world.popups.DeleteAll();
+}
+
 TEST_F(GameMenuTest, NamesThatLeaveTheFolderAreRefused) {
     for (const char* name : {"../x", "a/b", "..", "c:evil", "sub\\game"}) {
         SCOPED_TRACE(name);

@@ -1,9 +1,10 @@
 // A saved game with a peace offer still waiting for its answer, loaded in
 // the real program as a player does: "The Sworn Crowns" saved while Brenmark
 // had offered Avaris a white peace. The load declines the offer (one line
-// in the log says so) and leaves no letter waiting; Avaris's diplomat to
-// Brenmark finds "Make peace" open, the peace window's peace without
-// tribute goes to Brenmark, and Brenmark's answer comes back as a notice.
+// in the log says so, one in the player's message log) and leaves no letter
+// waiting; Avaris's diplomat to Brenmark finds "Make peace" open, the peace
+// window's peace without tribute goes to Brenmark, and Brenmark's answer
+// comes back as a notice.
 // With the offer read back and standing, "Make peace" stayed grey. The
 // game opens with its briefing (a shrunk crop against its golden), whose
 // words fit a game loaded as well as one begun.
@@ -65,6 +66,11 @@ TEST(ProgramSavedOffer, ALoadedGamesWaitingPeaceIsDeclinedAndPeaceCanBeMade) {
                        "saved game: declined as the game is loaded"),
               std::string::npos)
         << log;
+    // Avaris's player reads of the declined offer in the message log.
+    EXPECT_GE(run.IndexOf("log entry The peace Brenmark offered Avaris waited for an answer in "
+                          "the saved game: it was declined as the game was loaded."),
+              0)
+        << run.Stderr();
     // Brenmark heard the offer and answered it, whichever way.
     bool answered = false;
     for (const std::string& line : run.Lines())

@@ -22,6 +22,7 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "data/GameFile.h"
 #include "data/WorldStateHash.h"
 #include "engine/Config.h"
 #include "engine/GameState.h"
@@ -385,6 +386,51 @@ TEST_F(SavedGameRoundTrip, ASaveOfTheLoadedGameIsTheSavedFile) {
                                                          s_saved->bytes, lastIdMade),
                               s_saved->bytes),
               "");
+}
+
+// The saved game opened in an editor and saved again (a line break added
+// at its end, its line breaks made CR LF, blanks after its last line) is
+// whole and loads as it was saved; cut between two objects, before its
+// last combat or after its year book, it is not whole.
+TEST_F(SavedGameRoundTrip, EditedLineEndsKeepTheSaveWholeAndACutBetweenObjectsDoesNot) {
+    ASSERT_NE(s_saved, nullptr);
+    const std::string& saved = s_saved->bytes;
+    const auto crlf = [](const std::string& text) {
+        std::string converted;
+        converted.reserve(text.size() + text.size() / 8);
+        for (char c : text)
+            converted += c == '\n' ? std::string_view("\r\n") : std::string_view(&c, 1);
+        return converted;
+    };
+    const size_t lastCombat = saved.rfind("\n\ncombat = {");
+    const size_t afterYearBook = saved.find("\n\ninterface = {");
+    ASSERT_NE(lastCombat, std::string::npos);
+    ASSERT_NE(afterYearBook, std::string::npos);
+    ASSERT_NE(saved.rfind("\n\neyr = {", afterYearBook), std::string::npos);
+    const struct {
+        const char* name;
+        std::string text;
+        bool whole;
+    } cases[] = {
+        {"as saved", saved, true},
+        {"a line break added", saved + "\n", true},
+        {"CR LF line breaks", crlf(saved), true},
+        {"CR LF and a line break added", crlf(saved) + "\r\n", true},
+        {"blanks added", saved + "  \t\n\n ", true},
+        {"cut before the last combat", saved.substr(0, lastCombat), false},
+        {"cut after the year book", saved.substr(0, afterYearBook), false},
+        {"cut before the last combat, CR LF", crlf(saved.substr(0, lastCombat)), false},
+    };
+    constexpr const char* kEdited = "scenarios\\save games\\edited.ovg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_dir->WriteFile("scenarios/save games/edited.ovg", c.text);
+        EXPECT_EQ(GameFileIsWhole(kEdited), c.whole);
+    }
+    s_dir->WriteFile("scenarios/save games/edited.ovg", crlf(saved) + "\r\n");
+    Start(kEdited);
+    EXPECT_EQ(Combats(), s_saved->combats);
+    EXPECT_EQ(WinterProvinces(), s_saved->winter);
 }
 
 // Every machine of a network game loads the same file: two loads of the

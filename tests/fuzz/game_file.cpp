@@ -1,10 +1,13 @@
 // Fuzz target: arbitrary bytes as a whole scenario or saved-game file, first
 // looked at quietly as a load does, then read with the file reader into an
 // empty world (the file may include itself or the other file of the
-// folder), then saved. Reading must end, and must not
-// touch memory it does not own, whatever the bytes.
+// folder, which includes it back: the includes' bounds keep both ends
+// short), then saved, the saved file marked as the writer marks it.
+// Reading must end, and must not touch memory it does not own, whatever
+// the bytes.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "country/core/Country.h"
@@ -15,6 +18,7 @@
 #include "military/combat/Combat.h"
 #include "military/units/Unit.h"
 #include "net/Scheduler.h"
+#include "tests/TestSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "ui/InterfaceState.h"
 #include "windows/yearbook/YearBook.h"
@@ -68,7 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t result = ReadGameFile(in);
     in.Close();
     fuzz::Check(result == FIELD_BLOCK_END || result == FIELD_ERROR);
-    SaveGameFile("saved.ovg");
+    if (SaveGameFile("saved.ovg") == FIELD_WRITTEN) {
+        // Whatever was read, the written file begins with the writer's note
+        // and ends with its end line.
+        const std::string saved = test::ReadWholeFile("saved.ovg");
+        fuzz::Check(saved.starts_with("header = { " + std::string(kSavedGameHeadNote) + "\n") &&
+                    saved.ends_with("\n" + std::string(kSavedGameEndLine) + "\n"));
+    }
     ResetWorld();
     g_interfaceState->ClearTravellers();
     return 0;

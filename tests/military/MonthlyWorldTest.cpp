@@ -98,6 +98,14 @@ TEST_F(MonthlyWorldTest, TheStartedWorldSavesToAFileAsItPrintsInMemory) {
     const size_t option = saved.find("\n    optionfile = ");
     ASSERT_LT(option, saved.find("\n}"));
     saved.erase(option + 1, saved.find('\n', option + 1) - option);
+    // And so are the file's own marks: the note at the end of its first
+    // line and the line that ends it.
+    const std::string note = " " + std::string(kSavedGameHeadNote);
+    ASSERT_EQ(saved.find(note), saved.find('\n') - note.size());
+    saved.erase(saved.find(note) + 1, note.size() - 1);
+    const std::string end = "\n\n" + std::string(kSavedGameEndLine) + "\n";
+    ASSERT_TRUE(saved.ends_with(end));
+    saved.resize(saved.size() - end.size());
     std::string printed;
     ASSERT_EQ(WriteGameToMemory(printed), FIELD_WRITTEN);
     EXPECT_GT(saved.size(), 4u * 64 * 1024);

@@ -1,13 +1,16 @@
 // A saved game that holds a peace offer still waiting for its answer,
 // started with the game's own start-up: the offer is declined as the game is
 // loaded, alone, on the host and on a guest of a network game alike, and
-// the war can be ended again; an offer that a scenario sets stands. A game's
+// the war can be ended again; the player whose country it was made to reads
+// so in the message log. An offer that a scenario sets stands. A game's
 // start also ends the alliance offers that stood on the host in the game
 // before.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
@@ -16,16 +19,19 @@
 #include "country/diplomacy/Relations.h"
 #include "data/Keywords.h"
 #include "engine/GameTimer.h"
+#include "engine/TextDatabase.h"
 #include "military/server/DiplomacyRequests.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
+#include "platform/Files.h"
 #include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
 #include "tests/WaitingPeaceOffer.h"
 #include "world/Globals.h"
 #include "world/Scenario.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -45,8 +51,15 @@ protected:
         s_dir->WriteFile("scenarios/offer_standing.ovg", test::WithWaitingPeace(game, false));
         s_dir->WriteFile("scenarios/save games/offer_waiting.ovg",
                          test::WithWaitingPeace(game, true));
+        // The world's texts, which the player reads.
+        std::filesystem::copy(test::DemoWorldDir() / "config", s_dir->Path() / "config",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        platform::ForgetPathCache();
+        ASSERT_TRUE(g_textDatabase.Load(0));
     }
     static void TearDownTestSuite() {
+        g_textDatabase.RemoveAll();
         delete s_dir;
         s_dir = nullptr;
     }
@@ -59,11 +72,12 @@ protected:
         test::EndDemoGame(m_scenario);
     }
 
-    // Starts the game of the file as the main loop does, Avaris played
-    // here.
-    void Start(const char* file) {
+    // Starts the game of the file as the main loop does, Avaris (or the
+    // country of the tag) played here.
+    void Start(const char* file, const char* player = "ENG") {
         m_scenario.reset();
-        g_countryController[Number("ENG")] = 1;
+        g_countryController.fill(0);
+        g_countryController[Number(player)] = 1;
         m_scenario = std::make_unique<CScenario>(file, 7);
         ASSERT_EQ(g_gameStarted, 1);
     }
@@ -87,13 +101,22 @@ TEST_F(SavedOffersTest, ASavedGamesOfferIsDeclinedOnEveryMachineThatLoadsIt) {
         const char* file;
         Machine machine;
         bool standing; // the offer still stands once the game runs
+        const char* player;
+        bool told; // the player reads of the declined offer
     };
     const Case cases[] = {
-        {"a saved game alone", kSaved, Machine::Alone, false},
-        {"a saved game on the host", kSaved, Machine::Host, false},
-        {"a saved game on a guest", kSaved, Machine::Guest, false},
-        {"a scenario's offer", kScenario, Machine::Alone, true},
+        {"a saved game alone", kSaved, Machine::Alone, false, "ENG", true},
+        {"a saved game on the host", kSaved, Machine::Host, false, "ENG", true},
+        {"a saved game on a guest", kSaved, Machine::Guest, false, "ENG", true},
+        {"a saved game, the offering country played", kSaved, Machine::Alone, false, "FRA", true},
+        {"a saved game, a third country played", kSaved, Machine::Alone, false, "BRI", false},
+        {"a scenario's offer", kScenario, Machine::Alone, true, "ENG", false},
     };
+    static std::vector<std::string> told;
+    g_scenarioSteps.tellPlayer = [](const std::string& text) { told.push_back(text); };
+    const std::vector<std::string> declined = {
+        "The peace Brenmark offered Avaris waited for an answer in the saved game: it was "
+        "declined as the game was loaded."};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CNetSession session;
@@ -102,7 +125,9 @@ TEST_F(SavedOffersTest, ASavedGamesOfferIsDeclinedOnEveryMachineThatLoadsIt) {
             session.m_isHost = c.machine == Machine::Host ? 1 : 0;
             g_netSession = &session;
         }
-        Start(c.file);
+        told.clear();
+        Start(c.file, c.player);
+        EXPECT_EQ(told, c.told ? declined : std::vector<std::string>{});
         const uint32_t avaris = Number("ENG");
         const uint32_t brenmark = Number("FRA");
         const CCountry* player = CountryOfNumber(avaris);
@@ -118,6 +143,7 @@ TEST_F(SavedOffersTest, ASavedGamesOfferIsDeclinedOnEveryMachineThatLoadsIt) {
         m_scenario.reset();
         g_netSession = nullptr;
     }
+    g_scenarioSteps.tellPlayer = nullptr;
 }
 
 TEST_F(SavedOffersTest, AGamesStartEndsTheAllianceOffersOfTheGameBefore) {

@@ -228,7 +228,9 @@ TEST_F(GameFileTest, SaveLoadSaveGivesIdenticalBytes) {
     const std::string first = dir.ReadFile("scenarios/save games/first.ovg");
 
     EXPECT_EQ(first.rfind("header = {", 0), 0u);
-    EXPECT_EQ(first.substr(first.size() - 2), "} ");
+    // The last object's "} ", then the line that ends a saved game.
+    EXPECT_TRUE(first.ends_with("} \n\n# end of the saved game\n"))
+        << first.substr(first.size() - 40);
     std::vector<std::string> keys = TopLevelKeys(first);
     // The scenario's centre of trade, then the one loaded above.
     std::vector<std::string> expected = {"header",   "globaldata", "province", "province",

@@ -91,6 +91,9 @@ const demo::DemoText kPeaceTexts[] = {
     {"PEACETERM_QUO", "A white peace: things stay as they were."},
     {"PEACETERM_CASH", "%s pays %d ducats. "},
     {"PEACETERM_PROV", "%s goes to %s"},
+    {"PEACEDECLINEDATLOAD",
+     "The peace %s offered %s waited for an answer in the saved game: it was declined as the "
+     "game was loaded."},
 };
 
 const demo::DemoText kProvinceTexts[] = {
