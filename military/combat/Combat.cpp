@@ -288,11 +288,13 @@ CCombat* ReadCombat(CFieldReader& in) {
     if (combat->Attackers().GetUnits().IsEmpty() || combat->Defenders().GetUnits().IsEmpty()) {
         DebugPrint("%s: a side has no units, combat dropped\n", combat->GetName().c_str());
         const ObjectId id = combat->GetId();
-        // The units that joined leave it again.
-        ExecuteEvent(std::make_unique<COVCombatEvent>(
-            EVT_COMBAT_ENDED, id, static_cast<uint32_t>(combat->GetType()), id, GetGameDate()));
-        if (g_provinceWork.deleteCombat)
-            g_provinceWork.deleteCombat(combat->GetProvince(), id);
+        const auto type = static_cast<uint32_t>(combat->GetType());
+        // The units that joined leave it again, and the combat goes, on
+        // every machine: the others read it from the same file.
+        ExecuteAndSendEvent(
+            std::make_unique<COVCombatEvent>(EVT_COMBAT_ENDED, id, type, id, GetGameDate()));
+        ExecuteAndSendEvent(std::make_unique<COVCombatEvent>(
+            EVT_COMBAT_DELETE, combat->GetProvince().GetId(), type, id, GetGameDate()));
         return nullptr;
     }
     const ObjectId id = combat->GetId();

@@ -1079,3 +1079,33 @@ TEST_F(LoadedCombatsTest, HostAndClientStartingFromTheFileHoldTheSameMonths) {
     EXPECT_EQ(g_monthHashes, hostMonths)
         << "saved games kept in " << std::filesystem::temp_directory_path().string();
 }
+
+// A battle whose defenders the file lists are all gone comes back with an
+// empty side: the host drops it as it loads, and so does the client, which
+// read it from the same file.
+TEST_F(LoadedCombatsTest, ABattleWithoutDefendersIsDroppedOnBothMachines) {
+    std::string edited = *s_saved;
+    const size_t battle = edited.find("type = land");
+    ASSERT_NE(battle, std::string::npos);
+    const size_t listed = edited.find("defenders = { id = { type = ", battle);
+    ASSERT_NE(listed, std::string::npos);
+    const size_t number = edited.find(" id = ", listed + 20) + 6;
+    edited.replace(number, edited.find(' ', number) - number, "999999");
+    m_dir.WriteFile(kCombatsSaveFile, edited);
+
+    StartGame(*m_host, kCombatsSave);
+    for (const auto& [id, combat] : WorldCombats())
+        EXPECT_NE(combat.kind, kCombatLand);
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
+    std::string startText;
+    ASSERT_EQ(WriteGameToMemory(startText), FIELD_WRITTEN);
+    StopGame();
+
+    StartGame(*m_client, kCombatsSave);
+    FollowOnClient(hostStart);
+    for (const auto& [id, combat] : WorldCombats())
+        EXPECT_NE(combat.kind, kCombatLand);
+    std::string clientStart;
+    ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);
+    EXPECT_EQ(WorldStateHashText(Xxh64(clientStart)), WorldStateHashText(Xxh64(startText)));
+}
