@@ -903,6 +903,10 @@ void CCombat::SetDecisive(const CCombatSide& winner, const CCombatSide& loser) {
                (l0 - l1) >= static_cast<int32_t>(static_cast<float>(l0) * 0.666f);
 }
 
+void CCombat::KeepLoadedMorale(float attackers, float defenders) {
+    m_loadedMorale = std::make_pair(attackers, defenders);
+}
+
 void CCombat::UpdateWarDates() {
     const CDate today = GetGameDate();
     for (uint32_t a : m_attackers->countries) {
@@ -1009,6 +1013,11 @@ int CCombat::HandleMessage(COVEvent& event) {
         return EVENT_NOT_HANDLED;
     case EVT_COMBAT_STARTED:
         busy = true;
+        if (m_loadedMorale) {
+            m_attackers->morale = m_loadedMorale->first;
+            m_defenders->morale = m_loadedMorale->second;
+            m_loadedMorale.reset();
+        }
         OnStarted();
         busy = false;
         return EVENT_NOT_HANDLED;

@@ -7,7 +7,9 @@
 // dice, retreats and the end are decided on the host only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CriticalError.h"
@@ -227,6 +229,10 @@ public:
     // result on every machine (the phase itself runs on the host alone).
     void UpdateWarDates();
     void SetDecisive(const CCombatSide& winner, const CCombatSide& loser);
+    // A combat read from a saved game takes the sides' morale of the file
+    // as it starts again: on every machine the started message follows the
+    // units' joining, which weighs the side's morale anew.
+    void KeepLoadedMorale(float attackers, float defenders);
 
     bool ended = false;
     bool firePhase = true;
@@ -263,6 +269,7 @@ private:
     std::unique_ptr<CSoundPattern> m_shockPattern;
     std::unique_ptr<CCombatSide> m_attackers;
     std::unique_ptr<CCombatSide> m_defenders;
+    std::optional<std::pair<float, float>> m_loadedMorale;
 };
 
 class CLandCombat : public CCombat {

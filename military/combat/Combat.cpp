@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "data/DataTree.h"
@@ -11,7 +12,6 @@
 #include "military/combat/Battle.h"
 #include "military/combat/Siege.h"
 #include "military/server/UnitServer.h"
-#include "military/units/LandUnit.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -256,16 +256,18 @@ CCombat* ReadCombat(CFieldReader& in) {
     // siege makes takes no id of theirs.
     const std::vector<CUnit*> attackers = UnitsOf(record.attackers);
     const std::vector<CUnit*> defenders = UnitsOf(record.defenders);
+    // A siege's garrison is raised with the men of the file, not the
+    // fortress's full garrison: the host's garrison message takes them to
+    // every machine, which makes its garrison from that message alone.
+    std::optional<CKeptGarrison> kept;
+    const GarrisonStrength men{record.infantry, record.cavalry, record.artillery};
+    if (record.hasFortress)
+        kept.emplace(men);
     CCombat* combat = StartRecordedCombat(record);
+    kept.reset();
     if (!combat)
         return nullptr;
     if (CSiegeCombat* siege = combat->GetSiege()) {
-        if (CLandUnit* garrison = siege->Garrison().GetGarrison(); garrison && record.hasFortress) {
-            garrison->SetStrength(2, static_cast<float>(record.infantry));
-            garrison->SetStrength(1, static_cast<float>(record.cavalry));
-            garrison->SetStrength(0, static_cast<float>(record.artillery));
-            garrison->Refresh();
-        }
         siege->shortage = record.shortage;
         siege->supplyPenalty = record.supplyPenalty;
         siege->breaches = record.breaches;
@@ -277,20 +279,22 @@ CCombat* ReadCombat(CFieldReader& in) {
         for (CUnit* unit : defenders)
             combat->RequestJoinDefenders(unit);
     }
-    if (record.morale.size() == 2) {
-        combat->Attackers().morale = record.morale[0];
-        combat->Defenders().morale = record.morale[1];
-    }
+    // Every machine's units join by the host's messages: the morale is
+    // taken as the combat starts, after them.
+    if (record.morale.size() == 2)
+        combat->KeepLoadedMorale(record.morale[0], record.morale[1]);
     if (!IsHost())
         return combat;
     if (combat->Attackers().GetUnits().IsEmpty() || combat->Defenders().GetUnits().IsEmpty()) {
         DebugPrint("%s: a side has no units, combat dropped\n", combat->GetName().c_str());
         const ObjectId id = combat->GetId();
-        // The units that joined leave it again.
-        ExecuteEvent(std::make_unique<COVCombatEvent>(
-            EVT_COMBAT_ENDED, id, static_cast<uint32_t>(combat->GetType()), id, GetGameDate()));
-        if (g_provinceWork.deleteCombat)
-            g_provinceWork.deleteCombat(combat->GetProvince(), id);
+        const auto type = static_cast<uint32_t>(combat->GetType());
+        // The units that joined leave it again, and the combat goes, on
+        // every machine: the others read it from the same file.
+        ExecuteAndSendEvent(
+            std::make_unique<COVCombatEvent>(EVT_COMBAT_ENDED, id, type, id, GetGameDate()));
+        ExecuteAndSendEvent(std::make_unique<COVCombatEvent>(
+            EVT_COMBAT_DELETE, combat->GetProvince().GetId(), type, id, GetGameDate()));
         return nullptr;
     }
     const ObjectId id = combat->GetId();

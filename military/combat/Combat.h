@@ -18,10 +18,12 @@ class CCombat;
 class CDataBlock;
 
 // Reads one combat block (its "{" taken as the value) and starts the combat
-// again in its province: on the host the units rejoin and the combat gets a
-// new start. Null when the block is bad (an unknown key, a malformed value,
-// no such province, an id that is taken: the rest of the block is passed
-// over) or when a side came back without units (the combat is dropped).
+// again in its province: a siege's garrison is raised with the men of the
+// block; on the host the units rejoin and the combat gets a new start, at
+// which every machine takes the sides' morale of the block. Null when the
+// block is bad (an unknown key, a malformed value, no such province, an id
+// that is taken: the rest of the block is passed over) or when a side came
+// back without units (the combat is dropped).
 CCombat* ReadCombat(CFieldReader& in);
 
 // A new data-tree node of the combat's block (owned by the caller).

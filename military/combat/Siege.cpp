@@ -309,6 +309,34 @@ CSiegeCombat::~CSiegeCombat() {
     g_patternPlayer.Remove(m_siegePattern.get());
 }
 
+namespace {
+
+// The garrison a siege made now is raised with; null: the fortress's own.
+const GarrisonStrength* g_keptGarrison = nullptr;
+
+// The full garrison of the city's fortress for the country.
+GarrisonStrength FullGarrison(const CCity& city, const CCountry& country) {
+    const int32_t size = static_cast<int32_t>(city.GetFortress().level);
+    GarrisonStrength men;
+    men.infantry = size * 5000;
+    men.artillery = country.MayRaiseArtillery() ? size * 10 : 0;
+    if (!city.IsLargeCity()) {
+        men.infantry /= 2;
+        men.artillery /= 2;
+    }
+    return men;
+}
+
+} // namespace
+
+CKeptGarrison::CKeptGarrison(const GarrisonStrength& men) {
+    g_keptGarrison = &men;
+}
+
+CKeptGarrison::~CKeptGarrison() {
+    g_keptGarrison = nullptr;
+}
+
 void CSiegeCombat::OnMade() {
     if (IsHost()) {
         CCity* city = Garrison().GetCity();
@@ -317,21 +345,16 @@ void CSiegeCombat::OnMade() {
             const CRandomLeader* leader =
                 CreateRandomLeader(country->GetNumber(), g_nullId, LEADER_GENERAL);
             const ObjectId unit = NewObjectId();
-            const int32_t size = static_cast<int32_t>(city->GetFortress().level);
-            int32_t infantry = size * 5000;
-            int32_t artillery = country->MayRaiseArtillery() ? size * 10 : 0;
-            if (!city->IsLargeCity()) {
-                infantry /= 2;
-                artillery /= 2;
-            }
+            const GarrisonStrength men =
+                g_keptGarrison ? *g_keptGarrison : FullGarrison(*city, *country);
             auto event = std::make_unique<COVDataEvent>(EVT_CREATE_FORTRESS_UNIT, GetId());
             event->Payload().Set(CreateFortressUnitPayload::kSiege, GetId());
             event->Payload().Set(CreateFortressUnitPayload::kUnit, unit);
             event->Payload().Set(CreateFortressUnitPayload::kLeader,
                                  leader ? leader->GetId() : g_nullId);
-            event->Payload().Set(CreateFortressUnitPayload::kInfantry, infantry);
-            event->Payload().Set(CreateFortressUnitPayload::kCavalry, 0);
-            event->Payload().Set(CreateFortressUnitPayload::kArtillery, artillery);
+            event->Payload().Set(CreateFortressUnitPayload::kInfantry, men.infantry);
+            event->Payload().Set(CreateFortressUnitPayload::kCavalry, men.cavalry);
+            event->Payload().Set(CreateFortressUnitPayload::kArtillery, men.artillery);
             ExecuteAndSendEvent(std::move(event));
         } else {
             CombatTrace("%s: no city or no controller to garrison\n", GetName().c_str());

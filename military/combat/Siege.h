@@ -15,6 +15,25 @@ class CCity;
 class CLandUnit;
 class CSiegeCombat;
 
+// The men of a garrison.
+struct GarrisonStrength {
+    int32_t infantry = 0;
+    int32_t cavalry = 0;
+    int32_t artillery = 0;
+};
+
+// While one stands, a siege the host makes raises its garrison with these
+// men instead of the full garrison of the city's fortress: a siege read from
+// a saved game goes on with the garrison it had, and the garrison message
+// carries the men to every machine.
+class CKeptGarrison {
+public:
+    explicit CKeptGarrison(const GarrisonStrength& men);
+    ~CKeptGarrison();
+    CKeptGarrison(const CKeptGarrison&) = delete;
+    CKeptGarrison& operator=(const CKeptGarrison&) = delete;
+};
+
 // The besiegers: a land side fighting with the assault tables, with
 // infantry and artillery only, against the walls until they are breached.
 class CSiegeAttackerSide : public CLandCombatSide {
@@ -99,8 +118,9 @@ public:
     CSiegeCombat* GetSiege() override { return this; }
     int HandleMessage(COVEvent& event) override;
 
-    // Once the siege has its id: on the host the garrison is made and the
-    // computer player is told.
+    // Once the siege has its id: on the host the garrison is made (with
+    // the men a standing CKeptGarrison gives) and the computer player is
+    // told.
     void OnMade();
 
     void OnUnitJoined(CUnit* unit, bool attackerFlag) override;

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,11 +27,13 @@
 #include "engine/GameTimer.h"
 #include "military/StartupTables.h"
 #include "military/combat/Battle.h"
+#include "military/combat/Siege.h"
 #include "military/server/UnitServer.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "military/units/Unit.h"
 #include "military/units/UnitList.h"
+#include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
@@ -126,9 +130,10 @@ protected:
         SetCountryTagSource(nullptr);
     }
 
-    // Starts the scenario as the main loop does on the machine: the slot's
-    // country played here, the other one at the other machine.
-    void StartGame(CNetSession& session) {
+    // Starts the scenario (or saved game) as the main loop does on the
+    // machine: the slot's country played here, the other one at the other
+    // machine.
+    void StartGame(CNetSession& session, const char* file = kScenario) {
         g_netSession = &session;
         g_countryController.fill(0);
         const bool host = session.IsHost();
@@ -138,8 +143,8 @@ protected:
         g_gameTimer = std::make_unique<CGameTimer>(15);
         g_scheduler.Clear();
         g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
+        g_scenario = std::make_unique<CScenario>(file, 7);
+        ASSERT_EQ(g_gameStarted, 1) << file;
         // The clock starts at the scenario's first day.
         g_gameTimer->SetDate(g_globals.startDate);
         g_scheduler.RunDue();
@@ -771,4 +776,336 @@ TEST_F(TwoMachinesTest, AnEventsTimedModifierReachesTheClient) {
         KeepForDiff(clientText, "orvandel_modifier_client.ovg");
     }
     EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
+}
+
+namespace {
+
+constexpr const char* kCombatsSave = "scenarios\\save games\\combats.ovg";
+constexpr const char* kCombatsSaveFile = "scenarios/save games/combats.ovg";
+
+// A unit's or combat's id as a key.
+using IdKey = std::pair<uint16_t, uint32_t>;
+IdKey KeyOf(const ObjectId& id) {
+    return {id.type, id.number};
+}
+
+// What a combat holds: its kind, the units of each side (a siege's
+// garrison, which its siege makes anew, apart) and the garrison's men.
+struct CombatState {
+    int32_t kind = 0;
+    std::vector<IdKey> attackers;
+    std::vector<IdKey> defenders;
+    std::vector<int32_t> garrison; // infantry, cavalry, artillery
+    bool operator==(const CombatState&) const = default;
+};
+
+void PrintTo(const CombatState& state, std::ostream* out) {
+    auto ids = [out](const char* name, const std::vector<IdKey>& units) {
+        *out << " " << name << " {";
+        for (const IdKey& id : units)
+            *out << " " << id.second;
+        *out << " }";
+    };
+    *out << "kind " << state.kind;
+    ids("attackers", state.attackers);
+    ids("defenders", state.defenders);
+    *out << " garrison {";
+    for (int32_t men : state.garrison)
+        *out << " " << men;
+    *out << " }";
+}
+
+std::map<IdKey, CombatState> WorldCombats() {
+    std::map<IdKey, CombatState> combats;
+    for (CProvince& province : g_provinces)
+        for (size_t i = 0; province.combats && i < province.combats->GetCount(); ++i) {
+            auto* combat = dynamic_cast<CCombat*>(province.combats->At(i));
+            if (!combat || combat->ended)
+                continue;
+            CombatState& state = combats[KeyOf(combat->GetId())];
+            state.kind = combat->GetType();
+            for (CUnit* unit : combat->Attackers().UnitsInOrder())
+                state.attackers.push_back(KeyOf(unit->GetId()));
+            const CLandUnit* garrison =
+                combat->GetSiege() ? combat->GetSiege()->Garrison().GetGarrison() : nullptr;
+            for (CUnit* unit : combat->Defenders().UnitsInOrder())
+                if (unit != garrison)
+                    state.defenders.push_back(KeyOf(unit->GetId()));
+            if (garrison)
+                state.garrison = {garrison->GetRoundedInfantry(), garrison->GetRoundedCavalry(),
+                                  garrison->GetRoundedArtillery()};
+        }
+    return combats;
+}
+
+// The countries whose units stand on the side.
+std::set<uint32_t> CountriesOf(const CCombatSide& side) {
+    std::set<uint32_t> countries;
+    for (const CUnit* unit : side.UnitsInOrder())
+        countries.insert(unit->GetOwner()->GetNumber());
+    return countries;
+}
+
+void PlayHostDay() {
+    PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+    RunAndSend();
+}
+
+// The month starts a machine went through, each with its world-state hash
+// as the program notes it.
+std::vector<std::pair<std::string, std::string>> g_monthHashes;
+
+void NoteMonthHash(const CDate& date) {
+    g_monthHashes.emplace_back(std::to_string(date.year) + "-" + std::to_string(date.month),
+                               WorldStateHashText(WorldStateHash()));
+}
+
+} // namespace
+
+// A game of the known world saved while a siege (laid by the host's country
+// and an ally, its garrison worn down by an assault) and a land battle go
+// on, made once; each case starts from that file.
+class LoadedCombatsTest : public TwoMachinesTest {
+protected:
+    static void SetUpTestSuite() {
+        BuildKeywordIndex();
+        test::ScopedGameDir dir;
+        test::CopyDemoWorld(dir.Path());
+        std::filesystem::create_directories(dir.Path() / "map");
+        std::filesystem::create_directories(dir.Path() / "scenarios" / "save games");
+        std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
+                                   dir.Path() / "map" / "adjacent.tbl");
+        platform::ForgetPathCache();
+        SetCountryTagSource(FindCountryTagOfNumber);
+        g_netSession = nullptr;
+        g_countryController.fill(0);
+        g_countryController[kHostCountry] = 1;
+        g_gameType = 0;
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+        g_scheduler.Clear();
+        g_globals.Init();
+        ASSERT_TRUE(LoadCombatTables());
+        g_scenario = std::make_unique<CScenario>(kScenario, 7);
+        ASSERT_EQ(g_gameStarted, 1);
+        g_gameTimer->SetDate(g_globals.startDate);
+        RunAndSend();
+        PlayUntilSaved();
+        g_scenario->RequestNormalSave(kCombatsSave);
+        g_scenario->ProcessRequests();
+        s_saved = new std::string(test::ReadWholeFile(dir.Path() / kCombatsSaveFile));
+        s_combats = new std::map<IdKey, CombatState>(WorldCombats());
+        FreeCombatTables();
+        g_scenario.reset();
+        g_globals.Shutdown();
+        g_scheduler.Clear();
+        g_gameTimer.reset();
+        g_countryController.fill(0);
+        for (CProvince& province : g_provinces)
+            province.ClearNeighbours();
+        SetCountryTagSource(nullptr);
+    }
+
+    static void TearDownTestSuite() {
+        delete s_saved;
+        s_saved = nullptr;
+        delete s_combats;
+        s_combats = nullptr;
+    }
+
+    // The host's country and an ally of its war march on a fortified town
+    // next door and besiege it; once the siege is laid they storm it until
+    // the garrison has lost men (both sides' morale with it). Then an army
+    // of the host's country attacks the client's across a border. The game
+    // is saved while the siege and the battle go on.
+    static void PlayUntilSaved() {
+        const auto [from, town] = TownBeside();
+        ASSERT_NE(from, 0) << "no fortified town of another country";
+        CCountry* holder = GetProvince(town)->GetController();
+        uint32_t ally = 0;
+        for (CCountry* country : g_countries)
+            if (country && !ally && country->GetNumber() > kClientCountry && country != holder &&
+                country->GetNumber() < 90)
+                ally = country->GetNumber();
+        ASSERT_NE(ally, 0u);
+        for (const uint32_t besieger : {kHostCountry, ally}) {
+            for (const int32_t id : {from, town})
+                GetProvince(id)->discoveredBy[besieger] = 1;
+            CountryOfNumber(besieger)->SetAtWarWith(holder->GetNumber());
+            holder->SetAtWarWith(besieger);
+            CUnit* army = RaiseArmy(besieger, from, besieger == ally ? 9000.0f : 16000.0f);
+            ASSERT_NE(army, nullptr);
+            CUnitList marching;
+            marching.AddTail(army);
+            marching.MoveTo(town);
+        }
+        g_scheduler.FlushSend();
+        auto siegeOf = [town = town]() -> CSiegeCombat* {
+            const CCity* city = GetProvince(town)->GetCity();
+            CCombat* combat = city ? FindCombatById(city->GetSiegeId()) : nullptr;
+            return combat ? combat->GetSiege() : nullptr;
+        };
+        int days = 0;
+        while ((!siegeOf() || CountriesOf(siegeOf()->Attackers()).size() < 2) && days < 120) {
+            PlayHostDay();
+            ++days;
+        }
+        CSiegeCombat* siege = siegeOf();
+        ASSERT_NE(siege, nullptr) << "no siege was laid";
+        ASSERT_EQ(CountriesOf(siege->Attackers()), (std::set<uint32_t>{kHostCountry, ally}));
+        ASSERT_NE(siege->Garrison().GetGarrison(), nullptr);
+        const float full = siege->Garrison().GetGarrison()->GetTotalStrength();
+        siege->StartAssault();
+        g_scheduler.FlushSend();
+        for (int day = 0;
+             siegeOf() && siegeOf()->Garrison().GetGarrison() &&
+             !(siegeOf()->Garrison().GetGarrison()->GetTotalStrength() < full) && day < 30;
+             ++day)
+            PlayHostDay();
+        siege = siegeOf();
+        ASSERT_TRUE(siege && siege->Garrison().GetGarrison()) << "the assault took the town";
+        ASSERT_LT(siege->Garrison().GetGarrison()->GetTotalStrength(), full);
+
+        CountryOfNumber(kHostCountry)->SetAtWarWith(kClientCountry);
+        CountryOfNumber(kClientCountry)->SetAtWarWith(kHostCountry);
+        const auto [own, theirs] = BorderPair();
+        ASSERT_NE(own, 0) << "no border between the two countries";
+        CUnit* attacker = RaiseArmy(kHostCountry, own, 20000.0f);
+        ASSERT_TRUE(attacker && RaiseArmy(kClientCountry, theirs, 8000.0f));
+        CUnitList attackers;
+        attackers.AddTail(attacker);
+        attackers.MoveTo(theirs);
+        g_scheduler.FlushSend();
+        auto battling = [] {
+            for (const auto& [id, combat] : WorldCombats())
+                if (combat.kind == kCombatLand)
+                    return true;
+            return false;
+        };
+        for (int day = 0; !battling() && day < 60; ++day)
+            PlayHostDay();
+        ASSERT_TRUE(battling()) << "the armies never met";
+        ASSERT_NE(siegeOf(), nullptr) << "the siege ended before the battle began";
+    }
+
+    // The saved game in this case's game folder.
+    void SetUp() override {
+        TwoMachinesTest::SetUp();
+        ASSERT_NE(s_saved, nullptr);
+        ASSERT_FALSE(s_saved->empty());
+        m_dir.WriteFile(kCombatsSaveFile, *s_saved);
+        std::filesystem::create_directories(m_dir.Path() / "map");
+        std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
+                                   m_dir.Path() / "map" / "adjacent.tbl");
+        platform::ForgetPathCache();
+        ASSERT_TRUE(LoadCombatTables());
+        m_monthHook = g_clockHooks.monthBegun;
+        g_clockHooks.monthBegun = &NoteMonthHash;
+        g_monthHashes.clear();
+    }
+
+    void TearDown() override {
+        g_clockHooks.monthBegun = m_monthHook;
+        TwoMachinesTest::TearDown();
+        FreeCombatTables();
+        for (CProvince& province : g_provinces)
+            province.ClearNeighbours();
+    }
+
+    static std::string* s_saved;
+    static std::map<IdKey, CombatState>* s_combats;
+    void (*m_monthHook)(const CDate&) = nullptr;
+};
+
+std::string* LoadedCombatsTest::s_saved = nullptr;
+std::map<IdKey, CombatState>* LoadedCombatsTest::s_combats = nullptr;
+
+// Loaded on the host, every combat of the file stands again with every
+// unit the file lists on its side, the ally's among the besiegers, and the
+// siege's garrison with the men it had; days later the siege, which rolls
+// only once a month, still stands so.
+TEST_F(LoadedCombatsTest, EveryCombatStandsAgainWithItsUnitsAndGarrison) {
+    ASSERT_EQ(s_combats->size(), 2u);
+    StartGame(*m_host, kCombatsSave);
+    EXPECT_EQ(WorldCombats(), *s_combats);
+    for (int day = 0; day < 3; ++day)
+        PlayHostDay();
+    const std::map<IdKey, CombatState> later = WorldCombats();
+    for (const auto& [id, combat] : *s_combats)
+        if (combat.kind != kCombatLand) {
+            ASSERT_TRUE(later.count(id));
+            EXPECT_EQ(later.at(id), combat);
+        }
+}
+
+// A network game started from the file: the client loads the same file
+// and follows the host's messages; both machines hold the same world once
+// the combats have started again and at each of the next two month starts.
+TEST_F(LoadedCombatsTest, HostAndClientStartingFromTheFileHoldTheSameMonths) {
+    StartGame(*m_host, kCombatsSave);
+    EXPECT_EQ(WorldCombats(), *s_combats);
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
+    std::string startText;
+    ASSERT_EQ(WriteGameToMemory(startText), FIELD_WRITTEN);
+    for (int days = 0; g_monthHashes.size() < 2 && days < 70; ++days)
+        PlayHostDay();
+    const std::vector<std::pair<std::string, std::string>> hostMonths = g_monthHashes;
+    ASSERT_EQ(hostMonths.size(), 2u);
+    std::string hostText;
+    ASSERT_EQ(WriteGameToMemory(hostText), FIELD_WRITTEN);
+    StopGame();
+
+    g_monthHashes.clear();
+    StartGame(*m_client, kCombatsSave);
+    FollowOnClient(hostStart);
+    std::string clientStart;
+    ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);
+    if (clientStart != startText) {
+        KeepForDiff(startText, "orvandel_loaded_host_start.ovg");
+        KeepForDiff(clientStart, "orvandel_loaded_client_start.ovg");
+    }
+    EXPECT_EQ(WorldStateHashText(Xxh64(clientStart)), WorldStateHashText(Xxh64(startText)))
+        << "the machines started from different worlds";
+    platform::net::Message message;
+    while (m_client->GetNetwork()->Receive(message)) {
+        m_client->HandleNetworkMessage(message);
+        RunAndSend();
+    }
+    std::string clientText;
+    ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
+    if (clientText != hostText) {
+        KeepForDiff(hostText, "orvandel_loaded_host.ovg");
+        KeepForDiff(clientText, "orvandel_loaded_client.ovg");
+    }
+    EXPECT_EQ(g_monthHashes, hostMonths)
+        << "saved games kept in " << std::filesystem::temp_directory_path().string();
+}
+
+// A battle whose defenders the file lists are all gone comes back with an
+// empty side: the host drops it as it loads, and so does the client, which
+// read it from the same file.
+TEST_F(LoadedCombatsTest, ABattleWithoutDefendersIsDroppedOnBothMachines) {
+    std::string edited = *s_saved;
+    const size_t battle = edited.find("type = land");
+    ASSERT_NE(battle, std::string::npos);
+    const size_t listed = edited.find("defenders = { id = { type = ", battle);
+    ASSERT_NE(listed, std::string::npos);
+    const size_t number = edited.find(" id = ", listed + 20) + 6;
+    edited.replace(number, edited.find(' ', number) - number, "999999");
+    m_dir.WriteFile(kCombatsSaveFile, edited);
+
+    StartGame(*m_host, kCombatsSave);
+    for (const auto& [id, combat] : WorldCombats())
+        EXPECT_NE(combat.kind, kCombatLand);
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
+    std::string startText;
+    ASSERT_EQ(WriteGameToMemory(startText), FIELD_WRITTEN);
+    StopGame();
+
+    StartGame(*m_client, kCombatsSave);
+    FollowOnClient(hostStart);
+    for (const auto& [id, combat] : WorldCombats())
+        EXPECT_NE(combat.kind, kCombatLand);
+    std::string clientStart;
+    ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);
+    EXPECT_EQ(WorldStateHashText(Xxh64(clientStart)), WorldStateHashText(Xxh64(startText)));
 }
