@@ -6,6 +6,7 @@
 
 struct AITally {
     uint64_t fleetsBuilt = 0;               // fleets a build plan ordered and received
+    uint64_t fleetsSplit = 0;               // fleets a plan split off another to take
     uint64_t callsToArmsSent = 0;           // calls to arms sent to an ally
     uint64_t callsToArmsHonoured = 0;       // calls answered by joining the war
     uint64_t callsToArmsDishonoured = 0;    // calls answered by refusing

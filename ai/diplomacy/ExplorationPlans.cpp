@@ -499,18 +499,25 @@ bool CAIPlanExploreSeazone::OfferFleet(CUnit* fleet) {
     if (!fleet || !province || !active || failed || succeeded || HoldsUnit())
         return false;
     unitRequested = true;
-    // The explorer sails with the ships it asked for; the rest stay behind.
-    fleet = SplitFleetForPlan(*this, fleet);
+    // The explorer sails with the ships it asked for, split off as the
+    // fleet is taken (SelectUnitPart): a fleet that cannot get there is
+    // bounced whole.
     if (!TakeAndSendUnit(fleet, province, 0)) {
         BounceUnit(fleet);
         return false;
     }
-    if (fleet->GetLocation() == province->GetNumber())
-        OnAtGoal(*fleet);
+    // The plan held no fleet: the one it took is the one that sails.
+    CUnit* sailing = m_fleets.IsEmpty() ? fleet : m_fleets.Items().front();
+    if (sailing->GetLocation() == province->GetNumber())
+        OnAtGoal(*sailing);
     else
         DebugPrint("%s sends an explorer towards %s(%d)\n", NameOf(country), province->name.c_str(),
                    province->GetNumber());
     return true;
+}
+
+CUnit* CAIPlanExploreSeazone::SelectUnitPart(CUnit* unit) {
+    return unit && unit->IsFleet() ? SplitFleetForPlan(*this, unit) : unit;
 }
 
 void CAIPlanExploreSeazone::OnFleetMoved(CUnit& fleet) {

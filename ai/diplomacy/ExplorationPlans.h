@@ -104,8 +104,10 @@ public:
     void Evaluate() override;
 
     void Start() override;
-    // The fleet, cut down to the ships asked for, sails to the zone.
+    // The fleet sails to the zone, cut down to the ships asked for
+    // (SelectUnitPart); one that cannot get there is bounced whole.
     bool OfferFleet(CUnit* fleet) override;
+    CUnit* SelectUnitPart(CUnit* unit) override;
     void OnFleetMoved(CUnit& fleet) override;
     // An exploring fleet is handed on whole to another explorer.
     bool KeepsItsShips() const override { return true; }

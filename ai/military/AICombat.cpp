@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ai/AINotify.h"
+#include "ai/AITally.h"
 #include "ai/CountryVariants.h"
 #include "ai/king/King.h"
 #include "ai/king/ResourceBroker.h"
@@ -696,9 +697,6 @@ void CAINavalCombat::Start() {
 bool CAINavalCombat::OfferFleet(CUnit* fleet) {
     if (!fleet || failed || succeeded || !objective)
         return false;
-    CUnit* part = SplitFleetForPlan(*this, fleet);
-    if (!part)
-        return false;
     if (homePort && !engaged && country) {
         if (homePort->GetOwner() != country || homePort->GetController() != country ||
             CitySize(*homePort) < 1) {
@@ -707,12 +705,12 @@ bool CAINavalCombat::OfferFleet(CUnit* fleet) {
                 for (CUnit* held : Snapshot(m_fleets))
                     MoveUnitToProvince(held, homePort, 0);
         }
-        if (homePort && TakeAndSendUnit(part, homePort, 0))
+        if (homePort && TakeAndSendUnit(fleet, homePort, 0))
             return true;
     }
-    if (TakeAndSendUnit(part, objective, 0))
+    if (TakeAndSendUnit(fleet, objective, 0))
         return true;
-    RejectUnit(part);
+    RejectUnit(fleet);
     RequestReinforcements();
     return false;
 }
@@ -874,6 +872,10 @@ FleetSurplus ComputeFleetSurplus(CCountry& country, int32_t warships, int32_t ga
     return surplus;
 }
 
+CUnit* CAINavalCombat::SelectUnitPart(CUnit* unit) {
+    return unit && unit->IsFleet() ? SplitFleetForPlan(*this, unit) : unit;
+}
+
 CUnit* SplitFleetForPlan(CAIAgent& plan, CUnit* fleet) {
     if (!fleet || !fleet->IsFleet() || !plan.GetCountry())
         return fleet;
@@ -913,5 +915,7 @@ CUnit* SplitFleetForPlan(CAIAgent& plan, CUnit* fleet) {
         if (const CLeader* explorer = fleet->FindExplorerLeader())
             SendTransferOneLeader(*fleet, part->GetId(), explorer->GetId());
     fleet->SetAIAgent(previous);
+    if (part)
+        ++g_aiTally.fleetsSplit;
     return part ? part : fleet;
 }

@@ -131,7 +131,12 @@ public:
     CUnitList& GetUnitList() override { return m_fleets; }
     bool IsLandPlan() const override { return false; }
     CUnitList* GetFleets() override { return &m_fleets; }
+    // A fleet the plan can send to its home port or objective is taken,
+    // cut down to the ships the plan asked for (SelectUnitPart); one it
+    // cannot send is rejected whole.
     bool OfferFleet(CUnit* fleet) override;
+    // A fleet taken: the ships the plan asked for (SplitFleetForPlan).
+    CUnit* SelectUnitPart(CUnit* unit) override;
     void Start() override;
     CProvince* GetHomePort() const { return homePort; }
 

@@ -310,6 +310,26 @@ TEST_F(ExplorationPlansTest, ASeaPlanTakesTheShipsItAskedForWithTheExplorer) {
     EXPECT_FLOAT_EQ(held.GetStrength(0), 3.0f);
 }
 
+// A fleet that cannot sail to the zone is bounced whole: no ships are split
+// off for a voyage that is not made.
+TEST_F(ExplorationPlansTest, ASeaPlanSplitsNoFleetThatCannotSailThere) {
+    us->GetKing()->Start();
+    CAIExplorer& explorer = Explorer();
+    explorer.PlanExploreSeazone();
+    auto* plan = FirstPlan<CAIPlanExploreSeazone>(explorer);
+    ASSERT_NE(plan, nullptr);
+    CProvince& cutOff = Land(110);
+    cutOff.terrain = 5;
+    cutOff.area = kSeaArea;
+    CNavalUnit& fleet = Fleet(110, 5, 0, 0, *us);
+    const uint32_t units = us->m_units.GetCount() + us->m_unitsInDevelopment.GetCount();
+
+    EXPECT_FALSE(plan->OfferFleet(&fleet));
+    EXPECT_FLOAT_EQ(fleet.GetStrength(0), 5.0f);
+    EXPECT_EQ(us->m_units.GetCount() + us->m_unitsInDevelopment.GetCount(), units);
+    EXPECT_EQ(plan->GetFleets()->GetCount(), 0u);
+}
+
 // A plan left without its unit gives up, so that the explorer can make
 // another.
 TEST_F(ExplorationPlansTest, ASeaPlanWhoseFleetIsLostEnds) {

@@ -408,6 +408,51 @@ TEST_F(MilitaryMinisterTest, AUnitGoneLeavesItsRunningCombatPlanUnasked) {
     delete naval;
 }
 
+// A naval plan that asked for ships worth two warships is offered a fleet
+// of ten: where it can send the fleet it takes two and the other eight stay
+// behind, where it cannot the fleet stays whole and is rejected. Splitting
+// first made a new fleet of every refusal, and the Admiral offers the fleets
+// it holds to every plan in turn, round after round.
+TEST_F(MilitaryMinisterTest, ANavalPlanSplitsOnlyAFleetItTakes) {
+    us->GetKing()->Start();
+    CAIMilitaryMinister* admiral = us->GetKing()->FindAdmiral(sea.get());
+    ASSERT_NE(admiral, nullptr);
+    // A sea zone no way leads into.
+    CProvince& cutOff = Land(107);
+    cutOff.terrain = 5;
+    cutOff.area = 139;
+    struct Row {
+        int32_t at;
+        bool taken;
+        float stays; // warships left in the fleet offered
+    };
+    for (const Row& row : {Row{104, true, 8.0f}, Row{107, false, 10.0f}}) {
+        SCOPED_TRACE(row.at);
+        auto* plan = new RunningPlan<CAINavalAttackPlan>(us->GetKing());
+        plan->Init(admiral);
+        admiral->AddChild(plan);
+        plan->Run();
+        plan->SetObjective(&P(104));
+        us->GetKing()->RequestFleets(plan, 2.0f * EstimateFleetPower(*us, 1.0f, 0.0f), 0, &P(104),
+                                     0);
+        CNavalUnit& fleet = Fleet(row.at, 10, 0, 0, *us);
+        const uint32_t units = us->m_units.GetCount() + us->m_unitsInDevelopment.GetCount();
+
+        EXPECT_EQ(plan->OfferFleet(&fleet), row.taken);
+        EXPECT_FLOAT_EQ(fleet.GetStrength(0), row.stays);
+        EXPECT_EQ(us->m_units.GetCount() + us->m_unitsInDevelopment.GetCount(),
+                  units + (row.taken ? 1u : 0u));
+        EXPECT_EQ(plan->HasRejected(&fleet), !row.taken);
+        ASSERT_EQ(plan->GetFleets()->GetCount(), row.taken ? 1u : 0u);
+        if (row.taken) {
+            CUnit* sailing = plan->GetFleets()->Items().front();
+            EXPECT_NE(sailing, &fleet);
+            EXPECT_FLOAT_EQ(sailing->GetStrength(0), 2.0f);
+        }
+        plan->Cancel();
+    }
+}
+
 TEST_F(MilitaryMinisterTest, GarrisonsStandInPeaceAndAreCancelledAtWar) {
     us->m_treasury = 0.0f;
     us->GetKing()->Start();

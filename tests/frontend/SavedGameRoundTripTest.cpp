@@ -284,9 +284,9 @@ void Save(const std::string& file) {
 
 class SavedGameRoundTrip : public ::testing::Test {
 protected:
-    // The world played to the middle of November, when a field battle
-    // between nations and one against the natives go on beside two sieges,
-    // with winter come to the north; saved.
+    // The world played to the middle of its second November, when a field
+    // battle between nations and one against the natives go on beside two
+    // sieges, with winter come to the north; saved.
     static void SetUpTestSuite() {
         s_dir = new test::ScopedGameDir();
         test::CopyDemoWorld(s_dir->Path());
@@ -324,7 +324,7 @@ protected:
         s_dir = nullptr;
     }
 
-    static constexpr int kMonthsPlayed = 10;
+    static constexpr int kMonthsPlayed = 22;
     static constexpr int kDaysPlayed = 13;
     static constexpr const char* kSavedPath = "scenarios/save games/war.ovg";
 
@@ -350,7 +350,7 @@ TEST_F(SavedGameRoundTrip, TheSavedGameHoldsBattlesASiegeAndWinter) {
     EXPECT_GT(s_saved->kinds.outlaws, 0);
     EXPECT_GT(s_saved->kinds.sieges, 0);
     EXPECT_GT(s_saved->winter.size(), 100u);
-    EXPECT_GT(s_saved->fleets.size(), 100u);
+    EXPECT_GT(s_saved->fleets.size(), 50u);
 }
 
 // Loaded in a game of its own, the saved game holds each of its combats

@@ -242,11 +242,19 @@ CLinkedList<CUnit>* UnitListOf(size_t slot) {
     return slot % 2 == 0 ? &country->m_units : &country->m_unitsInDevelopment;
 }
 
+// A unit's key in the kept lists: its id, with the top bit set for a fleet
+// (an id's type takes 16 bits), so that a new unit's kind is known.
+constexpr uint64_t kFleetKeyBit = uint64_t{1} << 63;
+
+uint64_t UnitKey(const CUnit& unit) {
+    return Key(unit.GetId()) | (unit.IsFleet() ? kFleetKeyBit : 0);
+}
+
 void ReadUnitIds(const CLinkedList<CUnit>& list, std::vector<uint64_t>& ids) {
     ids.clear();
     Walk(list, [&ids](CUnit* unit) {
         if (unit)
-            ids.push_back(Key(unit->GetId()));
+            ids.push_back(UnitKey(*unit));
     });
 }
 
@@ -374,7 +382,7 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
         }
     }
 #endif
-    figures.unitsRaised += CountNewUnits();
+    figures.unitsRaised += CountNewUnits(figures.fleetsRaised);
     // A country that comes into being or changes hands brings its levels
     // with it: only a rise of a standing country's level counts. A number
     // that had no country at the last look and has one now is a new nation.
@@ -412,6 +420,7 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     figures.seaExplorations += now.seaExplorationsCompleted - m_tally.seaExplorationsCompleted;
     figures.mergesRequested += now.mergesRequested - m_tally.mergesRequested;
     figures.mergesRefused += now.mergesRefused - m_tally.mergesRefused;
+    figures.fleetsSplit += now.fleetsSplit - m_tally.fleetsSplit;
     m_tally = now;
 }
 
@@ -499,7 +508,7 @@ void WorldEventWatch::WatchUnitLists() {
     m_watchedStamp = g_watchedListsStamp;
 }
 
-uint32_t WorldEventWatch::CountNewUnits() {
+uint32_t WorldEventWatch::CountNewUnits(uint32_t& fleets) {
     // First the lists that changed are read again, each entry weighed
     // against the ids held at the last look; then what they hold now
     // replaces what they held (a unit that passed from one list to another
@@ -522,7 +531,10 @@ uint32_t WorldEventWatch::CountNewUnits() {
         // the run that differs were in this very list, so held.
         const auto [head, tail] = DifferingRun(kept.ids, kept.now);
         for (size_t i = head; i < kept.now.size() - tail; ++i)
-            fresh += !m_unitsHeld.contains(kept.now[i]);
+            if (!m_unitsHeld.contains(kept.now[i])) {
+                ++fresh;
+                fleets += (kept.now[i] & kFleetKeyBit) != 0;
+            }
     }
     if (anyChanged)
         for (size_t slot = 0; slot < m_unitLists.size(); ++slot) {
@@ -590,17 +602,23 @@ bool IsFleetInLandWithoutPort(const CUnit& unit) {
 }
 
 void TakeWorldCensus(PeriodFigures& figures) {
+    std::vector<std::pair<std::string, uint32_t>> fleetsByCountry;
     for (const CCountry* country : g_countries) {
         if (!country)
             continue;
+        uint32_t fleets = 0;
         for (const auto* list : {&country->m_units, &country->m_unitsInDevelopment})
-            Walk(*list, [&figures](CUnit* unit) {
+            Walk(*list, [&figures, &fleets](CUnit* unit) {
                 if (!unit)
                     return;
                 ++(unit->IsFleet() ? figures.fleets : figures.armies);
+                fleets += unit->IsFleet();
                 figures.inlandFleets += IsFleetInLandWithoutPort(*unit);
+                figures.idleFleets += unit->IsFleet() && unit->IsPathEmpty() && !unit->GetAIAgent();
                 figures.leaders += unit->GetLeaders().GetCount();
             });
+        if (fleets > 0)
+            fleetsByCountry.emplace_back(country->GetTag(), fleets);
         if (const auto* ai = dynamic_cast<const CAICountry*>(country))
             CountAgents(ai->GetKing(), figures);
         figures.lastYearIncome += country->m_ledger.lastYearIncomeTotal;
@@ -614,6 +632,13 @@ void TakeWorldCensus(PeriodFigures& figures) {
         if (province && province->combats)
             figures.combats += static_cast<uint32_t>(province->combats->GetCount());
     }
+    // The most first; among equals by tag, so that runs compare.
+    std::sort(fleetsByCountry.begin(), fleetsByCountry.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    if (fleetsByCountry.size() > kMostFleetsShown)
+        fleetsByCountry.resize(kMostFleetsShown);
+    figures.mostFleets = std::move(fleetsByCountry);
     figures.residentKb = ResidentKb();
 }
 
@@ -682,17 +707,17 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
         }
         out << "\n";
         out << "  at the end: " << period.agents << " agents, " << period.plans << " plans, "
-            << period.armies << " armies, " << period.fleets << " fleets, " << period.leaders
-            << " leaders, " << period.combats << " combats, " << period.wars << " wars, "
-            << period.alliances << " alliances, " << period.colonies << " colonies, "
-            << period.residentKb << " kB resident; " << period.inlandFleets
-            << " fleets in land without a port\n";
+            << period.armies << " armies, " << period.fleets << " fleets (" << period.idleFleets
+            << " standing without an agent), " << period.leaders << " leaders, " << period.combats
+            << " combats, " << period.wars << " wars, " << period.alliances << " alliances, "
+            << period.colonies << " colonies, " << period.residentKb << " kB resident; "
+            << period.inlandFleets << " fleets in land without a port\n";
         out << "  in the period: " << period.warsDeclared << " wars declared, " << period.warsEnded
             << " ended, at most " << period.mostWarsAtOnce << " at once; " << period.alliancesFormed
             << " alliances formed; " << period.coloniesFounded << " colonies founded; "
-            << period.unitsRaised << " units raised; " << period.blockadesBegun
-            << " blockades begun; " << period.manufactoriesCompleted << " manufactories completed; "
-            << period.collapses << " countries collapsed"
+            << period.unitsRaised << " units raised (" << period.fleetsRaised << " fleets); "
+            << period.blockadesBegun << " blockades begun; " << period.manufactoriesCompleted
+            << " manufactories completed; " << period.collapses << " countries collapsed"
             << (period.collapsed.empty() ? "" : " (" + period.collapsed + ")") << ", "
             << period.nationsRisen << " new nations\n";
         out << "  rebels: " << period.revolts << " revolts (" << period.revoltsHeldAtOnce
@@ -715,10 +740,15 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " ducats; trade lost to pirates " << Fixed(period.pirateLosses, 0)
             << " ducats; the countries' income of their last year "
             << Fixed(period.lastYearIncome, 0) << " ducats\n";
-        out << "  computer players: " << period.fleetsBuilt << " fleets built; "
-            << period.callsToArmsSent << " calls to arms sent, " << period.callsToArmsHonoured
-            << " honoured, " << period.callsToArmsRefused << " refused; "
-            << period.invasionsLaunched << " invasions launched; " << period.transportsLoaded
+        out << "  fleets at the end by country (the most):";
+        for (const auto& [tag, count] : period.mostFleets)
+            out << " " << tag << " " << count;
+        out << "\n";
+        out << "  computer players: " << period.fleetsBuilt << " fleets built, "
+            << period.fleetsSplit << " split off for a plan; " << period.callsToArmsSent
+            << " calls to arms sent, " << period.callsToArmsHonoured << " honoured, "
+            << period.callsToArmsRefused << " refused; " << period.invasionsLaunched
+            << " invasions launched; " << period.transportsLoaded
             << " transports loaded; explorations completed: " << period.landExplorations
             << " on land, " << period.seaExplorations << " at sea; " << period.mergesRequested
             << " merges asked, " << period.mergesRefused << " refused\n";
@@ -780,13 +810,18 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"leaders\": " << p.leaders << ", \"combats\": " << p.combats
             << ", \"wars\": " << p.wars << ", \"alliances\": " << p.alliances
             << ", \"colonies\": " << p.colonies << ", \"inland_fleets\": " << p.inlandFleets
-            << ", \"resident_kb\": " << p.residentKb
+            << ", \"fleets_without_agent\": " << p.idleFleets << ", \"most_fleets\": {";
+        for (size_t k = 0; k < p.mostFleets.size(); ++k)
+            out << (k ? ", " : "") << JsonText(p.mostFleets[k].first) << ": "
+                << p.mostFleets[k].second;
+        out << "}, \"resident_kb\": " << p.residentKb
             << ",\n     \"wars_declared\": " << p.warsDeclared
             << ", \"wars_ended\": " << p.warsEnded
             << ", \"most_wars_at_once\": " << p.mostWarsAtOnce
             << ", \"alliances_formed\": " << p.alliancesFormed
             << ", \"colonies_founded\": " << p.coloniesFounded
             << ",\n     \"units_raised\": " << p.unitsRaised
+            << ", \"fleets_raised\": " << p.fleetsRaised
             << ", \"blockades_begun\": " << p.blockadesBegun
             << ", \"province_income\": " << Fixed(p.provinceIncome, 2)
             << ", \"pirate_losses\": " << Fixed(p.pirateLosses, 2)
@@ -811,6 +846,7 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"infrastructure\": " << p.levelsAdvanced[TECH_INFRA]
             << ", \"trade\": " << p.levelsAdvanced[TECH_TRADE] << "}"
             << ",\n     \"fleets_built\": " << p.fleetsBuilt
+            << ", \"fleets_split\": " << p.fleetsSplit
             << ", \"calls_to_arms_sent\": " << p.callsToArmsSent
             << ", \"calls_to_arms_honoured\": " << p.callsToArmsHonoured
             << ", \"calls_to_arms_refused\": " << p.callsToArmsRefused

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ai/AITally.h"
@@ -44,6 +45,9 @@ struct MessageFigures {
     double seconds = 0.0;
 };
 
+// The countries named with their fleets at a period's end.
+constexpr size_t kMostFleetsShown = 6;
+
 struct PeriodFigures {
     int32_t firstYear = 0; // game year at the period's start
     int32_t lastYear = 0;  // game year at its end
@@ -74,7 +78,10 @@ struct PeriodFigures {
     uint32_t alliances = 0;
     uint32_t colonies = 0;
     uint32_t inlandFleets = 0; // fleets standing in land without a port
-    uint64_t residentKb = 0;   // the process's resident memory
+    uint32_t idleFleets = 0;   // fleets standing still that no agent holds
+    // The countries with the most fleets, the most first: tag and count.
+    std::vector<std::pair<std::string, uint32_t>> mostFleets;
+    uint64_t residentKb = 0; // the process's resident memory
     // What happened in the period, seen day by day.
     uint32_t warsDeclared = 0;
     uint32_t warsEnded = 0; // by peace, or by the end of every participant
@@ -82,6 +89,7 @@ struct PeriodFigures {
     uint32_t alliancesFormed = 0;        // military, royal marriages and vassalizations
     uint32_t coloniesFounded = 0;        // unowned land that became a colony
     uint32_t unitsRaised = 0;            // armies and fleets that came into being
+    uint32_t fleetsRaised = 0;           // of those, fleets
     uint32_t blockadesBegun = 0;         // ports that became blockaded
     uint32_t manufactoriesCompleted = 0; // cities whose manufactory was finished
     uint32_t collapses = 0;              // countries broken by their rebels
@@ -120,6 +128,7 @@ struct PeriodFigures {
     double pirateLosses = 0.0;
     // What the computer players did (their tallies).
     uint64_t fleetsBuilt = 0;
+    uint64_t fleetsSplit = 0; // fleets split off another for a plan
     uint64_t callsToArmsSent = 0;
     uint64_t callsToArmsHonoured = 0;
     uint64_t callsToArmsRefused = 0;
@@ -202,7 +211,8 @@ private:
     };
     // The units that came into being since the last look: the entries of
     // the lists whose id no list held then.
-    uint32_t CountNewUnits();
+    // Counts the fleets among them into fleets.
+    uint32_t CountNewUnits(uint32_t& fleets);
     void TakeUnitLists();
     // Has every kept list and the list of countries watched
     // (engine/LinkedList.h): while the watched lists' stamp stands still,

@@ -362,7 +362,8 @@ TEST(LongRunReport, TheWatchFollowsTheRebelsFromTheRevoltsToWhatTheyHold) {
 }
 
 // The census counts the fleets that stand in land without a port, ready or
-// in development; not those at sea or in a port, nor the armies.
+// in development; not those at sea or in a port, nor the armies; and names
+// the countries with the most fleets, the most first.
 TEST(LongRunReport, TheCensusCountsTheFleetsInLandWithoutAPort) {
     InitIdRegistries(g_nullId);
     constexpr int32_t kInland = kFirstProvinceId;
@@ -386,10 +387,18 @@ TEST(LongRunReport, TheCensusCountsTheFleetsInLandWithoutAPort) {
     place(new CNavalUnit(&owner), kPort, true);
     place(new CNavalUnit(&owner), kSea, true);
     place(new CLandUnit(&owner), kInland, true);
+    CCountry& other = *CCountry::Create(3);
+    auto* far = new CNavalUnit(&other);
+    far->AssignNewId();
+    far->SetLocation(kSea);
+    other.m_units.AddTail(far);
     longrun::PeriodFigures figures;
     longrun::TakeWorldCensus(figures);
-    EXPECT_EQ(figures.fleets, 4u);
+    EXPECT_EQ(figures.fleets, 5u);
     EXPECT_EQ(figures.inlandFleets, 2u);
+    const std::vector<std::pair<std::string, uint32_t>> most = {{owner.GetTag(), 4u},
+                                                                {other.GetTag(), 1u}};
+    EXPECT_EQ(figures.mostFleets, most);
     DeleteAllCountries();
     FreeIdRegistries();
     GetProvince(kInland)->terrain = terrains[0];
@@ -408,20 +417,21 @@ TEST(LongRunReport, TheWatchCountsEachUnitOnTheDayItComesIntoBeing) {
     InitIdRegistries(g_nullId);
     CCountry& france = *CCountry::Create(2);
     CCountry& castile = *CCountry::Create(3);
-    auto made = [](CCountry& owner, bool ready) {
-        auto* unit = new CLandUnit(&owner);
+    auto made = [](CCountry& owner, bool ready, bool fleet = false) {
+        CUnit* unit = fleet ? static_cast<CUnit*>(new CNavalUnit(&owner)) : new CLandUnit(&owner);
         unit->AssignNewId();
         (ready ? owner.m_units : owner.m_unitsInDevelopment).AddTail(unit);
         return unit;
     };
-    CLandUnit* guard = made(france, true);
-    CLandUnit* recruits = made(france, false);
+    CUnit* guard = made(france, true);
+    CUnit* recruits = made(france, false);
     longrun::WorldEventWatch watch;
     watch.Start();
     const struct {
         const char* day;
         std::function<void()> change;
         uint32_t raised;
+        uint32_t fleets = 0; // of those raised
     } days[] = {
         {"nothing changes", [] {}, 0},
         {"a new unit in Castile", [&] { made(castile, true); }, 1},
@@ -456,6 +466,12 @@ TEST(LongRunReport, TheWatchCountsEachUnitOnTheDayItComesIntoBeing) {
              made(castile, true);
          },
          2},
+        {"a new fleet and a new army in France",
+         [&] {
+             made(france, false, true);
+             made(france, true);
+         },
+         2, 1},
     };
     for (const auto& day : days) {
         SCOPED_TRACE(day.day);
@@ -463,6 +479,7 @@ TEST(LongRunReport, TheWatchCountsEachUnitOnTheDayItComesIntoBeing) {
         day.change();
         watch.NoteDay(figures);
         EXPECT_EQ(figures.unitsRaised, day.raised);
+        EXPECT_EQ(figures.fleetsRaised, day.fleets);
     }
     DeleteAllCountries();
     FreeIdRegistries();
