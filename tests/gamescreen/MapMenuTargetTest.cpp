@@ -288,9 +288,11 @@ TEST_F(MapMenuTargetTest, UnloadingFromTheMenuUnloadsTheFleetRightClicked) {
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), 7u), sounds.end()) << "no unloading sound";
 }
 
-// A new unit made from the menu holds no men; the army window's split
-// beside it and the leaving of the window that takes the empty unit away
-// tell the player of no army destroyed, and both armies of the split stand.
+// A new unit made from the menu beside a marching army holds no men; after
+// the army window's split, leaving the window merges the empty unit into the
+// marching army: it is gone at once, told to the player as no army
+// destroyed, and the split's two armies stand. (Kept back, the empty army
+// stood on until it was lost somewhere with no men, and was announced.)
 TEST_F(MapMenuTargetTest, AnEmptyNewUnitTakenAwayIsNotAnnouncedAsDestroyed) {
     static std::vector<int32_t> destroyed;
     destroyed.clear();
@@ -300,6 +302,7 @@ TEST_F(MapMenuTargetTest, AnEmptyNewUnitTakenAwayIsNotAnnouncedAsDestroyed) {
             destroyed.push_back(notice.type);
     };
     CLandUnit* army = AddArmy(kOwnProvince, 6000);
+    March(*army, kCapital);
     const size_t armies = OwnUnits(false).size();
 
     OpenUnitMenu(army);
