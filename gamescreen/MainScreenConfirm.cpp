@@ -139,8 +139,12 @@ CAreYouSureDialog* CMainScreen::Confirm(int32_t kind) {
         DebugPrint("confirm: unknown kind %d\n", kind);
         return nullptr;
     }
+    // The province the question names is kept for the OK: the command's
+    // province follows the sidebar once the map's menu has closed.
     if (kind == 1)
         fortProvince = commandProvince;
+    if (kind == 2)
+        merchantProvince = commandProvince;
     Confirm(ConfirmQuestion(kind), kind);
     return confirmDialog.get();
 }
@@ -160,9 +164,8 @@ void CMainScreen::CarryOutConfirmed(int32_t kind) {
             SendStartExpandingFortress(static_cast<uint32_t>(fortProvince));
         break;
     case 2:
-        merchantProvince = p;
-        if (ProvinceOf(p))
-            SendMerchant(province);
+        if (ProvinceOf(merchantProvince))
+            SendMerchant(static_cast<uint32_t>(merchantProvince));
         break;
     case 3: {
         if (const auto* unit = dynamic_cast<CUnit*>(GetSelectedObject()))

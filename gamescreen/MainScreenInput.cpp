@@ -521,7 +521,7 @@ int CMainScreen::HandleLeftRelease(COVEvent& event, int result) {
         if (PickAt(x, y) == PICK_CENTRE_OWNER_MARKER) {
             shownCentreOfTrade = pickedCentreProvince;
             SelectProvince(pickedCentreProvince);
-            commandProvince = pickedCentreProvince;
+            commandProvince = merchantProvince = pickedCentreProvince;
             CarryOutConfirmed(2);
         }
         return result;

@@ -167,9 +167,13 @@ std::unique_ptr<CMapMenu> CMainScreen::MakePickMenu(int32_t code) {
         SetSelectedObject(unit);
         menuUnits.RemoveAll();
         commandUnits = &menuUnits;
+        // The picked unit's own list: the armies aboard its fleet, the
+        // fleets in its port, or the stack of its province (which leaves
+        // the fleets in the port out).
         m_units.ForEach([&](CUnit* other) {
             if (other->GetLocation() == unit->GetLocation() &&
-                (UnitCarrier(*other) == UnitCarrier(*unit)))
+                UnitCarrier(*other) == UnitCarrier(*unit) &&
+                LiesInPort(*other) == LiesInPort(*unit))
                 menuUnits.AddTail(other);
         });
         const std::vector<CUnit*> units = menuUnits.Items();

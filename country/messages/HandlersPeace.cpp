@@ -203,15 +203,12 @@ int CCountry::OnExecAcceptPeace(COVEvent& event) {
         const std::string terms = TermsText(*offer, loser.named, winner.named);
         const CCountry* receivingCountry = CountryOfNumber(receivingNumber);
         const int32_t link = receivingCountry ? receivingCountry->GetCapitalId() : -1;
-        // The local player's own peace is told as its own, whichever side
-        // made the offer: named by the other party.
-        const CCountry* offeredTo = CountryOfNumber(receivingNumber);
+        // The offering country's player reads that its offer made peace;
+        // every other player, the one who accepted among them, reads the
+        // peace and its terms as news.
         if (IsLocalHuman())
             PostGameMessage2At(kNoticePeaceAccept, m_number, NameOf(receivingNumber),
                                NameOf(receivingNumber), terms, link);
-        else if (offeredTo && offeredTo->IsLocalHuman())
-            PostGameMessage2At(kNoticePeaceAccept, receivingNumber, NameOf(offeringNumber),
-                               NameOf(offeringNumber), terms, link);
         else
             PostGameMessage3At(kNoticePeaceAcceptOther, m_number, NameOf(receivingNumber),
                                NameOf(receivingNumber), NameOf(offeringNumber), terms, link);

@@ -70,9 +70,9 @@ bool CanDisbandUnits(const std::vector<const CUnit*>& units) {
 }
 
 // Two units or more, each named once, of one country and one kind, all in
-// one province, each at rest (in no combat, without a path, raised) and none
-// aboard a fleet. The merge command, the computer player and the host that
-// carries a merge out all decide by this rule.
+// one province, each raised and in no combat (on the march or at rest), and
+// none aboard a fleet. The merge command, the computer player and the host
+// that carries a merge out all decide by this rule.
 bool CanMergeUnits(const std::vector<const CUnit*>& units) {
     if (units.size() < 2 || !units.front())
         return false;
@@ -82,7 +82,7 @@ bool CanMergeUnits(const std::vector<const CUnit*>& units) {
         if (!unit || !unit->GetOwner() || unit->GetOwner() != first.GetOwner() ||
             unit->IsFleet() != first.IsFleet() || unit->GetLocation() != first.GetLocation())
             return false;
-        if (unit->IsInDevelopment() || !unit->CanReorganise() || IsAboard(*unit))
+        if (unit->IsInDevelopment() || IsInCombat(*unit) || IsAboard(*unit))
             return false;
         if (std::find(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(i), unit) !=
             units.begin() + static_cast<std::ptrdiff_t>(i))

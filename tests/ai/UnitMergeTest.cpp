@@ -43,32 +43,28 @@ protected:
     }
 };
 
-TEST_F(UnitMergeTest, ArmiesAtRestMergeAndMarchingOnesStayWithTheirPlan) {
+TEST_F(UnitMergeTest, ArmiesMergeOnTheirWayToTheSameDestination) {
     CLandUnit& first = Army(100, 5000.0f, *us);
     CLandUnit& second = Army(100, 3000.0f, *us);
-    TestPlan& plan = PlanHolding({&first, &second});
+    CLandUnit& elsewhere = Army(100, 2000.0f, *us);
+    TestPlan& plan = PlanHolding({&first, &second, &elsewhere});
     const AITally before = g_aiTally;
 
-    // Both march to the same province: the host merges no unit on the move,
-    // so none is asked for and both stay in the plan.
+    // The first two march to the same province, the third goes elsewhere:
+    // the host merges armies on the move, so the second joins the first on
+    // the way, and the third stays with the plan on its own way.
+    const ObjectId secondId = second.GetId();
     March(first, {101, 102});
     March(second, {101, 102});
-    EXPECT_FALSE(plan.MergeUnitsInto(&first, plan.GetArmies()));
-    EXPECT_EQ(second.GetAIAgent(), &plan);
-    EXPECT_NE(plan.armies.Find(&second), nullptr);
-    EXPECT_EQ(plan.armies.GetCount(), 2u);
-    EXPECT_EQ(g_aiTally.mergesRequested, before.mergesRequested);
-
-    // At rest the host carries the merge out: the second army's men join the
-    // first and it is gone.
-    const ObjectId secondId = second.GetId();
-    March(first, {});
-    March(second, {});
+    March(elsewhere, {101});
     EXPECT_TRUE(plan.MergeUnitsInto(&first, plan.GetArmies()));
     g_scheduler.RunDue();
     EXPECT_EQ(FindUnitById(secondId), nullptr);
     EXPECT_FLOAT_EQ(first.GetStrength(2), 8000.0f);
-    EXPECT_EQ(plan.armies.GetCount(), 1u);
+    EXPECT_FALSE(first.IsPathEmpty()) << "the army marches on";
+    EXPECT_EQ(elsewhere.GetAIAgent(), &plan);
+    EXPECT_NE(plan.armies.Find(&elsewhere), nullptr);
+    EXPECT_EQ(plan.armies.GetCount(), 2u);
     EXPECT_EQ(g_aiTally.mergesRequested, before.mergesRequested + 1);
     EXPECT_EQ(g_aiTally.mergesRefused, before.mergesRefused);
 }
@@ -78,8 +74,8 @@ TEST_F(UnitMergeTest, TheCommandAndTheHostDecideAMergeByOneRule) {
     const struct {
         Case what;
         bool merges;
-    } cases[] = {{kAtRest, true},  {kMarching, false}, {kElsewhere, false}, {kForeign, false},
-                 {kItself, false}, {kFleet, false},    {kRaising, false}};
+    } cases[] = {{kAtRest, true},  {kMarching, true}, {kElsewhere, false}, {kForeign, false},
+                 {kItself, false}, {kFleet, false},   {kRaising, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.what));
         CLandUnit& remaining = Army(101, 5000.0f, *us);

@@ -801,10 +801,10 @@ TEST_F(WarHandlersTest, PeaceTermsAreWordedForTheNotice) {
     }
 }
 
-// The local player's own peace is announced as its own (41, naming the
-// other party) whether the player made the offer or accepted it; a peace
-// between others is news from abroad (85).
-TEST_F(WarHandlersTest, OwnPeaceIsAnnouncedAsTheLocalPlayers) {
+// The player whose offer was accepted reads "peace accepted" (41, naming
+// the other party); the player who accepted it, like every other player,
+// reads the peace as news (85, a log line).
+TEST_F(WarHandlersTest, PeaceAcceptedIsToldToTheOfferingPlayer) {
     struct Case {
         const char* what;
         uint32_t local; // the local player's country, 0 none
@@ -813,7 +813,7 @@ TEST_F(WarHandlersTest, OwnPeaceIsAnnouncedAsTheLocalPlayers) {
     };
     const Case cases[] = {
         {"the player offered", 5, 41, "Dd"},
-        {"the player accepted", 7, 41, "Aa"},
+        {"the player accepted", 7, 85, "Dd"},
         {"others made peace", 0, 85, "Dd"},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/MenuWalk.h"
@@ -40,27 +41,30 @@ TEST(ProgramTutorial, TheFirstMessageShowsWithItsArrowAndClosingItGoesOn) {
     e2e::ExpectGolden(e2e::CropAndShrink(shot, 0, 0, 800, 600, 2), "tutorial_first_lesson");
 }
 
-// The four lessons in turn: each panel closed with its OK, a merchant sent
-// to the fair from the merchants' window as the third lesson asks, which
-// brings the last lesson; once it is closed the script has no lesson left
-// and the game runs on.
-TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
-    e2e::ProgramRun run;
+// The four lessons played in turn: each panel closed with its OK and the
+// merchant the third lesson asks for sent by the actions given (passes after
+// the third OK, and what is done then); the script's steps follow in order,
+// the merchant's success before the last lesson, and the merchant trades at
+// the fair, in Fenisrak. The lesson's pictures are taken as "capital.bmp"
+// and "farewell.bmp"; the last lesson's OK is at the point given (its panel
+// stands elsewhere beside the province window than beside the merchants').
+void PlayTheLessons(e2e::ProgramRun& run,
+                    const std::vector<std::pair<uint32_t, std::string>>& sendMerchant,
+                    const char* lastOk = e2e::kLessonOk[3]) {
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\tutorial", "ENG");
     const uint32_t game = walk.gamePass;
+    for (const std::string& line : {std::to_string(game + 12) + " click " + kBriefingButton,
+                                    std::to_string(game + 32) + " click " + e2e::kHintClose,
+                                    std::to_string(game + 52) + " click " + e2e::kLessonOk[0],
+                                    std::to_string(game + 70) + " screenshot capital.bmp",
+                                    std::to_string(game + 72) + " click " + e2e::kLessonOk[1],
+                                    std::to_string(game + 92) + " click " + e2e::kLessonOk[2]})
+        walk.lines.push_back(line);
+    for (const auto& [later, action] : sendMerchant)
+        walk.lines.push_back(std::to_string(game + 92 + later) + " " + action);
     for (const std::string& line :
-         {std::to_string(game + 12) + " click " + kBriefingButton,
-          std::to_string(game + 32) + " click " + e2e::kHintClose,
-          std::to_string(game + 52) + " click " + e2e::kLessonOk[0],
-          std::to_string(game + 70) + " screenshot capital.bmp",
-          std::to_string(game + 72) + " click " + e2e::kLessonOk[1],
-          std::to_string(game + 92) + " click " + e2e::kLessonOk[2],
-          // The sidebar's merchants button, then its window's Send merchant.
-          std::to_string(game + 110) + " click 108 463",
-          std::to_string(game + 120) + " click 157 430",
-          std::to_string(game + 1000) + " screenshot farewell.bmp",
-          std::to_string(game + 1002) + " click " + e2e::kLessonOk[3],
-          std::to_string(game + 1200) + " close"})
+         {std::to_string(game + 1000) + " screenshot farewell.bmp",
+          std::to_string(game + 1002) + " click " + lastOk, std::to_string(game + 1200) + " close"})
         walk.lines.push_back(line);
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
@@ -79,14 +83,23 @@ TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (next < expected.size() && lines[i] == expected[next])
             ++next;
-        if (merchant < 0 && lines[i].find("Merchant placed") != std::string::npos)
+        if (merchant < 0 && lines[i].find("Merchant placed") != std::string::npos) {
             merchant = static_cast<int>(i);
+            EXPECT_NE(lines[i].find("Fenisrak"), std::string::npos) << lines[i];
+        }
         if (lines[i] == "tutorial part:Graduate")
             graduate = static_cast<int>(i);
     }
     EXPECT_EQ(next, expected.size()) << run.Stderr();
     EXPECT_GE(merchant, 0) << run.Stderr();
     EXPECT_LT(merchant, graduate) << run.Stderr();
+}
+
+// The merchant sent from the merchants' window: the sidebar's merchants
+// button, then its window's Send merchant.
+TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
+    e2e::ProgramRun run;
+    PlayTheLessons(run, {{18, "click 108 463"}, {28, "click 157 430"}});
 
     // The lesson that names the capital and the last one, each within its
     // panel.
@@ -98,6 +111,16 @@ TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
     ASSERT_EQ(farewell.width, 800) << run.Stderr();
     e2e::ExpectGolden(e2e::CropAndShrink(farewell, 260, 170, 620, 340, 1),
                       "tutorial_lesson_farewell");
+}
+
+// The merchant sent from the fair's own menu, where the lesson's arrow
+// points, while the sidebar shows the capital: the fair right-clicked, its
+// first entry (Send a merchant) chosen and the question answered with its
+// OK; the merchant goes to the fair the question names.
+TEST(ProgramTutorial, TheMerchantLessonIsPassedFromTheFairsMenu) {
+    e2e::ProgramRun run;
+    PlayTheLessons(run, {{18, "rclick 591 104"}, {24, "click 647 107"}, {30, "click 480 352"}},
+                   "503 313");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the entries whose commands the windows answer work before any of those
 // windows was ever shown. Input goes as the game frame hands it: to the open
 // menu first, then to the screen.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "windows/base/AreYouSureDialog.h"
 #include "windows/diplomacy/DiplomacyWindow.h"
 #include "windows/map/MapMenu.h"
+#include "world/GameNotices.h"
 #include "world/MapView.h"
 
 namespace screentest {
@@ -30,6 +32,30 @@ protected:
     // The window of the id if the screen has built it.
     CInfoWindow* BuiltWindow(int32_t id) const {
         return screen->infoWindows[static_cast<size_t>(id)].get();
+    }
+
+    CNavalUnit* AddFleet(int32_t province, float warships) {
+        auto* fleet = new CNavalUnit(screen);
+        fleet->AssignNewId();
+        fleet->SetStrength(0, warships);
+        fleet->SetLocation(province);
+        screen->AddUnit(fleet);
+        return fleet;
+    }
+
+    // The player's units of the kind standing in the province (not aboard).
+    std::vector<CUnit*> OwnUnitsIn(int32_t province, bool fleets) const {
+        std::vector<CUnit*> out;
+        for (CUnit* unit : OwnUnits(fleets))
+            if (unit->GetLocation() == province && !UnitCarrier(*unit) && !unit->dying)
+                out.push_back(unit);
+        return out;
+    }
+
+    static void March(CUnit& unit, int32_t to) {
+        CIntList path;
+        path.AddTail(to);
+        unit.SetPath(1, path);
     }
 };
 
@@ -177,6 +203,137 @@ TEST_F(MapMenuTargetTest, SplittingAMarchingArmyFromTheMenuSplitsIt) {
     EXPECT_EQ(OwnUnits(false).size(), armies + 1) << "the order was dropped";
     EXPECT_FLOAT_EQ(army->GetTotalStrength(), 3000.0f);
     EXPECT_FALSE(army->IsPathEmpty()) << "the army marches on";
+}
+
+// The stack of the menu is the picked unit's own list: the armies of a
+// province leave out the fleet lying in its port, and the fleets in a port
+// the armies beside it. Merged from the menu, the armies become one and the
+// fleet stays as it was.
+TEST_F(MapMenuTargetTest, AFleetInPortIsNotPartOfTheArmiesStack) {
+    CNavalUnit* fleet = AddFleet(kFleetSeaZone, 4.0f);
+    InCapitalPort inPort(*fleet);
+    ASSERT_TRUE(LiesInPort(*fleet));
+    CNavalUnit* second = AddFleet(kFleetSeaZone, 2.0f);
+    InCapitalPort alsoInPort(*second);
+    CLandUnit* army = AddArmy(kCapital, 3000);
+    AddArmy(kCapital, 2000);
+    AddArmy(kCapital, 1000);
+    const std::vector<CUnit*> armies = OwnUnitsIn(kCapital, false);
+    ASSERT_GE(armies.size(), 3u);
+    float men = 0.0f;
+    for (const CUnit* unit : armies)
+        men += unit->GetTotalStrength();
+
+    OpenUnitMenu(fleet);
+    EXPECT_EQ(screen->menuUnits.Items(), (std::vector<CUnit*>{fleet, second}));
+    screen->SetMapMenu(nullptr);
+
+    OpenUnitMenu(army);
+    EXPECT_EQ(screen->menuUnits.Items(), armies);
+    ASSERT_TRUE(ChooseEntry(20));
+    harness.Move(700, 500);
+    g_scheduler.RunDue();
+    const std::vector<CUnit*> left = OwnUnitsIn(kCapital, false);
+    ASSERT_EQ(left.size(), 1u) << "the armies were not merged";
+    EXPECT_FLOAT_EQ(left.front()->GetTotalStrength(), men);
+    EXPECT_EQ(OwnUnitsIn(kCapital, true), (std::vector<CUnit*>{fleet, second}));
+    EXPECT_FLOAT_EQ(fleet->GetStrength(0), 4.0f);
+}
+
+// Armies on the march merge as armies at rest do, from the menu as from the
+// window: the army that remains marches on.
+TEST_F(MapMenuTargetTest, MarchingArmiesMergeAndMarchOn) {
+    CLandUnit* first = AddArmy(kOwnProvince, 4000);
+    CLandUnit* second = AddArmy(kOwnProvince, 2000);
+    March(*first, kCapital);
+    March(*second, kCapital);
+    const ObjectId secondId = second->GetId();
+
+    OpenUnitMenu(first);
+    ASSERT_TRUE(ChooseEntry(20));
+    harness.Move(700, 500);
+    g_scheduler.RunDue();
+    EXPECT_EQ(FindUnitById(secondId), nullptr) << "the marching armies were not merged";
+    EXPECT_FLOAT_EQ(first->GetTotalStrength(), 6000.0f);
+    EXPECT_FALSE(first->IsPathEmpty()) << "the army marches on";
+}
+
+// A fleet carrying armies right-clicked and unloaded: its armies become the
+// selection, not the units selected before, and the army window shows them.
+TEST_F(MapMenuTargetTest, UnloadingFromTheMenuUnloadsTheFleetRightClicked) {
+    CNavalUnit* fleet = nullptr;
+    for (CUnit* unit : OwnUnits(true))
+        if (auto* carrier = dynamic_cast<CNavalUnit*>(unit); carrier && carrier->HasCargo())
+            fleet = carrier;
+    ASSERT_NE(fleet, nullptr) << "the demo has no fleet carrying armies";
+    ASSERT_TRUE(fleet->CanUnload()) << "the demo fleet has no landing place";
+    std::vector<CUnit*> cargo;
+    CLinkedList<CLandUnit>::CListPosition node = nullptr;
+    for (fleet->GetCargo().GetHeadPosition(node); node; CLinkedList<CLandUnit>::MoveNext(node))
+        if (!node->removed && node->item)
+            cargo.push_back(node->item);
+    CUnit* selectedBefore = AddArmy(kOwnProvince, 1000);
+    screen->SelectUnit(selectedBefore);
+    screen->ShowUnitWindow();
+
+    harness.ClearSounds();
+    OpenUnitMenu(fleet);
+    ASSERT_TRUE(ChooseEntry(21));
+    harness.Move(700, 500);
+    EXPECT_EQ(screen->GetSelection().Items(), cargo);
+    EXPECT_FALSE(fleet->selected);
+    EXPECT_FALSE(selectedBefore->selected);
+    EXPECT_EQ(screen->activeWindow, WINDOW_ARMY);
+    const std::vector<uint32_t> sounds = harness.Sounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 7u), sounds.end()) << "no unloading sound";
+}
+
+// A new unit made from the menu beside a marching army holds no men; after
+// the army window's split, leaving the window merges the empty unit into the
+// marching army: it is gone at once, told to the player as no army
+// destroyed, and the split's two armies stand. (Kept back, the empty army
+// stood on until it was lost somewhere with no men, and was announced.)
+TEST_F(MapMenuTargetTest, AnEmptyNewUnitTakenAwayIsNotAnnouncedAsDestroyed) {
+    static std::vector<int32_t> destroyed;
+    destroyed.clear();
+    const GameNoticeHooks saved = g_gameNotices;
+    g_gameNotices.post = [](const GameNotice& notice) {
+        if (notice.type == 123 || notice.type == 124)
+            destroyed.push_back(notice.type);
+    };
+    CLandUnit* army = AddArmy(kOwnProvince, 6000);
+    March(*army, kCapital);
+    const size_t armies = OwnUnits(false).size();
+
+    OpenUnitMenu(army);
+    ASSERT_TRUE(ChooseEntry(14));
+    harness.Move(700, 500);
+    g_scheduler.RunDue();
+    ASSERT_EQ(OwnUnits(false).size(), armies + 1) << "no new unit";
+    for (int32_t day = 0; day < 3; ++day) {
+        harness.Frame();
+        g_scheduler.RunDue();
+    }
+
+    screen->GetSelection().DeselectAll();
+    screen->SelectUnit(army);
+    screen->ShowUnitWindow();
+    ASSERT_EQ(screen->activeWindow, WINDOW_ARMY);
+    ASSERT_NE(screen->Button(12).listener, nullptr);
+    screen->Button(12).listener->OnButtonCommand(12);
+    for (int32_t day = 0; day < 3; ++day) {
+        harness.Frame();
+        g_scheduler.RunDue();
+    }
+    screen->ShowInfoWindow(WINDOW_NONE);
+    for (int32_t day = 0; day < 3; ++day) {
+        harness.Frame();
+        g_scheduler.RunDue();
+    }
+    g_gameNotices = saved;
+    EXPECT_TRUE(destroyed.empty()) << destroyed.size() << " notices of a unit destroyed";
+    EXPECT_EQ(OwnUnits(false).size(), armies + 1) << "the split's two armies stand alone";
+    EXPECT_FLOAT_EQ(army->GetTotalStrength(), 3000.0f);
 }
 
 } // namespace

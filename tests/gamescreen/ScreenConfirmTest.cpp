@@ -122,7 +122,7 @@ TEST_F(ScreenConfirmTest, EachKindAsksItsQuestionAndOkSendsItsRequest) {
     EXPECT_TRUE(recorder.requests.empty());
 
     // The merchant's question names the province's centre of trade and its
-    // price; OK keeps the province for the merchant.
+    // price; the question keeps the province for the merchant.
     const CProvince& own = *GetProvince(p);
     ASSERT_NE(own.centreOfTrade, nullptr);
     const int32_t centre = own.centreOfTrade->GetProvinceId();
@@ -131,7 +131,10 @@ TEST_F(ScreenConfirmTest, EachKindAsksItsQuestionAndOkSendsItsRequest) {
                        {GetProvince(centre)->displayName.empty() ? GetProvince(centre)->name
                                                                  : GetProvince(centre)->displayName,
                         screen->GetMerchantCost(centre)}));
-    screen->CarryOutConfirmed(2);
+    screen->merchantProvince = 0;
+    ASSERT_NE(screen->Confirm(2), nullptr);
+    screen->commandProvince = kCapital;
+    harness.Key(kEnter);
     EXPECT_EQ(screen->merchantProvince, p);
 }
 

@@ -722,6 +722,40 @@ TEST_F(RecruitmentTest, ArrowsStepTheOrderAndOkSendsItRounded) {
     EXPECT_EQ(window.GetOrder(), nullptr);
 }
 
+// An arrow held down to its limit is disabled and lets go: a click on the
+// other arrow then takes a step off the order, and the step stays off while
+// the mouse is held and the frames go by.
+TEST_F(RecruitmentTest, AnArrowHeldToItsLimitLetsGo) {
+    screen->ShowInfoWindow(WINDOW_BUY_ARMY);
+    CPurchaseWindow& window = Purchase(WINDOW_BUY_ARMY);
+    harness.Frame();
+    ASSERT_TRUE(window.MayIncrease(0));
+    CButton& more = *window.downButtons[0];
+    CButton& fewer = *window.upButtons[0];
+    harness.Press(CentreX(more), CentreY(more));
+    for (int32_t frame = 0; frame < 500 && window.MayIncrease(0); ++frame) {
+        harness.Step(16);
+        harness.Frame();
+    }
+    ASSERT_FALSE(window.MayIncrease(0)) << "the held arrow does not repeat";
+    harness.Step(16);
+    harness.Frame();
+    const int32_t limit = window.Ordered(0);
+    ASSERT_GE(limit, 2000);
+    EXPECT_TRUE(more.disabled);
+    EXPECT_TRUE(more.IsReleased()) << "held at its limit";
+    harness.Release(CentreX(more), CentreY(more));
+
+    harness.Press(CentreX(fewer), CentreY(fewer));
+    for (int32_t frame = 0; frame < 3; ++frame)
+        harness.Frame();
+    harness.Release(CentreX(fewer), CentreY(fewer));
+    harness.Frame();
+    EXPECT_EQ(window.Ordered(0), limit - 1000);
+    EXPECT_FALSE(more.disabled);
+    EXPECT_TRUE(more.IsReleased());
+}
+
 // The men in training in the province and the order being composed limit
 // the next step; the console's no-troop-limits word lifts both.
 TEST_F(RecruitmentTest, MenInTrainingAndTheOrderComposedLimitTheNextStep) {

@@ -4,10 +4,12 @@
 // level of the player's centre (the shields squeeze into one row), the
 // player runs three missions and keeps four events in the chronicle, and
 // natives live on land beside him where a colonist and a trader may go.
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "tests/gamescreen/MainScreenFixture.h"
+#include "windows/base/AreYouSureDialog.h"
 #include "windows/economy/TradeCentreWindow.h"
 #include "world/CentreOfTrade.h"
 
@@ -63,6 +65,52 @@ TEST_F(YarrowFairTest, SixRealmsTradeAtOneLevelAndNativesWaitBesideThePlayer) {
     }
     EXPECT_FALSE(colonies.empty()) << "natives' land a colonist may settle";
     EXPECT_FALSE(posts.empty()) << "natives' land a trader may go to";
+}
+
+// A merchant sent from the fair's menu goes to the fair the question names,
+// though the sidebar shows another of the player's provinces, whose
+// province the commands turn to once the menu has closed.
+TEST_F(YarrowFairTest, AMerchantSentFromTheMenuGoesWhereTheQuestionSays) {
+    constexpr uint32_t kEnter = 13;
+    const CProvince* capital = GetProvince(screen->GetCapitalId());
+    ASSERT_NE(capital, nullptr);
+    ASSERT_NE(capital->centreOfTrade, nullptr);
+    const int32_t fair = capital->centreOfTrade->GetProvinceId();
+    int32_t elsewhere = 0;
+    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId && !elsewhere; ++id)
+        if (id != fair && GetProvince(id)->GetOwner() == screen)
+            elsewhere = id;
+    ASSERT_NE(elsewhere, 0);
+    SelectProvince(elsewhere);
+    screen->m_treasury = 100000.0f;
+    screen->m_merchants = 5.0f;
+    RouteInputThroughTheMenu();
+
+    harness.PointAt(500, 300);
+    screen->pickedCentreProvince = fair;
+    std::unique_ptr<CMapMenu> menu = screen->MakePickMenu(PICK_CENTRE_OF_TRADE);
+    ASSERT_NE(menu, nullptr);
+    menu->Open();
+    screen->SetMapMenu(std::move(menu));
+    ASSERT_TRUE(ChooseEntry(84));
+    harness.Move(700, 500);
+    ASSERT_EQ(screen->GetMapMenu(), nullptr);
+    ASSERT_NE(screen->GetConfirmDialog(), nullptr);
+    EXPECT_EQ(screen->GetConfirmDialog()->m_kind, 2);
+    harness.Key(kEnter);
+
+    std::vector<int32_t> sentTo;
+    for (const auto& messages : {harness.Sent(), harness.Posted()}) {
+        for (const uitest::RecordedMessage& message : messages)
+            if (message.type == EVT_SEND_MERCHANT)
+                sentTo.push_back(
+                    static_cast<int32_t>(COVEventData(message.bytes.data(), message.bytes.size())
+                                             .Get(COVMerchantEvent::kProvince)
+                                             .number));
+        if (!sentTo.empty())
+            break;
+    }
+    EXPECT_EQ(sentTo, std::vector<int32_t>{fair});
 }
 
 } // namespace

@@ -213,8 +213,9 @@ TEST_F(UnitRequestsTest, TransfersMoveTheAmountOrAllAndRefuseShipsTheFleetLacks)
 }
 
 // Troops move between two units only when both exist, belong to one
-// owner, stand in one province, are of the kind moved and are free: no
-// peer moves troops across the map or into another country's army.
+// owner, stand in one province, are of the kind moved and are free (a
+// transfer, unlike a merge, also waits for both to be at rest): no peer
+// moves troops across the map or into another country's army.
 TEST_F(UnitRequestsTest, TransfersAndMergesBetweenUnitsThatDoNotFitAreDropped) {
     struct Case {
         const char* name;
@@ -256,10 +257,14 @@ TEST_F(UnitRequestsTest, TransfersAndMergesBetweenUnitsThatDoNotFitAreDropped) {
 
         RequestTwo(EVT_REQUEST_TRANSFER_INFANTRY, source.GetId(), targetId, 4000);
         RequestTwo(EVT_REQUEST_TRANSFER_CAVALRY, source.GetId(), targetId, 1000);
-        COVDataEvent merge(EVT_REQUEST_MERGE, g_unitRequestsId);
-        merge.Payload().Set(MergeRequestPayload::kUnit, targetId);
-        merge.Payload().Set(MergeRequestPayload::kJoining, source.GetId());
-        HandleUnitRequest(merge);
+        // A unit on the move merges as one at rest does (UnitMergeTest): only
+        // its transfers are dropped.
+        if (!c.sourceMoving) {
+            COVDataEvent merge(EVT_REQUEST_MERGE, g_unitRequestsId);
+            merge.Payload().Set(MergeRequestPayload::kUnit, targetId);
+            merge.Payload().Set(MergeRequestPayload::kJoining, source.GetId());
+            HandleUnitRequest(merge);
+        }
 
         EXPECT_TRUE(TakeSent().empty());
         EXPECT_EQ(source.GetStrength(2), 8000.0f);

@@ -56,6 +56,13 @@ void CButton::Release() {
 }
 
 void CButton::Disable() {
+    // A disabled button takes no frame tick that would let it go: one that
+    // springs back is let go here, or it would come back held when enabled
+    // again. A latching button keeps its state.
+    if (IsPressed() && releaseWhenLetGo) {
+        state = 0;
+        soundLatch = 0;
+    }
     ShowDisabled();
     disabled = 1;
 }

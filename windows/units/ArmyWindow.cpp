@@ -205,8 +205,7 @@ void CNavyWindow::OnCommand(int32_t id) {
 
 void CNavyWindow::Unload() {
     auto* fleet = dynamic_cast<CNavalUnit*>(SelectedUnit());
-    CUnitList* selection = Selection();
-    if (!fleet || !selection || !fleet->CanUnload())
+    if (!fleet || !fleet->CanUnload())
         return;
     const CProvince* sea = GetProvince(fleet->GetLocation());
     int32_t landings = 0;
@@ -222,6 +221,12 @@ void CNavyWindow::Unload() {
         new CMessageBox(g_textDatabase.GetText("NOUNLOADSPACE"), kNoLandingTimeout);
         return;
     }
+    // From the map's menu: the stack right-clicked, whose unloading the menu
+    // offered, not the selection before it.
+    SelectMenuUnits(mainScreen);
+    CUnitList* selection = Selection();
+    if (!selection)
+        return;
     // Every fleet of the shown units hands its armies to the selection and
     // leaves it; walks are repeated until one finds no fleet.
     for (bool found = true; found;) {
