@@ -68,6 +68,9 @@ constexpr EventAuthority SessionOf(PayloadFieldInfo player, PayloadFieldInfo hos
 constexpr EventAuthority Granted() {
     return {S::Granted, A::None, {"", 0, PayloadType::U32, 0}};
 }
+constexpr EventAuthority AnyPlayer() {
+    return {S::AnyPlayer, A::None, {"", 0, PayloadType::U32, 0}};
+}
 // A message of any player of the session whose player field names its
 // sender.
 constexpr EventAuthority AnyPlayerOf(PayloadFieldInfo player) {
@@ -99,10 +102,12 @@ constexpr AuthorityEntry kPlayerTypes[] = {
     {EVT_SAVE_REQUEST, Session(), kFileTransfer},
     {EVT_SAVE_ACK, Session(), kFileTransfer},
     // Any player of the session may stop the clock, in its own name only:
-    // the pause is lifted by the player who made it.
+    // the pause is lifted by the player who made it. (The right to pause
+    // again is each machine's own note, never sent by the game; taken only
+    // for the local player.)
     {EVT_PAUSE, AnyPlayerOf(COVPauseEvent::kValue), kClock},
     {EVT_UNPAUSE, AnyPlayerOf(COVPauseEvent::kValue), kClock},
-    {EVT_PAUSEADD, AnyPlayerOf(COVPauseEvent::kValue), kClock},
+    {EVT_PAUSEADD, AnyPlayer(), kClock},
     // A siege assault names the siege: a besieger's country orders it. The
     // natives' attack names a province: a country with an army there asks
     // for it.

@@ -183,7 +183,8 @@ TEST_F(EventAuthorityTest, DecisionsComeFromTheHostAlone) {
         EXPECT_TRUE(Arrives(block, kHostPlayer)) << GetEventTypeName(type);
     }
     // The session's own messages pass from any slot that speaks for itself,
-    // and the pause messages from any slot, each in its own player's name.
+    // and the pause and its end from any slot, each in its own player's
+    // name.
     const std::vector<uint8_t> ready = BlockOf(EVT_BOOTUP_READY, [](COVEventData& p) {
         p.Set(BootupReadyPayload::kPlayer, kLobbyPlayer);
     });
@@ -196,7 +197,7 @@ TEST_F(EventAuthorityTest, DecisionsComeFromTheHostAlone) {
     };
     for (const std::vector<uint8_t>& block : {ready, country})
         EXPECT_TRUE(Arrives(block, kLobbyPlayer));
-    for (uint32_t type : {EVT_PAUSE, EVT_UNPAUSE, EVT_PAUSEADD}) {
+    for (uint32_t type : {EVT_PAUSE, EVT_UNPAUSE}) {
         EXPECT_TRUE(Arrives(pause(type, kLobbyPlayer), kLobbyPlayer)) << GetEventTypeName(type);
         EXPECT_FALSE(Arrives(pause(type, kHostPlayer), kLobbyPlayer)) << GetEventTypeName(type);
         EXPECT_FALSE(Arrives(pause(type, kStranger), kStranger)) << GetEventTypeName(type);
