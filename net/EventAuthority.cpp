@@ -67,11 +67,17 @@ constexpr EventAuthority Granted() {
 constexpr EventAuthority AnyPlayer() {
     return {S::AnyPlayer, A::None, {"", 0, PayloadType::U32, 0}};
 }
+// A message of any player of the session whose player field names its
+// sender.
+constexpr EventAuthority AnyPlayerOf(PayloadFieldInfo player) {
+    return {
+        S::AnyPlayer, A::None, {"", 0, PayloadType::U32, 0}, player, {"", 0, PayloadType::U8, 0}};
+}
 
 // The reasons shared by several types.
 constexpr const char* kHandshake = "the session's own, checked by the session";
 constexpr const char* kFileTransfer = "the file transfer's, checked by its handler";
-constexpr const char* kClock = "the clock, any player's to stop";
+constexpr const char* kClock = "the clock, any player's to stop, each pause its own";
 constexpr const char* kUnitServer = "the unit server checks the units as it carries it out";
 constexpr const char* kAskAnswered = "answers an ask the host carried, once";
 constexpr const char* kGrant = "a gain the host granted, used up once";
@@ -97,9 +103,12 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     // A client asks for the announced file and acknowledges its pieces.
     {EVT_SAVE_REQUEST, Session(), kFileTransfer},
     {EVT_SAVE_ACK, Session(), kFileTransfer},
-    // Any player of the session may stop the clock.
-    {EVT_PAUSE, AnyPlayer(), kClock},
-    {EVT_UNPAUSE, AnyPlayer(), kClock},
+    // Any player of the session may stop the clock, in its own name only:
+    // the pause is lifted by the player who made it. (The right to pause
+    // again is each machine's own note, never sent by the game; taken only
+    // for the local player.)
+    {EVT_PAUSE, AnyPlayerOf(COVPauseEvent::kValue), kClock},
+    {EVT_UNPAUSE, AnyPlayerOf(COVPauseEvent::kValue), kClock},
     {EVT_PAUSEADD, AnyPlayer(), kClock},
     // A siege assault names the siege: a besieger's country orders it. The
     // natives' attack names a province: a country with an army there asks

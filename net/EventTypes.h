@@ -1686,10 +1686,9 @@ struct StartEventPayload {
 };
 // A mission of the receiving country activated, completed or failed: the
 // mission's id and the country's. An activation also carries, after them,
-// the day the mission was taken, which every machine counts its deadline
-// from (the message's own due date is stamped anew whenever it is sent, and
-// the host hands a player's activation back on its own later day); the
-// ends carry none.
+// the day its sender took the mission; it decides nothing (the deadline
+// counts from the day the activation is carried out, the host's day on
+// every machine); the ends carry none.
 struct MissionPayload {
     static constexpr uint32_t kTypes[] = {EVT_MISSION_COMPLETED, EVT_MISSION_FAILED};
     static constexpr PayloadField<ObjectId> kMission{"mission", 20};

@@ -56,7 +56,9 @@ constexpr uint32_t kNetLagDropTicks = 990;
 constexpr uint32_t kNetTickMs = 15;
 // The network itself lets a silent player go only after that: a lagging
 // player is first shown in the lag dialog, and the host drops it there;
-// "Keep waiting" there starts the network's time-out again.
+// while the dialog stands the game frame keeps the network waiting for
+// every lagging player, and "Keep waiting" there starts the network's
+// time-out again.
 constexpr uint32_t kNetKeepAliveMs = 45000;
 static_assert(kNetKeepAliveMs > (kNetLagTicks + kNetLagDropTicks) * kNetTickMs);
 

@@ -159,16 +159,12 @@ int CCountry::OnMissionActivated(COVEvent& event) {
         DropMessage(event, "no free mission slot");
         return EVENT_CONSUMED;
     }
-    // The deadline counts from the day the mission was taken, which the
-    // message carries: another machine carries it out on its own later day.
-    // A message without one counts from today.
-    CDate taken;
-    if (event.Payload().Holds(MissionPayload::kTaken))
-        taken = event.Payload().Get(MissionPayload::kTaken);
-    if (taken.GetDayCount() < 1)
-        taken = GetGameDate();
+    // The deadline counts from today: every machine carries the activation
+    // out on the day the host did (a player's activation reaches the others
+    // only once the host has carried it out, among the host's own messages),
+    // so the day the sender wrote into the message decides nothing.
     if (g_countryMissions.setDeadline)
-        g_countryMissions.setDeadline(id, taken.Plus(facts.duration));
+        g_countryMissions.setDeadline(id, GetGameDate().Plus(facts.duration));
     AddActiveMission(id);
     return EVENT_CONSUMED;
 }

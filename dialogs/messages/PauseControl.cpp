@@ -61,8 +61,12 @@ bool MessagePlayer(const COVEvent& event, uint32_t& player) {
     return true;
 }
 
+bool InNetworkGame() {
+    return g_netSession && g_netSession->m_active;
+}
+
 bool LimitedPause() {
-    return g_netSession && g_netSession->m_active && g_netSession->m_limitedPause;
+    return InNetworkGame() && g_netSession->m_limitedPause;
 }
 
 // The pausing player plays this machine's country.
@@ -125,6 +129,12 @@ void CPauseControl::DropBox() {
 int CPauseControl::HandleMessage(COVEvent& event) {
     const uint32_t type = event.GetType();
     if (type == EVT_UNPAUSE) {
+        // In a network game a pause is its player's own: another player's
+        // unpause leaves it standing.
+        uint32_t player = 0;
+        if (m_paused && InNetworkGame() && MessagePlayer(event, player) &&
+            player != m_pausingPlayer)
+            return DRAWABLE_TAKEN;
         if (m_paused) {
             m_countdownMode = 1;
             m_paused = 0;
@@ -174,7 +184,14 @@ int CPauseControl::HandlePausedMessage(COVEvent& event) {
     uint32_t player = 0;
     const bool hasPlayer = MessagePlayer(event, player);
     if (event.GetType() == EVT_PAUSE && hasPlayer && player == m_pausingPlayer) {
-        PostAndSendEventNow(std::make_unique<COVPauseEvent>(EVT_UNPAUSE, g_broadcastId, player));
+        // Every machine ends the pause on the player's second pause; only
+        // the player's own machine sends the unpause, which names it (the
+        // host takes a player's pause messages in its own name only).
+        auto unpause = std::make_unique<COVPauseEvent>(EVT_UNPAUSE, g_broadcastId, player);
+        if (InNetworkGame() && player != LocalNetPlayerId())
+            PostEventNow(std::move(unpause));
+        else
+            PostAndSendEventNow(std::move(unpause));
         return DRAWABLE_TAKEN;
     }
     if (m_countdownMode) {

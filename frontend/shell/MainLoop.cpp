@@ -1,4 +1,5 @@
 // The main loop and the two kinds of frame.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -72,6 +73,19 @@ void PingWhenDue() {
         return;
     SendEventOnly(std::make_unique<CPingEvent>(static_cast<uint32_t>(g_netSession->m_localSlot)));
     g_shell.lastPingTicks = now;
+}
+
+// While the lag dialog stands, letting a lagging player go is the choice
+// of the player here (drop, save and quit, keep waiting): the network's own
+// time-out for a silent player lets none of them go meanwhile.
+void HoldLaggingPlayers() {
+    const int32_t slots = std::min<int32_t>(g_netSession->m_slotCount, kNetMaxSlots);
+    for (int32_t i = 0; i < slots; ++i) {
+        const NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(i));
+        if (i != g_netSession->m_localSlot && slot.ready && slot.present &&
+            slot.wait >= kNetLagTicks)
+            g_netSession->KeepWaitingFor(slot.playerId);
+    }
 }
 
 // While no game has started in a network game outside the front end, the
@@ -364,6 +378,7 @@ void RunGameFrame() {
                 ReachCheckpoint("player_lag");
             }
             g_playerLagDialog->SetVisible(true);
+            HoldLaggingPlayers();
         } else if (g_playerLagDialog) {
             // The lag is over: the popup layer deletes the hidden dialog at
             // its next message; here only the pointer goes.

@@ -108,8 +108,11 @@ const char* PeaceOfferRule(const COVEventData& payload, const SenderRights& send
 
 // The recruitment window's own checks: the order is for the sender's
 // country, in a province it owns and holds, within the men and ships it
-// may raise there and the money it has; the unit's id is a new one and the
-// unit is ready no earlier than today.
+// may raise there and the money it has, where no unit of the country is
+// being raised (one order at a time in a province: a unit ordered today
+// stands there until its finishing message, which comes after the requests
+// already waiting); the unit's id is a new one and the unit is ready no
+// earlier than today.
 const char* NewUnitRule(const COVEventData& payload, const SenderRights& sender, bool fleet) {
     if (!IsSendersCountryId(payload.GetReceiver(), sender) ||
         !IsSendersCountryId(payload.Get(NewUnitHead::kCountry), sender))
@@ -146,6 +149,8 @@ const char* NewUnitRule(const COVEventData& payload, const SenderRights& sender,
     if (fleet ? !own->CanBuildShips(province, a, b, c)
               : !own->CanRecruitLandUnits(province, a, b, c))
         return "the country may not raise that there";
+    if (own->GetCommittedManpower(province) > 0)
+        return "a unit of the country is being raised there already";
     return nullptr;
 }
 

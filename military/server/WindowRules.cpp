@@ -7,6 +7,7 @@
 #include "country/seams/CountryMissions.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
+#include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "world/Province.h"
 
@@ -30,6 +31,21 @@ constexpr int32_t kArrivalSlackDays = static_cast<int32_t>(kDaysPerMonth);
 bool ArrivesInTime(const CDate& arrival, const CDate& travel) {
     const int32_t expected = GetGameDate().Plus(travel).GetDayCount();
     return std::abs(arrival.GetDayCount() - expected) <= kArrivalSlackDays;
+}
+
+// A new offer of the kind that the host granted the country and that waits
+// to be taken (the mission-taken message, carried out after the requests
+// already waiting): a request of a burst that comes after the granted one
+// finds the offer new today.
+bool NewOfferOnItsWay(const CCountry& country, int32_t kind) {
+    bool found = false;
+    g_scheduler.ForEachEvent([&](COVEvent* event) {
+        found = found || (event && event->GetType() == EVT_UNNAMED_191 &&
+                          event->GetReceiver() == country.GetId() &&
+                          event->Payload().Holds(MissionTakenPayload::kKind) &&
+                          event->Payload().Get(MissionTakenPayload::kKind) == kind);
+    });
+    return found;
 }
 
 } // namespace
@@ -93,7 +109,7 @@ const char* NewMissionRule(const COVEventData& payload, const SenderRights& send
     });
     if (!offered)
         return "no mission of that kind on offer";
-    if (replaced)
+    if (replaced || NewOfferOnItsWay(*own, kind))
         return "the offer of that kind is new today";
     return nullptr;
 }

@@ -34,7 +34,8 @@ const char* AllowTradeRule(const COVEventData& payload, const SenderRights& send
 
 // "_COVEVT_REQUEST_NEW_MISSION_": a new offer in place of one the country
 // holds of that kind, made on an earlier day (the mission list replaces an
-// offer that was decided, or now and then one left open, once each).
+// offer that was decided, or now and then one left open, once each), and
+// no new offer of the kind granted and still on its way.
 const char* NewMissionRule(const COVEventData& payload, const SenderRights& sender);
 
 // What the existing rules of "_COVEVT_CREATE_ALLIANCE_",

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -282,32 +283,31 @@ TEST_F(EventHandlersTest, ActivatedMissionRunsForItsDurationInAFreeSlot) {
     EXPECT_EQ(country.m_activeMissionCount, 1u);
     EXPECT_EQ(country.m_activeMissionIds[0], ObjectId(4712, 31));
 
-    // Taken on another machine some days ago: the deadline counts from the
-    // day the message carries, not from the day it arrives here, nor from
-    // the day its last sending stamped on it.
-    fake.missions[32] = MissionFacts{3, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
-    CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 32));
-    COVDataEvent late = MissionMessage(EVT_MISSION_ACTIVATED, country, 32);
-    const CDate taken(3, 1, 1500);
-    late.Payload().Set(MissionPayload::kTaken, taken);
-    late.SetDueDate(GetGameDate());
-    ASSERT_TRUE(GetGameDate().IsAfter(taken)) << "the game must be past the day taken";
-    Send(country, late);
-    EXPECT_EQ(fake.deadlines[32], taken.Plus(CDate(0, 6, 1)));
-
-    // A message without the day counts from today.
-    fake.missions[33] = MissionFacts{4, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
-    CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, 33));
-    COVDataEvent undated(EVT_MISSION_ACTIVATED, country.GetId());
-    undated.Payload().Set(MissionPayload::kMission, ObjectId(4712, 33));
-    undated.Payload().Set(MissionPayload::kCountry, country.GetId());
-    Send(country, undated);
-    EXPECT_EQ(fake.deadlines[33], GetGameDate().Plus(CDate(0, 6, 1)));
+    // Whatever day the message names (one long past, one far ahead, none):
+    // the deadline counts from today, the day the host carries the
+    // activation out and every machine with it.
+    const struct {
+        uint32_t mission;
+        std::optional<CDate> taken;
+    } days[] = {{32, CDate(3, 1, 1500)}, {33, CDate(1, 1, 9999)}, {34, std::nullopt}};
+    for (const auto& day : days) {
+        fake.missions[day.mission] = MissionFacts{3, CDate(0, 6, 1), 10.0f, 4.0f, "", ""};
+        CCountry::AddDatedEntry(country.m_archivedMissions, ObjectId(4712, day.mission));
+        COVDataEvent named(EVT_MISSION_ACTIVATED, country.GetId());
+        named.Payload().Set(MissionPayload::kMission, ObjectId(4712, day.mission));
+        named.Payload().Set(MissionPayload::kCountry, country.GetId());
+        if (day.taken)
+            named.Payload().Set(MissionPayload::kTaken, *day.taken);
+        Send(country, named);
+        EXPECT_EQ(fake.deadlines[day.mission], GetGameDate().Plus(CDate(0, 6, 1))) << day.mission;
+        EXPECT_EQ(country.m_activeMissionCount, 2u);
+        country.RemoveActiveMission(ObjectId(4712, day.mission));
+    }
 
     // A mission nobody knows takes no slot.
     COVDataEvent unknown = MissionMessage(EVT_MISSION_ACTIVATED, country, 99);
     Send(country, unknown);
-    EXPECT_EQ(country.m_activeMissionCount, 3u);
+    EXPECT_EQ(country.m_activeMissionCount, 1u);
 }
 
 // A client's player takes a mission when the host hands the acceptance back,

@@ -254,6 +254,37 @@ TEST_F(PauseControlTest, WithoutTheLimitedPauseFlagASessionPausesAtOnce) {
     EXPECT_TRUE(Tooltips().empty());
 }
 
+// Over the network a pause is its player's own: another player's unpause
+// leaves it standing. The pausing player's second pause ends it on every
+// machine, and only that player's machine sends the unpause, in its own
+// name (the host takes a player's pause messages for that player only).
+TEST_F(PauseControlTest, InASessionOnlyThePausingPlayerEndsItsPause) {
+    OpenSession(false);
+    const struct {
+        uint32_t pausing;
+        uint32_t other;
+        uint8_t sent;
+    } cases[] = {{kOtherPlayer, kLocalPlayer, 0}, {kLocalPlayer, kOtherPlayer, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pausing);
+        Send(EVT_PAUSE, c.pausing);
+        EXPECT_EQ(Send(EVT_UNPAUSE, c.other), DRAWABLE_TAKEN);
+        EXPECT_TRUE(control.IsPaused());
+        EXPECT_FALSE(ClockRuns());
+        EXPECT_EQ(control.GetPausingPlayer(), c.pausing);
+        Send(EVT_PAUSE, c.pausing);
+        const auto queued = Queue();
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0].type, static_cast<uint32_t>(EVT_UNPAUSE));
+        EXPECT_EQ(queued[0].player, c.pausing);
+        EXPECT_EQ(queued[0].send, c.sent);
+        g_scheduler.Clear();
+        Send(EVT_UNPAUSE, c.pausing);
+        EXPECT_FALSE(control.IsPaused());
+        EXPECT_TRUE(ClockRuns());
+    }
+}
+
 TEST_F(PauseControlTest, APauseTextWithTheWrongConversionStaysAsWritten) {
     OpenSession(true);
     g_textDatabase.Insert("PAUSETIMEOUT", new std::string("%s in %d %d %"));

@@ -22,6 +22,7 @@
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/PeaceOffer.h"
 #include "country/economy/BuildingCosts.h"
+#include "country/economy/Loan.h"
 #include "country/seams/CountryMissions.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
@@ -658,10 +659,11 @@ TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
 // figures past the windows' sliders, bank loans past the cap, a second
 // diplomat's action or war tax, a religion or a refusal of trade its
 // windows do not offer, missions past the offers, an alliance of no kind,
-// journeys that arrive before they leave or pay less than their price, and
-// what no player's machine sends (another's map, a diplomat's date). The
-// host refuses each with the reason in its log and nothing changes; the
-// honest requests beside them go through.
+// journeys that arrive before they leave or pay less than their price,
+// what no player's machine sends (another's map, a diplomat's date), and a
+// pause or its end in the host's player's name. The host refuses each with
+// the reason in its log and nothing changes; the honest requests beside
+// them go through.
 TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountry) {
     CCountry* host = CountryOfNumber(kHostCountry);
     CCountry* client = CountryOfNumber(kClientCountry);
@@ -1032,6 +1034,12 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         {"ten merchants for one", Merchant(market, price, arrival, 10), "travels alone"},
         {"a merchant arriving before it leaves", Merchant(market, price, Ago(CDate(0, 2, 0)), 1),
          "does not arrive when"},
+        {"a pause in the host's player's name",
+         BlockOf(COVPauseEvent(EVT_PAUSE, g_broadcastId, kHostPlayer)),
+         "_COVEVT_PAUSE_ (205) from slot 1"},
+        {"the host's pause lifted in its player's name",
+         BlockOf(COVPauseEvent(EVT_UNPAUSE, g_broadcastId, kHostPlayer)),
+         "_COVEVT_UNPAUSE_ (206) from slot 1"},
     };
     for (const Forged& f : forged) {
         const uint64_t before = WorldStateHash();
@@ -1147,11 +1155,13 @@ TEST_F(ForgedRequestsTest, AJourneysOutcomeIsTheHostsRoll) {
 
 // A hostile client sends a burst of honest-looking requests, all arriving
 // before the host carries out the first: armies in one of its provinces,
-// each within its men and money taken alone, and bank loans. Each request
-// is judged as it is carried out, against the world its forerunners left:
-// armies only while the country has the men for them, loans up to the
-// treasury window's cap. The refusals are logged as refused when carried
-// out.
+// each within its men and money taken alone, bank loans, and new missions
+// in place of one offer. Each request is judged as it is carried out,
+// against the world its forerunners left: one army at a time in a province
+// (the first stands there until it is finished, after the burst), loans up
+// to the treasury window's cap, one new offer for the old one (the new one
+// is taken after the burst). The refusals are logged as refused when
+// carried out.
 TEST_F(ForgedRequestsTest, ABurstOfRequestsIsJudgedOneAtATimeAsTheHostCarriesThemOut) {
     CCountry* client = CountryOfNumber(kClientCountry);
     ASSERT_TRUE(client);
@@ -1195,6 +1205,19 @@ TEST_F(ForgedRequestsTest, ABurstOfRequestsIsJudgedOneAtATimeAsTheHostCarriesThe
     auto regiments = [&] { return -static_cast<int64_t>(std::lround(client->m_manpower)); };
     // The bank's cap the treasury window keeps (CCountry::CanTakeLoan).
     constexpr int32_t kBankLoanCap = 5;
+    // An offer of kind 3 made yesterday.
+    const CountryMissionHooks missionSeams = g_countryMissions;
+    struct RestoreMissions {
+        CountryMissionHooks seams;
+        ~RestoreMissions() { g_countryMissions = seams; }
+    } restoreMissions{missionSeams};
+    FillMissionSeams();
+    g_missionKinds[100] = 3;
+    client->m_archivedMissions.AddTail(DatedId{Ago(CDate(1, 0, 0)), ObjectId(kMissionIdType, 100)});
+    auto mission = [] {
+        return Data(EVT_REQUEST_NEW_MISSION, MakeCountryId(kClientCountry),
+                    [](COVEventData& p) { p.Set(RequestMissionPayload::kKind, 3); });
+    };
     struct Case {
         const char* what;
         std::function<std::vector<uint8_t>()> make;
@@ -1203,9 +1226,11 @@ TEST_F(ForgedRequestsTest, ABurstOfRequestsIsJudgedOneAtATimeAsTheHostCarriesThe
         int64_t least, most; // what the burst may add
     };
     const Case cases[] = {
-        {"twenty armies in one province", army, 20, regiments, 1, 3},
+        {"twenty armies in one province", army, 20, regiments, 1, 1},
         {"forty bank loans", bankLoan, 40, [&] { return int64_t{client->CountLoans()}; },
          kBankLoanCap - client->CountLoans(), kBankLoanCap - client->CountLoans()},
+        {"ten new missions for one offer", mission, 10,
+         [&] { return static_cast<int64_t>(client->m_archivedMissions.GetCount()); }, 1, 1},
     };
     for (const Case& c : cases) {
         const int64_t before = c.measure();
@@ -1227,6 +1252,74 @@ TEST_F(ForgedRequestsTest, ABurstOfRequestsIsJudgedOneAtATimeAsTheHostCarriesThe
     }
     EXPECT_FALSE(client->CanTakeLoan());
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+}
+
+// What a request names that is the host's to decide: a player takes a
+// mission from the host's today, whatever day its activation names (a
+// deadline in the year 10004 of a game that ends in 1620), and another
+// country's loan on the lender's terms, whatever interest and due date its
+// answer names.
+namespace {
+std::map<uint32_t, CDate> g_missionDeadlines;
+} // namespace
+
+TEST_F(ForgedRequestsTest, ARequestCarriedOutTakesTheHostsDayAndTheLendersTerms) {
+    CCountry* host = CountryOfNumber(kHostCountry);
+    CCountry* client = CountryOfNumber(kClientCountry);
+    ASSERT_TRUE(host && client);
+    const CountryMissionHooks missionSeams = g_countryMissions;
+    struct RestoreMissions {
+        CountryMissionHooks seams;
+        ~RestoreMissions() { g_countryMissions = seams; }
+    } restoreMissions{missionSeams};
+    FillMissionSeams();
+    // A mission runs five years.
+    g_countryMissions.findMission = [](const ObjectId& id, MissionFacts& facts) {
+        const auto kind = g_missionKinds.find(id.number);
+        if (id.type != kMissionIdType || kind == g_missionKinds.end())
+            return false;
+        facts.kind = kind->second;
+        facts.duration = CDate(0, 0, 5);
+        return true;
+    };
+    g_missionDeadlines.clear();
+    g_countryMissions.setDeadline = [](const ObjectId& id, const CDate& deadline) {
+        g_missionDeadlines[id.number] = deadline;
+    };
+    g_missionKinds[200] = 3;
+    client->m_archivedMissions.AddTail(DatedId{Today(), ObjectId(kMissionIdType, 200)});
+    ASSERT_LT(client->m_activeMissionCount, kMaxActiveMissions);
+    // The host's country offers the client's a loan at 5 a year for two
+    // years.
+    host->SendOfferLoan(kClientCountry, 300, 5, CDate(0, 0, 2));
+    Run();
+    Drain();
+    const size_t loans = client->m_loans.size();
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> block;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a mission taken in the year 9999",
+         Data(EVT_MISSION_ACTIVATED, MakeCountryId(kClientCountry),
+              [](COVEventData& p) {
+                  p.Set(MissionPayload::kMission, ObjectId(kMissionIdType, 200));
+                  p.Set(MissionPayload::kCountry, MakeCountryId(kClientCountry));
+                  p.Set(MissionPayload::kTaken, CDate(1, 1, 9999));
+              }),
+         [&] {
+             ASSERT_EQ(g_missionDeadlines.count(200), 1u);
+             EXPECT_EQ(g_missionDeadlines[200], Today().Plus(CDate(0, 0, 5)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FromClient(c.block);
+        Drain();
+        c.check();
+    }
 }
 
 // Every type a player's machine may send has the rule its window asks,

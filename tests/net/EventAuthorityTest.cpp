@@ -183,7 +183,8 @@ TEST_F(EventAuthorityTest, DecisionsComeFromTheHostAlone) {
         EXPECT_TRUE(Arrives(block, kHostPlayer)) << GetEventTypeName(type);
     }
     // The session's own messages pass from any slot that speaks for itself,
-    // and the pause from any slot.
+    // and the pause and its end from any slot, each in its own player's
+    // name.
     const std::vector<uint8_t> ready = BlockOf(EVT_BOOTUP_READY, [](COVEventData& p) {
         p.Set(BootupReadyPayload::kPlayer, kLobbyPlayer);
     });
@@ -191,10 +192,16 @@ TEST_F(EventAuthorityTest, DecisionsComeFromTheHostAlone) {
         p.Set(CountryChoicePayload::kPlayer, kLobbyPlayer);
         p.Set(CountryChoicePayload::kFromHost, uint8_t{0});
     });
-    for (const std::vector<uint8_t>& block :
-         {ready, country, BlockOf(EVT_PAUSE, [](COVEventData&) {})})
+    const auto pause = [](uint32_t type, uint32_t player) {
+        return BlockOf(type, [&](COVEventData& p) { p.Set(COVPauseEvent::kValue, player); });
+    };
+    for (const std::vector<uint8_t>& block : {ready, country})
         EXPECT_TRUE(Arrives(block, kLobbyPlayer));
-    EXPECT_FALSE(Arrives(BlockOf(EVT_PAUSE, [](COVEventData&) {}), kStranger));
+    for (uint32_t type : {EVT_PAUSE, EVT_UNPAUSE}) {
+        EXPECT_TRUE(Arrives(pause(type, kLobbyPlayer), kLobbyPlayer)) << GetEventTypeName(type);
+        EXPECT_FALSE(Arrives(pause(type, kHostPlayer), kLobbyPlayer)) << GetEventTypeName(type);
+        EXPECT_FALSE(Arrives(pause(type, kStranger), kStranger)) << GetEventTypeName(type);
+    }
 }
 
 TEST_F(EventAuthorityTest, AnOrderForAUnitUnknownHereIsRefused) {
@@ -604,7 +611,10 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
             EXPECT_EQ(fromOther, authority.player.count == 0) << name;
             break;
         case EventSender::AnyPlayer:
-            EXPECT_TRUE(fromHost && fromClient && fromOther) << name;
+            // Any player of the session, in its own name where the message
+            // names one.
+            EXPECT_TRUE(fromHost && fromClient) << name;
+            EXPECT_EQ(fromOther, authority.player.count == 0) << name;
             break;
         }
     }
