@@ -127,10 +127,11 @@ void CLoan::SaveEntries(CSaveWriter& out) const {
     SaveDate(out.Field(KW_EXPIRYDATE), expiryDate);
 }
 
-void CLoanOffersWaiting::Offered(uint32_t borrower, uint32_t amount) {
+void CLoanOffersWaiting::Offered(uint32_t borrower, uint32_t amount, uint32_t interest,
+                                 int32_t termDays) {
     if (m_offers.size() >= kMaxOffers)
         m_offers.erase(m_offers.begin());
-    m_offers.push_back({borrower, amount, false});
+    m_offers.push_back({borrower, amount, false, interest, std::max(termDays, 0)});
 }
 
 void CLoanOffersWaiting::Paid(float amount) {
@@ -142,9 +143,15 @@ void CLoanOffersWaiting::Paid(float amount) {
 }
 
 bool CLoanOffersWaiting::IsWaiting(uint32_t borrower, uint32_t amount) const {
-    return std::any_of(m_offers.begin(), m_offers.end(), [&](const Offer& offer) {
+    return Waiting(borrower, amount) != nullptr;
+}
+
+const CLoanOffersWaiting::Offer* CLoanOffersWaiting::Waiting(uint32_t borrower,
+                                                             uint32_t amount) const {
+    const auto found = std::find_if(m_offers.begin(), m_offers.end(), [&](const Offer& offer) {
         return offer.paid && offer.borrower == borrower && offer.amount == amount;
     });
+    return found != m_offers.end() ? &*found : nullptr;
 }
 
 bool CLoanOffersWaiting::Answered(uint32_t borrower, uint32_t amount) {

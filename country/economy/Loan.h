@@ -68,17 +68,24 @@ public:
     // A lender keeps this many; a new one pushes the oldest out.
     static constexpr size_t kMaxOffers = 32;
 
+    // An offer and the lender's terms: its interest, and its term in days
+    // (a loan taken runs that long from the day it is taken).
     struct Offer {
         uint32_t borrower = 0;
         uint32_t amount = 0;
         bool paid = false;
+        uint32_t interest = 0;
+        int32_t termDays = 0;
     };
 
-    void Offered(uint32_t borrower, uint32_t amount);
+    void Offered(uint32_t borrower, uint32_t amount, uint32_t interest, int32_t termDays);
     // The lender's loss of the amount pays its oldest unpaid offer of it.
     void Paid(float amount);
     // A paid offer to the borrower of the amount waits.
     bool IsWaiting(uint32_t borrower, uint32_t amount) const;
+    // The paid offer to the borrower of the amount that an answer takes
+    // (the oldest); null when none waits.
+    const Offer* Waiting(uint32_t borrower, uint32_t amount) const;
     // The answer: the borrower's offer of the amount goes (a paid one
     // first); true when it was paid.
     bool Answered(uint32_t borrower, uint32_t amount);

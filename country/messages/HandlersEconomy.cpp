@@ -164,7 +164,11 @@ void CCountry::NoteLoanOffer(const COVEvent& event) {
     if (!lender || lender == this ||
         !IsFigureWithin(amount, kPaymentRange, "loan offer", lender->GetNumber()))
         return;
-    lender->m_loanOffers.Offered(m_number, amount);
+    // The lender's terms: its interest, and the term from today to the day
+    // the offer names.
+    lender->m_loanOffers.Offered(m_number, amount, payload.Get(CLoanEvent::kInterest),
+                                 payload.Get(CLoanEvent::kDate).GetDayCount() -
+                                     GetGameDate().GetDayCount());
 }
 
 // The answers reach the lender: the offer no longer waits.

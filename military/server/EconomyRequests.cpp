@@ -110,10 +110,13 @@ int HandleEconomyRequest(COVEvent& event) {
     switch (type) {
     case EVT_REQ_GETLOAN: {
         // A country's loan is one it offered and paid for, still waiting.
+        const CLoanOffersWaiting::Offer* offer = nullptr;
         if (const ObjectId lender = payload.Get(CLoanEvent::kLender); !lender.IsNull()) {
             const CCountry* lending = FindCountryById(lender);
-            if (!lending ||
-                !lending->m_loanOffers.IsWaiting(number, payload.Get(CLoanEvent::kAmount))) {
+            offer = lending
+                        ? lending->m_loanOffers.Waiting(number, payload.Get(CLoanEvent::kAmount))
+                        : nullptr;
+            if (!offer) {
                 DebugPrint("EconomyRequests: loan of country %u from {%u, %u} never offered "
                            "or not paid, dropped\n",
                            number, lender.type, lender.number);
@@ -123,6 +126,15 @@ int HandleEconomyRequest(COVEvent& event) {
         // The new loan's id is the host's to give.
         auto loan = CopyRequestAs(event, EVT_EXEC_GETLOAN, country->GetId());
         loan->Payload().Set(CLoanEvent::kLoan, NewObjectId());
+        // Another machine's player takes a country's loan on the lender's
+        // terms, its interest and its term from today, whatever its answer
+        // names (this machine's countries answer with the offer's own).
+        if (offer && event.GetNetSender() != COVEvent::kMadeHere) {
+            CDate due;
+            due.SetFromDays(GetGameDate().GetDayCount() + offer->termDays);
+            loan->Payload().Set(CLoanEvent::kInterest, offer->interest);
+            loan->Payload().Set(CLoanEvent::kDate, due);
+        }
         // The bank lends its own amount at the country's interest for its
         // term: a player's machine does not pick them.
         if (payload.Get(CLoanEvent::kLender).IsNull() &&

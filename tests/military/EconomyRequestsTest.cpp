@@ -136,7 +136,7 @@ TEST_F(EconomyRequestsTest, ALoanIsMadeWithANewIdAndAnsweredFromTheLoanHeld) {
     CLoanOffersWaiting& offers = CountryOfNumber(2)->m_loanOffers;
     HandleEconomyRequest(ask);
     EXPECT_TRUE(TakeSent().empty()) << "never offered";
-    offers.Offered(1, 300);
+    offers.Offered(1, 300, 7, 0);
     HandleEconomyRequest(ask);
     EXPECT_TRUE(TakeSent().empty()) << "offered, not paid";
     offers.Paid(300.0f);

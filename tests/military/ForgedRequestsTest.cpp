@@ -1313,6 +1313,17 @@ TEST_F(ForgedRequestsTest, ARequestCarriedOutTakesTheHostsDayAndTheLendersTerms)
              ASSERT_EQ(g_missionDeadlines.count(200), 1u);
              EXPECT_EQ(g_missionDeadlines[200], Today().Plus(CDate(0, 0, 5)));
          }},
+        {"the loan taken at 1 a year until 1700",
+         BlockOf(CLoanEvent(EVT_REQ_GETLOAN, g_economyRequestsId, host->GetId(), 300, 1,
+                            CDate(1, 1, 1700), kClientCountry)),
+         [&] {
+             ASSERT_EQ(client->m_loans.size(), loans + 1);
+             const CLoan& loan = *client->m_loans.back();
+             EXPECT_EQ(loan.lender, host->GetId());
+             EXPECT_EQ(loan.amount, 300);
+             EXPECT_EQ(loan.interest, 5);
+             EXPECT_EQ(loan.expiryDate, Today().Plus(CDate(0, 0, 2)));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
