@@ -4,7 +4,6 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
-#include "data/GameFile.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
@@ -223,14 +222,10 @@ void CGameMenu::ChooserFinished(bool save) {
         g_scenario->RequestNormalSave(file);
         return;
     }
-    // The running game is kept unless the chosen one can be opened and is
-    // whole.
+    // The running game is kept unless the chosen one can be opened and
+    // passes its trial (CScenario::Reload).
     if (!FileExists(file)) {
         new CMessageBox(g_textDatabase.GetText("NOFILE"), kNoFileTimeout);
-        return;
-    }
-    if (!GameFileIsWhole(file)) {
-        new CMessageBox(g_textDatabase.GetText("DAMAGEDSAVE"), kNoFileTimeout);
         return;
     }
     g_scenario->SetFileName(file);

@@ -247,7 +247,7 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
             return Leave();
         }
         // The host's file cut short or damaged here: no game starts from it.
-        if (!ChosenFileLoads()) {
+        if (!ChosenFileLoads(true)) {
             platform::Trace("lobby: the game starts with a file that cannot be loaded here");
             return Leave();
         }
@@ -460,7 +460,7 @@ bool CClientLobbyScreen::CanStart() const {
 }
 
 int CClientLobbyScreen::Start() {
-    if (!CanStart() || !ChosenFileLoads())
+    if (!CanStart() || !ChosenFileLoads(true))
         return kScreenHandled;
     // The chosen country is this machine's, announced when the slot did not
     // hold it yet (the host's country message may have chosen it); only it

@@ -305,7 +305,7 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
             if (!EverySlotHasCountry(2))
                 return kScreenHandled;
             // A file cut short or damaged starts nobody's game.
-            if (!ChosenFileLoads())
+            if (!ChosenFileLoads(false))
                 return kScreenHandled;
             PublishVictory();
             DumpNetSlots();

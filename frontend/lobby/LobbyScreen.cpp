@@ -143,13 +143,15 @@ void CLobbyScreen::AddGreenLine(const std::string& text) {
     AddChatLine(text, colours::Green());
 }
 
-bool CLobbyScreen::ChosenFileLoads() {
+bool CLobbyScreen::ChosenFileLoads(bool namedByPeer) {
     if (chosenFile.empty())
         return false;
     if (chosenFile != triedFile) {
         std::string problem;
         triedFile = chosenFile;
-        triedFileLoads = GameFileLoads(chosenFile + ".ovg", g_gameSeed, problem);
+        const bool saved = shieldSelector && shieldSelector->info && shieldSelector->info->saved;
+        triedFileLoads = !GameFileWantsTrial(chosenFile + ".ovg", saved, namedByPeer) ||
+                         GameFileLoads(chosenFile + ".ovg", g_gameSeed, problem);
         if (!triedFileLoads) {
             platform::Trace("lobby: file refused " + chosenFile + ": " + problem);
             AppendToLog(problem);

@@ -102,10 +102,11 @@ protected:
     // read (standard year = end year, supremacy 500, deathmatch 50).
     void ResetVictoryForFile();
     // Before the game starts from the chosen file: true when it can be
-    // loaded (GameFileLoads, world/Scenario.h); otherwise a green line says
-    // the game is damaged, and nothing else changes. A file is tried once
-    // while it stays chosen.
-    bool ChosenFileLoads();
+    // loaded; otherwise a green line says the game is damaged, and nothing
+    // else changes. A file that wants a trial (GameFileWantsTrial,
+    // world/GameFileTrial.h: the host's saved games, and every file on a
+    // guest, which the host named) is tried once while it stays chosen.
+    bool ChosenFileLoads(bool namedByPeer);
     // Enables or disables the buttons of the list as asked.
     void EnableButtons(std::initializer_list<size_t> list, bool on);
     // Draws the shared parts: the picture, the titles, the shields, the
