@@ -36,7 +36,7 @@ std::string Duration(uint32_t ms) {
 
 std::string SignalText(int signal) {
     const char* name = ::strsignal(signal);
-    return "it ended by signal " + std::to_string(signal) +
+    return "ended by signal " + std::to_string(signal) +
            (name ? std::string(" (") + name + ")" : "");
 }
 
@@ -76,7 +76,7 @@ Trial::Trial(const std::string& program, const std::vector<std::string>& argumen
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         m_state = TrialState::CannotStart;
-        m_cause = std::string("it could not be started: ") + std::strerror(errno);
+        m_cause = std::string("could not be started: ") + std::strerror(errno);
         return;
     }
     posix_spawn_file_actions_t files;
@@ -115,7 +115,7 @@ Trial::Trial(const std::string& program, const std::vector<std::string>& argumen
     if (failed != 0) {
         ::close(ends[0]);
         m_state = TrialState::CannotStart;
-        m_cause = std::string("it could not be started: ") + std::strerror(failed);
+        m_cause = std::string("could not be started: ") + std::strerror(failed);
         return;
     }
     m_pid = pid;
@@ -206,9 +206,9 @@ bool Trial::Poll(uint32_t waitMs) {
     }
     const uint64_t after = NowMs();
     if (after >= m_startMs + m_limits.totalMs)
-        End(TrialState::TooLong, "it ran longer than its limit of " + Duration(m_limits.totalMs));
+        End(TrialState::TooLong, "ran longer than its limit of " + Duration(m_limits.totalMs));
     else if (after >= m_lastProgressMs + m_limits.silenceMs)
-        End(TrialState::Silent, "it sent no progress for " + Duration(m_limits.silenceMs));
+        End(TrialState::Silent, "sent no progress for " + Duration(m_limits.silenceMs));
     return m_state == TrialState::Running;
 }
 
@@ -223,10 +223,10 @@ void Trial::Finish() {
         m_cause = SignalText(WTERMSIG(status));
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         m_state = TrialState::ExitCode;
-        m_cause = "it ended with exit code " + std::to_string(WEXITSTATUS(status));
+        m_cause = "ended with exit code " + std::to_string(WEXITSTATUS(status));
     } else if (!m_answered) {
         m_state = TrialState::ExitCode;
-        m_cause = "it ended without an answer";
+        m_cause = "ended without an answer";
     } else {
         m_state = TrialState::Answered;
     }
@@ -243,7 +243,7 @@ void Trial::End(TrialState state, const std::string& cause) {
 
 void Trial::GiveUp() {
     if (m_state == TrialState::Running)
-        End(TrialState::GivenUp, "it was given up");
+        End(TrialState::GivenUp, "was given up");
 }
 
 std::string OwnProgram() {

@@ -42,8 +42,8 @@ enum class TrialState : uint8_t {
 };
 
 struct TrialLimits {
-    uint32_t silenceMs = 15000;
-    uint32_t totalMs = 45000;
+    uint32_t silenceMs = 20000;
+    uint32_t totalMs = 50000;
 };
 
 class Trial {
@@ -77,9 +77,9 @@ public:
     uint32_t ProgressLines() const { return m_progressLines; }
     // The other lines, the last kSaidLimit bytes of them.
     const std::string& Said() const { return m_said; }
-    // Once it ended: what ended it, in words ("it ended by signal 11
-    // (Segmentation fault)", "it could not be started: No such file or
-    // directory", "it sent no progress for 15 s" ...); empty for Answered.
+    // Once it ended: what ended it, in words to follow "the trial": "ended
+    // by signal 11 (Segmentation fault)", "could not be started: No such file
+    // or directory", "sent no progress for 20 s" ...; empty for Answered.
     const std::string& Cause() const { return m_cause; }
     // The process's id; 0 when none was made.
     int32_t ProcessId() const { return m_pid; }

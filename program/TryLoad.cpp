@@ -15,6 +15,7 @@
 #include "military/GameStartup.h"
 #include "platform/TrialProcess.h"
 #include "world/GameFileTrial.h"
+#include "world/map/MapSprite.h"
 
 namespace {
 
@@ -24,6 +25,15 @@ constexpr int32_t kDataPercent = 40;
 
 void Tell(const std::string& line) {
     platform::TellTrialCaller(line);
+}
+
+// The program's start of a game, the map sprites' pictures read first as a
+// step of their own.
+void StartTried(const std::string& file, uint32_t seed) {
+    if (!g_spriteDefinitions)
+        LoadSpriteDefinitions();
+    Tell("progress " + std::to_string(kDataPercent + 10));
+    StartGame(file, seed);
 }
 
 bool TellStage(StartupStage stage) {
@@ -53,6 +63,6 @@ void TryLoadMain(int argc, char** argv) {
         platform::EndTrialProcess(0);
     }
     g_gameTimer = std::make_unique<CGameTimer>(15);
-    AnswerGameFileTrial(file, seed, &StartGame, &Tell, kDataPercent);
+    AnswerGameFileTrial(file, seed, &StartTried, &Tell, kDataPercent);
     platform::EndTrialProcess(0);
 }

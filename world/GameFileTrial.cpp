@@ -10,8 +10,10 @@
 #include "platform/ScriptedInput.h"
 #include "world/ScenarioSteps.h"
 
-GameFileTrialHooks g_gameFileTrial;
-platform::TrialLimits g_gameFileTrialLimits{15000, 45000};
+// Constant-initialised: the shell fills its hooks from a static initialiser
+// that may run before this file's.
+constinit GameFileTrialHooks g_gameFileTrial;
+platform::TrialLimits g_gameFileTrialLimits{20000, 50000};
 
 namespace {
 

@@ -281,24 +281,25 @@ TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
     game->Write("scenarios/shipped.ovg", Header("", {"ENG", "FRA"}) + countries);
     const GameFileTrialHooks kept = g_gameFileTrial;
     const platform::TrialLimits keptLimits = g_gameFileTrialLimits;
-    g_gameFileTrialLimits = {400, 5000};
     g_gameFileTrial.program = "/bin/sh";
     struct Case {
         const char* what;
         const char* file;
         const char* trial; // the trial's shell line
         bool starts;
+        uint32_t silenceMs = 20000;
     };
     const Case cases[] = {
         {"refused", "saved", "echo 'answer refused broken'", false},
         {"crashes", "saved", "echo answer loads; kill -SEGV $$", false},
-        {"hangs", "saved", "sleep 60", false},
+        {"hangs", "saved", "sleep 60", false, 400},
         {"passes", "saved", "echo progress 50; echo answer loads", true},
         {"shipped", "shipped", "echo 'answer refused never asked'", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_gameFileTrial.arguments = {"sh", "-c", c.trial};
+        g_gameFileTrialLimits = {c.silenceMs, 30000};
         g_countryController.fill(0);
         Make();
         ChooseEntry(std::string(c.file) == "saved" ? screen->SavedGameList()

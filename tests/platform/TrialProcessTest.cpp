@@ -84,8 +84,18 @@ struct Case {
     const char* cause;  // a part of the cause
 };
 
-// Quick limits: a silence of 400 ms, two seconds in all.
-constexpr TrialLimits kQuick{400, 2000};
+// Limits a trial that ends by itself meets on a busy machine; a short
+// silence for the trials that hang, a short whole for the one that never
+// ends.
+constexpr TrialLimits kRoomy{20000, 30000};
+constexpr TrialLimits kShortSilence{400, 30000};
+constexpr TrialLimits kShortWhole{20000, 1500};
+
+TrialLimits LimitsFor(TrialState state) {
+    return state == TrialState::Silent    ? kShortSilence
+           : state == TrialState::TooLong ? kShortWhole
+                                          : kRoomy;
+}
 
 TEST(TrialProcess, EachWayATrialEndsGivesItsAnswerAndLeavesNoProcess) {
     const Case cases[] = {
@@ -109,7 +119,7 @@ TEST(TrialProcess, EachWayATrialEndsGivesItsAnswerAndLeavesNoProcess) {
         {"hangs with its output closed", "exec >/dev/null 2>&1; sleep 60", TrialState::Silent, "",
          "no progress"},
         {"gets on without end", "while :; do echo progress; sleep 0.05; done", TrialState::TooLong,
-         "", "longer than its limit of 2 s"},
+         "", "longer than its limit of 1500 ms"},
         {"talks without getting on", "while :; do echo working; sleep 0.05; done",
          TrialState::Silent, "", "no progress"},
         {"leaves a process running", "sleep 60 & echo answer loads", TrialState::Answered, "loads",
@@ -119,7 +129,7 @@ TEST(TrialProcess, EachWayATrialEndsGivesItsAnswerAndLeavesNoProcess) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Trial trial = Shell(c.line, kQuick);
+        Trial trial = Shell(c.line, LimitsFor(c.state));
         const pid_t pid = trial.ProcessId();
         ASSERT_GT(pid, 0);
         RunOut(trial);
@@ -142,7 +152,7 @@ TEST(TrialProcess, AProgramThatCannotRunEndsTheTrialAtOnce) {
     const char* programs[] = {"/no/such/program", "/etc/hostname", "/"};
     for (const char* program : programs) {
         SCOPED_TRACE(program);
-        Trial trial(program, {}, kQuick);
+        Trial trial(program, {}, kRoomy);
         EXPECT_EQ(trial.State(), TrialState::CannotStart);
         EXPECT_NE(trial.Cause().find("could not be started: "), std::string::npos) << trial.Cause();
         EXPECT_FALSE(trial.Poll(10));
@@ -209,7 +219,7 @@ TEST(TrialProcess, TheProcessInheritsNothingOfTheCaller) {
     };
     for (const Look& look : looks) {
         SCOPED_TRACE(look.line);
-        Trial trial = Shell(look.line, kQuick);
+        Trial trial = Shell(look.line, kRoomy);
         RunOut(trial);
         EXPECT_EQ(trial.State(), look.state) << trial.Cause();
         EXPECT_EQ(trial.Answer(), look.answer);
@@ -265,7 +275,7 @@ TEST(TrialProcess, ATrialProcessEndsWithItsCaller) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
 
     // Started by no trial at all: it says so and ends.
-    Trial plain("/usr/bin/env", {"env", "-u", "ORVANDEL_TRIAL_PARENT", ORV_TRIAL_STAND_IN}, kQuick);
+    Trial plain("/usr/bin/env", {"env", "-u", "ORVANDEL_TRIAL_PARENT", ORV_TRIAL_STAND_IN}, kRoomy);
     RunOut(plain);
     EXPECT_EQ(plain.State(), TrialState::Answered) << plain.Cause();
     EXPECT_EQ(plain.Answer(), "not a trial");

@@ -97,8 +97,16 @@ protected:
         }
         RegisterGameFileObject(KW_COUNTRY, kCountry);
         RegisterGameFileObject(KW_EYR, kYearBook);
+        // A chosen game's trial passes unless a test says otherwise (the
+        // program's own trial is the end-to-end tests').
+        m_trial = g_gameFileTrial;
+        m_trialLimits = g_gameFileTrialLimits;
+        g_gameFileTrial.program = "/bin/sh";
+        g_gameFileTrial.arguments = {"sh", "-c", "echo answer loads"};
     }
     void TearDown() override {
+        g_gameFileTrial = m_trial;
+        g_gameFileTrialLimits = m_trialLimits;
         for (const auto& [keyword, kept] : m_objects)
             RegisterGameFileObject(keyword, kept);
         g_scenarioSteps = m_saved;
@@ -128,6 +136,8 @@ protected:
     test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
     ScenarioStepHooks m_saved;
+    GameFileTrialHooks m_trial;
+    platform::TrialLimits m_trialLimits;
     std::pair<uint32_t, GameFileObject> m_objects[2] = {{KW_COUNTRY, {}}, {KW_EYR, {}}};
 };
 
@@ -464,9 +474,6 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
     CScenario scenario("scenario.ovg", 5);
     m_dir.WriteFile("chosen.ovg", "header = { name = \"x\" }\ncountry = { tag = ENG }\n"
                                   "globaldata = {\n\tstartdate = { year = 1550 }\n}\n");
-    const GameFileTrialHooks kept = g_gameFileTrial;
-    const platform::TrialLimits keptLimits = g_gameFileTrialLimits;
-    g_gameFileTrialLimits = {400, 5000};
     static int32_t looks = 0;
     static int32_t ends = 0;
     static bool clockRan = false;
@@ -481,6 +488,7 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
         std::string program;
         std::string line; // the stand-in's shell line
         const char* said; // a part of the log's refusal; null: the game loads
+        uint32_t silenceMs = 20000;
     };
     const Case cases[] = {
         {"loads", "/bin/sh", "echo progress 50; echo answer loads", nullptr},
@@ -491,7 +499,7 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
         {"crashes after a good answer", "/bin/sh", "echo answer loads; kill -SEGV $$",
          "chosen.ovg was refused: its check ended by signal 11"},
         {"hangs", "/bin/sh", "echo progress 10; sleep 60",
-         "chosen.ovg was refused: its check sent no progress for 400 ms"},
+         "chosen.ovg was refused: its check sent no progress for 400 ms", 400},
         {"no program to run", "/no/such/program", "", "its check could not be started"},
         {"no program at all", "", "", "chosen.ovg could not be tried"},
     };
@@ -501,6 +509,7 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
         m_dir.WriteFile("log.txt", "");
         g_gameFileTrial.program = c.program;
         g_gameFileTrial.arguments = {"sh", "-c", c.line, "trial"};
+        g_gameFileTrialLimits = {c.silenceMs, 30000};
         looks = ends = 0;
         clockRan = false;
         g_gameTimer->running = 1;
@@ -535,8 +544,6 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
         EXPECT_NE(log.find("chosen.ovg could not be read whole"), std::string::npos) << log;
         EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
     }
-    g_gameFileTrial = kept;
-    g_gameFileTrialLimits = keptLimits;
 }
 
 // The shipped scenarios start without a trial; everything that may be
