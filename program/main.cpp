@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     platform::InstallEndSignals();
     // A chosen game file is tried by this program itself, in its try-load
     // mode.
-    g_gameFileTrial.program = platform::OwnProgram();
-    g_gameFileTrial.arguments = {"orvandel"};
+    g_gameFileTrialCommand.program = platform::OwnProgram();
+    g_gameFileTrialCommand.arguments = {"orvandel"};
     const int code = platform::ProgramExitCode(GameMain());
     // The trace's last line: what the program answers, before the exit
     // handlers (a sanitizer build's leak check among them) run.

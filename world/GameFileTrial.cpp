@@ -10,6 +10,7 @@
 #include "platform/ScriptedInput.h"
 #include "world/ScenarioSteps.h"
 
+GameFileTrialCommand g_gameFileTrialCommand;
 // Constant-initialised: the shell fills its hooks from a static initialiser
 // that may run before this file's.
 constinit GameFileTrialHooks g_gameFileTrial;
@@ -74,16 +75,16 @@ void AnswerGameFileTrial(const std::string& file, uint32_t seed,
 }
 
 bool GameFileLoads(const std::string& file, uint32_t seed, std::string& problem) {
-    if (g_gameFileTrial.program.empty()) {
+    if (g_gameFileTrialCommand.program.empty()) {
         problem = FormatText("%s could not be tried: no program to try it", file.c_str());
         return false;
     }
-    std::vector<std::string> arguments = g_gameFileTrial.arguments;
+    std::vector<std::string> arguments = g_gameFileTrialCommand.arguments;
     if (arguments.empty())
-        arguments.push_back(g_gameFileTrial.program);
+        arguments.push_back(g_gameFileTrialCommand.program);
     arguments.insert(arguments.end(), {kTryLoadArgument, file, std::to_string(seed)});
     platform::Trace("trial " + file);
-    platform::Trial trial(g_gameFileTrial.program, arguments, g_gameFileTrialLimits);
+    platform::Trial trial(g_gameFileTrialCommand.program, arguments, g_gameFileTrialLimits);
     bool going = !g_gameFileTrial.waiting || g_gameFileTrial.waiting(0);
     while (going && trial.Poll(kTrialLookMs))
         going = !g_gameFileTrial.waiting || g_gameFileTrial.waiting(PercentOf(trial.Progress()));

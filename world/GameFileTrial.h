@@ -21,13 +21,17 @@ inline constexpr const char* kTryLoadArgument = "--try-load";
 inline constexpr const char* kTrialLoads = "loads";
 inline constexpr const char* kTrialRefused = "refused";
 
-struct GameFileTrialHooks {
-    // The program a trial runs, with the arguments before kTryLoadArgument
-    // (argv[0] first; empty: the program alone). Filled by the program's
-    // entry with the program itself; while it is empty no file can be
-    // tried, and every file that wants a trial is refused.
+// The program a trial runs, with the arguments before kTryLoadArgument
+// (argv[0] first; empty: the program alone). Filled by the program's entry
+// with the program itself; while it is empty no file can be tried, and
+// every file that wants a trial is refused.
+struct GameFileTrialCommand {
     std::string program;
     std::vector<std::string> arguments;
+};
+extern GameFileTrialCommand g_gameFileTrialCommand;
+
+struct GameFileTrialHooks {
     // While a trial runs, about every kTrialLookMs: shows its progress
     // (0..100) and answers the window and the network; false when the
     // trial must be given up (the program closes). Then done, once.
@@ -44,7 +48,7 @@ inline constexpr uint32_t kTrialLookMs = 20;
 extern platform::TrialLimits g_gameFileTrialLimits;
 
 // Whether the file, tried in a fresh process of the program
-// (g_gameFileTrial), is whole (GameFileIsWhole, data/GameFile.h) and a
+// (g_gameFileTrialCommand), is whole (GameFileIsWhole, data/GameFile.h) and a
 // game starts from it that reads it to its end without an error reported
 // by a reader. Nothing of the running game is touched. A file refused
 // sets `problem` to what was wrong: the first reader's error line, or what

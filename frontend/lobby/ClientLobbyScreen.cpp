@@ -105,6 +105,7 @@ void CClientLobbyScreen::TakeScenario(const std::string& name) {
     chosenFile = name;
     infoPanel.reset();
     shieldSelector = std::make_unique<CShieldSelector>(name);
+    chosenFileSaved = shieldSelector->info && shieldSelector->info->saved;
     chosenIndex = -1;
     ScenarioInfo* header = shieldSelector->info;
     victoryType = header && header->gameType >= 0 && header->gameType <= 3 ? header->gameType : 0;

@@ -348,6 +348,7 @@ int CHostLobbyScreen::ChooseFile(CLabelledControl& item) {
     shieldSelector.reset();
     const std::string path = item.GetSecondText() + "\\" + item.GetLabel();
     shieldSelector = std::make_unique<CShieldSelector>(path);
+    chosenFileSaved = shieldSelector->info && shieldSelector->info->saved;
     chosenIndex = -1;
     chosenFile = path;
     platform::Trace("lobby: file " + path);

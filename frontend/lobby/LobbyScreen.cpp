@@ -149,8 +149,7 @@ bool CLobbyScreen::ChosenFileLoads(bool namedByPeer) {
     if (chosenFile != triedFile) {
         std::string problem;
         triedFile = chosenFile;
-        const bool saved = shieldSelector && shieldSelector->info && shieldSelector->info->saved;
-        triedFileLoads = !GameFileWantsTrial(chosenFile + ".ovg", saved, namedByPeer) ||
+        triedFileLoads = !GameFileWantsTrial(chosenFile + ".ovg", chosenFileSaved, namedByPeer) ||
                          GameFileLoads(chosenFile + ".ovg", g_gameSeed, problem);
         if (!triedFileLoads) {
             platform::Trace("lobby: file refused " + chosenFile + ": " + problem);

@@ -130,6 +130,9 @@ protected:
     std::unique_ptr<CTextArea> chatArea;
     std::unique_ptr<CEditField> chatField;
     std::unique_ptr<CSprite> picture;
+    // The chosen file's header says it is a saved game (read as it was
+    // chosen: the header a selector points to is the last one read).
+    bool chosenFileSaved = false;
     // The file ChosenFileLoads tried last, and its answer.
     std::string triedFile;
     bool triedFileLoads = false;

@@ -102,6 +102,9 @@ protected:
             flushed.push_back(block);
             return true;
         });
+        // A chosen game's trial passes unless a test says otherwise.
+        m_trialCommand = g_gameFileTrialCommand;
+        g_gameFileTrialCommand = {"/bin/sh", {"sh", "-c", "echo answer loads"}};
         game = std::make_unique<SetupGame>();
         game->Write("scenarios/amber.ovg", AmberGame());
         // The client's machine has a folder of its own.
@@ -120,6 +123,7 @@ protected:
         game.reset();
         g_scenarioInfo.reset();
         g_config.reset();
+        g_gameFileTrialCommand = m_trialCommand;
     }
     void MakeHost() {
         g_netSession = &hostSession;
@@ -308,6 +312,7 @@ protected:
     VictorySettings clientVictory;
     std::unique_ptr<SetupGame> game;
     std::unique_ptr<SetupGame> clientGame;
+    GameFileTrialCommand m_trialCommand;
     bool holdAcks = false;
     std::vector<std::vector<uint8_t>> flushed;
     std::vector<std::unique_ptr<COVEvent>> heldAcks;
@@ -479,9 +484,9 @@ TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine)
     game->Write("scenarios/save games/cut.ovg",
                 Header("    saved = yes\n", {"ENG", "FRA", "SPA"}) +
                     "country = { tag = ENG }\ncountry = { tag = FRA }\ncountry = { tag = SPA }\n");
-    const GameFileTrialHooks kept = g_gameFileTrial;
-    g_gameFileTrial.program = "/bin/sh";
-    g_gameFileTrial.arguments = {"sh", "-c", "echo \"$1\" >> tried.txt; echo answer refused cut"};
+    g_gameFileTrialCommand.program = "/bin/sh";
+    g_gameFileTrialCommand.arguments = {
+        "sh", "-c", "printf '%s\\n' \"$1\" >> tried.txt; echo answer refused cut"};
     MakeHost();
     MakeClient();
     ChooseFile("cut");
@@ -511,15 +516,14 @@ TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine)
     const std::string once = "scenarios\\save games\\cut.ovg\n";
     EXPECT_EQ(test::ReadWholeFile(game->Path() / "tried.txt"), once);
     EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), once);
-    g_gameFileTrial = kept;
 }
 
 // A shipped scenario starts on the host without a trial; the guest, whose
 // file the host named, tries its copy once and starts with the host.
 TEST_F(LobbyExchangeTest, TheHostStartsAShippedScenarioUntriedAndTheGuestTriesItsCopyOnce) {
-    const GameFileTrialHooks kept = g_gameFileTrial;
-    g_gameFileTrial.program = "/bin/sh";
-    g_gameFileTrial.arguments = {"sh", "-c", "echo \"$1\" >> tried.txt; echo answer loads"};
+    g_gameFileTrialCommand.program = "/bin/sh";
+    g_gameFileTrialCommand.arguments = {"sh", "-c",
+                                        "printf '%s\\n' \"$1\" >> tried.txt; echo answer loads"};
     MakeHost();
     MakeClient();
     ChooseFile("amber");
@@ -533,7 +537,6 @@ TEST_F(LobbyExchangeTest, TheHostStartsAShippedScenarioUntriedAndTheGuestTriesIt
     EXPECT_EQ(Count(true, EVT_APPMSG_LOADGAME), 1u);
     EXPECT_FALSE(std::filesystem::exists(game->Path() / "tried.txt"));
     EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), "scenarios\\amber.ovg\n");
-    g_gameFileTrial = kept;
 }
 
 // The guest's own START: offered once every player holds a country, it

@@ -279,9 +279,9 @@ TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
     game->Write("scenarios/save games/saved.ovg",
                 Header("    saved = yes\n", {"ENG", "FRA"}) + countries);
     game->Write("scenarios/shipped.ovg", Header("", {"ENG", "FRA"}) + countries);
-    const GameFileTrialHooks kept = g_gameFileTrial;
+    const GameFileTrialCommand kept = g_gameFileTrialCommand;
     const platform::TrialLimits keptLimits = g_gameFileTrialLimits;
-    g_gameFileTrial.program = "/bin/sh";
+    g_gameFileTrialCommand.program = "/bin/sh";
     struct Case {
         const char* what;
         const char* file;
@@ -298,7 +298,7 @@ TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_gameFileTrial.arguments = {"sh", "-c", c.trial};
+        g_gameFileTrialCommand.arguments = {"sh", "-c", c.trial};
         g_gameFileTrialLimits = {c.silenceMs, 30000};
         g_countryController.fill(0);
         Make();
@@ -316,7 +316,7 @@ TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
         EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("FRA"))], 0u);
         screen->Update(0);
     }
-    g_gameFileTrial = kept;
+    g_gameFileTrialCommand = kept;
     g_gameFileTrialLimits = keptLimits;
 }
 

@@ -100,12 +100,14 @@ protected:
         // A chosen game's trial passes unless a test says otherwise (the
         // program's own trial is the end-to-end tests').
         m_trial = g_gameFileTrial;
+        m_command = g_gameFileTrialCommand;
         m_trialLimits = g_gameFileTrialLimits;
-        g_gameFileTrial.program = "/bin/sh";
-        g_gameFileTrial.arguments = {"sh", "-c", "echo answer loads"};
+        g_gameFileTrialCommand.program = "/bin/sh";
+        g_gameFileTrialCommand.arguments = {"sh", "-c", "echo answer loads"};
     }
     void TearDown() override {
         g_gameFileTrial = m_trial;
+        g_gameFileTrialCommand = m_command;
         g_gameFileTrialLimits = m_trialLimits;
         for (const auto& [keyword, kept] : m_objects)
             RegisterGameFileObject(keyword, kept);
@@ -137,6 +139,7 @@ protected:
     test::BoxRecorder m_boxes;
     ScenarioStepHooks m_saved;
     GameFileTrialHooks m_trial;
+    GameFileTrialCommand m_command;
     platform::TrialLimits m_trialLimits;
     std::pair<uint32_t, GameFileObject> m_objects[2] = {{KW_COUNTRY, {}}, {KW_EYR, {}}};
 };
@@ -507,8 +510,8 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
         SCOPED_TRACE(c.what);
         scenario.SetFileName("scenario.ovg");
         m_dir.WriteFile("log.txt", "");
-        g_gameFileTrial.program = c.program;
-        g_gameFileTrial.arguments = {"sh", "-c", c.line, "trial"};
+        g_gameFileTrialCommand.program = c.program;
+        g_gameFileTrialCommand.arguments = {"sh", "-c", c.line, "trial"};
         g_gameFileTrialLimits = {c.silenceMs, 30000};
         looks = ends = 0;
         clockRan = false;

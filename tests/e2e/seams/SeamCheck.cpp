@@ -115,8 +115,7 @@ static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
-static_assert(sizeof(GameFileTrialHooks) ==
-                  sizeof(std::string) + sizeof(std::vector<std::string>) + 2 * sizeof(void (*)()),
+static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
 static_assert(sizeof(ScenarioStepHooks) == 27 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
@@ -327,8 +326,9 @@ std::vector<Seam> Seams() {
              {"damagedGame", g_scenarioSteps.damagedGame != nullptr},
              {"standardEndYear", g_scenarioSteps.standardEndYear != nullptr},
          }},
-        // The program a trial runs is filled by the program's entry (main),
-        // which no library holds; the trial's screen is the shell's.
+        // The program a trial runs (g_gameFileTrialCommand) is filled by the
+        // program's entry (main), which no library holds; the trial's screen
+        // is the shell's.
         {"g_gameFileTrial",
          {
              {"waiting", g_gameFileTrial.waiting != nullptr},
