@@ -143,13 +143,13 @@ void CLobbyScreen::AddGreenLine(const std::string& text) {
     AddChatLine(text, colours::Green());
 }
 
-bool CLobbyScreen::ChosenFileLoads(bool namedByPeer) {
+bool CLobbyScreen::ChosenFileLoads(bool received) {
     if (chosenFile.empty())
         return false;
     if (chosenFile != triedFile) {
         std::string problem;
         triedFile = chosenFile;
-        triedFileLoads = !GameFileWantsTrial(chosenFile + ".ovg", chosenFileSaved, namedByPeer) ||
+        triedFileLoads = !GameFileWantsTrial(chosenFile + ".ovg", chosenFileSaved, received) ||
                          GameFileLoads(chosenFile + ".ovg", g_gameSeed, problem);
         if (!triedFileLoads) {
             platform::Trace("lobby: file refused " + chosenFile + ": " + problem);

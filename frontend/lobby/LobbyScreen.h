@@ -104,9 +104,9 @@ protected:
     // Before the game starts from the chosen file: true when it can be
     // loaded; otherwise a green line says the game is damaged, and nothing
     // else changes. A file that wants a trial (GameFileWantsTrial,
-    // world/GameFileTrial.h: the host's saved games, and every file on a
-    // guest, which the host named) is tried once while it stays chosen.
-    bool ChosenFileLoads(bool namedByPeer);
+    // world/GameFileTrial.h: a saved game, a file a guest received from the
+    // host) is tried once while it stays chosen.
+    bool ChosenFileLoads(bool received);
     // Enables or disables the buttons of the list as asked.
     void EnableButtons(std::initializer_list<size_t> list, bool on);
     // Draws the shared parts: the picture, the titles, the shields, the

@@ -518,9 +518,9 @@ TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine)
     EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), once);
 }
 
-// A shipped scenario starts on the host without a trial; the guest, whose
-// file the host named, tries its copy once and starts with the host.
-TEST_F(LobbyExchangeTest, TheHostStartsAShippedScenarioUntriedAndTheGuestTriesItsCopyOnce) {
+// A shipped scenario starts on the host without a trial; the guest, which
+// received its copy from the host, tries it once and starts with the host.
+TEST_F(LobbyExchangeTest, TheHostStartsAShippedScenarioUntriedAndTheGuestTriesItsReceivedCopyOnce) {
     g_gameFileTrialCommand.program = "/bin/sh";
     g_gameFileTrialCommand.arguments = {"sh", "-c",
                                         "printf '%s\\n' \"$1\" >> tried.txt; echo answer loads"};
