@@ -9,7 +9,7 @@
 
 #include "engine/Format.h"
 #include "platform/MessageBox.h"
-#include "platform/ProcessCopy.h"
+#include "platform/TrialProcess.h"
 
 namespace {
 constexpr size_t kBoxTextSize = 1024;
@@ -84,8 +84,9 @@ void DebugPrint(const char* format, ...) {
 }
 
 void AppendToLog(const std::string& text) {
-    // The log is the running program's: a copy of it writes nothing there.
-    if (platform::InProcessCopy())
+    // The log is the running program's: a trial it started writes nothing
+    // there.
+    if (platform::InTrialProcess())
         return;
     std::FILE* file = std::fopen("log.txt", "ab");
     if (!file)

@@ -13,7 +13,6 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/AudioSdl.h"
-#include "platform/ProcessCopy.h"
 #include "platform/null/NullAudioOutput.h"
 #include "platform/null/RecordingAudioOutput.h"
 
@@ -75,14 +74,6 @@ std::mutex g_openLock;
 
 Mixer& State() {
     static Mixer mixer;
-    // The device's callback takes the state lock: a copy of the process
-    // (platform/ProcessCopy.h) is made while neither is held.
-    static const bool held = [] {
-        HoldWhileCopying(g_openLock);
-        HoldWhileCopying(mixer.lock);
-        return true;
-    }();
-    (void)held;
     return mixer;
 }
 

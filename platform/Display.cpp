@@ -6,7 +6,6 @@
 
 #include "platform/DisplaySdl.h"
 #include "platform/EventPump.h"
-#include "platform/ProcessCopy.h"
 #include "platform/ProgramEnd.h"
 #include "platform/null/NullDisplay.h"
 
@@ -33,9 +32,6 @@ const std::vector<DisplayMode>& SupportedDisplayModes() {
 }
 
 bool Display::SetMode(int32_t width, int32_t height, int32_t bits, bool fullScreen) {
-    // The window is the running program's.
-    if (InProcessCopy())
-        return false;
     m_width = m_height = 0;
     m_wholePending = true;
     m_showPending = true;
@@ -54,8 +50,8 @@ bool Display::SetMode(int32_t width, int32_t height, int32_t bits, bool fullScre
 
 void Display::Present(const uint8_t* pixels, int32_t pitch,
                       const std::vector<DisplayRect>& changed) {
-    // A lost display shows nothing more; a copy of the process shows nothing.
-    if (m_width == 0 || !pixels || DisplayLost() || InProcessCopy())
+    // A lost display shows nothing more.
+    if (m_width == 0 || !pixels || DisplayLost())
         return;
     // Whether any uploaded pixel differs from the picture shown last (a
     // drawn-over cursor is reported as changed at every present).

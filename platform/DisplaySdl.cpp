@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/ProcessCopy.h"
 #include "platform/ProgramEnd.h"
 #include "platform/SdlBox.h"
 #include "platform/SdlLibrary.h"
@@ -312,7 +311,7 @@ void ShowSdlPictureAgain() {
 }
 
 void WarpSdlPointer(int32_t x, int32_t y) {
-    if (g_current && !InProcessCopy())
+    if (g_current)
         g_current->Warp(x, y);
 }
 

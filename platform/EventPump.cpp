@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "platform/DisplaySdl.h"
-#include "platform/ProcessCopy.h"
 #include "platform/ProgramEnd.h"
 #include "platform/SdlLibrary.h"
 #include "platform/VirtualClock.h"
@@ -34,11 +33,6 @@ struct PumpState {
 // Never destroyed: the signal thread (platform/ProgramEnd.cpp) may post
 // while the program's static objects are being torn down.
 PumpState& g_pump = *new PumpState;
-// Any thread posts: a copy of the process is made while none does.
-const bool g_pumpHeldWhileCopying = [] {
-    HoldWhileCopying(g_pump.waitingMutex);
-    return true;
-}();
 
 // Key codes that are not letters or digits.
 struct KeyEntry {
@@ -148,9 +142,7 @@ void PostText(const char* text) {
 // True while SDL's events run (a window of SDL is open); false before SDL
 // is loaded at all.
 bool SdlEventsOn() {
-    // The window system's events are the running program's: a copy of it
-    // (platform/ProcessCopy.h) takes none.
-    return !InProcessCopy() && SdlLoaded() && Sdl().SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    return SdlLoaded() && Sdl().SDL_WasInit(SDL_INIT_EVENTS) != 0;
 }
 
 void Translate(const SDL_Event& event) {

@@ -14,8 +14,6 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "platform/ProcessCopy.h"
-
 namespace platform {
 
 namespace {
@@ -56,12 +54,6 @@ struct Listing {
 // ("" is the game folder itself).
 std::mutex g_cacheLock;
 std::map<std::string, Listing> g_listings;
-// The music's thread reads files too: a copy of the process
-// (platform/ProcessCopy.h) is made while it holds none of the cache.
-const bool g_cacheLockHeldWhileCopying = [] {
-    HoldWhileCopying(g_cacheLock);
-    return true;
-}();
 
 bool LessNoCase(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());

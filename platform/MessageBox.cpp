@@ -5,7 +5,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "platform/ProcessCopy.h"
+#include "platform/TrialProcess.h"
 #include "platform/null/NullMessageBox.h"
 
 namespace platform {
@@ -25,8 +25,8 @@ BoxHandler SetBoxHandler(BoxHandler handler) {
 }
 
 BoxAnswer ShowAbortRetryIgnore(const std::string& caption, const std::string& text) {
-    // A copy of the process has no window to ask in.
-    if (InProcessCopy())
+    // A trial has no window to ask in.
+    if (InTrialProcess())
         return BoxAnswer::Ignore;
     BoxHandler handler;
     {

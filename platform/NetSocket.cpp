@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include "platform/NetFraming.h"
-#include "platform/ProcessCopy.h"
 
 namespace platform::net {
 
@@ -205,9 +204,6 @@ public:
 
     bool Write(const uint8_t* data, size_t size, size_t& taken) override {
         taken = 0;
-        // The connection is the running program's: a copy sends nothing.
-        if (InProcessCopy())
-            return false;
         while (taken < size) {
             const ssize_t sent = ::send(m_fd.Get(), data + taken, size - taken, MSG_NOSIGNAL);
             if (sent > 0) {
@@ -226,8 +222,6 @@ public:
     bool WriteJoined(const uint8_t* head, size_t headSize, const uint8_t* body, size_t bodySize,
                      size_t& taken) override {
         taken = 0;
-        if (InProcessCopy())
-            return false;
         const size_t size = headSize + bodySize;
         while (taken < size) {
             iovec parts[2];

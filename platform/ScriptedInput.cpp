@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "platform/EventPump.h"
-#include "platform/ProcessCopy.h"
 #include "platform/ProgramEnd.h"
+#include "platform/TrialProcess.h"
 
 namespace platform {
 
@@ -178,8 +178,8 @@ std::vector<std::string> ScriptFrame(uint32_t pass) {
 }
 
 std::vector<std::string> ScriptCheckpoint(const std::string& name) {
-    // The script drives the running program, not a copy of it.
-    if (InProcessCopy())
+    // The script drives the running program, not a trial it started.
+    if (InTrialProcess())
         return {};
     Trace("checkpoint " + name);
     ScheduleAfter(name);
@@ -203,7 +203,7 @@ bool WorldDumpOn() {
 }
 
 void Trace(const std::string& line) {
-    if (TraceOn() && !InProcessCopy())
+    if (TraceOn() && !InTrialProcess())
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 

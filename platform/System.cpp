@@ -10,7 +10,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/ProcessCopy.h"
 #include "platform/VirtualClock.h"
 
 namespace platform {
@@ -107,10 +106,8 @@ std::mutex& NamedMutex(const std::string& name) {
     static auto* const registry = new std::map<std::string, std::unique_ptr<std::mutex>>;
     std::lock_guard<std::mutex> lock(*registryLock);
     auto& slot = (*registry)[name];
-    if (!slot) {
+    if (!slot)
         slot = std::make_unique<std::mutex>();
-        HoldWhileCopying(*slot);
-    }
     return *slot;
 }
 

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "platform/EventPump.h"
-#include "platform/ProcessCopy.h"
 #include "platform/VirtualClock.h"
 
 namespace platform {
@@ -85,9 +84,6 @@ public:
             thread.join();
     }
 
-    // Held while a copy of the process is made (platform/ProcessCopy.h).
-    std::mutex& Lock() { return m_lock; }
-
 private:
     void Run() {
         std::unique_lock<std::mutex> lock(m_lock);
@@ -133,11 +129,7 @@ private:
 };
 
 TimerService& Service() {
-    static TimerService* service = [] {
-        auto* made = new TimerService;
-        HoldWhileCopying(made->Lock());
-        return made;
-    }();
+    static TimerService* service = new TimerService;
     return *service;
 }
 

@@ -11,7 +11,6 @@
 #include "net/Event.h"
 #include "net/Scheduler.h"
 #include "platform/Files.h"
-#include "platform/ProcessCopy.h"
 #include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
@@ -30,69 +29,19 @@ bool SaveGame(CScenario& scenario, const std::string& name) {
     return false;
 }
 
-// A start-up tried in a copy of the program ends long before this on a
-// quiet machine. A copy still reading then is stopped, and the file, whose
-// layout is whole, is loaded all the same: a slow or busy machine does not
-// refuse a good game.
-uint32_t g_gameFileTrialLimitMs = 2 * 60 * 1000;
-
-namespace {
-
-// The copy's answers.
-constexpr int32_t kTrialRead = 0;
-constexpr int32_t kTrialRefused = 1;
-
-// GameFileLoads, the running game (when one was started) given up in the
-// copy for the one tried.
-bool TryGameFile(const std::string& file, uint32_t seed, CScenario* running, std::string& problem) {
-    if (!GameFileIsWhole(file)) {
-        problem = FormatText("%s is not a whole game file", file.c_str());
-        return false;
-    }
-    const platform::ProcessCopyResult tried = platform::RunInProcessCopy(
-        [&](std::string& text) {
-            CCaughtCriticalErrors caught;
-            // The copy's world is its own; its screen is not.
-            g_scenarioSteps.loadingProgress = nullptr;
-            g_scenarioSteps.loadingDone = nullptr;
-            g_scenarioSteps.showBriefing = nullptr;
-            if (running && running->IsStarted())
-                running->Shutdown();
-            // Never deleted: the copy ends with the answer.
-            auto* trial = new CScenario();
-            trial->seed = seed;
-            trial->SetFileName(file);
-            trial->Init();
-            text = caught.FirstText();
-            return LastStartReadWhole() ? kTrialRead : kTrialRefused;
-        },
-        g_gameFileTrialLimitMs);
-    if (tried.ended && tried.code == kTrialRead)
-        return true;
-    if (!tried.ended) {
-        AppendToLog(FormatText(
-            "%s could not be tried in time; its layout is whole, so it is loaded", file.c_str()));
-        return true;
-    }
-    if (!tried.text.empty())
-        problem = tried.text;
-    else
-        problem = FormatText("%s could not be read to its end", file.c_str());
-    return false;
-}
-
-} // namespace
-
-bool GameFileLoads(const std::string& file, uint32_t seed, std::string& problem) {
-    return TryGameFile(file, seed, g_scenario.get(), problem);
-}
-
 void CScenario::Reload() {
     const std::string chosen = fileName;
     // The running game goes only for a file that can take its place; a file
     // refused leaves it as it was.
     std::string problem;
-    if (!TryGameFile(chosen, seed, this, problem)) {
+    // The game's clock stands while the file is tried.
+    const bool running = g_gameTimer && g_gameTimer->running;
+    if (g_gameTimer)
+        g_gameTimer->running = false;
+    const bool loads = GameFileLoads(chosen, seed, problem);
+    if (g_gameTimer && running)
+        g_gameTimer->Resume();
+    if (!loads) {
         SetFileName(m_readFrom);
         AppendToLog(problem);
         AppendToLog(

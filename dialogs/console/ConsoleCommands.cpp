@@ -16,7 +16,6 @@
 #include "ai/military/MilitaryMinister.h"
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
-#include "data/GameFile.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameMenu.h"
 #include "engine/CriticalError.h"
@@ -264,10 +263,8 @@ bool CConsole::RunCommand(const std::string& line, const std::string& word, uint
                 g_scenario->RequestNormalSave(file);
             } else if (!FileExists(file)) {
                 // The running game stays when the other cannot be opened or
-                // is not whole.
+                // does not pass its trial (CScenario::Reload).
                 Print("%%700 Cannot open %s\n", file.c_str());
-            } else if (!GameFileIsWhole(file)) {
-                Print("%%700 The game %s is damaged\n", file.c_str());
             } else {
                 g_scenario->SetFileName(file);
                 g_scenario->reloadRequested = 1;

@@ -6,7 +6,6 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
-#include "data/GameFile.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
@@ -249,14 +248,10 @@ void CGameMenu::ChooserFinished(bool save) {
         g_scenario->RequestNormalSave(file);
         return;
     }
-    // The running game is kept unless the chosen one can be opened and is
-    // whole.
+    // The running game is kept unless the chosen one can be opened and
+    // passes its trial (CScenario::Reload).
     if (!FileExists(file)) {
         new CRefusalBox(g_textDatabase.GetText("NOFILE"));
-        return;
-    }
-    if (!GameFileIsWhole(file)) {
-        new CRefusalBox(g_textDatabase.GetText("DAMAGEDSAVE"));
         return;
     }
     g_scenario->SetFileName(file);

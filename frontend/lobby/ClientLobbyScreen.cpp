@@ -94,6 +94,10 @@ std::string CClientLobbyScreen::CountryText(int32_t slot) const {
     return UpperCaseText(GetCountryDisplayName(static_cast<uint32_t>(country)));
 }
 
+bool CClientLobbyScreen::ChosenFileReceived() const {
+    return receiver && !chosenFile.empty() && receiver->CompletedFile() == chosenFile + ".ovg";
+}
+
 int CClientLobbyScreen::Leave() {
     forward = 0;
     if (g_netSession)
@@ -105,6 +109,7 @@ void CClientLobbyScreen::TakeScenario(const std::string& name) {
     chosenFile = name;
     infoPanel.reset();
     shieldSelector = std::make_unique<CShieldSelector>(name);
+    chosenFileSaved = shieldSelector->info && shieldSelector->info->saved;
     chosenIndex = -1;
     ScenarioInfo* header = shieldSelector->info;
     victoryType = header && header->gameType >= 0 && header->gameType <= 3 ? header->gameType : 0;
@@ -247,7 +252,7 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
             return Leave();
         }
         // The host's file cut short or damaged here: no game starts from it.
-        if (!ChosenFileLoads()) {
+        if (!ChosenFileLoads(ChosenFileReceived())) {
             platform::Trace("lobby: the game starts with a file that cannot be loaded here");
             return Leave();
         }
@@ -460,7 +465,7 @@ bool CClientLobbyScreen::CanStart() const {
 }
 
 int CClientLobbyScreen::Start() {
-    if (!CanStart() || !ChosenFileLoads())
+    if (!CanStart() || !ChosenFileLoads(ChosenFileReceived()))
         return kScreenHandled;
     // The chosen country is this machine's, announced when the slot did not
     // hold it yet (the host's country message may have chosen it); only it

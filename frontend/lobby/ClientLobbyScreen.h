@@ -46,6 +46,8 @@ private:
     int Start();
     // Leaves the lobby backwards with the session closed.
     int Leave();
+    // The chosen file is the one this lobby received from the host.
+    bool ChosenFileReceived() const;
 
     std::unique_ptr<CSaveGameReceiver> receiver;
 };

@@ -305,7 +305,7 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
             if (!EverySlotHasCountry(2))
                 return kScreenHandled;
             // A file cut short or damaged starts nobody's game.
-            if (!ChosenFileLoads())
+            if (!ChosenFileLoads(false))
                 return kScreenHandled;
             PublishVictory();
             DumpNetSlots();
@@ -348,6 +348,7 @@ int CHostLobbyScreen::ChooseFile(CLabelledControl& item) {
     shieldSelector.reset();
     const std::string path = item.GetSecondText() + "\\" + item.GetLabel();
     shieldSelector = std::make_unique<CShieldSelector>(path);
+    chosenFileSaved = shieldSelector->info && shieldSelector->info->saved;
     chosenIndex = -1;
     chosenFile = path;
     platform::Trace("lobby: file " + path);

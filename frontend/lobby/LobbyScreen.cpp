@@ -143,13 +143,14 @@ void CLobbyScreen::AddGreenLine(const std::string& text) {
     AddChatLine(text, colours::Green());
 }
 
-bool CLobbyScreen::ChosenFileLoads() {
+bool CLobbyScreen::ChosenFileLoads(bool received) {
     if (chosenFile.empty())
         return false;
     if (chosenFile != triedFile) {
         std::string problem;
         triedFile = chosenFile;
-        triedFileLoads = GameFileLoads(chosenFile + ".ovg", g_gameSeed, problem);
+        triedFileLoads = !GameFileWantsTrial(chosenFile + ".ovg", chosenFileSaved, received) ||
+                         GameFileLoads(chosenFile + ".ovg", g_gameSeed, problem);
         if (!triedFileLoads) {
             platform::Trace("lobby: file refused " + chosenFile + ": " + problem);
             AppendToLog(problem);

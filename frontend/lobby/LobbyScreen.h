@@ -102,10 +102,11 @@ protected:
     // read (standard year = end year, supremacy 500, deathmatch 50).
     void ResetVictoryForFile();
     // Before the game starts from the chosen file: true when it can be
-    // loaded (GameFileLoads, world/Scenario.h); otherwise a green line says
-    // the game is damaged, and nothing else changes. A file is tried once
-    // while it stays chosen.
-    bool ChosenFileLoads();
+    // loaded; otherwise a green line says the game is damaged, and nothing
+    // else changes. A file that wants a trial (GameFileWantsTrial,
+    // world/GameFileTrial.h: a saved game, a file a guest received from the
+    // host) is tried once while it stays chosen.
+    bool ChosenFileLoads(bool received);
     // Enables or disables the buttons of the list as asked.
     void EnableButtons(std::initializer_list<size_t> list, bool on);
     // Draws the shared parts: the picture, the titles, the shields, the
@@ -129,6 +130,9 @@ protected:
     std::unique_ptr<CTextArea> chatArea;
     std::unique_ptr<CEditField> chatField;
     std::unique_ptr<CSprite> picture;
+    // The chosen file's header says it is a saved game (read as it was
+    // chosen: the header a selector points to is the last one read).
+    bool chosenFileSaved = false;
     // The file ChosenFileLoads tried last, and its answer.
     std::string triedFile;
     bool triedFileLoads = false;

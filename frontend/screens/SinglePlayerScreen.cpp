@@ -313,6 +313,7 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
             case kStart: {
                 if (chosenNation < 0 || !shieldSelector)
                     return kScreenHandled;
+                platform::Trace("set-up: START " + fileName);
                 if (!ChosenFileExists()) {
                     // The file went away after it was chosen: say so, stay.
                     button.Release();
@@ -321,9 +322,12 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                     refusedDamaged = false;
                     return kScreenHandled;
                 }
-                // A file cut short or damaged starts nothing: say so, stay.
+                // A saved game cut short, damaged or one that crashes its
+                // reader starts nothing: say so, stay.
                 std::string problem;
-                if (!GameFileLoads(fileName + ".ovg", g_gameSeed, problem)) {
+                const bool saved = g_scenarioInfo && g_scenarioInfo->saved;
+                if (GameFileWantsTrial(fileName + ".ovg", saved, false) &&
+                    !GameFileLoads(fileName + ".ovg", g_gameSeed, problem)) {
                     button.Release();
                     platform::Trace("set-up: file refused " + fileName + ": " + problem);
                     AppendToLog(problem);

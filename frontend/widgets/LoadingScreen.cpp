@@ -64,10 +64,7 @@ void CLoadingScreen::SetCaption(const std::string& text) {
     caption = text;
 }
 
-int32_t CLoadingScreen::Render(int32_t /*param*/) {
-    if (!g_screen)
-        return 0;
-
+void CLoadingScreen::PutStripBack() {
     // The strip goes back only onto a screen of the size it was saved from.
     if (!savedStrip.empty() && g_screen->bytesPerPixel == 2) {
         CPixelAccess access(*g_screen);
@@ -80,6 +77,21 @@ int32_t CLoadingScreen::Render(int32_t /*param*/) {
                             savedStrip.data() + rowBytes * static_cast<size_t>(row), rowBytes);
         }
     }
+}
+
+void CLoadingScreen::Restore() {
+    if (!g_screen)
+        return;
+    PutStripBack();
+    const Rect strip{0, stripTop, GetScreenWidth(), stripTop + stripHeight};
+    PresentScreenRect(strip);
+    PresentScreenRect(strip);
+}
+
+int32_t CLoadingScreen::Render(int32_t /*param*/) {
+    if (!g_screen)
+        return 0;
+    PutStripBack();
 
     // The screen may have been made anew since Draw.
     if (progressBar) {

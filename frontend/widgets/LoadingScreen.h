@@ -34,6 +34,9 @@ public:
     // presents the strip twice so that both display buffers show it.
     // Answers 0.
     virtual int32_t Render(int32_t param);
+    // Puts the saved strip back onto g_screen and presents it twice: the
+    // screen as it was before Draw.
+    void Restore();
 
     std::vector<uint8_t> savedStrip; // the strip's rows of g_screen, as saved by Draw
     int32_t savedWidth = 0;          // their width in pixels
@@ -46,4 +49,7 @@ public:
     uint8_t showCaption = 1;
     std::unique_ptr<CSprite> barPicture;
     std::unique_ptr<CProgressBar> progressBar;
+
+private:
+    void PutStripBack();
 };

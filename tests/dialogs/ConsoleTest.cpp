@@ -255,7 +255,9 @@ TEST_F(ConsoleTest, InfoShowsTheCountrysFigures) {
 }
 
 // Saves go among the saved games, never over a scenario; a load looks
-// there first, then among the scenarios.
+// there first, then among the scenarios. A file that opens is handed to the
+// reload, whose trial finds out whether it is whole (CScenario::Reload): the
+// console reads none of it.
 TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheirFolders) {
     test::TempDir folder;
     const char* whole = "header = { name = \"Kept\" }\nglobaldata = { }\ncountry = { tag = ENG }\n";
@@ -278,11 +280,7 @@ TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheirFolders) {
          "scenarios\\running.ovg",
          false,
          false},
-        {"load cut",
-         {"%700 The game scenarios\\cut.ovg is damaged\n", "\n"},
-         "scenarios\\running.ovg",
-         false,
-         false},
+        {"load cut", {"\n"}, "scenarios\\cut.ovg", false, true},
         {"load ../x",
          {"%700 Not a game name: ../x\n", "\n"},
          "scenarios\\running.ovg",

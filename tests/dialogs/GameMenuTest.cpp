@@ -262,7 +262,9 @@ TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
         const char* name;
         bool reloads;
     };
-    for (const Case& c : {Case{"Missing", false}, Case{"Damaged", false}, Case{"Cut", false},
+    // A file that opens is handed to the reload, whose trial finds out
+    // whether it is whole (CScenario::Reload): the menu reads none of it.
+    for (const Case& c : {Case{"Missing", false}, Case{"Damaged", true}, Case{"Cut", true},
                           Case{"Present", true}}) {
         SCOPED_TRACE(c.name);
         g_scenario->fileName = "scenarios\\the running game.ovg";
@@ -274,9 +276,10 @@ TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
             Choose(c.name);
         }
         EXPECT_EQ(g_scenario->reloadRequested, c.reloads ? 1 : 0);
-        EXPECT_EQ(g_scenario->fileName, c.reloads ? "scenarios\\save games\\Present.ovg"
-                                                  : "scenarios\\the running game.ovg");
-        EXPECT_EQ(MessageBoxShown(), !c.reloads) << "the NOFILE or DAMAGEDSAVE box";
+        EXPECT_EQ(g_scenario->fileName,
+                  c.reloads ? "scenarios\\save games\\" + std::string(c.name) + ".ovg"
+                            : "scenarios\\the running game.ovg");
+        EXPECT_EQ(MessageBoxShown(), !c.reloads) << "the NOFILE box";
         EXPECT_TRUE(g_gameMenu->Closing());
         world.screen.Move(1, 1);
         EXPECT_EQ(g_gameMenu, nullptr);

@@ -44,6 +44,7 @@
 #include "ui/widgets/PopupHost.h"
 #include "ui/widgets/PopupWindow.h"
 #include "ui/widgets/TextArea.h"
+#include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -101,6 +102,9 @@ protected:
             flushed.push_back(block);
             return true;
         });
+        // A chosen game's trial passes unless a test says otherwise.
+        m_trialCommand = g_gameFileTrialCommand;
+        g_gameFileTrialCommand = {"/bin/sh", {"sh", "-c", "echo answer loads"}};
         game = std::make_unique<SetupGame>();
         game->Write("scenarios/amber.ovg", AmberGame());
         // The client's machine has a folder of its own.
@@ -119,6 +123,7 @@ protected:
         game.reset();
         g_scenarioInfo.reset();
         g_config.reset();
+        g_gameFileTrialCommand = m_trialCommand;
     }
     void MakeHost() {
         g_netSession = &hostSession;
@@ -307,6 +312,7 @@ protected:
     VictorySettings clientVictory;
     std::unique_ptr<SetupGame> game;
     std::unique_ptr<SetupGame> clientGame;
+    GameFileTrialCommand m_trialCommand;
     bool holdAcks = false;
     std::vector<std::vector<uint8_t>> flushed;
     std::vector<std::unique_ptr<COVEvent>> heldAcks;
@@ -467,17 +473,24 @@ TEST_F(LobbyExchangeTest, StartNeedsTwoSlotsAllHoldingCountriesAndStartsBothWith
     EXPECT_EQ(client->GetChosenFile(), host->GetChosenFile());
 }
 
-// A game file cut short starts nobody's game: the host's START stays in the
-// lobby with a green line that says so and sends no start; the guest's own
-// START does the same with its copy, and a start the host sends anyway
-// takes the guest out of the lobby, not into a half-read world.
-TEST_F(LobbyExchangeTest, ACutGameFileStartsNoGameOnEitherMachine) {
-    const std::string amber = AmberGame();
-    game->Write("scenarios/cut.ovg", amber.substr(0, amber.size() - 10));
+// A saved game whose trial (world/GameFileTrial.h, here a shell line in
+// its place that notes each file it is asked about in its machine's folder)
+// does not pass starts nobody's game: the host's START stays in the lobby
+// with a green line that says so and sends no start; the guest's own START
+// does the same with its copy, and a start the host sends anyway takes the
+// guest out of the lobby, not into a half-read world. Each machine tries
+// the file once however often it is asked.
+TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine) {
+    game->Write("scenarios/save games/cut.ovg",
+                Header("    saved = yes\n", {"ENG", "FRA", "SPA"}) +
+                    "country = { tag = ENG }\ncountry = { tag = FRA }\ncountry = { tag = SPA }\n");
+    g_gameFileTrialCommand.program = "/bin/sh";
+    g_gameFileTrialCommand.arguments = {
+        "sh", "-c", "printf '%s\\n' \"$1\" >> tried.txt; echo answer refused cut"};
     MakeHost();
     MakeClient();
     ChooseFile("cut");
-    ASSERT_EQ(client->GetChosenFile(), "scenarios\\cut");
+    ASSERT_EQ(client->GetChosenFile(), "scenarios\\save games\\cut");
     ClickShield(true, 0);
     ClickShield(false, 1);
     Click(true, 5, 5);
@@ -500,6 +513,30 @@ TEST_F(LobbyExchangeTest, ACutGameFileStartsNoGameOnEitherMachine) {
     ASSERT_FALSE(clientAnswers.empty());
     EXPECT_EQ(clientAnswers.back(), kScreenFinished);
     EXPECT_EQ(client->forward, 0);
+    const std::string once = "scenarios\\save games\\cut.ovg\n";
+    EXPECT_EQ(test::ReadWholeFile(game->Path() / "tried.txt"), once);
+    EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), once);
+}
+
+// A shipped scenario starts on the host without a trial; the guest, which
+// received its copy from the host, tries it once and starts with the host.
+TEST_F(LobbyExchangeTest, TheHostStartsAShippedScenarioUntriedAndTheGuestTriesItsReceivedCopyOnce) {
+    g_gameFileTrialCommand.program = "/bin/sh";
+    g_gameFileTrialCommand.arguments = {"sh", "-c",
+                                        "printf '%s\\n' \"$1\" >> tried.txt; echo answer loads"};
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    ClickShield(true, 0);
+    ClickShield(false, 1);
+    Click(false, 5, 5);
+    EXPECT_EQ(ClickButton(false, client->Button(CLobbyScreen::kStart)), kScreenFinished);
+    Click(true, 5, 5);
+    clientAnswers.clear();
+    EXPECT_EQ(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
+    EXPECT_EQ(Count(true, EVT_APPMSG_LOADGAME), 1u);
+    EXPECT_FALSE(std::filesystem::exists(game->Path() / "tried.txt"));
+    EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), "scenarios\\amber.ovg\n");
 }
 
 // The guest's own START: offered once every player holds a country, it

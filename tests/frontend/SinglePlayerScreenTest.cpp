@@ -35,6 +35,7 @@
 #include "ui/widgets/PopupList.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextItem.h"
+#include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -267,37 +268,56 @@ TEST_F(SinglePlayerScreenTest, TheRefusalBoxStaysTheScreensWhenTheFramesPopupsCl
     g_framePopups = nullptr;
 }
 
-// A saved game cut short, or one whose fields a reader refuses, starts
-// nothing: the box says the game is damaged, the set-up stays as it was and
-// no country is marked as the player's.
-TEST_F(SinglePlayerScreenTest, ACutOrDamagedSaveShowsDamagedAndStays) {
+// A saved game starts only when its trial (world/GameFileTrial.h, here a
+// shell line in its place) passes: one whose trial refuses it, crashes or
+// hangs starts nothing, the box says the game is damaged, the set-up stays
+// as it was and no country is marked as the player's. A shipped scenario
+// starts without a trial.
+TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
     game = std::make_unique<SetupGame>();
     const std::string countries = "country = { tag = ENG }\ncountry = { tag = FRA }\n";
-    const std::string whole = Header("    saved = yes\n", {"ENG", "FRA"}) + countries;
+    game->Write("scenarios/save games/saved.ovg",
+                Header("    saved = yes\n", {"ENG", "FRA"}) + countries);
+    game->Write("scenarios/shipped.ovg", Header("", {"ENG", "FRA"}) + countries);
+    const GameFileTrialCommand kept = g_gameFileTrialCommand;
+    const platform::TrialLimits keptLimits = g_gameFileTrialLimits;
+    g_gameFileTrialCommand.program = "/bin/sh";
     struct Case {
-        const char* name;
-        std::string text;
+        const char* what;
+        const char* file;
+        const char* trial; // the trial's shell line
+        bool starts;
+        uint32_t silenceMs = 20000;
     };
     const Case cases[] = {
-        {"cut", whole.substr(0, whole.size() - 10)},
-        {"badyear", whole + "globaldata = { startdate = { year = 99999 } }\n"},
-        {"nosuchobject", whole + "nosuchobject = { a = 1 }\n"},
+        {"refused", "saved", "echo 'answer refused broken'", false},
+        {"crashes", "saved", "echo answer loads; kill -SEGV $$", false},
+        {"hangs", "saved", "sleep 60", false, 400},
+        {"passes", "saved", "echo progress 50; echo answer loads", true},
+        {"shipped", "shipped", "echo 'answer refused never asked'", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        game->Write(std::string("scenarios/save games/") + c.name + ".ovg", c.text);
+        SCOPED_TRACE(c.what);
+        g_gameFileTrialCommand.arguments = {"sh", "-c", c.trial};
+        g_gameFileTrialLimits = {c.silenceMs, 30000};
+        g_countryController.fill(0);
         Make();
-        ChooseEntry(screen->SavedGameList(), c.name);
+        ChooseEntry(std::string(c.file) == "saved" ? screen->SavedGameList()
+                                                   : screen->ScenarioList(),
+                    c.file);
         ClickShield(0);
         harness.Move(5, 5);
         test::BoxRecorder boxes;
-        EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 3);
+        EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), c.starts ? 1 : 3);
         EXPECT_TRUE(boxes.texts.empty());
-        EXPECT_TRUE(screen->ShowsDamagedFile());
-        EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
+        EXPECT_EQ(screen->ShowsDamagedFile(), !c.starts);
+        EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))],
+                  c.starts ? 1u : 0u);
         EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("FRA"))], 0u);
         screen->Update(0);
     }
+    g_gameFileTrialCommand = kept;
+    g_gameFileTrialLimits = keptLimits;
 }
 
 TEST_F(SinglePlayerScreenTest, BackGoesBack) {

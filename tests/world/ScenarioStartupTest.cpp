@@ -97,8 +97,18 @@ protected:
         }
         RegisterGameFileObject(KW_COUNTRY, kCountry);
         RegisterGameFileObject(KW_EYR, kYearBook);
+        // A chosen game's trial passes unless a test says otherwise (the
+        // program's own trial is the end-to-end tests').
+        m_trial = g_gameFileTrial;
+        m_command = g_gameFileTrialCommand;
+        m_trialLimits = g_gameFileTrialLimits;
+        g_gameFileTrialCommand.program = "/bin/sh";
+        g_gameFileTrialCommand.arguments = {"sh", "-c", "echo answer loads"};
     }
     void TearDown() override {
+        g_gameFileTrial = m_trial;
+        g_gameFileTrialCommand = m_command;
+        g_gameFileTrialLimits = m_trialLimits;
         for (const auto& [keyword, kept] : m_objects)
             RegisterGameFileObject(keyword, kept);
         g_scenarioSteps = m_saved;
@@ -128,6 +138,9 @@ protected:
     test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
     ScenarioStepHooks m_saved;
+    GameFileTrialHooks m_trial;
+    GameFileTrialCommand m_command;
+    platform::TrialLimits m_trialLimits;
     std::pair<uint32_t, GameFileObject> m_objects[2] = {{KW_COUNTRY, {}}, {KW_EYR, {}}};
 };
 
@@ -375,45 +388,134 @@ TEST_F(ScenarioStartupTest, SaveThenReloadInOnePass) {
     EXPECT_EQ(g_gameStarted, 1);
 }
 
-// A chosen game that cannot take the running game's place, cut short or
-// with fields a reader refuses, is found out before anything of the running
-// game is touched: no step of a shutdown or a start-up runs, the world is
-// as it was, and the player is told; a sound one replaces the running game.
-TEST_F(ScenarioStartupTest, ADamagedGameChosenForAReloadLeavesTheRunningOneUntouched) {
+// The trial's own work on a chosen game: the game is started from the file
+// as the program would, and the answer says whether it was read whole. A
+// file cut short is refused by its layout before any start; one with
+// fields a reader refuses is refused with the reader's first error.
+TEST_F(ScenarioStartupTest, ATrialAnswersWhetherAGameStartsFromTheFileWhole) {
     WriteScenario();
-    // The picture shown while a game is read.
-    std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
-                               m_dir.Path() / "gfx/town.bmp");
     CScenario scenario("scenario.ovg", 0);
     ASSERT_EQ(g_globals.startDate.year, 1492);
     // The running game as the writer writes it, and cut short: inside a
     // block, and just before its last object.
     ASSERT_TRUE(SaveGame(scenario, "written.ovg"));
-    scenario.SetFileName("scenario.ovg");
     const std::string written = m_dir.ReadFile("written.ovg");
     const size_t lastObject = written.rfind("\n\neyr");
     ASSERT_NE(lastObject, std::string::npos);
     const std::string head = "header = { name = \"x\" }\ncountry = { tag = ENG }\n";
     struct Case {
         std::string text;
-        bool damaged;
-        int32_t year; // the start year of the game that runs afterwards
+        const char* refusal; // a part of the refusal; null: the game loads
+        int32_t year;        // the start year of a game that loads
     };
     const Case cases[] = {
-        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\nnosuchobject = { a = 1 }\n",
-         true, 1492},
-        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n\twrongfield = 3\n}\n", true, 1492},
-        {head + "globaldata = {\n\tstartdate = { year = 1550 month = smarch }\n}\n", true, 1492},
-        {head + "globaldata = {\n\tstartdate = { year = 99999 }\n}\n", true, 1492},
-        {written.substr(0, written.size() / 2), true, 1492},
-        {written.substr(0, lastObject + 2), true, 1492},
-        {written, false, 1492},
-        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\n", false, 1550},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\nnosuchobject = { a = 1 }\n", "",
+         0},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n\twrongfield = 3\n}\n", "", 0},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 month = smarch }\n}\n", "", 0},
+        {head + "globaldata = {\n\tstartdate = { year = 99999 }\n}\n", "", 0},
+        {written.substr(0, written.size() / 2), "chosen.ovg is not a whole game file", 0},
+        {written.substr(0, lastObject + 2), "chosen.ovg is not a whole game file", 0},
+        {written, nullptr, 1492},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\n", nullptr, 1550},
     };
+    static CScenario* running = nullptr;
+    static std::vector<std::string> lines;
+    running = &scenario;
+    // As the program starts a game: the game before ends, the new one
+    // starts from the file.
+    const auto start = [](const std::string& file, uint32_t seed) {
+        running->Shutdown();
+        running->seed = seed;
+        running->SetFileName(file);
+        running->Init();
+    };
+    const auto tell = [](const std::string& line) { lines.push_back(line); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         m_dir.WriteFile("chosen.ovg", c.text);
-        const std::string running = scenario.fileName;
+        lines.clear();
+        AnswerGameFileTrial("chosen.ovg", 7, start, tell, 40);
+        ASSERT_GE(lines.size(), 2u);
+        // Progress from where the caller's part ended to the whole, then
+        // the answer.
+        int32_t last = 40;
+        EXPECT_EQ(lines.front(), "progress 40");
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            ASSERT_TRUE(lines[i].starts_with("progress ")) << lines[i];
+            const int32_t percent = std::stoi(lines[i].substr(9));
+            EXPECT_GE(percent, last);
+            EXPECT_LE(percent, 100);
+            last = percent;
+        }
+        if (!c.refusal) {
+            EXPECT_EQ(lines.back(), "answer loads");
+            EXPECT_EQ(g_globals.startDate.year, c.year);
+            EXPECT_EQ(scenario.seed, 7u);
+        } else {
+            const std::string refused = "answer refused ";
+            ASSERT_TRUE(lines.back().starts_with(refused)) << lines.back();
+            EXPECT_GT(lines.back().size(), refused.size());
+            EXPECT_NE(lines.back().find(c.refusal), std::string::npos) << lines.back();
+        }
+        EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+    }
+}
+
+// A chosen game replaces the running one only when its trial, a process of
+// its own started as "<program> --try-load <file> <seed>", answers that it
+// loads and ends well. Every other end of the trial (a refusal, a crash
+// after a good answer, a hang, no program to run) leaves the running game
+// untouched: no step of a shutdown or a start-up runs, the world is as it
+// was, the player is told and the log says why. The game's clock stands
+// while the trial runs, and the trial's progress is shown.
+TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesTrialPasses) {
+    WriteScenario();
+    // The picture shown while a game is read.
+    std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
+                               m_dir.Path() / "gfx/town.bmp");
+    CScenario scenario("scenario.ovg", 5);
+    m_dir.WriteFile("chosen.ovg", "header = { name = \"x\" }\ncountry = { tag = ENG }\n"
+                                  "globaldata = {\n\tstartdate = { year = 1550 }\n}\n");
+    static int32_t looks = 0;
+    static int32_t ends = 0;
+    static bool clockRan = false;
+    g_gameFileTrial.waiting = [](int32_t) {
+        ++looks;
+        clockRan = clockRan || g_gameTimer->running != 0;
+        return true;
+    };
+    g_gameFileTrial.done = [] { ++ends; };
+    struct Case {
+        const char* what;
+        std::string program;
+        std::string line; // the stand-in's shell line
+        const char* said; // a part of the log's refusal; null: the game loads
+        uint32_t silenceMs = 20000;
+    };
+    const Case cases[] = {
+        {"loads", "/bin/sh", "echo progress 50; echo answer loads", nullptr},
+        {"refused", "/bin/sh", "echo 'answer refused the year is out of range'",
+         "the year is out of range"},
+        {"called as the program's try-load mode", "/bin/sh", "echo \"answer refused $1 $2 $3\"",
+         "--try-load chosen.ovg 5"},
+        {"crashes after a good answer", "/bin/sh", "echo answer loads; kill -SEGV $$",
+         "chosen.ovg was refused: its check ended by signal 11"},
+        {"hangs", "/bin/sh", "echo progress 10; sleep 60",
+         "chosen.ovg was refused: its check sent no progress for 400 ms", 400},
+        {"no program to run", "/no/such/program", "", "its check could not be started"},
+        {"no program at all", "", "", "chosen.ovg could not be tried"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scenario.SetFileName("scenario.ovg");
+        m_dir.WriteFile("log.txt", "");
+        g_gameFileTrialCommand.program = c.program;
+        g_gameFileTrialCommand.arguments = {"sh", "-c", c.line, "trial"};
+        g_gameFileTrialLimits = {c.silenceMs, 30000};
+        looks = ends = 0;
+        clockRan = false;
+        g_gameTimer->running = 1;
         std::string before;
         ASSERT_EQ(WriteGameToMemory(before), FIELD_WRITTEN);
         g_steps.clear();
@@ -421,57 +523,54 @@ TEST_F(ScenarioStartupTest, ADamagedGameChosenForAReloadLeavesTheRunningOneUntou
         scenario.reloadRequested = 1;
         scenario.ProcessRequests();
         EXPECT_EQ(g_gameStarted, 1);
-        EXPECT_EQ(g_globals.startDate.year, c.year);
-        EXPECT_EQ(scenario.fileName, c.damaged ? running : "chosen.ovg");
-        if (c.damaged) {
-            EXPECT_EQ(g_steps, std::vector<std::string>{"damaged: chosen.ovg"});
-            std::string after;
-            ASSERT_EQ(WriteGameToMemory(after), FIELD_WRITTEN);
-            EXPECT_EQ(after, before);
-            EXPECT_NE(m_dir.ReadFile("log.txt").find("chosen.ovg could not be read whole"),
-                      std::string::npos);
-        } else {
+        EXPECT_FALSE(clockRan);
+        EXPECT_EQ(ends, c.program.empty() ? 0 : 1);
+        if (!c.program.empty())
+            EXPECT_GE(looks, 1);
+        if (!c.said) {
+            EXPECT_EQ(scenario.fileName, "chosen.ovg");
+            EXPECT_EQ(g_globals.startDate.year, 1550);
             EXPECT_EQ(g_steps.back(), "briefing STANDARDGAME");
+            // Back to the game before, for the next case.
+            scenario.Shutdown();
+            scenario.SetFileName("scenario.ovg");
+            scenario.Init();
+            continue;
         }
+        EXPECT_EQ(scenario.fileName, "scenario.ovg");
+        EXPECT_EQ(g_steps, std::vector<std::string>{"damaged: chosen.ovg"});
+        std::string after;
+        ASSERT_EQ(WriteGameToMemory(after), FIELD_WRITTEN);
+        EXPECT_EQ(after, before);
+        const std::string log = m_dir.ReadFile("log.txt");
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_NE(log.find("chosen.ovg could not be read whole"), std::string::npos) << log;
         EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
-        // Nothing of the running game went through a file to be kept.
-        EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "reload keep.ovg"));
     }
 }
 
-// A copy that cannot finish trying the chosen game in time (a slow or busy
-// machine) does not refuse it: a whole game is loaded all the same, with a
-// line in the log, while a game cut short is still refused by its layout.
-TEST_F(ScenarioStartupTest, AGameTheCopyCouldNotTryInTimeIsLoadedWhenItIsWhole) {
-    WriteScenario();
-    std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
-                               m_dir.Path() / "gfx/town.bmp");
-    CScenario scenario("scenario.ovg", 0);
-    ASSERT_TRUE(SaveGame(scenario, "written.ovg"));
-    scenario.SetFileName("scenario.ovg");
-    const std::string written = m_dir.ReadFile("written.ovg");
-    const uint32_t kept = g_gameFileTrialLimitMs;
-    g_gameFileTrialLimitMs = 0;
-    for (const bool whole : {false, true}) {
-        SCOPED_TRACE(whole ? "whole" : "cut");
-        m_dir.WriteFile("chosen.ovg", whole ? written : written.substr(0, written.size() / 2));
-        const std::string running = scenario.fileName;
-        g_steps.clear();
-        scenario.SetFileName("chosen.ovg");
-        scenario.reloadRequested = 1;
-        scenario.ProcessRequests();
-        EXPECT_EQ(g_gameStarted, 1);
-        EXPECT_EQ(scenario.fileName, whole ? "chosen.ovg" : running);
-        if (whole) {
-            ASSERT_FALSE(g_steps.empty());
-            EXPECT_EQ(g_steps.back(), "briefing STANDARDGAME");
-            EXPECT_NE(m_dir.ReadFile("log.txt").find("chosen.ovg could not be tried in time"),
-                      std::string::npos);
-        } else {
-            EXPECT_EQ(g_steps, std::vector<std::string>{"damaged: chosen.ovg"});
-        }
-    }
-    g_gameFileTrialLimitMs = kept;
+// The shipped scenarios start without a trial; everything that may be
+// damaged has one.
+TEST(GameFileTrialTest, OnlyTheShippedScenariosStartWithoutATrial) {
+    struct Case {
+        const char* file;
+        bool saved;
+        bool received;
+        bool tried;
+    };
+    const Case cases[] = {
+        {"scenarios\\world_1492.ovg", false, false, false},
+        {"scenarios\\world_1492.ovg", true, false, true},
+        {"scenarios\\world_1492.ovg", false, true, true},
+        {"scenarios\\save games\\England.ovg", false, false, true},
+        {"scenarios\\save games\\England.ovg", true, false, true},
+        {"scenarios\\", false, false, true},
+        {"chosen.ovg", false, false, true},
+        {"gfx\\scenarios\\x.ovg", false, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameFileWantsTrial(c.file, c.saved, c.received), c.tried)
+            << c.file << " " << c.saved << c.received;
 }
 
 TEST_F(ScenarioStartupTest, AFailedSaveIsToldAndKeepsTheOldFile) {

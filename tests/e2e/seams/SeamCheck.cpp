@@ -50,6 +50,7 @@
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/CountryDefinition.h"
+#include "world/GameFileTrial.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
 #include "world/GlobalsTreaties.h"
@@ -114,6 +115,8 @@ static_assert(sizeof(UnitOwnerHooks) == 3 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
+static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
+              "g_gameFileTrial: list its new member below");
 static_assert(sizeof(ScenarioStepHooks) == 27 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
@@ -322,6 +325,14 @@ std::vector<Seam> Seams() {
              {"tellPlayer", g_scenarioSteps.tellPlayer != nullptr},
              {"damagedGame", g_scenarioSteps.damagedGame != nullptr},
              {"standardEndYear", g_scenarioSteps.standardEndYear != nullptr},
+         }},
+        // The program a trial runs (g_gameFileTrialCommand) is filled by the
+        // program's entry (main), which no library holds; the trial's screen
+        // is the shell's.
+        {"g_gameFileTrial",
+         {
+             {"waiting", g_gameFileTrial.waiting != nullptr},
+             {"done", g_gameFileTrial.done != nullptr},
          }},
         {"g_territoryAI",
          {

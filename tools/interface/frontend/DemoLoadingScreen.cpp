@@ -100,7 +100,8 @@ bool WriteLoadingBar(const std::filesystem::path& game) {
 
 const demo::DemoWriter kLoadingBarWriter("gfx/loadingbar.bmp", &WriteLoadingBar);
 
-// The captions of the start-up stages and of a scenario's start.
+// The captions of the start-up stages, of a scenario's start and of the
+// check of a chosen game before it starts.
 const demo::DemoText kStageTexts[] = {
     {"INIT_SOUND", "Loading sounds..."},
     {"INIT_INTERFACE", "Building the interface..."},
@@ -109,6 +110,7 @@ const demo::DemoText kStageTexts[] = {
     {"INIT_PROVINCES", "Reading the provinces..."},
     {"INIT_SCENARIO", "Reading the scenario..."},
     {"INIT_SCRIPT", "Starting the game..."},
+    {"TRYING_GAME", "Checking the chosen game..."},
 };
 
 } // namespace

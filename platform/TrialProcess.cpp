@@ -1,0 +1,291 @@
+#include "platform/TrialProcess.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kParentVariable = "ORVANDEL_TRIAL_PARENT";
+
+bool g_inTrial = false;
+
+uint64_t NowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+std::string Duration(uint32_t ms) {
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+std::string SignalText(int signal) {
+    const char* name = ::strsignal(signal);
+    return "ended by signal " + std::to_string(signal) +
+           (name ? std::string(" (") + name + ")" : "");
+}
+
+// The caller's environment without an earlier parent's mark, with its own.
+std::vector<std::string> TrialEnvironment() {
+    std::vector<std::string> made;
+    const std::string mark = std::string(kParentVariable) + "=";
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (std::strncmp(*entry, mark.c_str(), mark.size()) != 0)
+            made.emplace_back(*entry);
+    made.push_back(mark + std::to_string(::getpid()));
+    return made;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Waits for the process to end, through interruptions.
+int Reap(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+} // namespace
+
+Trial::Trial(const std::string& program, const std::vector<std::string>& arguments,
+             const TrialLimits& limits)
+    : m_limits(limits) {
+    m_startMs = m_lastProgressMs = NowMs();
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        m_state = TrialState::CannotStart;
+        m_cause = std::string("could not be started: ") + std::strerror(errno);
+        return;
+    }
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&files);
+    ::posix_spawnattr_init(&attributes);
+    // Standard input empty, output and error into the pipe, nothing else
+    // open.
+    ::posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&files, ends[1], 1);
+    ::posix_spawn_file_actions_adddup2(&files, ends[1], 2);
+    ::posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    // No blocked signal, every signal at its default, a process group of
+    // its own (so that what it starts ends with it).
+    sigset_t none;
+    sigset_t all;
+    ::sigemptyset(&none);
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                POSIX_SPAWN_SETPGROUP);
+    std::vector<std::string> argv = arguments;
+    if (argv.empty())
+        argv.push_back(program);
+    std::vector<std::string> environment = TrialEnvironment();
+    std::vector<char*> argPointers = Pointers(argv);
+    std::vector<char*> envPointers = Pointers(environment);
+    pid_t pid = 0;
+    const int failed = ::posix_spawn(&pid, program.c_str(), &files, &attributes, argPointers.data(),
+                                     envPointers.data());
+    ::posix_spawn_file_actions_destroy(&files);
+    ::posix_spawnattr_destroy(&attributes);
+    ::close(ends[1]);
+    if (failed != 0) {
+        ::close(ends[0]);
+        m_state = TrialState::CannotStart;
+        m_cause = std::string("could not be started: ") + std::strerror(failed);
+        return;
+    }
+    m_pid = pid;
+    m_pipe = ends[0];
+    ::fcntl(m_pipe, F_SETFL, ::fcntl(m_pipe, F_GETFL) | O_NONBLOCK);
+}
+
+Trial::~Trial() {
+    GiveUp();
+    ClosePipe();
+}
+
+void Trial::ClosePipe() {
+    if (m_pipe >= 0)
+        ::close(m_pipe);
+    m_pipe = -1;
+}
+
+void Trial::TakeLine(const std::string& line) {
+    if (line.starts_with("progress")) {
+        m_progress = line.size() > 9 ? line.substr(9) : std::string();
+        ++m_progressLines;
+        m_lastProgressMs = NowMs();
+    } else if (line.starts_with("answer")) {
+        m_answer = line.size() > 7 ? line.substr(7) : std::string();
+        m_answered = true;
+    } else {
+        m_said += line;
+        m_said += '\n';
+        if (m_said.size() > kSaidLimit)
+            m_said.erase(0, m_said.size() - kSaidLimit);
+    }
+}
+
+void Trial::ReadWaiting() {
+    char buffer[4096];
+    // A look reads a bounded amount: a process that writes without end
+    // does not keep the caller here.
+    for (int pieces = 0; pieces < 64 && m_pipe >= 0; ++pieces) {
+        const ssize_t got = ::read(m_pipe, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return; // nothing more for now
+        if (got == 0) {
+            // Every writer is gone; whatever was not ended by a line
+            // counts as one.
+            if (!m_partial.empty())
+                TakeLine(m_partial);
+            m_partial.clear();
+            ClosePipe();
+            return;
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] == '\n') {
+                TakeLine(m_partial);
+                m_partial.clear();
+            } else if (m_partial.size() < kLineLimit) {
+                m_partial += buffer[i];
+            }
+        }
+    }
+}
+
+bool Trial::Poll(uint32_t waitMs) {
+    if (m_state != TrialState::Running)
+        return false;
+    const uint64_t now = NowMs();
+    const uint64_t totalEnd = m_startMs + m_limits.totalMs;
+    const uint64_t silenceEnd = m_lastProgressMs + m_limits.silenceMs;
+    const uint64_t until = std::min<uint64_t>({now + waitMs, totalEnd, silenceEnd});
+    const int wait = static_cast<int>(until > now ? until - now : 0);
+    if (m_pipe >= 0) {
+        pollfd look{m_pipe, POLLIN, 0};
+        if (::poll(&look, 1, wait) > 0)
+            ReadWaiting();
+    } else if (wait > 0) {
+        // The pipe closed but the process lives on: only the clock tells.
+        ::usleep(static_cast<useconds_t>(std::min(wait, 50)) * 1000);
+    }
+    // Ended by itself? It stays a zombie until reaped, so its process group
+    // cannot be taken by another meanwhile.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == m_pid) {
+        Finish();
+        return false;
+    }
+    const uint64_t after = NowMs();
+    if (after >= m_startMs + m_limits.totalMs)
+        End(TrialState::TooLong, "ran longer than its limit of " + Duration(m_limits.totalMs));
+    else if (after >= m_lastProgressMs + m_limits.silenceMs)
+        End(TrialState::Silent, "sent no progress for " + Duration(m_limits.silenceMs));
+    return m_state == TrialState::Running;
+}
+
+void Trial::Finish() {
+    // What it left running in its group goes with it.
+    ::kill(-m_pid, SIGKILL);
+    const int status = Reap(m_pid);
+    ReadWaiting();
+    ClosePipe();
+    if (WIFSIGNALED(status)) {
+        m_state = TrialState::Signalled;
+        m_cause = SignalText(WTERMSIG(status));
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        m_state = TrialState::ExitCode;
+        m_cause = "ended with exit code " + std::to_string(WEXITSTATUS(status));
+    } else if (!m_answered) {
+        m_state = TrialState::ExitCode;
+        m_cause = "ended without an answer";
+    } else {
+        m_state = TrialState::Answered;
+    }
+}
+
+void Trial::End(TrialState state, const std::string& cause) {
+    ::kill(-m_pid, SIGKILL);
+    ::kill(m_pid, SIGKILL);
+    Reap(m_pid);
+    ClosePipe();
+    m_state = state;
+    m_cause = cause;
+}
+
+void Trial::GiveUp() {
+    if (m_state == TrialState::Running)
+        End(TrialState::GivenUp, "was given up");
+}
+
+std::string OwnProgram() {
+    return "/proc/self/exe";
+}
+
+bool BecomeTrialProcess() {
+    const char* parent = std::getenv(kParentVariable);
+    if (!parent || !*parent)
+        return false;
+    g_inTrial = true;
+    // Dies with the thread that started it; a parent gone already (the
+    // process was taken over by another) ends it now.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (std::to_string(::getppid()) != parent)
+        ::_exit(1);
+    rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    return true;
+}
+
+bool InTrialProcess() {
+    return g_inTrial;
+}
+
+void TellTrialCaller(const std::string& line) {
+    std::string whole = line.substr(0, Trial::kLineLimit - 1);
+    std::replace(whole.begin(), whole.end(), '\n', ' ');
+    whole += '\n';
+    size_t done = 0;
+    while (done < whole.size()) {
+        const ssize_t wrote = ::write(1, whole.data() + done, whole.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return;
+        done += static_cast<size_t>(wrote);
+    }
+}
+
+void EndTrialProcess(int code) {
+    ::_exit(code);
+}
+
+} // namespace platform

@@ -1,0 +1,142 @@
+// A chosen game that may be damaged is tried in a process of its own before
+// the real program starts it, as a player meets it: a damaged saved game
+// chosen in the single-player set-up starts nothing and the set-up stays
+// with its box; one loaded from the console of a running game leaves that
+// game running, and a whole one loads after it. The trial's bar shows while
+// it runs, and no trial's process outlives the program.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/TestSupport.h"
+#include "tests/e2e/MenuWalk.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace {
+
+constexpr const char* kBriefingButton = "511 402";
+
+// A copy of the shipped game among the saved games, whole or damaged: an
+// object no reader knows between two of its objects, or cut in the middle
+// of a block.
+enum class Damage { None, UnknownObject, CutShort };
+
+void WriteSave(const e2e::ProgramRun& run, const std::string& name, Damage damage) {
+    std::string game = test::ReadWholeFile(run.PathOf("scenarios/amber_coast.ovg"));
+    ASSERT_FALSE(game.empty());
+    if (damage == Damage::UnknownObject) {
+        const size_t country = game.find("\ncountry");
+        ASSERT_NE(country, std::string::npos);
+        game.insert(country + 1, "nosuchobject = { a = 1 }\n");
+    } else if (damage == Damage::CutShort) {
+        game.resize(game.size() / 2);
+    }
+    std::ofstream(run.PathOf("scenarios/save games/" + name + ".ovg"), std::ios::binary) << game;
+}
+
+// The processes still running in the run's folder as a trial of it.
+std::vector<std::string> TrialsLeft(const std::filesystem::path& folder) {
+    std::vector<std::string> left;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return left;
+    while (dirent* entry = readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code error;
+        const std::filesystem::path cwd =
+            std::filesystem::read_symlink("/proc/" + pid + "/cwd", error);
+        if (error || cwd != folder)
+            continue;
+        const std::string command = test::ReadWholeFile("/proc/" + pid + "/cmdline");
+        std::string state = test::ReadWholeFile("/proc/" + pid + "/stat");
+        state = state.substr(std::min(state.rfind(')') + 2, state.size()), 1);
+        if (command.find("--try-load") != std::string::npos && state != "Z")
+            left.push_back(pid);
+    }
+    closedir(proc);
+    return left;
+}
+
+uint32_t TypeLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
+    for (const char c : text)
+        lines.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    lines.push_back(std::to_string(pass++) + " char 13");
+    return pass;
+}
+
+TEST(ProgramGameTrial, ADamagedSaveChosenInTheSetUpStartsNothing) {
+    e2e::ProgramRun run;
+    WriteSave(run, "broken", Damage::UnknownObject);
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\save games\\broken", "ENG");
+    walk.lines.push_back("game_trial screenshot trial.bmp");
+    walk.lines.push_back(std::to_string(walk.gamePass + 4) + " screenshot refused.bmp");
+    walk.lines.push_back(std::to_string(walk.gamePass + 20) + " close");
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    const std::string file = "scenarios\\save games\\broken.ovg";
+    EXPECT_GE(run.IndexOf("trial " + file), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("trial " + file + ": loads")) << run.Stderr();
+    EXPECT_GE(run.IndexOf("set-up: START scenarios\\save games\\broken"), 0) << run.Stderr();
+    for (const std::string& line : run.Lines())
+        EXPECT_EQ(line.find("scenario started"), std::string::npos) << line;
+    // The reader's error is the log's, not a box of the running program.
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+    const std::string log = e2e::ReadAll(run.PathOf("log.txt"));
+    EXPECT_NE(log.find("nosuchobject"), std::string::npos) << log;
+    // The bar over the set-up while the trial ran; the set-up still shown.
+    const e2e::Picture trial = e2e::ReadPicture(run.PathOf("trial.bmp").string());
+    const e2e::Picture refused = e2e::ReadPicture(run.PathOf("refused.bmp").string());
+    ASSERT_EQ(trial.width, 800) << run.Stderr();
+    ASSERT_EQ(refused.width, 800) << run.Stderr();
+    EXPECT_TRUE(TrialsLeft(run.Dir()).empty());
+}
+
+TEST(ProgramGameTrial, ADamagedSaveLoadedFromTheConsoleLeavesTheGameRunning) {
+    e2e::ProgramRun run;
+    WriteSave(run, "broken", Damage::UnknownObject);
+    WriteSave(run, "cut", Damage::CutShort);
+    WriteSave(run, "whole", Damage::None);
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    uint32_t pass = walk.gamePass;
+    for (const std::string& line :
+         {std::to_string(pass + 10) + " click " + kBriefingButton,
+          std::to_string(pass + 20) + " click " + e2e::kHintClose,
+          std::to_string(pass + 30) + " keydown 123", std::to_string(pass + 31) + " keyup 123"})
+        walk.lines.push_back(line);
+    pass = TypeLine(walk.lines, pass + 32, "load broken");
+    pass = TypeLine(walk.lines, pass + 10, "load cut");
+    walk.lines.push_back(std::to_string(pass + 4) + " screenshot console.bmp");
+    pass = TypeLine(walk.lines, pass + 10, "load whole");
+    walk.lines.push_back(std::to_string(pass + 30) + " close");
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+    const int first = run.IndexOf("scenario started scenarios\\amber_coast.ovg running");
+    const int broken = run.IndexOf("trial scenarios\\save games\\broken.ovg");
+    const int cut = run.IndexOf("trial scenarios\\save games\\cut.ovg");
+    const int whole = run.IndexOf("trial scenarios\\save games\\whole.ovg: loads");
+    const int again = run.IndexOf("scenario started scenarios\\save games\\whole.ovg running");
+    ASSERT_GE(first, 0) << run.Stderr();
+    EXPECT_GT(broken, first) << run.Stderr();
+    EXPECT_GT(cut, broken) << run.Stderr();
+    EXPECT_GT(whole, cut) << run.Stderr();
+    EXPECT_GT(again, whole) << run.Stderr();
+    // Between the first start and the whole one's, no other game started.
+    for (int i = first + 1; i < again; ++i)
+        EXPECT_EQ(run.Lines()[static_cast<size_t>(i)].find("scenario started"), std::string::npos)
+            << run.Lines()[static_cast<size_t>(i)];
+    const std::string log = e2e::ReadAll(run.PathOf("log.txt"));
+    EXPECT_NE(log.find("broken.ovg could not be read whole; the running game goes on"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("cut.ovg is not a whole game file"), std::string::npos) << log;
+    EXPECT_TRUE(TrialsLeft(run.Dir()).empty());
+}
+
+} // namespace
