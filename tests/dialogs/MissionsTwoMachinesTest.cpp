@@ -31,6 +31,7 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
+#include "tests/TwoSessions.h"
 #include "tests/dialogs/ScenarioDialogs.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
@@ -47,24 +48,6 @@ constexpr int32_t kNoticeMissionNew = 7;
 constexpr size_t kMissionPoints = 6; // the base victory points' mission category
 
 std::vector<GameNotice> g_notices;
-
-std::unique_ptr<CNetSession> MakeSession(std::unique_ptr<platform::net::Network> network,
-                                         bool host) {
-    auto session = std::make_unique<CNetSession>(std::move(network));
-    session->m_active = 1;
-    session->m_isHost = host ? 1 : 0;
-    session->m_slotCount = 2;
-    for (uint32_t i = 0; i < 2; ++i) {
-        NetSlot& slot = session->GetSlot(i);
-        slot.playerId = i + 1;
-        slot.name = i == 0 ? "Host" : "Client";
-        slot.country = static_cast<int32_t>(i == 0 ? kHostCountry : kClientCountry);
-        slot.ready = slot.started = slot.present = 1;
-    }
-    session->m_localSlot = host ? 0 : 1;
-    session->m_localPlayerId = session->GetNetwork()->LocalPlayer();
-    return session;
-}
 
 // A country's missions as both machines must hold them: the active ones by
 // slot and the offered ones, each as id, type and objective.
@@ -114,22 +97,9 @@ protected:
         g_scenarioSteps.createConsole = nullptr;
         g_scenarioSteps.showBriefing = nullptr;
         g_gameNotices.post = [](const GameNotice& notice) { g_notices.push_back(notice); };
-        platform::net::NetConfig config;
-        config.port = 0;
-        config.floodMessages = 0;
-        config.floodBytes = 0;
-        config.clock = [] { return uint64_t{0}; };
-        auto hostNetwork = m_hub.CreateNetwork(config);
-        auto clientNetwork = m_hub.CreateNetwork(config);
-        platform::net::SessionDesc desc;
-        desc.name = "Two machines";
-        desc.maxPlayers = 2;
-        ASSERT_TRUE(hostNetwork->Host(desc, "Host"));
-        ASSERT_EQ(
-            clientNetwork->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Client"),
-            platform::net::JoinResult::Joined);
-        m_host = MakeSession(std::move(hostNetwork), true);
-        m_client = MakeSession(std::move(clientNetwork), false);
+        test::ConnectTwoSessions(m_hub, "Two machines", kHostCountry, kClientCountry, m_host,
+                                 m_client);
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     void TearDown() override {

@@ -48,7 +48,7 @@ namespace {
 
 constexpr const char* kWorld = "scenarios\\world_1492.ovg";
 constexpr const char* kSaved = "scenarios\\save games\\war.ovg";
-constexpr uint32_t kSeed = 2;
+constexpr uint32_t kSeed = 0;
 
 // A combat as the world holds it: its province, its kind, the ids of its
 // attackers and the count of its defenders (a siege's garrison is made anew
@@ -284,9 +284,9 @@ void Save(const std::string& file) {
 
 class SavedGameRoundTrip : public ::testing::Test {
 protected:
-    // The world played to the middle of its second November, when a field
-    // battle between nations and one against the natives go on beside two
-    // sieges, with winter come to the north; saved.
+    // The world of seed 0 played 21 months and 18 days, when field battles
+    // between nations and one against the natives go on beside a siege,
+    // with winter come to the north; saved.
     static void SetUpTestSuite() {
         s_dir = new test::ScopedGameDir();
         test::CopyDemoWorld(s_dir->Path());
@@ -324,8 +324,8 @@ protected:
         s_dir = nullptr;
     }
 
-    static constexpr int kMonthsPlayed = 22;
-    static constexpr int kDaysPlayed = 13;
+    static constexpr int kMonthsPlayed = 21;
+    static constexpr int kDaysPlayed = 18;
     static constexpr const char* kSavedPath = "scenarios/save games/war.ovg";
 
     struct Saved {

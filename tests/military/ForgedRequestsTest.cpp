@@ -44,6 +44,7 @@
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
+#include "tests/TwoSessions.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Globals.h"
@@ -58,24 +59,6 @@ constexpr uint32_t kClientPlayer = 2;
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
 constexpr uint32_t kThirdCountry = 3;
-
-std::unique_ptr<CNetSession> MakeSession(std::unique_ptr<platform::net::Network> network,
-                                         bool host) {
-    auto session = std::make_unique<CNetSession>(std::move(network));
-    session->m_active = 1;
-    session->m_isHost = host ? 1 : 0;
-    session->m_slotCount = 2;
-    for (uint32_t i = 0; i < 2; ++i) {
-        NetSlot& slot = session->GetSlot(i);
-        slot.playerId = i + 1;
-        slot.name = i == 0 ? "Host" : "Client";
-        slot.country = static_cast<int32_t>(i == 0 ? kHostCountry : kClientCountry);
-        slot.ready = slot.started = slot.present = 1;
-    }
-    session->m_localSlot = host ? 0 : 1;
-    session->m_localPlayerId = session->GetNetwork()->LocalPlayer();
-    return session;
-}
 
 // The first unit of the country; null when it has none.
 CUnit* FirstUnit(uint32_t country) {
@@ -206,20 +189,9 @@ protected:
                                    m_dir.Path() / "map" / "adjacent.tbl");
         platform::ForgetPathCache();
         SetCountryTagSource(FindCountryTagOfNumber);
-        platform::net::NetConfig config;
-        config.port = 0;
-        config.clock = [] { return uint64_t{0}; };
-        auto hostNetwork = m_hub.CreateNetwork(config);
-        auto clientNetwork = m_hub.CreateNetwork(config);
-        platform::net::SessionDesc desc;
-        desc.name = "Forged requests";
-        desc.maxPlayers = 2;
-        ASSERT_TRUE(hostNetwork->Host(desc, "Host"));
-        ASSERT_EQ(
-            clientNetwork->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Client"),
-            platform::net::JoinResult::Joined);
-        m_host = MakeSession(std::move(hostNetwork), true);
-        m_client = MakeSession(std::move(clientNetwork), false);
+        test::ConnectTwoSessions(m_hub, "Forged requests", kHostCountry, kClientCountry, m_host,
+                                 m_client, true);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(m_host->HostPlayer(), kHostPlayer);
         ASSERT_EQ(m_client->m_localPlayerId, kClientPlayer);
         ResetRefusedEventLog();

@@ -37,6 +37,7 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
+#include "tests/TwoSessions.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -49,24 +50,6 @@ constexpr uint32_t kClientCountry = 2;
 constexpr int kArmies = 20;
 constexpr int kHostLateDays = 40;
 
-std::unique_ptr<CNetSession> MakeSession(std::unique_ptr<platform::net::Network> network,
-                                         bool host) {
-    auto session = std::make_unique<CNetSession>(std::move(network));
-    session->m_active = 1;
-    session->m_isHost = host ? 1 : 0;
-    session->m_slotCount = 2;
-    for (uint32_t i = 0; i < 2; ++i) {
-        NetSlot& slot = session->GetSlot(i);
-        slot.playerId = i + 1;
-        slot.name = i == 0 ? "Host" : "Client";
-        slot.country = static_cast<int32_t>(i == 0 ? kHostCountry : kClientCountry);
-        slot.ready = slot.started = slot.present = 1;
-    }
-    session->m_localSlot = host ? 0 : 1;
-    session->m_localPlayerId = session->GetNetwork()->LocalPlayer();
-    return session;
-}
-
 void RunAndSend() {
     g_scheduler.RunDue();
     g_scheduler.FlushSend();
@@ -78,22 +61,9 @@ protected:
         BuildKeywordIndex();
         test::CopyDemoWorld(m_dir.Path());
         SetCountryTagSource(FindCountryTagOfNumber);
-        platform::net::NetConfig config;
-        config.port = 0;
-        config.floodMessages = 0;
-        config.floodBytes = 0;
-        config.clock = [] { return uint64_t{0}; };
-        auto hostNetwork = m_hub.CreateNetwork(config);
-        auto clientNetwork = m_hub.CreateNetwork(config);
-        platform::net::SessionDesc desc;
-        desc.name = "Refused requests";
-        desc.maxPlayers = 2;
-        ASSERT_TRUE(hostNetwork->Host(desc, "Host"));
-        ASSERT_EQ(
-            clientNetwork->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Client"),
-            platform::net::JoinResult::Joined);
-        m_host = MakeSession(std::move(hostNetwork), true);
-        m_client = MakeSession(std::move(clientNetwork), false);
+        test::ConnectTwoSessions(m_hub, "Refused requests", kHostCountry, kClientCountry, m_host,
+                                 m_client);
+        ASSERT_FALSE(HasFatalFailure());
         ResetRefusedEventLog();
     }
 

@@ -571,6 +571,10 @@ private:
                 if ((!last || toHashedMoment) && IsGameRunning() &&
                     !(g_scenario && g_scenario->gameEnded))
                     day = PostDayAndRunWhatPrecedesIt(m_period ? *m_period : scratch);
+                else
+                    // What the last day's tick left to send goes out, as a
+                    // frame's end sends it: the client's last month holds it.
+                    g_scheduler.FlushSend();
                 if (check && m_options.checks) {
                     ++m_period->months;
                     ++result.summary.months;
