@@ -69,6 +69,25 @@ TEST_F(UnitMergeTest, ArmiesMergeOnTheirWayToTheSameDestination) {
     EXPECT_EQ(g_aiTally.mergesRefused, before.mergesRefused);
 }
 
+// At rest the host carries the merge out as well: the second army's men
+// join the first and it is gone.
+TEST_F(UnitMergeTest, ArmiesAtRestMerge) {
+    CLandUnit& first = Army(100, 5000.0f, *us);
+    CLandUnit& second = Army(100, 3000.0f, *us);
+    TestPlan& plan = PlanHolding({&first, &second});
+    const AITally before = g_aiTally;
+    const ObjectId secondId = second.GetId();
+    March(first, {});
+    March(second, {});
+    EXPECT_TRUE(plan.MergeUnitsInto(&first, plan.GetArmies()));
+    g_scheduler.RunDue();
+    EXPECT_EQ(FindUnitById(secondId), nullptr);
+    EXPECT_FLOAT_EQ(first.GetStrength(2), 8000.0f);
+    EXPECT_EQ(plan.armies.GetCount(), 1u);
+    EXPECT_EQ(g_aiTally.mergesRequested, before.mergesRequested + 1);
+    EXPECT_EQ(g_aiTally.mergesRefused, before.mergesRefused);
+}
+
 TEST_F(UnitMergeTest, TheCommandAndTheHostDecideAMergeByOneRule) {
     enum Case { kAtRest, kMarching, kElsewhere, kForeign, kItself, kFleet, kRaising };
     const struct {
