@@ -36,6 +36,10 @@ bool IsGamePaused() {
     return Ask(g_gameState.isPaused);
 }
 
+bool IsWaitingForPlayers() {
+    return Ask(g_gameState.isWaitingForPlayers);
+}
+
 bool IsInFrontEnd() {
     return Ask(g_gameState.isInFrontEnd);
 }

@@ -23,6 +23,9 @@ struct GameStateHooks {
     CDate (*scenarioStartDate)() = nullptr;
     // dialogs: the player has paused the game.
     bool (*isPaused)() = nullptr;
+    // dialogs: the lag dialog stands while another player of a network game
+    // keeps this machine waiting; the game clock stays stopped meanwhile.
+    bool (*isWaitingForPlayers)() = nullptr;
     // frontend: the front end is the active screen.
     bool (*isInFrontEnd)() = nullptr;
     // frontend: the front end exists (it is made at start-up and need not be
@@ -41,6 +44,7 @@ bool IsWaitingForStart();
 void EndWaitingForStart();
 CDate GetScenarioStartDate();
 bool IsGamePaused();
+bool IsWaitingForPlayers();
 bool IsInFrontEnd();
 bool HasFrontEnd();
 bool IsMultiplayerGame();

@@ -50,7 +50,7 @@ void CGameTimer::SetDate(const CDate& date) {
 }
 
 void CGameTimer::Resume() {
-    if (IsGameRunning() && !IsWaitingForStart() && !IsGamePaused())
+    if (IsGameRunning() && !IsWaitingForStart() && !IsGamePaused() && !IsWaitingForPlayers())
         running = 1;
 }
 

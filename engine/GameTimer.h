@@ -30,7 +30,8 @@ public:
     // (no ticks or part of a day of an earlier game are carried over).
     void SetDate(const CDate& date);
     // Sets the clock running when a game is running, the scenario is not
-    // waiting for its start and the game is not paused; otherwise leaves it.
+    // waiting for its start, the game is not paused and no other player
+    // keeps it waiting (the lag dialog); otherwise leaves it.
     void Resume();
     const CDate& GetDate() const { return currentDate; }
 

@@ -630,6 +630,13 @@ void CNetSession::HandleDeparture(const Message& message) {
             slot.ready = 0;
             // Nobody waits for a departed player, at the start or later.
             slot.present = 0;
+            // A pause is its player's own and ends with its player: the host
+            // lifts it on every machine, in its own order of the messages
+            // (the others learnt of the departure before this). A machine
+            // not paused by that player takes it and changes nothing.
+            if (m_isHost)
+                PostAndSendEventNow(
+                    std::make_unique<COVPauseEvent>(EVT_UNPAUSE, g_broadcastId, message.player));
         }
     }
     if (m_isHost)
@@ -666,8 +673,10 @@ void CNetSession::DropLateGuests(bool started) {
     // The starts are counted from the host player's own on.
     const bool hostStarted = m_localSlot >= 0 && m_localSlot < m_slotCount &&
                              m_slots[static_cast<size_t>(m_localSlot)].started;
+    // A guest that tries the file first has the trial's time besides.
+    const uint32_t extra = started ? 0 : m_startTrialMs;
     if ((started && !hostStarted) ||
-        static_cast<int32_t>(platform::Milliseconds() - m_startDeadline) < 0)
+        static_cast<int32_t>(platform::Milliseconds() - (m_startDeadline + extra)) < 0)
         return;
     for (int32_t i = 0; i < m_slotCount; ++i) {
         NetSlot& slot = m_slots[i];
@@ -675,7 +684,7 @@ void CNetSession::DropLateGuests(bool started) {
             continue;
         LogPeerLine(FormatText("Player %u not %s within %u seconds of the start; dropped",
                                slot.playerId, started ? "started" : "ready",
-                               m_startLimitMs / 1000));
+                               (m_startLimitMs + extra) / 1000));
         // Waited for no more; the network's notice of its departure follows.
         slot.present = 0;
         DestroyPlayer(slot.playerId);

@@ -241,9 +241,13 @@ public:
     uint8_t m_timersStarted = 0;  // host: the game clocks' start was sent for this start
     uint32_t m_startDeadline = 0; // host: platform::Milliseconds() by which guests are ready
     uint32_t m_startLimitMs = kNetStartLimitMs; // host: each part of the start's time limit
-    uint8_t m_isHost = 0;                       // 1 on the machine that created the session
-    uint8_t m_active = 0;                       // 1 while a session is open
-    uint32_t m_localPlayerId = 0;               // the network's id of this machine's player
+    // host: added to the time to be ready when the guests try the game's
+    // file before they load it (a saved game, a file sent to a guest): the
+    // longest trial the guest's program allows.
+    uint32_t m_startTrialMs = 0;
+    uint8_t m_isHost = 0;          // 1 on the machine that created the session
+    uint8_t m_active = 0;          // 1 while a session is open
+    uint32_t m_localPlayerId = 0;  // the network's id of this machine's player
     uint8_t m_limitedPause = 0;    // a pause is timed and may not be repeated for five years
     int32_t m_localSlot = 0;       // index of this machine's slot
     uint32_t m_connectionMask = 0; // bit n: provider n found

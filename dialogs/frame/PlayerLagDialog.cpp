@@ -6,6 +6,7 @@
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
+#include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "engine/Pixel.h"
 #include "engine/TextDatabase.h"
@@ -52,6 +53,16 @@ private:
     std::string m_name;
 };
 
+// While the dialog stands the game clock stands on this machine: the host
+// makes no days for a player who cannot take them, and a resume of the
+// clock (the window's activation, the end of a pause) waits for the dialog.
+const bool g_lagHoldRegistered = [] {
+    g_gameState.isWaitingForPlayers = [] {
+        return g_playerLagDialog != nullptr && g_playerLagDialog->visible != 0;
+    };
+    return true;
+}();
+
 int32_t SessionPlayers() {
     return g_netSession ? g_netSession->m_slotCount : 0;
 }
@@ -64,7 +75,8 @@ CPlayerLagDialog::~CPlayerLagDialog() {
     RemovePopupFromFrame(this);
     if (g_playerLagDialog == this)
         g_playerLagDialog = nullptr;
-    // The clock itself stays stopped while the game is paused or waits.
+    // The clock goes on (unless the game is paused, waits for its start or
+    // for another lagging player's dialog).
     if (g_gameTimer)
         g_gameTimer->Resume();
 }

@@ -82,6 +82,19 @@ bool PlayerIsLocal(uint32_t player) {
            g_countries[static_cast<size_t>(country)]->IsLocalHuman();
 }
 
+// The player has no place in the session any more (it left or was
+// dropped); its name, or empty when no slot ever held it, in name.
+bool PlayerHasLeft(uint32_t player, std::string& name) {
+    if (!InNetworkGame() || g_netSession->SlotOfPlayer(player) >= 0)
+        return false;
+    for (uint32_t i = 0; i < kNetMaxSlots; ++i) {
+        const NetSlot& slot = g_netSession->GetSlot(i);
+        if (slot.playerId == player && slot.name)
+            name = *slot.name;
+    }
+    return true;
+}
+
 std::string CountText(const char* key, int32_t remaining) {
     return FormatDataText(g_textDatabase.GetText(key), {remaining},
                           DataTextOptions{.keepUnfilled = true, .maxLength = kPauseTextLength});
@@ -136,6 +149,13 @@ int CPauseControl::HandleMessage(COVEvent& event) {
             player != m_pausingPlayer)
             return DRAWABLE_TAKEN;
         if (m_paused) {
+            // The host lifts the pause of a player who has gone; every
+            // machine says so in its message log.
+            std::string name;
+            if (PlayerHasLeft(m_pausingPlayer, name) && g_gameFrameHooks.addLogEntry)
+                g_gameFrameHooks.addLogEntry(FormatDataText(
+                    g_textDatabase.GetText("PAUSE_PLAYER_LEFT"), {name},
+                    DataTextOptions{.keepUnfilled = true, .maxLength = kPauseTextLength}));
             m_countdownMode = 1;
             m_paused = 0;
             m_settled = 0;

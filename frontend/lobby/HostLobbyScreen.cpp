@@ -29,6 +29,7 @@
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/WidgetEvents.h"
+#include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -309,6 +310,13 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
                 return kScreenHandled;
             PublishVictory();
             DumpNetSlots();
+            // A guest tries a saved game, or the file it received, before
+            // it loads it: the trial's time is added to its time to be
+            // ready.
+            if (g_netSession)
+                g_netSession->m_startTrialMs = chosenFileSaved || senders.Asked(chosenFile)
+                                                   ? g_gameFileTrialLimits.totalMs
+                                                   : 0;
             SendNetLoadGame();
             forward = 1;
             platform::Trace("lobby: start " + chosenFile);

@@ -35,6 +35,8 @@
 #include "platform/System.h"
 #include "platform/VirtualClock.h"
 #include "ui/InterfaceState.h"
+#include "ui/widgets/MessageBox.h"
+#include "ui/widgets/PopupHost.h"
 #include "windows/popups/DiploPopup.h"
 #include "world/Scenario.h"
 #include "world/map/MapSprite.h"
@@ -77,8 +79,12 @@ void PingWhenDue() {
 
 // While the lag dialog stands, letting a lagging player go is the choice
 // of the player here (drop, save and quit, keep waiting): the network's own
-// time-out for a silent player lets none of them go meanwhile.
+// time-out for a silent player lets none of them go meanwhile. Every pass of
+// the main loop holds them, a frame or not (a window without the focus runs
+// no frames).
 void HoldLaggingPlayers() {
+    if (!IsNetworkGame() || !g_playerLagDialog || !g_playerLagDialog->visible)
+        return;
     const int32_t slots = std::min<int32_t>(g_netSession->m_slotCount, kNetMaxSlots);
     for (int32_t i = 0; i < slots; ++i) {
         const NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(i));
@@ -97,6 +103,42 @@ void KeepOrDropWaitingPicture() {
     }
     delete g_waitingPicture;
     g_waitingPicture = nullptr;
+}
+
+// How long the box that tells a guest its host is gone stays (in the
+// countdown's units), as the lobby's notice of a removal.
+constexpr int32_t kHostGoneBoxCountdown = 666;
+
+// A guest's game before its first day whose host is gone: the host dropped
+// this machine at the start (it was not ready in time) or left. Nothing
+// will start it any more.
+bool HostGoneBeforeFirstDay() {
+    if (!g_netSession || g_netSession->IsHost() || !g_netSession->IsActive())
+        return false;
+    const platform::net::Network* network = g_netSession->GetNetwork();
+    return !network || !network->IsActive();
+}
+
+// The player is told ("The host is gone") and is back at the main menu; the
+// game that waited goes, and so does the session.
+void LeaveGameWithoutHost() {
+    platform::Trace("host gone before the first day");
+    g_netSession->Close();
+    if (g_frontEnd) {
+        g_frontEnd->SetState(kStateMainMenu);
+        g_frontEnd->Update(0);
+    }
+    if (g_gameFrame)
+        g_gameFrame->popups.DeleteAll();
+    g_scenario.reset();
+    delete g_waitingPicture;
+    g_waitingPicture = nullptr;
+    if (HasPopupLayer())
+        new CMessageBox(g_textDatabase.GetText("HOST_DROP_MSG_CLIENT_HEADER"),
+                        g_textDatabase.GetText("HOST_DROP_MSG_CLIENT_2"),
+                        kHostGoneBoxCountdown); // the popup layer owns it
+    PresentScreen();
+    ReachCheckpoint("host_gone");
 }
 
 // The game is over: its movie on the intro's display mode, the game's
@@ -201,79 +243,89 @@ const bool g_endScreenRegistered = [] {
 }();
 } // namespace
 
+namespace {
+// The first game's start reads the map sprites' definitions ahead, once.
+bool g_readingAhead = false;
+} // namespace
+
+bool RunMainLoopPass() {
+    bool ending = false;
+    const uint32_t pass = g_shell.pass++;
+    if (pass > 0)
+        platform::AdvanceVirtualClock(platform::VirtualFrameMilliseconds());
+    TakeScriptScreenshots(pass);
+
+    // 1. The waiting messages; a close kept by the pump comes first.
+    if (g_shell.closePending) {
+        g_shell.closePending = 0;
+        MainWindowProc({platform::MessageType::Quit, 0, 0, 0, 0, 0});
+    }
+    if (g_shell.activatePending >= 0 && !g_shell.quitPosted) {
+        const auto code = static_cast<uint32_t>(g_shell.activatePending);
+        g_shell.activatePending = -1;
+        MainWindowProc({platform::MessageType::ActivateApp, code, 0, 0, 0, 0});
+    }
+    platform::WindowMessage message;
+    while (!g_shell.quitPosted && platform::PollWindowMessage(message))
+        MainWindowProc(message);
+    if (g_shell.quitPosted)
+        ending = true;
+
+    // 2. The network, without waiting; the players the lag dialog waits for
+    // are held whether a frame runs or not.
+    if (g_netSessionHolder && g_netSession)
+        g_netSession->Poll();
+    HoldLaggingPlayers();
+
+    // 3. One frame.
+    if (!g_appActive || g_shell.quitting) {
+        // Nothing to draw: wait a little rather than spin (the virtual
+        // clock moves by passes and needs no wait).
+        if (!ending && !platform::VirtualClockOn())
+            platform::SleepMilliseconds(10);
+        return ending;
+    }
+    if (g_moviePlayer && g_moviePlayer->IsOpen())
+        g_moviePlayer->open = g_moviePlayer->UpdateFrame() ? 1 : 0;
+    if (IsInFrontEnd()) {
+        if (!g_waitingPicture)
+            RunFrontEndFrame();
+        g_shell.gameStarted = 0;
+    } else if (g_frontEnd && !g_frontEnd->gameStarted && !g_shell.gameStarted) {
+        // The front end left without a game chosen (a state with no
+        // screen): back to the main menu.
+        g_frontEnd->SetState(kStateMainMenu);
+    } else if (!g_shell.gameStarted) {
+        // The two lines bracket the start of a game up to its first
+        // frame (the game_start benchmark times them).
+        platform::Trace("game start");
+        StartChosenGame();
+        RunGameFrame();
+        platform::Trace("first game frame");
+        g_shell.gameStarted = 1;
+    } else {
+        RunGameFrame();
+    }
+    // The first game's start reads the map sprites' definitions: once
+    // the first frame is drawn, a helper reads their files while the
+    // player is in the menus (none for a program closed at once).
+    if (!g_readingAhead && !ending) {
+        ReadSpriteDefinitionsAhead();
+        g_readingAhead = true;
+    }
+
+    // 4. Rest until there is something to do: the next tick of the
+    // timer, a window message, or at the latest one tick's time (the
+    // network is read at the next pass). Passes that found work while
+    // they ran go on at once; the virtual clock never rests.
+    if (!ending)
+        platform::WaitForWork(kRestLimitMilliseconds);
+    return ending;
+}
+
 void RunMainLoop() {
     g_shell.inMainLoop = 1;
-    bool ending = false;
-    bool readingAhead = false;
-    while (!ending) {
-        const uint32_t pass = g_shell.pass++;
-        if (pass > 0)
-            platform::AdvanceVirtualClock(platform::VirtualFrameMilliseconds());
-        TakeScriptScreenshots(pass);
-
-        // 1. The waiting messages; a close kept by the pump comes first.
-        if (g_shell.closePending) {
-            g_shell.closePending = 0;
-            MainWindowProc({platform::MessageType::Quit, 0, 0, 0, 0, 0});
-        }
-        if (g_shell.activatePending >= 0 && !g_shell.quitPosted) {
-            const auto code = static_cast<uint32_t>(g_shell.activatePending);
-            g_shell.activatePending = -1;
-            MainWindowProc({platform::MessageType::ActivateApp, code, 0, 0, 0, 0});
-        }
-        platform::WindowMessage message;
-        while (!g_shell.quitPosted && platform::PollWindowMessage(message))
-            MainWindowProc(message);
-        if (g_shell.quitPosted)
-            ending = true;
-
-        // 2. The network, without waiting.
-        if (g_netSessionHolder && g_netSession)
-            g_netSession->Poll();
-
-        // 3. One frame.
-        if (!g_appActive || g_shell.quitting) {
-            // Nothing to draw: wait a little rather than spin (the virtual
-            // clock moves by passes and needs no wait).
-            if (!ending && !platform::VirtualClockOn())
-                platform::SleepMilliseconds(10);
-            continue;
-        }
-        if (g_moviePlayer && g_moviePlayer->IsOpen())
-            g_moviePlayer->open = g_moviePlayer->UpdateFrame() ? 1 : 0;
-        if (IsInFrontEnd()) {
-            if (!g_waitingPicture)
-                RunFrontEndFrame();
-            g_shell.gameStarted = 0;
-        } else if (g_frontEnd && !g_frontEnd->gameStarted && !g_shell.gameStarted) {
-            // The front end left without a game chosen (a state with no
-            // screen): back to the main menu.
-            g_frontEnd->SetState(kStateMainMenu);
-        } else if (!g_shell.gameStarted) {
-            // The two lines bracket the start of a game up to its first
-            // frame (the game_start benchmark times them).
-            platform::Trace("game start");
-            StartChosenGame();
-            RunGameFrame();
-            platform::Trace("first game frame");
-            g_shell.gameStarted = 1;
-        } else {
-            RunGameFrame();
-        }
-        // The first game's start reads the map sprites' definitions: once
-        // the first frame is drawn, a helper reads their files while the
-        // player is in the menus (none for a program closed at once).
-        if (!readingAhead && !ending) {
-            ReadSpriteDefinitionsAhead();
-            readingAhead = true;
-        }
-
-        // 4. Rest until there is something to do: the next tick of the
-        // timer, a window message, or at the latest one tick's time (the
-        // network is read at the next pass). Passes that found work while
-        // they ran go on at once; the virtual clock never rests.
-        if (!ending)
-            platform::WaitForWork(kRestLimitMilliseconds);
+    while (!RunMainLoopPass()) {
     }
     g_shell.inMainLoop = 0;
 }
@@ -355,6 +407,8 @@ void RunGameFrame() {
     } else if (g_scenario && g_scenario->gameStarted) {
         delete g_waitingPicture;
         g_waitingPicture = nullptr;
+    } else if (HostGoneBeforeFirstDay()) {
+        LeaveGameWithoutHost();
     } else {
         KeepOrDropWaitingPicture();
     }
@@ -378,12 +432,18 @@ void RunGameFrame() {
                 ReachCheckpoint("player_lag");
             }
             g_playerLagDialog->SetVisible(true);
+            // The clock stands while the dialog stands (its end resumes it).
+            if (g_gameTimer)
+                g_gameTimer->running = 0;
             HoldLaggingPlayers();
         } else if (g_playerLagDialog) {
             // The lag is over: the popup layer deletes the hidden dialog at
-            // its next message; here only the pointer goes.
+            // its next message; here only the pointer goes, and the clock
+            // goes on at once (the dialog may wait for its message).
             g_playerLagDialog->SetVisible(false);
             g_playerLagDialog = nullptr;
+            if (g_gameTimer)
+                g_gameTimer->Resume();
             ReachCheckpoint("player_lag_over");
         }
     }

@@ -31,6 +31,10 @@ void Shutdown();
 
 // The main loop: runs passes until a pass has taken the quit message.
 void RunMainLoop();
+// One pass of it: the waiting window messages, the network (and the players
+// the lag dialog waits for held), a frame while the window is active, the
+// rest. True when the pass took the quit message.
+bool RunMainLoopPass();
 
 // One frame of the running game and of the front end.
 void RunGameFrame();

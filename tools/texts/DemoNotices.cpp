@@ -347,6 +347,8 @@ const demo::DemoText kNoticeTexts[] = {
     {"PAUSEREMOVAL", "The pause ends in %d"},
     {"PAUSETIMEOUT", "The game pauses in %d"},
     {"PAUSE_AVAILABLE", "Pause Available"},
+    // A pause ends with the player who made it.
+    {"PAUSE_PLAYER_LEFT", "%s has left the game: the pause is over."},
     {"SHORTCUT_PAUSE_BREAK", "Shortcut Pause/Break"},
 };
 

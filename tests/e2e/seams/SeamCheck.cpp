@@ -97,7 +97,7 @@ const std::vector<Allowance> kAllowedEmpty = {};
 
 static_assert(sizeof(IdSlotHooks) == 3 * sizeof(void (*)()),
               "g_idSlots: list its new member below");
-static_assert(sizeof(GameStateHooks) == 9 * sizeof(void (*)()),
+static_assert(sizeof(GameStateHooks) == 10 * sizeof(void (*)()),
               "g_gameState: list its new member below");
 static_assert(sizeof(MusicChoiceHooks) == 2 * sizeof(void (*)()),
               "g_musicChoice: list its new member below");
@@ -227,6 +227,7 @@ std::vector<Seam> Seams() {
              {"endWaitingForStart", g_gameState.endWaitingForStart != nullptr},
              {"scenarioStartDate", g_gameState.scenarioStartDate != nullptr},
              {"isPaused", g_gameState.isPaused != nullptr},
+             {"isWaitingForPlayers", g_gameState.isWaitingForPlayers != nullptr},
              {"isInFrontEnd", g_gameState.isInFrontEnd != nullptr},
              {"hasFrontEnd", g_gameState.hasFrontEnd != nullptr},
              {"isMultiplayerGame", g_gameState.isMultiplayerGame != nullptr},
