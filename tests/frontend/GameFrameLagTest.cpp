@@ -1,7 +1,8 @@
 // The game frame's lag accounting over a network game: the counters of the
 // other ready players grow by the ticks from the clock update of the frame,
 // and by the ticks the loop rested between frames; while the lag dialog
-// stands, a silent player stays until the host chooses.
+// stands, a silent player stays until the host chooses (whether the window
+// runs frames or not), and the game clock stands.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "dialogs/frame/PlayerLagDialog.h"
+#include "engine/Display.h"
+#include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "frontend/shell/Shell.h"
 #include "net/ClockEvents.h"
@@ -171,6 +174,167 @@ TEST(GameFrameLag, WhileTheDialogStandsASilentGuestStaysUntilTheHostChooses) {
     g_gameTimer.reset();
     g_scheduler.Clear();
     g_scheduler.FlushSend();
+}
+
+// A host and a silent guest over the loopback hub, the host's session and
+// clock in place, as the lag tests need them: the guest's machine never
+// runs, the network's clock is the test's.
+class SilentGuest {
+public:
+    SilentGuest() {
+        using namespace platform::net;
+        NetConfig config = SessionNetConfig();
+        config.clock = [this] { return now.load(); };
+        std::unique_ptr<Network> hostNetwork = hub.CreateNetwork(config);
+        SessionDesc desc;
+        desc.name = "Lag";
+        desc.flags = kSessionKeepAlive;
+        desc.maxPlayers = 4;
+        EXPECT_TRUE(hostNetwork->Host(desc, "Ann"));
+        guest = hub.CreateNetwork(config);
+        EXPECT_EQ(guest->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Bob"),
+                  JoinResult::Joined);
+        host = hostNetwork.get();
+        g_scheduler.Clear();
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+        g_gameTimer->gameTicks = 1000;
+        g_gameTimer->ticksTaken = 1000;
+        g_gameTimer->running = 1;
+        session = std::make_unique<CNetSession>(std::move(hostNetwork));
+        session->SetSendFunction([](const std::vector<uint8_t>&) { return true; });
+        session->m_active = 1;
+        session->m_isHost = 1;
+        session->m_slotCount = 2;
+        session->m_localSlot = 0;
+        for (uint32_t i = 0; i < 2; ++i) {
+            NetSlot& slot = session->GetSlot(i);
+            slot.playerId = i == 0 ? host->LocalPlayer() : guest->LocalPlayer();
+            slot.name = i == 0 ? "Ann" : "Bob";
+            slot.ready = slot.present = 1;
+        }
+        g_netSession = session.get();
+        g_shell.lastPingTicks = 1000;
+        g_shell.lastWaitTicks = 0;
+        // A game runs here: the clock may be resumed.
+        m_savedState = g_gameState;
+        g_gameState.isGameRunning = [] { return true; };
+        g_gameState.isWaitingForStart = [] { return false; };
+    }
+    ~SilentGuest() {
+        world.popups.DeleteAll();
+        g_netSession = nullptr;
+        session.reset();
+        g_gameTimer.reset();
+        g_scheduler.Clear();
+        g_scheduler.FlushSend();
+        g_gameState = m_savedState;
+    }
+
+    // The guest is still in the host's session.
+    bool GuestKept() {
+        host->Pump();
+        platform::net::Message message;
+        while (host->Receive(message)) {
+        }
+        return host->Players().size() == 2;
+    }
+    // A frame of the host: 100 ticks of the timer, a second and a half, of
+    // which the clock counts its own while it runs.
+    bool Frame() {
+        if (g_gameTimer->running)
+            g_gameTimer->gameTicks += 100;
+        now += 100 * kNetTickMs;
+        RunGameFrame();
+        return GuestKept();
+    }
+    bool UntilTheDialog() {
+        for (int frames = 0; !g_playerLagDialog && frames < 20; ++frames)
+            if (!Frame())
+                return false;
+        return g_playerLagDialog != nullptr;
+    }
+    void Click(size_t button) {
+        CPlayerLagDialog& dialog = *g_playerLagDialog;
+        world.popups.Draw(0);
+        world.screen.SetTarget(world.popups);
+        CTextButton& target = dialog.Button(button);
+        world.screen.Click(target.x + target.GetWidth() / 2, target.y + target.GetHeight() / 2);
+    }
+
+    popuptest::PopupScreen world;
+    std::atomic<uint64_t> now{1'000'000};
+    platform::net::LoopbackHub hub;
+    platform::net::Network* host = nullptr;
+    std::unique_ptr<platform::net::Network> guest;
+    std::unique_ptr<CNetSession> session;
+
+private:
+    GameStateHooks m_savedState;
+};
+
+// While the lag dialog stands the game clock stands: the host makes no days
+// for a player who cannot take them, and what would resume the clock (the
+// window's activation, a pause's end) leaves it stopped. It goes on when the
+// dialog goes, whichever way: Keep waiting, Drop and go on, or the player
+// back (its pings bring its wait below the lag).
+TEST(GameFrameLag, TheClockStandsWhileTheDialogStandsAndGoesOnWhenItGoes) {
+    enum class Way { KeepWaiting, Drop, PlayerBack };
+    for (const Way way : {Way::KeepWaiting, Way::Drop, Way::PlayerBack}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        SilentGuest lag;
+        ASSERT_TRUE(lag.UntilTheDialog());
+        EXPECT_EQ(g_gameTimer->running, 0);
+        g_gameTimer->Resume();
+        EXPECT_EQ(g_gameTimer->running, 0) << "resumed under the dialog";
+        const uint32_t ticks = g_gameTimer->gameTicks;
+        for (int frame = 0; frame < 5; ++frame)
+            ASSERT_TRUE(lag.Frame());
+        EXPECT_EQ(g_gameTimer->gameTicks, ticks);
+        ASSERT_NE(g_playerLagDialog, nullptr);
+
+        switch (way) {
+        case Way::KeepWaiting:
+            lag.Click(CPlayerLagDialog::kKeepWaiting);
+            break;
+        case Way::Drop: {
+            COVTickAnimationsEvent lasted(CPlayerLagDialog::kDropAfterTicks);
+            lag.world.popups.HandleEvent(lasted);
+            lag.Click(CPlayerLagDialog::kDrop);
+            EXPECT_FALSE(lag.GuestKept());
+            break;
+        }
+        case Way::PlayerBack:
+            for (int ping = 0; ping < 3; ++ping)
+                lag.session->ReduceWaitTime(1);
+            lag.Frame();
+            break;
+        }
+        EXPECT_EQ(g_playerLagDialog, nullptr);
+        EXPECT_EQ(g_gameTimer->running, 1);
+    }
+}
+
+// The host's window has lost the focus while the dialog stands: the main
+// loop runs no frames, yet each of its passes still holds the silent guest
+// for the host's choice; the network's own time-out lets it go no more.
+TEST(GameFrameLag, ASilentGuestStaysWhileTheHostsWindowRunsNoFrames) {
+    SilentGuest lag;
+    ASSERT_TRUE(lag.UntilTheDialog());
+    const uint32_t active = g_appActive;
+    const uint32_t passes = g_shell.pass;
+    g_appActive = 0;
+    bool kept = true;
+    for (uint64_t silent = 0; kept && silent < 2 * uint64_t{kNetKeepAliveMs};
+         silent += 100 * kNetTickMs) {
+        lag.now += 100 * kNetTickMs;
+        EXPECT_FALSE(RunMainLoopPass());
+        kept = lag.GuestKept();
+    }
+    g_appActive = active;
+    g_shell.pass = passes;
+    EXPECT_TRUE(kept) << "let go while the window ran no frames";
+    ASSERT_NE(g_playerLagDialog, nullptr);
+    delete g_playerLagDialog;
 }
 
 } // namespace
