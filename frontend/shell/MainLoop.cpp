@@ -128,6 +128,10 @@ void LeaveGameWithoutHost() {
         g_frontEnd->SetState(kStateMainMenu);
         g_frontEnd->Update(0);
     }
+    // The top bar's frame is the screen's own: it leaves the frame's list
+    // before the frame deletes the popups in it.
+    if (g_mainScreen && g_mainScreen->topBarFrame)
+        RemovePopupFromFrame(g_mainScreen->topBarFrame.get());
     if (g_gameFrame)
         g_gameFrame->popups.DeleteAll();
     g_scenario.reset();

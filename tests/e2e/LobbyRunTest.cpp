@@ -14,7 +14,8 @@
 // and accepts it, and the host saves again; the world-state hash of every
 // month agrees. The lobbies and the moments of the play as pictures. A
 // guest whose program stops for a while: the host's lag dialog, its "Keep
-// waiting", and both games going on. And the host's lobby against a
+// waiting", and both games going on. A guest dropped before the first day,
+// told so and back at the main menu. And the host's lobby against a
 // hostile guest that speaks the wire form itself, beside an honest one.
 #include <gtest/gtest.h>
 
@@ -1194,6 +1195,85 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
             << host.Stderr();
         EXPECT_TRUE(MonthHashes(host).count("1560-2")) << host.Stderr();
     }
+}
+
+// A guest whose host drops it before the game's first day: the guest's
+// program stops (as a machine that hangs) in its lobby once both players
+// have their countries; the host starts, waits its start limit for the
+// guest to be ready, drops it and plays on alone. The guest, going on,
+// takes the host's start, starts its game and finds its host gone: it is
+// told so and is back at the main menu, rather than waiting for good.
+TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    e2e::ProgramRun host;
+    e2e::ProgramRun guest;
+    for (e2e::ProgramRun* run : {&host, &guest}) {
+        run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
+        run->timeoutSeconds = 400;
+    }
+    host.env["ORVANDEL_NET_START_LIMIT"] = "5";
+    WriteSettings(host, "Hanna");
+    WriteSettings(guest, "Tomas");
+    // The host's START long after both have their countries (the guest is
+    // stopped by then), the briefing and the hint; it closes in the game's
+    // second month.
+    std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth).name + "+5");
+    for (std::string& line : hostScript)
+        if (line.rfind("lobby_startable+", 0) == 0)
+            line = "lobby_startable+600 click 660 560";
+    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
+    int pass = 35;
+    for (const char c : std::string("127.0.0.1"))
+        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
+    guestScript.push_back("lobby_scenario+5 click 334 60");
+    guestScript.push_back("host_gone+10 screenshot host_gone.bmp");
+    guestScript.push_back("host_gone+30 close");
+
+    int hostCode = -1;
+    int guestCode = -1;
+    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
+    const JoinAtEnd hostJoined{hostThread};
+    WaitForHostLobby(host);
+    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
+    const JoinAtEnd guestJoined{guestThread};
+
+    ASSERT_TRUE(WaitForHostCheckpoint(guest, "lobby_startable", 300s)) << guest.Stderr();
+    const pid_t guestProgram = ProgramIn(guest.Dir());
+    ASSERT_GT(guestProgram, 0);
+    ASSERT_EQ(kill(guestProgram, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        bool done = false;
+        void operator()() {
+            if (!done)
+                kill(pid, SIGCONT);
+            done = true;
+        }
+        ~Resume() { (*this)(); }
+    } resume{guestProgram};
+    const std::string dropped = "not ready within 5 seconds of the start; dropped";
+    const auto deadline = std::chrono::steady_clock::now() + 300s;
+    while (LogLines(host, dropped) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    resume();
+    EXPECT_EQ(LogLines(host, dropped), 1u) << e2e::ReadAll(host.PathOf("log.txt"));
+
+    guestThread.join();
+    hostThread.join();
+    EXPECT_EQ(hostCode, 0) << host.Stderr();
+    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+    // The guest took the host's start and its game began loading, then it
+    // was told and left it.
+    const int started = guest.IndexOf("lobby: start scenarios\\amber_coast");
+    const int gone = guest.IndexOf("host gone before the first day");
+    EXPECT_GE(started, 0) << guest.Stderr();
+    EXPECT_GT(gone, started) << guest.Stderr();
+    EXPECT_GT(guest.IndexOf("checkpoint host_gone"), gone) << guest.Stderr();
+    EXPECT_FALSE(guest.Has("checkpoint host_lost")) << guest.Stderr();
+    const e2e::Picture shot = e2e::ReadPicture(guest.PathOf("host_gone.bmp").string());
+    EXPECT_EQ(shot.width, 800) << guest.Stderr();
 }
 
 } // namespace
