@@ -313,8 +313,13 @@ TEST_F(SessionTest, ADepartureIsMatchedByPlayerIdAndItsNameIsNeverAFormat) {
     EXPECT_EQ(session.GetSlot(1).ready, 0);
     ASSERT_EQ(recorder.chats.size(), 1u);
     EXPECT_EQ(recorder.chats[0], FormatDataText("%s (%s) has left the game.", {"%n%s%x", "ENG"}));
-    // Every machine learns of it from its own network: nothing is sent on.
-    EXPECT_TRUE(sent.empty());
+    // Every machine learns of it from its own network: the line is not sent
+    // on. The host sends only the end of a pause the player may have made,
+    // in that player's name.
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->GetType(), EVT_UNPAUSE);
+    EXPECT_EQ(COVPauseEvent(*sent[0]).GetValue(), 3u);
+    sent.clear();
 
     // In the lobby the host removes that very slot.
     g_game.running = false;
