@@ -73,9 +73,13 @@ protected:
         g_scenarioSteps.createConsole = nullptr;
         g_scenarioSteps.showBriefing = nullptr;
         m_clockHooks = g_clockHooks;
+        // The world at each month's start, up to the year book's own
+        // record, which each machine's screens keep for its player.
         g_clockHooks.monthBegun = [](const CDate& date) {
+            std::string text;
+            WriteGameToMemory(text);
             g_months[std::to_string(date.year) + "-" + std::to_string(date.month)] =
-                WorldStateHashText(WorldStateHash());
+                WorldStateHashText(Xxh64(text.substr(0, text.find("\neyr = {"))));
         };
         m_frameHooks = g_gameFrameHooks;
         g_gameFrameHooks.addLogEntry = [](const std::string& text) { g_logLines.push_back(text); };
