@@ -1239,7 +1239,9 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
     const JoinAtEnd guestJoined{guestThread};
 
-    ASSERT_TRUE(WaitForHostCheckpoint(guest, "lobby_startable", 300s)) << guest.Stderr();
+    // Once the host has both countries (the guest's choice has come), well
+    // before the host's START.
+    ASSERT_TRUE(WaitForHostCheckpoint(host, "lobby_startable", 300s)) << guest.Stderr();
     const pid_t guestProgram = ProgramIn(guest.Dir());
     ASSERT_GT(guestProgram, 0);
     ASSERT_EQ(kill(guestProgram, SIGSTOP), 0);
