@@ -253,7 +253,10 @@ TEST_F(PauseDepartureTest, APauseEndsWithItsPlayerAndBothMachinesGoOnAlike) {
     EXPECT_FALSE(g_pauseControl->IsPaused());
     EXPECT_EQ(g_logLines, hostLines);
     EXPECT_EQ(g_months, hostMonths);
-    EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+    // This world holds no interface files, which the dialogs' parts report
+    // missing; any other box is a fault.
+    for (const std::string& box : m_boxes.texts)
+        EXPECT_NE(box.find("open file"), std::string::npos) << box;
 }
 
 } // namespace
