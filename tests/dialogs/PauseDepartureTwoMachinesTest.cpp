@@ -27,6 +27,7 @@
 #include "engine/Config.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
+#include "engine/TextDatabase.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -63,6 +64,11 @@ protected:
     void SetUp() override {
         BuildKeywordIndex();
         test::CopyDemoWorld(m_dir.Path());
+        // The log's lines are the generated world's texts.
+        {
+            test::InFolder world(test::DemoWorldDir());
+            g_textDatabase.Load(0);
+        }
         SetCountryTagSource(FindCountryTagOfNumber);
         m_notices = g_gameNotices;
         g_gameNotices.post = [](const GameNotice&) {};
@@ -253,10 +259,12 @@ TEST_F(PauseDepartureTest, APauseEndsWithItsPlayerAndBothMachinesGoOnAlike) {
     EXPECT_FALSE(g_pauseControl->IsPaused());
     EXPECT_EQ(g_logLines, hostLines);
     EXPECT_EQ(g_months, hostMonths);
-    // This world holds no interface files, which the dialogs' parts report
-    // missing; any other box is a fault.
+    // This world holds no interface files or palettes, which the dialogs'
+    // parts report missing; any other box is a fault.
     for (const std::string& box : m_boxes.texts)
-        EXPECT_NE(box.find("open file"), std::string::npos) << box;
+        EXPECT_TRUE(box.find("open file") != std::string::npos ||
+                    box.find("not found") != std::string::npos)
+            << box;
 }
 
 } // namespace
