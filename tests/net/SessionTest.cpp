@@ -333,6 +333,23 @@ TEST_F(SessionTest, ADepartureIsMatchedByPlayerIdAndItsNameIsNeverAFormat) {
     EXPECT_EQ(session.m_playersChanged, 1);
 }
 
+// A guest that tries the game's file before it loads it (a saved game, a
+// file it was sent) has the trial's time besides the start's to be ready;
+// without a trial the host drops it once the start's time is out.
+TEST_F(SessionTest, AGuestThatTriesTheFileHasTheTrialsTimeToBeReady) {
+    Players({"Ann", "Bob"}, true);
+    for (const uint32_t trial : {0u, 600000u}) {
+        SCOPED_TRACE(trial);
+        session.GetSlot(1).present = 1;
+        session.GetSlot(1).ready = 0;
+        session.m_startLimitMs = 0;
+        session.m_startTrialMs = trial;
+        session.BeginStartup();
+        session.UpdateStartup();
+        EXPECT_EQ(session.GetSlot(1).present, trial == 0 ? 0 : 1);
+    }
+}
+
 // In a running game a client shows the departure of another client itself,
 // once, as the host does; the host's own departure gives the host line.
 TEST_F(SessionTest, EveryMachineShowsAClientsDepartureOnce) {
