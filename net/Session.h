@@ -255,6 +255,9 @@ public:
     int32_t m_slotCount = 1;       // slots in use
     uint8_t m_playersChanged = 0;  // a slot was added or a player left; the lobby clears it
     std::string m_defaultAddress;  // the address of an open without one
+    // Client: the player was told this session's host is gone (the game
+    // frame's question); a new session starts untold.
+    uint8_t m_hostLostTold = 0;
 
 private:
     void ResetSlotsForSession();

@@ -318,6 +318,10 @@ std::vector<std::string> ListGameFiles(std::string_view pattern) {
         folder = "/";
     else if (!folderPath.empty())
         folder = ResolveLocked(folderPath);
+    // A listing shows what the folder holds now: files copied in while the
+    // program runs are there, files taken away are gone (and the names
+    // found afterwards follow the new listing).
+    g_listings.erase(folder);
     Listing scratch;
     for (const auto& entry : GetListing(folder, scratch)->entries)
         if (entry.isFile && WildcardMatch(namePattern, entry.name))

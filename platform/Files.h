@@ -2,7 +2,8 @@
 // Game paths: Windows-style relative paths ("gfx\\fonts\\arial8.bmp") under
 // the game folder, which is the current directory. Each component is matched
 // against the folder's entries without regard to ASCII case; folder listings
-// are cached so that a lookup touches the disk once per folder.
+// are cached so that a lookup touches the disk once per folder, and read
+// afresh whenever a folder's files are listed.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -39,7 +40,8 @@ bool GameFileExists(std::string_view gamePath);
 
 // Names (not paths) of the files in a folder matching a wildcard pattern with
 // "*" and "?", compared case-blind, sorted by name. The pattern is a game
-// path: "scenarios\\*.ovg".
+// path: "scenarios\\*.ovg". The folder is read from the disk each time, so
+// that a file put there while the program runs is listed.
 std::vector<std::string> ListGameFiles(std::string_view pattern);
 
 // Puts the file `from` in the place of the file `to` (both game paths, in

@@ -12,25 +12,31 @@
 
 namespace test {
 
-// One machine's end of the session: its network of the hub, the slot table
-// of two players (the host's country and the client's), this machine's slot
-// and whether it hosts.
-inline std::unique_ptr<CNetSession>
-MakeTwoPlayerSession(std::unique_ptr<platform::net::Network> network, bool host,
-                     uint32_t hostCountry, uint32_t clientCountry) {
-    auto session = std::make_unique<CNetSession>(std::move(network));
-    session->m_active = 1;
-    session->m_isHost = host ? 1 : 0;
-    session->m_slotCount = 2;
+// The session made active with the slot table of two players (the host's
+// country and the client's), this machine's slot and whether it hosts.
+inline void SetTwoPlayerSlots(CNetSession& session, bool host, uint32_t hostCountry,
+                              uint32_t clientCountry) {
+    session.m_active = 1;
+    session.m_isHost = host ? 1 : 0;
+    session.m_slotCount = 2;
     for (uint32_t i = 0; i < 2; ++i) {
-        NetSlot& slot = session->GetSlot(i);
+        NetSlot& slot = session.GetSlot(i);
         slot.playerId = i + 1;
         slot.name = i == 0 ? "Host" : "Client";
         slot.country = static_cast<int32_t>(i == 0 ? hostCountry : clientCountry);
         slot.ready = slot.started = slot.present = 1;
     }
-    session->m_localSlot = host ? 0 : 1;
-    session->m_localPlayerId = session->GetNetwork()->LocalPlayer();
+    session.m_localSlot = host ? 0 : 1;
+    session.m_localPlayerId = session.GetNetwork()->LocalPlayer();
+}
+
+// One machine's end of the session: its network of the hub and the slots
+// of SetTwoPlayerSlots.
+inline std::unique_ptr<CNetSession>
+MakeTwoPlayerSession(std::unique_ptr<platform::net::Network> network, bool host,
+                     uint32_t hostCountry, uint32_t clientCountry) {
+    auto session = std::make_unique<CNetSession>(std::move(network));
+    SetTwoPlayerSlots(*session, host, hostCountry, clientCountry);
     return session;
 }
 

@@ -315,11 +315,13 @@ int CGameFrame::HandleMessage(COVEvent& event) {
 }
 
 // A client whose host is gone is told so once (the departure and the lost
-// connection may both report it); leaving takes it to the front end.
+// connection may both report it); leaving takes it to the front end. The
+// session keeps whether it was told: a later session (which may stand at
+// the same address once the old one is deleted) starts untold.
 int CGameFrame::OnSessionLost() {
-    if (IsSessionHost() || !g_netSession || hostLostSession == g_netSession)
+    if (IsSessionHost() || !g_netSession || g_netSession->m_hostLostTold)
         return EVENT_CONSUMED;
-    hostLostSession = g_netSession;
+    g_netSession->m_hostLostTold = 1;
     hostLostClosedTicks = 0;
     new CKeyedPopup("HOST_DROP_MSG_CLIENT", kHostLostAnswer); // the popup layer owns it
     platform::ScriptCheckpoint("host_lost");
@@ -338,7 +340,7 @@ bool CGameFrame::HostLostQuestionOpen() const {
 // Without its host the game stands still; a player who chose to wait is
 // not left in it without a way out: the question comes back.
 void CGameFrame::AskAgainWhileHostLost(const COVEvent& tick) {
-    if (!hostLostSession || hostLostSession != g_netSession || HostLostQuestionOpen()) {
+    if (!g_netSession || !g_netSession->m_hostLostTold || HostLostQuestionOpen()) {
         hostLostClosedTicks = 0;
         return;
     }

@@ -152,8 +152,6 @@ private:
     // it stands closed and asks again.
     void AskAgainWhileHostLost(const COVEvent& tick);
     bool HostLostQuestionOpen() const;
-    // The session whose lost host was told (not owned; only compared).
-    const void* hostLostSession = nullptr;
     // Timer ticks the host-lost question has stood closed.
     uint32_t hostLostClosedTicks = 0;
 

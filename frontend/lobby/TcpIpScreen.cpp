@@ -115,15 +115,14 @@ int CTcpIpScreen::Join() {
         // A fresh session is ready to host or join again.
         RenewNetSession(true, nullptr);
         const std::string stored = g_config ? g_config->GetIpAddress() : typed;
-        auto box = std::make_unique<CMessageBox>(
+        m_failBox = std::make_unique<CMessageBox>(
             g_textDatabase.GetText("FETCP_FAIL"),
             FormatDataText(g_textDatabase.GetText("FETCP_FAILTEXT"), {stored}), kFailBoxCountdown);
+        // The screen answers, draws and deletes its box: out of the game
+        // frame's popup list, where it would outlive the screen and lie
+        // over the lobby and the game that a later join leads to.
+        RemovePopupFromFrame(m_failBox.get());
         ++m_failBoxesShown;
-        // The box entered the popup layer, which deletes it when it closes.
-        if (HasPopupLayer())
-            static_cast<void>(box.release());
-        else
-            m_unlistedFailBox = std::move(box);
         return kScreenHandled;
     }
     const std::string name = PlayerName();
@@ -138,6 +137,12 @@ int CTcpIpScreen::Join() {
 }
 
 int CTcpIpScreen::HandleMessage(COVEvent& event) {
+    // The failure box takes everything while it is shown.
+    if (m_failBox) {
+        if (m_failBox->HandleEvent(event) == DRAWABLE_DELETE_ME)
+            m_failBox.reset();
+        return kScreenHandled;
+    }
     const int answer = CFrontEndScreen::HandleMessage(event);
     if (answer != kScreenNotHandled)
         return answer;
@@ -190,4 +195,6 @@ void CTcpIpScreen::Update(int32_t param) {
     m_field->Draw(0);
     for (const std::unique_ptr<CButton>& button : m_buttons)
         DrawOverShadow(*button, kShadowBigButton);
+    if (m_failBox)
+        m_failBox->Draw(param);
 }

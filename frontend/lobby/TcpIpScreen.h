@@ -43,6 +43,8 @@ public:
     CEditField& AddressField() const { return *m_field; }
     // How many "no game at the address" boxes the screen has opened.
     int32_t FailureBoxesShown() const { return m_failBoxesShown; }
+    // The box of the last join that found no game, while it is shown.
+    CMessageBox* FailureBox() const { return m_failBox.get(); }
 
 private:
     // Answers kScreenFinished when joined, kScreenHandled otherwise.
@@ -52,9 +54,9 @@ private:
     std::array<std::unique_ptr<CButton>, kButtonCount> m_buttons;
     std::unique_ptr<CSprite> m_box;
     std::unique_ptr<CEditField> m_field;
-    // The popup layer owns the failure box; without one (no game frame),
-    // the screen does.
-    std::unique_ptr<CMessageBox> m_unlistedFailBox;
+    // The box of a join that found no game: the screen's own while it is
+    // shown, and gone with the screen.
+    std::unique_ptr<CMessageBox> m_failBox;
     int32_t m_failBoxesShown = 0;
     int32_t m_nextState = -1;
 };

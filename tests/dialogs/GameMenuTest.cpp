@@ -4,10 +4,12 @@
 // its picture.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,9 @@
 #include "net/InputEvent.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
+#include "platform/Network.h"
 #include "tests/TestSupport.h"
+#include "tests/TwoSessions.h"
 #include "tests/ui/PopupScreen.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/EditField.h"
@@ -468,6 +472,93 @@ TEST_F(GameMenuTest, ALostHostIsAskedAgainAfterTheClientChoseToWait) {
     popuptest::ScreenPopups() = keptList;
     g_scheduler.Clear();
     g_gameState = kept;
+}
+
+// A guest plays two network games in one run. In each its host leaves:
+// the guest hears of it through its session, is asked once and leaves with
+// Enter. The second game's session is made anew where the first one stood
+// (as a deleted session's place is often taken by the next): that game
+// hears nothing of the first game's host however long it runs, only of its
+// own host once that leaves.
+TEST_F(GameMenuTest, EachNetworkGameOfARunHearsOnlyOfItsOwnLostHost) {
+    constexpr uint32_t kEnter = 13;
+    const GameStateHooks kept = g_gameState;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isInFrontEnd = [] { return false; };
+    g_gameState.isGameStarted = [] { return true; };
+    CGameFrame frame;
+    g_gameFrame = &frame;
+    CPopupList* const keptList = popuptest::ScreenPopups();
+    popuptest::ScreenPopups() = &frame.popups;
+    // The guest's session of each game, at one address.
+    std::optional<CNetSession> guest;
+    struct Restore {
+        CGameFrame& frame;
+        std::optional<CNetSession>& guest;
+        CPopupList* list;
+        GameStateHooks state;
+        ~Restore() {
+            frame.popups.DeleteAll();
+            g_scheduler.Clear();
+            g_netSession = nullptr;
+            guest.reset();
+            g_gameFrame = nullptr;
+            popuptest::ScreenPopups() = list;
+            g_gameState = state;
+        }
+    } restore{frame, guest, keptList, kept};
+    const auto questions = [&] {
+        int count = 0;
+        for (size_t i = 0; i < frame.popups.GetCount(); ++i)
+            if (auto* question = dynamic_cast<CKeyedPopup*>(frame.popups.At(i)))
+                count += question->GetParameter() == kHostLostAnswer ? 1 : 0;
+        return count;
+    };
+    const auto play = [&](uint32_t ticks) {
+        for (uint32_t played = 0; played < ticks; played += 50) {
+            guest->Poll();
+            g_scheduler.RunDue();
+            COVTickAnimationsEvent tick(50);
+            frame.HandleMessage(tick);
+        }
+    };
+    const CNetSession* first = nullptr;
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game);
+        platform::net::LoopbackHub hub;
+        platform::net::NetConfig config;
+        config.port = 0;
+        auto hostNetwork = hub.CreateNetwork(config);
+        auto guestNetwork = hub.CreateNetwork(config);
+        platform::net::SessionDesc desc;
+        desc.name = "game";
+        desc.maxPlayers = 2;
+        ASSERT_TRUE(hostNetwork->Host(desc, "Host"));
+        ASSERT_EQ(
+            guestNetwork->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Guest"),
+            platform::net::JoinResult::Joined);
+        guest.emplace(std::move(guestNetwork));
+        test::SetTwoPlayerSlots(*guest, false, kPlayer + 1, kPlayer);
+        g_netSession = &*guest;
+        if (game == 0)
+            first = &*guest;
+        ASSERT_EQ(&*guest, first);
+
+        play(3 * CGameFrame::kHostLostAskAgainTicks);
+        EXPECT_EQ(questions(), 0) << "a host that is there is not lost";
+        hostNetwork.reset();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (questions() == 0 && std::chrono::steady_clock::now() < deadline)
+            play(50);
+        play(200);
+        ASSERT_EQ(questions(), 1);
+        world.screen.SetTarget(frame.popups);
+        world.screen.Key(kEnter);
+        EXPECT_EQ(questions(), 0);
+        g_scheduler.Clear();
+        g_netSession = nullptr;
+        guest.reset();
+    }
 }
 
 // The host-lost question answers the keys as its buttons: Enter leaves

@@ -351,6 +351,26 @@ TEST_F(LobbyExchangeTest, ChoosingAFileAnnouncesItAndItsSettings) {
     }
 }
 
+// A save copied into the host's folder while the program runs (behind its
+// back) is in the host's list the next time its lobby is made.
+TEST_F(LobbyExchangeTest, TheHostsListIsReadAfreshEachTimeItsLobbyIsMade) {
+    const auto labels = [this] {
+        std::vector<std::string> found;
+        for (size_t i = 0; i < host->FileList().GetLineCount(); ++i)
+            if (auto* entry = dynamic_cast<CLabelledControl*>(host->FileList().GetLine(i)))
+                found.push_back(entry->GetLabel());
+        return found;
+    };
+    MakeHost();
+    EXPECT_EQ(labels(), std::vector<std::string>{"amber"});
+    host.reset();
+    std::ofstream(game->Path() / "scenarios" / "save games" / "copied.ovg") << AmberGame();
+    MakeHost();
+    EXPECT_EQ(labels(), (std::vector<std::string>{"amber", "copied"}));
+    ChooseFile("copied");
+    EXPECT_EQ(host->GetChosenFile(), "scenarios\\save games\\copied");
+}
+
 TEST_F(LobbyExchangeTest, ClientLackingTheFileReceivesItAndTakesTheReannouncement) {
     struct Case {
         const char* name;

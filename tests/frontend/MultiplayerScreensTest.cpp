@@ -292,9 +292,13 @@ TEST_F(MultiplayerScreensTest, TcpIpUnknownPlayerAddressStaysWithoutABox) {
 }
 
 // About ten seconds: the search waits through the platform's sleep. The
-// box is the popup layer's, which deletes it when it closes: the screen,
-// closed later, leaves it alone.
-TEST_F(MultiplayerScreensTest, TcpIpNoGameAtTheAddressShowsTheBoxAndHostsAfterwards) {
+// box is the screen's own, not the game frame's popup layer's (where it
+// would outlive the screen and lie over the lobby and the game of a later
+// join): while it is shown it takes every event, so the buttons wait;
+// Enter closes it. The address mended, JOIN finds the game and leaves no
+// box behind.
+TEST_F(MultiplayerScreensTest, TcpIpNoGameAtTheAddressShowsTheScreensBoxAndALaterJoinWorks) {
+    constexpr uint32_t kEnter = 13;
     CGameFrame frame;
     g_gameFrame = &frame;
     auto& tcp = Make<CTcpIpScreen>();
@@ -302,13 +306,25 @@ TEST_F(MultiplayerScreensTest, TcpIpNoGameAtTheAddressShowsTheBoxAndHostsAfterwa
     EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kJoin)), kScreenHandled);
     EXPECT_EQ(nettest::Enumerations(), 101);
     EXPECT_EQ(tcp.FailureBoxesShown(), 1);
-    ASSERT_EQ(frame.popups.GetCount(), 1u);
-    frame.popups.DeleteAll();
+    ASSERT_NE(tcp.FailureBox(), nullptr);
+    EXPECT_EQ(frame.popups.GetCount(), 0u);
     // The typed address stays in the settings file though the join failed.
     EXPECT_EQ(StoredAddress(*game), "127.0.0.1:4000");
-    // A later HOST works.
-    EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kHost)), kScreenFinished);
-    EXPECT_TRUE(g_netSession->IsHost());
+    EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kHost)), kScreenHandled);
+    ASSERT_NE(g_netSession, nullptr);
+    EXPECT_FALSE(g_netSession->IsActive());
+    harness.Key(kEnter);
+    EXPECT_EQ(tcp.FailureBox(), nullptr);
+
+    ASSERT_TRUE(peer->Host());
+    for (int i = 0; i < 5; ++i)
+        harness.Key(kBackspace);
+    EXPECT_EQ(tcp.AddressField().GetText(), "127.0.0.1");
+    EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kJoin)), kScreenFinished);
+    EXPECT_EQ(tcp.GetNextState(), kStateClientLobby);
+    EXPECT_TRUE(g_netSession->IsActive());
+    EXPECT_EQ(tcp.FailureBoxesShown(), 1);
+    EXPECT_EQ(frame.popups.GetCount(), 0u);
     screen.reset();
     g_gameFrame = nullptr;
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +159,31 @@ TEST_F(SinglePlayerScreenTest, ListsShowBaseNamesOfBothFolders) {
     EXPECT_EQ(screen->GetChosenFile(), "scenarios\\my.save");
     ASSERT_NE(screen->Selector(), nullptr);
     EXPECT_EQ(screen->Selector()->shieldCount, 1);
+}
+
+// Games copied into the folders while the program runs (behind its back:
+// the test folder's own writer would make the file layer forget what it
+// listed) are in the lists the next time the set-up is made, and a copied
+// save can be chosen; a file taken away is no longer listed.
+TEST_F(SinglePlayerScreenTest, ListsAreReadAfreshEachTimeTheScreenIsMade) {
+    game = std::make_unique<SetupGame>();
+    const std::string saved = Header("    saved = yes\n", {"ENG"});
+    game->Write("scenarios/alpha.ovg", Header("", {"ENG"}));
+    game->Write("scenarios/save games/earlier.ovg", saved);
+    game->Write("scenarios/save games/gone.ovg", saved);
+    Make();
+    EXPECT_EQ(Labels(screen->SavedGameList()), (std::vector<std::string>{"earlier", "gone"}));
+    screen.reset();
+
+    const std::filesystem::path folder = game->Path() / "scenarios";
+    std::ofstream(folder / "save games" / "copied.ovg") << saved;
+    std::filesystem::remove(folder / "save games" / "gone.ovg");
+    std::ofstream(folder / "beta.ovg") << Header("", {"ENG"});
+    Make();
+    EXPECT_EQ(Labels(screen->ScenarioList()), (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(Labels(screen->SavedGameList()), (std::vector<std::string>{"copied", "earlier"}));
+    EXPECT_EQ(ChooseEntry(screen->SavedGameList(), "copied"), 3);
+    EXPECT_EQ(screen->GetChosenFile(), "scenarios\\save games\\copied");
 }
 
 TEST_F(SinglePlayerScreenTest, EmptyOrMissingFoldersGiveEmptyLists) {

@@ -134,17 +134,45 @@ TEST(FilesTest, ReplacedAndRemovedFilesAreFollowedByTheCachedListings) {
     ASSERT_TRUE(platform::RemoveGameFile("saves\\STRAY.ovg.tmp"));
     EXPECT_EQ(dir.ReadFile("Saves/Old.ovg"), "new");
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Saves" / "stray.ovg.tmp"));
-    EXPECT_EQ(platform::ListGameFiles("saves\\*.ovg*"), (std::vector<std::string>{"Old.ovg"}));
+    EXPECT_EQ(platform::ResolveGamePath("saves\\OLD.OVG"), "Saves/Old.ovg");
 
     ASSERT_TRUE(platform::ReplaceGameFile("saves\\old.ovg", "saves\\Renamed.ovg"));
-    EXPECT_EQ(platform::ListGameFiles("saves\\*.ovg*"), (std::vector<std::string>{"Renamed.ovg"}));
     EXPECT_EQ(platform::ResolveGamePath("saves\\renamed.OVG"), "Saves/Renamed.ovg");
     // No listing was read again.
     EXPECT_EQ(platform::ResolveGamePath("gfx\\late.bmp"), "Gfx/late.bmp");
-    platform::ForgetPathCache();
-    EXPECT_EQ(platform::ResolveGamePath("gfx\\late.bmp"), "Gfx/Late.bmp");
+    EXPECT_EQ(platform::ResolveGamePath("saves\\late.OVG"), "Saves/late.OVG");
+    // A listing of the files reads its folder (alone) afresh.
     EXPECT_EQ(platform::ListGameFiles("saves\\*.ovg*"),
               (std::vector<std::string>{"Late.ovg", "Renamed.ovg"}));
+    EXPECT_EQ(platform::ResolveGamePath("gfx\\late.bmp"), "Gfx/late.bmp");
+    platform::ForgetPathCache();
+    EXPECT_EQ(platform::ResolveGamePath("gfx\\late.bmp"), "Gfx/Late.bmp");
+}
+
+// A file copied into a folder while the program runs, or taken away, is
+// listed as the folder now holds it, and found by its name afterwards; the
+// other folders' listings are kept.
+TEST(FilesTest, AListingOfFilesReadsItsFolderAfresh) {
+    test::ScopedGameDir dir;
+    dir.WriteFile("Scenarios/Save Games/first.ovg", "x");
+    dir.WriteFile("Scenarios/Save Games/gone.ovg", "x");
+    dir.WriteFile("Gfx/a.bmp", "x");
+    EXPECT_EQ(platform::ListGameFiles("scenarios\\save games\\*.ovg"),
+              (std::vector<std::string>{"first.ovg", "gone.ovg"}));
+    EXPECT_EQ(platform::ResolveGamePath("gfx\\A.BMP"), "Gfx/a.bmp");
+
+    // Behind the program's back.
+    std::ofstream(dir.Path() / "Scenarios" / "Save Games" / "Copied.ovg") << "x";
+    std::filesystem::remove(dir.Path() / "Scenarios" / "Save Games" / "gone.ovg");
+    std::ofstream(dir.Path() / "Gfx" / "Late.bmp") << "x";
+
+    EXPECT_EQ(platform::ListGameFiles("scenarios\\save games\\*.ovg"),
+              (std::vector<std::string>{"Copied.ovg", "first.ovg"}));
+    EXPECT_EQ(platform::ResolveGamePath("scenarios\\save games\\copied.OVG"),
+              "Scenarios/Save Games/Copied.ovg");
+    EXPECT_TRUE(platform::GameFileExists("scenarios\\save games\\COPIED.ovg"));
+    EXPECT_FALSE(platform::GameFileExists("scenarios\\save games\\gone.ovg"));
+    EXPECT_EQ(platform::ResolveGamePath("gfx\\late.bmp"), "Gfx/late.bmp");
 }
 
 TEST(FilesTest, HandlesOddAndVeryLongPaths) {
