@@ -42,7 +42,8 @@ const Notice kNotices[] = {
     {"NEWMON", "A new ruler", "%s now holds the crown.", Values::Text, "Ruler"},
     // A lesson is posted with an empty name and its four texts; the box
     // makes one paragraph of them, the log takes the first and the third.
-    {"TUTORIAL", "Lesson", "%s%s %s %s %s", Values::Text, "More", "Lesson: %s %s"},
+    // The first comes without its full stop.
+    {"TUTORIAL", "Lesson", "%s%s. %s %s %s", Values::Text, "More", "Lesson: %s. %s"},
     // The box reads the mission's title, then its value; the log line the
     // value, then the title.
     {"MISSUCC", "Mission accomplished",
