@@ -752,6 +752,12 @@ public:
                              int32_t artillery) const;
     bool CanBuildShips(int32_t province, int32_t warships, int32_t galleys,
                        int32_t transports) const;
+    // Why the two above answer false: the first of their rules that fails,
+    // in words for the player; null when the order may be given.
+    const char* LandUnitsRefusal(int32_t province, int32_t infantry, int32_t cavalry,
+                                 int32_t artillery) const;
+    const char* ShipsRefusal(int32_t province, int32_t warships, int32_t galleys,
+                             int32_t transports) const;
 
     // Money.
     bool CanTakeLoan() const;
