@@ -209,6 +209,11 @@ TEST_F(EconomyRequestsTest, TheAnswersToADueLoanReachTheLoan) {
         CLoan& loan = *held;
         borrower.m_loans.push_back(std::move(held));
         (borrower.*c.send)(loan.GetId(), loan.lender, 300, 7, due);
+        // The request as the host's server receives it.
+        const std::unique_ptr<COVEvent> request = g_scheduler.PopDue();
+        ASSERT_NE(request, nullptr);
+        ASSERT_EQ(request->GetType(), c.carried - (EVT_EXEC_CANCELLOAN - EVT_REQ_CANCELLOAN));
+        HandleEconomyRequest(*request);
         EXPECT_EQ(Types(TakeSent()), std::vector<uint32_t>{c.carried});
         ASSERT_EQ(borrower.m_loans.size(), c.kept ? 1u : 0u);
         if (c.kept)
