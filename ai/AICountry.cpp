@@ -344,20 +344,20 @@ void CAICountry::AnswerLoanExtension(COVEvent& event) {
         if (held && held->GetId() == loanId)
             loan = held.get();
     if (!loan) {
-        SendPayLoan(
-            event.Payload().Get(CLoanEvent::kLender), event.Payload().Get(CLoanEvent::kAmount),
-            event.Payload().Get(CLoanEvent::kInterest), event.Payload().Get(CLoanEvent::kDate));
+        SendPayLoan(loanId, event.Payload().Get(CLoanEvent::kLender),
+                    event.Payload().Get(CLoanEvent::kAmount),
+                    event.Payload().Get(CLoanEvent::kInterest),
+                    event.Payload().Get(CLoanEvent::kDate));
         return;
     }
     const auto amount = static_cast<uint32_t>(std::max(loan->amount, 0));
+    const auto rate = static_cast<uint32_t>(loan->interest);
     if (static_cast<float>(loan->amount) <= m_treasury)
-        SendPayLoan(loan->lender, amount, static_cast<uint32_t>(loan->interest), loan->expiryDate);
+        SendPayLoan(loanId, loan->lender, amount, rate, loan->expiryDate);
     else if (loan->IsBankLoan())
-        SendExtendLoan(loan->lender, amount, static_cast<uint32_t>(loan->interest),
-                       loan->expiryDate);
+        SendExtendLoan(loanId, loan->lender, amount, rate, loan->expiryDate);
     else
-        SendCancelLoan(loan->lender, amount, static_cast<uint32_t>(loan->interest),
-                       loan->expiryDate);
+        SendCancelLoan(loanId, loan->lender, amount, rate, loan->expiryDate);
 }
 
 void CAICountry::AnswerLoanOffer(COVEvent& event) {

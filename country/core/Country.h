@@ -244,12 +244,14 @@ public:
     void SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t interest,
                        const CDate& duration);
     void SendGift(uint32_t country, float amount);
-    void SendPayLoan(const ObjectId& lender, uint32_t amount, uint32_t interest,
-                     const CDate& dueDate);
-    void SendExtendLoan(const ObjectId& lender, uint32_t amount, uint32_t interest,
-                        const CDate& dueDate);
-    void SendCancelLoan(const ObjectId& lender, uint32_t amount, uint32_t interest,
-                        const CDate& dueDate);
+    // The answers to a loan that fell due: each names the loan by its id,
+    // by which the host finds it (a request without it is refused).
+    void SendPayLoan(const ObjectId& loan, const ObjectId& lender, uint32_t amount,
+                     uint32_t interest, const CDate& dueDate);
+    void SendExtendLoan(const ObjectId& loan, const ObjectId& lender, uint32_t amount,
+                        uint32_t interest, const CDate& dueDate);
+    void SendCancelLoan(const ObjectId& loan, const ObjectId& lender, uint32_t amount,
+                        uint32_t interest, const CDate& dueDate);
     // Virtual: the player's screen remembers where its diplomat went.
     virtual void SendUseDiplomat(uint32_t a, uint32_t value);
     void SendOfferAnnexation(uint32_t other);
@@ -752,6 +754,12 @@ public:
                              int32_t artillery) const;
     bool CanBuildShips(int32_t province, int32_t warships, int32_t galleys,
                        int32_t transports) const;
+    // Why the two above answer false: the first of their rules that fails,
+    // in words for the player; null when the order may be given.
+    const char* LandUnitsRefusal(int32_t province, int32_t infantry, int32_t cavalry,
+                                 int32_t artillery) const;
+    const char* ShipsRefusal(int32_t province, int32_t warships, int32_t galleys,
+                             int32_t transports) const;
 
     // Money.
     bool CanTakeLoan() const;

@@ -320,11 +320,16 @@ bool CCountry::CanRecruitTransportsIn(int32_t province) const {
 
 bool CCountry::CanRecruitLandUnits(int32_t province, int32_t infantry, int32_t cavalry,
                                    int32_t artillery) const {
+    return LandUnitsRefusal(province, infantry, cavalry, artillery) == nullptr;
+}
+
+const char* CCountry::LandUnitsRefusal(int32_t province, int32_t infantry, int32_t cavalry,
+                                       int32_t artillery) const {
     const CProvince* target = ProvinceOf(province);
     const int32_t self = static_cast<int32_t>(m_number);
     if (!target || target->GetOwnerNumber() != self || !target->GetCity() ||
         IsUnderSiege(*target) || target->GetControllerNumber() != self)
-        return false;
+        return "the province is not the country's to raise men in";
     // One of the kinds may be raised there (as CanRecruitInfantryIn and
     // the others ask), the province's regiments counted once for the three.
     const bool infantryPaid = InfantryPaid(*this);
@@ -347,35 +352,44 @@ bool CCountry::CanRecruitLandUnits(int32_t province, int32_t infantry, int32_t c
     }
 #endif
     if (!someKind)
-        return false;
+        return "no men to be raised there";
     if (!CanAffordLandUnits(infantry, cavalry, artillery))
-        return false;
+        return "the country cannot pay for them";
     // The recruitable amounts are never below 0: the computer players ask
     // only whether the province may recruit at all (no amounts), many times
     // a day, and need not weigh its manpower.
     if ((infantry > 0 && infantry > GetRecruitableInfantry(province)) ||
         (cavalry > 0 && cavalry > GetRecruitableCavalry(province)) ||
         (artillery > 0 && artillery > GetRecruitableArtillery(province)))
-        return false;
-    return !IsRecruitingInProvince(province);
+        return "more men than the province gives";
+    if (IsRecruitingInProvince(province))
+        return "a unit of the country is being raised there already";
+    return nullptr;
 }
 
 bool CCountry::CanBuildShips(int32_t province, int32_t warships, int32_t galleys,
                              int32_t transports) const {
+    return ShipsRefusal(province, warships, galleys, transports) == nullptr;
+}
+
+const char* CCountry::ShipsRefusal(int32_t province, int32_t warships, int32_t galleys,
+                                   int32_t transports) const {
     const CProvince* target = ProvinceOf(province);
     const int32_t self = static_cast<int32_t>(m_number);
     if (!target || IsUnderSiege(*target) || !target->GetCity() ||
         target->GetOwnerNumber() != self || target->GetControllerNumber() != self)
-        return false;
+        return "the province is not the country's to build ships in";
     if (!CanRecruitWarshipsIn(province) && !CanRecruitGalleysIn(province) &&
         !CanRecruitTransportsIn(province))
-        return false;
+        return "no ships to be built there";
     if (IsRecruitingInProvince(province))
-        return false;
+        return "a unit of the country is being raised there already";
     const int32_t ships = GetRecruitableShips(province);
     if (warships > ships || galleys > ships || transports > ships)
-        return false;
-    return CanAffordShips(warships, galleys, transports);
+        return "more ships than the port gives";
+    if (!CanAffordShips(warships, galleys, transports))
+        return "the country cannot pay for them";
+    return nullptr;
 }
 
 // --- colonists, traders and merchants ---

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/TreatyFile.h"
 #include "data/DataTree.h"
 #include "data/GameFile.h"
@@ -109,6 +110,10 @@ int32_t CLoan::Read(CFieldReader& in) {
     }
     if (lender == kNoLender)
         in.ReportError("Must specify an owner of a loan \n");
+    // A loan read without an id (a scenario's) takes one, the same on every
+    // machine: the answers to it when it falls due name it by its id.
+    if (GetId().IsNull())
+        SetId(NewTreatyId());
     return FIELD_BLOCK_END;
 }
 

@@ -276,22 +276,34 @@ void CCountry::SendGift(uint32_t country, float amount) {
     ExecuteAndSendEvent(Money(EVT_LOSEMONEY, GetId(), amount, 0));
 }
 
-void CCountry::SendPayLoan(const ObjectId& lender, uint32_t amount, uint32_t interest,
-                           const CDate& dueDate) {
+namespace {
+
+// An answer to a loan that fell due, naming the loan.
+std::unique_ptr<CLoanEvent> LoanAnswer(uint32_t type, const ObjectId& loan, const ObjectId& lender,
+                                       uint32_t amount, uint32_t interest, const CDate& dueDate,
+                                       uint32_t borrower) {
+    auto answer = Loan(type, g_economyRequestsId, lender, amount, interest, dueDate, borrower);
+    answer->Payload().Set(CLoanEvent::kLoan, loan);
+    return answer;
+}
+
+} // namespace
+
+void CCountry::SendPayLoan(const ObjectId& loan, const ObjectId& lender, uint32_t amount,
+                           uint32_t interest, const CDate& dueDate) {
+    PostRequestNow(LoanAnswer(EVT_REQ_PAYLOAN, loan, lender, amount, interest, dueDate, GetNumber()));
+}
+
+void CCountry::SendExtendLoan(const ObjectId& loan, const ObjectId& lender, uint32_t amount,
+                              uint32_t interest, const CDate& dueDate) {
     PostRequestNow(
-        Loan(EVT_REQ_PAYLOAN, g_economyRequestsId, lender, amount, interest, dueDate, GetNumber()));
+        LoanAnswer(EVT_REQ_EXTENDLOAN, loan, lender, amount, interest, dueDate, GetNumber()));
 }
 
-void CCountry::SendExtendLoan(const ObjectId& lender, uint32_t amount, uint32_t interest,
-                              const CDate& dueDate) {
-    PostRequestNow(Loan(EVT_REQ_EXTENDLOAN, g_economyRequestsId, lender, amount, interest, dueDate,
-                        GetNumber()));
-}
-
-void CCountry::SendCancelLoan(const ObjectId& lender, uint32_t amount, uint32_t interest,
-                              const CDate& dueDate) {
-    PostRequestNow(Loan(EVT_REQ_CANCELLOAN, g_economyRequestsId, lender, amount, interest, dueDate,
-                        GetNumber()));
+void CCountry::SendCancelLoan(const ObjectId& loan, const ObjectId& lender, uint32_t amount,
+                              uint32_t interest, const CDate& dueDate) {
+    PostRequestNow(
+        LoanAnswer(EVT_REQ_CANCELLOAN, loan, lender, amount, interest, dueDate, GetNumber()));
 }
 
 // The diplomat leaves; the next one may go a month from today.

@@ -43,8 +43,7 @@ std::string FormatWith(const std::string& format, const std::array<std::string, 
 }
 
 void AddLogLine(const std::string& name, const std::string& description) {
-    if (g_messageLogWindow)
-        g_messageLogWindow->AddLine(name + ": " + description);
+    AddDatedLogLine(name + ": " + description);
 }
 
 // The country played at this machine; null for none.

@@ -198,11 +198,7 @@ void PostNotice(const GameNotice& notice) {
 void Show(int32_t type, uint32_t country, const std::string& text, int32_t linkA, int32_t linkB,
           bool asBox) {
     if (!asBox) {
-        std::string line = FormatNoticeDate(GetGameDate()) + " : " + text;
-        Bound(line, kLogLineLength);
-        platform::Trace("notice " + line);
-        if (g_messageLogWindow)
-            g_messageLogWindow->AddEntry(MessageLogEntry(line, linkA, linkB), type);
+        AddDatedLogLine(text, type, linkA, linkB, "notice ");
         return;
     }
     // Without a popup layer (no game screen) nothing would hold the panel.
@@ -211,6 +207,15 @@ void Show(int32_t type, uint32_t country, const std::string& text, int32_t linkA
 }
 
 } // namespace
+
+void AddDatedLogLine(const std::string& text, int32_t type, int32_t linkA, int32_t linkB,
+                     const char* tracePrefix) {
+    std::string line = FormatNoticeDate(GetGameDate()) + " : " + text;
+    Bound(line, kLogLineLength);
+    platform::Trace(tracePrefix + line);
+    if (g_messageLogWindow)
+        g_messageLogWindow->AddEntry(MessageLogEntry(line, linkA, linkB), type);
+}
 
 std::string FormatNoticeDate(const CDate& date) {
     const size_t month =

@@ -40,6 +40,12 @@ std::string MasterCallKey(float rankScore);
 void ShowGameMessage(int32_t type, uint32_t country, const std::string& text, int32_t linkA,
                      int32_t linkB);
 
+// Every line of the message log enters here: "<date> : <text>", today's
+// date first, bounded by kLogLineLength, of the message type (-1 for none)
+// and with its links. Traced as the prefix and the whole line.
+void AddDatedLogLine(const std::string& text, int32_t type = -1, int32_t linkA = -1,
+                     int32_t linkB = -1, const char* tracePrefix = "log entry ");
+
 // What the posting operations lead to (filled into g_gameNotices).
 void PostGameNotice(const GameNotice& notice);
 

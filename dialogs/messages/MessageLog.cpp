@@ -2,13 +2,13 @@
 
 #include "dialogs/events/TextItems.h"
 #include "dialogs/frame/GameFrameHooks.h"
+#include "dialogs/messages/GameMessages.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
 #include "engine/Pixel.h"
 #include "net/Event.h"
-#include "platform/ScriptedInput.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/WidgetEvents.h"
@@ -30,11 +30,7 @@ int32_t LineHeightOf(const char* fontName) {
 
 const bool g_messageLogFrameRegistered = [] {
     // The game frame appends its own lines (the game speed) as entries.
-    g_gameFrameHooks.addLogEntry = [](const std::string& text) {
-        platform::Trace("log entry " + text);
-        if (g_messageLogWindow)
-            g_messageLogWindow->AddLine(text);
-    };
+    g_gameFrameHooks.addLogEntry = [](const std::string& text) { AddDatedLogLine(text); };
     // The frame tick keeps the log at its size; every message and input
     // the frame offers the log goes to its handler.
     g_gameFrameHooks.messageLog = [](COVEvent& event) {

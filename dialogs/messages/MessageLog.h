@@ -38,10 +38,10 @@ public:
 
     // Appends the entry and its line item (of the message type, -1 for
     // none); scrolls so that the newest line shows; releases the toggle
-    // button's look. A hidden strip stays hidden.
+    // button's look. A hidden strip stays hidden. The game's lines come
+    // through AddDatedLogLine (dialogs/messages/GameMessages.h), which
+    // puts the date before each.
     void AddEntry(MessageLogEntry entry, int32_t messageType);
-    // A line of the game frame's own, without links or type.
-    void AddLine(const std::string& text) { AddEntry(MessageLogEntry(text), -1); }
     // Removes the first entry and its item; nothing on an empty log.
     void RemoveOldest();
     // On the frame tick: the oldest entries go while more than

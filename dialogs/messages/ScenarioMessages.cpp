@@ -2,10 +2,10 @@
 // log and pause control for each game read, and the player told of what
 // went wrong.
 #include "dialogs/frame/GameMenu.h"
+#include "dialogs/messages/GameMessages.h"
 #include "dialogs/messages/MessageLog.h"
 #include "dialogs/messages/MessagePanels.h"
 #include "dialogs/messages/PauseControl.h"
-#include "platform/ScriptedInput.h"
 #include "world/ScenarioSteps.h"
 
 namespace {
@@ -23,9 +23,7 @@ void ReplaceMessageLog() {
 }
 
 void TellPlayer(const std::string& text) {
-    platform::Trace("log entry " + text);
-    if (g_messageLogWindow)
-        g_messageLogWindow->AddLine(text);
+    AddDatedLogLine(text);
 }
 
 const bool g_messageStepsRegistered = [] {

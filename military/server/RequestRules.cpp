@@ -146,9 +146,9 @@ const char* NewUnitRule(const COVEventData& payload, const SenderRights& sender,
     const auto a = static_cast<int32_t>(counts[0]);
     const auto b = static_cast<int32_t>(counts[1]);
     const auto c = static_cast<int32_t>(counts[2]);
-    if (fleet ? !own->CanBuildShips(province, a, b, c)
-              : !own->CanRecruitLandUnits(province, a, b, c))
-        return "the country may not raise that there";
+    if (const char* refusal = fleet ? own->ShipsRefusal(province, a, b, c)
+                                    : own->LandUnitsRefusal(province, a, b, c))
+        return refusal;
     if (own->GetCommittedManpower(province) > 0)
         return "a unit of the country is being raised there already";
     return nullptr;

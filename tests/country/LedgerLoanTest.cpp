@@ -361,6 +361,11 @@ TEST_F(LoanTest, ABrokenLoanIsReportedAndDropped) {
     ASSERT_EQ(Read(country, "loan = { tag = bank amount = 100 interest = 5 } }"), FIELD_BLOCK_END);
     EXPECT_EQ(country.m_loans.size(), 1u);
     EXPECT_EQ(country.CountLoans(), 1);
+    // Read without an id (as a scenario gives it), it takes one by which the
+    // answers to it are found when it falls due.
+    const CLoan& loan = *country.m_loans.front();
+    EXPECT_FALSE(loan.GetId().IsNull());
+    EXPECT_EQ(FindObjectById(loan.GetId()), &loan);
 }
 
 TEST_F(LoanTest, TheInterestOfANewLoanFollowsTheCountrysStanding) {

@@ -266,6 +266,7 @@ TEST_F(QueriesTest, ShipsHaveAFloorOfOneAndAShipyardMultipliesTheMen) {
     EXPECT_TRUE(eng.CanRecruitWarshipsIn(3));
     EXPECT_TRUE(eng.CanBuildShips(3, 1, 1, 1));
     EXPECT_FALSE(eng.CanBuildShips(3, 2, 0, 0)); // more than may be built
+    EXPECT_STREQ(eng.ShipsRefusal(3, 2, 0, 0), "more ships than the port gives");
     EXPECT_FALSE(eng.CanBuildShips(3, -5, 0, 0));
     // A fleet needs a fortress.
     city.GetFortress().level = 0.0f;
@@ -348,6 +349,9 @@ TEST_F(QueriesTest, LandRecruitingNeedsTheProvinceMoneyAndNoOrderUnderWay) {
     EXPECT_TRUE(eng.CanRecruitLandUnits(2, 5000, 5000, 50));
     EXPECT_FALSE(eng.CanRecruitLandUnits(2, 6000, 0, 0));
     EXPECT_FALSE(eng.CanRecruitLandUnits(2, 0, 0, 60));
+    // Each refusal names the rule that failed (the host tells the player).
+    EXPECT_EQ(eng.LandUnitsRefusal(2, 5000, 5000, 50), nullptr);
+    EXPECT_STREQ(eng.LandUnitsRefusal(2, 6000, 0, 0), "more men than the province gives");
     EXPECT_FALSE(eng.CanRecruitLandUnits(2, -1000, 0, 0));
 
     // The treasury: a regiment's price and not a coin less.
@@ -355,6 +359,7 @@ TEST_F(QueriesTest, LandRecruitingNeedsTheProvinceMoneyAndNoOrderUnderWay) {
     EXPECT_TRUE(eng.CanAffordLandUnits(2999, 999, 9)); // whole regiments only
     EXPECT_TRUE(eng.CanRecruitLandUnits(2, 2000, 0, 0));
     EXPECT_FALSE(eng.CanRecruitLandUnits(2, 3000, 0, 0));
+    EXPECT_STREQ(eng.LandUnitsRefusal(2, 3000, 0, 0), "the country cannot pay for them");
     eng.m_treasury = 100000.0f;
 
     // Another country's army order does not hold it up; its own does.
@@ -363,6 +368,8 @@ TEST_F(QueriesTest, LandRecruitingNeedsTheProvinceMoneyAndNoOrderUnderWay) {
     province.GetConstructions().AddOrder(CONSTRUCTION_ARMY, 0, 0, 1, kToday, 2, 1);
     EXPECT_FALSE(eng.CanRecruitLandUnits(2, 1000, 0, 0));
     EXPECT_FALSE(eng.CanBuildShips(2, 1, 0, 0));
+    EXPECT_STREQ(eng.LandUnitsRefusal(2, 1000, 0, 0),
+                 "a unit of the country is being raised there already");
 
     // Occupied by another country.
     ResetProvince(2);
@@ -370,12 +377,15 @@ TEST_F(QueriesTest, LandRecruitingNeedsTheProvinceMoneyAndNoOrderUnderWay) {
     City(2, 6500.0f);
     GetProvince(2)->SetControllerField(&fra);
     EXPECT_FALSE(eng.CanRecruitLandUnits(2, 1000, 0, 0));
+    EXPECT_STREQ(eng.LandUnitsRefusal(2, 1000, 0, 0),
+                 "the province is not the country's to raise men in");
 
     // A class the country may not raise.
     g_buildingCostClasses[1].fill(0);
     Own(eng, 2);
     EXPECT_FALSE(eng.CanRecruitInfantryIn(2));
     EXPECT_FALSE(eng.CanRecruitLandUnits(2, 1000, 0, 0));
+    EXPECT_STREQ(eng.LandUnitsRefusal(2, 1000, 0, 0), "no men to be raised there");
 }
 
 TEST_F(QueriesTest, DiplomatsNeedTheWholeSetOfConditions) {

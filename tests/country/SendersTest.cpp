@@ -160,6 +160,7 @@ const ObjectId kOther = MakeCountryId(2);
 const ObjectId kUnit(4713, 77);
 const CDate kTravel(5, 1, 0); // one month and five days
 const CDate kDue(3, 2, 1495);
+const ObjectId kDueLoan(7, 4711);
 
 CDate Later(CDate date, const CDate& span) {
     return date.Plus(span);
@@ -284,8 +285,11 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
         return std::vector<Expected>{
             {Post::PostAndSendEventNow, Msg(28, type, g_unitRequestsId).Id(20, kUnit)}};
     };
+    // The answers to a loan that fell due name the loan: the host finds it
+    // by its id.
     const auto loanRequest = [](uint32_t type) {
         return std::vector<Expected>{{Post::PostRequestNow, Msg(56, type, g_economyRequestsId)
+                                                                .Id(20, kDueLoan)
                                                                 .Id(28, kOther)
                                                                 .U32(36, 400)
                                                                 .U32(40, 8)
@@ -598,11 +602,11 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
                  {Post::PostAndSendEventNow, Msg(28, 274, kOther).F32(20, 250.5f).U32(24, 1)},
                  {Post::ExecuteAndSendEvent, Msg(28, 94, kOwn).F32(20, 250.5f)}};
          }},
-        {"SendPayLoan", [](CCountry& c) { c.SendPayLoan(kOther, 400, 8, kDue); },
+        {"SendPayLoan", [](CCountry& c) { c.SendPayLoan(kDueLoan, kOther, 400, 8, kDue); },
          [&] { return loanRequest(97); }},
-        {"SendExtendLoan", [](CCountry& c) { c.SendExtendLoan(kOther, 400, 8, kDue); },
+        {"SendExtendLoan", [](CCountry& c) { c.SendExtendLoan(kDueLoan, kOther, 400, 8, kDue); },
          [&] { return loanRequest(98); }},
-        {"SendCancelLoan", [](CCountry& c) { c.SendCancelLoan(kOther, 400, 8, kDue); },
+        {"SendCancelLoan", [](CCountry& c) { c.SendCancelLoan(kDueLoan, kOther, 400, 8, kDue); },
          [&] { return loanRequest(96); }},
         {"SendUseDiplomat", [](CCountry& c) { c.SendUseDiplomat(9, 42); },
          [] {

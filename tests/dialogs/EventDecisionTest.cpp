@@ -14,6 +14,8 @@
 #include "dialogs/events/EventDecisionWindow.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/events/ReligiousEvents.h"
+#include "dialogs/messages/GameMessages.h"
+#include "dialogs/messages/MessageLog.h"
 #include "engine/Config.h"
 #include "engine/GameTimer.h"
 #include "engine/Random.h"
@@ -266,6 +268,23 @@ TEST_F(EventDecisionTest, TheCountrysOwnPlayerIsToldAndTheHostCarriesItOut) {
     // The events shown are kept in the country's list for the event window.
     EXPECT_EQ(CountryOfNumber(3)->m_archivedEvents.GetCount(), 1u);
     EXPECT_EQ(CountryOfNumber(4)->m_archivedEvents.GetCount(), 1u);
+}
+
+// The event's line in the message log, "name: description", carries the
+// date as every line of the log does.
+TEST_F(EventDecisionTest, TheEventsLogLineIsDated) {
+    g_countryController[3] = 1;
+    Able(3);
+    CMessageLogWindow* const kept = g_messageLogWindow;
+    g_messageLogWindow = new CMessageLogWindow;
+    CEventLogWindow treasure(46);
+    treasure.HandleLogEvent(*ExecuteMessage(46, 3, 1));
+    const std::vector<std::string> lines = g_messageLogWindow->GetLines();
+    delete g_messageLogWindow;
+    g_messageLogWindow = kept;
+    g_countryController[3] = 0;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], FormatNoticeDate(CScenario::GetGameDate()) + " : Treasure: Coins");
 }
 
 // The years after 1500 bring the Reformation as the game runs them: the

@@ -12,9 +12,13 @@
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
 #include "dialogs/events/EventPageWindow.h"
+#include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/messages/MessageSetupPopup.h"
+#include "engine/Format.h"
+#include "engine/TextDatabase.h"
 #include "tests/TestSupport.h"
 #include "tests/dialogs/NoticeWorld.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -56,6 +60,37 @@ TEST_F(GameNoticesTest, ALogTypeWritesExactlyOneDatedLine) {
     EXPECT_EQ(g_messageLogWindow->GetEntry(0).linkA, 12);
     EXPECT_EQ(g_messageLogWindow->GetEntry(0).linkB, -1);
     EXPECT_EQ(popups.GetCount(), 0u);
+}
+
+// Every road by which a line enters the log puts the date before it: the
+// notices, the game frame's own lines (the game speed) and what a
+// scenario's start-up tells the player (the event windows' line:
+// EventDecisionTest).
+TEST_F(GameNoticesTest, EveryRoadIntoTheLogDatesItsLine) {
+    ASSERT_NE(g_gameFrameHooks.addLogEntry, nullptr);
+    ASSERT_NE(g_scenarioSteps.tellPlayer, nullptr);
+    SetSetting(kDeclareWar, kSettingLog);
+    struct Road {
+        const char* what;
+        std::function<void()> post;
+        std::string text;
+    };
+    const Road roads[] = {
+        {"a notice", [] { PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12); },
+         "Declaration of war: Brenmark has declared war on us."},
+        {"the game frame", [] { g_gameFrameHooks.addLogEntry("Game speed: fastest"); },
+         "Game speed: fastest"},
+        {"the scenario's start-up",
+         [] { g_scenarioSteps.tellPlayer("The peace waited in the saved game."); },
+         "The peace waited in the saved game."},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const size_t before = LogLines().size();
+        road.post();
+        ASSERT_EQ(LogLines().size(), before + 1);
+        EXPECT_EQ(LogLines().back(), "March 14, 1550 : " + road.text);
+    }
 }
 
 TEST_F(GameNoticesTest, ABoxedTypeWritesItsLineThenOpensItsPanel) {
@@ -379,18 +414,34 @@ TEST_F(GameNoticesTest, AMissingKeyShowsTheDatabasesOwnText) {
 }
 
 // The generated lesson texts: the tutorial posts an empty name and four
-// texts; its panel shows all four, its log line the first and the third.
+// texts; its panel shows all four, its log line the first and the third,
+// and its "More" box (the History button's notice) the first and the
+// fourth, each ending in one full stop.
 TEST_F(GameNoticesTest, ALessonShowsEachOfItsFourTexts) {
     SetSetting(kTutorial, kSettingBox);
-    PostGameMessage4(kTutorial, 2, "", "welcome.", "This shore is yours.", "Mind the arrow.",
-                     "Begin.");
-    EXPECT_EQ(LogLines().back(), Today() + " : Lesson: welcome. Mind the arrow.");
+    const auto text = [](const char* key) { return g_textDatabase.GetText(key); };
+    const std::string first = text("TUTORIAL_CITY_A");
+    const std::string fourth = FormatDataText(text("TUTORIAL_CITY_D"), {std::string_view("Garlo")});
+    PostGameMessage4(kTutorial, 2, "", first, text("TUTORIAL_CITY_B"), text("TUTORIAL_CITY_C"),
+                     fourth);
+    EXPECT_EQ(LogLines().back(), Today() + " : Lesson: behold your capital. Guard it well.");
     ASSERT_EQ(popups.GetCount(), 1u);
     auto* panel = Top<CEventPanel>();
     ASSERT_NE(panel, nullptr);
     const std::string shown = BlockText(*panel, 2);
-    for (const char* text : {"welcome.", "This shore is yours.", "Mind the arrow.", "Begin."})
-        EXPECT_NE(shown.find(text), std::string::npos) << text << " in " << shown;
+    EXPECT_NE(shown.find("behold your capital. It holds the land. Guard it well. Its name is "
+                         "Garlo."),
+              std::string::npos)
+        << shown;
+    popups.DeleteAll();
+
+    // More: the history notice of the lesson's first and fourth text.
+    PostGameMessage1(kHistoryPage, 2, g_pendingHistoryName, g_pendingHistoryText);
+    auto* more = Top<CNoticePanel>();
+    ASSERT_NE(more, nullptr);
+    const std::string told = BlockText(*more, 2);
+    EXPECT_NE(told.find("behold your capital. Its name is Garlo."), std::string::npos) << told;
+    EXPECT_EQ(told.find(".."), std::string::npos) << told;
 }
 
 TEST_F(GameNoticesTest, TheFormOfAddressFollowsTheRankInOnePass) {

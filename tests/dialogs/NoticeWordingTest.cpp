@@ -49,6 +49,13 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         {86, [] { PostGameMessage2(86, 1, "Sweden", "Scotland", "Denmark"); },
          "My lord, Sweden joins the war: a new ally stands with Scotland against Denmark.",
          "A war widens: a new ally stands with Scotland against Denmark."},
+        // As the loan handlers tell the lender: the borrower's name, then
+        // the amount (the log line takes the amount alone).
+        {44, [] { PostGameMessage1At(44, 1, "Brenmark", "150", 12); },
+         "My lord, Brenmark has repaid its loan of 150.", "A loan repaid: a loan of 150 is repaid."},
+        {45, [] { PostGameMessage1At(45, 1, "Brenmark", "150", 12); },
+         "My lord, Brenmark has not repaid its loan of 150.",
+         "A loan unpaid: a loan of 150 is not repaid."},
         // The name of the new rank, twice.
         {147, [] { PostGameMessage1(147, 1, "a realm in disgrace", "a realm in disgrace"); },
          "My lord, our realm falls in rank and is now counted a realm in disgrace.",

@@ -284,7 +284,7 @@ TEST_F(TutorialScreenTest, AMessagePausesUntilItsPanelIsClosed) {
     const std::string name = GetProvince(kCapital)->name;
     ASSERT_EQ(notice.values.size(), 5u);
     EXPECT_EQ(notice.values[0].text, "");
-    EXPECT_EQ(notice.values[1].text, "behold your capital.");
+    EXPECT_EQ(notice.values[1].text, "behold your capital");
     EXPECT_EQ(notice.values[3].text, "Guard it well.");
     EXPECT_EQ(notice.values[4].text, "Its name is " + name + ".");
     EXPECT_NE(screen->GetMessageShown(), 0u);

@@ -1061,7 +1061,7 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     EXPECT_EQ(hostCode, 0) << host.Stderr();
     const std::string log = e2e::ReadAll(host.PathOf("log.txt"));
     EXPECT_NE(log.find("_COVEVT_BUILD_ARMY_ (132) from slot 1 for country 2 refused: the slot "
-                       "plays 2, the country may not raise that there"),
+                       "plays 2, the country cannot pay for them"),
               std::string::npos)
         << log;
     // The demand was made (the guest's peace window allows it once the war

@@ -10,8 +10,11 @@
 // words fit a game loaded as well as one begun.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/TestSupport.h"
 #include "tests/WaitingPeaceOffer.h"
@@ -66,11 +69,15 @@ TEST(ProgramSavedOffer, ALoadedGamesWaitingPeaceIsDeclinedAndPeaceCanBeMade) {
                        "saved game: declined as the game is loaded"),
               std::string::npos)
         << log;
-    // Avaris's player reads of the declined offer in the message log.
-    EXPECT_GE(run.IndexOf("log entry The peace Brenmark offered Avaris waited for an answer in "
-                          "the saved game: it was declined as the game was loaded."),
-              0)
-        << run.Stderr();
+    // Avaris's player reads of the declined offer in the message log, on a
+    // dated line.
+    const std::regex told("log entry [A-Z][a-z]+ [0-9]+, [0-9]{4} : The peace Brenmark offered "
+                          "Avaris waited for an answer in the saved game: it was declined as the "
+                          "game was loaded\\.");
+    const std::vector<std::string> lines = run.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&told](const std::string& line) {
+        return std::regex_match(line, told);
+    })) << run.Stderr();
     // Brenmark heard the offer and answered it, whichever way.
     bool answered = false;
     for (const std::string& line : run.Lines())

@@ -679,6 +679,16 @@ TEST_F(OfferPopupsTest, AnExpiredLoanOffersPayAndExtendOrCancel) {
         EXPECT_EQ(column->Size(), 0u);
         EXPECT_TRUE(MessageTypes().count(c.declineType));
         EXPECT_FALSE(MessageTypes().count(EVT_REQ_PAYLOAN));
+        // The answer names the loan: the host finds it by its id.
+        size_t naming = 0;
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const auto& message : list)
+                if (message.type == c.declineType) {
+                    const COVEventData sent(message.bytes.data(), message.bytes.size());
+                    EXPECT_EQ(sent.Get(CLoanEvent::kLoan), loan->GetId());
+                    ++naming;
+                }
+        EXPECT_GE(naming, 1u);
         screen->m_loans.clear();
     }
 }

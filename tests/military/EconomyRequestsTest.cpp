@@ -176,6 +176,51 @@ TEST_F(EconomyRequestsTest, ALoanIsMadeWithANewIdAndAnsweredFromTheLoanHeld) {
     }
 }
 
+// A loan that fell due is answered through the borrower's own senders,
+// which name the loan: the host finds it by that id and pays it, extends
+// it by five years or cancels it.
+TEST_F(EconomyRequestsTest, TheAnswersToADueLoanReachTheLoan) {
+    using Sender = void (CCountry::*)(const ObjectId&, const ObjectId&, uint32_t, uint32_t,
+                                      const CDate&);
+    struct Case {
+        const char* what;
+        Sender send;
+        bool bank;
+        uint32_t carried;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"paid", &CCountry::SendPayLoan, false, EVT_EXEC_PAYLOAN, false},
+        {"extended", &CCountry::SendExtendLoan, true, EVT_EXEC_EXTENDLOAN, true},
+        {"cancelled", &CCountry::SendCancelLoan, false, EVT_EXEC_CANCELLOAN, false},
+    };
+    CCountry& borrower = *CountryOfNumber(1);
+    Able(2);
+    const CDate due = GetGameDate();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        borrower.m_loans.clear();
+        auto held = std::make_unique<CLoan>(borrower.GetId());
+        held->AssignNewId();
+        held->lender = c.bank ? g_bankId : ObjectId(3, 2);
+        held->amount = 300;
+        held->interest = 7;
+        held->expiryDate = due;
+        CLoan& loan = *held;
+        borrower.m_loans.push_back(std::move(held));
+        (borrower.*c.send)(loan.GetId(), loan.lender, 300, 7, due);
+        // The request as the host's server receives it.
+        const std::unique_ptr<COVEvent> request = g_scheduler.PopDue();
+        ASSERT_NE(request, nullptr);
+        ASSERT_EQ(request->GetType(), c.carried - (EVT_EXEC_CANCELLOAN - EVT_REQ_CANCELLOAN));
+        HandleEconomyRequest(*request);
+        EXPECT_EQ(Types(TakeSent()), std::vector<uint32_t>{c.carried});
+        ASSERT_EQ(borrower.m_loans.size(), c.kept ? 1u : 0u);
+        if (c.kept)
+            EXPECT_EQ(borrower.m_loans[0]->expiryDate, due.Plus(CDate(0, 0, kBankLoanYears)));
+    }
+}
+
 // A player's machine asks the bank for a loan; the bank's amount, the
 // country's interest and the bank's term are the host's, whatever the
 // request says (a million at no interest for a century was money out of

@@ -148,22 +148,25 @@ const demo::DemoWriter kTutorialScriptWriter("db/tutorial.csv", &WriteTutorialSc
 
 // Short texts: the four of a message make one paragraph of the lesson
 // panel, which has room for three lines above its buttons; the first and
-// the third make its line in the message log, so each text is a sentence of
-// its own (the first follows the form of address).
+// the third make its line in the message log, and the first and the fourth
+// the box of its "More" button (as an event's name and story). So each text
+// is a sentence of its own; the first, which follows the form of address,
+// is a sentence's words without its full stop, which the texts that take it
+// put after it.
 const demo::DemoText kTutorialTexts[] = {
-    {"TUTORIAL_WELCOME_A", "welcome aboard."},
+    {"TUTORIAL_WELCOME_A", "welcome aboard"},
     {"TUTORIAL_WELCOME_B", "The arrow marks Pause."},
     {"TUTORIAL_WELCOME_C", "Pause stops time."},
     {"TUTORIAL_WELCOME_D", "Try it."},
-    {"TUTORIAL_CITY_A", "behold your capital."},
+    {"TUTORIAL_CITY_A", "behold your capital"},
     {"TUTORIAL_CITY_B", "It holds the land."},
     {"TUTORIAL_CITY_C", "Guard it well."},
     {"TUTORIAL_CITY_D", "Its name is %s."},
-    {"TUTORIAL_TRADE_A", "trade brings gold."},
+    {"TUTORIAL_TRADE_A", "trade brings gold"},
     {"TUTORIAL_TRADE_B", "The arrow marks the fair."},
     {"TUTORIAL_TRADE_C", "Send a merchant to the fair."},
     {"TUTORIAL_TRADE_D", "The sidebar sends him."},
-    {"TUTORIAL_END_A", "well done."},
+    {"TUTORIAL_END_A", "well done"},
     {"TUTORIAL_END_B", "The lessons are over."},
     {"TUTORIAL_END_C", "War is now allowed."},
     {"TUTORIAL_END_D", "Farewell."},

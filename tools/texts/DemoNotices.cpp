@@ -42,7 +42,8 @@ const Notice kNotices[] = {
     {"NEWMON", "A new ruler", "%s now holds the crown.", Values::Text, "Ruler"},
     // A lesson is posted with an empty name and its four texts; the box
     // makes one paragraph of them, the log takes the first and the third.
-    {"TUTORIAL", "Lesson", "%s%s %s %s %s", Values::Text, "More", "Lesson: %s %s"},
+    // The first comes without its full stop.
+    {"TUTORIAL", "Lesson", "%s%s. %s %s %s", Values::Text, "More", "Lesson: %s. %s"},
     // The box reads the mission's title, then its value; the log line the
     // value, then the title.
     {"MISSUCC", "Mission accomplished",
@@ -102,8 +103,12 @@ const Notice kNotices[] = {
     {"PEACEACCEPT", "Peace accepted", "we are at peace with %s.", Values::Text, "Go there"},
     {"PEACEREJECT", "Peace rejected", "%s rejects our peace.", Values::Text, "Go there"},
     {"LOANSPROP", "A loan is asked", "%s asks us for a loan.", Values::Text, "More"},
-    {"LOANSREPAY", "A loan repaid", "%s has repaid its loan.", Values::Text, "More"},
-    {"LOANSNOREPAY", "A loan unpaid", "%s has not repaid its loan.", Values::Text, "More"},
+    // Posted with the borrower's name, then the amount: the log line takes
+    // the amount alone.
+    {"LOANSREPAY", "A loan repaid", "%s has repaid its loan of %s.", Values::Text, "More",
+     "A loan repaid: a loan of %s is repaid."},
+    {"LOANSNOREPAY", "A loan unpaid", "%s has not repaid its loan of %s.", Values::Text, "More",
+     "A loan unpaid: a loan of %s is not repaid."},
     {"GIFTREC", "A gift", "%s sends us a gift.", Values::Text, "More"},
     {"GIFTTOOTHER", "A gift abroad", "%s received a gift.", Values::Text, "More"},
     {"LOANSACCEPT", "Loan granted", "%s lends us money.", Values::Text, "More"},

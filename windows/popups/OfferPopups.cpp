@@ -212,7 +212,7 @@ int CLoanExpiredPopup::HandleEvent(COVEvent& event) {
 void CLoanExpiredPopup::Accept() {
     const CLoan* loan = FindLoan();
     if (owner && loan)
-        owner->SendPayLoan(loan->lender, static_cast<uint32_t>(std::max(loan->amount, 0)),
+        owner->SendPayLoan(loanId, loan->lender, static_cast<uint32_t>(std::max(loan->amount, 0)),
                            static_cast<uint32_t>(std::max(loan->interest, 0)), loan->expiryDate);
 }
 
@@ -223,9 +223,9 @@ void CLoanExpiredPopup::Decline() {
     const uint32_t amount = static_cast<uint32_t>(std::max(loan->amount, 0));
     const uint32_t rate = static_cast<uint32_t>(std::max(loan->interest, 0));
     if (loan->IsBankLoan())
-        owner->SendExtendLoan(loan->lender, amount, rate, loan->expiryDate);
+        owner->SendExtendLoan(loanId, loan->lender, amount, rate, loan->expiryDate);
     else
-        owner->SendCancelLoan(loan->lender, amount, rate, loan->expiryDate);
+        owner->SendCancelLoan(loanId, loan->lender, amount, rate, loan->expiryDate);
 }
 
 std::string CLoanExpiredPopup::GetRolloverText() const {
