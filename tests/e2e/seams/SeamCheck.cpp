@@ -324,6 +324,7 @@ std::vector<Seam> Seams() {
              {"clearAIListeners", g_scenarioSteps.clearAIListeners != nullptr},
              {"tellPlayer", g_scenarioSteps.tellPlayer != nullptr},
              {"damagedGame", g_scenarioSteps.damagedGame != nullptr},
+             {"uncheckedGame", g_scenarioSteps.uncheckedGame != nullptr},
              {"standardEndYear", g_scenarioSteps.standardEndYear != nullptr},
          }},
         // The program a trial runs (g_gameFileTrialCommand) is filled by the
