@@ -376,29 +376,28 @@ TEST(ReceivedCopyName, NamesTheCopyInTheReceivedFilesFolder) {
 // file stays, and the transfer is refused unless that file holds the
 // same bytes.
 TEST_F(SaveGameTransferTest, AFinishedCopyNeverReplacesAFileMadeMeanwhile) {
-    const std::string hosted = Pattern(20000);
-    game.Write("scenarios/save games/hosted.ovg", hosted);
+    const std::string sent(20000, 'x');
     const struct {
         const char* what;
-        const char* appearing; // the name made while the copy travels
+        const char* appearing; // the name made while the last piece travels
         std::string bytes;
         bool completed;
     } cases[] = {
         {"another file", "scenarios/received/arrived.ovg", "mine", false},
         {"another file, in another case", "scenarios/received/ARRIVED.ovg", "mine", false},
-        {"the same bytes", "scenarios/received/arrived.ovg", hosted, true},
+        {"the same bytes", "scenarios/received/arrived.ovg", sent, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         lines.clear();
         fs::remove_all(game.Path() / "scenarios" / "received");
-        fs::create_directories(game.Path() / "scenarios" / "received");
         platform::ForgetPathCache();
-        // The folder is read before the file appears, as a lobby's looks do.
-        EXPECT_FALSE(platform::GameFileExists("scenarios\\received\\arrived.ovg"));
-        ASSERT_TRUE(receiver->Request("scenarios\\received\\arrived", 20000, SumOf(hosted, 1), 1));
+        ASSERT_TRUE(receiver->Request("scenarios\\received\\arrived", 20000, SumOf(sent, 1), 1));
+        receiver->HandleMessage(*Header(1, 20000));
+        receiver->HandleMessage(*Piece(1, 16384));
         std::ofstream(game.Path() / c.appearing, std::ios::binary) << c.bytes;
-        Exchange("scenarios\\save games\\hosted");
+        receiver->HandleMessage(*Piece(1, 20000 - 16384));
+        EXPECT_FALSE(receiver->IsReceiving());
         EXPECT_EQ(Read(c.appearing), c.bytes);
         EXPECT_EQ(lines.empty(), c.completed);
         size_t received = 0;
