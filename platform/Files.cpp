@@ -346,6 +346,39 @@ bool ReplaceGameFile(std::string_view from, std::string_view to) {
     return !ec;
 }
 
+bool PlaceNewGameFile(std::string_view from, std::string_view to) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    // The folder is read anew: a file of another case made since it was
+    // cached must be found.
+    std::string targetFolder, targetName;
+    SplitListed(ResolveLocked(to), targetFolder, targetName);
+    g_listings.erase(targetFolder);
+    const std::string source = ResolveLocked(from);
+    const std::string target = ResolveLocked(to);
+    if (source.empty() || target.empty())
+        return false;
+    // A link fails on any name that stands, which a rename would replace.
+    if (::link(source.c_str(), target.c_str()) != 0) {
+        g_listings.clear();
+        return false;
+    }
+    ::unlink(source.c_str());
+    NoteMoved(source, target);
+    return true;
+}
+
+bool MakeGameFolder(std::string_view gamePath) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    const std::string path = ResolveLocked(gamePath);
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    // The listings above it learn of it when they are read again.
+    g_listings.clear();
+    return std::filesystem::is_directory(path, ec);
+}
+
 bool RemoveGameFile(std::string_view gamePath) {
     std::lock_guard<std::mutex> lock(g_cacheLock);
     const std::string path = ResolveLocked(gamePath);

@@ -49,8 +49,18 @@ std::vector<std::string> ListGameFiles(std::string_view pattern);
 // as it was. False when it failed.
 bool ReplaceGameFile(std::string_view from, std::string_view to);
 
+// Puts the file `from` at `to` (both game paths, in one file system) only
+// while no file of that name stands there, found without regard to case:
+// a file there is never replaced, also one made a moment before. False
+// when `to` exists or the move failed; `from` then stays.
+bool PlaceNewGameFile(std::string_view from, std::string_view to);
+
 // Deletes a file; false when it failed.
 bool RemoveGameFile(std::string_view gamePath);
+
+// Makes the folder of the game path and the folders above it that are
+// missing; true when it stands afterwards.
+bool MakeGameFolder(std::string_view gamePath);
 
 // An entry of a host folder: its name and whether it is a folder.
 struct FolderEntry {

@@ -1,12 +1,14 @@
 #include "world/GameFileTrial.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string_view>
 
 #include "data/GameFile.h"
 #include "engine/CaughtCriticalErrors.h"
 #include "engine/Format.h"
+#include "platform/Files.h"
 #include "platform/ScriptedInput.h"
 #include "world/ScenarioSteps.h"
 
@@ -74,15 +76,85 @@ void AnswerGameFileTrial(const std::string& file, uint32_t seed,
     tell(std::string("answer ") + kTrialRefused + " " + why);
 }
 
-bool GameFileLoads(const std::string& file, uint32_t seed, std::string& problem) {
-    if (g_gameFileTrialCommand.program.empty()) {
-        problem = FormatText("%s could not be tried: no program to try it", file.c_str());
+namespace {
+
+// The copy that the last trial loaded, for the start that follows.
+struct KeptCopy {
+    std::string file;
+    std::unique_ptr<platform::PrivateCopy> copy;
+};
+KeptCopy& Kept() {
+    static KeptCopy kept;
+    return kept;
+}
+
+// What the trial said about the copy, said about the chosen file.
+std::string AsSaidOfFile(std::string text, const std::string& copyPath, const std::string& file) {
+    for (size_t at = text.find(copyPath); at != std::string::npos;
+         at = text.find(copyPath, at + file.size()))
+        text.replace(at, copyPath.size(), file);
+    return text;
+}
+
+// A refused file from another machine is not offered again.
+TrialAnswer Refuse(const std::string& file, const std::string& problem) {
+    platform::Trace("trial " + file + ": refused: " + problem);
+    if (IsReceivedGameFile(file) && platform::RemoveGameFile(file))
+        platform::Trace("trial " + file + ": removed");
+    return TrialAnswer::kRefused;
+}
+
+} // namespace
+
+bool IsReceivedGameFile(const std::string& file) {
+    const std::string folder = std::string(kReceivedGamesFolder) + "\\";
+    if (file.size() <= folder.size())
         return false;
+    return std::equal(folder.begin(), folder.end(), file.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+bool HoldsTriedCopy(const std::string& file) {
+    return Kept().copy && Kept().file == file;
+}
+
+std::unique_ptr<platform::PrivateCopy> TakeTriedCopy(const std::string& file) {
+    KeptCopy kept = std::move(Kept());
+    Kept() = {};
+    if (kept.file != file)
+        return nullptr;
+    return std::move(kept.copy);
+}
+
+TrialAnswer GameFileLoads(const std::string& file, uint32_t seed, std::string& problem) {
+    problem.clear();
+    // A new trial: a copy kept from an earlier one serves no start now.
+    Kept() = {};
+    if (g_gameFileTrialCommand.program.empty()) {
+        problem = FormatText("%s could not be checked: no program to try it", file.c_str());
+        platform::Trace("trial " + file + ": not tried: " + problem);
+        return TrialAnswer::kNotTried;
+    }
+    // The bytes tried are the bytes a start reads: one reading of the file.
+    platform::CopyFault fault = platform::CopyFault::kNone;
+    std::string why;
+    std::unique_ptr<platform::PrivateCopy> copy =
+        platform::PrivateCopy::Make(file, kMaxGameFileBytes, fault, why);
+    if (!copy) {
+        if (fault == platform::CopyFault::kSource) {
+            problem = FormatText("%s was refused: it %s", file.c_str(), why.c_str());
+            return Refuse(file, problem);
+        }
+        problem = FormatText("%s could not be checked: it %s", file.c_str(), why.c_str());
+        platform::Trace("trial " + file + ": not tried: " + problem);
+        return TrialAnswer::kNotTried;
     }
     std::vector<std::string> arguments = g_gameFileTrialCommand.arguments;
     if (arguments.empty())
         arguments.push_back(g_gameFileTrialCommand.program);
-    arguments.insert(arguments.end(), {kTryLoadArgument, file, std::to_string(seed)});
+    arguments.insert(arguments.end(), {kTryLoadArgument, copy->Path(), std::to_string(seed)});
     platform::Trace("trial " + file);
     platform::Trial trial(g_gameFileTrialCommand.program, arguments, g_gameFileTrialLimits);
     bool going = !g_gameFileTrial.waiting || g_gameFileTrial.waiting(0);
@@ -91,29 +163,42 @@ bool GameFileLoads(const std::string& file, uint32_t seed, std::string& problem)
     trial.GiveUp();
     if (g_gameFileTrial.done)
         g_gameFileTrial.done();
-    if (trial.State() == platform::TrialState::Answered) {
-        const std::string& answer = trial.Answer();
+    switch (trial.State()) {
+    case platform::TrialState::Answered: {
+        const std::string answer = AsSaidOfFile(trial.Answer(), copy->Path(), file);
         if (answer == kTrialLoads) {
             platform::Trace("trial " + file + ": loads");
-            return true;
+            Kept() = {file, std::move(copy)};
+            return TrialAnswer::kLoads;
         }
         const std::string refused = std::string(kTrialRefused) + " ";
         problem = answer.starts_with(refused)
                       ? answer.substr(refused.size())
                       : FormatText("%s was refused: its check answered \"%s\"", file.c_str(),
                                    answer.c_str());
-    } else {
-        problem = FormatText("%s was refused: its check %s", file.c_str(), trial.Cause().c_str());
-        // The last words of a check that crashed, for whoever reads the log.
-        std::string said = trial.Said();
-        if (said.size() > 512)
-            said.erase(0, said.size() - 512);
-        while (!said.empty() && said.back() == '\n')
-            said.pop_back();
-        std::replace(said.begin(), said.end(), '\n', '/');
-        if (!said.empty())
-            problem += FormatText(" (it said: %s)", said.c_str());
+        return Refuse(file, problem);
     }
-    platform::Trace("trial " + file + ": refused: " + problem);
-    return false;
+    case platform::TrialState::GivenUp:
+        // The program closes: nothing is known of the file, nothing is told.
+        platform::Trace("trial " + file + ": not tried: given up");
+        return TrialAnswer::kNotTried;
+    case platform::TrialState::CannotStart:
+        problem = FormatText("%s could not be checked: its check %s", file.c_str(),
+                             trial.Cause().c_str());
+        platform::Trace("trial " + file + ": not tried: " + problem);
+        return TrialAnswer::kNotTried;
+    default:
+        break;
+    }
+    problem = FormatText("%s was refused: its check %s", file.c_str(), trial.Cause().c_str());
+    // The last words of a check that crashed, for whoever reads the log.
+    std::string said = AsSaidOfFile(trial.Said(), copy->Path(), file);
+    if (said.size() > 512)
+        said.erase(0, said.size() - 512);
+    while (!said.empty() && said.back() == '\n')
+        said.pop_back();
+    std::replace(said.begin(), said.end(), '\n', '/');
+    if (!said.empty())
+        problem += FormatText(" (it said: %s)", said.c_str());
+    return Refuse(file, problem);
 }

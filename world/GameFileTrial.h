@@ -6,9 +6,11 @@
 // Whatever the file does to its reader (an error, a crash, a hang) happens
 // there; the running program goes on drawing and answering meanwhile.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/PrivateCopy.h"
 #include "platform/TrialProcess.h"
 
 // The argument that starts the program in its try-load mode:
@@ -47,20 +49,54 @@ inline constexpr uint32_t kTrialLookMs = 20;
 // whole stays below a network game's wait for a player at its start.
 extern platform::TrialLimits g_gameFileTrialLimits;
 
-// Whether the file, tried in a fresh process of the program
-// (g_gameFileTrialCommand), is whole (GameFileIsWhole, data/GameFile.h) and a
-// game starts from it that reads it to its end without an error reported
-// by a reader. Nothing of the running game is touched. A file refused
-// sets `problem` to what was wrong: the first reader's error line, or what
-// ended the trial (a crash, a hang, no progress, no trial possible).
-// `seed` is the game's seed, as the start would take it.
-bool GameFileLoads(const std::string& file, uint32_t seed, std::string& problem);
+// What a trial found out about a chosen file.
+enum class TrialAnswer : uint8_t {
+    // A game starts from the file: its bytes as tried are kept for the
+    // start (TakeTriedCopy).
+    kLoads,
+    // The file's fault: it is damaged, cut short, no game file, or its
+    // trial crashed, hung or ran too long; `problem` says what.
+    kRefused,
+    // Nothing was found out about the file: the trial could not be made
+    // (no program to run, no process, no private copy) or was given up
+    // because the program closes. `problem` says why, empty when the
+    // program closes (nothing is to be told then).
+    kNotTried,
+};
+
+// Whether a game can take the running game's place from the file: its
+// bytes are read once into a private copy (platform/PrivateCopy.h), and
+// that copy is tried in a fresh process of the program
+// (g_gameFileTrialCommand), which answers whether the copy is whole
+// (GameFileIsWhole, data/GameFile.h) and a game starts from it that reads
+// it to its end without an error reported by a reader. Nothing of the
+// running game is touched. The copy of a file that loads is kept for the
+// game's start, which reads it in place of the file (TakeTriedCopy): the
+// game started is the one tried, whatever became of the file meanwhile.
+// A refused file that came from another machine (kReceivedGamesFolder)
+// is removed. `seed` is the game's seed, as the start would take it.
+TrialAnswer GameFileLoads(const std::string& file, uint32_t seed, std::string& problem);
+
+// Where a file received from another machine is kept: not directly in
+// "scenarios\", so every one is tried whenever it is chosen.
+inline constexpr const char* kReceivedGamesFolder = "scenarios\\received";
+
+// True when the game path lies in kReceivedGamesFolder.
+bool IsReceivedGameFile(const std::string& file);
 
 // Whether a chosen file must pass a trial before a game starts from it:
 // a saved game, a file received from another machine and any file outside
 // the scenarios folder may be damaged; the shipped scenarios (directly in
 // "scenarios\", not saved games) are started without one.
 bool GameFileWantsTrial(const std::string& file, bool savedGame, bool received);
+
+// True while the copy of the file that its last trial loaded is kept.
+bool HoldsTriedCopy(const std::string& file);
+
+// The copy of the file (its game path as tried) that its trial loaded,
+// handed over to whoever reads the game from it; null when none is kept
+// for that file. The kept copy goes in either case: it serves one start.
+std::unique_ptr<platform::PrivateCopy> TakeTriedCopy(const std::string& file);
 
 // The trial's own work, in the trial's process once the game's data is
 // read: the file's layout looked at (GameFileIsWhole, once), a game started

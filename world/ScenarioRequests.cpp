@@ -38,10 +38,22 @@ void CScenario::Reload() {
     const bool running = g_gameTimer && g_gameTimer->running;
     if (g_gameTimer)
         g_gameTimer->running = false;
-    const bool loads = GameFileLoads(chosen, seed, problem);
+    const TrialAnswer answer = GameFileLoads(chosen, seed, problem);
     if (g_gameTimer && running)
         g_gameTimer->Resume();
-    if (!loads) {
+    if (answer == TrialAnswer::kNotTried) {
+        // Nothing is known of the file: the running game goes on, and the
+        // player hears that the file could not be checked (nothing while
+        // the program closes).
+        SetFileName(m_readFrom);
+        if (!problem.empty()) {
+            AppendToLog(problem);
+            if (g_scenarioSteps.uncheckedGame)
+                g_scenarioSteps.uncheckedGame(chosen);
+        }
+        return;
+    }
+    if (answer == TrialAnswer::kRefused) {
         SetFileName(m_readFrom);
         AppendToLog(problem);
         AppendToLog(

@@ -117,12 +117,13 @@ void RevealLocalPlayersDiscoveries() {
         }
 }
 
-// Reads the file into the world; false when it could not be opened, a
+// Reads the file `name` into the world from `path` (the file itself, or
+// the copy its trial read); false when it could not be opened, a
 // structural error stopped the reader or a reader reported an error (the
 // world's findings afterwards are no fault of the reading).
-bool ReadScenarioFile(const std::string& name) {
+bool ReadScenarioFile(const std::string& name, const std::string& path) {
     CFieldReader in;
-    in.Open(name, "r");
+    in.Open(path, "r");
     if (!in.IsOpen()) {
         CriticalError("Could not open the scenario file %s", name.c_str());
         return false;
@@ -216,7 +217,10 @@ bool CScenario::Init() {
     ResetMapView();
     ResetMapScrolling();
     m_readFrom = fileName;
-    g_lastStartReadWhole = ReadScenarioFile(fileName);
+    // A file that was tried is read as its trial read it, whatever became
+    // of the file since.
+    const std::unique_ptr<platform::PrivateCopy> tried = TakeTriedCopy(fileName);
+    g_lastStartReadWhole = ReadScenarioFile(fileName, tried ? tried->Path() : fileName);
     // The clock starts at the file's start date (a saved game's is the day it
     // was saved), so that everything dated from here on, the game's end
     // among it, counts from the right day.

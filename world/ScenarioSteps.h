@@ -70,6 +70,10 @@ struct ScenarioStepHooks {
     // A game chosen to replace the running one could not be read whole; the
     // running game has been taken back. Tells the player, naming the file.
     void (*damagedGame)(const std::string& file) = nullptr;
+    // A game chosen to replace the running one could not be checked (its
+    // trial could not be made); the running game goes on. Tells the
+    // player, naming the file.
+    void (*uncheckedGame)(const std::string& file) = nullptr;
     // The chosen end year of a standard game (1792 unless the set-up
     // changed it).
     int32_t (*standardEndYear)() = nullptr;

@@ -109,13 +109,19 @@ const bool g_gameMenuFrameRegistered = [] {
     return true;
 }();
 
-// A game chosen from the menu or the console that could not be read whole:
-// the running game was taken back; the box and the console say so.
+// A game chosen from the menu or the console that could not be read whole,
+// or not be checked: the running game goes on; the box and the console say
+// so.
 const bool g_damagedGameRegistered = [] {
     g_scenarioSteps.damagedGame = [](const std::string& file) {
         new CRefusalBox(g_textDatabase.GetText("DAMAGEDSAVE"));
         if (g_console)
             g_console->Print("%%700 The game %s is damaged\n", file.c_str());
+    };
+    g_scenarioSteps.uncheckedGame = [](const std::string& file) {
+        new CRefusalBox(g_textDatabase.GetText("UNCHECKEDSAVE"));
+        if (g_console)
+            g_console->Print("%%700 The game %s could not be checked\n", file.c_str());
     };
     return true;
 }();

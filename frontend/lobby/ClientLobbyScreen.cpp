@@ -140,7 +140,7 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
     const COVScenarioEvent announcement(event);
     g_gameSeed = announcement.GetStartValue();
     const std::string name = announcement.GetFileName();
-    if (!chosenFile.empty() && name == chosenFile)
+    if (!chosenFile.empty() && name == chosenFile && platform::GameFileExists(name + ".ovg"))
         return;
     // Only a bare name under the game's folders; the checks are quiet.
     if (TransferTarget(name).empty()) {
@@ -148,7 +148,8 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
         AddGreenLine(g_textDatabase.GetText("FECLI_TRANSFERFAIL"));
         return;
     }
-    // The file itself, or a copy received before under a name of its own.
+    // The file itself, or a copy received before (in the received files'
+    // folder, each tried whenever it is chosen).
     const auto matches = [&](const std::string& candidate) {
         uint32_t size = 0;
         uint32_t sum = 0;
@@ -156,15 +157,17 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
                size == announcement.GetFileSize() && sum == announcement.GetByteSum();
     };
     std::string target;
-    for (int32_t copy = 0; copy <= kMaxReceivedCopies; ++copy) {
-        const std::string candidate = copy == 0 ? name : ReceivedCopyName(name, copy);
-        if (!chosenFile.empty() && candidate == chosenFile)
+    for (int32_t copy = -1; copy <= kMaxReceivedCopies; ++copy) {
+        const std::string candidate = copy < 0 ? name : ReceivedCopyName(name, copy);
+        // The chosen file is still here (a refused received copy is not).
+        if (!chosenFile.empty() && candidate == chosenFile &&
+            platform::GameFileExists(candidate + ".ovg"))
             return;
         if (matches(candidate)) {
             TakeScenario(candidate);
             return;
         }
-        if (target.empty() && !platform::GameFileExists(candidate + ".ovg"))
+        if (copy >= 0 && target.empty() && !platform::GameFileExists(candidate + ".ovg"))
             target = candidate;
     }
     // Not here: the host sends it, then announces it again. Another file of

@@ -23,6 +23,7 @@
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "net/SessionHolder.h"
+#include "platform/Files.h"
 #include "platform/ScriptedInput.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ButtonLabel.h"
@@ -55,6 +56,8 @@ CHostLobbyScreen::CHostLobbyScreen(const char* backgroundFile)
     fileList->SetPosition(36, 110);
     fileList->AddFiles("scenarios", "ovg");
     fileList->AddFiles("scenarios\\save games", "ovg");
+    // The files received from other machines: each is tried at START.
+    fileList->AddFiles(kReceivedGamesFolder, "ovg");
     fileList->ScrollToTop();
 
     CFont* plain = g_fonts.Find(kPlainFont);
@@ -305,9 +308,19 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
         case kStart:
             if (!EverySlotHasCountry(2))
                 return kScreenHandled;
-            // A file cut short or damaged starts nobody's game.
-            if (!ChosenFileLoads(false))
+            // A file cut short or damaged starts nobody's game; a received
+            // copy refused is gone and leaves the list.
+            if (!ChosenFileLoads(false)) {
+                for (size_t i = 0; i < fileList->GetLineCount(); ++i) {
+                    const CLabelledControl* entry = fileList->GetEntry(i);
+                    if (entry && entry->GetSecondText() + "\\" + entry->GetLabel() == chosenFile &&
+                        !platform::GameFileExists(chosenFile + ".ovg")) {
+                        fileList->TakeLine(i);
+                        break;
+                    }
+                }
                 return kScreenHandled;
+            }
             PublishVictory();
             DumpNetSlots();
             // A guest tries a saved game, or the file it received, before

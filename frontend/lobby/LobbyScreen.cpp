@@ -146,11 +146,29 @@ void CLobbyScreen::AddGreenLine(const std::string& text) {
 bool CLobbyScreen::ChosenFileLoads(bool received) {
     if (chosenFile.empty())
         return false;
-    if (chosenFile != triedFile) {
+    const std::string file = chosenFile + ".ovg";
+    const bool wanted = GameFileWantsTrial(file, chosenFileSaved, received);
+    // An answer holds while the file stays chosen and, for a file that
+    // loaded, its tried copy is kept for the start (a trial of another
+    // file since, or a start, took it): the game starts from the bytes
+    // tried, or they are tried again.
+    if (chosenFile != triedFile || (wanted && triedFileLoads && !HoldsTriedCopy(file))) {
+        triedFile.clear();
         std::string problem;
+        const TrialAnswer answer =
+            wanted ? GameFileLoads(file, g_gameSeed, problem) : TrialAnswer::kLoads;
+        if (answer == TrialAnswer::kNotTried) {
+            // Nothing known: nothing remembered, the file stays chosen. Not
+            // a word while the program closes.
+            if (!problem.empty()) {
+                platform::Trace("lobby: file not checked " + chosenFile + ": " + problem);
+                AppendToLog(problem);
+                AddGreenLine(g_textDatabase.GetText("UNCHECKEDSAVE"));
+            }
+            return false;
+        }
         triedFile = chosenFile;
-        triedFileLoads = !GameFileWantsTrial(chosenFile + ".ovg", chosenFileSaved, received) ||
-                         GameFileLoads(chosenFile + ".ovg", g_gameSeed, problem);
+        triedFileLoads = answer == TrialAnswer::kLoads;
         if (!triedFileLoads) {
             platform::Trace("lobby: file refused " + chosenFile + ": " + problem);
             AppendToLog(problem);

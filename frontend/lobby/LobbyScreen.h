@@ -102,10 +102,13 @@ protected:
     // read (standard year = end year, supremacy 500, deathmatch 50).
     void ResetVictoryForFile();
     // Before the game starts from the chosen file: true when it can be
-    // loaded; otherwise a green line says the game is damaged, and nothing
-    // else changes. A file that wants a trial (GameFileWantsTrial,
-    // world/GameFileTrial.h: a saved game, a file a guest received from the
-    // host) is tried once while it stays chosen.
+    // loaded; otherwise a green line says the game is damaged (or, when its
+    // trial could not be made, that it could not be checked: that answer
+    // is not remembered), and nothing else changes. A file that wants a
+    // trial (GameFileWantsTrial, world/GameFileTrial.h: a saved game, a
+    // file received from another machine, now or in an earlier session) is
+    // tried once while it stays chosen and its tried copy is kept for the
+    // start.
     bool ChosenFileLoads(bool received);
     // Enables or disables the buttons of the list as asked.
     void EnableButtons(std::initializer_list<size_t> list, bool on);

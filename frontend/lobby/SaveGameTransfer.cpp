@@ -11,11 +11,13 @@
 #include "platform/Files.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
+#include "world/GameFileTrial.h"
 
 namespace {
 
 constexpr std::string_view kScenarioFolder = "scenarios\\";
 constexpr std::string_view kSavedGameFolder = "scenarios\\save games\\";
+const std::string kReceivedFolder = std::string(kReceivedGamesFolder) + "\\";
 constexpr size_t kMaxBaseName = 64;
 // The lobby's own message that sends the scenario and settings again.
 constexpr uint32_t kResendSettings = EVT_LOBBY_RESEND_SETTINGS;
@@ -83,7 +85,8 @@ bool SameBytes(const std::string& a, const std::string& b) {
 } // namespace
 
 std::string TransferTarget(std::string_view announced) {
-    for (std::string_view folder : {kSavedGameFolder, kScenarioFolder})
+    for (std::string_view folder :
+         {kSavedGameFolder, std::string_view(kReceivedFolder), kScenarioFolder})
         if (announced.starts_with(folder) && IsBareName(announced.substr(folder.size())))
             return std::string(announced);
     return {};
@@ -91,12 +94,12 @@ std::string TransferTarget(std::string_view announced) {
 
 std::string ReceivedCopyName(std::string_view target, int32_t number) {
     const std::string checked = TransferTarget(target);
-    if (checked.empty() || number < 1 || number > kMaxReceivedCopies)
+    if (checked.empty() || number < 0 || number > kMaxReceivedCopies)
         return {};
     const size_t folderEnd = checked.find_last_of('\\') + 1;
-    const std::string suffix = "-host" + std::to_string(number);
+    const std::string suffix = number == 0 ? "" : "-host" + std::to_string(number);
     const std::string base = checked.substr(folderEnd, kMaxBaseName - suffix.size());
-    return checked.substr(0, folderEnd) + base + suffix;
+    return kReceivedFolder + base + suffix;
 }
 
 // ---- Host ------------------------------------------------------------------------
@@ -284,15 +287,15 @@ void CSaveGameReceiver::CheckProgress(uint32_t nowMs) {
 }
 
 // Puts the finished temporary copy in the target's place, which must be
-// free (or hold the same bytes already).
+// free (or hold the same bytes already): a file that stands there, also
+// one made a moment ago, is never replaced.
 bool CSaveGameReceiver::PlaceCopy() {
     const std::string file = m_target + ".ovg";
-    if (platform::GameFileExists(file)) {
-        const bool same = SameBytes(m_temporary, file);
-        platform::RemoveGameFile(m_temporary);
-        return same;
-    }
-    return platform::ReplaceGameFile(m_temporary, file);
+    if (platform::PlaceNewGameFile(m_temporary, file))
+        return true;
+    const bool same = platform::GameFileExists(file) && SameBytes(m_temporary, file);
+    platform::RemoveGameFile(m_temporary);
+    return same;
 }
 
 void CSaveGameReceiver::RefuseTransfer(const char* key) {
@@ -335,6 +338,10 @@ int CSaveGameReceiver::OnHeader(COVEvent& event) {
     }
     m_total = size;
     m_received = 0;
+    // The received files' folder is made with the first of them (the
+    // game's own folders are the installation's).
+    if (m_temporary.starts_with(kReceivedFolder))
+        platform::MakeGameFolder(kReceivedGamesFolder);
     m_file = platform::OpenGameFile(m_temporary, "wb");
     if (!m_file) {
         RefuseTransfer("FECLI_TRANSFERFAIL");

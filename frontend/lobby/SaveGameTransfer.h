@@ -5,11 +5,13 @@
 // client's CSaveGameReceiver. The pieces travel strictly one by one: the
 // host sends the next only after the client has acknowledged the last.
 //
-// The client writes only where a game file belongs: the announced name must
-// be "scenarios\<name>" or "scenarios\save games\<name>" with a bare name,
-// and the copy is written to a temporary file that takes the real name only
-// once its size and byte sum agree with the announcement. Every check is
-// quiet: a refused transfer ends with one lobby line.
+// The client writes only where a game file belongs (its lobby has it
+// written into the received files' folder, ReceivedCopyName): the target
+// must be a bare name in one of the game's folders, and the copy is
+// written to a temporary file that takes the real name only once its size
+// and byte sum agree with the announcement, and only while no file of
+// that name stands there. Every check is quiet: a refused transfer ends
+// with one lobby line.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -25,17 +27,21 @@ constexpr int kTransferNotMine = 0;
 constexpr int kTransferDone = 1;
 constexpr int kTransferHandled = 3;
 
-// The game path (without ".ovg") a client may write for the announced
-// name: the name itself when it is "scenarios\" or "scenarios\save games\"
-// followed by a bare name of 1 to 64 characters (no separator, no "..", no
-// drive colon, no control character); empty otherwise.
+// The game path (without ".ovg") a client may take for the announced
+// name: the name itself when it is "scenarios\", "scenarios\save games\"
+// or the received files' folder (kReceivedGamesFolder,
+// world/GameFileTrial.h) followed by a bare name of 1 to 64 characters
+// (no separator, no "..", no drive colon, no control character); empty
+// otherwise.
 std::string TransferTarget(std::string_view announced);
 
-// A received file never takes the place of a file already here: another
-// file of the announced name is kept, and the copy gets a name of its own,
-// the announced one with "-host<n>" (n 1 to kMaxReceivedCopies, the base
-// name cut to keep 64 characters). Empty for a name TransferTarget refuses
-// or a number out of range.
+// Where a received file is written: in the received files' folder, where
+// every file is tried whenever it is chosen, never beside the shipped
+// scenarios. Number 0 names it as announced, 1 to kMaxReceivedCopies with
+// "-host<n>" (the base name cut to keep 64 characters): a received file
+// never takes the place of a file already here, so a file of the same name
+// and other bytes sends the copy to the next number. Empty for a name
+// TransferTarget refuses or a number out of range.
 constexpr int32_t kMaxReceivedCopies = 9;
 std::string ReceivedCopyName(std::string_view target, int32_t number);
 

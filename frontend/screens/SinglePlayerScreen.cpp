@@ -104,6 +104,10 @@ CSinglePlayerScreen::CSinglePlayerScreen(const char* backgroundFile)
         auto list = std::make_unique<CFileList>(134, lists[i].height, 1, listFont);
         list->SetPosition(36, lists[i].y);
         list->AddFiles(lists[i].folder, "ovg");
+        // The files received from other machines stand with the saved
+        // games: each is tried whenever it is chosen.
+        if (i == 1)
+            list->AddFiles(kReceivedGamesFolder, "ovg");
         list->ScrollToTop();
         fileLists[i] = std::move(list);
     }
@@ -233,6 +237,22 @@ bool CSinglePlayerScreen::ChosenFileExists() const {
     return !fileName.empty() && FileExists(fileName + ".ovg");
 }
 
+void CSinglePlayerScreen::ForgetChosenFile() {
+    for (auto& list : fileLists)
+        for (size_t i = 0; list && i < list->GetLineCount(); ++i)
+            if (list->GetEntry(i) == chosenItem) {
+                list->TakeLine(i);
+                break;
+            }
+    chosenItem = nullptr;
+    infoPanel.reset();
+    shieldSelector.reset();
+    chosenNation = -1;
+    fileName.clear();
+    buttons[kStart]->Disable();
+    buttons[kVictory]->Disable();
+}
+
 int CSinglePlayerScreen::HandleVictoryAnswer() {
     if (!victoryPanel->accepted) {
         victoryValues = backupValues;
@@ -319,20 +339,35 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                     button.Release();
                     platform::Trace("set-up: file missing " + fileName);
                     ShowRefusal("NOFILE");
-                    refusedDamaged = false;
                     return kScreenHandled;
                 }
                 // A saved game cut short, damaged or one that crashes its
-                // reader starts nothing: say so, stay.
+                // reader starts nothing: say so, stay. A file that could
+                // not be checked stays offered as it was.
                 std::string problem;
                 const bool saved = g_scenarioInfo && g_scenarioInfo->saved;
-                if (GameFileWantsTrial(fileName + ".ovg", saved, false) &&
-                    !GameFileLoads(fileName + ".ovg", g_gameSeed, problem)) {
+                const std::string file = fileName + ".ovg";
+                const TrialAnswer answer = GameFileWantsTrial(file, saved, false)
+                                               ? GameFileLoads(file, g_gameSeed, problem)
+                                               : TrialAnswer::kLoads;
+                if (answer != TrialAnswer::kLoads) {
                     button.Release();
-                    platform::Trace("set-up: file refused " + fileName + ": " + problem);
+                    if (problem.empty()) // the program closes
+                        return kScreenHandled;
+                    platform::Trace(
+                        "set-up: file " +
+                        std::string(answer == TrialAnswer::kRefused ? "refused " : "not checked ") +
+                        fileName + ": " + problem);
                     AppendToLog(problem);
+                    if (answer == TrialAnswer::kNotTried) {
+                        ShowRefusal("UNCHECKEDSAVE");
+                        return kScreenHandled;
+                    }
                     ShowRefusal("DAMAGEDSAVE");
-                    refusedDamaged = true;
+                    // A received copy that was refused is gone: no longer
+                    // offered.
+                    if (!ChosenFileExists())
+                        ForgetChosenFile();
                     return kScreenHandled;
                 }
                 // A scenario that fixes options starts with them, also when
@@ -374,6 +409,7 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
 }
 
 void CSinglePlayerScreen::ShowRefusal(const char* key) {
+    refusalKey = key;
     refusalBox = std::make_unique<CMessageBox>(g_textDatabase.GetText(key), kRefusalTimeout);
     // The screen answers, draws and deletes its box: out of the game
     // frame's popup list, which deletes what it holds as it closes every

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "frontend/screens/FrontEndScreen.h"
 #include "frontend/screens/VictoryConditionPanel.h"
@@ -75,9 +76,12 @@ public:
     bool VictoryOpen() const { return victoryOpen; }
     bool OptionsOpen() const { return optionsOpen; }
     // The "NOFILE" box is up.
-    bool ShowsMissingFile() const { return refusalBox != nullptr && !refusedDamaged; }
+    bool ShowsMissingFile() const { return ShowsRefusal("NOFILE"); }
     // The "DAMAGEDSAVE" box is up: the chosen file cannot be loaded.
-    bool ShowsDamagedFile() const { return refusalBox != nullptr && refusedDamaged; }
+    bool ShowsDamagedFile() const { return ShowsRefusal("DAMAGEDSAVE"); }
+    // The "UNCHECKEDSAVE" box is up: the chosen file could not be checked
+    // (it stays offered).
+    bool ShowsUncheckedFile() const { return ShowsRefusal("UNCHECKEDSAVE"); }
 
     CVictoryConditionPanel::FieldSlots editFields;
     CVictoryConditionPanel::Values victoryValues{};
@@ -99,6 +103,10 @@ private:
     int HandleVictoryAnswer();
     // START: the file must still be there.
     bool ChosenFileExists() const;
+    // The chosen file is gone (a received copy refused): its entry leaves
+    // its list and nothing is chosen.
+    void ForgetChosenFile();
+    bool ShowsRefusal(std::string_view key) const { return refusalBox && refusalKey == key; }
 
     std::unique_ptr<CShieldSelector> shieldSelector;
     CLabelledControl* chosenItem = nullptr;
@@ -110,10 +118,10 @@ private:
     std::unique_ptr<CGameOptionsBox> optionsBox;
     std::unique_ptr<CTextArea> logArea;
     std::array<uint32_t, kOptionWords> optionsSnapshot{};
-    // The box that says why the start was refused ("NOFILE", or
-    // "DAMAGEDSAVE" when refusedDamaged), while it is shown; the screen's
-    // own, in no popup list.
+    // The box that says why the start was refused (its text key
+    // refusalKey: "NOFILE", "DAMAGEDSAVE" or "UNCHECKEDSAVE"), while it is
+    // shown; the screen's own, in no popup list.
     std::unique_ptr<class CMessageBox> refusalBox;
     void ShowRefusal(const char* key);
-    bool refusedDamaged = false;
+    std::string refusalKey;
 };

@@ -311,6 +311,21 @@ TEST_F(GameMenuTest, ADamagedGameFoundWhileReadingIsToldInTheBoxAndTheConsole) {
     EXPECT_TRUE(MessageBoxShown());
 }
 
+// A chosen game whose check could not be made is not called damaged: the
+// box and the console say it could not be checked.
+TEST_F(GameMenuTest, AGameThatCouldNotBeCheckedIsToldSoNotAsDamaged) {
+    ASSERT_NE(g_scenarioSteps.uncheckedGame, nullptr);
+    CConsole* const processConsole = g_console;
+    CConsole console;
+    g_console = &console;
+    g_scenarioSteps.uncheckedGame("scenarios\\save games\\Autumn.ovg");
+    g_console = processConsole;
+    EXPECT_TRUE(MessageBoxShown());
+    ASSERT_GE(console.GetLineCount(), 1);
+    EXPECT_EQ(console.GetEntry(0).text,
+              "%700 The game scenarios\\save games\\Autumn.ovg could not be checked\n");
+}
+
 // A box that refused a chosen game (one found damaged while it was read,
 // one the menu found missing) is about the game that runs on: it goes when
 // another game takes that one's place, as the start of every game makes the

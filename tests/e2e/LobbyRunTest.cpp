@@ -494,15 +494,20 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     ASSERT_EQ(hostCode, 0) << host.Stderr();
     ASSERT_EQ(guestCode, 0) << guest.Stderr();
 
-    // The guest received the host's file byte for byte and both started it
-    // with one seed.
-    EXPECT_EQ(e2e::ReadAll(guest.PathOf("scenarios/amber_coast.ovg")),
+    // The guest received the host's file byte for byte, among its received
+    // games (nothing beside the shipped scenarios), tried it, and both
+    // started it with one seed.
+    EXPECT_EQ(e2e::ReadAll(guest.PathOf("scenarios/received/amber_coast.ovg")),
               e2e::ReadAll(host.PathOf("scenarios/amber_coast.ovg")));
-    for (const e2e::ProgramRun* run : {&host, &guest})
-        EXPECT_GE(run->IndexOf("scenario started scenarios\\amber_coast.ovg running"), 0)
-            << run->Stderr();
+    EXPECT_FALSE(std::filesystem::exists(guest.PathOf("scenarios/amber_coast.ovg")));
+    EXPECT_GE(guest.IndexOf("trial scenarios\\received\\amber_coast.ovg: loads"), 0)
+        << guest.Stderr();
+    EXPECT_GE(host.IndexOf("scenario started scenarios\\amber_coast.ovg running"), 0)
+        << host.Stderr();
+    EXPECT_GE(guest.IndexOf("scenario started scenarios\\received\\amber_coast.ovg running"), 0)
+        << guest.Stderr();
     // The guest left its lobby by its own START, with its country marked.
-    EXPECT_GE(guest.IndexOf("lobby: START scenarios\\amber_coast"), 0) << guest.Stderr();
+    EXPECT_GE(guest.IndexOf("lobby: START scenarios\\received\\amber_coast"), 0) << guest.Stderr();
     // The host's saves, under the names the in-game menu proposed: in
     // April the war between Avaris and Brenmark stands, in November it is
     // over.

@@ -37,6 +37,7 @@
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
+#include "platform/Files.h"
 #include "tests/frontend/SetupTestGame.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
@@ -127,7 +128,7 @@ protected:
     }
     void MakeHost() {
         g_netSession = &hostSession;
-        std::filesystem::current_path(game->Path());
+        EnterFolder(game->Path());
         AsMachine(true, [this] {
             host = std::make_unique<CHostLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
         });
@@ -136,7 +137,7 @@ protected:
     }
     void MakeClient() {
         g_netSession = &clientSession;
-        std::filesystem::current_path(clientGame->Path());
+        EnterFolder(clientGame->Path());
         AsMachine(false, [this] {
             client =
                 std::make_unique<CClientLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
@@ -169,10 +170,18 @@ protected:
         if (separateVictory)
             own = GameVictory();
     }
+    // Each machine sees its own folder: the file layer's cached listings
+    // of the other one's go.
+    static void EnterFolder(const std::filesystem::path& folder) {
+        if (std::filesystem::current_path() == folder)
+            return;
+        std::filesystem::current_path(folder);
+        platform::ForgetPathCache();
+    }
     // A message handed to one side, as from the machine named.
     int Deliver(bool toHost, COVEvent& event) {
         g_netSession = toHost ? &hostSession : &clientSession;
-        std::filesystem::current_path(toHost ? game->Path() : clientGame->Path());
+        EnterFolder(toHost ? game->Path() : clientGame->Path());
         int answer = kScreenNotHandled;
         AsMachine(toHost, [&] {
             if (toHost && host)
@@ -398,11 +407,15 @@ TEST_F(LobbyExchangeTest, ClientLackingTheFileReceivesItAndTakesTheReannouncemen
         EXPECT_EQ(Count(true, EVT_SAVE_CHUNK), pieces) << c.name;
         EXPECT_EQ(Count(false, EVT_SAVE_ACK), pieces + 1) << c.name;
         EXPECT_EQ(Count(true, EVT_APPMSG_SCENARIO), 2u) << c.name;
-        EXPECT_EQ(ReadClientFile(rel), bytes) << c.name;
-        EXPECT_EQ(client->GetChosenFile(), std::string("scenarios\\") + c.name) << c.name;
+        // The copy stands where every file is tried, never beside the
+        // shipped scenarios.
+        const std::string received = std::string("scenarios/received/") + c.name + ".ovg";
+        EXPECT_EQ(ReadClientFile(received), bytes) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(clientGame->Path() / rel)) << c.name;
+        EXPECT_EQ(client->GetChosenFile(), std::string("scenarios\\received\\") + c.name) << c.name;
         client.reset();
         host.reset();
-        clientGame->Remove(rel);
+        clientGame->Remove(received);
     }
 }
 
@@ -490,7 +503,9 @@ TEST_F(LobbyExchangeTest, StartNeedsTwoSlotsAllHoldingCountriesAndStartsBothWith
     EXPECT_EQ(Count(true, EVT_APPMSG_LOADGAME), 1u);
     EXPECT_EQ(clientAnswers.back(), kScreenFinished);
     EXPECT_EQ(client->forward, 1);
-    EXPECT_EQ(client->GetChosenFile(), host->GetChosenFile());
+    // The guest's copy of the host's file, among its received files.
+    EXPECT_EQ(host->GetChosenFile(), "scenarios\\amber");
+    EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
 }
 
 // A saved game whose trial (world/GameFileTrial.h, here a shell line in
@@ -506,11 +521,11 @@ TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine)
                     "country = { tag = ENG }\ncountry = { tag = FRA }\ncountry = { tag = SPA }\n");
     g_gameFileTrialCommand.program = "/bin/sh";
     g_gameFileTrialCommand.arguments = {
-        "sh", "-c", "printf '%s\\n' \"$1\" >> tried.txt; echo answer refused cut"};
+        "sh", "-c", "printf '%s\\n' \"${1##*/}\" >> tried.txt; echo answer refused cut"};
     MakeHost();
     MakeClient();
     ChooseFile("cut");
-    ASSERT_EQ(client->GetChosenFile(), "scenarios\\save games\\cut");
+    ASSERT_EQ(client->GetChosenFile(), "scenarios\\received\\cut");
     ClickShield(true, 0);
     ClickShield(false, 1);
     Click(true, 5, 5);
@@ -533,7 +548,8 @@ TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine)
     ASSERT_FALSE(clientAnswers.empty());
     EXPECT_EQ(clientAnswers.back(), kScreenFinished);
     EXPECT_EQ(client->forward, 0);
-    const std::string once = "scenarios\\save games\\cut.ovg\n";
+    // Each tried the bytes of its own copy (named as the file), once.
+    const std::string once = "cut.ovg\n";
     EXPECT_EQ(test::ReadWholeFile(game->Path() / "tried.txt"), once);
     EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), once);
 }
@@ -542,8 +558,8 @@ TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine)
 // received its copy from the host, tries it once and starts with the host.
 TEST_F(LobbyExchangeTest, TheHostStartsAShippedScenarioUntriedAndTheGuestTriesItsReceivedCopyOnce) {
     g_gameFileTrialCommand.program = "/bin/sh";
-    g_gameFileTrialCommand.arguments = {"sh", "-c",
-                                        "printf '%s\\n' \"$1\" >> tried.txt; echo answer loads"};
+    g_gameFileTrialCommand.arguments = {
+        "sh", "-c", "printf '%s\\n' \"${1##*/}\" >> tried.txt; echo answer loads"};
     MakeHost();
     MakeClient();
     ChooseFile("amber");
@@ -556,7 +572,56 @@ TEST_F(LobbyExchangeTest, TheHostStartsAShippedScenarioUntriedAndTheGuestTriesIt
     EXPECT_EQ(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
     EXPECT_EQ(Count(true, EVT_APPMSG_LOADGAME), 1u);
     EXPECT_FALSE(std::filesystem::exists(game->Path() / "tried.txt"));
-    EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), "scenarios\\amber.ovg\n");
+    EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), "amber.ovg\n");
+    EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
+}
+
+// A file the guest received stays where every file is tried: in the next
+// lobby the guest holds it already and the host sends nothing, and the
+// guest tries it again at its START, whatever its header says. One whose
+// trial refuses it is removed: the host's next announcement has it sent
+// afresh.
+TEST_F(LobbyExchangeTest, AReceivedFileIsTriedInEveryLobbyAndARefusedOneIsSentAfresh) {
+    g_gameFileTrialCommand.program = "/bin/sh";
+    g_gameFileTrialCommand.arguments = {"sh", "-c", "echo tried >> tried.txt; echo answer loads"};
+    const std::filesystem::path tried = clientGame->Path() / "tried.txt";
+    const std::filesystem::path copy = clientGame->Path() / "scenarios/received/amber.ovg";
+    for (int lobby = 1; lobby <= 2; ++lobby) {
+        SCOPED_TRACE(lobby);
+        client.reset();
+        host.reset();
+        log.clear();
+        MakeHost();
+        MakeClient();
+        ChooseFile("amber");
+        EXPECT_EQ(Count(true, EVT_SAVE_CHUNK) > 0, lobby == 1) << "sent in the first lobby only";
+        ASSERT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
+        ClickShield(true, 0);
+        ClickShield(false, 1);
+        Click(false, 5, 5);
+        EXPECT_EQ(ClickButton(false, client->Button(CLobbyScreen::kStart)), kScreenFinished);
+        EXPECT_EQ(test::ReadWholeFile(tried), lobby == 1 ? "tried\n" : "tried\ntried\n");
+    }
+    // The third lobby's trial refuses the copy: it goes, and the host's
+    // next announcement has a fresh copy sent.
+    g_gameFileTrialCommand.arguments = {"sh", "-c", "echo answer refused broken"};
+    client.reset();
+    host.reset();
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    ClickShield(true, 0);
+    ClickShield(false, 1);
+    Click(false, 5, 5);
+    EXPECT_NE(ClickButton(false, client->Button(CLobbyScreen::kStart)), kScreenFinished);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    log.clear();
+    g_netSession = &hostSession;
+    PostEventNow(std::make_unique<COVSimpleEvent>(EVT_LOBBY_RESEND_SETTINGS, g_broadcastId));
+    Drain(true);
+    EXPECT_GT(Count(true, EVT_SAVE_CHUNK), 0u);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(clientGame->Path() / "scenarios/amber.ovg"));
 }
 
 // The guest's own START: offered once every player holds a country, it
@@ -589,7 +654,7 @@ TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) 
     EXPECT_EQ(g_gameType, host->VictoryType());
     EXPECT_EQ(client->forward, 1);
     EXPECT_EQ(client->GetNextState(), kStateStartGame);
-    EXPECT_EQ(client->GetChosenFile(), host->GetChosenFile());
+    EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
     EXPECT_EQ(g_countryController[static_cast<size_t>(own)], 1u);
     EXPECT_EQ(g_countryController[static_cast<size_t>(hosts)], 0u);
     EXPECT_EQ(clientSession.GetSlot(1).country, own);
@@ -634,13 +699,15 @@ TEST_F(LobbyExchangeTest, TheGuestsGameHasTheHostsEndYearWhateverRanBeforeOnEith
             client.reset();
             host.reset();
             clientGame->Remove("scenarios/amber.ovg");
+            clientGame->Remove("scenarios/received/amber.ovg");
             if (road.guestHasFile)
                 clientGame->Write("scenarios/amber.ovg", amber);
             hostVictory = clientVictory = before.left;
             MakeHost();
             MakeClient();
             ChooseFile("amber");
-            ASSERT_EQ(client->GetChosenFile(), "scenarios\\amber");
+            ASSERT_EQ(client->GetChosenFile(),
+                      road.guestHasFile ? "scenarios\\amber" : "scenarios\\received\\amber");
             // The host's victory panel closed with OK: its message posted
             // there, and sent.
             if (road.hostsYear != 0) {
@@ -924,7 +991,7 @@ TEST_F(LobbyExchangeTest, BrokenOrHostileMessagesChangeNothing) {
             PayloadField<uint8_t>{"", COVScenarioEvent::kFileName.offset + i}, 'n');
     FromPeer(false, std::move(unterminated));
     EXPECT_EQ(Count(false, EVT_SAVE_REQUEST), 0u);
-    EXPECT_EQ(client->GetChosenFile(), "scenarios\\amber");
+    EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
 }
 
 } // namespace

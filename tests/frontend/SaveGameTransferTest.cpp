@@ -19,8 +19,10 @@
 #include "net/NetEvent.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
+#include "platform/Files.h"
 #include "platform/System.h"
 #include "tests/frontend/SetupTestGame.h"
+#include "world/GameFileTrial.h"
 
 namespace {
 
@@ -340,16 +342,23 @@ TEST_F(SaveGameTransferTest, AReceivedFileNeverReplacesOneHere) {
     }
 }
 
-TEST(ReceivedCopyName, NamesACopyBesideTheAnnouncedFile) {
+// A received file goes into the received files' folder, where every file
+// is tried whenever it is chosen: never beside the shipped scenarios,
+// whichever game folder the host named.
+TEST(ReceivedCopyName, NamesTheCopyInTheReceivedFilesFolder) {
     const struct {
         std::string target;
         int32_t number;
         std::string copy;
     } cases[] = {
-        {"scenarios\\amber", 1, "scenarios\\amber-host1"},
-        {"scenarios\\save games\\autumn", 9, "scenarios\\save games\\autumn-host9"},
-        {"scenarios\\" + std::string(64, 'a'), 2, "scenarios\\" + std::string(58, 'a') + "-host2"},
-        {"scenarios\\amber", 0, ""},
+        {"scenarios\\amber", 0, "scenarios\\received\\amber"},
+        {"scenarios\\amber", 1, "scenarios\\received\\amber-host1"},
+        {"scenarios\\save games\\autumn", 9, "scenarios\\received\\autumn-host9"},
+        {"scenarios\\received\\amber", 2, "scenarios\\received\\amber-host2"},
+        {"scenarios\\" + std::string(64, 'a'), 2,
+         "scenarios\\received\\" + std::string(58, 'a') + "-host2"},
+        {"scenarios\\" + std::string(64, 'a'), 0, "scenarios\\received\\" + std::string(64, 'a')},
+        {"scenarios\\amber", -1, ""},
         {"scenarios\\amber", 10, ""},
         {"..\\amber", 1, ""},
     };
@@ -357,7 +366,44 @@ TEST(ReceivedCopyName, NamesACopyBesideTheAnnouncedFile) {
         EXPECT_EQ(ReceivedCopyName(c.target, c.number), c.copy) << c.target << " " << c.number;
         if (!c.copy.empty()) {
             EXPECT_EQ(TransferTarget(c.copy), c.copy);
+            EXPECT_TRUE(GameFileWantsTrial(c.copy + ".ovg", false, false)) << c.copy;
         }
+    }
+}
+
+// A finished copy never takes the place of a file that stands at its name,
+// also one made there while it was received (in another case too): the
+// file stays, and the transfer is refused unless that file holds the
+// same bytes.
+TEST_F(SaveGameTransferTest, AFinishedCopyNeverReplacesAFileMadeMeanwhile) {
+    const std::string sent(20000, 'x');
+    const struct {
+        const char* what;
+        const char* appearing; // the name made while the last piece travels
+        std::string bytes;
+        bool completed;
+    } cases[] = {
+        {"another file", "scenarios/received/arrived.ovg", "mine", false},
+        {"another file, in another case", "scenarios/received/ARRIVED.ovg", "mine", false},
+        {"the same bytes", "scenarios/received/arrived.ovg", sent, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        fs::remove_all(game.Path() / "scenarios" / "received");
+        platform::ForgetPathCache();
+        ASSERT_TRUE(receiver->Request("scenarios\\received\\arrived", 20000, SumOf(sent, 1), 1));
+        receiver->HandleMessage(*Header(1, 20000));
+        receiver->HandleMessage(*Piece(1, 16384));
+        std::ofstream(game.Path() / c.appearing, std::ios::binary) << c.bytes;
+        receiver->HandleMessage(*Piece(1, 20000 - 16384));
+        EXPECT_FALSE(receiver->IsReceiving());
+        EXPECT_EQ(Read(c.appearing), c.bytes);
+        EXPECT_EQ(lines.empty(), c.completed);
+        size_t received = 0;
+        for (const auto& entry : fs::directory_iterator(game.Path() / "scenarios" / "received"))
+            received += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(received, 1u) << "no temporary file and no second copy is left";
     }
 }
 

@@ -29,6 +29,7 @@
 #include "frontend/widgets/FileList.h"
 #include "frontend/widgets/LabelledControl.h"
 #include "net/EventTypes.h"
+#include "tests/TestSupport.h"
 #include "tests/frontend/SetupTestGame.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
@@ -345,6 +346,101 @@ TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
     }
     g_gameFileTrialCommand = kept;
     g_gameFileTrialLimits = keptLimits;
+}
+
+// What a test changes of the chosen games' trial, restored when it ends,
+// whatever its asserts did.
+struct KeptTrial {
+    GameFileTrialCommand command = g_gameFileTrialCommand;
+    GameFileTrialHooks hooks = g_gameFileTrial;
+    platform::TrialLimits limits = g_gameFileTrialLimits;
+    ~KeptTrial() {
+        g_gameFileTrialCommand = command;
+        g_gameFileTrial = hooks;
+        g_gameFileTrialLimits = limits;
+    }
+};
+
+// A trial that found out nothing about the file calls it nothing: one
+// given up because the program closes shows no box, one that could not be
+// made says the game could not be checked. Either way the file stays
+// listed and unmarked, and the next START tries it again and starts it.
+TEST_F(SinglePlayerScreenTest, AGameWhoseTrialWasNotMadeStaysOfferedAndUnmarked) {
+    KeptTrial kept;
+    static bool closing = false;
+    g_gameFileTrial.waiting = [](int32_t) { return !closing; };
+    g_gameFileTrial.done = nullptr;
+    game = std::make_unique<SetupGame>();
+    game->Write("scenarios/save games/saved.ovg",
+                Header("    saved = yes\n", {"ENG", "FRA"}) +
+                    "country = { tag = ENG }\ncountry = { tag = FRA }\n");
+    const struct {
+        const char* what;
+        const char* program;
+        bool closes;
+        bool toldUnchecked;
+    } cases[] = {
+        {"given up as the program closes", "/bin/sh", true, false},
+        {"no program to run", "/no/such/program", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_gameFileTrialCommand = {c.program, {"sh", "-c", "echo progress 5; sleep 60"}};
+        closing = c.closes;
+        g_countryController.fill(0);
+        Make();
+        ChooseEntry(screen->SavedGameList(), "saved");
+        ClickShield(0);
+        harness.Move(5, 5);
+        EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 3);
+        EXPECT_FALSE(screen->ShowsDamagedFile());
+        EXPECT_EQ(screen->ShowsUncheckedFile(), c.toldUnchecked);
+        EXPECT_EQ(screen->fileName, "scenarios\\save games\\saved");
+        EXPECT_EQ(Labels(screen->SavedGameList()), std::vector<std::string>{"saved"});
+        EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("ENG"))], 0u);
+        // Tried again, it starts.
+        closing = false;
+        g_gameFileTrialCommand = {"/bin/sh", {"sh", "-c", "echo answer loads"}};
+        Make();
+        ChooseEntry(screen->SavedGameList(), "saved");
+        ClickShield(0);
+        harness.Move(5, 5);
+        EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 1);
+    }
+    closing = false;
+}
+
+// A file received from another machine stands with the saved games and is
+// tried each time it is chosen, whatever its header says; one its trial
+// refuses is removed and leaves the list.
+TEST_F(SinglePlayerScreenTest, AReceivedFileIsTriedEachTimeItIsChosenAndGoesWhenRefused) {
+    KeptTrial kept;
+    g_gameFileTrial = {};
+    game = std::make_unique<SetupGame>();
+    game->Write("scenarios/received/got.ovg",
+                Header("", {"ENG", "FRA"}) + "country = { tag = ENG }\ncountry = { tag = FRA }\n");
+    g_gameFileTrialCommand = {"/bin/sh",
+                              {"sh", "-c", "echo tried >> tried.txt; echo answer loads"}};
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        Make();
+        ChooseEntry(screen->SavedGameList(), "got");
+        ClickShield(0);
+        harness.Move(5, 5);
+        EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 1);
+        EXPECT_EQ(test::ReadWholeFile(game->Path() / "tried.txt"),
+                  time == 1 ? "tried\n" : "tried\ntried\n");
+    }
+    g_gameFileTrialCommand = {"/bin/sh", {"sh", "-c", "echo answer refused broken"}};
+    Make();
+    ChooseEntry(screen->SavedGameList(), "got");
+    ClickShield(0);
+    harness.Move(5, 5);
+    EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 3);
+    EXPECT_TRUE(screen->ShowsDamagedFile());
+    EXPECT_FALSE(std::filesystem::exists(game->Path() / "scenarios/received/got.ovg"));
+    EXPECT_TRUE(Labels(screen->SavedGameList()).empty());
+    EXPECT_TRUE(screen->fileName.empty());
 }
 
 TEST_F(SinglePlayerScreenTest, BackGoesBack) {

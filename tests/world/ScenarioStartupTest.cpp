@@ -2,6 +2,8 @@
 // order; the requests of the main loop; the data checksum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -480,10 +482,14 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
     static int32_t looks = 0;
     static int32_t ends = 0;
     static bool clockRan = false;
+    static bool closing = false;
     g_gameFileTrial.waiting = [](int32_t) {
         ++looks;
         clockRan = clockRan || g_gameTimer->running != 0;
-        return true;
+        return !closing;
+    };
+    g_scenarioSteps.uncheckedGame = [](const std::string& file) {
+        g_steps.push_back("unchecked: " + file);
     };
     g_gameFileTrial.done = [] { ++ends; };
     struct Case {
@@ -492,6 +498,10 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
         std::string line; // the stand-in's shell line
         const char* said; // a part of the log's refusal; null: the game loads
         uint32_t silenceMs = 20000;
+        // What the player is told: the file is damaged, or it could not be
+        // checked; nothing while the program closes.
+        const char* told = "damaged: chosen.ovg";
+        bool programCloses = false;
     };
     const Case cases[] = {
         {"loads", "/bin/sh", "echo progress 50; echo answer loads", nullptr},
@@ -503,8 +513,13 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
          "chosen.ovg was refused: its check ended by signal 11"},
         {"hangs", "/bin/sh", "echo progress 10; sleep 60",
          "chosen.ovg was refused: its check sent no progress for 400 ms", 400},
-        {"no program to run", "/no/such/program", "", "its check could not be started"},
-        {"no program at all", "", "", "chosen.ovg could not be tried"},
+        {"no program to run", "/no/such/program", "",
+         "chosen.ovg could not be checked: its check could not be started", 20000,
+         "unchecked: chosen.ovg"},
+        {"no program at all", "", "", "chosen.ovg could not be checked", 20000,
+         "unchecked: chosen.ovg"},
+        {"given up as the program closes", "/bin/sh", "echo progress 10; sleep 60", "", 20000, "",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -515,6 +530,7 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
         g_gameFileTrialLimits = {c.silenceMs, 30000};
         looks = ends = 0;
         clockRan = false;
+        closing = c.programCloses;
         g_gameTimer->running = 1;
         std::string before;
         ASSERT_EQ(WriteGameToMemory(before), FIELD_WRITTEN);
@@ -538,15 +554,136 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
             continue;
         }
         EXPECT_EQ(scenario.fileName, "scenario.ovg");
-        EXPECT_EQ(g_steps, std::vector<std::string>{"damaged: chosen.ovg"});
+        EXPECT_EQ(g_steps, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
         std::string after;
         ASSERT_EQ(WriteGameToMemory(after), FIELD_WRITTEN);
         EXPECT_EQ(after, before);
         const std::string log = m_dir.ReadFile("log.txt");
         EXPECT_NE(log.find(c.said), std::string::npos) << log;
-        EXPECT_NE(log.find("chosen.ovg could not be read whole"), std::string::npos) << log;
+        // Only a file that was tried is called damaged; one given up as
+        // the program closes is not named at all.
+        EXPECT_EQ(log.find("chosen.ovg could not be read whole") != std::string::npos,
+                  std::string(c.told).starts_with("damaged"))
+            << log;
+        if (c.programCloses)
+            EXPECT_EQ(log, "");
+        EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "chosen.ovg"));
         EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
     }
+    closing = false;
+}
+
+// The chosen file is read once, into a private copy: the trial reads that
+// copy, and the game that starts after a trial that loads reads it too. A
+// file renamed over the chosen one once its trial answered (the trial's
+// done hook is that moment) is never the game that runs: neither on a
+// reload from the in-game menu or the console, nor on a start after the
+// set-up's or the lobby's trial. The copy serves one start and then goes.
+TEST_F(ScenarioStartupTest, AGameStartsFromTheBytesItsTrialReadNotFromAFileRenamedOverThem) {
+    WriteScenario();
+    std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
+                               m_dir.Path() / "gfx/town.bmp");
+    // The private copies are made where the test can see them.
+    const std::filesystem::path copies = m_dir.Path() / "copies";
+    std::filesystem::create_directories(copies);
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string keptTmp = tmp ? tmp : "";
+    ::setenv("TMPDIR", copies.c_str(), 1);
+    const std::string head = "header = { name = \"x\" }\ncountry = { tag = ENG }\n";
+    const std::string tried = head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\n";
+    // The stand-in keeps what it was given to read.
+    g_gameFileTrialCommand.arguments = {"sh", "-c", "cat \"$2\" > tried.txt; echo answer loads",
+                                        "trial"};
+    static test::ScopedGameDir* dir = nullptr;
+    dir = &m_dir;
+    g_gameFileTrial.done = [] {
+        // Another game, and a damaged one, renamed over the chosen file.
+        dir->WriteFile("swap.ovg", "header = { name = \"y\" }\ncountry = { tag = ENG }\n"
+                                   "globaldata = {\n\tstartdate = { year = 1600 }\n"
+                                   "\thostilefield = 1\n}\n");
+        std::filesystem::rename(dir->Path() / "swap.ovg", dir->Path() / "chosen.ovg");
+    };
+    CScenario scenario("scenario.ovg", 5);
+    const struct {
+        const char* road;
+        void (*start)(CScenario& scenario);
+    } roads[] = {
+        {"a reload",
+         [](CScenario& scenario) {
+             scenario.SetFileName("chosen.ovg");
+             scenario.reloadRequested = 1;
+             scenario.ProcessRequests();
+         }},
+        {"a start after the set-up's or the lobby's trial",
+         [](CScenario& scenario) {
+             std::string problem;
+             ASSERT_EQ(GameFileLoads("chosen.ovg", 5, problem), TrialAnswer::kLoads) << problem;
+             EXPECT_TRUE(HoldsTriedCopy("chosen.ovg"));
+             EXPECT_FALSE(HoldsTriedCopy("scenario.ovg"));
+             scenario.Shutdown();
+             scenario.SetFileName("chosen.ovg");
+             scenario.Init();
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        m_dir.WriteFile("chosen.ovg", tried);
+        road.start(scenario);
+        EXPECT_EQ(m_dir.ReadFile("tried.txt"), tried);
+        EXPECT_NE(m_dir.ReadFile("chosen.ovg"), tried) << "the file was replaced";
+        EXPECT_EQ(scenario.fileName, "chosen.ovg");
+        EXPECT_EQ(g_globals.startDate.year, 1550);
+        EXPECT_TRUE(LastStartReadWhole());
+        EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+        // The copy went with the start.
+        EXPECT_FALSE(HoldsTriedCopy("chosen.ovg"));
+        EXPECT_TRUE(std::filesystem::is_empty(copies));
+        scenario.Shutdown();
+        scenario.SetFileName("scenario.ovg");
+        scenario.Init();
+    }
+    if (keptTmp.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", keptTmp.c_str(), 1);
+}
+
+// A file received from another machine that its trial refuses is removed:
+// it is not offered again (the host sends a fresh copy when asked). The
+// player's own files stay, refused or not; a file the trial could not
+// check stays too.
+TEST_F(ScenarioStartupTest, ARefusedReceivedFileIsRemovedAndNoOtherFile) {
+    const struct {
+        const char* file;
+        const char* trial;
+        TrialAnswer answer;
+        bool kept;
+    } cases[] = {
+        {"scenarios\\received\\got.ovg", "echo answer refused broken", TrialAnswer::kRefused,
+         false},
+        {"scenarios\\Received\\got-host2.ovg", "kill -SEGV $$", TrialAnswer::kRefused, false},
+        {"scenarios\\received\\fine.ovg", "echo answer loads", TrialAnswer::kLoads, true},
+        {"scenarios\\save games\\mine.ovg", "echo answer refused broken", TrialAnswer::kRefused,
+         true},
+        {"scenarios\\mine.ovg", "echo answer refused broken", TrialAnswer::kRefused, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = c.file;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        m_dir.WriteFile(path, "globaldata = { }\n");
+        g_gameFileTrialCommand.arguments = {"sh", "-c", c.trial};
+        std::string problem;
+        EXPECT_EQ(GameFileLoads(c.file, 1, problem), c.answer) << problem;
+        EXPECT_EQ(std::filesystem::exists(m_dir.Path() / path), c.kept);
+    }
+    // No program could be run: nothing is known, the file stays.
+    m_dir.WriteFile("scenarios/received/got.ovg", "globaldata = { }\n");
+    g_gameFileTrialCommand.program = "/no/such/program";
+    std::string problem;
+    EXPECT_EQ(GameFileLoads("scenarios\\received\\got.ovg", 1, problem), TrialAnswer::kNotTried);
+    EXPECT_NE(problem.find("could not be checked"), std::string::npos) << problem;
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "scenarios/received/got.ovg"));
 }
 
 // The shipped scenarios start without a trial; everything that may be
@@ -564,6 +701,7 @@ TEST(GameFileTrialTest, OnlyTheShippedScenariosStartWithoutATrial) {
         {"scenarios\\world_1492.ovg", false, true, true},
         {"scenarios\\save games\\England.ovg", false, false, true},
         {"scenarios\\save games\\England.ovg", true, false, true},
+        {"scenarios\\received\\world_1492.ovg", false, false, true},
         {"scenarios\\", false, false, true},
         {"chosen.ovg", false, false, true},
         {"gfx\\scenarios\\x.ovg", false, false, true},

@@ -117,7 +117,7 @@ static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 27 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 28 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -325,6 +325,7 @@ std::vector<Seam> Seams() {
              {"clearAIListeners", g_scenarioSteps.clearAIListeners != nullptr},
              {"tellPlayer", g_scenarioSteps.tellPlayer != nullptr},
              {"damagedGame", g_scenarioSteps.damagedGame != nullptr},
+             {"uncheckedGame", g_scenarioSteps.uncheckedGame != nullptr},
              {"standardEndYear", g_scenarioSteps.standardEndYear != nullptr},
          }},
         // The program a trial runs (g_gameFileTrialCommand) is filled by the
