@@ -23,7 +23,9 @@
 #include "military/units/LandUnit.h"
 #include "military/units/Monarch.h"
 #include "military/units/NavalUnit.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
+#include "net/Session.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "tests/TestSupport.h"
@@ -531,6 +533,56 @@ struct WorldRow {
     uint32_t subject;
     std::vector<uint32_t> sent;
 };
+
+// A player's historical event is the host's to carry out, whoever plays the
+// country: a guest's machine shows its own country's event and sends none
+// of its effects (new units, an army aboard, colonists, a leader: the
+// host's types, which the guest would run before the host did); the host
+// carries out the event of a player at another machine and shows it
+// nothing; the host's own player's event is shown and carried out there.
+TEST_F(EventWorldTest, APlayersHistoricalEventIsCarriedOutByTheHost) {
+    ASSERT_NE(g_randomEventHooks.startEvent, nullptr);
+    CNetSession session(nullptr);
+    session.m_active = 1;
+    g_netSession = &session;
+    g_allowRefusedGuestSends = true;
+    struct Case {
+        const char* what;
+        bool host;
+        uint8_t controller;
+        bool carriedOut;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the guest's own country", false, 1, false, true},
+        {"a guest's country on the host", true, 2, true, false},
+        {"the host's own country", true, 1, true, true},
+    };
+    for (const uint32_t number : {26u, 35u, 36u, 58u})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", event " + std::to_string(number));
+            session.m_isHost = c.host ? 1 : 0;
+            g_countryController[3] = c.controller;
+            g_notices.clear();
+            const uint32_t refused = RefusedGuestSends();
+            COVDataEvent start(EVT_START_EVENT, g_serverId);
+            start.Payload().Set(StartEventPayload::kNumber, number);
+            start.Payload().Set(StartEventPayload::kCountry, 3u);
+            g_randomEventHooks.startEvent(3, start);
+            const std::vector<uint32_t> sent = Types(TakeSent());
+            EXPECT_EQ(RefusedGuestSends(), refused);
+            if (c.carriedOut) {
+                ASSERT_FALSE(sent.empty());
+                EXPECT_TRUE(sent[0] == EVT_CREATE_FLEET || sent[0] == EVT_CREATE_ARMY) << sent[0];
+            } else {
+                EXPECT_TRUE(sent.empty()) << sent.size() << " sent, the first " << sent[0];
+            }
+            EXPECT_EQ(!g_notices.empty(), c.shown);
+        }
+    g_allowRefusedGuestSends = false;
+    g_countryController[3] = 0;
+    g_netSession = nullptr;
+}
 
 TEST_F(EventWorldTest, EachEventPicksFromTheWorldAndSendsItsMessages) {
     const WorldRow rows[] = {
