@@ -541,11 +541,21 @@ struct WorldRow {
 // carries out the event of a player at another machine and shows it
 // nothing; the host's own player's event is shown and carried out there.
 TEST_F(EventWorldTest, APlayersHistoricalEventIsCarriedOutByTheHost) {
-    ASSERT_NE(g_randomEventHooks.startEvent, nullptr);
+    {
+        test::InFolder demo(test::DemoWorldDir());
+        g_randomEvents = std::make_unique<CRandomEvents>();
+    }
     CNetSession session(nullptr);
     session.m_active = 1;
     g_netSession = &session;
     g_allowRefusedGuestSends = true;
+    struct Restore {
+        ~Restore() {
+            g_allowRefusedGuestSends = false;
+            g_countryController[3] = 0;
+            g_netSession = nullptr;
+        }
+    } restore;
     struct Case {
         const char* what;
         bool host;
@@ -558,7 +568,9 @@ TEST_F(EventWorldTest, APlayersHistoricalEventIsCarriedOutByTheHost) {
         {"a guest's country on the host", true, 2, true, false},
         {"the host's own country", true, 1, true, true},
     };
-    for (const uint32_t number : {26u, 35u, 36u, 58u})
+    // The treasure's gain and the fleet with soldiers aboard, colonists and
+    // a general.
+    for (const uint32_t number : {13u, 26u})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", event " + std::to_string(number));
             session.m_isHost = c.host ? 1 : 0;
@@ -566,22 +578,20 @@ TEST_F(EventWorldTest, APlayersHistoricalEventIsCarriedOutByTheHost) {
             g_notices.clear();
             const uint32_t refused = RefusedGuestSends();
             COVDataEvent start(EVT_START_EVENT, g_serverId);
+            start.Payload().Set(StartEventPayload::kEvent, ObjectId(6, 1492));
             start.Payload().Set(StartEventPayload::kNumber, number);
             start.Payload().Set(StartEventPayload::kCountry, 3u);
-            g_randomEventHooks.startEvent(3, start);
+            EXPECT_EQ(g_randomEvents->HandleEvent(start), 3);
             const std::vector<uint32_t> sent = Types(TakeSent());
             EXPECT_EQ(RefusedGuestSends(), refused);
             if (c.carriedOut) {
                 ASSERT_FALSE(sent.empty());
-                EXPECT_TRUE(sent[0] == EVT_CREATE_FLEET || sent[0] == EVT_CREATE_ARMY) << sent[0];
+                EXPECT_EQ(sent[0], number == 13 ? EVT_GAINMONEY : EVT_CREATE_FLEET);
             } else {
                 EXPECT_TRUE(sent.empty()) << sent.size() << " sent, the first " << sent[0];
             }
             EXPECT_EQ(!g_notices.empty(), c.shown);
         }
-    g_allowRefusedGuestSends = false;
-    g_countryController[3] = 0;
-    g_netSession = nullptr;
 }
 
 TEST_F(EventWorldTest, EachEventPicksFromTheWorldAndSendsItsMessages) {
