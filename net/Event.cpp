@@ -282,6 +282,12 @@ int COVEvent::Execute() {
     if (receiver == g_nullId)
         return EVENT_NOT_HANDLED;
 
+    // A guest sends no host's type (net/EventAuthority.h): neither sent nor
+    // run here, it would part this machine's world from the host's.
+    if (m_send && !MaySendFromHere(GetType())) {
+        RefuseSendFromHere(GetType());
+        return EVENT_NOT_HANDLED;
+    }
     // A guest sends what the host may refuse alone, and carries it out when
     // the host's carried-out copy comes back (net/EventAuthority.h).
     if (m_send && m_local && !SenderRunsHere(GetType()))

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "data/CountryNumbers.h"
 #include "engine/Format.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
+#include "net/PeerLog.h"
 #include "net/Session.h"
 
 UnitOwnerHooks g_unitOwners;
@@ -63,6 +66,12 @@ constexpr EventAuthority SessionOf(PayloadFieldInfo player, PayloadFieldInfo hos
 }
 constexpr EventAuthority Granted() {
     return {S::Granted, A::None, {"", 0, PayloadType::U32, 0}};
+}
+// A gain the host grants, which the player may also ask for by its rule
+// without a grant, for its own country: at the pace of a new object, never
+// run by its sender.
+constexpr PlayerTypeRow GrantedOrRuled(uint32_t type, RequestRuleId rule) {
+    return {type, Granted(), nullptr, rule, RequestPace::NewObject, false};
 }
 constexpr EventAuthority AnyPlayer() {
     return {S::AnyPlayer, A::None, {"", 0, PayloadType::U32, 0}};
@@ -141,6 +150,11 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Unruled(EVT_REQUEST_TRANSFER_GALLEYS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
     Unruled(EVT_REQUEST_TRANSFER_OVERLOAD_FIX, Unit(UnitTransferRequestPayload::kFrom),
             kUnitServer),
+    // The map's command that cancels a construction names the order: its
+    // builder's to give.
+    Unruled(EVT_REQUEST_CANCEL_CONSTRUCTION,
+            {S::Country, A::Order, {"order", PairPayload::kFirst.offset, PayloadType::Id, 1}},
+            "the builder's own order, which the authority checks"),
 
     // The country's own acts, addressed to itself.
     Ruled(EVT_EXCEPTIONAL_TAXES, Receiver(), R::WarTax),
@@ -213,17 +227,22 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
 
     // Gains out of nothing: money, colonists, merchants, diplomats, new
     // armies and fleets are the host's to hand out. A player's machine sends
-    // them only where the host has granted it (the effects of the player's
-    // own historical event). The lender's money back from a declined loan
-    // is the host's own (CCountry::OnDeclineLoanMsg).
+    // them only where the host has granted it (GrantPeerMessage; a player's
+    // historical event is the host's to carry out, dialogs/events). The
+    // lender's money back from a declined loan is the host's own
+    // (CCountry::OnDeclineLoanMsg).
     // The god mode is the console's, played alone; the names of new units
     // and colonies are the host's pick.
     Unruled(EVT_GAINMONEY, Granted(), kGrant),
     Unruled(EVT_GET_COLONIST, Granted(), kGrant),
     Unruled(EVT_GET_MERCHANT, Granted(), kGrant),
     Unruled(EVT_GET_DIPLOMAT, Granted(), kGrant),
-    Unruled(EVT_CREATE_ARMY, Granted(), kGrant, kNew),
-    Unruled(EVT_CREATE_FLEET, Granted(), kGrant, kNew),
+    // A new unit: granted, or the unit window's New unit, an empty army or
+    // fleet where the country's own unit of the kind stands, or an empty
+    // army aboard the country's fleet, by its rule.
+    GrantedOrRuled(EVT_CREATE_ARMY, R::EmptyUnit),
+    GrantedOrRuled(EVT_CREATE_FLEET, R::EmptyUnit),
+    GrantedOrRuled(EVT_CREATE_ARMY_ON_FLEET, R::EmptyUnit),
 };
 
 std::array<EventAuthority, EVENT_TYPE_COUNT> BuildTable() {
@@ -502,14 +521,62 @@ RequestRule GetRequestRule(uint32_t type) {
     return row ? GetNamedRequestRule(row->rule) : nullptr;
 }
 
-bool SenderRunsHere(uint32_t type) {
-    if (!IsSessionActive() || IsSessionHost())
-        return true;
-    // A type of the host's that a guest's machine sends (its own game's
-    // end, a lobby's settings) runs there as before.
-    const PlayerTypeRow* row = GetPlayerTypeRow(type);
-    return !row || row->senderRuns;
+namespace {
+
+// The host's types that a guest's machine still sends for its own part of
+// the game, and runs as it sends them: its game's end (the winner its lag
+// dialog's save and quit names, its mission game's goal reached) and the
+// lobby's settings (its slot's data, the options box). The host refuses
+// them as it refuses every host's type from a player.
+constexpr uint32_t kGuestsOwnHostTypes[] = {EVT_GAME_WINNER, EVT_UNNAMED_303, EVT_APPSET_OPTIONS,
+                                            EVT_PLAYER_DATA};
+
+bool OnGuest() {
+    return IsSessionActive() && !IsSessionHost();
 }
+
+uint32_t g_refusedGuestSends = 0;
+
+} // namespace
+
+std::span<const uint32_t> GuestsOwnHostTypes() {
+    return kGuestsOwnHostTypes;
+}
+
+bool SenderRunsHere(uint32_t type) {
+    if (!OnGuest())
+        return true;
+    const PlayerTypeRow* row = GetPlayerTypeRow(type);
+    return row ? row->senderRuns
+               : std::find(std::begin(kGuestsOwnHostTypes), std::end(kGuestsOwnHostTypes),
+                           type) != std::end(kGuestsOwnHostTypes);
+}
+
+bool MaySendFromHere(uint32_t type) {
+    return !OnGuest() || GetPlayerTypeRow(type) || SenderRunsHere(type);
+}
+
+void RefuseSendFromHere(uint32_t type) {
+    ++g_refusedGuestSends;
+    LogPeerLine(FormatText("Message %s (%u) is the host's, with no row in the request table: "
+                           "not sent from this guest's machine, not run",
+                           GetEventTypeName(type).c_str(), type));
+#ifndef NDEBUG
+    // A type the code sends from a guest without its row is a hole in the
+    // table: the test command's two-machine games end here.
+    if (!g_allowRefusedGuestSends) {
+        std::fprintf(stderr, "message %s (%u) sent from a guest has no row in the request table\n",
+                     GetEventTypeName(type).c_str(), type);
+        std::abort();
+    }
+#endif
+}
+
+uint32_t RefusedGuestSends() {
+    return g_refusedGuestSends;
+}
+
+bool g_allowRefusedGuestSends = false;
 
 bool IsJudgedWhenCarriedOut(uint32_t type) {
     const EventSender sender = GetEventAuthority(type).sender;
@@ -529,6 +596,9 @@ int32_t GetActingCountry(const COVEventData& payload) {
     }
     case A::CountryId:
         return CountryOfId(payload.GetId(authority.field.offset));
+    case A::Order:
+        return g_unitOwners.builderOf ? g_unitOwners.builderOf(payload.GetId(authority.field.offset))
+                                      : -1;
     case A::Unit: {
         if (!g_unitOwners.ownerOf)
             return -1;
@@ -628,6 +698,8 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
         return std::nullopt;
     }
     case S::Granted: {
+        // Judged as it arrives: a grant is used up then, and a request by
+        // the type's rule (an empty new unit) names no gain.
         if (rights.host || rights.carrying)
             return std::nullopt;
         const auto grant = FindGrant(payload, rights.country);
@@ -637,6 +709,14 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
             return std::nullopt;
         }
         fault.country = CountryOfId(payload.GetReceiver());
+        // Without a grant, a type with a rule is the player's to ask for its
+        // own country.
+        if (const RequestRule rule = GetRequestRule(type);
+            rights.judge && rule && fault.country == rights.country) {
+            fault.reason = rule(payload, rights);
+            if (!fault.reason)
+                return std::nullopt;
+        }
         return fault;
     }
     }

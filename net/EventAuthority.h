@@ -49,6 +49,8 @@ enum class ActingSource : uint8_t {
                // among its besiegers
     ArmyIn,    // a u32 field holding a province id: a country with an army
                // there
+    Order,     // an ObjectId field naming a construction order (its type as
+               // a u32, its number): the order's builder
 };
 
 struct EventAuthority {
@@ -85,13 +87,16 @@ bool IsJudgedWhenCarriedOut(uint32_t type);
 
 // The owner of a unit as the military knows it: the country number, or -1
 // when the unit is unknown on this machine; whether the country has an army
-// among the besiegers of a siege, or in a province. Empty (every unit
-// unknown, nobody acting) in a program without units;
+// among the besiegers of a siege, or in a province; the builder of a
+// construction order. Empty (every unit unknown, nobody acting) in a
+// program without units;
 // military/server/UnitServer.cpp fills them.
 struct UnitOwnerHooks {
     int32_t (*ownerOf)(const ObjectId& unit) = nullptr;
     bool (*besieges)(const ObjectId& siege, int32_t country) = nullptr;
     bool (*hasArmyIn)(uint32_t province, int32_t country) = nullptr;
+    // The builder of a construction order, -1 when unknown here.
+    int32_t (*builderOf)(const ObjectId& order) = nullptr;
 };
 extern UnitOwnerHooks g_unitOwners;
 
@@ -177,6 +182,7 @@ enum class RequestRuleId : uint8_t {
     RefuseTrade,
     AllowTrade,
     Relation,
+    EmptyUnit,
     Count
 };
 
@@ -223,11 +229,24 @@ void SetRequestRule(uint32_t type, RequestRule rule);
 // The rule of a type: its row's named check; null for none.
 RequestRule GetRequestRule(uint32_t type);
 // Whether a message of the type made on this machine runs here as it is
-// sent: always on the host and without a session; on a guest unless the
-// type's row says its sender does not run it (a type no row names is the
-// host's, which a guest's machine sends only for its own part of the game:
-// its game's end, the lobby's settings).
+// sent: always on the host and without a session; on a guest when the
+// type's row says its sender runs it, or for the few host's types a guest's
+// machine sends for its own part of the game (GuestsOwnHostTypes: its
+// game's end, the lobby's settings).
 bool SenderRunsHere(uint32_t type);
+std::span<const uint32_t> GuestsOwnHostTypes();
+// Whether a message of the type made on this machine may leave it: always
+// on the host and without a session; on a guest only a type with its row
+// or one of the guest's own host's types. Any other is the host's, and a
+// guest that sent it (and ran it) would part its world from the host's.
+bool MaySendFromHere(uint32_t type);
+// A guest's machine refuses to send (and to run) such a message: one line
+// in the log, counted (RefusedGuestSends). A debug build aborts, naming
+// the type, unless g_allowRefusedGuestSends (a test of the refusal itself):
+// the test command's two-machine games find a type sent without its row.
+void RefuseSendFromHere(uint32_t type);
+uint32_t RefusedGuestSends();
+extern bool g_allowRefusedGuestSends;
 // Nothing when the sender may send the payload; the host's player may send
 // every travelling type. On the host (rights.judge), a player's request of a
 // type with a rule must also meet it for the player's own country: when it
@@ -244,8 +263,8 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
 // One message of a Granted type that the host lets the player of a country
 // send: to the receiving country, for money of the ledger kind and at most
 // the amount. The host makes them where the rules have a player's machine
-// send such a message: the effects of a player's own historical event
-// (dialogs/events). Kept on the host only, at most kMaxPeerGrants (the
+// send such a message (and notes the asks and offers a player answers,
+// NoteCarriedMessage). Kept on the host only, at most kMaxPeerGrants (the
 // oldest goes first); a game started or read anew clears them.
 struct PeerGrant {
     uint32_t type = 0;

@@ -201,6 +201,12 @@ int CCountry::OnMissionFailed(COVEvent& event) {
 }
 
 int CCountry::OnRequestNewMission(COVEvent& event) {
+    // The host picks the offer (from the game's shared sequence) and sends
+    // it to every machine as the mission-taken message; a player's request
+    // comes back from the host carried out, and the player's machine picks
+    // nothing of its own.
+    if (!IsHost())
+        return EVENT_CONSUMED;
     const int32_t kind = event.Payload().Get(RequestMissionPayload::kKind);
     if (kind < 0 || kind >= kMissionKinds) {
         DropMessage(event, "no mission kind");

@@ -309,8 +309,9 @@ int CCountry::OnProvChangeControl(COVEvent& event) {
         return EVENT_CONSUMED;
     }
     const int32_t old = province->GetControllerNumber();
+    // The host cancels the orders, and every machine takes its messages.
     const CConstructionList& orders = province->GetConstructions();
-    for (uint32_t i = 0; i < orders.GetCount(); ++i)
+    for (uint32_t i = 0; IsHost() && i < orders.GetCount(); ++i)
         SendCancelConstruction(orders.GetOrder(i).GetId().type, orders.GetOrder(i).GetId().number);
     if (IsBarredByDemarcationTreaty(static_cast<int32_t>(id))) {
         const int32_t owner = province->GetOwnerNumber();

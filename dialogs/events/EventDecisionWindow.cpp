@@ -58,6 +58,11 @@ CDate Today() {
     return CScenario::GetGameDate();
 }
 
+// A player plays the country, at this machine or another.
+bool PlayedByAPlayer(const CCountry& country) {
+    return g_countryController[country.GetNumber() % kCountrySlots] != 0;
+}
+
 } // namespace
 
 // --- the sound and link tables ---
@@ -247,9 +252,9 @@ bool CEventDecisionWindow::PrepareNumber(uint32_t number) {
     return valid != 0;
 }
 
-void CEventDecisionWindow::ExecuteRandomEvent(const CEventRecord& record) {
+void CEventDecisionWindow::ExecuteRandomEvent(const CEventRecord& record, bool carryOut) {
     m_number = record.number;
-    if (!target || !target->IsLocalHuman()) {
+    if (!target || !PlayedByAPlayer(*target) || (!target->IsLocalHuman() && !carryOut)) {
         m_number = 0;
         return;
     }
@@ -309,7 +314,12 @@ void CEventDecisionWindow::ExecuteRandomEvent(const CEventRecord& record) {
     }
     if (run && valid) {
         Describe();
-        Execute(target);
+        if (carryOut)
+            Execute(target);
+        if (!target->IsLocalHuman()) {
+            m_number = 0;
+            return;
+        }
         switch (m_number) {
         case 1:
         case 7:
@@ -355,50 +365,6 @@ int32_t RandomOfStart(uint32_t number, const ObjectId& monarch, const CDate& due
                                 0x7FFFFFFFu);
 }
 
-// The gains out of nothing that a historical event of the number has its
-// player's machine send for its country, granted on the host.
-void GrantHistoricalGains(CCountry& owner, const COVEvent& event) {
-    const COVEventData& payload = event.Payload();
-    const uint32_t number = payload.Get(StartEventPayload::kNumber);
-    const auto country = static_cast<int32_t>(owner.GetNumber());
-    const auto grant = [country](uint32_t type, int count, float amount = 0.0f) {
-        for (int i = 0; i < count; ++i)
-            GrantPeerMessage({type, country, country, amount, amount > 0.0f ? 6u : 0u});
-    };
-    switch (number) {
-    case 13:
-    case 18: {
-        CEventDecisionWindow worker;
-        worker.target = &owner;
-        worker.country = owner.GetNumber();
-        worker.random =
-            RandomOfStart(number, payload.Get(StartEventPayload::kEvent), event.GetDueDate());
-        if (worker.PrepareNumber(number))
-            grant(EVT_GAINMONEY, 1, static_cast<float>(std::max(worker.values[0], 0)));
-        return;
-    }
-    case 17:
-        grant(EVT_GET_COLONIST, 3);
-        return;
-    case 26:
-        grant(EVT_CREATE_FLEET, 1);
-        grant(EVT_GET_COLONIST, 2);
-        return;
-    case 28:
-        grant(EVT_GET_MERCHANT, 6);
-        return;
-    case 35:
-        grant(EVT_CREATE_ARMY, 1);
-        return;
-    case 36:
-    case 58:
-        grant(EVT_CREATE_FLEET, 1);
-        return;
-    default:
-        return;
-    }
-}
-
 const bool g_registered = [] {
     g_randomEventHooks.makeEventObject = [](uint32_t number, int32_t kind) -> CGameEventObject* {
         if (kind == CGameEventObject::kRandomEvent)
@@ -411,15 +377,12 @@ const bool g_registered = [] {
     };
     g_randomEventHooks.startEvent = [](uint32_t countryNumber, COVEvent& event) {
         CCountry* owner = CountryOfNumber(countryNumber);
-        if (!owner)
+        // A player's event: the host carries it out, whoever plays the
+        // country, and its effects reach every machine as the host's
+        // messages (a player's machine that ran them itself would send the
+        // host's types); the player's own machine shows it.
+        if (!owner || !PlayedByAPlayer(*owner) || (!owner->IsLocalHuman() && !IsHost()))
             return;
-        if (!owner->IsLocalHuman()) {
-            // Another machine's player runs the event and sends its gains:
-            // the host lets it send those and no more.
-            if (IsSessionHost() && !owner->IsComputerControlled())
-                GrantHistoricalGains(*owner, event);
-            return;
-        }
         const COVEventData& payload = event.Payload();
         CEventRecord record;
         record.number = payload.Get(StartEventPayload::kNumber);
@@ -431,11 +394,11 @@ const bool g_registered = [] {
         record.text = payload.Get(StartEventPayload::kText);
         CEventDecisionWindow worker;
         worker.target = owner;
-        // The event runs on the player's machine alone and sends its
-        // effects: its picks come from the message, not from the game's
-        // shared sequence, which the other machines would not draw.
+        // Its picks come from the message, not from the game's shared
+        // sequence: the host and the player's machine prepare the same
+        // event.
         worker.random = RandomOfStart(record.number, record.monarch, event.GetDueDate());
-        worker.ExecuteRandomEvent(record);
+        worker.ExecuteRandomEvent(record, IsHost());
     };
     g_countryMissions.findGameEvent = [](const ObjectId& id, GameEventFacts& facts) {
         const CEventDecisionWindow* object = EventObjectOf(id);

@@ -48,11 +48,14 @@ public:
     // The plain object: the event sound only; EVENT_NOT_HANDLED.
     virtual int OnExecuteMessage(COVEvent& event);
 
-    // One historical monarch event for the country set in `target`: the
-    // record's number, its values where the number takes them, then shown
-    // to the country's player and carried out. Only for the country played
-    // at this machine; the number is 0 again afterwards.
-    void ExecuteRandomEvent(const CEventRecord& record);
+    // One historical monarch event for the country set in `target`, a
+    // player's: the record's number, its values where the number takes
+    // them, then shown to the country's player when it plays at this
+    // machine, and carried out when carryOut (the host's part: the effects
+    // go to every machine as its messages). Nothing for a computer's
+    // country, nor for another machine's player without carryOut; the
+    // number is 0 again afterwards.
+    void ExecuteRandomEvent(const CEventRecord& record, bool carryOut = true);
     // Only the prepare step of the number for `target` (the values, the
     // subject, the valid flag); true when valid. The number is 0 again
     // afterwards.

@@ -14,6 +14,7 @@
 #include "engine/CriticalError.h"
 #include "engine/Random.h"
 #include "gamescreen/ScreenShellHooks.h"
+#include "net/Session.h"
 #include "world/GameNotices.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -184,8 +185,14 @@ void ChooseMission(CCountry& country) {
             if (!mission)
                 continue;
             if (mission->Evaluate() != MISSION_OPEN) {
-                country.m_archivedMissions.Remove(entry);
-                country.RequestNewMission(static_cast<int32_t>(mission->type));
+                // In a network game the offer stays until the host's new
+                // offer of its kind replaces it on every machine (this
+                // machine alone would take it away); the new one is asked
+                // for below, with the other decided offers.
+                if (!IsSessionActive()) {
+                    country.m_archivedMissions.Remove(entry);
+                    country.RequestNewMission(static_cast<int32_t>(mission->type));
+                }
                 continue;
             }
             if (const int32_t score = OfferScore(country, *mission); score > best) {

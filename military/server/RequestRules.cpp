@@ -162,6 +162,22 @@ const char* FleetRule(const COVEventData& payload, const SenderRights& sender) {
     return NewUnitRule(payload, sender, true);
 }
 
+// The unit window's New unit: an empty unit of the sender's country where
+// its units stand (NewUnitFault), under an id the sender made.
+const char* EmptyUnitRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    if (!own)
+        return "the sender plays no country";
+    if (const char* fault = NewUnitFault(payload, *own))
+        return fault;
+    const ObjectId id =
+        payload.GetTypeId() == EVT_CREATE_ARMY_ON_FLEET
+            ? ObjectId(static_cast<uint16_t>(payload.Get(COVCreateArmyOnFleetEvent::kValues[0])),
+                       payload.Get(COVCreateArmyOnFleetEvent::kValues[1]))
+            : payload.Get(NewUnitHead::kUnit);
+    return IsSendersNewId(id, sender) ? nullptr : kNotANewId;
+}
+
 // --- alliances ---
 
 // The alliance requests name the sender twice (+20, which the authority
@@ -470,6 +486,7 @@ constexpr NamedRequestRule kRules[] = {
     {R::AllowTrade, AllowTradeRule},
     {R::NewMission, NewMissionRule},
     {R::War, WarRule},
+    {R::EmptyUnit, EmptyUnitRule},
 };
 
 const bool g_rulesRegistered = [] {

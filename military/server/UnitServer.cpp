@@ -18,6 +18,7 @@
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "world/Construction.h"
 #include "world/PathSearch.h"
 #include "world/Province.h"
 
@@ -199,6 +200,12 @@ const bool g_unitOwnersRegistered = [] {
                         (unit->IsArmy() && unit->GetLocation() == static_cast<int32_t>(province));
             });
         return found;
+    };
+    g_unitOwners.builderOf = [](const ObjectId& id) -> int32_t {
+        const auto* order = dynamic_cast<const CConstructionOrder*>(FindObjectById(id));
+        return order && order->country >= 0 && order->country < static_cast<int32_t>(kCountrySlots)
+                   ? order->country
+                   : -1;
     };
     return true;
 }();

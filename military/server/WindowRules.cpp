@@ -1,10 +1,16 @@
 #include "military/server/WindowRules.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/seams/CountryMissions.h"
+#include "military/server/UnitServer.h"
+#include "military/units/NavalUnit.h"
+#include "military/units/Unit.h"
+#include "military/units/UnitList.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
@@ -144,4 +150,89 @@ const char* MerchantFault(const COVEventData& payload, const CCountry& own) {
                        own.GetCapitalDistanceSpan(province)))
         return "the merchant does not arrive when its travel time brings it";
     return nullptr;
+}
+
+namespace {
+
+// A unit of the country, of the kind, stands in the province (not aboard).
+bool OwnUnitStandsIn(const CCountry& own, int32_t province, bool fleet) {
+    bool found = false;
+    ForEachProvinceUnit(province, [&](const CUnit& unit) {
+        found = unit.GetOwner() == &own && unit.IsFleet() == fleet && !unit.dying;
+        return !found;
+    });
+    return found;
+}
+
+} // namespace
+
+const char* NewUnitFault(const COVEventData& payload, const CCountry& own) {
+    constexpr const char* kNotEmpty = "a new unit starts without men or ships";
+    if (payload.GetReceiver() != own.GetId())
+        return "the new unit is not the country's";
+    if (payload.GetTypeId() == EVT_CREATE_ARMY_ON_FLEET) {
+        for (size_t i = 6; i < COVCreateArmyOnFleetEvent::kValues.kCount; ++i)
+            if (payload.Get(COVCreateArmyOnFleetEvent::kValues[i]) != 0)
+                return kNotEmpty;
+        const ObjectId fleetId(
+            static_cast<uint16_t>(payload.Get(COVCreateArmyOnFleetEvent::kValues[2])),
+            payload.Get(COVCreateArmyOnFleetEvent::kValues[3]));
+        const CUnit* fleet = FindUnitById(fleetId);
+        if (!fleet || !fleet->IsFleet() || fleet->GetOwner() != &own || fleet->dying)
+            return "no fleet of the country to carry the new army";
+        return nullptr;
+    }
+    const bool fleet = payload.GetTypeId() == EVT_CREATE_FLEET;
+    if (!fleet && payload.GetTypeId() != EVT_CREATE_ARMY)
+        return "no new unit";
+    if (payload.Get(NewUnitHead::kCountry) != own.GetId())
+        return "the new unit is not the country's";
+    const bool men = fleet ? payload.Get(COVFleetEvent::kWarships) != 0 ||
+                                 payload.Get(COVFleetEvent::kGalleys) != 0 ||
+                                 payload.Get(COVFleetEvent::kTransports) != 0
+                           : payload.Get(COVArmyEvent::kInfantry) != 0 ||
+                                 payload.Get(COVArmyEvent::kCavalry) != 0 ||
+                                 payload.Get(COVArmyEvent::kArtillery) != 0;
+    if (men)
+        return kNotEmpty;
+    if (!(fleet ? payload.Get(COVFleetEvent::kLeader) : payload.Get(COVArmyEvent::kLeader))
+             .IsNull())
+        return "a new unit starts without a leader";
+    const auto province = static_cast<int32_t>(payload.Get(NewUnitHead::kProvince));
+    if (!OwnUnitStandsIn(own, province, fleet))
+        return fleet ? "no fleet of the country where the new fleet would be"
+                     : "no army of the country where the new army would be";
+    return nullptr;
+}
+
+std::unique_ptr<COVEvent> NewUnitMessage(const CUnit& selected, const ObjectId& id) {
+    if (!selected.GetOwner())
+        return nullptr;
+    const ObjectId owner = selected.GetOwner()->GetId();
+    if (const CNavalUnit* carrier = selected.IsArmy() ? UnitCarrier(selected) : nullptr) {
+        const ObjectId spare = NewObjectId();
+        const std::array<uint32_t, 9> values = {id.type,
+                                                id.number,
+                                                carrier->GetId().type,
+                                                carrier->GetId().number,
+                                                spare.type,
+                                                spare.number,
+                                                0,
+                                                0,
+                                                0};
+        return std::make_unique<COVCreateArmyOnFleetEvent>(EVT_CREATE_ARMY_ON_FLEET, owner,
+                                                           values);
+    }
+    std::unique_ptr<COVEvent> event;
+    if (selected.IsFleet())
+        event = std::make_unique<COVFleetEvent>(EVT_CREATE_FLEET, owner);
+    else
+        event = std::make_unique<COVArmyEvent>(EVT_CREATE_ARMY, owner);
+    COVEventData& payload = event->Payload();
+    payload.Set(NewUnitHead::kProvince, static_cast<uint32_t>(std::max(0, selected.GetLocation())));
+    payload.Set(NewUnitHead::kDate, GetGameDate());
+    payload.Set(NewUnitHead::kUnit, id);
+    payload.Set(NewUnitHead::kReady, GetGameDate());
+    payload.Set(NewUnitHead::kCountry, owner);
+    return event;
 }

@@ -8,9 +8,14 @@
 // when asked; military/server/RequestRules.cpp registers them. Null when
 // the request may be carried out, else the reason for the log line.
 #include <cstdint>
+#include <memory>
 
+#include "engine/ObjectId.h"
+
+class COVEvent;
 class COVEventData;
 class CCountry;
+class CUnit;
 struct SenderRights;
 
 // "_COVEVT_REQ_RELATION_": an action of the diplomacy window's (25..30) the
@@ -48,3 +53,18 @@ const char* NewMissionRule(const COVEventData& payload, const SenderRights& send
 const char* AllianceKindFault(const COVEventData& payload);
 const char* JourneyFault(const COVEventData& payload, const CCountry& own, bool trader);
 const char* MerchantFault(const COVEventData& payload, const CCountry& own);
+
+// "_COVEVT_CREATE_ARMY_", "_COVEVT_CREATE_FLEET_" and
+// "_COVEVT_CREATE_ARMY_ON_FLEET_" as the unit window's New unit sends them:
+// an empty unit of the country (no men, no ships, no leader), where one
+// of its own units of the kind stands (an army on land, a fleet), or an
+// empty army aboard a fleet of the country. The window asks it of the
+// message before it sends it, the host of a player's request.
+const char* NewUnitFault(const COVEventData& payload, const CCountry& own);
+
+// The unit window's New unit for the selected unit of a country: an empty
+// army where the army stands (_COVEVT_CREATE_ARMY_), an empty army aboard
+// the fleet that carries it (_COVEVT_CREATE_ARMY_ON_FLEET_, with a second
+// new id) or an empty fleet where the fleet lies (_COVEVT_CREATE_FLEET_),
+// under the id given, dated today; null for a unit without a country.
+std::unique_ptr<COVEvent> NewUnitMessage(const CUnit& selected, const ObjectId& id);

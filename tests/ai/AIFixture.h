@@ -15,6 +15,7 @@
 #include "engine/ObjectId.h"
 #include "engine/Random.h"
 #include "net/Scheduler.h"
+#include "net/EventAuthority.h"
 #include "net/Session.h"
 #include "world/City.h"
 #include "world/Province.h"
@@ -81,8 +82,12 @@ public:
         m_session.m_active = 1;
         m_session.m_isHost = 0;
         g_netSession = &m_session;
+        g_allowRefusedGuestSends = true;
     }
-    ~ClientScope() { g_netSession = nullptr; }
+    ~ClientScope() {
+        g_allowRefusedGuestSends = false;
+        g_netSession = nullptr;
+    }
 
 private:
     CNetSession m_session;

@@ -927,8 +927,9 @@ TEST_F(DiplomacyTest, APeaceOfferIsSentWithItsTermsInPlace) {
     EXPECT_EQ(term(PeaceOfferTerms::kReligion), 0u);
 }
 
+// The computer player is the host's: its execution message, a host's type,
+// goes out from the host.
 TEST_F(DiplomacyTest, ImprovingARelationSendsItsExecutionMessageOnlyBelowTheMatrix) {
-    ClientScope client;
     CAICountry& own = MakeCountry(30);
     MakePlain(31);
     CAIKing& king = *own.GetKing();

@@ -220,9 +220,13 @@ protected:
             return true;
         });
         g_netSession = &session;
+        // The senders of the host's types run here on a client too: refused
+        // there, each counted, not the end of the test program.
+        g_allowRefusedGuestSends = true;
         Reset();
     }
     void TearDown() override {
+        g_allowRefusedGuestSends = false;
         Reset();
         g_netSession = nullptr;
         g_directReceivers = m_savedDirect;
@@ -882,19 +886,21 @@ TEST_F(SendersTest, EverySenderBuildsItsMessagesAndPostsThemToTheirReceivers) {
                                       static_cast<uint32_t>(e.msg.bytes.at(1)) << 8;
                 const bool held = client && effect.send && effect.local && GetPlayerTypeRow(type) &&
                                   !GetPlayerTypeRow(type)->senderRuns;
+                // A host's type is neither sent nor run on a client.
+                const bool refused = effect.send && !MaySendFromHere(type);
                 if (effect.where == Where::Now) {
-                    if (effect.local && !held)
+                    if (effect.local && !held && !refused)
                         wantNow.push_back(delivery);
-                    if (effect.send)
+                    if (effect.send && !refused)
                         wantSentNow.push_back(StampedToday(e.msg));
                     continue;
                 }
                 (effect.where == Where::Ready ? wantQueued : wantHeap)
                     .push_back({e.msg.bytes, effect.send, effect.local});
                 if (effect.where == Where::Ready) {
-                    if (effect.local && !held)
+                    if (effect.local && !held && !refused)
                         wantLater.push_back(delivery);
-                    if (effect.send)
+                    if (effect.send && !refused)
                         wantSentLater.push_back(StampedToday(e.msg));
                 }
             }

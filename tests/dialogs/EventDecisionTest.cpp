@@ -25,7 +25,9 @@
 #include "military/units/LandUnit.h"
 #include "military/units/Monarch.h"
 #include "military/units/NavalUnit.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
+#include "net/Session.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "tests/TestSupport.h"
@@ -550,6 +552,66 @@ struct WorldRow {
     uint32_t subject;
     std::vector<uint32_t> sent;
 };
+
+// A player's historical event is the host's to carry out, whoever plays the
+// country: a guest's machine shows its own country's event and sends none
+// of its effects (new units, an army aboard, colonists, a leader: the
+// host's types, which the guest would run before the host did); the host
+// carries out the event of a player at another machine and shows it
+// nothing; the host's own player's event is shown and carried out there.
+TEST_F(EventWorldTest, APlayersHistoricalEventIsCarriedOutByTheHost) {
+    {
+        test::InFolder demo(test::DemoWorldDir());
+        g_randomEvents = std::make_unique<CRandomEvents>();
+    }
+    CNetSession session(nullptr);
+    session.m_active = 1;
+    g_netSession = &session;
+    g_allowRefusedGuestSends = true;
+    struct Restore {
+        ~Restore() {
+            g_allowRefusedGuestSends = false;
+            g_countryController[3] = 0;
+            g_netSession = nullptr;
+        }
+    } restore;
+    struct Case {
+        const char* what;
+        bool host;
+        uint8_t controller;
+        bool carriedOut;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the guest's own country", false, 1, false, true},
+        {"a guest's country on the host", true, 2, true, false},
+        {"the host's own country", true, 1, true, true},
+    };
+    // The treasure's gain and the fleet with soldiers aboard, colonists and
+    // a general.
+    for (const uint32_t number : {13u, 26u})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", event " + std::to_string(number));
+            session.m_isHost = c.host ? 1 : 0;
+            g_countryController[3] = c.controller;
+            g_notices.clear();
+            const uint32_t refused = RefusedGuestSends();
+            COVDataEvent start(EVT_START_EVENT, g_serverId);
+            start.Payload().Set(StartEventPayload::kEvent, ObjectId(6, 1492));
+            start.Payload().Set(StartEventPayload::kNumber, number);
+            start.Payload().Set(StartEventPayload::kCountry, 3u);
+            EXPECT_EQ(g_randomEvents->HandleEvent(start), 3);
+            const std::vector<uint32_t> sent = Types(TakeSent());
+            EXPECT_EQ(RefusedGuestSends(), refused);
+            if (c.carriedOut) {
+                ASSERT_FALSE(sent.empty());
+                EXPECT_EQ(sent[0], number == 13 ? EVT_GAINMONEY : EVT_CREATE_FLEET);
+            } else {
+                EXPECT_TRUE(sent.empty()) << sent.size() << " sent, the first " << sent[0];
+            }
+            EXPECT_EQ(!g_notices.empty(), c.shown);
+        }
+}
 
 TEST_F(EventWorldTest, EachEventPicksFromTheWorldAndSendsItsMessages) {
     const WorldRow rows[] = {

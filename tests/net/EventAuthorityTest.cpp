@@ -31,6 +31,8 @@ constexpr uint32_t kClientCountry = 2;
 const ObjectId kHostUnit{4712, 11};
 const ObjectId kClientUnit{4712, 12};
 const ObjectId kUnknownUnit{4712, 0};
+// The construction orders: number n is built by country n % 10.
+const ObjectId kClientOrder{4713, 12};
 
 class EventAuthorityTest : public ::testing::Test {
 protected:
@@ -59,6 +61,9 @@ protected:
         };
         g_unitOwners.hasArmyIn = [](uint32_t province, int32_t country) {
             return static_cast<int32_t>(province % 10) == country;
+        };
+        g_unitOwners.builderOf = [](const ObjectId& order) -> int32_t {
+            return order.number == 0 ? -1 : static_cast<int32_t>(order.number % 10);
         };
         ResetRefusedEventLog();
     }
@@ -564,6 +569,8 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
             payload.SetId(authority.field.offset, ObjectId(3, kClientCountry));
         if (authority.source == ActingSource::Unit && payload.Holds(authority.field))
             payload.SetId(authority.field.offset, kClientUnit);
+        if (authority.source == ActingSource::Order && payload.Holds(authority.field))
+            payload.SetId(authority.field.offset, kClientOrder);
         if (authority.player.count != 0 && payload.Holds(authority.player))
             payload.SetU32(authority.player.offset, kClientPlayer);
         if (authority.hostMark.count != 0 && payload.Holds(authority.hostMark))

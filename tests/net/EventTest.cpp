@@ -12,6 +12,7 @@
 #include "engine/GameTimer.h"
 #include "engine/ObjectId.h"
 #include "net/Event.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/Receivers.h"
 #include "net/Scheduler.h"
@@ -317,6 +318,63 @@ TEST_F(EventDeliveryTest, AGuestRunsOnlyWhatTheHostCannotRefuse) {
         EXPECT_EQ(g_log, c.runs ? Log{"country5"} : Log{}) << c.what;
     }
 }
+
+// A guest's machine sends no host's type: a type the request table has no
+// row for (a mission offer, an event's follow-up, a leader's activation) is
+// neither sent nor run there, and counted; the host and a machine without
+// a session send and run it. A type with its row leaves a guest, and so do
+// the few host's types a guest sends for its own part of the game.
+TEST_F(EventDeliveryTest, AGuestSendsNoTypeWithoutItsRow) {
+    g_allowRefusedGuestSends = true;
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool active, host;
+        bool sent, runs;
+    };
+    const Case cases[] = {
+        {"a mission offer on a guest", EVT_UNNAMED_191, true, false, false, false},
+        {"a leader's activation on a guest", EVT_ACTIVATE_LEADER, true, false, false, false},
+        {"an event's prestige on a guest", EVT_CHANGE_PE, true, false, false, false},
+        {"a mission offer on the host", EVT_UNNAMED_191, true, true, true, true},
+        {"a mission offer without a session", EVT_UNNAMED_191, false, false, true, true},
+        {"a new army aboard a fleet on a guest", EVT_CREATE_ARMY_ON_FLEET, true, false, true,
+         false},
+        {"a new fleet on a guest", EVT_CREATE_FLEET, true, false, true, false},
+        {"the lobby's options on a guest", EVT_APPSET_OPTIONS, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        session.m_active = c.active ? 1 : 0;
+        session.m_isHost = c.host ? 1 : 0;
+        g_log.clear();
+        const uint32_t sent = g_scheduler.GetSendCount();
+        const uint32_t refused = RefusedGuestSends();
+        COVDataEvent event(c.type, MakeCountryId(5));
+        event.SetSendFlag(1);
+        event.SetLocalFlag(1);
+        event.Execute();
+        EXPECT_EQ(g_scheduler.GetSendCount(), sent + (c.sent ? 1 : 0)) << c.what;
+        EXPECT_EQ(g_log, c.runs ? Log{"country5"} : Log{}) << c.what;
+        EXPECT_EQ(RefusedGuestSends(), refused + (c.sent ? 0 : 1)) << c.what;
+    }
+    g_allowRefusedGuestSends = false;
+}
+
+#ifndef NDEBUG
+// In a debug build such a send ends the program, naming the type: the test
+// command's two-machine games stop at a type sent without its row.
+TEST_F(EventDeliveryTest, AGuestsSendWithoutARowEndsADebugBuild) {
+    session.m_active = 1;
+    session.m_isHost = 0;
+    EXPECT_DEATH(
+        {
+            COVDataEvent event(EVT_UNNAMED_191, MakeCountryId(5));
+            event.SetSendFlag(1);
+            event.Execute();
+        },
+        "has no row in the request table");
+}
+#endif
 
 // The broadcast chain with a recording receiver in every slot: which slots a
 // message reaches, in which order, whose answer ends it, and when the

@@ -71,7 +71,7 @@ protected:
     }
 
     static std::unique_ptr<COVEvent> Message(uint8_t send = 0) {
-        auto event = std::make_unique<COVSimpleEvent>(EVT_GAME_END, ObjectId(3, 1));
+        auto event = std::make_unique<COVSimpleEvent>(EVT_GAME_WINNER, ObjectId(3, 1));
         event->SetSendFlag(send);
         return event;
     }

@@ -10,6 +10,7 @@
 #include "engine/PlayerIds.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
+#include "net/NetEvent.h"
 #include "net/Posting.h"
 #include "net/Receivers.h"
 #include "net/Scheduler.h"
@@ -23,6 +24,13 @@
 namespace sessiontest {
 
 namespace {
+
+// A hostile machine's own message: its network copy alone, past the check
+// that keeps an honest guest's machine from sending a host's type, so that
+// what the others do with it shows.
+void SendForged(const COVEvent& event) {
+    g_scheduler.QueueSend(std::make_unique<COVNetEvent>(event));
+}
 
 // Travels from any player of the session and carries a number.
 constexpr uint32_t kPostType = EVT_PAUSEADD;
@@ -271,7 +279,7 @@ void SessionPeer::Command(const std::string& line) {
         in >> type >> country;
         auto event = std::make_unique<COVDataEvent>(type, g_broadcastId);
         event->Payload().Set(PairPayload::kFirst, country);
-        SendEventOnly(std::move(event));
+        SendForged(*event);
     } else if (verb == "forge-money") {
         // Millions for the country of the number, out of nothing.
         uint32_t country = 0;
@@ -289,7 +297,7 @@ void SessionPeer::Command(const std::string& line) {
         auto event = std::make_unique<COVDataEvent>(EVT_SENDGIFT, g_broadcastId);
         event->Payload().Set(GiftPayload::kAmount, 2.0e8f);
         event->Payload().Set(GiftPayload::kGiver, giver);
-        SendEventOnly(std::move(event));
+        SendForged(*event);
     } else if (verb == "forge-country") {
         // A country message for the player, with or without the host's mark.
         uint32_t player = 0;

@@ -10,6 +10,7 @@
 #include "engine/Format.h"
 #include "engine/GameTimer.h"
 #include "engine/TextDatabase.h"
+#include "military/server/WindowRules.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
@@ -714,35 +715,10 @@ void CUnitWindow::NewUnit() {
     if (!selected || !selected->GetOwner())
         return;
     const ObjectId id = NewObjectId();
-    const ObjectId owner = selected->GetOwner()->GetId();
-    const CNavalUnit* carrier = UnitCarrier(*selected);
-    std::unique_ptr<COVEvent> event;
-    if (selected->IsArmy() && carrier) {
-        const ObjectId spare = NewObjectId();
-        const std::array<uint32_t, 9> values = {id.type,
-                                                id.number,
-                                                carrier->GetId().type,
-                                                carrier->GetId().number,
-                                                spare.type,
-                                                spare.number,
-                                                0,
-                                                0,
-                                                0};
-        event =
-            std::make_unique<COVCreateArmyOnFleetEvent>(EVT_CREATE_ARMY_ON_FLEET, owner, values);
-    } else {
-        if (selected->IsFleet())
-            event = std::make_unique<COVFleetEvent>(EVT_CREATE_FLEET, owner);
-        else
-            event = std::make_unique<COVArmyEvent>(EVT_CREATE_ARMY, owner);
-        COVEventData& payload = event->Payload();
-        payload.Set(NewUnitHead::kProvince,
-                    static_cast<uint32_t>(std::max(0, selected->GetLocation())));
-        payload.Set(NewUnitHead::kDate, GetGameDate());
-        payload.Set(NewUnitHead::kUnit, id);
-        payload.Set(NewUnitHead::kReady, GetGameDate());
-        payload.Set(NewUnitHead::kCountry, owner);
-    }
+    std::unique_ptr<COVEvent> event = NewUnitMessage(*selected, id);
+    // The host asks the same of a player's New unit.
+    if (!event || NewUnitFault(event->Payload(), *selected->GetOwner()))
+        return;
     ExecuteAndSendEvent(std::move(event));
     CUnit* made = UnitOf(id);
     const int32_t active = ActiveWindow();

@@ -1,0 +1,283 @@
+// The unit window's New unit of a guest's player, on two machines of one
+// network game (host and client over the loopback hub, the generated world
+// of 1492): an empty army where the player's army stands, and an empty army
+// aboard the player's fleet. The host carries each out and hands it back;
+// a month later both machines hold the new units under the ids the client
+// drew, and the same world. A New unit where the player has no unit (its
+// army gone meanwhile) is refused by the host, and the client's player is
+// told why; both worlds stay the same.
+//
+// The world is the program's own global state, so the machines run one
+// after the other: the client's first day once to send its orders into the
+// hub, then the host's days, then the client's whole game again, sending
+// the same orders and following the host's messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "country/core/Country.h"
+#include "data/GameFile.h"
+#include "data/Keywords.h"
+#include "data/WorldStateHash.h"
+#include "engine/GameTimer.h"
+#include "military/server/UnitServer.h"
+#include "military/server/WindowRules.h"
+#include "military/units/LandUnit.h"
+#include "military/units/NavalUnit.h"
+#include "military/units/UnitList.h"
+#include "net/EventTypes.h"
+#include "net/NetEvent.h"
+#include "net/Posting.h"
+#include "net/Scheduler.h"
+#include "net/Session.h"
+#include "platform/Network.h"
+#include "tests/TestSupport.h"
+#include "tests/TwoSessions.h"
+#include "world/Globals.h"
+#include "world/Province.h"
+#include "world/Scenario.h"
+
+namespace {
+
+constexpr const char* kScenario = "scenarios\\world_1492.ovg";
+constexpr int kHostLateDays = 10;
+
+void RunAndSend() {
+    g_scheduler.RunDue();
+    g_scheduler.FlushSend();
+}
+
+// The country's first army on land and first fleet; null for none.
+CLandUnit* FirstArmy(CCountry& country) {
+    CLandUnit* found = nullptr;
+    country.m_units.ForEach([&found](CUnit* unit) {
+        if (!found && unit && unit->IsArmy() && !UnitCarrier(*unit))
+            found = static_cast<CLandUnit*>(unit);
+    });
+    return found;
+}
+CNavalUnit* FirstFleet(CCountry& country) {
+    CNavalUnit* found = nullptr;
+    country.m_units.ForEach([&found](CUnit* unit) {
+        if (!found && unit && unit->IsFleet())
+            found = static_cast<CNavalUnit*>(unit);
+    });
+    return found;
+}
+
+// What the client's player orders on its first day.
+enum class Order {
+    OnLand,    // New unit with its army selected
+    Aboard,    // New unit with its army aboard its fleet selected
+    NoneThere, // New unit for its army's province after the army left
+};
+
+class NewUnitTwoMachinesTest : public ::testing::TestWithParam<Order> {
+protected:
+    void SetUp() override {
+        BuildKeywordIndex();
+        test::CopyDemoWorld(m_dir.Path());
+        SetCountryTagSource(FindCountryTagOfNumber);
+        // The client plays the first country with an army and a fleet.
+        StartGame(nullptr);
+        for (CCountry* country : g_countries)
+            if (country && country->GetNumber() >= 2 && FirstArmy(*country) &&
+                FirstFleet(*country)) {
+                m_clientCountry = country->GetNumber();
+                break;
+            }
+        StopGame();
+        ASSERT_NE(m_clientCountry, 0u) << "no country with an army and a fleet";
+        test::ConnectTwoSessions(m_hub, "New units", kHostCountry, m_clientCountry, m_host,
+                                 m_client);
+        ASSERT_FALSE(HasFatalFailure());
+        ResetRefusedEventLog();
+    }
+
+    void TearDown() override {
+        StopGame();
+        g_netSession = nullptr;
+        m_client.reset();
+        m_host.reset();
+        SetCountryTagSource(nullptr);
+        ResetRefusedEventLog();
+    }
+
+    void StartGame(CNetSession* session) {
+        g_netSession = session;
+        g_countryController.fill(0);
+        if (session) {
+            const bool host = session->IsHost();
+            g_countryController[kHostCountry] = host ? 1 : 2;
+            g_countryController[m_clientCountry] = host ? 2 : 1;
+        }
+        g_gameType = 0;
+        g_gameTimer = std::make_unique<CGameTimer>(15);
+        g_scheduler.Clear();
+        g_globals.Init();
+        g_scenario = std::make_unique<CScenario>(kScenario, 7);
+        ASSERT_EQ(g_gameStarted, 1);
+        g_gameTimer->SetDate(g_globals.startDate);
+        RunAndSend();
+    }
+
+    void StopGame() {
+        g_scenario.reset();
+        g_globals.Shutdown();
+        g_scheduler.Clear();
+        g_gameTimer.reset();
+        g_countryController.fill(0);
+    }
+
+    // What both machines' tests give the client's country alike: its army
+    // aboard its fleet, for the order from aboard.
+    void Prepare() {
+        CCountry* client = CountryOfNumber(m_clientCountry);
+        ASSERT_NE(client, nullptr);
+        if (GetParam() == Order::Aboard)
+            FirstFleet(*client)->LoadArmy(FirstArmy(*client));
+    }
+
+    // The client's player's New unit, as the unit window makes it: the
+    // message for the selected unit, asked of the window's check, executed
+    // and sent. Answers the new unit's id.
+    ObjectId ClientOrders() {
+        CCountry* client = CountryOfNumber(m_clientCountry);
+        CUnit* selected = nullptr;
+        client->m_units.ForEach([&selected](CUnit* unit) {
+            if (!selected && unit && unit->IsArmy())
+                selected = unit;
+        });
+        EXPECT_NE(selected, nullptr);
+        if (!selected)
+            return ObjectId();
+        const ObjectId id = NewObjectId();
+        std::unique_ptr<COVEvent> event = NewUnitMessage(*selected, id);
+        EXPECT_NE(event, nullptr);
+        if (GetParam() == Order::Aboard) {
+            EXPECT_EQ(event->GetType(), EVT_CREATE_ARMY_ON_FLEET);
+        } else {
+            EXPECT_EQ(event->GetType(), EVT_CREATE_ARMY);
+        }
+        EXPECT_EQ(NewUnitFault(event->Payload(), *client), nullptr);
+        if (GetParam() == Order::NoneThere) {
+            // The army marched on as the order left: the province holds
+            // none of the country's armies.
+            bool moved = false;
+            for (int32_t province = 1; !moved && province < kProvinceSlots; ++province) {
+                event->Payload().Set(NewUnitHead::kProvince, static_cast<uint32_t>(province));
+                moved = GetProvince(province) && NewUnitFault(event->Payload(), *client);
+            }
+            EXPECT_TRUE(moved);
+        }
+        ExecuteAndSendEvent(std::move(event));
+        RunAndSend();
+        return id;
+    }
+
+    static void NextDay() {
+        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+        RunAndSend();
+    }
+
+    static std::string SavedGame() {
+        std::string text;
+        EXPECT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
+        return text;
+    }
+
+    static constexpr uint32_t kHostCountry = 1;
+    uint32_t m_clientCountry = 0;
+    test::ScopedGameDir m_dir;
+    test::BoxRecorder m_boxes;
+    platform::net::LoopbackHub m_hub;
+    std::unique_ptr<CNetSession> m_host;
+    std::unique_ptr<CNetSession> m_client;
+};
+
+TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) {
+    const bool made = GetParam() != Order::NoneThere;
+    // The client's first day: its order goes into the hub. Nothing is made
+    // on the client before the host carried it out.
+    StartGame(m_client.get());
+    Prepare();
+    const ObjectId id = ClientOrders();
+    EXPECT_EQ(FindUnitById(id), nullptr) << "made on the client before the host";
+    StopGame();
+
+    // The host: some days, then the client's order, then a month.
+    StartGame(m_host.get());
+    std::vector<platform::net::Message> hostStart;
+    {
+        platform::net::Message message;
+        while (m_client->GetNetwork()->Receive(message))
+            hostStart.push_back(message);
+    }
+    Prepare();
+    for (int day = 0; day < kHostLateDays; ++day)
+        NextDay();
+    platform::net::Message message;
+    while (m_host->GetNetwork()->Receive(message))
+        if (message.kind == platform::net::MessageKind::Data)
+            m_host->HandleNetworkMessage(message);
+    RunAndSend();
+    const CUnit* onHost = FindUnitById(id);
+    EXPECT_EQ(onHost != nullptr, made) << m_dir.ReadFile("log.txt");
+    if (onHost && GetParam() == Order::Aboard) {
+        EXPECT_NE(UnitCarrier(*onHost), nullptr) << "the new army is not aboard";
+    }
+    const CDate late = g_gameTimer->GetDate();
+    while (g_gameTimer->GetDate().GetDayCount() < late.GetDayCount() + 31)
+        NextDay();
+    const CDate end = g_gameTimer->GetDate();
+    const std::string hostText = SavedGame();
+    StopGame();
+
+    // The client: the same first day and order, then every message of the
+    // host in the order it arrived.
+    StartGame(m_client.get());
+    for (const platform::net::Message& start : hostStart) {
+        m_client->HandleNetworkMessage(start);
+        RunAndSend();
+    }
+    Prepare();
+    EXPECT_EQ(ClientOrders(), id);
+    int told = 0;
+    while (m_client->GetNetwork()->Receive(message)) {
+        if (message.kind != platform::net::MessageKind::Data)
+            continue;
+        told += BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING;
+        m_client->HandleNetworkMessage(message);
+        RunAndSend();
+    }
+    EXPECT_EQ(told, made ? 0 : 1) << "told lines";
+    EXPECT_EQ(FindUnitById(id) != nullptr, made);
+    EXPECT_EQ(g_gameTimer->GetDate(), end);
+    const std::string clientText = SavedGame();
+    if (clientText != hostText) {
+        std::ofstream(std::filesystem::temp_directory_path() / "orvandel_newunit_host.ovg")
+            << hostText;
+        std::ofstream(std::filesystem::temp_directory_path() / "orvandel_newunit_client.ovg")
+            << clientText;
+    }
+    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, NewUnitTwoMachinesTest,
+                         ::testing::Values(Order::OnLand, Order::Aboard, Order::NoneThere),
+                         [](const ::testing::TestParamInfo<Order>& info) {
+                             switch (info.param) {
+                             case Order::OnLand:
+                                 return std::string("OnLand");
+                             case Order::Aboard:
+                                 return std::string("AboardAFleet");
+                             default:
+                                 return std::string("WhereNoArmyStands");
+                             }
+                         });
+
+} // namespace
