@@ -126,6 +126,9 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
             "a besieger's to order, which the authority checks"),
     Unruled(EVT_REQUEST_NATIVE_ATTACK, {S::Country, A::ArmyIn, COVProvinceEvent::kProvince},
             "an army's in the province, which the authority checks"),
+    // A trading post burnt in a province its sender holds.
+    Ruled(EVT_REQ_DESTROY_TPOST, {S::Country, A::Controller, COVProvinceEvent::kProvince},
+          R::BurnTradingPost),
 
     // Unit orders and unit requests: the unit's owner acts.
     Unruled(EVT_UNITMOVE_ADD_DEST, Unit(MoveDestinationPayload::kUnit),
@@ -596,6 +599,10 @@ int32_t GetActingCountry(const COVEventData& payload) {
     }
     case A::CountryId:
         return CountryOfId(payload.GetId(authority.field.offset));
+    case A::Controller:
+        return g_unitOwners.controllerOf
+                   ? g_unitOwners.controllerOf(payload.GetU32(authority.field.offset))
+                   : -1;
     case A::Order:
         return g_unitOwners.builderOf ? g_unitOwners.builderOf(payload.GetId(authority.field.offset))
                                       : -1;

@@ -51,6 +51,8 @@ enum class ActingSource : uint8_t {
                // there
     Order,     // an ObjectId field naming a construction order (its type as
                // a u32, its number): the order's builder
+    Controller, // a u32 field holding a province id: the province's
+                // controller
 };
 
 struct EventAuthority {
@@ -97,6 +99,8 @@ struct UnitOwnerHooks {
     bool (*hasArmyIn)(uint32_t province, int32_t country) = nullptr;
     // The builder of a construction order, -1 when unknown here.
     int32_t (*builderOf)(const ObjectId& order) = nullptr;
+    // The controller of a province, -1 for none or no such province.
+    int32_t (*controllerOf)(uint32_t province) = nullptr;
 };
 extern UnitOwnerHooks g_unitOwners;
 
@@ -183,6 +187,7 @@ enum class RequestRuleId : uint8_t {
     AllowTrade,
     Relation,
     EmptyUnit,
+    BurnTradingPost,
     Count
 };
 

@@ -435,6 +435,15 @@ const char* FortressRule(const COVEventData& payload, const SenderRights& sender
     return nullptr;
 }
 
+// A trading post the foreign province window offers the sender to burn:
+// in a province it holds, of a country it is hostile to.
+const char* BurnTradingPostRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    if (!own || !own->CanDestroyTradingPost(NamedProvince(payload.Get(COVProvinceEvent::kProvince))))
+        return "may not burn a trading post there";
+    return nullptr;
+}
+
 // --- war ---
 
 // A war the diplomacy window offers the sender against the other country
@@ -487,6 +496,7 @@ constexpr NamedRequestRule kRules[] = {
     {R::NewMission, NewMissionRule},
     {R::War, WarRule},
     {R::EmptyUnit, EmptyUnitRule},
+    {R::BurnTradingPost, BurnTradingPostRule},
 };
 
 const bool g_rulesRegistered = [] {

@@ -17,6 +17,7 @@
 #include "military/units/UnitList.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
+#include "net/PayloadRoles.h"
 #include "net/Posting.h"
 #include "world/Construction.h"
 #include "world/PathSearch.h"
@@ -206,6 +207,10 @@ const bool g_unitOwnersRegistered = [] {
         return order && order->country >= 0 && order->country < static_cast<int32_t>(kCountrySlots)
                    ? order->country
                    : -1;
+    };
+    g_unitOwners.controllerOf = [](uint32_t province) -> int32_t {
+        const CProvince* held = IsPayloadProvince(province) ? GetProvince(province) : nullptr;
+        return held ? held->GetControllerNumber() : -1;
     };
     return true;
 }();

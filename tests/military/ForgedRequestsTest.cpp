@@ -895,6 +895,25 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     Drain();
     EXPECT_EQ(client->m_archivedMissions.GetCount(), offers + 1) << "no new mission";
     honest("merchant", Merchant(market, price, arrival, 1));
+    // A trading post of the host's in a province of the host's the client
+    // holds at war: the foreign province window offers to burn it.
+    auto burn = [](int32_t province) {
+        return BlockOf(COVProvinceEvent(EVT_REQ_DESTROY_TPOST, g_nativesRequestsId,
+                                        static_cast<uint32_t>(province)));
+    };
+    int32_t held = 0;
+    for (int32_t id = 1; id < kProvinceSlots && held == 0; ++id) {
+        CProvince* province = GetProvince(static_cast<uint32_t>(id));
+        if (province && province->GetOwnerNumber() == static_cast<int32_t>(kHostCountry) &&
+            id != hostCapital && !province->centreOfTrade)
+            held = id;
+    }
+    ASSERT_NE(held, 0);
+    GetProvince(static_cast<uint32_t>(held))->SetTradingPost(std::make_unique<CTradingPost>());
+    GetProvince(static_cast<uint32_t>(held))->SetControllerField(client);
+    ASSERT_TRUE(client->CanDestroyTradingPost(held));
+    honest("trading post burnt", burn(held));
+    EXPECT_EQ(GetProvince(static_cast<uint32_t>(held))->GetTradingPost(), nullptr);
 
     struct Forged {
         const char* what;
@@ -1007,6 +1026,9 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         {"ten merchants for one", Merchant(market, price, arrival, 10), "travels alone"},
         {"a merchant arriving before it leaves", Merchant(market, price, Ago(CDate(0, 2, 0)), 1),
          "does not arrive when"},
+        {"a trading post burnt in a province the host holds", burn(hostCapital),
+         "_COVEVT_REQ_DESTROY_TPOST_ (275) from slot 1"},
+        {"a trading post burnt where there is none", burn(held), "may not burn a trading post there"},
         {"a pause in the host's player's name",
          BlockOf(COVPauseEvent(EVT_PAUSE, g_broadcastId, kHostPlayer)),
          "_COVEVT_PAUSE_ (205) from slot 1"},
