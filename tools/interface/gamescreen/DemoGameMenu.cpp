@@ -121,6 +121,7 @@ const demo::DemoText kMenuTexts[] = {
     {"LOADGAME_TITLE", "Load Game"},
     {"BADSAVENAME", "A saved game's name may not hold a folder or a drive."},
     {"DAMAGEDSAVE", "The chosen game is damaged and cannot be loaded."},
+    {"NETLOADREFUSED", "No game can be loaded while other players are in this one."},
     {"OPTIONHEADER", "Options"},
     {"OPTION_SFXVOLUME", "Effect volume"},
     {"OPTION_MUSICVOLUME", "Music"},
