@@ -297,6 +297,10 @@ TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
 TEST_F(GameMenuTest, LoadIsRefusedWhileOtherPlayersAreInTheGame) {
     saves.WriteFile("scenarios/save games/Present.ovg",
                     "header = { name = \"x\" ENG = { } }\nglobaldata = { }\n");
+    // The box takes its placeholder picture from the folder the choice is
+    // made in.
+    std::ifstream dummy("gfx/dummy.bmp", std::ios::binary);
+    saves.WriteFile("gfx/dummy.bmp", std::string(std::istreambuf_iterator<char>(dummy), {}));
     struct Case {
         const char* what;
         bool host;
@@ -342,9 +346,12 @@ TEST_F(GameMenuTest, LoadIsRefusedWhileOtherPlayersAreInTheGame) {
 // the refusal lets its clock run.
 TEST_F(GameMenuTest, ARefusedLoadLeavesAPausedGamePaused) {
     saves.WriteFile("scenarios/save games/Cut.ovg", "header = { name = \"x\" ENG = { } }\nglob");
-    // The picture shown while a chosen game is read.
-    std::ifstream town("gfx/town.bmp", std::ios::binary);
-    saves.WriteFile("gfx/town.bmp", std::string(std::istreambuf_iterator<char>(town), {}));
+    // The picture shown while a chosen game is read, and the box's
+    // placeholder, from the folder the choice is made in.
+    for (const char* picture : {"gfx/town.bmp", "gfx/dummy.bmp"}) {
+        std::ifstream file(picture, std::ios::binary);
+        saves.WriteFile(picture, std::string(std::istreambuf_iterator<char>(file), {}));
+    }
     // However the case ends, the process's hooks, pause control and trial
     // come back.
     struct Kept {
