@@ -65,16 +65,19 @@ std::vector<std::string> TrialsLeft(const std::filesystem::path& folder) {
     return left;
 }
 
-// The share of the pixels of the rows [top, bottom) that two pictures of the
-// whole screen have alike; 0 when either is not one.
-double SharedPixels(const e2e::Picture& a, const e2e::Picture& b, int top, int bottom) {
-    if (a.width != 800 || b.width != 800 || a.height < bottom || b.height < bottom || top >= bottom)
+// The share of the pixels of the rectangle [left, right) x [top, bottom)
+// that two pictures of the whole screen have alike; 0 when either is not
+// one.
+double SharedPixels(const e2e::Picture& a, const e2e::Picture& b, int left, int top, int right,
+                    int bottom) {
+    if (a.width != 800 || b.width != 800 || a.height < bottom || b.height < bottom ||
+        top >= bottom || left >= right || right > a.width)
         return 0.0;
     int same = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < a.width; ++x)
+        for (int x = left; x < right; ++x)
             same += std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y)) ? 1 : 0;
-    return static_cast<double>(same) / (static_cast<double>(bottom - top) * a.width);
+    return static_cast<double>(same) / (static_cast<double>(bottom - top) * (right - left));
 }
 
 uint32_t TypeLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
@@ -104,10 +107,10 @@ TEST(ProgramGameTrial, ADamagedSaveChosenInTheSetUpStartsNothing) {
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
     const std::string log = e2e::ReadAll(run.PathOf("log.txt"));
     EXPECT_NE(log.find("nosuchobject"), std::string::npos) << log;
-    // The bar over the set-up while the trial ran: the strip at the bottom
-    // of the screen is the bar's, the set-up above it as it was; then the
-    // set-up still shown, the strip its own again (the box stands in the
-    // middle of the screen).
+    // The bar over the set-up while the trial ran: the bar's place in the
+    // strip at the bottom of the screen is the bar's, the set-up above the
+    // strip as it was. Then the set-up still shown under the box (at the
+    // top, over the nation's history), the bar gone.
     const e2e::Picture setup = e2e::ReadPicture(run.PathOf("setup.bmp").string());
     const e2e::Picture trial = e2e::ReadPicture(run.PathOf("trial.bmp").string());
     const e2e::Picture refused = e2e::ReadPicture(run.PathOf("refused.bmp").string());
@@ -115,11 +118,11 @@ TEST(ProgramGameTrial, ADamagedSaveChosenInTheSetUpStartsNothing) {
     ASSERT_EQ(trial.width, 800) << run.Stderr();
     ASSERT_EQ(refused.width, 800) << run.Stderr();
     constexpr int kStripTop = 509;
-    constexpr int kBoxTop = 150;
-    EXPECT_GT(SharedPixels(trial, setup, 0, kStripTop), 0.95);
-    EXPECT_LT(SharedPixels(trial, setup, kStripTop, 600), 0.5);
-    EXPECT_GT(SharedPixels(refused, setup, 0, kBoxTop), 0.95);
-    EXPECT_GT(SharedPixels(refused, setup, kStripTop, 600), 0.8);
+    EXPECT_GT(SharedPixels(trial, setup, 0, 0, 800, kStripTop), 0.95);
+    EXPECT_LT(SharedPixels(trial, setup, 170, kStripTop, 630, 600), 0.8) << "the bar";
+    EXPECT_LT(SharedPixels(refused, setup, 210, 105, 490, 160), 0.5) << "the box";
+    EXPECT_GT(SharedPixels(refused, setup, 0, 200, 800, kStripTop), 0.95);
+    EXPECT_GT(SharedPixels(refused, setup, 170, kStripTop, 630, 600), 0.95) << "no bar";
     EXPECT_TRUE(TrialsLeft(run.Dir()).empty());
 }
 
