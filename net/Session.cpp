@@ -921,6 +921,17 @@ bool IsHost() {
     return !g_netSession || !g_netSession->IsActive() || g_netSession->IsHost();
 }
 
+bool OtherPlayersInSession() {
+    if (!g_netSession || !g_netSession->IsActive())
+        return false;
+    for (uint32_t slot = 0; slot < kNetMaxSlots; ++slot) {
+        const NetSlot& each = g_netSession->GetSlot(slot);
+        if (each.present && static_cast<int32_t>(slot) != g_netSession->m_localSlot)
+            return true;
+    }
+    return false;
+}
+
 bool SendEventToSession(const COVNetEvent& event, uint32_t to) {
     return g_netSession && SendEvent(*g_netSession, event, to);
 }

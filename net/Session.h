@@ -314,6 +314,9 @@ uint32_t SaveGameByteSum(uint32_t startValue, const uint8_t* bytes, size_t count
 bool IsSessionActive();
 // The session's is-host flag; false without a session.
 bool IsSessionHost();
+// True when a session is open and another machine's player is still in it
+// (present, whether or not it lags): the game is not this machine's alone.
+bool OtherPlayersInSession();
 // True when this machine runs the authoritative game logic: always without
 // an open multiplayer session, otherwise when this machine hosts it.
 bool IsHost();

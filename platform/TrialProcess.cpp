@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -134,13 +135,28 @@ void Trial::ClosePipe() {
     m_pipe = -1;
 }
 
+namespace {
+
+// The text after the line's word and its space: the line is the word alone
+// or the word, a space and the text. False for any other line ("answers",
+// "progressing").
+bool LineOfWord(const std::string& line, std::string_view word, std::string& text) {
+    if (!line.starts_with(word) || (line.size() > word.size() && line[word.size()] != ' '))
+        return false;
+    text = line.size() > word.size() ? line.substr(word.size() + 1) : std::string();
+    return true;
+}
+
+} // namespace
+
 void Trial::TakeLine(const std::string& line) {
-    if (line.starts_with("progress")) {
-        m_progress = line.size() > 9 ? line.substr(9) : std::string();
+    std::string text;
+    if (LineOfWord(line, "progress", text)) {
+        m_progress = text;
         ++m_progressLines;
         m_lastProgressMs = NowMs();
-    } else if (line.starts_with("answer")) {
-        m_answer = line.size() > 7 ? line.substr(7) : std::string();
+    } else if (LineOfWord(line, "answer", text)) {
+        m_answer = text;
         m_answered = true;
     } else {
         m_said += line;

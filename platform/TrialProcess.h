@@ -2,16 +2,17 @@
 // A trial: a look at something risky (a game file that may crash or hang
 // whoever reads it) in a fresh process of a program, so that whatever goes
 // wrong there stays there. The process inherits nothing of the caller but
-// its game folder, its environment and its standard error: no open file
-// but the ones below, no lock, thread, socket, heap, signal mask or signal
-// handler. Its standard input is empty; its standard output and error go
-// into one pipe to the caller, who reads it a line at a time:
+// its game folder and its environment: no open file but the ones below, no
+// lock, thread, socket, heap, signal mask or signal handler. Its standard
+// input is empty; its standard output and its standard error go into one
+// pipe to the caller, who reads it a line at a time:
 //
 //   "progress <text>"  the trial is still getting on (the text is the
-//                      caller's, shown as is);
+//                      caller's, shown as is); "progress" alone too;
 //   "answer <text>"    the trial's result; the last one counts;
-//   any other line     something the process said (a crash report): kept,
-//                      the last kSaidLimit bytes, for the log.
+//   any other line     something the process said (a crash report, a
+//                      line that only begins with one of the two words):
+//                      kept, the last kSaidLimit bytes, for the log.
 //
 // A trial passes only when it wrote an answer and then ended by itself
 // with exit code 0. It is ended (killed with its process group and reaped)

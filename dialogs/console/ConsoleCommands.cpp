@@ -261,6 +261,8 @@ bool CConsole::RunCommand(const std::string& line, const std::string& word, uint
             const std::string file = save || FileExists(saved) ? saved : shipped;
             if (save) {
                 g_scenario->RequestNormalSave(file);
+            } else if (LoadRefusedInNetworkGame(file)) {
+                Print("%%700 %s\n", g_textDatabase.GetText("NETLOADREFUSED"));
             } else if (!FileExists(file)) {
                 // The running game stays when the other cannot be opened or
                 // does not pass its trial (CScenario::Reload).

@@ -13,6 +13,7 @@
 #include "dialogs/frame/KeyedPopup.h"
 #include "dialogs/frame/OptionsScreen.h"
 #include "engine/Colours.h"
+#include "engine/CriticalError.h"
 #include "engine/Date.h"
 #include "engine/Display.h"
 #include "engine/DisplayList.h"
@@ -151,6 +152,14 @@ void CloseRefusalBoxes() {
     CRefusalBox::CloseAll();
 }
 
+bool LoadRefusedInNetworkGame(const std::string& file) {
+    if (!OtherPlayersInSession())
+        return false;
+    AppendToLog(
+        FormatText("%s was not loaded: other players are in the network game", file.c_str()));
+    return true;
+}
+
 CGameMenu* OpenGameMenu() {
     if (!g_gameMenu)
         g_gameMenu = new CGameMenu();
@@ -256,6 +265,10 @@ void CGameMenu::ChooserFinished(bool save) {
     }
     // The running game is kept unless the chosen one can be opened and
     // passes its trial (CScenario::Reload).
+    if (LoadRefusedInNetworkGame(file)) {
+        new CRefusalBox(g_textDatabase.GetText("NETLOADREFUSED"));
+        return;
+    }
     if (!FileExists(file)) {
         new CRefusalBox(g_textDatabase.GetText("NOFILE"));
         return;

@@ -90,6 +90,13 @@ CGameMenu* OpenGameMenu();
 // another game takes its place.
 void CloseRefusalBoxes();
 
+// A load (the menu's or the console's) in a network game would take this
+// machine alone to another game, and the machines' worlds would part for
+// good: while another player is in the session it is refused. True then:
+// the log says which file was refused, and the caller tells the player the
+// text of "NETLOADREFUSED".
+bool LoadRefusedInNetworkGame(const std::string& file);
+
 // The name the Save chooser proposes: "<country>_<month>_<year>", each
 // character of the country's name that a file name cannot hold ("\", "/",
 // ":", "*", "?", quotes, "<", ">", "|" and control characters) replaced by

@@ -305,6 +305,47 @@ TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheirFolders) {
     }
 }
 
+// A load in a network game would take this machine alone to another game:
+// while another player is in the session it is refused with a line; a save
+// goes on as always, and a host left alone loads.
+TEST_F(ConsoleTest, LoadIsRefusedWhileOtherPlayersAreInTheGame) {
+    test::TempDir folder;
+    folder.WriteFile("scenarios/kept.ovg", "header = { name = \"Kept\" }\nglobaldata = { }\n");
+    test::InFolder inFolder(folder.Path());
+    g_scenario = std::make_unique<CScenario>();
+    const std::string refused =
+        std::string("%700 ") + g_textDatabase.GetText("NETLOADREFUSED") + "\n";
+    ASSERT_EQ(refused.find("UNKNOWN STRING WANTED"), std::string::npos);
+    struct Case {
+        const char* what;
+        bool host;
+        bool otherPresent;
+        const char* line;
+        Lines printed;
+        bool save, reload;
+    };
+    const Case cases[] = {
+        {"host with a guest", true, true, "load kept", {refused, "\n"}, false, false},
+        {"guest with its host", false, true, "load kept", {refused, "\n"}, false, false},
+        {"a save with a guest", true, true, "save mine", {"\n"}, true, false},
+        {"host left alone", true, false, "load kept", {"\n"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSession();
+        session->m_isHost = c.host ? 1 : 0;
+        session->m_localSlot = c.host ? 0 : 1;
+        session->GetSlot(c.host ? 1 : 0).present = c.otherPresent ? 1 : 0;
+        g_scenario->fileName = "scenarios\\running.ovg";
+        g_scenario->saveRequested = g_scenario->reloadRequested = 0;
+        EXPECT_EQ(Run(c.line), c.printed);
+        EXPECT_EQ(g_scenario->saveRequested, c.save ? 1 : 0);
+        EXPECT_EQ(g_scenario->reloadRequested, c.reload ? 1 : 0);
+        if (!c.save && !c.reload)
+            EXPECT_EQ(g_scenario->fileName, "scenarios\\running.ovg");
+    }
+}
+
 TEST_F(ConsoleTest, SwitchWordsToggleWithTheirLines) {
     struct Case {
         const char* word;

@@ -22,6 +22,7 @@
 #include "dialogs/frame/GameMenu.h"
 #include "dialogs/frame/HintPopup.h"
 #include "dialogs/frame/KeyedPopup.h"
+#include "dialogs/messages/PauseControl.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
 #include "engine/GameState.h"
@@ -30,10 +31,12 @@
 #include "engine/TextDatabase.h"
 #include "gamescreen/MainScreen.h"
 #include "net/ClockEvents.h"
+#include "net/EventTypes.h"
 #include "net/InputEvent.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "platform/Network.h"
+#include "net/SessionHolder.h"
 #include "tests/TestSupport.h"
 #include "tests/TwoSessions.h"
 #include "tests/ui/PopupScreen.h"
@@ -41,6 +44,7 @@
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/FileBrowser.h"
 #include "ui/widgets/MessageBox.h"
+#include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
 
@@ -289,6 +293,129 @@ TEST_F(GameMenuTest, LoadKeepsTheGameUnlessTheChosenFileOpens) {
         EXPECT_EQ(g_gameMenu, nullptr);
         world.popups.DeleteAll();
     }
+}
+
+// A load in a network game would take this machine alone to another game:
+// while another player is in the session the chosen game is not loaded and
+// the player is told why; a host left alone loads as a single player does.
+TEST_F(GameMenuTest, LoadIsRefusedWhileOtherPlayersAreInTheGame) {
+    saves.WriteFile("scenarios/save games/Present.ovg",
+                    "header = { name = \"x\" ENG = { } }\nglobaldata = { }\n");
+    // The box takes its placeholder picture from the folder the choice is
+    // made in.
+    std::ifstream dummy("gfx/dummy.bmp", std::ios::binary);
+    saves.WriteFile("gfx/dummy.bmp", std::string(std::istreambuf_iterator<char>(dummy), {}));
+    struct Case {
+        const char* what;
+        bool host;
+        bool otherPresent;
+        bool reloads;
+    };
+    const Case cases[] = {{"host with a guest", true, true, false},
+                          {"guest with its host", false, true, false},
+                          {"host left alone", true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSession(c.host);
+        session->m_localSlot = c.host ? 0 : 1;
+        session->GetSlot(c.host ? 1 : 0).present = c.otherPresent ? 1 : 0;
+        g_scenario->fileName = "scenarios\\the running game.ovg";
+        g_scenario->reloadRequested = 0;
+        OpenGameMenu();
+        ClickMenu(CGameMenu::kLoad);
+        {
+            test::InFolder inSaves(saves.Path());
+            Choose("Present");
+        }
+        EXPECT_EQ(g_scenario->reloadRequested, c.reloads ? 1 : 0);
+        EXPECT_EQ(g_scenario->fileName, c.reloads ? "scenarios\\save games\\Present.ovg"
+                                                  : "scenarios\\the running game.ovg");
+        const CMessageBox* box =
+            world.popups.GetCount() == 1 ? dynamic_cast<CMessageBox*>(world.popups.At(0)) : nullptr;
+        if (c.reloads) {
+            EXPECT_EQ(world.popups.GetCount(), 0u);
+        } else {
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->GetText(), g_textDatabase.GetText("NETLOADREFUSED"));
+            EXPECT_NE(box->GetText(), "UNKNOWN STRING WANTED");
+        }
+        world.screen.Move(1, 1);
+        EXPECT_EQ(g_gameMenu, nullptr);
+        world.popups.DeleteAll();
+    }
+}
+
+// A game its player paused stays paused when the load chosen in the menu is
+// refused: neither the menu, the reload's trial nor the box that tells of
+// the refusal lets its clock run.
+TEST_F(GameMenuTest, ARefusedLoadLeavesAPausedGamePaused) {
+    saves.WriteFile("scenarios/save games/Cut.ovg", "header = { name = \"x\" ENG = { } }\nglob");
+    // The picture shown while a chosen game is read, and the box's
+    // placeholder, from the folder the choice is made in.
+    for (const char* picture : {"gfx/town.bmp", "gfx/dummy.bmp"}) {
+        std::ifstream file(picture, std::ios::binary);
+        saves.WriteFile(picture, std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+    // However the case ends, the process's hooks, pause control and trial
+    // come back.
+    struct Kept {
+        GameStateHooks state = g_gameState;
+        CPauseControl* control = g_pauseControl;
+        GameFileTrialCommand command = g_gameFileTrialCommand;
+        ~Kept() {
+            g_gameFileTrialCommand = command;
+            g_pauseControl = control;
+            g_gameState = state;
+            g_scheduler.Clear();
+        }
+    } kept;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isWaitingForStart = [] { return false; };
+    CPauseControl control;
+    g_pauseControl = &control;
+    g_gameFileTrialCommand = {"/bin/sh", {"sh", "-c", "echo 'answer refused it is cut short'"}};
+    // The messages posted since the last look, handed to the pause control
+    // as the game frame hands them, until none is left.
+    const auto deliver = [&control] {
+        for (int round = 0; round < 8; ++round) {
+            std::vector<std::unique_ptr<COVPauseEvent>> posted;
+            g_scheduler.ForEachEvent([&posted](COVEvent* event) {
+                posted.push_back(std::make_unique<COVPauseEvent>(*event));
+            });
+            g_scheduler.Clear();
+            if (posted.empty())
+                return;
+            for (const auto& event : posted)
+                control.HandleMessage(*event);
+        }
+    };
+    g_scheduler.Clear();
+    // The player's pause, as the Pause key sends it.
+    COVPauseEvent pause(EVT_PAUSE, g_broadcastId, LocalNetPlayerId());
+    control.HandleMessage(pause);
+    ASSERT_TRUE(control.IsPaused());
+    ASSERT_EQ(g_gameTimer->running, 0);
+
+    OpenGameMenu();
+    ClickMenu(CGameMenu::kLoad);
+    {
+        test::InFolder inSaves(saves.Path());
+        Choose("Cut");
+        world.screen.Move(1, 1);
+        EXPECT_EQ(g_gameMenu, nullptr);
+        ASSERT_EQ(g_scenario->reloadRequested, 1);
+        g_scenario->ProcessRequests();
+    }
+    deliver();
+    EXPECT_EQ(g_scenario->reloadRequested, 0);
+    EXPECT_TRUE(MessageBoxShown()) << "the refusal is told";
+    EXPECT_TRUE(control.IsPaused());
+    EXPECT_EQ(g_gameTimer->running, 0);
+    // The box goes; the game is still the player's to unpause.
+    world.popups.DeleteAll();
+    deliver();
+    EXPECT_TRUE(control.IsPaused());
+    EXPECT_EQ(g_gameTimer->running, 0);
 }
 
 // A chosen game that opened and closed its blocks but could not be read

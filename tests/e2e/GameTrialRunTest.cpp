@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,6 +65,21 @@ std::vector<std::string> TrialsLeft(const std::filesystem::path& folder) {
     return left;
 }
 
+// The share of the pixels of the rectangle [left, right) x [top, bottom)
+// that two pictures of the whole screen have alike; 0 when either is not
+// one.
+double SharedPixels(const e2e::Picture& a, const e2e::Picture& b, int left, int top, int right,
+                    int bottom) {
+    if (a.width != 800 || b.width != 800 || a.height < bottom || b.height < bottom ||
+        top >= bottom || left >= right || right > a.width)
+        return 0.0;
+    int same = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            same += std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y)) ? 1 : 0;
+    return static_cast<double>(same) / (static_cast<double>(bottom - top) * (right - left));
+}
+
 uint32_t TypeLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
     for (const char c : text)
         lines.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
@@ -75,6 +91,8 @@ TEST(ProgramGameTrial, ADamagedSaveChosenInTheSetUpStartsNothing) {
     e2e::ProgramRun run;
     WriteSave(run, "broken", Damage::UnknownObject);
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\save games\\broken", "ENG");
+    // The set-up as the player sees it before START (the pass before it).
+    walk.lines.push_back(std::to_string(walk.gamePass - 2) + " screenshot setup.bmp");
     walk.lines.push_back("game_trial screenshot trial.bmp");
     walk.lines.push_back(std::to_string(walk.gamePass + 4) + " screenshot refused.bmp");
     walk.lines.push_back(std::to_string(walk.gamePass + 20) + " close");
@@ -89,11 +107,22 @@ TEST(ProgramGameTrial, ADamagedSaveChosenInTheSetUpStartsNothing) {
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
     const std::string log = e2e::ReadAll(run.PathOf("log.txt"));
     EXPECT_NE(log.find("nosuchobject"), std::string::npos) << log;
-    // The bar over the set-up while the trial ran; the set-up still shown.
+    // The bar over the set-up while the trial ran: the bar's place in the
+    // strip at the bottom of the screen is the bar's, the set-up above the
+    // strip as it was. Then the set-up still shown under the box (at the
+    // top, over the nation's history), the bar gone.
+    const e2e::Picture setup = e2e::ReadPicture(run.PathOf("setup.bmp").string());
     const e2e::Picture trial = e2e::ReadPicture(run.PathOf("trial.bmp").string());
     const e2e::Picture refused = e2e::ReadPicture(run.PathOf("refused.bmp").string());
+    ASSERT_EQ(setup.width, 800) << run.Stderr();
     ASSERT_EQ(trial.width, 800) << run.Stderr();
     ASSERT_EQ(refused.width, 800) << run.Stderr();
+    constexpr int kStripTop = 509;
+    EXPECT_GT(SharedPixels(trial, setup, 0, 0, 800, kStripTop), 0.95);
+    EXPECT_LT(SharedPixels(trial, setup, 170, kStripTop, 630, 600), 0.8) << "the bar";
+    EXPECT_LT(SharedPixels(refused, setup, 210, 105, 490, 160), 0.5) << "the box";
+    EXPECT_GT(SharedPixels(refused, setup, 0, 200, 800, kStripTop), 0.95);
+    EXPECT_GT(SharedPixels(refused, setup, 170, kStripTop, 630, 600), 0.95) << "no bar";
     EXPECT_TRUE(TrialsLeft(run.Dir()).empty());
 }
 
@@ -136,6 +165,77 @@ TEST(ProgramGameTrial, ADamagedSaveLoadedFromTheConsoleLeavesTheGameRunning) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("cut.ovg is not a whole game file"), std::string::npos) << log;
+    EXPECT_TRUE(TrialsLeft(run.Dir()).empty());
+}
+
+// The real reader's own refusals, through the program's trial: a saved game
+// whose blocks all close but whose start date's year no game reaches, whose
+// global data hold a field no reader knows, or whose start date names no
+// month. Each is refused with its reader's error in the log, and the
+// running game goes on.
+TEST(ProgramGameTrial, TheReadersRefusalsReachTheLogThroughTheTrial) {
+    e2e::ProgramRun run;
+    const std::string game = test::ReadWholeFile(run.PathOf("scenarios/amber_coast.ovg"));
+    const std::string start = "startdate = { year = 1560 month = march day = 0 }";
+    const std::string globals = "globaldata = {\n";
+    ASSERT_NE(game.find(start), std::string::npos);
+    ASSERT_NE(game.find(globals), std::string::npos);
+    struct Damage {
+        const char* name;
+        std::string from;
+        std::string to;
+        const char* error; // the reader's error, as the log names it
+    };
+    const Damage damages[] = {
+        {"badyear", start, "startdate = { year = 99999 month = march day = 0 }",
+         "(Date : Year out of range)"},
+        {"wrongfield", globals, globals + "    wrongfield = 3\n", "(Globals : Unexpected field)"},
+        {"badmonth", start, "startdate = { year = 1560 month = smarch day = 0 }",
+         "(Unknown month)"},
+    };
+    for (const Damage& damage : damages) {
+        std::string damaged = game;
+        damaged.replace(damaged.find(damage.from), damage.from.size(), damage.to);
+        std::ofstream(run.PathOf(std::string("scenarios/save games/") + damage.name + ".ovg"),
+                      std::ios::binary)
+            << damaged;
+    }
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    uint32_t pass = walk.gamePass;
+    for (const std::string& line :
+         {std::to_string(pass + 10) + " click " + kBriefingButton,
+          std::to_string(pass + 20) + " click " + e2e::kHintClose,
+          std::to_string(pass + 30) + " keydown 123", std::to_string(pass + 31) + " keyup 123"})
+        walk.lines.push_back(line);
+    pass += 32;
+    for (const Damage& damage : damages)
+        pass = TypeLine(walk.lines, pass + 10, std::string("load ") + damage.name);
+    walk.lines.push_back(std::to_string(pass + 30) + " close");
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+    const std::string log = e2e::ReadAll(run.PathOf("log.txt"));
+    size_t after = 0;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const int tried =
+            run.IndexOf(std::string("trial scenarios\\save games\\") + damage.name + ".ovg");
+        EXPECT_GE(tried, 0) << run.Stderr();
+        // The reader's error, then the refusal of the file it was found in.
+        const size_t error = log.find(damage.error, after);
+        const size_t refused =
+            log.find(std::string("scenarios\\save games\\") + damage.name +
+                         ".ovg could not be read whole; the running game goes on",
+                     after);
+        ASSERT_NE(error, std::string::npos) << log;
+        ASSERT_NE(refused, std::string::npos) << log;
+        EXPECT_LT(error, refused) << log;
+        after = refused;
+    }
+    // The game that ran is the only one started.
+    for (const std::string& line : run.Lines())
+        if (line.find("scenario started") != std::string::npos)
+            EXPECT_NE(line.find("amber_coast.ovg"), std::string::npos) << line;
     EXPECT_TRUE(TrialsLeft(run.Dir()).empty());
 }
 

@@ -801,6 +801,120 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
     EXPECT_FALSE(guest.Has("checkpoint host_lost")) << guest.Stderr();
 }
 
+// The in-game menu's Load and the console's toggle (F12).
+constexpr const char* kLoadButton = "400 244";
+constexpr int kConsoleKey = 123;
+
+// The notices answered, the console opened, "load coast" typed and run, the
+// console closed.
+void AddConsoleLoad(MonthScript& month, int when) {
+    AnswerAllThen(month, when, 10);
+    month.At(when, 12, "keydown " + std::to_string(kConsoleKey));
+    month.At(when, 13, "keyup " + std::to_string(kConsoleKey));
+    int pass = 15;
+    for (const char c : std::string("load coast"))
+        month.At(when, pass++, "char " + std::to_string(int(c)));
+    month.At(when, pass, "char 13");
+    month.At(when, pass + 3, "keydown " + std::to_string(kConsoleKey));
+    month.At(when, pass + 4, "keyup " + std::to_string(kConsoleKey));
+}
+
+// The notices answered, the in-game menu opened, Load, "coast" typed and
+// confirmed; the box that answers is pictured, then closed.
+void AddMenuLoad(MonthScript& month, int when, const std::string& picture) {
+    AnswerAllThen(month, when, 10, std::string("click ") + kSettingsButton);
+    month.Click(when, 15, kLoadButton);
+    int pass = 19;
+    for (const char c : std::string("coast"))
+        month.At(when, pass++, "char " + std::to_string(int(c)));
+    month.At(when, pass, "char 13");
+    month.At(when, pass + 4, "screenshot " + picture);
+    month.At(when, pass + 6, "char 13");
+}
+
+// A load in a network game would take one machine alone to another game:
+// the host's and the guest's, from the console and from the in-game menu,
+// each of a saved game that is whole, are refused while the other player
+// is in the game, and the player is told; both machines go on in the one
+// game, month by month alike.
+TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    e2e::ProgramRun host;
+    e2e::ProgramRun guest;
+    for (e2e::ProgramRun* run : {&host, &guest}) {
+        run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
+        run->timeoutSeconds = 500;
+        std::filesystem::copy_file(run->PathOf("scenarios/amber_coast.ovg"),
+                                   run->PathOf("scenarios/save games/coast.ovg"));
+    }
+    WriteSettings(host, "Hanna");
+    WriteSettings(guest, "Tomas");
+    constexpr int kGuestLast = 8;
+    constexpr int kHostLast = kGuestLast + 2;
+    std::vector<std::string> hostScript = PeerGameHostScript(Moment(kHostLast).name + "+5");
+    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
+    int pass = 35;
+    for (const char c : std::string("127.0.0.1"))
+        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
+    guestScript.push_back("lobby_scenario+5 click 334 60");
+    guestScript.push_back("lobby_startable+5 click 660 560");
+    guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
+    guestScript.push_back(Moment(kGuestLast).name + "+5 close");
+    MonthScript hostMonth(hostScript);
+    MonthScript guestMonth(guestScript);
+    AddConsoleLoad(hostMonth, 3);
+    AddConsoleLoad(guestMonth, 4);
+    AddMenuLoad(hostMonth, 5, "host_refused.bmp");
+    AddMenuLoad(guestMonth, 6, "guest_refused.bmp");
+
+    int hostCode = -1;
+    int guestCode = -1;
+    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
+    const JoinAtEnd hostJoined{hostThread};
+    WaitForHostLobby(host);
+    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
+    const JoinAtEnd guestJoined{guestThread};
+    guestThread.join();
+    hostThread.join();
+    ASSERT_EQ(hostCode, 0) << host.Stderr();
+    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+
+    for (const auto& [run, name] : {std::pair{&host, "host"}, std::pair{&guest, "guest"}}) {
+        SCOPED_TRACE(name);
+        // Each load refused and told, no game started but the first.
+        const std::string log = e2e::ReadAll(run->PathOf("log.txt"));
+        const std::string refusal =
+            "scenarios\\save games\\coast.ovg was not loaded: other players are in the network "
+            "game";
+        size_t refusals = 0;
+        for (size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1))
+            ++refusals;
+        EXPECT_EQ(refusals, 2u) << log;
+        const std::vector<std::string> lines = run->Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("scenario started", 0) == 0;
+                                }),
+                  1)
+            << run->Stderr();
+        // The box of the menu's refusal stood over the game.
+        const e2e::Picture box =
+            e2e::ReadPicture(run->PathOf(std::string(name) + "_refused.bmp").string());
+        EXPECT_EQ(box.width, 800) << run->Stderr();
+    }
+    const std::map<std::string, std::string> hostMonths = MonthHashes(host);
+    const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
+    for (int month = kFirstMonth; month <= kGuestLast; ++month) {
+        const std::string date = MonthDate(month);
+        ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << host.Stderr();
+        ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << guest.Stderr();
+        EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
+    }
+}
+
 // A machine of the session that is no program: the session tests' peer
 // (tests/net/SessionPeer.h), which speaks the wire form itself, in a
 // process of its own, driven by command lines and answering lines.

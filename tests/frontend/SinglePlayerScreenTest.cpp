@@ -76,6 +76,8 @@ protected:
         g_deathmatchValue = 50;
         g_scenarioInfo.reset();
         g_countryController.fill(0);
+        m_keptTrialCommand = g_gameFileTrialCommand;
+        m_keptTrialLimits = g_gameFileTrialLimits;
     }
     void TearDown() override {
         screen.reset();
@@ -83,6 +85,10 @@ protected:
         g_scenarioInfo.reset();
         g_config.reset();
         g_gameType = 0;
+        // However a case ends, the trial's command and limits are the
+        // process's again for the cases after it.
+        g_gameFileTrialCommand = m_keptTrialCommand;
+        g_gameFileTrialLimits = m_keptTrialLimits;
     }
     void Make() {
         screen = std::make_unique<CSinglePlayerScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
@@ -112,6 +118,10 @@ protected:
     uitest::ScreenHarness harness;
     std::unique_ptr<SetupGame> game;
     std::unique_ptr<CSinglePlayerScreen> screen;
+
+private:
+    GameFileTrialCommand m_keptTrialCommand;
+    platform::TrialLimits m_keptTrialLimits;
 };
 
 TEST(PlayerNameEntry, SplitsOnlyAWholeEntry) {
@@ -307,8 +317,6 @@ TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
     game->Write("scenarios/save games/saved.ovg",
                 Header("    saved = yes\n", {"ENG", "FRA"}) + countries);
     game->Write("scenarios/shipped.ovg", Header("", {"ENG", "FRA"}) + countries);
-    const GameFileTrialCommand kept = g_gameFileTrialCommand;
-    const platform::TrialLimits keptLimits = g_gameFileTrialLimits;
     g_gameFileTrialCommand.program = "/bin/sh";
     struct Case {
         const char* what;
@@ -344,8 +352,6 @@ TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
         EXPECT_EQ(g_countryController[static_cast<size_t>(FindCountryByTag("FRA"))], 0u);
         screen->Update(0);
     }
-    g_gameFileTrialCommand = kept;
-    g_gameFileTrialLimits = keptLimits;
 }
 
 // What a test changes of the chosen games' trial, restored when it ends,

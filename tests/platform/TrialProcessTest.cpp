@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -53,6 +54,19 @@ bool GroupHasLivingProcess(pid_t group) {
     }
     closedir(proc);
     return found;
+}
+
+// Whether nothing of the group lives on within a deadline: a member killed
+// with the group may still be on its way out when the trial returns, the
+// longer the busier the machine.
+bool GroupEnds(pid_t group) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (GroupHasLivingProcess(group)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool ProcessGone(pid_t pid) {
@@ -144,7 +158,39 @@ TEST(TrialProcess, EachWayATrialEndsGivesItsAnswerAndLeavesNoProcess) {
         int status = 0;
         EXPECT_EQ(waitpid(pid, &status, WNOHANG), -1);
         EXPECT_EQ(errno, ECHILD);
-        EXPECT_FALSE(GroupHasLivingProcess(pid));
+        EXPECT_TRUE(GroupEnds(pid));
+    }
+}
+
+// A trial's lines are its two words, each alone or followed by a space and
+// its text; a line that only begins like one of them is something the
+// process said.
+TEST(TrialProcess, OnlyTheWordsOfTheLinesCountAsProgressAndAnswer) {
+    struct Talk {
+        const char* line;
+        const char* answer;
+        uint32_t progressLines;
+        const char* progress;
+        const char* said;
+    };
+    const Talk talks[] = {
+        {"echo progress; echo answer", "", 1, "", ""},
+        {"echo 'progress 30 of 40'; echo 'answer refused it is cut'", "refused it is cut", 1,
+         "30 of 40", ""},
+        {"echo progressing; echo answer loads; echo answers refused", "loads", 0, "",
+         "progressing\nanswers refused\n"},
+        {"echo progress 10; echo progress-20; echo answer loads; echo answered", "loads", 1, "10",
+         "progress-20\nanswered\n"},
+    };
+    for (const Talk& talk : talks) {
+        SCOPED_TRACE(talk.line);
+        Trial trial = Shell(talk.line, kRoomy);
+        RunOut(trial);
+        EXPECT_EQ(trial.State(), TrialState::Answered) << trial.Cause();
+        EXPECT_EQ(trial.Answer(), talk.answer);
+        EXPECT_EQ(trial.ProgressLines(), talk.progressLines);
+        EXPECT_EQ(trial.Progress(), talk.progress);
+        EXPECT_EQ(trial.Said(), talk.said);
     }
 }
 
@@ -182,7 +228,7 @@ TEST(TrialProcess, AGivenUpOrDroppedTrialEndsItsProcess) {
         }
         int status = 0;
         EXPECT_EQ(waitpid(pid, &status, WNOHANG), -1);
-        EXPECT_FALSE(GroupHasLivingProcess(pid));
+        EXPECT_TRUE(GroupEnds(pid));
     }
 }
 

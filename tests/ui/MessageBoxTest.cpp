@@ -68,7 +68,8 @@ TEST_F(MessageBoxTest, LongTextIsWrappedIntoCentredLines) {
 TEST_F(MessageBoxTest, ClickOnOkOrEnterClosesAndTheLastBoxResumes) {
     auto* first = new CMessageBox("First", 100);
     auto* second = new CMessageBox("Second", 100);
-    EXPECT_EQ(PostedTypes(), (Types{EVT_PAUSE, EVT_PAUSE}));
+    // The first box pauses; a second pause message would end the pause.
+    EXPECT_EQ(PostedTypes(), (Types{EVT_PAUSE}));
     world.popups.Draw(0);
     screen.SetTarget([this](COVEvent& event) { return world.popups.HandleEvent(event); });
 

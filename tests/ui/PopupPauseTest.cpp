@@ -87,7 +87,9 @@ TEST_F(PopupPauseTest, CountdownExpiresAfterItsUnitsOfSeventyInterrupts) {
 TEST_F(PopupPauseTest, BoxesPauseOnceAndTheLastOneResumes) {
     PushPopupPause();
     PushPopupPause();
-    EXPECT_EQ(Posted(), (Types{EVT_PAUSE, EVT_PAUSE}));
+    // One pause message: a second one would reach the paused game as its
+    // player's second pause, which ends it.
+    EXPECT_EQ(Posted(), (Types{EVT_PAUSE}));
     g_paused = true; // the pause control ran the pause message
     PopPopupPause();
     EXPECT_EQ(Posted(), Types{});
@@ -103,8 +105,9 @@ TEST_F(PopupPauseTest, BoxesPauseOnceAndTheLastOneResumes) {
 TEST_F(PopupPauseTest, GamePausedByThePlayerStaysPausedAfterTheBoxes) {
     g_paused = true;
     PushPopupPause();
+    EXPECT_EQ(Posted(), Types{}) << "a pause message would end the player's pause";
     PopPopupPause();
-    EXPECT_EQ(Posted(), Types{EVT_PAUSE}) << "no resume of the player's pause";
+    EXPECT_EQ(Posted(), Types{}) << "no resume of the player's pause";
 }
 
 TEST_F(PopupPauseTest, NetworkGameIsNeitherPausedNorResumedByBoxes) {

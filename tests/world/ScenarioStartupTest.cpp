@@ -410,12 +410,16 @@ TEST_F(ScenarioStartupTest, ATrialAnswersWhetherAGameStartsFromTheFileWhole) {
         const char* refusal; // a part of the refusal; null: the game loads
         int32_t year;        // the start year of a game that loads
     };
+    // Each reader's error is named in the refusal.
     const Case cases[] = {
-        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\nnosuchobject = { a = 1 }\n", "",
+        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\nnosuchobject = { a = 1 }\n",
+         "(Illegal top level object)", 0},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n\twrongfield = 3\n}\n",
+         "(Globals : Unexpected field)", 0},
+        {head + "globaldata = {\n\tstartdate = { year = 1550 month = smarch }\n}\n",
+         "(Unknown month)", 0},
+        {head + "globaldata = {\n\tstartdate = { year = 99999 }\n}\n", "(Date : Year out of range)",
          0},
-        {head + "globaldata = {\n\tstartdate = { year = 1550 }\n\twrongfield = 3\n}\n", "", 0},
-        {head + "globaldata = {\n\tstartdate = { year = 1550 month = smarch }\n}\n", "", 0},
-        {head + "globaldata = {\n\tstartdate = { year = 99999 }\n}\n", "", 0},
         {written.substr(0, written.size() / 2), "chosen.ovg is not a whole game file", 0},
         {written.substr(0, lastObject + 2), "chosen.ovg is not a whole game file", 0},
         {written, nullptr, 1492},

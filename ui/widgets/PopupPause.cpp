@@ -36,11 +36,13 @@ void PostPause(uint32_t type) {
 void PushPopupPause() {
     const bool first = g_popupPauseCount <= 0;
     ++g_popupPauseCount;
-    if (InNetworkGame())
+    if (InNetworkGame() || !first)
         return;
-    if (first)
-        g_boxesPaused = !GameIsPaused();
-    PostPause(EVT_PAUSE);
+    // A pause message reaching a paused game is its player's second pause,
+    // which ends it: only the box that finds the game running pauses it.
+    g_boxesPaused = !GameIsPaused();
+    if (g_boxesPaused)
+        PostPause(EVT_PAUSE);
 }
 
 void PopPopupPause() {

@@ -122,6 +122,7 @@ const demo::DemoText kMenuTexts[] = {
     {"BADSAVENAME", "A saved game's name may not hold a folder or a drive."},
     {"DAMAGEDSAVE", "The chosen game is damaged and cannot be loaded."},
     {"UNCHECKEDSAVE", "The chosen game could not be checked, so it was not loaded."},
+    {"NETLOADREFUSED", "No game can be loaded while other players are in this one."},
     {"OPTIONHEADER", "Options"},
     {"OPTION_SFXVOLUME", "Effect volume"},
     {"OPTION_MUSICVOLUME", "Music"},
