@@ -551,8 +551,8 @@ bool SenderRunsHere(uint32_t type) {
         return true;
     const PlayerTypeRow* row = GetPlayerTypeRow(type);
     return row ? row->senderRuns
-               : std::find(std::begin(kGuestsOwnHostTypes), std::end(kGuestsOwnHostTypes),
-                           type) != std::end(kGuestsOwnHostTypes);
+               : std::find(std::begin(kGuestsOwnHostTypes), std::end(kGuestsOwnHostTypes), type) !=
+                     std::end(kGuestsOwnHostTypes);
 }
 
 bool MaySendFromHere(uint32_t type) {
@@ -604,8 +604,9 @@ int32_t GetActingCountry(const COVEventData& payload) {
                    ? g_unitOwners.controllerOf(payload.GetU32(authority.field.offset))
                    : -1;
     case A::Order:
-        return g_unitOwners.builderOf ? g_unitOwners.builderOf(payload.GetId(authority.field.offset))
-                                      : -1;
+        return g_unitOwners.builderOf
+                   ? g_unitOwners.builderOf(payload.GetId(authority.field.offset))
+                   : -1;
     case A::Unit: {
         if (!g_unitOwners.ownerOf)
             return -1;

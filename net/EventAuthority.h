@@ -41,16 +41,16 @@ enum class EventSender : uint8_t {
 // Where the acting country of a Country type stands.
 enum class ActingSource : uint8_t {
     None,
-    Receiver,  // the receiver's id, {3, n}
-    Number,    // a u32 field holding the country number
-    CountryId, // an ObjectId field holding the country's id {3, n}
-    Unit,      // an ObjectId field naming a unit: the unit's owner
-    Besieger,  // an ObjectId field naming a siege: a country with an army
-               // among its besiegers
-    ArmyIn,    // a u32 field holding a province id: a country with an army
-               // there
-    Order,     // an ObjectId field naming a construction order (its type as
-               // a u32, its number): the order's builder
+    Receiver,   // the receiver's id, {3, n}
+    Number,     // a u32 field holding the country number
+    CountryId,  // an ObjectId field holding the country's id {3, n}
+    Unit,       // an ObjectId field naming a unit: the unit's owner
+    Besieger,   // an ObjectId field naming a siege: a country with an army
+                // among its besiegers
+    ArmyIn,     // a u32 field holding a province id: a country with an army
+                // there
+    Order,      // an ObjectId field naming a construction order (its type as
+                // a u32, its number): the order's builder
     Controller, // a u32 field holding a province id: the province's
                 // controller
 };

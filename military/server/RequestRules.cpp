@@ -146,8 +146,8 @@ const char* NewUnitRule(const COVEventData& payload, const SenderRights& sender,
     const auto a = static_cast<int32_t>(counts[0]);
     const auto b = static_cast<int32_t>(counts[1]);
     const auto c = static_cast<int32_t>(counts[2]);
-    if (const char* refusal = fleet ? own->ShipsRefusal(province, a, b, c)
-                                    : own->LandUnitsRefusal(province, a, b, c))
+    if (const char* refusal =
+            fleet ? own->ShipsRefusal(province, a, b, c) : own->LandUnitsRefusal(province, a, b, c))
         return refusal;
     if (own->GetCommittedManpower(province) > 0)
         return "a unit of the country is being raised there already";
@@ -439,7 +439,8 @@ const char* FortressRule(const COVEventData& payload, const SenderRights& sender
 // in a province it holds, of a country it is hostile to.
 const char* BurnTradingPostRule(const COVEventData& payload, const SenderRights& sender) {
     const CCountry* own = SenderCountry(sender);
-    if (!own || !own->CanDestroyTradingPost(NamedProvince(payload.Get(COVProvinceEvent::kProvince))))
+    if (!own ||
+        !own->CanDestroyTradingPost(NamedProvince(payload.Get(COVProvinceEvent::kProvince))))
         return "may not burn a trading post there";
     return nullptr;
 }

@@ -604,9 +604,11 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
             break;
         case EventSender::Country: {
             EXPECT_TRUE(fromHost) << name;
-            // A siege or a province names the countries with armies there.
+            // A siege or a province names the countries with armies there,
+            // or the province's holder.
             const bool byArmies = authority.source == ActingSource::Besieger ||
-                                  authority.source == ActingSource::ArmyIn;
+                                  authority.source == ActingSource::ArmyIn ||
+                                  authority.source == ActingSource::Controller;
             if (!byArmies && payload.Holds(authority.field)) {
                 EXPECT_TRUE(fromClient) << name;
                 EXPECT_FALSE(fromOther) << name;
@@ -644,10 +646,11 @@ TEST(EventAuthorityTable, NamesFieldsInsideTheirPayloads) {
         ASSERT_NE(authority.source, ActingSource::None) << name;
         if (authority.source == ActingSource::Receiver)
             continue;
-        const PayloadType expected =
-            authority.source == ActingSource::Number || authority.source == ActingSource::ArmyIn
-                ? PayloadType::U32
-                : PayloadType::Id;
+        const PayloadType expected = authority.source == ActingSource::Number ||
+                                             authority.source == ActingSource::ArmyIn ||
+                                             authority.source == ActingSource::Controller
+                                         ? PayloadType::U32
+                                         : PayloadType::Id;
         EXPECT_EQ(authority.field.type, expected) << name;
         EXPECT_GE(authority.field.offset, size_t{EVENT_HEAD_SIZE}) << name;
         if (authority.field.offset + authority.field.Width() <= GetEventPayloadSize(type))

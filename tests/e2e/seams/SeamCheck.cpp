@@ -111,7 +111,7 @@ static_assert(sizeof(ClockHooks) == 3 * sizeof(void (*)()),
               "g_clockHooks: list its new member below");
 static_assert(sizeof(DirectReceivers) == 4 * sizeof(void (*)()),
               "g_directReceivers: list its new member below");
-static_assert(sizeof(UnitOwnerHooks) == 4 * sizeof(void (*)()),
+static_assert(sizeof(UnitOwnerHooks) == 5 * sizeof(void (*)()),
               "g_unitOwners: list its new member below");
 static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
@@ -275,6 +275,7 @@ std::vector<Seam> Seams() {
              {"besieges", g_unitOwners.besieges != nullptr},
              {"hasArmyIn", g_unitOwners.hasArmyIn != nullptr},
              {"builderOf", g_unitOwners.builderOf != nullptr},
+             {"controllerOf", g_unitOwners.controllerOf != nullptr},
          }},
         {"g_provinceEconomy",
          {
