@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "ai/AIPlan.h"
+#include "ai/AITally.h"
 #include "ai/king/King.h"
 #include "ai/king/ProvincePlan.h"
 #include "ai/military/MilitaryQueries.h"
 #include "ai/military/Transport.h"
 #include "country/core/Country.h"
 #include "engine/ListWalk.h"
+#include "engine/ObjectIdDraws.h"
+#include "engine/Random.h"
+#include "military/units/CityMen.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
@@ -759,6 +763,36 @@ CAIPlan* HoldingPlan(const CUnit& unit) {
     return agent ? agent->AsPlan() : nullptr;
 }
 
+// What the computer player's routes read of an army (its owner aside):
+// where it stands, whether it trespasses and may explore, the fortresses
+// its men pass, the places it takes aboard ships and what undiscovered land
+// costs its commander. Armies alike in all of it reach the same provinces
+// overland and by sea. An army aboard ships belongs to no group.
+struct RouteGroup {
+    int32_t location = 0;
+    bool trespassing = false;
+    bool explores = false;
+    int32_t fortressLevels = 0;
+    int32_t places = 0;
+    double costFactor = 0.0;
+    bool operator==(const RouteGroup&) const = default;
+};
+
+std::optional<RouteGroup> RouteGroupOf(const CUnit& army) {
+    if (UnitCarrier(army))
+        return std::nullopt;
+    return RouteGroup{army.GetLocation(),      army.trespassing != 0,
+                      army.CanExplore(),       army.GetSize() / kMenPerCityLevel,
+                      ArmyTransportNeed(army), army.GetPathCostFactor()};
+}
+
+// A group the requester turned an army of down for want of a route, and
+// the ids the turning down drew.
+struct RefusedGroup {
+    RouteGroup group;
+    uint32_t ids = 0;
+};
+
 } // namespace
 
 void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals,
@@ -776,6 +810,10 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     std::vector<Candidate>& candidates = *kept;
     CTerritoryRelations relations(request.destination);
     CAIGoalRefusals goals;
+    // Within the round, until an offer changes anything, an army of a
+    // group the requester turned down for want of a route is turned down
+    // as that one was, without asking the routes again.
+    std::vector<RefusedGroup> refusedGroups;
     // Each test only reads: the ones that turn most units away for little
     // (the plans holding them, the requester's rejections) come before the
     // unit's combat and leaders are looked at.
@@ -821,15 +859,39 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
                                     unit->GetRoundedArtillery()};
 #endif
         CAIAgent* holder = unit->GetAIAgent();
+        const std::optional<RouteGroup> group = RouteGroupOf(*unit);
+        const auto refused = group ? std::ranges::find(refusedGroups, *group, &RefusedGroup::group)
+                                   : refusedGroups.end();
+        if (refused != refusedGroups.end()) {
+            requester->RefuseLikeBefore(unit);
+            for (uint32_t id = 0; id < refused->ids; ++id)
+                NewMachineObjectId();
+            continue;
+        }
+        ++g_aiTally.armiesOffered;
+        requester->TakeRouteRefusal();
+        const uint32_t rolls = GameRandState();
+        const ObjectIdsDrawn ids = IdsDrawnSoFar();
         if (!requester->OfferArmy(unit)) {
+            const int64_t asked = requester->TakeRouteRefusal();
             if (unit->GetAIAgent() != holder) {
                 known.Forget();
                 goals.Forget();
                 if (refusals)
                     refusals->Forget();
+                refusedGroups.clear();
+            } else if (asked >= 0 && group && GameRandState() == rolls) {
+                // Only when the refusal drew no roll and no id but those the
+                // asking drew: those are drawn again for each army of the
+                // group.
+                ObjectIdsDrawn expected = ids;
+                expected.machine += static_cast<uint32_t>(asked);
+                if (IdsDrawnSoFar() == expected)
+                    refusedGroups.push_back({*group, static_cast<uint32_t>(asked)});
             }
             continue;
         }
+        refusedGroups.clear();
         const int32_t infantry = CUnit::RoundUp(troops[0]);
         const int32_t cavalry = CUnit::RoundUp(troops[1]);
         const int32_t artillery = CUnit::RoundUp(troops[2]);

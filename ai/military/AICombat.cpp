@@ -329,11 +329,14 @@ bool CAILandCombat::OfferArmy(CUnit* army) {
     if (!army || failed || succeeded || !objective)
         return false;
     bool taken = false;
+    bool noRoute = false;
     if (engaged || army->GetLocation() == objective->GetNumber()) {
         taken = TakeAndSendUnit(army, objective, 0);
+        noRoute = !taken && !army->IsRetreating() && IsUnitFree(*army);
     } else if (!army->IsRetreating() && IsUnitFree(*army)) {
         // Before the battle the army gathers beside the objective.
         std::vector<int32_t> route = AIRouteOf(*army, *objective);
+        noRoute = route.empty();
         if (!route.empty()) {
             route.pop_back();
             AcceptUnit(army);
@@ -343,9 +346,20 @@ bool CAILandCombat::OfferArmy(CUnit* army) {
     }
     if (taken)
         return true;
+    if (noRoute)
+        NoteRefusedForRoute(0);
     RejectUnit(army);
     RequestReinforcements();
     return false;
+}
+
+void CAILandCombat::RefuseLikeBefore(CUnit* army) {
+#ifndef NDEBUG
+    if (army && objective)
+        ExpectNoRouteFor(*army, *objective, false);
+#endif
+    RejectUnit(army);
+    RequestReinforcements();
 }
 
 void CAILandCombat::RequestReinforcements() {

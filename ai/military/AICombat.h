@@ -95,6 +95,9 @@ public:
     bool IsLandPlan() const override { return true; }
     CUnitList* GetArmies() override { return &m_armies; }
     bool OfferArmy(CUnit* army) override;
+    // As an army that cannot be sent to the objective: rejected, and more
+    // asked for.
+    void RefuseLikeBefore(CUnit* army) override;
     void OnTimer(uint32_t value) override;
 
     // The assault rules over the plan's armies and the siege of the
