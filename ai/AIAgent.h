@@ -285,6 +285,9 @@ public:
     // caller's to draw). Only an agent that notes its refusals is asked.
     int64_t TakeRouteRefusal() { return std::exchange(refusedForRoute, -1); }
     virtual void RefuseLikeBefore(CUnit* army) { (void)army; }
+    // The province such refusals are about (the place the agent wants its
+    // armies; -1 without one): a refusal holds only while it stays.
+    virtual int32_t RouteGoal() const { return -1; }
     virtual CUnitList* GetFleets() { return nullptr; }
     virtual bool OfferFleet(CUnit* fleet) {
         (void)fleet;

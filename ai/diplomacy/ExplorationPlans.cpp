@@ -195,6 +195,11 @@ void CAIExplorationPlan::RefuseLikeBefore(CUnit* army) {
     BounceUnit(army);
 }
 
+int32_t CAIExplorationPlan::RouteGoal() const {
+    const CProvince* province = GetGoalProvince();
+    return province ? province->GetNumber() : -1;
+}
+
 // ---------------------------------------------------------------------------
 // Sea zones
 

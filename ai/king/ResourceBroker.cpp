@@ -18,6 +18,7 @@
 #include "ai/military/MilitaryQueries.h"
 #include "ai/military/Transport.h"
 #include "country/core/Country.h"
+#include "country/diplomacy/Relations.h"
 #include "engine/ListWalk.h"
 #include "engine/ObjectIdDraws.h"
 #include "engine/Random.h"
@@ -25,9 +26,13 @@
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
+#include "military/units/UnitPlacement.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "world/Discovery.h"
+#include "world/Globals.h"
 #include "world/Province.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/Scenario.h"
 #include "world/Territory.h"
 
@@ -763,35 +768,36 @@ CAIPlan* HoldingPlan(const CUnit& unit) {
     return agent ? agent->AsPlan() : nullptr;
 }
 
-// What the computer player's routes read of an army (its owner aside):
-// where it stands, whether it trespasses and may explore, the fortresses
-// its men pass, the places it takes aboard ships and what undiscovered land
-// costs its commander. Armies alike in all of it reach the same provinces
-// overland and by sea. An army aboard ships belongs to no group.
-struct RouteGroup {
-    int32_t location = 0;
-    bool trespassing = false;
-    bool explores = false;
-    int32_t fortressLevels = 0;
-    int32_t places = 0;
-    double costFactor = 0.0;
-    bool operator==(const RouteGroup&) const = default;
-};
-
-std::optional<RouteGroup> RouteGroupOf(const CUnit& army) {
+// An army aboard ships belongs to no group.
+std::optional<AIArmyRouteGroup> RouteGroupOf(const CUnit& army) {
     if (UnitCarrier(army))
         return std::nullopt;
-    return RouteGroup{army.GetLocation(),      army.trespassing != 0,
-                      army.CanExplore(),       army.GetSize() / kMenPerCityLevel,
-                      ArmyTransportNeed(army), army.GetPathCostFactor()};
+    return AIArmyRouteGroup{army.GetLocation(),      army.trespassing != 0,
+                            army.CanExplore(),       army.GetSize() / kMenPerCityLevel,
+                            ArmyTransportNeed(army), army.GetPathCostFactor()};
 }
 
-// A group the requester turned an army of down for want of a route, and
-// the ids the turning down drew.
-struct RefusedGroup {
-    RouteGroup group;
-    uint32_t ids = 0;
-};
+// What the routes of a country's armies, overland and by sea, read of the
+// world beyond the armies themselves and the goal asked, as clocks and
+// stamps that move on with any change of it: the discoveries, the facts of
+// the provinces (owners, controllers, natives, cities, fortresses, ports,
+// sieges), the units standing anywhere, the country's relations (wars,
+// peace, alliances, leave to pass), its units and shipping, the emperor
+// and the treaty flags. While all of it stands still, an army group that
+// found no route to a goal finds none again.
+std::vector<uint64_t> RouteWorldOf(const CCountry& country) {
+    uint64_t flags = 0;
+    for (uint32_t i = 0; i < CGlobals::kEventFlags; ++i)
+        flags |= static_cast<uint64_t>(g_globals.eventFlags[i]) << i;
+    return {DiscoveryClock(),
+            ProvinceFactsClock(),
+            StandingClock(),
+            CountryRelationsStamp(country.GetNumber()),
+            country.m_units.GetChangeStamp(),
+            static_cast<uint64_t>(AITransport::ShippingCapacityOf(&country)),
+            static_cast<uint64_t>(g_globals.emperor),
+            flags};
+}
 
 } // namespace
 
@@ -810,10 +816,24 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     std::vector<Candidate>& candidates = *kept;
     CTerritoryRelations relations(request.destination);
     CAIGoalRefusals goals;
-    // Within the round, until an offer changes anything, an army of a
-    // group the requester turned down for want of a route is turned down
-    // as that one was, without asking the routes again.
-    std::vector<RefusedGroup> refusedGroups;
+    // Until an offer changes anything, in this round and the next ones
+    // while nothing the routes read has changed, an army of a group the
+    // requester turned down for want of a route to the same goal is turned
+    // down as that one was, without being offered.
+    if (std::vector<uint64_t> world = RouteWorldOf(*country); world != m_refusalsWorld) {
+        m_routeRefusals.clear();
+        m_refusalsWorld = std::move(world);
+    }
+    const ObjectId asker = requester->GetId();
+    const auto keptRefusal = [&](const std::optional<AIArmyRouteGroup>& group, int32_t goal) {
+        return group && goal >= 0
+                   ? std::ranges::find_if(m_routeRefusals,
+                                          [&](const KeptRouteRefusal& kept) {
+                                              return kept.requester == asker &&
+                                                     kept.goal == goal && kept.group == *group;
+                                          })
+                   : m_routeRefusals.end();
+    };
     // Each test only reads: the ones that turn most units away for little
     // (the plans holding them, the requester's rejections) come before the
     // unit's combat and leaders are looked at.
@@ -859,10 +879,10 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
                                     unit->GetRoundedArtillery()};
 #endif
         CAIAgent* holder = unit->GetAIAgent();
-        const std::optional<RouteGroup> group = RouteGroupOf(*unit);
-        const auto refused = group ? std::ranges::find(refusedGroups, *group, &RefusedGroup::group)
-                                   : refusedGroups.end();
-        if (refused != refusedGroups.end()) {
+        const std::optional<AIArmyRouteGroup> group = RouteGroupOf(*unit);
+        const int32_t goal = requester->RouteGoal();
+        const auto refused = keptRefusal(group, goal);
+        if (refused != m_routeRefusals.end()) {
             requester->RefuseLikeBefore(unit);
             for (uint32_t id = 0; id < refused->ids; ++id)
                 NewMachineObjectId();
@@ -879,19 +899,20 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
                 goals.Forget();
                 if (refusals)
                     refusals->Forget();
-                refusedGroups.clear();
-            } else if (asked >= 0 && group && GameRandState() == rolls) {
+                m_routeRefusals.clear();
+            } else if (asked >= 0 && group && goal >= 0 && goal == requester->RouteGoal() &&
+                       GameRandState() == rolls) {
                 // Only when the refusal drew no roll and no id but those the
                 // asking drew: those are drawn again for each army of the
                 // group.
                 ObjectIdsDrawn expected = ids;
                 expected.machine += static_cast<uint32_t>(asked);
                 if (IdsDrawnSoFar() == expected)
-                    refusedGroups.push_back({*group, static_cast<uint32_t>(asked)});
+                    m_routeRefusals.push_back({asker, goal, *group, static_cast<uint32_t>(asked)});
             }
             continue;
         }
-        refusedGroups.clear();
+        m_routeRefusals.clear();
         const int32_t infantry = CUnit::RoundUp(troops[0]);
         const int32_t cavalry = CUnit::RoundUp(troops[1]);
         const int32_t artillery = CUnit::RoundUp(troops[2]);
@@ -921,6 +942,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         goals.Forget();
         if (refusals)
             refusals->Forget();
+        m_routeRefusals.clear();
         auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);
         plan->Init(requester);
         plan->SetProvince(request.destination);

@@ -353,6 +353,10 @@ bool CAILandCombat::OfferArmy(CUnit* army) {
     return false;
 }
 
+int32_t CAILandCombat::RouteGoal() const {
+    return objective ? objective->GetNumber() : -1;
+}
+
 void CAILandCombat::RefuseLikeBefore(CUnit* army) {
 #ifndef NDEBUG
     if (army && objective)

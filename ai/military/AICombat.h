@@ -98,6 +98,7 @@ public:
     // As an army that cannot be sent to the objective: rejected, and more
     // asked for.
     void RefuseLikeBefore(CUnit* army) override;
+    int32_t RouteGoal() const override;
     void OnTimer(uint32_t value) override;
 
     // The assault rules over the plan's armies and the siege of the

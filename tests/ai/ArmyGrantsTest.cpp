@@ -18,6 +18,7 @@
 #include "military/units/Leader.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
+#include "world/Discovery.h"
 
 namespace {
 
@@ -301,11 +302,11 @@ TEST_F(ArmyGrantsTest, TheKingOffersItsFleetsOnlyToAdmiralsThatHaveNotRefusedThe
 }
 
 // Armies that stand in one province under the same route rules get the
-// same answer from a plan: in each round the King asks the routes of one
-// of them for each plan that turns it down, and turns the others down as
-// it was, drawing the ids its offer drew (one for the transport it would
-// have made). An exploring plan bounces the armies, so it is offered them
-// again each round.
+// same answer from a plan: the King asks the routes of one of them for
+// each plan that turns it down, and turns the others down as it was,
+// drawing the ids its offer drew (one for the transport it would have
+// made). An exploring plan bounces the armies, so it is told of them again
+// each round, as it would be offered them.
 TEST_F(ArmyGrantsTest, ArmiesAlikeInOneProvinceCostOneRouteQuestionAPlanAndRound) {
     struct Placed {
         int32_t province;
@@ -361,7 +362,8 @@ TEST_F(ArmyGrantsTest, ArmiesAlikeInOneProvinceCostOneRouteQuestionAPlanAndRound
             const uint64_t asked = g_aiTally.routesAsked;
             const uint32_t ids = IdsDrawnSoFar().machine;
             king.ProcessCategory(AIRES_ARMIES);
-            EXPECT_EQ(g_aiTally.routesAsked - asked, plans.size() * c.groups);
+            // In the next round nothing the routes read has changed.
+            EXPECT_EQ(g_aiTally.routesAsked - asked, round == 1 ? plans.size() * c.groups : 0u);
             EXPECT_EQ(IdsDrawnSoFar().machine - ids, plans.size() * armies.size());
             for (CUnit* army : armies)
                 EXPECT_EQ(army->GetAIAgent(), nullptr);
@@ -372,6 +374,66 @@ TEST_F(ArmyGrantsTest, ArmiesAlikeInOneProvinceCostOneRouteQuestionAPlanAndRound
             ASSERT_TRUE(us->RemoveUnit(army));
             delete army;
         }
+        RunDays(1);
+    }
+}
+
+// An army turned down for want of a route is not offered to that plan in
+// the rounds after while nothing the routes read has changed (the plan is
+// told as before, and the ids its offer drew are drawn), and is offered
+// again after any such change.
+TEST_F(ArmyGrantsTest, AnArmyTurnedDownForWantOfARouteWaitsForAChangeOfTheWorld) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a province discovered", [] { MarkProvinceDiscovered(kThem, 107); }},
+        {"a ship built", [this] { Fleet(104, 0.0f, 0.0f, 1.0f, *us); }},
+        // Last: the war sets plans of its own going.
+        {"a war declared", [this] { DeclareWar(); }},
+    };
+    for (const int32_t id : {106, 107}) {
+        Land(id);
+        P(id).discoveredBy = {};
+        P(id).discovered = 0;
+    }
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLandUnit& army = Army(100, 4000.0f, *us);
+        army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+        auto* plan = new CAIPlanExploreProvince(&king);
+        plan->SetGoal(&king, 106u);
+        plan->SetPriority(52.0f);
+        king.AddChild(plan);
+        plan->Start();
+        const auto round = [&king](uint64_t& offered, uint32_t& ids) {
+            const uint64_t before = g_aiTally.armiesOffered;
+            const uint32_t drawn = IdsDrawnSoFar().machine;
+            king.ProcessCategory(AIRES_ARMIES);
+            offered = g_aiTally.armiesOffered - before;
+            ids = IdsDrawnSoFar().machine - drawn;
+        };
+        uint64_t offered = 0;
+        uint32_t ids = 0;
+        round(offered, ids);
+        EXPECT_EQ(offered, 1u);
+        EXPECT_EQ(ids, 1u);
+        const uint64_t asked = g_aiTally.routesAsked;
+        round(offered, ids);
+        EXPECT_EQ(offered, 0u);
+        EXPECT_EQ(ids, 1u); // the transport's, as if it had been offered
+        EXPECT_EQ(g_aiTally.routesAsked, asked);
+        EXPECT_EQ(army.GetAIAgent(), nullptr);
+        c.change();
+        round(offered, ids);
+        EXPECT_EQ(offered, 1u);
+        EXPECT_EQ(ids, 1u);
+        EXPECT_EQ(army.GetAIAgent(), nullptr);
+        plan->Fail();
+        ASSERT_TRUE(us->RemoveUnit(&army));
+        delete &army;
         RunDays(1);
     }
 }
