@@ -18,6 +18,7 @@
 #include "ai/military/MilitaryQueries.h"
 #include "ai/military/Transport.h"
 #include "country/core/Country.h"
+#include "country/diplomacy/DiplomaticQueries.h"
 #include "country/diplomacy/Relations.h"
 #include "engine/ListWalk.h"
 #include "engine/ObjectIdDraws.h"
@@ -779,9 +780,10 @@ std::optional<AIArmyRouteGroup> RouteGroupOf(const CUnit& army) {
 
 // What the routes of a country's armies, overland and by sea, read of the
 // world beyond the armies themselves and the goal asked, as clocks and
-// stamps that move on with any change of it: the discoveries, the facts of
+// stamps that move on with any change of it: the country's discoveries
+// (the routes read no other's), the facts of
 // the provinces (owners, controllers, natives, cities, fortresses, ports,
-// sieges), the units standing anywhere, the country's relations (wars,
+// sieges), the units standing anywhere that may be hostile, the country's relations (wars,
 // peace, alliances, leave to pass), its units and shipping, the emperor
 // and the treaty flags. While all of it stands still, an army group that
 // found no route to a goal finds none again.
@@ -789,9 +791,12 @@ std::vector<uint64_t> RouteWorldOf(const CCountry& country) {
     uint64_t flags = 0;
     for (uint32_t i = 0; i < CGlobals::kEventFlags; ++i)
         flags |= static_cast<uint64_t>(g_globals.eventFlags[i]) << i;
-    return {DiscoveryClock(),
+    return {CountryDiscoveryClock(country.GetNumber()),
             ProvinceFactsClock(),
-            StandingClock(),
+            // Of the units the routes ask only whether one hostile to
+            // the country stands in the way: while the outlaws alone are,
+            // only theirs count.
+            OnlyOutlawsHostileTo(country.GetNumber()) ? OutlawsStandingClock() : StandingClock(),
             CountryRelationsStamp(country.GetNumber()),
             country.m_units.GetChangeStamp(),
             static_cast<uint64_t>(AITransport::ShippingCapacityOf(&country)),

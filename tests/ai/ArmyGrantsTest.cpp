@@ -387,7 +387,7 @@ TEST_F(ArmyGrantsTest, AnArmyTurnedDownForWantOfARouteWaitsForAChangeOfTheWorld)
         const char* name;
         std::function<void()> change;
     } cases[] = {
-        {"a province discovered", [] { MarkProvinceDiscovered(kThem, 107); }},
+        {"a province discovered", [] { MarkProvinceDiscovered(kUs, 107); }},
         {"a ship built", [this] { Fleet(104, 0.0f, 0.0f, 1.0f, *us); }},
         // Last: the war sets plans of its own going.
         {"a war declared", [this] { DeclareWar(); }},
