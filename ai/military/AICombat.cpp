@@ -616,50 +616,8 @@ void CAIConquerPlan::OnTimer(uint32_t) {
     } else {
         if (ShouldAssault())
             OrderAssault();
-        else
-            RegroupStopped();
         PostTimer(GameRand() % 5 + 5, 1);
     }
-}
-
-bool CAIConquerPlan::RegroupStopped() {
-    if (!active || !engaged || !objective || !country)
-        return false;
-    // The armies at rest outside the objective: the host turned them back at
-    // its walls, or they never got there.
-    const auto stopped = [this] {
-        std::vector<CUnit*> units;
-        m_armies.ForEach([&](CUnit* unit) {
-            if (unit->GetLocation() != 0 && unit->GetLocation() != objective->GetNumber() &&
-                unit->IsPathEmpty() && !unit->IsRetreating() && !unit->IsInCombat() &&
-                !UnitCarrier(*unit))
-                units.push_back(unit);
-        });
-        return units;
-    };
-    // A unit merged into another has left the list (and may be gone): the
-    // list is asked before the unit.
-    bool ordered = false;
-    for (CUnit* unit : stopped())
-        if (m_armies.Find(unit) && unit->GetAIAgent() == this)
-            ordered = MergeInto(unit) || ordered;
-    if (ordered)
-        return true;
-    const std::vector<CUnit*> groups = stopped();
-    CUnit* largest = nullptr;
-    for (CUnit* unit : groups)
-        if (!largest || unit->GetSize() > largest->GetSize())
-            largest = unit;
-    if (!largest)
-        return false;
-    if (largest->CanEnterProvince(*objective))
-        return MoveUnitToProvince(largest, objective, 0) == MOVE_ORDERED;
-    CProvince* meeting = GetProvince(largest->GetLocation());
-    for (CUnit* unit : groups)
-        if (unit != largest && unit->GetLocation() != largest->GetLocation() && meeting &&
-            MoveUnitToProvince(unit, meeting, 0) == MOVE_ORDERED)
-            ordered = true;
-    return ordered;
 }
 
 bool CAIConquerPlan::ShouldAssault() {

@@ -206,11 +206,6 @@ public:
     // The men of the plan's armies.
     int32_t ArmiesSize();
     void OnTimer(uint32_t value) override;
-    // Once engaged: the armies the host stopped short of the objective
-    // (each alone too few for the walls) join where they stand together,
-    // the smaller groups march to the largest, and a group that may enter
-    // the objective is sent in again. True when an order was given.
-    bool RegroupStopped();
 };
 
 // The fleet handed to a plan cut down to what the plan's open fleet
