@@ -781,9 +781,9 @@ std::optional<AIArmyRouteGroup> RouteGroupOf(const CUnit& army) {
 // What the routes of a country's armies, overland and by sea, read of the
 // world beyond the armies themselves and the goal asked, as clocks and
 // stamps that move on with any change of it: the country's discoveries
-// (the routes read no other's), the facts of
-// the provinces (owners, controllers, natives, cities, fortresses, ports,
-// sieges), the units standing anywhere that may be hostile, the country's relations (wars,
+// (the routes read no other's), the facts of the provinces (owners,
+// controllers, natives, cities, fortresses, ports, sieges), the units
+// standing anywhere that may be hostile, the country's relations (wars,
 // peace, alliances, leave to pass), its units and shipping, the emperor
 // and the treaty flags. While all of it stands still, an army group that
 // found no route to a goal finds none again.
@@ -791,17 +791,14 @@ std::vector<uint64_t> RouteWorldOf(const CCountry& country) {
     uint64_t flags = 0;
     for (uint32_t i = 0; i < CGlobals::kEventFlags; ++i)
         flags |= static_cast<uint64_t>(g_globals.eventFlags[i]) << i;
-    return {CountryDiscoveryClock(country.GetNumber()),
-            ProvinceFactsClock(),
+    return {CountryDiscoveryClock(country.GetNumber()), ProvinceFactsClock(),
             // Of the units the routes ask only whether one hostile to
             // the country stands in the way: while the outlaws alone are,
             // only theirs count.
             OnlyOutlawsHostileTo(country.GetNumber()) ? OutlawsStandingClock() : StandingClock(),
-            CountryRelationsStamp(country.GetNumber()),
-            country.m_units.GetChangeStamp(),
+            CountryRelationsStamp(country.GetNumber()), country.m_units.GetChangeStamp(),
             static_cast<uint64_t>(AITransport::ShippingCapacityOf(&country)),
-            static_cast<uint64_t>(g_globals.emperor),
-            flags};
+            static_cast<uint64_t>(g_globals.emperor), flags};
 }
 
 } // namespace
@@ -834,8 +831,8 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         return group && goal >= 0
                    ? std::ranges::find_if(m_routeRefusals,
                                           [&](const KeptRouteRefusal& kept) {
-                                              return kept.requester == asker &&
-                                                     kept.goal == goal && kept.group == *group;
+                                              return kept.requester == asker && kept.goal == goal &&
+                                                     kept.group == *group;
                                           })
                    : m_routeRefusals.end();
     };
