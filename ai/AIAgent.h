@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/LinkedList.h"
@@ -149,6 +150,13 @@ std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal);
 // empty without one.
 std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& goal);
 
+#ifndef NDEBUG
+// A debug build's check of an army turned down as another was: no route of
+// the computer player's may lead it to the goal (overland, and with bySea
+// by a transport either). Aborts on one; counts no search.
+void ExpectNoRouteFor(CUnit& army, CProvince& goal, bool bySea);
+#endif
+
 // While one lives, AIRouteOf and AIPlannedRouteOf keep what each army or
 // fleet route they searched in vain could reach, and find no route at once
 // for a unit of the same kind that stands there, by the same rules, with
@@ -267,6 +275,19 @@ public:
         return false;
     }
     virtual void RemoveArmy(CUnit* army);
+    // An army turned down by OfferArmy because no route leads it where the
+    // agent wants it: the agent notes so (NoteRefusedForRoute, with the ids
+    // of its own objects the asking drew), and the King's army round takes
+    // the note (TakeRouteRefusal, which clears it; -1 without one).
+    // Another army that stands where that one stood, under the same route
+    // rules, can reach no more: RefuseLikeBefore turns it down as the offer
+    // did, without asking the routes (the ids the asking drew are the
+    // caller's to draw). Only an agent that notes its refusals is asked.
+    int64_t TakeRouteRefusal() { return std::exchange(refusedForRoute, -1); }
+    virtual void RefuseLikeBefore(CUnit* army) { (void)army; }
+    // The province such refusals are about (the place the agent wants its
+    // armies; -1 without one): a refusal holds only while it stays.
+    virtual int32_t RouteGoal() const { return -1; }
     virtual CUnitList* GetFleets() { return nullptr; }
     virtual bool OfferFleet(CUnit* fleet) {
         (void)fleet;
@@ -346,6 +367,8 @@ protected:
     // once per entry), so that asking needs no walk of the list.
     CLinkedList<CUnit> rejectedUnits;
     std::array<CAIResourceRequest*, kAIResourceCount> requests{};
+    void NoteRefusedForRoute(uint32_t idsDrawn) { refusedForRoute = idsDrawn; }
+    int64_t refusedForRoute = -1;
     // The King that deletes this agent if it goes before the kill message
     // runs (set by Kill).
     CAIKing* m_dyingWith = nullptr;

@@ -808,6 +808,7 @@ std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {
     CProvince* start = GetProvince(unit.GetLocation());
     if (!start)
         return {};
+    ++g_aiTally.routesAsked;
     std::vector<int32_t> ids;
     if (unit.IsFleet())
         ids = UnitRoute<CAIFleetPath>(unit, *start, goal);
@@ -819,8 +820,26 @@ std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal) {
 }
 
 std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& goal) {
+    ++g_aiTally.routesAsked;
     return UnitRoute<CAIArmyPlanPath>(army, start, goal);
 }
+
+#ifndef NDEBUG
+void ExpectNoRouteFor(CUnit& army, CProvince& goal, bool bySea) {
+    const PathSearchFigures figures = g_pathSearchFigures;
+    const AITally tally = g_aiTally;
+    // One standing at the goal would have been taken there.
+    const bool found = army.GetLocation() == goal.GetNumber() || !AIRouteOf(army, goal).empty() ||
+                       (bySea && !AITransport::RouteFor(army.GetOwner(), &army, &goal).empty());
+    g_pathSearchFigures = figures;
+    g_aiTally = tally;
+    if (found) {
+        std::fprintf(stderr, "an army turned down as another was had a route (%d to %d)\n",
+                     army.GetLocation(), goal.GetNumber());
+        std::abort();
+    }
+}
+#endif
 
 namespace {
 

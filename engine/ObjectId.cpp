@@ -1,4 +1,5 @@
 #include "engine/ObjectId.h"
+#include "engine/ObjectIdDraws.h"
 
 #include <vector>
 
@@ -66,6 +67,10 @@ ObjectId NewObjectId() {
 
 ObjectId NewMachineObjectId() {
     return {kMachineIdType, ++g_machineIdCounter};
+}
+
+ObjectIdsDrawn IdsDrawnSoFar() {
+    return {g_newIdCounter, g_machineIdCounter, g_sharedIdCounter};
 }
 
 ObjectId NewSharedObjectId() {

@@ -27,14 +27,18 @@ CProvince* DiscoverableProvince(uint32_t countryNumber, int32_t provinceId) {
 uint64_t g_discoveryClock = 0;
 uint64_t g_discoveriesClearedAt = 0;
 std::array<uint64_t, kProvinceSlots> g_discoveredAt{};
+// The marks newly set for each country.
+std::array<uint64_t, std::tuple_size_v<decltype(CProvince::discoveredBy)>> g_countryMarks{};
 
 // Sets the mark; true when there is one to set.
 bool SetMark(uint32_t countryNumber, int32_t provinceId) {
     CProvince* province = DiscoverableProvince(countryNumber, provinceId);
     if (!province)
         return false;
-    if (!province->discoveredBy[countryNumber])
+    if (!province->discoveredBy[countryNumber]) {
         g_discoveredAt[static_cast<size_t>(provinceId)] = ++g_discoveryClock;
+        ++g_countryMarks[countryNumber];
+    }
     province->discoveredBy[countryNumber] = 1;
     return true;
 }
@@ -55,6 +59,12 @@ void MarkProvinceDiscovered(uint32_t countryNumber, int32_t provinceId) {
 
 uint64_t DiscoveryClock() {
     return g_discoveryClock;
+}
+
+uint64_t CountryDiscoveryClock(uint32_t countryNumber) {
+    // Both terms only grow: the sum moves on with either.
+    return g_discoveriesClearedAt +
+           (countryNumber < g_countryMarks.size() ? g_countryMarks[countryNumber] : 0);
 }
 
 bool DiscoveriesChangedSince(std::span<const int32_t> provinceIds, uint64_t clock) {

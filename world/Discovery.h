@@ -22,6 +22,9 @@ bool IsProvinceDiscovered(uint32_t countryNumber, int32_t provinceId);
 uint64_t DiscoveryClock();
 bool DiscoveriesChangedSince(std::span<const int32_t> provinceIds, uint64_t clock);
 void NoteDiscoveriesCleared();
+// Moves on with each mark newly set for the country and each clearing of
+// the marks: while it stands still, so do the country's discoveries.
+uint64_t CountryDiscoveryClock(uint32_t countryNumber);
 
 // ---------------------------------------------------------------------------
 // The game-wide firsts: which great discoveries and which first settlements

@@ -11,6 +11,7 @@
 #include "ai/military/AICombat.h"
 #include "country/core/Country.h"
 #include "engine/CriticalError.h"
+#include "engine/ObjectIdDraws.h"
 #include "engine/Random.h"
 #include "military/units/Unit.h"
 #include "world/Goods.h"
@@ -170,15 +171,33 @@ bool CAIExplorationPlan::SendArmy(CUnit* army) {
                            GetName());
             return true;
         }
+        const uint32_t idsBefore = IdsDrawnSoFar().machine;
         if (TransportUnitTo(army, province)) {
             DebugPrint("%s sends an conquistador and we do it with TRANSPORTS towards %s(%d) "
                        "with a %s plan\n",
                        NameOf(country), province->name.c_str(), province->GetNumber(), GetName());
             return true;
         }
+        // No route leads it there: nor any army standing where it stands
+        // under its rules.
+        NoteRefusedForRoute(IdsDrawnSoFar().machine - idsBefore);
     }
     BounceUnit(army);
     return false;
+}
+
+void CAIExplorationPlan::RefuseLikeBefore(CUnit* army) {
+    unitRequested = true;
+#ifndef NDEBUG
+    if (CProvince* province = GetGoalProvince(); army && province && country)
+        ExpectNoRouteFor(*army, *province, true);
+#endif
+    BounceUnit(army);
+}
+
+int32_t CAIExplorationPlan::RouteGoal() const {
+    const CProvince* province = GetGoalProvince();
+    return province ? province->GetNumber() : -1;
 }
 
 // ---------------------------------------------------------------------------

@@ -55,6 +55,9 @@ public:
 
     CUnitList* GetArmies() override { return &m_armies; }
     CUnitList* GetFleets() override { return &m_fleets; }
+    // As an army sent neither overland nor by sea: bounced.
+    void RefuseLikeBefore(CUnit* army) override;
+    int32_t RouteGoal() const override;
     // A unit that leaves the plan (taken by another agent, or lost) leaves
     // its list; a plan left with none gives up.
     void RemoveArmy(CUnit* army) override;

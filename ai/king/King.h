@@ -23,6 +23,21 @@ class CAIRelationAgent;
 class CAIDiplomacyMinister;
 class CTerritory;
 
+// What the computer player's routes read of an army (its owner aside):
+// where it stands, whether it trespasses and may explore, the fortresses
+// its men pass, the places it takes aboard ships and what undiscovered land
+// costs its commander. Armies alike in all of it reach the same provinces
+// overland and by sea.
+struct AIArmyRouteGroup {
+    int32_t location = 0;
+    bool trespassing = false;
+    bool explores = false;
+    int32_t fortressLevels = 0;
+    int32_t places = 0;
+    double costFactor = 0.0;
+    bool operator==(const AIArmyRouteGroup&) const = default;
+};
+
 // The first tick's and every later tick's delay for the country.
 int32_t KingTickDelay(const CCountry& country);
 
@@ -203,6 +218,19 @@ private:
     // in vain, asked again in the next rounds.
     CAIRouteReaches m_routeReaches;
     CAIRouteReaches m_voyageReaches;
+    // The groups of armies a requester turned down for want of a route
+    // (for the goal it had), and the ids the turning down drew: kept from
+    // round to round while nothing the routes read changed since the round
+    // that learnt them (m_refusalsWorld), and forgotten as soon as an army
+    // is taken or changes hands (ResourceBroker.cpp).
+    struct KeptRouteRefusal {
+        ObjectId requester;
+        int32_t goal = -1;
+        AIArmyRouteGroup group;
+        uint32_t ids = 0;
+    };
+    std::vector<KeptRouteRefusal> m_routeRefusals;
+    std::vector<uint64_t> m_refusalsWorld;
     AIPools m_pools;
     CUnitList m_armies;
     CUnitList m_fleets;

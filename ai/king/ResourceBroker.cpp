@@ -12,18 +12,28 @@
 #include <vector>
 
 #include "ai/AIPlan.h"
+#include "ai/AITally.h"
 #include "ai/king/King.h"
 #include "ai/king/ProvincePlan.h"
 #include "ai/military/MilitaryQueries.h"
 #include "ai/military/Transport.h"
 #include "country/core/Country.h"
+#include "country/diplomacy/DiplomaticQueries.h"
+#include "country/diplomacy/Relations.h"
 #include "engine/ListWalk.h"
+#include "engine/ObjectIdDraws.h"
+#include "engine/Random.h"
+#include "military/units/CityMen.h"
 #include "military/units/LandUnit.h"
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
+#include "military/units/UnitPlacement.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "world/Discovery.h"
+#include "world/Globals.h"
 #include "world/Province.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/Scenario.h"
 #include "world/Territory.h"
 
@@ -759,6 +769,38 @@ CAIPlan* HoldingPlan(const CUnit& unit) {
     return agent ? agent->AsPlan() : nullptr;
 }
 
+// An army aboard ships belongs to no group.
+std::optional<AIArmyRouteGroup> RouteGroupOf(const CUnit& army) {
+    if (UnitCarrier(army))
+        return std::nullopt;
+    return AIArmyRouteGroup{army.GetLocation(),      army.trespassing != 0,
+                            army.CanExplore(),       army.GetSize() / kMenPerCityLevel,
+                            ArmyTransportNeed(army), army.GetPathCostFactor()};
+}
+
+// What the routes of a country's armies, overland and by sea, read of the
+// world beyond the armies themselves and the goal asked, as clocks and
+// stamps that move on with any change of it: the country's discoveries
+// (the routes read no other's), the facts of the provinces (owners,
+// controllers, natives, cities, fortresses, ports, sieges), the units
+// standing anywhere that may be hostile, the country's relations (wars,
+// peace, alliances, leave to pass), its units and shipping, the emperor
+// and the treaty flags. While all of it stands still, an army group that
+// found no route to a goal finds none again.
+std::vector<uint64_t> RouteWorldOf(const CCountry& country) {
+    uint64_t flags = 0;
+    for (uint32_t i = 0; i < CGlobals::kEventFlags; ++i)
+        flags |= static_cast<uint64_t>(g_globals.eventFlags[i]) << i;
+    return {CountryDiscoveryClock(country.GetNumber()), ProvinceFactsClock(),
+            // Of the units the routes ask only whether one hostile to
+            // the country stands in the way: while the outlaws alone are,
+            // only theirs count.
+            OnlyOutlawsHostileTo(country.GetNumber()) ? OutlawsStandingClock() : StandingClock(),
+            CountryRelationsStamp(country.GetNumber()), country.m_units.GetChangeStamp(),
+            static_cast<uint64_t>(AITransport::ShippingCapacityOf(&country)),
+            static_cast<uint64_t>(g_globals.emperor), flags};
+}
+
 } // namespace
 
 void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusals,
@@ -776,6 +818,24 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     std::vector<Candidate>& candidates = *kept;
     CTerritoryRelations relations(request.destination);
     CAIGoalRefusals goals;
+    // Until an offer changes anything, in this round and the next ones
+    // while nothing the routes read has changed, an army of a group the
+    // requester turned down for want of a route to the same goal is turned
+    // down as that one was, without being offered.
+    if (std::vector<uint64_t> world = RouteWorldOf(*country); world != m_refusalsWorld) {
+        m_routeRefusals.clear();
+        m_refusalsWorld = std::move(world);
+    }
+    const ObjectId asker = requester->GetId();
+    const auto keptRefusal = [&](const std::optional<AIArmyRouteGroup>& group, int32_t goal) {
+        return group && goal >= 0
+                   ? std::ranges::find_if(m_routeRefusals,
+                                          [&](const KeptRouteRefusal& kept) {
+                                              return kept.requester == asker && kept.goal == goal &&
+                                                     kept.group == *group;
+                                          })
+                   : m_routeRefusals.end();
+    };
     // Each test only reads: the ones that turn most units away for little
     // (the plans holding them, the requester's rejections) come before the
     // unit's combat and leaders are looked at.
@@ -821,15 +881,40 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
                                     unit->GetRoundedArtillery()};
 #endif
         CAIAgent* holder = unit->GetAIAgent();
+        const std::optional<AIArmyRouteGroup> group = RouteGroupOf(*unit);
+        const int32_t goal = requester->RouteGoal();
+        const auto refused = keptRefusal(group, goal);
+        if (refused != m_routeRefusals.end()) {
+            requester->RefuseLikeBefore(unit);
+            for (uint32_t id = 0; id < refused->ids; ++id)
+                NewMachineObjectId();
+            continue;
+        }
+        ++g_aiTally.armiesOffered;
+        requester->TakeRouteRefusal();
+        const uint32_t rolls = GameRandState();
+        const ObjectIdsDrawn ids = IdsDrawnSoFar();
         if (!requester->OfferArmy(unit)) {
+            const int64_t asked = requester->TakeRouteRefusal();
             if (unit->GetAIAgent() != holder) {
                 known.Forget();
                 goals.Forget();
                 if (refusals)
                     refusals->Forget();
+                m_routeRefusals.clear();
+            } else if (asked >= 0 && group && goal >= 0 && goal == requester->RouteGoal() &&
+                       GameRandState() == rolls) {
+                // Only when the refusal drew no roll and no id but those the
+                // asking drew: those are drawn again for each army of the
+                // group.
+                ObjectIdsDrawn expected = ids;
+                expected.machine += static_cast<uint32_t>(asked);
+                if (IdsDrawnSoFar() == expected)
+                    m_routeRefusals.push_back({asker, goal, *group, static_cast<uint32_t>(asked)});
             }
             continue;
         }
+        m_routeRefusals.clear();
         const int32_t infantry = CUnit::RoundUp(troops[0]);
         const int32_t cavalry = CUnit::RoundUp(troops[1]);
         const int32_t artillery = CUnit::RoundUp(troops[2]);
@@ -859,6 +944,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         goals.Forget();
         if (refusals)
             refusals->Forget();
+        m_routeRefusals.clear();
         auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);
         plan->Init(requester);
         plan->SetProvince(request.destination);

@@ -329,11 +329,14 @@ bool CAILandCombat::OfferArmy(CUnit* army) {
     if (!army || failed || succeeded || !objective)
         return false;
     bool taken = false;
+    bool noRoute = false;
     if (engaged || army->GetLocation() == objective->GetNumber()) {
         taken = TakeAndSendUnit(army, objective, 0);
+        noRoute = !taken && !army->IsRetreating() && IsUnitFree(*army);
     } else if (!army->IsRetreating() && IsUnitFree(*army)) {
         // Before the battle the army gathers beside the objective.
         std::vector<int32_t> route = AIRouteOf(*army, *objective);
+        noRoute = route.empty();
         if (!route.empty()) {
             route.pop_back();
             AcceptUnit(army);
@@ -343,9 +346,24 @@ bool CAILandCombat::OfferArmy(CUnit* army) {
     }
     if (taken)
         return true;
+    if (noRoute)
+        NoteRefusedForRoute(0);
     RejectUnit(army);
     RequestReinforcements();
     return false;
+}
+
+int32_t CAILandCombat::RouteGoal() const {
+    return objective ? objective->GetNumber() : -1;
+}
+
+void CAILandCombat::RefuseLikeBefore(CUnit* army) {
+#ifndef NDEBUG
+    if (army && objective)
+        ExpectNoRouteFor(*army, *objective, false);
+#endif
+    RejectUnit(army);
+    RequestReinforcements();
 }
 
 void CAILandCombat::RequestReinforcements() {
@@ -598,50 +616,8 @@ void CAIConquerPlan::OnTimer(uint32_t) {
     } else {
         if (ShouldAssault())
             OrderAssault();
-        else
-            RegroupStopped();
         PostTimer(GameRand() % 5 + 5, 1);
     }
-}
-
-bool CAIConquerPlan::RegroupStopped() {
-    if (!active || !engaged || !objective || !country)
-        return false;
-    // The armies at rest outside the objective: the host turned them back at
-    // its walls, or they never got there.
-    const auto stopped = [this] {
-        std::vector<CUnit*> units;
-        m_armies.ForEach([&](CUnit* unit) {
-            if (unit->GetLocation() != 0 && unit->GetLocation() != objective->GetNumber() &&
-                unit->IsPathEmpty() && !unit->IsRetreating() && !unit->IsInCombat() &&
-                !UnitCarrier(*unit))
-                units.push_back(unit);
-        });
-        return units;
-    };
-    // A unit merged into another has left the list (and may be gone): the
-    // list is asked before the unit.
-    bool ordered = false;
-    for (CUnit* unit : stopped())
-        if (m_armies.Find(unit) && unit->GetAIAgent() == this)
-            ordered = MergeInto(unit) || ordered;
-    if (ordered)
-        return true;
-    const std::vector<CUnit*> groups = stopped();
-    CUnit* largest = nullptr;
-    for (CUnit* unit : groups)
-        if (!largest || unit->GetSize() > largest->GetSize())
-            largest = unit;
-    if (!largest)
-        return false;
-    if (largest->CanEnterProvince(*objective))
-        return MoveUnitToProvince(largest, objective, 0) == MOVE_ORDERED;
-    CProvince* meeting = GetProvince(largest->GetLocation());
-    for (CUnit* unit : groups)
-        if (unit != largest && unit->GetLocation() != largest->GetLocation() && meeting &&
-            MoveUnitToProvince(unit, meeting, 0) == MOVE_ORDERED)
-            ordered = true;
-    return ordered;
 }
 
 bool CAIConquerPlan::ShouldAssault() {

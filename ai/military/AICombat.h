@@ -95,6 +95,10 @@ public:
     bool IsLandPlan() const override { return true; }
     CUnitList* GetArmies() override { return &m_armies; }
     bool OfferArmy(CUnit* army) override;
+    // As an army that cannot be sent to the objective: rejected, and more
+    // asked for.
+    void RefuseLikeBefore(CUnit* army) override;
+    int32_t RouteGoal() const override;
     void OnTimer(uint32_t value) override;
 
     // The assault rules over the plan's armies and the siege of the
@@ -202,11 +206,6 @@ public:
     // The men of the plan's armies.
     int32_t ArmiesSize();
     void OnTimer(uint32_t value) override;
-    // Once engaged: the armies the host stopped short of the objective
-    // (each alone too few for the walls) join where they stand together,
-    // the smaller groups march to the largest, and a group that may enter
-    // the objective is sent in again. True when an order was given.
-    bool RegroupStopped();
 };
 
 // The fleet handed to a plan cut down to what the plan's open fleet

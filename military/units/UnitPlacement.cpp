@@ -64,13 +64,18 @@ struct Index {
 
 Index g_index;
 uint64_t g_standingClock = 0;
+// The clock when the outlaws' units (or a retreat) last changed anywhere,
+// or the index was last made whole.
+uint64_t g_outlawsStandingAt = 0;
 
 // The bucket's units changed: a unit of the country slot came or went.
 void NoteBucketChanged(size_t bucket, size_t slot) {
     ++g_standingClock;
     g_index.changedAt[bucket] = g_standingClock;
-    if (IsOutlawCountry(static_cast<int64_t>(slot)))
+    if (IsOutlawCountry(static_cast<int64_t>(slot))) {
         g_index.outlawsChangedAt[bucket] = g_standingClock;
+        g_outlawsStandingAt = g_standingClock;
+    }
 }
 
 // The first places of the units placed elsewhere since the index was last
@@ -199,6 +204,7 @@ bool PlaceUnit(size_t slot, CCountry& country, CUnit& unit, bool chain, size_t p
 void Make() {
     Index& index = g_index;
     index.madeAt = ++g_standingClock;
+    g_outlawsStandingAt = index.madeAt;
     // Only the buckets of the places in the walk hold units.
     for (const Spot& spot : index.spots) {
         Bucket& bucket = index.buckets[spot.bucket];
@@ -423,6 +429,11 @@ uint64_t StandingClock() {
     return g_standingClock;
 }
 
+uint64_t OutlawsStandingClock() {
+    Update();
+    return g_outlawsStandingAt;
+}
+
 bool UnitsStandingChangedSince(std::span<const int32_t> provinces, uint64_t clock,
                                bool outlawsOnly) {
     Update();
@@ -452,6 +463,7 @@ void NoteUnitRetreat(const CUnit& unit) {
     ++g_standingClock;
     g_index.changedAt[bucket] = g_standingClock;
     g_index.outlawsChangedAt[bucket] = g_standingClock;
+    g_outlawsStandingAt = g_standingClock;
 }
 
 uint64_t UnitPlacementStamp() {

@@ -51,6 +51,9 @@ uint64_t UnitPlacementStamp();
 // their retreats) changed since the clock had that value: all units, or
 // only the outlaws' (IsOutlawCountry) and the retreats.
 uint64_t StandingClock();
+// The standing clock's value when the outlaws' units standing anywhere (or
+// a retreat) last changed: while it stands still, so do they.
+uint64_t OutlawsStandingClock();
 bool UnitsStandingChangedSince(std::span<const int32_t> provinces, uint64_t clock,
                                bool outlawsOnly = false);
 // The same asked of each province on its own: those whose units standing

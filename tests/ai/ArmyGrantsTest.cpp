@@ -8,11 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "ai/AITally.h"
+#include "ai/diplomacy/ExplorationPlans.h"
 #include "ai/king/King.h"
+#include "ai/military/AICombat.h"
 #include "ai/military/MilitaryMinister.h"
+#include "engine/ObjectIdDraws.h"
 #include "military/units/LandUnit.h"
+#include "military/units/Leader.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
+#include "world/Discovery.h"
 
 namespace {
 
@@ -293,6 +299,173 @@ TEST_F(ArmyGrantsTest, TheKingOffersItsFleetsOnlyToAdmiralsThatHaveNotRefusedThe
         delete &fleet;
         RunDays(1);
     }
+}
+
+// Armies that stand in one province under the same route rules get the
+// same answer from a plan: the King asks the routes of one of them for
+// each plan that turns it down, and turns the others down as it was,
+// drawing the ids its offer drew (one for the transport it would have
+// made). An exploring plan bounces the armies, so it is told of them again
+// each round, as it would be offered them.
+TEST_F(ArmyGrantsTest, ArmiesAlikeInOneProvinceCostOneRouteQuestionAPlanAndRound) {
+    struct Placed {
+        int32_t province;
+        float infantry;
+        bool trespassing;
+    };
+    const std::vector<Placed> alike(12, Placed{100, 4000.0f, false});
+    std::vector<Placed> twoProvinces(6, Placed{100, 4000.0f, false});
+    twoProvinces.insert(twoProvinces.end(), 6, Placed{101, 4000.0f, false});
+    std::vector<Placed> oneTrespassing = alike;
+    oneTrespassing[5].trespassing = true;
+    std::vector<Placed> oneLarger = alike;
+    oneLarger[7].infantry = 5000.0f; // passes a fortress of level 2
+    const struct {
+        const char* name;
+        std::vector<Placed> armies;
+        uint64_t groups;
+    } cases[] = {
+        {"alike in one province", alike, 1},
+        {"in two provinces", twoProvinces, 2},
+        {"one of them trespassing", oneTrespassing, 2},
+        {"one of them larger", oneLarger, 2},
+    };
+    // Unknown land nobody reaches, overland or by sea (the country has no
+    // ships).
+    for (const int32_t id : {106, 107}) {
+        Land(id);
+        P(id).discoveredBy = {};
+        P(id).discovered = 0;
+    }
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CUnit*> armies;
+        for (const Placed& placed : c.armies) {
+            CLandUnit& army = Army(placed.province, placed.infantry, *us);
+            army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+            army.trespassing = placed.trespassing ? 1 : 0;
+            armies.push_back(&army);
+        }
+        std::vector<CAIPlanExploreProvince*> plans;
+        for (const int32_t goal : {106, 107}) {
+            auto* plan = new CAIPlanExploreProvince(&king);
+            plan->SetGoal(&king, static_cast<uint32_t>(goal));
+            plan->SetPriority(52.0f);
+            king.AddChild(plan);
+            plan->Start();
+            plans.push_back(plan);
+        }
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            const uint64_t asked = g_aiTally.routesAsked;
+            const uint32_t ids = IdsDrawnSoFar().machine;
+            king.ProcessCategory(AIRES_ARMIES);
+            // In the next round nothing the routes read has changed.
+            EXPECT_EQ(g_aiTally.routesAsked - asked, round == 1 ? plans.size() * c.groups : 0u);
+            EXPECT_EQ(IdsDrawnSoFar().machine - ids, plans.size() * armies.size());
+            for (CUnit* army : armies)
+                EXPECT_EQ(army->GetAIAgent(), nullptr);
+        }
+        for (CAIPlanExploreProvince* plan : plans)
+            plan->Fail();
+        for (CUnit* army : armies) {
+            ASSERT_TRUE(us->RemoveUnit(army));
+            delete army;
+        }
+        RunDays(1);
+    }
+}
+
+// An army turned down for want of a route is not offered to that plan in
+// the rounds after while nothing the routes read has changed (the plan is
+// told as before, and the ids its offer drew are drawn), and is offered
+// again after any such change.
+TEST_F(ArmyGrantsTest, AnArmyTurnedDownForWantOfARouteWaitsForAChangeOfTheWorld) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a province discovered", [] { MarkProvinceDiscovered(kUs, 107); }},
+        {"a ship built", [this] { Fleet(104, 0.0f, 0.0f, 1.0f, *us); }},
+        // Last: the war sets plans of its own going.
+        {"a war declared", [this] { DeclareWar(); }},
+    };
+    for (const int32_t id : {106, 107}) {
+        Land(id);
+        P(id).discoveredBy = {};
+        P(id).discovered = 0;
+    }
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLandUnit& army = Army(100, 4000.0f, *us);
+        army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+        auto* plan = new CAIPlanExploreProvince(&king);
+        plan->SetGoal(&king, 106u);
+        plan->SetPriority(52.0f);
+        king.AddChild(plan);
+        plan->Start();
+        const auto round = [&king](uint64_t& offered, uint32_t& ids) {
+            const uint64_t before = g_aiTally.armiesOffered;
+            const uint32_t drawn = IdsDrawnSoFar().machine;
+            king.ProcessCategory(AIRES_ARMIES);
+            offered = g_aiTally.armiesOffered - before;
+            ids = IdsDrawnSoFar().machine - drawn;
+        };
+        uint64_t offered = 0;
+        uint32_t ids = 0;
+        round(offered, ids);
+        EXPECT_EQ(offered, 1u);
+        EXPECT_EQ(ids, 1u);
+        const uint64_t asked = g_aiTally.routesAsked;
+        round(offered, ids);
+        EXPECT_EQ(offered, 0u);
+        EXPECT_EQ(ids, 1u); // the transport's, as if it had been offered
+        EXPECT_EQ(g_aiTally.routesAsked, asked);
+        EXPECT_EQ(army.GetAIAgent(), nullptr);
+        c.change();
+        round(offered, ids);
+        EXPECT_EQ(offered, 1u);
+        EXPECT_EQ(ids, 1u);
+        EXPECT_EQ(army.GetAIAgent(), nullptr);
+        plan->Fail();
+        ASSERT_TRUE(us->RemoveUnit(&army));
+        delete &army;
+        RunDays(1);
+    }
+}
+
+// A land attack on the enemy's land across the sea turns down the armies
+// alike in one province after asking the route of one: it rejects each and
+// asks for more each time.
+TEST_F(ArmyGrantsTest, ALandAttackRejectsArmiesAlikeAfterOneRouteQuestion) {
+    DeclareWar();
+    Army(105, 1000, *them);
+    std::vector<CUnit*> armies;
+    for (int i = 0; i < 10; ++i)
+        armies.push_back(&Army(100, 4000, *us));
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    auto* attack = new CAILandAttackPlan(&king);
+    attack->Init(&king);
+    king.AddChild(attack);
+    attack->Evaluate(&P(105), nullptr);
+    ASSERT_GE(attack->GetPriority(), 0.0f);
+    attack->Start();
+    ASSERT_NE(attack->RequestSlot(AIRES_ARMIES), nullptr);
+    const uint64_t asked = g_aiTally.routesAsked;
+    king.ProcessCategory(AIRES_ARMIES);
+    EXPECT_EQ(g_aiTally.routesAsked - asked, 1u);
+    for (CUnit* army : armies) {
+        EXPECT_TRUE(attack->HasRejected(army));
+        EXPECT_EQ(army->GetAIAgent(), &king);
+    }
+    // Still short of what it needs: the King was asked for more.
+    ASSERT_NE(attack->RequestSlot(AIRES_ARMIES), nullptr);
+    EXPECT_GT(attack->RequestSlot(AIRES_ARMIES)->amount, 1.0f);
 }
 
 } // namespace

@@ -275,10 +275,7 @@ TEST_F(MilitaryMinisterTest, AtWarTheGeneralSendsItsArmyAgainstTheEnemysFortress
 }
 
 // A town of the country's own that the rebels hold is the country's to take
-// back: the General proposes its conquest when control passes to them, and
-// the armies the plan is given, each alone too few to step through the walls
-// (the host turns them back beside the town), join and march in, where they
-// lay siege.
+// back: the General proposes its conquest when control passes to them.
 namespace {
 
 // The rebels of the world hold province 101 of country 30, a town behind
@@ -341,20 +338,6 @@ private:
 };
 
 } // namespace
-
-// A town of the country's own that the rebels hold is the country's to take
-// back: the General proposes its conquest when control passes to them, and
-// the armies the plan is given, each alone too few to step through the walls
-// (the host turns them back beside the town), join and march in, where they
-// lay siege.
-TEST_F(RebelTownTest, ArmiesTurnedBackAtTheWallsJoinAndLaySiege) {
-    for (int i = 0; i < 3; ++i)
-        Army(100, 4000.0f, *us);
-    us->GetKing()->Start();
-    RebelsTakeTheTown();
-    EXPECT_TRUE(BesiegedWithin(120));
-    EXPECT_GE(MenInTown(), 5000);
-}
 
 // An army with more power than the rebels' walls call for is still too few
 // men to lay siege: the conquest asks the King for more until it has them,

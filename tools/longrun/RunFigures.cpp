@@ -421,6 +421,7 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     figures.mergesRequested += now.mergesRequested - m_tally.mergesRequested;
     figures.mergesRefused += now.mergesRefused - m_tally.mergesRefused;
     figures.fleetsSplit += now.fleetsSplit - m_tally.fleetsSplit;
+    figures.armiesOffered += now.armiesOffered - m_tally.armiesOffered;
     m_tally = now;
 }
 
@@ -615,6 +616,9 @@ void TakeWorldCensus(PeriodFigures& figures) {
                 fleets += unit->IsFleet();
                 figures.inlandFleets += IsFleetInLandWithoutPort(*unit);
                 figures.idleFleets += unit->IsFleet() && unit->IsPathEmpty() && !unit->GetAIAgent();
+                const CAIAgent* agent = unit->GetAIAgent();
+                figures.idleKingArmies += !unit->IsFleet() && unit->GetLocation() != 0 &&
+                                          unit->IsPathEmpty() && agent && agent->IsKing();
                 figures.leaders += unit->GetLeaders().GetCount();
             });
         if (fleets > 0)
@@ -708,10 +712,11 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
         out << "\n";
         out << "  at the end: " << period.agents << " agents, " << period.plans << " plans, "
             << period.armies << " armies, " << period.fleets << " fleets (" << period.idleFleets
-            << " standing without an agent), " << period.leaders << " leaders, " << period.combats
-            << " combats, " << period.wars << " wars, " << period.alliances << " alliances, "
-            << period.colonies << " colonies, " << period.residentKb << " kB resident; "
-            << period.inlandFleets << " fleets in land without a port\n";
+            << " standing without an agent), " << period.idleKingArmies
+            << " armies standing idle with their King, " << period.leaders << " leaders, "
+            << period.combats << " combats, " << period.wars << " wars, " << period.alliances
+            << " alliances, " << period.colonies << " colonies, " << period.residentKb
+            << " kB resident; " << period.inlandFleets << " fleets in land without a port\n";
         out << "  in the period: " << period.warsDeclared << " wars declared, " << period.warsEnded
             << " ended, at most " << period.mostWarsAtOnce << " at once; " << period.alliancesFormed
             << " alliances formed; " << period.coloniesFounded << " colonies founded; "
@@ -751,7 +756,8 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " invasions launched; " << period.transportsLoaded
             << " transports loaded; explorations completed: " << period.landExplorations
             << " on land, " << period.seaExplorations << " at sea; " << period.mergesRequested
-            << " merges asked, " << period.mergesRefused << " refused\n";
+            << " merges asked, " << period.mergesRefused << " refused; " << period.armiesOffered
+            << " armies offered to the plans that asked for armies\n";
     }
     out << "\nFinal world-state hash " << summary.endHash << "; outcome: " << summary.outcome
         << "\n";
@@ -810,7 +816,8 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"leaders\": " << p.leaders << ", \"combats\": " << p.combats
             << ", \"wars\": " << p.wars << ", \"alliances\": " << p.alliances
             << ", \"colonies\": " << p.colonies << ", \"inland_fleets\": " << p.inlandFleets
-            << ", \"fleets_without_agent\": " << p.idleFleets << ", \"most_fleets\": {";
+            << ", \"fleets_without_agent\": " << p.idleFleets
+            << ", \"kings_idle_armies\": " << p.idleKingArmies << ", \"most_fleets\": {";
         for (size_t k = 0; k < p.mostFleets.size(); ++k)
             out << (k ? ", " : "") << JsonText(p.mostFleets[k].first) << ": "
                 << p.mostFleets[k].second;
@@ -855,7 +862,8 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"land_explorations_completed\": " << p.landExplorations
             << ", \"sea_explorations_completed\": " << p.seaExplorations
             << ", \"merges_requested\": " << p.mergesRequested
-            << ", \"merges_refused\": " << p.mergesRefused << "}";
+            << ", \"merges_refused\": " << p.mergesRefused
+            << ", \"armies_offered\": " << p.armiesOffered << "}";
     }
     out << "\n  ]\n}\n";
     return out.str();

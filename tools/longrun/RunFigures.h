@@ -77,8 +77,9 @@ struct PeriodFigures {
     uint32_t wars = 0;
     uint32_t alliances = 0;
     uint32_t colonies = 0;
-    uint32_t inlandFleets = 0; // fleets standing in land without a port
-    uint32_t idleFleets = 0;   // fleets standing still that no agent holds
+    uint32_t inlandFleets = 0;   // fleets standing in land without a port
+    uint32_t idleFleets = 0;     // fleets standing still that no agent holds
+    uint32_t idleKingArmies = 0; // armies standing still that a King holds
     // The countries with the most fleets, the most first: tag and count.
     std::vector<std::pair<std::string, uint32_t>> mostFleets;
     uint64_t residentKb = 0; // the process's resident memory
@@ -138,6 +139,7 @@ struct PeriodFigures {
     uint64_t seaExplorations = 0;
     uint64_t mergesRequested = 0;
     uint64_t mergesRefused = 0;
+    uint64_t armiesOffered = 0; // armies the Kings offered to the plans that asked for armies
 
     double DaysPerSecond() const { return wallSeconds > 0.0 ? days / wallSeconds : 0.0; }
     // The game's own speed: the wall time less the monthly hash and checks.
