@@ -291,7 +291,8 @@ std::unique_ptr<CLoanEvent> LoanAnswer(uint32_t type, const ObjectId& loan, cons
 
 void CCountry::SendPayLoan(const ObjectId& loan, const ObjectId& lender, uint32_t amount,
                            uint32_t interest, const CDate& dueDate) {
-    PostRequestNow(LoanAnswer(EVT_REQ_PAYLOAN, loan, lender, amount, interest, dueDate, GetNumber()));
+    PostRequestNow(
+        LoanAnswer(EVT_REQ_PAYLOAN, loan, lender, amount, interest, dueDate, GetNumber()));
 }
 
 void CCountry::SendExtendLoan(const ObjectId& loan, const ObjectId& lender, uint32_t amount,

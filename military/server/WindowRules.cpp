@@ -220,8 +220,7 @@ std::unique_ptr<COVEvent> NewUnitMessage(const CUnit& selected, const ObjectId& 
                                                 0,
                                                 0,
                                                 0};
-        return std::make_unique<COVCreateArmyOnFleetEvent>(EVT_CREATE_ARMY_ON_FLEET, owner,
-                                                           values);
+        return std::make_unique<COVCreateArmyOnFleetEvent>(EVT_CREATE_ARMY_ON_FLEET, owner, values);
     }
     std::unique_ptr<COVEvent> event;
     if (selected.IsFleet())

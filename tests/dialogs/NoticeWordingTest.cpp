@@ -52,7 +52,8 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         // As the loan handlers tell the lender: the borrower's name, then
         // the amount (the log line takes the amount alone).
         {44, [] { PostGameMessage1At(44, 1, "Brenmark", "150", 12); },
-         "My lord, Brenmark has repaid its loan of 150.", "A loan repaid: a loan of 150 is repaid."},
+         "My lord, Brenmark has repaid its loan of 150.",
+         "A loan repaid: a loan of 150 is repaid."},
         {45, [] { PostGameMessage1At(45, 1, "Brenmark", "150", 12); },
          "My lord, Brenmark has not repaid its loan of 150.",
          "A loan unpaid: a loan of 150 is not repaid."},

@@ -1159,6 +1159,8 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     ScriptedPeer guest;
     ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
     ASSERT_EQ(guest.WaitFor("started", 1, 240s), "started") << host.Stderr();
+    // The host's clock stands while it waits for a silent player.
+    guest.Command("keep-pinging");
 
     constexpr const char* kAvaris = "281";
     guest.Command(std::string("build-army 2 2 ") + kAvaris + " 9000000 78");
@@ -1180,7 +1182,7 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     EXPECT_EQ(hostCode, 0) << host.Stderr();
     const std::string log = e2e::ReadAll(host.PathOf("log.txt"));
     EXPECT_NE(log.find("_COVEVT_BUILD_ARMY_ (132) from slot 1 for country 2 refused: the slot "
-                       "plays 2, the country cannot pay for them"),
+                       "plays 2, the province is not the country's to raise men in"),
               std::string::npos)
         << log;
     // The demand was made (the guest's peace window allows it once the war

@@ -180,8 +180,8 @@ TEST_F(EconomyRequestsTest, ALoanIsMadeWithANewIdAndAnsweredFromTheLoanHeld) {
 // which name the loan: the host finds it by that id and pays it, extends
 // it by five years or cancels it.
 TEST_F(EconomyRequestsTest, TheAnswersToADueLoanReachTheLoan) {
-    using Sender = void (CCountry::*)(const ObjectId&, const ObjectId&, uint32_t, uint32_t,
-                                      const CDate&);
+    using Sender =
+        void (CCountry::*)(const ObjectId&, const ObjectId&, uint32_t, uint32_t, const CDate&);
     struct Case {
         const char* what;
         Sender send;

@@ -491,6 +491,9 @@ void SessionPeer::Command(const std::string& line) {
     } else if (verb == "ping") {
         SendEventOnly(std::make_unique<COVTimerDateEvent>(
             EVT_PING, g_timerDateId, static_cast<uint32_t>(session.m_localSlot)));
+    } else if (verb == "keep-pinging") {
+        m_pinging = true;
+        m_lastPing = platform::Milliseconds();
     } else {
         Say("unknown command " + verb);
     }
@@ -526,6 +529,12 @@ void SessionPeer::Step() {
     if (m_enum.active)
         StepEnumeration();
     m_session->Poll();
+    // A host stops its clock while a player it waits for is silent.
+    if (m_pinging && platform::Milliseconds() - m_lastPing >= 500) {
+        m_lastPing = platform::Milliseconds();
+        SendEventOnly(std::make_unique<COVTimerDateEvent>(
+            EVT_PING, g_timerDateId, static_cast<uint32_t>(m_session->m_localSlot)));
+    }
     for (int pass = 0; pass < 2; ++pass) {
         // A guest that never reports ready.
         if (m_hold == "ready")

@@ -36,6 +36,8 @@
 //   lag <ticks>                     AddWaitTime(0, ticks); "waits <w0> <w1> ..."
 //   waits                           "waits <w0> <w1> ..."
 //   ping                            a ping to the other machines
+//   keep-pinging                    from now on a ping about every half
+//                                   second, as a running game's frames send
 //   colonists <n> <country> <y> <m> <d>  n colonists sent off, arriving then
 //   hold ready|start|none           leaves out its ready report or its
 //                                   player's start (a guest that never starts)
@@ -88,6 +90,8 @@ private:
     std::vector<std::string> m_lines;
     std::string m_hold = "none";  // the part of the start this guest leaves out
     bool m_playerStarted = false; // this machine's player start was sent
+    bool m_pinging = false;       // pings go out as a running game's do
+    uint32_t m_lastPing = 0;      // when the last of them went (ms)
 
     // An enumeration in progress: it ends with a found session or a time-out.
     struct Enumeration {

@@ -202,10 +202,11 @@ bool PlayOneGame(int game) {
         if (const size_t at = text.find("has no row in the request table");
             at != std::string::npos) {
             const size_t begin = text.rfind('\n', at);
-            std::printf("  guest: %s\n",
-                        text.substr(begin == std::string::npos ? 0 : begin + 1,
-                                    text.find('\n', at) - (begin == std::string::npos ? 0 : begin + 1))
-                            .c_str());
+            std::printf(
+                "  guest: %s\n",
+                text.substr(begin == std::string::npos ? 0 : begin + 1,
+                            text.find('\n', at) - (begin == std::string::npos ? 0 : begin + 1))
+                    .c_str());
         }
     }
     std::fflush(stdout);
