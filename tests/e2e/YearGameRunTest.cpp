@@ -144,7 +144,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash eecdc70b426bc371";
+constexpr const char* kLastMonth = "month 1561-1 hash a8fe95b087a10acc";
 
 // The sidebar's siege window (WINDOW_SIEGE of the main screen).
 constexpr int kSiegeWindow = 6;
