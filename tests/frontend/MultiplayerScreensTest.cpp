@@ -291,6 +291,24 @@ TEST_F(MultiplayerScreensTest, TcpIpUnknownPlayerAddressStaysWithoutABox) {
     EXPECT_EQ(nettest::Enumerations(), 0);
 }
 
+// About ten seconds: once the box of a failed join is closed, HOST works.
+TEST_F(MultiplayerScreensTest, TcpIpNoGameAtTheAddressShowsTheBoxAndHostsAfterwards) {
+    constexpr uint32_t kEnter = 13;
+    CGameFrame frame;
+    g_gameFrame = &frame;
+    auto& tcp = Make<CTcpIpScreen>();
+    harness.TypeText("127.0.0.1:4000");
+    EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kJoin)), kScreenHandled);
+    EXPECT_EQ(tcp.FailureBoxesShown(), 1);
+    harness.Key(kEnter);
+    EXPECT_EQ(tcp.FailureBox(), nullptr);
+    EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kHost)), kScreenFinished);
+    EXPECT_TRUE(g_netSession->IsHost());
+    EXPECT_EQ(frame.popups.GetCount(), 0u);
+    screen.reset();
+    g_gameFrame = nullptr;
+}
+
 // About ten seconds: the search waits through the platform's sleep. The
 // box is the screen's own, not the game frame's popup layer's (where it
 // would outlive the screen and lie over the lobby and the game of a later
