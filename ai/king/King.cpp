@@ -409,6 +409,20 @@ void CAIKing::PlanArmyBuilding() {
                          std::max(0, m_goals[2] - counts[CCountry::UNIT_ARTILLERY]);
     if (need <= 0)
         return;
+    // The plan sizes the need as power of all arms, and a small shortfall of
+    // cavalry comes out as infantry: a country short of a few hundred
+    // horsemen would raise foot soldiers at every tick of a war, far past
+    // its goal. Only a plan that raises an arm still short of its goal is
+    // started.
+    const CAIBuildArmyPlan::Sizing sizing = CAIBuildArmyPlan::SizeFor(
+        *country, static_cast<float>(need), 0, 0, 1.0f, 1.0f, country->GetCapital());
+    static constexpr std::array kArms = {CCountry::UNIT_INFANTRY, CCountry::UNIT_CAVALRY,
+                                         CCountry::UNIT_ARTILLERY};
+    bool wanted = false;
+    for (size_t arm = 0; arm < kArms.size(); ++arm)
+        wanted = wanted || (sizing.counts[arm] > 0 && counts[kArms[arm]] < m_goals[arm]);
+    if (!wanted)
+        return;
     auto* plan = new CAIBuildArmyPlan(this, 1000, 1000, 10);
     plan->Init(this);
     plan->SetWanted(static_cast<float>(need));

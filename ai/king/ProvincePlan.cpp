@@ -376,6 +376,43 @@ void CAIBuildArmyPlan::Start() {
     CAIBuildPlan::Start();
 }
 
+CAIBuildArmyPlan::Sizing CAIBuildArmyPlan::SizeFor(const CCountry& country, float power,
+                                                   int32_t cavalryPresent,
+                                                   int32_t artilleryPresent, float fireWeight,
+                                                   float shockWeight, const CProvince* province) {
+    const float infantryPower =
+        country.GetLandInfantryShock() + country.GetLandInfantryFire() * fireWeight;
+    const float cavalryPower =
+        country.GetLandCavalryFire() * fireWeight + country.GetLandCavalryShock() * shockWeight;
+    const float artilleryPower = country.GetLandArtilleryShock() +
+                                 country.GetLandArtilleryFire() * fireWeight * shockWeight;
+    auto nearest = [](int32_t x, int32_t step) { return x > 0 ? (x + step / 2) / step * step : 0; };
+    int32_t cavalry = 0;
+    if (country.MayRaiseCavalry())
+        cavalry = nearest(static_cast<int32_t>(power * (shockWeight > 1.1f ? 0.6f : 0.25f)) -
+                              cavalryPresent,
+                          1000);
+    int32_t artillery = 0;
+    if (country.MayRaiseArtillery()) {
+        int32_t x = artilleryPower > 0.0f ? static_cast<int32_t>(power * 0.1f / artilleryPower) : 0;
+        if (province && province->HasHostileCity(static_cast<int32_t>(country.GetNumber())))
+            x += 10 * province->GetFortressLevel();
+        artillery = nearest(x - artilleryPresent, 10);
+    }
+    if (country.GetCavalryCount() > country.GetInfantryCount() / 4)
+        cavalry = 0;
+    if (country.GetArtilleryCount() > country.GetInfantryCount() / 1000)
+        artillery = 0;
+    int32_t infantry = 0;
+    if (infantryPower > 0.0f)
+        infantry =
+            nearest(static_cast<int32_t>((power - static_cast<float>(cavalry) * cavalryPower -
+                                          static_cast<float>(artillery) * artilleryPower) /
+                                         infantryPower),
+                    1000);
+    return {{infantry, cavalry, artillery}, {infantryPower, cavalryPower, artilleryPower}};
+}
+
 void CAIBuildArmyPlan::Evaluate(float power, float, int32_t cavalryPresent,
                                 int32_t artilleryPresent, float fireWeight, float shockWeight,
                                 CProvince* province) {
@@ -386,40 +423,12 @@ void CAIBuildArmyPlan::Evaluate(float power, float, int32_t cavalryPresent,
         priority = -1.0f;
         return;
     }
-    const float infantryPower =
-        country->GetLandInfantryShock() + country->GetLandInfantryFire() * fireWeight;
-    const float cavalryPower =
-        country->GetLandCavalryFire() * fireWeight + country->GetLandCavalryShock() * shockWeight;
-    const float artilleryPower = country->GetLandArtilleryShock() +
-                                 country->GetLandArtilleryFire() * fireWeight * shockWeight;
-    m_powerPerMan = {infantryPower, cavalryPower, artilleryPower};
-    auto nearest = [](int32_t x, int32_t step) { return x > 0 ? (x + step / 2) / step * step : 0; };
-    int32_t cavalry = 0;
-    if (country->MayRaiseCavalry())
-        cavalry = nearest(static_cast<int32_t>(power * (shockWeight > 1.1f ? 0.6f : 0.25f)) -
-                              cavalryPresent,
-                          1000);
-    int32_t artillery = 0;
-    if (country->MayRaiseArtillery()) {
-        int32_t x = artilleryPower > 0.0f ? static_cast<int32_t>(power * 0.1f / artilleryPower) : 0;
-        if (province && province->HasHostileCity(static_cast<int32_t>(country->GetNumber())))
-            x += 10 * province->GetFortressLevel();
-        artillery = nearest(x - artilleryPresent, 10);
-    }
-    if (country->GetCavalryCount() > country->GetInfantryCount() / 4)
-        cavalry = 0;
-    if (country->GetArtilleryCount() > country->GetInfantryCount() / 1000)
-        artillery = 0;
-    int32_t infantry = 0;
-    if (infantryPower > 0.0f)
-        infantry =
-            nearest(static_cast<int32_t>((power - static_cast<float>(cavalry) * cavalryPower -
-                                          static_cast<float>(artillery) * artilleryPower) /
-                                         infantryPower),
-                    1000);
+    const Sizing sizing = SizeFor(*country, power, cavalryPresent, artilleryPresent, fireWeight,
+                                  shockWeight, province);
+    m_powerPerMan = sizing.powerPerMan;
     // Infantry, cavalry, artillery.
-    m_counts = {infantry, cavalry, artillery};
-    if (infantry == 0 && cavalry == 0 && artillery == 0)
+    m_counts = sizing.counts;
+    if (m_counts == std::array<int32_t, 3>{})
         priority = -1.0f;
 }
 

@@ -134,6 +134,17 @@ public:
     void Evaluate(float power, float ignored, int32_t cavalryPresent, int32_t artilleryPresent,
                   float fireWeight, float shockWeight, CProvince* province);
     using CAIPlan::Evaluate;
+
+    // The men of each arm (infantry, cavalry, artillery) such a plan of the
+    // country is sized to for the power wanted, and the power one man of
+    // each adds, as Evaluate sizes them.
+    struct Sizing {
+        std::array<int32_t, 3> counts{};
+        std::array<float, 3> powerPerMan{};
+    };
+    static Sizing SizeFor(const CCountry& country, float power, int32_t cavalryPresent,
+                          int32_t artilleryPresent, float fireWeight, float shockWeight,
+                          const CProvince* province);
 };
 
 // The navy counts its ships one by one, and so do the fleet plan's sizes.

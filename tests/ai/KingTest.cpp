@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
@@ -240,6 +241,50 @@ TEST_F(KingTickTest, TheTickWeighsEveryOwnedProvince) {
     king.DisbandOrAbandon();
     RunDays(1);
     EXPECT_EQ(us->m_units.GetCount(), units - 1);
+}
+
+// At war, the King raises an army while an arm is short of its goal, but
+// not when the plan would raise only arms already past theirs: a shortfall
+// of cavalry too small to come out as horsemen would otherwise raise foot
+// soldiers at every tick, far past the goal.
+TEST_F(KingTickTest, AtWarTheKingRaisesOnlyArmsStillShortOfTheirGoals) {
+    us->m_ownedProvinces.RemoveAll();
+    us->m_ownedProvinces.AddTail(100);
+    us->m_ownedProvinces.AddTail(101);
+    us->m_capital = 100;
+    CAIKing& king = *us->GetKing();
+    DeclareWar();
+    king.Start();
+    king.ComputeForceGoals();
+    ASSERT_EQ(king.GetForceGoals()[0], 2000);
+    ASSERT_EQ(king.GetForceGoals()[1], 4000);
+    struct Row {
+        int32_t infantry, cavalry;
+        // The plan's infantry and cavalry; none without a plan.
+        std::optional<std::array<int32_t, 2>> plan;
+    };
+    for (const Row& row : {
+             // 1,000 horsemen short comes out as 1,000 foot soldiers: none.
+             Row{70000, 3000, std::nullopt},
+             // 4,000 short is sized as 1,000 horsemen (and 1,000 foot soldiers).
+             Row{70000, 0, std::array{1000, 1000}},
+             // Foot soldiers short of their goal.
+             Row{500, 4000, std::array{1000, 0}},
+             // Nothing short.
+             Row{70000, 4000, std::nullopt},
+         }) {
+        us->m_keptUnits[CCountry::UNIT_INFANTRY] = row.infantry;
+        us->m_keptUnits[CCountry::UNIT_CAVALRY] = row.cavalry;
+        king.PlanArmyBuilding();
+        CAIBuildArmyPlan* plan = king.GetArmyBuildingPlan();
+        ASSERT_EQ(plan != nullptr, row.plan.has_value()) << row.infantry << " " << row.cavalry;
+        if (!plan)
+            continue;
+        EXPECT_EQ(plan->GetCounts()[0], (*row.plan)[0]) << row.infantry;
+        EXPECT_EQ(plan->GetCounts()[1], (*row.plan)[1]) << row.infantry;
+        plan->Cancel();
+        ASSERT_EQ(king.GetArmyBuildingPlan(), nullptr);
+    }
 }
 
 // A unit that trespasses is disbanded once it stands still, an army or a
