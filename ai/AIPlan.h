@@ -106,6 +106,10 @@ public:
     void AddRejectedUnit(CUnit* unit) override;
 
     virtual int32_t GetPlanType() const = 0;
+    // Every plan of this type that turns an army down for want of a way
+    // (RouteGoal, RefuseLikeBefore) would turn it down alike for the same
+    // goal, whatever else it holds or has done.
+    virtual bool RefusesAlikeForItsGoal() const { return false; }
     // The plan's priority; 1.0 here, the plan classes start from it.
     virtual void Evaluate() { priority = 1.0f; }
     // 1.0 when this plan's root has the greater priority than the other's

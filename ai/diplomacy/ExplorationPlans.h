@@ -173,6 +173,8 @@ public:
     };
     void Start() override;
     bool OfferArmy(CUnit* army) override;
+    // It sends the army as SendArmy does.
+    bool RefusesAlikeForItsGoal() const override { return true; }
     void OnArmyMoved(CUnit& army) override;
     void OnArmyStopped(CUnit& army) override;
     // Where the army gathers: the last known land beside the goal, else the
@@ -192,6 +194,8 @@ public:
     void Evaluate() override;
     void Start() override;
     bool OfferArmy(CUnit* army) override;
+    // It sends the army as SendArmy does.
+    bool RefusesAlikeForItsGoal() const override { return true; }
     void OnArmyMoved(CUnit& army) override;
 
 protected:

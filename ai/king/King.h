@@ -225,6 +225,9 @@ private:
     // is taken or changes hands (ResourceBroker.cpp).
     struct KeptRouteRefusal {
         ObjectId requester;
+        // The plan type whose plans share the refusal; -1 for the requester's
+        // own.
+        int32_t askerKind = -1;
         int32_t goal = -1;
         AIArmyRouteGroup group;
         uint32_t ids = 0;

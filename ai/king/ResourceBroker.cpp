@@ -827,11 +827,20 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         m_refusalsWorld = std::move(world);
     }
     const ObjectId asker = requester->GetId();
+    // Refusals of plans that turn an army down alike (for the same goal)
+    // are shared by every plan of the kind: a plan made again for the goal
+    // meets them.
+    const CAIPlan* askingPlan = requester->AsPlan();
+    const int32_t askerKind =
+        askingPlan && askingPlan->RefusesAlikeForItsGoal() ? askingPlan->GetPlanType() : -1;
     const auto keptRefusal = [&](const std::optional<AIArmyRouteGroup>& group, int32_t goal) {
         return group && goal >= 0
                    ? std::ranges::find_if(m_routeRefusals,
                                           [&](const KeptRouteRefusal& kept) {
-                                              return kept.requester == asker && kept.goal == goal &&
+                                              return (askerKind >= 0
+                                                          ? kept.askerKind == askerKind
+                                                          : kept.requester == asker) &&
+                                                     kept.goal == goal &&
                                                      kept.group == *group;
                                           })
                    : m_routeRefusals.end();
@@ -885,6 +894,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         const int32_t goal = requester->RouteGoal();
         const auto refused = keptRefusal(group, goal);
         if (refused != m_routeRefusals.end()) {
+            ++g_aiTally.armiesAnsweredUnoffered;
             requester->RefuseLikeBefore(unit);
             for (uint32_t id = 0; id < refused->ids; ++id)
                 NewMachineObjectId();
@@ -910,7 +920,8 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
                 ObjectIdsDrawn expected = ids;
                 expected.machine += static_cast<uint32_t>(asked);
                 if (IdsDrawnSoFar() == expected)
-                    m_routeRefusals.push_back({asker, goal, *group, static_cast<uint32_t>(asked)});
+                    m_routeRefusals.push_back(
+                        {asker, askerKind, goal, *group, static_cast<uint32_t>(asked)});
             }
             continue;
         }

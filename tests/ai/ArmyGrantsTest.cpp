@@ -438,6 +438,46 @@ TEST_F(ArmyGrantsTest, AnArmyTurnedDownForWantOfARouteWaitsForAChangeOfTheWorld)
     }
 }
 
+// The explorer makes its plan for a goal again when the last one ended
+// without an army: the new plan meets what the King learnt of the old one's
+// refusals (it sends armies as the other did), while a plan for another
+// goal is offered the army.
+TEST_F(ArmyGrantsTest, APlanMadeAgainForItsGoalMeetsTheRefusalsOfTheOneBefore) {
+    for (const int32_t id : {106, 107}) {
+        Land(id);
+        P(id).discoveredBy = {};
+        P(id).discovered = 0;
+    }
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    CLandUnit& army = Army(100, 4000.0f, *us);
+    army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+    const auto plan = [&king](int32_t goal) {
+        auto* made = new CAIPlanExploreProvince(&king);
+        made->SetGoal(&king, static_cast<uint32_t>(goal));
+        made->SetPriority(52.0f);
+        king.AddChild(made);
+        made->Start();
+        return made;
+    };
+    const auto offers = [&king] {
+        const uint64_t before = g_aiTally.armiesOffered;
+        king.ProcessCategory(AIRES_ARMIES);
+        return g_aiTally.armiesOffered - before;
+    };
+    CAIPlanExploreProvince* first = plan(106);
+    EXPECT_EQ(offers(), 1u);
+    first->Fail();
+    CAIPlanExploreProvince* again = plan(106);
+    const uint32_t ids = IdsDrawnSoFar().machine;
+    EXPECT_EQ(offers(), 0u);
+    EXPECT_EQ(IdsDrawnSoFar().machine - ids, 1u); // the transport's
+    EXPECT_EQ(army.GetAIAgent(), nullptr);
+    again->Fail();
+    plan(107);
+    EXPECT_EQ(offers(), 1u);
+}
+
 // A land attack on the enemy's land across the sea turns down the armies
 // alike in one province after asking the route of one: it rejects each and
 // asks for more each time.

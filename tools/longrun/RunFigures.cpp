@@ -422,6 +422,8 @@ void WorldEventWatch::NoteDay(PeriodFigures& figures) {
     figures.mergesRefused += now.mergesRefused - m_tally.mergesRefused;
     figures.fleetsSplit += now.fleetsSplit - m_tally.fleetsSplit;
     figures.armiesOffered += now.armiesOffered - m_tally.armiesOffered;
+    figures.armiesAnsweredUnoffered +=
+        now.armiesAnsweredUnoffered - m_tally.armiesAnsweredUnoffered;
     m_tally = now;
 }
 
@@ -757,7 +759,8 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " transports loaded; explorations completed: " << period.landExplorations
             << " on land, " << period.seaExplorations << " at sea; " << period.mergesRequested
             << " merges asked, " << period.mergesRefused << " refused; " << period.armiesOffered
-            << " armies offered to the plans that asked for armies\n";
+            << " armies offered to the plans that asked for armies ("
+            << period.armiesAnsweredUnoffered << " more turned down unoffered)\n";
     }
     out << "\nFinal world-state hash " << summary.endHash << "; outcome: " << summary.outcome
         << "\n";
@@ -863,7 +866,8 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"sea_explorations_completed\": " << p.seaExplorations
             << ", \"merges_requested\": " << p.mergesRequested
             << ", \"merges_refused\": " << p.mergesRefused
-            << ", \"armies_offered\": " << p.armiesOffered << "}";
+            << ", \"armies_offered\": " << p.armiesOffered
+            << ", \"armies_answered_unoffered\": " << p.armiesAnsweredUnoffered << "}";
     }
     out << "\n  ]\n}\n";
     return out.str();

@@ -140,6 +140,7 @@ struct PeriodFigures {
     uint64_t mergesRequested = 0;
     uint64_t mergesRefused = 0;
     uint64_t armiesOffered = 0; // armies the Kings offered to the plans that asked for armies
+    uint64_t armiesAnsweredUnoffered = 0; // armies the Kings turned down for them unoffered
 
     double DaysPerSecond() const { return wallSeconds > 0.0 ? days / wallSeconds : 0.0; }
     // The game's own speed: the wall time less the monthly hash and checks.
