@@ -83,6 +83,9 @@ struct EntryAnswers {
     // (FloodReach::changed) changed, and nothing else: the other ways still
     // refuse those sizes.
     bool waysChanged = false;
+    // Some answer given here refused a way for the units standing in it
+    // (g_stepsRefusedForUnits): a refusal read from them counts as one.
+    bool forUnits = false;
 };
 
 // What the entry checks read of a province of its own: who owns and
@@ -453,6 +456,8 @@ struct FloodReach {
 struct FloodRefusal {
     RouteRules rules;
     bool copied = false; // another's reach, asked for this army's rules
+    // Its search (or check) refused some step for the units standing there.
+    bool forUnits = true;
     std::shared_ptr<FloodReach> reach = std::make_shared<FloodReach>();
 };
 
@@ -464,6 +469,7 @@ struct SearchRefusal {
     double costFactor = 0.0; // of the provinces its owner has not discovered
     int32_t start = 0;
     int32_t goal = 0;
+    bool forUnits = true; // as FloodRefusal's
 };
 
 struct RouteRefusals {
@@ -590,6 +596,10 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
                 asked.push_back(ways[fortress.way]);
     };
     bool refused = false;
+    const uint64_t unitsBefore = g_stepsRefusedForUnits;
+    // Whatever the kept answers give (all or some of the ways) was learnt by
+    // checks that may have refused ways for the units standing there.
+    const bool keptForUnits = known && known->forUnits;
     if (known && known->waysChanged) {
         // The ways the changes touched are asked again, and for a larger
         // unit those ways into a fortress. Refused, every way now refuses
@@ -611,9 +621,11 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
     } else {
         refused = check.RefusesAll(ways);
     }
+    const bool askedForUnits = g_stepsRefusedForUnits != unitsBefore;
 #ifndef NDEBUG
     // A debug build asks the check of every way: the answer must be the
     // same; and the fortresses must stand as they were found.
+    const uint64_t counted = g_stepsRefusedForUnits;
     static std::vector<FloodReach::Fortress> fortresses;
     if (reach.fortressesFound)
         FindFortresses(ways, fortresses);
@@ -625,12 +637,16 @@ bool RefusesAllWays(Check& check, bool open, FloodReach& reach, const RouteRules
         std::fprintf(stderr, "a kept answer of the ways out of a reach went stale\n");
         std::abort();
     }
+    g_stepsRefusedForUnits = counted;
 #endif
+    if (refused && keptForUnits)
+        ++g_stepsRefusedForUnits;
     if (!known) {
         reach.answers.push_back({rules, goalKey});
         known = &reach.answers.back();
         known->relationsAt = CountryRelationsStamp(rules.owner);
     }
+    known->forUnits = known->forUnits || askedForUnits;
     if (refused)
         known->refusedUpTo = std::max(known->refusedUpTo, rules.size);
     else
@@ -679,15 +695,21 @@ template <class Strategy>
 bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const CProvince& goal) {
     const auto at = static_cast<size_t>(start.GetNumber());
     const auto to = static_cast<size_t>(goal.GetNumber());
+    // A refusal given again is one for the units standing about when the
+    // first was.
     for (FloodRefusal& refusal : g_routeRefusals->floods)
         if (refusal.reach->reached[at] && refusal.rules.Matches(rules) &&
-            rules.size <= refusal.rules.size && !refusal.reach->Touched()[to])
+            rules.size <= refusal.rules.size && !refusal.reach->Touched()[to]) {
+            g_stepsRefusedForUnits += refusal.forUnits;
             return true;
+        }
     for (const SearchRefusal& refusal : g_routeRefusals->searches)
         if (refusal.start == start.GetNumber() && refusal.goal == goal.GetNumber() &&
             refusal.rules.Matches(rules) && refusal.rules.size == rules.size &&
-            refusal.costFactor == army.GetPathCostFactor())
+            refusal.costFactor == army.GetPathCostFactor()) {
+            g_stepsRefusedForUnits += refusal.forUnits;
             return true;
+        }
     Strategy strategy;
     // The check asks the strategy when it began the search number running
     // now (none ran before it).
@@ -695,6 +717,7 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
     std::conditional_t<KindOf<Strategy>() == RouteKind::Voyage, CStepEntryCheck, CTargetEntryCheck>
         check(strategy, &army, goal);
     const bool open = !searchBefore && RunningPathSearch() != 0;
+    const uint64_t unitsBefore = g_stepsRefusedForUnits;
     const FloodRefusal* hemming = nullptr;
     for (FloodRefusal& refusal : g_routeRefusals->floods)
         if (!hemming && HemmedIn(check, open, refusal, rules, at, goal))
@@ -711,21 +734,24 @@ bool Refused(CUnit& army, const RouteRules& rules, const CProvince& start, const
     FloodRefusal own = *hemming;
     own.rules = rules;
     own.copied = true;
+    // Hemmed in by what the ways out answered now.
+    own.forUnits = g_stepsRefusedForUnits != unitsBefore;
     g_routeRefusals->floods.push_back(std::move(own));
     return true;
 }
 
 // After a search in vain: keeps what it reached, or the search itself.
 void NoteRefusal(const CUnit& army, const RouteRules& rules, const CProvince& start,
-                 const CProvince& goal) {
+                 const CProvince& goal, bool forUnits) {
     FloodRefusal flood;
     if (!LastFloodReach(flood.reach->reached)) {
         g_routeRefusals->searches.push_back(
-            {rules, army.GetPathCostFactor(), start.GetNumber(), goal.GetNumber()});
+            {rules, army.GetPathCostFactor(), start.GetNumber(), goal.GetNumber(), forUnits});
         return;
     }
     flood.reach->refusedKnown = LastFloodRefused(flood.reach->refused);
     flood.rules = rules;
+    flood.forUnits = forUnits;
     g_routeRefusals->floods.push_back(std::move(flood));
 }
 
@@ -747,10 +773,12 @@ std::vector<int32_t> UnitRoute(CUnit& army, CProvince& start, CProvince& goal) {
             // A debug build searches all the same (uncounted): the memory
             // must never refuse a route there is.
             const PathSearchFigures figures = g_pathSearchFigures;
+            const uint64_t counted = g_stepsRefusedForUnits;
             Strategy check;
             const bool found = FindPath(check, &army, start, goal);
             check.RemoveAll();
             g_pathSearchFigures = figures;
+            g_stepsRefusedForUnits = counted;
             if (found) {
                 std::fprintf(stderr, "a remembered refusal hid a route (%d to %d)\n",
                              start.GetNumber(), goal.GetNumber());
@@ -761,10 +789,11 @@ std::vector<int32_t> UnitRoute(CUnit& army, CProvince& start, CProvince& goal) {
         }
     }
     std::vector<int32_t> ids;
+    const uint64_t unitsBefore = g_stepsRefusedForUnits;
     if (FindPath(path, &army, start, goal))
         ids = path.GetIds();
     else if (g_routeRefusals)
-        NoteRefusal(army, rules, start, goal);
+        NoteRefusal(army, rules, start, goal, g_stepsRefusedForUnits != unitsBefore);
     path.RemoveAll();
     return ids;
 }
@@ -828,11 +857,13 @@ std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& 
 void ExpectNoRouteFor(CUnit& army, CProvince& goal, bool bySea) {
     const PathSearchFigures figures = g_pathSearchFigures;
     const AITally tally = g_aiTally;
+    const uint64_t counted = g_stepsRefusedForUnits;
     // One standing at the goal would have been taken there.
     const bool found = army.GetLocation() == goal.GetNumber() || !AIRouteOf(army, goal).empty() ||
                        (bySea && !AITransport::RouteFor(army.GetOwner(), &army, &goal).empty());
     g_pathSearchFigures = figures;
     g_aiTally = tally;
+    g_stepsRefusedForUnits = counted;
     if (found) {
         std::fprintf(stderr, "an army turned down as another was had a route (%d to %d)\n",
                      army.GetLocation(), goal.GetNumber());

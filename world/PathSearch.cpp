@@ -79,6 +79,8 @@ void SetTerrainCosts(const std::array<double, kTerrainTypeCount>& costs) {
 // ---------------------------------------------------------------------------
 // Queries through the hooks
 
+uint64_t g_stepsRefusedForUnits = 0;
+
 namespace {
 
 constexpr int32_t kSeaType = kFirstSeaProvinceType; // 5: the sea
@@ -128,6 +130,12 @@ bool UnitTrespassing(const CUnit* unit) {
 bool HasEnemyUnit(const CProvince& p, int32_t country) {
     return g_pathSearchHooks.provinceHasEnemyUnit &&
            g_pathSearchHooks.provinceHasEnemyUnit(p, country);
+}
+// An enter rule's refusal for a hostile unit standing there, counted.
+bool BarredByEnemyUnit(const CProvince& p, int32_t country) {
+    const bool barred = HasEnemyUnit(p, country);
+    g_stepsRefusedForUnits += barred;
+    return barred;
 }
 int32_t SymbolLevel(const CProvince& p) {
     return g_pathSearchHooks.provinceSymbolLevel ? g_pathSearchHooks.provinceSymbolLevel(p) : 0;
@@ -367,7 +375,7 @@ bool CAIArmyPlanPath::CanEnter(const CUnit* unit, const CProvince& goal, const C
         return false;
     if (!UnitCanEnter(unit, to))
         return false;
-    return !HasEnemyUnit(to, country);
+    return !BarredByEnemyUnit(to, country);
 }
 
 bool CAIArmyPlanPath::MarksOnEntry(const CProvince& province) const {
@@ -412,7 +420,7 @@ void CAIArmyPlanPath::Visit(CProvince& province) {
 bool CAIFleetPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
                             const CProvince& to, const ProvinceNeighbour& link) {
     return CFleetPath::CanEnter(unit, goal, from, to, link) &&
-           (SameProvince(to, goal) || !HasEnemyUnit(to, UnitCountry(unit)));
+           (SameProvince(to, goal) || !BarredByEnemyUnit(to, UnitCountry(unit)));
 }
 
 bool CAIArmyPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
@@ -432,7 +440,7 @@ bool CAIArmyPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProv
     const int32_t country = UnitCountry(unit);
     if (IsDiscoveredBy(to, country) && !UnitCanEnter(unit, to))
         return false;
-    return trespassing || !HasEnemyUnit(to, country);
+    return trespassing || !BarredByEnemyUnit(to, country);
 }
 
 bool CAIArmyPath::CanStepInto(const CUnit*, const CProvince&, const CProvince& from,
@@ -727,7 +735,10 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
                 g_floodRefused[static_cast<size_t>(link.id)] == flood) {
 #ifndef NDEBUG
                 // A debug build asks all the same: the rule must still refuse.
-                if (strategy.CanEnter(unit, goal, current, *to, link)) {
+                const uint64_t counted = g_stepsRefusedForUnits;
+                const bool letIn = strategy.CanEnter(unit, goal, current, *to, link);
+                g_stepsRefusedForUnits = counted;
+                if (letIn) {
                     std::fprintf(stderr, "FindPath: province %d refused by the flood but let in\n",
                                  link.id);
                     std::abort();
@@ -744,7 +755,10 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
                                      : strategy.CanEnter(unit, goal, current, *to, link);
 #ifndef NDEBUG
             // A debug build asks the whole rule all the same.
-            if (letIn && enter != strategy.CanEnter(unit, goal, current, *to, link)) {
+            const uint64_t counted = g_stepsRefusedForUnits;
+            const bool differs = letIn && enter != strategy.CanEnter(unit, goal, current, *to, link);
+            g_stepsRefusedForUnits = counted;
+            if (differs) {
                 std::fprintf(stderr,
                              "FindPath: province %d let in by the flood answers otherwise\n",
                              link.id);
@@ -879,6 +893,7 @@ bool CTargetEntryCheck::RefusesAll(const std::vector<int32_t>& provinces) {
         if (m_asked[n]) {
             if (m_entered[n])
                 return false;
+            g_stepsRefusedForUnits += m_refusedForUnits[n];
             continue;
         }
         // The rule reads `to` alone; any province with its search fields
@@ -887,10 +902,12 @@ bool CTargetEntryCheck::RefusesAll(const std::vector<int32_t>& provinces) {
         ProvinceNeighbour link;
         link.id = to.GetNumber();
         m_asked.set(n);
+        const uint64_t counted = g_stepsRefusedForUnits;
         if (m_strategy.CanEnter(m_unit, m_goal, to, to, link)) {
             m_entered.set(n);
             return false;
         }
+        m_refusedForUnits[n] = g_stepsRefusedForUnits != counted;
     }
     return true;
 }

@@ -289,6 +289,14 @@ public:
 // touched is zero again when it returns.
 bool FindPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvince& goal);
 
+// Counts each step an enter rule refused for the units standing (or not
+// standing) in the province: a hostile unit there, or, for an army before
+// a hostile city, none (CUnit::CanEnterProvince). A search during which it
+// did not move refused no step for the units standing anywhere: units
+// coming or going can have opened no way for it. (A debug build's second
+// asking of a rule leaves it as it was.)
+extern uint64_t g_stepsRefusedForUnits;
+
 // After a FindPath that gave up in its flood (the goal was out of reach):
 // true, with every province record the flood reached (the start among them)
 // set in `reached`. False after any other outcome, `reached` untouched.
@@ -333,6 +341,9 @@ public:
 private:
     std::bitset<kProvinceSlots> m_asked;
     std::bitset<kProvinceSlots> m_entered;
+    // Refused for the units standing there: a refusal given again from
+    // m_asked counts again (g_stepsRefusedForUnits).
+    std::bitset<kProvinceSlots> m_refusedForUnits;
 };
 
 // A step out of a province record: the record's id and the index of the

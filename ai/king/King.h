@@ -221,8 +221,9 @@ private:
     // The groups of armies a requester turned down for want of a route
     // (for the goal it had), and the ids the turning down drew: kept from
     // round to round while nothing the routes read changed since the round
-    // that learnt them (m_refusalsWorld), and forgotten as soon as an army
-    // is taken or changes hands (ResourceBroker.cpp).
+    // that learnt them (m_refusalsWorld) but, for those that did not turn on
+    // them, the units standing about; forgotten as soon as an army is taken
+    // or changes hands (ResourceBroker.cpp).
     struct KeptRouteRefusal {
         ObjectId requester;
         // The plan type whose plans share the refusal; -1 for the requester's
@@ -231,6 +232,9 @@ private:
         int32_t goal = -1;
         AIArmyRouteGroup group;
         uint32_t ids = 0;
+        // The asking refused no step for the units standing anywhere
+        // (g_stepsRefusedForUnits): kept while only they move.
+        bool whoeverStands = false;
     };
     std::vector<KeptRouteRefusal> m_routeRefusals;
     std::vector<uint64_t> m_refusalsWorld;

@@ -31,6 +31,7 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "world/Discovery.h"
+#include "world/PathSearch.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/ProvinceFactsClock.h"
@@ -778,6 +779,9 @@ std::optional<AIArmyRouteGroup> RouteGroupOf(const CUnit& army) {
                             ArmyTransportNeed(army), army.GetPathCostFactor()};
 }
 
+// The place of the units' standing clock in RouteWorldOf's answer.
+constexpr size_t kRouteWorldStanding = 2;
+
 // What the routes of a country's armies, overland and by sea, read of the
 // world beyond the armies themselves and the goal asked, as clocks and
 // stamps that move on with any change of it: the country's discoveries
@@ -823,7 +827,17 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     // requester turned down for want of a route to the same goal is turned
     // down as that one was, without being offered.
     if (std::vector<uint64_t> world = RouteWorldOf(*country); world != m_refusalsWorld) {
-        m_routeRefusals.clear();
+        // When only the units standing about moved, a refusal whose asking
+        // refused no step for them holds: their coming or going opened
+        // nothing for it.
+        bool standingOnly = world.size() == m_refusalsWorld.size();
+        for (size_t i = 0; standingOnly && i < world.size(); ++i)
+            standingOnly = i == kRouteWorldStanding || world[i] == m_refusalsWorld[i];
+        if (standingOnly)
+            std::erase_if(m_routeRefusals,
+                          [](const KeptRouteRefusal& kept) { return !kept.whoeverStands; });
+        else
+            m_routeRefusals.clear();
         m_refusalsWorld = std::move(world);
     }
     const ObjectId asker = requester->GetId();
@@ -904,6 +918,7 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         requester->TakeRouteRefusal();
         const uint32_t rolls = GameRandState();
         const ObjectIdsDrawn ids = IdsDrawnSoFar();
+        const uint64_t stepsRefusedForUnits = g_stepsRefusedForUnits;
         if (!requester->OfferArmy(unit)) {
             const int64_t asked = requester->TakeRouteRefusal();
             if (unit->GetAIAgent() != holder) {
@@ -921,7 +936,8 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
                 expected.machine += static_cast<uint32_t>(asked);
                 if (IdsDrawnSoFar() == expected)
                     m_routeRefusals.push_back(
-                        {asker, askerKind, goal, *group, static_cast<uint32_t>(asked)});
+                        {asker, askerKind, goal, *group, static_cast<uint32_t>(asked),
+                         g_stepsRefusedForUnits == stepsRefusedForUnits});
             }
             continue;
         }

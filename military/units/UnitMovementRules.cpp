@@ -124,8 +124,12 @@ bool CUnit::CanEnterProvince(const CProvince& province) const {
     // there is none to ask about.
     const int32_t cityMen = CityMen(province.GetFortressLevel());
     if (cityMen > 0 && province.HasHostileCity(n) && !province.IsUnderSiege() &&
-        !province.HasEnemyUnit(n) && GetSize() < cityMen)
+        !province.HasEnemyUnit(n) && GetSize() < cityMen) {
+        // An enemy unit coming would let the army in: a refusal for the
+        // units standing there.
+        ++g_stepsRefusedForUnits;
         return false;
+    }
     const int32_t controller = province.GetControllerNumber();
     if (controller < 0 || controller == n)
         return true;

@@ -438,6 +438,60 @@ TEST_F(ArmyGrantsTest, AnArmyTurnedDownForWantOfARouteWaitsForAChangeOfTheWorld)
     }
 }
 
+// Between rounds in which only the units standing about moved, a refusal
+// kept from the round before holds when no step of its asking was refused
+// for the units standing there; one that an enemy army barred is asked
+// again.
+TEST_F(ArmyGrantsTest, ARefusalKeptWhileUnitsMoveUnlessUnitsBarredTheWay) {
+    DeclareWar();
+    // Unknown land nobody reaches, overland or by sea.
+    Land(106);
+    P(106).discoveredBy = {};
+    P(106).discovered = 0;
+    CLandUnit& walker = Army(105, 1000.0f, *them);
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    RunDays(1);
+    struct Row {
+        const char* name;
+        int32_t goal;
+        bool barred; // an enemy army stands in 102, on the way to 103
+        uint64_t offeredAfterAMove;
+    };
+    for (const Row& row : {Row{"no way whoever stands where", 106, false, 0},
+                           Row{"the way barred by an enemy army", 103, true, 1}}) {
+        SCOPED_TRACE(row.name);
+        CLandUnit* barring = row.barred ? &Army(102, 1000.0f, *them) : nullptr;
+        // Large enough to pass the fortress of 102.
+        CLandUnit& army = Army(100, 6000.0f, *us);
+        army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+        auto* plan = new CAIPlanExploreProvince(&king);
+        plan->SetGoal(&king, static_cast<uint32_t>(row.goal));
+        plan->SetPriority(52.0f);
+        king.AddChild(plan);
+        plan->Start();
+        const auto offers = [&king] {
+            const uint64_t before = g_aiTally.armiesOffered;
+            king.ProcessCategory(AIRES_ARMIES);
+            return g_aiTally.armiesOffered - before;
+        };
+        ASSERT_EQ(offers(), 1u);
+        EXPECT_EQ(army.GetAIAgent(), nullptr);
+        // An enemy army moves, to the goal or back across the sea: only
+        // the units standing about have changed, and no way opened.
+        walker.SetLocation(walker.GetLocation() == 105 ? 103 : 105);
+        EXPECT_EQ(offers(), row.offeredAfterAMove);
+        EXPECT_EQ(army.GetAIAgent(), nullptr);
+        plan->Fail();
+        for (CLandUnit* unit : {&army, barring})
+            if (unit) {
+                ASSERT_TRUE(unit->GetOwner()->RemoveUnit(unit));
+                delete unit;
+            }
+        RunDays(1);
+    }
+}
+
 // The explorer makes its plan for a goal again when the last one ended
 // without an army: the new plan meets what the King learnt of the old one's
 // refusals (it sends armies as the other did), while a plan for another
