@@ -17,7 +17,7 @@ struct AITally {
     uint64_t mergesRequested = 0;           // merge requests a computer player sent the host
     uint64_t mergesRefused = 0;             // of those, the ones the host did not carry out
     uint64_t armiesOffered = 0;             // armies the King's army round offered to a requester
-    uint64_t armiesAnsweredUnoffered = 0;   // armies it turned down for a requester without an offer
+    uint64_t armiesAnsweredUnoffered = 0; // armies it turned down for a requester without an offer
     uint64_t routesAsked = 0; // units' routes asked (AIRouteOf, AIPlannedRouteOf), searched or not
 };
 

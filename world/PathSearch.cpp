@@ -756,7 +756,8 @@ static bool SearchPath(CPathList& strategy, const CUnit* unit, CProvince& start,
 #ifndef NDEBUG
             // A debug build asks the whole rule all the same.
             const uint64_t counted = g_stepsRefusedForUnits;
-            const bool differs = letIn && enter != strategy.CanEnter(unit, goal, current, *to, link);
+            const bool differs =
+                letIn && enter != strategy.CanEnter(unit, goal, current, *to, link);
             g_stepsRefusedForUnits = counted;
             if (differs) {
                 std::fprintf(stderr,

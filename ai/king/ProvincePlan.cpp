@@ -377,15 +377,15 @@ void CAIBuildArmyPlan::Start() {
 }
 
 CAIBuildArmyPlan::Sizing CAIBuildArmyPlan::SizeFor(const CCountry& country, float power,
-                                                   int32_t cavalryPresent,
-                                                   int32_t artilleryPresent, float fireWeight,
-                                                   float shockWeight, const CProvince* province) {
+                                                   int32_t cavalryPresent, int32_t artilleryPresent,
+                                                   float fireWeight, float shockWeight,
+                                                   const CProvince* province) {
     const float infantryPower =
         country.GetLandInfantryShock() + country.GetLandInfantryFire() * fireWeight;
     const float cavalryPower =
         country.GetLandCavalryFire() * fireWeight + country.GetLandCavalryShock() * shockWeight;
-    const float artilleryPower = country.GetLandArtilleryShock() +
-                                 country.GetLandArtilleryFire() * fireWeight * shockWeight;
+    const float artilleryPower =
+        country.GetLandArtilleryShock() + country.GetLandArtilleryFire() * fireWeight * shockWeight;
     auto nearest = [](int32_t x, int32_t step) { return x > 0 ? (x + step / 2) / step * step : 0; };
     int32_t cavalry = 0;
     if (country.MayRaiseCavalry())

@@ -31,8 +31,8 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "world/Discovery.h"
-#include "world/PathSearch.h"
 #include "world/Globals.h"
+#include "world/PathSearch.h"
 #include "world/Province.h"
 #include "world/ProvinceFactsClock.h"
 #include "world/Scenario.h"
@@ -851,11 +851,9 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
         return group && goal >= 0
                    ? std::ranges::find_if(m_routeRefusals,
                                           [&](const KeptRouteRefusal& kept) {
-                                              return (askerKind >= 0
-                                                          ? kept.askerKind == askerKind
-                                                          : kept.requester == asker) &&
-                                                     kept.goal == goal &&
-                                                     kept.group == *group;
+                                              return (askerKind >= 0 ? kept.askerKind == askerKind
+                                                                     : kept.requester == asker) &&
+                                                     kept.goal == goal && kept.group == *group;
                                           })
                    : m_routeRefusals.end();
     };
@@ -935,9 +933,9 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
                 ObjectIdsDrawn expected = ids;
                 expected.machine += static_cast<uint32_t>(asked);
                 if (IdsDrawnSoFar() == expected)
-                    m_routeRefusals.push_back(
-                        {asker, askerKind, goal, *group, static_cast<uint32_t>(asked),
-                         g_stepsRefusedForUnits == stepsRefusedForUnits});
+                    m_routeRefusals.push_back({asker, askerKind, goal, *group,
+                                               static_cast<uint32_t>(asked),
+                                               g_stepsRefusedForUnits == stepsRefusedForUnits});
             }
             continue;
         }
