@@ -141,6 +141,12 @@ enum AIResource : uint32_t {
 };
 constexpr uint32_t kAIResourceCount = 9;
 
+// Whether only the outlaws are hostile to the country (OnlyOutlawsHostileTo),
+// asked again only when its relations stamp moved on: the stamp moves with
+// every war begun or ended toward it and every country come or gone, all
+// the answer reads.
+bool OnlyOutlawsHostileKept(int32_t country);
+
 // The computer player's route for the unit (its army or fleet rules) from
 // where it stands to the province, the start left out; empty without one.
 std::vector<int32_t> AIRouteOf(CUnit& unit, CProvince& goal);

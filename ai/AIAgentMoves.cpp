@@ -168,33 +168,6 @@ void AddWayProvinces(std::vector<int32_t>& into, const std::vector<ProvinceStep>
 // answered for a reach holds for every unit under the same rules.
 uint64_t g_entryRound = 1;
 
-// Whether only the outlaws are hostile to the country, asked again only
-// when its relations stamp moved on: the stamp moves with every war begun
-// or ended toward it and every country come or gone, all the answer reads.
-bool OnlyOutlawsHostileKept(int32_t country) {
-    if (country < 0 || country >= static_cast<int32_t>(kCountrySlots))
-        return OnlyOutlawsHostileTo(country);
-    static std::array<bool, kCountrySlots> asked{};
-    static std::array<uint64_t, kCountrySlots> askedAt{};
-    static std::array<bool, kCountrySlots> answer{};
-    const auto n = static_cast<size_t>(country);
-    const uint64_t stamp = CountryRelationsStamp(country);
-    if (!asked[n] || askedAt[n] != stamp) {
-        asked[n] = true;
-        askedAt[n] = stamp;
-        answer[n] = OnlyOutlawsHostileTo(country);
-    }
-#ifndef NDEBUG
-    // A debug build asks again: the kept answer must still be so.
-    if (OnlyOutlawsHostileTo(country) != answer[n]) {
-        std::fprintf(stderr, "the hostility toward country %d changed without its stamp\n",
-                     country);
-        std::abort();
-    }
-#endif
-    return answer[n];
-}
-
 // What the entry checks read of the world beyond the rules of the unit
 // asking, as they ask the ways out of one reach, but for the asking
 // country's relations and alliances (EntryAnswers::relationsAt): the
@@ -479,6 +452,30 @@ struct RouteRefusals {
 RouteRefusals* g_routeRefusals = nullptr;
 
 } // namespace
+
+bool OnlyOutlawsHostileKept(int32_t country) {
+    if (country < 0 || country >= static_cast<int32_t>(kCountrySlots))
+        return OnlyOutlawsHostileTo(country);
+    static std::array<bool, kCountrySlots> asked{};
+    static std::array<uint64_t, kCountrySlots> askedAt{};
+    static std::array<bool, kCountrySlots> answer{};
+    const auto n = static_cast<size_t>(country);
+    const uint64_t stamp = CountryRelationsStamp(country);
+    if (!asked[n] || askedAt[n] != stamp) {
+        asked[n] = true;
+        askedAt[n] = stamp;
+        answer[n] = OnlyOutlawsHostileTo(country);
+    }
+#ifndef NDEBUG
+    // A debug build asks again: the kept answer must still be so.
+    if (OnlyOutlawsHostileTo(country) != answer[n]) {
+        std::fprintf(stderr, "the hostility toward country %d changed without its stamp\n",
+                     country);
+        std::abort();
+    }
+#endif
+    return answer[n];
+}
 
 // The flood refusals of the rounds before, the latest last, asked only by
 // whether the army may enter a province next to the reach as the map is

@@ -799,7 +799,9 @@ std::vector<uint64_t> RouteWorldOf(const CCountry& country) {
             // Of the units the routes ask only whether one hostile to
             // the country stands in the way: while the outlaws alone are,
             // only theirs count.
-            OnlyOutlawsHostileTo(country.GetNumber()) ? OutlawsStandingClock() : StandingClock(),
+            OnlyOutlawsHostileKept(static_cast<int32_t>(country.GetNumber()))
+                ? OutlawsStandingClock()
+                : StandingClock(),
             CountryRelationsStamp(country.GetNumber()), country.m_units.GetChangeStamp(),
             static_cast<uint64_t>(AITransport::ShippingCapacityOf(&country)),
             static_cast<uint64_t>(g_globals.emperor), flags};
