@@ -471,8 +471,7 @@ int CClientLobbyScreen::Start() {
     if (!CanStart() || !ChosenFileLoads(ChosenFileReceived()))
         return kScreenHandled;
     // The chosen country is this machine's, announced when the slot did not
-    // hold it yet (the host's country message may have chosen it); only it
-    // is marked, as this machine's.
+    // hold it yet (the host's country message may have chosen it).
     const int32_t chosen =
         chosenIndex >= 0 ? shieldSelector->CountryAt(chosenIndex) : LocalCountry();
     SetLocalCountry(chosen);
@@ -480,7 +479,13 @@ int CClientLobbyScreen::Start() {
     // chosen file's when the host sent the file's own (its message then
     // changed nothing here), as the host's START takes them.
     PublishVictory();
+    // Every player's country is marked, as the host's START marks them
+    // (this machine's 1, the others' 2): a country played by a human starts
+    // as one (its treasury scaled by the difficulty, no computer player of
+    // its own), and a world started with the host's country left to the
+    // computer parts from the host's at its first day.
     ResetCountryMarks();
+    DumpNetSlots();
     if (chosen >= 0 && static_cast<size_t>(chosen) < g_countryController.size())
         g_countryController[static_cast<size_t>(chosen)] = 1;
     forward = 1;

@@ -113,12 +113,16 @@ void WaitForHostLobby(const e2e::ProgramRun& host) {
     WaitForHostCheckpoint(host, "lobby_scenario", 180s);
 }
 
+// The difficulty (1) doubles the treasury a human's country starts with:
+// a machine that took another player's country for the computer's would
+// start it with half.
 void WriteSettings(const e2e::ProgramRun& run, const std::string& name) {
     test::InFolder in(run.Dir());
     CConfig config;
     config.FillDefaults();
     config.SetPlayerName(name);
     config.SetWord(ConfigOffset::kGameSpeed, kHighestGameSpeed);
+    config.SetWord(ConfigOffset::kDifficulty, 1);
     config.Save();
 }
 

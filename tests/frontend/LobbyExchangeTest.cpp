@@ -625,9 +625,10 @@ TEST_F(LobbyExchangeTest, AReceivedFileIsTriedInEveryLobbyAndARefusedOneIsSentAf
 }
 
 // The guest's own START: offered once every player holds a country, it
-// takes the guest into the game with its country marked as its own (and no
-// other country marked), the choice announced, and the host's victory
-// settings.
+// takes the guest into the game with its country marked as its own and the
+// host's as another machine's (as the host's START marks them: a human's
+// country starts as one on every machine), the choice announced, and the
+// host's victory settings.
 TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) {
     MakeHost();
     MakeClient();
@@ -656,7 +657,7 @@ TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) 
     EXPECT_EQ(client->GetNextState(), kStateStartGame);
     EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
     EXPECT_EQ(g_countryController[static_cast<size_t>(own)], 1u);
-    EXPECT_EQ(g_countryController[static_cast<size_t>(hosts)], 0u);
+    EXPECT_EQ(g_countryController[static_cast<size_t>(hosts)], 2u);
     EXPECT_EQ(clientSession.GetSlot(1).country, own);
     g_countryController = {};
 }
