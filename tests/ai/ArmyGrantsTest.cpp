@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -22,7 +23,32 @@
 
 namespace {
 
-using ArmyGrantsTest = MilitaryFixture;
+class ArmyGrantsTest : public MilitaryFixture {
+protected:
+    // Land nobody has discovered.
+    void UnknownLand(std::initializer_list<int32_t> ids) {
+        for (const int32_t id : ids) {
+            Land(id);
+            P(id).discoveredBy = {};
+            P(id).discovered = 0;
+        }
+    }
+    // A land exploration plan of the King's for the goal, started.
+    static CAIPlanExploreProvince* ExploreProvince(CAIKing& king, int32_t goal) {
+        auto* plan = new CAIPlanExploreProvince(&king);
+        plan->SetGoal(&king, static_cast<uint32_t>(goal));
+        plan->SetPriority(52.0f);
+        king.AddChild(plan);
+        plan->Start();
+        return plan;
+    }
+    // The armies a round of army offers offered.
+    static uint64_t OffersOfARound(CAIKing& king) {
+        const uint64_t before = g_aiTally.armiesOffered;
+        king.ProcessCategory(AIRES_ARMIES);
+        return g_aiTally.armiesOffered - before;
+    }
+};
 
 TEST_F(ArmyGrantsTest, CandidatesInOtherTerritoriesComeAfterByHowTheirsIsLinked) {
     CAIKing& king = *us->GetKing();
@@ -332,11 +358,7 @@ TEST_F(ArmyGrantsTest, ArmiesAlikeInOneProvinceCostOneRouteQuestionAPlanAndRound
     };
     // Unknown land nobody reaches, overland or by sea (the country has no
     // ships).
-    for (const int32_t id : {106, 107}) {
-        Land(id);
-        P(id).discoveredBy = {};
-        P(id).discovered = 0;
-    }
+    UnknownLand({106, 107});
     CAIKing& king = *us->GetKing();
     king.Start();
     for (const auto& c : cases) {
@@ -349,14 +371,8 @@ TEST_F(ArmyGrantsTest, ArmiesAlikeInOneProvinceCostOneRouteQuestionAPlanAndRound
             armies.push_back(&army);
         }
         std::vector<CAIPlanExploreProvince*> plans;
-        for (const int32_t goal : {106, 107}) {
-            auto* plan = new CAIPlanExploreProvince(&king);
-            plan->SetGoal(&king, static_cast<uint32_t>(goal));
-            plan->SetPriority(52.0f);
-            king.AddChild(plan);
-            plan->Start();
-            plans.push_back(plan);
-        }
+        for (const int32_t goal : {106, 107})
+            plans.push_back(ExploreProvince(king, goal));
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             const uint64_t asked = g_aiTally.routesAsked;
@@ -392,22 +408,14 @@ TEST_F(ArmyGrantsTest, AnArmyTurnedDownForWantOfARouteWaitsForAChangeOfTheWorld)
         // Last: the war sets plans of its own going.
         {"a war declared", [this] { DeclareWar(); }},
     };
-    for (const int32_t id : {106, 107}) {
-        Land(id);
-        P(id).discoveredBy = {};
-        P(id).discovered = 0;
-    }
+    UnknownLand({106, 107});
     CAIKing& king = *us->GetKing();
     king.Start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CLandUnit& army = Army(100, 4000.0f, *us);
         army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
-        auto* plan = new CAIPlanExploreProvince(&king);
-        plan->SetGoal(&king, 106u);
-        plan->SetPriority(52.0f);
-        king.AddChild(plan);
-        plan->Start();
+        CAIPlanExploreProvince* plan = ExploreProvince(king, 106);
         const auto round = [&king](uint64_t& offered, uint32_t& ids) {
             const uint64_t before = g_aiTally.armiesOffered;
             const uint32_t drawn = IdsDrawnSoFar().machine;
@@ -445,9 +453,7 @@ TEST_F(ArmyGrantsTest, AnArmyTurnedDownForWantOfARouteWaitsForAChangeOfTheWorld)
 TEST_F(ArmyGrantsTest, ARefusalKeptWhileUnitsMoveUnlessUnitsBarredTheWay) {
     DeclareWar();
     // Unknown land nobody reaches, overland or by sea.
-    Land(106);
-    P(106).discoveredBy = {};
-    P(106).discovered = 0;
+    UnknownLand({106});
     CLandUnit& walker = Army(105, 1000.0f, *them);
     CAIKing& king = *us->GetKing();
     king.Start();
@@ -465,22 +471,13 @@ TEST_F(ArmyGrantsTest, ARefusalKeptWhileUnitsMoveUnlessUnitsBarredTheWay) {
         // Large enough to pass the fortress of 102.
         CLandUnit& army = Army(100, 6000.0f, *us);
         army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
-        auto* plan = new CAIPlanExploreProvince(&king);
-        plan->SetGoal(&king, static_cast<uint32_t>(row.goal));
-        plan->SetPriority(52.0f);
-        king.AddChild(plan);
-        plan->Start();
-        const auto offers = [&king] {
-            const uint64_t before = g_aiTally.armiesOffered;
-            king.ProcessCategory(AIRES_ARMIES);
-            return g_aiTally.armiesOffered - before;
-        };
-        ASSERT_EQ(offers(), 1u);
+        CAIPlanExploreProvince* plan = ExploreProvince(king, row.goal);
+        ASSERT_EQ(OffersOfARound(king), 1u);
         EXPECT_EQ(army.GetAIAgent(), nullptr);
         // An enemy army moves, to the goal or back across the sea: only
         // the units standing about have changed, and no way opened.
         walker.SetLocation(walker.GetLocation() == 105 ? 103 : 105);
-        EXPECT_EQ(offers(), row.offeredAfterAMove);
+        EXPECT_EQ(OffersOfARound(king), row.offeredAfterAMove);
         EXPECT_EQ(army.GetAIAgent(), nullptr);
         plan->Fail();
         for (CLandUnit* unit : {&army, barring})
@@ -497,39 +494,22 @@ TEST_F(ArmyGrantsTest, ARefusalKeptWhileUnitsMoveUnlessUnitsBarredTheWay) {
 // refusals (it sends armies as the other did), while a plan for another
 // goal is offered the army.
 TEST_F(ArmyGrantsTest, APlanMadeAgainForItsGoalMeetsTheRefusalsOfTheOneBefore) {
-    for (const int32_t id : {106, 107}) {
-        Land(id);
-        P(id).discoveredBy = {};
-        P(id).discovered = 0;
-    }
+    UnknownLand({106, 107});
     CAIKing& king = *us->GetKing();
     king.Start();
     CLandUnit& army = Army(100, 4000.0f, *us);
     army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
-    const auto plan = [&king](int32_t goal) {
-        auto* made = new CAIPlanExploreProvince(&king);
-        made->SetGoal(&king, static_cast<uint32_t>(goal));
-        made->SetPriority(52.0f);
-        king.AddChild(made);
-        made->Start();
-        return made;
-    };
-    const auto offers = [&king] {
-        const uint64_t before = g_aiTally.armiesOffered;
-        king.ProcessCategory(AIRES_ARMIES);
-        return g_aiTally.armiesOffered - before;
-    };
-    CAIPlanExploreProvince* first = plan(106);
-    EXPECT_EQ(offers(), 1u);
+    CAIPlanExploreProvince* first = ExploreProvince(king, 106);
+    EXPECT_EQ(OffersOfARound(king), 1u);
     first->Fail();
-    CAIPlanExploreProvince* again = plan(106);
+    CAIPlanExploreProvince* again = ExploreProvince(king, 106);
     const uint32_t ids = IdsDrawnSoFar().machine;
-    EXPECT_EQ(offers(), 0u);
+    EXPECT_EQ(OffersOfARound(king), 0u);
     EXPECT_EQ(IdsDrawnSoFar().machine - ids, 1u); // the transport's
     EXPECT_EQ(army.GetAIAgent(), nullptr);
     again->Fail();
-    plan(107);
-    EXPECT_EQ(offers(), 1u);
+    ExploreProvince(king, 107);
+    EXPECT_EQ(OffersOfARound(king), 1u);
 }
 
 // A land attack on the enemy's land across the sea turns down the armies

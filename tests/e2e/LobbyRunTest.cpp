@@ -81,8 +81,31 @@ struct JoinAtEnd {
     }
 };
 
-// The machine's settings file with the player's name, so that the pictures
-// do not show the computer's.
+// Sends a stopped program on (SIGCONT) when called, and at the latest as
+// the test ends, however it ends.
+struct ResumeAtEnd {
+    pid_t pid;
+    bool done = false;
+    void operator()() {
+        if (!done)
+            kill(pid, SIGCONT);
+        done = true;
+    }
+    ~ResumeAtEnd() { (*this)(); }
+};
+
+// The guest's script to its lobby: main menu "m", TCP/IP, the address,
+// JOIN; the second nation once the file is there.
+std::vector<std::string> GuestJoinsAndChoosesItsCountry() {
+    std::vector<std::string> script = {"5 char 109", "20 click 400 390"};
+    int pass = 35;
+    for (const char c : std::string("127.0.0.1"))
+        script.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    script.push_back(std::to_string(pass + 5) + " click 400 390");
+    script.push_back("lobby_scenario+5 click 334 60");
+    return script;
+}
+
 // How many times the host has reached the checkpoint.
 size_t HostCheckpoints(const e2e::ProgramRun& host, const std::string& checkpoint) {
     const std::string text = e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
@@ -113,9 +136,10 @@ void WaitForHostLobby(const e2e::ProgramRun& host) {
     WaitForHostCheckpoint(host, "lobby_scenario", 180s);
 }
 
-// The difficulty (1) doubles the treasury a human's country starts with:
-// a machine that took another player's country for the computer's would
-// start it with half.
+// The machine's settings file with the player's name, so that the pictures
+// do not show the computer's. The difficulty (1) doubles the treasury a
+// human's country starts with: a machine that took another player's
+// country for the computer's would start it with half.
 void WriteSettings(const e2e::ProgramRun& run, const std::string& name) {
     test::InFolder in(run.Dir());
     CConfig config;
@@ -459,12 +483,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
     // once the file is here.
-    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
-    int pass = 35;
-    for (const char c : std::string("127.0.0.1"))
-        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
-    guestScript.push_back("lobby_scenario+5 click 334 60");
+    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
     guestScript.push_back("lobby_country+2 screenshot guest_lobby.bmp");
     // The guest's START, once the host has granted its country (its own
     // choice makes START usable at once, the host's grant comes over the
@@ -582,12 +601,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     WriteSettings(guest, "Tomas");
     // The host leaves in the game's second month.
     const std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth).name + "+5");
-    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
-    int pass = 35;
-    for (const char c : std::string("127.0.0.1"))
-        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
-    guestScript.push_back("lobby_scenario+5 click 334 60");
+    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
     // The guest's START as soon as it is usable: the host's country came in
     // the host's messages, the guest's own by its pick.
     guestScript.push_back("lobby_startable+5 click 660 560");
@@ -701,12 +715,7 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
     hostScript.push_back("player_lag+20 screenshot lag.bmp");
     hostScript.push_back(std::string("player_lag+25 click ") + kKeepWaiting);
     hostScript.push_back("player_lag+40 screenshot lag_answered.bmp");
-    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
-    int pass = 35;
-    for (const char c : std::string("127.0.0.1"))
-        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
-    guestScript.push_back("lobby_scenario+5 click 334 60");
+    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
     guestScript.push_back("lobby_startable+5 click 660 560");
     guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
@@ -732,16 +741,7 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
     const auto stopped = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(guestProgram, SIGSTOP), 0);
     // However the test ends, the guest goes on.
-    struct Resume {
-        pid_t pid;
-        bool done = false;
-        void operator()() {
-            if (!done)
-                kill(pid, SIGCONT);
-            done = true;
-        }
-        ~Resume() { (*this)(); }
-    } resume{guestProgram};
+    ResumeAtEnd resume{guestProgram};
     const bool lagShown = WaitForHostCheckpoint(host, "player_lag", 120s);
     const auto waited = [&] {
         return e2e::ReadAll(host.PathOf("e2e_stderr.txt"))
@@ -857,12 +857,7 @@ TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
     constexpr int kGuestLast = 8;
     constexpr int kHostLast = kGuestLast + 2;
     std::vector<std::string> hostScript = PeerGameHostScript(Moment(kHostLast).name + "+5");
-    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
-    int pass = 35;
-    for (const char c : std::string("127.0.0.1"))
-        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
-    guestScript.push_back("lobby_scenario+5 click 334 60");
+    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
     guestScript.push_back("lobby_startable+5 click 660 560");
     guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
@@ -1347,12 +1342,7 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     for (std::string& line : hostScript)
         if (line.rfind("lobby_startable+", 0) == 0)
             line = "lobby_startable+600 click 660 560";
-    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
-    int pass = 35;
-    for (const char c : std::string("127.0.0.1"))
-        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
-    guestScript.push_back("lobby_scenario+5 click 334 60");
+    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
     guestScript.push_back("host_gone+10 screenshot host_gone.bmp");
     guestScript.push_back("host_gone+30 close");
 
@@ -1370,16 +1360,7 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     const pid_t guestProgram = ProgramIn(guest.Dir());
     ASSERT_GT(guestProgram, 0);
     ASSERT_EQ(kill(guestProgram, SIGSTOP), 0);
-    struct Resume {
-        pid_t pid;
-        bool done = false;
-        void operator()() {
-            if (!done)
-                kill(pid, SIGCONT);
-            done = true;
-        }
-        ~Resume() { (*this)(); }
-    } resume{guestProgram};
+    ResumeAtEnd resume{guestProgram};
     const std::string dropped = "not ready within 5 seconds of the start; dropped";
     const auto deadline = std::chrono::steady_clock::now() + 300s;
     while (LogLines(host, dropped) == 0 && std::chrono::steady_clock::now() < deadline)
