@@ -237,7 +237,10 @@ private:
         bool whoeverStands = false;
     };
     std::vector<KeptRouteRefusal> m_routeRefusals;
-    std::vector<uint64_t> m_refusalsWorld;
+    // The clocks and stamps of what the routes read (RouteWorldOf), as the
+    // last round of army offers found them (none found while not known).
+    std::array<uint64_t, 8> m_refusalsWorld{};
+    bool m_refusalsWorldKnown = false;
     AIPools m_pools;
     CUnitList m_armies;
     CUnitList m_fleets;

@@ -1,6 +1,7 @@
 #include "ai/king/ResourceBroker.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -791,7 +792,8 @@ constexpr size_t kRouteWorldStanding = 2;
 // peace, alliances, leave to pass), its units and shipping, the emperor
 // and the treaty flags. While all of it stands still, an army group that
 // found no route to a goal finds none again.
-std::vector<uint64_t> RouteWorldOf(const CCountry& country) {
+// (A fixed array: every round of offers asks for it, and makes no list.)
+std::array<uint64_t, 8> RouteWorldOf(const CCountry& country) {
     uint64_t flags = 0;
     for (uint32_t i = 0; i < CGlobals::kEventFlags; ++i)
         flags |= static_cast<uint64_t>(g_globals.eventFlags[i]) << i;
@@ -828,11 +830,12 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     // while nothing the routes read has changed, an army of a group the
     // requester turned down for want of a route to the same goal is turned
     // down as that one was, without being offered.
-    if (std::vector<uint64_t> world = RouteWorldOf(*country); world != m_refusalsWorld) {
+    if (const std::array<uint64_t, 8> world = RouteWorldOf(*country);
+        !m_refusalsWorldKnown || world != m_refusalsWorld) {
         // When only the units standing about moved, a refusal whose asking
         // refused no step for them holds: their coming or going opened
         // nothing for it.
-        bool standingOnly = world.size() == m_refusalsWorld.size();
+        bool standingOnly = m_refusalsWorldKnown;
         for (size_t i = 0; standingOnly && i < world.size(); ++i)
             standingOnly = i == kRouteWorldStanding || world[i] == m_refusalsWorld[i];
         if (standingOnly)
@@ -840,7 +843,8 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
                           [](const KeptRouteRefusal& kept) { return !kept.whoeverStands; });
         else
             m_routeRefusals.clear();
-        m_refusalsWorld = std::move(world);
+        m_refusalsWorld = world;
+        m_refusalsWorldKnown = true;
     }
     const ObjectId asker = requester->GetId();
     // Refusals of plans that turn an army down alike (for the same goal)
