@@ -572,7 +572,17 @@ void CAIKeptListsHolding::Begin(const CAIPrefs& prefs) {
 
 // Nearly every answer is kept: that way asks nothing of the rest.
 uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, const CProvince& province) {
-    const int32_t id = province.GetNumber();
+    return Holding(prefs, province.GetNumber(), province);
+}
+
+uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, int32_t id,
+                                     const CProvince& province) {
+#ifndef NDEBUG
+    if (province.GetNumber() != id) {
+        std::fprintf(stderr, "province %d was asked for by the id %d\n", province.GetNumber(), id);
+        std::abort();
+    }
+#endif
     const auto at = static_cast<size_t>(id);
     if (id < 0 || id >= kProvinceSlots || m_read.empty() || m_read[at] != m_reading)
         return HoldingAfresh(prefs, province);
@@ -645,9 +655,12 @@ void CAIPlanExploreProvince::Evaluate() {
         return;
     }
     const CAIPrefs& prefs = country->m_aiPrefs;
-    priority = lists
-                   ? std::max(CAIPrefs::RaiseByLists(1.0f, lists->Holding(prefs, *province)), 1.0f)
-                   : std::max(prefs.RateProvince(1.0f, *province), 1.0f);
+    // The goal is the province's id (GetGoalProvince): a look-out of
+    // hundreds of provinces reads none of their records for a kept answer.
+    const auto id = static_cast<int32_t>(goal);
+    priority =
+        lists ? std::max(CAIPrefs::RaiseByLists(1.0f, lists->Holding(prefs, id, *province)), 1.0f)
+              : std::max(prefs.RateProvince(1.0f, *province), 1.0f);
 }
 
 CProvince* CAIPlanExploreProvince::GatheringProvince() const {
