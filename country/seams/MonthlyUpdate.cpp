@@ -141,6 +141,12 @@ void CCountry::MonthManpowerAndUpkeep() {
 
 // 4. The capital of every enemy becomes known.
 void CCountry::MonthEnemyCapitals() {
+    // Without a relation at war no country is an enemy: the others need not
+    // be looked at.
+    const auto& relations = m_diplomacy.relations;
+    if (std::none_of(relations.begin(), relations.end(),
+                     [](const CRelation& relation) { return relation.atWar != 0; }))
+        return;
     for (CCountry* enemy : g_countries) {
         if (!enemy || enemy == this || !m_diplomacy.IsAtWarWith(enemy->GetNumber()))
             continue;
