@@ -984,6 +984,18 @@ public:
         return distances;
     }
     void UpdateCapitalDistances();
+    // The centres of the two capitals each distance was measured between: a
+    // distance depends on the centres alone, and is measured anew only when
+    // one of them moved.
+    struct MeasuredCapitals {
+        int32_t fromX = 0;
+        int32_t fromY = 0;
+        int32_t toX = 0;
+        int32_t toY = 0;
+        float distance = kNoDistance;
+        bool measured = false;
+    };
+    std::array<MeasuredCapitals, kCountrySlots> m_measuredCapitals{};
     // The culture (0..18) of the country's unit sprites.
     int32_t GetSpriteCulture() const;
     // Member of the Holy Roman Empire (a fixed list of numbers).

@@ -101,14 +101,27 @@ int32_t StateReligionOf(const CCountry& country) {
 } // namespace
 
 void CCountry::UpdateCapitalDistances() {
+    MapPoint from;
+    GetProvinceCentre(from, m_capital);
     for (uint32_t n = 0; n < kCountrySlots; ++n) {
         float& distance = m_capitalDistances[n];
         distance = kNoDistance;
         const CCountry* other = CountryOfNumber(n);
         if (!other || m_capital == 0 || other->m_capital == 0)
             continue;
-        distance =
-            other->m_capital == m_capital ? 0.0f : ProvinceDistance(m_capital, other->m_capital);
+        if (other->m_capital == m_capital) {
+            distance = 0.0f;
+            continue;
+        }
+        // Between two provinces the distance is that of their centres.
+        MapPoint to;
+        GetProvinceCentre(to, other->m_capital);
+        MeasuredCapitals& measured = m_measuredCapitals[n];
+        if (!measured.measured || measured.fromX != from.x || measured.fromY != from.y ||
+            measured.toX != to.x || measured.toY != to.y)
+            measured = {from.x, from.y, to.x, to.y, ProvinceDistance(m_capital, other->m_capital),
+                        true};
+        distance = measured.distance;
     }
 }
 

@@ -219,6 +219,10 @@ bool CasusBelliTest(const CRelation& relation, bool* nationalClaim,
     if (other->m_diplomacy.RefusesTradeWith(owner) && !HasClosedTrade(*other))
         return true;
     const int32_t mine = StateReligionOf(*self);
+    // Only these religions of the owner, and the owner 8, make a claim of
+    // the other's religion.
+    if (mine != 2 && mine != 5 && mine != 6 && owner != 8)
+        return false;
     const int32_t theirs = StateReligionOf(*other);
     if (mine == 2 && !IsTruceFlagSet() && (theirs == 0 || theirs == 1))
         return true;

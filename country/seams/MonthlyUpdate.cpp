@@ -141,6 +141,12 @@ void CCountry::MonthManpowerAndUpkeep() {
 
 // 4. The capital of every enemy becomes known.
 void CCountry::MonthEnemyCapitals() {
+    // Without a relation at war no country is an enemy: the others need not
+    // be looked at.
+    const auto& relations = m_diplomacy.relations;
+    if (std::none_of(relations.begin(), relations.end(),
+                     [](const CRelation& relation) { return relation.atWar != 0; }))
+        return;
     for (CCountry* enemy : g_countries) {
         if (!enemy || enemy == this || !m_diplomacy.IsAtWarWith(enemy->GetNumber()))
             continue;
@@ -272,23 +278,24 @@ void CCountry::MonthRelationDrift() {
         if (!other || other == this)
             continue;
         const uint32_t n = other->GetNumber() % kCountrySlots;
-        float drift = 0.0f;
-        if (m_figures.neighbour[n] != 0 || other->m_figures.totalIncome > 200) {
-            const std::array<int32_t, 4> theirs = levels(other->m_technology);
-            for (size_t i = 0; i < mine.size(); ++i)
-                if (mine[i] > theirs[i])
-                    drift -= static_cast<float>(mine[i] - theirs[i]);
-            drift /= 12.0f;
-        }
-        const CProvince* capital = GetProvince(other->m_capital);
-        const uint32_t religion = other->m_religion.stateReligion;
-        if (capital && capital->discoveredBy[self] != 0 && religion != kReligionPagan)
-            drift += m_religion.GetTolerance(religion) * 0.025f;
+        // Below its starting value the relation does not drift: the other
+        // country's figures are read only for a relation that may.
         const CRelation* relation = m_diplomacy.GetRelation(n);
-        if (relation && relation->GetValue() < StartingRelationValue(self, n))
-            drift = 0.0f;
-        else
+        float drift = 0.0f;
+        if (!relation || !(relation->GetValue() < StartingRelationValue(self, n))) {
+            if (m_figures.neighbour[n] != 0 || other->m_figures.totalIncome > 200) {
+                const std::array<int32_t, 4> theirs = levels(other->m_technology);
+                for (size_t i = 0; i < mine.size(); ++i)
+                    if (mine[i] > theirs[i])
+                        drift -= static_cast<float>(mine[i] - theirs[i]);
+                drift /= 12.0f;
+            }
+            const CProvince* capital = GetProvince(other->m_capital);
+            const uint32_t religion = other->m_religion.stateReligion;
+            if (capital && capital->discoveredBy[self] != 0 && religion != kReligionPagan)
+                drift += m_religion.GetTolerance(religion) * 0.025f;
             drift = std::clamp(drift, -0.25f, 0.05f);
+        }
         ChangeRelationMutual(self, n, drift);
     }
 }

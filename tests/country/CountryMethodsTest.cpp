@@ -5,6 +5,7 @@
 // unit is deleted.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,46 @@ TEST_F(CountryMethodsTest, CapitalDistancesKeepTheMarkWithoutACapital) {
     // A new country starts with the mark everywhere.
     for (float distance : Make(5).m_capitalDistances)
         EXPECT_EQ(distance, CCountry::kNoDistance);
+}
+
+TEST_F(CountryMethodsTest, CapitalDistancesFollowTheCapitalsAndTheirCentres) {
+    Place(1, 100, 50);
+    Place(2, 400, 50);
+    Place(3, 100, 450);
+    CCountry& eng = Make(1);
+    CCountry& fra = Make(2);
+    eng.m_capital = 1;
+    fra.m_capital = 2;
+    // Each step changes what the distance to FRA's capital is measured
+    // between; the month after it must measure it, not keep the last one.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float distance;
+    };
+    const Step steps[] = {
+        {"first measure", [] {}, 3.0f},
+        {"nothing moved", [] {}, 3.0f},
+        {"FRA's capital moves", [&fra] { fra.m_capital = 3; }, 4.0f},
+        {"its centre moves", [] { Place(3, 100, 650); }, 6.0f},
+        {"ENG's centre moves", [] { Place(1, 100, 250); }, 4.0f},
+        {"ENG's capital moves", [&eng] { eng.m_capital = 2; }, 6.7082f},
+        {"both share one", [&fra] { fra.m_capital = 2; }, 0.0f},
+        {"FRA has none", [&fra] { fra.m_capital = 0; }, CCountry::kNoDistance},
+        {"back to the first",
+         [&eng, &fra] {
+             eng.m_capital = 1;
+             fra.m_capital = 2;
+             Place(1, 100, 50);
+         },
+         3.0f},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        eng.m_capitalDistances[2] = 5.0f;
+        eng.UpdateCapitalDistances();
+        EXPECT_NEAR(eng.m_capitalDistances[2], step.distance, 1e-4f) << step.what;
+    }
 }
 
 TEST_F(CountryMethodsTest, SpriteCulturesMembershipAndEmperorByNumber) {
