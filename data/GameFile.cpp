@@ -395,6 +395,22 @@ bool CGameFileOutput::WriteText(std::string_view text) {
     return m_result == FIELD_WRITTEN;
 }
 
+bool CGameFileOutput::WriteJoinedTexts(std::string_view joined) {
+    if (m_result != FIELD_WRITTEN)
+        return false;
+    if (m_gatherLimit == SIZE_MAX) {
+        // A file on disk takes the whole text at the end.
+        Gathered().PutBytes(joined);
+        return true;
+    }
+    // What was gathered goes first, then the run as it is.
+    if (!Drain())
+        return false;
+    if (!joined.empty())
+        m_passed.Take(joined);
+    return m_result == FIELD_WRITTEN;
+}
+
 bool CGameFileOutput::Write(CDataNode* tree) {
     return Write(m_keyword, tree);
 }

@@ -132,6 +132,16 @@ public:
     // Writes one object as Stream does, from the text a text writer wrote
     // for it before ("keyword = " and its value).
     bool WriteText(std::string_view text);
+    // Writes objects as WriteText writes each of them, from their texts
+    // joined, each after the blank line that separates objects ("\n\n"
+    // and the text): the whole run goes to the file in one piece, a sink
+    // taking it without a copy. Only while JoinsTexts holds.
+    bool WriteJoinedTexts(std::string_view joined);
+    // True when WriteJoinedTexts writes what WriteText of each object would:
+    // the output is a plain token file, an object was written before (the
+    // blank line stands before every object but the first) and no trees
+    // are asked for.
+    bool JoinsTexts() const { return m_plainFile && !m_first && !m_throughTrees; }
     // True when every object's data tree is built and printed
     // (WriteGameFileThroughTrees): objects are then handed over as trees or
     // streamed, never as kept text.

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/CountryNumbers.h"
@@ -424,6 +426,9 @@ struct KeptProvinceText {
     std::vector<ConstructionSavedValues> orders;
     std::string text;
     bool kept = false;
+    // The joined run (JoinedProvinceTexts) holds the text as it is, where
+    // it holds the province.
+    bool inRun = false;
 };
 
 std::string_view ProvinceText(CSaveTextWriter& writer, const ProvinceSavedValues& values,
@@ -431,6 +436,74 @@ std::string_view ProvinceText(CSaveTextWriter& writer, const ProvinceSavedValues
     writer.Begin(KW_PROVINCE);
     SaveProvince(writer, values, constructions);
     return writer.Text();
+}
+
+// The kept texts of the provinces written, one after the other, each after
+// the blank line that separates objects, in one string: handed over whole,
+// read in order, instead of a copy of each province's text from where it
+// lies. A province's text changed since the run took it is changed in
+// place while the provinces written and the lengths of their texts stay;
+// otherwise the run is joined anew, the unchanged texts taken from the run
+// before.
+struct JoinedProvinces {
+    std::string text;
+    std::vector<int32_t> ids;   // the provinces, in order
+    std::vector<size_t> starts; // where each one's text starts in `text`
+};
+
+std::string_view JoinedProvinceTexts(const std::vector<std::pair<int32_t, bool>>& written,
+                                     const std::vector<KeptProvinceText>& kept) {
+    static JoinedProvinces joined;
+    static JoinedProvinces fresh;
+    const auto textOf = [&kept](int32_t id) -> const std::string& {
+        return kept[static_cast<size_t>(id)].text;
+    };
+    const auto lengthAt = [](const JoinedProvinces& run, size_t k) {
+        const size_t end = k + 1 < run.starts.size() ? run.starts[k + 1] - 2 : run.text.size();
+        return end - run.starts[k];
+    };
+    bool inPlace = written.size() == joined.ids.size();
+    for (size_t k = 0; inPlace && k < written.size(); ++k)
+        inPlace = written[k].first == joined.ids[k] &&
+                  (!written[k].second || textOf(written[k].first).size() == lengthAt(joined, k));
+    if (inPlace) {
+        for (size_t k = 0; k < written.size(); ++k)
+            if (written[k].second) {
+                const std::string& text = textOf(written[k].first);
+                std::memcpy(joined.text.data() + joined.starts[k], text.data(), text.size());
+            }
+    } else {
+        // An unchanged province stood in the run before with the same text.
+        fresh.text.clear();
+        fresh.ids.clear();
+        fresh.starts.clear();
+        size_t before = 0;
+        for (const auto& [id, changed] : written) {
+            while (before < joined.ids.size() && joined.ids[before] < id)
+                ++before;
+            const bool stood = !changed && before < joined.ids.size() && joined.ids[before] == id;
+            const std::string_view text =
+                stood ? std::string_view(joined.text)
+                            .substr(joined.starts[before], lengthAt(joined, before))
+                      : std::string_view(textOf(id));
+            fresh.text.append("\n\n");
+            fresh.ids.push_back(id);
+            fresh.starts.push_back(fresh.text.size());
+            fresh.text.append(text);
+        }
+        std::swap(joined, fresh);
+    }
+#ifndef NDEBUG
+    // A debug build joins the kept texts afresh: the run must be them.
+    std::string whole;
+    for (const auto& province : written)
+        whole.append("\n\n").append(textOf(province.first));
+    if (whole != joined.text) {
+        std::fprintf(stderr, "the joined texts of the provinces went stale\n");
+        std::abort();
+    }
+#endif
+    return joined.text;
 }
 
 // The provinces with state to save, in id order.
@@ -447,6 +520,10 @@ void WriteProvinceObjects(CGameFileOutput& out) {
     static std::vector<KeptProvinceText> kept(kLastProvinceId + 1);
     static CSaveTextWriter writer;
     static std::vector<ConstructionSavedValues> orders;
+    // The provinces written, in order, and whether each one's text changed
+    // since the joined run took it.
+    static std::vector<std::pair<int32_t, bool>> written;
+    written.clear();
     for (int32_t id = 0; id <= kLastProvinceId; ++id) {
         const CProvince* province = GetProvince(id);
         if (!province->HasSaveState())
@@ -457,13 +534,12 @@ void WriteProvinceObjects(CGameFileOutput& out) {
         for (uint32_t i = 0; i < constructions.GetCount(); ++i)
             orders.emplace_back(constructions.GetOrder(i));
         KeptProvinceText& entry = kept[static_cast<size_t>(id)];
-        std::string_view text;
-        if (entry.kept && entry.values == values && entry.orders == orders) {
-            text = entry.text;
+        const bool same = entry.kept && entry.values == values && entry.orders == orders;
+        if (same) {
 #ifndef NDEBUG
             // A debug build writes the block afresh as well: the kept text
             // must be what it writes.
-            if (ProvinceText(writer, values, constructions) != text) {
+            if (ProvinceText(writer, values, constructions) != entry.text) {
                 std::fprintf(stderr, "the kept text of province %d went stale\n", id);
                 std::abort();
             }
@@ -473,11 +549,20 @@ void WriteProvinceObjects(CGameFileOutput& out) {
             entry.values = values;
             entry.orders = orders;
             entry.kept = true;
-            text = entry.text;
+            entry.inRun = false;
         }
-        if (!out.WriteText(text))
-            return;
+        written.emplace_back(id, !entry.inRun);
     }
+    if (!out.JoinsTexts()) {
+        for (const auto& province : written)
+            if (!out.WriteText(kept[static_cast<size_t>(province.first)].text))
+                return;
+        return;
+    }
+    const std::string_view run = JoinedProvinceTexts(written, kept);
+    for (const auto& province : written)
+        kept[static_cast<size_t>(province.first)].inRun = true;
+    out.WriteJoinedTexts(run);
 }
 
 const bool g_gameFileRegistered = [] {

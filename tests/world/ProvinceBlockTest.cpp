@@ -231,15 +231,40 @@ TEST_F(ProvinceBlockTest, OnlyProvincesWithStateOfTheirOwnAreSaved) {
 // The provinces' objects of a game file are written from the text kept
 // since the last write while the values they hold stay the same: every
 // change of a written value is written, an order's as well, and the text
-// is what the data tree prints.
+// is what the data tree prints. After another object (as in every game
+// file) the kept texts go out joined in one run, changed in place or joined
+// anew: the same bytes, into a string and into a sink, as a province comes
+// and goes too.
 TEST_F(ProvinceBlockTest, KeptProvinceTextsFollowEveryChange) {
-    const auto written = [](bool trees) {
+    // The provinces alone, or after an object (the run's blank line first).
+    const auto write = [](CFieldReader& out, bool trees, bool after) {
+        CGameFileOutput objects(out, trees);
+        if (after)
+            objects.WriteText("x = 1 ");
+        FindGameFileObject(KW_PROVINCE)->write(objects);
+        EXPECT_EQ(objects.Result(), FIELD_WRITTEN);
+    };
+    const auto joined = [&write](bool toSink) {
+        std::string text;
+        struct Appending : CWriteSink {
+            void Take(std::string_view bytes) override { text->append(bytes); }
+            std::string* text = nullptr;
+        } sink;
+        sink.text = &text;
+        CFieldReader out;
+        if (toSink)
+            out.OpenSink(sink);
+        else
+            out.OpenMemory(text);
+        write(out, false, true);
+        out.GetTokenFile()->Flush();
+        return text;
+    };
+    const auto written = [&write](bool trees) {
         std::string text;
         CFieldReader out;
         out.OpenMemory(text);
-        CGameFileOutput objects(out, trees);
-        FindGameFileObject(KW_PROVINCE)->write(objects);
-        EXPECT_EQ(objects.Result(), FIELD_WRITTEN);
+        write(out, trees, false);
         // Outside a whole file the tree of an object has no keyword of its
         // own: it is printed as an identifier.
         for (size_t at = text.find("identifier = "); at != std::string::npos;
@@ -283,6 +308,11 @@ TEST_F(ProvinceBlockTest, KeptProvinceTextsFollowEveryChange) {
         [](CProvince& p) { p.GetConstructions().AddOrder(std::make_unique<CConstructionOrder>()); },
         [](CProvince& p) { p.GetConstructions().Clear(); },
         [](CProvince& p) { p.tax = 8; },
+        [](CProvince&) { GetProvince(16)->storm = 1; },
+        [](CProvince& p) { p.tax = 9; },
+        [](CProvince&) { GetProvince(14)->winter = 0; },
+        [](CProvince& p) { p.natives = 301; },
+        [](CProvince&) { GetProvince(14)->winter = 1; },
     };
     std::string before = written(false);
     for (size_t i = 0; i < std::size(changes); ++i) {
@@ -290,7 +320,10 @@ TEST_F(ProvinceBlockTest, KeptProvinceTextsFollowEveryChange) {
         const std::string text = written(false);
         EXPECT_EQ(text, written(true)) << i;
         EXPECT_EQ(written(false), text) << i; // kept, unchanged
-        EXPECT_NE(text.find("province = { \n    id = 14 "), std::string::npos) << i;
+        for (bool toSink : {false, true})
+            EXPECT_EQ(joined(toSink), "x = 1 \n\n" + text) << i;
+        if (GetProvince(14)->winter)
+            EXPECT_NE(text.find("province = { \n    id = 14 "), std::string::npos) << i;
         if (i == 0 || i == 13)
             EXPECT_EQ(text, before) << i;
         else
