@@ -575,8 +575,7 @@ uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, const CProvince& pro
     return Holding(prefs, province.GetNumber(), province);
 }
 
-uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, int32_t id,
-                                     const CProvince& province) {
+uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, int32_t id, const CProvince& province) {
 #ifndef NDEBUG
     if (province.GetNumber() != id) {
         std::fprintf(stderr, "province %d was asked for by the id %d\n", province.GetNumber(), id);
