@@ -571,10 +571,6 @@ void CAIKeptListsHolding::Begin(const CAIPrefs& prefs) {
 }
 
 // Nearly every answer is kept: that way asks nothing of the rest.
-uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, const CProvince& province) {
-    return Holding(prefs, province.GetNumber(), province);
-}
-
 uint8_t CAIKeptListsHolding::Holding(const CAIPrefs& prefs, int32_t id, const CProvince& province) {
 #ifndef NDEBUG
     if (province.GetNumber() != id) {

@@ -24,10 +24,9 @@ public:
     // Begins a look-out: the kept answers stand while the lists are those
     // they were kept with.
     void Begin(const CAIPrefs& prefs);
-    // The lists holding the province, by the lists of the look-out.
-    uint8_t Holding(const CAIPrefs& prefs, const CProvince& province);
-    // The same for the province of the id the caller knows it by: a kept
-    // answer is found without reading the province's record.
+    // The lists holding the province of the id, by the lists of the
+    // look-out: a kept answer is found without reading the province's
+    // record.
     uint8_t Holding(const CAIPrefs& prefs, int32_t id, const CProvince& province);
 
 private:

@@ -8,6 +8,7 @@
 // of that while the country is at war; never below 2 days.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -238,9 +239,8 @@ private:
     };
     std::vector<KeptRouteRefusal> m_routeRefusals;
     // The clocks and stamps of what the routes read (RouteWorldOf), as the
-    // last round of army offers found them (none found while not known).
-    std::array<uint64_t, 8> m_refusalsWorld{};
-    bool m_refusalsWorldKnown = false;
+    // last round of army offers found them (none before the first round).
+    std::optional<std::array<uint64_t, 8>> m_refusalsWorld;
     AIPools m_pools;
     CUnitList m_armies;
     CUnitList m_fleets;

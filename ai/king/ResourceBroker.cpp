@@ -830,21 +830,19 @@ void CAIKing::GrantArmies(CAIResourceRequest& request, CAIRouteRefusals* refusal
     // while nothing the routes read has changed, an army of a group the
     // requester turned down for want of a route to the same goal is turned
     // down as that one was, without being offered.
-    if (const std::array<uint64_t, 8> world = RouteWorldOf(*country);
-        !m_refusalsWorldKnown || world != m_refusalsWorld) {
+    if (const std::array<uint64_t, 8> world = RouteWorldOf(*country); world != m_refusalsWorld) {
         // When only the units standing about moved, a refusal whose asking
         // refused no step for them holds: their coming or going opened
         // nothing for it.
-        bool standingOnly = m_refusalsWorldKnown;
+        bool standingOnly = m_refusalsWorld.has_value();
         for (size_t i = 0; standingOnly && i < world.size(); ++i)
-            standingOnly = i == kRouteWorldStanding || world[i] == m_refusalsWorld[i];
+            standingOnly = i == kRouteWorldStanding || world[i] == (*m_refusalsWorld)[i];
         if (standingOnly)
             std::erase_if(m_routeRefusals,
                           [](const KeptRouteRefusal& kept) { return !kept.whoeverStands; });
         else
             m_routeRefusals.clear();
         m_refusalsWorld = world;
-        m_refusalsWorldKnown = true;
     }
     const ObjectId asker = requester->GetId();
     // Refusals of plans that turn an army down alike (for the same goal)

@@ -94,18 +94,6 @@ struct ResumeAtEnd {
     ~ResumeAtEnd() { (*this)(); }
 };
 
-// The guest's script to its lobby: main menu "m", TCP/IP, the address,
-// JOIN; the second nation once the file is there.
-std::vector<std::string> GuestJoinsAndChoosesItsCountry() {
-    std::vector<std::string> script = {"5 char 109", "20 click 400 390"};
-    int pass = 35;
-    for (const char c : std::string("127.0.0.1"))
-        script.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    script.push_back(std::to_string(pass + 5) + " click 400 390");
-    script.push_back("lobby_scenario+5 click 334 60");
-    return script;
-}
-
 // How many times the host has reached the checkpoint.
 size_t HostCheckpoints(const e2e::ProgramRun& host, const std::string& checkpoint) {
     const std::string text = e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
@@ -483,7 +471,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
     // once the file is here.
-    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
+    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
     guestScript.push_back("lobby_country+2 screenshot guest_lobby.bmp");
     // The guest's START, once the host has granted its country (its own
     // choice makes START usable at once, the host's grant comes over the
@@ -601,7 +589,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     WriteSettings(guest, "Tomas");
     // The host leaves in the game's second month.
     const std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth).name + "+5");
-    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
+    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
     // The guest's START as soon as it is usable: the host's country came in
     // the host's messages, the guest's own by its pick.
     guestScript.push_back("lobby_startable+5 click 660 560");
@@ -715,7 +703,7 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
     hostScript.push_back("player_lag+20 screenshot lag.bmp");
     hostScript.push_back(std::string("player_lag+25 click ") + kKeepWaiting);
     hostScript.push_back("player_lag+40 screenshot lag_answered.bmp");
-    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
+    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
     guestScript.push_back("lobby_startable+5 click 660 560");
     guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
@@ -857,7 +845,7 @@ TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
     constexpr int kGuestLast = 8;
     constexpr int kHostLast = kGuestLast + 2;
     std::vector<std::string> hostScript = PeerGameHostScript(Moment(kHostLast).name + "+5");
-    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
+    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
     guestScript.push_back("lobby_startable+5 click 660 560");
     guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
@@ -1342,7 +1330,7 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     for (std::string& line : hostScript)
         if (line.rfind("lobby_startable+", 0) == 0)
             line = "lobby_startable+600 click 660 560";
-    std::vector<std::string> guestScript = GuestJoinsAndChoosesItsCountry();
+    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
     guestScript.push_back("host_gone+10 screenshot host_gone.bmp");
     guestScript.push_back("host_gone+30 close");
 

@@ -28,6 +28,19 @@ inline constexpr const char* kSettingsButton = "97 580";
 // right of the one before).
 inline constexpr const char* kLessonOk[] = {"463 273", "480 290", "488 313", "519 329"};
 
+// A guest's way from the main menu to the host's lobby on this machine:
+// "m", TCP/IP, the address 127.0.0.1 typed, JOIN; the second nation once
+// the lobby has the host's file.
+inline std::vector<std::string> GuestJoinWalk() {
+    std::vector<std::string> script = {"5 char 109", "20 click 400 390"};
+    int pass = 35;
+    for (const char c : std::string("127.0.0.1"))
+        script.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    script.push_back(std::to_string(pass + 5) + " click 400 390");
+    script.push_back("lobby_scenario+5 click 334 60");
+    return script;
+}
+
 struct MenuWalk {
     std::vector<std::string> lines; // the script lines of the walk
     uint32_t gamePass = 0;          // the pass from which the game runs

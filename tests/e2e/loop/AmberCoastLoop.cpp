@@ -34,6 +34,7 @@
 
 #include "engine/Config.h"
 #include "tests/TestSupport.h"
+#include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace {
@@ -156,13 +157,8 @@ bool PlayOneGame(int game) {
                                            "35 click 400 350", "55 click 40 117",
                                            "65 click 270 60",  "lobby_startable+300 click 660 560"};
     hostScript.insert(hostScript.end(), game_end.begin(), game_end.end());
-    // Main menu "m", TCP/IP, the address, JOIN; the second nation; START.
-    std::vector<std::string> guestScript = {"5 char 109", "20 click 400 390"};
-    int pass = 35;
-    for (const char c : std::string("127.0.0.1"))
-        guestScript.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    guestScript.push_back(std::to_string(pass + 5) + " click 400 390");
-    guestScript.push_back("lobby_scenario+5 click 334 60");
+    // The way to the lobby and the second nation; START.
+    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
     guestScript.push_back("lobby_country+10 click 660 560");
     guestScript.insert(guestScript.end(), game_end.begin(), game_end.end());
 
