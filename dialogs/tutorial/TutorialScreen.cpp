@@ -220,7 +220,8 @@ bool CTutorialScreen::CarryOut(CTutorialStep& step) {
         return m_rememberedProvince != 0 && strength >= static_cast<float>(step.amount);
     }
     case TUTORIAL_DECLARE_WAR:
-        // The script's own war is allowed from here on.
+        // War is allowed from here on, the script's own and the player's;
+        // a step that names no country only allows it.
         m_warAllowed = true;
         for (int32_t number : step.values)
             SendSetupWar(static_cast<uint32_t>(number));

@@ -45,7 +45,8 @@ public:
     bool MayRaiseCavalry() const override { return m_cavalryAllowed; }
     bool MayRaiseArtillery() const override { return false; }
     bool MayRaiseWarships() const override { return false; }
-    // No war until the script declares one.
+    // No war until a declaration step of the script (one that names no
+    // country declares none, and only allows war).
     bool CanDeclareWarOn(int64_t n) const override;
     // Every step has run: none is left but one the script waits at for good
     // (a keyword of a later edition).

@@ -3,7 +3,7 @@
 // province occupied and its occupier, a foreign war's attacker and
 // defender, a foreign peace's two parties and its terms, a war's new ally
 // and the sides, the realm's new rank, a realm met for the first time, a great
-// discovery and its points.
+// discovery and its points, a historical event's name.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -57,6 +57,14 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         {45, [] { PostGameMessage1At(45, 1, "Brenmark", "150", 12); },
          "My lord, Brenmark has not repaid its loan of 150.",
          "A loan unpaid: a loan of 150 is not repaid."},
+        // As a historical event is posted: its name (a title), its story
+        // and its history; the panel alone (the event writes its own line).
+        {6,
+         [] {
+             PostGameMessage2(6, 1, "The Protestant Reformation",
+                              "My lord, a monk's theses divide the Church.", "The Church divides.");
+         },
+         "My lord, history is written: The Protestant Reformation.", nullptr},
         // The name of the new rank, twice.
         {147, [] { PostGameMessage1(147, 1, "a realm in disgrace", "a realm in disgrace"); },
          "My lord, our realm falls in rank and is now counted a realm in disgrace.",
@@ -81,8 +89,10 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         SCOPED_TRACE(c.type);
         SetSetting(c.type, kSettingBox);
         c.post();
-        ASSERT_FALSE(LogLines().empty());
-        EXPECT_EQ(LogLines().back(), Today() + " : " + c.log);
+        if (c.log) {
+            ASSERT_FALSE(LogLines().empty());
+            EXPECT_EQ(LogLines().back(), Today() + " : " + c.log);
+        }
         auto* panel = Top<CMessagePanel>();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(BlockText(*panel, 1), "");

@@ -71,6 +71,16 @@ protected:
         FramedWorldTest::TearDown();
     }
 
+    // The screen has asked for war on the country, or is at war with it.
+    bool DeclaredWarOn(CTutorialScreen& screen, int32_t country) {
+        bool declared = false;
+        for (const auto& list : {harness.Posted(), harness.Sent()})
+            for (const uitest::RecordedMessage& message : list)
+                declared = declared || message.type == EVT_REQ_SETUP_WAR ||
+                           message.type == EVT_EXEC_SETUP_WAR;
+        return declared || screen.m_diplomacy.IsAtWarWith(country);
+    }
+
     // Starts the tutorial scenario with the rows as its script (after the
     // header line); the clock runs (no briefing holds it).
     CTutorialScreen* Start(const std::string& rows) {
@@ -376,12 +386,23 @@ TEST_F(TutorialScreenTest, WarWaitsForTheScriptsDeclaration) {
     g_scheduler.Clear();
     Ticks(1);
     EXPECT_TRUE(screen->WarAllowed());
-    bool declared = false;
-    for (const auto& list : {harness.Posted(), harness.Sent()})
-        for (const uitest::RecordedMessage& message : list)
-            declared =
-                declared || message.type == EVT_REQ_SETUP_WAR || message.type == EVT_EXEC_SETUP_WAR;
-    EXPECT_TRUE(declared || screen->m_diplomacy.IsAtWarWith(foreigner));
+    EXPECT_TRUE(DeclaredWarOn(*screen, foreigner));
+}
+
+// The lessons' end: a declaration that names no country declares none and
+// leaves the player's own declarations to the country's rules.
+TEST_F(TutorialScreenTest, ADeclarationNamingNoCountryOnlyAllowsWar) {
+    CTutorialScreen* screen = Start("DeclareWar;0;0;0\r\n");
+    ASSERT_NE(screen, nullptr);
+    const int32_t foreigner = FindCountryByTag("FRA");
+    ASSERT_NE(CountryOfNumber(foreigner), nullptr);
+    ASSERT_TRUE(screen->CMainScreen::CanDeclareWarOn(foreigner));
+    EXPECT_FALSE(screen->CanDeclareWarOn(foreigner));
+    g_scheduler.Clear();
+    Ticks(1);
+    EXPECT_TRUE(screen->WarAllowed());
+    EXPECT_TRUE(screen->CanDeclareWarOn(foreigner));
+    EXPECT_FALSE(DeclaredWarOn(*screen, foreigner));
 }
 
 TEST_F(TutorialScreenTest, MerchantsAreGrantedSentAndCountedByProvince) {

@@ -14,6 +14,12 @@
 namespace {
 
 constexpr const char* kBriefingButton = "511 402";
+// The sidebar's envoy button; Brenmark on the map as the last lesson leaves
+// it; the action panel's first row (war) and the confirmation's OK.
+constexpr const char* kEnvoyButton = "45 462";
+constexpr const char* kBrenmark = "700 110";
+constexpr const char* kWarRow = "290 181";
+constexpr const char* kConfirmOk = "326 368";
 
 TEST(ProgramTutorial, TheFirstMessageShowsWithItsArrowAndClosingItGoesOn) {
     e2e::ProgramRun run;
@@ -50,7 +56,8 @@ TEST(ProgramTutorial, TheFirstMessageShowsWithItsArrowAndClosingItGoesOn) {
 // stands elsewhere beside the province window than beside the merchants').
 void PlayTheLessons(e2e::ProgramRun& run,
                     const std::vector<std::pair<uint32_t, std::string>>& sendMerchant,
-                    const char* lastOk = e2e::kLessonOk[3]) {
+                    const char* lastOk = e2e::kLessonOk[3],
+                    const std::vector<std::pair<uint32_t, std::string>>& afterwards = {}) {
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\tutorial", "ENG");
     const uint32_t game = walk.gamePass;
     for (const std::string& line : {std::to_string(game + 12) + " click " + kBriefingButton,
@@ -62,10 +69,12 @@ void PlayTheLessons(e2e::ProgramRun& run,
         walk.lines.push_back(line);
     for (const auto& [later, action] : sendMerchant)
         walk.lines.push_back(std::to_string(game + 92 + later) + " " + action);
-    for (const std::string& line :
-         {std::to_string(game + 1000) + " screenshot farewell.bmp",
-          std::to_string(game + 1002) + " click " + lastOk, std::to_string(game + 1200) + " close"})
+    for (const std::string& line : {std::to_string(game + 1000) + " screenshot farewell.bmp",
+                                    std::to_string(game + 1002) + " click " + lastOk})
         walk.lines.push_back(line);
+    for (const auto& [later, action] : afterwards)
+        walk.lines.push_back(std::to_string(game + 1002 + later) + " " + action);
+    walk.lines.push_back(std::to_string(game + 1200) + " close");
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
 
@@ -75,8 +84,8 @@ void PlayTheLessons(e2e::ProgramRun& run,
         "tutorial part:ShowMessage",   "tutorial part:CheckForCities",
         "tutorial part:ShowMessage",   "tutorial part:CheckNumArmies",
         "tutorial part:ShowMessage",   "tutorial part:CheckMerchant",
-        "tutorial part:EnableButtons", "tutorial part:ShowMessage",
-        "tutorial part:Graduate"};
+        "tutorial part:EnableButtons", "tutorial part:DeclareWar",
+        "tutorial part:ShowMessage",   "tutorial part:Graduate"};
     size_t next = 0;
     int merchant = -1;
     int graduate = -1;
@@ -96,10 +105,17 @@ void PlayTheLessons(e2e::ProgramRun& run,
 }
 
 // The merchant sent from the merchants' window: the sidebar's merchants
-// button, then its window's Send merchant.
-TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
+// button, then its window's Send merchant. After the last lesson, which
+// says that war is allowed, the player sends an envoy to Brenmark and
+// declares war: its row is open, and the war comes.
+TEST(ProgramTutorial, TheLessonsArePlayedToTheLastAndWarIsDeclared) {
     e2e::ProgramRun run;
-    PlayTheLessons(run, {{18, "click 108 463"}, {28, "click 157 430"}});
+    PlayTheLessons(run, {{18, "click 108 463"}, {28, "click 157 430"}}, e2e::kLessonOk[3],
+                   {{20, std::string("click ") + kEnvoyButton},
+                    {30, std::string("click ") + kBrenmark},
+                    {42, std::string("click ") + kWarRow},
+                    {52, std::string("click ") + kConfirmOk},
+                    {80, "screenshot war.bmp"}});
 
     // The lesson that names the capital and the last one, each within its
     // panel.
@@ -111,6 +127,11 @@ TEST(ProgramTutorial, TheLessonsArePlayedToTheLast) {
     ASSERT_EQ(farewell.width, 800) << run.Stderr();
     e2e::ExpectGolden(e2e::CropAndShrink(farewell, 260, 170, 620, 340, 1),
                       "tutorial_lesson_farewell");
+    // Brenmark at war with the player: its alliances list the war, the
+    // relation fell, and the panel's first row is peace.
+    const e2e::Picture war = e2e::ReadPicture(run.PathOf("war.bmp").string());
+    ASSERT_EQ(war.width, 800) << run.Stderr();
+    e2e::ExpectGolden(e2e::CropAndShrink(war, 0, 170, 448, 260, 1), "tutorial_war_declared");
 }
 
 // The merchant sent from the fair's own menu, where the lesson's arrow

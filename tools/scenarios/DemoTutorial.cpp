@@ -135,7 +135,11 @@ bool WriteTutorialScript(const std::filesystem::path& game) {
     csv += Row("CheckMerchant", 0, 0, 0, {second});
     // The merchant has reached the fair: its arrow goes with the lesson.
     csv += Row("RemoveArrows", 0, 0, 0, {});
+    // The last lesson tells the player that war is allowed: the button
+    // comes back, and the tutorial screen's own war test opens with a
+    // declaration that names no country (it declares none).
     csv += Row("EnableButtons", 0, 0, 0, {"BUTTON_DECLARE_WAR"});
+    csv += Row("DeclareWar", 0, 0, 0, {});
     csv += Row("ShowMessage", 0, 0, 0,
                {"TUTORIAL_END_A", "TUTORIAL_END_B", "TUTORIAL_END_C", "TUTORIAL_END_D", ""});
     // A step of a later edition: the script waits here for good.

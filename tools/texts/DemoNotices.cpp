@@ -55,7 +55,9 @@ const Notice kNotices[] = {
     {"RANEVENT", "An event", "the chronicle records: %s.", Values::Text, "History", "An event: %s"},
     // The name of what the chronicle tells, then its story.
     {"RANEVENTHIST", "From the chronicles", "%s. %s", Values::Text, "Close"},
-    {"HISTEVENT", "A historical event", "%s", Values::Text, "History"},
+    // The event's name is a title, capitalised: it follows a colon.
+    {"HISTEVENT", "A historical event", "history is written: %s.", Values::Text, "History",
+     "A historical event: %s"},
     {"MISSNEW", "A new mission", "we are charged with %s.", Values::Text, "Missions"},
     {"NEWMONOTHER", "A new ruler abroad", "%s now reigns in %s.", Values::Text, "More"},
     {"MISSUCCOTHER", "A rival's mission", "%s has fulfilled a mission.", Values::Text, "More"},
