@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ protected:
         };
         g_unitOwners.builderOf = [](const ObjectId& order) -> int32_t {
             return order.number == 0 ? -1 : static_cast<int32_t>(order.number % 10);
+        };
+        // Province p is held by country p % 10.
+        g_unitOwners.controllerOf = [](uint32_t province) -> int32_t {
+            return province == 0 ? -1 : static_cast<int32_t>(province % 10);
         };
         ResetRefusedEventLog();
     }
@@ -543,13 +548,53 @@ TEST(EventAuthorityGrants, TheOldestGrantGoesWhenTheyPileUp) {
     ClearPeerGrants();
 }
 
+// The payload acts for the country where its type's authority looks: the
+// receiver, the number or id, the unit, the construction order, the siege
+// it lays, the province it has an army in or holds.
+void ActFor(COVEventData& payload, const EventAuthority& authority, uint32_t country) {
+    if (authority.source == ActingSource::Receiver) {
+        payload.SetReceiver(ObjectId(3, country));
+        return;
+    }
+    if (!payload.Holds(authority.field))
+        return;
+    const size_t at = authority.field.offset;
+    switch (authority.source) {
+    case ActingSource::Number:
+        payload.SetU32(at, country);
+        break;
+    case ActingSource::CountryId:
+        payload.SetId(at, ObjectId(3, country));
+        break;
+    case ActingSource::Unit:
+        payload.SetId(at, country == kHostCountry ? kHostUnit : kClientUnit);
+        break;
+    case ActingSource::Order:
+        payload.SetId(at, ObjectId(kClientOrder.type, 10 + country));
+        break;
+    case ActingSource::Besieger:
+        payload.SetId(at, ObjectId(4712, 6000 + country));
+        break;
+    case ActingSource::ArmyIn:
+    case ActingSource::Controller:
+        payload.SetU32(at, 30 + country);
+        break;
+    case ActingSource::None:
+    case ActingSource::Receiver:
+        break;
+    }
+}
+
 // The walk over every type: a local-only type travels from nobody; a host
 // type only from the host; a country type from the host and from the
-// player of the acting country; a granted type from a player only with a
-// grant; a session type from any player speaking for itself.
+// player of the acting country, whatever the source of its acting country,
+// and never from another player or for another country; a granted type
+// from a player only with a grant; a session type from any player speaking
+// for itself.
 TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
     ClearPeerGrants();
     int walked = 0;
+    std::set<ActingSource> sources;
     for (uint32_t type = 0; type < EVENT_TYPE_COUNT; ++type) {
         const std::string name = GetEventTypeName(type);
         const EventAuthority& authority = GetEventAuthority(type);
@@ -563,14 +608,7 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
         testing_payload::MakeGood(event.Payload());
         COVEventData& payload = event.Payload();
         payload.SetReceiver(ObjectId(3, kClientCountry));
-        if (authority.source == ActingSource::Number && payload.Holds(authority.field))
-            payload.SetU32(authority.field.offset, kClientCountry);
-        if (authority.source == ActingSource::CountryId && payload.Holds(authority.field))
-            payload.SetId(authority.field.offset, ObjectId(3, kClientCountry));
-        if (authority.source == ActingSource::Unit && payload.Holds(authority.field))
-            payload.SetId(authority.field.offset, kClientUnit);
-        if (authority.source == ActingSource::Order && payload.Holds(authority.field))
-            payload.SetId(authority.field.offset, kClientOrder);
+        ActFor(payload, authority, kClientCountry);
         if (authority.player.count != 0 && payload.Holds(authority.player))
             payload.SetU32(authority.player.offset, kClientPlayer);
         if (authority.hostMark.count != 0 && payload.Holds(authority.hostMark))
@@ -604,15 +642,18 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
             break;
         case EventSender::Country: {
             EXPECT_TRUE(fromHost) << name;
-            // A siege or a province names the countries with armies there,
-            // or the province's holder.
-            const bool byArmies = authority.source == ActingSource::Besieger ||
-                                  authority.source == ActingSource::ArmyIn ||
-                                  authority.source == ActingSource::Controller;
-            if (!byArmies && payload.Holds(authority.field)) {
-                EXPECT_TRUE(fromClient) << name;
-                EXPECT_FALSE(fromOther) << name;
-            }
+            // (A payload of the type's size that is too short for the
+            // acting country is refused: EventAuthorityTable below.)
+            if (authority.source != ActingSource::Receiver && !payload.Holds(authority.field))
+                break;
+            sources.insert(authority.source);
+            EXPECT_TRUE(fromClient) << name;
+            EXPECT_FALSE(fromOther) << name;
+            // The same for the host's country: the client may not send it.
+            COVEventData forged(payload);
+            ActFor(forged, authority, kHostCountry);
+            EXPECT_TRUE(CheckSenderAuthority(forged, client, false)) << name;
+            EXPECT_FALSE(CheckSenderAuthority(forged, host, false)) << name;
             break;
         }
         case EventSender::Session:
@@ -628,6 +669,11 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
         }
     }
     EXPECT_GT(walked, 250);
+    // Every source of an acting country was walked.
+    EXPECT_EQ(sources, (std::set<ActingSource>{ActingSource::Receiver, ActingSource::Number,
+                                               ActingSource::CountryId, ActingSource::Unit,
+                                               ActingSource::Besieger, ActingSource::ArmyIn,
+                                               ActingSource::Order, ActingSource::Controller}));
 }
 
 // Every field the table names lies inside its type's payload and holds a
