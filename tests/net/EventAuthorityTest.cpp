@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -283,6 +284,46 @@ TEST_F(EventAuthorityTest, TheHostJudgesAPlayersRequestByItsRule) {
     EXPECT_TRUE(Arrives(refused, kClientPlayer));
     EXPECT_EQ(asked, -1);
     SetRequestRule(EVT_REQ_CHANGE_RELIGION, before);
+}
+
+// A new unit the player asks for by its rule (the unit window's New unit)
+// is asked the rule as it arrives and again when the host carries it out:
+// its army may be gone by then. One that came in on the host's grant is
+// carried out on it, once, whatever the rule says then.
+TEST_F(EventAuthorityTest, ARuledNewUnitIsAskedAgainWhenCarriedOutAndAGrantedOneIsNot) {
+    static bool armyThere = true;
+    const RequestRule before = GetRequestRule(EVT_CREATE_ARMY);
+    SetRequestRule(EVT_CREATE_ARMY, [](const COVEventData&, const SenderRights&) {
+        return armyThere ? nullptr : "no army there";
+    });
+    COVDataEvent event(EVT_CREATE_ARMY, ObjectId(3, kClientCountry));
+    testing_payload::MakeGood(event.Payload());
+    event.Payload().SetReceiver(ObjectId(3, kClientCountry));
+    const COVEventData& payload = event.Payload();
+    SenderRights arriving{false, 1, kClientCountry, kClientPlayer};
+    arriving.judge = true;
+    SenderRights carrying = arriving;
+    carrying.carrying = true;
+    ClearPeerGrants();
+
+    armyThere = true;
+    EXPECT_FALSE(CheckSenderAuthority(payload, arriving));
+    EXPECT_FALSE(CheckSenderAuthority(payload, carrying));
+    armyThere = false;
+    const std::optional<AuthorityFault> gone = CheckSenderAuthority(payload, carrying);
+    ASSERT_TRUE(gone);
+    EXPECT_STREQ(gone->reason, "no army there");
+    EXPECT_TRUE(CheckSenderAuthority(payload, arriving));
+
+    // On its grant: let in and carried out once.
+    GrantPeerMessage({EVT_CREATE_ARMY, static_cast<int32_t>(kClientCountry),
+                      static_cast<int32_t>(kClientCountry), 0.0f, 0});
+    EXPECT_FALSE(CheckSenderAuthority(payload, arriving));
+    EXPECT_FALSE(CheckSenderAuthority(payload, carrying));
+    EXPECT_TRUE(CheckSenderAuthority(payload, carrying));
+    EXPECT_TRUE(CheckSenderAuthority(payload, arriving));
+    ClearPeerGrants();
+    SetRequestRule(EVT_CREATE_ARMY, before);
 }
 
 // Each answer a player sends to another country's ask (exploration shared
