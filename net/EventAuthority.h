@@ -201,14 +201,15 @@ enum class RequestPace : uint8_t { Free, NewObject };
 // One type a player's machine may send, all that the host asks of it in one
 // row (net/EventAuthority.cpp): who may send it and for which country, why
 // it needs no rule or the rule it has, its pace, and whether its sender
-// carries it out itself as it sends it. The few host's types that a guest's
-// machine sends and runs for its own part of the game (its game's end, the
-// lobby's settings) have their rows too, with the host's authority (the
-// host refuses them from a player) and why the guest sends them. A type the host may refuse (every
-// request it judges when it carries it out) is not: the sender's machine
-// sends it alone and carries it out when the host's carried-out copy comes
-// back, on the host's day and in the host's order, as every other machine
-// does (COVEvent::Execute holds back its own copy). The session's and the
+// carries it out itself as it sends it. The few host's types that a
+// guest's machine sends and runs for its own part of the game (its game's
+// end, the lobby's settings) have their rows too, with the host's authority
+// (the host refuses them from a player) and why the guest sends them. A
+// type the host may refuse (every request it judges when it carries it
+// out) is not run by its sender: the sender's machine sends it alone and
+// carries it out when the host's carried-out copy comes back, on the
+// host's day and in the host's order, as every other machine does
+// (COVEvent::Execute holds back its own copy). The session's and the
 // lobby's messages and the clock's are run by their sender.
 struct PlayerTypeRow {
     uint32_t type = 0;
