@@ -662,9 +662,12 @@ TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
 // for the host's country or past its men and money in the host's capital,
 // a vassal that never agreed, the host's alliance dissolved, the host's map
 // without an ask, annexations, calls to arms and war pacts nobody offered,
-// figures past the windows' sliders, bank loans past the cap, a second
-// diplomat's action or war tax, a religion or a refusal of trade its
-// windows do not offer, missions past the offers, an alliance of no kind,
+// figures past the windows' sliders, bank loans past the cap, a loan
+// extended that no letter extends (a country's, one not due), a loan offer
+// answered by its notice without the loan, a new army aboard a fleet that
+// carries none of its armies, a second diplomat's action or war tax, a
+// religion or a refusal of trade its windows do not offer, missions past
+// the offers, an alliance of no kind,
 // journeys that arrive before they leave or pay less than their price,
 // what no player's machine sends (another's map, a diplomat's date), and a
 // pause or its end in the host's player's name. The host refuses each with
