@@ -73,6 +73,11 @@ constexpr EventAuthority Granted() {
 constexpr PlayerTypeRow GrantedOrRuled(uint32_t type, RequestRuleId rule) {
     return {type, Granted(), nullptr, rule, RequestPace::NewObject, false};
 }
+// A host's type that a guest's machine sends and runs for its own part of
+// the game, and why; the authority stays the host's.
+constexpr PlayerTypeRow GuestsOwn(uint32_t type, const char* why) {
+    return {type, EventAuthority{}, why, R::None, RequestPace::Free, true};
+}
 constexpr EventAuthority AnyPlayer() {
     return {S::AnyPlayer, A::None, {"", 0, PayloadType::U32, 0}};
 }
@@ -178,7 +183,7 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Unruled(EVT_OFFERLOAN, CountryId(CLoanEvent::kLender),
             "the lender's own loss pays it; an answer moves only money paid"),
     Unruled(EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst),
-            "a notice to the lender; the loan is the borrower's request"),
+            "a notice to the lender, once for the loan the host made of its offer"),
     Unruled(EVT_DECLINELOANMSG, Number(PairPayload::kFirst),
             "answers an offer the host carried, once"),
     Ruled(EVT_REQ_GETLOAN, Number(CLoanEvent::kBorrower), R::Loan, kNew),
@@ -242,10 +247,18 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Unruled(EVT_GET_DIPLOMAT, Granted(), kGrant),
     // A new unit: granted, or the unit window's New unit, an empty army or
     // fleet where the country's own unit of the kind stands, or an empty
-    // army aboard the country's fleet, by its rule.
+    // army aboard the country's fleet beside its army there, by its rule.
     GrantedOrRuled(EVT_CREATE_ARMY, R::EmptyUnit),
     GrantedOrRuled(EVT_CREATE_FLEET, R::EmptyUnit),
     GrantedOrRuled(EVT_CREATE_ARMY_ON_FLEET, R::EmptyUnit),
+
+    // The host's types that a guest's machine still sends, and runs as it
+    // sends them, for its own part of the game. The host refuses them from a
+    // player as it refuses every host's type.
+    GuestsOwn(EVT_GAME_WINNER, "its own game's end: the winner its lag dialog's save names"),
+    GuestsOwn(EVT_UNNAMED_303, "its own game's end: the winner its main screen names"),
+    GuestsOwn(EVT_APPSET_OPTIONS, "the lobby's settings: its options box"),
+    GuestsOwn(EVT_PLAYER_DATA, "the lobby's settings: its slot's data"),
 };
 
 std::array<EventAuthority, EVENT_TYPE_COUNT> BuildTable() {
@@ -280,15 +293,24 @@ std::deque<PeerGrant>& Grants() {
     return grants;
 }
 
+// The grants that let a request of a type with a rule in as it arrived,
+// kept until the host carries the request out: then the request is carried
+// out on its grant, not asked the rule again. At most kMaxPeerGrants.
+std::deque<PeerGrant>& Spent() {
+    static std::deque<PeerGrant> spent;
+    return spent;
+}
+
 bool IsMoneyType(uint32_t type) {
     return type == EVT_GAINMONEY || type == EVT_LOSEMONEY;
 }
 
-// The grant the payload of a player's country matches; end() for none.
-std::deque<PeerGrant>::iterator FindGrant(const COVEventData& payload, int32_t sender) {
+// The grant among the grants that the payload of a player's country
+// matches; end() for none.
+std::deque<PeerGrant>::iterator FindGrant(std::deque<PeerGrant>& grants,
+                                          const COVEventData& payload, int32_t sender) {
     const uint32_t type = payload.GetTypeId();
     const int32_t receiver = CountryOfId(payload.GetReceiver());
-    auto& grants = Grants();
     if (sender < 0 || receiver < 0)
         return grants.end();
     const bool money = IsMoneyType(type);
@@ -439,6 +461,20 @@ std::deque<PeerGrant>::iterator FindOffer(const OfferAnswer& answer, int32_t bor
     });
 }
 
+// The notice of a loan taken that the host granted the borrower: to the
+// lender, of the amount. end() for none.
+std::deque<PeerGrant>::iterator FindLoanNotice(const COVEventData& payload, int32_t borrower) {
+    auto& grants = Grants();
+    const int32_t lender = CountryOfId(payload.GetReceiver());
+    if (borrower < 0 || lender < 0 || !payload.Holds(PairPayload::kSecond))
+        return grants.end();
+    const auto amount = static_cast<float>(payload.Get(PairPayload::kSecond));
+    return std::find_if(grants.begin(), grants.end(), [&](const PeerGrant& grant) {
+        return grant.type == EVT_ACCEPTLOANMSG && grant.sender == borrower &&
+               grant.receiver == lender && grant.amount == amount;
+    });
+}
+
 } // namespace
 
 void GrantPeerMessage(const PeerGrant& grant) {
@@ -450,6 +486,7 @@ void GrantPeerMessage(const PeerGrant& grant) {
 
 void ClearPeerGrants() {
     Grants().clear();
+    Spent().clear();
 }
 
 size_t PeerGrantCount() {
@@ -526,14 +563,6 @@ RequestRule GetRequestRule(uint32_t type) {
 
 namespace {
 
-// The host's types that a guest's machine still sends for its own part of
-// the game, and runs as it sends them: its game's end (the winner its lag
-// dialog's save and quit names, its mission game's goal reached) and the
-// lobby's settings (its slot's data, the options box). The host refuses
-// them as it refuses every host's type from a player.
-constexpr uint32_t kGuestsOwnHostTypes[] = {EVT_GAME_WINNER, EVT_UNNAMED_303, EVT_APPSET_OPTIONS,
-                                            EVT_PLAYER_DATA};
-
 bool OnGuest() {
     return IsSessionActive() && !IsSessionHost();
 }
@@ -542,21 +571,15 @@ uint32_t g_refusedGuestSends = 0;
 
 } // namespace
 
-std::span<const uint32_t> GuestsOwnHostTypes() {
-    return kGuestsOwnHostTypes;
-}
-
 bool SenderRunsHere(uint32_t type) {
     if (!OnGuest())
         return true;
     const PlayerTypeRow* row = GetPlayerTypeRow(type);
-    return row ? row->senderRuns
-               : std::find(std::begin(kGuestsOwnHostTypes), std::end(kGuestsOwnHostTypes), type) !=
-                     std::end(kGuestsOwnHostTypes);
+    return row && row->senderRuns;
 }
 
 bool MaySendFromHere(uint32_t type) {
-    return !OnGuest() || GetPlayerTypeRow(type) || SenderRunsHere(type);
+    return !OnGuest() || GetPlayerTypeRow(type);
 }
 
 void RefuseSendFromHere(uint32_t type) {
@@ -678,6 +701,22 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                 return fault;
             }
         }
+        // The borrower's notice that it took another country's offer counts
+        // only with the loan it tells of: the host made the loan of the
+        // offer just before and granted the notice with it
+        // (HandleEconomyRequest). Alone, the notice would end the lender's
+        // paid offer with no loan made.
+        if (rights.carrying && rights.judge && type == EVT_ACCEPTLOANMSG) {
+            const auto notice = FindLoanNotice(payload, rights.country);
+            if (notice == Grants().end()) {
+                fault.country = rights.country;
+                fault.reason = "no loan taken to tell of";
+                return fault;
+            }
+            if (consume)
+                Grants().erase(notice);
+            return std::nullopt;
+        }
         // The ask, offer or grant a request answers was used up when it
         // arrived.
         if (rights.carrying)
@@ -706,21 +745,37 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
         return std::nullopt;
     }
     case S::Granted: {
-        // Judged as it arrives: a grant is used up then, and a request by
-        // the type's rule (an empty new unit) names no gain.
-        if (rights.host || rights.carrying)
+        // A grant is used up as the request arrives; a request by the type's
+        // rule (an empty new unit, which names no gain) is asked the rule
+        // then and again when the host carries it out.
+        if (rights.host)
             return std::nullopt;
-        const auto grant = FindGrant(payload, rights.country);
-        if (grant != Grants().end()) {
-            if (consume)
+        const RequestRule rule = GetRequestRule(type);
+        if (rights.carrying) {
+            if (!rights.judge || !rule)
+                return std::nullopt;
+            if (const auto spent = FindGrant(Spent(), payload, rights.country);
+                spent != Spent().end()) {
+                if (consume)
+                    Spent().erase(spent);
+                return std::nullopt;
+            }
+        } else if (const auto grant = FindGrant(Grants(), payload, rights.country);
+                   grant != Grants().end()) {
+            if (consume) {
+                if (rule && rights.judge) {
+                    if (Spent().size() >= kMaxPeerGrants)
+                        Spent().pop_front();
+                    Spent().push_back(*grant);
+                }
                 Grants().erase(grant);
+            }
             return std::nullopt;
         }
         fault.country = CountryOfId(payload.GetReceiver());
         // Without a grant, a type with a rule is the player's to ask for its
         // own country.
-        if (const RequestRule rule = GetRequestRule(type);
-            rights.judge && rule && fault.country == rights.country) {
+        if (rights.judge && rule && fault.country == rights.country) {
             fault.reason = rule(payload, rights);
             if (!fault.reason)
                 return std::nullopt;

@@ -78,7 +78,9 @@ bool IsPlayerType(uint32_t type);
 // Each type a player's machine may send either has a rule
 // (PlayerTypeRow::rule) or needs none: then this is why, in a few words
 // (a chat line, a ping, the unit server checks it as it carries it out).
-// Null for a type with a rule, and for the host's types.
+// For a host's type that a guest's machine sends for its own part of the
+// game, why it sends it. Null for a type with a rule, and for the host's
+// types without a row.
 const char* WhyNoRequestRule(uint32_t type);
 
 // Whether the host judges a player's message of the type again when it
@@ -199,11 +201,15 @@ enum class RequestPace : uint8_t { Free, NewObject };
 // One type a player's machine may send, all that the host asks of it in one
 // row (net/EventAuthority.cpp): who may send it and for which country, why
 // it needs no rule or the rule it has, its pace, and whether its sender
-// carries it out itself as it sends it. A type the host may refuse (every
-// request it judges when it carries it out) is not: the sender's machine
-// sends it alone and carries it out when the host's carried-out copy comes
-// back, on the host's day and in the host's order, as every other machine
-// does (COVEvent::Execute holds back its own copy). The session's and the
+// carries it out itself as it sends it. The few host's types that a
+// guest's machine sends and runs for its own part of the game (its game's
+// end, the lobby's settings) have their rows too, with the host's authority
+// (the host refuses them from a player) and why the guest sends them. A
+// type the host may refuse (every request it judges when it carries it
+// out) is not run by its sender: the sender's machine sends it alone and
+// carries it out when the host's carried-out copy comes back, on the
+// host's day and in the host's order, as every other machine does
+// (COVEvent::Execute holds back its own copy). The session's and the
 // lobby's messages and the clock's are run by their sender.
 struct PlayerTypeRow {
     uint32_t type = 0;
@@ -235,15 +241,12 @@ void SetRequestRule(uint32_t type, RequestRule rule);
 RequestRule GetRequestRule(uint32_t type);
 // Whether a message of the type made on this machine runs here as it is
 // sent: always on the host and without a session; on a guest when the
-// type's row says its sender runs it, or for the few host's types a guest's
-// machine sends for its own part of the game (GuestsOwnHostTypes: its
-// game's end, the lobby's settings).
+// type's row says its sender runs it.
 bool SenderRunsHere(uint32_t type);
-std::span<const uint32_t> GuestsOwnHostTypes();
 // Whether a message of the type made on this machine may leave it: always
-// on the host and without a session; on a guest only a type with its row
-// or one of the guest's own host's types. Any other is the host's, and a
-// guest that sent it (and ran it) would part its world from the host's.
+// on the host and without a session; on a guest only a type with its row.
+// Any other is the host's, and a guest that sent it (and ran it) would part
+// its world from the host's.
 bool MaySendFromHere(uint32_t type);
 // A guest's machine refuses to send (and to run) such a message: one line
 // in the log, counted (RefusedGuestSends). A debug build aborts, naming
@@ -260,8 +263,10 @@ extern bool g_allowRefusedGuestSends;
 // world its forerunners left. A player's loss of money is
 // never negative, and its answer to another country's loan offer (the loan taken, or declined: the
 // host then pays the lender back) matches an offer the host carried (NoteCarriedMessage) and uses
-// it up. A Granted type uses up the grant it matches unless consume is false (the relay's look
-// before the host's own).
+// it up; its notice to the lender that it took the offer is carried out only on the grant the
+// host made with the loan. A Granted type uses up the grant it matches as it arrives unless
+// consume is false (the relay's look before the host's own); one that came in by its rule instead
+// is asked the rule again when carried out.
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                                                    const SenderRights& rights, bool consume = true);
 
@@ -269,7 +274,9 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
 // send: to the receiving country, for money of the ledger kind and at most
 // the amount. The host makes them where the rules have a player's machine
 // send such a message (and notes the asks and offers a player answers,
-// NoteCarriedMessage). Kept on the host only, at most kMaxPeerGrants (the
+// NoteCarriedMessage); the loan made of another country's offer for a
+// player's country grants its notice to the lender ("_COVEVT_ACCEPTLOANMSG_",
+// of the loan's amount). Kept on the host only, at most kMaxPeerGrants (the
 // oldest goes first); a game started or read anew clears them.
 struct PeerGrant {
     uint32_t type = 0;

@@ -42,7 +42,7 @@ int CLoan::HandleMessage(COVEvent& event) {
                 creditor->BookLedgerEntry(INCOME_LOAN, charge);
     }
     const CDate today = Today();
-    if (!reminderSent && today.IsNotBefore(expiryDate)) {
+    if (!reminderSent && IsDue(today)) {
         auto reminder = std::make_unique<CLoanEvent>(
             EVT_ASKEXTENDLOAN, borrower, lender, static_cast<uint32_t>(amount),
             static_cast<uint32_t>(interest), today, borrower.number);

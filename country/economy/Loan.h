@@ -47,6 +47,9 @@ public:
     // the bank or a country (not number 0).
     bool IsValid() const;
     bool IsBankLoan() const { return lender == g_bankId; }
+    // Fallen due: today is on or after its expiry date. Its borrower is
+    // reminded then, and only then may a bank's loan be extended.
+    bool IsDue(const CDate& today) const { return today.IsNotBefore(expiryDate); }
 
     int32_t interest = 0; // percent a year
     int32_t amount = 0;

@@ -22,6 +22,7 @@
 #include "country/diplomacy/PeaceOffer.h"
 #include "country/diplomacy/War.h"
 #include "country/diplomacy/WarChecks.h"
+#include "country/economy/Loan.h"
 #include "country/messages/HandlerSupport.h"
 #include "country/messages/PayloadChecks.h"
 #include "engine/GameTimer.h"
@@ -338,13 +339,24 @@ const char* LoanRule(const COVEventData& payload, const SenderRights& sender) {
     return nullptr;
 }
 
-// Cancelling, paying or extending a loan the sender owes.
+// Cancelling, paying or extending a loan the sender owes. Only the letter
+// of a loan fallen due extends it, and only a bank's: a country's loan is
+// paid or cancelled.
 const char* OwnLoanRule(const COVEventData& payload, const SenderRights& sender) {
     const CCountry* own = SenderCountry(sender);
-    const ObjectId loan = payload.Get(CLoanEvent::kLoan);
-    if (!own || std::none_of(own->m_loans.begin(), own->m_loans.end(),
-                             [&loan](const auto& held) { return held && held->GetId() == loan; }))
+    if (!own)
         return "no such loan of the country";
+    const ObjectId id = payload.Get(CLoanEvent::kLoan);
+    const auto held = std::find_if(own->m_loans.begin(), own->m_loans.end(),
+                                   [&id](const auto& loan) { return loan && loan->GetId() == id; });
+    if (held == own->m_loans.end())
+        return "no such loan of the country";
+    if (payload.GetTypeId() != EVT_REQ_EXTENDLOAN)
+        return nullptr;
+    if (!(*held)->IsBankLoan())
+        return "only a bank's loan is extended";
+    if (!(*held)->IsDue(GetGameDate()))
+        return "the loan is not due";
     return nullptr;
 }
 

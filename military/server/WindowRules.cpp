@@ -164,6 +164,15 @@ bool OwnUnitStandsIn(const CCountry& own, int32_t province, bool fleet) {
     return found;
 }
 
+// An army of the country is aboard the fleet.
+bool OwnArmyAboard(const CCountry& own, const CNavalUnit& fleet) {
+    bool found = false;
+    const_cast<CLinkedList<CLandUnit>&>(fleet.GetCargo()).ForEach([&](const CLandUnit* army) {
+        found = found || (army && army->GetOwner() == &own && !army->dying);
+    });
+    return found;
+}
+
 } // namespace
 
 const char* NewUnitFault(const COVEventData& payload, const CCountry& own) {
@@ -180,6 +189,10 @@ const char* NewUnitFault(const COVEventData& payload, const CCountry& own) {
         const CUnit* fleet = FindUnitById(fleetId);
         if (!fleet || !fleet->IsFleet() || fleet->GetOwner() != &own || fleet->dying)
             return "no fleet of the country to carry the new army";
+        // The window offers it for an army of the country aboard, which the
+        // new army splits from.
+        if (!OwnArmyAboard(own, static_cast<const CNavalUnit&>(*fleet)))
+            return "no army of the country aboard the fleet";
         return nullptr;
     }
     const bool fleet = payload.GetTypeId() == EVT_CREATE_FLEET;

@@ -58,8 +58,9 @@ const char* MerchantFault(const COVEventData& payload, const CCountry& own);
 // "_COVEVT_CREATE_ARMY_ON_FLEET_" as the unit window's New unit sends them:
 // an empty unit of the country (no men, no ships, no leader), where one
 // of its own units of the kind stands (an army on land, a fleet), or an
-// empty army aboard a fleet of the country. The window asks it of the
-// message before it sends it, the host of a player's request.
+// empty army aboard a fleet of the country that carries an army of the
+// country. The window asks it of the message before it sends it, the host
+// of a player's request as it arrives and as it carries it out.
 const char* NewUnitFault(const COVEventData& payload, const CCountry& own);
 
 // The unit window's New unit for the selected unit of a country: an empty

@@ -31,8 +31,11 @@
 #include "engine/PlayerIds.h"
 #include "engine/Random.h"
 #include "engine/TextDatabase.h"
+#include "military/server/WindowRules.h"
 #include "military/units/LandUnit.h"
+#include "military/units/NavalUnit.h"
 #include "military/units/Unit.h"
+#include "military/units/UnitList.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/NetEvent.h"
@@ -85,6 +88,37 @@ CUnit* RaiseArmy(uint32_t country, int32_t province) {
     army->SetIdleState();
     owner->AddUnit(army);
     return army;
+}
+
+// An empty fleet of the country in the first sea zone, made for the test.
+CNavalUnit* RaiseFleet(uint32_t country) {
+    CCountry* owner = CountryOfNumber(country);
+    int32_t sea = 1;
+    while (sea < kProvinceSlots && !(GetProvince(sea) && GetProvince(sea)->IsSea()))
+        ++sea;
+    if (!owner || sea == kProvinceSlots)
+        return nullptr;
+    auto* fleet = new CNavalUnit(owner);
+    fleet->AssignNewId();
+    fleet->SetLocation(sea);
+    fleet->SetStrength(0, 5.0f);
+    fleet->SetIdleState();
+    owner->AddUnit(fleet);
+    return fleet;
+}
+
+// A loan the client's country owes the lender, of 100 at 5, due then.
+ObjectId Owe(const ObjectId& lender, const CDate& due) {
+    CCountry* client = CountryOfNumber(kClientCountry);
+    auto loan = std::make_unique<CLoan>(client->GetId());
+    loan->AssignNewId();
+    loan->lender = lender;
+    loan->amount = 100;
+    loan->interest = 5;
+    loan->expiryDate = due;
+    const ObjectId id = loan->GetId();
+    client->m_loans.push_back(std::move(loan));
+    return id;
 }
 
 std::vector<uint8_t> BlockOf(COVEvent&& event) {
@@ -628,9 +662,12 @@ TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
 // for the host's country or past its men and money in the host's capital,
 // a vassal that never agreed, the host's alliance dissolved, the host's map
 // without an ask, annexations, calls to arms and war pacts nobody offered,
-// figures past the windows' sliders, bank loans past the cap, a second
-// diplomat's action or war tax, a religion or a refusal of trade its
-// windows do not offer, missions past the offers, an alliance of no kind,
+// figures past the windows' sliders, bank loans past the cap, a loan
+// extended that no letter extends (a country's, one not due), a loan offer
+// answered by its notice without the loan, a new army aboard a fleet that
+// carries none of its armies, a second diplomat's action or war tax, a
+// religion or a refusal of trade its windows do not offer, missions past
+// the offers, an alliance of no kind,
 // journeys that arrive before they leave or pay less than their price,
 // what no player's machine sends (another's map, a diplomat's date), and a
 // pause or its end in the host's player's name. The host refuses each with
@@ -915,6 +952,39 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     honest("trading post burnt", burn(held));
     EXPECT_EQ(GetProvince(static_cast<uint32_t>(held))->GetTradingPost(), nullptr);
 
+    // The loans the client's country owes: the bank's, one fallen due and
+    // one due in a year, and the host's country's, fallen due. The letter of
+    // the bank's loan fallen due extends it.
+    const ObjectId dueBankLoan = Owe(g_bankId, Today());
+    const ObjectId laterBankLoan = Owe(g_bankId, FromToday(CDate(0, 0, 1)));
+    const ObjectId hostsLoan = Owe(host->GetId(), Today());
+    auto extend = [](const ObjectId& loan) {
+        CLoanEvent request(EVT_REQ_EXTENDLOAN, g_economyRequestsId, g_bankId, 100, 5, CDate(),
+                           kClientCountry);
+        request.Payload().Set(CLoanEvent::kLoan, loan);
+        return BlockOf(std::move(request));
+    };
+    honest("a bank loan fallen due extended", extend(dueBankLoan));
+    // The host's country offers the client's 300 and pays them; the
+    // client's notice that it took them.
+    host->SendOfferLoan(kClientCountry, 300, 5, CDate(0, 0, 1));
+    Run();
+    Drain();
+    ASSERT_EQ(host->m_loanOffers.Offers().size(), 1u);
+    const std::vector<uint8_t> loanTaken =
+        pair(EVT_ACCEPTLOANMSG, MakeCountryId(kHostCountry), kClientCountry, 300);
+    // A fleet of the client's that carries no army.
+    const CNavalUnit* emptyFleet = RaiseFleet(kClientCountry);
+    ASSERT_NE(emptyFleet, nullptr);
+    ASSERT_FALSE(emptyFleet->HasCargo());
+    auto newArmyAboard = [&](const CUnit& fleet) {
+        const std::array<uint32_t, 9> values = {
+            clientIds, ++nextId, fleet.GetId().type, fleet.GetId().number, clientIds, ++nextId, 0,
+            0,         0};
+        return BlockOf(COVCreateArmyOnFleetEvent(EVT_CREATE_ARMY_ON_FLEET,
+                                                 MakeCountryId(kClientCountry), values));
+    };
+
     struct Forged {
         const char* what;
         std::vector<uint8_t> block;
@@ -940,6 +1010,13 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         {"the host as a vassal",
          alliance(EVT_REQ_JOIN_ALLIANCE, 960000, kHostCountry, kClientCountry),
          "no offer of the other country"},
+        {"the extended bank loan extended again", extend(dueBankLoan), "the loan is not due"},
+        {"a bank loan extended a year before it falls due", extend(laterBankLoan),
+         "the loan is not due"},
+        {"the host's country's loan extended", extend(hostsLoan), "only a bank's loan is extended"},
+        {"a loan offer answered by its notice alone", loanTaken, "no loan taken to tell of"},
+        {"a new army aboard a fleet that carries none", newArmyAboard(*emptyFleet),
+         "no army of the country aboard the fleet"},
         {"the host's alliance dissolved",
          alliance(EVT_REQ_DESTROY_ALLIANCE, 960000, kClientCountry, kHostCountry),
          "acts for another country"},
@@ -1050,6 +1127,18 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         EXPECT_NE(log.find(f.reason, since), std::string::npos) << f.what << "\n" << log;
     }
 
+    // The offer taken: the loan, then its notice, which ends the offer.
+    FromClient(BlockOf(CLoanEvent(EVT_REQ_GETLOAN, g_economyRequestsId, host->GetId(), 300, 5,
+                                  FromToday(CDate(0, 0, 1)), kClientCountry)));
+    FromClient(loanTaken);
+    Drain();
+    EXPECT_TRUE(host->m_loanOffers.Offers().empty());
+    EXPECT_EQ(std::count_if(client->m_loans.begin(), client->m_loans.end(),
+                            [&](const auto& loan) {
+                                return loan->lender == host->GetId() && loan->amount == 300;
+                            }),
+              1);
+
     // Asked, the client may answer once.
     host->SendAskShareExploration(kClientCountry);
     Run();
@@ -1150,14 +1239,15 @@ TEST_F(ForgedRequestsTest, AJourneysOutcomeIsTheHostsRoll) {
 }
 
 // A hostile client sends a burst of honest-looking requests, all arriving
-// before the host carries out the first: armies in one of its provinces,
-// each within its men and money taken alone, bank loans, and new missions
-// in place of one offer. Each request is judged as it is carried out,
-// against the world its forerunners left: one army at a time in a province
-// (the first stands there until it is finished, after the burst), loans up
-// to the treasury window's cap, one new offer for the old one (the new one
-// is taken after the burst). The refusals are logged as refused when
-// carried out.
+// before the host carries out the first: every army of its in a province
+// disbanded, then a New unit there beside them; armies in one of its
+// provinces, each within its men and money taken alone; bank loans; and new
+// missions in place of one offer. Each request is judged as it is carried
+// out, against the world its forerunners left: no empty army where the
+// country has none left, one army at a time in a province (the first stands
+// there until it is finished, after the burst), loans up to the treasury
+// window's cap, one new offer for the old one (the new one is taken after
+// the burst). The refusals are logged as refused when carried out.
 TEST_F(ForgedRequestsTest, ABurstOfRequestsIsJudgedOneAtATimeAsTheHostCarriesThemOut) {
     CCountry* client = CountryOfNumber(kClientCountry);
     ASSERT_TRUE(client);
@@ -1214,28 +1304,72 @@ TEST_F(ForgedRequestsTest, ABurstOfRequestsIsJudgedOneAtATimeAsTheHostCarriesThe
         return Data(EVT_REQUEST_NEW_MISSION, MakeCountryId(kClientCountry),
                     [](COVEventData& p) { p.Set(RequestMissionPayload::kKind, 3); });
     };
+    // The client's armies on land in the province of its first: each
+    // disbanded, then the unit window's New unit for the first.
+    CUnit* camped = nullptr;
+    client->m_units.ForEach([&camped](CUnit* unit) {
+        if (!camped && unit->IsArmy() && !UnitCarrier(*unit))
+            camped = unit;
+    });
+    ASSERT_NE(camped, nullptr);
+    const int32_t camp = camped->GetLocation();
+    auto campArmies = [&] {
+        std::vector<CUnit*> armies;
+        client->m_units.ForEach([&](CUnit* unit) {
+            if (unit->IsArmy() && !unit->dying && !UnitCarrier(*unit) &&
+                unit->GetLocation() == camp)
+                armies.push_back(unit);
+        });
+        return armies;
+    };
+    const auto disbandedThenNewUnit = [&] {
+        std::vector<std::vector<uint8_t>> burst;
+        for (const CUnit* unit : campArmies())
+            burst.push_back(Data(EVT_REQUEST_DISBAND_UNIT, g_unitRequestsId, [&](COVEventData& p) {
+                p.Set(UnitRequestPayload::kUnit, unit->GetId());
+            }));
+        std::unique_ptr<COVEvent> newUnit = NewUnitMessage(*camped, ObjectId(clientIds, ++nextId));
+        EXPECT_EQ(newUnit->GetType(), EVT_CREATE_ARMY);
+        EXPECT_EQ(NewUnitFault(newUnit->Payload(), *client), nullptr);
+        burst.push_back(BlockOf(std::move(*newUnit)));
+        return burst;
+    };
+    const auto campArmyCount = [&] { return static_cast<int64_t>(campArmies().size()); };
+    const int64_t camping = campArmyCount();
+    // The same request, again and again.
+    const auto times = [](std::function<std::vector<uint8_t>()> make, int count) {
+        return [make, count] {
+            std::vector<std::vector<uint8_t>> burst;
+            for (int i = 0; i < count; ++i)
+                burst.push_back(make());
+            return burst;
+        };
+    };
     struct Case {
         const char* what;
-        std::function<std::vector<uint8_t>()> make;
-        int count;
+        std::function<std::vector<std::vector<uint8_t>>()> burst;
         std::function<int64_t()> measure;
         int64_t least, most; // what the burst may add
     };
+    // (The first case comes before the others use up the pace of requests
+    // for new objects.)
     const Case cases[] = {
-        {"twenty armies in one province", army, 20, regiments, 1, 1},
-        {"forty bank loans", bankLoan, 40, [&] { return int64_t{client->CountLoans()}; },
+        {"its armies in a province disbanded, then a New unit there", disbandedThenNewUnit,
+         campArmyCount, -camping, -camping},
+        {"twenty armies in one province", times(army, 20), regiments, 1, 1},
+        {"forty bank loans", times(bankLoan, 40), [&] { return int64_t{client->CountLoans()}; },
          kBankLoanCap - client->CountLoans(), kBankLoanCap - client->CountLoans()},
-        {"ten new missions for one offer", mission, 10,
+        {"ten new missions for one offer", times(mission, 10),
          [&] { return static_cast<int64_t>(client->m_archivedMissions.GetCount()); }, 1, 1},
     };
     for (const Case& c : cases) {
         const int64_t before = c.measure();
         ResetRefusedEventLog();
         const size_t since = m_dir.ReadFile("log.txt").size();
-        for (int i = 0; i < c.count; ++i) {
+        for (std::vector<uint8_t>& block : c.burst()) {
             platform::net::Message message;
             message.player = kClientPlayer;
-            message.data = c.make();
+            message.data = std::move(block);
             m_host->HandleNetworkMessage(message);
         }
         Run();

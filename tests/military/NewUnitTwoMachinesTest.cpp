@@ -3,9 +3,11 @@
 // of 1492): an empty army where the player's army stands, and an empty army
 // aboard the player's fleet. The host carries each out and hands it back;
 // a month later both machines hold the new units under the ids the client
-// drew, and the same world. A New unit where the player has no unit (its
-// army gone meanwhile) is refused by the host, and the client's player is
-// told why; both worlds stay the same.
+// drew, and the same world. A New unit whose army is gone by the time the
+// host carries it out (the player disbanded every army of the province
+// just before, and the host carried the disbands out first) is refused by
+// the host, and the client's player is told why; both worlds stay the
+// same.
 //
 // The world is the program's own global state, so the machines run one
 // after the other: the client's first day once to send its orders into the
@@ -33,6 +35,7 @@
 #include "net/NetEvent.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
+#include "net/Senders.h"
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
@@ -73,7 +76,7 @@ CNavalUnit* FirstFleet(CCountry& country) {
 enum class Order {
     OnLand,    // New unit with its army selected
     Aboard,    // New unit with its army aboard its fleet selected
-    NoneThere, // New unit for its army's province after the army left
+    NoneThere, // New unit just after disbanding its armies in the province
 };
 
 class NewUnitTwoMachinesTest : public ::testing::TestWithParam<Order> {
@@ -165,14 +168,20 @@ protected:
         }
         EXPECT_EQ(NewUnitFault(event->Payload(), *client), nullptr);
         if (GetParam() == Order::NoneThere) {
-            // The army marched on as the order left: the province holds
-            // none of the country's armies.
-            bool moved = false;
-            for (int32_t province = 1; !moved && province < kProvinceSlots; ++province) {
-                event->Payload().Set(NewUnitHead::kProvince, static_cast<uint32_t>(province));
-                moved = GetProvince(province) && NewUnitFault(event->Payload(), *client);
-            }
-            EXPECT_TRUE(moved);
+            // The player disbanded every army of the country in the
+            // province the moment before: the orders leave first, and the
+            // armies stand here until the host's answer comes back, so the
+            // window still offers New unit.
+            std::vector<ObjectId> camp;
+            client->m_units.ForEach([&](CUnit* unit) {
+                if (unit && unit->IsArmy() && !UnitCarrier(*unit) &&
+                    unit->GetLocation() == selected->GetLocation())
+                    camp.push_back(unit->GetId());
+            });
+            for (const ObjectId& army : camp)
+                SendDisbandUnit(army);
+            RunAndSend();
+            EXPECT_EQ(NewUnitFault(event->Payload(), *client), nullptr);
         }
         ExecuteAndSendEvent(std::move(event));
         RunAndSend();

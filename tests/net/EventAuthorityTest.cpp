@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,10 @@ protected:
         };
         g_unitOwners.builderOf = [](const ObjectId& order) -> int32_t {
             return order.number == 0 ? -1 : static_cast<int32_t>(order.number % 10);
+        };
+        // Province p is held by country p % 10.
+        g_unitOwners.controllerOf = [](uint32_t province) -> int32_t {
+            return province == 0 ? -1 : static_cast<int32_t>(province % 10);
         };
         ResetRefusedEventLog();
     }
@@ -278,6 +284,46 @@ TEST_F(EventAuthorityTest, TheHostJudgesAPlayersRequestByItsRule) {
     EXPECT_TRUE(Arrives(refused, kClientPlayer));
     EXPECT_EQ(asked, -1);
     SetRequestRule(EVT_REQ_CHANGE_RELIGION, before);
+}
+
+// A new unit the player asks for by its rule (the unit window's New unit)
+// is asked the rule as it arrives and again when the host carries it out:
+// its army may be gone by then. One that came in on the host's grant is
+// carried out on it, once, whatever the rule says then.
+TEST_F(EventAuthorityTest, ARuledNewUnitIsAskedAgainWhenCarriedOutAndAGrantedOneIsNot) {
+    static bool armyThere = true;
+    const RequestRule before = GetRequestRule(EVT_CREATE_ARMY);
+    SetRequestRule(EVT_CREATE_ARMY, [](const COVEventData&, const SenderRights&) {
+        return armyThere ? nullptr : "no army there";
+    });
+    COVDataEvent event(EVT_CREATE_ARMY, ObjectId(3, kClientCountry));
+    testing_payload::MakeGood(event.Payload());
+    event.Payload().SetReceiver(ObjectId(3, kClientCountry));
+    const COVEventData& payload = event.Payload();
+    SenderRights arriving{false, 1, kClientCountry, kClientPlayer};
+    arriving.judge = true;
+    SenderRights carrying = arriving;
+    carrying.carrying = true;
+    ClearPeerGrants();
+
+    armyThere = true;
+    EXPECT_FALSE(CheckSenderAuthority(payload, arriving));
+    EXPECT_FALSE(CheckSenderAuthority(payload, carrying));
+    armyThere = false;
+    const std::optional<AuthorityFault> gone = CheckSenderAuthority(payload, carrying);
+    ASSERT_TRUE(gone);
+    EXPECT_STREQ(gone->reason, "no army there");
+    EXPECT_TRUE(CheckSenderAuthority(payload, arriving));
+
+    // On its grant: let in and carried out once.
+    GrantPeerMessage({EVT_CREATE_ARMY, static_cast<int32_t>(kClientCountry),
+                      static_cast<int32_t>(kClientCountry), 0.0f, 0});
+    EXPECT_FALSE(CheckSenderAuthority(payload, arriving));
+    EXPECT_FALSE(CheckSenderAuthority(payload, carrying));
+    EXPECT_TRUE(CheckSenderAuthority(payload, carrying));
+    EXPECT_TRUE(CheckSenderAuthority(payload, arriving));
+    ClearPeerGrants();
+    SetRequestRule(EVT_CREATE_ARMY, before);
 }
 
 // Each answer a player sends to another country's ask (exploration shared
@@ -543,13 +589,53 @@ TEST(EventAuthorityGrants, TheOldestGrantGoesWhenTheyPileUp) {
     ClearPeerGrants();
 }
 
+// The payload acts for the country where its type's authority looks: the
+// receiver, the number or id, the unit, the construction order, the siege
+// it lays, the province it has an army in or holds.
+void ActFor(COVEventData& payload, const EventAuthority& authority, uint32_t country) {
+    if (authority.source == ActingSource::Receiver) {
+        payload.SetReceiver(ObjectId(3, country));
+        return;
+    }
+    if (!payload.Holds(authority.field))
+        return;
+    const size_t at = authority.field.offset;
+    switch (authority.source) {
+    case ActingSource::Number:
+        payload.SetU32(at, country);
+        break;
+    case ActingSource::CountryId:
+        payload.SetId(at, ObjectId(3, country));
+        break;
+    case ActingSource::Unit:
+        payload.SetId(at, country == kHostCountry ? kHostUnit : kClientUnit);
+        break;
+    case ActingSource::Order:
+        payload.SetId(at, ObjectId(kClientOrder.type, 10 + country));
+        break;
+    case ActingSource::Besieger:
+        payload.SetId(at, ObjectId(4712, 6000 + country));
+        break;
+    case ActingSource::ArmyIn:
+    case ActingSource::Controller:
+        payload.SetU32(at, 30 + country);
+        break;
+    case ActingSource::None:
+    case ActingSource::Receiver:
+        break;
+    }
+}
+
 // The walk over every type: a local-only type travels from nobody; a host
 // type only from the host; a country type from the host and from the
-// player of the acting country; a granted type from a player only with a
-// grant; a session type from any player speaking for itself.
+// player of the acting country, whatever the source of its acting country,
+// and never from another player or for another country; a granted type
+// from a player only with a grant; a session type from any player speaking
+// for itself.
 TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
     ClearPeerGrants();
     int walked = 0;
+    std::set<ActingSource> sources;
     for (uint32_t type = 0; type < EVENT_TYPE_COUNT; ++type) {
         const std::string name = GetEventTypeName(type);
         const EventAuthority& authority = GetEventAuthority(type);
@@ -563,14 +649,7 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
         testing_payload::MakeGood(event.Payload());
         COVEventData& payload = event.Payload();
         payload.SetReceiver(ObjectId(3, kClientCountry));
-        if (authority.source == ActingSource::Number && payload.Holds(authority.field))
-            payload.SetU32(authority.field.offset, kClientCountry);
-        if (authority.source == ActingSource::CountryId && payload.Holds(authority.field))
-            payload.SetId(authority.field.offset, ObjectId(3, kClientCountry));
-        if (authority.source == ActingSource::Unit && payload.Holds(authority.field))
-            payload.SetId(authority.field.offset, kClientUnit);
-        if (authority.source == ActingSource::Order && payload.Holds(authority.field))
-            payload.SetId(authority.field.offset, kClientOrder);
+        ActFor(payload, authority, kClientCountry);
         if (authority.player.count != 0 && payload.Holds(authority.player))
             payload.SetU32(authority.player.offset, kClientPlayer);
         if (authority.hostMark.count != 0 && payload.Holds(authority.hostMark))
@@ -604,15 +683,18 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
             break;
         case EventSender::Country: {
             EXPECT_TRUE(fromHost) << name;
-            // A siege or a province names the countries with armies there,
-            // or the province's holder.
-            const bool byArmies = authority.source == ActingSource::Besieger ||
-                                  authority.source == ActingSource::ArmyIn ||
-                                  authority.source == ActingSource::Controller;
-            if (!byArmies && payload.Holds(authority.field)) {
-                EXPECT_TRUE(fromClient) << name;
-                EXPECT_FALSE(fromOther) << name;
-            }
+            // (A payload of the type's size that is too short for the
+            // acting country is refused: EventAuthorityTable below.)
+            if (authority.source != ActingSource::Receiver && !payload.Holds(authority.field))
+                break;
+            sources.insert(authority.source);
+            EXPECT_TRUE(fromClient) << name;
+            EXPECT_FALSE(fromOther) << name;
+            // The same for the host's country: the client may not send it.
+            COVEventData forged(payload);
+            ActFor(forged, authority, kHostCountry);
+            EXPECT_TRUE(CheckSenderAuthority(forged, client, false)) << name;
+            EXPECT_FALSE(CheckSenderAuthority(forged, host, false)) << name;
             break;
         }
         case EventSender::Session:
@@ -628,6 +710,11 @@ TEST_F(EventAuthorityTest, EveryTypeArrivesFromItsSendersOnly) {
         }
     }
     EXPECT_GT(walked, 250);
+    // Every source of an acting country was walked.
+    EXPECT_EQ(sources, (std::set<ActingSource>{ActingSource::Receiver, ActingSource::Number,
+                                               ActingSource::CountryId, ActingSource::Unit,
+                                               ActingSource::Besieger, ActingSource::ArmyIn,
+                                               ActingSource::Order, ActingSource::Controller}));
 }
 
 // Every field the table names lies inside its type's payload and holds a
