@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
+#include "dialogs/events/HistoricalEvents.h"
 #include "engine/Config.h"
 #include "engine/GameTimer.h"
 #include "net/EventTypes.h"
@@ -56,6 +58,8 @@ protected:
         BuildKeywordIndex();
         test::CopyDemoWorld(m_dir.Path());
         SetCountryTagSource(FindCountryTagOfNumber);
+        // Read by the program's start-up, kept from game to game.
+        ASSERT_TRUE(LoadHistoricalMonarchEvents());
         m_guestCountry = static_cast<uint32_t>(FindCountryByTag("POR"));
         m_hostCountry = static_cast<uint32_t>(FindCountryByTag("SPA"));
         ASSERT_NE(m_guestCountry, 0u);
@@ -81,6 +85,7 @@ protected:
         m_host.reset();
         g_gameNotices = m_noticeHooks;
         g_scenarioSteps = m_steps;
+        FreeHistoricalMonarchEvents();
         SetCountryTagSource(nullptr);
     }
 
@@ -135,6 +140,9 @@ protected:
         float treasury = 0.0f;
         float gifts = 0.0f;
         bool operator==(const Money&) const = default;
+        friend void PrintTo(const Money& money, std::ostream* out) {
+            *out << "treasury " << money.treasury << ", gifts " << money.gifts;
+        }
     };
     Money Portugal() const {
         const CCountry* portugal = CountryOfNumber(m_guestCountry);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "military/server/UnitServer.h"
 #include "military/units/UnitList.h"
 #include "net/Posting.h"
 #include "net/Session.h"
@@ -29,6 +30,8 @@ enum class Beside { Fleet, ArmyAboard, ArmyOnLand };
 // The day the selected fleet was last in port, long before the game's
 // start, on both machines alike.
 const CDate kPortDate(3, 2, 1550);
+// The army resting in Dunmere, under an id of a player of neither machine.
+const ObjectId kRestingArmy(kFirstPlayerIdType + 9, 1);
 
 class NewUnitGuestWindowTest : public MainScreenTest {
 protected:
@@ -81,27 +84,36 @@ protected:
         g_countryController.fill(0);
     }
 
-    // ENG's fleet and the army aboard it, and its army on land.
+    // ENG's fleet, the army aboard it and the resting army.
     static CUnit* UnitOfGuest(CCountry& guest, Beside beside) {
         CUnit* found = nullptr;
         guest.m_units.ForEach([&](CUnit* unit) {
-            const bool fits = beside == Beside::Fleet ? unit->IsFleet()
-                              : beside == Beside::ArmyAboard
-                                  ? unit->IsArmy() && UnitCarrier(*unit)
-                                  : unit->IsArmy() && !UnitCarrier(*unit);
+            const bool fits = beside == Beside::Fleet        ? unit->IsFleet()
+                              : beside == Beside::ArmyAboard ? unit->IsArmy() && UnitCarrier(*unit)
+                                                             : unit->GetId() == kRestingArmy;
             if (!found && fits)
                 found = unit;
         });
         return found;
     }
-    static void DateTheFleet(CCountry& guest) {
+    // What both machines give ENG alike: its fleet's date, and an army
+    // resting in Dunmere (the scenario's own army is on the march, which
+    // may not be reorganised).
+    static void Prepare(CCountry& guest) {
         auto* fleet = dynamic_cast<CNavalUnit*>(UnitOfGuest(guest, Beside::Fleet));
         ASSERT_NE(fleet, nullptr);
         fleet->portDate = kPortDate;
+        auto* army = new CLandUnit(&guest);
+        army->SetId(kRestingArmy);
+        army->SetStrength(2, 2000.0f);
+        army->SetLocation(kOwnProvince);
+        guest.AddUnit(army);
+        army->PlaceAtLocation();
     }
 
-    // The guest's player selects the unit and presses New unit in its
-    // window; answers the id the window drew.
+    // The guest's player selects the unit and presses its window's
+    // Reorganise, which makes a new unit for a unit alone in its place;
+    // answers the id the window drew.
     ObjectId PressNewUnit(Beside beside) {
         CUnit* unit = UnitOfGuest(*screen, beside);
         EXPECT_NE(unit, nullptr);
@@ -112,7 +124,14 @@ protected:
         screen->ShowUnitWindow();
         const int32_t window = beside == Beside::Fleet ? WINDOW_NAVY : WINDOW_ARMY;
         EXPECT_EQ(screen->activeWindow, window);
-        harness.Click(CentreX(screen->Button(14)), CentreY(screen->Button(14)));
+        // Reorganise, with no other unit of the player's there: a new one.
+        // (The game frame's layer of interface buttons hands the click to
+        // the button.)
+        harness.Frame();
+        CInterfaceButton& reorganise = screen->Button(15);
+        EXPECT_GT(reorganise.GetPosition().x, 0);
+        EXPECT_FALSE(reorganise.disabled);
+        reorganise.Click();
         // The new unit's message waits to be sent, under the id drawn.
         ObjectId id;
         size_t count = 0;
@@ -133,12 +152,6 @@ protected:
         g_scheduler.FlushSend();
         return id;
     }
-    static int32_t CentreX(const CSprite& sprite) {
-        return sprite.GetPosition().x + sprite.GetWidth() / 2;
-    }
-    static int32_t CentreY(const CSprite& sprite) {
-        return sprite.GetPosition().y + sprite.GetHeight() / 2;
-    }
     CUnitWindow& Window(Beside beside) {
         return *dynamic_cast<CUnitWindow*>(
             screen->GetInfoWindow(beside == Beside::Fleet ? WINDOW_NAVY : WINDOW_ARMY));
@@ -158,7 +171,7 @@ TEST_F(NewUnitGuestWindowTest, TheNewUnitArrivesFromTheHostAndOpensTheReorganisa
     // carried it out, and the window stays as it was.
     ASSERT_NE(screen, nullptr);
     ASSERT_FALSE(IsHost());
-    DateTheFleet(*screen);
+    Prepare(*screen);
     std::vector<ObjectId> ids;
     for (Beside beside : kOrders) {
         SCOPED_TRACE(static_cast<int>(beside));
@@ -172,7 +185,7 @@ TEST_F(NewUnitGuestWindowTest, TheNewUnitArrivesFromTheHostAndOpensTheReorganisa
     StartHost();
     CCountry* guestOnHost = CountryOfNumber(m_guestCountry);
     ASSERT_NE(guestOnHost, nullptr);
-    DateTheFleet(*guestOnHost);
+    Prepare(*guestOnHost);
     platform::net::Message message;
     while (m_host->GetNetwork()->Receive(message))
         if (message.kind == platform::net::MessageKind::Data) {
@@ -185,7 +198,7 @@ TEST_F(NewUnitGuestWindowTest, TheNewUnitArrivesFromTheHostAndOpensTheReorganisa
             << "the host did not make {" << id.type << ", " << id.number << "}";
     const auto* hostFleet = dynamic_cast<const CNavalUnit*>(FindUnitById(ids[0]));
     ASSERT_NE(hostFleet, nullptr);
-    EXPECT_EQ(hostFleet->portDate, kPortDate);
+    EXPECT_EQ(hostFleet->portDate.GetDayCount(), kPortDate.GetDayCount());
     StopHost();
 
     // The guest again: the same orders, then the host's messages until each
@@ -193,7 +206,7 @@ TEST_F(NewUnitGuestWindowTest, TheNewUnitArrivesFromTheHostAndOpensTheReorganisa
     g_countryController.fill(0);
     MainScreenTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
-    DateTheFleet(*screen);
+    Prepare(*screen);
     std::vector<platform::net::Message> fromHost;
     while (m_guest->GetNetwork()->Receive(message))
         if (message.kind == platform::net::MessageKind::Data)
@@ -219,7 +232,7 @@ TEST_F(NewUnitGuestWindowTest, TheNewUnitArrivesFromTheHostAndOpensTheReorganisa
     }
     const auto* guestFleet = dynamic_cast<const CNavalUnit*>(FindUnitById(ids[0]));
     ASSERT_NE(guestFleet, nullptr);
-    EXPECT_EQ(guestFleet->portDate, kPortDate);
+    EXPECT_EQ(guestFleet->portDate.GetDayCount(), kPortDate.GetDayCount());
 }
 
 } // namespace
