@@ -450,9 +450,13 @@ bool CCountry::IsLocalHuman() const {
     return g_countryController[m_number % kCountrySlots] == 1;
 }
 
-int32_t CCountry::GetDifficultyOffset() const {
+bool CCountry::IsPlayedByAPlayer() const {
     const uint32_t kind = g_countryController[m_number % kCountrySlots];
-    if ((kind != 1 && kind != 2) || !g_config)
+    return kind == 1 || kind == 2;
+}
+
+int32_t CCountry::GetDifficultyOffset() const {
+    if (!IsPlayedByAPlayer() || !g_config)
         return 0;
     return static_cast<int32_t>(g_config->GetWord(ConfigOffset::kDifficulty)) - 2;
 }

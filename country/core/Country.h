@@ -373,6 +373,8 @@ public:
 
     // The human at this machine plays it (controller kind 1).
     bool IsLocalHuman() const;
+    // A human plays it, at this machine or another (kind 1 or 2).
+    bool IsPlayedByAPlayer() const;
     // For a country a human plays (kind 1 or 2) the difficulty setting minus
     // 2, else 0.
     int32_t GetDifficultyOffset() const;

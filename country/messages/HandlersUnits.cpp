@@ -299,8 +299,18 @@ int CCountry::OnCreateArmyOnFleet(COVEvent& event) {
 
 int CCountry::OnCreateFleet(COVEvent& event) {
     const ArmyOrder order = ReadFleetOrder(event);
-    if (CreateFleet(order.province, order.strengths, order.id, order.leader, GetGameDate()))
-        SendRefreshWindows();
+    CUnit* fleet =
+        CreateFleet(order.province, order.strengths, order.id, order.leader, GetGameDate());
+    if (!fleet)
+        return EVENT_CONSUMED;
+    // The message's date is the new fleet's own (the day it was last in
+    // port): today for ships raised, the selected fleet's for the unit
+    // window's New unit, so that every machine dates the fleet alike. None
+    // lies ahead of today.
+    const CDate date = event.Payload().Get(NewUnitHead::kDate);
+    if (date.GetDayCount() > 0 && !date.IsAfter(GetGameDate()) && g_countryMilitary.setFleetDate)
+        g_countryMilitary.setFleetDate(*fleet, date);
+    SendRefreshWindows();
     return EVENT_CONSUMED;
 }
 
@@ -412,7 +422,11 @@ int CCountry::OnActivateMonarch(COVEvent& event) {
         m_monarch.reset(monarch);
     }
 
-    if (IsLocalHuman() && g_config && g_config->GetWord(ConfigOffset::kHistoricalEvents) != 0 &&
+    // The monarch's events come due where the country's player plays, which
+    // shows them, and on the host for every player's country, which carries
+    // them out: its effects reach every machine as its messages.
+    if ((IsLocalHuman() || (IsHost() && IsPlayedByAPlayer())) && g_config &&
+        g_config->GetWord(ConfigOffset::kHistoricalEvents) != 0 &&
         g_countryMilitary.postMonarchEvents)
         g_countryMilitary.postMonarchEvents(*this,
                                             payload.Get(MonarchActivationPayload::kEvent2Start));

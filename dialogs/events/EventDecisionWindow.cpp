@@ -58,11 +58,6 @@ CDate Today() {
     return CScenario::GetGameDate();
 }
 
-// A player plays the country, at this machine or another.
-bool PlayedByAPlayer(const CCountry& country) {
-    return g_countryController[country.GetNumber() % kCountrySlots] != 0;
-}
-
 } // namespace
 
 // --- the sound and link tables ---
@@ -254,7 +249,7 @@ bool CEventDecisionWindow::PrepareNumber(uint32_t number) {
 
 void CEventDecisionWindow::ExecuteRandomEvent(const CEventRecord& record, bool carryOut) {
     m_number = record.number;
-    if (!target || !PlayedByAPlayer(*target) || (!target->IsLocalHuman() && !carryOut)) {
+    if (!target || !target->IsPlayedByAPlayer() || (!target->IsLocalHuman() && !carryOut)) {
         m_number = 0;
         return;
     }
@@ -381,7 +376,7 @@ const bool g_registered = [] {
         // country, and its effects reach every machine as the host's
         // messages (a player's machine that ran them itself would send the
         // host's types); the player's own machine shows it.
-        if (!owner || !PlayedByAPlayer(*owner) || (!owner->IsLocalHuman() && !IsHost()))
+        if (!owner || !owner->IsPlayedByAPlayer() || (!owner->IsLocalHuman() && !IsHost()))
             return;
         const COVEventData& payload = event.Payload();
         CEventRecord record;

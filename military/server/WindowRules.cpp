@@ -242,7 +242,9 @@ std::unique_ptr<COVEvent> NewUnitMessage(const CUnit& selected, const ObjectId& 
         event = std::make_unique<COVArmyEvent>(EVT_CREATE_ARMY, owner);
     COVEventData& payload = event->Payload();
     payload.Set(NewUnitHead::kProvince, static_cast<uint32_t>(std::max(0, selected.GetLocation())));
-    payload.Set(NewUnitHead::kDate, GetGameDate());
+    // A new fleet takes over the selected fleet's date, on every machine.
+    const auto* fleet = dynamic_cast<const CNavalUnit*>(&selected);
+    payload.Set(NewUnitHead::kDate, fleet ? fleet->portDate : GetGameDate());
     payload.Set(NewUnitHead::kUnit, id);
     payload.Set(NewUnitHead::kReady, GetGameDate());
     payload.Set(NewUnitHead::kCountry, owner);

@@ -67,5 +67,6 @@ const char* NewUnitFault(const COVEventData& payload, const CCountry& own);
 // army where the army stands (_COVEVT_CREATE_ARMY_), an empty army aboard
 // the fleet that carries it (_COVEVT_CREATE_ARMY_ON_FLEET_, with a second
 // new id) or an empty fleet where the fleet lies (_COVEVT_CREATE_FLEET_),
-// under the id given, dated today; null for a unit without a country.
+// under the id given, dated today (a new fleet with the selected fleet's
+// date, which it takes over); null for a unit without a country.
 std::unique_ptr<COVEvent> NewUnitMessage(const CUnit& selected, const ObjectId& id);

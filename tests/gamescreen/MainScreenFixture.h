@@ -76,6 +76,7 @@ protected:
         // start.
         if (!g_spriteDefinitions)
             LoadSpriteDefinitions();
+        BeforeScenario();
         g_scenario = std::make_unique<CScenario>(ScenarioFile(), 7);
         ASSERT_EQ(g_gameStarted, 1);
         ASSERT_NE(g_mainScreen, nullptr);
@@ -112,6 +113,9 @@ protected:
     // The scenario started, played as ENG (the window scenario's fixture
     // starts its own).
     virtual const char* ScenarioFile() const { return "scenarios\\amber_coast.ovg"; }
+    // Just before the scenario starts, the player's country set: a network
+    // game's fixture joins its session here.
+    virtual void BeforeScenario() {}
 
     static std::vector<CPopupWindow*>& Popups() {
         static std::vector<CPopupWindow*> popups;

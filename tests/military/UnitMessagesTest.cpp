@@ -441,6 +441,43 @@ TEST_F(UnitMessagesTest, AFleetIsRaisedOnlyAtSeaOrInAWalledPort) {
     }
 }
 
+// A new fleet's date (the day it was last in port) is its message's: the
+// unit window's New unit sends the selected fleet's, so that every machine
+// dates the new fleet alike. A message without a date, or one dated ahead
+// of today, gives today.
+TEST_F(UnitMessagesTest, ANewFleetTakesTheDateOfItsMessageNeverOneAhead) {
+    CCountry& country = Make(1);
+    CDate longAgo = kToday;
+    longAgo.AddMonths(-7);
+    CDate tomorrow = kToday;
+    tomorrow.AddDays(1);
+    struct Case {
+        const char* what;
+        CDate sent;
+        CDate dated;
+    };
+    const Case cases[] = {
+        {"the selected fleet's date", longAgo, longAgo},
+        {"no date", CDate(), kToday},
+        {"a day ahead", tomorrow, kToday},
+    };
+    uint32_t number = 650;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObjectId id{kFirstPlayerIdType, ++number};
+        COVFleetEvent event(EVT_CREATE_FLEET, country.GetId());
+        auto& payload = event.Payload();
+        payload.Set(NewUnitHead::kProvince, static_cast<uint32_t>(kHarbour));
+        payload.Set(NewUnitHead::kDate, c.sent);
+        payload.Set(NewUnitHead::kUnit, id);
+        payload.Set(NewUnitHead::kReady, kToday);
+        ASSERT_EQ(country.HandleMessage(event), EVENT_CONSUMED);
+        const auto* fleet = UnitOf<CNavalUnit>(id);
+        ASSERT_NE(fleet, nullptr);
+        EXPECT_EQ(fleet->portDate.GetDayCount(), c.dated.GetDayCount());
+    }
+}
+
 TEST_F(UnitMessagesTest, TheRebelsRisingIsToldByWhoHoldsTheProvince) {
     CCountry& player = Make(1);
     CCountry& other = Make(2);

@@ -457,6 +457,8 @@ int CUnitWindow::HandleEvent(COVEvent& event) {
         ShowUnitWindow();
         return EVENT_NOT_HANDLED;
     }
+    if (!m_newUnit.IsNull())
+        TakeNewUnit();
     if (event.GetType() == EVT_REFRESHWINDOWS)
         FillUnitStrip();
     if (mainScreen && g_infoWindowScreen.issueMoveOrder)
@@ -720,13 +722,23 @@ void CUnitWindow::NewUnit() {
     if (!event || NewUnitFault(event->Payload(), *selected->GetOwner()))
         return;
     ExecuteAndSendEvent(std::move(event));
-    CUnit* made = UnitOf(id);
+    m_newUnit = id;
+    const CUnit* top = TopUnit();
+    m_newUnitBeside = top ? top->GetId() : ObjectId();
+    TakeNewUnit();
+}
+
+void CUnitWindow::TakeNewUnit() {
+    CUnit* made = UnitOf(m_newUnit);
+    if (!made)
+        return;
+    m_newUnit = ObjectId();
+    const CUnit* top = TopUnit();
     const int32_t active = ActiveWindow();
-    if (!made || (active != kWindowArmy && active != kWindowNavy))
+    if (made->dying || !top || top->GetId() != m_newUnitBeside ||
+        (active != kWindowArmy && active != kWindowNavy))
         return;
     SetBottomUnit(made);
-    if (made->IsFleet() && selected->IsFleet())
-        static_cast<CNavalUnit*>(made)->portDate = static_cast<CNavalUnit*>(selected)->portDate;
 }
 
 void CUnitWindow::Merge() {

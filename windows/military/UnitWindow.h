@@ -166,6 +166,10 @@ private:
     int HandleStrip(COVEvent& event);
     void PlaceViewButtons();
     void NewUnit();
+    // The new unit asked for, once it stands: the bottom unit of a
+    // reorganisation while the window still shows the unit it was made
+    // beside. A guest's comes back from the host some frames later.
+    void TakeNewUnit();
     void Merge();
     CUnit* StepFrom(const CUnit* unit, bool forward) const;
     CUnit* TopUnit() const;
@@ -173,6 +177,10 @@ private:
     bool IsPlayers(const CUnit& unit) const;
 
     std::string m_rollover;
+    // The id the last New unit drew, null once it stands, and the top
+    // unit it was made beside.
+    ObjectId m_newUnit;
+    ObjectId m_newUnitBeside;
     // Set while the empty units are removed: a window shown meanwhile does
     // not start it again.
     static bool s_removingEmptyUnits;
