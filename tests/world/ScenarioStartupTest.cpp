@@ -660,7 +660,7 @@ TEST_F(ScenarioStartupTest, AGameStartsFromTheBytesItsTrialReadNotFromAFileRenam
 // killed from outside or slowed past its time) are not the file's. A trial
 // that holds more memory than any game needs is the file's.
 TEST_F(ScenarioStartupTest, ARefusedReceivedFileIsRemovedAndNoOtherFile) {
-    constexpr platform::TrialLimits kRoomy{20000, 30000};
+    static constexpr platform::TrialLimits kRoomy{20000, 30000};
     const struct {
         const char* file;
         const char* trial;
