@@ -588,7 +588,7 @@ TEST_F(ScenarioStartupTest, AGameStartsFromTheBytesItsTrialReadNotFromAFileRenam
     WriteScenario();
     std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
                                m_dir.Path() / "gfx/town.bmp");
-    // The private copies are made where the test can see them.
+    // The temporary folder is where the test can see a copy left behind.
     const std::filesystem::path copies = m_dir.Path() / "copies";
     std::filesystem::create_directories(copies);
     const char* tmp = std::getenv("TMPDIR");
