@@ -15,6 +15,8 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "platform/DescriptorCopy.h"
+
 namespace platform {
 
 namespace {
@@ -361,26 +363,9 @@ bool CopyIntoNewFile(const std::string& source, const std::string& target) {
         ::close(in);
         return false;
     }
-    std::vector<char> buffer(256 * 1024);
-    bool copied = true;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            copied = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; copied && done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            copied = put > 0;
-            done += put > 0 ? put : 0;
-        }
-        if (!copied)
-            break;
-    }
+    uint64_t bytes = 0;
+    int error = 0;
+    bool copied = CopyDescriptor(in, out, UINT64_MAX, bytes, error) == CopyEnd::kDone;
     ::close(in);
     if (::close(out) != 0)
         copied = false;

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
+#include "platform/DescriptorCopy.h"
 #include "platform/Files.h"
 
 namespace platform {
@@ -110,38 +110,23 @@ std::unique_ptr<PrivateCopy> PrivateCopy::Make(std::string_view gamePath, uint64
         why = "could not be copied: " + ErrorText(errno);
         return nullptr;
     }
-    std::vector<char> buffer(256 * 1024);
     uint64_t total = 0;
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            fault = CopyFault::kMachine;
-            why = "could not be read: " + ErrorText(errno);
-            return nullptr;
-        }
-        if (got == 0)
-            break;
-        total += static_cast<uint64_t>(got);
-        // A file that grows while it is read is as large as it grew.
-        if (total > maxBytes) {
-            fault = CopyFault::kSource;
-            why = "is larger than any game file";
-            return nullptr;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put =
-                ::write(out.fd, buffer.data() + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                fault = CopyFault::kMachine;
-                why = "could not be copied: " + ErrorText(put < 0 ? errno : ENOSPC);
-                return nullptr;
-            }
-            done += put;
-        }
+    int error = 0;
+    switch (CopyDescriptor(in.fd, out.fd, maxBytes, total, error)) {
+    case CopyEnd::kDone:
+        break;
+    case CopyEnd::kReadFailed:
+        fault = CopyFault::kMachine;
+        why = "could not be read: " + ErrorText(error);
+        return nullptr;
+    case CopyEnd::kWriteFailed:
+        fault = CopyFault::kMachine;
+        why = "could not be copied: " + ErrorText(error);
+        return nullptr;
+    case CopyEnd::kTooLarge:
+        fault = CopyFault::kSource;
+        why = "is larger than any game file";
+        return nullptr;
     }
     // Sealed: neither this program nor a process it hands the copy to can
     // change its bytes any more.
