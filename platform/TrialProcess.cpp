@@ -29,7 +29,7 @@ constexpr const char* kLimitsVariable = "ORVANDEL_TRIAL_LIMITS";
 
 // What a process reserves above the memory it holds: its program and
 // libraries mapped, its threads' stacks and the allocator's arenas.
-constexpr uint64_t kReservedBytes = uint64_t{1} << 30;
+constexpr uint64_t kReservedBytes = uint64_t{512} << 20;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;

@@ -48,10 +48,11 @@ inline constexpr uint32_t kTrialLookMs = 20;
 // may hold. A trial reads the game's data and the file in well under a
 // second on a quiet machine; the whole stays below a network game's wait
 // for a player at its start. The largest game file a reader takes
-// (kMaxGameFileBytes) loads in a release build holding about 500 MB; the
-// limit leaves room for a build under the sanitizers, which holds more
-// for the same game.
-inline constexpr uint64_t kTrialMemoryBytes = uint64_t{3} << 30;
+// (kMaxGameFileBytes, a saved game of millions of loans) loads holding
+// about 500 MB in a release build and 800 MB in a build under the
+// sanitizers; a file that makes its reader hold more than twice that is
+// no game.
+inline constexpr uint64_t kTrialMemoryBytes = uint64_t{2} << 30;
 extern platform::TrialLimits g_gameFileTrialLimits;
 
 // What a trial found out about a chosen file.

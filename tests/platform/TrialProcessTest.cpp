@@ -364,8 +364,8 @@ TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
     ASSERT_EQ(trial.State(), TrialState::Answered) << trial.Cause() << trial.Said();
     const std::string space =
         kAddressSanitizer ? "none/none"
-                          : std::to_string((uint64_t{256} << 20) + (uint64_t{1} << 30)) + "/" +
-                                std::to_string((uint64_t{256} << 20) + (uint64_t{1} << 30));
+                          : std::to_string((uint64_t{256} << 20) + (uint64_t{512} << 20)) + "/" +
+                                std::to_string((uint64_t{256} << 20) + (uint64_t{512} << 20));
     EXPECT_EQ(trial.Answer(),
               "core=0/0 fsize=0/0 cpu=7/8 as=" + space + " nnp=1 oom=1000 write=-1");
     EXPECT_EQ(dir.ReadFile("written.txt"), "");
