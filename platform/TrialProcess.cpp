@@ -380,9 +380,13 @@ bool BecomeTrialProcess() {
         const rlimit cpu{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds + 1)};
         ::setrlimit(RLIMIT_CPU, &cpu);
     }
-    if (memoryBytes != 0 && !kAddressSanitizer)
-        Cap(RLIMIT_AS, memoryBytes + kReservedBytes);
+    if (const uint64_t space = TrialAddressSpaceCap(memoryBytes))
+        Cap(RLIMIT_AS, space);
     return true;
+}
+
+uint64_t TrialAddressSpaceCap(uint64_t memoryBytes) {
+    return memoryBytes == 0 || kAddressSanitizer ? 0 : memoryBytes + kReservedBytes;
 }
 
 bool InTrialProcess() {

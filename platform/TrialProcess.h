@@ -144,6 +144,11 @@ std::string OwnProgram();
 // when this process was not started as a trial (no ORVANDEL_TRIAL_PARENT).
 bool BecomeTrialProcess();
 
+// The cap on its address space that a trial process takes for its memory
+// limit: room above the limit for what a process reserves without using;
+// 0 (no cap) for no limit and in a build under the address sanitizer.
+uint64_t TrialAddressSpaceCap(uint64_t memoryBytes);
+
 // True in a process that BecomeTrialProcess made a trial: it shows, plays,
 // traces, logs and scripts nothing of the program that started it.
 bool InTrialProcess();

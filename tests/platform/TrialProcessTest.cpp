@@ -338,18 +338,6 @@ TEST(TrialProcess, ATrialProcessEndsWithItsCaller) {
     EXPECT_EQ(plain.Answer(), "not a trial");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // A process that makes itself a trial holds the limits a reader needs,
 // which it cannot lift: no core, no byte written to a file (the write
 // fails and the process lives on), its processor time, its memory (the
@@ -362,10 +350,9 @@ TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
                 {20000, 6500, uint64_t{256} << 20});
     RunOut(trial);
     ASSERT_EQ(trial.State(), TrialState::Answered) << trial.Cause() << trial.Said();
+    const uint64_t cap = platform::TrialAddressSpaceCap(uint64_t{256} << 20);
     const std::string space =
-        kAddressSanitizer ? "none/none"
-                          : std::to_string((uint64_t{256} << 20) + (uint64_t{512} << 20)) + "/" +
-                                std::to_string((uint64_t{256} << 20) + (uint64_t{512} << 20));
+        cap == 0 ? "none/none" : std::to_string(cap) + "/" + std::to_string(cap);
     EXPECT_EQ(trial.Answer(),
               "core=0/0 fsize=0/0 cpu=7/8 as=" + space + " nnp=1 oom=1000 write=-1");
     EXPECT_EQ(dir.ReadFile("written.txt"), "");
