@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
+
+#include "platform/DescriptorCopy.h"
 
 namespace platform {
 
@@ -346,6 +349,40 @@ bool ReplaceGameFile(std::string_view from, std::string_view to) {
     return !ec;
 }
 
+namespace {
+
+// Copies the bytes of `source` into `target`, which is created only if no
+// file stands there; a target that could not be filled goes again.
+bool CopyIntoNewFile(const std::string& source, const std::string& target) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    uint64_t bytes = 0;
+    int error = 0;
+    bool copied = CopyDescriptor(in, out, UINT64_MAX, bytes, error) == CopyEnd::kDone;
+    ::close(in);
+    if (::close(out) != 0)
+        copied = false;
+    if (!copied)
+        ::unlink(target.c_str());
+    return copied;
+}
+
+} // namespace
+
+constinit NewNameCalls g_newNameCalls{
+    [](const char* from, const char* to) { return ::link(from, to); },
+    [](const char* from, const char* to) {
+        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    },
+};
+
 bool PlaceNewGameFile(std::string_view from, std::string_view to) {
     std::lock_guard<std::mutex> lock(g_cacheLock);
     // The folder is read anew: a file of another case made since it was
@@ -357,12 +394,21 @@ bool PlaceNewGameFile(std::string_view from, std::string_view to) {
     const std::string target = ResolveLocked(to);
     if (source.empty() || target.empty())
         return false;
-    // A link fails on any name that stands, which a rename would replace.
-    if (::link(source.c_str(), target.c_str()) != 0) {
+    // A link fails on any name that stands, which a plain rename would
+    // replace; a file system without links may have a rename that never
+    // replaces, and any has a file created only where none stands.
+    bool placed = g_newNameCalls.link(source.c_str(), target.c_str()) == 0;
+    bool oldNameLeft = placed;
+    if (!placed && errno != EEXIST)
+        placed = g_newNameCalls.renameNoReplace(source.c_str(), target.c_str()) == 0;
+    if (!placed && errno != EEXIST)
+        placed = oldNameLeft = CopyIntoNewFile(source, target);
+    if (!placed) {
         g_listings.clear();
         return false;
     }
-    ::unlink(source.c_str());
+    if (oldNameLeft)
+        ::unlink(source.c_str());
     NoteMoved(source, target);
     return true;
 }

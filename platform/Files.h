@@ -51,9 +51,22 @@ bool ReplaceGameFile(std::string_view from, std::string_view to);
 
 // Puts the file `from` at `to` (both game paths, in one file system) only
 // while no file of that name stands there, found without regard to case:
-// a file there is never replaced, also one made a moment before. False
-// when `to` exists or the move failed; `from` then stays.
+// a file there is never replaced, also one made a moment before. On a file
+// system without hard links the file is renamed by a rename that never
+// replaces, and where there is none of that either, its bytes are copied
+// into a file created only if none stands there. False when `to` exists or
+// the move failed; `from` then stays.
 bool PlaceNewGameFile(std::string_view from, std::string_view to);
+
+// The system's calls that give a file a new name without replacing one, in
+// the order PlaceNewGameFile tries them: a hard link (the old name then
+// goes) and a rename that never replaces. Each answers 0, or -1 with errno
+// set. Tests replace them to play a file system that lacks one.
+struct NewNameCalls {
+    int (*link)(const char* from, const char* to);
+    int (*renameNoReplace)(const char* from, const char* to);
+};
+extern NewNameCalls g_newNameCalls;
 
 // Deletes a file; false when it failed.
 bool RemoveGameFile(std::string_view gamePath);

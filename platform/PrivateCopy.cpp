@@ -1,14 +1,14 @@
 #include "platform/PrivateCopy.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
+#include "platform/DescriptorCopy.h"
 #include "platform/Files.h"
 
 namespace platform {
@@ -19,26 +19,51 @@ std::string ErrorText(int error) {
     return std::strerror(error);
 }
 
-// Closes the descriptor when it goes.
-struct Descriptor {
+// Closes the descriptor when it goes, unless it was taken.
+struct OwnedDescriptor {
     int fd = -1;
-    ~Descriptor() {
+    ~OwnedDescriptor() {
         if (fd >= 0)
             ::close(fd);
     }
+    int Take() {
+        const int taken = fd;
+        fd = -1;
+        return taken;
+    }
 };
 
-// The name the copy takes in its folder: the file's own, so that what a
-// reader says about the copy reads as said about the file.
+// The name the copy shows among a process's descriptors: the file's own.
 std::string CopyName(const std::string& hostPath) {
     const size_t slash = hostPath.find_last_of('/');
     std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
         name = "game.ovg";
-    return name;
+    return name.substr(0, 200);
+}
+
+// Whether a failed open says what the file is (missing, or something that
+// is no regular file), rather than what this machine could not do.
+bool OpenFailedOnTheFile(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
+
+std::string PrivateCopy::PathAt(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 std::unique_ptr<PrivateCopy> PrivateCopy::Make(std::string_view gamePath, uint64_t maxBytes,
                                                CopyFault& fault, std::string& why) {
@@ -47,16 +72,22 @@ std::unique_ptr<PrivateCopy> PrivateCopy::Make(std::string_view gamePath, uint64
     const std::string source = ResolveGamePath(gamePath);
     // Not blocking: a pipe named like a game file opens at once (and is
     // refused below) instead of waiting for a writer.
-    Descriptor in;
+    OwnedDescriptor in;
     in.fd =
         source.empty() ? -1 : ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat status {};
     if (in.fd < 0) {
-        fault = CopyFault::kSource;
-        why = "could not be opened: " + ErrorText(errno);
+        const int error = source.empty() ? ENOENT : errno;
+        fault = OpenFailedOnTheFile(error) ? CopyFault::kSource : CopyFault::kMachine;
+        why = "could not be opened: " + ErrorText(error);
         return nullptr;
     }
-    if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    struct stat status {};
+    if (::fstat(in.fd, &status) != 0) {
+        fault = CopyFault::kMachine;
+        why = "could not be read: " + ErrorText(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
         fault = CopyFault::kSource;
         why = "is no regular file";
         return nullptr;
@@ -70,73 +101,47 @@ std::unique_ptr<PrivateCopy> PrivateCopy::Make(std::string_view gamePath, uint64
     if (flags >= 0)
         ::fcntl(in.fd, F_SETFL, flags & ~O_NONBLOCK);
 
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/orvandel-XXXXXX";
-    std::vector<char> folderName(pattern.begin(), pattern.end());
-    folderName.push_back('\0');
-    if (!::mkdtemp(folderName.data())) {
-        fault = CopyFault::kPrivate;
-        why = "could not be copied: no private folder (" + ErrorText(errno) + ")";
-        return nullptr;
-    }
-    const std::string folder = folderName.data();
-    const std::string path = folder + "/" + CopyName(source);
-    // From here on the folder goes with the object, also on a fault.
-    std::unique_ptr<PrivateCopy> copy(new PrivateCopy(folder, path, 0));
-    Descriptor out;
-    out.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A file without a name: nothing of it is left behind when the program
+    // ends, whatever ends it.
+    OwnedDescriptor out;
+    out.fd = ::memfd_create(CopyName(source).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (out.fd < 0) {
-        fault = CopyFault::kPrivate;
+        fault = CopyFault::kMachine;
         why = "could not be copied: " + ErrorText(errno);
         return nullptr;
     }
-    std::vector<char> buffer(256 * 1024);
     uint64_t total = 0;
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            fault = CopyFault::kSource;
-            why = "could not be read: " + ErrorText(errno);
-            return nullptr;
-        }
-        if (got == 0)
-            break;
-        total += static_cast<uint64_t>(got);
-        // A file that grows while it is read is as large as it grew.
-        if (total > maxBytes) {
-            fault = CopyFault::kSource;
-            why = "is larger than any game file";
-            return nullptr;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put =
-                ::write(out.fd, buffer.data() + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                fault = CopyFault::kPrivate;
-                why = "could not be copied: " + ErrorText(put < 0 ? errno : ENOSPC);
-                return nullptr;
-            }
-            done += put;
-        }
+    int error = 0;
+    switch (CopyDescriptor(in.fd, out.fd, maxBytes, total, error)) {
+    case CopyEnd::kDone:
+        break;
+    case CopyEnd::kReadFailed:
+        fault = CopyFault::kMachine;
+        why = "could not be read: " + ErrorText(error);
+        return nullptr;
+    case CopyEnd::kWriteFailed:
+        fault = CopyFault::kMachine;
+        why = "could not be copied: " + ErrorText(error);
+        return nullptr;
+    case CopyEnd::kTooLarge:
+        fault = CopyFault::kSource;
+        why = "is larger than any game file";
+        return nullptr;
     }
-    const int closed = ::close(out.fd);
-    out.fd = -1;
-    if (closed != 0) {
-        fault = CopyFault::kPrivate;
+    // Sealed: neither this program nor a process it hands the copy to can
+    // change its bytes any more.
+    if (::fcntl(out.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) !=
+        0) {
+        fault = CopyFault::kMachine;
         why = "could not be copied: " + ErrorText(errno);
         return nullptr;
     }
-    copy->m_size = total;
-    return copy;
+    return std::unique_ptr<PrivateCopy>(new PrivateCopy(out.Take(), total));
 }
 
 PrivateCopy::~PrivateCopy() {
-    ::unlink(m_path.c_str());
-    ::rmdir(m_folder.c_str());
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 } // namespace platform

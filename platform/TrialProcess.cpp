@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cinttypes>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string_view>
@@ -22,6 +25,23 @@ namespace platform {
 namespace {
 
 constexpr const char* kParentVariable = "ORVANDEL_TRIAL_PARENT";
+constexpr const char* kLimitsVariable = "ORVANDEL_TRIAL_LIMITS";
+
+// What a process reserves above the memory it holds: its program and
+// libraries mapped, its threads' stacks and the allocator's arenas.
+constexpr uint64_t kReservedBytes = uint64_t{512} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 bool g_inTrial = false;
 
@@ -41,15 +61,61 @@ std::string SignalText(int signal) {
            (name ? std::string(" (") + name + ")" : "");
 }
 
-// The caller's environment without an earlier parent's mark, with its own.
-std::vector<std::string> TrialEnvironment() {
+// The caller's environment without an earlier trial's marks, with its own:
+// the caller, and the memory and processor time limits ("<bytes>
+// <seconds>").
+std::vector<std::string> TrialEnvironment(const TrialLimits& limits) {
     std::vector<std::string> made;
     const std::string mark = std::string(kParentVariable) + "=";
+    const std::string limitsMark = std::string(kLimitsVariable) + "=";
     for (char** entry = environ; entry && *entry; ++entry)
-        if (std::strncmp(*entry, mark.c_str(), mark.size()) != 0)
+        if (std::strncmp(*entry, mark.c_str(), mark.size()) != 0 &&
+            std::strncmp(*entry, limitsMark.c_str(), limitsMark.size()) != 0)
             made.emplace_back(*entry);
     made.push_back(mark + std::to_string(::getpid()));
+    made.push_back(limitsMark + std::to_string(limits.memoryBytes) + " " +
+                   std::to_string((uint64_t{limits.totalMs} + 999) / 1000));
     return made;
+}
+
+// The signals a process brings on itself by its own work: a fault, an
+// abort, a trap, a limit of its own. Any other signal was sent to it.
+bool SignalOfItsOwnWork(int signal) {
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+    case SIGTRAP:
+    case SIGSYS:
+    case SIGXCPU:
+    case SIGXFSZ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The memory a process holds now, from the system's count of its resident
+// pages; 0 when it cannot be read.
+uint64_t HeldBytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    uint64_t size = 0;
+    uint64_t resident = 0;
+    if (!(statm >> size >> resident))
+        return 0;
+    return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::string Megabytes(uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MB";
+}
+
+// Sets a limit the process cannot lift again.
+void Cap(int resource, uint64_t value) {
+    const rlimit cap{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+    ::setrlimit(resource, &cap);
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
@@ -71,25 +137,35 @@ int Reap(pid_t pid) {
 } // namespace
 
 Trial::Trial(const std::string& program, const std::vector<std::string>& arguments,
-             const TrialLimits& limits)
+             const TrialLimits& limits, int handed)
     : m_limits(limits) {
     m_startMs = m_lastProgressMs = NowMs();
+    // The handed descriptor goes through a duplicate above its place, so
+    // that the move to its place always makes it outlive the program's
+    // start.
+    const int handedCopy =
+        handed >= 0 ? ::fcntl(handed, F_DUPFD_CLOEXEC, kHandedDescriptor + 1) : -1;
     int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+    if ((handed >= 0 && handedCopy < 0) || ::pipe2(ends, O_CLOEXEC) != 0) {
         m_state = TrialState::CannotStart;
         m_cause = std::string("could not be started: ") + std::strerror(errno);
+        if (handedCopy >= 0)
+            ::close(handedCopy);
         return;
     }
     posix_spawn_file_actions_t files;
     posix_spawnattr_t attributes;
     ::posix_spawn_file_actions_init(&files);
     ::posix_spawnattr_init(&attributes);
-    // Standard input empty, output and error into the pipe, nothing else
-    // open.
+    // Standard input empty, output and error into the pipe, the handed
+    // descriptor, nothing else open.
     ::posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_adddup2(&files, ends[1], 1);
     ::posix_spawn_file_actions_adddup2(&files, ends[1], 2);
-    ::posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    if (handedCopy >= 0)
+        ::posix_spawn_file_actions_adddup2(&files, handedCopy, kHandedDescriptor);
+    ::posix_spawn_file_actions_addclosefrom_np(&files, handedCopy >= 0 ? kHandedDescriptor + 1
+                                                                       : kHandedDescriptor);
     // No blocked signal, every signal at its default, a process group of
     // its own (so that what it starts ends with it).
     sigset_t none;
@@ -104,7 +180,7 @@ Trial::Trial(const std::string& program, const std::vector<std::string>& argumen
     std::vector<std::string> argv = arguments;
     if (argv.empty())
         argv.push_back(program);
-    std::vector<std::string> environment = TrialEnvironment();
+    std::vector<std::string> environment = TrialEnvironment(limits);
     std::vector<char*> argPointers = Pointers(argv);
     std::vector<char*> envPointers = Pointers(environment);
     pid_t pid = 0;
@@ -113,6 +189,8 @@ Trial::Trial(const std::string& program, const std::vector<std::string>& argumen
     ::posix_spawn_file_actions_destroy(&files);
     ::posix_spawnattr_destroy(&attributes);
     ::close(ends[1]);
+    if (handedCopy >= 0)
+        ::close(handedCopy);
     if (failed != 0) {
         ::close(ends[0]);
         m_state = TrialState::CannotStart;
@@ -221,7 +299,10 @@ bool Trial::Poll(uint32_t waitMs) {
         return false;
     }
     const uint64_t after = NowMs();
-    if (after >= m_startMs + m_limits.totalMs)
+    if (m_limits.memoryBytes != 0 && HeldBytes(m_pid) > m_limits.memoryBytes)
+        End(TrialState::TooLarge,
+            "held more than its memory limit of " + Megabytes(m_limits.memoryBytes));
+    else if (after >= m_startMs + m_limits.totalMs)
         End(TrialState::TooLong, "ran longer than its limit of " + Duration(m_limits.totalMs));
     else if (after >= m_lastProgressMs + m_limits.silenceMs)
         End(TrialState::Silent, "sent no progress for " + Duration(m_limits.silenceMs));
@@ -235,8 +316,9 @@ void Trial::Finish() {
     ReadWaiting();
     ClosePipe();
     if (WIFSIGNALED(status)) {
-        m_state = TrialState::Signalled;
-        m_cause = SignalText(WTERMSIG(status));
+        m_signal = WTERMSIG(status);
+        m_state = SignalOfItsOwnWork(m_signal) ? TrialState::Crashed : TrialState::Killed;
+        m_cause = SignalText(m_signal);
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         m_state = TrialState::ExitCode;
         m_cause = "ended with exit code " + std::to_string(WEXITSTATUS(status));
@@ -276,9 +358,35 @@ bool BecomeTrialProcess() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (std::to_string(::getppid()) != parent)
         ::_exit(1);
-    rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
+    // When memory runs out on the machine, the trial goes first.
+    if (std::FILE* adjust = std::fopen("/proc/self/oom_score_adj", "w")) {
+        std::fputs("1000", adjust);
+        std::fclose(adjust);
+    }
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    Cap(RLIMIT_CORE, 0);
+    // A write to a file fails (instead of ending the process): the trial
+    // writes nothing, and a write that a reader tries anyway is its own
+    // error to report.
+    ::signal(SIGXFSZ, SIG_IGN);
+    Cap(RLIMIT_FSIZE, 0);
+    uint64_t memoryBytes = 0;
+    uint64_t seconds = 0;
+    if (const char* limits = std::getenv(kLimitsVariable))
+        std::sscanf(limits, "%" SCNu64 " %" SCNu64, &memoryBytes, &seconds);
+    if (seconds != 0) {
+        // Past the first the process is told (and ends), past the second
+        // it is killed.
+        const rlimit cpu{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds + 1)};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+    }
+    if (const uint64_t space = TrialAddressSpaceCap(memoryBytes))
+        Cap(RLIMIT_AS, space);
     return true;
+}
+
+uint64_t TrialAddressSpaceCap(uint64_t memoryBytes) {
+    return memoryBytes == 0 || kAddressSanitizer ? 0 : memoryBytes + kReservedBytes;
 }
 
 bool InTrialProcess() {

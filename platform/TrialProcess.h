@@ -17,7 +17,8 @@
 // A trial passes only when it wrote an answer and then ended by itself
 // with exit code 0. It is ended (killed with its process group and reaped)
 // when it writes no progress line for `silenceMs`, when it runs longer than
-// `totalMs`, when the caller gives it up, and when the caller ends: it is
+// `totalMs`, when it holds more than `memoryBytes` in memory, when the
+// caller gives it up, and when the caller ends: it is
 // started so that the system kills it when the thread that started it
 // ends, and a trial process that finds its parent gone ends at once
 // (BecomeTrialProcess).
@@ -35,16 +36,24 @@ enum class TrialState : uint8_t {
     Running,
     Answered,    // ended by itself with exit code 0 after an answer line
     CannotStart, // the process could not be made or the program not run
-    Signalled,   // ended by a signal it did not get from the trial's ends
+    Crashed,     // ended by a signal its own work brings (a fault, an abort, a limit of its own)
+    Killed,      // ended by a signal sent from outside (not by the trial's ends)
     ExitCode,    // ended by itself with another exit code, or 0 without answering
     Silent,      // no progress line for the silence limit: ended
     TooLong,     // ran longer than the total limit: ended
+    TooLarge,    // held more memory than its limit: ended
     GivenUp,     // the caller gave it up: ended
 };
 
 struct TrialLimits {
     uint32_t silenceMs = 20000;
     uint32_t totalMs = 50000;
+    // The memory the process may hold (0: no limit): the caller looks at
+    // what it holds at each Poll. A process that makes itself a trial
+    // (BecomeTrialProcess) also gets it as a cap the system keeps, with
+    // room above it for what the process reserves without using, and
+    // totalMs as its processor time.
+    uint64_t memoryBytes = 0;
 };
 
 class Trial {
@@ -52,12 +61,17 @@ public:
     static constexpr size_t kLineLimit = 4096; // longer lines are cut
     static constexpr size_t kSaidLimit = 4096;
 
+    // The descriptor at which the process finds the one it is handed.
+    static constexpr int kHandedDescriptor = 3;
+
     // Starts the program with the arguments (argv[0] is the program). The
     // environment variable ORVANDEL_TRIAL_PARENT holds the caller's process
-    // id for BecomeTrialProcess. A program that cannot be run ends the
-    // trial at once in CannotStart.
+    // id for BecomeTrialProcess, ORVANDEL_TRIAL_LIMITS its limits. A
+    // descriptor `handed` (not -1) is open in the process at
+    // kHandedDescriptor. A program that cannot be run ends the trial at
+    // once in CannotStart.
     Trial(const std::string& program, const std::vector<std::string>& arguments,
-          const TrialLimits& limits);
+          const TrialLimits& limits, int handed = -1);
     // A trial still running is ended and reaped.
     ~Trial();
     Trial(const Trial&) = delete;
@@ -84,6 +98,8 @@ public:
     const std::string& Cause() const { return m_cause; }
     // The process's id; 0 when none was made.
     int32_t ProcessId() const { return m_pid; }
+    // The signal that ended it (Crashed, Killed); 0 otherwise.
+    int32_t Signal() const { return m_signal; }
 
 private:
     void TakeLine(const std::string& line);
@@ -99,6 +115,7 @@ private:
     TrialLimits m_limits;
     TrialState m_state = TrialState::Running;
     int32_t m_pid = 0;
+    int32_t m_signal = 0;
     int m_pipe = -1;
     uint64_t m_startMs = 0;
     uint64_t m_lastProgressMs = 0;
@@ -116,10 +133,21 @@ private:
 std::string OwnProgram();
 
 // In a trial's process, first thing: the process ends when the caller that
-// started it ends (at once when the caller is gone already), it writes no
-// core file, and InTrialProcess answers true. False when this process was
-// not started as a trial (no ORVANDEL_TRIAL_PARENT).
+// started it ends (at once when the caller is gone already), and it takes
+// the limits a reader needs and no more, which it cannot lift again: no
+// core file, no byte written to any file (a write fails), no new
+// privileges (a program it runs gains none), the caller's processor time
+// and memory caps (the address space is not capped in a build under the
+// address sanitizer, which reserves terabytes of it; the caller's look at
+// the memory held limits that build), and it is the first process the
+// system's out-of-memory killer ends. InTrialProcess answers true. False
+// when this process was not started as a trial (no ORVANDEL_TRIAL_PARENT).
 bool BecomeTrialProcess();
+
+// The cap on its address space that a trial process takes for its memory
+// limit: room above the limit for what a process reserves without using;
+// 0 (no cap) for no limit and in a build under the address sanitizer.
+uint64_t TrialAddressSpaceCap(uint64_t memoryBytes);
 
 // True in a process that BecomeTrialProcess made a trial: it shows, plays,
 // traces, logs and scripts nothing of the program that started it.

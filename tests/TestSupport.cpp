@@ -1,5 +1,9 @@
 #include "tests/TestSupport.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -102,6 +106,23 @@ void CopyDemoWorld(const std::filesystem::path& to) {
         fs::copy_file(demo / file, to / file, fs::copy_options::overwrite_existing);
     }
     platform::ForgetPathCache();
+}
+
+DescriptorShortage::DescriptorShortage(int spare) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    m_keptSoftLimit = limit.rlim_cur;
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(lowestFree);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree + spare);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+DescriptorShortage::~DescriptorShortage() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(m_keptSoftLimit);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 } // namespace test

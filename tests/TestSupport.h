@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,5 +79,19 @@ std::filesystem::path DemoWorldDir();
 // computer-player files, the dummy picture and the palette) into the
 // folder, over what is there, and forgets the file layer's name cache.
 void CopyDemoWorld(const std::filesystem::path& to);
+
+// A process short of descriptors for the life of the object: only `spare`
+// more can be opened (the count is the lowest free one's), then an open
+// fails with "Too many open files".
+class DescriptorShortage {
+public:
+    explicit DescriptorShortage(int spare);
+    ~DescriptorShortage();
+    DescriptorShortage(const DescriptorShortage&) = delete;
+    DescriptorShortage& operator=(const DescriptorShortage&) = delete;
+
+private:
+    uint64_t m_keptSoftLimit = 0;
+};
 
 } // namespace test

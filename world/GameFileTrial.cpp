@@ -16,7 +16,7 @@ GameFileTrialCommand g_gameFileTrialCommand;
 // Constant-initialised: the shell fills its hooks from a static initialiser
 // that may run before this file's.
 constinit GameFileTrialHooks g_gameFileTrial;
-platform::TrialLimits g_gameFileTrialLimits{20000, 50000};
+platform::TrialLimits g_gameFileTrialLimits{20000, 50000, kTrialMemoryBytes};
 
 namespace {
 
@@ -128,15 +128,24 @@ std::unique_ptr<platform::PrivateCopy> TakeTriedCopy(const std::string& file) {
     return std::move(kept.copy);
 }
 
+namespace {
+
+// Nothing is known of the file: it stays, and the player is told it could
+// not be checked.
+TrialAnswer NotTried(const std::string& file, std::string& problem, const std::string& why) {
+    problem = FormatText("%s could not be checked: %s", file.c_str(), why.c_str());
+    platform::Trace("trial " + file + ": not tried: " + problem);
+    return TrialAnswer::kNotTried;
+}
+
+} // namespace
+
 TrialAnswer GameFileLoads(const std::string& file, uint32_t seed, std::string& problem) {
     problem.clear();
     // A new trial: a copy kept from an earlier one serves no start now.
     Kept() = {};
-    if (g_gameFileTrialCommand.program.empty()) {
-        problem = FormatText("%s could not be checked: no program to try it", file.c_str());
-        platform::Trace("trial " + file + ": not tried: " + problem);
-        return TrialAnswer::kNotTried;
-    }
+    if (g_gameFileTrialCommand.program.empty())
+        return NotTried(file, problem, "no program to try it");
     // The bytes tried are the bytes a start reads: one reading of the file.
     platform::CopyFault fault = platform::CopyFault::kNone;
     std::string why;
@@ -147,16 +156,17 @@ TrialAnswer GameFileLoads(const std::string& file, uint32_t seed, std::string& p
             problem = FormatText("%s was refused: it %s", file.c_str(), why.c_str());
             return Refuse(file, problem);
         }
-        problem = FormatText("%s could not be checked: it %s", file.c_str(), why.c_str());
-        platform::Trace("trial " + file + ": not tried: " + problem);
-        return TrialAnswer::kNotTried;
+        return NotTried(file, problem, "it " + why);
     }
+    // The trial's process finds the copy among its descriptors.
+    const std::string triedPath = platform::PrivateCopy::PathAt(platform::Trial::kHandedDescriptor);
     std::vector<std::string> arguments = g_gameFileTrialCommand.arguments;
     if (arguments.empty())
         arguments.push_back(g_gameFileTrialCommand.program);
-    arguments.insert(arguments.end(), {kTryLoadArgument, copy->Path(), std::to_string(seed)});
+    arguments.insert(arguments.end(), {kTryLoadArgument, triedPath, std::to_string(seed)});
     platform::Trace("trial " + file);
-    platform::Trial trial(g_gameFileTrialCommand.program, arguments, g_gameFileTrialLimits);
+    platform::Trial trial(g_gameFileTrialCommand.program, arguments, g_gameFileTrialLimits,
+                          copy->Descriptor());
     bool going = !g_gameFileTrial.waiting || g_gameFileTrial.waiting(0);
     while (going && trial.Poll(kTrialLookMs))
         going = !g_gameFileTrial.waiting || g_gameFileTrial.waiting(PercentOf(trial.Progress()));
@@ -165,7 +175,7 @@ TrialAnswer GameFileLoads(const std::string& file, uint32_t seed, std::string& p
         g_gameFileTrial.done();
     switch (trial.State()) {
     case platform::TrialState::Answered: {
-        const std::string answer = AsSaidOfFile(trial.Answer(), copy->Path(), file);
+        const std::string answer = AsSaidOfFile(trial.Answer(), triedPath, file);
         if (answer == kTrialLoads) {
             platform::Trace("trial " + file + ": loads");
             Kept() = {file, std::move(copy)};
@@ -183,16 +193,18 @@ TrialAnswer GameFileLoads(const std::string& file, uint32_t seed, std::string& p
         platform::Trace("trial " + file + ": not tried: given up");
         return TrialAnswer::kNotTried;
     case platform::TrialState::CannotStart:
-        problem = FormatText("%s could not be checked: its check %s", file.c_str(),
-                             trial.Cause().c_str());
-        platform::Trace("trial " + file + ": not tried: " + problem);
-        return TrialAnswer::kNotTried;
+    case platform::TrialState::Killed:
+    case platform::TrialState::Silent:
+    case platform::TrialState::TooLong:
+        // The machine's doing, not the file's: the trial could not run, was
+        // killed from outside, or was slowed past its time.
+        return NotTried(file, problem, "its check " + trial.Cause());
     default:
         break;
     }
     problem = FormatText("%s was refused: its check %s", file.c_str(), trial.Cause().c_str());
     // The last words of a check that crashed, for whoever reads the log.
-    std::string said = AsSaidOfFile(trial.Said(), copy->Path(), file);
+    std::string said = AsSaidOfFile(trial.Said(), triedPath, file);
     if (said.size() > 512)
         said.erase(0, said.size() - 512);
     while (!said.empty() && said.back() == '\n')

@@ -25,8 +25,8 @@ inline constexpr const char* kTrialRefused = "refused";
 
 // The program a trial runs, with the arguments before kTryLoadArgument
 // (argv[0] first; empty: the program alone). Filled by the program's entry
-// with the program itself; while it is empty no file can be tried, and
-// every file that wants a trial is refused.
+// with the program itself; while it is empty no file can be tried: every
+// file that wants a trial is not tried.
 struct GameFileTrialCommand {
     std::string program;
     std::vector<std::string> arguments;
@@ -44,9 +44,15 @@ extern GameFileTrialHooks g_gameFileTrial;
 
 inline constexpr uint32_t kTrialLookMs = 20;
 
-// How long a trial may go without progress, and in all. A trial reads the
-// game's data and the file in well under a second on a quiet machine; the
-// whole stays below a network game's wait for a player at its start.
+// How long a trial may go without progress, and in all, and the memory it
+// may hold. A trial reads the game's data and the file in well under a
+// second on a quiet machine; the whole stays below a network game's wait
+// for a player at its start. The largest game file a reader takes
+// (kMaxGameFileBytes, a saved game of millions of loans) loads holding
+// about 500 MB in a release build and 800 MB in a build under the
+// sanitizers; a file that makes its reader hold more than twice that is
+// no game.
+inline constexpr uint64_t kTrialMemoryBytes = uint64_t{2} << 30;
 extern platform::TrialLimits g_gameFileTrialLimits;
 
 // What a trial found out about a chosen file.
@@ -54,11 +60,14 @@ enum class TrialAnswer : uint8_t {
     // A game starts from the file: its bytes as tried are kept for the
     // start (TakeTriedCopy).
     kLoads,
-    // The file's fault: it is damaged, cut short, no game file, or its
-    // trial crashed, hung or ran too long; `problem` says what.
+    // The file's fault: it is missing, no regular file, too large,
+    // damaged, cut short, no game file, or its trial crashed, ended badly
+    // or held more memory than any game needs; `problem` says what.
     kRefused,
     // Nothing was found out about the file: the trial could not be made
-    // (no program to run, no process, no private copy) or was given up
+    // (no program to run, no process, the file could not be opened or read
+    // for want of something on this machine, no private copy), was killed
+    // from outside, was slowed past its time limits, or was given up
     // because the program closes. `problem` says why, empty when the
     // program closes (nothing is to be told then).
     kNotTried,

@@ -520,8 +520,8 @@ TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine)
                 Header("    saved = yes\n", {"ENG", "FRA", "SPA"}) +
                     "country = { tag = ENG }\ncountry = { tag = FRA }\ncountry = { tag = SPA }\n");
     g_gameFileTrialCommand.program = "/bin/sh";
-    g_gameFileTrialCommand.arguments = {
-        "sh", "-c", "printf '%s\\n' \"${1##*/}\" >> tried.txt; echo answer refused cut"};
+    g_gameFileTrialCommand.arguments = {"sh", "-c",
+                                        "head -n 1 \"$1\" >> tried.txt; echo answer refused cut"};
     MakeHost();
     MakeClient();
     ChooseFile("cut");
@@ -548,8 +548,8 @@ TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine)
     ASSERT_FALSE(clientAnswers.empty());
     EXPECT_EQ(clientAnswers.back(), kScreenFinished);
     EXPECT_EQ(client->forward, 0);
-    // Each tried the bytes of its own copy (named as the file), once.
-    const std::string once = "cut.ovg\n";
+    // Each tried the bytes of its own copy (its first line here), once.
+    const std::string once = "header = {\n";
     EXPECT_EQ(test::ReadWholeFile(game->Path() / "tried.txt"), once);
     EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), once);
 }
@@ -558,8 +558,8 @@ TEST_F(LobbyExchangeTest, AGameFileThatFailsItsTrialStartsNoGameOnEitherMachine)
 // received its copy from the host, tries it once and starts with the host.
 TEST_F(LobbyExchangeTest, TheHostStartsAShippedScenarioUntriedAndTheGuestTriesItsReceivedCopyOnce) {
     g_gameFileTrialCommand.program = "/bin/sh";
-    g_gameFileTrialCommand.arguments = {
-        "sh", "-c", "printf '%s\\n' \"${1##*/}\" >> tried.txt; echo answer loads"};
+    g_gameFileTrialCommand.arguments = {"sh", "-c",
+                                        "head -n 1 \"$1\" >> tried.txt; echo answer loads"};
     MakeHost();
     MakeClient();
     ChooseFile("amber");
@@ -572,7 +572,7 @@ TEST_F(LobbyExchangeTest, TheHostStartsAShippedScenarioUntriedAndTheGuestTriesIt
     EXPECT_EQ(ClickButton(true, host->Button(CLobbyScreen::kStart)), kScreenFinished);
     EXPECT_EQ(Count(true, EVT_APPMSG_LOADGAME), 1u);
     EXPECT_FALSE(std::filesystem::exists(game->Path() / "tried.txt"));
-    EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), "amber.ovg\n");
+    EXPECT_EQ(test::ReadWholeFile(clientGame->Path() / "tried.txt"), "header = {\n");
     EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
 }
 

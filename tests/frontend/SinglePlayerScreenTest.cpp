@@ -307,8 +307,8 @@ TEST_F(SinglePlayerScreenTest, TheRefusalBoxStaysTheScreensWhenTheFramesPopupsCl
 }
 
 // A saved game starts only when its trial (world/GameFileTrial.h, here a
-// shell line in its place) passes: one whose trial refuses it, crashes or
-// hangs starts nothing, the box says the game is damaged, the set-up stays
+// shell line in its place) passes: one whose trial refuses it or crashes
+// starts nothing, the box says the game is damaged, the set-up stays
 // as it was and no country is marked as the player's. A shipped scenario
 // starts without a trial.
 TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
@@ -328,7 +328,6 @@ TEST_F(SinglePlayerScreenTest, AGameWhoseTrialDoesNotPassShowsDamagedAndStays) {
     const Case cases[] = {
         {"refused", "saved", "echo 'answer refused broken'", false},
         {"crashes", "saved", "echo answer loads; kill -SEGV $$", false},
-        {"hangs", "saved", "sleep 60", false, 400},
         {"passes", "saved", "echo progress 50; echo answer loads", true},
         {"shipped", "shipped", "echo 'answer refused never asked'", true},
     };
@@ -369,8 +368,9 @@ struct KeptTrial {
 
 // A trial that found out nothing about the file calls it nothing: one
 // given up because the program closes shows no box, one that could not be
-// made says the game could not be checked. Either way the file stays
-// listed and unmarked, and the next START tries it again and starts it.
+// made or finish (slowed past its time on a busy machine) says the game
+// could not be checked. Either way the file stays listed and unmarked,
+// and the next START tries it again and starts it.
 TEST_F(SinglePlayerScreenTest, AGameWhoseTrialWasNotMadeStaysOfferedAndUnmarked) {
     KeptTrial kept;
     static bool closing = false;
@@ -385,13 +385,16 @@ TEST_F(SinglePlayerScreenTest, AGameWhoseTrialWasNotMadeStaysOfferedAndUnmarked)
         const char* program;
         bool closes;
         bool toldUnchecked;
+        uint32_t silenceMs = 20000;
     } cases[] = {
         {"given up as the program closes", "/bin/sh", true, false},
         {"no program to run", "/no/such/program", false, true},
+        {"hangs, or is slowed past its time", "/bin/sh", false, true, 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         g_gameFileTrialCommand = {c.program, {"sh", "-c", "echo progress 5; sleep 60"}};
+        g_gameFileTrialLimits = {c.silenceMs, 30000};
         closing = c.closes;
         g_countryController.fill(0);
         Make();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -212,6 +213,55 @@ TEST(FilesTest, ListsMatchingFilesSortedByName) {
     EXPECT_EQ(platform::ListGameFiles("*.ovg"), (List{"top.ovg"}));
     EXPECT_EQ(platform::ListGameFiles("scenarios\\*.sav"), List{});
     EXPECT_EQ(platform::ListGameFiles("missing\\*"), List{});
+}
+
+} // namespace
+
+namespace {
+
+// A file received into a folder takes its new name only while none stands
+// there (in any case), on every file system: with hard links, with only a
+// rename that never replaces, and with neither (its bytes copied into a
+// file made only where none stands). A name that stands keeps its file,
+// and the received one stays where it was.
+TEST(FilesTest, ANewFileNeverReplacesOneOnAnyFileSystem) {
+    const platform::NewNameCalls system = platform::g_newNameCalls;
+    const auto noLinks = [](const char*, const char*) {
+        errno = EPERM;
+        return -1;
+    };
+    const auto noSuchRename = [](const char*, const char*) {
+        errno = EINVAL;
+        return -1;
+    };
+    const struct {
+        const char* what;
+        platform::NewNameCalls calls;
+    } systems[] = {
+        {"hard links", system},
+        {"no hard links", {noLinks, system.renameNoReplace}},
+        {"neither hard links nor a rename that never replaces", {noLinks, noSuchRename}},
+    };
+    for (const auto& s : systems) {
+        SCOPED_TRACE(s.what);
+        test::ScopedGameDir dir;
+        platform::g_newNameCalls = s.calls;
+        dir.WriteFile("Scenarios/Received/Kept.ovg", "the player's own");
+        dir.WriteFile("incoming.tmp", "from the host");
+        EXPECT_FALSE(platform::PlaceNewGameFile("incoming.tmp", "scenarios\\received\\kept.ovg"));
+        EXPECT_FALSE(platform::PlaceNewGameFile("incoming.tmp", "scenarios\\received\\KEPT.OVG"));
+        EXPECT_EQ(dir.ReadFile("Scenarios/Received/Kept.ovg"), "the player's own");
+        EXPECT_EQ(dir.ReadFile("incoming.tmp"), "from the host");
+        ASSERT_TRUE(platform::PlaceNewGameFile("incoming.tmp", "scenarios\\received\\new.ovg"));
+        EXPECT_EQ(dir.ReadFile("Scenarios/Received/new.ovg"), "from the host");
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "incoming.tmp"));
+        EXPECT_EQ(platform::ListGameFiles("scenarios\\received\\*.ovg"),
+                  (std::vector<std::string>{"Kept.ovg", "new.ovg"}));
+        // A source that is gone places nothing.
+        EXPECT_FALSE(platform::PlaceNewGameFile("incoming.tmp", "scenarios\\received\\more.ovg"));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Scenarios/Received/more.ovg"));
+    }
+    platform::g_newNameCalls = system;
 }
 
 } // namespace

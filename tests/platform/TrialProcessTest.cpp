@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/TestSupport.h"
+
 namespace {
 
 using platform::Trial;
@@ -100,15 +102,17 @@ struct Case {
 
 // Limits a trial that ends by itself meets on a busy machine; a short
 // silence for the trials that hang, a short whole for the one that never
-// ends.
+// ends, little memory for the one that takes much.
 constexpr TrialLimits kRoomy{20000, 30000};
 constexpr TrialLimits kShortSilence{400, 30000};
 constexpr TrialLimits kShortWhole{20000, 1500};
+constexpr TrialLimits kLittleMemory{20000, 30000, uint64_t{64} << 20};
 
 TrialLimits LimitsFor(TrialState state) {
-    return state == TrialState::Silent    ? kShortSilence
-           : state == TrialState::TooLong ? kShortWhole
-                                          : kRoomy;
+    return state == TrialState::Silent     ? kShortSilence
+           : state == TrialState::TooLong  ? kShortWhole
+           : state == TrialState::TooLarge ? kLittleMemory
+                                           : kRoomy;
 }
 
 TEST(TrialProcess, EachWayATrialEndsGivesItsAnswerAndLeavesNoProcess) {
@@ -119,12 +123,19 @@ TEST(TrialProcess, EachWayATrialEndsGivesItsAnswerAndLeavesNoProcess) {
          "refused the year is wrong", ""},
         {"the last answer counts", "echo answer loads; echo answer refused late",
          TrialState::Answered, "refused late", ""},
-        {"crashes", "echo progress 5; kill -SEGV $$", TrialState::Signalled, "",
+        {"crashes", "echo progress 5; kill -SEGV $$", TrialState::Crashed, "",
          "signal 11 (Segmentation fault)"},
-        {"aborts after answering", "echo answer loads; kill -ABRT $$", TrialState::Signalled, "",
+        {"aborts after answering", "echo answer loads; kill -ABRT $$", TrialState::Crashed, "",
          "signal 6"},
-        {"killed by the memory killer", "echo answer loads; kill -KILL $$", TrialState::Signalled,
-         "", "signal 9"},
+        {"uses up its processor time", "echo answer loads; kill -XCPU $$", TrialState::Crashed, "",
+         "signal 24"},
+        {"killed by the memory killer", "echo answer loads; kill -KILL $$", TrialState::Killed, "",
+         "signal 9"},
+        {"ended from outside", "echo progress 5; kill -TERM $$", TrialState::Killed, "",
+         "signal 15"},
+        {"takes more memory than its limit",
+         "echo progress 5; exec dd if=/dev/zero of=/dev/null bs=128M count=100",
+         TrialState::TooLarge, "", "held more than its memory limit of 64 MB"},
         {"ends with another code", "echo answer loads; exit 1", TrialState::ExitCode, "",
          "exit code 1"},
         {"ends without answering", "echo progress 50; exit 0", TrialState::ExitCode, "",
@@ -254,8 +265,8 @@ TEST(TrialProcess, TheProcessInheritsNothingOfTheCaller) {
         std::string answer;
     };
     const Look looks[] = {
-        {"kill -USR1 $$; echo answer blocked", TrialState::Signalled, ""},
-        {"kill -PIPE $$; echo answer ignored", TrialState::Signalled, ""},
+        {"kill -USR1 $$; echo answer blocked", TrialState::Killed, ""},
+        {"kill -PIPE $$; echo answer ignored", TrialState::Killed, ""},
         {"if [ -e /proc/$$/fd/" + fd + " ]; then echo answer open; else echo answer closed; fi",
          TrialState::Answered, "closed"},
         {"if read x; then echo answer read; else echo answer empty; fi", TrialState::Answered,
@@ -325,6 +336,26 @@ TEST(TrialProcess, ATrialProcessEndsWithItsCaller) {
     RunOut(plain);
     EXPECT_EQ(plain.State(), TrialState::Answered) << plain.Cause();
     EXPECT_EQ(plain.Answer(), "not a trial");
+}
+
+// A process that makes itself a trial holds the limits a reader needs,
+// which it cannot lift: no core, no byte written to a file (the write
+// fails and the process lives on), its processor time, its memory (the
+// address space is left alone under the address sanitizer, whose shadow
+// takes terabytes of it), no new privileges, and it goes first when memory
+// runs out.
+TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
+    test::ScopedGameDir dir;
+    Trial trial(ORV_TRIAL_STAND_IN, {ORV_TRIAL_STAND_IN, "limits"},
+                {20000, 6500, uint64_t{256} << 20});
+    RunOut(trial);
+    ASSERT_EQ(trial.State(), TrialState::Answered) << trial.Cause() << trial.Said();
+    const uint64_t cap = platform::TrialAddressSpaceCap(uint64_t{256} << 20);
+    const std::string space =
+        cap == 0 ? "none/none" : std::to_string(cap) + "/" + std::to_string(cap);
+    EXPECT_EQ(trial.Answer(),
+              "core=0/0 fsize=0/0 cpu=7/8 as=" + space + " nnp=1 oom=1000 write=-1");
+    EXPECT_EQ(dir.ReadFile("written.txt"), "");
 }
 
 } // namespace

@@ -515,8 +515,9 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
          "--try-load chosen.ovg 5"},
         {"crashes after a good answer", "/bin/sh", "echo answer loads; kill -SEGV $$",
          "chosen.ovg was refused: its check ended by signal 11"},
-        {"hangs", "/bin/sh", "echo progress 10; sleep 60",
-         "chosen.ovg was refused: its check sent no progress for 400 ms", 400},
+        {"hangs, or is slowed past its time", "/bin/sh", "echo progress 10; sleep 60",
+         "chosen.ovg could not be checked: its check sent no progress for 400 ms", 400,
+         "unchecked: chosen.ovg"},
         {"no program to run", "/no/such/program", "",
          "chosen.ovg could not be checked: its check could not be started", 20000,
          "unchecked: chosen.ovg"},
@@ -587,7 +588,7 @@ TEST_F(ScenarioStartupTest, AGameStartsFromTheBytesItsTrialReadNotFromAFileRenam
     WriteScenario();
     std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
                                m_dir.Path() / "gfx/town.bmp");
-    // The private copies are made where the test can see them.
+    // The temporary folder is where the test can see a copy left behind.
     const std::filesystem::path copies = m_dir.Path() / "copies";
     std::filesystem::create_directories(copies);
     const char* tmp = std::getenv("TMPDIR");
@@ -655,13 +656,18 @@ TEST_F(ScenarioStartupTest, AGameStartsFromTheBytesItsTrialReadNotFromAFileRenam
 // A file received from another machine that its trial refuses is removed:
 // it is not offered again (the host sends a fresh copy when asked). The
 // player's own files stay, refused or not; a file the trial could not
-// check stays too.
+// check stays too: the machine's faults (a trial that could not run, was
+// killed from outside or slowed past its time) are not the file's. A trial
+// that holds more memory than any game needs is the file's.
 TEST_F(ScenarioStartupTest, ARefusedReceivedFileIsRemovedAndNoOtherFile) {
+    static constexpr platform::TrialLimits kRoomy{20000, 30000};
     const struct {
         const char* file;
         const char* trial;
         TrialAnswer answer;
         bool kept;
+        const char* said = "";
+        platform::TrialLimits limits = kRoomy;
     } cases[] = {
         {"scenarios\\received\\got.ovg", "echo answer refused broken", TrialAnswer::kRefused,
          false},
@@ -670,6 +676,26 @@ TEST_F(ScenarioStartupTest, ARefusedReceivedFileIsRemovedAndNoOtherFile) {
         {"scenarios\\save games\\mine.ovg", "echo answer refused broken", TrialAnswer::kRefused,
          true},
         {"scenarios\\mine.ovg", "echo answer refused broken", TrialAnswer::kRefused, true},
+        {"scenarios\\received\\big.ovg",
+         "echo progress 5; exec dd if=/dev/zero of=/dev/null bs=128M count=100",
+         TrialAnswer::kRefused,
+         false,
+         "its check held more than its memory limit of 64 MB",
+         {20000, 30000, uint64_t{64} << 20}},
+        {"scenarios\\received\\silent.ovg",
+         "echo progress 5; sleep 60",
+         TrialAnswer::kNotTried,
+         true,
+         "could not be checked: its check sent no progress for 300 ms",
+         {300, 30000}},
+        {"scenarios\\received\\slow.ovg",
+         "while :; do echo progress 5; sleep 0.05; done",
+         TrialAnswer::kNotTried,
+         true,
+         "could not be checked: its check ran longer than its limit",
+         {20000, 600}},
+        {"scenarios\\received\\killed.ovg", "echo progress 5; kill -KILL $$",
+         TrialAnswer::kNotTried, true, "could not be checked: its check ended by signal 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -677,12 +703,30 @@ TEST_F(ScenarioStartupTest, ARefusedReceivedFileIsRemovedAndNoOtherFile) {
         std::replace(path.begin(), path.end(), '\\', '/');
         m_dir.WriteFile(path, "globaldata = { }\n");
         g_gameFileTrialCommand.arguments = {"sh", "-c", c.trial};
+        g_gameFileTrialLimits = c.limits;
         std::string problem;
         EXPECT_EQ(GameFileLoads(c.file, 1, problem), c.answer) << problem;
+        EXPECT_NE(problem.find(c.said), std::string::npos) << problem;
         EXPECT_EQ(std::filesystem::exists(m_dir.Path() / path), c.kept);
     }
-    // No program could be run: nothing is known, the file stays.
+    // No program could be run, or no descriptor was left to open the file
+    // or start the trial: nothing is known, the file stays.
     m_dir.WriteFile("scenarios/received/got.ovg", "globaldata = { }\n");
+    g_gameFileTrialCommand.arguments = {"sh", "-c", "echo answer refused broken"};
+    g_gameFileTrialLimits = kRoomy;
+    for (const int spare : {0, 1, 2}) {
+        SCOPED_TRACE(spare);
+        std::string problem;
+        TrialAnswer answer = TrialAnswer::kLoads;
+        {
+            test::DescriptorShortage shortage(spare);
+            answer = GameFileLoads("scenarios\\received\\got.ovg", 1, problem);
+        }
+        EXPECT_EQ(answer, TrialAnswer::kNotTried) << problem;
+        EXPECT_NE(problem.find("could not be checked"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("Too many open files"), std::string::npos) << problem;
+        EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "scenarios/received/got.ovg"));
+    }
     g_gameFileTrialCommand.program = "/no/such/program";
     std::string problem;
     EXPECT_EQ(GameFileLoads("scenarios\\received\\got.ovg", 1, problem), TrialAnswer::kNotTried);
