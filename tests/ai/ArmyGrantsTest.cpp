@@ -15,6 +15,7 @@
 #include "ai/military/AICombat.h"
 #include "ai/military/MilitaryMinister.h"
 #include "engine/ObjectIdDraws.h"
+#include "military/combat/Siege.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "tests/ai/MilitaryFixture.h"
@@ -487,6 +488,50 @@ TEST_F(ArmyGrantsTest, ARefusalKeptWhileUnitsMoveUnlessUnitsBarredTheWay) {
             }
         RunDays(1);
     }
+}
+
+// A small army may pass a hostile city only while it is under siege, that
+// is while the siege the city names has besiegers with a commander. At
+// peace with every country, with the rebels holding the city of our 102,
+// only the rebels' units count among those standing about: the besiegers
+// of another country coming to the walls must still open the way to the
+// unknown land behind it for an army turned down before.
+TEST_F(ArmyGrantsTest, ARefusalKeptBeforeASiegeGivesWayOnceTheBesiegersAreLed) {
+    CCountry& rebels = MakeCountry(98);
+    for (const int32_t id : {102, 103})
+        P(id).SetOwner(us);
+    P(102).SetControllerField(&rebels);
+    P(103).SetControllerField(us);
+    UnknownLand({103});
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    // Too small for the fortress of 102 (level 2).
+    CLandUnit& army = Army(100, 1000.0f, *us);
+    army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+    CAIPlanExploreProvince* plan = ExploreProvince(king, 103);
+    EXPECT_EQ(OffersOfARound(king), 1u);
+    EXPECT_EQ(OffersOfARound(king), 0u);
+    EXPECT_EQ(army.GetAIAgent(), nullptr);
+
+    // The city names a siege whose besiegers have no commander yet: not
+    // under siege, the way stays shut.
+    CSiegeCombat siege(P(102), kCombatSiegeSiege);
+    siege.AssignNewId();
+    P(102).GetCity()->SetSiege(siege.GetId());
+    ASSERT_FALSE(P(102).IsUnderSiege());
+    EXPECT_EQ(OffersOfARound(king), 1u);
+    EXPECT_EQ(OffersOfARound(king), 0u);
+    EXPECT_EQ(army.GetAIAgent(), nullptr);
+
+    // A led army of theirs, at peace with us, joins the besiegers.
+    CLandUnit& besieger = Army(102, 10000.0f, *them);
+    siege.OnUnitJoined(&besieger, true);
+    ASSERT_TRUE(P(102).IsUnderSiege());
+    EXPECT_EQ(OffersOfARound(king), 1u);
+    EXPECT_EQ(army.GetAIAgent(), plan);
+
+    siege.OnUnitLeft(&besieger);
+    P(102).GetCity()->ClearSiege();
 }
 
 // The explorer makes its plan for a goal again when the last one ended

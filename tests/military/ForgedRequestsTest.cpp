@@ -44,7 +44,7 @@
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
-#include "tests/TwoSessions.h"
+#include "tests/TwoMachineGame.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Globals.h"
@@ -53,7 +53,7 @@
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
+constexpr const char* kScenario = test::kWorld1492;
 constexpr uint32_t kHostPlayer = 1;
 constexpr uint32_t kClientPlayer = 2;
 constexpr uint32_t kHostCountry = 1;
@@ -179,57 +179,33 @@ void FillMissionSeams() {
     };
 }
 
-class ForgedRequestsTest : public ::testing::Test {
+class ForgedRequestsTest : public test::TwoMachineGame<> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
+        JoinMachines("Forged requests", kHostCountry, kClientCountry, true);
+        ASSERT_FALSE(HasFatalFailure());
         std::filesystem::create_directories(m_dir.Path() / "map");
         std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
                                    m_dir.Path() / "map" / "adjacent.tbl");
         platform::ForgetPathCache();
-        SetCountryTagSource(FindCountryTagOfNumber);
-        test::ConnectTwoSessions(m_hub, "Forged requests", kHostCountry, kClientCountry, m_host,
-                                 m_client, true);
-        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(m_host->HostPlayer(), kHostPlayer);
         ASSERT_EQ(m_client->m_localPlayerId, kClientPlayer);
         ResetRefusedEventLog();
 
-        g_netSession = m_host.get();
-        g_countryController.fill(0);
-        g_countryController[kHostCountry] = 1;
-        g_countryController[kClientCountry] = 2;
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        Run();
+        test::StartMachineGame(m_host.get(), kHostCountry, kClientCountry, kScenario);
+        ASSERT_FALSE(HasFatalFailure());
         Drain();
     }
 
     void TearDown() override {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
+        test::StopMachineGame();
         for (CProvince& province : g_provinces)
             province.ClearNeighbours();
-        g_netSession = nullptr;
-        m_client.reset();
-        m_host.reset();
-        SetCountryTagSource(nullptr);
+        LeaveMachines();
         ResetRefusedEventLog();
     }
 
-    static void Run() {
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
+    static void Run() { test::RunAndSend(); }
 
     // The messages that reached the client since the last call, but for
     // the session's lines, which tell the client's player of a refusal: they
@@ -260,11 +236,7 @@ protected:
         Run();
     }
 
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_client;
     std::vector<std::string> m_lines;
 };
 

@@ -36,20 +36,17 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
-#include "tests/TwoSessions.h"
+#include "tests/TwoMachineGame.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
+constexpr const char* kScenario = test::kWorld1492;
 constexpr int kHostLateDays = 10;
 
-void RunAndSend() {
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
-}
+using test::RunAndSend;
 
 // The country's first army on land and first fleet; null for none.
 CLandUnit* FirstArmy(CCountry& country) {
@@ -76,12 +73,10 @@ enum class Order {
     NoneThere, // New unit for its army's province after the army left
 };
 
-class NewUnitTwoMachinesTest : public ::testing::TestWithParam<Order> {
+class NewUnitTwoMachinesTest : public test::TwoMachineGame<::testing::TestWithParam<Order>> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
+        UseDemoWorld();
         // The client plays the first country with an army and a fleet.
         StartGame(nullptr);
         for (CCountry* country : g_countries)
@@ -100,38 +95,15 @@ protected:
 
     void TearDown() override {
         StopGame();
-        g_netSession = nullptr;
-        m_client.reset();
-        m_host.reset();
-        SetCountryTagSource(nullptr);
+        LeaveMachines();
         ResetRefusedEventLog();
     }
 
-    void StartGame(CNetSession* session) {
-        g_netSession = session;
-        g_countryController.fill(0);
-        if (session) {
-            const bool host = session->IsHost();
-            g_countryController[kHostCountry] = host ? 1 : 2;
-            g_countryController[m_clientCountry] = host ? 2 : 1;
-        }
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        RunAndSend();
+    void StartGame(CNetSession* session) const {
+        test::StartMachineGame(session, kHostCountry, m_clientCountry, kScenario);
     }
 
-    void StopGame() {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-    }
+    static void StopGame() { test::StopMachineGame(); }
 
     // What both machines' tests give the client's country alike: its army
     // aboard its fleet, for the order from aboard.
@@ -192,11 +164,7 @@ protected:
 
     static constexpr uint32_t kHostCountry = 1;
     uint32_t m_clientCountry = 0;
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_client;
 };
 
 TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) {

@@ -37,32 +37,25 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
-#include "tests/TwoSessions.h"
+#include "tests/TwoMachineGame.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
+constexpr const char* kScenario = test::kWorld1492;
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
 constexpr int kArmies = 20;
 constexpr int kHostLateDays = 40;
 
-void RunAndSend() {
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
-}
+using test::RunAndSend;
 
-class RefusedRequestsTwoMachinesTest : public ::testing::Test {
+class RefusedRequestsTwoMachinesTest : public test::TwoMachineGame<> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
-        test::ConnectTwoSessions(m_hub, "Refused requests", kHostCountry, kClientCountry, m_host,
-                                 m_client);
+        JoinMachines("Refused requests", kHostCountry, kClientCountry);
         ASSERT_FALSE(HasFatalFailure());
         ResetRefusedEventLog();
     }
@@ -70,30 +63,13 @@ protected:
     void TearDown() override {
         g_buildingCostClasses[kClientCountry] = m_costs;
         StopGame();
-        g_netSession = nullptr;
-        m_client.reset();
-        m_host.reset();
-        SetCountryTagSource(nullptr);
+        LeaveMachines();
         ResetRefusedEventLog();
     }
 
-    // The scenario as the machine starts it, then what both machines' tests
-    // give the client's country alike: colonists, money and men for three
-    // regiments.
-    void StartGame(CNetSession& session) {
-        g_netSession = &session;
-        g_countryController.fill(0);
-        const bool host = session.IsHost();
-        g_countryController[kHostCountry] = host ? 1 : 2;
-        g_countryController[kClientCountry] = host ? 2 : 1;
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        RunAndSend();
+    // The scenario as the machine starts it.
+    static void StartGame(CNetSession& session) {
+        test::StartMachineGame(&session, kHostCountry, kClientCountry, kScenario);
     }
 
     // The client's country also raises every kind of unit (the table of
@@ -106,13 +82,7 @@ protected:
         g_buildingCostClasses[kClientCountry].fill(1);
     }
 
-    void StopGame() {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-    }
+    static void StopGame() { test::StopMachineGame(); }
 
     // The client's player's orders of the first day, through its country's
     // senders as its windows call them: a war tax, a colonist to the first
@@ -154,11 +124,7 @@ protected:
         std::ofstream(std::filesystem::temp_directory_path() / name) << text;
     }
 
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_client;
     std::array<uint32_t, BUILD_KINDS> m_costs = g_buildingCostClasses[kClientCountry];
 };
 

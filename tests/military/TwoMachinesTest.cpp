@@ -42,7 +42,7 @@
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
-#include "tests/TwoSessions.h"
+#include "tests/TwoMachineGame.h"
 #include "world/City.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -50,19 +50,15 @@
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
+constexpr const char* kScenario = test::kWorld1492;
 constexpr int kMonths = 24;
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
 
-class TwoMachinesTest : public ::testing::Test {
+class TwoMachinesTest : public test::TwoMachineGame<> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
-        test::ConnectTwoSessions(m_hub, "Two machines", kHostCountry, kClientCountry, m_host,
-                                 m_client);
+        JoinMachines("Two machines", kHostCountry, kClientCountry);
         ASSERT_FALSE(HasFatalFailure());
     }
 
@@ -89,40 +85,17 @@ protected:
 
     void TearDown() override {
         StopGame();
-        g_netSession = nullptr;
-        m_client.reset();
-        m_host.reset();
-        SetCountryTagSource(nullptr);
+        LeaveMachines();
     }
 
     // Starts the scenario (or saved game) as the main loop does on the
     // machine: the slot's country played here, the other one at the other
     // machine.
-    void StartGame(CNetSession& session, const char* file = kScenario) {
-        g_netSession = &session;
-        g_countryController.fill(0);
-        const bool host = session.IsHost();
-        g_countryController[kHostCountry] = host ? 1 : 2;
-        g_countryController[kClientCountry] = host ? 2 : 1;
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(file, 7);
-        ASSERT_EQ(g_gameStarted, 1) << file;
-        // The clock starts at the scenario's first day.
-        g_gameTimer->SetDate(g_globals.startDate);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
+    static void StartGame(CNetSession& session, const char* file = kScenario) {
+        test::StartMachineGame(&session, kHostCountry, kClientCountry, file);
     }
 
-    void StopGame() {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-    }
+    static void StopGame() { test::StopMachineGame(); }
 
     static int MonthsSince(const CDate& start) {
         const CDate now = g_gameTimer->GetDate();
@@ -135,11 +108,7 @@ protected:
         std::ofstream(std::filesystem::temp_directory_path() / name) << text;
     }
 
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_client;
 };
 
 TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
@@ -248,11 +217,7 @@ int OrderCampaign() {
     return orders;
 }
 
-// Runs what is due on this machine and sends what it queued.
-void RunAndSend() {
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
-}
+using test::RunAndSend;
 
 // The other army of the owner in the army's province, the last in the
 // owner's list; null when none.
@@ -842,29 +807,18 @@ protected:
                                    dir.Path() / "map" / "adjacent.tbl");
         platform::ForgetPathCache();
         SetCountryTagSource(FindCountryTagOfNumber);
-        g_netSession = nullptr;
-        g_countryController.fill(0);
-        g_countryController[kHostCountry] = 1;
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        ASSERT_TRUE(LoadCombatTables());
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        RunAndSend();
+        test::StartMachineGame(nullptr, kHostCountry, kClientCountry, kScenario, [] {
+            g_countryController[kHostCountry] = 1;
+            ASSERT_TRUE(LoadCombatTables());
+        });
+        ASSERT_FALSE(HasFatalFailure());
         PlayUntilSaved();
         g_scenario->RequestNormalSave(kCombatsSave);
         g_scenario->ProcessRequests();
         s_saved = new std::string(test::ReadWholeFile(dir.Path() / kCombatsSaveFile));
         s_combats = new std::map<IdKey, CombatState>(WorldCombats());
         FreeCombatTables();
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
+        test::StopMachineGame();
         for (CProvince& province : g_provinces)
             province.ClearNeighbours();
         SetCountryTagSource(nullptr);

@@ -1,0 +1,100 @@
+#pragma once
+// A game of the demo world on the two machines of TwoSessions.h, both in
+// one test program: the fixture joins them in a game folder of its own, and
+// each machine's game is started as its main loop starts it and stopped
+// before the other machine's starts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "data/Keywords.h"
+#include "engine/GameTimer.h"
+#include "net/Scheduler.h"
+#include "net/Session.h"
+#include "platform/Network.h"
+#include "tests/TestSupport.h"
+#include "tests/TwoSessions.h"
+#include "world/Globals.h"
+#include "world/Scenario.h"
+
+namespace test {
+
+inline constexpr const char* kWorld1492 = "scenarios\\world_1492.ovg";
+
+// What is due run, and what it posted sent.
+inline void RunAndSend() {
+    g_scheduler.RunDue();
+    g_scheduler.FlushSend();
+}
+
+// The scenario or saved game started on the session's machine as its main
+// loop starts it: the host's country played at the host, the client's at the
+// client (without a session every country is the computer's), the clock at
+// the game's first day and what that day has due run. `prepare` runs before
+// the world is made.
+inline void StartMachineGame(CNetSession* session, uint32_t hostCountry, uint32_t clientCountry,
+                             const char* file = kWorld1492,
+                             const std::function<void()>& prepare = {}) {
+    g_netSession = session;
+    g_countryController.fill(0);
+    if (session) {
+        const bool host = session->IsHost();
+        g_countryController[hostCountry] = host ? 1 : 2;
+        g_countryController[clientCountry] = host ? 2 : 1;
+    }
+    g_gameType = 0;
+    if (prepare)
+        prepare();
+    g_gameTimer = std::make_unique<CGameTimer>(15);
+    g_scheduler.Clear();
+    g_globals.Init();
+    g_scenario = std::make_unique<CScenario>(file, 7);
+    ASSERT_EQ(g_gameStarted, 1) << file;
+    g_gameTimer->SetDate(g_globals.startDate);
+    RunAndSend();
+}
+
+inline void StopMachineGame() {
+    g_scenario.reset();
+    g_globals.Shutdown();
+    g_scheduler.Clear();
+    g_gameTimer.reset();
+    g_countryController.fill(0);
+}
+
+// The fixture's two machines: its game folder with the demo world, the
+// host's session and the client's over its hub.
+template <class Base = ::testing::Test> class TwoMachineGame : public Base {
+protected:
+    // The demo world in the folder, the keywords indexed and the countries'
+    // tags known.
+    void UseDemoWorld() {
+        BuildKeywordIndex();
+        CopyDemoWorld(m_dir.Path());
+        SetCountryTagSource(FindCountryTagOfNumber);
+    }
+    // The demo world in use and the client joined to the host.
+    void JoinMachines(const char* name, uint32_t hostCountry, uint32_t clientCountry,
+                      bool floodLimits = false) {
+        UseDemoWorld();
+        ConnectTwoSessions(m_hub, name, hostCountry, clientCountry, m_host, m_client, floodLimits);
+    }
+    // After the game stopped: no session, no machines, no tags.
+    void LeaveMachines() {
+        g_netSession = nullptr;
+        m_client.reset();
+        m_host.reset();
+        SetCountryTagSource(nullptr);
+    }
+
+    ScopedGameDir m_dir;
+    platform::net::LoopbackHub m_hub;
+    std::unique_ptr<CNetSession> m_host;
+    std::unique_ptr<CNetSession> m_client;
+};
+
+} // namespace test
