@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
 #include "data/Keywords.h"
+#include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"
+#include "net/ClockEvents.h"
+#include "net/EventTypes.h"
+#include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
+#include "platform/Files.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
 #include "tests/TwoSessions.h"
@@ -58,12 +65,35 @@ inline void StartMachineGame(CNetSession* session, uint32_t hostCountry, uint32_
     RunAndSend();
 }
 
+// The host's next day: the day message posted and sent, and what it
+// brought about run and sent.
+inline void NextDay() {
+    PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
+    RunAndSend();
+}
+
+// The running game as a saved game's text.
+inline std::string SavedGame() {
+    std::string text;
+    EXPECT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
+    return text;
+}
+
 inline void StopMachineGame() {
     g_scenario.reset();
     g_globals.Shutdown();
     g_scheduler.Clear();
     g_gameTimer.reset();
     g_countryController.fill(0);
+}
+
+// The map's adjacency table in the game folder beside the demo world's
+// files, for the combats' retreats.
+inline void AddAdjacencyTable(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "map");
+    std::filesystem::copy_file(DemoWorldDir() / "map" / "adjacent.tbl",
+                               folder / "map" / "adjacent.tbl");
+    platform::ForgetPathCache();
 }
 
 // The fixture's two machines: its game folder with the demo world, the

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr const char* kScenario = test::kWorld1492;
 constexpr int kMonths = 4;
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
@@ -80,6 +79,8 @@ std::string WorldPart(const std::string& text) {
     return text.substr(0, text.find("\neyr = {"));
 }
 
+using test::NextDay;
+
 class MissionsTwoMachinesTest : public test::TwoMachineGame<> {
 protected:
     void SetUp() override {
@@ -108,7 +109,7 @@ protected:
     // The game with missions and victory points, without random events.
     // The client's country is the other machine's on both.
     static void StartGame(CNetSession& session) {
-        test::StartMachineGame(&session, kHostCountry, kClientCountry, kScenario, [] {
+        test::StartMachineGame(&session, kHostCountry, kClientCountry, test::kWorld1492, [] {
             g_countryController[kClientCountry] = 2;
             g_config = std::make_unique<CConfig>();
             g_config->SetWord(ConfigOffset::kMissions, 1);
@@ -123,13 +124,6 @@ protected:
         DeleteAllMissions();
         test::StopMachineGame();
         g_config.reset();
-    }
-
-    // The host's day goes on: its messages run and go out.
-    static void NextDay() {
-        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
     }
 
     static int MonthsSince(const CDate& start) {

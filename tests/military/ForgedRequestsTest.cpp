@@ -53,7 +53,6 @@
 
 namespace {
 
-constexpr const char* kScenario = test::kWorld1492;
 constexpr uint32_t kHostPlayer = 1;
 constexpr uint32_t kClientPlayer = 2;
 constexpr uint32_t kHostCountry = 1;
@@ -184,15 +183,12 @@ protected:
     void SetUp() override {
         JoinMachines("Forged requests", kHostCountry, kClientCountry, true);
         ASSERT_FALSE(HasFatalFailure());
-        std::filesystem::create_directories(m_dir.Path() / "map");
-        std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
-                                   m_dir.Path() / "map" / "adjacent.tbl");
-        platform::ForgetPathCache();
+        test::AddAdjacencyTable(m_dir.Path());
         ASSERT_EQ(m_host->HostPlayer(), kHostPlayer);
         ASSERT_EQ(m_client->m_localPlayerId, kClientPlayer);
         ResetRefusedEventLog();
 
-        test::StartMachineGame(m_host.get(), kHostCountry, kClientCountry, kScenario);
+        test::StartMachineGame(m_host.get(), kHostCountry, kClientCountry);
         ASSERT_FALSE(HasFatalFailure());
         Drain();
     }

@@ -43,10 +43,11 @@
 
 namespace {
 
-constexpr const char* kScenario = test::kWorld1492;
 constexpr int kHostLateDays = 10;
 
+using test::NextDay;
 using test::RunAndSend;
+using test::SavedGame;
 
 // The country's first army on land and first fleet; null for none.
 CLandUnit* FirstArmy(CCountry& country) {
@@ -100,7 +101,7 @@ protected:
     }
 
     void StartGame(CNetSession* session) const {
-        test::StartMachineGame(session, kHostCountry, m_clientCountry, kScenario);
+        test::StartMachineGame(session, kHostCountry, m_clientCountry);
     }
 
     static void StopGame() { test::StopMachineGame(); }
@@ -149,17 +150,6 @@ protected:
         ExecuteAndSendEvent(std::move(event));
         RunAndSend();
         return id;
-    }
-
-    static void NextDay() {
-        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-        RunAndSend();
-    }
-
-    static std::string SavedGame() {
-        std::string text;
-        EXPECT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
-        return text;
     }
 
     static constexpr uint32_t kHostCountry = 1;

@@ -44,13 +44,14 @@
 
 namespace {
 
-constexpr const char* kScenario = test::kWorld1492;
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
 constexpr int kArmies = 20;
 constexpr int kHostLateDays = 40;
 
+using test::NextDay;
 using test::RunAndSend;
+using test::SavedGame;
 
 class RefusedRequestsTwoMachinesTest : public test::TwoMachineGame<> {
 protected:
@@ -69,7 +70,7 @@ protected:
 
     // The scenario as the machine starts it.
     static void StartGame(CNetSession& session) {
-        test::StartMachineGame(&session, kHostCountry, kClientCountry, kScenario);
+        test::StartMachineGame(&session, kHostCountry, kClientCountry);
     }
 
     // The client's country also raises every kind of unit (the table of
@@ -107,17 +108,6 @@ protected:
         for (int i = 0; i < kArmies; ++i)
             client->SendBuildArmy(static_cast<uint32_t>(barracks), 1000, 0, 0, ready);
         RunAndSend();
-    }
-
-    static void NextDay() {
-        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-        RunAndSend();
-    }
-
-    static std::string SavedGame() {
-        std::string text;
-        EXPECT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
-        return text;
     }
 
     static void KeepForDiff(const std::string& text, const char* name) {

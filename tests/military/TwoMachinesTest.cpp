@@ -50,7 +50,6 @@
 
 namespace {
 
-constexpr const char* kScenario = test::kWorld1492;
 constexpr int kMonths = 24;
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
@@ -91,7 +90,7 @@ protected:
     // Starts the scenario (or saved game) as the main loop does on the
     // machine: the slot's country played here, the other one at the other
     // machine.
-    static void StartGame(CNetSession& session, const char* file = kScenario) {
+    static void StartGame(CNetSession& session, const char* file = test::kWorld1492) {
         test::StartMachineGame(&session, kHostCountry, kClientCountry, file);
     }
 
@@ -448,10 +447,7 @@ CUnit* RaiseArmy(uint32_t country, int32_t province, float infantry) {
 } // namespace
 
 TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
-    std::filesystem::create_directories(m_dir.Path() / "map");
-    std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
-                               m_dir.Path() / "map" / "adjacent.tbl");
-    platform::ForgetPathCache();
+    test::AddAdjacencyTable(m_dir.Path());
     // The same world on both machines: the two countries at war, an army of
     // each on either side of a border.
     std::pair<int32_t, int32_t> border;
@@ -578,10 +574,7 @@ std::pair<int32_t, int32_t> TownBeside() {
 } // namespace
 
 TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
-    std::filesystem::create_directories(m_dir.Path() / "map");
-    std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
-                               m_dir.Path() / "map" / "adjacent.tbl");
-    platform::ForgetPathCache();
+    test::AddAdjacencyTable(m_dir.Path());
     // The same world on both machines: the host's country at war with the
     // town's and an army of the host's strong enough to besiege the town
     // from next door.
@@ -801,13 +794,10 @@ protected:
         BuildKeywordIndex();
         test::ScopedGameDir dir;
         test::CopyDemoWorld(dir.Path());
-        std::filesystem::create_directories(dir.Path() / "map");
         std::filesystem::create_directories(dir.Path() / "scenarios" / "save games");
-        std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
-                                   dir.Path() / "map" / "adjacent.tbl");
-        platform::ForgetPathCache();
+        test::AddAdjacencyTable(dir.Path());
         SetCountryTagSource(FindCountryTagOfNumber);
-        test::StartMachineGame(nullptr, kHostCountry, kClientCountry, kScenario, [] {
+        test::StartMachineGame(nullptr, kHostCountry, kClientCountry, test::kWorld1492, [] {
             g_countryController[kHostCountry] = 1;
             ASSERT_TRUE(LoadCombatTables());
         });
