@@ -110,19 +110,7 @@ protected:
         return false;
     }
     // A session of two players; this machine plays kPlayer.
-    void OpenSession(bool host) {
-        session = std::make_unique<CNetSession>();
-        session->m_active = 1;
-        session->m_isHost = host ? 1 : 0;
-        session->m_slotCount = 2;
-        session->GetSlot(0).playerId = 1;
-        session->GetSlot(0).country = kPlayer;
-        session->GetSlot(1).playerId = 2;
-        session->GetSlot(1).country = kPlayer + 1;
-        session->GetSlot(0).present = 1;
-        session->GetSlot(1).present = 1;
-        g_netSession = session.get();
-    }
+    void OpenSession(bool host) { test::OpenTwoPlayerSession(session, host, kPlayer, kPlayer + 1); }
 
     test::TempDir saves;
     popuptest::PopupScreen world;
