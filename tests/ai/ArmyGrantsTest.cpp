@@ -34,6 +34,12 @@ protected:
             P(id).discovered = 0;
         }
     }
+    // An army of ours led by a conquistador, who may explore.
+    CLandUnit& ExplorerArmy(int32_t province, float infantry) {
+        CLandUnit& army = Army(province, infantry, *us);
+        army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+        return army;
+    }
     // A land exploration plan of the King's for the goal, started.
     static CAIPlanExploreProvince* ExploreProvince(CAIKing& king, int32_t goal) {
         auto* plan = new CAIPlanExploreProvince(&king);
@@ -366,8 +372,7 @@ TEST_F(ArmyGrantsTest, ArmiesAlikeInOneProvinceCostOneRouteQuestionAPlanAndRound
         SCOPED_TRACE(c.name);
         std::vector<CUnit*> armies;
         for (const Placed& placed : c.armies) {
-            CLandUnit& army = Army(placed.province, placed.infantry, *us);
-            army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+            CLandUnit& army = ExplorerArmy(placed.province, placed.infantry);
             army.trespassing = placed.trespassing ? 1 : 0;
             armies.push_back(&army);
         }
@@ -414,8 +419,7 @@ TEST_F(ArmyGrantsTest, AnArmyTurnedDownForWantOfARouteWaitsForAChangeOfTheWorld)
     king.Start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CLandUnit& army = Army(100, 4000.0f, *us);
-        army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+        CLandUnit& army = ExplorerArmy(100, 4000.0f);
         CAIPlanExploreProvince* plan = ExploreProvince(king, 106);
         const auto round = [&king](uint64_t& offered, uint32_t& ids) {
             const uint64_t before = g_aiTally.armiesOffered;
@@ -470,8 +474,7 @@ TEST_F(ArmyGrantsTest, ARefusalKeptWhileUnitsMoveUnlessUnitsBarredTheWay) {
         SCOPED_TRACE(row.name);
         CLandUnit* barring = row.barred ? &Army(102, 1000.0f, *them) : nullptr;
         // Large enough to pass the fortress of 102.
-        CLandUnit& army = Army(100, 6000.0f, *us);
-        army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+        CLandUnit& army = ExplorerArmy(100, 6000.0f);
         CAIPlanExploreProvince* plan = ExploreProvince(king, row.goal);
         ASSERT_EQ(OffersOfARound(king), 1u);
         EXPECT_EQ(army.GetAIAgent(), nullptr);
@@ -506,8 +509,7 @@ TEST_F(ArmyGrantsTest, ARefusalKeptBeforeASiegeGivesWayOnceTheBesiegersAreLed) {
     CAIKing& king = *us->GetKing();
     king.Start();
     // Too small for the fortress of 102 (level 2).
-    CLandUnit& army = Army(100, 1000.0f, *us);
-    army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+    CLandUnit& army = ExplorerArmy(100, 1000.0f);
     CAIPlanExploreProvince* plan = ExploreProvince(king, 103);
     EXPECT_EQ(OffersOfARound(king), 1u);
     EXPECT_EQ(OffersOfARound(king), 0u);
@@ -542,8 +544,7 @@ TEST_F(ArmyGrantsTest, APlanMadeAgainForItsGoalMeetsTheRefusalsOfTheOneBefore) {
     UnknownLand({106, 107});
     CAIKing& king = *us->GetKing();
     king.Start();
-    CLandUnit& army = Army(100, 4000.0f, *us);
-    army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+    CLandUnit& army = ExplorerArmy(100, 4000.0f);
     CAIPlanExploreProvince* first = ExploreProvince(king, 106);
     EXPECT_EQ(OffersOfARound(king), 1u);
     first->Fail();
