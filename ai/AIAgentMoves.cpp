@@ -92,7 +92,7 @@ struct EntryAnswers {
 // controls it, its natives, whether it has a city, the city's fortress
 // level (as it stands: any change counts), port and siege. (Its
 // discoveries and the units standing in it are told by their clocks; so
-// are these, but for whether a siege under way has a commander.)
+// are these.)
 struct ProvinceFacts {
     int32_t owner = 0;
     int32_t controller = 0;
