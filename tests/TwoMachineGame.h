@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
@@ -112,6 +113,27 @@ protected:
                       bool floodLimits = false) {
         UseDemoWorld();
         ConnectTwoSessions(m_hub, name, hostCountry, clientCountry, m_host, m_client, floodLimits);
+    }
+    // What the host sent while it started (a province's owner set while
+    // the scenario is read tells the countries that know it the owner's
+    // capital): the client takes it before its world is compared with the
+    // host's start.
+    std::vector<platform::net::Message> TakeHostStart() {
+        g_scheduler.FlushSend();
+        std::vector<platform::net::Message> sent;
+        platform::net::Message message;
+        while (m_client->GetNetwork()->Receive(message))
+            sent.push_back(message);
+        return sent;
+    }
+    // The client takes every message waiting for it, each carried out and
+    // what it brought about run and sent before the next.
+    void FollowHost() {
+        platform::net::Message message;
+        while (m_client->GetNetwork()->Receive(message)) {
+            m_client->HandleNetworkMessage(message);
+            RunAndSend();
+        }
     }
     // After the game stopped: no session, no machines, no tags.
     void LeaveMachines() {

@@ -201,12 +201,7 @@ TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
     StopGame();
 
     StartGame(*m_client);
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
+    FollowHost();
     EXPECT_EQ(AllMissions(), hostMissions);
     EXPECT_EQ(CountryOfNumber(kHostCountry)->m_baseVp.values[kMissionPoints], hostPoints);
     std::string clientText;

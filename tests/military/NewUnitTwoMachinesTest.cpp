@@ -169,12 +169,7 @@ TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) 
 
     // The host: some days, then the client's order, then a month.
     StartGame(m_host.get());
-    std::vector<platform::net::Message> hostStart;
-    {
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message))
-            hostStart.push_back(message);
-    }
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
     Prepare();
     for (int day = 0; day < kHostLateDays; ++day)
         NextDay();

@@ -127,12 +127,7 @@ TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRe
 
     // The host: forty days, then the client's orders, then a month.
     StartGame(*m_host);
-    std::vector<platform::net::Message> hostStart;
-    {
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message))
-            hostStart.push_back(message);
-    }
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
     GiveTheClientsCountryItsMeans();
     for (int day = 0; day < kHostLateDays; ++day)
         NextDay();

@@ -61,19 +61,6 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
     }
 
-    // What the host sent while it started (a province's owner set while
-    // the scenario is read tells the countries that know it the owner's
-    // capital): the client takes it before its world is compared with the
-    // host's start.
-    std::vector<platform::net::Message> TakeHostStart() {
-        g_scheduler.FlushSend();
-        std::vector<platform::net::Message> sent;
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message))
-            sent.push_back(message);
-        return sent;
-    }
-
     void FollowOnClient(const std::vector<platform::net::Message>& messages) {
         for (const platform::net::Message& message : messages) {
             m_client->HandleNetworkMessage(message);
@@ -367,12 +354,7 @@ protected:
     // host's units where they were and the host's world-state hash.
     void FollowOnClientAndCompare(const CampaignRun& run) {
         StartGame(*m_client);
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message)) {
-            m_client->HandleNetworkMessage(message);
-            g_scheduler.RunDue();
-            g_scheduler.FlushSend();
-        }
+        FollowHost();
         EXPECT_EQ(UnitLocations(), run.after);
         std::string clientText;
         ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
@@ -526,12 +508,7 @@ TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
     std::string clientStart;
     ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);
     EXPECT_EQ(Xxh64(clientStart), Xxh64(startText));
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
+    FollowHost();
     EXPECT_EQ(UnitLocations(), hostLocations);
     std::string clientText;
     ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
@@ -635,12 +612,7 @@ TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
     // The client: the same start, then only what the host sent.
     StartGame(*m_client);
     prepare();
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
+    FollowHost();
     std::string clientText;
     ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
     if (clientText != hostText) {
@@ -686,11 +658,7 @@ TEST_F(TwoMachinesTest, AnEventsTimedModifierReachesTheClient) {
 
     StartGame(*m_client);
     FollowOnClient(hostStart);
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        RunAndSend();
-    }
+    FollowHost();
     EXPECT_EQ(entries(), hostEntries);
     std::string clientText;
     ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
@@ -974,11 +942,7 @@ TEST_F(LoadedCombatsTest, HostAndClientStartingFromTheFileHoldTheSameMonths) {
     }
     EXPECT_EQ(WorldStateHashText(Xxh64(clientStart)), WorldStateHashText(Xxh64(startText)))
         << "the machines started from different worlds";
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        RunAndSend();
-    }
+    FollowHost();
     std::string clientText;
     ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
     if (clientText != hostText) {
