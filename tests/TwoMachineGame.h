@@ -19,6 +19,7 @@
 #include "engine/GameTimer.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
+#include "net/NetEvent.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
@@ -126,14 +127,35 @@ protected:
             sent.push_back(message);
         return sent;
     }
-    // The client takes every message waiting for it, each carried out and
-    // what it brought about run and sent before the next.
+    // The client takes the messages, each carried out and what it brought
+    // about run and sent before the next.
+    void FollowOnClient(const std::vector<platform::net::Message>& messages) {
+        for (const platform::net::Message& message : messages) {
+            m_client->HandleNetworkMessage(message);
+            RunAndSend();
+        }
+    }
+    // The client takes every message waiting for it so.
     void FollowHost() {
         platform::net::Message message;
         while (m_client->GetNetwork()->Receive(message)) {
             m_client->HandleNetworkMessage(message);
             RunAndSend();
         }
+    }
+    // The client takes every data message waiting for it so, the others
+    // passed over; answers how many were lines told to its player.
+    int FollowHostCountingLines() {
+        int lines = 0;
+        platform::net::Message message;
+        while (m_client->GetNetwork()->Receive(message)) {
+            if (message.kind != platform::net::MessageKind::Data)
+                continue;
+            lines += BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING;
+            m_client->HandleNetworkMessage(message);
+            RunAndSend();
+        }
+        return lines;
     }
     // After the game stopped: no session, no machines, no tags.
     void LeaveMachines() {

@@ -193,20 +193,10 @@ TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) 
     // The client: the same first day and order, then every message of the
     // host in the order it arrived.
     StartGame(m_client.get());
-    for (const platform::net::Message& start : hostStart) {
-        m_client->HandleNetworkMessage(start);
-        RunAndSend();
-    }
+    FollowOnClient(hostStart);
     Prepare();
     EXPECT_EQ(ClientOrders(), id);
-    int told = 0;
-    while (m_client->GetNetwork()->Receive(message)) {
-        if (message.kind != platform::net::MessageKind::Data)
-            continue;
-        told += BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING;
-        m_client->HandleNetworkMessage(message);
-        RunAndSend();
-    }
+    const int told = FollowHostCountingLines();
     EXPECT_EQ(told, made ? 0 : 1) << "told lines";
     EXPECT_EQ(FindUnitById(id) != nullptr, made);
     EXPECT_EQ(g_gameTimer->GetDate(), end);

@@ -165,20 +165,10 @@ TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRe
     // The client: the same first day and orders, then every message of the
     // host in the order it arrived.
     StartGame(*m_client);
-    for (const platform::net::Message& start : hostStart) {
-        m_client->HandleNetworkMessage(start);
-        RunAndSend();
-    }
+    FollowOnClient(hostStart);
     GiveTheClientsCountryItsMeans();
     ClientOrders();
-    int lines = 0;
-    while (m_client->GetNetwork()->Receive(message)) {
-        if (message.kind != platform::net::MessageKind::Data)
-            continue;
-        lines += BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING;
-        m_client->HandleNetworkMessage(message);
-        RunAndSend();
-    }
+    const int lines = FollowHostCountingLines();
     EXPECT_GE(lines, 3) << "the client was not told of the refusals";
     EXPECT_EQ(g_gameTimer->GetDate(), end);
     const std::string clientText = SavedGame();

@@ -61,14 +61,6 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
     }
 
-    void FollowOnClient(const std::vector<platform::net::Message>& messages) {
-        for (const platform::net::Message& message : messages) {
-            m_client->HandleNetworkMessage(message);
-            g_scheduler.RunDue();
-            g_scheduler.FlushSend();
-        }
-    }
-
     void TearDown() override {
         StopGame();
         LeaveMachines();
