@@ -88,12 +88,7 @@ protected:
         g_notices.clear();
         // The screens' steps of a scenario start stay out: these machines
         // have no screens.
-        m_steps = g_scenarioSteps;
-        g_scenarioSteps.loadingProgress = nullptr;
-        g_scenarioSteps.loadingDone = nullptr;
-        g_scenarioSteps.replaceMessageLog = nullptr;
-        g_scenarioSteps.createConsole = nullptr;
-        g_scenarioSteps.showBriefing = nullptr;
+        m_steps = test::LeaveOutScreenSteps();
         g_gameNotices.post = [](const GameNotice& notice) { g_notices.push_back(notice); };
         JoinMachines("Two machines", kHostCountry, kClientCountry);
         ASSERT_FALSE(HasFatalFailure());
