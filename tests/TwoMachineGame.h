@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -156,6 +157,22 @@ protected:
             RunAndSend();
         }
         return lines;
+    }
+    // Keeps a machine's saved game beside the test's output, for a diff.
+    static void KeepForDiff(const std::string& text, const char* name) {
+        std::ofstream(std::filesystem::temp_directory_path() / name) << text;
+    }
+    // The client's game as the host's (the hashes of the saved games); when
+    // they differ both are kept as orvandel_<name>_host.ovg and
+    // orvandel_<name>_client.ovg.
+    static void ExpectHostsGame(const std::string& hostText, const std::string& name) {
+        const std::string clientText = SavedGame();
+        if (clientText != hostText) {
+            KeepForDiff(hostText, ("orvandel_" + name + "_host.ovg").c_str());
+            KeepForDiff(clientText, ("orvandel_" + name + "_client.ovg").c_str());
+        }
+        EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)))
+            << "saved games kept in " << std::filesystem::temp_directory_path().string();
     }
     // After the game stopped: no session, no machines, no tags.
     void LeaveMachines() {

@@ -110,10 +110,6 @@ protected:
         RunAndSend();
     }
 
-    static void KeepForDiff(const std::string& text, const char* name) {
-        std::ofstream(std::filesystem::temp_directory_path() / name) << text;
-    }
-
     test::BoxRecorder m_boxes;
     std::array<uint32_t, BUILD_KINDS> m_costs = g_buildingCostClasses[kClientCountry];
 };
@@ -171,13 +167,7 @@ TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRe
     const int lines = FollowHostCountingLines();
     EXPECT_GE(lines, 3) << "the client was not told of the refusals";
     EXPECT_EQ(g_gameTimer->GetDate(), end);
-    const std::string clientText = SavedGame();
-    if (clientText != hostText) {
-        KeepForDiff(hostText, "orvandel_refused_host.ovg");
-        KeepForDiff(clientText, "orvandel_refused_client.ovg");
-    }
-    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)))
-        << "saved games kept in " << std::filesystem::temp_directory_path().string();
+    ExpectHostsGame(hostText, "refused");
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
 }
 

@@ -80,12 +80,6 @@ protected:
         return (now.year - start.year) * 12 + (now.month - start.month);
     }
 
-    // Keeps the saved game of a machine beside the test's output when the
-    // machines differ, for a diff.
-    static void KeepForDiff(const std::string& text, const char* name) {
-        std::ofstream(std::filesystem::temp_directory_path() / name) << text;
-    }
-
     test::BoxRecorder m_boxes;
 };
 
@@ -348,13 +342,7 @@ protected:
         StartGame(*m_client);
         FollowHost();
         EXPECT_EQ(UnitLocations(), run.after);
-        std::string clientText;
-        ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
-        if (clientText != run.hostText) {
-            KeepForDiff(run.hostText, "orvandel_campaign_host.ovg");
-            KeepForDiff(clientText, "orvandel_campaign_client.ovg");
-        }
-        EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(run.hostText)));
+        ExpectHostsGame(run.hostText, "campaign");
         for (CProvince& province : g_provinces)
             province.ClearNeighbours();
     }
@@ -502,13 +490,7 @@ TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
     EXPECT_EQ(Xxh64(clientStart), Xxh64(startText));
     FollowHost();
     EXPECT_EQ(UnitLocations(), hostLocations);
-    std::string clientText;
-    ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
-    if (clientText != hostText) {
-        KeepForDiff(hostText, "orvandel_battle_host.ovg");
-        KeepForDiff(clientText, "orvandel_battle_client.ovg");
-    }
-    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
+    ExpectHostsGame(hostText, "battle");
     FreeCombatTables();
     for (CProvince& province : g_provinces)
         province.ClearNeighbours();
@@ -605,13 +587,7 @@ TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
     StartGame(*m_client);
     prepare();
     FollowHost();
-    std::string clientText;
-    ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
-    if (clientText != hostText) {
-        KeepForDiff(hostText, "orvandel_siege_host.ovg");
-        KeepForDiff(clientText, "orvandel_siege_client.ovg");
-    }
-    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
+    ExpectHostsGame(hostText, "siege");
     FreeCombatTables();
     for (CProvince& province : g_provinces)
         province.ClearNeighbours();
@@ -652,13 +628,7 @@ TEST_F(TwoMachinesTest, AnEventsTimedModifierReachesTheClient) {
     FollowOnClient(hostStart);
     FollowHost();
     EXPECT_EQ(entries(), hostEntries);
-    std::string clientText;
-    ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
-    if (clientText != hostText) {
-        KeepForDiff(hostText, "orvandel_modifier_host.ovg");
-        KeepForDiff(clientText, "orvandel_modifier_client.ovg");
-    }
-    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
+    ExpectHostsGame(hostText, "modifier");
 }
 
 namespace {
