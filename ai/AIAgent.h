@@ -159,7 +159,8 @@ std::vector<int32_t> AIPlannedRouteOf(CUnit& army, CProvince& start, CProvince& 
 #ifndef NDEBUG
 // A debug build's check of an army turned down as another was: no route of
 // the computer player's may lead it to the goal (overland, and with bySea
-// by a transport either). Aborts on one; counts no search.
+// by a transport either). Aborts on one; counts no search, and leaves the
+// memory of refused routes as it found it.
 void ExpectNoRouteFor(CUnit& army, CProvince& goal, bool bySea);
 #endif
 

@@ -92,7 +92,7 @@ struct EntryAnswers {
 // controls it, its natives, whether it has a city, the city's fortress
 // level (as it stands: any change counts), port and siege. (Its
 // discoveries and the units standing in it are told by their clocks; so
-// are these, but for whether a siege under way has a commander.)
+// are these.)
 struct ProvinceFacts {
     int32_t owner = 0;
     int32_t controller = 0;
@@ -855,9 +855,16 @@ void ExpectNoRouteFor(CUnit& army, CProvince& goal, bool bySea) {
     const PathSearchFigures figures = g_pathSearchFigures;
     const AITally tally = g_aiTally;
     const uint64_t counted = g_stepsRefusedForUnits;
+    // Searched without the memory of refusals, which learns nothing from
+    // these searches: a release build makes none, and its later questions
+    // must meet the memory as the debug build's do.
+    RouteRefusals* const round = std::exchange(g_routeRefusals, nullptr);
+    CAIRouteReaches::Store* const earlier = std::exchange(g_earlierFloods, nullptr);
     // One standing at the goal would have been taken there.
     const bool found = army.GetLocation() == goal.GetNumber() || !AIRouteOf(army, goal).empty() ||
                        (bySea && !AITransport::RouteFor(army.GetOwner(), &army, &goal).empty());
+    g_routeRefusals = round;
+    g_earlierFloods = earlier;
     g_pathSearchFigures = figures;
     g_aiTally = tally;
     g_stepsRefusedForUnits = counted;

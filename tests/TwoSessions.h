@@ -30,6 +30,23 @@ inline void SetTwoPlayerSlots(CNetSession& session, bool host, uint32_t hostCoun
     session.m_localPlayerId = session.GetNetwork()->LocalPlayer();
 }
 
+// The game's session: one of two players, both present, without a network;
+// slot 0 (player 1) plays the first country, slot 1 (player 2) the second.
+inline void OpenTwoPlayerSession(std::unique_ptr<CNetSession>& session, bool host,
+                                 uint32_t firstCountry, uint32_t secondCountry) {
+    session = std::make_unique<CNetSession>();
+    session->m_active = 1;
+    session->m_isHost = host ? 1 : 0;
+    session->m_slotCount = 2;
+    for (uint32_t i = 0; i < 2; ++i) {
+        NetSlot& slot = session->GetSlot(i);
+        slot.playerId = i + 1;
+        slot.country = static_cast<int32_t>(i == 0 ? firstCountry : secondCountry);
+        slot.present = 1;
+    }
+    g_netSession = session.get();
+}
+
 // One machine's end of the session: its network of the hub and the slots
 // of SetTwoPlayerSlots.
 inline std::unique_ptr<CNetSession>

@@ -4,9 +4,10 @@
 // city's fortress level, port and siege. Every writer of these tells
 // NoteProvinceFactsChanged, which moves the clock on and stamps the
 // province with it; ProvinceFactsChangedSince(id, value) tells whether the
-// province's may have changed since the clock had that value. A
-// siege's own state (whether the combat it names still has a commander, or
-// still is) is the combat's: a reader asks a city with a siege again.
+// province's may have changed since the clock had that value. Whether
+// the city is under siege turns on the siege's besiegers having a
+// commander: they tell it when they come to have one or have none, and the
+// siege's end clears it from the city, which tells it too.
 #include <cstdint>
 #include <span>
 

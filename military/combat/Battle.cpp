@@ -26,6 +26,7 @@
 #include "net/Session.h"
 #include "world/GameNotices.h"
 #include "world/Province.h"
+#include "world/ProvinceFactsClock.h"
 #include "world/ProvinceWork.h"
 
 CombatAIHooks g_combatAI;
@@ -147,8 +148,15 @@ void CCombatSide::RecomputeBonuses() {
     }
 }
 
-void CCombatSide::SetCommander(CLeader* leader) {
+void CCombatSide::PutCommander(CLeader* leader) {
+    const bool had = commander != nullptr;
     commander = leader;
+    if (attacker && combat && had != (leader != nullptr) && combat->GetSiege())
+        NoteProvinceFactsChanged(combat->GetProvinceId());
+}
+
+void CCombatSide::SetCommander(CLeader* leader) {
+    PutCommander(leader);
     if (leader && leader->GetCountry())
         commanderCountry = leader->GetCountry();
     RecomputeBonuses();
@@ -199,7 +207,7 @@ bool CCombatSide::RemoveIfPresent(CUnit* unit) {
     }
     if (m_units.IsEmpty()) {
         finished = true;
-        commander = nullptr;
+        PutCommander(nullptr);
     } else if (commander && commander->GetUnit() == unit) {
         SetCommander(BestCommander(UnitsInOrder()));
     }
@@ -400,7 +408,7 @@ void CCombatSide::OnCommanderKilled(const CLeader& leader) {
         if (CLeader* candidate = CommanderWithout(*unit, leader))
             if (!best || candidate->rank < best->rank)
                 best = candidate;
-    commander = nullptr;
+    PutCommander(nullptr);
     SetCommander(best);
 }
 
@@ -430,7 +438,7 @@ void CCombatSide::OnLeaderKilled(const CLeader& leader) {
 }
 
 void CCombatSide::OnCombatEnded() {
-    commander = nullptr;
+    PutCommander(nullptr);
     for (CUnit* unit : UnitsInOrder())
         if (combat)
             unit->CombatEnded(combat->GetId());

@@ -130,6 +130,11 @@ public:
     const bool attacker;
 
 protected:
+    // Every change of the commander goes here: whether a siege's besiegers
+    // have one decides whether its city is under siege, which the entry of
+    // armies into the province reads, so the province's facts clock moves
+    // on when they come to have one or have none.
+    void PutCommander(CLeader* leader);
     // The unit's share of the day's men loss, run on every machine: the
     // unit-losses message to its owner.
     virtual void SufferLosses(CUnit& unit, float share);

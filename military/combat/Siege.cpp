@@ -99,7 +99,7 @@ int32_t CSiegeAttackerSide::GetSiegeValue() const {
 void CSiegeAttackerSide::SetCommander(CLeader* leader) {
     const CCombatSide* opponent = GetOpponent();
     if (!leader && commander && !finished && opponent && opponent->finished) {
-        commander = nullptr;
+        PutCommander(nullptr);
         return;
     }
     if (!combat) {
@@ -213,7 +213,7 @@ void CSiegeDefenderSide::CreateGarrison(const COVEvent& event) {
 
 void CSiegeDefenderSide::DestroyGarrison() {
     m_units.RemoveAll();
-    commander = nullptr;
+    PutCommander(nullptr);
     if (!m_garrison)
         return;
     // The leader stays with the leader registry that keeps it.

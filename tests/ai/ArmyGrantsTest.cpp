@@ -15,6 +15,7 @@
 #include "ai/military/AICombat.h"
 #include "ai/military/MilitaryMinister.h"
 #include "engine/ObjectIdDraws.h"
+#include "military/combat/Siege.h"
 #include "military/units/LandUnit.h"
 #include "military/units/Leader.h"
 #include "tests/ai/MilitaryFixture.h"
@@ -32,6 +33,12 @@ protected:
             P(id).discoveredBy = {};
             P(id).discovered = 0;
         }
+    }
+    // An army of ours led by a conquistador, who may explore.
+    CLandUnit& ExplorerArmy(int32_t province, float infantry) {
+        CLandUnit& army = Army(province, infantry, *us);
+        army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+        return army;
     }
     // A land exploration plan of the King's for the goal, started.
     static CAIPlanExploreProvince* ExploreProvince(CAIKing& king, int32_t goal) {
@@ -365,8 +372,7 @@ TEST_F(ArmyGrantsTest, ArmiesAlikeInOneProvinceCostOneRouteQuestionAPlanAndRound
         SCOPED_TRACE(c.name);
         std::vector<CUnit*> armies;
         for (const Placed& placed : c.armies) {
-            CLandUnit& army = Army(placed.province, placed.infantry, *us);
-            army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+            CLandUnit& army = ExplorerArmy(placed.province, placed.infantry);
             army.trespassing = placed.trespassing ? 1 : 0;
             armies.push_back(&army);
         }
@@ -413,8 +419,7 @@ TEST_F(ArmyGrantsTest, AnArmyTurnedDownForWantOfARouteWaitsForAChangeOfTheWorld)
     king.Start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CLandUnit& army = Army(100, 4000.0f, *us);
-        army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+        CLandUnit& army = ExplorerArmy(100, 4000.0f);
         CAIPlanExploreProvince* plan = ExploreProvince(king, 106);
         const auto round = [&king](uint64_t& offered, uint32_t& ids) {
             const uint64_t before = g_aiTally.armiesOffered;
@@ -469,8 +474,7 @@ TEST_F(ArmyGrantsTest, ARefusalKeptWhileUnitsMoveUnlessUnitsBarredTheWay) {
         SCOPED_TRACE(row.name);
         CLandUnit* barring = row.barred ? &Army(102, 1000.0f, *them) : nullptr;
         // Large enough to pass the fortress of 102.
-        CLandUnit& army = Army(100, 6000.0f, *us);
-        army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+        CLandUnit& army = ExplorerArmy(100, 6000.0f);
         CAIPlanExploreProvince* plan = ExploreProvince(king, row.goal);
         ASSERT_EQ(OffersOfARound(king), 1u);
         EXPECT_EQ(army.GetAIAgent(), nullptr);
@@ -489,6 +493,49 @@ TEST_F(ArmyGrantsTest, ARefusalKeptWhileUnitsMoveUnlessUnitsBarredTheWay) {
     }
 }
 
+// A small army may pass a hostile city only while it is under siege, that
+// is while the siege the city names has besiegers with a commander. At
+// peace with every country, with the rebels holding the city of our 102,
+// only the rebels' units count among those standing about: the besiegers
+// of another country coming to the walls must still open the way to the
+// unknown land behind it for an army turned down before.
+TEST_F(ArmyGrantsTest, ARefusalKeptBeforeASiegeGivesWayOnceTheBesiegersAreLed) {
+    CCountry& rebels = MakeCountry(98);
+    for (const int32_t id : {102, 103})
+        P(id).SetOwner(us);
+    P(102).SetControllerField(&rebels);
+    P(103).SetControllerField(us);
+    UnknownLand({103});
+    CAIKing& king = *us->GetKing();
+    king.Start();
+    // Too small for the fortress of 102 (level 2).
+    CLandUnit& army = ExplorerArmy(100, 1000.0f);
+    CAIPlanExploreProvince* plan = ExploreProvince(king, 103);
+    EXPECT_EQ(OffersOfARound(king), 1u);
+    EXPECT_EQ(OffersOfARound(king), 0u);
+    EXPECT_EQ(army.GetAIAgent(), nullptr);
+
+    // The city names a siege whose besiegers have no commander yet: not
+    // under siege, the way stays shut.
+    CSiegeCombat siege(P(102), kCombatSiegeSiege);
+    siege.AssignNewId();
+    P(102).GetCity()->SetSiege(siege.GetId());
+    ASSERT_FALSE(P(102).IsUnderSiege());
+    EXPECT_EQ(OffersOfARound(king), 1u);
+    EXPECT_EQ(OffersOfARound(king), 0u);
+    EXPECT_EQ(army.GetAIAgent(), nullptr);
+
+    // A led army of theirs, at peace with us, joins the besiegers.
+    CLandUnit& besieger = Army(102, 10000.0f, *them);
+    siege.OnUnitJoined(&besieger, true);
+    ASSERT_TRUE(P(102).IsUnderSiege());
+    EXPECT_EQ(OffersOfARound(king), 1u);
+    EXPECT_EQ(army.GetAIAgent(), plan);
+
+    siege.OnUnitLeft(&besieger);
+    P(102).GetCity()->ClearSiege();
+}
+
 // The explorer makes its plan for a goal again when the last one ended
 // without an army: the new plan meets what the King learnt of the old one's
 // refusals (it sends armies as the other did), while a plan for another
@@ -497,8 +544,7 @@ TEST_F(ArmyGrantsTest, APlanMadeAgainForItsGoalMeetsTheRefusalsOfTheOneBefore) {
     UnknownLand({106, 107});
     CAIKing& king = *us->GetKing();
     king.Start();
-    CLandUnit& army = Army(100, 4000.0f, *us);
-    army.GetDefaultLeader().category = LEADER_CONQUISTADOR;
+    CLandUnit& army = ExplorerArmy(100, 4000.0f);
     CAIPlanExploreProvince* first = ExploreProvince(king, 106);
     EXPECT_EQ(OffersOfARound(king), 1u);
     first->Fail();

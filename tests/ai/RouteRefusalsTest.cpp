@@ -94,6 +94,36 @@ TEST_F(RouteRefusalsTest, ARouteSearchedInVainRefusesOnlyArmiesThatCanEnterNoMor
     EXPECT_EQ(g_pathSearchFigures.searches, searches + 2);
 }
 
+#ifndef NDEBUG
+// A debug build checks each army turned down as another was with searches
+// of its own: they must leave the memory of refused routes as it was, for
+// the questions after them, in the round and in the rounds after, to be
+// answered as in a release build, which makes none.
+TEST_F(RouteRefusalsTest, TheDebugCheckOfAnArmyTurnedDownLeavesTheMemoryOfRefusals) {
+    CLandUnit& small = Army(100, 1000, *us);
+    const auto searchesOf = [&small] {
+        const uint64_t before = g_pathSearchFigures.searches;
+        EXPECT_EQ(AIRouteOf(small, P(103)), Route{});
+        return g_pathSearchFigures.searches - before;
+    };
+    {
+        CAIRouteRefusals refusals;
+        ExpectNoRouteFor(small, P(103), true);
+        EXPECT_EQ(searchesOf(), 1u);
+    }
+    CAIRouteReaches checked;
+    CAIRouteReaches unchecked;
+    {
+        CAIRouteRefusals refusals(&checked);
+        ExpectNoRouteFor(small, P(103), true);
+    }
+    for (CAIRouteReaches* reaches : {&checked, &unchecked}) {
+        CAIRouteRefusals refusals(reaches);
+        EXPECT_EQ(searchesOf(), 1u) << (reaches == &checked ? "checked" : "unchecked");
+    }
+}
+#endif
+
 // A route searched in vain says nothing of a goal next to where it reached:
 // the army may step into any goal.
 TEST_F(RouteRefusalsTest, ARefusedRouteStillFindsAGoalNextToItsReach) {

@@ -25,6 +25,7 @@
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
+#include "tests/TwoSessions.h"
 #include "tests/data/ScriptTestScope.h"
 #include "tests/ui/PopupScreen.h"
 #include "world/GameSwitches.h"
@@ -83,19 +84,7 @@ protected:
         return printed;
     }
     // A session of two players; this machine plays kPlayer.
-    void OpenSession() {
-        session = std::make_unique<CNetSession>();
-        session->m_active = 1;
-        session->m_isHost = 1;
-        session->m_slotCount = 2;
-        session->GetSlot(0).playerId = 1;
-        session->GetSlot(0).country = kPlayer;
-        session->GetSlot(1).playerId = 2;
-        session->GetSlot(1).country = kPlayer + 1;
-        session->GetSlot(0).present = 1;
-        session->GetSlot(1).present = 1;
-        g_netSession = session.get();
-    }
+    void OpenSession() { test::OpenTwoPlayerSession(session, true, kPlayer, kPlayer + 1); }
 
     popuptest::PopupScreen world;
     CConsole* m_savedConsole = nullptr;

@@ -110,19 +110,7 @@ protected:
         return false;
     }
     // A session of two players; this machine plays kPlayer.
-    void OpenSession(bool host) {
-        session = std::make_unique<CNetSession>();
-        session->m_active = 1;
-        session->m_isHost = host ? 1 : 0;
-        session->m_slotCount = 2;
-        session->GetSlot(0).playerId = 1;
-        session->GetSlot(0).country = kPlayer;
-        session->GetSlot(1).playerId = 2;
-        session->GetSlot(1).country = kPlayer + 1;
-        session->GetSlot(0).present = 1;
-        session->GetSlot(1).present = 1;
-        g_netSession = session.get();
-    }
+    void OpenSession(bool host) { test::OpenTwoPlayerSession(session, host, kPlayer, kPlayer + 1); }
 
     test::TempDir saves;
     popuptest::PopupScreen world;
@@ -418,39 +406,40 @@ TEST_F(GameMenuTest, ARefusedLoadLeavesAPausedGamePaused) {
     EXPECT_EQ(g_gameTimer->running, 0);
 }
 
-// A chosen game that opened and closed its blocks but could not be read
-// whole: the running game was taken back, and the player reads why in the
-// box and in the console.
-TEST_F(GameMenuTest, ADamagedGameFoundWhileReadingIsToldInTheBoxAndTheConsole) {
-    ASSERT_NE(g_scenarioSteps.damagedGame, nullptr);
-    CConsole* const processConsole = g_console;
-    CConsole console;
-    g_console = &console;
-    g_scenarioSteps.damagedGame("scenarios\\save games\\Broken.ovg");
-    g_console = processConsole;
-    EXPECT_TRUE(MessageBoxShown());
-    ASSERT_GE(console.GetLineCount(), 1);
-    EXPECT_EQ(console.GetEntry(0).text,
-              "%700 The game scenarios\\save games\\Broken.ovg is damaged\n");
-    // Without a console the box alone.
-    world.popups.DeleteAll();
-    g_scenarioSteps.damagedGame("x.ovg");
-    EXPECT_TRUE(MessageBoxShown());
-}
-
-// A chosen game whose check could not be made is not called damaged: the
-// box and the console say it could not be checked.
-TEST_F(GameMenuTest, AGameThatCouldNotBeCheckedIsToldSoNotAsDamaged) {
-    ASSERT_NE(g_scenarioSteps.uncheckedGame, nullptr);
-    CConsole* const processConsole = g_console;
-    CConsole console;
-    g_console = &console;
-    g_scenarioSteps.uncheckedGame("scenarios\\save games\\Autumn.ovg");
-    g_console = processConsole;
-    EXPECT_TRUE(MessageBoxShown());
-    ASSERT_GE(console.GetLineCount(), 1);
-    EXPECT_EQ(console.GetEntry(0).text,
-              "%700 The game scenarios\\save games\\Autumn.ovg could not be checked\n");
+// A chosen game the running game goes on without: one that opened and
+// closed its blocks but could not be read whole (the running game was taken
+// back), and one whose check could not be made, which is not called
+// damaged. The player reads why in the box and in the console, and without
+// a console in the box alone.
+TEST_F(GameMenuTest, AChosenGameNotTakenIsToldInTheBoxAndTheConsole) {
+    const struct {
+        const char* name;
+        void (*ScenarioStepHooks::*step)(const std::string&);
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"damaged", &ScenarioStepHooks::damagedGame, "scenarios\\save games\\Broken.ovg",
+         "%700 The game scenarios\\save games\\Broken.ovg is damaged\n"},
+        {"not checked", &ScenarioStepHooks::uncheckedGame, "scenarios\\save games\\Autumn.ovg",
+         "%700 The game scenarios\\save games\\Autumn.ovg could not be checked\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto step = g_scenarioSteps.*c.step;
+        ASSERT_NE(step, nullptr);
+        CConsole* const processConsole = g_console;
+        CConsole console;
+        g_console = &console;
+        step(c.file);
+        g_console = processConsole;
+        EXPECT_TRUE(MessageBoxShown());
+        ASSERT_GE(console.GetLineCount(), 1);
+        EXPECT_EQ(console.GetEntry(0).text, c.line);
+        world.popups.DeleteAll();
+        step("x.ovg");
+        EXPECT_TRUE(MessageBoxShown());
+        world.popups.DeleteAll();
+    }
 }
 
 // A box that refused a chosen game (one found damaged while it was read,

@@ -31,7 +31,7 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
-#include "tests/TwoSessions.h"
+#include "tests/TwoMachineGame.h"
 #include "tests/dialogs/ScenarioDialogs.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
 constexpr int kMonths = 4;
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
@@ -80,75 +79,46 @@ std::string WorldPart(const std::string& text) {
     return text.substr(0, text.find("\neyr = {"));
 }
 
-class MissionsTwoMachinesTest : public ::testing::Test {
+using test::NextDay;
+
+class MissionsTwoMachinesTest : public test::TwoMachineGame<> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
         m_notices = g_gameNotices;
         g_notices.clear();
         // The screens' steps of a scenario start stay out: these machines
         // have no screens.
-        m_steps = g_scenarioSteps;
-        g_scenarioSteps.loadingProgress = nullptr;
-        g_scenarioSteps.loadingDone = nullptr;
-        g_scenarioSteps.replaceMessageLog = nullptr;
-        g_scenarioSteps.createConsole = nullptr;
-        g_scenarioSteps.showBriefing = nullptr;
+        m_steps = test::LeaveOutScreenSteps();
         g_gameNotices.post = [](const GameNotice& notice) { g_notices.push_back(notice); };
-        test::ConnectTwoSessions(m_hub, "Two machines", kHostCountry, kClientCountry, m_host,
-                                 m_client);
+        JoinMachines("Two machines", kHostCountry, kClientCountry);
         ASSERT_FALSE(HasFatalFailure());
     }
 
     void TearDown() override {
         StopGame();
-        g_netSession = nullptr;
-        m_client.reset();
-        m_host.reset();
         g_gameNotices = m_notices;
         g_scenarioSteps = m_steps;
-        SetCountryTagSource(nullptr);
+        LeaveMachines();
     }
 
-    void StartGame(CNetSession& session) {
-        g_netSession = &session;
-        g_countryController.fill(0);
-        const bool host = session.IsHost();
-        g_countryController[kHostCountry] = host ? 1 : 2;
-        g_countryController[kClientCountry] = 2;
-        g_gameType = 0;
-        g_config = std::make_unique<CConfig>();
-        g_config->SetWord(ConfigOffset::kMissions, 1);
-        g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
-        g_config->SetWord(ConfigOffset::kRandomEvents, 0);
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
+    // The game with missions and victory points, without random events.
+    // The client's country is the other machine's on both.
+    static void StartGame(CNetSession& session) {
+        test::StartMachineGame(&session, kHostCountry, kClientCountry, test::kWorld1492, [] {
+            g_countryController[kClientCountry] = 2;
+            g_config = std::make_unique<CConfig>();
+            g_config->SetWord(ConfigOffset::kMissions, 1);
+            g_config->SetWord(ConfigOffset::kBaseVictoryPoints, 1);
+            g_config->SetWord(ConfigOffset::kRandomEvents, 0);
+        });
     }
 
-    void StopGame() {
+    static void StopGame() {
         g_scenario.reset();
         test::FreeScenarioDialogs();
         DeleteAllMissions();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
+        test::StopMachineGame();
         g_config.reset();
-        g_countryController.fill(0);
-    }
-
-    // The host's day goes on: its messages run and go out.
-    static void NextDay() {
-        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
     }
 
     static int MonthsSince(const CDate& start) {
@@ -156,11 +126,7 @@ protected:
         return (now.year - start.year) * 12 + (now.month - start.month);
     }
 
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_client;
     GameNoticeHooks m_notices;
     ScenarioStepHooks m_steps;
 };
@@ -230,12 +196,7 @@ TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
     StopGame();
 
     StartGame(*m_client);
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
+    FollowHost();
     EXPECT_EQ(AllMissions(), hostMissions);
     EXPECT_EQ(CountryOfNumber(kHostCountry)->m_baseVp.values[kMissionPoints], hostPoints);
     std::string clientText;

@@ -72,12 +72,7 @@ protected:
         SetCountryTagSource(FindCountryTagOfNumber);
         m_notices = g_gameNotices;
         g_gameNotices.post = [](const GameNotice&) {};
-        m_steps = g_scenarioSteps;
-        g_scenarioSteps.loadingProgress = nullptr;
-        g_scenarioSteps.loadingDone = nullptr;
-        g_scenarioSteps.replaceMessageLog = nullptr;
-        g_scenarioSteps.createConsole = nullptr;
-        g_scenarioSteps.showBriefing = nullptr;
+        m_steps = test::LeaveOutScreenSteps();
         m_clockHooks = g_clockHooks;
         // The world at each month's start, up to the year book's own
         // record, which each machine's screens keep for its player.

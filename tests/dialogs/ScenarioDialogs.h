@@ -6,6 +6,7 @@
 #include "dialogs/console/Console.h"
 #include "dialogs/messages/MessageLog.h"
 #include "dialogs/messages/PauseControl.h"
+#include "world/ScenarioSteps.h"
 
 namespace test {
 
@@ -16,6 +17,18 @@ inline void FreeScenarioDialogs() {
     g_messageLogWindow = nullptr;
     delete g_pauseControl;
     g_pauseControl = nullptr;
+}
+
+// The screens' steps of a scenario's start left out, for machines without
+// screens; answers the steps as they were, for the test to put back.
+inline ScenarioStepHooks LeaveOutScreenSteps() {
+    const ScenarioStepHooks kept = g_scenarioSteps;
+    g_scenarioSteps.loadingProgress = nullptr;
+    g_scenarioSteps.loadingDone = nullptr;
+    g_scenarioSteps.replaceMessageLog = nullptr;
+    g_scenarioSteps.createConsole = nullptr;
+    g_scenarioSteps.showBriefing = nullptr;
+    return kept;
 }
 
 } // namespace test

@@ -16,30 +16,14 @@
 namespace {
 
 constexpr int kShrink = 2;
-constexpr const char* kBriefingButton = "511 402";
-
-// The script lines that type the text into the console and press Enter,
-// one key a pass from the pass given; answers the pass after them.
-uint32_t TypeLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
-    for (const char c : text)
-        lines.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    lines.push_back(std::to_string(pass++) + " char 13");
-    return pass;
-}
 
 TEST(ProgramConsole, F12HelpSaveAndLoad) {
     e2e::ProgramRun run;
-    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
-    uint32_t pass = walk.gamePass;
-    for (const std::string& line :
-         {std::to_string(pass + 10) + " click " + kBriefingButton,
-          std::to_string(pass + 20) + " click " + e2e::kHintClose,
-          std::to_string(pass + 30) + " keydown 123", std::to_string(pass + 31) + " keyup 123"})
-        walk.lines.push_back(line);
-    pass = TypeLine(walk.lines, pass + 32, "help");
+    e2e::ConsoleWalk walk = e2e::WalkToConsole(run);
+    uint32_t pass = e2e::TypeConsoleLine(walk.lines, walk.consolePass, "help");
     walk.lines.push_back(std::to_string(pass + 4) + " screenshot console.bmp");
-    pass = TypeLine(walk.lines, pass + 6, "save consoletest");
-    pass = TypeLine(walk.lines, pass + 10, "load consoletest");
+    pass = e2e::TypeConsoleLine(walk.lines, pass + 6, "save consoletest");
+    pass = e2e::TypeConsoleLine(walk.lines, pass + 10, "load consoletest");
     walk.lines.push_back(std::to_string(pass + 30) + " close");
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();

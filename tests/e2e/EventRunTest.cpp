@@ -26,24 +26,11 @@ constexpr const char* kEventPanelOk = "472 266";
 constexpr const char* kControl = "17";
 constexpr const char* kKeypadPlus = "107";
 
-uint32_t TypeLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
-    for (char c : text)
-        lines.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    lines.push_back(std::to_string(pass++) + " char 13");
-    return pass;
-}
-
 TEST(ProgramEvents, AnEventComesUpAndThePlayerAnswersIt) {
     e2e::ProgramRun run;
-    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
-    uint32_t pass = walk.gamePass;
-    for (const std::string& line :
-         {std::to_string(pass + 10) + " click " + kBriefingButton,
-          std::to_string(pass + 20) + " click " + e2e::kHintClose,
-          std::to_string(pass + 30) + " keydown 123", std::to_string(pass + 31) + " keyup 123"})
-        walk.lines.push_back(line);
+    e2e::ConsoleWalk walk = e2e::WalkToConsole(run);
     // The treasure event for the player's country.
-    pass = TypeLine(walk.lines, pass + 32, "event 46");
+    const uint32_t pass = e2e::TypeConsoleLine(walk.lines, walk.consolePass, "event 46");
     for (const std::string& line :
          {std::to_string(pass + 2) + " keydown 123", std::to_string(pass + 3) + " keyup 123",
           std::to_string(pass + 20) + " screenshot page.bmp",

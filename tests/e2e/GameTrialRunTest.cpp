@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr const char* kBriefingButton = "511 402";
-
 // A copy of the shipped game among the saved games, whole or damaged: an
 // object no reader knows between two of its objects, or cut in the middle
 // of a block.
@@ -80,13 +78,6 @@ double SharedPixels(const e2e::Picture& a, const e2e::Picture& b, int left, int 
     return static_cast<double>(same) / (static_cast<double>(bottom - top) * (right - left));
 }
 
-uint32_t TypeLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
-    for (const char c : text)
-        lines.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
-    lines.push_back(std::to_string(pass++) + " char 13");
-    return pass;
-}
-
 TEST(ProgramGameTrial, ADamagedSaveChosenInTheSetUpStartsNothing) {
     e2e::ProgramRun run;
     WriteSave(run, "broken", Damage::UnknownObject);
@@ -131,17 +122,11 @@ TEST(ProgramGameTrial, ADamagedSaveLoadedFromTheConsoleLeavesTheGameRunning) {
     WriteSave(run, "broken", Damage::UnknownObject);
     WriteSave(run, "cut", Damage::CutShort);
     WriteSave(run, "whole", Damage::None);
-    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
-    uint32_t pass = walk.gamePass;
-    for (const std::string& line :
-         {std::to_string(pass + 10) + " click " + kBriefingButton,
-          std::to_string(pass + 20) + " click " + e2e::kHintClose,
-          std::to_string(pass + 30) + " keydown 123", std::to_string(pass + 31) + " keyup 123"})
-        walk.lines.push_back(line);
-    pass = TypeLine(walk.lines, pass + 32, "load broken");
-    pass = TypeLine(walk.lines, pass + 10, "load cut");
+    e2e::ConsoleWalk walk = e2e::WalkToConsole(run);
+    uint32_t pass = e2e::TypeConsoleLine(walk.lines, walk.consolePass, "load broken");
+    pass = e2e::TypeConsoleLine(walk.lines, pass + 10, "load cut");
     walk.lines.push_back(std::to_string(pass + 4) + " screenshot console.bmp");
-    pass = TypeLine(walk.lines, pass + 10, "load whole");
+    pass = e2e::TypeConsoleLine(walk.lines, pass + 10, "load whole");
     walk.lines.push_back(std::to_string(pass + 30) + " close");
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
@@ -200,16 +185,10 @@ TEST(ProgramGameTrial, TheReadersRefusalsReachTheLogThroughTheTrial) {
                       std::ios::binary)
             << damaged;
     }
-    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
-    uint32_t pass = walk.gamePass;
-    for (const std::string& line :
-         {std::to_string(pass + 10) + " click " + kBriefingButton,
-          std::to_string(pass + 20) + " click " + e2e::kHintClose,
-          std::to_string(pass + 30) + " keydown 123", std::to_string(pass + 31) + " keyup 123"})
-        walk.lines.push_back(line);
-    pass += 32;
+    e2e::ConsoleWalk walk = e2e::WalkToConsole(run);
+    uint32_t pass = walk.consolePass;
     for (const Damage& damage : damages)
-        pass = TypeLine(walk.lines, pass + 10, std::string("load ") + damage.name);
+        pass = e2e::TypeConsoleLine(walk.lines, pass + 10, std::string("load ") + damage.name);
     walk.lines.push_back(std::to_string(pass + 30) + " close");
     ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();

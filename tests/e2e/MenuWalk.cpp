@@ -108,4 +108,26 @@ MenuWalk WalkToGame(ProgramRun& run, const std::string& game, const std::string&
     return walk;
 }
 
+ConsoleWalk WalkToConsole(ProgramRun& run) {
+    // The button of the scenario's briefing that starts the game.
+    constexpr const char* kBriefingButton = "511 402";
+    ConsoleWalk walk;
+    static_cast<MenuWalk&>(walk) = WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    const uint32_t pass = walk.gamePass;
+    for (const std::string& line :
+         {std::to_string(pass + 10) + " click " + kBriefingButton,
+          std::to_string(pass + 20) + " click " + kHintClose,
+          std::to_string(pass + 30) + " keydown 123", std::to_string(pass + 31) + " keyup 123"})
+        walk.lines.push_back(line);
+    walk.consolePass = pass + 32;
+    return walk;
+}
+
+uint32_t TypeConsoleLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text) {
+    for (const char c : text)
+        lines.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    lines.push_back(std::to_string(pass++) + " char 13");
+    return pass;
+}
+
 } // namespace e2e

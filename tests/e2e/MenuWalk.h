@@ -57,4 +57,16 @@ struct MenuWalk {
 MenuWalk WalkToGame(ProgramRun& run, const std::string& game, const std::string& nationTag,
                     uint32_t fromPass = 5);
 
+// The walk to a new game of the Amber Coast as England, then on to its
+// console: the briefing's button starts the clock, the hint closes and F12
+// opens the console, which takes keys from consolePass on.
+struct ConsoleWalk : MenuWalk {
+    uint32_t consolePass = 0;
+};
+ConsoleWalk WalkToConsole(ProgramRun& run);
+
+// The script lines that type the text into the console and press Enter,
+// one key a pass from the pass given; answers the pass after them.
+uint32_t TypeConsoleLine(std::vector<std::string>& lines, uint32_t pass, const std::string& text);
+
 } // namespace e2e

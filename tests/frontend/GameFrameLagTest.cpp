@@ -79,103 +79,6 @@ TEST(GameFrameLag, CountsFromTheTicksTheClockUpdateNoted) {
     g_scheduler.FlushSend();
 }
 
-// The guest's machine stops and says nothing, not even the network's
-// keep-alive. Once it lags, the host's lag dialog stands, and while it
-// stands the network's own time-out for a silent player lets the guest go
-// no more: twice that time later it is still there. Keep waiting resets
-// the counters (the dialog comes back once the guest lags again); only
-// the host's Drop and go on lets it go.
-TEST(GameFrameLag, WhileTheDialogStandsASilentGuestStaysUntilTheHostChooses) {
-    using namespace platform::net;
-    popuptest::PopupScreen world;
-    std::atomic<uint64_t> now{1'000'000};
-    LoopbackHub hub;
-    NetConfig config = SessionNetConfig();
-    config.clock = [&now] { return now.load(); };
-    std::unique_ptr<Network> hostNetwork = hub.CreateNetwork(config);
-    SessionDesc desc;
-    desc.name = "Lag";
-    desc.flags = kSessionKeepAlive;
-    desc.maxPlayers = 4;
-    ASSERT_TRUE(hostNetwork->Host(desc, "Ann"));
-    std::unique_ptr<Network> guest = hub.CreateNetwork(config);
-    ASSERT_EQ(guest->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, "Bob"),
-              JoinResult::Joined);
-    Network& host = *hostNetwork;
-    const auto guestKept = [&host] {
-        host.Pump();
-        Message message;
-        while (host.Receive(message)) {
-        }
-        return host.Players().size() == 2;
-    };
-    ASSERT_TRUE(guestKept());
-
-    g_scheduler.Clear();
-    g_gameTimer = std::make_unique<CGameTimer>(15);
-    g_gameTimer->gameTicks = 1000;
-    g_gameTimer->ticksTaken = 1000;
-    auto session = std::make_unique<CNetSession>(std::move(hostNetwork));
-    session->SetSendFunction([](const std::vector<uint8_t>&) { return true; });
-    session->m_active = 1;
-    session->m_isHost = 1;
-    session->m_slotCount = 2;
-    session->m_localSlot = 0;
-    for (uint32_t i = 0; i < 2; ++i) {
-        NetSlot& slot = session->GetSlot(i);
-        slot.playerId = i == 0 ? host.LocalPlayer() : guest->LocalPlayer();
-        slot.name = i == 0 ? "Ann" : "Bob";
-        slot.ready = slot.present = 1;
-    }
-    g_netSession = session.get();
-    g_shell.lastPingTicks = 1000;
-    g_shell.lastWaitTicks = 0;
-
-    // A frame: the host's clock runs on 100 ticks, a second and a half.
-    const auto frame = [&] {
-        g_gameTimer->gameTicks += 100;
-        now += 100 * kNetTickMs;
-        RunGameFrame();
-        return guestKept();
-    };
-    const auto untilTheDialog = [&] {
-        for (int frames = 0; !g_playerLagDialog && frames < 20; ++frames)
-            if (!frame())
-                return false;
-        return g_playerLagDialog != nullptr;
-    };
-    const auto click = [&](size_t button) {
-        CPlayerLagDialog& dialog = *g_playerLagDialog;
-        world.popups.Draw(0);
-        world.screen.SetTarget(world.popups);
-        CTextButton& target = dialog.Button(button);
-        world.screen.Click(target.x + target.GetWidth() / 2, target.y + target.GetHeight() / 2);
-    };
-    ASSERT_TRUE(untilTheDialog());
-    for (uint64_t silent = 0; silent < 2 * uint64_t{kNetKeepAliveMs}; silent += 100 * kNetTickMs)
-        ASSERT_TRUE(frame()) << "let go with the dialog standing";
-    EXPECT_GE(session->GetSlot(1).wait, kNetLagTicks);
-
-    click(CPlayerLagDialog::kKeepWaiting);
-    EXPECT_EQ(g_playerLagDialog, nullptr);
-    EXPECT_EQ(session->GetSlot(1).wait, 0);
-    ASSERT_TRUE(untilTheDialog()) << "the guest lags again";
-
-    COVTickAnimationsEvent lasted(CPlayerLagDialog::kDropAfterTicks);
-    world.popups.HandleEvent(lasted);
-    ASSERT_TRUE(guestKept());
-    click(CPlayerLagDialog::kDrop);
-    EXPECT_FALSE(guestKept()) << "the host's choice";
-    EXPECT_EQ(session->GetSlot(1).present, 0);
-
-    world.popups.DeleteAll();
-    g_netSession = nullptr;
-    session.reset();
-    g_gameTimer.reset();
-    g_scheduler.Clear();
-    g_scheduler.FlushSend();
-}
-
 // A host and a silent guest over the loopback hub, the host's session and
 // clock in place, as the lag tests need them: the guest's machine never
 // runs, the network's clock is the test's.
@@ -196,7 +99,9 @@ public:
                   JoinResult::Joined);
         host = hostNetwork.get();
         g_scheduler.Clear();
-        g_gameTimer = std::make_unique<CGameTimer>(15);
+        // The game's own clock, whose timer event lies too far ahead to
+        // come: the test makes its interrupts by calling its callback.
+        EXPECT_TRUE(StartGameTimer(kFarPeriodMs));
         g_gameTimer->gameTicks = 1000;
         g_gameTimer->ticksTaken = 1000;
         g_gameTimer->running = 1;
@@ -224,7 +129,7 @@ public:
         world.popups.DeleteAll();
         g_netSession = nullptr;
         session.reset();
-        g_gameTimer.reset();
+        StopGameTimer();
         g_scheduler.Clear();
         g_scheduler.FlushSend();
         g_gameState = m_savedState;
@@ -238,11 +143,12 @@ public:
         }
         return host->Players().size() == 2;
     }
-    // A frame of the host: 100 ticks of the timer, a second and a half, of
-    // which the clock counts its own while it runs.
+    // A frame of the host after 100 of the timer's interrupts, a second and
+    // a half: the clock's callback counts them as game ticks while the
+    // clock runs.
     bool Frame() {
-        if (g_gameTimer->running)
-            g_gameTimer->gameTicks += 100;
+        for (int interrupt = 0; interrupt < 100; ++interrupt)
+            GameTimerCallback(g_gameTimer->eventId, g_gameTimer.get());
         now += 100 * kNetTickMs;
         RunGameFrame();
         return GuestKept();
@@ -269,8 +175,36 @@ public:
     std::unique_ptr<CNetSession> session;
 
 private:
+    static constexpr uint32_t kFarPeriodMs = 600'000;
     GameStateHooks m_savedState;
 };
+
+// The guest's machine stops and says nothing, not even the network's
+// keep-alive. Once it lags, the host's lag dialog stands, and while it
+// stands the network's own time-out for a silent player lets the guest go
+// no more: twice that time later it is still there. Keep waiting resets
+// the counters (the dialog comes back once the guest lags again); only
+// the host's Drop and go on lets it go.
+TEST(GameFrameLag, WhileTheDialogStandsASilentGuestStaysUntilTheHostChooses) {
+    SilentGuest lag;
+    ASSERT_TRUE(lag.GuestKept());
+    ASSERT_TRUE(lag.UntilTheDialog());
+    for (uint64_t silent = 0; silent < 2 * uint64_t{kNetKeepAliveMs}; silent += 100 * kNetTickMs)
+        ASSERT_TRUE(lag.Frame()) << "let go with the dialog standing";
+    EXPECT_GE(lag.session->GetSlot(1).wait, kNetLagTicks);
+
+    lag.Click(CPlayerLagDialog::kKeepWaiting);
+    EXPECT_EQ(g_playerLagDialog, nullptr);
+    EXPECT_EQ(lag.session->GetSlot(1).wait, 0);
+    ASSERT_TRUE(lag.UntilTheDialog()) << "the guest lags again";
+
+    COVTickAnimationsEvent lasted(CPlayerLagDialog::kDropAfterTicks);
+    lag.world.popups.HandleEvent(lasted);
+    ASSERT_TRUE(lag.GuestKept());
+    lag.Click(CPlayerLagDialog::kDrop);
+    EXPECT_FALSE(lag.GuestKept()) << "the host's choice";
+    EXPECT_EQ(lag.session->GetSlot(1).present, 0);
+}
 
 // While the lag dialog stands the game clock stands: the host makes no days
 // for a player who cannot take them, and what would resume the clock (the
@@ -311,6 +245,8 @@ TEST(GameFrameLag, TheClockStandsWhileTheDialogStandsAndGoesOnWhenItGoes) {
         }
         EXPECT_EQ(g_playerLagDialog, nullptr);
         EXPECT_EQ(g_gameTimer->running, 1);
+        lag.Frame();
+        EXPECT_EQ(g_gameTimer->gameTicks, ticks + 100) << "the clock goes on";
     }
 }
 

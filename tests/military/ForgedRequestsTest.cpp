@@ -47,7 +47,7 @@
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
-#include "tests/TwoSessions.h"
+#include "tests/TwoMachineGame.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/Globals.h"
@@ -56,7 +56,6 @@
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
 constexpr uint32_t kHostPlayer = 1;
 constexpr uint32_t kClientPlayer = 2;
 constexpr uint32_t kHostCountry = 1;
@@ -213,57 +212,30 @@ void FillMissionSeams() {
     };
 }
 
-class ForgedRequestsTest : public ::testing::Test {
+class ForgedRequestsTest : public test::TwoMachineGame<> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
-        std::filesystem::create_directories(m_dir.Path() / "map");
-        std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
-                                   m_dir.Path() / "map" / "adjacent.tbl");
-        platform::ForgetPathCache();
-        SetCountryTagSource(FindCountryTagOfNumber);
-        test::ConnectTwoSessions(m_hub, "Forged requests", kHostCountry, kClientCountry, m_host,
-                                 m_client, true);
+        JoinMachines("Forged requests", kHostCountry, kClientCountry, true);
         ASSERT_FALSE(HasFatalFailure());
+        test::AddAdjacencyTable(m_dir.Path());
         ASSERT_EQ(m_host->HostPlayer(), kHostPlayer);
         ASSERT_EQ(m_client->m_localPlayerId, kClientPlayer);
         ResetRefusedEventLog();
 
-        g_netSession = m_host.get();
-        g_countryController.fill(0);
-        g_countryController[kHostCountry] = 1;
-        g_countryController[kClientCountry] = 2;
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        Run();
+        test::StartMachineGame(m_host.get(), kHostCountry, kClientCountry);
+        ASSERT_FALSE(HasFatalFailure());
         Drain();
     }
 
     void TearDown() override {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
+        test::StopMachineGame();
         for (CProvince& province : g_provinces)
             province.ClearNeighbours();
-        g_netSession = nullptr;
-        m_client.reset();
-        m_host.reset();
-        SetCountryTagSource(nullptr);
+        LeaveMachines();
         ResetRefusedEventLog();
     }
 
-    static void Run() {
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
+    static void Run() { test::RunAndSend(); }
 
     // The messages that reached the client since the last call, but for
     // the session's lines, which tell the client's player of a refusal: they
@@ -294,11 +266,7 @@ protected:
         Run();
     }
 
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_client;
     std::vector<std::string> m_lines;
 };
 

@@ -39,20 +39,18 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
-#include "tests/TwoSessions.h"
+#include "tests/TwoMachineGame.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
 constexpr int kHostLateDays = 10;
 
-void RunAndSend() {
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
-}
+using test::NextDay;
+using test::RunAndSend;
+using test::SavedGame;
 
 // The country's first army on land and first fleet; null for none.
 CLandUnit* FirstArmy(CCountry& country) {
@@ -79,12 +77,10 @@ enum class Order {
     NoneThere, // New unit just after disbanding its armies in the province
 };
 
-class NewUnitTwoMachinesTest : public ::testing::TestWithParam<Order> {
+class NewUnitTwoMachinesTest : public test::TwoMachineGame<::testing::TestWithParam<Order>> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
+        UseDemoWorld();
         // The client plays the first country with an army and a fleet.
         StartGame(nullptr);
         for (CCountry* country : g_countries)
@@ -103,38 +99,15 @@ protected:
 
     void TearDown() override {
         StopGame();
-        g_netSession = nullptr;
-        m_client.reset();
-        m_host.reset();
-        SetCountryTagSource(nullptr);
+        LeaveMachines();
         ResetRefusedEventLog();
     }
 
-    void StartGame(CNetSession* session) {
-        g_netSession = session;
-        g_countryController.fill(0);
-        if (session) {
-            const bool host = session->IsHost();
-            g_countryController[kHostCountry] = host ? 1 : 2;
-            g_countryController[m_clientCountry] = host ? 2 : 1;
-        }
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        RunAndSend();
+    void StartGame(CNetSession* session) const {
+        test::StartMachineGame(session, kHostCountry, m_clientCountry);
     }
 
-    void StopGame() {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-    }
+    static void StopGame() { test::StopMachineGame(); }
 
     // What both machines' tests give the client's country alike: its army
     // aboard its fleet, for the order from aboard.
@@ -188,24 +161,9 @@ protected:
         return id;
     }
 
-    static void NextDay() {
-        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-        RunAndSend();
-    }
-
-    static std::string SavedGame() {
-        std::string text;
-        EXPECT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
-        return text;
-    }
-
     static constexpr uint32_t kHostCountry = 1;
     uint32_t m_clientCountry = 0;
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_client;
 };
 
 TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) {
@@ -220,12 +178,7 @@ TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) 
 
     // The host: some days, then the client's order, then a month.
     StartGame(m_host.get());
-    std::vector<platform::net::Message> hostStart;
-    {
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message))
-            hostStart.push_back(message);
-    }
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
     Prepare();
     for (int day = 0; day < kHostLateDays; ++day)
         NextDay();
@@ -249,20 +202,10 @@ TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) 
     // The client: the same first day and order, then every message of the
     // host in the order it arrived.
     StartGame(m_client.get());
-    for (const platform::net::Message& start : hostStart) {
-        m_client->HandleNetworkMessage(start);
-        RunAndSend();
-    }
+    FollowOnClient(hostStart);
     Prepare();
     EXPECT_EQ(ClientOrders(), id);
-    int told = 0;
-    while (m_client->GetNetwork()->Receive(message)) {
-        if (message.kind != platform::net::MessageKind::Data)
-            continue;
-        told += BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING;
-        m_client->HandleNetworkMessage(message);
-        RunAndSend();
-    }
+    const int told = FollowHostCountingLines();
     EXPECT_EQ(told, made ? 0 : 1) << "told lines";
     EXPECT_EQ(FindUnitById(id) != nullptr, made);
     EXPECT_EQ(g_gameTimer->GetDate(), end);

@@ -37,32 +37,26 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
-#include "tests/TwoSessions.h"
+#include "tests/TwoMachineGame.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
 constexpr int kArmies = 20;
 constexpr int kHostLateDays = 40;
 
-void RunAndSend() {
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
-}
+using test::NextDay;
+using test::RunAndSend;
+using test::SavedGame;
 
-class RefusedRequestsTwoMachinesTest : public ::testing::Test {
+class RefusedRequestsTwoMachinesTest : public test::TwoMachineGame<> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
-        test::ConnectTwoSessions(m_hub, "Refused requests", kHostCountry, kClientCountry, m_host,
-                                 m_client);
+        JoinMachines("Refused requests", kHostCountry, kClientCountry);
         ASSERT_FALSE(HasFatalFailure());
         ResetRefusedEventLog();
     }
@@ -70,30 +64,13 @@ protected:
     void TearDown() override {
         g_buildingCostClasses[kClientCountry] = m_costs;
         StopGame();
-        g_netSession = nullptr;
-        m_client.reset();
-        m_host.reset();
-        SetCountryTagSource(nullptr);
+        LeaveMachines();
         ResetRefusedEventLog();
     }
 
-    // The scenario as the machine starts it, then what both machines' tests
-    // give the client's country alike: colonists, money and men for three
-    // regiments.
-    void StartGame(CNetSession& session) {
-        g_netSession = &session;
-        g_countryController.fill(0);
-        const bool host = session.IsHost();
-        g_countryController[kHostCountry] = host ? 1 : 2;
-        g_countryController[kClientCountry] = host ? 2 : 1;
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        RunAndSend();
+    // The scenario as the machine starts it.
+    static void StartGame(CNetSession& session) {
+        test::StartMachineGame(&session, kHostCountry, kClientCountry);
     }
 
     // The client's country also raises every kind of unit (the table of
@@ -106,13 +83,7 @@ protected:
         g_buildingCostClasses[kClientCountry].fill(1);
     }
 
-    void StopGame() {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-    }
+    static void StopGame() { test::StopMachineGame(); }
 
     // The client's player's orders of the first day, through its country's
     // senders as its windows call them: a war tax, a colonist to the first
@@ -139,26 +110,7 @@ protected:
         RunAndSend();
     }
 
-    static void NextDay() {
-        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-        RunAndSend();
-    }
-
-    static std::string SavedGame() {
-        std::string text;
-        EXPECT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
-        return text;
-    }
-
-    static void KeepForDiff(const std::string& text, const char* name) {
-        std::ofstream(std::filesystem::temp_directory_path() / name) << text;
-    }
-
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_client;
     std::array<uint32_t, BUILD_KINDS> m_costs = g_buildingCostClasses[kClientCountry];
 };
 
@@ -171,12 +123,7 @@ TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRe
 
     // The host: forty days, then the client's orders, then a month.
     StartGame(*m_host);
-    std::vector<platform::net::Message> hostStart;
-    {
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message))
-            hostStart.push_back(message);
-    }
+    const std::vector<platform::net::Message> hostStart = TakeHostStart();
     GiveTheClientsCountryItsMeans();
     for (int day = 0; day < kHostLateDays; ++day)
         NextDay();
@@ -214,29 +161,13 @@ TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRe
     // The client: the same first day and orders, then every message of the
     // host in the order it arrived.
     StartGame(*m_client);
-    for (const platform::net::Message& start : hostStart) {
-        m_client->HandleNetworkMessage(start);
-        RunAndSend();
-    }
+    FollowOnClient(hostStart);
     GiveTheClientsCountryItsMeans();
     ClientOrders();
-    int lines = 0;
-    while (m_client->GetNetwork()->Receive(message)) {
-        if (message.kind != platform::net::MessageKind::Data)
-            continue;
-        lines += BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING;
-        m_client->HandleNetworkMessage(message);
-        RunAndSend();
-    }
+    const int lines = FollowHostCountingLines();
     EXPECT_GE(lines, 3) << "the client was not told of the refusals";
     EXPECT_EQ(g_gameTimer->GetDate(), end);
-    const std::string clientText = SavedGame();
-    if (clientText != hostText) {
-        KeepForDiff(hostText, "orvandel_refused_host.ovg");
-        KeepForDiff(clientText, "orvandel_refused_client.ovg");
-    }
-    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)))
-        << "saved games kept in " << std::filesystem::temp_directory_path().string();
+    ExpectHostsGame(hostText, "refused");
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
 }
 

@@ -42,7 +42,7 @@
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
-#include "tests/TwoSessions.h"
+#include "tests/TwoMachineGame.h"
 #include "world/City.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -50,96 +50,37 @@
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
 constexpr int kMonths = 24;
 constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
 
-class TwoMachinesTest : public ::testing::Test {
+class TwoMachinesTest : public test::TwoMachineGame<> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
-        test::ConnectTwoSessions(m_hub, "Two machines", kHostCountry, kClientCountry, m_host,
-                                 m_client);
+        JoinMachines("Two machines", kHostCountry, kClientCountry);
         ASSERT_FALSE(HasFatalFailure());
-    }
-
-    // What the host sent while it started (a province's owner set while
-    // the scenario is read tells the countries that know it the owner's
-    // capital): the client takes it before its world is compared with the
-    // host's start.
-    std::vector<platform::net::Message> TakeHostStart() {
-        g_scheduler.FlushSend();
-        std::vector<platform::net::Message> sent;
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message))
-            sent.push_back(message);
-        return sent;
-    }
-
-    void FollowOnClient(const std::vector<platform::net::Message>& messages) {
-        for (const platform::net::Message& message : messages) {
-            m_client->HandleNetworkMessage(message);
-            g_scheduler.RunDue();
-            g_scheduler.FlushSend();
-        }
     }
 
     void TearDown() override {
         StopGame();
-        g_netSession = nullptr;
-        m_client.reset();
-        m_host.reset();
-        SetCountryTagSource(nullptr);
+        LeaveMachines();
     }
 
     // Starts the scenario (or saved game) as the main loop does on the
     // machine: the slot's country played here, the other one at the other
     // machine.
-    void StartGame(CNetSession& session, const char* file = kScenario) {
-        g_netSession = &session;
-        g_countryController.fill(0);
-        const bool host = session.IsHost();
-        g_countryController[kHostCountry] = host ? 1 : 2;
-        g_countryController[kClientCountry] = host ? 2 : 1;
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(file, 7);
-        ASSERT_EQ(g_gameStarted, 1) << file;
-        // The clock starts at the scenario's first day.
-        g_gameTimer->SetDate(g_globals.startDate);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
+    static void StartGame(CNetSession& session, const char* file = test::kWorld1492) {
+        test::StartMachineGame(&session, kHostCountry, kClientCountry, file);
     }
 
-    void StopGame() {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
-    }
+    static void StopGame() { test::StopMachineGame(); }
 
     static int MonthsSince(const CDate& start) {
         const CDate now = g_gameTimer->GetDate();
         return (now.year - start.year) * 12 + (now.month - start.month);
     }
 
-    // Keeps the saved game of a machine beside the test's output when the
-    // machines differ, for a diff.
-    static void KeepForDiff(const std::string& text, const char* name) {
-        std::ofstream(std::filesystem::temp_directory_path() / name) << text;
-    }
-
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_client;
 };
 
 TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
@@ -248,11 +189,7 @@ int OrderCampaign() {
     return orders;
 }
 
-// Runs what is due on this machine and sends what it queued.
-void RunAndSend() {
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
-}
+using test::RunAndSend;
 
 // The other army of the owner in the army's province, the last in the
 // owner's list; null when none.
@@ -403,20 +340,9 @@ protected:
     // host's units where they were and the host's world-state hash.
     void FollowOnClientAndCompare(const CampaignRun& run) {
         StartGame(*m_client);
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message)) {
-            m_client->HandleNetworkMessage(message);
-            g_scheduler.RunDue();
-            g_scheduler.FlushSend();
-        }
+        FollowHost();
         EXPECT_EQ(UnitLocations(), run.after);
-        std::string clientText;
-        ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
-        if (clientText != run.hostText) {
-            KeepForDiff(run.hostText, "orvandel_campaign_host.ovg");
-            KeepForDiff(clientText, "orvandel_campaign_client.ovg");
-        }
-        EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(run.hostText)));
+        ExpectHostsGame(run.hostText, "campaign");
         for (CProvince& province : g_provinces)
             province.ClearNeighbours();
     }
@@ -483,10 +409,7 @@ CUnit* RaiseArmy(uint32_t country, int32_t province, float infantry) {
 } // namespace
 
 TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
-    std::filesystem::create_directories(m_dir.Path() / "map");
-    std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
-                               m_dir.Path() / "map" / "adjacent.tbl");
-    platform::ForgetPathCache();
+    test::AddAdjacencyTable(m_dir.Path());
     // The same world on both machines: the two countries at war, an army of
     // each on either side of a border.
     std::pair<int32_t, int32_t> border;
@@ -565,20 +488,9 @@ TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
     std::string clientStart;
     ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);
     EXPECT_EQ(Xxh64(clientStart), Xxh64(startText));
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
+    FollowHost();
     EXPECT_EQ(UnitLocations(), hostLocations);
-    std::string clientText;
-    ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
-    if (clientText != hostText) {
-        KeepForDiff(hostText, "orvandel_battle_host.ovg");
-        KeepForDiff(clientText, "orvandel_battle_client.ovg");
-    }
-    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
+    ExpectHostsGame(hostText, "battle");
     FreeCombatTables();
     for (CProvince& province : g_provinces)
         province.ClearNeighbours();
@@ -613,10 +525,7 @@ std::pair<int32_t, int32_t> TownBeside() {
 } // namespace
 
 TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
-    std::filesystem::create_directories(m_dir.Path() / "map");
-    std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
-                               m_dir.Path() / "map" / "adjacent.tbl");
-    platform::ForgetPathCache();
+    test::AddAdjacencyTable(m_dir.Path());
     // The same world on both machines: the host's country at war with the
     // town's and an army of the host's strong enough to besiege the town
     // from next door.
@@ -677,19 +586,8 @@ TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
     // The client: the same start, then only what the host sent.
     StartGame(*m_client);
     prepare();
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
-    std::string clientText;
-    ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
-    if (clientText != hostText) {
-        KeepForDiff(hostText, "orvandel_siege_host.ovg");
-        KeepForDiff(clientText, "orvandel_siege_client.ovg");
-    }
-    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
+    FollowHost();
+    ExpectHostsGame(hostText, "siege");
     FreeCombatTables();
     for (CProvince& province : g_provinces)
         province.ClearNeighbours();
@@ -728,19 +626,9 @@ TEST_F(TwoMachinesTest, AnEventsTimedModifierReachesTheClient) {
 
     StartGame(*m_client);
     FollowOnClient(hostStart);
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        RunAndSend();
-    }
+    FollowHost();
     EXPECT_EQ(entries(), hostEntries);
-    std::string clientText;
-    ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
-    if (clientText != hostText) {
-        KeepForDiff(hostText, "orvandel_modifier_host.ovg");
-        KeepForDiff(clientText, "orvandel_modifier_client.ovg");
-    }
-    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
+    ExpectHostsGame(hostText, "modifier");
 }
 
 namespace {
@@ -836,35 +724,21 @@ protected:
         BuildKeywordIndex();
         test::ScopedGameDir dir;
         test::CopyDemoWorld(dir.Path());
-        std::filesystem::create_directories(dir.Path() / "map");
         std::filesystem::create_directories(dir.Path() / "scenarios" / "save games");
-        std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
-                                   dir.Path() / "map" / "adjacent.tbl");
-        platform::ForgetPathCache();
+        test::AddAdjacencyTable(dir.Path());
         SetCountryTagSource(FindCountryTagOfNumber);
-        g_netSession = nullptr;
-        g_countryController.fill(0);
-        g_countryController[kHostCountry] = 1;
-        g_gameType = 0;
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        ASSERT_TRUE(LoadCombatTables());
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        RunAndSend();
+        test::StartMachineGame(nullptr, kHostCountry, kClientCountry, test::kWorld1492, [] {
+            g_countryController[kHostCountry] = 1;
+            ASSERT_TRUE(LoadCombatTables());
+        });
+        ASSERT_FALSE(HasFatalFailure());
         PlayUntilSaved();
         g_scenario->RequestNormalSave(kCombatsSave);
         g_scenario->ProcessRequests();
         s_saved = new std::string(test::ReadWholeFile(dir.Path() / kCombatsSaveFile));
         s_combats = new std::map<IdKey, CombatState>(WorldCombats());
         FreeCombatTables();
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_countryController.fill(0);
+        test::StopMachineGame();
         for (CProvince& province : g_provinces)
             province.ClearNeighbours();
         SetCountryTagSource(nullptr);
@@ -1030,11 +904,7 @@ TEST_F(LoadedCombatsTest, HostAndClientStartingFromTheFileHoldTheSameMonths) {
     }
     EXPECT_EQ(WorldStateHashText(Xxh64(clientStart)), WorldStateHashText(Xxh64(startText)))
         << "the machines started from different worlds";
-    platform::net::Message message;
-    while (m_client->GetNetwork()->Receive(message)) {
-        m_client->HandleNetworkMessage(message);
-        RunAndSend();
-    }
+    FollowHost();
     std::string clientText;
     ASSERT_EQ(WriteGameToMemory(clientText), FIELD_WRITTEN);
     if (clientText != hostText) {
