@@ -310,16 +310,41 @@ int CGameFrame::HandleMessage(COVEvent& event) {
             answer = windows.HandleEvent(event);
         return answer;
     }
+    // No game runs: the question of a lost host ended with its game.
+    hostLostClosedTicks = 0;
     Offer(hooks.frontEnd, event);
     return popups.HandleEvent(event);
 }
 
+namespace {
+
+// This machine is a guest of the network game that runs: its session is
+// open (the end of a network game closes it) and another machine hosts it.
+bool IsGuestOfRunningGame() {
+    return g_netSession && g_netSession->IsActive() && !g_netSession->IsHost();
+}
+
+// The game has ended here before its end date (its host ended it for
+// every player, or the player left it) or its winner is known: a host that
+// leaves it then is not asked about. (At the end date a guest waits for
+// its host's word of the winner: a host lost then is asked about.)
+bool GameOver() {
+    if (!g_scenario)
+        return false;
+    const bool endedEarly =
+        g_scenario->gameEnded && !CScenario::GetGameDate().IsNotBefore(GetGameEndDate());
+    return endedEarly || g_scenario->winner != 0;
+}
+
+} // namespace
+
 // A client whose host is gone is told so once (the departure and the lost
 // connection may both report it); leaving takes it to the front end. The
 // session keeps whether it was told: a later session (which may stand at
-// the same address once the old one is deleted) starts untold.
+// the same address once the old one is deleted) starts untold. Once its
+// game has ended (its session closed) the question is never asked again.
 int CGameFrame::OnSessionLost() {
-    if (IsSessionHost() || !g_netSession || g_netSession->m_hostLostTold)
+    if (!IsGuestOfRunningGame() || g_netSession->m_hostLostTold || GameOver())
         return EVENT_CONSUMED;
     g_netSession->m_hostLostTold = 1;
     hostLostClosedTicks = 0;
@@ -340,7 +365,7 @@ bool CGameFrame::HostLostQuestionOpen() const {
 // Without its host the game stands still; a player who chose to wait is
 // not left in it without a way out: the question comes back.
 void CGameFrame::AskAgainWhileHostLost(const COVEvent& tick) {
-    if (!g_netSession || !g_netSession->m_hostLostTold || HostLostQuestionOpen()) {
+    if (!IsGuestOfRunningGame() || !g_netSession->m_hostLostTold || HostLostQuestionOpen()) {
         hostLostClosedTicks = 0;
         return;
     }

@@ -616,6 +616,42 @@ TEST_F(GameMenuTest, ALostHostIsAskedAgainAfterTheClientChoseToWait) {
     g_gameState = kept;
 }
 
+// The host-lost question belongs to its game. The guest kept waiting,
+// then left: the end of the game closed its session (the end screen's
+// table does). The games played afterwards (the session object still
+// there, closed) are never asked about that host: not after the
+// question's while, however long they run, nor when a stray report of the
+// lost session comes.
+TEST_F(GameMenuTest, TheLostHostQuestionEndsWithItsGame) {
+    constexpr uint32_t kEscape = 14;
+    const GameStateHooks kept = g_gameState;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isInFrontEnd = [] { return false; };
+    OpenSession(false);
+    CGameFrame frame;
+    CPopupList* const keptList = popuptest::ScreenPopups();
+    popuptest::ScreenPopups() = &frame.popups;
+    COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
+    frame.HandleMessage(lost);
+    ASSERT_EQ(frame.popups.GetCount(), 1u);
+    world.screen.SetTarget(frame.popups);
+    world.screen.Key(kEscape);
+    ASSERT_EQ(frame.popups.GetCount(), 0u);
+    COVTickAnimationsEvent someTicks(CGameFrame::kHostLostAskAgainTicks / 2);
+    frame.HandleMessage(someTicks);
+    session->Close();
+    for (int i = 0; i < 3; ++i) {
+        COVTickAnimationsEvent tick(CGameFrame::kHostLostAskAgainTicks);
+        frame.HandleMessage(tick);
+    }
+    frame.HandleMessage(lost);
+    EXPECT_EQ(frame.popups.GetCount(), 0u);
+    frame.popups.DeleteAll();
+    popuptest::ScreenPopups() = keptList;
+    g_scheduler.Clear();
+    g_gameState = kept;
+}
+
 // A guest plays two network games in one run. In each its host leaves:
 // the guest hears of it through its session, is asked once and leaves with
 // Enter. The second game's session is made anew where the first one stood
