@@ -652,6 +652,45 @@ TEST_F(GameMenuTest, TheLostHostQuestionEndsWithItsGame) {
     g_gameState = kept;
 }
 
+// A host that leaves a game which has ended here is not asked about: the
+// host ended it for every player (its end came before the end date), or
+// the winner is known and the end screen follows. At the end date a guest
+// waits for its host's word of the winner: a host lost then is asked
+// about, as in a game that runs.
+TEST_F(GameMenuTest, AHostLostAfterTheGameEndedHereIsNotAskedAbout) {
+    const GameStateHooks kept = g_gameState;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isInFrontEnd = [] { return false; };
+    const struct {
+        const char* what;
+        uint8_t gameEnded;
+        int32_t daysToEnd;
+        uint32_t winner;
+        bool asked;
+    } cases[] = {{"running", 0, 30, 0, true},
+                 {"ended early", 1, 30, 0, false},
+                 {"winner known", 0, 30, 3, false},
+                 {"nobody won", 0, 30, 0xFFFFFFFF, false},
+                 {"at the end date", 1, 0, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSession(false);
+        CDate date = GetGameEndDate();
+        date.AddDays(-c.daysToEnd);
+        g_gameTimer->SetDate(date);
+        g_scenario->gameEnded = c.gameEnded;
+        g_scenario->winner = c.winner;
+        CGameFrame frame;
+        COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
+        frame.HandleMessage(lost);
+        EXPECT_EQ(world.popups.GetCount(), c.asked ? 1u : 0u);
+        world.popups.DeleteAll();
+    }
+    g_scenario->gameEnded = 0;
+    g_scenario->winner = 0;
+    g_gameState = kept;
+}
+
 // A guest plays two network games in one run. In each its host leaves:
 // the guest hears of it through its session, is asked once and leaves with
 // Enter. The second game's session is made anew where the first one stood
