@@ -161,62 +161,100 @@ std::vector<std::string> TableRows(const std::vector<std::string>& lines) {
     return rows;
 }
 
-// The host ends the game in its second month from the in-game menu (F10,
-// Quit, "End the game"): the game ends on both machines alike. Nobody won a
-// game ended before its end date: each machine shows the defeat screen
-// (the host's words are those of a surrender), whose table names the two
-// humans, each machine's own player by its settings' name and the other
-// by the name it played under; the computer's countries as the computer's.
-// The guest is not told that its host is gone.
-TEST(ProgramNetworkGameEnd, AHostsEndOfTheGameEndsItOnBothMachinesWithTheirPlayersNamed) {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    e2e::ProgramRun host;
-    e2e::ProgramRun guest;
-    PrepareMachines(host, guest, port, 400);
-    std::vector<std::string> hostScript = HostGameScript();
-    for (const std::string& line :
-         {std::string("month-1560-2+5 keydown 121"), std::string("month-1560-2+6 keyup 121"),
-          std::string("month-1560-2+15 click ") + kQuitButton,
-          std::string("month-1560-2+25 char 13"),
-          std::string("month-1560-2+120 screenshot end.bmp"),
-          std::string("month-1560-2+300 close")})
-        hostScript.push_back(line);
-    std::vector<std::string> guestScript = GuestGameScript();
-    for (const std::string& line : {std::string("month-1560-2+250 screenshot end.bmp"),
-                                    std::string("month-1560-2+300 close")})
-        guestScript.push_back(line);
+// The end popup's button (clicked a few times, from before the popup
+// comes until after it went).
+constexpr const char* kEndPopupButton = "512 419";
 
-    int hostCode = -1;
-    int guestCode = -1;
-    RunBoth(host, hostScript, guest, guestScript, hostCode, guestCode);
-    CopyPictures(host, "host_", {"end.bmp"});
-    CopyPictures(guest, "guest_", {"end.bmp"});
-    ASSERT_EQ(hostCode, 0) << host.Stderr();
-    ASSERT_EQ(guestCode, 0) << guest.Stderr();
-
+// The two ways a network game of two humans ends, on both machines alike.
+// The host ends it in its second month from the in-game menu (F10, Quit,
+// "End the game"): nobody won a game ended before its end date, so each
+// machine shows the defeat screen (the host's words are those of a
+// surrender), and the guest is not told that its host is gone. Or the game
+// reaches its end date (ten days into its second month): each machine shows the
+// end popup and, after its button, the victory screen where its own
+// country leads the table and the defeat screen elsewhere. Each end
+// screen's table names the two humans, each machine's own player by its
+// settings' name and the other by the name it played under; the computer's
+// countries as the computer's.
+TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
+    std::vector<std::string> popupClicks;
+    for (int pass = 30; pass <= 900; pass += 60)
+        popupClicks.push_back("month-1560-2+" + std::to_string(pass) + " click " + kEndPopupButton);
     const struct {
-        const e2e::ProgramRun& run;
-        const char* own;
-        const char* other;
-    } machines[] = {{host, "ENG Hanna", "FRA Tomas"}, {guest, "FRA Tomas", "ENG Hanna"}};
-    for (const auto& machine : machines) {
-        SCOPED_TRACE(machine.own);
-        const std::vector<std::string> lines = machine.run.Lines();
-        EXPECT_EQ(FirstFrom(lines, "checkpoint host_lost"), -1) << machine.run.Stderr();
-        const int ended = FirstFrom(lines, "game end avi\\bad.avi");
-        ASSERT_GE(ended, 0) << machine.run.Stderr();
-        EXPECT_GT(FirstFrom(lines, "front end state 8", ended), ended) << machine.run.Stderr();
-        EXPECT_EQ(FirstFrom(lines, "front end state 7"), -1) << machine.run.Stderr();
-        const std::vector<std::string> rows = TableRows(lines);
-        EXPECT_EQ(std::count(rows.begin(), rows.end(), machine.own), 1) << machine.run.Stderr();
-        EXPECT_EQ(std::count(rows.begin(), rows.end(), machine.other), 1) << machine.run.Stderr();
-        EXPECT_GE(rows.size(), 3u) << machine.run.Stderr();
-        for (const std::string& row : rows)
-            if (row != machine.own && row != machine.other)
-                EXPECT_EQ(row.substr(4), "Computer") << row;
-        const e2e::Picture shot = e2e::ReadPicture(machine.run.PathOf("end.bmp").string());
-        EXPECT_EQ(shot.width, 800) << machine.run.Stderr();
+        const char* what;
+        bool endDate;
+        std::vector<std::string> host;
+        std::vector<std::string> guest;
+    } endings[] = {
+        {"the host ends it",
+         false,
+         {"month-1560-2+5 keydown 121", "month-1560-2+6 keyup 121",
+          std::string("month-1560-2+15 click ") + kQuitButton, "month-1560-2+25 char 13",
+          "month-1560-2+120 screenshot end.bmp", "month-1560-2+300 close"},
+         {"month-1560-2+250 screenshot end.bmp", "month-1560-2+300 close"}},
+        {"the end date",
+         true,
+         {"month-1560-2+1000 screenshot end.bmp", "month-1560-2+1060 close"},
+         {"month-1560-2+1000 screenshot end.bmp", "month-1560-2+1060 close"}},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        e2e::ProgramRun host;
+        e2e::ProgramRun guest;
+        PrepareMachines(host, guest, port, 400);
+        std::vector<std::string> hostScript = HostGameScript();
+        std::vector<std::string> guestScript = GuestGameScript();
+        if (ending.endDate) {
+            for (e2e::ProgramRun* run : {&host, &guest})
+                ASSERT_NO_FATAL_FAILURE(
+                    e2e::EndAmberCoastSoon(run->PathOf("scenarios/amber_coast.ovg")));
+            for (std::vector<std::string>* script : {&hostScript, &guestScript})
+                script->insert(script->end(), popupClicks.begin(), popupClicks.end());
+        }
+        hostScript.insert(hostScript.end(), ending.host.begin(), ending.host.end());
+        guestScript.insert(guestScript.end(), ending.guest.begin(), ending.guest.end());
+
+        int hostCode = -1;
+        int guestCode = -1;
+        RunBoth(host, hostScript, guest, guestScript, hostCode, guestCode);
+        const std::string prefix = ending.endDate ? "end_date_" : "host_ends_";
+        CopyPictures(host, prefix + "host_", {"end.bmp"});
+        CopyPictures(guest, prefix + "guest_", {"end.bmp"});
+        ASSERT_EQ(hostCode, 0) << host.Stderr();
+        ASSERT_EQ(guestCode, 0) << guest.Stderr();
+
+        const struct {
+            const e2e::ProgramRun& run;
+            const char* own;
+            const char* other;
+        } machines[] = {{host, "ENG Hanna", "FRA Tomas"}, {guest, "FRA Tomas", "ENG Hanna"}};
+        for (const auto& machine : machines) {
+            SCOPED_TRACE(machine.own);
+            const std::vector<std::string> lines = machine.run.Lines();
+            EXPECT_EQ(FirstFrom(lines, "checkpoint host_lost"), -1) << machine.run.Stderr();
+            const std::vector<std::string> rows = TableRows(lines);
+            ASSERT_GE(rows.size(), 3u) << machine.run.Stderr();
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), machine.own), 1) << machine.run.Stderr();
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), machine.other), 1)
+                << machine.run.Stderr();
+            for (const std::string& row : rows)
+                if (row != machine.own && row != machine.other)
+                    EXPECT_EQ(row.substr(4), "Computer") << row;
+            // Who won: at the end date the leader of the table.
+            const bool won = ending.endDate && rows.front() == machine.own;
+            const int ended =
+                FirstFrom(lines, won ? "game end avi\\good.avi" : "game end avi\\bad.avi");
+            ASSERT_GE(ended, 0) << machine.run.Stderr();
+            EXPECT_GT(FirstFrom(lines, won ? "front end state 7" : "front end state 8", ended),
+                      ended)
+                << machine.run.Stderr();
+            EXPECT_EQ(FirstFrom(lines, won ? "front end state 8" : "front end state 7"), -1)
+                << machine.run.Stderr();
+            const e2e::Picture shot = e2e::ReadPicture(machine.run.PathOf("end.bmp").string());
+            EXPECT_EQ(shot.width, 800) << machine.run.Stderr();
+        }
     }
 }
 

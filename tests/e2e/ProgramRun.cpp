@@ -15,6 +15,20 @@ std::string ReadAll(const std::filesystem::path& path) {
     return test::ReadWholeFile(path);
 }
 
+void EndAmberCoastSoon(const std::filesystem::path& file) {
+    std::string s = ReadAll(file);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        s.replace(at, from.size(), to);
+    };
+    replace("endyear = 1620", "endyear = 1560");
+    replace("enddate = { year = 1620 month = december day = 29 }",
+            "enddate = { year = 1560 month = march day = 10 }");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << s;
+}
+
 uint32_t ConfigWord(const std::filesystem::path& file, size_t word) {
     const std::string bytes = ReadAll(file);
     uint32_t value = 0;
