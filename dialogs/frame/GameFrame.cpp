@@ -7,6 +7,7 @@
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/KeyedPopup.h"
 #include "dialogs/frame/PlayerLagDialog.h"
+#include "dialogs/missions/BriefingPopup.h"
 #include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
@@ -325,15 +326,22 @@ bool IsGuestOfRunningGame() {
 }
 
 // The game has ended here before its end date (its host ended it for
-// every player, or the player left it) or its winner is known: a host that
+// every player, or the player left it), or its host's word of the winner
+// has come (the end popup stands) or the winner is known: a host that
 // leaves it then is not asked about. (At the end date a guest waits for
-// its host's word of the winner: a host lost then is asked about.)
-bool GameOver() {
+// its host's word of the winner: a host lost before it came is asked
+// about.)
+bool GameOver(const CPopupList& popups) {
     if (!g_scenario)
         return false;
     const bool endedEarly =
         g_scenario->gameEnded && !CScenario::GetGameDate().IsNotBefore(GetGameEndDate());
-    return endedEarly || g_scenario->winner != 0;
+    if (endedEarly || g_scenario->winner != 0)
+        return true;
+    for (size_t i = 0; i < popups.GetCount(); ++i)
+        if (dynamic_cast<const CGameEndPopup*>(popups.At(i)))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -344,7 +352,7 @@ bool GameOver() {
 // the same address once the old one is deleted) starts untold. Once its
 // game has ended (its session closed) the question is never asked again.
 int CGameFrame::OnSessionLost() {
-    if (!IsGuestOfRunningGame() || g_netSession->m_hostLostTold || GameOver())
+    if (!IsGuestOfRunningGame() || g_netSession->m_hostLostTold || GameOver(popups))
         return EVENT_CONSUMED;
     g_netSession->m_hostLostTold = 1;
     hostLostClosedTicks = 0;
