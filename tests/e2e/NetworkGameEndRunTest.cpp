@@ -7,10 +7,6 @@
 // question comes back in it.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -28,23 +24,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// A port that nobody listens on now.
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
 
 // The two machines on one port, each with its player's name in its
 // settings and the game's fastest speed; each closed after the limit of
@@ -199,7 +178,7 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.what);
-        const int port = FreePort();
+        const int port = e2e::FreePort();
         ASSERT_GT(port, 0);
         e2e::ProgramRun host;
         e2e::ProgramRun guest;
@@ -265,7 +244,7 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
 // set-up, played on for more than the question's while (1000 ticks) and
 // pictured: the network game's question is not asked in it.
 TEST(ProgramNetworkGameEnd, AGuestsNextGameHearsNothingOfTheHostItLost) {
-    const int port = FreePort();
+    const int port = e2e::FreePort();
     ASSERT_GT(port, 0);
     e2e::ProgramRun host;
     e2e::ProgramRun guest;
