@@ -146,9 +146,9 @@ void LeaveGameWithoutHost() {
 }
 
 // The game is over: the messages waiting to be sent go out, its movie on
-// the intro's display mode, the game's
-// display mode again, the victory or defeat screen, the running game
-// deleted and the waiting picture kept or dropped.
+// the intro's display mode, the game's display mode again, the victory or
+// defeat screen, the running game deleted and the waiting picture kept or
+// dropped.
 void EndTheGame() {
     // What this machine's game said last (a host's end of the game for
     // every player) goes out before the end screen closes the session.
