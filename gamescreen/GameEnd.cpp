@@ -74,7 +74,10 @@ void CMainScreen::SendGameWinner(int32_t country) {
 
 void CMainScreen::DecideWinnerAtEnd() {
     const bool surrendered = g_scenario && g_scenario->surrendered;
-    if (!surrendered && CScenario::GetGameDate().IsNotBefore(GetGameEndDate())) {
+    // A guest told that its host is gone waits for no word of the winner
+    // from it: its game ends here as one ended early.
+    const bool hostGone = !IsHost() && g_netSession && g_netSession->m_hostLostTold;
+    if (!surrendered && !hostGone && CScenario::GetGameDate().IsNotBefore(GetGameEndDate())) {
         if (!IsHost() || gameEndSent)
             return;
         SendGameWinner(LeaderByVictoryPoints());

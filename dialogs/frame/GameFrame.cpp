@@ -7,6 +7,7 @@
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/KeyedPopup.h"
 #include "dialogs/frame/PlayerLagDialog.h"
+#include "dialogs/missions/BriefingPopup.h"
 #include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
@@ -310,16 +311,48 @@ int CGameFrame::HandleMessage(COVEvent& event) {
             answer = windows.HandleEvent(event);
         return answer;
     }
+    // No game runs: the question of a lost host ended with its game.
+    hostLostClosedTicks = 0;
     Offer(hooks.frontEnd, event);
     return popups.HandleEvent(event);
 }
 
+namespace {
+
+// This machine is a guest of the network game that runs: its session is
+// open (the end of a network game closes it) and another machine hosts it.
+bool IsGuestOfRunningGame() {
+    return g_netSession && g_netSession->IsActive() && !g_netSession->IsHost();
+}
+
+// The game has ended here before its end date (its host ended it for
+// every player, or the player left it), or its host's word of the winner
+// has come (the end popup stands) or the winner is known: a host that
+// leaves it then is not asked about. (At the end date a guest waits for
+// its host's word of the winner: a host lost before it came is asked
+// about.)
+bool GameOver(const CPopupList& popups) {
+    if (!g_scenario)
+        return false;
+    const bool endedEarly =
+        g_scenario->gameEnded && !CScenario::GetGameDate().IsNotBefore(GetGameEndDate());
+    if (endedEarly || g_scenario->winner != 0)
+        return true;
+    for (size_t i = 0; i < popups.GetCount(); ++i)
+        if (dynamic_cast<const CGameEndPopup*>(popups.At(i)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 // A client whose host is gone is told so once (the departure and the lost
 // connection may both report it); leaving takes it to the front end. The
 // session keeps whether it was told: a later session (which may stand at
-// the same address once the old one is deleted) starts untold.
+// the same address once the old one is deleted) starts untold. Once its
+// game has ended (its session closed) the question is never asked again.
 int CGameFrame::OnSessionLost() {
-    if (IsSessionHost() || !g_netSession || g_netSession->m_hostLostTold)
+    if (!IsGuestOfRunningGame() || g_netSession->m_hostLostTold || GameOver(popups))
         return EVENT_CONSUMED;
     g_netSession->m_hostLostTold = 1;
     hostLostClosedTicks = 0;
@@ -340,7 +373,7 @@ bool CGameFrame::HostLostQuestionOpen() const {
 // Without its host the game stands still; a player who chose to wait is
 // not left in it without a way out: the question comes back.
 void CGameFrame::AskAgainWhileHostLost(const COVEvent& tick) {
-    if (!g_netSession || !g_netSession->m_hostLostTold || HostLostQuestionOpen()) {
+    if (!IsGuestOfRunningGame() || !g_netSession->m_hostLostTold || HostLostQuestionOpen()) {
         hostLostClosedTicks = 0;
         return;
     }

@@ -145,10 +145,14 @@ void LeaveGameWithoutHost() {
     ReachCheckpoint("host_gone");
 }
 
-// The game is over: its movie on the intro's display mode, the game's
-// display mode again, the victory or defeat screen, the running game
-// deleted and the waiting picture kept or dropped.
+// The game is over: the messages waiting to be sent go out, its movie on
+// the intro's display mode, the game's display mode again, the victory or
+// defeat screen, the running game deleted and the waiting picture kept or
+// dropped.
 void EndTheGame() {
+    // What this machine's game said last (a host's end of the game for
+    // every player) goes out before the end screen closes the session.
+    g_scheduler.FlushSend();
     const std::string movie = GameEndMovie();
     platform::Trace("game end " + movie);
     if (SetDisplayMode(640, 480, 16, false) && g_screen) {

@@ -17,6 +17,8 @@
 #include "engine/TextDatabase.h"
 #include "frontend/widgets/ProgressBar.h"
 #include "net/Session.h"
+#include "net/SessionHolder.h"
+#include "platform/ScriptedInput.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ButtonLabel.h"
 #include "ui/widgets/RadioGroup.h"
@@ -82,6 +84,11 @@ CVictoryPointsTable::CVictoryPointsTable(int32_t playerCountry) : m_player(playe
         record.deathmatchScore = DeathmatchScore(*country);
         record.missionScore = Truncated(country->m_missionPercentage);
         record.victoryPoints = country->m_vp;
+        // Played by a human of the network game: the name of its slot,
+        // while the session still knows it.
+        if (g_countryController[static_cast<size_t>(number)] != 0)
+            if (const char* name = GetSessionPlayerName(number))
+                record.humanPlayer = name;
     }
     if (IsStandardKind()) {
         m_tabs = std::make_unique<CRadioGroup>();
@@ -101,6 +108,14 @@ CVictoryPointsTable::CVictoryPointsTable(int32_t playerCountry) : m_player(playe
     BuildTab();
     if (m_tabs)
         m_tabs->Select(kTabTotal);
+    // With the trace on, the rows as the table first shows them.
+    if (platform::TraceOn())
+        for (int32_t row = 0; row < kRows; ++row)
+            if (HasRowShield(row))
+                platform::Trace(FormatText(
+                    "points table %d %s %d %s", row,
+                    GetCountryTag(static_cast<uint32_t>(m_countries[static_cast<size_t>(row)])),
+                    Truncated(m_scores[static_cast<size_t>(row)]), GetRowPlayer(row).c_str()));
     if (g_netSession)
         g_netSession->Close();
 }
@@ -258,6 +273,16 @@ const std::string& CVictoryPointsTable::GetRowShieldPath(int32_t row) const {
     return row >= 0 && row < kRows ? m_shieldPaths[static_cast<size_t>(row)] : kNone;
 }
 
+std::string CVictoryPointsTable::GetRowPlayer(int32_t row) const {
+    if (!HasRowShield(row))
+        return {};
+    const int32_t country = m_countries[static_cast<size_t>(row)];
+    if (country == m_player)
+        return g_config ? g_config->GetPlayerName() : std::string();
+    const std::string& human = m_records[static_cast<size_t>(country)].humanPlayer;
+    return human.empty() ? g_textDatabase.GetText("AICONTROLL") : human;
+}
+
 const std::string& CVictoryPointsTable::GetHeading(int32_t column) const {
     static const std::string kNone;
     return column >= 0 && column < m_columnCount ? m_headings[static_cast<size_t>(column)] : kNone;
@@ -302,7 +327,6 @@ void CVictoryPointsTable::Draw(int32_t param) {
         image->penColour = RgbToPixel(110, 60, 10);
         image->DrawLine(256, 55, 731, 54);
     }
-    const std::string playerName = g_config ? g_config->GetPlayerName() : std::string();
     for (int32_t row = 0; row < kRows; ++row) {
         if (!HasRowShield(row))
             continue;
@@ -321,10 +345,9 @@ void CVictoryPointsTable::Draw(int32_t param) {
                 y0 + kScoreMiddle - m_bigFont->cellHeight / 2, target, orange);
         }
         if (m_font) {
-            const bool players = static_cast<int32_t>(country) == m_player;
-            m_font->DrawTextLeft(players ? playerName : g_textDatabase.GetText("AICONTROLL"),
-                                 kNameX, y0 + kNameY + (m_bigFont ? m_bigFont->cellHeight : 20),
-                                 target, white, &nameClip);
+            m_font->DrawTextLeft(GetRowPlayer(row), kNameX,
+                                 y0 + kNameY + (m_bigFont ? m_bigFont->cellHeight : 20), target,
+                                 white, &nameClip);
         }
     }
     if (m_font) {

@@ -5,7 +5,8 @@
 // its name, who played it, its score and a bar for each part of the score.
 // A standard or supremacy game has five tabs (military, resource,
 // diplomacy, mission, total); a deathmatch or mission game shows the total
-// of that kind only. Building the table closes a network session.
+// of that kind only. Building the table closes a network session (the
+// names of the network game's players are kept first).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,11 @@ public:
     bool HasRowShield(int32_t row) const;
     // The picture file of the row's shield ("" without one).
     const std::string& GetRowShieldPath(int32_t row) const;
+    // Who played the row's country, as the line under its name says: the
+    // player here by the settings' name, another player of the network game
+    // by the name it played under, the computer by "AICONTROLL"; "" for a
+    // row without a shield.
+    std::string GetRowPlayer(int32_t row) const;
     int32_t GetTab() const { return m_tab; }
     int32_t GetColumnCount() const { return m_columnCount; }
     const std::string& GetHeading(int32_t column) const;
@@ -82,6 +88,9 @@ private:
         // The victory points the game is decided by (and the sidebar and
         // the end notice show): the categories and every other gain.
         float victoryPoints = 0;
+        // The name of the human who played the country, taken before the
+        // session closes; "" for the computer's countries.
+        std::string humanPlayer;
     };
 
     void BuildTab();

@@ -23,6 +23,7 @@
 #include "dialogs/frame/HintPopup.h"
 #include "dialogs/frame/KeyedPopup.h"
 #include "dialogs/messages/PauseControl.h"
+#include "dialogs/missions/BriefingPopup.h"
 #include "engine/Config.h"
 #include "engine/Date.h"
 #include "engine/GameState.h"
@@ -602,6 +603,94 @@ TEST_F(GameMenuTest, ALostHostIsAskedAgainAfterTheClientChoseToWait) {
     frame.popups.DeleteAll();
     popuptest::ScreenPopups() = keptList;
     g_scheduler.Clear();
+    g_gameState = kept;
+}
+
+// The host-lost question belongs to its game. The guest kept waiting,
+// then left: the end of the game closed its session (the end screen's
+// table does). The games played afterwards (the session object still
+// there, closed) are never asked about that host: not after the
+// question's while, however long they run, nor when a stray report of the
+// lost session comes.
+TEST_F(GameMenuTest, TheLostHostQuestionEndsWithItsGame) {
+    constexpr uint32_t kEscape = 14;
+    const GameStateHooks kept = g_gameState;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isInFrontEnd = [] { return false; };
+    OpenSession(false);
+    CGameFrame frame;
+    CPopupList* const keptList = popuptest::ScreenPopups();
+    popuptest::ScreenPopups() = &frame.popups;
+    COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
+    frame.HandleMessage(lost);
+    ASSERT_EQ(frame.popups.GetCount(), 1u);
+    world.screen.SetTarget(frame.popups);
+    world.screen.Key(kEscape);
+    ASSERT_EQ(frame.popups.GetCount(), 0u);
+    COVTickAnimationsEvent someTicks(CGameFrame::kHostLostAskAgainTicks / 2);
+    frame.HandleMessage(someTicks);
+    session->Close();
+    for (int i = 0; i < 3; ++i) {
+        COVTickAnimationsEvent tick(CGameFrame::kHostLostAskAgainTicks);
+        frame.HandleMessage(tick);
+    }
+    frame.HandleMessage(lost);
+    EXPECT_EQ(frame.popups.GetCount(), 0u);
+    frame.popups.DeleteAll();
+    popuptest::ScreenPopups() = keptList;
+    g_scheduler.Clear();
+    g_gameState = kept;
+}
+
+// A host that leaves a game which has ended here is not asked about: the
+// host ended it for every player (its end came before the end date), the
+// host's word of the winner has come (the end popup stands), or the winner
+// is known and the end screen follows. At the end date a guest waits for
+// its host's word of the winner: a host lost before it came is asked
+// about, as in a game that runs.
+TEST_F(GameMenuTest, AHostLostAfterTheGameEndedHereIsNotAskedAbout) {
+    const GameStateHooks kept = g_gameState;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isInFrontEnd = [] { return false; };
+    CPopupList* const keptList = popuptest::ScreenPopups();
+    const struct {
+        const char* what;
+        uint8_t gameEnded;
+        int32_t daysToEnd;
+        uint32_t winner;
+        bool endPopup;
+        bool asked;
+    } cases[] = {{"running", 0, 30, 0, false, true},
+                 {"ended early", 1, 30, 0, false, false},
+                 {"winner known", 0, 30, 3, false, false},
+                 {"nobody won", 0, 30, 0xFFFFFFFF, false, false},
+                 {"at the end date", 1, 0, 0, false, true},
+                 {"the host's word of the winner came", 1, 0, 0, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSession(false);
+        CDate date = GetGameEndDate();
+        date.AddDays(-c.daysToEnd);
+        g_gameTimer->SetDate(date);
+        g_scenario->gameEnded = c.gameEnded;
+        g_scenario->winner = c.winner;
+        CGameFrame frame;
+        popuptest::ScreenPopups() = &frame.popups;
+        if (c.endPopup) {
+            auto* end = new CGameEndPopup(kPlayer, kPlayer + 1); // the popup list owns it
+            end->BuildTexts();
+            end->AddButton();
+            ASSERT_EQ(frame.popups.GetCount(), 1u);
+        }
+        const size_t before = frame.popups.GetCount();
+        COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
+        frame.HandleMessage(lost);
+        EXPECT_EQ(frame.popups.GetCount() - before, c.asked ? 1u : 0u);
+        frame.popups.DeleteAll();
+        popuptest::ScreenPopups() = keptList;
+    }
+    g_scenario->gameEnded = 0;
+    g_scenario->winner = 0;
     g_gameState = kept;
 }
 

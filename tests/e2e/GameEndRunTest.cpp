@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/MenuWalk.h"
@@ -34,28 +32,9 @@ void CheckGolden(const e2e::Picture& shot, const std::string& name) {
     e2e::ExpectGolden(small, name);
 }
 
-// The run's copy of the scenario ends in its first spring: the header's end
-// year is the start year, the end date ten days after the start.
-void EndSoon(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    auto replace = [&](const std::string& from, const std::string& to) {
-        const size_t at = s.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        s.replace(at, from.size(), to);
-    };
-    replace("endyear = 1620", "endyear = 1560");
-    replace("enddate = { year = 1620 month = december day = 29 }",
-            "enddate = { year = 1560 month = march day = 10 }");
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << s;
-}
-
 TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
     e2e::ProgramRun run;
-    EndSoon(run.PathOf("scenarios/amber_coast.ovg"));
+    e2e::EndAmberCoastSoon(run.PathOf("scenarios/amber_coast.ovg"));
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
     const uint32_t pass = walk.gamePass;
     // Ctrl and the keypad's "+" five times make the game's fastest speed:

@@ -1,6 +1,9 @@
 #include "tests/e2e/ProgramRun.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +16,36 @@ namespace e2e {
 
 std::string ReadAll(const std::filesystem::path& path) {
     return test::ReadWholeFile(path);
+}
+
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+void EndAmberCoastSoon(const std::filesystem::path& file) {
+    std::string s = ReadAll(file);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        s.replace(at, from.size(), to);
+    };
+    replace("endyear = 1620", "endyear = 1560");
+    replace("enddate = { year = 1620 month = december day = 29 }",
+            "enddate = { year = 1560 month = march day = 10 }");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << s;
 }
 
 uint32_t ConfigWord(const std::filesystem::path& file, size_t word) {

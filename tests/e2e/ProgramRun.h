@@ -16,6 +16,15 @@ namespace e2e {
 // The whole of a file's bytes; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
 
+// A TCP port of 127.0.0.1 that nobody listens on now (0 when none was
+// found), for the runs of two machines.
+int FreePort();
+
+// The copy of "The Amber Coast" at the path ends in its first spring: the
+// header's end year is the start year, the end date ten days after the
+// start. A copy whose text differs fails the calling test.
+void EndAmberCoastSoon(const std::filesystem::path& file);
+
 // The u32 word of the settings file (config.ov) at the word index; 0 when
 // the file is shorter.
 uint32_t ConfigWord(const std::filesystem::path& file, size_t word);

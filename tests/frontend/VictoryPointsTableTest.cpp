@@ -10,6 +10,7 @@
 #include "country/core/Banners.h"
 #include "country/core/Country.h"
 #include "engine/Config.h"
+#include "engine/TextDatabase.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/VictoryScreen.h"
 #include "frontend/widgets/VictoryPointsTable.h"
@@ -278,6 +279,64 @@ TEST_F(VictoryPointsTableTest, TheEndClosesTheNetworkSession) {
     EXPECT_EQ(screen.Key(13), kScreenFinished);
     EXPECT_FALSE(next.IsActive()) << "OK closes it";
     g_netSession = nullptr;
+}
+
+// The end of a network game: each row's line under the country's name
+// says who played it. The player here by the settings' name, the other
+// humans by the names they played under (the table closes the session,
+// but keeps them), the computer's countries as the computer's.
+TEST_F(VictoryPointsTableTest, TheHumansOfANetworkGameAreNamedInTheirRows) {
+    Add(1, Total(30));
+    Add(2, Total(20));
+    Add(3, Total(10));
+    Add(4, Total(5));
+    const auto keptControllers = g_countryController;
+    g_countryController.fill(0);
+    const struct {
+        const char* name;
+        int32_t country;
+        uint32_t controller;
+    } slots[] = {{"Ann", 2, 1}, {"Bob", 3, 2}, {"Cleo", 4, 2}};
+    for (const auto& slot : slots)
+        g_countryController[static_cast<size_t>(slot.country)] = slot.controller;
+    const std::string computer = g_textDatabase.GetText("AICONTROLL");
+    EXPECT_NE(computer, "UNKNOWN STRING WANTED");
+    platform::net::LoopbackHub hub;
+    platform::net::NetConfig config;
+    config.port = 0;
+    for (const bool victory : {true, false}) {
+        SCOPED_TRACE(victory);
+        CNetSession session(hub.CreateNetwork(config));
+        g_netSession = &session;
+        ASSERT_TRUE(session.HostSession("Ann"));
+        session.m_slotCount = 3;
+        for (uint32_t i = 0; i < 3; ++i) {
+            NetSlot& slot = session.GetSlot(i);
+            slot.name = slots[i].name;
+            slot.country = slots[i].country;
+            slot.present = 1;
+        }
+        std::unique_ptr<CEndScreen> end;
+        if (victory)
+            end = std::make_unique<CVictoryScreen>("GFX\\interface\\frontend\\bg_winner.bmp");
+        else
+            end = std::make_unique<CDefeatScreen>("GFX\\interface\\frontend\\bg_loser.bmp");
+        end->CreatePointsTable(2);
+        g_netSession = nullptr;
+        const CVictoryPointsTable* table = end->GetPointsTable();
+        ASSERT_NE(table, nullptr);
+        EXPECT_FALSE(session.IsActive());
+        const struct {
+            int32_t country;
+            std::string player;
+        } rows[] = {{1, computer}, {2, "Edda"}, {3, "Bob"}, {4, "Cleo"}};
+        for (int32_t row = 0; row < 4; ++row) {
+            EXPECT_EQ(table->GetRowCountry(row), rows[row].country) << row;
+            EXPECT_EQ(table->GetRowPlayer(row), rows[row].player) << row;
+        }
+        EXPECT_EQ(table->GetRowPlayer(4), "");
+    }
+    g_countryController = keptControllers;
 }
 
 TEST_F(VictoryPointsTableTest, Pictures) {

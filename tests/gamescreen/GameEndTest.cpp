@@ -281,19 +281,34 @@ TEST_F(GameEndTest, SurrenderEndsTheGameOnlyForType305WithArgumentZero) {
     }
 }
 
-// The leave answer of the host-lost question ends the game here, without
-// a surrender: nobody won, and the player goes on to the end screen.
+// The leave answer of the host-lost question ends the guest's game here,
+// without a surrender: nobody won, and the player goes on to the end
+// screen. At the end date too, where the guest's own end waits for the
+// host's word of the winner, which will not come now.
 TEST_F(GameEndTest, TheHostLostAnswerEndsTheGameHereWithoutASurrender) {
     g_scenario->gameStarted = 1;
+    CNetSession session(nullptr);
+    session.m_active = 1;
+    session.m_hostLostTold = 1;
+    g_netSession = &session;
+    for (const int32_t daysPast : {-30, 0}) {
+        SCOPED_TRACE(daysPast);
+        SetDateToEnd(daysPast);
+        g_scheduler.Clear();
+        g_scenario->surrendered = 0;
+        g_scenario->gameEnded = 0;
+        std::unique_ptr<COVEvent> event = MakeEvent(24, EVT_UNNAMED_305, screen->GetId());
+        event->Payload().Set(KeyedAnswerPayload::kParameter, kHostLostAnswer);
+        Deliver(*event);
+        EXPECT_EQ(g_scenario->surrendered, 0);
+        EXPECT_EQ(g_scenario->gameEnded, 1);
+        const auto winners = Queued(EVT_GAME_WINNER);
+        ASSERT_EQ(winners.size(), 1u);
+        EXPECT_EQ(Read<int32_t>(winners[0].first, 20), -1);
+        EXPECT_TRUE(Queued(EVT_UNNAMED_303).empty());
+    }
     g_scheduler.Clear();
-    g_scenario->surrendered = 0;
-    g_scenario->gameEnded = 0;
-    std::unique_ptr<COVEvent> event = MakeEvent(24, EVT_UNNAMED_305, screen->GetId());
-    event->Payload().Set(KeyedAnswerPayload::kParameter, kHostLostAnswer);
-    Deliver(*event);
-    EXPECT_EQ(g_scenario->surrendered, 0);
-    EXPECT_EQ(g_scenario->gameEnded, 1);
-    EXPECT_EQ(Queued(EVT_GAME_WINNER).size(), 1u);
+    g_netSession = nullptr;
 }
 
 TEST_F(GameEndTest, TheWinnerMessageIsKeptByTheScenario) {

@@ -1,0 +1,293 @@
+// The end of a network game of two processes of the real program on
+// 127.0.0.1, and what the guest's program plays after it. The host ends the
+// game from its in-game menu: the game ends on both machines, each with its
+// end screen, whose table names the other human player. A guest whose host
+// vanishes lets the question whether to leave stand for a while, leaves,
+// and plays a game of its own afterwards: nothing of the network game's
+// question comes back in it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Config.h"
+#include "tests/TestSupport.h"
+#include "tests/e2e/MenuWalk.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The two machines on one port, each with its player's name in its
+// settings and the game's fastest speed; each closed after the limit of
+// real time whatever happens (how long a machine waits for the other
+// depends on the load of the computer).
+void PrepareMachines(e2e::ProgramRun& host, e2e::ProgramRun& guest, int port, int limitSeconds) {
+    const struct {
+        e2e::ProgramRun& run;
+        const char* name;
+    } machines[] = {{host, "Hanna"}, {guest, "Tomas"}};
+    for (const auto& machine : machines) {
+        machine.run.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+        machine.run.timeoutSeconds = limitSeconds;
+        test::InFolder in(machine.run.Dir());
+        CConfig config;
+        config.FillDefaults();
+        config.SetPlayerName(machine.name);
+        config.SetWord(ConfigOffset::kGameSpeed, kHighestGameSpeed);
+        config.Save();
+    }
+}
+
+// Whether the run has reached the checkpoint, waited for within the limit.
+bool WaitForCheckpoint(const e2e::ProgramRun& run, const std::string& checkpoint,
+                       std::chrono::seconds limit) {
+    const std::string line = "checkpoint " + checkpoint + "\n";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (e2e::ReadAll(run.PathOf("e2e_stderr.txt")).find(line) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+constexpr const char* kBriefingButton = "511 402";
+// The in-game menu's Quit, under its Save, Load, Options and Hints.
+constexpr const char* kQuitButton = "400 385";
+
+// The host's way into the game: main menu "m", TCP/IP, HOST; "The Amber
+// Coast" and its first nation (Avaris); START once the guest has its
+// country; the briefing and the hint.
+std::vector<std::string> HostGameScript() {
+    return {"5 char 109",
+            "20 click 400 390",
+            "35 click 400 350",
+            "55 click 40 117",
+            "65 click 270 60",
+            "lobby_startable+60 click 660 560",
+            std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
+            std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose};
+}
+
+// The guest's way into the host's game: the lobby joined, the second nation
+// (Brenmark), START as soon as it is usable, the briefing and the hint (of
+// every game the guest starts).
+std::vector<std::string> GuestGameScript() {
+    std::vector<std::string> script = e2e::GuestJoinWalk();
+    script.push_back("lobby_startable+5 click 660 560");
+    script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
+    return script;
+}
+
+// Runs both programs, the guest once the host's lobby has its scenario.
+void RunBoth(e2e::ProgramRun& host, const std::vector<std::string>& hostScript,
+             e2e::ProgramRun& guest, const std::vector<std::string>& guestScript, int& hostCode,
+             int& guestCode) {
+    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
+    WaitForCheckpoint(host, "lobby_scenario", 180s);
+    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
+    guestThread.join();
+    hostThread.join();
+}
+
+// The screenshots a player would look at, copied where ORV_E2E_COPY names.
+void CopyPictures(const e2e::ProgramRun& run, const std::string& prefix,
+                  const std::vector<std::string>& files) {
+    const char* copy = std::getenv("ORV_E2E_COPY");
+    if (!copy)
+        return;
+    std::filesystem::create_directories(copy);
+    for (const std::string& file : files)
+        if (std::filesystem::exists(run.PathOf(file)))
+            std::filesystem::copy(run.PathOf(file), std::filesystem::path(copy) / (prefix + file),
+                                  std::filesystem::copy_options::overwrite_existing);
+}
+
+// The index of the first line that begins with the prefix at or after the
+// index; -1 when none.
+int FirstFrom(const std::vector<std::string>& lines, const std::string& prefix, int from = 0) {
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < lines.size(); ++i)
+        if (lines[i].rfind(prefix, 0) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The rows of the end screen's table the run's trace lists ("points table
+// <row> <tag> <score> <player>"), as "<tag> <player>".
+std::vector<std::string> TableRows(const std::vector<std::string>& lines) {
+    std::vector<std::string> rows;
+    for (const std::string& line : lines) {
+        if (line.rfind("points table ", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(13));
+        std::string row;
+        std::string tag;
+        std::string score;
+        std::string player;
+        words >> row >> tag >> score;
+        std::getline(words >> std::ws, player);
+        rows.push_back(tag + " " + player);
+    }
+    return rows;
+}
+
+// The end popup's button (clicked a few times, from before the popup
+// comes until after it went).
+constexpr const char* kEndPopupButton = "512 419";
+
+// The two ways a network game of two humans ends, on both machines alike.
+// The host ends it in its second month from the in-game menu (F10, Quit,
+// "End the game"): nobody won a game ended before its end date, so each
+// machine shows the defeat screen (the host's words are those of a
+// surrender), and the guest is not told that its host is gone. Or the game
+// reaches its end date (ten days into its second month): each machine shows the
+// end popup and, after its button, the victory screen where its own
+// country leads the table and the defeat screen elsewhere. Each end
+// screen's table names the two humans, each machine's own player by its
+// settings' name and the other by the name it played under; the computer's
+// countries as the computer's.
+TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
+    std::vector<std::string> popupClicks;
+    for (int pass = 30; pass <= 900; pass += 60)
+        popupClicks.push_back("month-1560-2+" + std::to_string(pass) + " click " + kEndPopupButton);
+    const struct {
+        const char* what;
+        bool endDate;
+        std::vector<std::string> host;
+        std::vector<std::string> guest;
+    } endings[] = {
+        {"the host ends it",
+         false,
+         {"month-1560-2+5 keydown 121", "month-1560-2+6 keyup 121",
+          std::string("month-1560-2+15 click ") + kQuitButton, "month-1560-2+25 char 13",
+          "month-1560-2+120 screenshot end.bmp", "month-1560-2+300 close"},
+         {"month-1560-2+250 screenshot end.bmp", "month-1560-2+300 close"}},
+        {"the end date",
+         true,
+         {"month-1560-2+1000 screenshot end.bmp", "month-1560-2+1060 close"},
+         {"month-1560-2+1000 screenshot end.bmp", "month-1560-2+1060 close"}},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        const int port = e2e::FreePort();
+        ASSERT_GT(port, 0);
+        e2e::ProgramRun host;
+        e2e::ProgramRun guest;
+        PrepareMachines(host, guest, port, 400);
+        std::vector<std::string> hostScript = HostGameScript();
+        std::vector<std::string> guestScript = GuestGameScript();
+        if (ending.endDate) {
+            for (e2e::ProgramRun* run : {&host, &guest})
+                ASSERT_NO_FATAL_FAILURE(
+                    e2e::EndAmberCoastSoon(run->PathOf("scenarios/amber_coast.ovg")));
+            for (std::vector<std::string>* script : {&hostScript, &guestScript})
+                script->insert(script->end(), popupClicks.begin(), popupClicks.end());
+        }
+        hostScript.insert(hostScript.end(), ending.host.begin(), ending.host.end());
+        guestScript.insert(guestScript.end(), ending.guest.begin(), ending.guest.end());
+
+        int hostCode = -1;
+        int guestCode = -1;
+        RunBoth(host, hostScript, guest, guestScript, hostCode, guestCode);
+        const std::string prefix = ending.endDate ? "end_date_" : "host_ends_";
+        CopyPictures(host, prefix + "host_", {"end.bmp"});
+        CopyPictures(guest, prefix + "guest_", {"end.bmp"});
+        ASSERT_EQ(hostCode, 0) << host.Stderr();
+        ASSERT_EQ(guestCode, 0) << guest.Stderr();
+
+        const struct {
+            const e2e::ProgramRun& run;
+            const char* own;
+            const char* other;
+        } machines[] = {{host, "ENG Hanna", "FRA Tomas"}, {guest, "FRA Tomas", "ENG Hanna"}};
+        for (const auto& machine : machines) {
+            SCOPED_TRACE(machine.own);
+            const std::vector<std::string> lines = machine.run.Lines();
+            EXPECT_EQ(FirstFrom(lines, "checkpoint host_lost"), -1) << machine.run.Stderr();
+            const std::vector<std::string> rows = TableRows(lines);
+            ASSERT_GE(rows.size(), 3u) << machine.run.Stderr();
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), machine.own), 1) << machine.run.Stderr();
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), machine.other), 1)
+                << machine.run.Stderr();
+            for (const std::string& row : rows)
+                if (row != machine.own && row != machine.other)
+                    EXPECT_EQ(row.substr(4), "Computer") << row;
+            // Who won: at the end date the leader of the table.
+            const bool won = ending.endDate && rows.front() == machine.own;
+            const int ended =
+                FirstFrom(lines, won ? "game end avi\\good.avi" : "game end avi\\bad.avi");
+            ASSERT_GE(ended, 0) << machine.run.Stderr();
+            EXPECT_GT(FirstFrom(lines, won ? "front end state 7" : "front end state 8", ended),
+                      ended)
+                << machine.run.Stderr();
+            EXPECT_EQ(FirstFrom(lines, won ? "front end state 8" : "front end state 7"), -1)
+                << machine.run.Stderr();
+            const e2e::Picture shot = e2e::ReadPicture(machine.run.PathOf("end.bmp").string());
+            EXPECT_EQ(shot.width, 800) << machine.run.Stderr();
+        }
+    }
+}
+
+// A guest whose host vanishes in the game's second month: the question
+// whether to leave stands some 35 seconds (2340 passes of 15 ms) before
+// the player leaves the game; the end screen, OK, the main menu. Then a
+// game of its own, "The Amber Coast" as Avaris from the single-player
+// set-up, played on for more than the question's while (1000 ticks) and
+// pictured: the network game's question is not asked in it.
+TEST(ProgramNetworkGameEnd, AGuestsNextGameHearsNothingOfTheHostItLost) {
+    const int port = e2e::FreePort();
+    ASSERT_GT(port, 0);
+    e2e::ProgramRun host;
+    e2e::ProgramRun guest;
+    PrepareMachines(host, guest, port, 600);
+    std::vector<std::string> hostScript = HostGameScript();
+    hostScript.push_back("month-1560-2+5 close");
+    std::vector<std::string> guestScript = GuestGameScript();
+    for (const std::string& line :
+         {std::string("host_lost+5 screenshot host_lost.bmp"),
+          std::string("host_lost+2340 char 13"), std::string("host_lost+2400 screenshot end.bmp"),
+          std::string("host_lost+2410 char 13"), std::string("host_lost+2460 char 115"),
+          std::string("host_lost+2475 click 40 117"), std::string("host_lost+2485 click 270 60"),
+          std::string("host_lost+2495 click 660 560"),
+          std::string("host_lost+4100 screenshot next_game.bmp"),
+          std::string("host_lost+4110 close")})
+        guestScript.push_back(line);
+
+    int hostCode = -1;
+    int guestCode = -1;
+    RunBoth(host, hostScript, guest, guestScript, hostCode, guestCode);
+    CopyPictures(guest, "lost_host_", {"host_lost.bmp", "end.bmp", "next_game.bmp"});
+    ASSERT_EQ(hostCode, 0) << host.Stderr();
+    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+
+    const std::vector<std::string> lines = guest.Lines();
+    const int lost = FirstFrom(lines, "checkpoint host_lost");
+    ASSERT_GE(lost, 0) << guest.Stderr();
+    // The player left the network game: its end screen, then the main menu.
+    const int ended = FirstFrom(lines, "front end state 8", lost);
+    const int menu = FirstFrom(lines, "front end state 0", ended);
+    ASSERT_GT(ended, lost) << guest.Stderr();
+    ASSERT_GT(menu, ended) << guest.Stderr();
+    // The next game began from the single-player set-up and ran on until
+    // the picture was taken.
+    const int next = FirstFrom(lines, "set-up: START scenarios\\amber_coast", menu);
+    ASSERT_GT(next, menu) << guest.Stderr();
+    EXPECT_GT(FirstFrom(lines, "checkpoint month-1560-3", next), next) << guest.Stderr();
+    EXPECT_GT(FirstFrom(lines, "screenshot next_game.bmp", next), next) << guest.Stderr();
+    // Asked once, in its own game, and never again.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "checkpoint host_lost"), 1) << guest.Stderr();
+    EXPECT_EQ(FirstFrom(lines, "checkpoint host_lost_again"), -1) << guest.Stderr();
+    const e2e::Picture shot = e2e::ReadPicture(guest.PathOf("next_game.bmp").string());
+    EXPECT_EQ(shot.width, 800) << guest.Stderr();
+}
+
+} // namespace
