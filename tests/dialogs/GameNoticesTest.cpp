@@ -62,11 +62,12 @@ TEST_F(GameNoticesTest, ALogTypeWritesExactlyOneDatedLine) {
     EXPECT_EQ(popups.GetCount(), 0u);
 }
 
-// Every road by which a line enters the log puts the date before it: the
-// notices, the game frame's own lines (the game speed) and what a
-// scenario's start-up tells the player (the event windows' line:
-// EventDecisionTest).
-TEST_F(GameNoticesTest, EveryRoadIntoTheLogDatesItsLine) {
+// Each road by which a line enters the log, dated or not: a notice's line
+// and the game's words of its file (a failed save, an offer a loaded game
+// declined) carry the date; the game frame's own lines (the game speed, a
+// pause lifted by a departure) stand as they are, and so do the event
+// windows' (EventDecisionTest).
+TEST_F(GameNoticesTest, EachRoadIntoTheLogDatesItsLineOrNot) {
     ASSERT_NE(g_gameFrameHooks.addLogEntry, nullptr);
     ASSERT_NE(g_scenarioSteps.tellPlayer, nullptr);
     SetSetting(kDeclareWar, kSettingLog);
@@ -74,22 +75,23 @@ TEST_F(GameNoticesTest, EveryRoadIntoTheLogDatesItsLine) {
         const char* what;
         std::function<void()> post;
         std::string text;
+        bool dated;
     };
     const Road roads[] = {
         {"a notice", [] { PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12); },
-         "Declaration of war: Brenmark has declared war on us."},
+         "Declaration of war: Brenmark has declared war on us.", true},
         {"the game frame", [] { g_gameFrameHooks.addLogEntry("Game speed: fastest"); },
-         "Game speed: fastest"},
+         "Game speed: fastest", false},
         {"the scenario's start-up",
          [] { g_scenarioSteps.tellPlayer("The peace waited in the saved game."); },
-         "The peace waited in the saved game."},
+         "The peace waited in the saved game.", true},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
         const size_t before = LogLines().size();
         road.post();
         ASSERT_EQ(LogLines().size(), before + 1);
-        EXPECT_EQ(LogLines().back(), "March 14, 1550 : " + road.text);
+        EXPECT_EQ(LogLines().back(), road.dated ? "March 14, 1550 : " + road.text : road.text);
     }
 }
 
@@ -250,6 +252,56 @@ TEST_F(GameNoticesTest, AnEnemysAttackOrSiegeNamesTheEnemyAndThePlace) {
         ExpectLineAndPanel<CMapLinkPanel>(
             c.type, [&] { PostGameMessage2At(c.type, 1, "Brenmark", "Brenmark", "Garlo", 12); },
             c.log, c.panel);
+}
+
+// Notices of one country or place and another: each is posted with the
+// values its handler gives it (the country's own name first where the name
+// is the box's), and its texts from the generated world name each value in
+// its place, the panel and the log line alike.
+TEST_F(GameNoticesTest, NoticesNameEachOfTheirValuesInItsPlace) {
+    const auto text = [](const char* key) { return g_textDatabase.GetText(key); };
+    const std::string quo = text("PEACETERM_QUO");
+    const struct {
+        const char* what;
+        int32_t type;
+        std::function<void()> post;
+        std::string log;
+        std::string panel;
+    } cases[] = {
+        {"a rival's monopoly: the country, then it and the centre's province", 36,
+         [] { PostGameMessage2At(36, 5, "Portugal", "Portugal", "Garlo", 12); },
+         "A rival's monopoly: Portugal holds the monopoly of the trade in Garlo.",
+         "My lord, Portugal holds the monopoly of the trade in Garlo."},
+        {"a peace, ours or others': the receiving country twice, the offering one, the terms",
+         85, [&] { PostGameMessage3At(85, 25, "Denmark", "Denmark", "Brenmark", quo, 12); },
+         "Peace made: Denmark has made peace with Brenmark. " + quo,
+         "My lord, Denmark lays down its arms: Denmark has made peace with Brenmark. " + quo},
+        {"royal ties broken: the leaving country twice, then its partners", 91,
+         [] { PostGameMessage2(91, 2, "Avaris", "Avaris", "Brenmark"); },
+         "Royal ties broken: Avaris has broken its royal ties with Brenmark.",
+         "My lord, Avaris has broken its royal ties with Brenmark."},
+        {"a revolt of ours: the province, then our realm", 113,
+         [] { PostGameMessage1At(113, 2, "Garlo", "Avaris", 12); },
+         "Revolt: rebels take up arms against Avaris.",
+         "My lord, the people of Garlo take up arms against Avaris."},
+        {"a faith changed abroad: the country, its new faith, what that is to ours", 133,
+         [&] {
+             PostGameMessage2(133, 3, "Brenmark", text("PROTESTANT"), text("OTHERHERETIC"));
+         },
+         "A change of faith abroad: a realm has turned to the Protestant faith. It has left our "
+         "faith.",
+         "My lord, Brenmark has turned to the Protestant faith. It has left our faith."},
+        {"our faith changed: the old faith, the new one and a word", 134,
+         [&] {
+             PostGameMessage2(134, 2, text("CATHOLIC"), text("PROTESTANT"), text("DECREASE"));
+         },
+         "A change of faith: the realm has turned to the Protestant faith.",
+         "My lord, the realm has turned from the Catholic faith to the Protestant faith."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectLineAndPanel(c.type, c.post, c.log, c.panel);
+    }
 }
 
 TEST_F(GameNoticesTest, WithoutAPopupLayerOnlyTheLineIsWritten) {
