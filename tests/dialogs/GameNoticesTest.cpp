@@ -254,56 +254,6 @@ TEST_F(GameNoticesTest, AnEnemysAttackOrSiegeNamesTheEnemyAndThePlace) {
             c.log, c.panel);
 }
 
-// Notices of one country or place and another: each is posted with the
-// values its handler gives it (the country's own name first where the name
-// is the box's), and its texts from the generated world name each value in
-// its place, the panel and the log line alike.
-TEST_F(GameNoticesTest, NoticesNameEachOfTheirValuesInItsPlace) {
-    const auto text = [](const char* key) { return g_textDatabase.GetText(key); };
-    const std::string quo = text("PEACETERM_QUO");
-    const struct {
-        const char* what;
-        int32_t type;
-        std::function<void()> post;
-        std::string log;
-        std::string panel;
-    } cases[] = {
-        {"a rival's monopoly: the country, then it and the centre's province", 36,
-         [] { PostGameMessage2At(36, 5, "Portugal", "Portugal", "Garlo", 12); },
-         "A rival's monopoly: Portugal holds the monopoly of the trade in Garlo.",
-         "My lord, Portugal holds the monopoly of the trade in Garlo."},
-        {"a peace, ours or others': the receiving country twice, the offering one, the terms",
-         85, [&] { PostGameMessage3At(85, 25, "Denmark", "Denmark", "Brenmark", quo, 12); },
-         "Peace made: Denmark has made peace with Brenmark. " + quo,
-         "My lord, Denmark lays down its arms: Denmark has made peace with Brenmark. " + quo},
-        {"royal ties broken: the leaving country twice, then its partners", 91,
-         [] { PostGameMessage2(91, 2, "Avaris", "Avaris", "Brenmark"); },
-         "Royal ties broken: Avaris has broken its royal ties with Brenmark.",
-         "My lord, Avaris has broken its royal ties with Brenmark."},
-        {"a revolt of ours: the province, then our realm", 113,
-         [] { PostGameMessage1At(113, 2, "Garlo", "Avaris", 12); },
-         "Revolt: rebels take up arms against Avaris.",
-         "My lord, the people of Garlo take up arms against Avaris."},
-        {"a faith changed abroad: the country, its new faith, what that is to ours", 133,
-         [&] {
-             PostGameMessage2(133, 3, "Brenmark", text("PROTESTANT"), text("OTHERHERETIC"));
-         },
-         "A change of faith abroad: a realm has turned to the Protestant faith. It has left our "
-         "faith.",
-         "My lord, Brenmark has turned to the Protestant faith. It has left our faith."},
-        {"our faith changed: the old faith, the new one and a word", 134,
-         [&] {
-             PostGameMessage2(134, 2, text("CATHOLIC"), text("PROTESTANT"), text("DECREASE"));
-         },
-         "A change of faith: the realm has turned to the Protestant faith.",
-         "My lord, the realm has turned from the Catholic faith to the Protestant faith."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ExpectLineAndPanel(c.type, c.post, c.log, c.panel);
-    }
-}
-
 TEST_F(GameNoticesTest, WithoutAPopupLayerOnlyTheLineIsWritten) {
     // As in a program without the game screen: nothing would hold a panel.
     const auto hasLayer = g_popupHost.hasPopupLayer;

@@ -387,7 +387,7 @@ TEST(DbNameListsTest, TheDrawnNamesAreTheSameFromEveryCompiler) {
         }
         EXPECT_GT(count, 90u * 8u) << file;
     }
-    EXPECT_EQ(Bytes(game.Path() / "db" / "armynames.csv").substr(0, 32),
+    EXPECT_EQ(Bytes(game.Path() / "db" / "armynames.csv").substr(0, 31),
               "ENG;First Army\r\nENG;Second Army");
     EXPECT_EQ(Bytes(game.Path() / "db" / "navynames.csv").substr(0, 28),
               "ENG;Swift\r\nENG;Resolute\r\nENG");
