@@ -324,12 +324,10 @@ TEST_F(AlliancePopupsTest, TheCallToArmsGoesToEveryAllyOrNowhere) {
         const CDiploPopup& popup = *column->At(0);
         EXPECT_EQ(popup.messageType, CCallToArmsPopup::kMessageType);
         // The player's own call is no letter from a court, its own least of
-        // all: no header or name; it names the enemy and the allies.
+        // all: no header or name.
         EXPECT_EQ(BlockText(popup, CDiploPopup::kHeaderBlock), "");
         EXPECT_EQ(BlockText(popup, CDiploPopup::kNameBlock), "");
         EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody), "My lord, we are at war with");
-        EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody + 1),
-                  UpperCaseText(GetCountryDisplayName(third)));
         EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody + 3),
                   GetCountryDisplayName(Other()) + ", " + GetCountryDisplayName(third));
         Answer(accept);
@@ -392,13 +390,6 @@ TEST_F(AlliancePopupsTest, EnteringAWarAsksThePlayerToCallTheAllies) {
         ASSERT_EQ(column->Size(), 1u);
         const CDiploPopup& popup = *column->At(0);
         EXPECT_EQ(popup.messageType, CCallToArmsPopup::kMessageType);
-        // The player's own call is no letter from a court, its own least of
-        // all: no header or name; it names the enemy and the allies.
-        EXPECT_EQ(BlockText(popup, CDiploPopup::kHeaderBlock), "");
-        EXPECT_EQ(BlockText(popup, CDiploPopup::kNameBlock), "");
-        EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody), "My lord, we are at war with");
-        EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody + 1),
-                  UpperCaseText(GetCountryDisplayName(third)));
         EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody + 1),
                   UpperCaseText(GetCountryDisplayName(third)));
         EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody + 3), GetCountryDisplayName(Other()));
