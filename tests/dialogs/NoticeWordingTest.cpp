@@ -51,8 +51,11 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         {36, [] { PostGameMessage2At(36, 1, "Portugal", "Portugal", "Garlo", 12); },
          "My lord, Portugal holds the monopoly of the trade in Garlo.",
          "A rival's monopoly: Portugal holds the monopoly of the trade in Garlo."},
-        // Royal ties left: the leaving country's name, then its name and
-        // the list of the countries it was joined to.
+        // An alliance or royal ties left: the leaving country's name, then
+        // its name and the list of the countries it was joined to.
+        {90, [] { PostGameMessage2(90, 1, "Avaris", "Avaris", "Portugal and Castile"); },
+         "My lord, Avaris has left its alliance with Portugal and Castile.",
+         "An alliance broken: Avaris has left its alliance with Portugal and Castile."},
         {91, [] { PostGameMessage2(91, 1, "Avaris", "Avaris", "Brenmark"); },
          "My lord, Avaris has broken its royal ties with Brenmark.",
          "Royal ties broken: Avaris has broken its royal ties with Brenmark."},

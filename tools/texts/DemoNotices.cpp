@@ -176,7 +176,9 @@ const Notice kNotices[] = {
     {"SHAREEXPLORE", "Maps offered", "%s offers to share its maps.", Values::Text, "More"},
     {"MILALLDISHONOR", "We broke our word", "our allies no longer trust %s.", Values::Text, "More"},
     {"WEMILALLDISHONOR", "An ally broke its word", "%s failed us.", Values::Text, "More"},
-    {"MILALLBREAK", "An alliance broken", "the alliance of %s is broken.", Values::Text, "More"},
+    // Posted as a marriage broken is (below).
+    {"MILALLBREAK", "An alliance broken", "%s has left its alliance with %s.", Values::Text, "More",
+     nullptr, kSameName},
     // Posted with the name of the country that broke them, then its name
     // and the list of the countries it was joined to.
     {"ROYMARBREAK", "Royal ties broken", "%s has broken its royal ties with %s.", Values::Text,
