@@ -203,18 +203,12 @@ int CCountry::OnExecAcceptPeace(COVEvent& event) {
         const std::string terms = TermsText(*offer, loser.named, winner.named);
         const CCountry* receivingCountry = CountryOfNumber(receivingNumber);
         const int32_t link = receivingCountry ? receivingCountry->GetCapitalId() : -1;
-        // The offering country's player reads that its offer made peace,
-        // the receiving country's player (who accepted it) that it is at
-        // peace with the offering one; every other player reads the peace
-        // and its terms as news.
-        const CCountry* offeringCountry = CountryOfNumber(offeringNumber);
+        // The offering country's player reads that its offer made peace;
+        // every other player, the one who accepted it among them, reads
+        // the peace and its terms in the log.
         if (IsLocalHuman())
             PostGameMessage2At(kNoticePeaceAccept, m_number, NameOf(receivingNumber),
                                NameOf(receivingNumber), terms, link);
-        else if (receivingCountry && receivingCountry->IsLocalHuman())
-            PostGameMessage2At(kNoticePeaceAccept, receivingNumber, NameOf(offeringNumber),
-                               NameOf(offeringNumber), terms,
-                               offeringCountry ? offeringCountry->GetCapitalId() : -1);
         else
             PostGameMessage3At(kNoticePeaceAcceptOther, m_number, NameOf(receivingNumber),
                                NameOf(receivingNumber), NameOf(offeringNumber), terms, link);

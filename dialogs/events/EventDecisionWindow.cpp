@@ -42,8 +42,10 @@ std::string FormatWith(const std::string& format, const std::array<std::string, 
     return FormatDataText(format, formatted, options);
 }
 
+// The event's own line in the message log, "<name>: <description>", as it
+// stands (the notice it posts beside it carries the date).
 void AddLogLine(const std::string& name, const std::string& description) {
-    AddDatedLogLine(name + ": " + description);
+    AddPlainLogLine(name + ": " + description);
 }
 
 // The country played at this machine; null for none.

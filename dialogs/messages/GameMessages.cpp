@@ -210,7 +210,13 @@ void Show(int32_t type, uint32_t country, const std::string& text, int32_t linkA
 
 void AddDatedLogLine(const std::string& text, int32_t type, int32_t linkA, int32_t linkB,
                      const char* tracePrefix) {
-    std::string line = FormatNoticeDate(GetGameDate()) + " : " + text;
+    AddPlainLogLine(FormatNoticeDate(GetGameDate()) + " : " + text, type, linkA, linkB,
+                    tracePrefix);
+}
+
+void AddPlainLogLine(const std::string& text, int32_t type, int32_t linkA, int32_t linkB,
+                     const char* tracePrefix) {
+    std::string line = text;
     Bound(line, kLogLineLength);
     platform::Trace(tracePrefix + line);
     if (g_messageLogWindow)

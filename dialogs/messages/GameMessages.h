@@ -40,10 +40,17 @@ std::string MasterCallKey(float rankScore);
 void ShowGameMessage(int32_t type, uint32_t country, const std::string& text, int32_t linkA,
                      int32_t linkB);
 
-// Every line of the message log enters here: "<date> : <text>", today's
-// date first, bounded by kLogLineLength, of the message type (-1 for none)
-// and with its links. Traced as the prefix and the whole line.
+// Every line of the message log enters through one of these two, bounded by
+// kLogLineLength, of the message type (-1 for none) and with its links, and
+// traced as the prefix and the whole line. A notice's line, and what the
+// player is told of the game file (a failed save, the offers a loaded game
+// declined), carry today's date first: "<date> : <text>". The lines that
+// the game frame (the game speed, a pause lifted by a departure) and the
+// event windows ("<name>: <description>") write themselves stand as they
+// are.
 void AddDatedLogLine(const std::string& text, int32_t type = -1, int32_t linkA = -1,
+                     int32_t linkB = -1, const char* tracePrefix = "log entry ");
+void AddPlainLogLine(const std::string& text, int32_t type = -1, int32_t linkA = -1,
                      int32_t linkB = -1, const char* tracePrefix = "log entry ");
 
 // What the posting operations lead to (filled into g_gameNotices).

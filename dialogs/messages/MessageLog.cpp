@@ -29,8 +29,9 @@ int32_t LineHeightOf(const char* fontName) {
 }
 
 const bool g_messageLogFrameRegistered = [] {
-    // The game frame appends its own lines (the game speed) as entries.
-    g_gameFrameHooks.addLogEntry = [](const std::string& text) { AddDatedLogLine(text); };
+    // The game frame appends its own lines (the game speed) as entries,
+    // without a date.
+    g_gameFrameHooks.addLogEntry = [](const std::string& text) { AddPlainLogLine(text); };
     // The frame tick keeps the log at its size; every message and input
     // the frame offers the log goes to its handler.
     g_gameFrameHooks.messageLog = [](COVEvent& event) {

@@ -39,8 +39,8 @@ public:
     // Appends the entry and its line item (of the message type, -1 for
     // none); scrolls so that the newest line shows; releases the toggle
     // button's look. A hidden strip stays hidden. The game's lines come
-    // through AddDatedLogLine (dialogs/messages/GameMessages.h), which
-    // puts the date before each.
+    // through AddDatedLogLine or AddPlainLogLine
+    // (dialogs/messages/GameMessages.h), which say which lines are dated.
     void AddEntry(MessageLogEntry entry, int32_t messageType);
     // Removes the first entry and its item; nothing on an empty log.
     void RemoveOldest();

@@ -802,9 +802,9 @@ TEST_F(WarHandlersTest, PeaceTermsAreWordedForTheNotice) {
 }
 
 // The player whose offer was accepted reads "peace accepted" (41, naming
-// the other party), and so does the player who accepted it, naming the
-// offering country; every other player reads the peace as news (85, a log
-// line).
+// the other party); the player who accepted it, as every other player,
+// reads the peace and its terms in the log (85, naming the receiving
+// country first, then the offering one).
 TEST_F(WarHandlersTest, PeaceAcceptedIsToldToTheOfferingPlayer) {
     struct Case {
         const char* what;
@@ -814,7 +814,7 @@ TEST_F(WarHandlersTest, PeaceAcceptedIsToldToTheOfferingPlayer) {
     };
     const Case cases[] = {
         {"the player offered", 5, 41, "Dd"},
-        {"the player accepted", 7, 41, "Aa"},
+        {"the player accepted", 7, 85, "Dd"},
         {"others made peace", 0, 85, "Dd"},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,6 @@
 #include "dialogs/events/EventDecisionWindow.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "dialogs/events/ReligiousEvents.h"
-#include "dialogs/messages/GameMessages.h"
 #include "dialogs/messages/MessageLog.h"
 #include "engine/Config.h"
 #include "engine/GameTimer.h"
@@ -272,9 +271,9 @@ TEST_F(EventDecisionTest, TheCountrysOwnPlayerIsToldAndTheHostCarriesItOut) {
     EXPECT_EQ(CountryOfNumber(4)->m_archivedEvents.GetCount(), 1u);
 }
 
-// The event's line in the message log, "name: description", carries the
-// date as every line of the log does.
-TEST_F(EventDecisionTest, TheEventsLogLineIsDated) {
+// The event's own line in the message log, "name: description", stands
+// without the date that a notice's line carries.
+TEST_F(EventDecisionTest, TheEventsLogLineStandsWithoutADate) {
     g_countryController[3] = 1;
     Able(3);
     CMessageLogWindow* const kept = g_messageLogWindow;
@@ -286,7 +285,7 @@ TEST_F(EventDecisionTest, TheEventsLogLineIsDated) {
     g_messageLogWindow = kept;
     g_countryController[3] = 0;
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], FormatNoticeDate(CScenario::GetGameDate()) + " : Treasure: Coins");
+    EXPECT_EQ(lines[0], "Treasure: Coins");
 }
 
 // The years after 1500 bring the Reformation as the game runs them: the

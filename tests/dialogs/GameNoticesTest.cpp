@@ -62,11 +62,12 @@ TEST_F(GameNoticesTest, ALogTypeWritesExactlyOneDatedLine) {
     EXPECT_EQ(popups.GetCount(), 0u);
 }
 
-// Every road by which a line enters the log puts the date before it: the
-// notices, the game frame's own lines (the game speed) and what a
-// scenario's start-up tells the player (the event windows' line:
-// EventDecisionTest).
-TEST_F(GameNoticesTest, EveryRoadIntoTheLogDatesItsLine) {
+// Each road by which a line enters the log, dated or not: a notice's line
+// and the game's words of its file (a failed save, an offer a loaded game
+// declined) carry the date; the game frame's own lines (the game speed, a
+// pause lifted by a departure) stand as they are, and so do the event
+// windows' (EventDecisionTest).
+TEST_F(GameNoticesTest, EachRoadIntoTheLogDatesItsLineOrNot) {
     ASSERT_NE(g_gameFrameHooks.addLogEntry, nullptr);
     ASSERT_NE(g_scenarioSteps.tellPlayer, nullptr);
     SetSetting(kDeclareWar, kSettingLog);
@@ -74,22 +75,23 @@ TEST_F(GameNoticesTest, EveryRoadIntoTheLogDatesItsLine) {
         const char* what;
         std::function<void()> post;
         std::string text;
+        bool dated;
     };
     const Road roads[] = {
         {"a notice", [] { PostGameMessage1At(kDeclareWar, 2, "Brenmark", "Brenmark", 12); },
-         "Declaration of war: Brenmark has declared war on us."},
+         "Declaration of war: Brenmark has declared war on us.", true},
         {"the game frame", [] { g_gameFrameHooks.addLogEntry("Game speed: fastest"); },
-         "Game speed: fastest"},
+         "Game speed: fastest", false},
         {"the scenario's start-up",
          [] { g_scenarioSteps.tellPlayer("The peace waited in the saved game."); },
-         "The peace waited in the saved game."},
+         "The peace waited in the saved game.", true},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
         const size_t before = LogLines().size();
         road.post();
         ASSERT_EQ(LogLines().size(), before + 1);
-        EXPECT_EQ(LogLines().back(), "March 14, 1550 : " + road.text);
+        EXPECT_EQ(LogLines().back(), road.dated ? "March 14, 1550 : " + road.text : road.text);
     }
 }
 

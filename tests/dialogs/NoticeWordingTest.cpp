@@ -1,9 +1,11 @@
 // The notices whose values name more than one thing read each value in its
 // place, in the log line and in the panel, with the generated texts: the
 // province occupied and its occupier, a foreign war's attacker and
-// defender, a foreign peace's two parties and its terms, a war's new ally
-// and the sides, the realm's new rank, a realm met for the first time, a great
-// discovery and its points, a historical event's name.
+// defender, a peace's two parties and its terms, a war's new ally and the
+// sides, the realm's new rank, a realm met for the first time, a great
+// discovery and its points, a historical event's name, a rival's monopoly
+// and its centre, broken royal ties and the partners, a revolt's province
+// and realm, a change of faith.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,7 +35,8 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         {84, [] { PostGameMessage2(84, 1, "Muscovy", "Muscovy", "Poland"); },
          "My lord, Muscovy goes to war: Muscovy has declared war on Poland.",
          "War abroad: Muscovy has declared war on Poland."},
-        // As the peace handler posts news from abroad: the receiving
+        // As the peace handler posts a peace to every player but the
+        // offering one's, the accepting one's among them: the receiving
         // country's name, then its, the offering country's and the terms.
         {85,
          [] {
@@ -42,8 +45,40 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
          },
          "My lord, Mamluk Sultanate lays down its arms: Mamluk Sultanate has made peace with "
          "Ottomans. A white peace: things stay as they were.",
-         "Peace abroad: Mamluk Sultanate has made peace with Ottomans. A white peace: things "
+         "Peace made: Mamluk Sultanate has made peace with Ottomans. A white peace: things "
          "stay as they were."},
+        // A rival's monopoly, as the merchant's handler posts it: the
+        // country's name, then its name and the centre of trade's province.
+        {36, [] { PostGameMessage2At(36, 1, "Portugal", "Portugal", "Garlo", 12); },
+         "My lord, Portugal holds the monopoly of the trade in Garlo.",
+         "A rival's monopoly: Portugal holds the monopoly of the trade in Garlo."},
+        // An alliance or royal ties left: the leaving country's name, then
+        // its name and the list of the countries it was joined to.
+        {90, [] { PostGameMessage2(90, 1, "Avaris", "Avaris", "Portugal and Castile"); },
+         "My lord, Avaris has left its alliance with Portugal and Castile.",
+         "An alliance broken: Avaris has left its alliance with Portugal and Castile."},
+        {91, [] { PostGameMessage2(91, 1, "Avaris", "Avaris", "Brenmark"); },
+         "My lord, Avaris has broken its royal ties with Brenmark.",
+         "Royal ties broken: Avaris has broken its royal ties with Brenmark."},
+        // A revolt of ours: the province's name, then our realm's.
+        {113, [] { PostGameMessage1At(113, 1, "Garlo", "Avaris", 12); },
+         "My lord, the people of Garlo take up arms against Avaris.",
+         "Revolt: rebels take up arms against Avaris."},
+        // A faith changed abroad: the country's name, then the name of the
+        // faith it takes and what that faith is to ours.
+        {133,
+         [] {
+             PostGameMessage2(133, 1, "Brenmark", g_textDatabase.GetText("PROTESTANT"),
+                              g_textDatabase.GetText("OTHERHERETIC"));
+         },
+         "My lord, Brenmark has turned to the Protestant faith. It has left our faith.",
+         "A change of faith abroad: a realm has turned to the Protestant faith. It has left our "
+         "faith."},
+        // Our own faith changed: the name of the faith left, then the one
+        // taken and a word that the texts leave out.
+        {134, [] { PostGameMessage2(134, 1, "Catholic", "Protestant", "decreases"); },
+         "My lord, the realm has turned from the Catholic faith to the Protestant faith.",
+         "A change of faith: the realm has turned to the Protestant faith."},
         // As the war handler posts a country joining a war: its name, then
         // the side it joins and the side it fights, each without it.
         {86, [] { PostGameMessage2(86, 1, "Sweden", "Scotland", "Denmark"); },

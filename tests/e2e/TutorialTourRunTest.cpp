@@ -138,14 +138,15 @@ TEST(ProgramTutorialTour, TwoTutorialsOfOneRunToTheEndAndLeave) {
         EXPECT_TRUE(found) << line << "\n" << run.Stderr();
     }
 
-    // The speed keys of the main keyboard, each with its line.
+    // The speed keys of the main keyboard, each with its line, which
+    // carries no date.
     const std::vector<std::string> speeds = {"faster", "fastest", "faster", "fastest"};
     int from = 0;
     for (const std::string& speed : speeds) {
         const std::vector<int> found = Beginning(trace, "log entry ", from);
         int hit = -1;
         for (int i : found)
-            if (trace[static_cast<size_t>(i)].ends_with("Game speed: " + speed)) {
+            if (trace[static_cast<size_t>(i)] == "log entry Game speed: " + speed) {
                 hit = i;
                 break;
             }

@@ -214,6 +214,9 @@ TEST_F(AlliancePopupsTest, EachOfferMakesItsPopupAndItsAnswersSendTheirRequests)
             EXPECT_EQ(popup.strip->frame, c.stripFrame);
             EXPECT_NE(BlockText(popup, CDiploPopup::kFirstBody).find("My lord"), std::string::npos);
             EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody + 1), Text(c.secondBody));
+            // A letter from the other court.
+            EXPECT_EQ(BlockText(popup, CDiploPopup::kHeaderBlock), Text("POPDIPLO"));
+            EXPECT_EQ(BlockText(popup, CDiploPopup::kNameBlock), GetCountryDisplayName(Other()));
             EXPECT_NE(
                 BlockText(popup, CDiploPopup::kFirstBody).find(GetCountryDisplayName(Other())),
                 std::string::npos);
@@ -320,6 +323,11 @@ TEST_F(AlliancePopupsTest, TheCallToArmsGoesToEveryAllyOrNowhere) {
         ASSERT_EQ(column->Size(), 1u);
         const CDiploPopup& popup = *column->At(0);
         EXPECT_EQ(popup.messageType, CCallToArmsPopup::kMessageType);
+        // The player's own call is no letter from a court, its own least of
+        // all: no header or name.
+        EXPECT_EQ(BlockText(popup, CDiploPopup::kHeaderBlock), "");
+        EXPECT_EQ(BlockText(popup, CDiploPopup::kNameBlock), "");
+        EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody), "My lord, we are at war with");
         EXPECT_EQ(BlockText(popup, CDiploPopup::kFirstBody + 3),
                   GetCountryDisplayName(Other()) + ", " + GetCountryDisplayName(third));
         Answer(accept);

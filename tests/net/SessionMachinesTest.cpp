@@ -444,7 +444,7 @@ TEST_P(SessionMachines, AKilledClientIsReportedGoneOnce) {
     StartGame();
     M().Kill(2);
     for (size_t i = 0; i < 2; ++i)
-        EXPECT_TRUE(M().WaitFor(i, "chat -1 Cid () has left the game.")) << "machine " << i;
+        EXPECT_TRUE(M().WaitFor(i, "chat -1 Cid has left the game.")) << "machine " << i;
     M().Settle();
     EXPECT_EQ(M().Count(0, "chat -1 Cid"), 1u);
     EXPECT_EQ(M().Count(1, "chat -1 Cid"), 1u);
@@ -522,7 +522,7 @@ TEST_P(SessionMachines, AGuestThatDoesNotStartIsDroppedAndTheGameStartsWithTheOt
             M().Kill(1);
         }
         for (size_t i : {0u, 2u}) {
-            EXPECT_TRUE(M().WaitFor(i, "chat -1 Bob () has left the game.")) << "machine " << i;
+            EXPECT_TRUE(M().WaitFor(i, "chat -1 Bob has left the game.")) << "machine " << i;
             EXPECT_TRUE(M().WaitFor(i, "started")) << "machine " << i;
             EXPECT_TRUE(M().WaitFor(i, "timer")) << "machine " << i;
         }

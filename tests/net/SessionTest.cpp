@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/Config.h"
-#include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
@@ -312,7 +311,8 @@ TEST_F(SessionTest, ADepartureIsMatchedByPlayerIdAndItsNameIsNeverAFormat) {
     EXPECT_EQ(session.GetSlot(2).ready, 0);
     EXPECT_EQ(session.GetSlot(1).ready, 0);
     ASSERT_EQ(recorder.chats.size(), 1u);
-    EXPECT_EQ(recorder.chats[0], FormatDataText("%s (%s) has left the game.", {"%n%s%x", "ENG"}));
+    // The line names the player, not the tag of the player's country.
+    EXPECT_EQ(recorder.chats[0], "%n%s%x has left the game.");
     // Every machine learns of it from its own network: the line is not sent
     // on. The host sends only the end of a pause the player may have made,
     // in that player's name.
@@ -363,7 +363,7 @@ TEST_F(SessionTest, EveryMachineShowsAClientsDepartureOnce) {
     session.HandleNetworkMessage(Message{MessageKind::PlayerDestroyed, 3, "Cid", {}, {}});
     Run();
     ASSERT_EQ(recorder.chats.size(), 1u);
-    EXPECT_EQ(recorder.chats[0], "Cid (ENG) has left the game.");
+    EXPECT_EQ(recorder.chats[0], "Cid has left the game.");
     EXPECT_TRUE(sent.empty());
 
     session.HandleNetworkMessage(Message{MessageKind::PlayerDestroyed, 1, "Ann", {}, {}});

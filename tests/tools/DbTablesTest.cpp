@@ -16,6 +16,8 @@
 #include "engine/CsvReader.h"
 #include "tests/TestSupport.h"
 #include "tools/DemoWorld.h"
+#include "tools/map/WorldMap.h"
+#include "tools/scenarios/ScenarioPlacement.h"
 #include "tools/tables/DemoCountryTags.h"
 #include "world/Goods.h"
 
@@ -371,4 +373,52 @@ TEST(DbNameListsTest, TheDrawnNamesAreTheSameFromEveryCompiler) {
     EXPECT_EQ(leaders.substr(0, 40), "ENG;Jorarston Jorand\r\nENG;Osenwyn Halilm");
     const std::string colonies = Bytes(game.Path() / "db" / "colonynames.csv");
     EXPECT_EQ(colonies.substr(0, 50), "ENG;Brenumar Landing;8\r\nENG;Osilwynhaven;Central A");
+
+    // An army's or a fleet's name is what the player reads of it: the tag
+    // before it names the list, never the unit.
+    for (const char* file : {"armynames.csv", "navynames.csv"}) {
+        std::istringstream rows(Bytes(game.Path() / "db" / file));
+        size_t count = 0;
+        for (std::string row; std::getline(rows, row); ++count) {
+            const size_t cut = row.find(';');
+            ASSERT_NE(cut, std::string::npos) << file << ": " << row;
+            const std::string tag = row.substr(0, cut);
+            EXPECT_EQ(row.find(tag, cut), std::string::npos) << file << ": " << row;
+        }
+        EXPECT_GT(count, 90u * 8u) << file;
+    }
+    EXPECT_EQ(Bytes(game.Path() / "db" / "armynames.csv").substr(0, 31),
+              "ENG;First Army\r\nENG;Second Army");
+    EXPECT_EQ(Bytes(game.Path() / "db" / "navynames.csv").substr(0, 28),
+              "ENG;Swift\r\nENG;Resolute\r\nENG");
+}
+
+// The known world of 1492 names each nation's capital as the map does (its
+// city takes its province's name): the set-up's words and the forces of the
+// capital name no city the world does not have.
+TEST(DbWorldScenarioTest, EveryCapitalIsNamedAsTheMapNamesIt) {
+    test::TempDir game;
+    const std::vector<demo::RegisteredWriter> writers = demo::Writers();
+    auto writer = std::find_if(writers.begin(), writers.end(), [](const demo::RegisteredWriter& w) {
+        return w.name == "scenarios/world_1492.ovg";
+    });
+    ASSERT_NE(writer, writers.end());
+    ASSERT_TRUE(writer->function(game.Path()));
+    const std::string text = Bytes(game.Path() / "scenarios" / "world_1492.ovg");
+    ASSERT_FALSE(text.empty());
+    // Every name the file gives a place of a capital, and the capitals.
+    static const std::regex kNamed("(Hold|Army of|Guard of|Vanguard of|Fleet of) ([^\"]+?)"
+                                   "( and grow from it\\.)?\"");
+    std::set<std::string> named;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kNamed);
+         it != std::sregex_iterator(); ++it)
+        named.insert((*it)[2].str());
+    std::set<std::string> capitals;
+    for (const demo::PlacedNation& nation : demo::WorldPlacement())
+        if (!nation.provinces.empty())
+            capitals.insert(demo::TheWorldMap().Province(nation.Capital()).name);
+    EXPECT_GT(capitals.size(), 20u);
+    EXPECT_EQ(named, capitals);
+    // No city of the file is named apart from its province.
+    EXPECT_EQ(text.find("city = {\r\n        name"), std::string::npos);
 }

@@ -38,8 +38,7 @@ std::string History(const demo::NationPlan& plan) {
     std::string text = plan.size >= 6   ? "One of the great powers of the age. "
                        : plan.size >= 3 ? "A realm of middling strength. "
                                         : "A small realm. ";
-    text += std::string("From ") + plan.capital +
-            " its rulers watch their neighbours and count their gold.";
+    text += "From their capital its rulers watch their neighbours and count their gold.";
     text += plan.naval ? " Its ships know the coasts, and the seas beyond wait for its captains."
                        : " Its strength lies on land, and its roads lead to its neighbours.";
     return text;
@@ -62,6 +61,12 @@ std::string IdList(const std::vector<int32_t>& ids) {
     for (int32_t id : ids)
         text += " " + std::to_string(id);
     return text + " }";
+}
+
+// The name of the nation's capital: its province's on the map, which its
+// city takes.
+std::string CapitalName(const PlacedNation& nation) {
+    return demo::TheWorldMap().Province(nation.Capital()).name;
 }
 
 std::vector<const PlacedNation*> Placed() {
@@ -342,8 +347,8 @@ std::string HeaderBlock() {
         text += std::string("    ") + tag + " = {\r\n";
         text += std::string("        desc = \"WORLD1492_") + tag + "_HISTORY\"\r\n";
         text += "        picture = \"gfx\\scenarios\\" + lower + "\"\r\n";
-        text += std::string("        countrytactics = \"Hold ") + nation->plan->capital +
-                " and grow from it.\"\r\n";
+        text +=
+            "        countrytactics = \"Hold " + CapitalName(*nation) + " and grow from it.\"\r\n";
         text += "        countrydifficulty = " + std::to_string(difficulty) + "\r\n";
         text += "        countryeconomy = " + std::to_string(1 + size) + "\r\n";
         text +=
@@ -561,8 +566,6 @@ std::string CountryBlock(const PlacedNation& nation) {
 
     for (int32_t id : nation.provinces) {
         text += "    city = {\r\n";
-        if (id == nation.Capital())
-            text += std::string("        name = \"") + plan.capital + "\"\r\n";
         text += "        location = " + std::to_string(id) + "\r\n";
         text += "        population = " + std::to_string(Population(nation, id)) + "\r\n";
         if (id == nation.Capital())
@@ -610,20 +613,18 @@ std::string CountryBlock(const PlacedNation& nation) {
             block += LeaderBlock(*leader, "        ");
         return block + "    }\r\n";
     };
-    text += army(std::string("Army of ") + plan.capital, nation.Capital(), 3000 + 3000 * size,
+    text += army("Army of " + CapitalName(nation), nation.Capital(), 3000 + 3000 * size,
                  1000 + 1000 * size, size == 2 ? 10 : 0, LeaderOf(plan.tag, "general"));
     if (size == 2 && nation.provinces.size() > 1)
-        text += army(std::string("Guard of ") + plan.capital, nation.provinces.back(), 4000, 1000,
-                     0, nullptr);
+        text += army("Guard of " + CapitalName(nation), nation.provinces.back(), 4000, 1000, 0,
+                     nullptr);
     if (&nation == war.attacker && war.occupied)
-        text +=
-            army(std::string("Vanguard of ") + plan.capital, war.occupied, 6000, 2000, 4, nullptr);
+        text += army("Vanguard of " + CapitalName(nation), war.occupied, 6000, 2000, 4, nullptr);
 
     if (plan.naval && nation.fleetZone) {
         const bool galleys = plan.religion == std::string("sunni") || plan.number == 11 ||
                              plan.number == 26 || plan.number == 78 || plan.number == 22;
-        text += std::string("    navalunit = {\r\n        name = \"Fleet of ") + plan.capital +
-                "\"\r\n";
+        text += "    navalunit = {\r\n        name = \"Fleet of " + CapitalName(nation) + "\"\r\n";
         // In its port, as a fleet is kept in peacetime.
         text += "        location = " + std::to_string(nation.fleetPort) + "\r\n";
         text += "        morale = 1.0\r\n";

@@ -32,7 +32,6 @@ struct NationPlan {
     const char* religion;  // the state religion's keyword
     const char* group;     // the technology group's keyword ("latin" ...)
     const char* name;      // its display name
-    const char* capital;   // the name of its capital city
     int32_t continents[3]; // the continents to look in, in order (0 = none)
     int32_t hintX, hintY;  // where in the continent's box (0..100 each)
     int32_t size;          // provinces it grows to (its capital included)

@@ -27,7 +27,7 @@ constexpr MonarchEventRow kRows[] = {
     {3, 120, 7, 0, {"", "", "", ""}, ""},
     // The heir who takes Portugal's throne on the 1492 world's second day:
     // a gift five days after, walls a year and a half later.
-    {1492, 0, 13, 0, {"", "", "", ""}, "The coronation gifts of Lisboa"},
+    {1492, 0, 13, 0, {"", "", "", ""}, "The coronation gifts of the new king"},
     {1492, 18, 57, 0, {"2", "", "", ""}, "Walls for the harbour"},
 };
 

@@ -3,7 +3,8 @@
 // ("db\navynames.csv") and colonies ("db\colonynames.csv"), all invented
 // here, and the texts of the names built when a list is used up. Rows are
 // "tag;name" ("tag;name;place" for colonies: "any", a land province id of
-// the generated map or a region name), no header. Every country but the
+// the generated map or a region name), no header; a name is a name, the
+// country's tag is no part of it. Every country but the
 // pirates, natives and rebels gets lists; the names are made of syllables
 // drawn from a generator seeded by the country number, so every run writes
 // the same files.
@@ -77,7 +78,7 @@ std::string ArmyNames() {
         if (!tag.tag || !Named(tag.number))
             continue;
         for (const char* ordinal : kOrdinals)
-            rows += std::string(tag.tag) + ";" + ordinal + " " + tag.tag + " Army\r\n";
+            rows += std::string(tag.tag) + ";" + ordinal + " Army\r\n";
     }
     return rows;
 }
@@ -88,7 +89,7 @@ std::string NavyNames() {
         if (!tag.tag || !Named(tag.number))
             continue;
         for (const char* ship : kShips)
-            rows += std::string(tag.tag) + ";" + tag.tag + " " + ship + "\r\n";
+            rows += std::string(tag.tag) + ";" + ship + "\r\n";
     }
     return rows;
 }

@@ -34,8 +34,12 @@ struct Notice {
     const char* log = nullptr;
     // The box's words before the sentence, where they take the name (the
     // sentence then takes the values after it, as the log line does).
+    // kSameName takes a name that the values repeat and shows nothing.
     const char* boxLead = "";
 };
+
+// A conversion that takes its text and writes none of it.
+constexpr const char* kSameName = "%.0s";
 
 // One row per notice type, in the order of the types.
 const Notice kNotices[] = {
@@ -97,7 +101,10 @@ const Notice kNotices[] = {
      "Go there"},
     {"NEWCOT", "A new centre of trade", "a centre of trade rises in %s.", Values::Text, "Go there"},
     {"MONOPOLY", "Monopoly", "we hold the monopoly in %s.", Values::Text, "Go there"},
-    {"MONOPOLYOTHER", "A rival's monopoly", "%s holds a monopoly.", Values::Text, "Go there"},
+    // Posted with the country's name, then its name and the centre of
+    // trade's province.
+    {"MONOPOLYOTHER", "A rival's monopoly", "%s holds the monopoly of the trade in %s.",
+     Values::Text, "Go there", nullptr, kSameName},
     {"BANKRUPTOTHER", "A rival is bankrupt", "%s cannot pay its debts.", Values::Text, "More"},
     {"STABINCREASEOTHER", "A rival grows calm", "%s grows calmer.", Values::Text, "Go there"},
     {"DECLWAR", "Declaration of war", "%s has declared war on us.", Values::Text, "Go there"},
@@ -160,8 +167,9 @@ const Notice kNotices[] = {
     {"DECLWAROTHER", "War abroad", "%s has declared war on %s.", Values::Text, "Go there", nullptr,
      "%s goes to war: "},
     // Posted with the receiving country's name, then its, the offering
-    // country's and the terms'.
-    {"PEACEACCEPTOTHER", "Peace abroad", "%s has made peace with %s. %s", Values::Text, "Go there",
+    // country's and the terms'; to every player but the one whose offer
+    // was accepted, the one who accepted it among them.
+    {"PEACEACCEPTOTHER", "Peace made", "%s has made peace with %s. %s", Values::Text, "Go there",
      nullptr, "%s lays down its arms: "},
     // Posted with the new ally's name, then the side it joins and the side
     // it fights, each without it: the log line cannot name it.
@@ -170,8 +178,13 @@ const Notice kNotices[] = {
     {"SHAREEXPLORE", "Maps offered", "%s offers to share its maps.", Values::Text, "More"},
     {"MILALLDISHONOR", "We broke our word", "our allies no longer trust %s.", Values::Text, "More"},
     {"WEMILALLDISHONOR", "An ally broke its word", "%s failed us.", Values::Text, "More"},
-    {"MILALLBREAK", "An alliance broken", "the alliance of %s is broken.", Values::Text, "More"},
-    {"ROYMARBREAK", "Royal ties broken", "the royal ties of %s are broken.", Values::Text, "More"},
+    // Posted as a marriage broken is (below).
+    {"MILALLBREAK", "An alliance broken", "%s has left its alliance with %s.", Values::Text, "More",
+     nullptr, kSameName},
+    // Posted with the name of the country that broke them, then its name
+    // and the list of the countries it was joined to.
+    {"ROYMARBREAK", "Royal ties broken", "%s has broken its royal ties with %s.", Values::Text,
+     "More", nullptr, kSameName},
     {"VASALLBREAK", "A vassal breaks free", "%s breaks its vassalage.", Values::Text, "More"},
     {"DECLSHAREXPLO", "Maps withheld", "%s will not share its maps.", Values::Text, "More"},
     {"ACCPSHAREXPLO", "Maps shared", "%s shares its maps with us.", Values::Text, "More"},
@@ -202,7 +215,10 @@ const Notice kNotices[] = {
     {"NBWIN", "A sea battle won", "our fleet beat %s at sea.", Values::Text, "Go there"},
     {"SBWIN", "A siege won", "%s has surrendered to us.", Values::Text, "Go there"},
     {"LIBPROV", "A province freed", "%s is ours again.", Values::Text, "Go there"},
-    {"REVOLT", "Revolt", "the people of %s rise against us.", Values::Text, "Go there"},
+    // Posted with the province's name, then the name of the realm that
+    // holds it (ours): the log line names the realm alone.
+    {"REVOLT", "Revolt", "the people of %s take up arms against %s.", Values::Text, "Go there",
+     "Revolt: rebels take up arms against %s."},
     {"PIRATES", "Pirates", "pirates raid the coast of %s.", Values::Text, "Go there"},
     {"NATIVES", "Natives", "the natives of %s rise.", Values::Text, "Go there"},
     {"NATIVESKILL", "Settlers killed", "the natives of %s killed our settlers.", Values::Text,
@@ -236,9 +252,15 @@ const Notice kNotices[] = {
     // A siege of ours is posted with the enemy twice, then the place.
     {"THEYSSIEGE", "We are besieged", "%s is at our gates: the army of %s besieges %s.",
      Values::Text, "Go there", "We are besieged: %s besieges %s."},
-    {"OTHERRELIGION", "A change of faith abroad", "%s has changed its faith.", Values::Text,
-     "More"},
-    {"WERELIGION", "A change of faith", "the realm turns from %s.", Values::Text, "More"},
+    // Posted with the country's name, then the name of its new faith and
+    // what that faith is to ours (OTHERFRIEND ...): the log line cannot
+    // name the country.
+    {"OTHERRELIGION", "A change of faith abroad", "%s has turned to the %s faith. %s", Values::Text,
+     "More", "A change of faith abroad: a realm has turned to the %s faith. %s"},
+    // Posted with the name of the faith the realm leaves, then the one it
+    // takes.
+    {"WERELIGION", "A change of faith", "the realm has turned from the %s faith to the %s faith.",
+     Values::Text, "More", "A change of faith: the realm has turned to the %s faith."},
     {"COLNEWSUCCESS", "A colony founded", "our colonists settled in %s.", Values::Text, "Go there"},
     {"COLEXPANDSUCCESS", "A colony grows", "our colony in %s grows.", Values::Text, "Go there"},
     {"COLFAIL", "Colonists lost", "our colonists in %s have failed.", Values::Text, "Go there"},
@@ -354,6 +376,10 @@ const demo::DemoText kNoticeTexts[] = {
     {"PAUSEREMOVAL", "The pause ends in %d"},
     {"PAUSETIMEOUT", "The game pauses in %d"},
     {"PAUSE_AVAILABLE", "Pause Available"},
+    // What a realm's new faith is to ours.
+    {"OTHERFRIEND", "It shares our faith now."},
+    {"OTHERHERETIC", "It has left our faith."},
+    {"OTHERNEUTRAL", "Neither faith is ours."},
     // A pause ends with the player who made it.
     {"PAUSE_PLAYER_LEFT", "%s has left the game: the pause is over."},
     {"SHORTCUT_PAUSE_BREAK", "Shortcut Pause/Break"},

@@ -6,7 +6,9 @@
 namespace {
 
 const demo::DemoText kSessionTexts[] = {
-    {"CLIENTLEFT", "%s (%s) has left the game."},
+    // Formatted with the player's name and the tag of the player's country,
+    // which is no name to show: it is taken and not written.
+    {"CLIENTLEFT", "%s%.0s has left the game."},
     {"HOSTLEFT", "The host has left the game."},
     // The line the host sends a player whose order it refused, with the
     // reason.

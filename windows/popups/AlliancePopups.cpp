@@ -249,7 +249,8 @@ CCallToArmsPopup::CCallToArmsPopup(CCountry* owner, const ObjectId& firstId,
     AddText(kFirstBody + 1, UpperCaseText(NameOf(enemy)));
     AddText(kFirstBody + 2, OfferText("ANCALL2"));
     AddText(kFirstBody + 3, OfferCountryList(allies));
-    SetCountryHeader(self);
+    // The player's own call names no other court: no letter's header and
+    // name, the player's shield.
     FinishLayout(self, kStripFrame);
 }
 
