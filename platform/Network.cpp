@@ -634,6 +634,12 @@ bool Endpoint::DestroyPlayer(PlayerId player) {
     auto it = m_clients.find(player);
     if (!m_isHost || it == m_clients.end())
         return false;
+    // The player learns that it was removed (its own departure, sent to it
+    // alone, before its connection closes), not merely that the host is
+    // gone.
+    Queue(*it->second, FrameKind::PlayerLeft, m_local,
+          wire::EncodePlayerLeft({player, DropReason::Removed}));
+    FlushAll();
     Fail(*it->second, DropReason::Removed);
     DropFailedClients();
     FlushAll();
@@ -863,6 +869,12 @@ void Endpoint::HandleHostFrame(Frame& frame) {
     }
     case FrameKind::PlayerLeft: {
         wire::PlayerLeft left;
+        // The host removed this machine: the session is lost for that.
+        if (fromHost && wire::DecodePlayerLeft(frame.payload, left) && left.player == m_local &&
+            left.reason == DropReason::Removed) {
+            Fail(host, DropReason::Removed);
+            return;
+        }
         if (!fromHost || !wire::DecodePlayerLeft(frame.payload, left) || left.player == m_local ||
             left.player == m_hostId || m_players.count(left.player) == 0) {
             Fail(host, DropReason::BadFrame);

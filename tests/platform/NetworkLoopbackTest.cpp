@@ -486,7 +486,9 @@ TYPED_TEST(NetworkBehaviour, LeavingKilledAndRemovedPlayersAreReportedDestroyed)
     for (size_t i : {size_t{0}, dan, eve})
         EXPECT_EQ(EventsOf(this->Take(i)), std::vector<std::string>{"destroyed 3 Cid Closed"}) << i;
 
-    // Removed by the host: the others are told, the removed one loses the session.
+    // Removed by the host: the others are told, the removed one loses the
+    // session and learns why (its player then says so, not that the host is
+    // gone).
     EXPECT_FALSE(this->Net(eve).DestroyPlayer(4)) << "only the host removes others";
     ASSERT_TRUE(this->Net(0).DestroyPlayer(4));
     EXPECT_FALSE(this->Net(0).DestroyPlayer(4));
@@ -494,7 +496,7 @@ TYPED_TEST(NetworkBehaviour, LeavingKilledAndRemovedPlayersAreReportedDestroyed)
     EXPECT_EQ(EventsOf(this->Take(0)), std::vector<std::string>{"destroyed 4 Dan Removed"});
     EXPECT_EQ(EventsOf(this->Take(eve)), std::vector<std::string>{"destroyed 4 Dan Removed"});
     EXPECT_EQ(EventsOf(this->Take(dan)),
-              (std::vector<std::string>{"destroyed 1 Ann Closed", "lost Closed"}));
+              (std::vector<std::string>{"destroyed 1 Ann Removed", "lost Removed"}));
     EXPECT_FALSE(this->Net(dan).IsActive());
     EXPECT_EQ(PlayersOf(this->Net(0)), (std::vector<std::string>{"1 Ann", "5 Eve"}));
     EXPECT_EQ(PlayersOf(this->Net(eve)), (std::vector<std::string>{"1 Ann", "5 Eve"}));
