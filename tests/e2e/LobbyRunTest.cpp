@@ -1208,17 +1208,19 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     EXPECT_EQ(shot.width, 800) << guest.Stderr();
 }
 
-// The host's lobby buttons, and the game options box it opens: a row's
-// label, the first choice of the row shown, ACCEPT.
+// The host's lobby buttons, and the game options box it opens: the
+// difficulty row's label and its "Very hard", the events row's and its
+// "None", ACCEPT.
 constexpr const char* kOptionsButton = "652 468";
 constexpr const char* kStartButton = "660 560";
-constexpr const char* kDifficultyRow = "250 153";
-constexpr const char* kEventsRow = "250 249";
-constexpr const char* kFirstChoice = "542 164";
+constexpr const char* kDifficultyRow = "250 157";
+constexpr const char* kVeryHard = "542 260";
+constexpr const char* kEventsRow = "250 213";
+constexpr const char* kNoEvents = "542 164";
 constexpr const char* kAcceptOptions = "384 315";
 
 // The guest starts the game from its own lobby; then the host changes the
-// game's options (the first difficulty, no events) and starts. The guest's
+// game's options (difficulty "Very hard", no events) and starts. The guest's
 // game, started with the old options, would not be the host's world: the
 // guest is told, leaves the game that waited for its first day, and is back
 // at the main menu; the host plays on alone. (Were the two to play, their
@@ -1228,15 +1230,15 @@ TEST(ProgramLobbies, AHostsOptionsChangedAfterAGuestsStartAreNeverTwoWorlds) {
     ASSERT_GT(game.port, 0);
     e2e::ProgramRun& host = game.host;
     e2e::ProgramRun& guest = game.guest;
-    // Once the guest has started: OPTIONS, the first difficulty, no events,
-    // ACCEPT, START; the briefing and the hint.
+    // Once the guest has started: OPTIONS, "Very hard", no events, ACCEPT,
+    // START; the briefing and the hint.
     std::vector<std::string> hostScript = e2e::HostLobbyWalk();
     for (const auto& [passes, point] :
          std::initializer_list<std::pair<int, const char*>>{{5, kOptionsButton},
                                                             {12, kDifficultyRow},
-                                                            {16, kFirstChoice},
+                                                            {16, kVeryHard},
                                                             {20, kEventsRow},
-                                                            {24, kFirstChoice},
+                                                            {24, kNoEvents},
                                                             {28, kAcceptOptions},
                                                             {40, kStartButton}})
         hostScript.push_back("lobby_guest_started+" + std::to_string(passes) + " click " + point);
@@ -1289,8 +1291,14 @@ TEST(ProgramLobbies, AGuestStartedBeforeAHostStartThatFailsIsToldAndLeaves) {
     ASSERT_NE(at, std::string::npos);
     saved.replace(at, include.size(), "scenarios\\coast_provinces.inc");
     std::ofstream(host.PathOf("scenarios/save games/coast.ovg"), std::ios::binary) << saved;
-    for (const char* shipped : {"amber_coast", "frost_marches", "sworn_crowns"})
-        std::filesystem::remove(host.PathOf(std::string("scenarios/") + shipped + ".ovg"));
+    // The host's list offers that game alone.
+    std::vector<std::filesystem::path> others;
+    for (const char* folder : {"scenarios", "scenarios/save games"})
+        for (const auto& entry : std::filesystem::directory_iterator(host.PathOf(folder)))
+            if (entry.path().extension() == ".ovg" && entry.path().filename() != "coast.ovg")
+                others.push_back(entry.path());
+    for (const std::filesystem::path& path : others)
+        std::filesystem::remove(path);
     std::filesystem::copy_file(guest.PathOf("scenarios/amber_coast_provinces.inc"),
                                guest.PathOf("scenarios/coast_provinces.inc"));
 
