@@ -1158,8 +1158,9 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
 // program stops (as a machine that hangs) in its lobby once both players
 // have their countries; the host starts, waits its start limit for the
 // guest to be ready, drops it and plays on alone. The guest, going on,
-// takes the host's start, starts its game and finds its host gone: it is
-// told so and is back at the main menu, rather than waiting for good.
+// takes the host's start, starts its game and finds itself dropped: it is
+// told that the host dropped it (not that the host is gone) and is back at
+// the main menu, rather than waiting for good.
 TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     TwoPrograms game(400);
     ASSERT_GT(game.port, 0);
@@ -1194,12 +1195,13 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     EXPECT_EQ(LogLines(host, dropped), 1u) << e2e::ReadAll(host.PathOf("log.txt"));
 
     game.Wait();
+    game.Keep("dropped_before_first_day", {"e2e_stderr.txt", "log.txt", "host_gone.bmp"});
     EXPECT_EQ(game.hostCode, 0) << host.Stderr();
     ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
     // The guest took the host's start and its game began loading, then it
     // was told and left it.
     const int started = guest.IndexOf("lobby: start scenarios\\amber_coast");
-    const int gone = guest.IndexOf("host gone before the first day");
+    const int gone = guest.IndexOf("dropped by the host before the first day");
     EXPECT_GE(started, 0) << guest.Stderr();
     EXPECT_GT(gone, started) << guest.Stderr();
     EXPECT_GT(guest.IndexOf("checkpoint host_gone"), gone) << guest.Stderr();
