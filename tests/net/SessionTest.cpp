@@ -473,6 +473,44 @@ TEST_F(SessionTest, TheSaveAnnouncementsDigestTellsApartFilesOfOneLengthAndSum) 
     EXPECT_TRUE(sent.empty());
 }
 
+// A guest's game started before the host's START: the host's START finds
+// the host's settings as they were at that start (changed and changed back
+// counts as unchanged) and the guest reports ready; settings changed since
+// leave the guest's game unready and parted. Another guest's message is no
+// setting of the host's.
+TEST_F(SessionTest, AGuestsEarlyStartIsHeldToTheHostsSettingsAtTheHostsStart) {
+    const auto options = [](uint32_t difficulty, uint32_t sender) {
+        auto event = std::make_unique<COVDataEvent>(EVT_APPSET_OPTIONS, g_broadcastId);
+        event->Payload().Set(GameOptionsPayload::kWords[1], difficulty);
+        event->SetNetSender(sender);
+        return event;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> after; // difficulty, sender
+        bool parted;
+    } cases[] = {
+        {"nothing after", {}, false},
+        {"the same again", {{1, COVEvent::kMadeHere}}, false},
+        {"changed and back", {{4, COVEvent::kMadeHere}, {1, COVEvent::kMadeHere}}, false},
+        {"changed", {{4, COVEvent::kMadeHere}}, true},
+        {"another guest's", {{4, 3}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNetSession guest(nullptr);
+        guest.m_active = 1;
+        guest.NoteHostSettings(*options(1, COVEvent::kMadeHere));
+        guest.KeepStartSettings();
+        for (const auto& [difficulty, sender] : c.after)
+            guest.NoteHostSettings(*options(difficulty, sender));
+        COVSimpleEvent start(EVT_APPMSG_LOADGAME, g_broadcastId);
+        guest.HandleEvent(start);
+        EXPECT_EQ(guest.m_startSettingsParted, c.parted ? 1 : 0);
+        EXPECT_EQ(guest.m_startPending, c.parted ? 0 : 1);
+    }
+}
+
 TEST_F(SessionTest, ChatGoesOnlyToAnOpenGroup) {
     EXPECT_EQ(SendChatToGroup(nullptr, "hello"), -1);
     ChatGroupEntry closed{5, 0};
