@@ -85,9 +85,9 @@ using e2e::WaitForCheckpoint;
 
 // Waits until the host's lobby has its scenario, so that a guest joins a
 // lobby that can take it: three minutes at the most, as a loaded machine
-// may take long to start the host under the sanitizers.
-void WaitForHostLobby(const e2e::ProgramRun& host) {
-    WaitForCheckpoint(host, "lobby_scenario", 180s);
+// may take long to start the host under the sanitizers. Whether it did.
+bool WaitForHostLobby(const e2e::ProgramRun& host) {
+    return WaitForCheckpoint(host, "lobby_scenario", 180s);
 }
 
 // The host of a game against session peers, on a free port (0 when none
@@ -885,7 +885,7 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
     // A failed assertion below still waits for the host to end.
     const JoinAtEnd joined{hostThread};
-    WaitForHostLobby(host);
+    ASSERT_TRUE(WaitForHostLobby(host)) << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
 
     ScriptedPeer honest;
     ScriptedPeer hostile;
@@ -990,7 +990,7 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     int hostCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
     const JoinAtEnd joined{hostThread};
-    WaitForHostLobby(host);
+    ASSERT_TRUE(WaitForHostLobby(host)) << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
 
     ScriptedPeer guest;
     ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
@@ -1070,7 +1070,7 @@ TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
         hostDone = true;
     });
     const JoinAtEnd joined{hostThread};
-    WaitForHostLobby(host);
+    ASSERT_TRUE(WaitForHostLobby(host)) << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
 
     ScriptedPeer guest;
     ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
@@ -1137,7 +1137,7 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
         int hostCode = -1;
         std::thread hostThread([&] { hostCode = host.Run(PeerGameHostScript("month-1560-2+5")); });
         const JoinAtEnd joined{hostThread};
-        WaitForHostLobby(host);
+        ASSERT_TRUE(WaitForHostLobby(host)) << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
 
         ScriptedPeer guest;
         guest.Command(std::string("hold ") + c.hold);
