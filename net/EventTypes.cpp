@@ -418,12 +418,12 @@ COVCreateLeaderEvent::COVCreateLeaderEvent(uint32_t type, const ObjectId& receiv
     : COVEvent(kSize, type, receiver) {}
 
 COVScenarioEvent::COVScenarioEvent(uint32_t startValue, std::string_view fileName,
-                                   uint32_t fileSize, uint32_t byteSum)
+                                   uint32_t fileSize, uint32_t digest)
     : COVEvent(kSize, EVT_APPMSG_SCENARIO, g_broadcastId) {
     Payload().Set(kStartValue, startValue);
     Payload().Set(kFileName, fileName);
     Payload().Set(kFileSize, fileSize);
-    Payload().Set(kByteSum, byteSum);
+    Payload().Set(kDigest, digest);
 }
 
 COVChatEvent::COVChatEvent(std::string_view text, uint32_t sender, const ObjectId& receiver)

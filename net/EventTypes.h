@@ -916,17 +916,17 @@ public:
     static constexpr PayloadField<uint32_t> kStartValue{"start value", 20};
     static constexpr PayloadText kFileName{"file name", 24, 128};
     static constexpr PayloadField<uint32_t> kFileSize{"file size", 152};
-    static constexpr PayloadField<uint32_t> kByteSum{"byte sum", 156};
-    static constexpr PayloadFieldInfo kFields[] = {kStartValue, kFileName, kFileSize, kByteSum};
+    static constexpr PayloadField<uint32_t> kDigest{"digest", 156};
+    static constexpr PayloadFieldInfo kFields[] = {kStartValue, kFileName, kFileSize, kDigest};
     static constexpr size_t kNameSize = kFileName.size;
 
     COVScenarioEvent(uint32_t startValue, std::string_view fileName, uint32_t fileSize,
-                     uint32_t byteSum);
+                     uint32_t digest);
     explicit COVScenarioEvent(const COVEvent& m) : COVEvent(m) {}
     uint32_t GetStartValue() const { return Payload().Get(kStartValue); }
     std::string GetFileName() const { return Payload().Get(kFileName); }
     uint32_t GetFileSize() const { return Payload().Get(kFileSize); }
-    uint32_t GetByteSum() const { return Payload().Get(kByteSum); }
+    uint32_t GetDigest() const { return Payload().Get(kDigest); }
 };
 
 // The largest payload a message can have and still travel: the wire form's

@@ -565,6 +565,8 @@ void CNetSession::HandleSystemMessage(const Message& message) {
         return;
     case MessageKind::SessionLost:
         DebugPrint("Session lost: %s\n", DropReasonText(message.reason));
+        if (!m_isHost && message.reason == platform::net::DropReason::Removed)
+            m_droppedByHost = 1;
         // Through the broadcast chain, so that the open lobby (or, in a
         // running game, the game frame) learns of it.
         if (HasFrontEnd() || IsGameRunning())
@@ -618,8 +620,10 @@ void CNetSession::HandleDeparture(const Message& message) {
             continue;
         if (i == 0) {
             // The host: the game cannot go on without it. The line, then the
-            // game frame's popup that says so ("HOST_DROP_MSG_CLIENT").
-            PostSessionLine(g_textDatabase.GetText("HOSTLEFT"), false);
+            // game frame's popup that says so ("HOST_DROP_MSG_CLIENT"), or
+            // that it dropped this machine.
+            const bool dropped = message.reason == platform::net::DropReason::Removed;
+            PostSessionLine(g_textDatabase.GetText(dropped ? "DROPPEDBYHOST" : "HOSTLEFT"), false);
             PostEventNow(std::make_unique<COVSimpleEvent>(EVT_SESSION_REMOVED, g_broadcastId));
         } else {
             // Every machine learns of the departure from its network and
@@ -760,7 +764,16 @@ int CNetSession::HandleEvent(COVEvent& event) {
         // start asks for the report again, and the start goes with it.
         if (event.GetType() == EVT_PLAYER_START && event.GetNetSender() == COVEvent::kMadeHere)
             m_localStarted = 1;
+        NoteHostSettings(event);
         if (event.GetType() == EVT_APPMSG_LOADGAME && !IsGameStarted()) {
+            // Started here with settings the host's start no longer has:
+            // this machine's world would not be the others'. It reports no
+            // ready; the game that waits is left (the main loop).
+            if (HostSettingsChangedSinceStart()) {
+                m_startSettingsParted = 1;
+                DebugPrint("The host started with settings other than this machine's start\n");
+                return EVENT_NOT_HANDLED;
+            }
             m_startPending = 1;
             m_repeatStart = m_localStarted;
         }
@@ -809,11 +822,53 @@ void CNetSession::SendLoadGame() {
     m_slots[0].ready = 1;
 }
 
-uint32_t SaveGameByteSum(uint32_t startValue, const uint8_t* bytes, size_t count) {
-    uint32_t sum = startValue;
+namespace {
+
+// The index of a kind of the host's settings; -1 for other types.
+int HostSettingsKind(uint32_t type) {
+    switch (type) {
+    case EVT_APPMSG_SCENARIO:
+        return 0;
+    case EVT_APPSET_VICTORY:
+        return 1;
+    case EVT_APPSET_OPTIONS:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void CNetSession::NoteHostSettings(const COVEvent& event) {
+    const int kind = HostSettingsKind(event.GetType());
+    const uint32_t sender = event.GetNetSender();
+    if (m_isHost || kind < 0 || (sender != COVEvent::kMadeHere && sender != HostPlayer()))
+        return;
+    const COVEventData& payload = event.Payload();
+    std::vector<uint8_t>& kept = m_hostSettings[static_cast<size_t>(kind)];
+    kept.clear();
+    // The head (type, date, receiver) is the same in every copy.
+    if (payload.Size() > EVENT_HEAD_SIZE)
+        kept.assign(payload.Bytes() + EVENT_HEAD_SIZE, payload.Bytes() + payload.Size());
+}
+
+void CNetSession::KeepStartSettings() {
+    m_startSettings = m_hostSettings;
+    m_startSettingsKept = true;
+}
+
+bool CNetSession::HostSettingsChangedSinceStart() const {
+    return m_startSettingsKept && m_startSettings != m_hostSettings;
+}
+
+uint32_t SaveGameDigest(uint32_t digest, const uint8_t* bytes, size_t count) {
+    // FNV-1a: each step (xor a byte, times an odd prime) is one to one on
+    // the 32 bits, so two files that differ in one byte differ here.
+    constexpr uint32_t kPrime = 16777619u;
     for (size_t i = 0; i < count; ++i)
-        sum += bytes[i];
-    return sum;
+        digest = (digest ^ bytes[i]) * kPrime;
+    return digest;
 }
 
 void CNetSession::AnnounceSaveGame(const char* saveName, uint32_t startValue) {
@@ -824,18 +879,18 @@ void CNetSession::AnnounceSaveGame(const char* saveName, uint32_t startValue) {
     if (file.IsFailed())
         return;
     const int32_t length = file.GetSize();
-    uint32_t sum = startValue;
+    uint32_t digest = startValue;
     std::vector<uint8_t> buffer(64 * 1024);
     for (int32_t done = 0; done < length;) {
         const uint32_t count = static_cast<uint32_t>(
             std::min<int32_t>(length - done, static_cast<int32_t>(buffer.size())));
         if (!file.Read(buffer.data(), count))
             return;
-        sum = SaveGameByteSum(sum, buffer.data(), count);
+        digest = SaveGameDigest(digest, buffer.data(), count);
         done += static_cast<int32_t>(count);
     }
     SendEventOnly(std::make_unique<COVScenarioEvent>(startValue, saveName,
-                                                     static_cast<uint32_t>(length), sum));
+                                                     static_cast<uint32_t>(length), digest));
 }
 
 // ---- Lag accounting ------------------------------------------------------------------
@@ -859,6 +914,15 @@ void CNetSession::ReduceWaitTime(uint32_t slotIndex) {
     if (m_slotCount <= 0 || slotIndex >= static_cast<uint32_t>(m_slotCount))
         return;
     NetSlot& slot = m_slots[slotIndex];
+    // A lagging player's ping says it is back: its lag ends at once, and
+    // the lag dialog comes again only after a new silence of a lag's
+    // length. Relieved by a ping's share alone, a player back from a long
+    // silence pinging at this machine's pace stood at the edge of the lag,
+    // and the dialog opened and closed again and again while it caught up.
+    if (slot.wait >= kNetLagTicks) {
+        slot.wait = 0;
+        return;
+    }
     slot.wait = std::max(slot.wait - kPingRelief, 0);
 }
 

@@ -208,15 +208,29 @@ public:
     int HandleEvent(COVEvent& event);
     // Host: "APPMSG_LOADGAME" to the others; only the host is ready.
     void SendLoadGame();
-    // Announces "<saveName>.ovg" with its length and the sum of its bytes
-    // (unsigned) plus the start value. Nothing when the file cannot be read.
+    // Announces "<saveName>.ovg" with its length and its digest from the
+    // start value (SaveGameDigest). Nothing when the file cannot be read.
     void AnnounceSaveGame(const char* saveName, uint32_t startValue);
+
+    // --- a guest's start before the host's ---
+    // Client: a message of the host's settings ("APPMSG_SCENARIO",
+    // "APPSET_VICTORY", "APPSET_OPTIONS", from the host or posted here as
+    // the host's) as it arrives, in the lobby or in a game that waits for
+    // the host's start: its payload is the host's setting of that kind now.
+    void NoteHostSettings(const COVEvent& event);
+    // Client: this machine's player started the game from its lobby before
+    // the host did: its game starts with the host's settings noted now.
+    void KeepStartSettings();
+    // Client: the host's settings noted since KeepStartSettings are not the
+    // ones kept (false when nothing was kept).
+    bool HostSettingsChangedSinceStart() const;
 
     // --- lag accounting ---
     // Adds to - from to the counter of every other ready slot; true when one
     // has reached 1000.
     bool AddWaitTime(uint32_t fromTicks, uint32_t toTicks);
-    // The slot's counter falls by 100, not below 0; an index out of range is
+    // A ping of the slot's player: its counter falls by 100, not below 0,
+    // or, when it had reached the lag, to 0; an index out of range is
     // ignored.
     void ReduceWaitTime(uint32_t slotIndex);
 
@@ -258,6 +272,14 @@ public:
     // Client: the player was told this session's host is gone (the game
     // frame's question); a new session starts untold.
     uint8_t m_hostLostTold = 0;
+    // Client: the host removed this machine from the session (its network
+    // said so as the session was lost): the player is told that, not that
+    // the host is gone.
+    uint8_t m_droppedByHost = 0;
+    // Client: this machine's game started before the host's, and the host
+    // started with other settings: no ready report goes, and the game that
+    // waits is left.
+    uint8_t m_startSettingsParted = 0;
 
 private:
     void ResetSlotsForSession();
@@ -275,6 +297,12 @@ private:
     bool AllPresentStarted() const;
     void StartTimersWhenAllStarted(bool asked);
     void ReleaseNetwork();
+
+    // The host's settings now and at this machine's early start, by kind
+    // (scenario, victory, options); empty when none came.
+    std::array<std::vector<uint8_t>, 3> m_hostSettings;
+    std::array<std::vector<uint8_t>, 3> m_startSettings;
+    bool m_startSettingsKept = false;
 
     std::unique_ptr<platform::net::Network> m_network;
     std::array<NetSessionEntry, kNetMaxSessions> m_sessions;
@@ -305,10 +333,14 @@ struct SessionCountryHooks {
 // Constant-initialised (all null) before any registration runs.
 extern SessionCountryHooks g_sessionCountries;
 
-// The byte sum of a saved game as announced: the start value plus every
-// byte taken unsigned, wrapping at 32 bits. The host's announcement and the
-// client's check of a file and of a received copy both use it.
-uint32_t SaveGameByteSum(uint32_t startValue, const uint8_t* bytes, size_t count);
+// The digest of a saved game as announced, in the field that once held a
+// byte sum: FNV-1a over every byte, begun from the start value (the digest
+// of no bytes is the start value itself); called piece by piece, each call
+// goes on from the digest of the bytes before. Files of one length that
+// differ in any one byte have different digests (a plain sum missed two
+// bytes swapped). The host's announcement and the client's check of a file
+// and of a received copy all use it.
+uint32_t SaveGameDigest(uint32_t startValue, const uint8_t* bytes, size_t count);
 
 // True when a session exists and is open.
 bool IsSessionActive();

@@ -98,7 +98,7 @@ public:
     void Pump() override;
     std::vector<PlayerInfo> Players() const override;
     PlayerId LocalPlayer() const override { return m_local; }
-    PlayerId HostPlayer() const override { return m_active ? m_hostId : 0; }
+    PlayerId HostPlayer() const override { return m_active ? m_hostId : m_lostHostId; }
     bool IsHost() const override { return m_isHost; }
     bool IsActive() const override { return m_active; }
     bool DestroyPlayer(PlayerId player) override;
@@ -161,6 +161,9 @@ private:
     bool m_isHost = false;
     PlayerId m_local = 0;
     PlayerId m_hostId = 0;
+    // A client that lost its session: the host it had, until the report of
+    // the loss is received (the messages before it came from that host).
+    PlayerId m_lostHostId = 0;
     SessionDesc m_desc;
     std::map<PlayerId, std::string> m_players;
     std::deque<Message> m_inbox;
@@ -561,6 +564,8 @@ bool Endpoint::Receive(Message& message) {
         return false;
     message = std::move(m_inbox.front());
     m_inbox.pop_front();
+    if (message.kind == MessageKind::SessionLost)
+        m_lostHostId = 0;
     return true;
 }
 
@@ -634,6 +639,12 @@ bool Endpoint::DestroyPlayer(PlayerId player) {
     auto it = m_clients.find(player);
     if (!m_isHost || it == m_clients.end())
         return false;
+    // The player learns that it was removed (its own departure, sent to it
+    // alone, before its connection closes), not merely that the host is
+    // gone.
+    Queue(*it->second, FrameKind::PlayerLeft, m_local,
+          wire::EncodePlayerLeft({player, DropReason::Removed}));
+    FlushAll();
     Fail(*it->second, DropReason::Removed);
     DropFailedClients();
     FlushAll();
@@ -656,6 +667,7 @@ void Endpoint::Reset() {
     m_isHost = false;
     m_local = 0;
     m_hostId = 0;
+    m_lostHostId = 0;
     m_desc = {};
     m_players.clear();
     m_inbox.clear();
@@ -863,6 +875,12 @@ void Endpoint::HandleHostFrame(Frame& frame) {
     }
     case FrameKind::PlayerLeft: {
         wire::PlayerLeft left;
+        // The host removed this machine: the session is lost for that.
+        if (fromHost && wire::DecodePlayerLeft(frame.payload, left) && left.player == m_local &&
+            left.reason == DropReason::Removed) {
+            Fail(host, DropReason::Removed);
+            return;
+        }
         if (!fromHost || !wire::DecodePlayerLeft(frame.payload, left) || left.player == m_local ||
             left.player == m_hostId || m_players.count(left.player) == 0) {
             Fail(host, DropReason::BadFrame);
@@ -890,8 +908,10 @@ void Endpoint::LoseSession(DropReason reason) {
     Report(MessageKind::PlayerDestroyed, m_hostId, reason);
     Report(MessageKind::SessionLost, 0, reason);
     std::deque<Message> inbox = std::move(m_inbox);
+    const PlayerId host = m_hostId;
     Reset();
     m_inbox = std::move(inbox);
+    m_lostHostId = host;
 }
 
 // ---- Chat groups --------------------------------------------------------

@@ -167,7 +167,9 @@ public:
     virtual std::vector<PlayerInfo> Players() const = 0;
     virtual PlayerId LocalPlayer() const = 0;
     // The host's player (this machine's own on the host); 0 when not in a
-    // session.
+    // session. A client that lost its session names the host it had until
+    // the report of the loss is received: the messages before the report
+    // came from that host.
     virtual PlayerId HostPlayer() const = 0;
     virtual bool IsHost() const = 0;
     virtual bool IsActive() const = 0;

@@ -346,6 +346,11 @@ bool GameOver(const CPopupList& popups) {
 
 } // namespace
 
+// The question's texts: the host is gone, or it dropped this machine.
+const char* CGameFrame::HostLostKey() {
+    return g_netSession && g_netSession->m_droppedByHost ? "DROPPEDBYHOST" : "HOST_DROP_MSG_CLIENT";
+}
+
 // A client whose host is gone is told so once (the departure and the lost
 // connection may both report it); leaving takes it to the front end. The
 // session keeps whether it was told: a later session (which may stand at
@@ -356,7 +361,7 @@ int CGameFrame::OnSessionLost() {
         return EVENT_CONSUMED;
     g_netSession->m_hostLostTold = 1;
     hostLostClosedTicks = 0;
-    new CKeyedPopup("HOST_DROP_MSG_CLIENT", kHostLostAnswer); // the popup layer owns it
+    new CKeyedPopup(HostLostKey(), kHostLostAnswer); // the popup layer owns it
     platform::ScriptCheckpoint("host_lost");
     return EVENT_CONSUMED;
 }
@@ -382,7 +387,7 @@ void CGameFrame::AskAgainWhileHostLost(const COVEvent& tick) {
     if (hostLostClosedTicks < kHostLostAskAgainTicks)
         return;
     hostLostClosedTicks = 0;
-    new CKeyedPopup("HOST_DROP_MSG_CLIENT", kHostLostAnswer); // the popup layer owns it
+    new CKeyedPopup(HostLostKey(), kHostLostAnswer); // the popup layer owns it
     platform::ScriptCheckpoint("host_lost_again");
 }
 

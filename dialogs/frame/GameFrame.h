@@ -148,6 +148,8 @@ public:
 
 private:
     int OnSessionLost();
+    // The stem of the host-lost question's texts.
+    static const char* HostLostKey();
     // The animation tick's part of the host-lost question: counts the time
     // it stands closed and asks again.
     void AskAgainWhileHostLost(const COVEvent& tick);

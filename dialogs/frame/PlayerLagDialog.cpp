@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/messages/GameMessages.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
+#include "engine/Format.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "engine/Pixel.h"
@@ -13,6 +15,7 @@
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "net/Session.h"
 #include "net/SessionHolder.h"
 #include "platform/ScriptedInput.h"
 #include "ui/widgets/PopupHost.h"
@@ -190,7 +193,16 @@ int CPlayerLagDialog::HandleEvent(COVEvent& event) {
                 if (!g_netSession || index == g_netSession->m_localSlot)
                     continue;
                 DestroyNetPlayer(m_lagging[k].playerId);
-                g_netSession->GetSlot(static_cast<uint32_t>(index)).present = 0;
+                NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(index));
+                slot.present = 0;
+                // The host's own record of whom it let go.
+                const char* tag = slot.country >= 0 &&
+                                          static_cast<uint32_t>(slot.country) < kNetCountrySlots &&
+                                          g_sessionCountries.tag
+                                      ? g_sessionCountries.tag(static_cast<uint32_t>(slot.country))
+                                      : nullptr;
+                AddDatedLogLine(FormatDataText(g_textDatabase.GetText("PLAYERDROPPED"),
+                                               {slot.name.value_or(""), tag ? tag : ""}));
             }
             return DRAWABLE_DELETE_ME;
         default:

@@ -47,18 +47,18 @@ int32_t SlotCount() {
     return g_netSession ? std::clamp<int32_t>(g_netSession->m_slotCount, 0, kNetMaxSlots) : 0;
 }
 
-// The size and byte sum of the game file; false when it cannot be read.
-bool MeasureFile(const std::string& path, uint32_t start, uint32_t& size, uint32_t& sum) {
+// The size and digest of the game file; false when it cannot be read.
+bool MeasureFile(const std::string& path, uint32_t start, uint32_t& size, uint32_t& digest) {
     std::FILE* file = platform::OpenGameFile(path, "rb");
     if (!file)
         return false;
     std::vector<uint8_t> buffer(64 * 1024);
     size = 0;
-    sum = start;
+    digest = start;
     bool ok = true;
     for (;;) {
         const size_t count = std::fread(buffer.data(), 1, buffer.size(), file);
-        sum = SaveGameByteSum(sum, buffer.data(), count);
+        digest = SaveGameDigest(digest, buffer.data(), count);
         size += static_cast<uint32_t>(count);
         if (count < buffer.size()) {
             ok = std::ferror(file) == 0;
@@ -140,8 +140,6 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
     const COVScenarioEvent announcement(event);
     g_gameSeed = announcement.GetStartValue();
     const std::string name = announcement.GetFileName();
-    if (!chosenFile.empty() && name == chosenFile && platform::GameFileExists(name + ".ovg"))
-        return;
     // Only a bare name under the game's folders; the checks are quiet.
     if (TransferTarget(name).empty()) {
         RefusePeerData("lobby: announced file refused");
@@ -149,20 +147,29 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
         return;
     }
     // The file itself, or a copy received before (in the received files'
-    // folder, each tried whenever it is chosen).
+    // folder, each tried whenever it is chosen), whose length and digest
+    // are the announced ones: a file of that name with other bytes is
+    // another game, though it was taken before.
     const auto matches = [&](const std::string& candidate) {
         uint32_t size = 0;
-        uint32_t sum = 0;
-        return MeasureFile(candidate + ".ovg", announcement.GetStartValue(), size, sum) &&
-               size == announcement.GetFileSize() && sum == announcement.GetByteSum();
+        uint32_t digest = 0;
+        return MeasureFile(candidate + ".ovg", announcement.GetStartValue(), size, digest) &&
+               size == announcement.GetFileSize() && digest == announcement.GetDigest();
     };
+    const auto candidateName = [&](int32_t copy) {
+        return copy < 0 ? name : ReceivedCopyName(name, copy);
+    };
+    // The chosen file is still the announced one (a refused received copy
+    // is gone): the player's choices stay.
+    for (int32_t copy = -1; copy <= kMaxReceivedCopies && !chosenFile.empty(); ++copy)
+        if (candidateName(copy) == chosenFile) {
+            if (matches(chosenFile))
+                return;
+            break;
+        }
     std::string target;
     for (int32_t copy = -1; copy <= kMaxReceivedCopies; ++copy) {
-        const std::string candidate = copy < 0 ? name : ReceivedCopyName(name, copy);
-        // The chosen file is still here (a refused received copy is not).
-        if (!chosenFile.empty() && candidate == chosenFile &&
-            platform::GameFileExists(candidate + ".ovg"))
-            return;
+        const std::string candidate = candidateName(copy);
         if (matches(candidate)) {
             TakeScenario(candidate);
             return;
@@ -182,7 +189,7 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
         AddGreenLine(g_textDatabase.GetText("FECLI_TRANSFERFAIL"));
         return;
     }
-    receiver->Request(target, announcement.GetFileSize(), announcement.GetByteSum(),
+    receiver->Request(target, announcement.GetFileSize(), announcement.GetDigest(),
                       announcement.GetStartValue());
 }
 
@@ -244,6 +251,10 @@ void CClientLobbyScreen::HandleOptions(const COVEvent& event) {
 }
 
 int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
+    // The host's settings as they stand, against which a START here is
+    // held when the host's start comes.
+    if (g_netSession)
+        g_netSession->NoteHostSettings(event);
     switch (event.GetType()) {
     case EVT_APPMSG_CHATSTRING:
         ShowChat(event);
@@ -488,6 +499,10 @@ int CClientLobbyScreen::Start() {
     DumpNetSlots();
     if (chosen >= 0 && static_cast<size_t>(chosen) < g_countryController.size())
         g_countryController[static_cast<size_t>(chosen)] = 1;
+    // The game starts with the host's settings as they are now; the host's
+    // start must find them so, or this machine leaves the game that waits.
+    if (g_netSession)
+        g_netSession->KeepStartSettings();
     forward = 1;
     platform::Trace("lobby: START " + chosenFile);
     return kScreenFinished;

@@ -6,8 +6,10 @@
 #include "country/core/CountryTags.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
+#include "engine/CriticalError.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
+#include "engine/Format.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/GameOptionsBox.h"
 #include "frontend/screens/ScenarioInfoPanel.h"
@@ -189,6 +191,15 @@ int CHostLobbyScreen::HandleLobbyMessage(COVEvent& event) {
         else
             ApplyVictory(event);
         return kScreenHandled;
+    case EVT_BOOTUP_READY: {
+        // A guest whose player pressed its own START: its game waits for
+        // this host's start.
+        const uint32_t player = event.Payload().Get(BootupReadyPayload::kPlayer);
+        if (event.GetNetSender() == player && g_netSession &&
+            g_netSession->SlotOfPlayer(player) >= 0 && startedGuests.insert(player).second)
+            ReachCheckpoint("lobby_guest_started");
+        return kScreenHandled;
+    }
     case EVT_LOBBY_RESEND_SETTINGS:
         if (!chosenFile.empty()) {
             AnnounceNetSaveGame(chosenFile.c_str(), g_gameSeed);
@@ -311,6 +322,7 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
             // A file cut short or damaged starts nobody's game; a received
             // copy refused is gone and leaves the list.
             if (!ChosenFileLoads(false)) {
+                DropStartedGuests();
                 for (size_t i = 0; i < fileList->GetLineCount(); ++i) {
                     const CLabelledControl* entry = fileList->GetEntry(i);
                     if (entry && entry->GetSecondText() + "\\" + entry->GetLabel() == chosenFile &&
@@ -352,6 +364,20 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
     if (victoryOpen)
         buttons[kVictory]->Press();
     return kScreenNotHandled;
+}
+
+// The host's start failed: a guest whose game already waits for it would
+// wait for good. It is dropped (its player is told so) and may join again.
+void CHostLobbyScreen::DropStartedGuests() {
+    for (const uint32_t player : startedGuests) {
+        if (!g_netSession || g_netSession->SlotOfPlayer(player) < 0)
+            continue;
+        AppendToLog(
+            FormatText("Player %u started before the host, whose start failed; dropped", player));
+        platform::Trace("lobby: started guest " + std::to_string(player) + " dropped");
+        DestroyNetPlayer(player);
+    }
+    startedGuests.clear();
 }
 
 void CHostLobbyScreen::ApplySavedPlayerText(const std::string& entry) {

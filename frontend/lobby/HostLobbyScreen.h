@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "frontend/lobby/LobbyScreen.h"
@@ -45,6 +46,9 @@ private:
     // The saved game's country of the host's player name preselected.
     void ApplySavedPlayerText(const std::string& entry);
     void SendSettings();
+    // Drops the guests whose games wait for a start of this host's that
+    // failed.
+    void DropStartedGuests();
     void RebuildPlayers();
     int HandlePlayersList(COVEvent& event);
 
@@ -55,4 +59,7 @@ private:
     std::array<uint32_t, 14> optionsCopy{};
     CSaveGameSenders senders;
     int32_t selectedSlot = -1;
+    // The players that reported ready from a game started in their own
+    // lobby, before this host's start.
+    std::set<uint32_t> startedGuests;
 };

@@ -155,7 +155,7 @@ int CSaveGameSender::HandleMessage(COVEvent& event) {
     std::vector<uint8_t> data(static_cast<size_t>(count));
     if (std::fread(data.data(), 1, data.size(), m_file) != data.size()) {
         // The file changed under the host: the client's check of the size
-        // and sum refuses what it got.
+        // and digest refuses what it got.
         platform::Trace("transfer: short read " + m_name);
         std::fill(data.begin(), data.end(), uint8_t{0});
     }
@@ -234,7 +234,7 @@ CSaveGameReceiver::~CSaveGameReceiver() {
         platform::RemoveGameFile(m_temporary);
 }
 
-bool CSaveGameReceiver::Request(const std::string& target, uint32_t size, uint32_t sum,
+bool CSaveGameReceiver::Request(const std::string& target, uint32_t size, uint32_t digest,
                                 uint32_t startValue) {
     if (m_file) {
         std::fclose(m_file);
@@ -256,8 +256,8 @@ bool CSaveGameReceiver::Request(const std::string& target, uint32_t size, uint32
     m_target = target;
     m_temporary = target + ".part";
     m_expectedSize = size;
-    m_expectedSum = sum;
-    m_sum = startValue;
+    m_expectedDigest = digest;
+    m_digest = startValue;
     m_total = 0;
     m_received = 0;
     m_expecting = true;
@@ -352,7 +352,7 @@ int CSaveGameReceiver::OnHeader(COVEvent& event) {
     if (m_total == 0) {
         std::fclose(m_file);
         m_file = nullptr;
-        if (m_sum != m_expectedSum || !PlaceCopy()) {
+        if (m_digest != m_expectedDigest || !PlaceCopy()) {
             RefuseTransfer("FECLI_TRANSFERFAIL");
             return kTransferHandled;
         }
@@ -381,13 +381,13 @@ int CSaveGameReceiver::OnPiece(COVEvent& event) {
         RefuseTransfer("FECLI_TRANSFERFAIL");
         return kTransferHandled;
     }
-    m_sum = SaveGameByteSum(m_sum, bytes, static_cast<size_t>(count));
+    m_digest = SaveGameDigest(m_digest, bytes, static_cast<size_t>(count));
     m_received += count;
     m_lastProgress = platform::Milliseconds();
     if (m_received == m_total) {
         const bool closed = std::fclose(m_file) == 0;
         m_file = nullptr;
-        if (!closed || m_sum != m_expectedSum || !PlaceCopy()) {
+        if (!closed || m_digest != m_expectedDigest || !PlaceCopy()) {
             RefuseTransfer("FECLI_TRANSFERFAIL");
             Acknowledge(); // the host's sender ends on it
             return kTransferHandled;

@@ -9,7 +9,7 @@
 // written into the received files' folder, ReceivedCopyName): the target
 // must be a bare name in one of the game's folders, and the copy is
 // written to a temporary file that takes the real name only once its size
-// and byte sum agree with the announcement, and only while no file of
+// and digest agree with the announcement, and only while no file of
 // that name stands there. Every check is quiet: a refused transfer ends
 // with one lobby line.
 #include <array>
@@ -124,8 +124,8 @@ public:
     // slot) to be written to the game path target ("<target>.ovg"), which
     // must come from TransferTarget and name no file yet; a size above
     // kMaxTransferSize is refused. The copy must have the size and the
-    // byte sum (from the start value) announced.
-    bool Request(const std::string& target, uint32_t size, uint32_t sum, uint32_t startValue);
+    // digest (from the start value) announced.
+    bool Request(const std::string& target, uint32_t size, uint32_t digest, uint32_t startValue);
 
     // The header and the pieces for the local slot (kTransferHandled);
     // other slots and types kTransferNotMine.
@@ -158,8 +158,8 @@ private:
     std::string m_temporary;
     std::string m_completed;
     uint32_t m_expectedSize = 0;
-    uint32_t m_expectedSum = 0;
-    uint32_t m_sum = 0;
+    uint32_t m_expectedDigest = 0;
+    uint32_t m_digest = 0;
     int32_t m_total = 0;
     int32_t m_received = 0;
     bool m_expecting = false;

@@ -172,6 +172,7 @@ void CGameOptionsBox::Open() {
     if (fixed)
         ApplyScenarioOptions(*header);
 
+    m_shownSpeed = RowValue(kGameSpeed, kFirstOfferedSpeed, kOfferedSpeeds);
     const uint32_t randomOn = Word(kRandomEvents) != 0 ? 1 : 0;
     const uint32_t historicalOn = Word(kHistoricalEvents) != 0 ? 2 : 0;
     struct RowPlan {
@@ -186,8 +187,8 @@ void CGameOptionsBox::Open() {
          fixed && header->difficulty != -1},
         {"FEOPT_AIAGGRE", RowValue(kAggressiveness, 0, 5), kAggressivenessKeys, 5,
          fixed && header->aiAggressiveness != -1},
-        {"FEOPT_GAMESPEED", RowValue(kGameSpeed, kFirstOfferedSpeed, kOfferedSpeeds), kSpeedKeys,
-         kOfferedSpeeds, fixed && header->gameSpeed != -1},
+        {"FEOPT_GAMESPEED", m_shownSpeed, kSpeedKeys, kOfferedSpeeds,
+         fixed && header->gameSpeed != -1},
         {"FEOPT_FOGOFWAR", RowValue(kFogOfWar, 0, 2), kSwitchKeys, 2,
          fixed && header->fogOfWar != -1},
         {"FEOPT_GAMEEVENTS", static_cast<int32_t>(randomOn | historicalOn), kEventKeys, 4,
@@ -219,7 +220,11 @@ void CGameOptionsBox::StoreRows() {
     };
     SetWord(kDifficulty, value(kRowDifficulty));
     SetWord(kAggressiveness, value(kRowAggressiveness));
-    SetWord(kGameSpeed, value(kRowGameSpeed) + kFirstOfferedSpeed);
+    // A speed the box does not offer (the fastest, 7, shows as 6) stays
+    // unless the player chose another: accepting the box unchanged changes
+    // nothing, here or on the other machines.
+    if (static_cast<int32_t>(value(kRowGameSpeed)) != m_shownSpeed)
+        SetWord(kGameSpeed, value(kRowGameSpeed) + kFirstOfferedSpeed);
     SetWord(kFogOfWar, value(kRowFogOfWar));
     SetWord(kRandomEvents, value(kRowEvents) & 1);
     SetWord(kHistoricalEvents, (value(kRowEvents) >> 1) & 1);

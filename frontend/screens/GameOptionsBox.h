@@ -90,6 +90,8 @@ private:
     void SendOptions() const;
 
     std::unique_ptr<CTextArea> m_rows;
+    // The game speed row's value as the box opened.
+    int32_t m_shownSpeed = 0;
     std::unique_ptr<CSprite> m_picture;
     CButton* m_back = nullptr;
     CButton* m_accept = nullptr;

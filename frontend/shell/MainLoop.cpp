@@ -109,20 +109,29 @@ void KeepOrDropWaitingPicture() {
 // countdown's units), as the lobby's notice of a removal.
 constexpr int32_t kHostGoneBoxCountdown = 666;
 
-// A guest's game before its first day whose host is gone: the host dropped
-// this machine at the start (it was not ready in time) or left. Nothing
-// will start it any more.
+// A guest's game before its first day that the host will not start: the
+// host dropped this machine (it was not ready in time, or it started before
+// the host, whose start then failed) or left; or the host started with
+// other settings than those this machine started with.
 bool HostGoneBeforeFirstDay() {
     if (!g_netSession || g_netSession->IsHost() || !g_netSession->IsActive())
         return false;
+    if (g_netSession->m_startSettingsParted)
+        return true;
     const platform::net::Network* network = g_netSession->GetNetwork();
     return !network || !network->IsActive();
 }
 
-// The player is told ("The host is gone") and is back at the main menu; the
-// game that waited goes, and so does the session.
+// The player is told why ("The host is gone", "Dropped by the host", "The
+// host started another game") and is back at the main menu; the game that
+// waited goes, and so does the session (the host learns of the departure).
 void LeaveGameWithoutHost() {
-    platform::Trace("host gone before the first day");
+    const bool parted = g_netSession->m_startSettingsParted;
+    const bool dropped = g_netSession->m_droppedByHost;
+    const char* stem = parted ? "STARTPARTED" : dropped ? "DROPPEDBYHOST" : nullptr;
+    platform::Trace(parted    ? "host started with other settings before the first day"
+                    : dropped ? "dropped by the host before the first day"
+                              : "host gone before the first day");
     g_netSession->Close();
     if (g_frontEnd) {
         g_frontEnd->SetState(kStateMainMenu);
@@ -138,9 +147,11 @@ void LeaveGameWithoutHost() {
     delete g_waitingPicture;
     g_waitingPicture = nullptr;
     if (HasPopupLayer())
-        new CMessageBox(g_textDatabase.GetText("HOST_DROP_MSG_CLIENT_HEADER"),
-                        g_textDatabase.GetText("HOST_DROP_MSG_CLIENT_2"),
-                        kHostGoneBoxCountdown); // the popup layer owns it
+        new CMessageBox(
+            g_textDatabase.GetText(stem ? std::string(stem) + "_HEADER"
+                                        : "HOST_DROP_MSG_CLIENT_HEADER"),
+            g_textDatabase.GetText(stem ? std::string(stem) + "_1" : "HOST_DROP_MSG_CLIENT_2"),
+            kHostGoneBoxCountdown); // the popup layer owns it
     PresentScreen();
     ReachCheckpoint("host_gone");
 }

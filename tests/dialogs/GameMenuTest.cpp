@@ -536,33 +536,48 @@ TEST_F(GameMenuTest, QuitAsksTheQuestionOfTheSession) {
 
 // The host of a running game is lost: a client's game frame opens the
 // host-lost question once, whose leave answer ends the game here; the host
-// itself is never asked.
+// itself is never asked. A client whose network says the host removed it
+// is asked with the words that say so, not that the host is gone.
 TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
     const GameStateHooks kept = g_gameState;
     g_gameState.isGameRunning = [] { return true; };
     g_gameState.isInFrontEnd = [] { return false; };
-    for (const bool host : {false, true}) {
-        SCOPED_TRACE(host ? "host" : "client");
-        OpenSession(host);
+    using platform::net::DropReason;
+    const struct {
+        const char* name;
+        bool host;
+        DropReason reason;
+        const char* key; // empty: not asked
+    } cases[] = {
+        {"client", false, DropReason::Closed, "HOST_DROP_MSG_CLIENT"},
+        {"client removed by the host", false, DropReason::Removed, "DROPPEDBYHOST"},
+        {"host", true, DropReason::Closed, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSession(c.host);
+        // The network's notice (its posted message is the frame's below).
+        session->HandleNetworkMessage(
+            platform::net::Message{platform::net::MessageKind::SessionLost, 0, "", c.reason, {}});
         CGameFrame frame;
         COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
         EXPECT_EQ(frame.HandleMessage(lost), EVENT_CONSUMED);
         EXPECT_EQ(frame.HandleMessage(lost), EVENT_CONSUMED);
-        if (host) {
+        if (!*c.key) {
             EXPECT_EQ(world.popups.GetCount(), 0u);
             continue;
         }
         ASSERT_EQ(world.popups.GetCount(), 1u);
-        EXPECT_EQ(LastPopupKey(), "HOST_DROP_MSG_CLIENT");
+        EXPECT_EQ(LastPopupKey(), c.key);
         auto* popup = dynamic_cast<CKeyedPopup*>(world.popups.At(0));
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->GetParameter(), kHostLostAnswer);
         for (const char* suffix : {"_HEADER", "_1", "_BTN1", "_BTN2"})
-            EXPECT_NE(g_textDatabase.GetText(std::string("HOST_DROP_MSG_CLIENT") + suffix),
-                      "UNKNOWN STRING WANTED")
+            EXPECT_NE(g_textDatabase.GetText(std::string(c.key) + suffix), "UNKNOWN STRING WANTED")
                 << suffix;
         world.popups.DeleteAll();
     }
+    g_scheduler.Clear();
     g_gameState = kept;
 }
 

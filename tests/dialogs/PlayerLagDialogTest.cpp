@@ -14,6 +14,8 @@
 
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/KeyedPopup.h"
+#include "dialogs/messages/GameMessages.h"
+#include "dialogs/messages/MessageLog.h"
 #include "engine/GameTimer.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
@@ -112,15 +114,29 @@ TEST_F(PlayerLagDialogTest, OnlyTheHostGetsTheDropButtonOnceTheLagHasLasted) {
     }
 }
 
+// The host's Drop: the lagging players gone, and each named in the host's
+// message log.
 TEST_F(PlayerLagDialogTest, DropMarksTheLaggingPlayersGone) {
     Players(3, {1, 2}, true);
+    CMessageLogWindow* const kept = g_messageLogWindow;
+    g_messageLogWindow = new CMessageLogWindow;
     CPlayerLagDialog& dialog = Open();
     Tick(1000);
     Click(dialog.Button(CPlayerLagDialog::kDrop));
+    const std::vector<std::string> lines = g_messageLogWindow->GetLines();
+    delete g_messageLogWindow;
+    g_messageLogWindow = kept;
     EXPECT_EQ(world.popups.GetCount(), 0u);
     EXPECT_EQ(session->GetSlot(1).present, 0);
     EXPECT_EQ(session->GetSlot(2).present, 0);
     EXPECT_EQ(session->GetSlot(0).present, 1);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string today = FormatNoticeDate(CScenario::GetGameDate()) + " : ";
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(lines[i].rfind(today + "Player " + std::to_string(i + 1) + " (", 0), 0u)
+            << lines[i];
+        EXPECT_NE(lines[i].find(") was dropped from the game."), std::string::npos) << lines[i];
+    }
 }
 
 TEST_F(PlayerLagDialogTest, KeepWaitingResetsTheCounters) {

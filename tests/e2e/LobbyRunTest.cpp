@@ -48,29 +48,13 @@
 #include "tests/TestSupport.h"
 #include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/TwoPrograms.h"
 #include "tests/net/SpawnSessionPeer.h"
 #include "world/DataChecksum.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A port that nobody listens on now.
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
 
 // Joins the thread as the test ends, however it ends.
 struct JoinAtEnd {
@@ -94,60 +78,25 @@ struct ResumeAtEnd {
     ~ResumeAtEnd() { (*this)(); }
 };
 
-// How many times the host has reached the checkpoint.
-size_t HostCheckpoints(const e2e::ProgramRun& host, const std::string& checkpoint) {
-    const std::string text = e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
-    const std::string line = "checkpoint " + checkpoint + "\n";
-    size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
-
-// Waits until the host has reached the checkpoint so many times, within the
-// limit; whether it did.
-bool WaitForHostCheckpoint(const e2e::ProgramRun& host, const std::string& checkpoint,
-                           std::chrono::seconds limit, size_t times = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (HostCheckpoints(host, checkpoint) < times) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using e2e::Checkpoints;
+using e2e::MonthHashes;
+using e2e::TwoPrograms;
+using e2e::WaitForCheckpoint;
 
 // Waits until the host's lobby has its scenario, so that a guest joins a
 // lobby that can take it: three minutes at the most, as a loaded machine
-// may take long to start the host under the sanitizers.
-void WaitForHostLobby(const e2e::ProgramRun& host) {
-    WaitForHostCheckpoint(host, "lobby_scenario", 180s);
+// may take long to start the host under the sanitizers. Whether it did.
+bool WaitForHostLobby(const e2e::ProgramRun& host) {
+    return WaitForCheckpoint(host, "lobby_scenario", 180s);
 }
 
-// The machine's settings file with the player's name, so that the pictures
-// do not show the computer's. The difficulty (1) doubles the treasury a
-// human's country starts with: a machine that took another player's
-// country for the computer's would start it with half.
-void WriteSettings(const e2e::ProgramRun& run, const std::string& name) {
-    test::InFolder in(run.Dir());
-    CConfig config;
-    config.FillDefaults();
-    config.SetPlayerName(name);
-    config.SetWord(ConfigOffset::kGameSpeed, kHighestGameSpeed);
-    config.SetWord(ConfigOffset::kDifficulty, 1);
-    config.Save();
-}
-
-// The "month <date> hash <hash>" lines of a run, by date.
-std::map<std::string, std::string> MonthHashes(const e2e::ProgramRun& run) {
-    std::map<std::string, std::string> months;
-    for (const std::string& line : run.Lines())
-        if (line.rfind("month ", 0) == 0) {
-            const size_t hash = line.find(" hash ");
-            if (hash != std::string::npos)
-                months[line.substr(6, hash - 6)] = line.substr(hash + 6);
-        }
-    return months;
+// The host of a game against session peers, on a free port (0 when none
+// was found), with the player's name.
+int PreparePeerGameHost(e2e::ProgramRun& host) {
+    const int port = e2e::FreshPort();
+    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    e2e::WriteNetworkSettings(host, "Hanna");
+    return port;
 }
 
 // The picture of a lobby: the players with their countries and the chat.
@@ -229,15 +178,40 @@ void AddGame(std::vector<std::string>& script) {
 // guests have their countries; the briefing and the hint; the window closed
 // at the end given.
 std::vector<std::string> PeerGameHostScript(const std::string& end) {
-    return {"5 char 109",
-            "20 click 400 390",
-            "35 click 400 350",
-            "55 click 40 117",
-            "65 click 270 60",
-            "lobby_startable+60 click 660 560",
-            std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
-            std::string("INIT_SCRIPT+20 click ") + kHintClose,
-            end + " close"};
+    std::vector<std::string> script = e2e::HostLobbyWalk();
+    for (const std::string& line :
+         {std::string("lobby_startable+60 click 660 560"),
+          std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
+          std::string("INIT_SCRIPT+20 click ") + kHintClose, end + " close"})
+        script.push_back(line);
+    return script;
+}
+
+// The guest's script for a game it starts from its own lobby as soon as
+// START is usable (the host's country came in the host's messages, the
+// guest's own by its pick): the briefing and the hint; the window closed
+// at the end given (none: the script's own lines close it).
+std::vector<std::string> GuestStartsAtOnceScript(const std::string& end) {
+    std::vector<std::string> script = e2e::GuestJoinWalk();
+    script.push_back("lobby_startable+5 click 660 560");
+    script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    script.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
+    if (!end.empty())
+        script.push_back(end + " close");
+    return script;
+}
+
+// Both machines hashed every month from the first to the last (counted
+// from January 1560), and alike.
+void ExpectMonthsAgree(const TwoPrograms& game, int first, int last) {
+    const std::map<std::string, std::string> hostMonths = MonthHashes(game.host);
+    const std::map<std::string, std::string> guestMonths = MonthHashes(game.guest);
+    for (int month = first; month <= last; ++month) {
+        const std::string date = MonthDate(month);
+        ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << game.host.Stderr();
+        ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << game.guest.Stderr();
+        EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
+    }
 }
 
 // The months of the play (counted from January 1560): the guest's march
@@ -442,17 +416,11 @@ size_t SavedWars(const std::string& saved) {
 }
 
 TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    e2e::ProgramRun host;
-    e2e::ProgramRun guest;
-    for (e2e::ProgramRun* run : {&host, &guest}) {
-        run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
-        run->env["ORVANDEL_UTC_TIME"] = "2026 12 5 11 19 30 12 345";
-        run->timeoutSeconds = kRunLimitSeconds;
-    }
-    WriteSettings(host, "Hanna");
-    WriteSettings(guest, "Tomas");
+    TwoPrograms game(kRunLimitSeconds);
+    ASSERT_GT(game.port, 0);
+    game.SetEnv("ORVANDEL_UTC_TIME", e2e::kWalkClock);
+    e2e::ProgramRun& host = game.host;
+    e2e::ProgramRun& guest = game.guest;
     // The guest lacks the scenario the host chooses.
     std::filesystem::remove(guest.PathOf("scenarios/amber_coast.ovg"));
 
@@ -460,13 +428,9 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // (amber_coast), its first nation (ENG); START long after the guest has
     // its country (the guest's picture of its lobby comes first, also when
     // a busy machine lets the guest's process run far behind the host's).
-    std::vector<std::string> hostScript = {"5 char 109",
-                                           "20 click 400 390",
-                                           "35 click 400 350",
-                                           "55 click 40 117",
-                                           "65 click 270 60",
-                                           "lobby_startable+5 screenshot host_lobby.bmp",
-                                           "lobby_startable+600 click 660 560"};
+    std::vector<std::string> hostScript = e2e::HostLobbyWalk();
+    hostScript.push_back("lobby_startable+5 screenshot host_lobby.bmp");
+    hostScript.push_back("lobby_startable+600 click 660 560");
     AddGame(hostScript);
     AddHostPlay(hostScript);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
@@ -481,29 +445,12 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     AddGame(guestScript);
     AddGuestPlay(guestScript);
 
-    int hostCode = -1;
-    int guestCode = -1;
-    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    // The guest starts once the host's lobby has its scenario.
-    WaitForHostLobby(host);
-    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
-    guestThread.join();
-    hostThread.join();
+    ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
     // ORV_E2E_COPY names a folder that keeps both machines' screenshots,
     // traces and saves, to look at.
-    if (const char* copy = std::getenv("ORV_E2E_COPY"))
-        for (const auto& [run, name] : {std::pair{&host, "host"}, std::pair{&guest, "guest"}}) {
-            const std::filesystem::path to = std::filesystem::path(copy) / name;
-            std::filesystem::create_directories(to);
-            for (const std::filesystem::path& from :
-                 {run->Dir(), run->PathOf("scenarios/save games")})
-                for (const auto& entry : std::filesystem::directory_iterator(from))
-                    if (entry.is_regular_file())
-                        std::filesystem::copy(entry.path(), to / entry.path().filename(),
-                                              std::filesystem::copy_options::overwrite_existing);
-        }
-    ASSERT_EQ(hostCode, 0) << host.Stderr();
-    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+    game.Keep("one_game");
+    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
 
     // The guest received the host's file byte for byte, among its received
     // games (nothing beside the shipped scenarios), tried it, and both
@@ -560,14 +507,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
 
     // Both machines ran the game to the last month, and the machines agree
     // at the start of every month.
-    const std::map<std::string, std::string> hostMonths = MonthHashes(host);
-    const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
-    for (int month = kFirstMonth; month <= kLastMonth; ++month) {
-        const std::string date = MonthDate(month);
-        ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << host.Stderr();
-        ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << guest.Stderr();
-        EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
-    }
+    ExpectMonthsAgree(game, kFirstMonth, kLastMonth);
 }
 
 // The guest's START, usable once both players have their countries (the
@@ -577,43 +517,22 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
 // answer (the first button), ends the game there and takes the player on
 // to the end screen and the front end, instead of a frozen game.
 TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    e2e::ProgramRun host;
-    e2e::ProgramRun guest;
-    for (e2e::ProgramRun* run : {&host, &guest}) {
-        run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
-        run->timeoutSeconds = 200;
-    }
-    WriteSettings(host, "Hanna");
-    WriteSettings(guest, "Tomas");
+    TwoPrograms game(200);
+    ASSERT_GT(game.port, 0);
+    e2e::ProgramRun& host = game.host;
+    e2e::ProgramRun& guest = game.guest;
     // The host leaves in the game's second month.
     const std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth).name + "+5");
-    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
-    // The guest's START as soon as it is usable: the host's country came in
-    // the host's messages, the guest's own by its pick.
-    guestScript.push_back("lobby_startable+5 click 660 560");
-    guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
-    guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
+    // The guest's START as soon as it is usable.
+    std::vector<std::string> guestScript = GuestStartsAtOnceScript("");
     guestScript.push_back("host_lost+5 screenshot host_lost.bmp");
     guestScript.push_back("host_lost+8 char 13");
     guestScript.push_back("host_lost+400 close");
 
-    int hostCode = -1;
-    int guestCode = -1;
-    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    WaitForHostLobby(host);
-    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
-    guestThread.join();
-    hostThread.join();
-    if (const char* copy = std::getenv("ORV_E2E_COPY")) {
-        std::filesystem::create_directories(copy);
-        std::filesystem::copy(guest.PathOf("host_lost.bmp"),
-                              std::filesystem::path(copy) / "host_lost.bmp",
-                              std::filesystem::copy_options::overwrite_existing);
-    }
-    ASSERT_EQ(hostCode, 0) << host.Stderr();
-    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+    ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
+    game.Keep("host_lost", {"host_lost.bmp"});
+    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
 
     const std::vector<std::string> lines = guest.Lines();
     const auto at = [&](const std::string& prefix) {
@@ -684,43 +603,27 @@ constexpr int kLagBottom = 384;
 // dropped. The guest leaves first, in January 1561; the host two months
 // later. (Its time: about as long as a year of the two programs' game.)
 TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    e2e::ProgramRun host;
-    e2e::ProgramRun guest;
-    for (e2e::ProgramRun* run : {&host, &guest}) {
-        run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
-        // One seed from run to run: the host's game, which runs on without
-        // the guest, brings its notices at the same passes.
-        run->env["ORVANDEL_UTC_TIME"] = "2026 12 5 11 19 30 12 345";
-        run->timeoutSeconds = 500;
-    }
-    WriteSettings(host, "Hanna");
-    WriteSettings(guest, "Tomas");
+    TwoPrograms game(500);
+    ASSERT_GT(game.port, 0);
+    e2e::ProgramRun& host = game.host;
+    e2e::ProgramRun& guest = game.guest;
+    // One seed from run to run: the host's game, which runs on without the
+    // guest, brings its notices at the same passes.
+    game.SetEnv("ORVANDEL_UTC_TIME", e2e::kWalkClock);
     constexpr int kGuestLast = 12;
     constexpr int kHostLast = kGuestLast + 2;
     std::vector<std::string> hostScript = PeerGameHostScript(Moment(kHostLast).name + "+5");
     hostScript.push_back("player_lag+20 screenshot lag.bmp");
     hostScript.push_back(std::string("player_lag+25 click ") + kKeepWaiting);
     hostScript.push_back("player_lag+40 screenshot lag_answered.bmp");
-    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
-    guestScript.push_back("lobby_startable+5 click 660 560");
-    guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
-    guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
-    guestScript.push_back(Moment(kGuestLast).name + "+5 close");
+    std::vector<std::string> guestScript = GuestStartsAtOnceScript(Moment(kGuestLast).name + "+5");
 
-    int hostCode = -1;
-    int guestCode = -1;
-    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    const JoinAtEnd hostJoined{hostThread};
-    WaitForHostLobby(host);
-    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
-    const JoinAtEnd guestJoined{guestThread};
+    ASSERT_TRUE(game.Start(hostScript, guestScript)) << host.Stderr();
 
     // Both play; the guest stops at its second month's start.
     const std::string stopMonth = Moment(kFirstMonth).name;
     // (The host's checkpoint helpers read any run's trace.)
-    ASSERT_TRUE(WaitForHostCheckpoint(guest, stopMonth, 400s)) << guest.Stderr();
+    ASSERT_TRUE(WaitForCheckpoint(guest, stopMonth, 400s)) << guest.Stderr();
     const pid_t guestProgram = ProgramIn(guest.Dir());
     ASSERT_GT(guestProgram, 0);
     // It stands still as long as the host takes for the passes of a lag
@@ -730,7 +633,7 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
     ASSERT_EQ(kill(guestProgram, SIGSTOP), 0);
     // However the test ends, the guest goes on.
     ResumeAtEnd resume{guestProgram};
-    const bool lagShown = WaitForHostCheckpoint(host, "player_lag", 120s);
+    const bool lagShown = WaitForCheckpoint(host, "player_lag", 120s);
     const auto waited = [&] {
         return e2e::ReadAll(host.PathOf("e2e_stderr.txt"))
                    .find("lag: keep waiting for 1 players") != std::string::npos;
@@ -747,21 +650,10 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
     EXPECT_TRUE(keptWaiting) << "the guest stood still for " << stillFor.count() << " s\n"
                              << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
 
-    guestThread.join();
-    hostThread.join();
-    if (const char* copy = std::getenv("ORV_E2E_COPY")) {
-        std::filesystem::create_directories(copy);
-        for (const auto& [run, name] : {std::pair{&host, "host"}, std::pair{&guest, "guest"}})
-            for (const char* file :
-                 {"e2e_stderr.txt", "log.txt", "netlog.txt", "lag.bmp", "lag_answered.bmp"})
-                if (std::filesystem::exists(run->PathOf(file)))
-                    std::filesystem::copy(run->PathOf(file),
-                                          std::filesystem::path(copy) /
-                                              (std::string(name) + "_" + file),
-                                          std::filesystem::copy_options::overwrite_existing);
-    }
-    ASSERT_EQ(hostCode, 0) << host.Stderr();
-    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+    game.Wait();
+    game.Keep("lag", {"e2e_stderr.txt", "log.txt", "netlog.txt", "lag.bmp", "lag_answered.bmp"});
+    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
 
     // The dialog stood over the host's game while the guest was silent,
     // and went with the host's answer.
@@ -782,14 +674,7 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
         << host.Stderr();
     // The guest was not dropped: it took the host's days on, month by month
     // to its own close, in agreement with the host, and never lost its host.
-    const std::map<std::string, std::string> hostMonths = MonthHashes(host);
-    const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
-    for (int month = kFirstMonth; month <= kGuestLast; ++month) {
-        const std::string date = MonthDate(month);
-        ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << host.Stderr();
-        ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << guest.Stderr();
-        EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
-    }
+    ExpectMonthsAgree(game, kFirstMonth, kGuestLast);
     EXPECT_FALSE(guest.Has("checkpoint host_lost")) << guest.Stderr();
 }
 
@@ -830,26 +715,17 @@ void AddMenuLoad(MonthScript& month, int when, const std::string& picture) {
 // is in the game, and the player is told; both machines go on in the one
 // game, month by month alike.
 TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    e2e::ProgramRun host;
-    e2e::ProgramRun guest;
-    for (e2e::ProgramRun* run : {&host, &guest}) {
-        run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
-        run->timeoutSeconds = 500;
+    TwoPrograms game(500);
+    ASSERT_GT(game.port, 0);
+    e2e::ProgramRun& host = game.host;
+    e2e::ProgramRun& guest = game.guest;
+    for (e2e::ProgramRun* run : {&host, &guest})
         std::filesystem::copy_file(run->PathOf("scenarios/amber_coast.ovg"),
                                    run->PathOf("scenarios/save games/coast.ovg"));
-    }
-    WriteSettings(host, "Hanna");
-    WriteSettings(guest, "Tomas");
     constexpr int kGuestLast = 8;
     constexpr int kHostLast = kGuestLast + 2;
     std::vector<std::string> hostScript = PeerGameHostScript(Moment(kHostLast).name + "+5");
-    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
-    guestScript.push_back("lobby_startable+5 click 660 560");
-    guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
-    guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
-    guestScript.push_back(Moment(kGuestLast).name + "+5 close");
+    std::vector<std::string> guestScript = GuestStartsAtOnceScript(Moment(kGuestLast).name + "+5");
     MonthScript hostMonth(hostScript);
     MonthScript guestMonth(guestScript);
     AddConsoleLoad(hostMonth, 3);
@@ -857,17 +733,9 @@ TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
     AddMenuLoad(hostMonth, 5, "host_refused.bmp");
     AddMenuLoad(guestMonth, 6, "guest_refused.bmp");
 
-    int hostCode = -1;
-    int guestCode = -1;
-    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    const JoinAtEnd hostJoined{hostThread};
-    WaitForHostLobby(host);
-    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
-    const JoinAtEnd guestJoined{guestThread};
-    guestThread.join();
-    hostThread.join();
-    ASSERT_EQ(hostCode, 0) << host.Stderr();
-    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+    ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
+    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
 
     for (const auto& [run, name] : {std::pair{&host, "host"}, std::pair{&guest, "guest"}}) {
         SCOPED_TRACE(name);
@@ -892,14 +760,7 @@ TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
             e2e::ReadPicture(run->PathOf(std::string(name) + "_refused.bmp").string());
         EXPECT_EQ(box.width, 800) << run->Stderr();
     }
-    const std::map<std::string, std::string> hostMonths = MonthHashes(host);
-    const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
-    for (int month = kFirstMonth; month <= kGuestLast; ++month) {
-        const std::string date = MonthDate(month);
-        ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << host.Stderr();
-        ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << guest.Stderr();
-        EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
-    }
+    ExpectMonthsAgree(game, kFirstMonth, kGuestLast);
 }
 
 // A machine of the session that is no program: the session tests' peer
@@ -1003,17 +864,14 @@ uint32_t DataChecksumOf(const e2e::ProgramRun& host) {
 // session tests' peers (they join as a program's lobby would).
 TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
     signal(SIGPIPE, SIG_IGN);
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
     e2e::ProgramRun host;
-    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    const int port = PreparePeerGameHost(host);
+    ASSERT_GT(port, 0);
     host.timeoutSeconds = 200;
-    WriteSettings(host, "Hanna");
-    // Main menu "m", TCP/IP, HOST; the first scenario (amber_coast) and its
-    // first nation; the lobby stays open long enough for the guests.
-    const std::vector<std::string> hostScript = {"5 char 109",       "20 click 400 390",
-                                                 "35 click 400 350", "55 click 40 117",
-                                                 "65 click 270 60",  "lobby_scenario+4000 close"};
+    // The host's lobby with amber_coast and its first nation stays open
+    // long enough for the guests.
+    std::vector<std::string> hostScript = e2e::HostLobbyWalk();
+    hostScript.push_back("lobby_scenario+4000 close");
     // The scenario grown by blank lines at its end to a few pieces, so that
     // each acknowledgement draws one.
     std::string file = e2e::ReadAll(host.PathOf("scenarios/amber_coast.ovg"));
@@ -1027,7 +885,7 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
     // A failed assertion below still waits for the host to end.
     const JoinAtEnd joined{hostThread};
-    WaitForHostLobby(host);
+    ASSERT_TRUE(WaitForHostLobby(host)) << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
 
     ScriptedPeer honest;
     ScriptedPeer hostile;
@@ -1100,15 +958,6 @@ size_t LogLines(const e2e::ProgramRun& host, const std::string& begin) {
     return count;
 }
 
-// The host of a game against session peers, on a free port (0 when none
-// was found), with the player's name.
-int PreparePeerGameHost(e2e::ProgramRun& host) {
-    const int port = FreePort();
-    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
-    WriteSettings(host, "Hanna");
-    return port;
-}
-
 // The peer joins the host's lobby as Mallory and chooses Brenmark.
 void JoinAsBrenmark(ScriptedPeer& guest, int port, uint32_t checksum) {
     ASSERT_TRUE(guest.Started()) << "cannot start " << ORV_SESSION_PEER;
@@ -1141,7 +990,7 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     int hostCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(hostScript); });
     const JoinAtEnd joined{hostThread};
-    WaitForHostLobby(host);
+    ASSERT_TRUE(WaitForHostLobby(host)) << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
 
     ScriptedPeer guest;
     ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
@@ -1156,11 +1005,11 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     // demand; once the demand has reached the host's offer column (its
     // diplomat travels for some days of the game), the answer. The host
     // closes eleven months after the war.
-    ASSERT_TRUE(WaitForHostCheckpoint(host, Moment(kFirstMonth + 1).name, 300s))
+    ASSERT_TRUE(WaitForCheckpoint(host, Moment(kFirstMonth + 1).name, 300s))
         << e2e::ReadAll(host.PathOf("e2e_stderr.txt")) << PeerLines(guest);
-    const size_t offers = HostCheckpoints(host, kOfferCome);
+    const size_t offers = Checkpoints(host, kOfferCome);
     guest.Command(std::string("peace-demand 2 1 80 ") + kAvaris);
-    ASSERT_TRUE(WaitForHostCheckpoint(host, kOfferCome, 300s, offers + 1))
+    ASSERT_TRUE(WaitForCheckpoint(host, kOfferCome, 300s, offers + 1))
         << e2e::ReadAll(host.PathOf("e2e_stderr.txt")) << PeerLines(guest);
     guest.Command("accept-peace 2 2 80");
     guest.Command("ping");
@@ -1221,7 +1070,7 @@ TEST(ProgramLobbies, AGuestsFloodOfNewAlliancesIsHeldToAPlayersPace) {
         hostDone = true;
     });
     const JoinAtEnd joined{hostThread};
-    WaitForHostLobby(host);
+    ASSERT_TRUE(WaitForHostLobby(host)) << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
 
     ScriptedPeer guest;
     ASSERT_NO_FATAL_FAILURE(JoinAsBrenmark(guest, port, checksum));
@@ -1288,7 +1137,7 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
         int hostCode = -1;
         std::thread hostThread([&] { hostCode = host.Run(PeerGameHostScript("month-1560-2+5")); });
         const JoinAtEnd joined{hostThread};
-        WaitForHostLobby(host);
+        ASSERT_TRUE(WaitForHostLobby(host)) << e2e::ReadAll(host.PathOf("e2e_stderr.txt"));
 
         ScriptedPeer guest;
         guest.Command(std::string("hold ") + c.hold);
@@ -1309,20 +1158,15 @@ TEST(ProgramLobbies, AGuestThatNeverStartsIsDroppedAndTheGameGoesOn) {
 // program stops (as a machine that hangs) in its lobby once both players
 // have their countries; the host starts, waits its start limit for the
 // guest to be ready, drops it and plays on alone. The guest, going on,
-// takes the host's start, starts its game and finds its host gone: it is
-// told so and is back at the main menu, rather than waiting for good.
+// takes the host's start, starts its game and finds itself dropped: it is
+// told that the host dropped it (not that the host is gone) and is back at
+// the main menu, rather than waiting for good.
 TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    e2e::ProgramRun host;
-    e2e::ProgramRun guest;
-    for (e2e::ProgramRun* run : {&host, &guest}) {
-        run->env["ORVANDEL_NET_PORT"] = std::to_string(port);
-        run->timeoutSeconds = 400;
-    }
+    TwoPrograms game(400);
+    ASSERT_GT(game.port, 0);
+    e2e::ProgramRun& host = game.host;
+    e2e::ProgramRun& guest = game.guest;
     host.env["ORVANDEL_NET_START_LIMIT"] = "5";
-    WriteSettings(host, "Hanna");
-    WriteSettings(guest, "Tomas");
     // The host's START long after both have their countries (the guest is
     // stopped by then), the briefing and the hint; it closes in the game's
     // second month.
@@ -1334,17 +1178,11 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     guestScript.push_back("host_gone+10 screenshot host_gone.bmp");
     guestScript.push_back("host_gone+30 close");
 
-    int hostCode = -1;
-    int guestCode = -1;
-    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    const JoinAtEnd hostJoined{hostThread};
-    WaitForHostLobby(host);
-    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
-    const JoinAtEnd guestJoined{guestThread};
+    ASSERT_TRUE(game.Start(hostScript, guestScript)) << host.Stderr();
 
     // Once the host has both countries (the guest's choice has come), well
     // before the host's START.
-    ASSERT_TRUE(WaitForHostCheckpoint(host, "lobby_startable", 300s)) << guest.Stderr();
+    ASSERT_TRUE(WaitForCheckpoint(host, "lobby_startable", 300s)) << guest.Stderr();
     const pid_t guestProgram = ProgramIn(guest.Dir());
     ASSERT_GT(guestProgram, 0);
     ASSERT_EQ(kill(guestProgram, SIGSTOP), 0);
@@ -1356,20 +1194,150 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     resume();
     EXPECT_EQ(LogLines(host, dropped), 1u) << e2e::ReadAll(host.PathOf("log.txt"));
 
-    guestThread.join();
-    hostThread.join();
-    EXPECT_EQ(hostCode, 0) << host.Stderr();
-    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+    game.Wait();
+    game.Keep("dropped_before_first_day", {"e2e_stderr.txt", "log.txt", "host_gone.bmp"});
+    EXPECT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
     // The guest took the host's start and its game began loading, then it
     // was told and left it.
     const int started = guest.IndexOf("lobby: start scenarios\\amber_coast");
-    const int gone = guest.IndexOf("host gone before the first day");
+    const int gone = guest.IndexOf("dropped by the host before the first day");
     EXPECT_GE(started, 0) << guest.Stderr();
     EXPECT_GT(gone, started) << guest.Stderr();
     EXPECT_GT(guest.IndexOf("checkpoint host_gone"), gone) << guest.Stderr();
     EXPECT_FALSE(guest.Has("checkpoint host_lost")) << guest.Stderr();
     const e2e::Picture shot = e2e::ReadPicture(guest.PathOf("host_gone.bmp").string());
     EXPECT_EQ(shot.width, 800) << guest.Stderr();
+}
+
+// The host's lobby buttons, and the game options box it opens: the
+// difficulty row's label and its "Very hard", the events row's and its
+// "None", ACCEPT.
+constexpr const char* kOptionsButton = "652 468";
+constexpr const char* kStartButton = "660 560";
+constexpr const char* kDifficultyRow = "250 157";
+constexpr const char* kVeryHard = "542 260";
+constexpr const char* kEventsRow = "250 213";
+constexpr const char* kNoEvents = "542 164";
+constexpr const char* kAcceptOptions = "384 315";
+
+// The guest starts the game from its own lobby; then the host changes the
+// game's options (difficulty "Very hard", no events) and starts. The guest's
+// game, started with the old options, would not be the host's world: the
+// guest is told, leaves the game that waited for its first day, and is back
+// at the main menu; the host plays on alone. (Were the two to play, their
+// month hashes would have to agree.)
+TEST(ProgramLobbies, AHostsOptionsChangedAfterAGuestsStartAreNeverTwoWorlds) {
+    TwoPrograms game(400);
+    ASSERT_GT(game.port, 0);
+    e2e::ProgramRun& host = game.host;
+    e2e::ProgramRun& guest = game.guest;
+    // Once the guest has started: OPTIONS, "Very hard", no events, ACCEPT,
+    // START; the briefing and the hint.
+    std::vector<std::string> hostScript = e2e::HostLobbyWalk();
+    for (const auto& [passes, point] :
+         std::initializer_list<std::pair<int, const char*>>{{5, kOptionsButton},
+                                                            {12, kDifficultyRow},
+                                                            {16, kVeryHard},
+                                                            {20, kEventsRow},
+                                                            {24, kNoEvents},
+                                                            {28, kAcceptOptions},
+                                                            {40, kStartButton}})
+        hostScript.push_back("lobby_guest_started+" + std::to_string(passes) + " click " + point);
+    hostScript.push_back("lobby_guest_started+27 screenshot options.bmp");
+    hostScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    hostScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
+    hostScript.push_back(Moment(kFirstMonth + 3).name + "+5 close");
+    std::vector<std::string> guestScript =
+        GuestStartsAtOnceScript(Moment(kFirstMonth + 3).name + "+5");
+    guestScript.push_back("host_gone+10 screenshot told.bmp");
+    guestScript.push_back("host_gone+30 close");
+
+    ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
+    game.Keep("options_after_start", {"e2e_stderr.txt", "log.txt", "options.bmp", "told.bmp"});
+    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
+    // The host's options did change after the guest's START.
+    const int guestStart = guest.IndexOf("lobby: START scenarios\\amber_coast");
+    ASSERT_GE(guestStart, 0) << guest.Stderr();
+    EXPECT_TRUE(WaitForCheckpoint(host, "lobby_guest_started", 0s)) << host.Stderr();
+    EXPECT_NE(e2e::ConfigWord(host.PathOf("config.ov"), ConfigOffset::kDifficulty / 4),
+              e2e::ConfigWord(guest.PathOf("config.ov"), ConfigOffset::kDifficulty / 4));
+    const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
+    if (guestMonths.empty()) {
+        // Told, and its game never had a day.
+        const int told = guest.IndexOf("host started with other settings before the first day");
+        EXPECT_GT(told, guestStart) << guest.Stderr();
+        EXPECT_GT(guest.IndexOf("checkpoint host_gone"), told) << guest.Stderr();
+        EXPECT_EQ(e2e::ReadPicture(guest.PathOf("told.bmp").string()).width, 800);
+        EXPECT_TRUE(MonthHashes(host).count(MonthDate(kFirstMonth + 2))) << host.Stderr();
+    } else {
+        ExpectMonthsAgree(game, kFirstMonth, kFirstMonth + 2);
+    }
+}
+
+// The host's lobby offers only a saved game whose include is missing on
+// the host and present on the guest: the guest receives it, tries it (it
+// loads there) and starts the game from its own lobby; the host's START
+// then tries it and refuses it. The guest, whose game waits for a start
+// that will not come, is dropped by the host and told so within the
+// start's limit, and is back at the main menu.
+TEST(ProgramLobbies, AGuestStartedBeforeAHostStartThatFailsIsToldAndLeaves) {
+    TwoPrograms game(300);
+    ASSERT_GT(game.port, 0);
+    e2e::ProgramRun& host = game.host;
+    e2e::ProgramRun& guest = game.guest;
+    std::string saved = e2e::ReadAll(host.PathOf("scenarios/amber_coast.ovg"));
+    const std::string include = "scenarios\\amber_coast_provinces.inc";
+    const size_t at = saved.find(include);
+    ASSERT_NE(at, std::string::npos);
+    saved.replace(at, include.size(), "scenarios\\coast_provinces.inc");
+    std::ofstream(host.PathOf("scenarios/save games/coast.ovg"), std::ios::binary) << saved;
+    // The host's list offers that game alone.
+    std::vector<std::filesystem::path> others;
+    for (const char* folder : {"scenarios", "scenarios/save games"})
+        for (const auto& entry : std::filesystem::directory_iterator(host.PathOf(folder)))
+            if (entry.path().extension() == ".ovg" && entry.path().filename() != "coast.ovg")
+                others.push_back(entry.path());
+    for (const std::filesystem::path& path : others)
+        std::filesystem::remove(path);
+    std::filesystem::copy_file(guest.PathOf("scenarios/amber_coast_provinces.inc"),
+                               guest.PathOf("scenarios/coast_provinces.inc"));
+
+    std::vector<std::string> hostScript = e2e::HostLobbyWalk();
+    hostScript.push_back(std::string("lobby_guest_started+10 click ") + kStartButton);
+    hostScript.push_back("lobby_guest_started+2000 close");
+    std::vector<std::string> guestScript = GuestStartsAtOnceScript("");
+    guestScript.push_back("host_gone+10 screenshot told.bmp");
+    guestScript.push_back("host_gone+30 close");
+
+    ASSERT_TRUE(game.Start(hostScript, guestScript)) << host.Stderr();
+    // The host's start fails (its trial refuses the file) and it drops the
+    // guest; the guest is told within the start's limit.
+    const auto dropped = [&] {
+        return e2e::ReadAll(host.PathOf("log.txt"))
+                   .find("started before the host, whose start failed; dropped") !=
+               std::string::npos;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 300s;
+    while (!dropped() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(dropped()) << host.Stderr() << guest.Stderr();
+    EXPECT_TRUE(
+        WaitForCheckpoint(guest, "host_gone", std::chrono::seconds(kNetStartLimitMs / 1000)))
+        << guest.Stderr();
+    game.Wait();
+    game.Keep("host_start_failed", {"e2e_stderr.txt", "log.txt", "told.bmp"});
+    EXPECT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
+    EXPECT_GE(guest.IndexOf("trial scenarios\\received\\coast.ovg: loads"), 0) << guest.Stderr();
+    const int started = guest.IndexOf("lobby: START scenarios\\received\\coast");
+    const int told = guest.IndexOf("dropped by the host before the first day");
+    EXPECT_GE(started, 0) << guest.Stderr();
+    EXPECT_GT(told, started) << guest.Stderr();
+    EXPECT_TRUE(MonthHashes(guest).empty()) << guest.Stderr();
+    EXPECT_EQ(e2e::ReadPicture(guest.PathOf("told.bmp").string()).width, 800);
+    EXPECT_TRUE(MonthHashes(host).empty()) << host.Stderr();
 }
 
 } // namespace

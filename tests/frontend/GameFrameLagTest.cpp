@@ -250,6 +250,32 @@ TEST(GameFrameLag, TheClockStandsWhileTheDialogStandsAndGoesOnWhenItGoes) {
     }
 }
 
+// The guest comes back from its silence and catches up, pinging at about
+// the host's pace (a little slower: a fifth of a ping's ticks more every
+// third frame): the dialog goes at its first ping and stays gone, rather
+// than opening and closing while the guest's wait hovers at the lag.
+TEST(GameFrameLag, TheDialogGoesOnceWhenTheGuestIsBack) {
+    SilentGuest lag;
+    ASSERT_TRUE(lag.UntilTheDialog());
+    int shown = 0;
+    bool wasShown = true;
+    for (int frame = 0; frame < 40; ++frame) {
+        // The guest's machine runs again: its network and its ping.
+        lag.guest->Pump();
+        lag.session->ReduceWaitTime(1);
+        if (frame % 3 == 0 && g_gameTimer->running)
+            g_gameTimer->gameTicks += 20;
+        ASSERT_TRUE(lag.Frame());
+        const bool isShown = g_playerLagDialog != nullptr;
+        shown += isShown && !wasShown ? 1 : 0;
+        wasShown = isShown;
+        if (frame == 0)
+            EXPECT_FALSE(isShown) << "the dialog stood after the guest's first ping";
+    }
+    EXPECT_EQ(shown, 0) << "the dialog came back while the guest pinged";
+    EXPECT_EQ(g_gameTimer->running, 1);
+}
+
 // The host's window has lost the focus while the dialog stands: the main
 // loop runs no frames, yet each of its passes still holds the silent guest
 // for the host's choice; the network's own time-out lets it go no more.

@@ -101,8 +101,18 @@ TEST_F(GameOptionsBoxTest, RowsShowTheBlockAndAcceptStoresThem) {
 
     EXPECT_EQ(ClickButton(m_accept), 1);
     EXPECT_EQ(m_box->accepted, 1);
-    EXPECT_EQ(Words(), (std::vector<uint32_t>{1, 0, 6, 1, 0, 1, 1, 1, 1, 128, 1, 3, 1, 1}));
+    // The speed the box does not offer stays, as the player left its row.
+    EXPECT_EQ(Words(), (std::vector<uint32_t>{1, 0, 7, 1, 0, 1, 1, 1, 1, 128, 1, 3, 1, 1}));
     EXPECT_TRUE(m_screen.Sent().empty()); // single player sends nothing
+
+    // A speed chosen is stored.
+    for (const int32_t chosen : {0, 3}) {
+        g_config->SetWord(kGameSpeed, 7);
+        m_box->Open();
+        Choose(Box::kRowGameSpeed, chosen);
+        EXPECT_EQ(ClickButton(m_accept), 1);
+        EXPECT_EQ(g_config->GetWord(kGameSpeed), static_cast<uint32_t>(chosen) + 2) << chosen;
+    }
 }
 
 // A click on a row's label chooses the row (the one shown before closes);

@@ -355,8 +355,8 @@ TEST_F(LobbyExchangeTest, ChoosingAFileAnnouncesItAndItsSettings) {
         EXPECT_EQ(scenario.GetFileName(), "scenarios\\amber");
         EXPECT_EQ(scenario.GetFileSize(), bytes.size());
         EXPECT_EQ(
-            scenario.GetByteSum(),
-            SaveGameByteSum(777, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+            scenario.GetDigest(),
+            SaveGameDigest(777, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
 }
 
@@ -416,6 +416,57 @@ TEST_F(LobbyExchangeTest, ClientLackingTheFileReceivesItAndTakesTheReannouncemen
         client.reset();
         host.reset();
         clientGame->Remove(received);
+    }
+}
+
+// The guest holds a game of the announced name, of its length and of its
+// plain byte sum, but with other bytes (a saved game of a few days later,
+// "1560" where the host's has "1650"): as the file itself, as a copy
+// received in an earlier game, or as the copy this lobby took before the
+// host's file changed under the same name. It asks for the host's file and
+// plays the host's bytes, never its own.
+TEST_F(LobbyExchangeTest, AGuestsFileOfTheSameLengthAndByteSumIsNotTakenForTheHosts) {
+    const std::string hosts = AmberGame() + "# 1650\n";
+    const std::string guests = AmberGame() + "# 1560\n";
+    const struct {
+        const char* name;
+        const char* guestHolds; // "" for the copy this lobby takes
+    } cases[] = {
+        {"the file itself", "scenarios/amber.ovg"},
+        {"an earlier game's copy", "scenarios/received/amber.ovg"},
+        {"the copy taken before the host's file changed", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.reset();
+        host.reset();
+        log.clear();
+        for (const char* rel : {"scenarios/amber.ovg", "scenarios/received/amber.ovg",
+                                "scenarios/received/amber-host1.ovg"})
+            clientGame->Remove(rel);
+        game->Write("scenarios/amber.ovg", std::string(c.guestHolds).empty() ? guests : hosts);
+        if (*c.guestHolds)
+            clientGame->Write(c.guestHolds, guests);
+        MakeHost();
+        MakeClient();
+        ChooseFile("amber");
+        if (!*c.guestHolds) {
+            // The guest took the host's first file; then the host's changes.
+            ASSERT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
+            game->Write("scenarios/amber.ovg", hosts);
+            log.clear();
+            g_netSession = &hostSession;
+            EnterFolder(game->Path());
+            PostEventNow(
+                std::make_unique<COVSimpleEvent>(EVT_LOBBY_RESEND_SETTINGS, g_broadcastId));
+            Drain(true);
+        }
+        EXPECT_EQ(Count(false, EVT_SAVE_REQUEST), 1u);
+        const std::string chosen = client->GetChosenFile();
+        ASSERT_EQ(chosen.rfind("scenarios\\received\\amber", 0), 0u) << chosen;
+        std::string rel = chosen;
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        EXPECT_EQ(ReadClientFile(rel + ".ovg"), hosts);
     }
 }
 

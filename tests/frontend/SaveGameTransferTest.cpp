@@ -41,7 +41,7 @@ std::string Pattern(size_t size) {
 }
 
 uint32_t SumOf(const std::string& bytes, uint32_t start) {
-    return SaveGameByteSum(start, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return SaveGameDigest(start, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 class SaveGameTransferTest : public ::testing::Test {

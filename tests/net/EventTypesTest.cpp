@@ -221,7 +221,7 @@ TEST(EventTypesTest, ConstructorsFillTheirFields) {
     EXPECT_EQ(scenario.Payload().Get(nameBytes[126]), 'a');
     EXPECT_EQ(scenario.Payload().Get(nameBytes[127]), 0);
     EXPECT_EQ(scenario.GetFileSize(), 1234u);
-    EXPECT_EQ(scenario.GetByteSum(), 99u);
+    EXPECT_EQ(scenario.GetDigest(), 99u);
 
     COVTimerEvent month(EVT_TIMER_MONTH, g_broadcastId, CDate(0, 5, 1492));
     EXPECT_EQ(month.GetPayloadSize(), 28);

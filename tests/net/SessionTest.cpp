@@ -421,23 +421,94 @@ TEST_F(SessionTest, ALostSessionReachesTheLobbyThroughTheBroadcastChain) {
     EXPECT_EQ(lobby.size(), 1u);
 }
 
-TEST_F(SessionTest, TheSaveAnnouncementSumsEveryByteUnsigned) {
+// The announcement's digest tells apart files of one length whose plain
+// byte sums agree (two bytes swapped, bytes traded up and down, a day of a
+// saved game's date moved from one field to another), and it is the same
+// however the bytes are cut into pieces (the guest digests the pieces as
+// they come).
+TEST_F(SessionTest, TheSaveAnnouncementsDigestTellsApartFilesOfOneLengthAndSum) {
+    const auto digestOf = [](const std::string& bytes, uint32_t start) {
+        return SaveGameDigest(start, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    const struct {
+        std::string a;
+        std::string b;
+    } pairs[] = {
+        {"1560", "1650"},
+        {std::string("\x01\xFF\x80zz", 5), std::string("\x02\xFE\x80zz", 5)},
+        {"date = { day = 3 month = 5 }", "date = { day = 5 month = 3 }"},
+        {std::string(4096, 'a') + "xy", std::string(4096, 'a') + "yx"},
+    };
     test::ScopedGameDir dir;
-    dir.WriteFile("scenarios/save.ovg", std::string("\x01\xFF\x80zz", 5));
     Players({"Ann"}, true);
-    session.AnnounceSaveGame("scenarios\\save", 1000);
-    Run();
-    ASSERT_EQ(sent.size(), 1u);
-    const COVScenarioEvent announced(*sent[0]);
-    EXPECT_EQ(announced.GetStartValue(), 1000u);
-    EXPECT_EQ(announced.GetFileName(), "scenarios\\save");
-    EXPECT_EQ(announced.GetFileSize(), 5u);
-    EXPECT_EQ(announced.GetByteSum(), 1000u + 0x01 + 0xFF + 0x80 + 'z' + 'z');
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.a);
+        std::vector<uint32_t> announced;
+        for (const std::string& bytes : {pair.a, pair.b}) {
+            dir.WriteFile("scenarios/save.ovg", bytes);
+            sent.clear();
+            session.AnnounceSaveGame("scenarios\\save", 1000);
+            Run();
+            ASSERT_EQ(sent.size(), 1u);
+            const COVScenarioEvent announcement(*sent[0]);
+            EXPECT_EQ(announcement.GetStartValue(), 1000u);
+            EXPECT_EQ(announcement.GetFileName(), "scenarios\\save");
+            EXPECT_EQ(announcement.GetFileSize(), bytes.size());
+            EXPECT_EQ(announcement.GetDigest(), digestOf(bytes, 1000));
+            announced.push_back(announcement.GetDigest());
+        }
+        EXPECT_NE(announced[0], announced[1]);
+        // The start value seeds it; the pieces add up to the whole.
+        EXPECT_NE(digestOf(pair.a, 1000), digestOf(pair.a, 1001));
+        for (size_t cut = 0; cut <= pair.a.size(); cut += 1 + pair.a.size() / 5)
+            EXPECT_EQ(digestOf(pair.a.substr(cut), digestOf(pair.a.substr(0, cut), 7)),
+                      digestOf(pair.a, 7))
+                << cut;
+    }
+    sent.clear();
 
     test::BoxRecorder boxes;
     session.AnnounceSaveGame("missing", 1);
     Run();
-    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent.empty());
+}
+
+// A guest's game started before the host's START: the host's START finds
+// the host's settings as they were at that start (changed and changed back
+// counts as unchanged) and the guest reports ready; settings changed since
+// leave the guest's game unready and parted. Another guest's message is no
+// setting of the host's.
+TEST_F(SessionTest, AGuestsEarlyStartIsHeldToTheHostsSettingsAtTheHostsStart) {
+    const auto options = [](uint32_t difficulty, uint32_t sender) {
+        auto event = std::make_unique<COVDataEvent>(EVT_APPSET_OPTIONS, g_broadcastId);
+        event->Payload().Set(GameOptionsPayload::kWords[1], difficulty);
+        event->SetNetSender(sender);
+        return event;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> after; // difficulty, sender
+        bool parted;
+    } cases[] = {
+        {"nothing after", {}, false},
+        {"the same again", {{1, COVEvent::kMadeHere}}, false},
+        {"changed and back", {{4, COVEvent::kMadeHere}, {1, COVEvent::kMadeHere}}, false},
+        {"changed", {{4, COVEvent::kMadeHere}}, true},
+        {"another guest's", {{4, 3}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNetSession guest(nullptr);
+        guest.m_active = 1;
+        guest.NoteHostSettings(*options(1, COVEvent::kMadeHere));
+        guest.KeepStartSettings();
+        for (const auto& [difficulty, sender] : c.after)
+            guest.NoteHostSettings(*options(difficulty, sender));
+        COVSimpleEvent start(EVT_APPMSG_LOADGAME, g_broadcastId);
+        guest.HandleEvent(start);
+        EXPECT_EQ(guest.m_startSettingsParted, c.parted ? 1 : 0);
+        EXPECT_EQ(guest.m_startPending, c.parted ? 0 : 1);
+    }
 }
 
 TEST_F(SessionTest, ChatGoesOnlyToAnOpenGroup) {

@@ -486,15 +486,33 @@ TYPED_TEST(NetworkBehaviour, LeavingKilledAndRemovedPlayersAreReportedDestroyed)
     for (size_t i : {size_t{0}, dan, eve})
         EXPECT_EQ(EventsOf(this->Take(i)), std::vector<std::string>{"destroyed 3 Cid Closed"}) << i;
 
-    // Removed by the host: the others are told, the removed one loses the session.
+    // Removed by the host: the others are told, the removed one loses the
+    // session and learns why (its player then says so, not that the host is
+    // gone). What the host sent it before, read in the same breath as its
+    // removal, still comes from the host.
     EXPECT_FALSE(this->Net(eve).DestroyPlayer(4)) << "only the host removes others";
+    ASSERT_TRUE(this->Net(0).SendTo(4, "go", 2));
     ASSERT_TRUE(this->Net(0).DestroyPlayer(4));
     EXPECT_FALSE(this->Net(0).DestroyPlayer(4));
-    this->Settle();
+    this->Settle({dan});
     EXPECT_EQ(EventsOf(this->Take(0)), std::vector<std::string>{"destroyed 4 Dan Removed"});
     EXPECT_EQ(EventsOf(this->Take(eve)), std::vector<std::string>{"destroyed 4 Dan Removed"});
+    std::vector<std::string> hosts;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool lost = false; !lost && std::chrono::steady_clock::now() < deadline;) {
+        Message message;
+        if (!this->Net(dan).Receive(message)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        hosts.push_back(std::to_string(this->Net(dan).HostPlayer()));
+        lost = message.kind == MessageKind::SessionLost;
+        this->logs[dan].push_back(std::move(message));
+    }
+    EXPECT_EQ(DataOf(this->logs[dan]), std::vector<std::string>{"1:go"});
     EXPECT_EQ(EventsOf(this->Take(dan)),
-              (std::vector<std::string>{"destroyed 1 Ann Closed", "lost Closed"}));
+              (std::vector<std::string>{"destroyed 1 Ann Removed", "lost Removed"}));
+    EXPECT_EQ(hosts, (std::vector<std::string>{"1", "1", "0"}));
     EXPECT_FALSE(this->Net(dan).IsActive());
     EXPECT_EQ(PlayersOf(this->Net(0)), (std::vector<std::string>{"1 Ann", "5 Eve"}));
     EXPECT_EQ(PlayersOf(this->Net(eve)), (std::vector<std::string>{"1 Ann", "5 Eve"}));

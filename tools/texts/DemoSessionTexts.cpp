@@ -1,6 +1,7 @@
 // The texts of the multiplayer session: the chat lines it shows when a
-// player or the host leaves a running game or the host refuses an order,
-// and the host-lost popup.
+// player or the host leaves a running game, the host drops a player or
+// refuses an order, the host-lost popup, and the boxes of a guest whose
+// game the host will not start.
 #include "tools/DemoWorld.h"
 
 namespace {
@@ -21,6 +22,22 @@ const demo::DemoText kSessionTexts[] = {
     {"HOST_DROP_MSG_CLIENT_1", "Connection lost"},
     {"HOST_DROP_MSG_CLIENT_2", "The game cannot go on without the host."},
     {"HOST_DROP_MSG_CLIENT_BTN1", "Leave the game"},
+    // A player the host removed from the game (the lag dialog's Drop, not
+    // ready in time, or started before a start of the host's that failed):
+    // the line, the question in a running game and the box before its
+    // first day.
+    {"DROPPEDBYHOST", "The host has dropped you from the game."},
+    {"DROPPEDBYHOST_HEADER", "Dropped by the host"},
+    {"DROPPEDBYHOST_1", "The host has dropped you from the game."},
+    {"DROPPEDBYHOST_BTN1", "Leave the game"},
+    {"DROPPEDBYHOST_BTN2", "Stay"},
+    // The box of a player whose game started before the host's, when the
+    // host then started with other options, settings or file.
+    {"STARTPARTED_HEADER", "The host started another game"},
+    {"STARTPARTED_1",
+     "The host changed the game's settings after you started, so your game cannot join it."},
+    // The host's message log when it dropped a player.
+    {"PLAYERDROPPED", "%s (%s) was dropped from the game."},
 };
 
 } // namespace

@@ -1,0 +1,176 @@
+#include "tests/e2e/TwoPrograms.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "engine/Config.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The port the system gives a socket bound to port 0; 0 on failure.
+int SystemPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+} // namespace
+
+int FreshPort() {
+    static std::mutex mutex;
+    static std::set<int> handedOut;
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int port = SystemPort();
+        if (port > 0 && handedOut.insert(port).second)
+            return port;
+    }
+    return 0;
+}
+
+void WriteNetworkSettings(const ProgramRun& run, const std::string& name) {
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+    test::InFolder in(run.Dir());
+    CConfig config;
+    config.FillDefaults();
+    config.SetPlayerName(name);
+    config.SetWord(ConfigOffset::kGameSpeed, kHighestGameSpeed);
+    config.SetWord(ConfigOffset::kDifficulty, 1);
+    config.Save();
+}
+
+std::vector<std::string> HostLobbyWalk() {
+    return {"5 char 109", "20 click 400 390", "35 click 400 350", "55 click 40 117",
+            "65 click 270 60"};
+}
+
+size_t Checkpoints(const ProgramRun& run, const std::string& checkpoint) {
+    const std::string text = ReadAll(run.PathOf("e2e_stderr.txt"));
+    const std::string line = "checkpoint " + checkpoint + "\n";
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+bool WaitForCheckpoint(const ProgramRun& run, const std::string& checkpoint,
+                       std::chrono::seconds limit, size_t times) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (Checkpoints(run, checkpoint) < times) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::map<std::string, std::string> MonthHashes(const ProgramRun& run) {
+    std::map<std::string, std::string> months;
+    for (const std::string& line : run.Lines())
+        if (line.rfind("month ", 0) == 0) {
+            const size_t hash = line.find(" hash ");
+            if (hash != std::string::npos)
+                months[line.substr(6, hash - 6)] = line.substr(hash + 6);
+        }
+    return months;
+}
+
+TwoPrograms::TwoPrograms(int timeoutSeconds) : port(FreshPort()) {
+    SetEnv("ORVANDEL_NET_PORT", std::to_string(port));
+    host.timeoutSeconds = guest.timeoutSeconds = timeoutSeconds;
+    WriteNetworkSettings(host, "Hanna");
+    WriteNetworkSettings(guest, "Tomas");
+}
+
+TwoPrograms::~TwoPrograms() {
+    Wait();
+}
+
+void TwoPrograms::SetEnv(const std::string& name, const std::string& value) {
+    host.env[name] = value;
+    guest.env[name] = value;
+}
+
+bool TwoPrograms::Start(const std::vector<std::string>& hostScript,
+                        const std::vector<std::string>& guestScript) {
+    m_hostThread = std::thread([this, hostScript] { hostCode = host.Run(hostScript); });
+    if (!WaitForCheckpoint(host, "lobby_scenario", 180s))
+        return false;
+    m_guestThread = std::thread([this, guestScript] { guestCode = guest.Run(guestScript); });
+    return true;
+}
+
+void TwoPrograms::Wait() {
+    for (std::thread* thread : {&m_guestThread, &m_hostThread})
+        if (thread->joinable())
+            thread->join();
+}
+
+bool TwoPrograms::Play(const std::vector<std::string>& hostScript,
+                       const std::vector<std::string>& guestScript) {
+    const bool started = Start(hostScript, guestScript);
+    Wait();
+    return started;
+}
+
+void TwoPrograms::Keep(const std::string& under, const std::vector<std::string>& files) const {
+    const char* copy = std::getenv("ORV_E2E_COPY");
+    if (!copy)
+        return;
+    for (const auto& [run, name] : {std::pair{&host, "host"}, std::pair{&guest, "guest"}}) {
+        const std::filesystem::path to = std::filesystem::path(copy) / under / name;
+        std::filesystem::create_directories(to);
+        std::vector<std::filesystem::path> from;
+        for (const std::string& file : files)
+            from.push_back(run->PathOf(file));
+        if (files.empty())
+            for (const std::filesystem::path& folder :
+                 {run->Dir(), run->PathOf("scenarios/save games")})
+                for (const auto& entry : std::filesystem::directory_iterator(folder))
+                    if (entry.is_regular_file())
+                        from.push_back(entry.path());
+        std::error_code error;
+        for (const std::filesystem::path& path : from)
+            std::filesystem::copy(path, to / path.filename(),
+                                  std::filesystem::copy_options::overwrite_existing, error);
+    }
+}
+
+size_t TwoPrograms::AgreeingMonths(std::string& parted) const {
+    const std::map<std::string, std::string> hostMonths = MonthHashes(host);
+    const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
+    size_t agreeing = 0;
+    parted.clear();
+    for (const auto& [month, hash] : hostMonths) {
+        const auto other = guestMonths.find(month);
+        if (other == guestMonths.end())
+            continue;
+        if (other->second == hash)
+            ++agreeing;
+        else if (parted.empty())
+            parted = month + " host " + hash + " guest " + other->second;
+    }
+    return agreeing;
+}
+
+} // namespace e2e
