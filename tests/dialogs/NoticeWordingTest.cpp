@@ -92,6 +92,14 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         {45, [] { PostGameMessage1At(45, 1, "Brenmark", "150", 12); },
          "My lord, Brenmark has not repaid its loan of 150.",
          "A loan unpaid: a loan of 150 is not repaid."},
+        // As the loan handlers tell the lender of its offer's answer: the
+        // borrower's name twice.
+        {48, [] { PostGameMessage1At(48, 1, "Brenmark", "Brenmark", 12); },
+         "My lord, Brenmark takes the loan we offered.",
+         "Our loan taken: Brenmark takes the loan we offered."},
+        {49, [] { PostGameMessage1At(49, 1, "Brenmark", "Brenmark", 12); },
+         "My lord, Brenmark declines the loan we offered.",
+         "Our loan declined: Brenmark declines the loan we offered."},
         // As a historical event is posted: its name (a title), its story
         // and its history; the panel alone (the event writes its own line).
         {6,

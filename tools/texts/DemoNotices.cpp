@@ -120,8 +120,9 @@ const Notice kNotices[] = {
      "A loan unpaid: a loan of %s is not repaid."},
     {"GIFTREC", "A gift", "%s sends us a gift.", Values::Text, "More"},
     {"GIFTTOOTHER", "A gift abroad", "%s received a gift.", Values::Text, "More"},
-    {"LOANSACCEPT", "Loan granted", "%s lends us money.", Values::Text, "More"},
-    {"LOANSREJECT", "Loan refused", "%s will not lend us money.", Values::Text, "More"},
+    // Told to the lender, with the name of the country it offered the loan.
+    {"LOANSACCEPT", "Our loan taken", "%s takes the loan we offered.", Values::Text, "More"},
+    {"LOANSREJECT", "Our loan declined", "%s declines the loan we offered.", Values::Text, "More"},
     {"ROYMARPROP", "A royal marriage offered", "%s offers a royal marriage.", Values::Text, "More"},
     {"ROYMARACCEPT", "Royal marriage", "%s accepts the royal marriage.", Values::Text, "Go there"},
     {"MOYMARREJECT", "Royal marriage refused", "%s refuses the royal marriage.", Values::Text,
