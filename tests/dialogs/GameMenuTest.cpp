@@ -4,6 +4,8 @@
 // its picture.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -581,44 +583,70 @@ TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
     g_gameState = kept;
 }
 
+// A client's game frame in a running game whose host is lost: the game
+// state says the game runs, the session is opened (by the test's own
+// call) before the frame is made, and the frame's popups are the screen's;
+// all of it is put back as the test ends.
+class LostHostFrame {
+public:
+    explicit LostHostFrame(const std::function<void()>& openSession)
+        : m_kept(RunningGame()), m_opened((openSession(), true)) {
+        popuptest::ScreenPopups() = &frame.popups;
+    }
+    ~LostHostFrame() {
+        frame.popups.DeleteAll();
+        popuptest::ScreenPopups() = m_keptList;
+        g_scheduler.Clear();
+        g_gameState = m_kept;
+    }
+    LostHostFrame(const LostHostFrame&) = delete;
+    LostHostFrame& operator=(const LostHostFrame&) = delete;
+
+    void Tick(uint32_t elapsed) {
+        COVTickAnimationsEvent event(elapsed);
+        frame.HandleMessage(event);
+    }
+
+private:
+    static GameStateHooks RunningGame() {
+        const GameStateHooks kept = g_gameState;
+        g_gameState.isGameRunning = [] { return true; };
+        g_gameState.isInFrontEnd = [] { return false; };
+        return kept;
+    }
+    GameStateHooks m_kept;
+    bool m_opened;
+    CPopupList* m_keptList = popuptest::ScreenPopups();
+
+public:
+    CGameFrame frame;
+    COVSimpleEvent lost{EVT_SESSION_REMOVED, g_broadcastId};
+};
+
 // A client that answers the host-lost question with Escape (keep waiting)
 // is not left in the stopped game without a way out: the frame asks again
 // once the question has stood closed for its while, and again after that.
 TEST_F(GameMenuTest, ALostHostIsAskedAgainAfterTheClientChoseToWait) {
     constexpr uint32_t kEscape = 14;
-    const GameStateHooks kept = g_gameState;
-    g_gameState.isGameRunning = [] { return true; };
-    g_gameState.isInFrontEnd = [] { return false; };
-    OpenSession(false);
-    CGameFrame frame;
-    CPopupList* const keptList = popuptest::ScreenPopups();
-    popuptest::ScreenPopups() = &frame.popups;
-    COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
-    frame.HandleMessage(lost);
-    const auto tick = [&](uint32_t elapsed) {
-        COVTickAnimationsEvent event(elapsed);
-        frame.HandleMessage(event);
-    };
+    LostHostFrame lostHost([this] { OpenSession(false); });
+    CGameFrame& frame = lostHost.frame;
+    frame.HandleMessage(lostHost.lost);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_EQ(frame.popups.GetCount(), 1u);
-        tick(CGameFrame::kHostLostAskAgainTicks); // an open question is not asked twice
+        lostHost.Tick(CGameFrame::kHostLostAskAgainTicks); // an open question is not asked twice
         ASSERT_EQ(frame.popups.GetCount(), 1u);
         world.screen.SetTarget(frame.popups);
         world.screen.Key(kEscape);
         EXPECT_EQ(frame.popups.GetCount(), 0u);
-        tick(CGameFrame::kHostLostAskAgainTicks - 1);
+        lostHost.Tick(CGameFrame::kHostLostAskAgainTicks - 1);
         EXPECT_EQ(frame.popups.GetCount(), 0u);
-        tick(1);
+        lostHost.Tick(1);
         ASSERT_EQ(frame.popups.GetCount(), 1u);
         auto* question = dynamic_cast<CKeyedPopup*>(frame.popups.At(0));
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->GetParameter(), kHostLostAnswer);
     }
-    frame.popups.DeleteAll();
-    popuptest::ScreenPopups() = keptList;
-    g_scheduler.Clear();
-    g_gameState = kept;
 }
 
 // The host-lost question belongs to its game. The guest kept waiting,
@@ -629,32 +657,19 @@ TEST_F(GameMenuTest, ALostHostIsAskedAgainAfterTheClientChoseToWait) {
 // lost session comes.
 TEST_F(GameMenuTest, TheLostHostQuestionEndsWithItsGame) {
     constexpr uint32_t kEscape = 14;
-    const GameStateHooks kept = g_gameState;
-    g_gameState.isGameRunning = [] { return true; };
-    g_gameState.isInFrontEnd = [] { return false; };
-    OpenSession(false);
-    CGameFrame frame;
-    CPopupList* const keptList = popuptest::ScreenPopups();
-    popuptest::ScreenPopups() = &frame.popups;
-    COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
-    frame.HandleMessage(lost);
+    LostHostFrame lostHost([this] { OpenSession(false); });
+    CGameFrame& frame = lostHost.frame;
+    frame.HandleMessage(lostHost.lost);
     ASSERT_EQ(frame.popups.GetCount(), 1u);
     world.screen.SetTarget(frame.popups);
     world.screen.Key(kEscape);
     ASSERT_EQ(frame.popups.GetCount(), 0u);
-    COVTickAnimationsEvent someTicks(CGameFrame::kHostLostAskAgainTicks / 2);
-    frame.HandleMessage(someTicks);
+    lostHost.Tick(CGameFrame::kHostLostAskAgainTicks / 2);
     session->Close();
-    for (int i = 0; i < 3; ++i) {
-        COVTickAnimationsEvent tick(CGameFrame::kHostLostAskAgainTicks);
-        frame.HandleMessage(tick);
-    }
-    frame.HandleMessage(lost);
+    for (int i = 0; i < 3; ++i)
+        lostHost.Tick(CGameFrame::kHostLostAskAgainTicks);
+    frame.HandleMessage(lostHost.lost);
     EXPECT_EQ(frame.popups.GetCount(), 0u);
-    frame.popups.DeleteAll();
-    popuptest::ScreenPopups() = keptList;
-    g_scheduler.Clear();
-    g_gameState = kept;
 }
 
 // A host that leaves a game which has ended here is not asked about: the

@@ -30,6 +30,7 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
+#include "tests/TwoMachineGame.h"
 #include "tests/TwoSessions.h"
 #include "tests/dialogs/ScenarioDialogs.h"
 #include "world/GameNotices.h"
@@ -119,11 +120,8 @@ protected:
     void StopGame() {
         g_scenario.reset();
         test::FreeScenarioDialogs();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
+        test::StopMachineGame();
         g_config.reset();
-        g_countryController.fill(0);
     }
 
     static void RunAndSend() {

@@ -36,6 +36,7 @@
 #include "net/Session.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
+#include "tests/TwoMachineGame.h"
 #include "tests/dialogs/ScenarioDialogs.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
@@ -165,11 +166,8 @@ protected:
     void StopGame() {
         g_scenario.reset();
         test::FreeScenarioDialogs();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
+        test::StopMachineGame();
         g_config.reset();
-        g_countryController.fill(0);
     }
 
     // One frame of the host: the timer's interrupts go on, its game ticks

@@ -93,7 +93,7 @@ bool WaitForHostLobby(const e2e::ProgramRun& host) {
 // The host of a game against session peers, on a free port (0 when none
 // was found), with the player's name.
 int PreparePeerGameHost(e2e::ProgramRun& host) {
-    const int port = e2e::FreshPort();
+    const int port = e2e::FreePort();
     host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
     e2e::WriteNetworkSettings(host, "Hanna");
     return port;

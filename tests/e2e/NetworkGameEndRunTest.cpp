@@ -16,17 +16,17 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Config.h"
 #include "tests/TestSupport.h"
 #include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/TwoPrograms.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The two machines on one port, each with its player's name in its
-// settings and the game's fastest speed; each closed after the limit of
+// The two machines on one port, each with its player's settings
+// (WriteNetworkSettings); each closed after the limit of
 // real time whatever happens (how long a machine waits for the other
 // depends on the load of the computer).
 void PrepareMachines(e2e::ProgramRun& host, e2e::ProgramRun& guest, int port, int limitSeconds) {
@@ -37,26 +37,8 @@ void PrepareMachines(e2e::ProgramRun& host, e2e::ProgramRun& guest, int port, in
     for (const auto& machine : machines) {
         machine.run.env["ORVANDEL_NET_PORT"] = std::to_string(port);
         machine.run.timeoutSeconds = limitSeconds;
-        test::InFolder in(machine.run.Dir());
-        CConfig config;
-        config.FillDefaults();
-        config.SetPlayerName(machine.name);
-        config.SetWord(ConfigOffset::kGameSpeed, kHighestGameSpeed);
-        config.Save();
+        e2e::WriteNetworkSettings(machine.run, machine.name);
     }
-}
-
-// Whether the run has reached the checkpoint, waited for within the limit.
-bool WaitForCheckpoint(const e2e::ProgramRun& run, const std::string& checkpoint,
-                       std::chrono::seconds limit) {
-    const std::string line = "checkpoint " + checkpoint + "\n";
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (e2e::ReadAll(run.PathOf("e2e_stderr.txt")).find(line) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
 }
 
 constexpr const char* kBriefingButton = "511 402";

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 namespace e2e {
@@ -18,7 +20,10 @@ std::string ReadAll(const std::filesystem::path& path) {
     return test::ReadWholeFile(path);
 }
 
-int FreePort() {
+namespace {
+
+// The port the system gives a socket bound to port 0; 0 on failure.
+int SystemPort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -32,6 +37,20 @@ int FreePort() {
     if (fd >= 0)
         close(fd);
     return port;
+}
+
+} // namespace
+
+int FreePort() {
+    static std::mutex mutex;
+    static std::set<int> handedOut;
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int port = SystemPort();
+        if (port > 0 && handedOut.insert(port).second)
+            return port;
+    }
+    return 0;
 }
 
 void EndAmberCoastSoon(const std::filesystem::path& file) {

@@ -16,8 +16,10 @@ namespace e2e {
 // The whole of a file's bytes; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
 
-// A TCP port of 127.0.0.1 that nobody listens on now (0 when none was
-// found), for the runs of two machines.
+// A loopback port that nobody listened on as it was picked and that no
+// caller in this process was handed before (a port closed after the look
+// may come back from the system at the next: two games run at once must
+// not draw one); 0 when none was found. For the runs of two machines.
 int FreePort();
 
 // The copy of "The Amber Coast" at the path ends in its first spring: the

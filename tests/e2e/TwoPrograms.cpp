@@ -1,51 +1,13 @@
 #include "tests/e2e/TwoPrograms.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <mutex>
-#include <set>
 
 #include "engine/Config.h"
 
 namespace e2e {
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// The port the system gives a socket bound to port 0; 0 on failure.
-int SystemPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
-
-} // namespace
-
-int FreshPort() {
-    static std::mutex mutex;
-    static std::set<int> handedOut;
-    const std::lock_guard<std::mutex> lock(mutex);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int port = SystemPort();
-        if (port > 0 && handedOut.insert(port).second)
-            return port;
-    }
-    return 0;
-}
 
 void WriteNetworkSettings(const ProgramRun& run, const std::string& name) {
     static std::mutex mutex;
@@ -95,7 +57,7 @@ std::map<std::string, std::string> MonthHashes(const ProgramRun& run) {
     return months;
 }
 
-TwoPrograms::TwoPrograms(int timeoutSeconds) : port(FreshPort()) {
+TwoPrograms::TwoPrograms(int timeoutSeconds) : port(FreePort()) {
     SetEnv("ORVANDEL_NET_PORT", std::to_string(port));
     host.timeoutSeconds = guest.timeoutSeconds = timeoutSeconds;
     WriteNetworkSettings(host, "Hanna");

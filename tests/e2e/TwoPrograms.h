@@ -16,12 +16,6 @@
 
 namespace e2e {
 
-// A loopback port that nobody listened on as it was picked and that no
-// caller in this process was handed before (a port closed after the look
-// may come back from the system at the next: two games run at once must
-// not draw one); 0 when none was found.
-int FreshPort();
-
 // The machine's settings file with the player's name, so that the pictures
 // do not show the computer's, at the fastest speed. The difficulty (1)
 // doubles the treasury a human's country starts with: a machine that took
