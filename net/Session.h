@@ -333,13 +333,14 @@ struct SessionCountryHooks {
 // Constant-initialised (all null) before any registration runs.
 extern SessionCountryHooks g_sessionCountries;
 
-// The digest of a saved game as announced, in the field that once held a
-// byte sum: FNV-1a over every byte, begun from the start value (the digest
-// of no bytes is the start value itself); called piece by piece, each call
-// goes on from the digest of the bytes before. Files of one length that
-// differ in any one byte have different digests (a plain sum missed two
-// bytes swapped). The host's announcement and the client's check of a file
-// and of a received copy all use it.
+// The digest of a saved game as announced, in the announcement's checksum
+// field: FNV-1a over every byte, begun from the start value (the digest of
+// no bytes is the start value itself); called piece by piece, each call
+// goes on from the digest of the bytes before. Each byte is mixed in at its
+// place, so files of one length that hold the same bytes in another order,
+// or differ in any one byte, have different digests. The host's
+// announcement and the client's check of a file and of a received copy all
+// use it.
 uint32_t SaveGameDigest(uint32_t startValue, const uint8_t* bytes, size_t count);
 
 // True when a session exists and is open.
