@@ -54,9 +54,12 @@ struct Listing {
 };
 
 // Cached folder listings, keyed by the resolved host path of the folder
-// ("" is the game folder itself).
+// ("" is the current directory).
 std::mutex g_cacheLock;
 std::map<std::string, Listing> g_listings;
+// The host folder game paths resolve under; empty for the current
+// directory (SetGameFolder).
+std::string g_gameFolder;
 
 bool LessNoCase(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
@@ -154,12 +157,14 @@ void SplitResolved(const std::string& path, std::string& folder, std::string& na
 }
 
 std::string ResolveLocked(std::string_view gamePath) {
-    if (!gamePath.empty() && gamePath.front() == '/')
+    if (gamePath.empty())
+        return {};
+    if (gamePath.front() == '/')
         return std::string(gamePath);
     std::string path(gamePath);
     std::replace(path.begin(), path.end(), '\\', '/');
 
-    std::string resolved;
+    std::string resolved = g_gameFolder;
     bool missing = false; // a component did not exist: the rest cannot either
     Listing scratch;
     size_t start = 0;
@@ -316,7 +321,7 @@ std::vector<std::string> ListGameFiles(std::string_view pattern) {
 
     std::vector<std::string> names;
     std::lock_guard<std::mutex> lock(g_cacheLock);
-    std::string folder;
+    std::string folder = g_gameFolder;
     if (!path.empty() && path.front() == '/' && folderPath.empty())
         folder = "/";
     else if (!folderPath.empty())
@@ -441,6 +446,14 @@ bool RemoveGameFile(std::string_view gamePath) {
 
 void ForgetPathCache() {
     std::lock_guard<std::mutex> lock(g_cacheLock);
+    g_listings.clear();
+}
+
+void SetGameFolder(const std::string& hostFolder) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    g_gameFolder = hostFolder;
+    while (g_gameFolder.size() > 1 && g_gameFolder.back() == '/')
+        g_gameFolder.pop_back();
     g_listings.clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Game paths: Windows-style relative paths ("gfx\\fonts\\arial8.bmp") under
-// the game folder, which is the current directory. Each component is matched
+// the game folder, which is the current directory (or the folder
+// SetGameFolder names). Each component is matched
 // against the folder's entries without regard to ASCII case; folder listings
 // are cached so that a lookup touches the disk once per folder, and read
 // afresh whenever a folder's files are listed.
@@ -91,5 +92,11 @@ std::string CurrentHostFolder();
 // Drops every cached folder listing (after files were changed behind the
 // game's back, or the current directory changed).
 void ForgetPathCache();
+
+// Game paths resolve under this host folder (absolute) from now on, not
+// under the current directory: a process that leaves the game folder (a
+// trial's, BecomeTrialProcess) reads it still. Empty: the current
+// directory again.
+void SetGameFolder(const std::string& hostFolder);
 
 } // namespace platform

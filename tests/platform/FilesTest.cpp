@@ -112,6 +112,31 @@ TEST(FilesTest, FolderListingsAreCachedUntilForgotten) {
     EXPECT_EQ(platform::ResolveGamePath("data\\late.txt"), "Data/Late.txt");
 }
 
+// A process that leaves the game folder (a trial's) names it: game paths
+// resolve, list and open under it, wherever the current directory is.
+TEST(FilesTest, GamePathsLieUnderTheGameFolderNamedAway) {
+    test::TempDir game;
+    game.WriteFile("Gfx/Arial8.bmp", "font");
+    game.WriteFile("top.txt", "top");
+    test::ScopedGameDir elsewhere;
+    elsewhere.WriteFile("other.txt", "elsewhere");
+    struct Named {
+        explicit Named(const std::string& folder) { platform::SetGameFolder(folder); }
+        ~Named() { platform::SetGameFolder(""); }
+    } named(game.Path().string() + "/");
+    const std::string root = game.Path().string();
+    EXPECT_EQ(platform::ResolveGamePath("gfx\\arial8.BMP"), root + "/Gfx/Arial8.bmp");
+    EXPECT_EQ(platform::ResolveGamePath("GFX\\new.bmp"), root + "/Gfx/new.bmp");
+    EXPECT_EQ(platform::ResolveGamePath(""), "");
+    EXPECT_EQ(platform::ListGameFiles("*.txt"), std::vector<std::string>{"top.txt"});
+    EXPECT_EQ(platform::ListGameFiles("gfx\\*"), std::vector<std::string>{"Arial8.bmp"});
+    EXPECT_TRUE(platform::GameFileExists("GFX\\ARIAL8.BMP"));
+    size_t size = 0;
+    const auto bytes = platform::MapGameFile("TOP.TXT", size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.get()), size), "top");
+}
+
 // A save renames its temporary file over the old one and removes strays:
 // the cached listings follow both without reading any folder again, so a
 // save does not cost the next look-ups their listings.
