@@ -382,8 +382,9 @@ TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
                   "core=0/0 fsize=0/0 cpu=7/8 as=" + space + " nnp=1 oom=1000 cwd=/");
         for (const std::string& told : kernel.told)
             EXPECT_NE(trial.Said().find(told), std::string::npos) << trial.Said();
-        if (kernel.kernel.empty() && landlockTold.empty())
+        if (kernel.kernel.empty() && landlockTold.empty()) {
             EXPECT_EQ(trial.Said(), "");
+        }
     }
 }
 
