@@ -52,12 +52,26 @@ bool ReplaceGameFile(std::string_view from, std::string_view to);
 
 // Puts the file `from` at `to` (both game paths, in one file system) only
 // while no file of that name stands there, found without regard to case:
-// a file there is never replaced, also one made a moment before. On a file
-// system without hard links the file is renamed by a rename that never
-// replaces, and where there is none of that either, its bytes are copied
-// into a file created only if none stands there. False when `to` exists or
-// the move failed; `from` then stays.
+// a file there is never replaced, also one made a moment before. The bytes
+// are flushed to the disk before the new name shows them, and the name
+// after it is made, so that neither a killed program nor a cut-off power
+// leaves a short file under it. On a file system without hard links the
+// file is renamed by a rename that never replaces, and where there is none
+// of that either, its bytes are copied into a file created only if none
+// stands there, marked unfinished (kUnfinishedCopyMark) until the copy is
+// whole. False when `to` exists or the move failed; `from` then stays.
 bool PlaceNewGameFile(std::string_view from, std::string_view to);
+
+// The mark of a copy PlaceNewGameFile fills under its final name: a file
+// of the copy's name with this after it, which stands only while the copy
+// is filled.
+inline constexpr const char* kUnfinishedCopyMark = ".unfinished";
+
+// Removes the copies of the folder (a game path) that PlaceNewGameFile was
+// filling when the program or the machine stopped: each that still wears
+// its mark, with the mark. For a program's start, before it lists the
+// folder.
+void RemoveUnfinishedCopies(std::string_view gameFolder);
 
 // The system's calls that give a file a new name without replacing one, in
 // the order PlaceNewGameFile tries them: a hard link (the old name then
