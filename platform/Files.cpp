@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -54,9 +55,12 @@ struct Listing {
 };
 
 // Cached folder listings, keyed by the resolved host path of the folder
-// ("" is the game folder itself).
+// ("" is the current directory).
 std::mutex g_cacheLock;
 std::map<std::string, Listing> g_listings;
+// The host folder game paths resolve under; empty for the current
+// directory (SetGameFolder).
+std::string g_gameFolder;
 
 bool LessNoCase(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
@@ -154,12 +158,14 @@ void SplitResolved(const std::string& path, std::string& folder, std::string& na
 }
 
 std::string ResolveLocked(std::string_view gamePath) {
-    if (!gamePath.empty() && gamePath.front() == '/')
+    if (gamePath.empty())
+        return {};
+    if (gamePath.front() == '/')
         return std::string(gamePath);
     std::string path(gamePath);
     std::replace(path.begin(), path.end(), '\\', '/');
 
-    std::string resolved;
+    std::string resolved = g_gameFolder;
     bool missing = false; // a component did not exist: the rest cannot either
     Listing scratch;
     size_t start = 0;
@@ -316,7 +322,7 @@ std::vector<std::string> ListGameFiles(std::string_view pattern) {
 
     std::vector<std::string> names;
     std::lock_guard<std::mutex> lock(g_cacheLock);
-    std::string folder;
+    std::string folder = g_gameFolder;
     if (!path.empty() && path.front() == '/' && folderPath.empty())
         folder = "/";
     else if (!folderPath.empty())
@@ -351,26 +357,80 @@ bool ReplaceGameFile(std::string_view from, std::string_view to) {
 
 namespace {
 
-// Copies the bytes of `source` into `target`, which is created only if no
-// file stands there; a target that could not be filled goes again.
-bool CopyIntoNewFile(const std::string& source, const std::string& target) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    const int out =
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out < 0) {
-        ::close(in);
-        return false;
+// What the system holds of an open file or folder, written to the disk.
+// A file system that cannot flush a folder (EINVAL) keeps its names
+// without it.
+bool Flush(int descriptor, bool folder) {
+    while (::fsync(descriptor) != 0) {
+        if (errno == EINTR)
+            continue;
+        return folder && errno == EINVAL;
     }
-    uint64_t bytes = 0;
-    int error = 0;
-    bool copied = CopyDescriptor(in, out, UINT64_MAX, bytes, error) == CopyEnd::kDone;
-    ::close(in);
-    if (::close(out) != 0)
-        copied = false;
-    if (!copied)
-        ::unlink(target.c_str());
+    return true;
+}
+
+// The names made and removed in a folder (a resolved path as the listings
+// key it), written to the disk.
+bool FlushFolder(const std::string& folder) {
+    const int descriptor = ::open(HostFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool flushed = Flush(descriptor, true);
+    ::close(descriptor);
+    return flushed;
+}
+
+// The bytes of a file on the disk, flushed through its own descriptor.
+bool FlushFile(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool flushed = Flush(descriptor, false);
+    ::close(descriptor);
+    return flushed;
+}
+
+std::string UnfinishedMarkOf(const std::string& path) {
+    return path + kUnfinishedCopyMark;
+}
+
+// Makes a file, only where none stands; -1 when it could not.
+int MakeNewFile(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+// Copies the bytes of `source` into `target`, which is created only if no
+// file stands there, for a file system on which a file can take a name
+// only as it is made. The copy is filled under its final name: its mark
+// stands beside it, on the disk before the copy is made and until the copy
+// is, so that a copy cut short (the program killed, the power gone) goes at
+// the next start (RemoveUnfinishedCopies). A copy that fails goes at once.
+bool CopyIntoNewFile(const std::string& source, const std::string& target,
+                     const std::string& folder) {
+    const std::string mark = UnfinishedMarkOf(target);
+    const int marked = MakeNewFile(mark);
+    if (marked < 0)
+        return false;
+    ::close(marked);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = in >= 0 && FlushFolder(folder) ? MakeNewFile(target) : -1;
+    bool copied = out >= 0;
+    if (copied) {
+        uint64_t bytes = 0;
+        int error = 0;
+        copied = CopyDescriptor(in, out, UINT64_MAX, bytes, error) == CopyEnd::kDone &&
+                 Flush(out, false);
+        if (::close(out) != 0)
+            copied = false;
+        copied = copied && FlushFolder(folder);
+        if (!copied)
+            ::unlink(target.c_str());
+    }
+    if (in >= 0)
+        ::close(in);
+    // Its going reaches the disk with the caller's flush of the new name;
+    // a mark that stays over a copy removed, or none, goes alone.
+    ::unlink(mark.c_str());
     return copied;
 }
 
@@ -392,7 +452,9 @@ bool PlaceNewGameFile(std::string_view from, std::string_view to) {
     g_listings.erase(targetFolder);
     const std::string source = ResolveLocked(from);
     const std::string target = ResolveLocked(to);
-    if (source.empty() || target.empty())
+    // The bytes are on the disk before any name shows them: a cut-off
+    // power never leaves a short file under the new name.
+    if (source.empty() || target.empty() || !FlushFile(source))
         return false;
     // A link fails on any name that stands, which a plain rename would
     // replace; a file system without links may have a rename that never
@@ -402,15 +464,40 @@ bool PlaceNewGameFile(std::string_view from, std::string_view to) {
     if (!placed && errno != EEXIST)
         placed = g_newNameCalls.renameNoReplace(source.c_str(), target.c_str()) == 0;
     if (!placed && errno != EEXIST)
-        placed = oldNameLeft = CopyIntoNewFile(source, target);
+        placed = oldNameLeft = CopyIntoNewFile(source, target, targetFolder);
     if (!placed) {
         g_listings.clear();
         return false;
     }
     if (oldNameLeft)
         ::unlink(source.c_str());
+    // The new name on the disk too (where the folder cannot be flushed,
+    // the file keeps the name the system gives it).
+    FlushFolder(targetFolder);
     NoteMoved(source, target);
     return true;
+}
+
+void RemoveUnfinishedCopies(std::string_view gameFolder) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    const std::string folder = ResolveLocked(gameFolder);
+    if (folder.empty())
+        return;
+    std::error_code error;
+    std::vector<std::string> marks;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+        if (entry->path().filename().string().ends_with(kUnfinishedCopyMark))
+            marks.push_back(entry->path().string());
+    for (const std::string& mark : marks) {
+        // The copy first: a mark that goes first would leave it for good.
+        const std::string copy = mark.substr(0, mark.size() - std::strlen(kUnfinishedCopyMark));
+        if (::unlink(copy.c_str()) == 0 || errno == ENOENT)
+            ::unlink(mark.c_str());
+    }
+    if (!marks.empty())
+        FlushFolder(folder);
+    g_listings.clear();
 }
 
 bool MakeGameFolder(std::string_view gamePath) {
@@ -441,6 +528,14 @@ bool RemoveGameFile(std::string_view gamePath) {
 
 void ForgetPathCache() {
     std::lock_guard<std::mutex> lock(g_cacheLock);
+    g_listings.clear();
+}
+
+void SetGameFolder(const std::string& hostFolder) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    g_gameFolder = hostFolder;
+    while (g_gameFolder.size() > 1 && g_gameFolder.back() == '/')
+        g_gameFolder.pop_back();
     g_listings.clear();
 }
 

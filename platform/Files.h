@@ -1,6 +1,7 @@
 #pragma once
 // Game paths: Windows-style relative paths ("gfx\\fonts\\arial8.bmp") under
-// the game folder, which is the current directory. Each component is matched
+// the game folder, which is the current directory (or the folder
+// SetGameFolder names). Each component is matched
 // against the folder's entries without regard to ASCII case; folder listings
 // are cached so that a lookup touches the disk once per folder, and read
 // afresh whenever a folder's files are listed.
@@ -51,12 +52,26 @@ bool ReplaceGameFile(std::string_view from, std::string_view to);
 
 // Puts the file `from` at `to` (both game paths, in one file system) only
 // while no file of that name stands there, found without regard to case:
-// a file there is never replaced, also one made a moment before. On a file
-// system without hard links the file is renamed by a rename that never
-// replaces, and where there is none of that either, its bytes are copied
-// into a file created only if none stands there. False when `to` exists or
-// the move failed; `from` then stays.
+// a file there is never replaced, also one made a moment before. The bytes
+// are flushed to the disk before the new name shows them, and the name
+// after it is made, so that neither a killed program nor a cut-off power
+// leaves a short file under it. On a file system without hard links the
+// file is renamed by a rename that never replaces, and where there is none
+// of that either, its bytes are copied into a file created only if none
+// stands there, marked unfinished (kUnfinishedCopyMark) until the copy is
+// whole. False when `to` exists or the move failed; `from` then stays.
 bool PlaceNewGameFile(std::string_view from, std::string_view to);
+
+// The mark of a copy PlaceNewGameFile fills under its final name: a file
+// of the copy's name with this after it, which stands only while the copy
+// is filled.
+inline constexpr const char* kUnfinishedCopyMark = ".unfinished";
+
+// Removes the copies of the folder (a game path) that PlaceNewGameFile was
+// filling when the program or the machine stopped: each that still wears
+// its mark, with the mark. For a program's start, before it lists the
+// folder.
+void RemoveUnfinishedCopies(std::string_view gameFolder);
 
 // The system's calls that give a file a new name without replacing one, in
 // the order PlaceNewGameFile tries them: a hard link (the old name then
@@ -91,5 +106,11 @@ std::string CurrentHostFolder();
 // Drops every cached folder listing (after files were changed behind the
 // game's back, or the current directory changed).
 void ForgetPathCache();
+
+// Game paths resolve under this host folder (absolute) from now on, not
+// under the current directory: a process that leaves the game folder (a
+// trial's, BecomeTrialProcess) reads it still. Empty: the current
+// directory again.
+void SetGameFolder(const std::string& hostFolder);
 
 } // namespace platform

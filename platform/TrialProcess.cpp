@@ -18,6 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/Files.h"
+#include "platform/TrialConfinement.h"
+
 extern char** environ;
 
 namespace platform {
@@ -382,6 +385,13 @@ bool BecomeTrialProcess() {
     }
     if (const uint64_t space = TrialAddressSpaceCap(memoryBytes))
         Cap(RLIMIT_AS, space);
+    // The game folder is read where it lies; the current directory becomes
+    // the root, where no saved game lies beside a name the process makes up.
+    const std::string gameFolder = CurrentHostFolder();
+    if (gameFolder.starts_with('/') && ::chdir("/") == 0)
+        SetGameFolder(gameFolder);
+    for (const std::string& missing : ConfineTrialProcess())
+        TellTrialCaller(missing);
     return true;
 }
 

@@ -140,7 +140,19 @@ std::string OwnProgram();
 // and memory caps (the address space is not capped in a build under the
 // address sanitizer, which reserves terabytes of it; the caller's look at
 // the memory held limits that build), and it is the first process the
-// system's out-of-memory killer ends. InTrialProcess answers true. False
+// system's out-of-memory killer ends. Its current directory becomes the
+// root, and game paths are found under the game folder it was started in
+// (SetGameFolder, platform/Files.h). Last it is confined for good
+// (platform/TrialConfinement.h), and so is any program it runs: it reads
+// what it could read before and writes to the descriptors it holds (its
+// answer goes to standard output), and every call that would open a file
+// for writing, make, cut, remove, rename or link one, make or remove a
+// folder, change a file's permissions, owner, times or attributes, make a
+// socket or reach into another process fails (EACCES for an open, EPERM
+// for the others), the process living on. A kernel without one of the
+// confinement's two means has the trial tell its caller so in a line of
+// its own ("the trial runs without ..."), and the other holds alone; with
+// neither, the limits above hold. InTrialProcess answers true. False
 // when this process was not started as a trial (no ORVANDEL_TRIAL_PARENT).
 bool BecomeTrialProcess();
 

@@ -96,6 +96,18 @@ std::string AsSaidOfFile(std::string text, const std::string& copyPath, const st
     return text;
 }
 
+// The last of what the trial said beside its lines, in one line.
+std::string SaidInOneLine(const platform::Trial& trial, const std::string& copyPath,
+                          const std::string& file) {
+    std::string said = AsSaidOfFile(trial.Said(), copyPath, file);
+    if (said.size() > 512)
+        said.erase(0, said.size() - 512);
+    while (!said.empty() && said.back() == '\n')
+        said.pop_back();
+    std::replace(said.begin(), said.end(), '\n', '/');
+    return said;
+}
+
 // A refused file from another machine is not offered again.
 TrialAnswer Refuse(const std::string& file, const std::string& problem) {
     platform::Trace("trial " + file + ": refused: " + problem);
@@ -175,6 +187,10 @@ TrialAnswer GameFileLoads(const std::string& file, uint32_t seed, std::string& p
         g_gameFileTrial.done();
     switch (trial.State()) {
     case platform::TrialState::Answered: {
+        // What a trial that answered said besides (that it ran without a
+        // means of its confinement, say), for whoever reads the trace.
+        if (const std::string said = SaidInOneLine(trial, triedPath, file); !said.empty())
+            platform::Trace("trial " + file + ": said: " + said);
         const std::string answer = AsSaidOfFile(trial.Answer(), triedPath, file);
         if (answer == kTrialLoads) {
             platform::Trace("trial " + file + ": loads");
@@ -204,12 +220,7 @@ TrialAnswer GameFileLoads(const std::string& file, uint32_t seed, std::string& p
     }
     problem = FormatText("%s was refused: its check %s", file.c_str(), trial.Cause().c_str());
     // The last words of a check that crashed, for whoever reads the log.
-    std::string said = AsSaidOfFile(trial.Said(), triedPath, file);
-    if (said.size() > 512)
-        said.erase(0, said.size() - 512);
-    while (!said.empty() && said.back() == '\n')
-        said.pop_back();
-    std::replace(said.begin(), said.end(), '\n', '/');
+    const std::string said = SaidInOneLine(trial, triedPath, file);
     if (!said.empty())
         problem += FormatText(" (it said: %s)", said.c_str());
     return Refuse(file, problem);

@@ -41,6 +41,7 @@
 #include "net/InputEvent.h"
 #include "net/SessionHolder.h"
 #include "platform/Audio.h"
+#include "platform/Files.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
@@ -50,6 +51,7 @@
 #include "ui/WindowFrame.h"
 #include "ui/widgets/TimedDrawable.h"
 #include "world/DataChecksum.h"
+#include "world/GameFileTrial.h"
 #include "world/Globals.h"
 #include "world/Map.h"
 #include "world/Scenario.h"
@@ -424,6 +426,8 @@ int GameMain() {
     EmptyFile("log.txt");
     EmptyFile("debug.txt");
     EmptyFile("netlog.txt");
+    // A received game whose copy was cut short is no game the player had.
+    platform::RemoveUnfinishedCopies(kReceivedGamesFolder);
 
     g_config = std::make_unique<CConfig>();
     g_config->Load();

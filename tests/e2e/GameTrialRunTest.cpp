@@ -38,20 +38,21 @@ void WriteSave(const e2e::ProgramRun& run, const std::string& name, Damage damag
     std::ofstream(run.PathOf("scenarios/save games/" + name + ".ovg"), std::ios::binary) << game;
 }
 
-// The processes still running in the run's folder as a trial of it.
+// The processes still running as a trial of the run: a trial works in the
+// root folder, but it holds the run's environment, whose script the run
+// names by its path in the run's folder.
 std::vector<std::string> TrialsLeft(const std::filesystem::path& folder) {
     std::vector<std::string> left;
     DIR* proc = opendir("/proc");
     if (!proc)
         return left;
+    const std::string script = "ORVANDEL_SCRIPT=" + (folder / "e2e_script.txt").string();
     while (dirent* entry = readdir(proc)) {
         const std::string pid = entry->d_name;
         if (pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::error_code error;
-        const std::filesystem::path cwd =
-            std::filesystem::read_symlink("/proc/" + pid + "/cwd", error);
-        if (error || cwd != folder)
+        const std::string environment = test::ReadWholeFile("/proc/" + pid + "/environ");
+        if (environment.find(script + '\0') == std::string::npos)
             continue;
         const std::string command = test::ReadWholeFile("/proc/" + pid + "/cmdline");
         std::string state = test::ReadWholeFile("/proc/" + pid + "/stat");

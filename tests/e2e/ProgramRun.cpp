@@ -111,7 +111,9 @@ int ProgramRun::Run(const std::vector<std::string>& script) {
     for (const std::string& line : script)
         text += line + "\n";
     m_dir.WriteFile("e2e_script.txt", text);
-    env["ORVANDEL_SCRIPT"] = "e2e_script.txt";
+    // By its path: the run's processes are found by it (a trial of the
+    // program's works outside the run's folder).
+    env["ORVANDEL_SCRIPT"] = PathOf("e2e_script.txt").string();
 
     std::string command = "cd '" + Dir().string() + "' && env";
     for (const auto& [name, value] : env)

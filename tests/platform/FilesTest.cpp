@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,6 +117,31 @@ TEST(FilesTest, FolderListingsAreCachedUntilForgotten) {
     EXPECT_EQ(platform::ResolveGamePath("data\\late.txt"), "Data/Late.txt");
 }
 
+// A process that leaves the game folder (a trial's) names it: game paths
+// resolve, list and open under it, wherever the current directory is.
+TEST(FilesTest, GamePathsLieUnderTheGameFolderNamedAway) {
+    test::TempDir game;
+    game.WriteFile("Gfx/Arial8.bmp", "font");
+    game.WriteFile("top.txt", "top");
+    test::ScopedGameDir elsewhere;
+    elsewhere.WriteFile("other.txt", "elsewhere");
+    struct Named {
+        explicit Named(const std::string& folder) { platform::SetGameFolder(folder); }
+        ~Named() { platform::SetGameFolder(""); }
+    } named(game.Path().string() + "/");
+    const std::string root = game.Path().string();
+    EXPECT_EQ(platform::ResolveGamePath("gfx\\arial8.BMP"), root + "/Gfx/Arial8.bmp");
+    EXPECT_EQ(platform::ResolveGamePath("GFX\\new.bmp"), root + "/Gfx/new.bmp");
+    EXPECT_EQ(platform::ResolveGamePath(""), "");
+    EXPECT_EQ(platform::ListGameFiles("*.txt"), std::vector<std::string>{"top.txt"});
+    EXPECT_EQ(platform::ListGameFiles("gfx\\*"), std::vector<std::string>{"Arial8.bmp"});
+    EXPECT_TRUE(platform::GameFileExists("GFX\\ARIAL8.BMP"));
+    size_t size = 0;
+    const auto bytes = platform::MapGameFile("TOP.TXT", size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.get()), size), "top");
+}
+
 // A save renames its temporary file over the old one and removes strays:
 // the cached listings follow both without reading any folder again, so a
 // save does not cost the next look-ups their listings.
@@ -219,33 +249,52 @@ TEST(FilesTest, ListsMatchingFilesSortedByName) {
 
 namespace {
 
+// The system's name calls replaced for the life of the object, and given
+// back however the test ends.
+class ScopedNewNameCalls {
+public:
+    explicit ScopedNewNameCalls(const platform::NewNameCalls& calls)
+        : m_kept(platform::g_newNameCalls) {
+        platform::g_newNameCalls = calls;
+    }
+    ~ScopedNewNameCalls() { platform::g_newNameCalls = m_kept; }
+    ScopedNewNameCalls(const ScopedNewNameCalls&) = delete;
+    ScopedNewNameCalls& operator=(const ScopedNewNameCalls&) = delete;
+
+private:
+    platform::NewNameCalls m_kept;
+};
+
+int NoLinks(const char*, const char*) {
+    errno = EPERM;
+    return -1;
+}
+
+int NoSuchRename(const char*, const char*) {
+    errno = EINVAL;
+    return -1;
+}
+
 // A file received into a folder takes its new name only while none stands
 // there (in any case), on every file system: with hard links, with only a
 // rename that never replaces, and with neither (its bytes copied into a
 // file made only where none stands). A name that stands keeps its file,
-// and the received one stays where it was.
+// and the received one stays where it was; a placed file leaves nothing
+// else beside it.
 TEST(FilesTest, ANewFileNeverReplacesOneOnAnyFileSystem) {
     const platform::NewNameCalls system = platform::g_newNameCalls;
-    const auto noLinks = [](const char*, const char*) {
-        errno = EPERM;
-        return -1;
-    };
-    const auto noSuchRename = [](const char*, const char*) {
-        errno = EINVAL;
-        return -1;
-    };
     const struct {
         const char* what;
         platform::NewNameCalls calls;
     } systems[] = {
         {"hard links", system},
-        {"no hard links", {noLinks, system.renameNoReplace}},
-        {"neither hard links nor a rename that never replaces", {noLinks, noSuchRename}},
+        {"no hard links", {NoLinks, system.renameNoReplace}},
+        {"neither hard links nor a rename that never replaces", {NoLinks, NoSuchRename}},
     };
     for (const auto& s : systems) {
         SCOPED_TRACE(s.what);
         test::ScopedGameDir dir;
-        platform::g_newNameCalls = s.calls;
+        const ScopedNewNameCalls calls(s.calls);
         dir.WriteFile("Scenarios/Received/Kept.ovg", "the player's own");
         dir.WriteFile("incoming.tmp", "from the host");
         EXPECT_FALSE(platform::PlaceNewGameFile("incoming.tmp", "scenarios\\received\\kept.ovg"));
@@ -255,13 +304,51 @@ TEST(FilesTest, ANewFileNeverReplacesOneOnAnyFileSystem) {
         ASSERT_TRUE(platform::PlaceNewGameFile("incoming.tmp", "scenarios\\received\\new.ovg"));
         EXPECT_EQ(dir.ReadFile("Scenarios/Received/new.ovg"), "from the host");
         EXPECT_FALSE(std::filesystem::exists(dir.Path() / "incoming.tmp"));
-        EXPECT_EQ(platform::ListGameFiles("scenarios\\received\\*.ovg"),
+        EXPECT_EQ(platform::ListGameFiles("scenarios\\received\\*"),
                   (std::vector<std::string>{"Kept.ovg", "new.ovg"}));
         // A source that is gone places nothing.
         EXPECT_FALSE(platform::PlaceNewGameFile("incoming.tmp", "scenarios\\received\\more.ovg"));
         EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Scenarios/Received/more.ovg"));
     }
-    platform::g_newNameCalls = system;
+}
+
+// Where a name can be made only with the file, the copy is filled under
+// it. A program killed while it fills (here by the system, once half the
+// bytes are written) leaves the copy marked, and the next start removes
+// it: no short file stands under the received name. A mark left alone
+// goes too; the other files stay.
+TEST(FilesTest, ACopyCutShortIsGoneAfterTheNextStart) {
+    test::ScopedGameDir dir;
+    const std::string bytes(64 * 1024, 'g');
+    dir.WriteFile("Scenarios/Received/game.ovg.part", bytes);
+    dir.WriteFile("Scenarios/Received/kept.ovg", "the player's own");
+    dir.WriteFile(std::string("Scenarios/Received/other.ovg") + platform::kUnfinishedCopyMark, "");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const ScopedNewNameCalls calls({NoLinks, NoSuchRename});
+        const rlimit half{bytes.size() / 2, bytes.size() / 2};
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setrlimit(RLIMIT_FSIZE, &half);
+        platform::PlaceNewGameFile("scenarios\\received\\game.ovg.part",
+                                   "scenarios\\received\\game.ovg");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_EQ(dir.ReadFile("Scenarios/Received/game.ovg").size(), bytes.size() / 2);
+
+    platform::RemoveUnfinishedCopies("scenarios\\received");
+    EXPECT_EQ(platform::ListGameFiles("scenarios\\received\\*"),
+              (std::vector<std::string>{"game.ovg.part", "kept.ovg"}));
+    EXPECT_EQ(dir.ReadFile("Scenarios/Received/kept.ovg"), "the player's own");
+    // The received bytes are placed whole by the next try.
+    const ScopedNewNameCalls calls({NoLinks, NoSuchRename});
+    ASSERT_TRUE(platform::PlaceNewGameFile("scenarios\\received\\game.ovg.part",
+                                           "scenarios\\received\\game.ovg"));
+    EXPECT_EQ(dir.ReadFile("Scenarios/Received/game.ovg"), bytes);
 }
 
 } // namespace

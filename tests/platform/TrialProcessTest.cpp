@@ -6,13 +6,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/landlock.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -338,24 +343,122 @@ TEST(TrialProcess, ATrialProcessEndsWithItsCaller) {
     EXPECT_EQ(plain.Answer(), "not a trial");
 }
 
+// Whether this kernel offers Landlock, which a trial confines itself with
+// beside its system-call filter.
+bool KernelHasLandlock() {
+    return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 0;
+}
+
 // A process that makes itself a trial holds the limits a reader needs,
-// which it cannot lift: no core, no byte written to a file (the write
-// fails and the process lives on), its processor time, its memory (the
-// address space is left alone under the address sanitizer, whose shadow
-// takes terabytes of it), no new privileges, and it goes first when memory
-// runs out.
+// which it cannot lift: no core, no byte written to a file, its processor
+// time, its memory (the address space is left alone under the address
+// sanitizer, whose shadow takes terabytes of it), no new privileges, the
+// root as its working folder, and it goes first when memory runs out. On a
+// kernel without the means of its confinement it holds them all the same,
+// and tells its caller what it runs without.
 TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
-    test::ScopedGameDir dir;
-    Trial trial(ORV_TRIAL_STAND_IN, {ORV_TRIAL_STAND_IN, "limits"},
-                {20000, 6500, uint64_t{256} << 20});
-    RunOut(trial);
-    ASSERT_EQ(trial.State(), TrialState::Answered) << trial.Cause() << trial.Said();
     const uint64_t cap = platform::TrialAddressSpaceCap(uint64_t{256} << 20);
     const std::string space =
         cap == 0 ? "none/none" : std::to_string(cap) + "/" + std::to_string(cap);
-    EXPECT_EQ(trial.Answer(),
-              "core=0/0 fsize=0/0 cpu=7/8 as=" + space + " nnp=1 oom=1000 write=-1");
-    EXPECT_EQ(dir.ReadFile("written.txt"), "");
+    const std::string landlockTold = KernelHasLandlock() ? "" : "the trial runs without Landlock: ";
+    const struct {
+        std::vector<std::string> kernel;
+        std::vector<std::string> told;
+    } kernels[] = {
+        {{}, {landlockTold}},
+        {{"without", "both"},
+         {"the trial runs without Landlock: Function not implemented\n",
+          "the trial runs without its system-call filter: "}},
+    };
+    for (const auto& kernel : kernels) {
+        SCOPED_TRACE(kernel.kernel.empty() ? "this kernel" : "a kernel without either");
+        std::vector<std::string> arguments{ORV_TRIAL_STAND_IN};
+        arguments.insert(arguments.end(), kernel.kernel.begin(), kernel.kernel.end());
+        arguments.push_back("limits");
+        Trial trial(ORV_TRIAL_STAND_IN, arguments, {20000, 6500, uint64_t{256} << 20});
+        RunOut(trial);
+        ASSERT_EQ(trial.State(), TrialState::Answered) << trial.Cause() << trial.Said();
+        EXPECT_EQ(trial.Answer(),
+                  "core=0/0 fsize=0/0 cpu=7/8 as=" + space + " nnp=1 oom=1000 cwd=/");
+        for (const std::string& told : kernel.told)
+            EXPECT_NE(trial.Said().find(told), std::string::npos) << trial.Said();
+        if (kernel.kernel.empty() && landlockTold.empty()) {
+            EXPECT_EQ(trial.Said(), "");
+        }
+    }
+}
+
+// Every entry under the folder, a line each, in order: its name, kind and
+// bytes, and with `whole` its permissions and times as well.
+std::string FolderState(const std::filesystem::path& folder, bool whole) {
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat status {};
+        lstat(entry.path().c_str(), &status);
+        std::string line = entry.path().lexically_relative(folder).string() + " " +
+                           std::to_string(status.st_mode & S_IFMT);
+        if (S_ISREG(status.st_mode))
+            line += " " + test::ReadWholeFile(entry.path());
+        if (whole)
+            line += " " + std::to_string(status.st_mode & 07777) + " " +
+                    std::to_string(status.st_mtim.tv_sec) + "." +
+                    std::to_string(status.st_mtim.tv_nsec) + " " +
+                    std::to_string(status.st_ctim.tv_sec) + "." +
+                    std::to_string(status.st_ctim.tv_nsec);
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string state;
+    for (const std::string& line : lines)
+        state += line + "\n";
+    return state;
+}
+
+// A reader taken over by its file finds nothing to harm: each way of
+// changing a file or a folder (by path and beside the folder it was
+// handed), of making a socket and of reaching the process that started
+// it is refused, and the folder stays as it was, while reading goes on.
+// Either means of the confinement holds alone on a kernel that lacks the
+// other: the system-call filter all of it, Landlock the folder's files and
+// their bytes.
+TEST(TrialProcess, ATakenOverTrialChangesNothingOfTheFolder) {
+    const bool landlock = KernelHasLandlock();
+    const struct {
+        const char* without;
+        const char* told;
+        bool filtered;
+    } kernels[] = {
+        {nullptr, landlock ? "" : "without Landlock", true},
+        {"landlock", "the trial runs without Landlock: Function not implemented", true},
+        {"seccomp", "the trial runs without its system-call filter: ", false},
+    };
+    for (const auto& kernel : kernels) {
+        SCOPED_TRACE(kernel.without ? std::string("without ") + kernel.without : "this kernel");
+        if (!kernel.filtered && !landlock)
+            continue; // neither would hold: the attack would do its harm
+        test::TempDir folder;
+        folder.WriteFile("kept.ovg", "the player's own");
+        folder.WriteFile("saves/older.ovg", "an older game");
+        std::filesystem::create_directory(folder.Path() / "empty");
+        const std::string before = FolderState(folder.Path(), kernel.filtered);
+        const int handed = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(handed, 0);
+        std::vector<std::string> arguments{ORV_TRIAL_STAND_IN};
+        if (kernel.without)
+            arguments.insert(arguments.end(), {"without", kernel.without});
+        arguments.insert(arguments.end(), {"attack", folder.Path().string()});
+        Trial trial(ORV_TRIAL_STAND_IN, arguments, kRoomy, handed);
+        ::close(handed);
+        RunOut(trial);
+        ASSERT_EQ(trial.State(), TrialState::Answered) << trial.Cause() << trial.Said();
+        const std::string read = " read=the player's own cwd=/";
+        if (kernel.filtered)
+            EXPECT_EQ(trial.Answer(), "none" + read);
+        else
+            EXPECT_TRUE(trial.Answer().ends_with(read)) << trial.Answer();
+        EXPECT_NE(trial.Said().find(kernel.told), std::string::npos) << trial.Said();
+        EXPECT_EQ(FolderState(folder.Path(), kernel.filtered), before);
+    }
 }
 
 } // namespace
