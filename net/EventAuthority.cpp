@@ -67,12 +67,6 @@ constexpr EventAuthority SessionOf(PayloadFieldInfo player, PayloadFieldInfo hos
 constexpr EventAuthority Granted() {
     return {S::Granted, A::None, {"", 0, PayloadType::U32, 0}};
 }
-// A gain the host grants, which the player may also ask for by its rule
-// without a grant, for its own country: at the pace of a new object, never
-// run by its sender.
-constexpr PlayerTypeRow GrantedOrRuled(uint32_t type, RequestRuleId rule) {
-    return {type, Granted(), nullptr, rule, RequestPace::NewObject, false};
-}
 // A host's type that a guest's machine sends and runs for its own part of
 // the game, and why; the authority stays the host's.
 constexpr PlayerTypeRow GuestsOwn(uint32_t type, const char* why) {
@@ -172,6 +166,12 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Ruled(EVT_SEND_MERCHANT, CountryId(COVMerchantEvent::kCountry), R::Merchant, kNew),
     Ruled(EVT_BUILD_ARMY, CountryId(NewUnitHead::kCountry), R::Army, kNew),
     Ruled(EVT_BUILD_FLEET, CountryId(NewUnitHead::kCountry), R::Fleet, kNew),
+    // The unit window's New unit: an empty army or fleet where the country's
+    // own unit of the kind stands, or an empty army aboard the country's
+    // fleet beside its army there.
+    Ruled(EVT_CREATE_ARMY, Receiver(), R::EmptyUnit, kNew),
+    Ruled(EVT_CREATE_FLEET, Receiver(), R::EmptyUnit, kNew),
+    Ruled(EVT_CREATE_ARMY_ON_FLEET, Receiver(), R::EmptyUnit, kNew),
     Ruled(EVT_REQUEST_NEW_MISSION, Receiver(), R::NewMission),
     Unruled(EVT_MISSION_ACTIVATED, Receiver(),
             "its handler takes only a mission offered, into a free slot"),
@@ -183,7 +183,7 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Unruled(EVT_OFFERLOAN, CountryId(CLoanEvent::kLender),
             "the lender's own loss pays it; an answer moves only money paid"),
     Unruled(EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst),
-            "a notice to the lender, once for the loan the host made of its offer"),
+            "a notice to the lender, which changes nothing: the loan ends the offer"),
     Unruled(EVT_DECLINELOANMSG, Number(PairPayload::kFirst),
             "answers an offer the host carried, once"),
     Ruled(EVT_REQ_GETLOAN, Number(CLoanEvent::kBorrower), R::Loan, kNew),
@@ -233,24 +233,17 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Unruled(EVT_DECLINE_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), kAskAnswered),
     Ruled(EVT_REQ_RELATION, Number(RelationRequestPayload::kCountry), R::Relation),
 
-    // Gains out of nothing: money, colonists, merchants, diplomats, new
-    // armies and fleets are the host's to hand out. A player's machine sends
-    // them only where the host has granted it (GrantPeerMessage; a player's
-    // historical event is the host's to carry out, dialogs/events). The
-    // lender's money back from a declined loan is the host's own
-    // (CCountry::OnDeclineLoanMsg).
+    // Gains out of nothing: money, colonists, merchants and diplomats are
+    // the host's to hand out. A player's machine sends them only where the
+    // host has granted it (GrantPeerMessage; a player's historical event is
+    // the host's to carry out, dialogs/events). The lender's money back from
+    // a declined loan is the host's own (CCountry::OnDeclineLoanMsg).
     // The god mode is the console's, played alone; the names of new units
     // and colonies are the host's pick.
     Unruled(EVT_GAINMONEY, Granted(), kGrant),
     Unruled(EVT_GET_COLONIST, Granted(), kGrant),
     Unruled(EVT_GET_MERCHANT, Granted(), kGrant),
     Unruled(EVT_GET_DIPLOMAT, Granted(), kGrant),
-    // A new unit: granted, or the unit window's New unit, an empty army or
-    // fleet where the country's own unit of the kind stands, or an empty
-    // army aboard the country's fleet beside its army there, by its rule.
-    GrantedOrRuled(EVT_CREATE_ARMY, R::EmptyUnit),
-    GrantedOrRuled(EVT_CREATE_FLEET, R::EmptyUnit),
-    GrantedOrRuled(EVT_CREATE_ARMY_ON_FLEET, R::EmptyUnit),
 
     // The host's types that a guest's machine still sends, and runs as it
     // sends them, for its own part of the game. The host refuses them from a
@@ -293,22 +286,14 @@ std::deque<PeerGrant>& Grants() {
     return grants;
 }
 
-// The grants that let a request of a type with a rule in as it arrived,
-// kept until the host carries the request out: then the request is carried
-// out on its grant, not asked the rule again. At most kMaxPeerGrants.
-std::deque<PeerGrant>& Spent() {
-    static std::deque<PeerGrant> spent;
-    return spent;
-}
-
 bool IsMoneyType(uint32_t type) {
     return type == EVT_GAINMONEY || type == EVT_LOSEMONEY;
 }
 
 // The grant among the grants that the payload of a player's country
 // matches; end() for none.
-std::deque<PeerGrant>::iterator FindGrant(std::deque<PeerGrant>& grants,
-                                          const COVEventData& payload, int32_t sender) {
+std::deque<PeerGrant>::iterator FindGrant(const COVEventData& payload, int32_t sender) {
+    auto& grants = Grants();
     const uint32_t type = payload.GetTypeId();
     const int32_t receiver = CountryOfId(payload.GetReceiver());
     if (sender < 0 || receiver < 0)
@@ -461,20 +446,6 @@ std::deque<PeerGrant>::iterator FindOffer(const OfferAnswer& answer, int32_t bor
     });
 }
 
-// The notice of a loan taken that the host granted the borrower: to the
-// lender, of the amount. end() for none.
-std::deque<PeerGrant>::iterator FindLoanNotice(const COVEventData& payload, int32_t borrower) {
-    auto& grants = Grants();
-    const int32_t lender = CountryOfId(payload.GetReceiver());
-    if (borrower < 0 || lender < 0 || !payload.Holds(PairPayload::kSecond))
-        return grants.end();
-    const auto amount = static_cast<float>(payload.Get(PairPayload::kSecond));
-    return std::find_if(grants.begin(), grants.end(), [&](const PeerGrant& grant) {
-        return grant.type == EVT_ACCEPTLOANMSG && grant.sender == borrower &&
-               grant.receiver == lender && grant.amount == amount;
-    });
-}
-
 } // namespace
 
 void GrantPeerMessage(const PeerGrant& grant) {
@@ -486,7 +457,6 @@ void GrantPeerMessage(const PeerGrant& grant) {
 
 void ClearPeerGrants() {
     Grants().clear();
-    Spent().clear();
 }
 
 size_t PeerGrantCount() {
@@ -701,22 +671,6 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                 return fault;
             }
         }
-        // The borrower's notice that it took another country's offer counts
-        // only with the loan it tells of: the host made the loan of the
-        // offer just before and granted the notice with it
-        // (HandleEconomyRequest). Alone, the notice would end the lender's
-        // paid offer with no loan made.
-        if (rights.carrying && rights.judge && type == EVT_ACCEPTLOANMSG) {
-            const auto notice = FindLoanNotice(payload, rights.country);
-            if (notice == Grants().end()) {
-                fault.country = rights.country;
-                fault.reason = "no loan taken to tell of";
-                return fault;
-            }
-            if (consume)
-                Grants().erase(notice);
-            return std::nullopt;
-        }
         // The ask, offer or grant a request answers was used up when it
         // arrived.
         if (rights.carrying)
@@ -745,41 +699,16 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
         return std::nullopt;
     }
     case S::Granted: {
-        // A grant is used up as the request arrives; a request by the type's
-        // rule (an empty new unit, which names no gain) is asked the rule
-        // then and again when the host carries it out.
-        if (rights.host)
+        // A grant is used up as the request arrives: the request is carried
+        // out on it.
+        if (rights.host || rights.carrying)
             return std::nullopt;
-        const RequestRule rule = GetRequestRule(type);
-        if (rights.carrying) {
-            if (!rights.judge || !rule)
-                return std::nullopt;
-            if (const auto spent = FindGrant(Spent(), payload, rights.country);
-                spent != Spent().end()) {
-                if (consume)
-                    Spent().erase(spent);
-                return std::nullopt;
-            }
-        } else if (const auto grant = FindGrant(Grants(), payload, rights.country);
-                   grant != Grants().end()) {
-            if (consume) {
-                if (rule && rights.judge) {
-                    if (Spent().size() >= kMaxPeerGrants)
-                        Spent().pop_front();
-                    Spent().push_back(*grant);
-                }
+        if (const auto grant = FindGrant(payload, rights.country); grant != Grants().end()) {
+            if (consume)
                 Grants().erase(grant);
-            }
             return std::nullopt;
         }
         fault.country = CountryOfId(payload.GetReceiver());
-        // Without a grant, a type with a rule is the player's to ask for its
-        // own country.
-        if (rights.judge && rule && fault.country == rights.country) {
-            fault.reason = rule(payload, rights);
-            if (!fault.reason)
-                return std::nullopt;
-        }
         return fault;
     }
     }

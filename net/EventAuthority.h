@@ -260,13 +260,12 @@ extern bool g_allowRefusedGuestSends;
 // type with a rule must also meet it for the player's own country: when it
 // arrives (a first look) and again when the host carries it out
 // (rights.carrying), so that each request of a burst is judged against the
-// world its forerunners left. A player's loss of money is
-// never negative, and its answer to another country's loan offer (the loan taken, or declined: the
-// host then pays the lender back) matches an offer the host carried (NoteCarriedMessage) and uses
-// it up; its notice to the lender that it took the offer is carried out only on the grant the
-// host made with the loan. A Granted type uses up the grant it matches as it arrives unless
-// consume is false (the relay's look before the host's own); one that came in by its rule instead
-// is asked the rule again when carried out.
+// world its forerunners left. A player's loss of money is never negative,
+// and its answer to another country's loan offer (the loan taken, or
+// declined: the host then pays the lender back) matches an offer the host
+// carried (NoteCarriedMessage) and uses it up. A Granted type uses up the
+// grant it matches as it arrives unless consume is false (the relay's look
+// before the host's own).
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
                                                    const SenderRights& rights, bool consume = true);
 
@@ -274,9 +273,7 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
 // send: to the receiving country, for money of the ledger kind and at most
 // the amount. The host makes them where the rules have a player's machine
 // send such a message (and notes the asks and offers a player answers,
-// NoteCarriedMessage); the loan made of another country's offer for a
-// player's country grants its notice to the lender ("_COVEVT_ACCEPTLOANMSG_",
-// of the loan's amount). Kept on the host only, at most kMaxPeerGrants (the
+// NoteCarriedMessage). Kept on the host only, at most kMaxPeerGrants (the
 // oldest goes first); a game started or read anew clears them.
 struct PeerGrant {
     uint32_t type = 0;

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -57,6 +59,18 @@ UtcTime CurrentUtcTime() {
     time.milliseconds = static_cast<uint16_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000);
     return time;
+}
+
+uint64_t ClockEntropy() {
+    UtcTime fixed;
+    if (const char* text = std::getenv("ORVANDEL_UTC_TIME"); text && ParseUtcTime(text, fixed))
+        return 0;
+    try {
+        std::random_device source;
+        return static_cast<uint64_t>(source()) << 32 | source();
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 bool GetComputerName(std::string& name) {

@@ -38,6 +38,10 @@ struct UtcTime {
 // so that a headless run knows its game seed. A value that cannot be read
 // whole is ignored (with a line on stderr) and the clock is used.
 UtcTime CurrentUtcTime();
+// A word of the system's random source, to mix with the clock's time;
+// 0 while ORVANDEL_UTC_TIME fixes the clock (what is made of the time is
+// then known too) or when the source cannot be read.
+uint64_t ClockEntropy();
 // Reads the eight numbers of ORVANDEL_UTC_TIME's form; false unless there
 // are exactly eight, each 0..65535.
 bool ParseUtcTime(const std::string& text, UtcTime& out);

@@ -171,11 +171,10 @@ void CCountry::NoteLoanOffer(const COVEvent& event) {
                                      GetGameDate().GetDayCount());
 }
 
-// The answers reach the lender: the offer no longer waits.
+// The notice that the loan was taken only tells the lender: the loan made
+// of the offer ended it (CCountry::OnExecGetLoan).
 int CCountry::OnAcceptLoanMsg(COVEvent& event) {
     TellLoanAnswer(*this, event, kNoticeLoanAccepted);
-    m_loanOffers.Answered(event.Payload().Get(PairPayload::kFirst),
-                          event.Payload().Get(PairPayload::kSecond));
     return EVENT_CONSUMED;
 }
 

@@ -138,6 +138,18 @@ int CCountry::OnExecGetLoan(COVEvent& event) {
                    id.number, loan->lender.type, loan->lender.number, m_number);
         return EVENT_CONSUMED;
     }
+    // Another country's loan is its offer to this country, paid and still
+    // waiting, taken: the offer ends with it (the paid one goes first).
+    const auto amount = static_cast<uint32_t>(loan->amount);
+    if (!loan->IsBankLoan()) {
+        CLoanOffersWaiting& offers = FindCountryById(loan->lender)->m_loanOffers;
+        if (!offers.IsWaiting(m_number, amount)) {
+            DebugPrint("get loan: no paid offer of %u from {%u, %u} to country %u, dropped\n",
+                       amount, loan->lender.type, loan->lender.number, m_number);
+            return EVENT_CONSUMED;
+        }
+        offers.Answered(m_number, amount);
+    }
     loan->SetId(id);
     AddToTreasury(static_cast<float>(loan->amount));
     const bool bankLoan = loan->IsBankLoan();

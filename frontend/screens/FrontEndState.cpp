@@ -64,12 +64,7 @@ std::unique_ptr<CFrontEndScreen> MakeScreen(int32_t state) {
 } // namespace
 
 uint32_t SeedFromClock() {
-    const platform::UtcTime now = platform::CurrentUtcTime();
-    uint32_t seed = 1;
-    for (uint16_t field : {now.year, now.month, now.dayOfWeek, now.day, now.hour, now.minute,
-                           now.second, now.milliseconds})
-        seed *= field;
-    return seed;
+    return SeedOfTime(platform::CurrentUtcTime(), platform::ClockEntropy());
 }
 
 CFrontEndScreen* CFrontEnd::SetState(int32_t state) {

@@ -10,7 +10,6 @@
 #include "engine/CriticalError.h"
 #include "military/server/HostDispatcher.h"
 #include "military/server/RequestSupport.h"
-#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -112,9 +111,8 @@ int HandleEconomyRequest(COVEvent& event) {
     case EVT_REQ_GETLOAN: {
         // A country's loan is one it offered and paid for, still waiting.
         const CLoanOffersWaiting::Offer* offer = nullptr;
-        const CCountry* lending = nullptr;
         if (const ObjectId lender = payload.Get(CLoanEvent::kLender); !lender.IsNull()) {
-            lending = FindCountryById(lender);
+            const CCountry* lending = FindCountryById(lender);
             offer = lending
                         ? lending->m_loanOffers.Waiting(number, payload.Get(CLoanEvent::kAmount))
                         : nullptr;
@@ -130,16 +128,13 @@ int HandleEconomyRequest(COVEvent& event) {
         loan->Payload().Set(CLoanEvent::kLoan, NewObjectId());
         // Another machine's player takes a country's loan on the lender's
         // terms, its interest and its term from today, whatever its answer
-        // names (this machine's countries answer with the offer's own); its
-        // notice to the lender, which ends the offer, may follow once.
+        // names (this machine's countries answer with the offer's own). The
+        // loan ends the offer on every machine.
         if (offer && event.GetNetSender() != COVEvent::kMadeHere) {
             CDate due;
             due.SetFromDays(GetGameDate().GetDayCount() + offer->termDays);
             loan->Payload().Set(CLoanEvent::kInterest, offer->interest);
             loan->Payload().Set(CLoanEvent::kDate, due);
-            GrantPeerMessage({EVT_ACCEPTLOANMSG, static_cast<int32_t>(number),
-                              static_cast<int32_t>(lending->GetNumber()),
-                              static_cast<float>(offer->amount), 0});
         }
         // The bank lends its own amount at the country's interest for its
         // term: a player's machine does not pick them.

@@ -64,6 +64,12 @@ protected:
         event.Payload().Set(CLoanEvent::kLoan, loan);
         return borrower.HandleMessage(event);
     }
+    // The lender's offer of the amount to the borrower, paid, waiting.
+    static void Offered(uint32_t lender, const CCountry& borrower, uint32_t amount = 100) {
+        CLoanOffersWaiting& offers = CountryOfNumber(lender)->m_loanOffers;
+        offers.Offered(borrower.GetNumber(), amount, 10, 0);
+        offers.Paid(static_cast<float>(amount));
+    }
     static std::vector<int32_t> PostedKinds() {
         std::vector<int32_t> kinds;
         for (const GameNotice& notice : g_posted)
@@ -105,10 +111,26 @@ TEST_F(MoneyHandlersTest, BankLoanPaysOutRaisesInflationAndIsAnnouncedByTheTreas
     }
 }
 
+// A country's loan is its paid offer taken, which ends the offer; without
+// one waiting (never made, not paid, of another amount, taken already)
+// nothing is lent.
 TEST_F(MoneyHandlersTest, LoanFromACountryAddsNoInflationAndBadLoansAreDropped) {
     CCountry& country = Make(3);
-    Make(5);
+    CLoanOffersWaiting& offers = Make(5).m_loanOffers;
     EXPECT_EQ(Loan(country, EVT_EXEC_GETLOAN, kLoanA, MakeCountryId(5)), EVENT_CONSUMED);
+    offers.Offered(3, 100, 10, 0);
+    EXPECT_EQ(Loan(country, EVT_EXEC_GETLOAN, kLoanA, MakeCountryId(5)), EVENT_CONSUMED);
+    offers.Offered(3, 120, 10, 0);
+    offers.Paid(120.0f);
+    EXPECT_EQ(Loan(country, EVT_EXEC_GETLOAN, kLoanA, MakeCountryId(5)), EVENT_CONSUMED);
+    EXPECT_TRUE(country.m_loans.empty());
+    EXPECT_FLOAT_EQ(country.m_treasury, 0.0f);
+    offers.Paid(100.0f);
+    EXPECT_EQ(Loan(country, EVT_EXEC_GETLOAN, kLoanA, MakeCountryId(5)), EVENT_CONSUMED);
+    ASSERT_EQ(country.m_loans.size(), 1u);
+    ASSERT_EQ(offers.Offers().size(), 1u);
+    EXPECT_EQ(offers.Offers()[0].amount, 120u);
+    EXPECT_EQ(Loan(country, EVT_EXEC_GETLOAN, kLoanB, MakeCountryId(5)), EVENT_CONSUMED);
     ASSERT_EQ(country.m_loans.size(), 1u);
     EXPECT_EQ(country.m_loans[0]->lender, MakeCountryId(5));
     EXPECT_FLOAT_EQ(country.m_inflation, 0.0f);
@@ -140,6 +162,7 @@ TEST_F(MoneyHandlersTest, RepaidLoanIsChargedAndTheLendingCountryPaidAndTold) {
     CCountry& country = Make(3);
     CCountry& lender = Make(5);
     g_countryController[5] = 1;
+    Offered(5, country, 120);
     Loan(country, EVT_EXEC_GETLOAN, kLoanA, MakeCountryId(5), 120);
     Loan(country, EVT_EXEC_GETLOAN, kLoanB, g_nullId, 40);
     g_posted.clear();
@@ -168,6 +191,7 @@ TEST_F(MoneyHandlersTest, DefaultOnACountryLoanGivesTheLenderACasusBelliAndCosts
     CCountry& lender = Make(5);
     g_countryController[5] = 1;
     country.SetStability(1);
+    Offered(5, country);
     Loan(country, EVT_EXEC_GETLOAN, kLoanA, MakeCountryId(5));
     ChangeRelationMutual(3, 5, 40.0f);
 
@@ -206,6 +230,7 @@ TEST_F(MoneyHandlersTest, ExtendingOneLoanRaisesTheInterestOfEveryBankLoan) {
     Make(5);
     Loan(country, EVT_EXEC_GETLOAN, kLoanA, g_nullId, 100, 10);
     Loan(country, EVT_EXEC_GETLOAN, kLoanB, g_nullId, 100, 20);
+    Offered(5, country);
     Loan(country, EVT_EXEC_GETLOAN, kLoanC, MakeCountryId(5), 100, 7);
     country.m_loans[0]->reminderSent = true;
 

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/FrontEnd.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace e2e {
 
 // The clock the walks fix (ORVANDEL_UTC_TIME), and the seed it gives.
 inline constexpr const char* kWalkClock = "2026 12 5 11 19 30 12 345";
-inline constexpr uint32_t kWalkSeed = 2026u * 12 * 5 * 11 * 19 * 30 * 12 * 345;
+inline constexpr uint32_t kWalkSeed = SeedOfTime({2026, 12, 5, 11, 19, 30, 12, 345});
 
 // The hint popup's Close button: the popup opens centred when the
 // briefing's button starts the clock (the hints are on in a new settings

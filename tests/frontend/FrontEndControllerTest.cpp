@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/DirectSound.h"
@@ -164,25 +165,70 @@ TEST_F(FrontEndControllerTest, F4WritesTheNextFreeScreenshotUnseenByTheScreen) {
     EXPECT_EQ(folder.ReadFile("ScreenSave0.bmp"), "taken");
 }
 
+// The single-player set-up and the host's lobby take the seed of the
+// clock's time, which the environment fixes here: each time its own seed,
+// never 0, whatever field is 0 (a Sunday is day 0 of the week), and another
+// a millisecond later. The main menu takes none.
 TEST_F(FrontEndControllerTest, SeedComesFromTheFixedClock) {
-    setenv("ORVANDEL_UTC_TIME", "2026 12 5 11 19 30 12 345", 1);
-    g_gameSeed = 4711;
+    struct Case {
+        const char* what;
+        platform::UtcTime time;
+    };
+    const Case cases[] = {
+        {"a Friday", {2026, 12, 5, 11, 19, 30, 12, 345}},
+        {"a Sunday", {2026, 12, 0, 13, 19, 30, 12, 345}},
+        {"minute 0", {2026, 12, 5, 11, 19, 0, 12, 345}},
+        {"millisecond 0", {2026, 12, 5, 11, 19, 30, 12, 0}},
+        {"a millisecond later", {2026, 12, 5, 11, 19, 30, 12, 1}},
+        {"a Sunday's midnight", {2026, 12, 0, 13, 0, 0, 0, 0}},
+        {"a millisecond after it", {2026, 12, 0, 13, 0, 0, 0, 1}},
+    };
+    auto clockOf = [](const platform::UtcTime& t) {
+        std::string text;
+        for (uint16_t field :
+             {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds})
+            text += std::to_string(field) + " ";
+        return text;
+    };
+    // The single-player set-up and the host's lobby by turns.
+    std::set<uint32_t> seeds;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        setenv("ORVANDEL_UTC_TIME", clockOf(c.time).c_str(), 1);
+        g_gameSeed = 4711;
+        frontEnd.SetState(i % 2 == 0 ? kStateSinglePlayer : kStateHostLobby);
+        EXPECT_EQ(g_gameSeed, SeedOfTime(c.time)) << c.what;
+        EXPECT_NE(g_gameSeed, 0u) << c.what;
+        seeds.insert(g_gameSeed);
+        frontEnd.SetState(kStateMainMenu);
+    }
+    EXPECT_EQ(seeds.size(), std::size(cases));
+
+    // Every millisecond of a Sunday's first second its own seed, its low
+    // bits as mixed as its high ones.
+    std::set<uint32_t> second;
+    int even = 0;
+    for (uint16_t ms = 0; ms < 1000; ++ms) {
+        const uint32_t seed = SeedOfTime({2026, 12, 0, 13, 0, 0, 0, ms});
+        second.insert(seed);
+        even += seed % 2 == 0;
+    }
+    EXPECT_EQ(second.size(), 1000u);
+    EXPECT_GT(even, 400);
+    EXPECT_LT(even, 600);
+    // The system's random word makes another seed of the same time.
+    EXPECT_NE(SeedOfTime(cases[0].time, 1), SeedOfTime(cases[0].time, 2));
+
+    setenv("ORVANDEL_UTC_TIME", clockOf(cases[0].time).c_str(), 1);
     frontEnd.SetState(kStateSinglePlayer);
-    EXPECT_EQ(g_gameSeed, 2026u * 12 * 5 * 11 * 19 * 30 * 12 * 345);
     frontEnd.ChooseGame("scenarios\\amber_coast");
     EXPECT_EQ(frontEnd.chosenFile, "scenarios\\amber_coast");
     EXPECT_EQ(frontEnd.gameStarted, 1);
     EXPECT_EQ(g_inFrontEnd, 0);
     EXPECT_FALSE(frontEnd.HasScreen());
-
-    // A field of 0 makes the seed 0; the main menu takes none.
-    setenv("ORVANDEL_UTC_TIME", "2026 12 5 11 19 30 12 0", 1);
     frontEnd.SetState(kStateMainMenu);
     EXPECT_EQ(frontEnd.gameStarted, 0);
-    EXPECT_NE(g_gameSeed, 0u);
-    frontEnd.ChooseGame("");
-    frontEnd.SetState(kStateHostLobby);
-    EXPECT_EQ(g_gameSeed, 0u);
+    EXPECT_EQ(g_gameSeed, SeedOfTime(cases[0].time));
     unsetenv("ORVANDEL_UTC_TIME");
 
     // A name longer than the controller keeps is cut.
@@ -204,6 +250,10 @@ TEST(UtcTimeTest, OnlyEightNumbersInRangeAreRead) {
     }
     setenv("ORVANDEL_UTC_TIME", "not a time", 1);
     EXPECT_GE(platform::CurrentUtcTime().year, 2020); // the clock instead
+    // The system's random word, none while the clock is fixed.
+    EXPECT_NE(platform::ClockEntropy(), platform::ClockEntropy());
+    setenv("ORVANDEL_UTC_TIME", "1 2 3 4 5 6 7 8", 1);
+    EXPECT_EQ(platform::ClockEntropy(), 0u);
     unsetenv("ORVANDEL_UTC_TIME");
 }
 

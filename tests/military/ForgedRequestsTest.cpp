@@ -525,7 +525,8 @@ TEST_F(ForgedRequestsTest, AnOfferedLoanMovesOnlyMoneyTheLenderPaid) {
         EXPECT_FLOAT_EQ(lender->m_treasury, lenderBefore - c.lent) << c.what;
         EXPECT_FLOAT_EQ(borrower->m_treasury, borrowerBefore + c.lent) << c.what;
         EXPECT_EQ(borrower->m_loans.size(), loansBefore + c.loans) << c.what;
-        EXPECT_TRUE(lender->m_loanOffers.Offers().empty()) << c.what;
+        // No paid offer waits, whose money a save would give back.
+        EXPECT_FLOAT_EQ(lender->m_loanOffers.PaidTotal(), 0.0f) << c.what;
     }
 }
 
@@ -631,8 +632,8 @@ TEST_F(ForgedRequestsTest, ARelationActionMovesTheCostOfItsKindOnly) {
 // a vassal that never agreed, the host's alliance dissolved, the host's map
 // without an ask, annexations, calls to arms and war pacts nobody offered,
 // figures past the windows' sliders, bank loans past the cap, a loan
-// extended that no letter extends (a country's, one not due), a loan offer
-// answered by its notice without the loan, a new army aboard a fleet that
+// extended that no letter extends (a country's, one not due), a new army
+// aboard a fleet that
 // carries none of its armies, a second diplomat's action or war tax, a
 // religion or a refusal of trade its windows do not offer, missions past
 // the offers, an alliance of no kind,
@@ -982,7 +983,6 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         {"a bank loan extended a year before it falls due", extend(laterBankLoan),
          "the loan is not due"},
         {"the host's country's loan extended", extend(hostsLoan), "only a bank's loan is extended"},
-        {"a loan offer answered by its notice alone", loanTaken, "no loan taken to tell of"},
         {"a new army aboard a fleet that carries none", newArmyAboard(*emptyFleet),
          "no army of the country aboard the fleet"},
         {"the host's alliance dissolved",
@@ -1095,17 +1095,26 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         EXPECT_NE(log.find(f.reason, since), std::string::npos) << f.what << "\n" << log;
     }
 
-    // The offer taken: the loan, then its notice, which ends the offer.
-    FromClient(BlockOf(CLoanEvent(EVT_REQ_GETLOAN, g_economyRequestsId, host->GetId(), 300, 5,
-                                  FromToday(CDate(0, 0, 1)), kClientCountry)));
+    // The notice alone only tells the lender: the offer still waits. The
+    // loan taken ends it, and the notice after it changes nothing.
+    auto loansOf300 = [&] {
+        return std::count_if(client->m_loans.begin(), client->m_loans.end(), [&](const auto& loan) {
+            return loan->lender == host->GetId() && loan->amount == 300;
+        });
+    };
     FromClient(loanTaken);
     Drain();
+    ASSERT_EQ(host->m_loanOffers.Offers().size(), 1u);
+    EXPECT_EQ(loansOf300(), 0);
+    FromClient(BlockOf(CLoanEvent(EVT_REQ_GETLOAN, g_economyRequestsId, host->GetId(), 300, 5,
+                                  FromToday(CDate(0, 0, 1)), kClientCountry)));
+    Drain();
     EXPECT_TRUE(host->m_loanOffers.Offers().empty());
-    EXPECT_EQ(std::count_if(client->m_loans.begin(), client->m_loans.end(),
-                            [&](const auto& loan) {
-                                return loan->lender == host->GetId() && loan->amount == 300;
-                            }),
-              1);
+    const uint64_t taken = WorldStateHash();
+    FromClient(loanTaken);
+    Drain();
+    EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(taken));
+    EXPECT_EQ(loansOf300(), 1);
 
     // Asked, the client may answer once.
     host->SendAskShareExploration(kClientCountry);

@@ -288,9 +288,9 @@ TEST_F(EventAuthorityTest, TheHostJudgesAPlayersRequestByItsRule) {
 
 // A new unit the player asks for by its rule (the unit window's New unit)
 // is asked the rule as it arrives and again when the host carries it out:
-// its army may be gone by then. One that came in on the host's grant is
-// carried out on it, once, whatever the rule says then.
-TEST_F(EventAuthorityTest, ARuledNewUnitIsAskedAgainWhenCarriedOutAndAGrantedOneIsNot) {
+// its army may be gone by then. Nothing else lets one in: a grant of the
+// type (the host makes none) changes nothing.
+TEST_F(EventAuthorityTest, ANewUnitIsAskedItsRuleAsItArrivesAndAgainWhenCarriedOut) {
     static bool armyThere = true;
     const RequestRule before = GetRequestRule(EVT_CREATE_ARMY);
     SetRequestRule(EVT_CREATE_ARMY, [](const COVEventData&, const SenderRights&) {
@@ -315,13 +315,16 @@ TEST_F(EventAuthorityTest, ARuledNewUnitIsAskedAgainWhenCarriedOutAndAGrantedOne
     EXPECT_STREQ(gone->reason, "no army there");
     EXPECT_TRUE(CheckSenderAuthority(payload, arriving));
 
-    // On its grant: let in and carried out once.
     GrantPeerMessage({EVT_CREATE_ARMY, static_cast<int32_t>(kClientCountry),
                       static_cast<int32_t>(kClientCountry), 0.0f, 0});
-    EXPECT_FALSE(CheckSenderAuthority(payload, arriving));
-    EXPECT_FALSE(CheckSenderAuthority(payload, carrying));
-    EXPECT_TRUE(CheckSenderAuthority(payload, carrying));
     EXPECT_TRUE(CheckSenderAuthority(payload, arriving));
+    EXPECT_TRUE(CheckSenderAuthority(payload, carrying));
+    // For another country, even with its army there.
+    armyThere = true;
+    COVEventData forHost(payload);
+    forHost.SetReceiver(ObjectId(3, kHostCountry));
+    EXPECT_TRUE(CheckSenderAuthority(forHost, arriving));
+    EXPECT_TRUE(CheckSenderAuthority(forHost, carrying));
     ClearPeerGrants();
     SetRequestRule(EVT_CREATE_ARMY, before);
 }
@@ -459,7 +462,7 @@ std::vector<uint8_t> Money(uint32_t type, uint32_t to, float amount, uint32_t ki
     });
 }
 
-// Money, colonists, merchants, diplomats, new units and the god mode out of
+// Money, colonists, merchants, diplomats and the god mode out of
 // nothing are the host's: a player's machine sends a gain only where the
 // host granted it one (the effects of the player's own historical event).
 // The money of a declined loan goes back to its lender from the host alone.
@@ -467,9 +470,8 @@ TEST_F(EventAuthorityTest, AGainOutOfNothingNeedsTheHostsGrant) {
     constexpr uint32_t kLender = 7;
     const std::vector<uint8_t> ownMillions = Money(EVT_GAINMONEY, kClientCountry, 2.0e8f, 6);
     EXPECT_FALSE(Arrives(ownMillions, kClientPlayer));
-    for (uint32_t type :
-         {EVT_GET_COLONIST, EVT_GET_MERCHANT, EVT_GET_DIPLOMAT, EVT_ENABLE_GODMODE,
-          EVT_DISABLE_GODMODE, EVT_CREATE_ARMY, EVT_CREATE_FLEET, EVT_RENAME_OBJECT}) {
+    for (uint32_t type : {EVT_GET_COLONIST, EVT_GET_MERCHANT, EVT_GET_DIPLOMAT, EVT_ENABLE_GODMODE,
+                          EVT_DISABLE_GODMODE, EVT_RENAME_OBJECT}) {
         const std::vector<uint8_t> own =
             BlockOf(type, [](COVEventData& p) { p.SetReceiver(ObjectId(3, kClientCountry)); });
         EXPECT_FALSE(Arrives(own, kClientPlayer)) << GetEventTypeName(type);
