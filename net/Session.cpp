@@ -15,6 +15,7 @@
 #include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/SessionHolder.h"
+#include "platform/NetFlush.h"
 #include "platform/System.h"
 
 CNetSession* g_netSession = nullptr;
@@ -36,6 +37,11 @@ constexpr uint32_t kSessionSender = 0xFFFFFFFF;
 // Messages handled by one Poll; what arrives beyond waits for the next.
 constexpr int kMaxMessagesPerPoll = 4096;
 constexpr int32_t kPingRelief = 100;
+// How long a host that leaves its session waits for its last messages to
+// reach the guests (its end of the game, its lobby's end): a guest that
+// lags behind still receives them, and one that reads nothing holds the
+// host no longer.
+constexpr uint32_t kHostLeaveWaitMs = 5000;
 
 using PlayerData = PlayerDataPayload;
 static_assert(PlayerData::kName.size == kNetSlotNameSize);
@@ -246,6 +252,10 @@ uint32_t CNetSession::EnumSessions() {
 }
 
 void CNetSession::Close() {
+    // What the network's close finds unsent is lost.
+    if (m_isHost && m_active && m_network &&
+        !platform::net::FlushPending(*m_network, kHostLeaveWaitMs))
+        DebugPrint("Session closed before every guest received the host's last messages\n");
     ReleaseNetwork();
     m_active = 0;
     m_isHost = 0;

@@ -138,8 +138,8 @@ public:
     // to the session list (up to 8; sessions that take no players are left
     // out). 0 on success, 2 on failure; 0 without a network.
     uint32_t EnumSessions();
-    // Leaves the session and lets the network go; the object must be made
-    // anew before it can host or join again.
+    // Leaves the session (a host first waits, a few seconds at most, until its guests
+    // received what it sent) and lets the network go; made anew to host or join again.
     void Close();
     // The host removes a player (or anybody ends its own). True when not
     // active or when the network did it.

@@ -153,8 +153,15 @@ public:
     // Write of each in turn.
     virtual bool WriteJoined(const uint8_t* head, size_t headSize, const uint8_t* body,
                              size_t bodySize, size_t& taken);
-    // Waits up to ms for bytes to read (used only while joining).
+    // Waits up to ms for bytes to read (while joining, and while a host
+    // waits for what it sent to arrive).
     virtual void WaitReadable(int ms) = 0;
+    // Waits up to ms for the connection to take bytes again after a write
+    // that took fewer than it was given.
+    virtual void WaitWritable(int ms) = 0;
+    // The bytes written that the other end has not received yet (held by
+    // the system or under way); 0 where a write hands them over at once.
+    virtual size_t Undelivered() const { return 0; }
 };
 
 // What a back-end provides to the session logic.

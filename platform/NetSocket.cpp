@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -247,6 +248,15 @@ public:
     }
 
     void WaitReadable(int ms) override { WaitFor(m_fd.Get(), POLLIN, ms); }
+    void WaitWritable(int ms) override { WaitFor(m_fd.Get(), POLLOUT, ms); }
+
+    // The bytes of the send queue the other end has not acknowledged.
+    size_t Undelivered() const override {
+        int count = 0;
+        if (::ioctl(m_fd.Get(), TIOCOUTQ, &count) != 0 || count < 0)
+            return 0;
+        return static_cast<size_t>(count);
+    }
 
 private:
     Fd m_fd;

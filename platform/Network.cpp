@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "platform/NetFlush.h"
 #include "platform/NetFraming.h"
 #include "platform/Network.h"
 
@@ -36,6 +37,9 @@ constexpr uint64_t kListenIntervalMs = 10;
 constexpr uint32_t kListenPasses = 32;
 constexpr int kMaxRepliesPerEnum = 256;
 constexpr int kEnumReplyWaitMs = 20;
+// The longest single wait of FlushPending for one connection, so that the
+// others and the deadline are looked at again soon.
+constexpr int kFlushWaitSliceMs = 10;
 constexpr PlayerId kHostId = 1;
 
 uint64_t SteadyMilliseconds() {
@@ -103,6 +107,7 @@ public:
     bool IsActive() const override { return m_active; }
     bool DestroyPlayer(PlayerId player) override;
     void Close() override;
+    bool FlushPending(uint32_t waitMs);
     void KeepWaitingFor(PlayerId player) override;
     GroupId CreateGroup() override;
     bool DestroyGroup(GroupId group) override;
@@ -129,6 +134,7 @@ private:
                    size_t size);
     void Flush(Peer& peer);
     void FlushAll();
+    Peer* FirstHoldingUnsent();
     void ReadFrom(Peer& peer);
     template <class Handler> void DecodeFrames(Peer& peer, Handler handle);
     bool CountFlood(Peer& peer, size_t bytes);
@@ -270,6 +276,22 @@ void Endpoint::FlushAll() {
         Flush(*client);
 }
 
+// The first peer whose connection still has bytes of this machine's to
+// carry: queued here, or written and not yet received at the other end. A
+// connection that has ended carries nothing more.
+Peer* Endpoint::FirstHoldingUnsent() {
+    auto holds = [](const Peer& peer) {
+        return !peer.writeEnded && !peer.closed && peer.failure == DropReason::None &&
+               (peer.outStart < peer.out.size() || peer.link->Undelivered() > 0);
+    };
+    if (m_host && holds(*m_host))
+        return m_host.get();
+    for (auto& [id, client] : m_clients)
+        if (holds(*client))
+            return client.get();
+    return nullptr;
+}
+
 // Receives straight into the peer's frame reader. A receive that does not
 // fill what it was offered has taken everything there was: the next pump
 // reads on, so that no pass spends a call to find the connection empty.
@@ -292,8 +314,12 @@ void Endpoint::ReadFrom(Peer& peer) {
     }
     if (total > 0)
         peer.lastHeard = Now();
-    // Nothing more can come over a connection that could not be written to.
-    if (peer.writeEnded)
+    // Nothing more can come over a connection that could not be written to,
+    // once everything that came before its end is read: a read that took
+    // its whole budget leaves more for the next pump (a guest back from a
+    // lag, which spoke to a host that had closed, still has the host's last
+    // messages to read).
+    if (peer.writeEnded && total < kReadBudget)
         peer.closed = true;
 }
 
@@ -651,6 +677,31 @@ bool Endpoint::DestroyPlayer(PlayerId player) {
     return true;
 }
 
+// No event tells that the other end has received what the system holds:
+// while only that is left, the wait is for the other end's words, which are
+// read meanwhile (a connection closed with unread words would be reset, and
+// what was under way lost).
+bool Endpoint::FlushPending(uint32_t waitMs) {
+    const uint64_t start = SteadyMilliseconds();
+    while (m_active) {
+        FlushAll();
+        Peer* holding = FirstHoldingUnsent();
+        if (!holding)
+            return true;
+        const uint64_t spent = Elapsed(SteadyMilliseconds(), start);
+        if (spent >= waitMs)
+            return false;
+        const int slice =
+            static_cast<int>(std::min<uint64_t>(kFlushWaitSliceMs, waitMs - spent));
+        if (holding->outStart < holding->out.size())
+            holding->link->WaitWritable(slice);
+        else
+            holding->link->WaitReadable(slice);
+        Pump();
+    }
+    return true;
+}
+
 void Endpoint::Close() {
     // What is queued still goes out if the connection takes it now.
     FlushAll();
@@ -952,6 +1003,11 @@ std::vector<PlayerId> Endpoint::GroupPlayers(GroupId group) const {
 
 std::unique_ptr<Network> MakeNetwork(std::unique_ptr<Transport> transport, NetConfig config) {
     return std::make_unique<Endpoint>(std::move(transport), std::move(config));
+}
+
+bool FlushPending(Network& network, uint32_t waitMs) {
+    auto* endpoint = dynamic_cast<Endpoint*>(&network);
+    return !endpoint || endpoint->FlushPending(waitMs);
 }
 
 } // namespace platform::net

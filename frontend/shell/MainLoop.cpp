@@ -162,7 +162,9 @@ void LeaveGameWithoutHost() {
 // dropped.
 void EndTheGame() {
     // What this machine's game said last (a host's end of the game for
-    // every player) goes out before the end screen closes the session.
+    // every player) goes out before the end screen closes the session; a
+    // host's close waits a few seconds at most for its guests to receive
+    // it.
     g_scheduler.FlushSend();
     const std::string movie = GameEndMovie();
     platform::Trace("game end " + movie);

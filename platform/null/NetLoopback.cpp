@@ -78,6 +78,9 @@ public:
         return true;
     }
 
+    // A write takes everything at once.
+    void WaitWritable(int) override {}
+
     void WaitReadable(int ms) override {
         m_hub->PumpAllBut(m_endpoint);
         const std::deque<uint8_t>& incoming =

@@ -59,6 +59,7 @@ public:
         return true;
     }
     void WaitReadable(int) override {}
+    void WaitWritable(int) override {}
 
 private:
     std::shared_ptr<Pipe> m_pipe;

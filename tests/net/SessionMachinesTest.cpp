@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -39,6 +40,9 @@ public:
     virtual void Command(size_t machine, const std::string& line) = 0;
     // The machine stops at once, without leaving the session.
     virtual void Kill(size_t machine) = 0;
+    // The machine rests, reading nothing, until it goes on.
+    virtual void Pause(size_t machine) = 0;
+    virtual void GoOn(size_t machine) = 0;
 
     // Lets the machines run until machine has count lines that begin with
     // prefix; false after the time-out.
@@ -100,11 +104,13 @@ public:
         Collect(machine);
     }
     void Kill(size_t machine) override { m_peers[machine].reset(); }
+    void Pause(size_t machine) override { m_paused.insert(machine); }
+    void GoOn(size_t machine) override { m_paused.erase(machine); }
 
 protected:
     void Pump() override {
         for (size_t i = 0; i < m_peers.size(); ++i) {
-            if (m_peers[i]) {
+            if (m_peers[i] && !m_paused.count(i)) {
                 m_peers[i]->Step();
                 Collect(i);
             }
@@ -119,6 +125,7 @@ private:
 
     platform::net::LoopbackHub m_hub;
     std::vector<std::unique_ptr<sessiontest::SessionPeer>> m_peers;
+    std::set<size_t> m_paused;
 };
 
 class ProcessMachines : public Machines {
@@ -152,6 +159,8 @@ public:
         }
         CloseFds(child);
     }
+    void Pause(size_t machine) override { Signal(machine, SIGSTOP); }
+    void GoOn(size_t machine) override { Signal(machine, SIGCONT); }
 
 protected:
     void Pump() override {
@@ -180,6 +189,11 @@ private:
         std::string pending;
     };
 
+    void Signal(size_t machine, int signal) {
+        if (m_children[machine].pid > 0)
+            kill(m_children[machine].pid, signal);
+    }
+
     static void CloseFds(Child& child) {
         for (int* fd : {&child.input, &child.output}) {
             if (*fd >= 0)
@@ -191,6 +205,7 @@ private:
     // Ends the input (the peer leaves), then waits a little before killing.
     void Stop(size_t machine) {
         Child& child = m_children[machine];
+        GoOn(machine);
         if (child.input >= 0) {
             close(child.input);
             child.input = -1;
@@ -257,9 +272,9 @@ protected:
         return lines;
     }
 
-    void StartGame() {
+    void StartGame(size_t machineCount = 3) {
         M().Command(0, "start");
-        for (size_t i = 0; i < 3; ++i) {
+        for (size_t i = 0; i < machineCount; ++i) {
             ASSERT_TRUE(M().WaitFor(i, "started")) << "machine " << i;
             ASSERT_TRUE(M().WaitFor(i, "timer")) << "machine " << i;
         }
@@ -460,6 +475,36 @@ TEST_P(SessionMachines, AKilledHostGivesTheClientsTheHostLeftLine) {
         // The game frame learns of it and tells the player (the popup).
         EXPECT_TRUE(M().WaitFor(i, "removed")) << "machine " << i;
     }
+}
+
+// The host ends the game while its guest rests (the guest's process
+// stopped: it reads nothing) with more file pieces waiting for it than its
+// connection holds, and closes its session as its end screen does. The
+// guest, back a while later, speaks at once (its game's frames send as
+// soon as they run), to a host that may have gone. It still receives every
+// piece and the end of the game before it learns that the session is
+// gone: its game then ends, and it is not asked about a lost host.
+TEST_P(SessionMachines, AGuestThatRestsAtTheHostsEndReceivesTheEndBeforeTheLoss) {
+    StartSession({"Bob"});
+    SlotsOnceAll(2, 2);
+    StartGame(2);
+    M().Pause(1);
+    constexpr size_t kPieces = 800; // 13 MB
+    M().Command(0, "pieces " + std::to_string(kPieces));
+    M().Command(0, "end");
+    M().Settle(500ms);
+    M().GoOn(1);
+    M().Command(1, "ping");
+    M().Command(1, "ping");
+    ASSERT_TRUE(M().WaitFor(0, "closed"));
+    ASSERT_TRUE(M().WaitFor(1, "removed"));
+    M().Settle();
+    const std::vector<std::string>& guest = M().logs[1];
+    const auto at = [&guest](const std::string& line) {
+        return std::find(guest.begin(), guest.end(), line) - guest.begin();
+    };
+    EXPECT_EQ(M().Count(1, "file piece 9 16384"), kPieces);
+    EXPECT_LT(at("game end"), at("removed"));
 }
 
 TEST_P(SessionMachines, PingsLowerTheLagCounters) {

@@ -94,6 +94,9 @@ public:
         case EVT_SESSION_REMOVED:
             peer.Say("removed");
             break;
+        case EVT_GAME_END:
+            peer.Say("game end");
+            break;
         case EVT_APPMSG_COUNTRY: {
             const COVEventData& data = event.Payload();
             peer.Say("country " + std::to_string(data.Get(CountryChoicePayload::kPlayer)) + " " +
@@ -425,6 +428,23 @@ void SessionPeer::Command(const std::string& line) {
         // The player starts now, as its briefing's button starts it in the
         // program (the host's own may come before the guests are ready).
         StartPlayer();
+    } else if (verb == "pieces") {
+        uint32_t count = 0;
+        in >> count;
+        for (uint32_t i = 0; i < count; ++i) {
+            auto piece = std::make_unique<COVDataEvent>(EVT_SAVE_CHUNK, g_broadcastId);
+            piece->Payload().Set(SaveChunkPayload::kSlot, 9u);
+            piece->Payload().Set(SaveChunkPayload::kCount,
+                                 static_cast<int32_t>(SaveChunkPayload::kDataSize));
+            SendEventOnly(std::move(piece));
+        }
+    } else if (verb == "end") {
+        // The host's end of the game goes out with what waits before it,
+        // and the end screen closes the session.
+        ExecuteAndSendEvent(std::make_unique<COVSimpleEvent>(EVT_GAME_END, g_broadcastId));
+        g_scheduler.FlushSend();
+        session.Close();
+        Say("closed");
     } else if (verb == "start-limit") {
         // The host's time limit for the guests' start, in milliseconds.
         in >> session.m_startLimitMs;

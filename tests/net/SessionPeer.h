@@ -42,8 +42,12 @@
 //   hold ready|start|none           leaves out its ready report or its
 //                                   player's start (a guest that never starts)
 //   start-limit <ms>                host: the guests' time limit to start
+//   pieces <n>                      n whole file pieces to everybody
+//   end                             host: the end of the game to everybody,
+//                                   then the session closed, as the end
+//                                   screen closes it; "closed"
 // Lines seen: "chat <sender> <text>", "post <n>", "loadgame", "started",
-// "timer", "removed", "got <type>" (a request or a decision let in),
+// "timer", "removed", "game end", "got <type>" (a request or a decision let in),
 // "colonist <year> <month> <day>" (a colonist sent off, let in),
 // "file header <slot> <size>" and "file piece <slot> <bytes>" (the parts of a
 // file transfer, whichever slot they are for).

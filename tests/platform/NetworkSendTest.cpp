@@ -42,6 +42,7 @@ public:
         return true;
     }
     void WaitReadable(int) override {}
+    void WaitWritable(int) override {}
 
 private:
     std::shared_ptr<Wire> m_wire;

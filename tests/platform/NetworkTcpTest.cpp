@@ -4,6 +4,7 @@
 // sends garbage. Everything runs over 127.0.0.1 on ports the system picks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/NetFlush.h"
 #include "platform/NetFraming.h"
 #include "platform/Network.h"
 #include "platform/TcpClient.h"
@@ -73,6 +75,16 @@ bool ReadFrame(TcpConnection& tcp, Frame& frame) {
 
 using nettest::Describe;
 using nettest::ReasonName;
+
+// The large message of the index, whose bytes tell where they stand.
+std::vector<uint8_t> LargePattern(size_t index) {
+    std::vector<uint8_t> bytes(kMaxMessageSize - index);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 13 + index);
+    return bytes;
+}
+// About 10 MB of them: more than a connection whose reader rests holds.
+constexpr size_t kLargeMessages = 160;
 
 // ---- Frames and payloads ----------------------------------------------------
 
@@ -371,32 +383,103 @@ TEST_F(NetworkTcp, LargeMessagesToASlowReaderArriveWholeAndInOrder) {
     StartHost(config);
     auto client = CreateTcpNetwork(config);
     ASSERT_EQ(nettest::JoinWhileHostRuns(*host, *client, Address(), 0, "Bo"), JoinResult::Joined);
-    auto pattern = [](size_t index) {
-        std::vector<uint8_t> bytes(kMaxMessageSize - index);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<uint8_t>(i * 13 + index);
-        return bytes;
-    };
-    constexpr size_t kMessages = 160; // about 10 MB: more than the connection holds
-    for (size_t i = 0; i < kMessages; ++i) {
-        const std::vector<uint8_t> bytes = pattern(i);
+    for (size_t i = 0; i < kLargeMessages; ++i) {
+        const std::vector<uint8_t> bytes = LargePattern(i);
         ASSERT_TRUE(host->Send(bytes.data(), bytes.size()));
     }
     size_t received = 0;
     Message message;
-    for (int round = 0; round < 20000 && received < kMessages; ++round) {
+    for (int round = 0; round < 20000 && received < kLargeMessages; ++round) {
         host->Pump();
-        while (received < kMessages && client->Receive(message)) {
+        while (received < kLargeMessages && client->Receive(message)) {
             if (message.kind != MessageKind::Data)
                 continue;
-            ASSERT_EQ(message.data, pattern(received)) << "message " << received;
+            ASSERT_EQ(message.data, LargePattern(received)) << "message " << received;
             ++received;
         }
-        if (received < kMessages)
+        if (received < kLargeMessages)
             std::this_thread::sleep_for(100us);
     }
-    EXPECT_EQ(received, kMessages);
+    EXPECT_EQ(received, kLargeMessages);
     EXPECT_TRUE(client->IsActive());
+}
+
+// A host's last messages, more than the connection holds, to a client that
+// does not read for a while, then the host's close. Flushed first, they
+// all reach the client once it reads, the last one too, and then the end
+// of the session, not a stream cut short. A client that reads nothing
+// within the flush's wait holds the host no longer: the flush gives up, and
+// what the close finds unsent never arrives.
+TEST_F(NetworkTcp, TheHostsLastMessagesReachASlowReaderBeforeItCloses) {
+    const struct {
+        const char* what;
+        bool readsDuringTheFlush;
+        uint32_t waitMs;
+    } cases[] = {
+        {"the client reads after a while", true, 60000},
+        {"the client reads nothing in time", false, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetConfig config = Config();
+        config.floodMessages = 0;
+        config.floodBytes = 0;
+        StartHost(config);
+        auto client = CreateTcpNetwork(config);
+        ASSERT_EQ(nettest::JoinWhileHostRuns(*host, *client, Address(), 0, "Bo"),
+                  JoinResult::Joined);
+        for (size_t i = 0; i < kLargeMessages; ++i) {
+            const std::vector<uint8_t> bytes = LargePattern(i);
+            ASSERT_TRUE(host->Send(bytes.data(), bytes.size()));
+        }
+        ASSERT_TRUE(host->Send("the end", 7));
+
+        // The client's own thread reads everything until the session is
+        // lost, from a while after the flush began, or after the close.
+        std::atomic<bool> read{false};
+        size_t whole = 0;
+        std::vector<std::string> after;
+        std::thread reader([&] {
+            while (!read)
+                std::this_thread::sleep_for(1ms);
+            Message message;
+            for (int round = 0; round < 300000; ++round) {
+                if (!client->Receive(message)) {
+                    std::this_thread::sleep_for(100us);
+                    continue;
+                }
+                if (message.kind == MessageKind::Data && after.empty() && whole < kLargeMessages &&
+                    message.data == LargePattern(whole))
+                    ++whole;
+                else
+                    after.push_back(Describe(message));
+                if (message.kind == MessageKind::SessionLost)
+                    return;
+            }
+        });
+        std::thread starter([&] {
+            if (c.readsDuringTheFlush) {
+                std::this_thread::sleep_for(300ms);
+                read = true;
+            }
+        });
+        const bool flushed = FlushPending(*host, c.waitMs);
+        starter.join();
+        host->Close();
+        read = true;
+        reader.join();
+
+        EXPECT_EQ(flushed, c.readsDuringTheFlush);
+        if (c.readsDuringTheFlush) {
+            EXPECT_EQ(whole, kLargeMessages);
+            EXPECT_EQ(after, (std::vector<std::string>{"1:the end", "destroyed 1 Ann Closed",
+                                                       "lost Closed"}));
+        } else {
+            EXPECT_LT(whole, kLargeMessages);
+            EXPECT_EQ(std::count(after.begin(), after.end(), "1:the end"), 0);
+        }
+        host.reset();
+    }
 }
 
 // A client that sends what no client may is dropped with the reason; the
