@@ -231,6 +231,7 @@ bool CScenario::Init() {
     if (g_scenarioInfo && g_scenarioInfo->saved) {
         Step(g_scenarioSteps.declineSavedOffers);
         Step(g_scenarioSteps.nameUnnamedOfSavedGame);
+        Step(g_scenarioSteps.postMonarchEventsOfSavedGame);
     }
     Step(g_scenarioSteps.rebuildDiplomaticStatus);
     ScheduleGameEnd();

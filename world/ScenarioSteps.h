@@ -36,6 +36,11 @@ struct ScenarioStepHooks {
     // waited where no saved game keeps them; they are chosen and posted
     // again, as their making did.
     void (*nameUnnamedOfSavedGame)() = nullptr;
+    // A saved game has been read and the clock stands at its day: the
+    // reigning monarchs' historical events due after that day waited in the
+    // queue, which no saved game keeps; the machines that carry them out
+    // post them again.
+    void (*postMonarchEventsOfSavedGame)() = nullptr;
     // Derives the countries' relation flags from the treaties.
     void (*rebuildDiplomaticStatus)() = nullptr;
     // Makes the country of the number when the file did not.

@@ -12,6 +12,7 @@
 #include "country/diplomacy/Emperor.h"
 #include "country/economy/Ledger.h"
 #include "country/messages/HandlerSupport.h"
+#include "country/messages/MonarchEventsHere.h"
 #include "country/records/CountryRecords.h"
 #include "country/seams/CountryAI.h"
 #include "country/seams/CountryMilitary.h"
@@ -408,6 +409,10 @@ int CCountry::OnCreateMonarch(COVEvent& event) {
     return EVENT_CONSUMED;
 }
 
+bool TakesMonarchEventsHere(const CCountry& country) {
+    return country.IsLocalHuman() || (IsHost() && country.IsPlayedByAPlayer());
+}
+
 int CCountry::OnActivateMonarch(COVEvent& event) {
     const auto& payload = event.Payload();
     const ObjectId id = payload.Get(MonarchActivationPayload::kLeader);
@@ -422,10 +427,7 @@ int CCountry::OnActivateMonarch(COVEvent& event) {
         m_monarch.reset(monarch);
     }
 
-    // The monarch's events come due where the country's player plays, which
-    // shows them, and on the host for every player's country, which carries
-    // them out: its effects reach every machine as its messages.
-    if ((IsLocalHuman() || (IsHost() && IsPlayedByAPlayer())) && g_config &&
+    if (TakesMonarchEventsHere(*this) && g_config &&
         g_config->GetWord(ConfigOffset::kHistoricalEvents) != 0 &&
         g_countryMilitary.postMonarchEvents)
         g_countryMilitary.postMonarchEvents(*this,

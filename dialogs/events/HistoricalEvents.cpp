@@ -6,6 +6,7 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "country/messages/MonarchEventsHere.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
@@ -209,7 +210,15 @@ bool HistoricalEventsOn() {
 
 } // namespace
 
-void PostMonarchEvents(CCountry& country, uint32_t monarchNumber) {
+namespace {
+
+// Posts the monarch's events for the country at their dates. A five-day
+// event whose day has passed comes at once when the monarch takes the
+// throne (a monarch whose reign began before the game did); after a load
+// only the events due after the saved day come, the others having come in
+// the game that was saved: the save is taken once the day's messages have
+// run.
+void PostEvents(CCountry& country, uint32_t monarchNumber, bool afterTodayOnly) {
     if (!HistoricalEventsOn())
         return;
     const ObjectId monarch(kMonarchIdType, monarchNumber);
@@ -221,13 +230,12 @@ void PostMonarchEvents(CCountry& country, uint32_t monarchNumber) {
         if (record.monarch != monarch)
             continue;
         CDate due = leader->startDate;
-        if (record.delay == 0) {
+        if (record.delay == 0)
             due.AddDays(kFirstDayDelay);
-        } else {
+        else
             due.AddMonths(static_cast<int32_t>(record.delay));
-            if (today.IsNotBefore(due))
-                continue; // its day has passed
-        }
+        if (today.IsNotBefore(due) && (record.delay != 0 || afterTodayOnly))
+            continue; // its day has passed
         auto message = std::make_unique<COVDataEvent>(EVT_START_EVENT, g_serverId);
         COVEventData& payload = message->Payload();
         payload.Set(StartEventPayload::kEvent, record.monarch);
@@ -239,6 +247,23 @@ void PostMonarchEvents(CCountry& country, uint32_t monarchNumber) {
         payload.Set(StartEventPayload::kNumber, record.number);
         payload.Set(StartEventPayload::kCountry, country.GetNumber());
         PostEventAt(std::move(message), due);
+    }
+}
+
+} // namespace
+
+void PostMonarchEvents(CCountry& country, uint32_t monarchNumber) {
+    PostEvents(country, monarchNumber, false);
+}
+
+void PostReigningMonarchEventsOfSavedGame() {
+    for (CCountry* country : g_countries) {
+        if (!country || !country->m_monarch || !TakesMonarchEventsHere(*country))
+            continue;
+        const ObjectId id = country->m_monarch->GetId();
+        // A monarch the game drew has no events of its own.
+        if (id.type == kMonarchIdType)
+            PostEvents(*country, id.number, true);
     }
 }
 
@@ -269,6 +294,7 @@ const bool g_registered = [] {
         g_eventEndDate = CDate(0, 0, 1792);
         g_eventStartDate = CScenario::GetGameDate();
     };
+    g_scenarioSteps.postMonarchEventsOfSavedGame = PostReigningMonarchEventsOfSavedGame;
     g_countryMilitary.postMonarchEvents = [](CCountry& country, int32_t) {
         if (country.m_monarch)
             PostMonarchEvents(country, country.m_monarch->GetId().number);

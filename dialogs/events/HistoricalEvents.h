@@ -49,6 +49,12 @@ extern uint32_t g_historicalEventCount;
 // months n months after it when that lies after today (earlier ones are
 // dropped). Only while the historical-events option is on.
 void PostMonarchEvents(CCountry& country, uint32_t monarchNumber);
+// A saved game has been read: the events due after the saved day of every
+// reigning monarch whose events come due at this machine
+// (TakesMonarchEventsHere, country/messages/MonarchEventsHere.h) are posted
+// again; the messages that held them waited in the queue, which no saved
+// game keeps.
+void PostReigningMonarchEventsOfSavedGame();
 // The names of the monarch's events: "a", "a & b", "a, b & c" ...; the
 // "FEOPT_EVENS_NO" text when historical events are off.
 std::string ListCountryEventNames(uint32_t monarchNumber);

@@ -15,6 +15,7 @@
 #include "tools/DemoWorld.h"
 #include "tools/map/WorldMap.h"
 #include "tools/scenarios/ScenarioPlacement.h"
+#include "tools/scenarios/Successions.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ country = {
         DIP = 7
         MIL = 4
     }
+@HEIRS@
     landunit = {
         name = "Cindermoor Guard"
         location = @E1@
@@ -393,7 +395,10 @@ bool WriteFairScenario(const std::filesystem::path& game) {
         std::fprintf(stderr, "make_demo_world: no room on the coast for the Yarrow Fair\n");
         return false;
     }
-    return demo::WriteFile(game / "scenarios" / "yarrow_fair.ovg", PlaceProvinces(kScenario)) &&
+    // King Aldous's heirs reign from his death through the scenario's end.
+    const demo::Succession heirs{"ENG", {"King Edmer", "Queen Rowena", "King Aldous"}, 1601, 6, 9};
+    return demo::WriteFile(game / "scenarios" / "yarrow_fair.ovg",
+                           demo::PlaceHeirs(PlaceProvinces(kScenario), heirs, 1630)) &&
            demo::WriteFile(game / "scenarios" / "yarrow_fair_provinces.inc",
                            PlaceProvinces(kProvinces)) &&
            demo::WriteFile(game / "scenarios" / "yarrow_fair.txt", std::string(kDescription));

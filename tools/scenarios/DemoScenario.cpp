@@ -17,6 +17,7 @@
 #include "tools/DemoWorld.h"
 #include "tools/map/WorldMap.h"
 #include "tools/scenarios/ScenarioPlacement.h"
+#include "tools/scenarios/Successions.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ country = {
         DIP = 6
         MIL = 4
     }
+@HEIRS@
     navalunit = {
         name = "Ambersea Squadron"
         location = @SEA@
@@ -394,7 +396,11 @@ bool WriteScenario(const std::filesystem::path& game) {
         std::fprintf(stderr, "make_demo_world: no stretch of European coast for the Amber Coast\n");
         return false;
     }
-    return demo::WriteFile(game / "scenarios" / "amber_coast.ovg", PlaceProvinces(kScenario)) &&
+    // Queen Ysolde's heirs reign from her death through the scenario's end.
+    const demo::Succession heirs{
+        "ENG", {"King Corwen", "Queen Elswyth", "King Harald"}, 1589, 9, 11};
+    return demo::WriteFile(game / "scenarios" / "amber_coast.ovg",
+                           demo::PlaceHeirs(PlaceProvinces(kScenario), heirs, 1620)) &&
            demo::WriteFile(game / "scenarios" / "amber_coast_provinces.inc",
                            PlaceProvinces(kProvinces)) &&
            demo::WriteFile(game / "scenarios" / "amber_coast.txt",

@@ -17,12 +17,14 @@
 #include "tools/formats/Bmp.h"
 #include "tools/map/WorldMap.h"
 #include "tools/scenarios/ScenarioPlacement.h"
+#include "tools/scenarios/Successions.h"
 
 namespace {
 
 using demo::PlacedNation;
 
 constexpr int32_t kStartYear = 1492;
+constexpr int32_t kEndYear = 1792;
 
 // The display names of the nations (ENG, FRA and HAB have theirs in
 // DemoCountries.cpp).
@@ -243,6 +245,27 @@ const MonarchSpec kMonarchs[] = {
     {"CHI", "Emperor Hongshan", 1487, 1505, 7, 6, 4},
 };
 
+// The names of the rulers after the named ones, taken in turn until the
+// game's end (in the order of kMonarchs).
+const std::vector<std::string> kSuccessors[] = {
+    {"King Ferran", "Queen Isaura", "King Ramiro", "King Sancho", "Queen Beatriz"},
+    {"King Duarte", "Queen Filipa", "King Gaspar", "King Vasco"},
+    {"King Aldric", "Queen Maud", "King Osric", "King Edwin"},
+    {"King Thibault", "King Amaury", "Queen Blanche", "King Clovis"},
+    {"Emperor Rudolf", "Emperor Albrecht", "Empress Kunigunde", "Emperor Sigmund"},
+    {"Sultan Orhan", "Sultan Selim", "Sultan Murad", "Sultan Kasim"},
+    {"Grand Prince Yaroslav", "Tsar Fyodor", "Tsaritsa Yelena", "Tsar Boris"},
+    {"Doge Piero Morosan", "Doge Alvise Grimaldo", "Doge Zuan Barbaran", "Doge Lunardo Vendrame"},
+    {"Emperor Jingtai", "Emperor Longwu", "Emperor Tianqing", "Emperor Yongshun"},
+};
+static_assert(std::size(kSuccessors) == std::size(kMonarchs));
+
+// The first id of a country's heirs: a hundred ids apart, clear of the
+// numbers the events table names.
+uint32_t FirstHeirId(size_t monarch) {
+    return 2001u + 100u * static_cast<uint32_t>(monarch);
+}
+
 struct LeaderSpec {
     const char* tag;
     const char* name;
@@ -369,7 +392,7 @@ std::string HeaderBlock() {
 std::string GlobalBlock() {
     std::string text = "globaldata = {\r\n";
     text += "    startdate = " + Date(kStartYear, "january", 0) + "\r\n";
-    text += "    enddate = " + Date(1792, "december", 29) + "\r\n";
+    text += "    enddate = " + Date(kEndYear, "december", 29) + "\r\n";
     if (Nation("HAB"))
         text += "    emperor = HAB\r\n";
     for (const AllianceSpec& alliance : kAlliances) {
@@ -585,18 +608,24 @@ std::string CountryBlock(const PlacedNation& nation) {
         text += "        DIP = " + std::to_string(monarch.dip) + "\r\n";
         text += "        MIL = " + std::to_string(monarch.mil) + "\r\n    }\r\n";
     }
-    for (const HeirSpec& heir : kHeirs) {
-        if (std::string(heir.tag) != plan.tag)
+    // The country's monarchs to come: its heir, then rulers one after the
+    // other until the game's end, each crowned the day after the one before
+    // dies.
+    for (size_t i = 0; i < std::size(kMonarchs); ++i) {
+        const MonarchSpec& monarch = kMonarchs[i];
+        if (std::string(monarch.tag) != plan.tag)
             continue;
-        text +=
-            std::string("    monarchtable = {\r\n    historicalmonarch = {\r\n        name = \"") +
-            heir.name + "\"\r\n";
-        text += "        id = { type = 6 id = " + std::to_string(heir.number) + " }\r\n";
-        text += "        startdate = " + Date(1492, "january", heir.day) + "\r\n";
-        text += "        deathdate = " + Date(heir.dies, "october", 20) + "\r\n";
-        text += "        ADM = " + std::to_string(heir.adm) + "\r\n";
-        text += "        DIP = " + std::to_string(heir.dip) + "\r\n";
-        text += "        MIL = " + std::to_string(heir.mil) + "\r\n    }\r\n    }\r\n";
+        std::string table;
+        demo::Succession succession{monarch.tag, kSuccessors[i], monarch.dies, 9, 20};
+        for (const HeirSpec& heir : kHeirs) {
+            if (std::string(heir.tag) != plan.tag)
+                continue;
+            table += demo::MonarchBlock({heir.name, static_cast<uint32_t>(heir.number), 1492, 0,
+                                         heir.day, heir.dies, 9, 20, heir.adm, heir.dip, heir.mil});
+            succession.year = heir.dies;
+        }
+        uint32_t id = FirstHeirId(i);
+        text += demo::MonarchTable(table + demo::HeirBlocks(succession, kEndYear, id));
     }
 
     // The home army at the capital; a great power keeps a second one at its

@@ -311,6 +311,8 @@ std::vector<Seam> Seams() {
              {"replaceMessageLog", g_scenarioSteps.replaceMessageLog != nullptr},
              {"declineSavedOffers", g_scenarioSteps.declineSavedOffers != nullptr},
              {"nameUnnamedOfSavedGame", g_scenarioSteps.nameUnnamedOfSavedGame != nullptr},
+             {"postMonarchEventsOfSavedGame",
+              g_scenarioSteps.postMonarchEventsOfSavedGame != nullptr},
              {"rebuildDiplomaticStatus", g_scenarioSteps.rebuildDiplomaticStatus != nullptr},
              {"createCountryIfMissing", g_scenarioSteps.createCountryIfMissing != nullptr},
              {"localPlayerCountry", g_scenarioSteps.localPlayerCountry != nullptr},
