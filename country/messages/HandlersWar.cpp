@@ -257,10 +257,15 @@ int CCountry::OnTheyDeclareWar(COVEvent& event) {
         const std::string words = FormatDataText(g_textDatabase.GetText(key), {NameOf(attacker)});
         PostGameMessage1At(kNoticeDeclareWar, m_number, words, NameOf(attacker),
                            enemy ? enemy->GetCapitalId() : -1);
-    } else if (!enemy || !enemy->IsLocalHuman()) {
-        // The player who declared the war is told nothing of his own war.
-        PostGameMessage2(kNoticeDeclareWarOther, m_number, NameOf(attacker), NameOf(attacker),
-                         GetName());
+    } else if (enemy && enemy->IsLocalHuman()) {
+        // The declaring player reads of the war as its own deed.
+        const std::string words =
+            FormatDataText(g_textDatabase.GetText("MESS_WEDECLAREDWAR"), {GetName()});
+        PostGameMessage1(kNoticeDeclareWarOther, attacker, NameOf(attacker), words);
+    } else {
+        const std::string words = FormatDataText(g_textDatabase.GetText("MESS_WARDECLARED"),
+                                                 {NameOf(attacker), GetName()});
+        PostGameMessage1(kNoticeDeclareWarOther, m_number, NameOf(attacker), words);
     }
     return EVENT_CONSUMED;
 }

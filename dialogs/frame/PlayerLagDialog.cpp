@@ -196,13 +196,8 @@ int CPlayerLagDialog::HandleEvent(COVEvent& event) {
                 NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(index));
                 slot.present = 0;
                 // The host's own record of whom it let go.
-                const char* tag = slot.country >= 0 &&
-                                          static_cast<uint32_t>(slot.country) < kNetCountrySlots &&
-                                          g_sessionCountries.tag
-                                      ? g_sessionCountries.tag(static_cast<uint32_t>(slot.country))
-                                      : nullptr;
                 AddDatedLogLine(FormatDataText(g_textDatabase.GetText("PLAYERDROPPED"),
-                                               {slot.name.value_or(""), tag ? tag : ""}));
+                                               {slot.name.value_or("")}));
             }
             return DRAWABLE_DELETE_ME;
         default:

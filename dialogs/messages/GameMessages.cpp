@@ -174,6 +174,12 @@ void PostNotice(const GameNotice& notice) {
         g_pendingHistoryName = v.size() > 0 ? TextOfValue(v[0]) : std::string();
         g_pendingHistoryText = v.size() > 2 ? TextOfValue(v[2]) : std::string();
     }
+    // An event page without a link (a monarch's event) hands its name and
+    // history to its panel's History button, as the linked pages do.
+    if (op == NoticeOperation::Post3 && record.displayKind == kEventPage && box) {
+        g_pendingHistoryName = v.size() > 0 ? TextOfValue(v[0]) : std::string();
+        g_pendingHistoryText = v.size() > 3 ? TextOfValue(v[3]) : std::string();
+    }
     if (op == NoticeOperation::Post4 && box) {
         g_pendingHistoryName = v.size() > 1 ? TextOfValue(v[1]) : std::string();
         g_pendingHistoryText = v.size() > 4 ? TextOfValue(v[4]) : std::string();

@@ -522,21 +522,32 @@ TEST_F(WarHandlersTest, DeclaringWarDuringThePauseCostsMore) {
     }
 }
 
-// The defender's player hears the declaration, a player beside the war
-// hears of a war abroad, the declaring player hears nothing of his own war.
+// The defender's player hears the declaration; a player beside the war
+// and the declaring player hear of it as news (84), the one in the words
+// of a war abroad, the other in those of his own deed, under his own
+// country.
 TEST_F(WarHandlersTest, EachPlayerHearsOfADeclarationAsHisPartInItAsks) {
+    dir.WriteFile("config/text.csv", "MESS_WARDECLARED;%s declared war on %s.;;;;;;;;;;\r\n"
+                                     "MESS_WEDECLAREDWAR;we declared war on %s.;;;;;;;;;;\r\n"
+                                     "#EOF;\r\n");
+    ASSERT_TRUE(g_textDatabase.Load(0));
     struct Case {
         uint32_t player;
         std::vector<int32_t> notices;
+        uint32_t newsCountry; // of the 84 notice
+        const char* words;    // the 84 notice's words
     };
-    const Case cases[] = {{6, {39}}, {7, {84}}, {5, {}}};
+    const Case cases[] = {{6, {39}, 0, nullptr},
+                          {7, {84}, 6, "Aa declared war on Bb."},
+                          {5, {84}, 5, "we declared war on Bb."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.player);
         DeleteAllCountries();
         g_wars.clear();
         g_countryController.fill(0);
         CCountry& attacker = Make(5);
-        Make(6);
+        attacker.SetName("Aa");
+        Make(6).SetName("Bb");
         Make(7);
         g_countryController[c.player] = 1;
         g_notices.clear();
@@ -544,9 +555,17 @@ TEST_F(WarHandlersTest, EachPlayerHearsOfADeclarationAsHisPartInItAsks) {
                           {4712, 900, 4712, 901, 4712, 902, 5, 6});
         Send(attacker, setup);
         std::vector<int32_t> types;
-        for (const GameNotice& notice : g_notices)
-            if (notice.type == 39 || notice.type == 84)
-                types.push_back(notice.type);
+        for (const GameNotice& notice : g_notices) {
+            if (notice.type != 39 && notice.type != 84)
+                continue;
+            types.push_back(notice.type);
+            if (notice.type != 84)
+                continue;
+            EXPECT_EQ(notice.country, c.newsCountry);
+            ASSERT_EQ(notice.values.size(), 2u);
+            EXPECT_EQ(notice.values[0].text, "Aa");
+            EXPECT_EQ(notice.values[1].text, c.words);
+        }
         EXPECT_EQ(types, c.notices);
     }
     g_countryController.fill(0);

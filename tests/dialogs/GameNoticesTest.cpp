@@ -332,6 +332,15 @@ TEST_F(GameNoticesTest, TheSpecialRows) {
     EXPECT_EQ(g_pendingHistoryText, "D");
     popups.DeleteAll();
 
+    // An event page through PostGameMessage3 (a monarch's event): its line
+    // and its panel, whose History tells (name, c).
+    PostGameMessage3(kRandomEvent, 2, "Gift", "A", "B", "Told");
+    auto* event = Top<CEventPanel>();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->historyName, "Gift");
+    EXPECT_EQ(event->historyText, "Told");
+    popups.DeleteAll();
+
     // An event page through PostGameMessage3At: one notice only, with the
     // pending history (name, c).
     const size_t lines = LogLines().size();

@@ -1,16 +1,19 @@
 // The notices whose values name more than one thing read each value in its
 // place, in the log line and in the panel, with the generated texts: the
 // province occupied and its occupier, a foreign war's attacker and
-// defender, a peace's two parties and its terms, a war's new ally and the
-// sides, the realm's new rank, a realm met for the first time, a great
-// discovery and its points, a historical event's name, a rival's monopoly
-// and its centre, broken royal ties and the partners, a revolt's province
-// and realm, a change of faith.
+// defender, the defender of the player's own war, a peace's two parties
+// and its terms, a war's new ally and the sides, the realm's new rank, a
+// realm met for the first time, a great discovery and its points, a
+// historical event's name, a rival's monopoly and its centre, broken royal
+// ties and the partners, a revolt's province and realm, a change of faith.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
+#include "engine/Format.h"
+#include "engine/TextDatabase.h"
 #include "tests/dialogs/NoticeWorld.h"
 
 namespace {
@@ -18,6 +21,11 @@ namespace {
 using noticetest::NoticeWorld;
 
 class NoticeWordingTest : public NoticeWorld {};
+
+// The generated text of the key formatted with the names.
+std::string Words(const char* key, std::initializer_list<FormatArg> names) {
+    return FormatDataText(g_textDatabase.GetText(key), names);
+}
 
 TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
     const struct {
@@ -31,10 +39,18 @@ TEST_F(NoticeWordingTest, EachValueStandsInItsPlaceInTheLineAndThePanel) {
         {106, [] { PostGameMessage2At(106, 1, "Garlo", "Garlo", "Brenmark", 12); },
          "My lord, Garlo is no longer ours: Garlo has been occupied by Brenmark.",
          "A province occupied: Garlo has been occupied by Brenmark."},
-        // The attacker's name, then the attacker's and the defender's.
-        {84, [] { PostGameMessage2(84, 1, "Muscovy", "Muscovy", "Poland"); },
-         "My lord, Muscovy goes to war: Muscovy has declared war on Poland.",
-         "War abroad: Muscovy has declared war on Poland."},
+        // As the war handler posts a declaration: the attacker's name, then
+        // the words of a war abroad, or, to the declaring player, those of
+        // his own war.
+        {84,
+         [] {
+             PostGameMessage1(84, 1, "Muscovy", Words("MESS_WARDECLARED", {"Muscovy", "Poland"}));
+         },
+         "My lord, Muscovy has declared war on Poland.",
+         "War declared: Muscovy has declared war on Poland."},
+        {84, [] { PostGameMessage1(84, 1, "Muscovy", Words("MESS_WEDECLAREDWAR", {"Poland"})); },
+         "My lord, we have declared war on Poland.",
+         "War declared: we have declared war on Poland."},
         // As the peace handler posts a peace to every player but the
         // offering one's, the accepting one's among them: the receiving
         // country's name, then its, the offering country's and the terms.

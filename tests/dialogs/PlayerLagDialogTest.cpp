@@ -132,11 +132,9 @@ TEST_F(PlayerLagDialogTest, DropMarksTheLaggingPlayersGone) {
     EXPECT_EQ(session->GetSlot(0).present, 1);
     ASSERT_EQ(lines.size(), 2u);
     const std::string today = FormatNoticeDate(CScenario::GetGameDate()) + " : ";
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(lines[i].rfind(today + "Player " + std::to_string(i + 1) + " (", 0), 0u)
-            << lines[i];
-        EXPECT_NE(lines[i].find(") was dropped from the game."), std::string::npos) << lines[i];
-    }
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(lines[i],
+                  today + "Player " + std::to_string(i + 1) + " was dropped from the game.");
 }
 
 TEST_F(PlayerLagDialogTest, KeepWaitingResetsTheCounters) {

@@ -163,10 +163,10 @@ const Notice kNotices[] = {
      "Go there"},
     {"ROYMARACCEPTOTHER", "A royal wedding abroad", "%s celebrates a royal wedding.", Values::Text,
      "Go there"},
-    // Posted with the attacker's name, then the attacker's and the
-    // defender's.
-    {"DECLWAROTHER", "War abroad", "%s has declared war on %s.", Values::Text, "Go there", nullptr,
-     "%s goes to war: "},
+    // Posted with the attacker's name, then the words of the declaration:
+    // "MESS_WARDECLARED" with the attacker's and the defender's names, or
+    // to the declaring player "MESS_WEDECLAREDWAR" with the defender's.
+    {"DECLWAROTHER", "War declared", "%s", Values::Text, "Go there", nullptr, kSameName},
     // Posted with the receiving country's name, then its, the offering
     // country's and the terms'; to every player but the one whose offer
     // was accepted, the one who accepted it among them.
@@ -340,6 +340,11 @@ const demo::DemoText kNoticeTexts[] = {
     {"MESS_BADWORDS2", "the scheming crown of %s"},
     {"MESS_BADWORDS3", "the grasping house of %s"},
     {"MESS_BADWORDS4", "the treacherous throne of %s"},
+    // The words of a declaration as the other players' notice shows them:
+    // the attacker's and the defender's names; the declaring player's own
+    // with the defender's.
+    {"MESS_WARDECLARED", "%s has declared war on %s."},
+    {"MESS_WEDECLAREDWAR", "we have declared war on %s."},
     // The chronicle lines of the monarchs, by monarch number.
     {"MONARCH1", "Raised at a frontier court, the ruler learned early to count soldiers and "
                  "sheep alike."},

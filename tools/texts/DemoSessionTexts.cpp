@@ -36,8 +36,9 @@ const demo::DemoText kSessionTexts[] = {
     {"STARTPARTED_HEADER", "The host started another game"},
     {"STARTPARTED_1",
      "The host changed the game's settings after you started, so your game cannot join it."},
-    // The host's message log when it dropped a player.
-    {"PLAYERDROPPED", "%s (%s) was dropped from the game."},
+    // The host's message log when it dropped a player, with the player's
+    // name.
+    {"PLAYERDROPPED", "%s was dropped from the game."},
 };
 
 } // namespace
