@@ -76,7 +76,7 @@ void CMainScreen::DecideWinnerAtEnd() {
     const bool surrendered = g_scenario && g_scenario->surrendered;
     // A guest told that its host is gone waits for no word of the winner
     // from it: its game ends here as one ended early.
-    const bool hostGone = !IsHost() && g_netSession && g_netSession->m_hostLostTold;
+    const bool hostGone = !IsHost() && g_netSession && g_netSession->HostLostTold();
     if (!surrendered && !hostGone && CScenario::GetGameDate().IsNotBefore(GetGameEndDate())) {
         if (!IsHost() || gameEndSent)
             return;

@@ -198,6 +198,7 @@ bool CNetSession::HostSession(const char* name) {
     }
     m_localPlayerId = m_network->LocalPlayer();
     ResetSlotsForSession();
+    ResetHostState();
     m_isHost = 1;
     m_active = 1;
     m_playersChanged = 0;
@@ -227,6 +228,7 @@ int32_t CNetSession::JoinSession(const char* name, uint32_t sessionIndex) {
     m_desc = m_network->Session();
     m_localPlayerId = m_network->LocalPlayer();
     ResetSlotsForSession();
+    ResetHostState();
     m_isHost = 0;
     m_active = 1;
     m_playersChanged = 0;
@@ -639,8 +641,13 @@ void CNetSession::HandleDeparture(const Message& message) {
             // Every machine learns of the departure from its network and
             // shows the line itself, once; nothing is sent on.
             const std::string tag = CountryTagText(slot.country);
-            PostSessionLine(FormatDataText(g_textDatabase.GetText("CLIENTLEFT"), {name, tag}),
-                            false);
+            const std::string line =
+                FormatDataText(g_textDatabase.GetText("CLIENTLEFT"), {name, tag});
+            PostSessionLine(line, false);
+            // Before the game's first day no screen shows the line (the game
+            // frame takes it from the first day): the log keeps it.
+            if (!IsGameStarted())
+                AppendToLog(line);
             slot.ready = 0;
             // Nobody waits for a departed player, at the start or later.
             slot.present = 0;
@@ -775,15 +782,20 @@ int CNetSession::HandleEvent(COVEvent& event) {
         if (event.GetType() == EVT_PLAYER_START && event.GetNetSender() == COVEvent::kMadeHere)
             m_localStarted = 1;
         NoteHostSettings(event);
+        if (!IsGameStarted())
+            FollowHostWhileWaiting(event);
         if (event.GetType() == EVT_APPMSG_LOADGAME && !IsGameStarted()) {
             // Started here with settings the host's start no longer has:
             // this machine's world would not be the others'. It reports no
-            // ready; the game that waits is left (the main loop).
-            if (HostSettingsChangedSinceStart()) {
-                m_startSettingsParted = 1;
+            // ready; the lobby takes the host's start once the main loop
+            // has gone back to it.
+            if (m_startUndone) {
+                m_hostStartedMeanwhile = 1;
                 DebugPrint("The host started with settings other than this machine's start\n");
                 return EVENT_NOT_HANDLED;
             }
+            // The game that waits is the host's from here on.
+            m_startSettingsKept = false;
             m_startPending = 1;
             m_repeatStart = m_localStarted;
         }
@@ -861,15 +873,96 @@ void CNetSession::NoteHostSettings(const COVEvent& event) {
     // The head (type, date, receiver) is the same in every copy.
     if (payload.Size() > EVENT_HEAD_SIZE)
         kept.assign(payload.Bytes() + EVENT_HEAD_SIZE, payload.Bytes() + payload.Size());
+    m_hostSettingBlocks[static_cast<size_t>(kind)] = COVNetEvent(event).GetBlock();
+}
+
+std::unique_ptr<COVEvent> CNetSession::HostSetting(uint32_t type) const {
+    const int kind = HostSettingsKind(type);
+    if (kind < 0 || m_hostSettingBlocks[static_cast<size_t>(kind)].empty())
+        return nullptr;
+    const std::vector<uint8_t>& block = m_hostSettingBlocks[static_cast<size_t>(kind)];
+    return ReceiveEvent(block.data(), block.size(), HostPlayer());
+}
+
+std::vector<std::pair<uint32_t, int32_t>> CNetSession::SlotPlayers() const {
+    std::vector<std::pair<uint32_t, int32_t>> players;
+    const int32_t count = std::clamp<int32_t>(m_slotCount, 0, kNetMaxSlots);
+    for (int32_t i = 0; i < count; ++i) {
+        const NetSlot& slot = m_slots[static_cast<size_t>(i)];
+        players.emplace_back(slot.present ? slot.playerId : 0, slot.country);
+    }
+    return players;
 }
 
 void CNetSession::KeepStartSettings() {
     m_startSettings = m_hostSettings;
+    m_startSlots = SlotPlayers();
     m_startSettingsKept = true;
+    m_startUndone = 0;
+    m_hostStartedMeanwhile = 0;
 }
 
 bool CNetSession::HostSettingsChangedSinceStart() const {
-    return m_startSettingsKept && m_startSettings != m_hostSettings;
+    return m_startSettingsKept &&
+           (m_startSettings != m_hostSettings || m_startSlots != SlotPlayers());
+}
+
+int32_t CNetSession::TakeHostCountry(const COVEvent& event) {
+    if (event.GetType() != EVT_APPMSG_COUNTRY)
+        return -1;
+    const COVEventData& data = event.Payload();
+    if (data.Get(CountryChoicePayload::kFromHost) == 0)
+        return -1;
+    // The mark is the host's: another player's message that bears it is
+    // forged.
+    const uint32_t sender = event.GetNetSender();
+    if (sender != COVEvent::kMadeHere && sender != HostPlayer()) {
+        LogPeerLine(FormatText("Country message from player %u with the host's mark refused",
+                               sender));
+        return -1;
+    }
+    const int32_t country = data.Get(CountryChoicePayload::kCountry);
+    if (country < -1 || country >= static_cast<int32_t>(kNetCountrySlots)) {
+        LogPeerLine(FormatText("Country %d refused", country));
+        return -1;
+    }
+    const int32_t slot = SlotOfPlayer(data.Get(CountryChoicePayload::kPlayer));
+    if (slot >= 0)
+        m_slots[static_cast<size_t>(slot)].country = country;
+    return slot;
+}
+
+void CNetSession::FollowHostWhileWaiting(const COVEvent& event) {
+    if (m_isHost || !m_startSettingsKept)
+        return;
+    if (event.GetType() == EVT_PLAYER_DATA)
+        UpdateSlot(event);
+    else
+        TakeHostCountry(event);
+    if (!m_startUndone && HostSettingsChangedSinceStart()) {
+        m_startUndone = 1;
+        DebugPrint("The host changed its settings after this machine's start\n");
+    }
+}
+
+void CNetSession::UndoEarlyStart() {
+    m_startSettingsKept = false;
+    m_startUndone = 0;
+    m_startPending = 0;
+    m_localStarted = 0;
+    m_repeatStart = 0;
+}
+
+void CNetSession::ResetHostState() {
+    m_hostSettings = {};
+    m_hostSettingBlocks = {};
+    m_startSettings = {};
+    m_startSlots.clear();
+    m_startSettingsKept = false;
+    m_hostLostTold = 0;
+    m_droppedByHost = 0;
+    m_startUndone = 0;
+    m_hostStartedMeanwhile = 0;
 }
 
 uint32_t SaveGameDigest(uint32_t digest, const uint8_t* bytes, size_t count) {

@@ -219,11 +219,43 @@ public:
     // the host's start: its payload is the host's setting of that kind now.
     void NoteHostSettings(const COVEvent& event);
     // Client: this machine's player started the game from its lobby before
-    // the host did: its game starts with the host's settings noted now.
+    // the host did: its game starts with the host's settings noted now and
+    // the slots as they stand (who plays, and which country).
     void KeepStartSettings();
-    // Client: the host's settings noted since KeepStartSettings are not the
-    // ones kept (false when nothing was kept).
+    // Client: the host's settings or slots since KeepStartSettings are not
+    // the ones kept (false when nothing was kept).
     bool HostSettingsChangedSinceStart() const;
+    // Client: the host's settings of each kind noted last, the message
+    // rebuilt as the host's (null for a kind that never came): a lobby made
+    // anew takes them as though they came now.
+    std::unique_ptr<COVEvent> HostSetting(uint32_t type) const;
+    // Client: the host's grant of a slot's country ("APPMSG_COUNTRY" with
+    // the host's mark) stored in the slot; the slot's index, or -1 when it
+    // changed nothing (another message, a mark not the host's, a country out
+    // of range, a player without a slot: the last three logged).
+    int32_t TakeHostCountry(const COVEvent& event);
+    // Client: the host changed its settings or slots after this machine's
+    // early start: the game that waits is left for the lobby, where the
+    // player may start again (the main loop).
+    bool StartUndone() const { return m_startUndone != 0; }
+    // Client: the host's start came while the game that waits was undone:
+    // the lobby takes it once it has the host's settings again.
+    bool HostStartedMeanwhile() const { return m_hostStartedMeanwhile != 0; }
+    // Client: the waiting game is left for the lobby: the early start and
+    // its handshake are forgotten (the host's start, if it came, stays noted
+    // for the lobby).
+    void UndoEarlyStart();
+    // Client: the lobby took the host's start that came meanwhile.
+    void ForgetHostStartMeanwhile() { m_hostStartedMeanwhile = 0; }
+
+    // Client: the host removed this machine from the session (its network
+    // said so as the session was lost): the player is told that, not that
+    // the host is gone.
+    bool DroppedByHost() const { return m_droppedByHost != 0; }
+    // Client: the player was told this session's host is gone (the game
+    // frame's question).
+    bool HostLostTold() const { return m_hostLostTold != 0; }
+    void NoteHostLostTold() { m_hostLostTold = 1; }
 
     // --- lag accounting ---
     // Adds to - from to the counter of every other ready slot; true when one
@@ -269,18 +301,6 @@ public:
     int32_t m_slotCount = 1;       // slots in use
     uint8_t m_playersChanged = 0;  // a slot was added or a player left; the lobby clears it
     std::string m_defaultAddress;  // the address of an open without one
-    // Client: the player was told this session's host is gone (the game
-    // frame's question); a new session starts untold.
-    uint8_t m_hostLostTold = 0;
-    // Client: the host removed this machine from the session (its network
-    // said so as the session was lost): the player is told that, not that
-    // the host is gone.
-    uint8_t m_droppedByHost = 0;
-    // Client: this machine's game started before the host's, and the host
-    // started with other settings: no ready report goes, and the game that
-    // waits is left.
-    uint8_t m_startSettingsParted = 0;
-
 private:
     void ResetSlotsForSession();
     void FindLocalSlot();
@@ -298,11 +318,31 @@ private:
     void StartTimersWhenAllStarted(bool asked);
     void ReleaseNetwork();
 
+    // A new session starts with nothing of an earlier one's host, start or
+    // loss.
+    void ResetHostState();
+    // The slots as the game's start reads them: who plays, and which
+    // country.
+    std::vector<std::pair<uint32_t, int32_t>> SlotPlayers() const;
+    // Client, while a game started here waits for the host's: the host's
+    // slot records and grants kept in the slots, and any change to what
+    // the start was held to undoes it.
+    void FollowHostWhileWaiting(const COVEvent& event);
+
     // The host's settings now and at this machine's early start, by kind
     // (scenario, victory, options); empty when none came.
     std::array<std::vector<uint8_t>, 3> m_hostSettings;
     std::array<std::vector<uint8_t>, 3> m_startSettings;
+    // The host's last message of each kind as it came, for a lobby made
+    // anew.
+    std::array<std::vector<uint8_t>, 3> m_hostSettingBlocks;
+    std::vector<std::pair<uint32_t, int32_t>> m_startSlots;
     bool m_startSettingsKept = false;
+    // Client: the player was told this session's host is gone.
+    uint8_t m_hostLostTold = 0;
+    uint8_t m_droppedByHost = 0;
+    uint8_t m_startUndone = 0;
+    uint8_t m_hostStartedMeanwhile = 0;
 
     std::unique_ptr<platform::net::Network> m_network;
     std::array<NetSessionEntry, kNetMaxSessions> m_sessions;

@@ -283,6 +283,15 @@ int64_t OpenFileSize(std::FILE* file) {
     return static_cast<int64_t>(status.st_size);
 }
 
+FileStamp OpenFileStamp(std::FILE* file) {
+    struct stat status {};
+    if (!file || ::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return {static_cast<int64_t>(status.st_size),
+            static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec,
+            static_cast<uint64_t>(status.st_ino)};
+}
+
 std::shared_ptr<const uint8_t[]> MapGameFile(std::string_view gamePath, size_t& size) {
     size = 0;
     const std::string resolved = ResolveGamePath(gamePath);

@@ -29,6 +29,18 @@ std::FILE* OpenGameFile(std::string_view gamePath, const char* mode);
 // file's last and first blocks); -1 when it is no regular file.
 int64_t OpenFileSize(std::FILE* file);
 
+// One state of an open regular file: its size, the time of its last change
+// (of its bytes or its entry, in nanoseconds) and its file number. Two equal
+// stamps of one path name the same bytes; a file written or renamed over
+// since gets another. The size is -1 when it is no regular file.
+struct FileStamp {
+    int64_t size = -1;
+    int64_t changedNs = 0;
+    uint64_t fileNumber = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp OpenFileStamp(std::FILE* file);
+
 // The bytes of a regular file mapped read-only: the system brings a page in
 // when it is first read, so a large file of which little is used costs
 // little. size is set to the file's size. Null when the file cannot be

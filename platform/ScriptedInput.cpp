@@ -150,17 +150,22 @@ std::multimap<uint32_t, size_t>& Waiting() {
 
 uint32_t g_lastPass = 0;
 
-void ScheduleAfter(const std::string& name) {
+// Schedules the lines "<name>+<n>" and, for the count-th time the
+// checkpoint is reached, "<name>#<count>+<n>".
+void ScheduleAfter(const std::string& name, uint32_t count) {
     const std::vector<ScriptLine>& script = Script();
+    const std::string once = name + "#" + std::to_string(count);
     for (size_t i = 0; i < script.size(); ++i) {
         const std::string& when = script[i].when;
-        if (when.size() <= name.size() + 1 || when.compare(0, name.size(), name) != 0 ||
-            when[name.size()] != '+')
-            continue;
-        const std::string count = when.substr(name.size() + 1);
-        if (count.size() > 6 || count.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        Waiting().emplace(g_lastPass + static_cast<uint32_t>(std::stoul(count)), i);
+        for (const std::string& prefix : {name, once}) {
+            if (when.size() <= prefix.size() + 1 || when.compare(0, prefix.size(), prefix) != 0 ||
+                when[prefix.size()] != '+')
+                continue;
+            const std::string passes = when.substr(prefix.size() + 1);
+            if (passes.size() > 6 || passes.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            Waiting().emplace(g_lastPass + static_cast<uint32_t>(std::stoul(passes)), i);
+        }
     }
 }
 
@@ -182,8 +187,13 @@ std::vector<std::string> ScriptCheckpoint(const std::string& name) {
     if (InTrialProcess())
         return {};
     Trace("checkpoint " + name);
-    ScheduleAfter(name);
-    return Reach(name);
+    static std::map<std::string, uint32_t> reached;
+    const uint32_t count = ++reached[name];
+    ScheduleAfter(name, count);
+    std::vector<std::string> screenshots = Reach(name);
+    for (const std::string& file : Reach(name + "#" + std::to_string(count)))
+        screenshots.push_back(file);
+    return screenshots;
 }
 
 bool TraceOn() {

@@ -5,7 +5,8 @@
 // first), the name of a checkpoint of the program (a start-up step, see
 // ORVANDEL_TRACE; docs/headless.md lists them with their moments), or
 // "<checkpoint>+<n>": n passes after the pass in which the checkpoint was
-// reached (each time it is reached). Actions:
+// reached (each time it is reached); "<checkpoint>#<k>" and
+// "<checkpoint>#<k>+<n>" the same for the k-th time alone. Actions:
 //   keydown <vk>, keyup <vk>, char <code>    a key by its virtual key code
 //   click <x> <y>                            left button down, then up
 //   ldown <x> <y>, lup <x> <y>, rclick <x> <y>

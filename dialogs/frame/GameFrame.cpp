@@ -348,7 +348,7 @@ bool GameOver(const CPopupList& popups) {
 
 // The question's texts: the host is gone, or it dropped this machine.
 const char* CGameFrame::HostLostKey() {
-    return g_netSession && g_netSession->m_droppedByHost ? "DROPPEDBYHOST" : "HOST_DROP_MSG_CLIENT";
+    return g_netSession && g_netSession->DroppedByHost() ? "DROPPEDBYHOST" : "HOST_DROP_MSG_CLIENT";
 }
 
 // A client whose host is gone is told so once (the departure and the lost
@@ -357,9 +357,9 @@ const char* CGameFrame::HostLostKey() {
 // the same address once the old one is deleted) starts untold. Once its
 // game has ended (its session closed) the question is never asked again.
 int CGameFrame::OnSessionLost() {
-    if (!IsGuestOfRunningGame() || g_netSession->m_hostLostTold || GameOver(popups))
+    if (!IsGuestOfRunningGame() || g_netSession->HostLostTold() || GameOver(popups))
         return EVENT_CONSUMED;
-    g_netSession->m_hostLostTold = 1;
+    g_netSession->NoteHostLostTold();
     hostLostClosedTicks = 0;
     new CKeyedPopup(HostLostKey(), kHostLostAnswer); // the popup layer owns it
     platform::ScriptCheckpoint("host_lost");
@@ -378,7 +378,7 @@ bool CGameFrame::HostLostQuestionOpen() const {
 // Without its host the game stands still; a player who chose to wait is
 // not left in it without a way out: the question comes back.
 void CGameFrame::AskAgainWhileHostLost(const COVEvent& tick) {
-    if (!IsGuestOfRunningGame() || !g_netSession->m_hostLostTold || HostLostQuestionOpen()) {
+    if (!IsGuestOfRunningGame() || !g_netSession->HostLostTold() || HostLostQuestionOpen()) {
         hostLostClosedTicks = 0;
         return;
     }

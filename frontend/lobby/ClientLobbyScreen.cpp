@@ -47,26 +47,17 @@ int32_t SlotCount() {
     return g_netSession ? std::clamp<int32_t>(g_netSession->m_slotCount, 0, kNetMaxSlots) : 0;
 }
 
-// The size and digest of the game file; false when it cannot be read.
-bool MeasureFile(const std::string& path, uint32_t start, uint32_t& size, uint32_t& digest) {
-    std::FILE* file = platform::OpenGameFile(path, "rb");
-    if (!file)
-        return false;
+// The digest of the open file's bytes from where it stands, begun from the
+// start value; false when it cannot be read.
+bool DigestFile(std::FILE* file, uint32_t start, uint32_t& digest) {
     std::vector<uint8_t> buffer(64 * 1024);
-    size = 0;
     digest = start;
-    bool ok = true;
     for (;;) {
         const size_t count = std::fread(buffer.data(), 1, buffer.size(), file);
         digest = SaveGameDigest(digest, buffer.data(), count);
-        size += static_cast<uint32_t>(count);
-        if (count < buffer.size()) {
-            ok = std::ferror(file) == 0;
-            break;
-        }
+        if (count < buffer.size())
+            return std::ferror(file) == 0;
     }
-    std::fclose(file);
-    return ok;
 }
 
 } // namespace
@@ -77,6 +68,81 @@ CClientLobbyScreen::CClientLobbyScreen(const char* backgroundFile)
     EnableButtons({kStart}, false);
     receiver = std::make_unique<CSaveGameReceiver>(
         [this](const char* key) { AddGreenLine(g_textDatabase.GetText(key)); });
+    TakeHostSettingsAgain();
+}
+
+void CClientLobbyScreen::TakeHostSettingsAgain() {
+    if (!g_netSession || !g_netSession->IsActive() || g_netSession->IsHost() ||
+        !g_netSession->StartUndone())
+        return;
+    g_netSession->UndoEarlyStart();
+    const std::unique_ptr<COVEvent> scenario = g_netSession->HostSetting(EVT_APPMSG_SCENARIO);
+    if (!scenario)
+        return;
+    AddGreenLine(g_textDatabase.GetText("STARTUNDONE"));
+    platform::Trace("lobby: the host's settings taken again");
+    // The country the host holds for this player stays chosen when the file
+    // is still the host's; the file taken afresh chooses none, and says
+    // nothing of it to the host.
+    const int32_t held = LocalCountry();
+    takingAgain = true;
+    if (g_netSession->m_localSlot >= 0 &&
+        static_cast<uint32_t>(g_netSession->m_localSlot) < kNetMaxSlots)
+        g_netSession->GetSlot(static_cast<uint32_t>(g_netSession->m_localSlot)).country = -1;
+    HandleScenario(*scenario);
+    if (const std::unique_ptr<COVEvent> victory = g_netSession->HostSetting(EVT_APPSET_VICTORY))
+        ApplyVictory(*victory);
+    if (const std::unique_ptr<COVEvent> options = g_netSession->HostSetting(EVT_APPSET_OPTIONS))
+        HandleOptions(*options);
+    if (held >= 0 && shieldSelector) {
+        shieldSelector->SelectCountry(held);
+        if (shieldSelector->selected >= 0) {
+            g_netSession->GetSlot(static_cast<uint32_t>(g_netSession->m_localSlot)).country =
+                held;
+            chosenIndex = shieldSelector->selected;
+            MakeInfoPanel(chosenIndex);
+        }
+    }
+    takingAgain = false;
+    hostStartWaiting = g_netSession->HostStartedMeanwhile();
+    g_netSession->ForgetHostStartMeanwhile();
+    // The host learns that this player is back in its lobby (its country as
+    // it stands here); a host that started meanwhile waits for its ready.
+    if (!hostStartWaiting)
+        g_netSession->SendLocalSlot();
+}
+
+bool CClientLobbyScreen::MatchesAnnounced(const std::string& path, uint32_t start, uint32_t size,
+                                          uint32_t digest) {
+    std::FILE* file = platform::OpenGameFile(path, "rb");
+    if (!file)
+        return false;
+    // Only a file of the announced length is digested, and a file found to
+    // be the announced one is not read again for an announcement from the
+    // same start value while it stays as it was. (A file that differed is
+    // read again: one written while it was read, such as a copy being
+    // received, may look unchanged within the file system's time step.)
+    const platform::FileStamp stamp = platform::OpenFileStamp(file);
+    bool matches = false;
+    if (stamp.size == static_cast<int64_t>(size)) {
+        const auto known = digested.find(path);
+        if (known != digested.end() && known->second.stamp == stamp &&
+            known->second.start == start && known->second.digest == digest) {
+            matches = true;
+        } else {
+            uint32_t made = 0;
+            if (DigestFile(file, start, made)) {
+                ++digestsMade;
+                matches = made == digest;
+                if (matches)
+                    digested[path] = {stamp, start, made};
+                else
+                    digested.erase(path);
+            }
+        }
+    }
+    std::fclose(file);
+    return matches;
 }
 
 CClientLobbyScreen::~CClientLobbyScreen() = default;
@@ -119,7 +185,9 @@ void CClientLobbyScreen::TakeScenario(const std::string& name) {
     ResetVictoryForFile();
     SetLocalCountry(-1);
     platform::Trace("lobby: file " + name);
-    ReachCheckpoint("lobby_scenario");
+    // A file the host announced; not the host's file taken again.
+    if (!takingAgain)
+        ReachCheckpoint("lobby_scenario");
     if (!header)
         return;
     for (uint32_t i = 0; i < header->nationCount; ++i) {
@@ -151,10 +219,8 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
     // are the announced ones: a file of that name with other bytes is
     // another game, though it was taken before.
     const auto matches = [&](const std::string& candidate) {
-        uint32_t size = 0;
-        uint32_t digest = 0;
-        return MeasureFile(candidate + ".ovg", announcement.GetStartValue(), size, digest) &&
-               size == announcement.GetFileSize() && digest == announcement.GetDigest();
+        return MatchesAnnounced(candidate + ".ovg", announcement.GetStartValue(),
+                                announcement.GetFileSize(), announcement.GetDigest());
     };
     const auto candidateName = [&](int32_t copy) {
         return copy < 0 ? name : ReceivedCopyName(name, copy);
@@ -194,26 +260,12 @@ void CClientLobbyScreen::HandleScenario(const COVEvent& event) {
 }
 
 void CClientLobbyScreen::HandleCountry(const COVEvent& event) {
-    const COVEventData& data = event.Payload();
-    if (data.Get(CountryChoicePayload::kFromHost) == 0 || !g_netSession)
+    if (!g_netSession)
         return;
-    // The mark is the host's: another player's message that bears it is
-    // forged.
-    const uint32_t sender = event.GetNetSender();
-    if (sender != COVEvent::kMadeHere && sender != g_netSession->HostPlayer()) {
-        RefusePeerData("lobby: country message from player " + std::to_string(sender) +
-                       " with the host's mark refused");
-        return;
-    }
-    const int32_t country = data.Get(CountryChoicePayload::kCountry);
-    if (country < -1 || country >= static_cast<int32_t>(kNetCountrySlots)) {
-        RefusePeerData("lobby: country " + std::to_string(country) + " refused");
-        return;
-    }
-    const int32_t slot = g_netSession->SlotOfPlayer(data.Get(CountryChoicePayload::kPlayer));
+    const int32_t slot = g_netSession->TakeHostCountry(event);
     if (slot < 0)
         return;
-    g_netSession->GetSlot(static_cast<uint32_t>(slot)).country = country;
+    const int32_t country = g_netSession->GetSlot(static_cast<uint32_t>(slot)).country;
     platform::Trace("CountryID=" + std::to_string(country));
     if (slot != LocalSlot() || !shieldSelector)
         return;
@@ -260,23 +312,7 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
         ShowChat(event);
         return kScreenHandled;
     case EVT_APPMSG_LOADGAME:
-        DumpNetSlots();
-        if (chosenFile.empty()) {
-            platform::Trace("lobby: the game starts without the file here");
-            return Leave();
-        }
-        // The host's file cut short or damaged here: no game starts from it.
-        if (!ChosenFileLoads(ChosenFileReceived())) {
-            platform::Trace("lobby: the game starts with a file that cannot be loaded here");
-            return Leave();
-        }
-        // The host's start takes the settings the lobby holds, as this
-        // player's own START does: the host's file's own, when the host's
-        // message repeated what the file gave here and changed nothing.
-        PublishVictory();
-        forward = 1;
-        platform::Trace("lobby: start " + chosenFile);
-        return kScreenFinished;
+        return StartWithHost();
     case EVT_APPMSG_SCENARIO:
         HandleScenario(event);
         return kScreenHandled;
@@ -329,6 +365,26 @@ int CClientLobbyScreen::HandleLobbyMessage(COVEvent& event) {
     default:
         return kScreenNotHandled;
     }
+}
+
+int CClientLobbyScreen::StartWithHost() {
+    DumpNetSlots();
+    if (chosenFile.empty()) {
+        platform::Trace("lobby: the game starts without the file here");
+        return Leave();
+    }
+    // The host's file cut short or damaged here: no game starts from it.
+    if (!ChosenFileLoads(ChosenFileReceived())) {
+        platform::Trace("lobby: the game starts with a file that cannot be loaded here");
+        return Leave();
+    }
+    // The host's start takes the settings the lobby holds, as this
+    // player's own START does: the host's file's own, when the host's
+    // message repeated what the file gave here and changed nothing.
+    PublishVictory();
+    forward = 1;
+    platform::Trace("lobby: start " + chosenFile);
+    return kScreenFinished;
 }
 
 int CClientLobbyScreen::HandleButtons(COVEvent& event) {
@@ -404,6 +460,11 @@ int CClientLobbyScreen::HandleMessageInOrder(COVEvent& event) {
         return answer;
     if (receiver->HandleMessage(event) != kTransferNotMine)
         return kScreenHandled;
+    // The host started while this player's own start was being undone.
+    if (hostStartWaiting) {
+        hostStartWaiting = false;
+        return StartWithHost();
+    }
 
     // 2. The buttons by panel.
     if (!optionsOpen)

@@ -10,6 +10,7 @@
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/Format.h"
+#include "engine/TextDatabase.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/GameOptionsBox.h"
 #include "frontend/screens/ScenarioInfoPanel.h"
@@ -148,6 +149,7 @@ void CHostLobbyScreen::HandleCountryWish(const COVEvent& event) {
     const int32_t slotIndex = g_netSession->SlotOfPlayer(player);
     if (slotIndex < 0)
         return;
+    NoteStartUndone(player, slotIndex);
     NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(slotIndex));
     bool refused = false;
     if (country != -1) {
@@ -335,13 +337,12 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
             }
             PublishVictory();
             DumpNetSlots();
-            // A guest tries a saved game, or the file it received, before
-            // it loads it: the trial's time is added to its time to be
-            // ready.
+            // A guest tries a saved game, or a file it received (in this
+            // lobby or an earlier game's, which no message tells the host),
+            // before it loads it: the trial's time is added to every
+            // guest's time to be ready.
             if (g_netSession)
-                g_netSession->m_startTrialMs = chosenFileSaved || senders.Asked(chosenFile)
-                                                   ? g_gameFileTrialLimits.totalMs
-                                                   : 0;
+                g_netSession->m_startTrialMs = g_gameFileTrialLimits.totalMs;
             SendNetLoadGame();
             forward = 1;
             platform::Trace("lobby: start " + chosenFile);
@@ -364,6 +365,21 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
     if (victoryOpen)
         buttons[kVictory]->Press();
     return kScreenNotHandled;
+}
+
+// A guest whose game waits for this host's start wishes for a country only
+// from its lobby: back there, its START undone, for the host changed the
+// game's settings or slots after it.
+void CHostLobbyScreen::NoteStartUndone(uint32_t player, int32_t slotIndex) {
+    if (startedGuests.erase(player) == 0)
+        return;
+    const NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(slotIndex));
+    const std::string name = slot.name ? *slot.name : std::string("?");
+    AddGreenLine(FormatDataText(g_textDatabase.GetText("GUESTSTARTUNDONE"), {name}));
+    AppendToLog(FormatText("Player %u (%s) back in the lobby: the settings changed after its start",
+                           player, name.c_str()));
+    platform::Trace("lobby: started guest " + std::to_string(player) + " back in the lobby");
+    ReachCheckpoint("lobby_guest_start_undone");
 }
 
 // The host's start failed: a guest whose game already waits for it would

@@ -49,6 +49,9 @@ private:
     // Drops the guests whose games wait for a start of this host's that
     // failed.
     void DropStartedGuests();
+    // The player's country wish came from its lobby: a START of its own
+    // undone is told.
+    void NoteStartUndone(uint32_t player, int32_t slotIndex);
     void RebuildPlayers();
     int HandlePlayersList(COVEvent& event);
 

@@ -105,38 +105,14 @@ void KeepOrDropWaitingPicture() {
     g_waitingPicture = nullptr;
 }
 
-// How long the box that tells a guest its host is gone stays (in the
-// countdown's units), as the lobby's notice of a removal.
-constexpr int32_t kHostGoneBoxCountdown = 666;
+// How long the box that tells a guest its host is gone stays, in units of
+// the box's countdown (kCountdownUnit timer interrupts, about a second
+// each): some eleven minutes, as the lobby's notice of a removal.
+constexpr int32_t kHostGoneBoxCountdownUnits = 666;
 
-// A guest's game before its first day that the host will not start: the
-// host dropped this machine (it was not ready in time, or it started before
-// the host, whose start then failed) or left; or the host started with
-// other settings than those this machine started with.
-bool HostGoneBeforeFirstDay() {
-    if (!g_netSession || g_netSession->IsHost() || !g_netSession->IsActive())
-        return false;
-    if (g_netSession->m_startSettingsParted)
-        return true;
-    const platform::net::Network* network = g_netSession->GetNetwork();
-    return !network || !network->IsActive();
-}
-
-// The player is told why ("The host is gone", "Dropped by the host", "The
-// host started another game") and is back at the main menu; the game that
-// waited goes, and so does the session (the host learns of the departure).
-void LeaveGameWithoutHost() {
-    const bool parted = g_netSession->m_startSettingsParted;
-    const bool dropped = g_netSession->m_droppedByHost;
-    const char* stem = parted ? "STARTPARTED" : dropped ? "DROPPEDBYHOST" : nullptr;
-    platform::Trace(parted    ? "host started with other settings before the first day"
-                    : dropped ? "dropped by the host before the first day"
-                              : "host gone before the first day");
-    g_netSession->Close();
-    if (g_frontEnd) {
-        g_frontEnd->SetState(kStateMainMenu);
-        g_frontEnd->Update(0);
-    }
+// The game that waits for its first day goes: the popups, the scenario and
+// the waiting picture.
+void DropWaitingGame() {
     // The top bar's frame is the screen's own: it leaves the frame's list
     // before the frame deletes the popups in it.
     if (g_mainScreen && g_mainScreen->topBarFrame)
@@ -146,14 +122,65 @@ void LeaveGameWithoutHost() {
     g_scenario.reset();
     delete g_waitingPicture;
     g_waitingPicture = nullptr;
+}
+
+// A guest's game before its first day that the host will not start: the
+// host dropped this machine (it was not ready in time, or it started before
+// the host, whose start then failed) or left.
+bool HostGoneBeforeFirstDay() {
+    if (!g_netSession || g_netSession->IsHost() || !g_netSession->IsActive())
+        return false;
+    const platform::net::Network* network = g_netSession->GetNetwork();
+    return !network || !network->IsActive();
+}
+
+// The player is told why ("The host is gone", "Dropped by the host") and is
+// back at the main menu; the game that waited goes, and so does the
+// session (the host learns of the departure).
+void LeaveGameWithoutHost() {
+    const bool dropped = g_netSession->DroppedByHost();
+    const char* stem = dropped ? "DROPPEDBYHOST" : "HOST_DROP_MSG_CLIENT";
+    platform::Trace(dropped ? "dropped by the host before the first day"
+                            : "host gone before the first day");
+    g_netSession->Close();
+    if (g_frontEnd) {
+        g_frontEnd->SetState(kStateMainMenu);
+        g_frontEnd->Update(0);
+    }
+    DropWaitingGame();
     if (HasPopupLayer())
-        new CMessageBox(
-            g_textDatabase.GetText(stem ? std::string(stem) + "_HEADER"
-                                        : "HOST_DROP_MSG_CLIENT_HEADER"),
-            g_textDatabase.GetText(stem ? std::string(stem) + "_1" : "HOST_DROP_MSG_CLIENT_2"),
-            kHostGoneBoxCountdown); // the popup layer owns it
+        new CMessageBox(g_textDatabase.GetText(std::string(stem) + "_HEADER"),
+                        g_textDatabase.GetText(std::string(stem) + (dropped ? "_1" : "_2")),
+                        kHostGoneBoxCountdownUnits); // the popup layer owns it
     PresentScreen();
     ReachCheckpoint("host_gone");
+}
+
+// A guest's game started from its own lobby that the host's settings or
+// slots changed since, before its first day: it would not be the host's
+// world.
+bool StartUndoneBeforeFirstDay() {
+    return g_netSession && !g_netSession->IsHost() && g_netSession->IsActive() &&
+           g_netSession->StartUndone();
+}
+
+// The game that waited goes and the player is back in the lobby, the
+// session kept: the lobby takes the host's settings as they are now, says
+// why, and its START may be pressed again (or the host's start, if it came
+// meanwhile, starts the game from there).
+void ReturnToLobby() {
+    platform::Trace("start undone: the host changed the settings before the first day");
+    DropWaitingGame();
+    if (g_frontEnd) {
+        g_frontEnd->gameStarted = 0;
+        g_frontEnd->SetState(kStateClientLobby);
+        g_frontEnd->Update(0);
+    }
+    // The lobby took the undone start; without one it is forgotten here.
+    if (g_netSession->StartUndone())
+        g_netSession->UndoEarlyStart();
+    PresentScreen();
+    ReachCheckpoint("start_undone");
 }
 
 // The game is over: the messages waiting to be sent go out, its movie on
@@ -430,6 +457,8 @@ void RunGameFrame() {
         g_waitingPicture = nullptr;
     } else if (HostGoneBeforeFirstDay()) {
         LeaveGameWithoutHost();
+    } else if (StartUndoneBeforeFirstDay()) {
+        ReturnToLobby();
     } else {
         KeepOrDropWaitingPicture();
     }

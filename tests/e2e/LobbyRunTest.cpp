@@ -1212,7 +1212,8 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
 
 // The host's lobby buttons, and the game options box it opens: the
 // difficulty row's label and its "Very hard", the events row's and its
-// "None", ACCEPT.
+// "None", ACCEPT. The first file of the host's list; the lobby's first
+// three shields (the host's nation, the guest's, the third).
 constexpr const char* kOptionsButton = "652 468";
 constexpr const char* kStartButton = "660 560";
 constexpr const char* kDifficultyRow = "250 157";
@@ -1220,60 +1221,122 @@ constexpr const char* kVeryHard = "542 260";
 constexpr const char* kEventsRow = "250 213";
 constexpr const char* kNoEvents = "542 164";
 constexpr const char* kAcceptOptions = "384 315";
+constexpr const char* kFirstFile = "40 117";
+constexpr const char* kHostShield = "270 60";
+constexpr const char* kGuestShield = "334 60";
+constexpr const char* kThirdShield = "398 60";
+
+// The briefing and the hint of the game's start, and the window closed in
+// the game's fifth month.
+void AddStartAndClose(std::vector<std::string>& script) {
+    script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    script.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
+    script.push_back(Moment(kFirstMonth + 3).name + "+5 close");
+}
+
+// The guest presses START in its lobby once, as soon as it may; the host's
+// lines (after that START has reached it) change what it took; the guest's
+// lines run once it is back in its lobby; the host presses START at the
+// moment given. Both lobbies are pictured as the guest is back.
+bool PlayAfterAGuestsStart(TwoPrograms& game, const std::vector<std::string>& hostChange,
+                           const std::vector<std::string>& guestBack,
+                           const std::string& hostStart) {
+    std::vector<std::string> hostScript = e2e::HostLobbyWalk();
+    hostScript.insert(hostScript.end(), hostChange.begin(), hostChange.end());
+    hostScript.push_back("lobby_guest_start_undone+2 screenshot host_lobby.bmp");
+    hostScript.push_back(hostStart + " click " + kStartButton);
+    AddStartAndClose(hostScript);
+    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
+    guestScript.push_back(std::string("lobby_startable#1+5 click ") + kStartButton);
+    guestScript.push_back("start_undone+3 screenshot guest_lobby.bmp");
+    guestScript.insert(guestScript.end(), guestBack.begin(), guestBack.end());
+    AddStartAndClose(guestScript);
+    return game.Play(hostScript, guestScript);
+}
+
+// The guest's START was undone before its game's first day: it is back in
+// its lobby with the host's settings and the line that says why, the
+// host's lobby writes its return, and the host's START then takes both
+// into one world: their month hashes agree.
+void ExpectBackInTheLobbyAndOneWorld(const TwoPrograms& game, const std::string& under) {
+    const e2e::ProgramRun& host = game.host;
+    const e2e::ProgramRun& guest = game.guest;
+    game.Keep(under, {"e2e_stderr.txt", "log.txt", "host_lobby.bmp", "guest_lobby.bmp"});
+    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
+    const int started = guest.IndexOf("lobby: START scenarios\\amber_coast");
+    const int undone = guest.IndexOf("checkpoint start_undone");
+    EXPECT_GE(started, 0) << guest.Stderr();
+    EXPECT_GT(undone, started) << guest.Stderr();
+    EXPECT_GT(guest.IndexOf("lobby: the host's settings taken again"), started) << guest.Stderr();
+    EXPECT_FALSE(guest.Has("checkpoint host_gone")) << guest.Stderr();
+    EXPECT_TRUE(host.Has("checkpoint lobby_guest_start_undone")) << host.Stderr();
+    EXPECT_NE(e2e::ReadAll(host.PathOf("log.txt"))
+                  .find("back in the lobby: the settings changed after its start"),
+              std::string::npos)
+        << e2e::ReadAll(host.PathOf("log.txt"));
+    EXPECT_EQ(e2e::ReadPicture(host.PathOf("host_lobby.bmp").string()).width, 800);
+    EXPECT_EQ(e2e::ReadPicture(guest.PathOf("guest_lobby.bmp").string()).width, 800);
+    ExpectMonthsAgree(game, kFirstMonth, kFirstMonth + 2);
+}
 
 // The guest starts the game from its own lobby; then the host changes the
-// game's options (difficulty "Very hard", no events) and starts. The guest's
-// game, started with the old options, would not be the host's world: the
-// guest is told, leaves the game that waited for its first day, and is back
-// at the main menu; the host plays on alone. (Were the two to play, their
-// month hashes would have to agree.)
+// game's options (difficulty "Very hard", no events). The guest's game,
+// started with the old options, would not be the host's world: it is left
+// for the guest's lobby, which takes the host's options; the host starts
+// once the guest is back.
 TEST(ProgramLobbies, AHostsOptionsChangedAfterAGuestsStartAreNeverTwoWorlds) {
     TwoPrograms game(400);
     ASSERT_GT(game.port, 0);
-    e2e::ProgramRun& host = game.host;
-    e2e::ProgramRun& guest = game.guest;
-    // Once the guest has started: OPTIONS, "Very hard", no events, ACCEPT,
-    // START; the briefing and the hint.
-    std::vector<std::string> hostScript = e2e::HostLobbyWalk();
-    for (const auto& [passes, point] :
-         std::initializer_list<std::pair<int, const char*>>{{5, kOptionsButton},
-                                                            {12, kDifficultyRow},
-                                                            {16, kVeryHard},
-                                                            {20, kEventsRow},
-                                                            {24, kNoEvents},
-                                                            {28, kAcceptOptions},
-                                                            {40, kStartButton}})
-        hostScript.push_back("lobby_guest_started+" + std::to_string(passes) + " click " + point);
-    hostScript.push_back("lobby_guest_started+27 screenshot options.bmp");
-    hostScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
-    hostScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
-    hostScript.push_back(Moment(kFirstMonth + 3).name + "+5 close");
-    std::vector<std::string> guestScript =
-        GuestStartsAtOnceScript(Moment(kFirstMonth + 3).name + "+5");
-    guestScript.push_back("host_gone+10 screenshot told.bmp");
-    guestScript.push_back("host_gone+30 close");
+    std::vector<std::string> hostChange;
+    for (const auto& [passes, point] : std::initializer_list<std::pair<int, const char*>>{
+             {5, kOptionsButton},
+             {12, kDifficultyRow},
+             {16, kVeryHard},
+             {20, kEventsRow},
+             {24, kNoEvents},
+             {28, kAcceptOptions}})
+        hostChange.push_back("lobby_guest_started#1+" + std::to_string(passes) + " click " +
+                             point);
+    hostChange.push_back("lobby_guest_started#1+27 screenshot options.bmp");
+    ASSERT_TRUE(
+        PlayAfterAGuestsStart(game, hostChange, {}, "lobby_guest_start_undone+30"))
+        << game.host.Stderr();
+    ExpectBackInTheLobbyAndOneWorld(game, "options_after_start");
+    // The guest's lobby took the host's options.
+    EXPECT_EQ(e2e::ConfigWord(game.host.PathOf("config.ov"), ConfigOffset::kDifficulty / 4),
+              e2e::ConfigWord(game.guest.PathOf("config.ov"), ConfigOffset::kDifficulty / 4));
+}
 
-    ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
-    game.Keep("options_after_start", {"e2e_stderr.txt", "log.txt", "options.bmp", "told.bmp"});
-    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
-    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
-    // The host's options did change after the guest's START.
-    const int guestStart = guest.IndexOf("lobby: START scenarios\\amber_coast");
-    ASSERT_GE(guestStart, 0) << guest.Stderr();
-    EXPECT_TRUE(WaitForCheckpoint(host, "lobby_guest_started", 0s)) << host.Stderr();
-    EXPECT_NE(e2e::ConfigWord(host.PathOf("config.ov"), ConfigOffset::kDifficulty / 4),
-              e2e::ConfigWord(guest.PathOf("config.ov"), ConfigOffset::kDifficulty / 4));
-    const std::map<std::string, std::string> guestMonths = MonthHashes(guest);
-    if (guestMonths.empty()) {
-        // Told, and its game never had a day.
-        const int told = guest.IndexOf("host started with other settings before the first day");
-        EXPECT_GT(told, guestStart) << guest.Stderr();
-        EXPECT_GT(guest.IndexOf("checkpoint host_gone"), told) << guest.Stderr();
-        EXPECT_EQ(e2e::ReadPicture(guest.PathOf("told.bmp").string()).width, 800);
-        EXPECT_TRUE(MonthHashes(host).count(MonthDate(kFirstMonth + 2))) << host.Stderr();
-    } else {
-        ExpectMonthsAgree(game, kFirstMonth, kFirstMonth + 2);
-    }
+// The guest starts the game from its own lobby; then the host takes the
+// third nation for its own. The guest's game would have played the host's
+// old country as a human's (its treasury scaled by the difficulty) and the
+// new one as the computer's: it is left for the lobby, where the guest's
+// own country stays chosen, and the host starts once the guest is back.
+TEST(ProgramLobbies, AHostsCountryChangedAfterAGuestsStartIsOneWorld) {
+    TwoPrograms game(400);
+    ASSERT_GT(game.port, 0);
+    ASSERT_TRUE(PlayAfterAGuestsStart(
+        game, {std::string("lobby_guest_started#1+5 click ") + kThirdShield}, {},
+        "lobby_guest_start_undone+30"))
+        << game.host.Stderr();
+    ExpectBackInTheLobbyAndOneWorld(game, "country_after_start");
+}
+
+// The guest starts the game from its own lobby; then the host chooses the
+// same file again, which forgets every player's country, and takes its
+// nation again. The guest, whose game waited, is back in its lobby and
+// chooses its country again; the host starts once both have theirs.
+TEST(ProgramLobbies, TheFileChosenAgainAfterAGuestsStartIsOneWorld) {
+    TwoPrograms game(400);
+    ASSERT_GT(game.port, 0);
+    ASSERT_TRUE(PlayAfterAGuestsStart(
+        game,
+        {std::string("lobby_guest_started#1+5 click ") + kFirstFile,
+         std::string("lobby_guest_started#1+12 click ") + kHostShield},
+        {std::string("start_undone+10 click ") + kGuestShield}, "lobby_startable#2+20"))
+        << game.host.Stderr();
+    ExpectBackInTheLobbyAndOneWorld(game, "file_after_start");
 }
 
 // The host's lobby offers only a saved game whose include is missing on

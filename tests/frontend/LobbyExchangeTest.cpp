@@ -21,6 +21,7 @@
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
+#include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/lobby/ClientLobbyScreen.h"
@@ -188,6 +189,8 @@ protected:
                 answer = host->HandleMessage(event);
             else if (!toHost && client)
                 answer = client->HandleMessage(event);
+            else if (!toHost)
+                clientSession.HandleEvent(event); // its game waits, or none runs
         });
         if (toHost)
             hostAnswers.push_back(answer);
@@ -470,6 +473,41 @@ TEST_F(LobbyExchangeTest, AGuestsFileOfTheSameLengthAndByteSumIsNotTakenForTheHo
     }
 }
 
+// Each announcement (the host's slots change often) has the guest look at
+// the announced file and its received copies: only one of the announced
+// length is read whole for its digest, and once while it stays as it was;
+// a copy written over since is read again, its new bytes are no longer the
+// host's, and the host's file is asked for.
+TEST_F(LobbyExchangeTest, AGuestDigestsOnlyFilesOfTheAnnouncedLengthAndEachOnce) {
+    const std::string hosts = AmberGame();
+    clientGame->Write("scenarios/amber.ovg", hosts + "# longer\n");
+    clientGame->Write("scenarios/received/amber.ovg", hosts);
+    clientGame->Write("scenarios/received/amber-host1.ovg", hosts + "# longer still\n");
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
+    EXPECT_EQ(client->DigestsMade(), 1u);
+    const auto announceAgain = [this] {
+        g_netSession = &hostSession;
+        EnterFolder(game->Path());
+        PostEventNow(std::make_unique<COVSimpleEvent>(EVT_LOBBY_RESEND_SETTINGS, g_broadcastId));
+        Drain(true);
+    };
+    for (int i = 0; i < 3; ++i)
+        announceAgain();
+    EXPECT_EQ(client->DigestsMade(), 1u);
+    EXPECT_EQ(Count(false, EVT_SAVE_REQUEST), 0u);
+
+    std::string changed = hosts;
+    changed.back() = changed.back() == ' ' ? '\n' : ' ';
+    clientGame->Remove("scenarios/received/amber.ovg");
+    clientGame->Write("scenarios/received/amber.ovg", changed);
+    announceAgain();
+    EXPECT_GT(client->DigestsMade(), 1u);
+    EXPECT_EQ(Count(false, EVT_SAVE_REQUEST), 1u);
+}
+
 TEST_F(LobbyExchangeTest, TheDownloadShowsItsPercentageOnTheClientsRow) {
     std::string bytes = Header("", {"ENG", "FRA"});
     bytes.resize(3 * 16384, ' ');
@@ -711,6 +749,52 @@ TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) 
     EXPECT_EQ(g_countryController[static_cast<size_t>(hosts)], 2u);
     EXPECT_EQ(clientSession.GetSlot(1).country, own);
     g_countryController = {};
+}
+
+// A guest back in its lobby from a game of its own START that the host's
+// change undid (the host chose none for its own country): the lobby made
+// anew takes the host's file and options as the session noted them, keeps
+// the guest's country, says why, and tells the host, whose lobby writes
+// the guest's return once, and only for a guest that had started.
+TEST_F(LobbyExchangeTest, AGuestBackFromAnUndoneStartHasTheHostsSettingsAndTheHostIsTold) {
+    MakeHost();
+    MakeClient();
+    ChooseFile("amber");
+    ClickShield(true, 0);
+    ClickShield(false, 1);
+    Click(false, 5, 5);
+    const int32_t own = client->Selector()->CountryAt(1);
+    ASSERT_EQ(ClickButton(false, client->Button(CLobbyScreen::kStart)), kScreenFinished);
+    client.reset();
+    auto ready = std::make_unique<COVDataEvent>(EVT_BOOTUP_READY, g_broadcastId);
+    ready->Payload().Set(BootupReadyPayload::kPlayer, kClientPlayer);
+    FromPeer(true, std::move(ready));
+    const auto hostLines = [this] {
+        const std::string back =
+            FormatDataText(g_textDatabase.GetText("GUESTSTARTUNDONE"), {std::string("Guest")});
+        size_t count = 0;
+        for (size_t i = 0; i < host->ChatArea().GetLineCount(); ++i)
+            count += host->ChatLine(i) == back ? 1 : 0;
+        return count;
+    };
+    ClickShield(true, 0);
+    ASSERT_EQ(hostSession.GetSlot(0).country, -1);
+    EXPECT_TRUE(clientSession.StartUndone());
+
+    MakeClient();
+    EXPECT_FALSE(clientSession.StartUndone());
+    EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
+    EXPECT_EQ(client->Selector()->CountryAt(client->ChosenIndex()), own);
+    EXPECT_EQ(clientSession.GetSlot(1).country, own);
+    bool told = false;
+    for (size_t i = 0; i < client->ChatArea().GetLineCount(); ++i)
+        told = told || client->ChatLine(i) == g_textDatabase.GetText("STARTUNDONE");
+    EXPECT_TRUE(told);
+    EXPECT_EQ(hostLines(), 1u);
+    EXPECT_EQ(hostSession.GetSlot(1).country, own);
+    // A wish from a guest in its lobby is only a wish.
+    FromPeer(true, Wish(kClientPlayer, own));
+    EXPECT_EQ(hostLines(), 1u);
 }
 
 // The game each machine starts from the lobbies has the host's victory

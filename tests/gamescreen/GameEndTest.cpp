@@ -289,7 +289,7 @@ TEST_F(GameEndTest, TheHostLostAnswerEndsTheGameHereWithoutASurrender) {
     g_scenario->gameStarted = 1;
     CNetSession session(nullptr);
     session.m_active = 1;
-    session.m_hostLostTold = 1;
+    session.NoteHostLostTold();
     g_netSession = &session;
     for (const int32_t daysPast : {-30, 0}) {
         SCOPED_TRACE(daysPast);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "net/Session.h"
 #include "net/SessionHolder.h"
 #include "tests/TestSupport.h"
+#include "tests/TwoSessions.h"
 #include "tests/net/ScopedSeams.h"
 #include "tests/net/SessionPeer.h"
 
@@ -374,6 +376,25 @@ TEST_F(SessionTest, EveryMachineShowsAClientsDepartureOnce) {
 
 // The network keeps chat groups on this machine alone, so the session tells
 // of its own new group, in the lobby, with the group line.
+// A player who leaves a game before its first day (its game waited, or
+// was still loading) is written into the log, where no screen shows the
+// line yet; once the game runs, the message log shows it.
+TEST_F(SessionTest, ADepartureBeforeTheFirstDayIsWrittenIntoTheLog) {
+    sessiontest::LoadDemoTexts(test::DemoWorldDir().string());
+    test::ScopedGameDir dir;
+    Players({"Ann", "Bob", "Cid"}, true);
+    g_game.running = true;
+    session.HandleNetworkMessage(Message{MessageKind::PlayerDestroyed, 2, "Bob", {}, {}});
+    g_game.started = true;
+    session.HandleNetworkMessage(Message{MessageKind::PlayerDestroyed, 3, "Cid", {}, {}});
+    Run();
+    const std::string log = dir.ReadFile("log.txt");
+    EXPECT_NE(log.find("Bob has left the game."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cid"), std::string::npos) << log;
+    EXPECT_EQ(std::count(recorder.chats.begin(), recorder.chats.end(), "Bob has left the game."),
+              1);
+}
+
 TEST_F(SessionTest, AGroupMadeInTheLobbyGivesTheGroupLine) {
     platform::net::LoopbackHub hub;
     platform::net::NetConfig config;
@@ -473,41 +494,94 @@ TEST_F(SessionTest, TheSaveAnnouncementsDigestTellsApartFilesOfOneLengthAndSum) 
     EXPECT_TRUE(sent.empty());
 }
 
-// A guest's game started before the host's START: the host's START finds
-// the host's settings as they were at that start (changed and changed back
-// counts as unchanged) and the guest reports ready; settings changed since
-// leave the guest's game unready and parted. Another guest's message is no
-// setting of the host's.
-TEST_F(SessionTest, AGuestsEarlyStartIsHeldToTheHostsSettingsAtTheHostsStart) {
-    const auto options = [](uint32_t difficulty, uint32_t sender) {
+// A guest's game started from its lobby before the host's START, over the
+// network as the game runs it: the host's lobby sends its options and its
+// slots, the guest's game that waits takes them. The same settings again
+// keep the guest's start, and the host's start then asks for its ready
+// report; any change of the options, of the host's country or of a slot
+// (the file chosen again clears the guest's country) undoes it at once,
+// changed back or not, and the host's start that follows is kept for the
+// guest's lobby, with no ready report. A message forged by another player
+// changes nothing.
+TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlots) {
+    constexpr uint32_t kHostCountry = 3;
+    constexpr uint32_t kGuestCountry = 5;
+    const auto sendOptions = [](uint32_t difficulty) {
         auto event = std::make_unique<COVDataEvent>(EVT_APPSET_OPTIONS, g_broadcastId);
         event->Payload().Set(GameOptionsPayload::kWords[1], difficulty);
-        event->SetNetSender(sender);
-        return event;
+        SendEventOnly(std::move(event));
+    };
+    using Step = std::function<void(CNetSession& host)>;
+    const Step sameOptions = [&](CNetSession&) { sendOptions(1); };
+    const Step sameSlots = [](CNetSession& host) {
+        host.SendLocalSlot();
+        host.BroadcastSlots(0);
+        host.BroadcastSlots(1);
+    };
+    const Step otherOptions = [&](CNetSession&) { sendOptions(4); };
+    const Step otherHostCountry = [](CNetSession& host) {
+        host.GetSlot(0).country = kHostCountry + 1;
+        host.SendLocalSlot();
+    };
+    const Step guestCountryCleared = [](CNetSession& host) {
+        host.GetSlot(1).country = -1;
+        host.BroadcastSlots(1);
     };
     const struct {
         const char* name;
-        std::vector<std::pair<uint32_t, uint32_t>> after; // difficulty, sender
-        bool parted;
+        std::vector<Step> after;
+        bool undone;
     } cases[] = {
         {"nothing after", {}, false},
-        {"the same again", {{1, COVEvent::kMadeHere}}, false},
-        {"changed and back", {{4, COVEvent::kMadeHere}, {1, COVEvent::kMadeHere}}, false},
-        {"changed", {{4, COVEvent::kMadeHere}}, true},
-        {"another guest's", {{4, 3}}, false},
+        {"the same options and slots again", {sameOptions, sameSlots}, false},
+        {"options changed", {otherOptions}, true},
+        {"options changed and back", {otherOptions, sameOptions}, true},
+        {"the host's country changed", {otherHostCountry}, true},
+        {"the guest's country cleared", {guestCountryCleared}, true},
     };
+    g_game.running = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CNetSession guest(nullptr);
-        guest.m_active = 1;
-        guest.NoteHostSettings(*options(1, COVEvent::kMadeHere));
-        guest.KeepStartSettings();
-        for (const auto& [difficulty, sender] : c.after)
-            guest.NoteHostSettings(*options(difficulty, sender));
-        COVSimpleEvent start(EVT_APPMSG_LOADGAME, g_broadcastId);
-        guest.HandleEvent(start);
-        EXPECT_EQ(guest.m_startSettingsParted, c.parted ? 1 : 0);
-        EXPECT_EQ(guest.m_startPending, c.parted ? 0 : 1);
+        platform::net::LoopbackHub hub;
+        std::unique_ptr<CNetSession> host;
+        std::unique_ptr<CNetSession> guest;
+        ASSERT_NO_FATAL_FAILURE(
+            test::ConnectTwoSessions(hub, "Early", kHostCountry, kGuestCountry, host, guest));
+        const auto hostDoes = [&](const Step& step) {
+            g_netSession = host.get();
+            step(*host);
+            g_scheduler.FlushSend();
+        };
+        const auto guestTakes = [&] {
+            g_netSession = guest.get();
+            Message message;
+            while (guest->GetNetwork()->Receive(message))
+                guest->HandleNetworkMessage(message);
+            g_scheduler.RunDue();
+        };
+        hostDoes(sameOptions);
+        hostDoes(sameSlots);
+        guestTakes();
+        guest->KeepStartSettings();
+        for (const Step& step : c.after) {
+            hostDoes(step);
+            guestTakes();
+        }
+        // Another player's forged options reach the guest's network too.
+        COVDataEvent forged(EVT_APPSET_OPTIONS, g_broadcastId);
+        forged.Payload().Set(GameOptionsPayload::kWords[1], 2u);
+        Message forgedMessage;
+        forgedMessage.player = guest->HostPlayer() + 7;
+        forgedMessage.data = COVNetEvent(forged).GetBlock();
+        guest->HandleNetworkMessage(forgedMessage);
+        g_scheduler.RunDue();
+        EXPECT_EQ(guest->StartUndone(), c.undone);
+
+        hostDoes([](CNetSession& session) { session.SendLoadGame(); });
+        guestTakes();
+        EXPECT_EQ(guest->HostStartedMeanwhile(), c.undone);
+        EXPECT_EQ(guest->m_startPending, c.undone ? 0 : 1);
+        g_netSession = &session;
     }
 }
 

@@ -1,7 +1,8 @@
 // The texts of the multiplayer session: the chat lines it shows when a
 // player or the host leaves a running game, the host drops a player or
-// refuses an order, the host-lost popup, and the boxes of a guest whose
-// game the host will not start.
+// refuses an order, the host-lost popup, the boxes of a guest whose game
+// the host will not start, and the lobbies' lines of a guest's START that
+// the host's changes undid.
 #include "tools/DemoWorld.h"
 
 namespace {
@@ -31,11 +32,14 @@ const demo::DemoText kSessionTexts[] = {
     {"DROPPEDBYHOST_1", "The host has dropped you from the game."},
     {"DROPPEDBYHOST_BTN1", "Leave the game"},
     {"DROPPEDBYHOST_BTN2", "Stay"},
-    // The box of a player whose game started before the host's, when the
-    // host then started with other options, settings or file.
-    {"STARTPARTED_HEADER", "The host started another game"},
-    {"STARTPARTED_1",
-     "The host changed the game's settings after you started, so your game cannot join it."},
+    // The line in the lobby of a player whose game started before the
+    // host's, brought back when the host then changed the game's options,
+    // victory condition, file or who plays which country.
+    {"STARTUNDONE",
+     "The host changed the game's settings after your START. Your START is undone: "
+     "look at the settings and press START again."},
+    // The host's lobby line when that player is back, with its name.
+    {"GUESTSTARTUNDONE", "%s is back in the lobby: the settings changed after its START."},
     // The host's message log when it dropped a player, with the player's
     // name.
     {"PLAYERDROPPED", "%s was dropped from the game."},
