@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -89,6 +92,23 @@ bool BoxRecorder::Shown(const std::string& part) const {
         if (text.find(part) != std::string::npos)
             return true;
     return false;
+}
+
+std::filesystem::path FailureFolder() {
+    std::string test = "no-test";
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (const ::testing::TestInfo* info = unit.current_test_info())
+        test = std::string(info->test_suite_name()) + "." + info->name();
+    else if (const ::testing::TestSuite* suite = unit.current_test_suite())
+        test = suite->name();
+    // A parameterised test's name holds "/".
+    for (char& c : test)
+        if (c == '/')
+            c = '_';
+    return std::filesystem::temp_directory_path() /
+           ("orvandel-kept-" + std::string(program_invocation_short_name) + "-" +
+            std::to_string(::getpid())) /
+           test;
 }
 
 std::filesystem::path DemoWorldDir() {

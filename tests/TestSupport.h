@@ -72,6 +72,13 @@ private:
 // The whole of a file's bytes, read at once; empty when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
+// The folder a failed test keeps what it leaves to be looked at (the two
+// saved games of a diff, pictures): under the system's temp folder, named
+// by the test program, its process and the running test, so that test
+// programs run side by side never write over each other's files. Named
+// only: what writes there makes it.
+std::filesystem::path FailureFolder();
+
 // The demo world written by the generator into the build tree.
 std::filesystem::path DemoWorldDir();
 

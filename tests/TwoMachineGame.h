@@ -45,10 +45,12 @@ inline void RunAndSend() {
 // loop starts it: the host's country played at the host, the client's at the
 // client (without a session every country is the computer's), the clock at
 // the game's first day and what that day has due run. `prepare` runs before
-// the world is made.
-inline void StartMachineGame(CNetSession* session, uint32_t hostCountry, uint32_t clientCountry,
-                             const char* file = kWorld1492,
-                             const std::function<void()>& prepare = {}) {
+// the world is made. Answers whether the game started (and `prepare` met no
+// fatal failure): a test goes no further in a half-made world, it
+// ASSERT_TRUEs the answer.
+[[nodiscard]] inline ::testing::AssertionResult
+StartMachineGame(CNetSession* session, uint32_t hostCountry, uint32_t clientCountry,
+                 const char* file = kWorld1492, const std::function<void()>& prepare = {}) {
     g_netSession = session;
     g_countryController.fill(0);
     if (session) {
@@ -57,15 +59,20 @@ inline void StartMachineGame(CNetSession* session, uint32_t hostCountry, uint32_
         g_countryController[clientCountry] = host ? 2 : 1;
     }
     g_gameType = 0;
-    if (prepare)
+    if (prepare) {
         prepare();
+        if (::testing::Test::HasFatalFailure())
+            return ::testing::AssertionFailure() << "the preparation of " << file << " failed";
+    }
     g_gameTimer = std::make_unique<CGameTimer>(15);
     g_scheduler.Clear();
     g_globals.Init();
     g_scenario = std::make_unique<CScenario>(file, 7);
-    ASSERT_EQ(g_gameStarted, 1) << file;
+    if (g_gameStarted != 1)
+        return ::testing::AssertionFailure() << file << " did not start";
     g_gameTimer->SetDate(g_globals.startDate);
     RunAndSend();
+    return ::testing::AssertionSuccess();
 }
 
 // The host's next day: the day message posted and sent, and what it
@@ -88,6 +95,16 @@ inline void StopMachineGame() {
     g_scheduler.Clear();
     g_gameTimer.reset();
     g_countryController.fill(0);
+}
+
+// Each data message waiting for the machine, in the order it came, handed
+// to `take`; the others passed over.
+inline void EachDataMessage(CNetSession& machine,
+                            const std::function<void(const platform::net::Message&)>& take) {
+    platform::net::Message message;
+    while (machine.GetNetwork()->Receive(message))
+        if (message.kind == platform::net::MessageKind::Data)
+            take(message);
 }
 
 // The map's adjacency table in the game folder beside the demo world's
@@ -128,6 +145,18 @@ protected:
             sent.push_back(message);
         return sent;
     }
+    // The host carries out every data message waiting for it (the client's
+    // orders), then runs and sends what they brought about; answers how
+    // many there were.
+    int TakeClientOrders() {
+        int orders = 0;
+        EachDataMessage(*m_host, [&](const platform::net::Message& message) {
+            m_host->HandleNetworkMessage(message);
+            ++orders;
+        });
+        RunAndSend();
+        return orders;
+    }
     // The client takes the messages, each carried out and what it brought
     // about run and sent before the next.
     void FollowOnClient(const std::vector<platform::net::Message>& messages) {
@@ -148,31 +177,29 @@ protected:
     // passed over; answers how many were lines told to its player.
     int FollowHostCountingLines() {
         int lines = 0;
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message)) {
-            if (message.kind != platform::net::MessageKind::Data)
-                continue;
+        EachDataMessage(*m_client, [&](const platform::net::Message& message) {
             lines += BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING;
             m_client->HandleNetworkMessage(message);
             RunAndSend();
-        }
+        });
         return lines;
     }
-    // Keeps a machine's saved game beside the test's output, for a diff.
+    // Keeps a machine's saved game in the test's failure folder, for a diff.
     static void KeepForDiff(const std::string& text, const char* name) {
-        std::ofstream(std::filesystem::temp_directory_path() / name) << text;
+        std::filesystem::create_directories(FailureFolder());
+        std::ofstream(FailureFolder() / name) << text;
     }
     // The client's game as the host's (the hashes of the saved games); when
-    // they differ both are kept as orvandel_<name>_host.ovg and
-    // orvandel_<name>_client.ovg.
+    // they differ both are kept in the failure folder as
+    // orvandel_<name>_host.ovg and orvandel_<name>_client.ovg.
     static void ExpectHostsGame(const std::string& hostText, const std::string& name) {
         const std::string clientText = SavedGame();
-        if (clientText != hostText) {
-            KeepForDiff(hostText, ("orvandel_" + name + "_host.ovg").c_str());
-            KeepForDiff(clientText, ("orvandel_" + name + "_client.ovg").c_str());
-        }
+        if (clientText == hostText)
+            return;
+        KeepForDiff(hostText, ("orvandel_" + name + "_host.ovg").c_str());
+        KeepForDiff(clientText, ("orvandel_" + name + "_client.ovg").c_str());
         EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)))
-            << "saved games kept in " << std::filesystem::temp_directory_path().string();
+            << "saved games kept in " << FailureFolder().string();
     }
     // After the game stopped: no session, no machines, no tags.
     void LeaveMachines() {

@@ -40,10 +40,12 @@
 
 namespace {
 
-constexpr const char* kScenario = "scenarios\\world_1492.ovg";
 // Past the heir's accession and his gifts' day, short of the first month.
 constexpr int kDays = 12;
 constexpr int32_t kNoticeRandomEvent = 4;
+
+using test::NextDay;
+using test::SavedGame;
 
 std::vector<GameNotice> g_notices;
 
@@ -53,12 +55,10 @@ std::string WorldPart(const std::string& text) {
     return text.substr(0, text.find("\neyr = {"));
 }
 
-class HistoricalEventsTwoMachinesTest : public ::testing::Test {
+class HistoricalEventsTwoMachinesTest : public test::TwoMachineGame<> {
 protected:
     void SetUp() override {
-        BuildKeywordIndex();
-        test::CopyDemoWorld(m_dir.Path());
-        SetCountryTagSource(FindCountryTagOfNumber);
+        UseDemoWorld();
         // Read by the program's start-up, kept from game to game.
         ASSERT_TRUE(LoadHistoricalMonarchEvents());
         m_guestCountry = static_cast<uint32_t>(FindCountryByTag("POR"));
@@ -67,70 +67,42 @@ protected:
         ASSERT_NE(m_hostCountry, 0u);
         m_noticeHooks = g_gameNotices;
         g_notices.clear();
-        m_steps = g_scenarioSteps;
-        g_scenarioSteps.loadingProgress = nullptr;
-        g_scenarioSteps.loadingDone = nullptr;
-        g_scenarioSteps.replaceMessageLog = nullptr;
-        g_scenarioSteps.createConsole = nullptr;
-        g_scenarioSteps.showBriefing = nullptr;
+        m_steps = test::LeaveOutScreenSteps();
         g_gameNotices.post = [](const GameNotice& notice) { g_notices.push_back(notice); };
-        test::ConnectTwoSessions(m_hub, "Historical events", m_hostCountry, m_guestCountry, m_host,
-                                 m_guest);
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(test::ConnectTwoSessions(m_hub, "Historical events", m_hostCountry,
+                                                         m_guestCountry, m_host, m_client));
     }
 
     void TearDown() override {
         StopGame();
-        g_netSession = nullptr;
-        m_guest.reset();
-        m_host.reset();
+        LeaveMachines();
         g_gameNotices = m_noticeHooks;
         g_scenarioSteps = m_steps;
         FreeHistoricalMonarchEvents();
-        SetCountryTagSource(nullptr);
     }
 
-    // A game of the world: alone as Portugal without a session, or the
-    // session's machine with its two players.
-    void StartGame(CNetSession* session) {
-        g_netSession = session;
-        g_countryController.fill(0);
-        if (session) {
-            const bool host = session->IsHost();
-            g_countryController[m_hostCountry] = host ? 1 : 2;
-            g_countryController[m_guestCountry] = host ? 2 : 1;
-        } else {
-            g_countryController[m_guestCountry] = 1;
-        }
-        g_gameType = 0;
-        g_config = std::make_unique<CConfig>();
-        g_config->SetWord(ConfigOffset::kHistoricalEvents, 1);
-        g_config->SetWord(ConfigOffset::kRandomEvents, 0);
-        g_config->SetWord(ConfigOffset::kMissions, 0);
-        g_gameTimer = std::make_unique<CGameTimer>(15);
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>(kScenario, 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_gameTimer->SetDate(g_globals.startDate);
-        g_notices.clear();
-        RunAndSend();
+    // A game of the world with the historical events on: alone as Portugal
+    // without a session, or the session's machine with its two players.
+    // Whether it started.
+    [[nodiscard]] ::testing::AssertionResult StartGame(CNetSession* session) const {
+        const uint32_t alone = session ? 0 : m_guestCountry;
+        return test::StartMachineGame(session, m_hostCountry, m_guestCountry, test::kWorld1492,
+                                      [alone] {
+            if (alone)
+                g_countryController[alone] = 1;
+            g_config = std::make_unique<CConfig>();
+            g_config->SetWord(ConfigOffset::kHistoricalEvents, 1);
+            g_config->SetWord(ConfigOffset::kRandomEvents, 0);
+            g_config->SetWord(ConfigOffset::kMissions, 0);
+            g_notices.clear();
+        });
     }
 
-    void StopGame() {
+    static void StopGame() {
         g_scenario.reset();
         test::FreeScenarioDialogs();
         test::StopMachineGame();
         g_config.reset();
-    }
-
-    static void RunAndSend() {
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
-    static void NextDay() {
-        PostAndSendEventNow(std::make_unique<COVTimerDateEvent>(EVT_TIMER_DATE, g_timerDateId, 1));
-        RunAndSend();
     }
 
     // Portugal's treasury and what its ledger booked as gifts and events.
@@ -157,26 +129,16 @@ protected:
         return count;
     }
 
-    static std::string SavedGame() {
-        std::string text;
-        EXPECT_EQ(WriteGameToMemory(text), FIELD_WRITTEN);
-        return text;
-    }
-
     uint32_t m_guestCountry = 0;
     uint32_t m_hostCountry = 0;
-    test::ScopedGameDir m_dir;
     test::BoxRecorder m_boxes;
-    platform::net::LoopbackHub m_hub;
-    std::unique_ptr<CNetSession> m_host;
-    std::unique_ptr<CNetSession> m_guest;
     GameNoticeHooks m_noticeHooks;
     ScenarioStepHooks m_steps;
 };
 
 TEST_F(HistoricalEventsTwoMachinesTest, TheGuestsGiftReachesBothTreasuriesOnce) {
     // Portugal alone: the gift the event brings.
-    StartGame(nullptr);
+    ASSERT_TRUE(StartGame(nullptr));
     const Money before = Portugal();
     for (int day = 0; day < kDays; ++day)
         NextDay();
@@ -186,7 +148,7 @@ TEST_F(HistoricalEventsTwoMachinesTest, TheGuestsGiftReachesBothTreasuriesOnce) 
     StopGame();
 
     // The host: Spain's player, who is told nothing of Portugal's event.
-    StartGame(m_host.get());
+    ASSERT_TRUE(StartGame(m_host.get()));
     for (int day = 0; day < kDays; ++day)
         NextDay();
     EXPECT_EQ(Portugal(), alone) << "the host";
@@ -195,13 +157,8 @@ TEST_F(HistoricalEventsTwoMachinesTest, TheGuestsGiftReachesBothTreasuriesOnce) 
     StopGame();
 
     // The guest follows the host's messages; its player is told.
-    StartGame(m_guest.get());
-    platform::net::Message message;
-    while (m_guest->GetNetwork()->Receive(message))
-        if (message.kind == platform::net::MessageKind::Data) {
-            m_guest->HandleNetworkMessage(message);
-            RunAndSend();
-        }
+    ASSERT_TRUE(StartGame(m_client.get()));
+    FollowHost();
     EXPECT_EQ(Portugal(), alone) << "the guest";
     EXPECT_EQ(EventNotices(), 1u) << "the guest's player";
     EXPECT_EQ(WorldStateHashText(Xxh64(WorldPart(SavedGame()))),

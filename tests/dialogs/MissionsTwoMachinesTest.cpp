@@ -102,9 +102,10 @@ protected:
     }
 
     // The game with missions and victory points, without random events.
-    // The client's country is the other machine's on both.
-    static void StartGame(CNetSession& session) {
-        test::StartMachineGame(&session, kHostCountry, kClientCountry, test::kWorld1492, [] {
+    // The client's country is the other machine's on both. Whether it
+    // started.
+    [[nodiscard]] static ::testing::AssertionResult StartGame(CNetSession& session) {
+        return test::StartMachineGame(&session, kHostCountry, kClientCountry, test::kWorld1492, [] {
             g_countryController[kClientCountry] = 2;
             g_config = std::make_unique<CConfig>();
             g_config->SetWord(ConfigOffset::kMissions, 1);
@@ -132,7 +133,7 @@ protected:
 };
 
 TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
-    StartGame(*m_host);
+    ASSERT_TRUE(StartGame(*m_host));
     const CDate start = g_gameTimer->GetDate();
     ASSERT_EQ(start.year, 1492) << (m_boxes.texts.empty() ? "" : m_boxes.texts.front());
     // Game start: each major country is offered missions.
@@ -195,7 +196,7 @@ TEST_F(MissionsTwoMachinesTest, TheClientHoldsTheHostsMissionsUnderTheSameIds) {
     ASSERT_EQ(WriteGameToMemory(hostText), FIELD_WRITTEN);
     StopGame();
 
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     FollowHost();
     EXPECT_EQ(AllMissions(), hostMissions);
     EXPECT_EQ(CountryOfNumber(kHostCountry)->m_baseVp.values[kMissionPoints], hostPoints);

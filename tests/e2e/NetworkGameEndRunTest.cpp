@@ -8,12 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/TestSupport.h"
@@ -23,24 +19,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// The two machines on one port, each with its player's settings
-// (WriteNetworkSettings); each closed after the limit of
-// real time whatever happens (how long a machine waits for the other
-// depends on the load of the computer).
-void PrepareMachines(e2e::ProgramRun& host, e2e::ProgramRun& guest, int port, int limitSeconds) {
-    const struct {
-        e2e::ProgramRun& run;
-        const char* name;
-    } machines[] = {{host, "Hanna"}, {guest, "Tomas"}};
-    for (const auto& machine : machines) {
-        machine.run.env["ORVANDEL_NET_PORT"] = std::to_string(port);
-        machine.run.timeoutSeconds = limitSeconds;
-        e2e::WriteNetworkSettings(machine.run, machine.name);
-    }
-}
-
 constexpr const char* kBriefingButton = "511 402";
 // The in-game menu's Quit, under its Save, Load, Options and Hints.
 constexpr const char* kQuitButton = "400 385";
@@ -49,14 +27,11 @@ constexpr const char* kQuitButton = "400 385";
 // Coast" and its first nation (Avaris); START once the guest has its
 // country; the briefing and the hint.
 std::vector<std::string> HostGameScript() {
-    return {"5 char 109",
-            "20 click 400 390",
-            "35 click 400 350",
-            "55 click 40 117",
-            "65 click 270 60",
-            "lobby_startable+60 click 660 560",
-            std::string("INIT_SCRIPT+10 click ") + kBriefingButton,
-            std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose};
+    std::vector<std::string> script = e2e::HostLobbyWalk();
+    script.push_back("lobby_startable+60 click 660 560");
+    script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
+    return script;
 }
 
 // The guest's way into the host's game: the lobby joined, the second nation
@@ -68,30 +43,6 @@ std::vector<std::string> GuestGameScript() {
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
     return script;
-}
-
-// Runs both programs, the guest once the host's lobby has its scenario.
-void RunBoth(e2e::ProgramRun& host, const std::vector<std::string>& hostScript,
-             e2e::ProgramRun& guest, const std::vector<std::string>& guestScript, int& hostCode,
-             int& guestCode) {
-    std::thread hostThread([&] { hostCode = host.Run(hostScript); });
-    WaitForCheckpoint(host, "lobby_scenario", 180s);
-    std::thread guestThread([&] { guestCode = guest.Run(guestScript); });
-    guestThread.join();
-    hostThread.join();
-}
-
-// The screenshots a player would look at, copied where ORV_E2E_COPY names.
-void CopyPictures(const e2e::ProgramRun& run, const std::string& prefix,
-                  const std::vector<std::string>& files) {
-    const char* copy = std::getenv("ORV_E2E_COPY");
-    if (!copy)
-        return;
-    std::filesystem::create_directories(copy);
-    for (const std::string& file : files)
-        if (std::filesystem::exists(run.PathOf(file)))
-            std::filesystem::copy(run.PathOf(file), std::filesystem::path(copy) / (prefix + file),
-                                  std::filesystem::copy_options::overwrite_existing);
 }
 
 // The index of the first line that begins with the prefix at or after the
@@ -160,15 +111,14 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.what);
-        const int port = e2e::FreePort();
-        ASSERT_GT(port, 0);
-        e2e::ProgramRun host;
-        e2e::ProgramRun guest;
-        PrepareMachines(host, guest, port, 400);
+        e2e::TwoPrograms game(400);
+        ASSERT_GT(game.port, 0);
+        const e2e::ProgramRun& host = game.host;
+        const e2e::ProgramRun& guest = game.guest;
         std::vector<std::string> hostScript = HostGameScript();
         std::vector<std::string> guestScript = GuestGameScript();
         if (ending.endDate) {
-            for (e2e::ProgramRun* run : {&host, &guest})
+            for (const e2e::ProgramRun* run : {&host, &guest})
                 ASSERT_NO_FATAL_FAILURE(
                     e2e::EndAmberCoastSoon(run->PathOf("scenarios/amber_coast.ovg")));
             for (std::vector<std::string>* script : {&hostScript, &guestScript})
@@ -177,14 +127,11 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
         hostScript.insert(hostScript.end(), ending.host.begin(), ending.host.end());
         guestScript.insert(guestScript.end(), ending.guest.begin(), ending.guest.end());
 
-        int hostCode = -1;
-        int guestCode = -1;
-        RunBoth(host, hostScript, guest, guestScript, hostCode, guestCode);
-        const std::string prefix = ending.endDate ? "end_date_" : "host_ends_";
-        CopyPictures(host, prefix + "host_", {"end.bmp"});
-        CopyPictures(guest, prefix + "guest_", {"end.bmp"});
-        ASSERT_EQ(hostCode, 0) << host.Stderr();
-        ASSERT_EQ(guestCode, 0) << guest.Stderr();
+        ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
+        // ORV_E2E_COPY names a folder that keeps the end screens, to look at.
+        game.Keep(ending.endDate ? "end_date" : "host_ends", {"end.bmp"});
+        ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+        ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
 
         const struct {
             const e2e::ProgramRun& run;
@@ -226,11 +173,10 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
 // set-up, played on for more than the question's while (1000 ticks) and
 // pictured: the network game's question is not asked in it.
 TEST(ProgramNetworkGameEnd, AGuestsNextGameHearsNothingOfTheHostItLost) {
-    const int port = e2e::FreePort();
-    ASSERT_GT(port, 0);
-    e2e::ProgramRun host;
-    e2e::ProgramRun guest;
-    PrepareMachines(host, guest, port, 600);
+    e2e::TwoPrograms game(600);
+    ASSERT_GT(game.port, 0);
+    const e2e::ProgramRun& host = game.host;
+    const e2e::ProgramRun& guest = game.guest;
     std::vector<std::string> hostScript = HostGameScript();
     hostScript.push_back("month-1560-2+5 close");
     std::vector<std::string> guestScript = GuestGameScript();
@@ -244,12 +190,12 @@ TEST(ProgramNetworkGameEnd, AGuestsNextGameHearsNothingOfTheHostItLost) {
           std::string("host_lost+4110 close")})
         guestScript.push_back(line);
 
-    int hostCode = -1;
-    int guestCode = -1;
-    RunBoth(host, hostScript, guest, guestScript, hostCode, guestCode);
-    CopyPictures(guest, "lost_host_", {"host_lost.bmp", "end.bmp", "next_game.bmp"});
-    ASSERT_EQ(hostCode, 0) << host.Stderr();
-    ASSERT_EQ(guestCode, 0) << guest.Stderr();
+    ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
+    // ORV_E2E_COPY names a folder that keeps the guest's pictures, to look
+    // at.
+    game.Keep("lost_host", {"host_lost.bmp", "end.bmp", "next_game.bmp"});
+    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
 
     const std::vector<std::string> lines = guest.Lines();
     const int lost = FirstFrom(lines, "checkpoint host_lost");

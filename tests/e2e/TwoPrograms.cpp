@@ -1,7 +1,7 @@
 #include "tests/e2e/TwoPrograms.h"
 
 #include <filesystem>
-#include <mutex>
+#include <fstream>
 
 #include "engine/Config.h"
 
@@ -10,15 +10,15 @@ namespace e2e {
 using namespace std::chrono_literals;
 
 void WriteNetworkSettings(const ProgramRun& run, const std::string& name) {
-    static std::mutex mutex;
-    const std::lock_guard<std::mutex> lock(mutex);
-    test::InFolder in(run.Dir());
     CConfig config;
     config.FillDefaults();
     config.SetPlayerName(name);
     config.SetWord(ConfigOffset::kGameSpeed, kHighestGameSpeed);
     config.SetWord(ConfigOffset::kDifficulty, 1);
-    config.Save();
+    const ConfigBlock& block = config.Block();
+    std::ofstream(run.PathOf(CConfig::kFileName), std::ios::binary)
+        .write(reinterpret_cast<const char*>(block.data()),
+               static_cast<std::streamsize>(block.size()));
 }
 
 std::vector<std::string> HostLobbyWalk() {

@@ -20,7 +20,8 @@ namespace e2e {
 // do not show the computer's, at the fastest speed. The difficulty (1)
 // doubles the treasury a human's country starts with: a machine that took
 // another player's country for the computer's would start it with half.
-// Safe from several threads (the file is written from within the folder).
+// Written into the run's folder by its path: the process's working folder
+// stays as it is, and several threads may write at once.
 void WriteNetworkSettings(const ProgramRun& run, const std::string& name);
 
 // The host's way from the main menu into its lobby with "The Amber Coast"
@@ -54,13 +55,13 @@ public:
     // minutes at the most: a loaded machine may take long to start the
     // host under the sanitizers), the guest's. False when the host's lobby
     // never had it: the guest is then not started.
-    bool Start(const std::vector<std::string>& hostScript,
-               const std::vector<std::string>& guestScript);
+    [[nodiscard]] bool Start(const std::vector<std::string>& hostScript,
+                             const std::vector<std::string>& guestScript);
     // Waits for both programs to end.
     void Wait();
     // Start, then Wait; whether the host reached its lobby.
-    bool Play(const std::vector<std::string>& hostScript,
-              const std::vector<std::string>& guestScript);
+    [[nodiscard]] bool Play(const std::vector<std::string>& hostScript,
+                            const std::vector<std::string>& guestScript);
     // Both exited with 0.
     bool BothEnded() const { return hostCode == 0 && guestCode == 0; }
     // The months both machines hashed, and the first of them (by date as

@@ -17,6 +17,7 @@
 #include "net/Posting.h"
 #include "net/Session.h"
 #include "platform/Network.h"
+#include "tests/TwoMachineGame.h"
 #include "tests/TwoSessions.h"
 #include "tests/gamescreen/MainScreenFixture.h"
 #include "windows/units/ArmyWindow.h"
@@ -51,7 +52,7 @@ protected:
         if (g_mainScreen)
             MainScreenTest::TearDown();
         else
-            StopHost();
+            test::StopMachineGame();
         g_netSession = nullptr;
         m_guest.reset();
         m_host.reset();
@@ -65,23 +66,10 @@ protected:
     }
 
     // The host's world, without a screen: the guest's country is a remote
-    // player's.
-    void StartHost() {
-        g_netSession = m_host.get();
-        g_countryController.fill(0);
-        g_countryController[m_guestCountry] = 2;
-        g_scheduler.Clear();
-        g_globals.Init();
-        g_scenario = std::make_unique<CScenario>("scenarios\\amber_coast.ovg", 7);
-        ASSERT_EQ(g_gameStarted, 1);
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
-    }
-    void StopHost() {
-        g_scenario.reset();
-        g_globals.Shutdown();
-        g_scheduler.Clear();
-        g_countryController.fill(0);
+    // player's. Whether it started.
+    [[nodiscard]] ::testing::AssertionResult StartHost() const {
+        return test::StartMachineGame(m_host.get(), m_hostCountry, m_guestCountry,
+                                      ScenarioFile());
     }
 
     // ENG's fleet, the army aboard it and the resting army.
@@ -148,8 +136,7 @@ protected:
             }
         }
         EXPECT_EQ(count, 1u) << "new units asked for";
-        g_scheduler.RunDue();
-        g_scheduler.FlushSend();
+        test::RunAndSend();
         return id;
     }
     CUnitWindow& Window(Beside beside) {
@@ -182,35 +169,33 @@ TEST_F(NewUnitGuestWindowTest, TheNewUnitArrivesFromTheHostAndOpensTheReorganisa
     MainScreenTest::TearDown();
 
     // The host carries the three out.
-    StartHost();
+    ASSERT_TRUE(StartHost());
     CCountry* guestOnHost = CountryOfNumber(m_guestCountry);
     ASSERT_NE(guestOnHost, nullptr);
     Prepare(*guestOnHost);
-    platform::net::Message message;
-    while (m_host->GetNetwork()->Receive(message))
-        if (message.kind == platform::net::MessageKind::Data) {
-            m_host->HandleNetworkMessage(message);
-            g_scheduler.RunDue();
-            g_scheduler.FlushSend();
-        }
+    test::EachDataMessage(*m_host, [this](const platform::net::Message& message) {
+        m_host->HandleNetworkMessage(message);
+        test::RunAndSend();
+    });
     for (const ObjectId& id : ids)
         EXPECT_NE(FindUnitById(id), nullptr)
             << "the host did not make {" << id.type << ", " << id.number << "}";
     const auto* hostFleet = dynamic_cast<const CNavalUnit*>(FindUnitById(ids[0]));
     ASSERT_NE(hostFleet, nullptr);
     EXPECT_EQ(hostFleet->portDate.GetDayCount(), kPortDate.GetDayCount());
-    StopHost();
+    test::StopMachineGame();
+    // The harness's clock, which the host's game took down with its own.
+    g_gameTimer = std::make_unique<CGameTimer>(15);
 
     // The guest again: the same orders, then the host's messages until each
     // new unit stands; the window shows it as its bottom unit.
-    g_countryController.fill(0);
     MainScreenTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
     Prepare(*screen);
     std::vector<platform::net::Message> fromHost;
-    while (m_guest->GetNetwork()->Receive(message))
-        if (message.kind == platform::net::MessageKind::Data)
-            fromHost.push_back(message);
+    test::EachDataMessage(*m_guest, [&fromHost](const platform::net::Message& message) {
+        fromHost.push_back(message);
+    });
     size_t next = 0;
     for (size_t i = 0; i < std::size(kOrders); ++i) {
         const Beside beside = kOrders[i];
@@ -219,8 +204,7 @@ TEST_F(NewUnitGuestWindowTest, TheNewUnitArrivesFromTheHostAndOpensTheReorganisa
         EXPECT_NE(Window(beside).GetViewMode(), CUnitWindow::VIEW_REORGANISE);
         while (!FindUnitById(ids[i]) && next < fromHost.size()) {
             m_guest->HandleNetworkMessage(fromHost[next++]);
-            g_scheduler.RunDue();
-            g_scheduler.FlushSend();
+            test::RunAndSend();
         }
         ASSERT_NE(FindUnitById(ids[i]), nullptr) << "the host's messages brought no new unit";
         harness.Frame();

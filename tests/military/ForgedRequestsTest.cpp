@@ -222,8 +222,7 @@ protected:
         ASSERT_EQ(m_client->m_localPlayerId, kClientPlayer);
         ResetRefusedEventLog();
 
-        test::StartMachineGame(m_host.get(), kHostCountry, kClientCountry);
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(test::StartMachineGame(m_host.get(), kHostCountry, kClientCountry));
         Drain();
     }
 

@@ -15,8 +15,6 @@
 // the same orders and following the host's messages.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +22,6 @@
 #include "country/core/Country.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
-#include "data/WorldStateHash.h"
 #include "engine/GameTimer.h"
 #include "military/server/UnitServer.h"
 #include "military/server/WindowRules.h"
@@ -82,7 +79,7 @@ protected:
     void SetUp() override {
         UseDemoWorld();
         // The client plays the first country with an army and a fleet.
-        StartGame(nullptr);
+        ASSERT_TRUE(StartGame(nullptr));
         for (CCountry* country : g_countries)
             if (country && country->GetNumber() >= 2 && FirstArmy(*country) &&
                 FirstFleet(*country)) {
@@ -103,8 +100,8 @@ protected:
         ResetRefusedEventLog();
     }
 
-    void StartGame(CNetSession* session) const {
-        test::StartMachineGame(session, kHostCountry, m_clientCountry);
+    [[nodiscard]] ::testing::AssertionResult StartGame(CNetSession* session) const {
+        return test::StartMachineGame(session, kHostCountry, m_clientCountry);
     }
 
     static void StopGame() { test::StopMachineGame(); }
@@ -170,23 +167,19 @@ TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) 
     const bool made = GetParam() != Order::NoneThere;
     // The client's first day: its order goes into the hub. Nothing is made
     // on the client before the host carried it out.
-    StartGame(m_client.get());
+    ASSERT_TRUE(StartGame(m_client.get()));
     Prepare();
     const ObjectId id = ClientOrders();
     EXPECT_EQ(FindUnitById(id), nullptr) << "made on the client before the host";
     StopGame();
 
     // The host: some days, then the client's order, then a month.
-    StartGame(m_host.get());
+    ASSERT_TRUE(StartGame(m_host.get()));
     const std::vector<platform::net::Message> hostStart = TakeHostStart();
     Prepare();
     for (int day = 0; day < kHostLateDays; ++day)
         NextDay();
-    platform::net::Message message;
-    while (m_host->GetNetwork()->Receive(message))
-        if (message.kind == platform::net::MessageKind::Data)
-            m_host->HandleNetworkMessage(message);
-    RunAndSend();
+    TakeClientOrders();
     const CUnit* onHost = FindUnitById(id);
     EXPECT_EQ(onHost != nullptr, made) << m_dir.ReadFile("log.txt");
     if (onHost && GetParam() == Order::Aboard) {
@@ -201,7 +194,7 @@ TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) 
 
     // The client: the same first day and order, then every message of the
     // host in the order it arrived.
-    StartGame(m_client.get());
+    ASSERT_TRUE(StartGame(m_client.get()));
     FollowOnClient(hostStart);
     Prepare();
     EXPECT_EQ(ClientOrders(), id);
@@ -209,14 +202,7 @@ TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) 
     EXPECT_EQ(told, made ? 0 : 1) << "told lines";
     EXPECT_EQ(FindUnitById(id) != nullptr, made);
     EXPECT_EQ(g_gameTimer->GetDate(), end);
-    const std::string clientText = SavedGame();
-    if (clientText != hostText) {
-        std::ofstream(std::filesystem::temp_directory_path() / "orvandel_newunit_host.ovg")
-            << hostText;
-        std::ofstream(std::filesystem::temp_directory_path() / "orvandel_newunit_client.ovg")
-            << clientText;
-    }
-    EXPECT_EQ(WorldStateHashText(Xxh64(clientText)), WorldStateHashText(Xxh64(hostText)));
+    ExpectHostsGame(hostText, "newunit");
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, NewUnitTwoMachinesTest,

@@ -68,9 +68,9 @@ protected:
         ResetRefusedEventLog();
     }
 
-    // The scenario as the machine starts it.
-    static void StartGame(CNetSession& session) {
-        test::StartMachineGame(&session, kHostCountry, kClientCountry);
+    // The scenario as the machine starts it; whether it started.
+    [[nodiscard]] static ::testing::AssertionResult StartGame(CNetSession& session) {
+        return test::StartMachineGame(&session, kHostCountry, kClientCountry);
     }
 
     // The client's country also raises every kind of unit (the table of
@@ -116,13 +116,13 @@ protected:
 
 TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRefusedItsOrders) {
     // The client's first day: its orders go into the hub.
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     GiveTheClientsCountryItsMeans();
     ClientOrders();
     StopGame();
 
     // The host: forty days, then the client's orders, then a month.
-    StartGame(*m_host);
+    ASSERT_TRUE(StartGame(*m_host));
     const std::vector<platform::net::Message> hostStart = TakeHostStart();
     GiveTheClientsCountryItsMeans();
     for (int day = 0; day < kHostLateDays; ++day)
@@ -132,16 +132,7 @@ TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRe
     const int32_t taxMonths = client->m_warTaxMonths;
     const float colonists = client->m_colonists;
     const float men = client->m_manpower;
-    int orders = 0;
-    platform::net::Message message;
-    while (m_host->GetNetwork()->Receive(message)) {
-        if (message.kind != platform::net::MessageKind::Data)
-            continue;
-        m_host->HandleNetworkMessage(message);
-        ++orders;
-    }
-    RunAndSend();
-    EXPECT_GE(orders, kArmies + 2);
+    EXPECT_GE(TakeClientOrders(), kArmies + 2);
     EXPECT_EQ(client->m_warTaxMonths, taxMonths) << "the war tax was levied";
     EXPECT_EQ(client->m_colonists, colonists) << "the colonist left";
     const long raised = std::lround(men - client->m_manpower);
@@ -160,7 +151,7 @@ TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRe
 
     // The client: the same first day and orders, then every message of the
     // host in the order it arrived.
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     FollowOnClient(hostStart);
     GiveTheClientsCountryItsMeans();
     ClientOrders();

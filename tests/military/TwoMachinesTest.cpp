@@ -68,9 +68,10 @@ protected:
 
     // Starts the scenario (or saved game) as the main loop does on the
     // machine: the slot's country played here, the other one at the other
-    // machine.
-    static void StartGame(CNetSession& session, const char* file = test::kWorld1492) {
-        test::StartMachineGame(&session, kHostCountry, kClientCountry, file);
+    // machine. Whether it started.
+    [[nodiscard]] static ::testing::AssertionResult StartGame(CNetSession& session,
+                                                              const char* file = test::kWorld1492) {
+        return test::StartMachineGame(&session, kHostCountry, kClientCountry, file);
     }
 
     static void StopGame() { test::StopMachineGame(); }
@@ -85,7 +86,7 @@ protected:
 
 TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
     // The host: its clock sends a day at a time until two years have passed.
-    StartGame(*m_host);
+    ASSERT_TRUE(StartGame(*m_host));
     const CDate start = g_gameTimer->GetDate();
     ASSERT_EQ(start.year, 1492) << (m_boxes.texts.empty() ? "" : m_boxes.texts.front());
     const std::vector<platform::net::Message> hostStart = TakeHostStart();
@@ -108,7 +109,7 @@ TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
 
     // The client: the same scenario, then every message of the host in the
     // order it arrived.
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     FollowOnClient(hostStart);
     std::string clientStart;
     ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);
@@ -135,7 +136,7 @@ TEST_F(TwoMachinesTest, HostAndClientHoldTheSameWorldAfterTwoYears) {
         KeepForDiff(clientText, "orvandel_client.ovg");
     }
     EXPECT_EQ(WorldStateHashText(clientHash), WorldStateHashText(hostHash))
-        << "saved games kept in " << std::filesystem::temp_directory_path().string();
+        << "saved games kept in " << test::FailureFolder().string();
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
 }
 
@@ -297,15 +298,11 @@ protected:
     // The host reorganises its armies (splits, transfers and merges, when
     // `reorganise`), orders the campaign and plays `minDays` days; with
     // `untilStill` on until every move has ended (1100 days at most).
-    CampaignRun PlayCampaign(int minDays, bool untilStill, bool reorganise) {
-        CampaignRun run;
+    void PlayCampaign(int minDays, bool untilStill, bool reorganise, CampaignRun& run) {
         // The neighbour lists of the map, which the province table reads
         // again at the start of each machine's game.
-        std::filesystem::create_directories(m_dir.Path() / "map");
-        std::filesystem::copy_file(test::DemoWorldDir() / "map" / "adjacent.tbl",
-                                   m_dir.Path() / "map" / "adjacent.tbl");
-        platform::ForgetPathCache();
-        StartGame(*m_host);
+        test::AddAdjacencyTable(m_dir.Path());
+        ASSERT_TRUE(StartGame(*m_host));
         run.before = UnitLocations();
         if (reorganise) {
             const Reorganised reorganised = ReorganiseArmies(8);
@@ -333,13 +330,12 @@ protected:
         run.after = UnitLocations();
         EXPECT_EQ(WriteGameToMemory(run.hostText), FIELD_WRITTEN);
         StopGame();
-        return run;
     }
 
     // The client takes every message the host sent and ends with the
     // host's units where they were and the host's world-state hash.
     void FollowOnClientAndCompare(const CampaignRun& run) {
-        StartGame(*m_client);
+        ASSERT_TRUE(StartGame(*m_client));
         FollowHost();
         EXPECT_EQ(UnitLocations(), run.after);
         ExpectHostsGame(run.hostText, "campaign");
@@ -349,7 +345,8 @@ protected:
 };
 
 TEST_F(TwoMachinesCampaignTest, TheClientsUnitsFollowTheHostsMovesAlongTheirPaths) {
-    const CampaignRun run = PlayCampaign(4 * 30, true, true);
+    CampaignRun run;
+    ASSERT_NO_FATAL_FAILURE(PlayCampaign(4 * 30, true, true, run));
     int moved = 0;
     for (const auto& [id, province] : run.after)
         moved += run.before.count(id) && run.before.at(id) != province;
@@ -360,7 +357,8 @@ TEST_F(TwoMachinesCampaignTest, TheClientsUnitsFollowTheHostsMovesAlongTheirPath
 // Halfway through the moves the host alone knows when each next step is
 // due; what both machines share still hashes alike.
 TEST_F(TwoMachinesCampaignTest, HostAndClientAgreeWhileUnitsAreOnTheMove) {
-    const CampaignRun run = PlayCampaign(3, false, false);
+    CampaignRun run;
+    ASSERT_NO_FATAL_FAILURE(PlayCampaign(3, false, false, run));
     FollowOnClientAndCompare(run);
 }
 
@@ -428,7 +426,7 @@ TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
         defenderId = defender->GetId();
     };
 
-    StartGame(*m_host);
+    ASSERT_TRUE(StartGame(*m_host));
     prepare();
     const std::vector<platform::net::Message> hostStart = TakeHostStart();
     const ObjectId hostAttacker = attackerId;
@@ -481,7 +479,7 @@ TEST_F(TwoMachinesTest, AHostsBattleIsFollowedByTheClientFromItsMessagesAlone) {
     StopGame();
 
     // The client: the same start, then only what the host sent.
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     prepare();
     FollowOnClient(hostStart);
     EXPECT_EQ(attackerId, hostAttacker);
@@ -546,7 +544,7 @@ TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
         besiegerId = besieger->GetId();
     };
 
-    StartGame(*m_host);
+    ASSERT_TRUE(StartGame(*m_host));
     prepare();
     CUnitList besiegers;
     besiegers.AddTail(FindUnitById(besiegerId));
@@ -584,7 +582,7 @@ TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
     StopGame();
 
     // The client: the same start, then only what the host sent.
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     prepare();
     FollowHost();
     ExpectHostsGame(hostText, "siege");
@@ -598,7 +596,7 @@ TEST_F(TwoMachinesTest, AHostsSiegeIsFollowedByTheClientFromItsMessagesAlone) {
 // holds the same modifiers and, a month later, the same world.
 TEST_F(TwoMachinesTest, AnEventsTimedModifierReachesTheClient) {
     constexpr uint32_t kCountry = 3;
-    StartGame(*m_host);
+    ASSERT_TRUE(StartGame(*m_host));
     const std::vector<platform::net::Message> hostStart = TakeHostStart();
     ASSERT_NE(CountryOfNumber(kCountry), nullptr);
     const CDate year(0, 0, 1);
@@ -624,7 +622,7 @@ TEST_F(TwoMachinesTest, AnEventsTimedModifierReachesTheClient) {
     ASSERT_EQ(WriteGameToMemory(hostText), FIELD_WRITTEN);
     StopGame();
 
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     FollowOnClient(hostStart);
     FollowHost();
     EXPECT_EQ(entries(), hostEntries);
@@ -727,11 +725,11 @@ protected:
         std::filesystem::create_directories(dir.Path() / "scenarios" / "save games");
         test::AddAdjacencyTable(dir.Path());
         SetCountryTagSource(FindCountryTagOfNumber);
-        test::StartMachineGame(nullptr, kHostCountry, kClientCountry, test::kWorld1492, [] {
-            g_countryController[kHostCountry] = 1;
-            ASSERT_TRUE(LoadCombatTables());
-        });
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(
+            test::StartMachineGame(nullptr, kHostCountry, kClientCountry, test::kWorld1492, [] {
+                g_countryController[kHostCountry] = 1;
+                ASSERT_TRUE(LoadCombatTables());
+            }));
         PlayUntilSaved();
         g_scenario->RequestNormalSave(kCombatsSave);
         g_scenario->ProcessRequests();
@@ -864,7 +862,7 @@ std::map<IdKey, CombatState>* LoadedCombatsTest::s_combats = nullptr;
 // only once a month, still stands so.
 TEST_F(LoadedCombatsTest, EveryCombatStandsAgainWithItsUnitsAndGarrison) {
     ASSERT_EQ(s_combats->size(), 2u);
-    StartGame(*m_host, kCombatsSave);
+    ASSERT_TRUE(StartGame(*m_host, kCombatsSave));
     EXPECT_EQ(WorldCombats(), *s_combats);
     for (int day = 0; day < 3; ++day)
         PlayHostDay();
@@ -880,7 +878,7 @@ TEST_F(LoadedCombatsTest, EveryCombatStandsAgainWithItsUnitsAndGarrison) {
 // and follows the host's messages; both machines hold the same world once
 // the combats have started again and at each of the next two month starts.
 TEST_F(LoadedCombatsTest, HostAndClientStartingFromTheFileHoldTheSameMonths) {
-    StartGame(*m_host, kCombatsSave);
+    ASSERT_TRUE(StartGame(*m_host, kCombatsSave));
     EXPECT_EQ(WorldCombats(), *s_combats);
     const std::vector<platform::net::Message> hostStart = TakeHostStart();
     std::string startText;
@@ -894,7 +892,7 @@ TEST_F(LoadedCombatsTest, HostAndClientStartingFromTheFileHoldTheSameMonths) {
     StopGame();
 
     g_monthHashes.clear();
-    StartGame(*m_client, kCombatsSave);
+    ASSERT_TRUE(StartGame(*m_client, kCombatsSave));
     FollowOnClient(hostStart);
     std::string clientStart;
     ASSERT_EQ(WriteGameToMemory(clientStart), FIELD_WRITTEN);
@@ -912,7 +910,7 @@ TEST_F(LoadedCombatsTest, HostAndClientStartingFromTheFileHoldTheSameMonths) {
         KeepForDiff(clientText, "orvandel_loaded_client.ovg");
     }
     EXPECT_EQ(g_monthHashes, hostMonths)
-        << "saved games kept in " << std::filesystem::temp_directory_path().string();
+        << "saved games kept in " << test::FailureFolder().string();
 }
 
 // A battle whose defenders the file lists are all gone comes back with an
@@ -928,7 +926,7 @@ TEST_F(LoadedCombatsTest, ABattleWithoutDefendersIsDroppedOnBothMachines) {
     edited.replace(number, edited.find(' ', number) - number, "999999");
     m_dir.WriteFile(kCombatsSaveFile, edited);
 
-    StartGame(*m_host, kCombatsSave);
+    ASSERT_TRUE(StartGame(*m_host, kCombatsSave));
     for (const auto& [id, combat] : WorldCombats())
         EXPECT_NE(combat.kind, kCombatLand);
     const std::vector<platform::net::Message> hostStart = TakeHostStart();
@@ -936,7 +934,7 @@ TEST_F(LoadedCombatsTest, ABattleWithoutDefendersIsDroppedOnBothMachines) {
     ASSERT_EQ(WriteGameToMemory(startText), FIELD_WRITTEN);
     StopGame();
 
-    StartGame(*m_client, kCombatsSave);
+    ASSERT_TRUE(StartGame(*m_client, kCombatsSave));
     FollowOnClient(hostStart);
     for (const auto& [id, combat] : WorldCombats())
         EXPECT_NE(combat.kind, kCombatLand);
