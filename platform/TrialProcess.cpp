@@ -385,11 +385,13 @@ bool BecomeTrialProcess() {
     }
     if (const uint64_t space = TrialAddressSpaceCap(memoryBytes))
         Cap(RLIMIT_AS, space);
-    // The game folder is read where it lies; the current directory becomes
-    // the root, where no saved game lies beside a name the process makes up.
+    // A relative name the process makes up finds no saved game beside it:
+    // it works in the root, and the game's files are read by the game
+    // folder's path.
     const std::string gameFolder = CurrentHostFolder();
     if (gameFolder.starts_with('/') && ::chdir("/") == 0)
         SetGameFolder(gameFolder);
+    // Last, for good: nothing it reads afterwards can change a file.
     for (const std::string& missing : ConfineTrialProcess())
         TellTrialCaller(missing);
     return true;
