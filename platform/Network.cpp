@@ -691,8 +691,7 @@ bool Endpoint::FlushPending(uint32_t waitMs) {
         const uint64_t spent = Elapsed(SteadyMilliseconds(), start);
         if (spent >= waitMs)
             return false;
-        const int slice =
-            static_cast<int>(std::min<uint64_t>(kFlushWaitSliceMs, waitMs - spent));
+        const int slice = static_cast<int>(std::min<uint64_t>(kFlushWaitSliceMs, waitMs - spent));
         if (holding->outStart < holding->out.size())
             holding->link->WaitWritable(slice);
         else
