@@ -48,7 +48,7 @@ namespace {
 
 constexpr const char* kWorld = "scenarios\\world_1492.ovg";
 constexpr const char* kSaved = "scenarios\\save games\\war.ovg";
-constexpr uint32_t kSeed = 0;
+constexpr uint32_t kSeed = 10;
 
 // A combat as the world holds it: its province, its kind, the ids of its
 // attackers and the count of its defenders (a siege's garrison is made anew
@@ -284,7 +284,7 @@ void Save(const std::string& file) {
 
 class SavedGameRoundTrip : public ::testing::Test {
 protected:
-    // The world of seed 0 played 124 days, when a field battle between
+    // The world of seed 10 played 95 days, when field battles between
     // nations and battles against the natives go on beside sieges, with
     // winter come to the north; saved.
     static void SetUpTestSuite() {
@@ -325,7 +325,7 @@ protected:
     }
 
     static constexpr int kMonthsPlayed = 0;
-    static constexpr int kDaysPlayed = 124;
+    static constexpr int kDaysPlayed = 95;
     static constexpr const char* kSavedPath = "scenarios/save games/war.ovg";
 
     struct Saved {
