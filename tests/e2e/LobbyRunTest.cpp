@@ -226,12 +226,11 @@ constexpr const char* kOfferCome = "offer_waiting";
 constexpr const char* kOfferOpen = "offer_open";
 constexpr int kPeaceSaveMonth = 10;
 
-// The host's view, centred on Avaris: Brenmark's Ularstead, the army at
-// the capital. The diplomacy window: its button, the panel's first row (war
+// The host's view, centred on Avaris: Brenmark's Ularstead. The diplomacy
+// window: its button, the panel's first row (war
 // at peace, peace at war), OK of the confirmation, Back. The peace window's
 // white peace. The in-game menu: its button, Save, the proposed name's OK.
 constexpr const char* kUlarstead = "727 99";
-constexpr const char* kHostArmy = "580 76";
 constexpr const char* kDiplomatButton = "45 462";
 constexpr const char* kFirstRow = "290 181";
 constexpr const char* kConfirmOk = "326 368";
@@ -258,8 +257,10 @@ void AddWarOnBrenmark(MonthScript& month) {
 }
 
 // The host's player: war on Brenmark (the guest's country) through the
-// diplomacy window, the army at the capital sent against Ularstead, in
-// April a save through the in-game menu under the name it proposes; in
+// diplomacy window, its army left at the capital (sent against Ularstead,
+// it could hold the guest's army there in battle before the guest's
+// order reaches the host: a machine that runs behind the other may follow
+// its messages months late), in April a save through the in-game menu under the name it proposes; in
 // September Ularstead clicked in the diplomacy window, its peace row and
 // the peace window's white peace; in November a second save. (How many
 // notices come, and when, follows the game's dates, which the two
@@ -268,8 +269,6 @@ void AddWarOnBrenmark(MonthScript& month) {
 void AddHostPlay(std::vector<std::string>& script) {
     MonthScript month(script);
     AddWarOnBrenmark(month);
-    month.Click(kFirstMonth, 60, kHostArmy);
-    month.At(kFirstMonth, 63, std::string("rclick ") + kUlarstead);
     AddSave(month, kSaveMonth, 5);
     month.Answer(kOfferMonth, 2, 8);
     month.Click(kOfferMonth, 26, kDiplomatButton);
@@ -290,29 +289,29 @@ constexpr const char* kGuestArmy = "527 262";
 constexpr const char* kFenisrak = "430 330";
 constexpr const char* kFirstOffer = "240 97";
 
-// The guest's pictures after its order, and the passes after the order
-// each is taken: the first shows the army's window, the later ones its
-// route once the host has sent it back (a few passes after the order on a
-// quiet machine, some dozens on a busy one).
+// The guest's pictures of its army's route, and the passes after the route
+// came (the host's answer to the order, whenever the two machines' pace
+// brings it: the checkpoint "route-<province>") each is taken: the arrow
+// grows from the army for some passes.
 struct OrderedShot {
     int passes;
     const char* file;
 };
-constexpr std::array<OrderedShot, 8> kOrderedShots = {{{4, "ordered.bmp"},
-                                                       {10, "ordered_10.bmp"},
-                                                       {20, "ordered_20.bmp"},
-                                                       {30, "ordered_30.bmp"},
-                                                       {40, "ordered_40.bmp"},
-                                                       {55, "ordered_55.bmp"},
-                                                       {70, "ordered_70.bmp"},
-                                                       {100, "ordered_100.bmp"}}};
+constexpr std::array<OrderedShot, 5> kRouteShots = {{{5, "route_5.bmp"},
+                                                     {10, "route_10.bmp"},
+                                                     {20, "route_20.bmp"},
+                                                     {30, "route_30.bmp"},
+                                                     {45, "route_45.bmp"}}};
+// Fenisrak's province: the checkpoint of the route to it.
+constexpr const char* kRouteToFenisrak = "route-282";
 // The passes after March's start of the click on the army and of the
-// order. A game day takes a few passes at the fastest speed and some
-// dozens on a busy machine, so that the order comes in the first days of
-// March or a little later: long before the host's army reaches Ularstead,
-// early in April, and its battle there would hold the guest's army.
+// order, and after the order of the picture of the army's window. A game
+// day takes a few passes at the fastest speed and some dozens on a busy
+// machine, so that the order comes in the first days of March or a little
+// later.
 constexpr int kClickPass = 20;
 constexpr int kOrderPass = 26;
+constexpr int kWindowShotPasses = 4;
 
 // Enter as often as the notices that may be open over the map (the
 // declaration of war, a mission), all in one pass; an action after them
@@ -340,16 +339,18 @@ void AnswerAllThen(MonthScript& month, const Moment& when, int passes,
 // decides: the order may come before the war (Fenisrak is closed to the
 // army then: a refused order, sent all the same) or after it. Either way
 // the host finds the army's path and sends it back, and the guest draws
-// it; the pictures of it are taken with the notices answered the pass
-// before, as a notice may open over the route.
+// it; the pictures of it are taken in the passes after it came, with the
+// notices answered the pass before, as a notice may open over the route.
 void AddGuestPlay(std::vector<std::string>& script) {
     MonthScript month(script);
     AnswerAllThen(month, kMarchMonth, kClickPass, std::string("click ") + kGuestArmy);
     AnswerAllThen(month, kMarchMonth, kOrderPass, std::string("rclick ") + kFenisrak);
     // A picture shows what the pass before drew.
-    for (const OrderedShot& shot : kOrderedShots) {
-        AnswerAllThen(month, kMarchMonth, kOrderPass + shot.passes - 1);
-        month.At(kMarchMonth, kOrderPass + shot.passes, std::string("screenshot ") + shot.file);
+    AnswerAllThen(month, kMarchMonth, kOrderPass + kWindowShotPasses - 1);
+    month.At(kMarchMonth, kOrderPass + kWindowShotPasses, "screenshot ordered.bmp");
+    for (const OrderedShot& shot : kRouteShots) {
+        AnswerAllThen(month, kRouteToFenisrak, shot.passes - 1);
+        month.At(kRouteToFenisrak, shot.passes, std::string("screenshot ") + shot.file);
     }
     month.Answer(kOfferCome, 2, 3);
     month.At(kOfferCome, 11, "screenshot offer_waiting.bmp");
@@ -490,7 +491,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // with the order's own mark and the pointer lies below it, the host's
     // army at Fenisrak left of it).
     bool marked = false;
-    for (const OrderedShot& shot : kOrderedShots)
+    for (const OrderedShot& shot : kRouteShots)
         marked = marked || RedPixels(e2e::ReadPicture(guest.PathOf(shot.file).string()), 405, 280,
                                      435, 292) >= 100;
     EXPECT_TRUE(marked) << "the guest's route to Fenisrak is not drawn\n" << guest.Stderr();
