@@ -66,7 +66,7 @@ int32_t CMainScreen::LeaderByScore() {
 }
 
 void CMainScreen::SendGameWinner(int32_t country) {
-    auto event = std::make_unique<COVDataEvent>(EVT_UNNAMED_303, g_timerDateId);
+    auto event = std::make_unique<COVDataEvent>(EVT_GAME_OVER, g_timerDateId);
     event->Payload().Set(GameEndPayload::kResult, static_cast<uint32_t>(country));
     event->Payload().Set(GameEndPayload::kFlag, uint8_t{1});
     PostAndSendEventNow(std::move(event));

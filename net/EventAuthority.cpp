@@ -249,7 +249,7 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     // sends them, for its own part of the game. The host refuses them from a
     // player as it refuses every host's type.
     GuestsOwn(EVT_GAME_WINNER, "its own game's end: the winner its lag dialog's save names"),
-    GuestsOwn(EVT_UNNAMED_303, "its own game's end: the winner its main screen names"),
+    GuestsOwn(EVT_GAME_OVER, "its own game's end: the winner its main screen names"),
     GuestsOwn(EVT_APPSET_OPTIONS, "the lobby's settings: its options box"),
     GuestsOwn(EVT_PLAYER_DATA, "the lobby's settings: its slot's data"),
 };

@@ -340,7 +340,7 @@
     X(START_EVENT, 300, "_COVEVT_START_EVENT_", Data, 116, false)                                  \
     X(START_GAME_TIMER, 301, "_COVEVT_START_GAME_TIMER_", Simple, 20, false)                       \
     X(PLAYER_START, 302, "_COVEVT_PLAYER_START_", Data, 24, false)                                 \
-    X(UNNAMED_303, 303, nullptr, Data, 28, false)                                                  \
+    X(GAME_OVER, 303, nullptr, Data, 28, false)                                                    \
     X(WHITE_PEACE, 304, "_COVEVT_WHITE_PEACE_", Data, 28, false)                                   \
     X(UNNAMED_305, 305, nullptr, LocalOnly, 0, true)                                               \
     X(UNNAMED_306, 306, nullptr, LocalOnly, 0, true)                                               \
@@ -1773,7 +1773,7 @@ struct SetEventFlagPayload {
 // The end of the game for the local country: the winner (a country number,
 // -1 for none) and a flag, always 1.
 struct GameEndPayload {
-    static constexpr uint32_t kTypes[] = {EVT_UNNAMED_303};
+    static constexpr uint32_t kTypes[] = {EVT_GAME_OVER};
     static constexpr PayloadField<uint32_t> kResult{"result", 20};
     static constexpr PayloadField<uint8_t> kFlag{"flag", 24};
     static constexpr PayloadFieldInfo kFields[] = {kResult, kFlag};

@@ -115,7 +115,7 @@ int CGameServer::HandleMessage(COVEvent& event) {
         if (g_gameServerHooks.randomEvent)
             g_gameServerHooks.randomEvent(event);
         return EVENT_NOT_HANDLED;
-    case EVT_UNNAMED_303:
+    case EVT_GAME_OVER:
         if (g_gameTimer)
             g_gameTimer->running = 0;
         if (g_gameServerHooks.gameEnd && payload.Holds(GameEndPayload::kResult))

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "country/core/Country.h"
 #include "dialogs/events/HistoricalEvents.h"
@@ -43,10 +44,11 @@ protected:
         SetCountryTagSource(FindCountryTagOfNumber);
         // Read by the program's start-up, kept from game to game.
         ASSERT_TRUE(LoadHistoricalMonarchEvents());
-        m_guestCountry = static_cast<uint32_t>(FindCountryByTag("POR"));
-        m_hostCountry = static_cast<uint32_t>(FindCountryByTag("SPA"));
-        ASSERT_NE(m_guestCountry, 0u);
-        ASSERT_NE(m_hostCountry, 0u);
+        for (const auto& [tag, country] :
+             {std::pair{"POR", &m_guestCountry}, std::pair{"SPA", &m_hostCountry}}) {
+            *country = static_cast<uint32_t>(FindCountryByTag(tag));
+            ASSERT_NE(*country, 0u) << tag;
+        }
         test::ConnectTwoSessions(m_hub, "Event history", m_hostCountry, m_guestCountry, m_host,
                                  m_client);
         ASSERT_FALSE(HasFatalFailure());

@@ -65,7 +65,7 @@ TEST_F(GameFramingTest, TheEndOfTheGameStopsTheClockAndOpensTheEndPopup) {
     std::unique_ptr<CGameTimer> kept = std::move(g_gameTimer);
     g_gameTimer = std::make_unique<CGameTimer>(15);
     g_gameTimer->running = 1;
-    COVDataEvent end(EVT_UNNAMED_303, g_serverId);
+    COVDataEvent end(EVT_GAME_OVER, g_serverId);
     end.Payload().Set(GameEndPayload::kResult, 2u);
     server.HandleMessage(end);
     EXPECT_EQ(g_gameTimer->running, 0);

@@ -123,7 +123,7 @@ TEST_F(GameEndTest, AtTheEndDateTheHostSendsTheLeaderOnceTiesToTheLowerNumber) {
     SetDateToEnd(0);
     screen->DecideWinnerAtEnd();
     screen->DecideWinnerAtEnd();
-    const auto sent = Queued(EVT_UNNAMED_303);
+    const auto sent = Queued(EVT_GAME_OVER);
     ASSERT_EQ(sent.size(), 1u);
     const std::vector<uint8_t>& bytes = sent[0].first;
     ASSERT_EQ(bytes.size(), 28u);
@@ -151,7 +151,7 @@ TEST_F(GameEndTest, BeforeTheEndDateOrAfterASurrenderNobodyWinsHereOnly) {
         ASSERT_EQ(winner.size(), 1u) << c.name;
         EXPECT_EQ(Read<int32_t>(winner[0].first, 20), -1) << c.name;
         EXPECT_EQ(winner[0].second, 0) << c.name << ": not sent";
-        EXPECT_TRUE(Queued(EVT_UNNAMED_303).empty()) << c.name;
+        EXPECT_TRUE(Queued(EVT_GAME_OVER).empty()) << c.name;
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(GameEndTest, ThresholdsEndAVictoryGameAndADeathmatchOnce) {
         owner.m_ownedProvinces.RemoveAll();
         for (int32_t id : saved)
             owner.m_ownedProvinces.AddTail(id);
-        const auto sent = Queued(EVT_UNNAMED_303);
+        const auto sent = Queued(EVT_GAME_OVER);
         ASSERT_EQ(sent.size(), c.ends ? 1u : 0u);
         if (c.ends) {
             EXPECT_EQ(Read<int32_t>(sent[0].first, 20), static_cast<int32_t>(high));
@@ -211,7 +211,7 @@ TEST_F(GameEndTest, TheReachedMissionGoalEndsTheGameOnce) {
         g_gameType = step.gameType;
         screen->m_rankProgress = step.progress;
         harness.Move(400, 300);
-        const auto sent = Queued(EVT_UNNAMED_303);
+        const auto sent = Queued(EVT_GAME_OVER);
         ASSERT_EQ(sent.size(), step.sent);
         if (!sent.empty()) {
             EXPECT_EQ(Read<uint32_t>(sent[0].first, 20), m_player);
@@ -241,10 +241,10 @@ TEST_F(GameEndTest, TheWinnerFollowsThePointsTheGameAwards) {
 
     g_gameType = 1;
     screen->CheckVictoryThreshold();
-    EXPECT_TRUE(Queued(EVT_UNNAMED_303).empty());
+    EXPECT_TRUE(Queued(EVT_GAME_OVER).empty());
     screen->AddBaseVictoryPoints(6, 460.0f);
     screen->CheckVictoryThreshold();
-    const auto sent = Queued(EVT_UNNAMED_303);
+    const auto sent = Queued(EVT_GAME_OVER);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Read<int32_t>(sent[0].first, 20), static_cast<int32_t>(m_player));
     (void)unused;
@@ -305,7 +305,7 @@ TEST_F(GameEndTest, TheHostLostAnswerEndsTheGameHereWithoutASurrender) {
         const auto winners = Queued(EVT_GAME_WINNER);
         ASSERT_EQ(winners.size(), 1u);
         EXPECT_EQ(Read<int32_t>(winners[0].first, 20), -1);
-        EXPECT_TRUE(Queued(EVT_UNNAMED_303).empty());
+        EXPECT_TRUE(Queued(EVT_GAME_OVER).empty());
     }
     g_scheduler.Clear();
     g_netSession = nullptr;

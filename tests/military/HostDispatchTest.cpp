@@ -166,7 +166,7 @@ TEST_F(GameServerFlagsTest, TheGameEndStopsTheClockAndOpensTheEndWithItsResult) 
     g_gameServerHooks.gameEnd = [](uint32_t code) { result = code; };
     g_gameTimer = std::make_unique<CGameTimer>(15);
     g_gameTimer->running = 1;
-    auto end = std::make_unique<COVDataEvent>(EVT_UNNAMED_303, g_serverId);
+    auto end = std::make_unique<COVDataEvent>(EVT_GAME_OVER, g_serverId);
     end->Payload().Set(GameEndPayload::kResult, 4u);
     ExecuteEvent(std::move(end));
     EXPECT_EQ(g_gameTimer->running.load(), 0);

@@ -344,7 +344,7 @@ TEST_F(EventDeliveryTest, AGuestSendsNoTypeWithoutItsRow) {
         {"the lobby's options on a guest", EVT_APPSET_OPTIONS, true, false, true, true},
         {"its slot's data on a guest", EVT_PLAYER_DATA, true, false, true, true},
         {"its game's winner on a guest", EVT_GAME_WINNER, true, false, true, true},
-        {"its game's end on a guest", EVT_UNNAMED_303, true, false, true, true},
+        {"its game's end on a guest", EVT_GAME_OVER, true, false, true, true},
     };
     for (const Case& c : cases) {
         session.m_active = c.active ? 1 : 0;
