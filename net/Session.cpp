@@ -917,8 +917,8 @@ int32_t CNetSession::TakeHostCountry(const COVEvent& event) {
     // forged.
     const uint32_t sender = event.GetNetSender();
     if (sender != COVEvent::kMadeHere && sender != HostPlayer()) {
-        LogPeerLine(FormatText("Country message from player %u with the host's mark refused",
-                               sender));
+        LogPeerLine(
+            FormatText("Country message from player %u with the host's mark refused", sender));
         return -1;
     }
     const int32_t country = data.Get(CountryChoicePayload::kCountry);

@@ -76,6 +76,9 @@ void CClientLobbyScreen::TakeHostSettingsAgain() {
         !g_netSession->StartUndone())
         return;
     g_netSession->UndoEarlyStart();
+    // No click of the player's opened this lobby: the messages that come
+    // now are the host's, and none is swallowed.
+    messageCountdown = 0;
     const std::unique_ptr<COVEvent> scenario = g_netSession->HostSetting(EVT_APPMSG_SCENARIO);
     if (!scenario)
         return;
@@ -97,8 +100,7 @@ void CClientLobbyScreen::TakeHostSettingsAgain() {
     if (held >= 0 && shieldSelector) {
         shieldSelector->SelectCountry(held);
         if (shieldSelector->selected >= 0) {
-            g_netSession->GetSlot(static_cast<uint32_t>(g_netSession->m_localSlot)).country =
-                held;
+            g_netSession->GetSlot(static_cast<uint32_t>(g_netSession->m_localSlot)).country = held;
             chosenIndex = shieldSelector->selected;
             MakeInfoPanel(chosenIndex);
         }

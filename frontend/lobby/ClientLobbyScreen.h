@@ -63,8 +63,7 @@ private:
     // holds for this player, and the host's start if it came meanwhile.
     void TakeHostSettingsAgain();
     // The file holds the announced length and digest from the start value.
-    bool MatchesAnnounced(const std::string& path, uint32_t start, uint32_t size,
-                          uint32_t digest);
+    bool MatchesAnnounced(const std::string& path, uint32_t start, uint32_t size, uint32_t digest);
 
     struct DigestedFile {
         platform::FileStamp stamp;

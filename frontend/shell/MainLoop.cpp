@@ -156,6 +156,10 @@ void LeaveGameWithoutHost() {
     ReachCheckpoint("host_gone");
 }
 
+// The most queued messages the game that waits takes as it is left for the
+// lobby.
+constexpr int kMessagesBeforeLobby = 10000;
+
 // A guest's game started from its own lobby that the host's settings or
 // slots changed since, before its first day: it would not be the host's
 // world.
@@ -170,6 +174,11 @@ bool StartUndoneBeforeFirstDay() {
 // meanwhile, starts the game from there).
 void ReturnToLobby() {
     platform::Trace("start undone: the host changed the settings before the first day");
+    // What the host sent and this machine read already goes to the game that
+    // waits (its session keeps the host's slots and settings, and notes a
+    // start of the host's) before the scenario's end empties the queue.
+    for (int i = 0; i < kMessagesBeforeLobby && g_scheduler.RunOne(); ++i) {
+    }
     DropWaitingGame();
     if (g_frontEnd) {
         g_frontEnd->gameStarted = 0;

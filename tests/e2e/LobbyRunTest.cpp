@@ -201,17 +201,25 @@ std::vector<std::string> GuestStartsAtOnceScript(const std::string& end) {
     return script;
 }
 
-// Both machines hashed every month from the first to the last (counted
-// from January 1560), and alike.
-void ExpectMonthsAgree(const TwoPrograms& game, int first, int last) {
+// Both machines hashed each month of the list ("<year>-<month>"), and
+// alike.
+void ExpectDatesAgree(const TwoPrograms& game, const std::vector<std::string>& dates) {
     const std::map<std::string, std::string> hostMonths = MonthHashes(game.host);
     const std::map<std::string, std::string> guestMonths = MonthHashes(game.guest);
-    for (int month = first; month <= last; ++month) {
-        const std::string date = MonthDate(month);
+    for (const std::string& date : dates) {
         ASSERT_TRUE(hostMonths.count(date)) << date << "\n" << game.host.Stderr();
         ASSERT_TRUE(guestMonths.count(date)) << date << "\n" << game.guest.Stderr();
         EXPECT_EQ(hostMonths.at(date), guestMonths.at(date)) << date;
     }
+}
+
+// Both machines hashed every month from the first to the last (counted
+// from January 1560), and alike.
+void ExpectMonthsAgree(const TwoPrograms& game, int first, int last) {
+    std::vector<std::string> dates;
+    for (int month = first; month <= last; ++month)
+        dates.push_back(MonthDate(month));
+    ExpectDatesAgree(game, dates);
 }
 
 // The months of the play (counted from January 1560): the guest's march
@@ -1214,7 +1222,7 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
 // The host's lobby buttons, and the game options box it opens: the
 // difficulty row's label and its "Very hard", the events row's and its
 // "None", ACCEPT. The first file of the host's list; the lobby's first
-// three shields (the host's nation, the guest's, the third).
+// two shields (the host's nation, the guest's).
 constexpr const char* kOptionsButton = "652 468";
 constexpr const char* kStartButton = "660 560";
 constexpr const char* kDifficultyRow = "250 157";
@@ -1225,33 +1233,43 @@ constexpr const char* kAcceptOptions = "384 315";
 constexpr const char* kFirstFile = "40 117";
 constexpr const char* kHostShield = "270 60";
 constexpr const char* kGuestShield = "334 60";
-constexpr const char* kThirdShield = "398 60";
 
-// The briefing and the hint of the game's start, and the window closed in
-// the game's fifth month.
-void AddStartAndClose(std::vector<std::string>& script) {
+// The briefing and the hint of the game's start, and the window closed at
+// the month's checkpoint given.
+void AddStartAndClose(std::vector<std::string>& script, const std::string& closeMonth) {
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
-    script.push_back(Moment(kFirstMonth + 3).name + "+5 close");
+    script.push_back(closeMonth + "+5 close");
 }
 
-// The guest presses START in its lobby once, as soon as it may; the host's
-// lines (after that START has reached it) change what it took; the guest's
-// lines run once it is back in its lobby; the host presses START at the
-// moment given. Both lobbies are pictured as the guest is back.
-bool PlayAfterAGuestsStart(TwoPrograms& game, const std::vector<std::string>& hostChange,
-                           const std::vector<std::string>& guestBack,
-                           const std::string& hostStart) {
-    std::vector<std::string> hostScript = e2e::HostLobbyWalk();
+// A game after a guest's START: the host's walk into its lobby; the guest
+// presses START in its lobby once, as soon as it may; the host's lines
+// (after that START has reached it) change what it took; the guest's lines
+// run once it is back in its lobby; the host presses START at the moment
+// given; both close at the month given. Both lobbies are pictured as the
+// guest is back.
+struct AfterAGuestsStart {
+    std::vector<std::string> hostWalk = e2e::HostLobbyWalk();
+    std::vector<std::string> hostChange;
+    std::vector<std::string> guestBack;
+    std::string hostStart = "lobby_guest_start_undone+30";
+    std::string closeMonth = Moment(kFirstMonth + 3).name;
+};
+
+bool PlayAfterAGuestsStart(TwoPrograms& game, const AfterAGuestsStart& play) {
+    std::vector<std::string> hostScript = play.hostWalk;
+    const std::vector<std::string>& hostChange = play.hostChange;
+    const std::vector<std::string>& guestBack = play.guestBack;
+    const std::string& hostStart = play.hostStart;
     hostScript.insert(hostScript.end(), hostChange.begin(), hostChange.end());
     hostScript.push_back("lobby_guest_start_undone+2 screenshot host_lobby.bmp");
     hostScript.push_back(hostStart + " click " + kStartButton);
-    AddStartAndClose(hostScript);
+    AddStartAndClose(hostScript, play.closeMonth);
     std::vector<std::string> guestScript = e2e::GuestJoinWalk();
     guestScript.push_back(std::string("lobby_startable#1+5 click ") + kStartButton);
     guestScript.push_back("start_undone+3 screenshot guest_lobby.bmp");
     guestScript.insert(guestScript.end(), guestBack.begin(), guestBack.end());
-    AddStartAndClose(guestScript);
+    AddStartAndClose(guestScript, play.closeMonth);
     return game.Play(hostScript, guestScript);
 }
 
@@ -1259,13 +1277,17 @@ bool PlayAfterAGuestsStart(TwoPrograms& game, const std::vector<std::string>& ho
 // its lobby with the host's settings and the line that says why, the
 // host's lobby writes its return, and the host's START then takes both
 // into one world: their month hashes agree.
-void ExpectBackInTheLobbyAndOneWorld(const TwoPrograms& game, const std::string& under) {
+void ExpectBackInTheLobbyAndOneWorld(const TwoPrograms& game, const std::string& under,
+                                     const std::string& file = "scenarios\\amber_coast",
+                                     const std::vector<std::string>& months = {
+                                         MonthDate(kFirstMonth), MonthDate(kFirstMonth + 1),
+                                         MonthDate(kFirstMonth + 2)}) {
     const e2e::ProgramRun& host = game.host;
     const e2e::ProgramRun& guest = game.guest;
     game.Keep(under, {"e2e_stderr.txt", "log.txt", "host_lobby.bmp", "guest_lobby.bmp"});
     ASSERT_EQ(game.hostCode, 0) << host.Stderr();
     ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
-    const int started = guest.IndexOf("lobby: START scenarios\\amber_coast");
+    const int started = guest.IndexOf("lobby: START " + file);
     const int undone = guest.IndexOf("checkpoint start_undone");
     EXPECT_GE(started, 0) << guest.Stderr();
     EXPECT_GT(undone, started) << guest.Stderr();
@@ -1278,7 +1300,7 @@ void ExpectBackInTheLobbyAndOneWorld(const TwoPrograms& game, const std::string&
         << e2e::ReadAll(host.PathOf("log.txt"));
     EXPECT_EQ(e2e::ReadPicture(host.PathOf("host_lobby.bmp").string()).width, 800);
     EXPECT_EQ(e2e::ReadPicture(guest.PathOf("guest_lobby.bmp").string()).width, 800);
-    ExpectMonthsAgree(game, kFirstMonth, kFirstMonth + 2);
+    ExpectDatesAgree(game, months);
 }
 
 // The guest starts the game from its own lobby; then the host changes the
@@ -1290,38 +1312,43 @@ TEST(ProgramLobbies, AHostsOptionsChangedAfterAGuestsStartAreNeverTwoWorlds) {
     TwoPrograms game(400);
     ASSERT_GT(game.port, 0);
     std::vector<std::string> hostChange;
-    for (const auto& [passes, point] : std::initializer_list<std::pair<int, const char*>>{
-             {5, kOptionsButton},
-             {12, kDifficultyRow},
-             {16, kVeryHard},
-             {20, kEventsRow},
-             {24, kNoEvents},
-             {28, kAcceptOptions}})
-        hostChange.push_back("lobby_guest_started#1+" + std::to_string(passes) + " click " +
-                             point);
+    for (const auto& [passes, point] :
+         std::initializer_list<std::pair<int, const char*>>{{5, kOptionsButton},
+                                                            {12, kDifficultyRow},
+                                                            {16, kVeryHard},
+                                                            {20, kEventsRow},
+                                                            {24, kNoEvents},
+                                                            {28, kAcceptOptions}})
+        hostChange.push_back("lobby_guest_started#1+" + std::to_string(passes) + " click " + point);
     hostChange.push_back("lobby_guest_started#1+27 screenshot options.bmp");
-    ASSERT_TRUE(
-        PlayAfterAGuestsStart(game, hostChange, {}, "lobby_guest_start_undone+30"))
-        << game.host.Stderr();
+    AfterAGuestsStart play;
+    play.hostChange = hostChange;
+    ASSERT_TRUE(PlayAfterAGuestsStart(game, play)) << game.host.Stderr();
     ExpectBackInTheLobbyAndOneWorld(game, "options_after_start");
     // The guest's lobby took the host's options.
     EXPECT_EQ(e2e::ConfigWord(game.host.PathOf("config.ov"), ConfigOffset::kDifficulty / 4),
               e2e::ConfigWord(game.guest.PathOf("config.ov"), ConfigOffset::kDifficulty / 4));
 }
 
-// The guest starts the game from its own lobby; then the host takes the
-// third nation for its own. The guest's game would have played the host's
-// old country as a human's (its treasury scaled by the difficulty) and the
-// new one as the computer's: it is left for the lobby, where the guest's
-// own country stays chosen, and the host starts once the guest is back.
+// "The Known World 1492" (the host's list's sixth file), the host's nation
+// the first, the guest's the second: the guest starts the game from its own
+// lobby; then the host takes the third nation for its own. The guest's game
+// would have played the host's old country as a human's (its treasury
+// scaled by the difficulty) and the new one as the computer's: it is left
+// for the lobby, where the guest's own country stays chosen, and the host
+// starts once the guest is back.
 TEST(ProgramLobbies, AHostsCountryChangedAfterAGuestsStartIsOneWorld) {
-    TwoPrograms game(400);
+    TwoPrograms game(600);
     ASSERT_GT(game.port, 0);
-    ASSERT_TRUE(PlayAfterAGuestsStart(
-        game, {std::string("lobby_guest_started#1+5 click ") + kThirdShield}, {},
-        "lobby_guest_start_undone+30"))
-        << game.host.Stderr();
-    ExpectBackInTheLobbyAndOneWorld(game, "country_after_start");
+    AfterAGuestsStart play;
+    for (std::string& line : play.hostWalk)
+        if (line == std::string("55 click ") + kFirstFile)
+            line = "55 click 40 185";
+    play.hostChange = {"lobby_guest_started#1+5 click 398 60"};
+    play.closeMonth = "month-1492-3";
+    ASSERT_TRUE(PlayAfterAGuestsStart(game, play)) << game.host.Stderr();
+    ExpectBackInTheLobbyAndOneWorld(game, "country_after_start", "scenarios\\world_1492",
+                                    {"1492-1", "1492-2", "1492-3"});
 }
 
 // The guest starts the game from its own lobby; then the host chooses the
@@ -1331,12 +1358,12 @@ TEST(ProgramLobbies, AHostsCountryChangedAfterAGuestsStartIsOneWorld) {
 TEST(ProgramLobbies, TheFileChosenAgainAfterAGuestsStartIsOneWorld) {
     TwoPrograms game(400);
     ASSERT_GT(game.port, 0);
-    ASSERT_TRUE(PlayAfterAGuestsStart(
-        game,
-        {std::string("lobby_guest_started#1+5 click ") + kFirstFile,
-         std::string("lobby_guest_started#1+12 click ") + kHostShield},
-        {std::string("start_undone+10 click ") + kGuestShield}, "lobby_startable#2+20"))
-        << game.host.Stderr();
+    AfterAGuestsStart play;
+    play.hostChange = {std::string("lobby_guest_started#1+5 click ") + kFirstFile,
+                       std::string("lobby_guest_started#1+12 click ") + kHostShield};
+    play.guestBack = {std::string("start_undone+10 click ") + kGuestShield};
+    play.hostStart = "lobby_startable#2+20";
+    ASSERT_TRUE(PlayAfterAGuestsStart(game, play)) << game.host.Stderr();
     ExpectBackInTheLobbyAndOneWorld(game, "file_after_start");
 }
 

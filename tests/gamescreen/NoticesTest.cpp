@@ -358,6 +358,8 @@ TEST_F(NoticesTest, AMonarchsAccessionSoundsAndTheBookKeepsTheReignThatEnds) {
     made.Payload().Set(COVCreateMonarchEvent::kName, std::string("Henri"));
     screen->HandleMessage(made);
     ASSERT_TRUE(screen->m_monarch);
+    // The scenario's heirs wait there already; Philippe joins them.
+    const size_t heirs = screen->m_monarchTable.GetMonarchs().size();
     {
         test::TempDir dir;
         test::InFolder in(dir.Path());
@@ -368,7 +370,7 @@ TEST_F(NoticesTest, AMonarchsAccessionSoundsAndTheBookKeepsTheReignThatEnds) {
         reader.GetTokenFile()->Next(); // the block's "{"
         reader.currentCountry = screen;
         ASSERT_EQ(screen->m_monarchTable.Read(reader), FIELD_BLOCK_END);
-        ASSERT_EQ(screen->m_monarchTable.GetMonarchs().size(), 1u);
+        ASSERT_EQ(screen->m_monarchTable.GetMonarchs().size(), heirs + 1);
     }
     auto activate = [&](const ObjectId& id) {
         COVDataEvent event(EVT_ACTIVATE_MONARCH, screen->GetId());

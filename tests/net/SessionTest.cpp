@@ -511,7 +511,7 @@ TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlot
         event->Payload().Set(GameOptionsPayload::kWords[1], difficulty);
         SendEventOnly(std::move(event));
     };
-    using Step = std::function<void(CNetSession& host)>;
+    using Step = std::function<void(CNetSession & host)>;
     const Step sameOptions = [&](CNetSession&) { sendOptions(1); };
     const Step sameSlots = [](CNetSession& host) {
         host.SendLocalSlot();

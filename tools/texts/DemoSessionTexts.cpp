@@ -35,9 +35,7 @@ const demo::DemoText kSessionTexts[] = {
     // The line in the lobby of a player whose game started before the
     // host's, brought back when the host then changed the game's options,
     // victory condition, file or who plays which country.
-    {"STARTUNDONE",
-     "The host changed the game's settings after your START. Your START is undone: "
-     "look at the settings and press START again."},
+    {"STARTUNDONE", "The host changed the settings after your START: press it again."},
     // The host's lobby line when that player is back, with its name.
     {"GUESTSTARTUNDONE", "%s is back in the lobby: the settings changed after its START."},
     // The host's message log when it dropped a player, with the player's
