@@ -299,10 +299,10 @@ struct RouteShot {
     const char* file;
 };
 constexpr std::array<RouteShot, 5> kRouteShots = {{{5, "route_5.bmp"},
-                                                     {10, "route_10.bmp"},
-                                                     {20, "route_20.bmp"},
-                                                     {30, "route_30.bmp"},
-                                                     {45, "route_45.bmp"}}};
+                                                   {10, "route_10.bmp"},
+                                                   {20, "route_20.bmp"},
+                                                   {30, "route_30.bmp"},
+                                                   {45, "route_45.bmp"}}};
 // Fenisrak's province: the checkpoint of the route to it.
 constexpr const char* kRouteToFenisrak = "route-282";
 // The passes after March's start of the click on the army and of the
