@@ -82,6 +82,15 @@ inline void NextDay() {
     RunAndSend();
 }
 
+// The host's days until a month (31 days) has passed; answers the date
+// reached.
+inline CDate PlayMonth() {
+    const int32_t from = g_gameTimer->GetDate().GetDayCount();
+    while (g_gameTimer->GetDate().GetDayCount() < from + 31)
+        NextDay();
+    return g_gameTimer->GetDate();
+}
+
 // The running game as a saved game's text.
 inline std::string SavedGame() {
     std::string text;

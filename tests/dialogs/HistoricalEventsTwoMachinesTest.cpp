@@ -86,8 +86,7 @@ protected:
     // Whether it started.
     [[nodiscard]] ::testing::AssertionResult StartGame(CNetSession* session) const {
         const uint32_t alone = session ? 0 : m_guestCountry;
-        return test::StartMachineGame(session, m_hostCountry, m_guestCountry, test::kWorld1492,
-                                      [alone] {
+        const auto prepare = [alone] {
             if (alone)
                 g_countryController[alone] = 1;
             g_config = std::make_unique<CConfig>();
@@ -95,7 +94,9 @@ protected:
             g_config->SetWord(ConfigOffset::kRandomEvents, 0);
             g_config->SetWord(ConfigOffset::kMissions, 0);
             g_notices.clear();
-        });
+        };
+        return test::StartMachineGame(session, m_hostCountry, m_guestCountry, test::kWorld1492,
+                                      prepare);
     }
 
     static void StopGame() {

@@ -234,11 +234,12 @@ constexpr const char* kOfferCome = "offer_waiting";
 constexpr const char* kOfferOpen = "offer_open";
 constexpr int kPeaceSaveMonth = 10;
 
-// The host's view, centred on Avaris: Brenmark's Ularstead. The diplomacy
-// window: its button, the panel's first row (war
+// The host's view, centred on Avaris: Brenmark's Ularstead, the army at
+// the capital. The diplomacy window: its button, the panel's first row (war
 // at peace, peace at war), OK of the confirmation, Back. The peace window's
 // white peace. The in-game menu: its button, Save, the proposed name's OK.
 constexpr const char* kUlarstead = "727 99";
+constexpr const char* kHostArmy = "580 76";
 constexpr const char* kDiplomatButton = "45 462";
 constexpr const char* kFirstRow = "290 181";
 constexpr const char* kConfirmOk = "326 368";
@@ -265,10 +266,8 @@ void AddWarOnBrenmark(MonthScript& month) {
 }
 
 // The host's player: war on Brenmark (the guest's country) through the
-// diplomacy window, its army left at the capital (sent against Ularstead,
-// it could hold the guest's army there in battle before the guest's
-// order reaches the host: a machine that runs behind the other may follow
-// its messages months late), in April a save through the in-game menu under the name it proposes; in
+// diplomacy window, the army at the capital sent against Ularstead, in
+// April a save through the in-game menu under the name it proposes; in
 // September Ularstead clicked in the diplomacy window, its peace row and
 // the peace window's white peace; in November a second save. (How many
 // notices come, and when, follows the game's dates, which the two
@@ -277,6 +276,8 @@ void AddWarOnBrenmark(MonthScript& month) {
 void AddHostPlay(std::vector<std::string>& script) {
     MonthScript month(script);
     AddWarOnBrenmark(month);
+    month.Click(kFirstMonth, 60, kHostArmy);
+    month.At(kFirstMonth, 63, std::string("rclick ") + kUlarstead);
     AddSave(month, kSaveMonth, 5);
     month.Answer(kOfferMonth, 2, 8);
     month.Click(kOfferMonth, 26, kDiplomatButton);
@@ -301,22 +302,23 @@ constexpr const char* kFirstOffer = "240 97";
 // came (the host's answer to the order, whenever the two machines' pace
 // brings it: the checkpoint "route-<province>") each is taken: the arrow
 // grows from the army for some passes.
-struct OrderedShot {
+struct RouteShot {
     int passes;
     const char* file;
 };
-constexpr std::array<OrderedShot, 5> kRouteShots = {{{5, "route_5.bmp"},
-                                                     {10, "route_10.bmp"},
-                                                     {20, "route_20.bmp"},
-                                                     {30, "route_30.bmp"},
-                                                     {45, "route_45.bmp"}}};
+constexpr std::array<RouteShot, 5> kRouteShots = {{{5, "route_5.bmp"},
+                                                   {10, "route_10.bmp"},
+                                                   {20, "route_20.bmp"},
+                                                   {30, "route_30.bmp"},
+                                                   {45, "route_45.bmp"}}};
 // Fenisrak's province: the checkpoint of the route to it.
 constexpr const char* kRouteToFenisrak = "route-282";
 // The passes after March's start of the click on the army and of the
 // order, and after the order of the picture of the army's window. A game
 // day takes a few passes at the fastest speed and some dozens on a busy
 // machine, so that the order comes in the first days of March or a little
-// later.
+// later: long before the host's army reaches Ularstead, early in April,
+// and its battle there would hold the guest's army.
 constexpr int kClickPass = 20;
 constexpr int kOrderPass = 26;
 constexpr int kWindowShotPasses = 4;
@@ -356,7 +358,7 @@ void AddGuestPlay(std::vector<std::string>& script) {
     // A picture shows what the pass before drew.
     AnswerAllThen(month, kMarchMonth, kOrderPass + kWindowShotPasses - 1);
     month.At(kMarchMonth, kOrderPass + kWindowShotPasses, "screenshot ordered.bmp");
-    for (const OrderedShot& shot : kRouteShots) {
+    for (const RouteShot& shot : kRouteShots) {
         AnswerAllThen(month, kRouteToFenisrak, shot.passes - 1);
         month.At(kRouteToFenisrak, shot.passes, std::string("screenshot ") + shot.file);
     }
@@ -499,7 +501,7 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     // with the order's own mark and the pointer lies below it, the host's
     // army at Fenisrak left of it).
     bool marked = false;
-    for (const OrderedShot& shot : kRouteShots)
+    for (const RouteShot& shot : kRouteShots)
         marked = marked || RedPixels(e2e::ReadPicture(guest.PathOf(shot.file).string()), 405, 280,
                                      435, 292) >= 100;
     EXPECT_TRUE(marked) << "the guest's route to Fenisrak is not drawn\n" << guest.Stderr();

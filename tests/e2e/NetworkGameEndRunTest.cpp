@@ -23,26 +23,25 @@ constexpr const char* kBriefingButton = "511 402";
 // The in-game menu's Quit, under its Save, Load, Options and Hints.
 constexpr const char* kQuitButton = "400 385";
 
-// The host's way into the game: main menu "m", TCP/IP, HOST; "The Amber
-// Coast" and its first nation (Avaris); START once the guest has its
-// country; the briefing and the hint.
+// A machine's way into the game: its walk into the lobby, START at the
+// moment given, the briefing and the hint (of every game it starts).
+std::vector<std::string> GameScript(std::vector<std::string> walk, const std::string& start) {
+    walk.push_back(start + " click 660 560");
+    walk.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    walk.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
+    return walk;
+}
+
+// The host's way: main menu "m", TCP/IP, HOST; "The Amber Coast" and its
+// first nation (Avaris); START once the guest has its country.
 std::vector<std::string> HostGameScript() {
-    std::vector<std::string> script = e2e::HostLobbyWalk();
-    script.push_back("lobby_startable+60 click 660 560");
-    script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
-    script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
-    return script;
+    return GameScript(e2e::HostLobbyWalk(), "lobby_startable+60");
 }
 
 // The guest's way into the host's game: the lobby joined, the second nation
-// (Brenmark), START as soon as it is usable, the briefing and the hint (of
-// every game the guest starts).
+// (Brenmark), START as soon as it is usable.
 std::vector<std::string> GuestGameScript() {
-    std::vector<std::string> script = e2e::GuestJoinWalk();
-    script.push_back("lobby_startable+5 click 660 560");
-    script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
-    script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
-    return script;
+    return GameScript(e2e::GuestJoinWalk(), "lobby_startable+5");
 }
 
 // The index of the first line that begins with the prefix at or after the

@@ -529,9 +529,8 @@ TEST(DemoFontTest, EveryDemoFontKeepsTheHardCharactersWholeAndApart) {
             picture.rgb.push_back(static_cast<uint8_t>(channels.g * 255 / 63));
             picture.rgb.push_back(static_cast<uint8_t>(channels.b * 255 / 31));
         }
-    const std::string failure =
-        test::CompareWithGolden(picture, ORV_ENGINE_GOLDEN_DIR, test::FailureFolder().string(),
-                                "font_samples");
+    const std::string failure = test::CompareWithGolden(
+        picture, ORV_ENGINE_GOLDEN_DIR, test::FailureFolder().string(), "font_samples");
     EXPECT_TRUE(failure.empty()) << failure;
 }
 

@@ -68,8 +68,7 @@ protected:
     // The host's world, without a screen: the guest's country is a remote
     // player's. Whether it started.
     [[nodiscard]] ::testing::AssertionResult StartHost() const {
-        return test::StartMachineGame(m_host.get(), m_hostCountry, m_guestCountry,
-                                      ScenarioFile());
+        return test::StartMachineGame(m_host.get(), m_hostCountry, m_guestCountry, ScenarioFile());
     }
 
     // ENG's fleet, the army aboard it and the resting army.

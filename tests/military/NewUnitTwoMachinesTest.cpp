@@ -185,10 +185,7 @@ TEST_P(NewUnitTwoMachinesTest, TheNewUnitStandsOnBothMachinesOrThePlayerIsTold) 
     if (onHost && GetParam() == Order::Aboard) {
         EXPECT_NE(UnitCarrier(*onHost), nullptr) << "the new army is not aboard";
     }
-    const CDate late = g_gameTimer->GetDate();
-    while (g_gameTimer->GetDate().GetDayCount() < late.GetDayCount() + 31)
-        NextDay();
-    const CDate end = g_gameTimer->GetDate();
+    const CDate end = test::PlayMonth();
     const std::string hostText = SavedGame();
     StopGame();
 

@@ -142,10 +142,7 @@ TEST_F(RefusedRequestsTwoMachinesTest, TheClientHoldsTheHostsWorldAfterTheHostRe
     for (const char* refused :
          {"_COVEVT_EXCEPTIONAL_TAXES_", "_COVEVT_SEND_COLONIST_", "_COVEVT_BUILD_ARMY_"})
         EXPECT_NE(log.find(refused), std::string::npos) << refused << " not refused\n" << log;
-    const CDate late = g_gameTimer->GetDate();
-    while (g_gameTimer->GetDate().GetDayCount() < late.GetDayCount() + 31)
-        NextDay();
-    const CDate end = g_gameTimer->GetDate();
+    const CDate end = test::PlayMonth();
     const std::string hostText = SavedGame();
     StopGame();
 
