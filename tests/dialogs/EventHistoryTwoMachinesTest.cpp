@@ -62,8 +62,8 @@ protected:
         LeaveMachines();
     }
 
-    void StartGame(CNetSession& session) const {
-        test::StartMachineGame(&session, m_hostCountry, m_guestCountry, test::kWorld1492, [] {
+    [[nodiscard]] ::testing::AssertionResult StartGame(CNetSession& session) const {
+        return test::StartMachineGame(&session, m_hostCountry, m_guestCountry, test::kWorld1492, [] {
             g_config = std::make_unique<CConfig>();
             g_config->SetWord(ConfigOffset::kHistoricalEvents, 1);
             g_config->SetWord(ConfigOffset::kRandomEvents, 0);
@@ -104,14 +104,14 @@ protected:
 };
 
 TEST_F(EventHistoryTwoMachinesTest, TheGuestsEventPanelOpensItsHistory) {
-    StartGame(*m_host);
+    ASSERT_TRUE(StartGame(*m_host));
     for (int day = 0; day < kDays; ++day)
         test::NextDay();
     EXPECT_EQ(PanelOfType<CMessagePanel>(kRandomEventNotice), nullptr)
         << "the host's player was shown the guest's event";
     StopGame();
 
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     FollowHost();
     CEventPanel* event = PanelOfType<CEventPanel>(kRandomEventNotice);
     ASSERT_NE(event, nullptr) << "the guest's player was not shown the event";

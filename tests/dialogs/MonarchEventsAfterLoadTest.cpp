@@ -113,8 +113,8 @@ protected:
     // The world or a saved game of it on the session's machine (alone
     // without one, Portugal played here), with the historical events on and
     // neither random events nor missions.
-    void Start(CNetSession* session, const std::string& file) {
-        test::StartMachineGame(session, m_spain, m_portugal, file.c_str(), [this, session] {
+    [[nodiscard]] ::testing::AssertionResult Start(CNetSession* session, const std::string& file) {
+        return test::StartMachineGame(session, m_spain, m_portugal, file.c_str(), [this, session] {
             if (!session)
                 g_countryController[m_portugal] = 1;
             g_config = std::make_unique<CConfig>();
@@ -142,7 +142,10 @@ protected:
     // Portugal played alone to the last day, saved by the program on each
     // of the days asked for; answers its money at the end.
     Money PlayUnbroken(std::vector<Save>& saves) {
-        Start(nullptr, test::kWorld1492);
+        if (const ::testing::AssertionResult started = Start(nullptr, test::kWorld1492); !started) {
+            ADD_FAILURE() << started.message();
+            return {};
+        }
         for (int day = 1; day <= kDays; ++day) {
             test::NextDay();
             for (Save& save : saves)
@@ -180,7 +183,7 @@ TEST_F(MonarchEventsAfterLoad, TheReignsEventsComeOnceAfterALoad) {
 
     for (const Save& save : saves) {
         SCOPED_TRACE(save.file);
-        Start(nullptr, save.file);
+        ASSERT_TRUE(Start(nullptr, save.file));
         EXPECT_EQ(WaitingEvents(m_portugal), save.waiting);
         for (int day = save.day + 1; day <= kDays; ++day)
             test::NextDay();
@@ -197,7 +200,7 @@ TEST_F(MonarchEventsAfterLoad, TheHostCarriesTheLoadedGuestsEventsOut) {
     const Save& save = saves.front();
 
     // The host: Spain's player, who is told nothing of Portugal's event.
-    Start(m_host.get(), save.file);
+    ASSERT_TRUE(Start(m_host.get(), save.file));
     EXPECT_EQ(WaitingEvents(m_portugal), save.waiting) << "the host";
     for (int day = save.day + 1; day <= kDays; ++day)
         test::NextDay();
@@ -207,7 +210,7 @@ TEST_F(MonarchEventsAfterLoad, TheHostCarriesTheLoadedGuestsEventsOut) {
     StopGame();
 
     // The guest follows the host's messages; its player is told.
-    Start(m_client.get(), save.file);
+    ASSERT_TRUE(Start(m_client.get(), save.file));
     FollowHost();
     EXPECT_EQ(Portugal(), unbroken) << "the guest";
     EXPECT_EQ(EventNotices(), 1u) << "the guest's player";

@@ -51,8 +51,9 @@ protected:
         LeaveMachines();
     }
 
-    static void StartGame(CNetSession& session, const char* file = test::kWorld1492) {
-        test::StartMachineGame(&session, kHostCountry, kClientCountry, file);
+    [[nodiscard]] static ::testing::AssertionResult StartGame(CNetSession& session,
+                                                              const char* file = test::kWorld1492) {
+        return test::StartMachineGame(&session, kHostCountry, kClientCountry, file);
     }
 
     // The client's player takes the host's offer: its machine sends the
@@ -90,12 +91,12 @@ protected:
 
 TEST_F(LoanTwoMachinesTest, ALoanTakenWithoutItsNoticeEndsTheOfferOnBothMachinesAndInTheSave) {
     // The client's first day: its request goes into the hub.
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     TakeWithoutNotice();
     test::StopMachineGame();
 
     // The host: the offer made and paid, then the client's request.
-    StartGame(*m_host);
+    ASSERT_TRUE(StartGame(*m_host));
     const std::vector<platform::net::Message> hostStart = TakeHostStart();
     const double before = WorldMoney();
     CCountry* lender = CountryOfNumber(kHostCountry);
@@ -115,7 +116,7 @@ TEST_F(LoanTwoMachinesTest, ALoanTakenWithoutItsNoticeEndsTheOfferOnBothMachines
     test::StopMachineGame();
 
     // The client: the same request, then every message of the host.
-    StartGame(*m_client);
+    ASSERT_TRUE(StartGame(*m_client));
     FollowOnClient(hostStart);
     TakeWithoutNotice();
     FollowOnClient(hostGame);
@@ -125,7 +126,7 @@ TEST_F(LoanTwoMachinesTest, ALoanTakenWithoutItsNoticeEndsTheOfferOnBothMachines
 
     // The saved game read back holds the world's money as it was before the
     // offer, and the loan.
-    StartGame(*m_host, "taken.ovg");
+    ASSERT_TRUE(StartGame(*m_host, "taken.ovg"));
     ExpectLoanTakenAndOfferEnded("loaded");
     EXPECT_NEAR(WorldMoney(), before, 0.01);
 }
