@@ -337,12 +337,13 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
             }
             PublishVictory();
             DumpNetSlots();
-            // A guest tries a saved game, or a file it received (in this
-            // lobby or an earlier game's, which no message tells the host),
-            // before it loads it: the trial's time is added to every
-            // guest's time to be ready.
+            // A guest tries a saved game, or the file it received, before
+            // it loads it: the trial's time is added to its time to be
+            // ready.
             if (g_netSession)
-                g_netSession->m_startTrialMs = g_gameFileTrialLimits.totalMs;
+                g_netSession->m_startTrialMs = chosenFileSaved || senders.Asked(chosenFile)
+                                                   ? g_gameFileTrialLimits.totalMs
+                                                   : 0;
             SendNetLoadGame();
             forward = 1;
             platform::Trace("lobby: start " + chosenFile);

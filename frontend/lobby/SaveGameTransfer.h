@@ -90,6 +90,11 @@ public:
     // kTransferHandled when one took it.
     int HandleMessage(COVEvent& event);
     const CSaveGameSender* Sender(int32_t slot) const;
+    // Whether a client asked for the chosen file (as it stands now or
+    // before a change): it tries that file before it loads it.
+    bool Asked(const std::string& chosenPath) const {
+        return m_requestedFile.rfind(chosenPath + "|", 0) == 0;
+    }
 
     // Transfers of one file a client may ask for (a failed copy is asked
     // for again); more are refused until the host chooses another file (or
