@@ -315,10 +315,12 @@ constexpr std::array<RouteShot, 5> kRouteShots = {{{5, "route_5.bmp"},
 constexpr const char* kRouteToFenisrak = "route-282";
 // The passes after March's start of the click on the army and of the
 // order, and after the order of the picture of the army's window. A game
-// day takes a few passes at the fastest speed and some dozens on a busy
-// machine, so that the order comes in the first days of March or a little
-// later: long before the host's army reaches Ularstead, early in April,
-// and its battle there would hold the guest's army.
+// day takes some passes of the guest's at the fastest speed (the host's
+// clock moves at a third of the guest's step: kHostPassFactor), fewer when
+// the guest gets less of the processor than the host, so that the order
+// comes in the first days of March or a little later: long before the
+// host's army reaches Ularstead, early in April, and its battle there would
+// hold the guest's army.
 constexpr int kClickPass = 20;
 constexpr int kOrderPass = 26;
 constexpr int kWindowShotPasses = 4;
@@ -426,6 +428,37 @@ size_t SavedWars(const std::string& saved) {
     return count;
 }
 
+// The host's virtual clock moves a third of the guest's step a pass (the
+// guest's is the 15 ms the scripts are written for, and the host's script
+// is scaled to act at the same virtual times): the host runs three passes
+// where the guest runs one in the same stretch of the game, so that a guest
+// that gets less of the processor than the host still runs several passes
+// in each game day the host sends, and its lines timed in its own passes
+// after a checkpoint act within days of it in the game, not weeks.
+constexpr int kHostPassFactor = 3;
+constexpr int kScriptPassMilliseconds = 15;
+
+// The script's lines with each pass count (a pass's number, or the passes
+// after a checkpoint) multiplied by the factor: on a clock of a factor's
+// share of the milliseconds a pass they act at the same virtual time.
+std::vector<std::string> ScaledPasses(const std::vector<std::string>& script, int factor) {
+    std::vector<std::string> scaled;
+    for (const std::string& line : script) {
+        const size_t space = line.find(' ');
+        const std::string when = line.substr(0, space);
+        const size_t plus = when.rfind('+');
+        const size_t digits = plus == std::string::npos ? 0 : plus + 1;
+        const std::string count = when.substr(digits);
+        if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos) {
+            scaled.push_back(line);
+            continue;
+        }
+        scaled.push_back(when.substr(0, digits) + std::to_string(std::stoi(count) * factor) +
+                         line.substr(when.size()));
+    }
+    return scaled;
+}
+
 TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     TwoPrograms game(kRunLimitSeconds);
     ASSERT_GT(game.port, 0);
@@ -444,6 +477,8 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     hostScript.push_back("lobby_startable+600 click 660 560");
     AddGame(hostScript);
     AddHostPlay(hostScript);
+    host.env["ORVANDEL_VIRTUAL_CLOCK"] = std::to_string(kScriptPassMilliseconds / kHostPassFactor);
+    hostScript = ScaledPasses(hostScript, kHostPassFactor);
     // Main menu "m", TCP/IP, the address, JOIN; the second nation (FRA)
     // once the file is here.
     std::vector<std::string> guestScript = e2e::GuestJoinWalk();
