@@ -63,12 +63,13 @@ protected:
     }
 
     [[nodiscard]] ::testing::AssertionResult StartGame(CNetSession& session) const {
-        return test::StartMachineGame(&session, m_hostCountry, m_guestCountry, test::kWorld1492, [] {
-            g_config = std::make_unique<CConfig>();
-            g_config->SetWord(ConfigOffset::kHistoricalEvents, 1);
-            g_config->SetWord(ConfigOffset::kRandomEvents, 0);
-            g_config->SetWord(ConfigOffset::kMissions, 0);
-        });
+        return test::StartMachineGame(&session, m_hostCountry, m_guestCountry, test::kWorld1492,
+                                      [] {
+                                          g_config = std::make_unique<CConfig>();
+                                          g_config->SetWord(ConfigOffset::kHistoricalEvents, 1);
+                                          g_config->SetWord(ConfigOffset::kRandomEvents, 0);
+                                          g_config->SetWord(ConfigOffset::kMissions, 0);
+                                      });
     }
 
     // The game gone, its screen's popups with it, then the notices.

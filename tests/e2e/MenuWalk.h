@@ -11,9 +11,13 @@
 
 namespace e2e {
 
-// The clock the walks fix (ORVANDEL_UTC_TIME), and the seed it gives.
-inline constexpr const char* kWalkClock = "2026 12 5 11 19 30 12 345";
-inline constexpr uint32_t kWalkSeed = SeedOfTime({2026, 12, 5, 11, 19, 30, 12, 345});
+// The clock the walks fix (ORVANDEL_UTC_TIME), and the seed it gives: the
+// seed of the games the walks' scripts, pictures and hashes were made in
+// (which moment of the game a script's click meets, which battle a year's
+// run fights, turns on it).
+inline constexpr const char* kWalkClock = "2026 3 1 26 10 22 37 737";
+inline constexpr uint32_t kWalkSeed = SeedOfTime({2026, 3, 1, 26, 10, 22, 37, 737});
+static_assert(kWalkSeed == 2924172736u, "the walks' scripts were made in this seed's games");
 
 // The hint popup's Close button: the popup opens centred when the
 // briefing's button starts the clock (the hints are on in a new settings

@@ -144,7 +144,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash 28c3bcc4c9e1ffe7";
+constexpr const char* kLastMonth = "month 1561-1 hash 95162767eaa9dbae";
 
 // The sidebar's siege window (WINDOW_SIEGE of the main screen).
 constexpr int kSiegeWindow = 6;
