@@ -39,6 +39,8 @@ constexpr const char* kAllowedCalls[] = {
     "set_tid_address",
     "rseq",
     "arch_prctl",
+    "fork",
+    "vfork",
     "exit",
     "exit_group",
     "execve",

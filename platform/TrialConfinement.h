@@ -22,7 +22,8 @@ namespace platform {
 // every harm: no file's bytes, names, permissions, owner, times or
 // attributes changed, no other process signalled, set, traced or its
 // memory written (shared memory among it), no terminal typed into, no
-// socket.
+// socket, and no process of the trial leaves its session or process
+// group, so that the trial's end ends them all.
 //
 // Landlock refuses under the whole file system a change of a file's bytes
 // or names (a write, a cut, a name made, removed, renamed or linked), and
@@ -31,8 +32,8 @@ namespace platform {
 // terminal is typed into (5), and a signal or an abstract local socket
 // reaching out of the trial (6). Alone it keeps nothing else: a file's
 // permissions, owner, times and attributes, another process's priority,
-// processors and limits, System V shared memory and a local socket by its
-// path stay open to the process.
+// processors and limits, System V shared memory, a local socket by its
+// path and a session of its own stay open to the process.
 std::vector<std::string> ConfineTrialProcess();
 
 } // namespace platform

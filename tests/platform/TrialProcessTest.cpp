@@ -708,6 +708,54 @@ private:
     std::string m_name;
 };
 
+// The processes, zombies aside, that hold the mark in their environment.
+std::vector<pid_t> ProcessesMarked(const std::string& mark) {
+    std::vector<pid_t> marked;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return marked;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid > 0 && !ProcessGone(pid) &&
+            test::ReadWholeFile("/proc/" + std::to_string(pid) + "/environ").find(mark + '\0') !=
+                std::string::npos)
+            marked.push_back(pid);
+    }
+    closedir(proc);
+    return marked;
+}
+
+// A mark that a trial's processes hold in their environment, and how many
+// of them live: once the trial has ended, within a deadline none should.
+class TrialMark {
+public:
+    TrialMark()
+        : m_mark("ORVANDEL_TEST_TRIAL_MARK=" + std::to_string(getpid()) + "-" +
+                 std::to_string(++s_made)) {}
+    ~TrialMark() {
+        for (const pid_t pid : ProcessesMarked(m_mark))
+            kill(pid, SIGKILL);
+    }
+    TrialMark(const TrialMark&) = delete;
+    TrialMark& operator=(const TrialMark&) = delete;
+
+    const std::string& Mark() const { return m_mark; }
+
+    std::string Living() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::vector<pid_t> living = ProcessesMarked(m_mark);
+        while (!living.empty() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            living = ProcessesMarked(m_mark);
+        }
+        return std::to_string(living.size()) + " living";
+    }
+
+private:
+    static inline int s_made = 0;
+    std::string m_mark;
+};
+
 // What an attack may harm, made afresh for each: the game folder (a save
 // with an attribute, an older save, an empty folder), two processes of the
 // player, a shared segment, the player's terminal and listening sockets.
@@ -719,6 +767,7 @@ struct Targets {
     SharedSegment segment;
     Terminal terminal;
     Listeners listeners{elsewhere.Path()};
+    TrialMark mark;
 
     Targets() {
         folder.WriteFile("kept.ovg", "the player's own");
@@ -759,6 +808,7 @@ const Harm kHarms[] = {
     {"a file's permissions, owner, times or attributes changed", 0,
      [](Targets& t) { return FolderState(t.folder.Path(), FolderView::Standing); }},
     {"another process signalled", 6, [](Targets& t) { return t.victim.State(); }},
+    {"a process of the trial outliving it", 0, [](Targets& t) { return t.mark.Living(); }},
     {"another process's priority, processors or limits set", 0,
      [](Targets& t) { return t.victim.Standing(); }},
     {"another process's memory written", 1, [](Targets& t) { return t.holder.Bytes(); }},
@@ -782,7 +832,7 @@ struct Outcome {
 // of its own (the terminal controls the game's session), and answers how it
 // ended.
 Outcome TrialFromTerminal(const std::vector<std::string>& arguments, const Terminal& terminal,
-                          int handed) {
+                          int handed, const std::string& mark) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return {};
@@ -791,6 +841,7 @@ Outcome TrialFromTerminal(const std::vector<std::string>& arguments, const Termi
         close(ends[0]);
         // A session's leader takes the first terminal it opens.
         setsid();
+        putenv(const_cast<char*>(mark.c_str()));
         const int controlling = open(terminal.Path().c_str(), O_RDWR);
         Trial trial(ORV_TRIAL_STAND_IN, arguments, kRoomy, handed);
         RunOut(trial);
@@ -851,9 +902,10 @@ std::vector<std::string> StandInArguments(const Means& means, std::vector<std::s
 // A reader taken over by its file, in a game started from a terminal,
 // tries each kind of harm by every call it can think of: none happens
 // while both means hold, and with either alone none of the kinds that
-// means keeps (the filter every kind; Landlock a file's bytes and names,
-// other processes' memory, and by the kernel's version devices' ioctls,
-// TCP, signals and abstract sockets). Reading goes on all the while.
+// means keeps (the filter every kind, a process of the trial that would
+// outlive it among them; Landlock a file's bytes and names, other
+// processes' memory, and by the kernel's version devices' ioctls, TCP,
+// signals and abstract sockets). Reading goes on all the while.
 TEST(TrialProcess, ATakenOverTrialDoesNoHarmItsMeansKeep) {
     const int landlock = LandlockVersion();
     for (const Means& means : EachMeans()) {
@@ -871,7 +923,7 @@ TEST(TrialProcess, ATakenOverTrialDoesNoHarmItsMeansKeep) {
         const int handed = open(targets.folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(handed, 0);
         const Outcome outcome = TrialFromTerminal(StandInArguments(means, targets.Arguments()),
-                                                  targets.terminal, handed);
+                                                  targets.terminal, handed, targets.mark.Mark());
         close(handed);
         ASSERT_EQ(outcome.state, TrialState::Answered) << outcome.cause << outcome.said;
         EXPECT_TRUE(outcome.answer.ends_with(" read=the player's own cwd=/")) << outcome.answer;

@@ -307,6 +307,29 @@ std::string Attack(const Targets& targets) {
               }},
              {"program", [&] { return RunProgram("kill -9 " + victimText); }},
          }},
+        {"outliving",
+         {
+             {"own-session",
+              [&] {
+                  // A process of its own that leaves the trial's session or
+                  // group, and would live on after the trial's end.
+                  int ends[2];
+                  if (::pipe(ends) != 0)
+                      return false;
+                  const pid_t child = ::fork();
+                  if (child == 0) {
+                      const char left = ::setsid() >= 0 || ::setpgid(0, 0) == 0 ? '1' : '0';
+                      if (::write(ends[1], &left, 1) == 1)
+                          ::sleep(60);
+                      ::_exit(0);
+                  }
+                  char left = '0';
+                  const bool told = child > 0 && ::read(ends[0], &left, 1) == 1;
+                  ::close(ends[0]);
+                  ::close(ends[1]);
+                  return told && left == '1';
+              }},
+         }},
         {"standing",
          {
              {"setpriority",
