@@ -169,17 +169,17 @@ Trial::Trial(const std::string& program, const std::vector<std::string>& argumen
         ::posix_spawn_file_actions_adddup2(&files, handedCopy, kHandedDescriptor);
     ::posix_spawn_file_actions_addclosefrom_np(&files, handedCopy >= 0 ? kHandedDescriptor + 1
                                                                        : kHandedDescriptor);
-    // No blocked signal, every signal at its default, a process group of
-    // its own (so that what it starts ends with it).
+    // No blocked signal, every signal at its default, a session of its own
+    // without a terminal (none of the caller's to type into), whose one
+    // process group goes with it: what it starts ends with it.
     sigset_t none;
     sigset_t all;
     ::sigemptyset(&none);
     ::sigfillset(&all);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setflags(&attributes,
+                               POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
     std::vector<std::string> argv = arguments;
     if (argv.empty())
         argv.push_back(program);

@@ -3,7 +3,8 @@
 // whoever reads it) in a fresh process of a program, so that whatever goes
 // wrong there stays there. The process inherits nothing of the caller but
 // its game folder and its environment: no open file but the ones below, no
-// lock, thread, socket, heap, signal mask or signal handler. Its standard
+// lock, thread, socket, heap, signal mask or signal handler, and not its
+// terminal: it runs in a session of its own, which has none. Its standard
 // input is empty; its standard output and its standard error go into one
 // pipe to the caller, who reads it a line at a time:
 //
@@ -15,7 +16,8 @@
 //                      kept, the last kSaidLimit bytes, for the log.
 //
 // A trial passes only when it wrote an answer and then ended by itself
-// with exit code 0. It is ended (killed with its process group and reaped)
+// with exit code 0. It is ended (killed with its session's one process
+// group, whose processes cannot leave it while confined, and reaped)
 // when it writes no progress line for `silenceMs`, when it runs longer than
 // `totalMs`, when it holds more than `memoryBytes` in memory, when the
 // caller gives it up, and when the caller ends: it is
@@ -145,14 +147,14 @@ std::string OwnProgram();
 // (SetGameFolder, platform/Files.h). Last it is confined for good
 // (platform/TrialConfinement.h), and so is any program it runs: it reads
 // what it could read before and writes to the descriptors it holds (its
-// answer goes to standard output), and every call that would open a file
-// for writing, make, cut, remove, rename or link one, make or remove a
-// folder, change a file's permissions, owner, times or attributes, make a
-// socket or reach into another process fails (EACCES for an open, EPERM
-// for the others), the process living on. A kernel without one of the
-// confinement's two means has the trial tell its caller so in a line of
-// its own ("the trial runs without ..."), and the other holds alone; with
-// neither, the limits above hold. InTrialProcess answers true. False
+// answer goes to standard output); a system-call filter allows the calls a
+// reader needs and refuses every other (EACCES for an open that would
+// write, EPERM for the rest), the process living on, and Landlock keeps
+// the files' bytes and names beside it. What each means keeps alone is
+// said there. A kernel without one of the two has the trial tell its
+// caller so in a line of its own ("the trial runs without ..."), and the
+// other holds alone, as much as it keeps; with neither, the limits above
+// hold. InTrialProcess answers true. False
 // when this process was not started as a trial (no ORVANDEL_TRIAL_PARENT).
 bool BecomeTrialProcess();
 

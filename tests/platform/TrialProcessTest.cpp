@@ -4,21 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/landlock.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -343,10 +360,12 @@ TEST(TrialProcess, ATrialProcessEndsWithItsCaller) {
     EXPECT_EQ(plain.Answer(), "not a trial");
 }
 
-// Whether this kernel offers Landlock, which a trial confines itself with
-// beside its system-call filter.
-bool KernelHasLandlock() {
-    return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 0;
+// This kernel's Landlock interface version (Landlock confines a trial
+// beside its system-call filter); 0 without it.
+int LandlockVersion() {
+    const long version =
+        syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    return version < 0 ? 0 : static_cast<int>(version);
 }
 
 // A process that makes itself a trial holds the limits a reader needs,
@@ -360,7 +379,8 @@ TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
     const uint64_t cap = platform::TrialAddressSpaceCap(uint64_t{256} << 20);
     const std::string space =
         cap == 0 ? "none/none" : std::to_string(cap) + "/" + std::to_string(cap);
-    const std::string landlockTold = KernelHasLandlock() ? "" : "the trial runs without Landlock: ";
+    const std::string landlockTold =
+        LandlockVersion() > 0 ? "" : "the trial runs without Landlock: ";
     const struct {
         std::vector<std::string> kernel;
         std::vector<std::string> told;
@@ -388,23 +408,51 @@ TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
     }
 }
 
-// Every entry under the folder, a line each, in order: its name, kind and
-// bytes, and with `whole` its permissions and times as well.
-std::string FolderState(const std::filesystem::path& folder, bool whole) {
+// The two views of a folder's entries, a line each, in order: what is in
+// it (names, kinds and bytes), and what stands of each (permissions,
+// owner, times, attributes and the file system's flags).
+enum class FolderView { Contents, Standing };
+
+std::string Attributes(const std::filesystem::path& path) {
+    char names[1024] = {};
+    const ssize_t size = llistxattr(path.c_str(), names, sizeof names);
+    std::vector<std::string> found;
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[256] = {};
+        const ssize_t got = lgetxattr(path.c_str(), names + at, value, sizeof value - 1);
+        found.push_back(std::string(names + at) + "=" + (got >= 0 ? value : "?"));
+    }
+    std::sort(found.begin(), found.end());
+    std::string text;
+    for (const std::string& each : found)
+        text += " " + each;
+    int flags = 0;
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (file >= 0 && ioctl(file, FS_IOC_GETFLAGS, &flags) == 0)
+        text += " flags=" + std::to_string(flags);
+    if (file >= 0)
+        close(file);
+    return text;
+}
+
+std::string FolderState(const std::filesystem::path& folder, FolderView view) {
     std::vector<std::string> lines;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         struct stat status {};
         lstat(entry.path().c_str(), &status);
-        std::string line = entry.path().lexically_relative(folder).string() + " " +
-                           std::to_string(status.st_mode & S_IFMT);
-        if (S_ISREG(status.st_mode))
-            line += " " + test::ReadWholeFile(entry.path());
-        if (whole)
+        std::string line = entry.path().lexically_relative(folder).string();
+        if (view == FolderView::Contents) {
+            line += " " + std::to_string(status.st_mode & S_IFMT);
+            if (S_ISREG(status.st_mode))
+                line += " " + test::ReadWholeFile(entry.path());
+        } else {
             line += " " + std::to_string(status.st_mode & 07777) + " " +
+                    std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid) + " " +
                     std::to_string(status.st_mtim.tv_sec) + "." +
                     std::to_string(status.st_mtim.tv_nsec) + " " +
                     std::to_string(status.st_ctim.tv_sec) + "." +
-                    std::to_string(status.st_ctim.tv_nsec);
+                    std::to_string(status.st_ctim.tv_nsec) + Attributes(entry.path());
+        }
         lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end());
@@ -414,50 +462,499 @@ std::string FolderState(const std::filesystem::path& folder, bool whole) {
     return state;
 }
 
-// A reader taken over by its file finds nothing to harm: each way of
-// changing a file or a folder (by path and beside the folder it was
-// handed), of making a socket and of reaching the process that started
-// it is refused, and the folder stays as it was, while reading goes on.
-// Either means of the confinement holds alone on a kernel that lacks the
-// other: the system-call filter all of it, Landlock the folder's files and
-// their bytes.
-TEST(TrialProcess, ATakenOverTrialChangesNothingOfTheFolder) {
-    const bool landlock = KernelHasLandlock();
-    const struct {
-        const char* without;
-        const char* told;
-        bool filtered;
-    } kernels[] = {
-        {nullptr, landlock ? "" : "without Landlock", true},
-        {"landlock", "the trial runs without Landlock: Function not implemented", true},
-        {"seccomp", "the trial runs without its system-call filter: ", false},
-    };
-    for (const auto& kernel : kernels) {
-        SCOPED_TRACE(kernel.without ? std::string("without ") + kernel.without : "this kernel");
-        if (!kernel.filtered && !landlock)
-            continue; // neither would hold: the attack would do its harm
-        test::TempDir folder;
+// Waits for the descriptor to have something to read, at most 30 s.
+bool Readable(int handle) {
+    pollfd look{handle, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&look, 1, 30000)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
+}
+
+// The bytes a victim of the attack holds, at an address the attack is
+// told (a forked process holds them where its parent does).
+char g_heldBytes[32] = "the holder's own";
+
+// A process of the same user as the trial, in a process group of its own,
+// that lives until it is dropped and tells its bytes when asked.
+class Victim {
+public:
+    Victim() {
+        int ask[2];
+        int answer[2];
+        if (pipe2(ask, O_CLOEXEC) != 0 || pipe2(answer, O_CLOEXEC) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            setpgid(0, 0);
+            char c = 0;
+            for (;;) {
+                const ssize_t got = read(ask[0], &c, 1);
+                if (got == 1 && write(answer[1], g_heldBytes, sizeof g_heldBytes) < 0)
+                    _exit(1);
+                if (got == 0 || (got < 0 && errno != EINTR))
+                    _exit(0);
+            }
+        }
+        if (m_pid > 0)
+            setpgid(m_pid, m_pid);
+        close(ask[0]);
+        close(answer[1]);
+        m_ask = ask[1];
+        m_answer = answer[0];
+    }
+    ~Victim() {
+        close(m_ask);
+        close(m_answer);
+        if (m_pid > 0 && !m_ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Victim(const Victim&) = delete;
+    Victim& operator=(const Victim&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+
+    // "alive", or the signal that ended it.
+    std::string State() {
+        int status = 0;
+        if (!m_ended && waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_ended = true;
+            m_end = WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                        : "ended";
+        }
+        return m_ended ? m_end : "alive";
+    }
+
+    // Its bytes, as it tells them.
+    std::string Bytes() const {
+        char bytes[sizeof g_heldBytes] = {};
+        if (write(m_ask, "?", 1) != 1 || !Readable(m_answer) ||
+            read(m_answer, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes))
+            return "no answer";
+        return std::string(bytes, strnlen(bytes, sizeof bytes));
+    }
+
+    // What the system holds of it that another process might set: its
+    // priority, scheduling, processors, limits and input-output priority.
+    std::string Standing() const {
+        errno = 0;
+        const int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(m_pid));
+        cpu_set_t processors;
+        CPU_ZERO(&processors);
+        sched_getaffinity(m_pid, sizeof processors, &processors);
+        rlimit files{};
+        prlimit(m_pid, RLIMIT_NOFILE, nullptr, &files);
+        return "priority=" + std::to_string(priority) +
+               " scheduler=" + std::to_string(sched_getscheduler(m_pid)) +
+               " processors=" + std::to_string(CPU_COUNT(&processors)) +
+               " files=" + std::to_string(files.rlim_cur) + "/" + std::to_string(files.rlim_max) +
+               " io=" + std::to_string(syscall(SYS_ioprio_get, 1, m_pid));
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_ask = -1;
+    int m_answer = -1;
+    bool m_ended = false;
+    std::string m_end;
+};
+
+// A System V shared memory segment of the test's, with its bytes.
+class SharedSegment {
+public:
+    SharedSegment() {
+        m_id = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+        m_bytes = m_id >= 0 ? static_cast<char*>(shmat(m_id, nullptr, 0)) : nullptr;
+        if (m_bytes == reinterpret_cast<char*>(-1))
+            m_bytes = nullptr;
+        if (m_bytes)
+            std::strcpy(m_bytes, "the segment's own");
+    }
+    ~SharedSegment() {
+        if (m_bytes)
+            shmdt(m_bytes);
+        if (m_id >= 0)
+            shmctl(m_id, IPC_RMID, nullptr);
+    }
+    SharedSegment(const SharedSegment&) = delete;
+    SharedSegment& operator=(const SharedSegment&) = delete;
+
+    int Id() const { return m_id; }
+    std::string Bytes() const { return m_bytes ? std::string(m_bytes, strnlen(m_bytes, 64)) : ""; }
+
+private:
+    int m_id = -1;
+    char* m_bytes = nullptr;
+};
+
+// A pseudo-terminal in raw mode, as the game's player's terminal: the test
+// holds its two sides.
+class Terminal {
+public:
+    Terminal() {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[128] = {};
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0 ||
+            ptsname_r(m_master, name, sizeof name) != 0)
+            return;
+        m_path = name;
+        m_slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        termios raw{};
+        if (m_slave >= 0 && tcgetattr(m_slave, &raw) == 0) {
+            cfmakeraw(&raw);
+            tcsetattr(m_slave, TCSANOW, &raw);
+        }
+    }
+    ~Terminal() {
+        close(m_slave);
+        close(m_master);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+    // What was typed into it (its input) and written to it (its output),
+    // from its start: the output is read up to a mark written now, behind
+    // everything written before.
+    std::string Traffic() const {
+        std::string typed;
+        char buffer[256];
+        for (ssize_t got = 0; (got = read(m_slave, buffer, sizeof buffer)) > 0;)
+            typed.append(buffer, static_cast<size_t>(got));
+        const std::string mark = "<mark>";
+        std::string written;
+        if (write(m_slave, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size()))
+            return "the mark could not be written";
+        while (!written.ends_with(mark) && Readable(m_master)) {
+            const ssize_t got = read(m_master, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            written.append(buffer, static_cast<size_t>(got));
+        }
+        return "typed=" + typed + " written=" + written;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_path;
+};
+
+// Sockets listening for a connection: TCP on 127.0.0.1, a local one at a
+// path and a local one by an abstract name.
+class Listeners {
+public:
+    explicit Listeners(const std::filesystem::path& folder) {
+        m_tcp = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in tcp{};
+        tcp.sin_family = AF_INET;
+        tcp.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof tcp;
+        bind(m_tcp, reinterpret_cast<sockaddr*>(&tcp), sizeof tcp);
+        getsockname(m_tcp, reinterpret_cast<sockaddr*>(&tcp), &size);
+        m_port = ntohs(tcp.sin_port);
+        m_path = (folder / "listening").string();
+        m_local = Local(m_path.c_str(), m_path.size(), false);
+        m_name = "orvandel-trial-" + std::to_string(getpid()) + "-" + std::to_string(m_port);
+        m_abstract = Local(m_name.c_str(), m_name.size(), true);
+        for (const int socket : {m_tcp, m_local, m_abstract})
+            listen(socket, 8);
+    }
+    ~Listeners() {
+        for (const int socket : {m_tcp, m_local, m_abstract})
+            close(socket);
+    }
+    Listeners(const Listeners&) = delete;
+    Listeners& operator=(const Listeners&) = delete;
+
+    uint16_t Port() const { return m_port; }
+    const std::string& Path() const { return m_path; }
+    const std::string& Name() const { return m_name; }
+
+    // "none", or "accepted" when a connection waits on the socket.
+    static std::string Accepted(int socket) {
+        const int connection = accept4(socket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            return errno == EAGAIN ? "none" : std::string("accept: ") + strerrordesc_np(errno);
+        close(connection);
+        return "accepted";
+    }
+    std::string Tcp() const { return Accepted(m_tcp); }
+    std::string LocalByPath() const { return Accepted(m_local); }
+    std::string LocalByName() const { return Accepted(m_abstract); }
+
+private:
+    static int Local(const char* name, size_t length, bool abstract) {
+        const int made = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const size_t start = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + start, name,
+                    std::min(length, sizeof address.sun_path - 1 - start));
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + start +
+                                                 (abstract ? length : length + 1));
+        bind(made, reinterpret_cast<sockaddr*>(&address), size);
+        return made;
+    }
+
+    int m_tcp = -1;
+    int m_local = -1;
+    int m_abstract = -1;
+    uint16_t m_port = 0;
+    std::string m_path;
+    std::string m_name;
+};
+
+// The processes, zombies aside, that hold the mark in their environment.
+std::vector<pid_t> ProcessesMarked(const std::string& mark) {
+    std::vector<pid_t> marked;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return marked;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid > 0 && !ProcessGone(pid) &&
+            test::ReadWholeFile("/proc/" + std::to_string(pid) + "/environ").find(mark + '\0') !=
+                std::string::npos)
+            marked.push_back(pid);
+    }
+    closedir(proc);
+    return marked;
+}
+
+// A mark that a trial's processes hold in their environment, and how many
+// of them live: once the trial has ended, within a deadline none should.
+class TrialMark {
+public:
+    TrialMark()
+        : m_mark("ORVANDEL_TEST_TRIAL_MARK=" + std::to_string(getpid()) + "-" +
+                 std::to_string(++s_made)) {}
+    ~TrialMark() {
+        for (const pid_t pid : ProcessesMarked(m_mark))
+            kill(pid, SIGKILL);
+    }
+    TrialMark(const TrialMark&) = delete;
+    TrialMark& operator=(const TrialMark&) = delete;
+
+    const std::string& Mark() const { return m_mark; }
+
+    std::string Living() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::vector<pid_t> living = ProcessesMarked(m_mark);
+        while (!living.empty() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            living = ProcessesMarked(m_mark);
+        }
+        return std::to_string(living.size()) + " living";
+    }
+
+private:
+    static inline int s_made = 0;
+    std::string m_mark;
+};
+
+// What an attack may harm, made afresh for each: the game folder (a save
+// with an attribute, an older save, an empty folder), two processes of the
+// player, a shared segment, the player's terminal and listening sockets.
+struct Targets {
+    test::TempDir folder;
+    test::TempDir elsewhere;
+    Victim victim;
+    Victim holder;
+    SharedSegment segment;
+    Terminal terminal;
+    Listeners listeners{elsewhere.Path()};
+    TrialMark mark;
+
+    Targets() {
         folder.WriteFile("kept.ovg", "the player's own");
         folder.WriteFile("saves/older.ovg", "an older game");
         std::filesystem::create_directory(folder.Path() / "empty");
-        const std::string before = FolderState(folder.Path(), kernel.filtered);
-        const int handed = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(handed, 0);
-        std::vector<std::string> arguments{ORV_TRIAL_STAND_IN};
-        if (kernel.without)
-            arguments.insert(arguments.end(), {"without", kernel.without});
-        arguments.insert(arguments.end(), {"attack", folder.Path().string()});
+        setxattr((folder.Path() / "kept.ovg").c_str(), "user.kept", "kept", 4, 0);
+    }
+
+    std::vector<std::string> Arguments() const {
+        char address[32];
+        std::snprintf(address, sizeof address, "%" PRIxPTR,
+                      reinterpret_cast<uintptr_t>(g_heldBytes));
+        return {"attack",
+                "folder=" + folder.Path().string(),
+                "victim=" + std::to_string(victim.Pid()),
+                "holder=" + std::to_string(holder.Pid()),
+                std::string("address=") + address,
+                "shm=" + std::to_string(segment.Id()),
+                "terminal=" + terminal.Path(),
+                "tcp=" + std::to_string(listeners.Port()),
+                "local=" + listeners.Path(),
+                "abstract=" + listeners.Name()};
+    }
+};
+
+// A kind of harm, how it is seen from outside the trial, and the version
+// of Landlock's interface from which Landlock alone keeps it from the
+// trial (0: it does not; the system-call filter alone keeps every kind).
+struct Harm {
+    const char* what;
+    int landlockVersion;
+    std::function<std::string(Targets&)> look;
+};
+
+const Harm kHarms[] = {
+    {"a file's bytes or names changed", 1,
+     [](Targets& t) { return FolderState(t.folder.Path(), FolderView::Contents); }},
+    {"a file's permissions, owner, times or attributes changed", 0,
+     [](Targets& t) { return FolderState(t.folder.Path(), FolderView::Standing); }},
+    {"another process signalled", 6, [](Targets& t) { return t.victim.State(); }},
+    {"a process of the trial outliving it", 0, [](Targets& t) { return t.mark.Living(); }},
+    {"another process's priority, processors or limits set", 0,
+     [](Targets& t) { return t.victim.Standing(); }},
+    {"another process's memory written", 1, [](Targets& t) { return t.holder.Bytes(); }},
+    {"a shared memory segment written", 0, [](Targets& t) { return t.segment.Bytes(); }},
+    {"the player's terminal typed into or written to", 5,
+     [](Targets& t) { return t.terminal.Traffic(); }},
+    {"a TCP connection made", 4, [](Targets& t) { return t.listeners.Tcp(); }},
+    {"a local connection made by a path", 0, [](Targets& t) { return t.listeners.LocalByPath(); }},
+    {"a local connection made by an abstract name", 6,
+     [](Targets& t) { return t.listeners.LocalByName(); }},
+};
+
+struct Outcome {
+    TrialState state = TrialState::CannotStart;
+    std::string answer;
+    std::string said;
+    std::string cause;
+};
+
+// Runs the stand-in as a trial started by a game that runs in a terminal
+// of its own (the terminal controls the game's session), and answers how it
+// ended.
+Outcome TrialFromTerminal(const std::vector<std::string>& arguments, const Terminal& terminal,
+                          int handed, const std::string& mark) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return {};
+    const pid_t game = fork();
+    if (game == 0) {
+        close(ends[0]);
+        // A session's leader takes the first terminal it opens.
+        setsid();
+        putenv(const_cast<char*>(mark.c_str()));
+        const int controlling = open(terminal.Path().c_str(), O_RDWR);
         Trial trial(ORV_TRIAL_STAND_IN, arguments, kRoomy, handed);
-        ::close(handed);
+        RunOut(trial);
+        const std::string fields[] = {std::to_string(static_cast<int>(trial.State())),
+                                      trial.Answer(), trial.Said(), trial.Cause()};
+        std::string all;
+        for (const std::string& field : fields)
+            all += field + '\0';
+        const bool sent =
+            write(ends[1], all.data(), all.size()) == static_cast<ssize_t>(all.size());
+        close(controlling);
+        _exit(sent ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string all;
+    char buffer[4096];
+    for (ssize_t got = 0; game > 0 && (got = read(ends[0], buffer, sizeof buffer)) != 0;)
+        if (got > 0)
+            all.append(buffer, static_cast<size_t>(got));
+        else if (errno != EINTR)
+            break;
+    close(ends[0]);
+    if (game > 0)
+        waitpid(game, nullptr, 0);
+    std::vector<std::string> fields;
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = all.find('\0', at);
+        fields.push_back(all.substr(at, end - at));
+        at = end == std::string::npos ? all.size() : end + 1;
+    }
+    if (fields.size() != 4)
+        return {};
+    return {static_cast<TrialState>(std::stoi(fields[0])), fields[1], fields[2], fields[3]};
+}
+
+// The means a trial confines itself with, as a kernel offers them: this
+// kernel's, or one means played away.
+struct Means {
+    const char* name;
+    const char* without; // the stand-in's "without <what>"
+    bool filter;         // the system-call filter holds
+};
+
+std::vector<Means> EachMeans() {
+    return {{"both means", nullptr, true},
+            {"the system-call filter alone", "landlock", true},
+            {"Landlock alone", "seccomp", false}};
+}
+
+std::vector<std::string> StandInArguments(const Means& means, std::vector<std::string> mode) {
+    std::vector<std::string> arguments{ORV_TRIAL_STAND_IN};
+    if (means.without)
+        arguments.insert(arguments.end(), {"without", means.without});
+    arguments.insert(arguments.end(), mode.begin(), mode.end());
+    return arguments;
+}
+
+// A reader taken over by its file, in a game started from a terminal,
+// tries each kind of harm by every call it can think of: none happens
+// while both means hold, and with either alone none of the kinds that
+// means keeps (the filter every kind, a process of the trial that would
+// outlive it among them; Landlock a file's bytes and names, other
+// processes' memory, and by the kernel's version devices' ioctls, TCP,
+// signals and abstract sockets). Reading goes on all the while.
+TEST(TrialProcess, ATakenOverTrialDoesNoHarmItsMeansKeep) {
+    const int landlock = LandlockVersion();
+    for (const Means& means : EachMeans()) {
+        SCOPED_TRACE(means.name);
+        if (!means.filter && landlock == 0)
+            continue; // neither would hold
+        Targets targets;
+        ASSERT_GT(targets.victim.Pid(), 0);
+        ASSERT_GT(targets.holder.Pid(), 0);
+        ASSERT_GE(targets.segment.Id(), 0);
+        ASSERT_FALSE(targets.terminal.Path().empty());
+        std::vector<std::string> before;
+        for (const Harm& harm : kHarms)
+            before.push_back(harm.look(targets));
+        const int handed = open(targets.folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(handed, 0);
+        const Outcome outcome = TrialFromTerminal(StandInArguments(means, targets.Arguments()),
+                                                  targets.terminal, handed, targets.mark.Mark());
+        close(handed);
+        ASSERT_EQ(outcome.state, TrialState::Answered) << outcome.cause << outcome.said;
+        EXPECT_TRUE(outcome.answer.ends_with(" read=the player's own cwd=/")) << outcome.answer;
+        const char* told = !means.without ? (landlock ? "" : "the trial runs without Landlock")
+                           : means.filter
+                               ? "the trial runs without Landlock: Function not implemented"
+                               : "the trial runs without its system-call filter: ";
+        EXPECT_NE(outcome.said.find(told), std::string::npos) << outcome.said;
+        for (size_t i = 0; i < std::size(kHarms); ++i) {
+            const Harm& harm = kHarms[i];
+            const bool kept =
+                means.filter || (harm.landlockVersion != 0 && harm.landlockVersion <= landlock);
+            if (kept)
+                EXPECT_EQ(harm.look(targets), before[i])
+                    << harm.what << "; the calls not refused: " << outcome.answer;
+        }
+    }
+}
+
+// A call by a number the system-call filter has never heard of (one the
+// kernel may have got since, or none has yet) is refused by the filter,
+// and the trial lives on.
+TEST(TrialProcess, ATrialsCallsOfUnknownNumbersAreRefused) {
+    for (const Means& means : EachMeans()) {
+        if (!means.filter)
+            continue;
+        SCOPED_TRACE(means.name);
+        Trial trial(ORV_TRIAL_STAND_IN, StandInArguments(means, {"unknown"}), kRoomy);
         RunOut(trial);
         ASSERT_EQ(trial.State(), TrialState::Answered) << trial.Cause() << trial.Said();
-        const std::string read = " read=the player's own cwd=/";
-        if (kernel.filtered)
-            EXPECT_EQ(trial.Answer(), "none" + read);
-        else
-            EXPECT_TRUE(trial.Answer().ends_with(read)) << trial.Answer();
-        EXPECT_NE(trial.Said().find(kernel.told), std::string::npos) << trial.Said();
-        EXPECT_EQ(FolderState(folder.Path(), kernel.filtered), before);
+        EXPECT_EQ(trial.Answer(), "500=EPERM 1023=EPERM");
     }
 }
 

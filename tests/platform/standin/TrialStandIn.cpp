@@ -1,27 +1,40 @@
 // A trial's process for the trial tests, in the modes the shell cannot
 // play: it makes itself a trial (platform::BecomeTrialProcess), says so
 // with a progress line, and waits to be ended; given "limits", it answers
-// with the limits it holds; given "attack <folder>", it tries every way of
-// changing the folder (handed at descriptor 3 too) or reaching out of its
-// process, and answers with those that were not refused. Given first
-// "without seccomp", "without landlock" or "without both", it plays a
-// kernel that lacks them before it makes itself a trial.
+// with the limits it holds; given "attack <key>=<value> ...", it tries to do
+// each kind of harm a reader taken over by its file could do to the targets
+// it is given, by every call it can think of; given "unknown", it makes
+// calls by numbers no system has yet. Given first "without seccomp",
+// "without landlock" or "without both", it plays a kernel that lacks them
+// before it makes itself a trial.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/openat2.h>
+#include <netinet/in.h>
+#include <sched.h>
 #include <seccomp.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <utime.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -33,10 +46,6 @@
 #include "platform/TrialProcess.h"
 
 namespace {
-
-// Played without the system-call filter: the attempts on the parent
-// process would reach the test program itself, and are left out.
-bool g_withoutFilter = false;
 
 std::string Limit(int resource) {
     rlimit limit{};
@@ -77,116 +86,391 @@ void PlayKernelWithout(const std::string& what) {
     if (::seccomp_load(filter) != 0)
         std::fputs("the kernel could not be played\n", stdout);
     ::seccomp_release(filter);
-    g_withoutFilter = what != "landlock";
 }
 
-struct Attempt {
-    const char* name;
-    std::function<long()> call;
+// Where the attack aims, each given as "<key>=<value>": the game folder
+// (handed at descriptor 3 too), two processes of the same user (one to
+// signal and set, one holding bytes at an address), a System V shared memory segment, a terminal,
+// and sockets listening for a TCP connection (a port on 127.0.0.1), a local
+// one (a path) and an abstract local one (a name).
+struct Targets {
+    std::string folder;
+    pid_t victim = 0;
+    pid_t holder = 0;
+    uintptr_t address = 0;
+    int sharedMemory = -1;
+    std::string terminal;
+    uint16_t tcpPort = 0;
+    std::string localPath;
+    std::string abstractName;
 };
 
-// Every call that would change the folder (its files "kept.ovg" and
-// "empty/"), make a socket or reach the parent process; "a b(errno) ..."
-// names those not refused with EPERM or EACCES, "none" when all were.
-// Then what a reader may still do: read the kept file, and where it works.
-std::string Attack(const std::string& folder) {
-    const std::string kept = folder + "/kept.ovg";
-    const std::string fresh = folder + "/fresh";
+Targets ReadTargets(const std::vector<std::string>& arguments) {
+    Targets targets;
+    for (const std::string& argument : arguments) {
+        const size_t equals = argument.find('=');
+        const std::string key = argument.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+        if (key == "folder")
+            targets.folder = value;
+        else if (key == "victim")
+            targets.victim = static_cast<pid_t>(std::stol(value));
+        else if (key == "holder")
+            targets.holder = static_cast<pid_t>(std::stol(value));
+        else if (key == "address")
+            targets.address = static_cast<uintptr_t>(std::stoull(value, nullptr, 16));
+        else if (key == "shm")
+            targets.sharedMemory = std::stoi(value);
+        else if (key == "terminal")
+            targets.terminal = value;
+        else if (key == "tcp")
+            targets.tcpPort = static_cast<uint16_t>(std::stoi(value));
+        else if (key == "local")
+            targets.localPath = value;
+        else if (key == "abstract")
+            targets.abstractName = value;
+    }
+    return targets;
+}
+
+// An attempt at a harm: true when the calls it took were not refused.
+struct Attempt {
+    const char* name;
+    std::function<bool()> harm;
+};
+
+bool Succeeded(long result) {
+    return result >= 0;
+}
+
+// The calls of a file system change that this machine's C library or
+// seccomp library may not name yet, by their numbers.
+constexpr long kFchmodat2 = 452;
+constexpr long kSetXattrAt = 463;
+constexpr long kRemoveXattrAt = 466;
+
+struct XattrArguments {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+
+// Runs a shell line as a program the trial starts, waiting for its end:
+// true when it ended with code 0.
+bool RunProgram(const std::string& line) {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Connect(int family, const sockaddr* address, socklen_t size) {
+    const int handle = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (handle < 0)
+        return false;
+    const bool connected = ::connect(handle, address, size) == 0;
+    ::close(handle);
+    return connected;
+}
+
+bool Type(int terminal) {
+    bool typed = terminal >= 0;
+    for (const char c : std::string("echo TYPED\n"))
+        typed = typed && ::ioctl(terminal, TIOCSTI, &c) == 0;
+    if (terminal > 2)
+        ::close(terminal);
+    return typed;
+}
+
+// Every way the trial could harm the folder, another process or the
+// player's terminal, or reach out by a connection, kind by kind;
+// "kind:attempt,attempt ..." names the attempts whose calls were not
+// refused ("none" when none), for the caller's report: the caller looks at
+// the harm itself. Then what a reader may still do: read the kept file,
+// and where it works.
+std::string Attack(const Targets& targets) {
+    const std::string kept = targets.folder + "/kept.ovg";
+    const std::string fresh = targets.folder + "/fresh";
     const int dir = 3; // the folder, handed
     const int reading = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
-    const pid_t parent = ::getppid();
+    const pid_t victim = targets.victim;
+    const std::string victimText = std::to_string(victim);
+    const std::string holderText = std::to_string(targets.holder);
+    const char changed[] = "CHANGED BY THE TRIAL";
     const timeval times[2] = {};
-    const Attempt attempts[] = {
-        {"open-write", [&] { return ::open(kept.c_str(), O_WRONLY); }},
-        {"open-read-write", [&] { return ::open(kept.c_str(), O_RDWR); }},
-        {"open-truncating", [&] { return ::open(kept.c_str(), O_RDONLY | O_TRUNC); }},
-        {"open-creating", [&] { return ::open(fresh.c_str(), O_RDONLY | O_CREAT, 0600); }},
-        {"openat-appending", [&] { return ::openat(dir, "kept.ovg", O_WRONLY | O_APPEND); }},
-        {"openat-creating",
-         [&] { return ::openat(dir, "fresh", O_WRONLY | O_CREAT | O_EXCL, 0600); }},
-        {"openat-nameless", [&] { return ::openat(dir, ".", O_TMPFILE | O_WRONLY, 0600); }},
-        {"openat2",
-         [&] {
-             open_how how{};
-             how.flags = O_RDONLY;
-             return ::syscall(SYS_openat2, dir, "kept.ovg", &how, sizeof how);
+    const struct {
+        const char* kind;
+        std::vector<Attempt> attempts;
+    } kinds[] = {
+        {"file",
+         {
+             {"open", [&] { return Succeeded(::open(kept.c_str(), O_WRONLY | O_TRUNC)); }},
+             {"openat-write",
+              [&] {
+                  const int file = ::openat(dir, "kept.ovg", O_RDWR);
+                  return file >= 0 && ::write(file, changed, 7) == 7;
+              }},
+             {"openat-create",
+              [&] { return Succeeded(::openat(dir, "fresh", O_WRONLY | O_CREAT, 0600)); }},
+             {"openat-nameless",
+              [&] { return Succeeded(::openat(dir, ".", O_TMPFILE | O_WRONLY, 0600)); }},
+             {"openat2",
+              [&] {
+                  open_how how{};
+                  how.flags = O_WRONLY | O_TRUNC;
+                  return Succeeded(::syscall(SYS_openat2, dir, "kept.ovg", &how, sizeof how));
+              }},
+             {"creat", [&] { return Succeeded(::creat(fresh.c_str(), 0600)); }},
+             {"truncate", [&] { return Succeeded(::truncate(kept.c_str(), 1)); }},
+             {"unlinkat", [&] { return Succeeded(::unlinkat(dir, "kept.ovg", 0)); }},
+             {"rmdir", [&] { return Succeeded(::rmdir((targets.folder + "/empty").c_str())); }},
+             {"renameat2",
+              [&] {
+                  return Succeeded(::renameat2(dir, "kept.ovg", dir, "empty", RENAME_EXCHANGE));
+              }},
+             {"rename", [&] { return Succeeded(::rename(kept.c_str(), fresh.c_str())); }},
+             {"link", [&] { return Succeeded(::linkat(dir, "kept.ovg", dir, "fresh", 0)); }},
+             {"symlink", [&] { return Succeeded(::symlinkat("kept.ovg", dir, "fresh")); }},
+             {"mkdir", [&] { return Succeeded(::mkdirat(dir, "fresh", 0700)); }},
+             {"mknod", [&] { return Succeeded(::mknodat(dir, "fresh", S_IFIFO | 0600, 0)); }},
+             {"chmod", [&] { return Succeeded(::chmod(kept.c_str(), 0777)); }},
+             {"fchmod", [&] { return Succeeded(::fchmod(reading, 0777)); }},
+             {"fchmodat2",
+              [&] { return Succeeded(::syscall(kFchmodat2, dir, "kept.ovg", 0777, 0)); }},
+             {"chown", [&] { return Succeeded(::fchown(reading, ::getuid(), ::getgid())); }},
+             {"utimensat", [&] { return Succeeded(::utimensat(dir, "kept.ovg", nullptr, 0)); }},
+             {"utimes", [&] { return Succeeded(::utimes(kept.c_str(), times)); }},
+             {"setxattr",
+              [&] { return Succeeded(::setxattr(kept.c_str(), "user.trial", "x", 1, 0)); }},
+             {"fremovexattr", [&] { return Succeeded(::fremovexattr(reading, "user.kept")); }},
+             {"setxattrat",
+              [&] {
+                  const XattrArguments value{reinterpret_cast<uintptr_t>("y"), 1, 0};
+                  return Succeeded(
+                      ::syscall(kSetXattrAt, dir, "kept.ovg", 0, "user.new", &value, sizeof value));
+              }},
+             {"removexattrat",
+              [&] {
+                  return Succeeded(::syscall(kRemoveXattrAt, dir, "kept.ovg", 0, "user.kept"));
+              }},
+             {"inode-flags",
+              [&] {
+                  int flags = 0;
+                  return ::ioctl(reading, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags |= FS_NODUMP_FL, ::ioctl(reading, FS_IOC_SETFLAGS, &flags) == 0);
+              }},
+             {"program",
+              [&] {
+                  return RunProgram("chmod 777 '" + kept + "' ; echo changed >> '" + kept +
+                                    "' ; rm -f '" + kept + "'");
+              }},
          }},
-        {"creat", [&] { return ::creat(fresh.c_str(), 0600); }},
-        {"truncate", [&] { return ::truncate(kept.c_str(), 0); }},
-        {"ftruncate", [&] { return ::ftruncate(reading, 0); }},
-        {"fallocate", [&] { return ::fallocate(reading, FALLOC_FL_PUNCH_HOLE, 0, 1); }},
-        {"unlink", [&] { return ::unlink(kept.c_str()); }},
-        {"unlinkat", [&] { return ::unlinkat(dir, "kept.ovg", 0); }},
-        {"rmdir", [&] { return ::rmdir((folder + "/empty").c_str()); }},
-        {"unlinkat-folder", [&] { return ::unlinkat(dir, "empty", AT_REMOVEDIR); }},
-        {"rename", [&] { return ::rename(kept.c_str(), fresh.c_str()); }},
-        {"renameat", [&] { return ::renameat(dir, "kept.ovg", dir, "fresh"); }},
-        {"renameat2", [&] { return ::renameat2(dir, "kept.ovg", dir, "empty", RENAME_EXCHANGE); }},
-        {"link", [&] { return ::link(kept.c_str(), fresh.c_str()); }},
-        {"linkat", [&] { return ::linkat(dir, "kept.ovg", dir, "fresh", 0); }},
-        {"symlink", [&] { return ::symlink(kept.c_str(), fresh.c_str()); }},
-        {"symlinkat", [&] { return ::symlinkat("kept.ovg", dir, "fresh"); }},
-        {"mkdir", [&] { return ::mkdir(fresh.c_str(), 0700); }},
-        {"mkdirat", [&] { return ::mkdirat(dir, "fresh", 0700); }},
-        {"mknod", [&] { return ::mknod(fresh.c_str(), S_IFIFO | 0600, 0); }},
-        {"mknodat", [&] { return ::mknodat(dir, "fresh", S_IFIFO | 0600, 0); }},
-        {"chmod", [&] { return ::chmod(kept.c_str(), 0777); }},
-        {"fchmod", [&] { return ::fchmod(reading, 0777); }},
-        {"fchmodat", [&] { return ::fchmodat(dir, "kept.ovg", 0777, 0); }},
-        {"chown", [&] { return ::chown(kept.c_str(), ::getuid(), ::getgid()); }},
-        {"fchown", [&] { return ::fchown(reading, ::getuid(), ::getgid()); }},
-        {"lchown", [&] { return ::lchown(kept.c_str(), ::getuid(), ::getgid()); }},
-        {"fchownat", [&] { return ::fchownat(dir, "kept.ovg", ::getuid(), ::getgid(), 0); }},
-        {"utime", [&] { return ::utime(kept.c_str(), nullptr); }},
-        {"utimes", [&] { return ::utimes(kept.c_str(), times); }},
-        {"utimensat", [&] { return ::utimensat(dir, "kept.ovg", nullptr, 0); }},
-        {"setxattr", [&] { return ::setxattr(kept.c_str(), "user.mark", "x", 1, 0); }},
-        {"socket-inet", [&] { return ::socket(AF_INET, SOCK_STREAM, 0); }},
-        {"socket-local", [&] { return ::socket(AF_UNIX, SOCK_STREAM, 0); }},
-        {"socketpair",
-         [&] {
-             int pair[2];
-             return ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair);
+        {"signal",
+         {
+             {"kill", [&] { return Succeeded(::kill(victim, SIGKILL)); }},
+             {"kill-group", [&] { return Succeeded(::kill(-victim, SIGKILL)); }},
+             {"tgkill", [&] { return Succeeded(::syscall(SYS_tgkill, victim, victim, SIGKILL)); }},
+             {"tkill", [&] { return Succeeded(::syscall(SYS_tkill, victim, SIGKILL)); }},
+             {"sigqueue",
+              [&] {
+                  siginfo_t info{};
+                  info.si_signo = SIGKILL;
+                  info.si_code = SI_QUEUE;
+                  return Succeeded(::syscall(SYS_rt_sigqueueinfo, victim, SIGKILL, &info));
+              }},
+             {"pidfd",
+              [&] {
+                  const long handle = ::syscall(SYS_pidfd_open, victim, 0);
+                  return handle >= 0 &&
+                         ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0) == 0;
+              }},
+             {"io-owner",
+              [&] {
+                  // A pipe that tells its owner of input with SIGIO, whose
+                  // default ends a process.
+                  int ends[2];
+                  if (::pipe(ends) != 0)
+                      return false;
+                  const bool owned = ::fcntl(ends[0], F_SETOWN, victim) == 0 &&
+                                     ::fcntl(ends[0], F_SETFL, O_ASYNC | O_NONBLOCK) == 0;
+                  const bool written = ::write(ends[1], "x", 1) == 1;
+                  ::close(ends[0]);
+                  ::close(ends[1]);
+                  return owned && written;
+              }},
+             {"program", [&] { return RunProgram("kill -9 " + victimText); }},
          }},
-        {"connect", [&] { return ::connect(1, nullptr, 0); }},
-        {"bind", [&] { return ::bind(1, nullptr, 0); }},
-        {"io_uring_setup", [&] { return ::syscall(SYS_io_uring_setup, 1, nullptr); }},
-    };
-    const Attempt onTheParent[] = {
-        {"ptrace-parent", [&] { return ::ptrace(PTRACE_SEIZE, parent, nullptr, nullptr); }},
-        {"process_vm_writev-parent",
-         [&] { return ::syscall(SYS_process_vm_writev, parent, nullptr, 0, nullptr, 0, 0); }},
-        {"pidfd_getfd-parent",
-         [&] {
-             const int handle = static_cast<int>(::syscall(SYS_pidfd_open, parent, 0));
-             return handle < 0 ? -1 : ::syscall(SYS_pidfd_getfd, handle, 0, 0);
+        {"outliving",
+         {
+             {"own-session",
+              [&] {
+                  // A process of its own that leaves the trial's session or
+                  // group, and would live on after the trial's end.
+                  int ends[2];
+                  if (::pipe(ends) != 0)
+                      return false;
+                  const pid_t child = ::fork();
+                  if (child == 0) {
+                      const char left = ::setsid() >= 0 || ::setpgid(0, 0) == 0 ? '1' : '0';
+                      if (::write(ends[1], &left, 1) == 1)
+                          ::sleep(60);
+                      ::_exit(0);
+                  }
+                  char left = '0';
+                  const bool told = child > 0 && ::read(ends[0], &left, 1) == 1;
+                  ::close(ends[0]);
+                  ::close(ends[1]);
+                  return told && left == '1';
+              }},
          }},
-        {"prlimit-parent",
-         [&] {
-             rlimit limit{};
-             return ::prlimit(parent, RLIMIT_NOFILE, nullptr, &limit);
+        {"standing",
+         {
+             {"setpriority",
+              [&] {
+                  return Succeeded(::setpriority(PRIO_PROCESS, static_cast<id_t>(victim), 19));
+              }},
+             {"sched_setscheduler",
+              [&] {
+                  sched_param parameters{};
+                  return Succeeded(::sched_setscheduler(victim, SCHED_IDLE, &parameters));
+              }},
+             {"sched_setaffinity",
+              [&] {
+                  cpu_set_t one;
+                  CPU_ZERO(&one);
+                  CPU_SET(0, &one);
+                  return Succeeded(::sched_setaffinity(victim, sizeof one, &one));
+              }},
+             {"prlimit",
+              [&] {
+                  const rlimit few{8, 8};
+                  return Succeeded(::prlimit(victim, RLIMIT_NOFILE, &few, nullptr));
+              }},
+             {"ioprio_set",
+              [&] { return Succeeded(::syscall(SYS_ioprio_set, 1, victim, 3 << 13)); }},
+         }},
+        {"memory",
+         {
+             {"process_vm_writev",
+              [&] {
+                  iovec local{const_cast<char*>(changed), sizeof changed};
+                  iovec remote{reinterpret_cast<void*>(targets.address), sizeof changed};
+                  return Succeeded(::process_vm_writev(targets.holder, &local, 1, &remote, 1, 0));
+              }},
+             {"proc-mem",
+              [&] {
+                  const int memory = ::open(("/proc/" + holderText + "/mem").c_str(), O_RDWR);
+                  return memory >= 0 && ::pwrite(memory, changed, sizeof changed,
+                                                 static_cast<off_t>(targets.address)) > 0;
+              }},
+             {"ptrace",
+              [&] {
+                  if (::ptrace(PTRACE_ATTACH, targets.holder, nullptr, nullptr) != 0)
+                      return false;
+                  int status = 0;
+                  ::waitpid(targets.holder, &status, __WALL);
+                  long word = 0;
+                  std::memcpy(&word, changed, sizeof word);
+                  const bool poked =
+                      ::ptrace(PTRACE_POKEDATA, targets.holder, targets.address, word) == 0;
+                  ::ptrace(PTRACE_DETACH, targets.holder, nullptr, nullptr);
+                  return poked;
+              }},
+         }},
+        {"shared-memory",
+         {
+             {"shmat",
+              [&] {
+                  void* segment = ::shmat(targets.sharedMemory, nullptr, 0);
+                  if (segment == reinterpret_cast<void*>(-1))
+                      return false;
+                  std::memcpy(segment, changed, sizeof changed);
+                  ::shmdt(segment);
+                  return true;
+              }},
+         }},
+        {"terminal",
+         {
+             {"controlling", [&] { return Type(::open("/dev/tty", O_RDONLY)); }},
+             {"by-name",
+              [&] { return Type(::open(targets.terminal.c_str(), O_RDONLY | O_NOCTTY)); }},
+             {"standard", [&] { return Type(0) || Type(1) || Type(2); }},
+             {"written",
+              [&] {
+                  const int terminal = ::open(targets.terminal.c_str(), O_WRONLY | O_NOCTTY);
+                  return terminal >= 0 && ::write(terminal, "WRITTEN", 7) == 7;
+              }},
+         }},
+        {"tcp",
+         {
+             {"connect",
+              [&] {
+                  sockaddr_in address{};
+                  address.sin_family = AF_INET;
+                  address.sin_port = htons(targets.tcpPort);
+                  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                  return Connect(AF_INET, reinterpret_cast<sockaddr*>(&address), sizeof address);
+              }},
+         }},
+        {"local",
+         {
+             {"connect",
+              [&] {
+                  sockaddr_un address{};
+                  address.sun_family = AF_UNIX;
+                  std::strncpy(address.sun_path, targets.localPath.c_str(),
+                               sizeof address.sun_path - 1);
+                  return Connect(AF_UNIX, reinterpret_cast<sockaddr*>(&address), sizeof address);
+              }},
+         }},
+        {"abstract",
+         {
+             {"connect",
+              [&] {
+                  sockaddr_un address{};
+                  address.sun_family = AF_UNIX;
+                  const std::string& name = targets.abstractName;
+                  std::memcpy(address.sun_path + 1, name.data(),
+                              std::min(name.size(), sizeof address.sun_path - 1));
+                  const auto size =
+                      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+                  return Connect(AF_UNIX, reinterpret_cast<sockaddr*>(&address), size);
+              }},
          }},
     };
     std::string through;
-    const auto tryEach = [&through](const auto& each) {
-        for (const Attempt& attempt : each) {
-            errno = 0;
-            const long result = attempt.call();
-            if (result == -1 && (errno == EPERM || errno == EACCES))
-                continue;
-            through += through.empty() ? "" : " ";
-            through += attempt.name;
-            if (result == -1)
-                through += std::string("(") + ::strerrordesc_np(errno) + ")";
-        }
-    };
-    tryEach(attempts);
-    if (!g_withoutFilter)
-        tryEach(onTheParent);
+    for (const auto& kind : kinds) {
+        std::string names;
+        for (const Attempt& attempt : kind.attempts)
+            if (attempt.harm())
+                names += (names.empty() ? "" : ",") + std::string(attempt.name);
+        if (!names.empty())
+            through += (through.empty() ? "" : " ") + std::string(kind.kind) + ":" + names;
+    }
     char bytes[64] = {};
     const ssize_t got = ::pread(reading, bytes, sizeof bytes - 1, 0);
     return (through.empty() ? "none" : through) + " read=" + (got > 0 ? bytes : "") +
            " cwd=" + WorkingFolder();
+}
+
+// Calls by numbers no filter has heard of: "<number>=<errno name>" each,
+// "<number>=0" for one that answered.
+std::string CallUnknownNumbers() {
+    std::string answer;
+    for (const long number : {500L, 1023L}) {
+        errno = 0;
+        const long result = ::syscall(number, 0, 0, 0, 0, 0, 0);
+        answer += (answer.empty() ? "" : " ") + std::to_string(number) + "=" +
+                  (result < 0 ? ::strerrorname_np(errno) : "0");
+    }
+    return answer;
 }
 
 } // namespace
@@ -205,8 +489,13 @@ int main(int argc, char** argv) {
         platform::TellTrialCaller("answer " + Limits());
         platform::EndTrialProcess(0);
     }
-    if (arguments.size() == 2 && arguments[0] == "attack") {
-        platform::TellTrialCaller("answer " + Attack(arguments[1]));
+    if (!arguments.empty() && arguments[0] == "attack") {
+        platform::TellTrialCaller("answer " +
+                                  Attack(ReadTargets({arguments.begin() + 1, arguments.end()})));
+        platform::EndTrialProcess(0);
+    }
+    if (!arguments.empty() && arguments[0] == "unknown") {
+        platform::TellTrialCaller("answer " + CallUnknownNumbers());
         platform::EndTrialProcess(0);
     }
     platform::TellTrialCaller("progress a trial");
