@@ -141,9 +141,9 @@ struct UnitRoutePoint {
 // hands them its path through these. A null entry draws nothing (a run
 // without a screen).
 struct UnitRouteHooks {
-    // Shows the unit's route: with clear the points are its whole path and
-    // replace the drawn ones, otherwise they are appended (a preview); with
-    // restart the band grows from its start.
+    // Shows the unit's route: with clear the points replace the drawn ones,
+    // otherwise they are appended; with restart the band grows from its
+    // start.
     void (*show)(CUnit& unit, const std::vector<UnitRoutePoint>& points, bool clear,
                  bool restart) = nullptr;
     // Hides the route and forgets its points.

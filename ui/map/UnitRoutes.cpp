@@ -41,8 +41,9 @@ const bool g_unitRoutesRegistered = [] {
         AddPoints(*arrows, points);
         arrows->BuildCurve();
         arrows->Show(restart);
-        // A script pictures the whole route once it is drawn, whenever the
-        // path came: on a joined machine the host's answer to the order.
+        // A script pictures the whole route (shown with clear; a preview is
+        // added to the drawn points) once it is drawn, whenever the path
+        // came: on a joined machine the host's answer to the order.
         if (clear && platform::CheckpointsWatched())
             platform::ScriptCheckpoint("route-" + std::to_string(unit.GetFinalDestination()));
     };
