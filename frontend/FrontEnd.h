@@ -12,7 +12,6 @@
 
 #include "engine/GameState.h"
 #include "net/Event.h"
-#include "platform/System.h"
 
 class CFrontEndScreen;
 
@@ -87,31 +86,6 @@ private:
 // The seed handed to the scenario that the main loop starts: 4711 until a
 // set-up screen or lobby sets it.
 extern uint32_t g_gameSeed;
-
-// The game seed of a clock time and a word no one can foretell (0 for
-// none): the time's eight fields, packed whole into two 64-bit words, and
-// the word run through a 64-bit integer hash, its two halves folded into
-// one. Each field moves every bit of the seed, a field of 0 takes nothing
-// with it, and a time a millisecond later gives another seed; never 0.
-constexpr uint64_t MixSeedWord(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-constexpr uint32_t SeedOfTime(const platform::UtcTime& time, uint64_t unforeseen = 0) {
-    const uint64_t date = uint64_t{time.year} << 48 | uint64_t{time.month} << 32 |
-                          uint64_t{time.dayOfWeek} << 16 | time.day;
-    const uint64_t clock = uint64_t{time.hour} << 48 | uint64_t{time.minute} << 32 |
-                           uint64_t{time.second} << 16 | time.milliseconds;
-    const uint64_t mixed = MixSeedWord(MixSeedWord(MixSeedWord(date) ^ clock) ^ unforeseen);
-    const auto seed = static_cast<uint32_t>(mixed ^ (mixed >> 32));
-    return seed != 0 ? seed : 1;
-}
-
-// The seed of the UTC time now (platform::CurrentUtcTime) and the system's
-// random word (platform::ClockEntropy, none while the clock is fixed).
-uint32_t SeedFromClock();
 
 // The front end; null while none exists.
 extern CFrontEnd* g_frontEnd;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/DescriptorCopy.h"
+#include "platform/ScriptedInput.h"
 
 namespace platform {
 
@@ -366,14 +367,18 @@ bool ReplaceGameFile(std::string_view from, std::string_view to) {
 
 namespace {
 
-// What the system holds of an open file or folder, written to the disk.
-// A file system that cannot flush a folder (EINVAL) keeps its names
-// without it.
-bool Flush(int descriptor, bool folder) {
-    while (::fsync(descriptor) != 0) {
+// What the system holds of an open file or folder (its path, for the
+// trace), written to the disk. A file system that has no flush for it
+// (EINVAL or ENOSYS: some network and user-space mounts) keeps it as it
+// keeps everything: said in the trace, and taken as done.
+bool Flush(int descriptor, const std::string& path) {
+    while (g_flushCall(descriptor) != 0) {
         if (errno == EINTR)
             continue;
-        return folder && errno == EINVAL;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        Trace("files: " + path + " cannot be flushed here: " + std::strerror(errno));
+        return true;
     }
     return true;
 }
@@ -384,7 +389,7 @@ bool FlushFolder(const std::string& folder) {
     const int descriptor = ::open(HostFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    const bool flushed = Flush(descriptor, true);
+    const bool flushed = Flush(descriptor, folder);
     ::close(descriptor);
     return flushed;
 }
@@ -394,7 +399,7 @@ bool FlushFile(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    const bool flushed = Flush(descriptor, false);
+    const bool flushed = Flush(descriptor, path);
     ::close(descriptor);
     return flushed;
 }
@@ -428,7 +433,7 @@ bool CopyIntoNewFile(const std::string& source, const std::string& target,
         uint64_t bytes = 0;
         int error = 0;
         copied = CopyDescriptor(in, out, UINT64_MAX, bytes, error) == CopyEnd::kDone &&
-                 Flush(out, false);
+                 Flush(out, target);
         if (::close(out) != 0)
             copied = false;
         copied = copied && FlushFolder(folder);
@@ -444,6 +449,8 @@ bool CopyIntoNewFile(const std::string& source, const std::string& target,
 }
 
 } // namespace
+
+constinit int (*g_flushCall)(int descriptor) = [](int descriptor) { return ::fsync(descriptor); };
 
 constinit NewNameCalls g_newNameCalls{
     [](const char* from, const char* to) { return ::link(from, to); },

@@ -67,7 +67,8 @@ bool ReplaceGameFile(std::string_view from, std::string_view to);
 // a file there is never replaced, also one made a moment before. The bytes
 // are flushed to the disk before the new name shows them, and the name
 // after it is made, so that neither a killed program nor a cut-off power
-// leaves a short file under it. On a file system without hard links the
+// leaves a short file under it (a file system that has no flush, g_flushCall,
+// keeps them as it can). On a file system without hard links the
 // file is renamed by a rename that never replaces, and where there is none
 // of that either, its bytes are copied into a file created only if none
 // stands there, marked unfinished (kUnfinishedCopyMark) until the copy is
@@ -94,6 +95,13 @@ struct NewNameCalls {
     int (*renameNoReplace)(const char* from, const char* to);
 };
 extern NewNameCalls g_newNameCalls;
+
+// The system's call that writes what it holds of an open file or folder to
+// the disk (fsync), with which PlaceNewGameFile flushes the bytes and the
+// names: 0, or -1 with errno set. A file system without it (EINVAL, ENOSYS)
+// places the file all the same, with a trace line. Tests replace it to play
+// a file system that cannot flush.
+extern int (*g_flushCall)(int descriptor);
 
 // Deletes a file; false when it failed.
 bool RemoveGameFile(std::string_view gamePath);

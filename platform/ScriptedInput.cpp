@@ -187,6 +187,8 @@ std::vector<std::string> ScriptCheckpoint(const std::string& name) {
     if (InTrialProcess())
         return {};
     Trace("checkpoint " + name);
+    if (Script().empty())
+        return {};
     static std::map<std::string, uint32_t> reached;
     const uint32_t count = ++reached[name];
     ScheduleAfter(name, count);
@@ -194,6 +196,10 @@ std::vector<std::string> ScriptCheckpoint(const std::string& name) {
     for (const std::string& file : Reach(name + "#" + std::to_string(count)))
         screenshots.push_back(file);
     return screenshots;
+}
+
+bool CheckpointsWatched() {
+    return !Script().empty() || TraceOn();
 }
 
 bool TraceOn() {

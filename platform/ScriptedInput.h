@@ -30,7 +30,11 @@ namespace platform {
 // At a main loop pass: posts its events and answers its screenshot files.
 std::vector<std::string> ScriptFrame(uint32_t pass);
 // At a named checkpoint: the same, and the trace line "checkpoint <name>".
+// The times each name was reached are counted only while a script runs.
 std::vector<std::string> ScriptCheckpoint(const std::string& name);
+// Whether a checkpoint is seen at all: a script runs or the trace is on.
+// A checkpoint whose name must be made first asks this before it is made.
+bool CheckpointsWatched();
 
 // True when ORVANDEL_TRACE is "1".
 bool TraceOn();

@@ -102,6 +102,15 @@ std::string ReceivedCopyName(std::string_view target, int32_t number) {
     return kReceivedFolder + base + suffix;
 }
 
+void RemoveLeftWorkingCopies() {
+    // The folder is listed without regard to case; a working copy wears
+    // the suffix as the receiver writes it.
+    const std::string pattern = kReceivedFolder + "*" + std::string(kWorkingCopySuffix);
+    for (const std::string& name : platform::ListGameFiles(pattern))
+        if (name.ends_with(kWorkingCopySuffix) && platform::RemoveGameFile(kReceivedFolder + name))
+            platform::Trace("transfer: working copy " + name + " left by the last run removed");
+}
+
 // ---- Host ------------------------------------------------------------------------
 
 CSaveGameSender::CSaveGameSender(const std::string& chosenPath, int32_t slot)
@@ -254,7 +263,7 @@ bool CSaveGameReceiver::Request(const std::string& target, uint32_t size, uint32
         return false;
     }
     m_target = target;
-    m_temporary = target + ".part";
+    m_temporary = target + std::string(kWorkingCopySuffix);
     m_expectedSize = size;
     m_expectedDigest = digest;
     m_digest = startValue;

@@ -45,6 +45,16 @@ std::string TransferTarget(std::string_view announced);
 constexpr int32_t kMaxReceivedCopies = 9;
 std::string ReceivedCopyName(std::string_view target, int32_t number);
 
+// The receiver writes the bytes into a working copy, "<target>" with this
+// after it, beside the file it becomes.
+inline constexpr std::string_view kWorkingCopySuffix = ".part";
+
+// Removes the working copies that transfers cut short (the program killed
+// or the machine stopped while one ran) left in the received files'
+// folder: its files whose names end in kWorkingCopySuffix, and nothing
+// else. For the program's start, before any transfer.
+void RemoveLeftWorkingCopies();
+
 // No game file comes near this; a larger announcement is refused.
 constexpr uint32_t kMaxTransferSize = 64u * 1024 * 1024;
 

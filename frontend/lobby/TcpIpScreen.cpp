@@ -64,6 +64,7 @@ CTcpIpScreen::CTcpIpScreen(const char* backgroundFile) : CFrontEndScreen(backgro
         std::make_unique<CEditField>(box.x + 30, box.y + 38, 115, kAddressLength,
                                      g_fonts.Get(kFieldFont), g_screen.get(), address.c_str());
     m_field->SetColourCode("%777");
+    m_field->enterLeaves = 1;
     if (address.empty())
         m_buttons[kJoin]->Disable();
     // A fresh session, its TCP/IP connection opened for hosting.
@@ -147,7 +148,9 @@ int CTcpIpScreen::HandleMessage(COVEvent& event) {
     if (answer != kScreenNotHandled)
         return answer;
     // A typed character is the field's while it has the focus (an address
-    // may hold the buttons' shortcut letters).
+    // may hold the buttons' shortcut letters); Enter keeps the address and
+    // lets the keys go to the buttons, a click into the field takes them
+    // back.
     const bool typing = widget::IsTypedCharacter(event) && m_field->focus;
     for (size_t i = 0; i < kButtonCount && !typing; ++i) {
         CButton& button = *m_buttons[i];

@@ -45,6 +45,7 @@ CConnectionScreen::CConnectionScreen(const char* backgroundFile) : CFrontEndScre
     m_field = std::make_unique<CEditField>(box.x + 30, box.y + 38, 115, kNameLength,
                                            g_fonts.Get(kFieldFont), g_screen.get(), m_name.c_str());
     m_field->SetColourCode("%777");
+    m_field->enterLeaves = 1;
     PostEventNow(std::make_unique<CInputEvent>(EVT_MOUSEMOVE, g_broadcastId, 0, 0, g_mousePos.x,
                                                g_mousePos.y));
 }
@@ -63,7 +64,9 @@ int CConnectionScreen::HandleMessage(COVEvent& event) {
         return answer;
     // The field sees every message first; a character typed into it is
     // its own (a name may hold the buttons' shortcut letters), while clicks
-    // and the mapped keys go on to the buttons.
+    // and the mapped keys go on to the buttons. Enter keeps the name and
+    // lets the keys go to the buttons; a click into the field takes them
+    // back.
     const int taken = m_field->HandleEvent(event);
     if (m_field->submitted) {
         m_field->submitted = 0;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "frontend/FrontEnd.h"
+#include "frontend/GameSeed.h"
 #include "frontend/lobby/ClientLobbyScreen.h"
 #include "frontend/lobby/HostLobbyScreen.h"
 #include "frontend/lobby/TcpIpScreen.h"

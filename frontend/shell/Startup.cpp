@@ -31,6 +31,7 @@
 #include "engine/TextDatabase.h"
 #include "engine/Trig.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/lobby/SaveGameTransfer.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/shell/GameStart.h"
 #include "frontend/shell/Shell.h"
@@ -426,8 +427,10 @@ int GameMain() {
     EmptyFile("log.txt");
     EmptyFile("debug.txt");
     EmptyFile("netlog.txt");
-    // A received game whose copy was cut short is no game the player had.
+    // A received game whose copy was cut short is no game the player had,
+    // nor the working copy of a transfer that was.
     platform::RemoveUnfinishedCopies(kReceivedGamesFolder);
+    RemoveLeftWorkingCopies();
 
     g_config = std::make_unique<CConfig>();
     g_config->Load();

@@ -1,11 +1,9 @@
 // A unit's drawn route: the points of its path handed to the map's drawing
 // (g_unitRoutes), shown while the unit is selected.
-#include <string>
 #include <vector>
 
 #include "country/core/Country.h"
 #include "military/units/Unit.h"
-#include "platform/ScriptedInput.h"
 #include "world/Province.h"
 
 constinit UnitRouteHooks g_unitRoutes;
@@ -60,9 +58,6 @@ void CUnit::ShowRoute(bool restart) {
     if (!selected || m_path.IsEmpty() || !g_unitRoutes.show)
         return;
     g_unitRoutes.show(*this, WholeRoute(*this), true, restart);
-    // A script pictures the route once it is there, whenever the path
-    // came: on a joined machine the host's answer to the order.
-    platform::ScriptCheckpoint("route-" + std::to_string(GetFinalDestination()));
 }
 
 void CUnit::ShowRoutePreview(const CIntList& provinces, bool restart) {

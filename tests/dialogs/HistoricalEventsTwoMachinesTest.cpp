@@ -12,12 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "country/core/Country.h"
-#include "country/economy/Ledger.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
@@ -32,6 +30,7 @@
 #include "tests/TestSupport.h"
 #include "tests/TwoMachineGame.h"
 #include "tests/TwoSessions.h"
+#include "tests/dialogs/CountryMoney.h"
 #include "tests/dialogs/ScenarioDialogs.h"
 #include "world/GameNotices.h"
 #include "world/Globals.h"
@@ -39,6 +38,8 @@
 #include "world/ScenarioSteps.h"
 
 namespace {
+
+using test::Money;
 
 // Past the heir's accession and his gifts' day, short of the first month.
 constexpr int kDays = 12;
@@ -106,22 +107,8 @@ protected:
         g_config.reset();
     }
 
-    // Portugal's treasury and what its ledger booked as gifts and events.
-    struct Money {
-        float treasury = 0.0f;
-        float gifts = 0.0f;
-        bool operator==(const Money&) const = default;
-        friend void PrintTo(const Money& money, std::ostream* out) {
-            *out << "treasury " << money.treasury << ", gifts " << money.gifts;
-        }
-    };
-    Money Portugal() const {
-        const CCountry* portugal = CountryOfNumber(m_guestCountry);
-        EXPECT_NE(portugal, nullptr);
-        if (!portugal)
-            return {};
-        return {portugal->m_treasury, portugal->m_ledger.thisYearIncome[INCOME_GIFT]};
-    }
+    // Portugal's treasury and the gifts its ledger booked.
+    Money Portugal() const { return test::MoneyOf(m_guestCountry); }
     // The event notices the machine's player got.
     static size_t EventNotices() {
         size_t count = 0;

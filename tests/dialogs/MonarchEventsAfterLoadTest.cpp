@@ -13,13 +13,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "country/core/Country.h"
-#include "country/economy/Ledger.h"
 #include "data/WorldStateHash.h"
 #include "dialogs/events/HistoricalEvents.h"
 #include "engine/Config.h"
@@ -28,6 +26,7 @@
 #include "net/Session.h"
 #include "tests/TestSupport.h"
 #include "tests/TwoMachineGame.h"
+#include "tests/dialogs/CountryMoney.h"
 #include "tests/dialogs/ScenarioDialogs.h"
 #include "world/GameNotices.h"
 #include "world/Scenario.h"
@@ -66,15 +65,7 @@ std::string WorldPart(const std::string& text) {
     return text.substr(0, text.find("\neyr = {"));
 }
 
-// Portugal's treasury and the gifts its ledger booked this year.
-struct Money {
-    float treasury = 0.0f;
-    float gifts = 0.0f;
-    bool operator==(const Money&) const = default;
-    friend void PrintTo(const Money& money, std::ostream* out) {
-        *out << "treasury " << money.treasury << ", gifts " << money.gifts;
-    }
-};
+using test::Money;
 
 // A save of the game that was not saved: the day it was taken (days after
 // the first), its file, and what waited then.
@@ -131,13 +122,7 @@ protected:
         g_config.reset();
     }
 
-    Money Portugal() const {
-        const CCountry* portugal = CountryOfNumber(m_portugal);
-        EXPECT_NE(portugal, nullptr);
-        if (!portugal)
-            return {};
-        return {portugal->m_treasury, portugal->m_ledger.thisYearIncome[INCOME_GIFT]};
-    }
+    Money Portugal() const { return test::MoneyOf(m_portugal); }
 
     // Portugal played alone to the last day, saved by the program on each
     // of the days asked for; answers its money at the end.

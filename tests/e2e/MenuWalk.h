@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/FrontEnd.h"
+#include "frontend/GameSeed.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace e2e {

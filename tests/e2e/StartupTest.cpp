@@ -1,5 +1,6 @@
-// The program from launch to the main loop and back out: start-up in order,
-// the loading screen, shutdown on a close, and the failure paths.
+// The program from launch to the main loop and back out: start-up in order
+// (and what it clears away), the loading screen, shutdown on a close, and
+// the failure paths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +49,14 @@ TEST(ProgramStartup, RunsInOrderThenCloseShutsDownAndExitsZero) {
     for (const char* log : {"log.txt", "debug.txt", "netlog.txt"}) {
         std::ofstream(run.PathOf(log)) << "old lines\n";
     }
+    // The working copy that a transfer killed in the last run left goes;
+    // a whole received game stays.
+    std::filesystem::create_directories(run.PathOf("scenarios/received"));
+    std::ofstream(run.PathOf("scenarios/received/coast.part")) << "half a file";
+    std::ofstream(run.PathOf("scenarios/received/amber.ovg")) << "a received game";
     ASSERT_EQ(run.Run({"3 keydown 65", "5 close"}), 0) << run.Stderr();
+    EXPECT_FALSE(std::filesystem::exists(run.PathOf("scenarios/received/coast.part")));
+    EXPECT_EQ(e2e::ReadAll(run.PathOf("scenarios/received/amber.ovg")), "a received game");
 
     std::vector<std::string> order = kStartupOrder;
     order.insert(order.end(),

@@ -16,6 +16,7 @@
 #include "engine/Display.h"
 #include "engine/GameTimer.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/GameSeed.h"
 #include "frontend/screens/FrontEndScreen.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/MainMenuScreen.h"

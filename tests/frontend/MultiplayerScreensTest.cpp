@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "dialogs/frame/GameFrame.h"
 #include "engine/Config.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/lobby/HostLobbyScreen.h"
 #include "frontend/lobby/TcpIpScreen.h"
 #include "frontend/screens/ConnectionScreen.h"
 #include "frontend/screens/FrontEndShadows.h"
@@ -168,6 +170,65 @@ TEST_F(MultiplayerScreensTest, ConnectionNameIsSavedLeavingEitherWay) {
             harness.Key('i'); // a mapped key: TCP/IP
         EXPECT_EQ(frontEnd->GetScreenState(), leave == 0 ? kStateMainMenu : kStateTcpIp);
         EXPECT_EQ(StoredName(*game), leave == 0 ? "Playea" : "Playeb") << leave;
+        frontEnd.reset();
+        g_frontEnd = nullptr;
+    }
+}
+
+// The road to a hosted game from the main menu, as README gives it: by
+// keys (Multiplayer, the name and Enter, TCP/IP, Enter, Host; a letter
+// and Enter reach the screens as typed characters, as the window makes
+// them) and by mouse. Where a field keeps the keys, a shortcut letter
+// becomes part of the text and the road ends short of the lobby.
+TEST_F(MultiplayerScreensTest, ReadmesRoadToHostingWalksByKeysAndByMouse) {
+    auto current = [this] { return frontEnd->GetScreen(); };
+    auto settle = [this] {
+        for (int i = 0; i < 5; ++i)
+            harness.Frame();
+    };
+    auto clickField = [this](const CEditField& field) {
+        harness.Click((field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    };
+    const struct {
+        const char* road;
+        std::function<void()> connection; // on the connection screen
+        std::function<void()> address;    // on the address screen
+    } roads[] = {
+        {"keys", [this] { harness.TypeText("Hanna\ri"); }, [this] { harness.TypeText("\rh"); }},
+        {"mouse",
+         [&] {
+             auto* connection = dynamic_cast<CConnectionScreen*>(current());
+             ASSERT_NE(connection, nullptr);
+             clickField(connection->NameField());
+             harness.TypeText("Hanna");
+             Click(connection->Button(CConnectionScreen::kTcpIp));
+         },
+         [&] {
+             auto* tcp = dynamic_cast<CTcpIpScreen*>(current());
+             ASSERT_NE(tcp, nullptr);
+             Click(tcp->Button(CTcpIpScreen::kHost));
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        g_config->SetPlayerName("");
+        frontEnd = std::make_unique<CFrontEnd>();
+        g_frontEnd = frontEnd.get();
+        harness.SetTarget([this](COVEvent& event) { return frontEnd->HandleMessage(event); });
+        ASSERT_NE(frontEnd->SetState(kStateMainMenu), nullptr);
+        settle();
+        harness.Type('m');
+        ASSERT_EQ(frontEnd->GetScreenState(), kStateConnection);
+        settle();
+        r.connection();
+        EXPECT_EQ(g_config->GetPlayerName(), "Hanna");
+        ASSERT_EQ(frontEnd->GetScreenState(), kStateTcpIp);
+        settle();
+        r.address();
+        EXPECT_EQ(frontEnd->GetScreenState(), kStateHostLobby);
+        EXPECT_NE(dynamic_cast<CHostLobbyScreen*>(current()), nullptr);
+        EXPECT_TRUE(g_netSession && g_netSession->IsHost());
+        EXPECT_EQ(g_config->GetIpAddress(), "") << "no shortcut letter in the address";
         frontEnd.reset();
         g_frontEnd = nullptr;
     }

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -405,6 +410,44 @@ TEST_F(SaveGameTransferTest, AFinishedCopyNeverReplacesAFileMadeMeanwhile) {
             received += entry.is_regular_file() ? 1 : 0;
         EXPECT_EQ(received, 1u) << "no temporary file and no second copy is left";
     }
+}
+
+// A guest killed while a file comes leaves the transfer's working copy in
+// the received files' folder; the next start removes it, and only it: a
+// whole received game, the player's other files there, a folder of such a
+// name and a file of such a name elsewhere stay.
+TEST_F(SaveGameTransferTest, AWorkingCopyLeftByAKilledTransferGoesAtTheNextStart) {
+    const pid_t guest = fork();
+    ASSERT_GE(guest, 0);
+    if (guest == 0) {
+        receiver->Request("scenarios\\received\\arrived", 40000, 0, 0);
+        receiver->HandleMessage(*Header(1, 40000));
+        receiver->HandleMessage(*Piece(1, 16384));
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(guest, &status, 0), guest);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(fs::exists(game.Path() / "scenarios/received/arrived.part"));
+
+    const std::vector<std::string> kept = {
+        "kept.part",          "received/Notes.PART",   "received/amber.ovg",
+        "received/notes.txt", "received/old.part.ovg",
+    };
+    for (const std::string& file : kept)
+        game.Write("scenarios/" + file, "the player's own");
+    game.Write("scenarios/received/older.part", "an earlier transfer's");
+    fs::create_directory(game.Path() / "scenarios/received/folder.part");
+
+    RemoveLeftWorkingCopies();
+    platform::ForgetPathCache();
+    std::vector<std::string> left = ScenarioFiles();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, kept);
+    for (const std::string& file : kept)
+        EXPECT_EQ(Read("scenarios/" + file), "the player's own") << file;
+    EXPECT_TRUE(fs::is_directory(game.Path() / "scenarios/received/folder.part"));
 }
 
 // Sizes no game reaches are refused before anything is asked; a zero-byte

@@ -275,6 +275,20 @@ int NoSuchRename(const char*, const char*) {
     return -1;
 }
 
+// The file systems PlaceNewGameFile meets: the calls each has.
+struct FileSystem {
+    const char* what;
+    platform::NewNameCalls calls;
+};
+std::vector<FileSystem> FileSystems() {
+    const platform::NewNameCalls system = platform::g_newNameCalls;
+    return {
+        {"hard links", system},
+        {"no hard links", {NoLinks, system.renameNoReplace}},
+        {"neither hard links nor a rename that never replaces", {NoLinks, NoSuchRename}},
+    };
+}
+
 // A file received into a folder takes its new name only while none stands
 // there (in any case), on every file system: with hard links, with only a
 // rename that never replaces, and with neither (its bytes copied into a
@@ -282,16 +296,7 @@ int NoSuchRename(const char*, const char*) {
 // and the received one stays where it was; a placed file leaves nothing
 // else beside it.
 TEST(FilesTest, ANewFileNeverReplacesOneOnAnyFileSystem) {
-    const platform::NewNameCalls system = platform::g_newNameCalls;
-    const struct {
-        const char* what;
-        platform::NewNameCalls calls;
-    } systems[] = {
-        {"hard links", system},
-        {"no hard links", {NoLinks, system.renameNoReplace}},
-        {"neither hard links nor a rename that never replaces", {NoLinks, NoSuchRename}},
-    };
-    for (const auto& s : systems) {
+    for (const FileSystem& s : FileSystems()) {
         SCOPED_TRACE(s.what);
         test::ScopedGameDir dir;
         const ScopedNewNameCalls calls(s.calls);
@@ -349,6 +354,62 @@ TEST(FilesTest, ACopyCutShortIsGoneAfterTheNextStart) {
     ASSERT_TRUE(platform::PlaceNewGameFile("scenarios\\received\\game.ovg.part",
                                            "scenarios\\received\\game.ovg"));
     EXPECT_EQ(dir.ReadFile("Scenarios/Received/game.ovg"), bytes);
+}
+
+// The flush a file system answers with: every call fails with the error.
+int g_flushError = 0;
+int FailingFlush(int) {
+    errno = g_flushError;
+    return -1;
+}
+
+class ScopedFlushError {
+public:
+    explicit ScopedFlushError(int error) : m_kept(platform::g_flushCall) {
+        g_flushError = error;
+        platform::g_flushCall = &FailingFlush;
+    }
+    ~ScopedFlushError() { platform::g_flushCall = m_kept; }
+    ScopedFlushError(const ScopedFlushError&) = delete;
+    ScopedFlushError& operator=(const ScopedFlushError&) = delete;
+
+private:
+    int (*m_kept)(int);
+};
+
+// A file system that has no flush for files and folders (some network and
+// user-space mounts answer EINVAL or ENOSYS) keeps a file as it keeps
+// everything: the file is placed all the same, on each file system. A flush that
+// fails on the disk (EIO) places nothing: the bytes stay where they were
+// and no file, short or whole, stands under the new name.
+TEST(FilesTest, AFileSystemWithoutAFlushPlacesTheFileAFailingFlushDoesNot) {
+    const struct {
+        const char* what;
+        int error;
+        bool placed;
+    } flushes[] = {
+        {"no flush (EINVAL)", EINVAL, true},
+        {"no flush (ENOSYS)", ENOSYS, true},
+        {"a flush that fails (EIO)", EIO, false},
+    };
+    for (const auto& f : flushes)
+        for (const FileSystem& s : FileSystems()) {
+            SCOPED_TRACE(std::string(f.what) + ", " + s.what);
+            test::ScopedGameDir dir;
+            dir.WriteFile("Scenarios/Received/kept.ovg", "the player's own");
+            dir.WriteFile("incoming.tmp", "from the host");
+            const ScopedNewNameCalls calls(s.calls);
+            const ScopedFlushError flush(f.error);
+            EXPECT_EQ(platform::PlaceNewGameFile("incoming.tmp", "scenarios\\received\\new.ovg"),
+                      f.placed);
+            const std::vector<std::string> expected =
+                f.placed ? std::vector<std::string>{"kept.ovg", "new.ovg"}
+                         : std::vector<std::string>{"kept.ovg"};
+            EXPECT_EQ(platform::ListGameFiles("scenarios\\received\\*"), expected);
+            EXPECT_EQ(std::filesystem::exists(dir.Path() / "incoming.tmp"), !f.placed);
+            EXPECT_EQ(dir.ReadFile(f.placed ? "Scenarios/Received/new.ovg" : "incoming.tmp"),
+                      "from the host");
+        }
 }
 
 } // namespace

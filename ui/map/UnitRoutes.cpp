@@ -1,10 +1,12 @@
 // The units' drawn routes: one set of route arrows per unit that shows its
 // route, made when first shown and deleted with the unit.
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "military/units/Unit.h"
+#include "platform/ScriptedInput.h"
 #include "ui/map/RouteArrows.h"
 
 namespace {
@@ -39,6 +41,11 @@ const bool g_unitRoutesRegistered = [] {
         AddPoints(*arrows, points);
         arrows->BuildCurve();
         arrows->Show(restart);
+        // A script pictures the whole route (shown with clear; a preview is
+        // added to the drawn points) once it is drawn, whenever the path
+        // came: on a joined machine the host's answer to the order.
+        if (clear && platform::CheckpointsWatched())
+            platform::ScriptCheckpoint("route-" + std::to_string(unit.GetFinalDestination()));
     };
     g_unitRoutes.hide = [](CUnit& unit) {
         if (CRouteArrows* arrows = Existing(unit)) {

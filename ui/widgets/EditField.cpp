@@ -160,6 +160,10 @@ void CEditField::HandleKey(COVEvent& event) {
     case kKeyEnter:
         if (caret != 0)
             submitted = 1;
+        if (enterLeaves) {
+            focus = 0;
+            caretShown = 0;
+        }
         return;
     case kKeyHome:
         caret = 0;

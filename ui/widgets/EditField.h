@@ -5,7 +5,7 @@
 // character shown, so that the caret stays inside the field's width. Typed
 // characters are inserted; the game's mapped keys move the caret, delete
 // and submit. It can refuse the characters a file name cannot hold, or all
-// but digits.
+// but digits, and let the focus go with Enter.
 #include <cstdint>
 #include <string>
 
@@ -74,6 +74,10 @@ public:
     uint8_t digitsOnly = 0;
     uint8_t shadowed = 0;
     uint8_t fileName = 0;
+    // 1: Enter also lets the keys go (the focus leaves the field, as a
+    // click outside it takes it), so that the owner's shortcut keys work
+    // again; the set-up screens' fields, whose text is finished with Enter.
+    uint8_t enterLeaves = 0;
     uint16_t colour = colours::kWhitePixel;
 
 private:
