@@ -313,6 +313,8 @@ std::vector<Seam> Seams() {
              {"nameUnnamedOfSavedGame", g_scenarioSteps.nameUnnamedOfSavedGame != nullptr},
              {"postMonarchEventsOfSavedGame",
               g_scenarioSteps.postMonarchEventsOfSavedGame != nullptr},
+             {"succeedDrawnMonarchsOfSavedGame",
+              g_scenarioSteps.succeedDrawnMonarchsOfSavedGame != nullptr},
              {"rebuildDiplomaticStatus", g_scenarioSteps.rebuildDiplomaticStatus != nullptr},
              {"createCountryIfMissing", g_scenarioSteps.createCountryIfMissing != nullptr},
              {"localPlayerCountry", g_scenarioSteps.localPlayerCountry != nullptr},
