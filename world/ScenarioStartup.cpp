@@ -232,6 +232,7 @@ bool CScenario::Init() {
         Step(g_scenarioSteps.declineSavedOffers);
         Step(g_scenarioSteps.nameUnnamedOfSavedGame);
         Step(g_scenarioSteps.postMonarchEventsOfSavedGame);
+        Step(g_scenarioSteps.succeedDrawnMonarchsOfSavedGame);
     }
     Step(g_scenarioSteps.rebuildDiplomaticStatus);
     ScheduleGameEnd();

@@ -41,6 +41,11 @@ struct ScenarioStepHooks {
     // queue, which no saved game keeps; the machines that carry them out
     // post them again.
     void (*postMonarchEventsOfSavedGame)() = nullptr;
+    // A saved game has been read and the clock stands at its day: on the
+    // host, the replacement requests of the reigning monarchs the game drew
+    // waited in the queue, which no saved game keeps; they are posted again
+    // for the ends of their reigns.
+    void (*succeedDrawnMonarchsOfSavedGame)() = nullptr;
     // Derives the countries' relation flags from the treaties.
     void (*rebuildDiplomaticStatus)() = nullptr;
     // Makes the country of the number when the file did not.

@@ -13,10 +13,9 @@
 namespace {
 
 // A monarch block of a country block replaces the country's monarch; the
-// new one counts as loaded active and joins the leader registry. A random
-// monarch that the start of a game drew (a saved game's) reigns on until
-// the end of its reign, as it would have in the game that was saved: its
-// replacement request is posted again.
+// new one counts as loaded active and joins the leader registry. (A saved
+// game's monarch that the game drew gets its replacement request once the
+// whole file is read: SucceedDrawnMonarchsOfSavedGame, RandomLeaders.cpp.)
 void ReadCountryMonarch(CCountry& country, CFieldReader& in, bool historical) {
     std::unique_ptr<CMonarch> monarch =
         historical ? std::make_unique<CHistoricalMonarch>() : std::make_unique<CMonarch>();
@@ -25,8 +24,6 @@ void ReadCountryMonarch(CCountry& country, CFieldReader& in, bool historical) {
     country.m_monarch->SetLoadedActive(true);
     if (g_leaderRegistry)
         g_leaderRegistry->AddMonarch(country.m_monarch.get());
-    if (!historical && IsSharedRandomMonarch(*country.m_monarch))
-        ScheduleMonarchReplacement(country, *country.m_monarch);
 }
 
 // A monarch of the country's table of monarchs to come.

@@ -19,6 +19,8 @@
 #include "military/units/Unit.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "net/Session.h"
+#include "world/ScenarioSteps.h"
 
 std::array<CGrowArray<std::string>, 99> g_randomLeaderNames;
 
@@ -184,10 +186,43 @@ CMonarch* CreateSharedRandomMonarch(CCountry& country) {
 
 namespace {
 
+// Whether the country's reigning monarch, read from a saved game, is one
+// the game drew, whose reign ends in its replacement request. The file
+// marks no monarch as drawn; they are told apart so: a historical monarch
+// is never drawn; one drawn by CreateSharedRandomMonarch has an id of the
+// shared kind; any other was drawn by CreateRandomMonarch unless the
+// country's table holds an heir still to take the throne, as a scenario
+// gives to the monarch it names (the heir's accession, not a replacement
+// request, ends that reign).
+bool IsDrawnMonarchOfSavedGame(const CCountry& country, const CMonarch& monarch) {
+    if (monarch.IsHistorical())
+        return false;
+    if (IsSharedRandomMonarch(monarch))
+        return true;
+    const CDate today = g_gameTimer ? g_gameTimer->GetDate() : CDate();
+    for (const auto& heir : country.m_monarchTable.GetMonarchs())
+        if (heir && !today.IsNotBefore(heir->GetLeader().endDate))
+            return false;
+    return true;
+}
+
+// On the host, the reigning monarchs a saved game's world drew get their
+// replacement requests again: those waited in the queue, which the file
+// does not keep.
+void SucceedDrawnMonarchsOfSavedGame() {
+    if (!IsHost())
+        return;
+    for (CCountry* country : g_countries)
+        if (country && country->m_monarch &&
+            IsDrawnMonarchOfSavedGame(*country, *country->m_monarch))
+            ScheduleMonarchReplacement(*country, *country->m_monarch);
+}
+
 const bool g_sharedMonarchRegistered = [] {
     g_countryTick.createRandomMonarch = [](CCountry& country) {
         CreateSharedRandomMonarch(country);
     };
+    g_scenarioSteps.succeedDrawnMonarchsOfSavedGame = SucceedDrawnMonarchsOfSavedGame;
     return true;
 }();
 

@@ -16,6 +16,7 @@
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "tests/military/MilitaryBlockFixture.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -118,10 +119,13 @@ TEST_F(MonarchTableTest, ARandomReignLastsFiveToFortyFourYears) {
     EXPECT_EQ(longest, 44);
 }
 
-// A random monarch that the start of a game drew (its id of the shared
-// kind) is replaced at the end of its reign in the game that was saved; read
-// from the saved game it is so too: its replacement request is posted for
-// the end of its reign. A monarch the scenario gave reigns on as it did.
+// A random monarch the game drew is replaced at the end of its reign in the
+// game that was saved; read from the saved game it is so too: once the file
+// is read, its replacement request is posted for the end of its reign. The
+// file does not say which monarchs were drawn: one of the shared kind was
+// drawn at the start; a monarch whose country's table holds an heir to come
+// is one a scenario named and reigns until that heir, as it did; any other
+// that is not historical was drawn in play.
 TEST_F(MonarchTableTest, ARandomMonarchReadFromASavedGameIsStillReplacedAtTheEndOfItsReign) {
     g_scheduler.Clear();
     struct Case {
@@ -136,14 +140,30 @@ TEST_F(MonarchTableTest, ARandomMonarchReadFromASavedGameIsStillReplacedAtTheEnd
          true},
         {2,
          "monarch = { id = { type = 4712 id = 18 } name = \"Given\" "
-         "startdate = { year = 1485 month = march day = 3 } "
-         "deathdate = { year = 1509 month = october day = 20 } } }",
+         "startdate = { year = 1585 month = march day = 3 } "
+         "deathdate = { year = 1609 month = october day = 20 } } "
+         "monarchtable = { historicalmonarch = { id = { type = 6 id = 44 } name = \"Heir\" "
+         "startdate = { year = 1609 month = october day = 21 } "
+         "deathdate = { year = 1640 month = may day = 1 } } } }",
          false},
         {3,
          "historicalmonarch = { id = { type = 6 id = 43 } name = \"Listed\" "
-         "startdate = { year = 1480 month = march day = 3 } "
-         "deathdate = { year = 1510 month = october day = 20 } } }",
+         "startdate = { year = 1580 month = march day = 3 } "
+         "deathdate = { year = 1610 month = october day = 20 } } }",
          false},
+        {4,
+         "monarch = { id = { type = 4712 id = 19 } name = \"Drawn in play\" "
+         "startdate = { year = 1590 month = may day = 4 } "
+         "deathdate = { year = 1611 month = may day = 4 } } }",
+         true},
+        {5,
+         "monarch = { id = { type = 4712 id = 20 } name = \"Drawn after the last heir\" "
+         "startdate = { year = 1595 month = june day = 2 } "
+         "deathdate = { year = 1612 month = june day = 2 } } "
+         "monarchtable = { historicalmonarch = { id = { type = 6 id = 45 } name = \"Bygone\" "
+         "startdate = { year = 1560 month = june day = 1 } "
+         "deathdate = { year = 1595 month = june day = 1 } } } }",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
@@ -154,6 +174,13 @@ TEST_F(MonarchTableTest, ARandomMonarchReadFromASavedGameIsStillReplacedAtTheEnd
         reader.currentCountry = country;
         ASSERT_EQ(country->Read(reader), FIELD_BLOCK_END);
         ASSERT_NE(country->m_monarch, nullptr);
+    }
+    // The load's step once the whole file is read.
+    ASSERT_NE(g_scenarioSteps.succeedDrawnMonarchsOfSavedGame, nullptr);
+    g_scenarioSteps.succeedDrawnMonarchsOfSavedGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const CCountry* country = CountryOfNumber(c.number);
         std::vector<COVEvent*> requests;
         g_scheduler.ForEachEvent([&](COVEvent* event) {
             if (event->GetType() == EVT_REQUEST_REPLACEMENT_MONARCH &&

@@ -117,7 +117,7 @@ static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 29 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 30 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -313,6 +313,8 @@ std::vector<Seam> Seams() {
              {"nameUnnamedOfSavedGame", g_scenarioSteps.nameUnnamedOfSavedGame != nullptr},
              {"postMonarchEventsOfSavedGame",
               g_scenarioSteps.postMonarchEventsOfSavedGame != nullptr},
+             {"succeedDrawnMonarchsOfSavedGame",
+              g_scenarioSteps.succeedDrawnMonarchsOfSavedGame != nullptr},
              {"rebuildDiplomaticStatus", g_scenarioSteps.rebuildDiplomaticStatus != nullptr},
              {"createCountryIfMissing", g_scenarioSteps.createCountryIfMissing != nullptr},
              {"localPlayerCountry", g_scenarioSteps.localPlayerCountry != nullptr},
