@@ -1,7 +1,9 @@
 #include "net/ClockEvents.h"
 
 #include <cmath>
+#include <optional>
 
+#include "data/WorldStateHash.h"
 #include "engine/Config.h"
 #include "engine/CriticalError.h"
 #include "engine/DisplayList.h"
@@ -92,7 +94,31 @@ ClockHooks g_clockHooks;
 namespace {
 // While the day message's month and year messages run.
 bool g_dayMessageRunning = false;
+
+// While the first day of a month ends: the world's hash, once taken.
+bool g_inMonthTurn = false;
+std::optional<uint64_t> g_monthTurnHash;
+
+// The session's comparison of the month, then the layers above.
+void TurnMonth(const CDate& day) {
+    g_inMonthTurn = true;
+    g_monthTurnHash.reset();
+    if (g_netSession)
+        g_netSession->NoteMonthTurn(day);
+    if (g_clockHooks.monthBegun)
+        g_clockHooks.monthBegun(day);
+    g_monthTurnHash.reset();
+    g_inMonthTurn = false;
+}
 } // namespace
+
+uint64_t MonthTurnHash() {
+    if (!g_inMonthTurn)
+        return WorldStateHash();
+    if (!g_monthTurnHash)
+        g_monthTurnHash = WorldStateHash();
+    return *g_monthTurnHash;
+}
 
 void CGameTimer::AdvanceDays(uint32_t days) {
     CDate& date = currentDate;
@@ -103,8 +129,8 @@ void CGameTimer::AdvanceDays(uint32_t days) {
         day.AddDays(static_cast<int32_t>(i));
         if (g_clockHooks.dayEnding)
             g_clockHooks.dayEnding(day);
-        if (day.day == 0 && g_clockHooks.monthBegun)
-            g_clockHooks.monthBegun(day);
+        if (day.day == 0)
+            TurnMonth(day);
     }
     date.AddDays(static_cast<int32_t>(days));
 

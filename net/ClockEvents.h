@@ -43,12 +43,15 @@ extern std::function<int(COVEvent&)> g_animationDispatch;
 // game on every machine: inside a day message, before it moves the date, for
 // each day that ends. dayEnding: the countries note whether they were at war
 // or at peace on the day (their only note of it). monthBegun, after that,
-// when the day is the first of a month: everything the host did as the month began, and sent, has
-// been carried out on every machine by then (the main loop notes the world-state hash there for
-// comparing machines). dayMessageDone, once the day message's month and
-// year messages have run: the host's own work of the month that sends what
-// it decides (the countries' revolt checks), carried out where the other
-// machines receive it, after the whole day message. Empty: nothing.
+// when the day is the first of a month: everything the host did as the
+// month began, and sent, has been carried out on every machine by then (the
+// network session has taken the world-state hash there to compare the
+// machines' worlds, CNetSession::NoteMonthTurn, and the main loop traces
+// the same hash, MonthTurnHash). dayMessageDone, once the day message's
+// month and year messages have run: the host's own work of the month that
+// sends what it decides (the countries' revolt checks), carried out where
+// the other machines receive it, after the whole day message. Empty:
+// nothing.
 struct ClockHooks {
     void (*dayEnding)(const CDate& day) = nullptr;
     void (*monthBegun)(const CDate& date) = nullptr;
@@ -56,6 +59,11 @@ struct ClockHooks {
 };
 // Constant-initialised (all null) before any registration runs.
 extern ClockHooks g_clockHooks;
+// The world-state hash (data/WorldStateHash.h) of the month whose first day
+// ends now: taken once while that moment runs, for the network session's
+// comparison of the machines' worlds (CNetSession::NoteMonthTurn, before
+// monthBegun) and the layers above alike; at any other moment taken afresh.
+uint64_t MonthTurnHash();
 // True while the day message's month and year messages run (a check that
 // waits for dayMessageDone is due at its end).
 bool IsDayMessageRunning();

@@ -29,12 +29,12 @@ class CIdObject;
 class COVEvent;
 
 // Message type ids run from 0 to EVENT_TYPE_COUNT - 1.
-constexpr uint32_t EVENT_TYPE_COUNT = 317;
+constexpr uint32_t EVENT_TYPE_COUNT = 318;
 
 // The head of every payload.
 struct EventHead {
     static constexpr size_t kSize = 20;
-    static constexpr PayloadField<uint32_t> kType{"type", 0}; // 0 to 316 (net/EventTypes.h)
+    static constexpr PayloadField<uint32_t> kType{"type", 0}; // 0 to 317 (net/EventTypes.h)
     static constexpr PayloadField<CDate> kDueDate{"due date", 4};
     static constexpr PayloadField<ObjectId> kReceiver{"receiver", 12};
     static constexpr PayloadFieldInfo kFields[] = {kType, kDueDate, kReceiver};

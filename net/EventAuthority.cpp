@@ -81,6 +81,15 @@ constexpr EventAuthority AnyPlayerOf(PayloadFieldInfo player) {
     return {
         S::AnyPlayer, A::None, {"", 0, PayloadType::U32, 0}, player, {"", 0, PayloadType::U8, 0}};
 }
+// A message of any player of the session with a mark that only the host
+// sets.
+constexpr EventAuthority AnyPlayerMarked(PayloadFieldInfo hostMark) {
+    return {S::AnyPlayer,
+            A::None,
+            {"", 0, PayloadType::U32, 0},
+            {"", 0, PayloadType::U32, 0},
+            hostMark};
+}
 
 // The reasons shared by several types.
 constexpr const char* kHandshake = "the session's own, checked by the session";
@@ -118,6 +127,11 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     {EVT_PAUSE, AnyPlayerOf(COVPauseEvent::kValue), kClock},
     {EVT_UNPAUSE, AnyPlayerOf(COVPauseEvent::kValue), kClock},
     {EVT_PAUSEADD, AnyPlayer(), kClock},
+    // A guest's hash of its world as a month turns, to the host alone, which
+    // compares it with its own of the month (CNetSession::CompareGuestMonth);
+    // the parted mark is the host's answer to a guest whose world differs.
+    {EVT_MONTH_HASH, AnyPlayerMarked(MonthHashPayload::kParted),
+     "the guest's own month, which the host compares with its own, once"},
     // A siege assault names the siege: a besieger's country orders it. The
     // natives' attack names a province: a country with an army there asks
     // for it.

@@ -68,7 +68,7 @@ struct EventAuthority {
 };
 
 // The authority of a type id; Nobody for a local-only type or an id above
-// 316.
+// 317.
 const EventAuthority& GetEventAuthority(uint32_t type);
 
 // Whether a player's machine may send the type at all (its sender is

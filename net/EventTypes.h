@@ -1,5 +1,5 @@
 #pragma once
-// The message types: every type id (0 to 316) with its name, its payload
+// The message types: every type id (0 to 317) with its name, its payload
 // layout class and size, and whether it may travel between machines; the
 // layout classes with their payload fields; the layouts of the messages of
 // class COVDataEvent; the factory that rebuilds a message in the class of
@@ -8,7 +8,9 @@
 // Names come in three families: "APPMSG_" (application messages), "APPSET_"
 // (game settings) and "_COVEVT_" (game messages, between the prefix and a
 // closing "_"). 33 ids have no name; GetEventTypeName answers
-// "Uknown event <id>" for them and for ids above 316.
+// "Uknown event <id>" for them and for ids above 317. The last, 317, is this
+// game's own addition to the recorded types: the month's hash a guest sends
+// its host (MonthHashPayload).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -353,7 +355,8 @@
     X(SAVE_ACK, 313, nullptr, TimerDate, 24, false)                                                \
     X(UNNAMED_314, 314, nullptr, Data, 28, false)                                                  \
     X(CHECK_ECO_DATA, 315, "_COVEVT_CHECK_ECO_DATA_", TimerDate, 24, false)                        \
-    X(UNITSIZELOSSES, 316, "_COVEVT_UNITSIZELOSSES_", Data, 44, false)
+    X(UNITSIZELOSSES, 316, "_COVEVT_UNITSIZELOSSES_", Data, 44, false)                             \
+    X(MONTH_HASH, 317, "_COVEVT_MONTH_HASH_", Data, 40, false)
 
 enum EventType : uint32_t {
 #define ORV_EVENT_ENUM(name, id, text, layout, size, localOnly) EVT_##name = id,
@@ -408,11 +411,11 @@ struct EventTypeInfo {
 
 // The whole table, indexed by type id.
 const std::array<EventTypeInfo, EVENT_TYPE_COUNT>& GetEventTypeTable();
-// The entry of a type id; null above 316.
+// The entry of a type id; null above 317.
 const EventTypeInfo* GetEventTypeInfo(uint32_t type);
 
 // The type's name, or "Uknown event <id>" for an id without a name or above
-// 316.
+// 317.
 std::string GetEventTypeName(uint32_t type);
 std::string GetEventTypeName(const COVEvent& event);
 
@@ -421,12 +424,12 @@ const char* GetEventLayoutClassName(EventLayout layout);
 bool IsVariableLayout(EventLayout layout);
 // True for the types that never travel between machines.
 bool IsLocalOnlyEvent(uint32_t type);
-// The table's payload size of a type; 0 above 316.
+// The table's payload size of a type; 0 above 317.
 uint16_t GetEventPayloadSize(uint32_t type);
 
 // A new message of the class of the source's type id holding a copy of the
 // source's payload (GetPayloadSize bytes), send 0, local 1; null for a
-// local-only type or an id above 316. The receiving side rebuilds every
+// local-only type or an id above 317. The receiving side rebuilds every
 // message this way.
 std::unique_ptr<COVEvent> CreateEventCopy(const COVEvent& source);
 
@@ -1105,6 +1108,20 @@ struct BootupReadyPayload {
     static constexpr uint32_t kTypes[] = {EVT_BOOTUP_READY};
     static constexpr PayloadField<uint32_t> kPlayer{"player", 20};
     static constexpr PayloadFieldInfo kFields[] = {kPlayer};
+};
+
+// The world-state hash a machine took as the first day of a month ended
+// (net/MonthHashes.h): a guest's own, sent to the host alone; the host's
+// answer to a guest whose hash differed carries the host's own with the
+// parted mark, which only the host may set.
+struct MonthHashPayload {
+    static constexpr uint32_t kTypes[] = {EVT_MONTH_HASH};
+    static constexpr PayloadField<uint32_t> kYear{"year", 20};
+    static constexpr PayloadField<uint32_t> kMonth{"month", 24}; // 0 for January
+    static constexpr PayloadField<uint32_t> kHashLow{"hash low", 28};
+    static constexpr PayloadField<uint32_t> kHashHigh{"hash high", 32};
+    static constexpr PayloadField<uint8_t> kParted{"parted", 36};
+    static constexpr PayloadFieldInfo kFields[] = {kYear, kMonth, kHashLow, kHashHigh, kParted};
 };
 
 // A machine has started its game.

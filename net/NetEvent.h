@@ -75,7 +75,7 @@ bool SendEvent(CNetSession& session, const COVNetEvent& event, uint32_t to = COV
 // network sender given (COVEvent::GetNetSender; kMadeHere when the caller
 // does not know it); under the "Netlog Mutex". Null for a payload too small
 // for its layout or with a number out of its range (log line naming the
-// type, field and value), and for a type above 316 or one that never
+// type, field and value), and for a type above 317 or one that never
 // travels: a peer's bad data, refused with one line in the log
 // (AppendToLog), never with a box.
 std::unique_ptr<COVEvent> ReceiveEvent(const COVNetEvent& wrapper,

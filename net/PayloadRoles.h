@@ -54,7 +54,7 @@ struct PayloadFieldRole {
 };
 
 // The roles of a type's fields after the head; empty for a type without
-// (and above 316). A run's role follows the role of the count that gives
+// (and above 317). A run's role follows the role of the count that gives
 // its length.
 std::span<const PayloadFieldRole> GetPayloadRoles(uint32_t type);
 

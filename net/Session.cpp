@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/WorldStateHash.h"
 #include "engine/CriticalError.h"
+#include "engine/DateText.h"
 #include "engine/File.h"
 #include "engine/Format.h"
 #include "engine/GameState.h"
 #include "engine/TextDatabase.h"
+#include "net/ClockEvents.h"
 #include "net/Event.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
@@ -16,6 +19,7 @@
 #include "net/Posting.h"
 #include "net/SessionHolder.h"
 #include "platform/NetFlush.h"
+#include "platform/ScriptedInput.h"
 #include "platform/System.h"
 
 CNetSession* g_netSession = nullptr;
@@ -126,12 +130,14 @@ CNetSession::CNetSession(std::unique_ptr<Network> network) : m_network(std::move
     // host once the host has carried it out and found it sound then
     // (CarriedRequest).
     // It also keeps the guests' requests for new objects to a player's pace;
-    // what it refuses, the host refuses too (HandleNetworkMessage).
+    // what it refuses, the host refuses too (HandleNetworkMessage). A
+    // guest's month hash is the host's alone to compare: a guest sends it to
+    // the host, and one sent to everybody goes nowhere.
     if (m_network)
         m_network->SetRelayCheck([this](PlayerId from, const std::vector<uint8_t>& bytes) {
             const uint32_t type = BlockTypeId(bytes.data(), bytes.size());
-            return !IsJudgedWhenCarriedOut(type) && MayRelay(bytes.data(), bytes.size(), from) &&
-                   ObjectRequestAllowed(from, type);
+            return !IsJudgedWhenCarriedOut(type) && type != EVT_MONTH_HASH &&
+                   MayRelay(bytes.data(), bytes.size(), from) && ObjectRequestAllowed(from, type);
         });
 }
 
@@ -492,6 +498,13 @@ void CNetSession::HandleNetworkMessage(const Message& message) {
                                     message.relay != platform::net::RelayAnswer::NotAsked));
         return;
     }
+    // The host's word that this machine's world parted from its own is taken
+    // as it arrives: the loss of the session that follows it ends what this
+    // machine knows of its host.
+    if (!m_isHost && event->GetType() == EVT_MONTH_HASH) {
+        TakePartingNotice(*event);
+        return;
+    }
     if (event->GetType() == EVT_APPMSG_CHATSTRING) {
         if (!NameChatSender(*event))
             return;
@@ -635,7 +648,10 @@ void CNetSession::HandleDeparture(const Message& message) {
             // game frame's popup that says so ("HOST_DROP_MSG_CLIENT"), or
             // that it dropped this machine.
             const bool dropped = message.reason == platform::net::DropReason::Removed;
-            PostSessionLine(g_textDatabase.GetText(dropped ? "DROPPEDBYHOST" : "HOSTLEFT"), false);
+            // A machine whose world parted was told so already.
+            if (!m_partedMonth)
+                PostSessionLine(g_textDatabase.GetText(dropped ? "DROPPEDBYHOST" : "HOSTLEFT"),
+                                false);
             PostEventNow(std::make_unique<COVSimpleEvent>(EVT_SESSION_REMOVED, g_broadcastId));
         } else {
             // Every machine learns of the departure from its network and
@@ -679,6 +695,9 @@ bool CNetSession::Send(const uint8_t* data, uint32_t size, uint32_t to) {
 // ---- Start-up handshake ---------------------------------------------------------
 
 void CNetSession::BeginStartup() {
+    // A new game: nothing of an earlier game's months.
+    m_monthHashes.Clear();
+    m_partedMonth.reset();
     m_startPending = 1;
     m_localStarted = 0;
     m_repeatStart = 0;
@@ -802,6 +821,9 @@ int CNetSession::HandleEvent(COVEvent& event) {
         return EVENT_NOT_HANDLED;
     }
     switch (event.GetType()) {
+    case EVT_MONTH_HASH:
+        CompareGuestMonth(event);
+        return EVENT_CONSUMED;
     case EVT_BOOTUP_READY: {
         const uint32_t playerId = event.Payload().Get(BootupReadyPayload::kPlayer);
         for (int32_t i = 0; i < m_slotCount; ++i)
@@ -900,6 +922,8 @@ void CNetSession::KeepStartSettings() {
     m_startSettingsKept = true;
     m_startUndone = 0;
     m_hostStartedMeanwhile = 0;
+    m_monthHashes.Clear();
+    m_partedMonth.reset();
 }
 
 bool CNetSession::HostSettingsChangedSinceStart() const {
@@ -1072,6 +1096,151 @@ int CNetSession::SendGroupChat(const char* text, uint32_t index) {
 
 const ChatGroupEntry* CNetSession::GetChatGroup(uint32_t index) const {
     return index < kNetChatGroups ? m_chatGroups[index].get() : nullptr;
+}
+
+// ---- The months compared ------------------------------------------------------------------
+
+namespace {
+
+static_assert(CMonthHashes::kSlots == kNetMaxSlots);
+
+uint64_t HashOf(const COVEventData& payload) {
+    return uint64_t{payload.Get(MonthHashPayload::kHashHigh)} << 32 |
+           payload.Get(MonthHashPayload::kHashLow);
+}
+
+// The message of a month's hash, with the host's parted mark or without.
+COVDataEvent MonthHashMessage(int32_t month, uint64_t hash, bool parted) {
+    COVDataEvent message(EVT_MONTH_HASH, g_broadcastId);
+    COVEventData& payload = message.Payload();
+    payload.Set(MonthHashPayload::kYear, static_cast<uint32_t>(month / 12));
+    payload.Set(MonthHashPayload::kMonth, static_cast<uint32_t>(month % 12));
+    payload.Set(MonthHashPayload::kHashLow, static_cast<uint32_t>(hash));
+    payload.Set(MonthHashPayload::kHashHigh, static_cast<uint32_t>(hash >> 32));
+    payload.Set(MonthHashPayload::kParted, static_cast<uint8_t>(parted ? 1 : 0));
+    return message;
+}
+
+// "March 1560", as the player reads a month.
+std::string MonthWords(int32_t month) {
+    return MonthText(CDate(0, month % 12, month / 12)) + " " + std::to_string(month / 12);
+}
+
+// The log's line of a parting, the same on both machines.
+std::string PartingLogLine(const std::string& name, int32_t month, uint64_t guestHash,
+                           uint64_t hostHash) {
+    return FormatText("The game of %s parted from the host's in %s (%d-%d: hash %s, the "
+                      "host's %s)",
+                      name.c_str(), MonthWords(month).c_str(), month / 12, month % 12,
+                      WorldStateHashText(guestHash).c_str(), WorldStateHashText(hostHash).c_str());
+}
+
+} // namespace
+
+void CNetSession::NoteMonthTurn(const CDate& date) {
+    if (!m_active || !m_network || !m_network->IsActive())
+        return;
+    const int32_t month = MonthNumber(date);
+    if (m_isHost) {
+        // The host keeps its months while a guest may send its own.
+        bool guests = false;
+        for (int32_t i = 0; i < m_slotCount && i < static_cast<int32_t>(kNetMaxSlots); ++i)
+            guests = guests || (i != m_localSlot && m_slots[i].present);
+        if (guests)
+            m_monthHashes.Keep(month, MonthTurnHash());
+        return;
+    }
+    // A guest whose world parted has nothing more to compare.
+    const uint32_t host = HostPlayer();
+    if (m_partedMonth || host == 0)
+        return;
+    const uint64_t hash = MonthTurnHash();
+    m_monthHashes.Keep(month, hash);
+    SendEventOnlyTo(MonthHashMessage(month, hash, false), host);
+}
+
+void CNetSession::CompareGuestMonth(const COVEvent& event) {
+    const uint32_t sender = event.GetNetSender();
+    const int32_t slot = SlotOfPlayer(sender);
+    // Only another machine's guest sends its month (the receiving check
+    // wants a slot of the sender).
+    if (sender == COVEvent::kMadeHere || slot < 0 || slot == m_localSlot)
+        return;
+    const COVEventData& payload = event.Payload();
+    const uint32_t year = payload.Get(MonthHashPayload::kYear);
+    const uint32_t monthOfYear = payload.Get(MonthHashPayload::kMonth);
+    if (monthOfYear >= kMonthsPerYear || year < static_cast<uint32_t>(kFirstYear) ||
+        year > static_cast<uint32_t>(kLastYear)) {
+        LogPeerLine(FormatText("Month hash of player %u for %u-%u refused: no month of the game",
+                               sender, year, monthOfYear));
+        return;
+    }
+    const int32_t month =
+        MonthNumber(static_cast<int32_t>(year), static_cast<int32_t>(monthOfYear));
+    const uint64_t hash = HashOf(payload);
+    switch (m_monthHashes.Compare(static_cast<uint32_t>(slot), month, hash)) {
+    case CMonthHashes::Verdict::Same:
+        return;
+    case CMonthHashes::Verdict::NotKept:
+        LogPeerLine(FormatText("Month hash of player %u for %u-%u not compared: the host keeps "
+                               "none of that month",
+                               sender, year, monthOfYear));
+        return;
+    case CMonthHashes::Verdict::Compared:
+        LogPeerLine(FormatText("Month hash of player %u for %u-%u not compared: its month %d-%d "
+                               "was compared",
+                               sender, year, monthOfYear,
+                               *m_monthHashes.LastCompared(static_cast<uint32_t>(slot)) / 12,
+                               *m_monthHashes.LastCompared(static_cast<uint32_t>(slot)) % 12));
+        return;
+    case CMonthHashes::Verdict::Parted:
+        DropPartedGuest(slot, month, hash, *m_monthHashes.Find(month));
+        return;
+    }
+}
+
+// The guest hears why before it is removed: the host's own hash of the
+// month with the parted mark, to it alone and ahead of the removal (the
+// network sends a player's messages in order). It leaves the game as a
+// player the host drops; the host's game goes on with the others.
+void CNetSession::DropPartedGuest(int32_t slot, int32_t month, uint64_t guestHash,
+                                  uint64_t hostHash) {
+    NetSlot& guest = m_slots[static_cast<size_t>(slot)];
+    const std::string name = guest.name.value_or("player " + std::to_string(guest.playerId));
+    AppendToLog(PartingLogLine(name, month, guestHash, hostHash) + "; dropped");
+    platform::Trace(
+        FormatText("game of player %u parted in %d-%d", guest.playerId, month / 12, month % 12));
+    SendEventToSession(COVNetEvent(MonthHashMessage(month, hostHash, true)), guest.playerId);
+    PostSessionLine(
+        FormatDataText(g_textDatabase.GetText("GUESTPARTED"), {name, MonthWords(month)}), false);
+    // Waited for no more; the network's notice of its departure follows.
+    guest.present = 0;
+    DestroyPlayer(guest.playerId);
+}
+
+void CNetSession::TakePartingNotice(const COVEvent& event) {
+    const COVEventData& payload = event.Payload();
+    // The host's word alone, and only once.
+    if (event.GetNetSender() != HostPlayer() || event.GetNetSender() == COVEvent::kMadeHere ||
+        payload.Get(MonthHashPayload::kParted) == 0 || m_partedMonth)
+        return;
+    const uint32_t year = payload.Get(MonthHashPayload::kYear);
+    const uint32_t monthOfYear = payload.Get(MonthHashPayload::kMonth);
+    if (monthOfYear >= kMonthsPerYear || year > static_cast<uint32_t>(kLastYear))
+        return;
+    const int32_t month =
+        MonthNumber(static_cast<int32_t>(year), static_cast<int32_t>(monthOfYear));
+    m_partedMonth = month;
+    const std::optional<uint64_t> own = m_monthHashes.Find(month);
+    const NetSlot* self = m_localSlot >= 0 && m_localSlot < static_cast<int32_t>(kNetMaxSlots)
+                              ? &m_slots[static_cast<size_t>(m_localSlot)]
+                              : nullptr;
+    const std::string name = self && self->name ? *self->name : "this machine";
+    AppendToLog(PartingLogLine(name, month, own.value_or(0), HashOf(payload)) +
+                "; the host drops this machine");
+    platform::Trace(FormatText("game parted from the host's in %d-%d", month / 12, month % 12));
+    PostSessionLine(FormatDataText(g_textDatabase.GetText("GAMEPARTED"), {MonthWords(month)}),
+                    false);
 }
 
 // ---- Free functions ----------------------------------------------------------------------

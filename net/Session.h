@@ -17,9 +17,11 @@
 
 #include "engine/DirectX.h"
 #include "net/Event.h"
+#include "net/MonthHashes.h"
 #include "net/PlayerRate.h"
 #include "platform/Network.h"
 
+class CDate;
 class COVNetEvent;
 
 // The compatibility words of a session description: user1 carries the data
@@ -257,6 +259,19 @@ public:
     bool HostLostTold() const { return m_hostLostTold != 0; }
     void NoteHostLostTold() { m_hostLostTold = 1; }
 
+    // --- the months compared (net/MonthHashes.h) ---
+    // The clock's turn of a month, as its first day ends (net/ClockEvents.cpp):
+    // the host keeps its own hash of the world while another player is in
+    // the session; a guest sends its own to the host alone, until it has
+    // parted from the host's world.
+    void NoteMonthTurn(const CDate& date);
+    // Client: the host found this machine's world parted from its own in the
+    // month (MonthNumber) and drops it; none while the worlds agree.
+    std::optional<int32_t> PartedMonth() const { return m_partedMonth; }
+    // The hashes this machine took, and on the host the months compared for
+    // each guest's slot.
+    const CMonthHashes& MonthHashes() const { return m_monthHashes; }
+
     // --- lag accounting ---
     // Adds to - from to the counter of every other ready slot; true when one
     // has reached 1000.
@@ -328,6 +343,12 @@ private:
     // slot records and grants kept in the slots, and any change to what
     // the start was held to undoes it.
     void FollowHostWhileWaiting(const COVEvent& event);
+    // Host: a guest's hash of a month compared with the host's own; a guest
+    // whose world parted is told so and dropped.
+    void CompareGuestMonth(const COVEvent& event);
+    void DropPartedGuest(int32_t slot, int32_t month, uint64_t guestHash, uint64_t hostHash);
+    // Client: the host's word that this machine's world parted from its own.
+    void TakePartingNotice(const COVEvent& event);
 
     // The host's settings now and at this machine's early start, by kind
     // (scenario, victory, options); empty when none came.
@@ -343,6 +364,9 @@ private:
     uint8_t m_droppedByHost = 0;
     uint8_t m_startUndone = 0;
     uint8_t m_hostStartedMeanwhile = 0;
+    // The world's hashes of the months, and what the host compared.
+    CMonthHashes m_monthHashes;
+    std::optional<int32_t> m_partedMonth;
 
     std::unique_ptr<platform::net::Network> m_network;
     std::array<NetSessionEntry, kNetMaxSessions> m_sessions;

@@ -346,9 +346,14 @@ bool GameOver(const CPopupList& popups) {
 
 } // namespace
 
-// The question's texts: the host is gone, or it dropped this machine.
+// The question's texts: the host is gone, or it dropped this machine, for
+// its world had parted from the host's or for another cause.
 const char* CGameFrame::HostLostKey() {
-    return g_netSession && g_netSession->DroppedByHost() ? "DROPPEDBYHOST" : "HOST_DROP_MSG_CLIENT";
+    if (!g_netSession)
+        return "HOST_DROP_MSG_CLIENT";
+    if (g_netSession->PartedMonth())
+        return "GAMEPARTED";
+    return g_netSession->DroppedByHost() ? "DROPPEDBYHOST" : "HOST_DROP_MSG_CLIENT";
 }
 
 // A client whose host is gone is told so once (the departure and the lost

@@ -413,7 +413,7 @@ std::string WaitingText() {
 void NoteMonthStart(const CDate& date) {
     const std::string text = std::to_string(date.year) + "-" + std::to_string(date.month);
     if (platform::TraceOn()) {
-        platform::Trace("month " + text + " hash " + WorldStateHashText(WorldStateHash()));
+        platform::Trace("month " + text + " hash " + WorldStateHashText(MonthTurnHash()));
         platform::Trace(WaitingText());
     }
     if (platform::WorldDumpOn()) {

@@ -36,6 +36,7 @@
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/InputEvent.h"
+#include "net/NetEvent.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "net/SessionHolder.h"
@@ -539,7 +540,8 @@ TEST_F(GameMenuTest, QuitAsksTheQuestionOfTheSession) {
 // The host of a running game is lost: a client's game frame opens the
 // host-lost question once, whose leave answer ends the game here; the host
 // itself is never asked. A client whose network says the host removed it
-// is asked with the words that say so, not that the host is gone.
+// is asked with the words that say so, not that the host is gone, and one
+// the host told first that its world had parted, with the words of that.
 TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
     const GameStateHooks kept = g_gameState;
     g_gameState.isGameRunning = [] { return true; };
@@ -549,18 +551,40 @@ TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
         const char* name;
         bool host;
         DropReason reason;
+        bool parted;     // the host's word of a parted world came first
         const char* key; // empty: not asked
     } cases[] = {
-        {"client", false, DropReason::Closed, "HOST_DROP_MSG_CLIENT"},
-        {"client removed by the host", false, DropReason::Removed, "DROPPEDBYHOST"},
-        {"host", true, DropReason::Closed, ""},
+        {"client", false, DropReason::Closed, false, "HOST_DROP_MSG_CLIENT"},
+        {"client removed by the host", false, DropReason::Removed, false, "DROPPEDBYHOST"},
+        {"client whose world parted", false, DropReason::Removed, true, "GAMEPARTED"},
+        {"host", true, DropReason::Closed, false, ""},
     };
+    platform::net::LoopbackHub hub;
+    std::unique_ptr<CNetSession> host;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenSession(c.host);
-        // The network's notice (its posted message is the frame's below).
-        session->HandleNetworkMessage(
-            platform::net::Message{platform::net::MessageKind::SessionLost, 0, "", c.reason, {}});
+        if (c.parted) {
+            // A host that sends the mark of a parted month and drops this
+            // client; the client's network then tells it so.
+            test::ConnectTwoSessions(hub, "Lost", kPlayer, kPlayer + 1, host, session);
+            g_netSession = session.get();
+            COVDataEvent notice(EVT_MONTH_HASH, g_broadcastId);
+            notice.Payload().Set(MonthHashPayload::kYear, 1500);
+            notice.Payload().Set(MonthHashPayload::kParted, static_cast<uint8_t>(1));
+            std::vector<uint8_t> block = COVNetEvent(notice).GetBlock();
+            block.resize((block.size() + 3) & ~size_t{3}, 0);
+            const uint32_t client = session->GetNetwork()->LocalPlayer();
+            host->GetNetwork()->SendTo(client, block.data(), block.size());
+            host->GetNetwork()->DestroyPlayer(client);
+            session->Poll();
+            EXPECT_EQ(session->PartedMonth(), 1500 * 12);
+            EXPECT_TRUE(session->DroppedByHost());
+        } else {
+            OpenSession(c.host);
+            // The network's notice (its posted message is the frame's below).
+            session->HandleNetworkMessage(platform::net::Message{
+                platform::net::MessageKind::SessionLost, 0, "", c.reason, {}});
+        }
         CGameFrame frame;
         COVSimpleEvent lost(EVT_SESSION_REMOVED, g_broadcastId);
         EXPECT_EQ(frame.HandleMessage(lost), EVENT_CONSUMED);
@@ -581,6 +605,10 @@ TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
     }
     g_scheduler.Clear();
     g_gameState = kept;
+    // The sessions of the hub go before it.
+    session.reset();
+    host.reset();
+    g_netSession = nullptr;
 }
 
 // A client's game frame in a running game whose host is lost: the game

@@ -40,7 +40,7 @@ TEST(EventTypesTest, TableNamesAreWellFormedAndUnique) {
         }
         ids[name].push_back(type);
     }
-    EXPECT_EQ(named, 284);
+    EXPECT_EQ(named, 285);
     EXPECT_STREQ(GetEventTypeTable()[EVT_SET_NATIVES].name, "_COVVT_SET_NATIVES_");
     EXPECT_STREQ(GetEventTypeTable()[EVT_TIMER_MONTH].name, "_COVEVT_TIMER_MONTH_");
     EXPECT_STREQ(GetEventTypeTable()[EVT_APPMSG_CHATSTRING].name, "APPMSG_CHATSTRING");
@@ -58,7 +58,7 @@ TEST(EventTypesTest, UnknownNamesAreEachTheirOwnText) {
     const std::string second = GetEventTypeName(400);
     EXPECT_EQ(first, "Uknown event 177");
     EXPECT_EQ(second, "Uknown event 400");
-    EXPECT_EQ(GetEventTypeInfo(317), nullptr);
+    EXPECT_EQ(GetEventTypeInfo(318), nullptr);
 }
 
 TEST(EventTypesTest, LocalOnlyTypesHaveNoClassAndTheOthersHaveOne) {

@@ -163,7 +163,7 @@ TEST_F(WireTest, EveryTravellingTypeSurvivesTheWire) {
             ExpectSamePayload(*rebuilt, *event);
         }
     }
-    EXPECT_EQ(travelling, 317 - 22);
+    EXPECT_EQ(travelling, 318 - 22);
 }
 
 TEST_F(WireTest, RebuiltMessagesKeepTheSizeTheyWereSentWith) {
@@ -272,7 +272,7 @@ TEST(ReceiveEvent, TypesThatMustNotArriveAreRefusedWithALogLineAndNoBox) {
     test::BoxRecorder boxes;
     ResetRefusedEventLog();
 
-    std::vector<uint32_t> refused = {317, 400, 0xFFFFFFFF};
+    std::vector<uint32_t> refused = {318, 400, 0xFFFFFFFF};
     for (uint32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
         if (IsLocalOnlyEvent(type))
             refused.push_back(type);

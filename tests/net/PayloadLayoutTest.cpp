@@ -109,6 +109,7 @@ std::vector<Layout> AllLayouts() {
         OfData<GameOptionsPayload>("GameOptionsPayload"),
         OfData<BootupReadyPayload>("BootupReadyPayload"),
         OfData<PlayerStartPayload>("PlayerStartPayload"),
+        OfData<MonthHashPayload>("MonthHashPayload"),
         OfData<LeaderArrivalPayload>("LeaderArrivalPayload"),
         OfData<MonarchActivationPayload>("MonarchActivationPayload"),
         OfData<MoveStepPayload>("MoveStepPayload"),
@@ -546,6 +547,19 @@ TEST(PayloadLayoutTest, WireImagesStayByteExact) {
              });
          },
          Image(24, EVT_PLAYER_START, g_broadcastId).Put(20, {3, 0, 0, 0})},
+        {"month hash",
+         [] {
+             return Filled<COVDataEvent>(EVT_MONTH_HASH, g_broadcastId, [](COVEventData& data) {
+                 data.Set(MonthHashPayload::kYear, 1560);
+                 data.Set(MonthHashPayload::kMonth, 2);
+                 data.Set(MonthHashPayload::kHashLow, 0x44332211);
+                 data.Set(MonthHashPayload::kHashHigh, 0x88776655);
+                 data.Set(MonthHashPayload::kParted, 1);
+             });
+         },
+         Image(40, EVT_MONTH_HASH, g_broadcastId)
+             .Put(20, {0x18, 0x06, 0, 0, 2, 0, 0, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
+                       1})},
         {"leader arrival",
          [&] {
              return Filled<COVDataEvent>(EVT_ARRIVE_LEADER, g_leaderRequestsId,

@@ -1,8 +1,9 @@
 // The texts of the multiplayer session: the chat lines it shows when a
 // player or the host leaves a running game, the host drops a player or
 // refuses an order, the host-lost popup, the boxes of a guest whose game
-// the host will not start, and the lobbies' lines of a guest's START that
-// the host's changes undid.
+// the host will not start, the lobbies' lines of a guest's START that the
+// host's changes undid, and the lines and question of a guest whose world
+// parted from the host's.
 #include "tools/DemoWorld.h"
 
 namespace {
@@ -41,6 +42,17 @@ const demo::DemoText kSessionTexts[] = {
     // The host's message log when it dropped a player, with the player's
     // name.
     {"PLAYERDROPPED", "%s was dropped from the game."},
+    // A guest whose world the host found other than its own at a month's
+    // turn: the guest's line, with the month ("March 1560"), the question of
+    // its running game and the host's line, with the guest's name and the
+    // month.
+    {"GAMEPARTED", "Your game parted from the host's in %s: the host has dropped you from the "
+                   "game."},
+    {"GAMEPARTED_HEADER", "Your game parted"},
+    {"GAMEPARTED_1", "Your game no longer matched the host's."},
+    {"GAMEPARTED_BTN1", "Leave the game"},
+    {"GAMEPARTED_BTN2", "Stay"},
+    {"GUESTPARTED", "The game of %s parted from ours in %s: the player was dropped."},
 };
 
 } // namespace
