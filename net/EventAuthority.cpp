@@ -197,7 +197,7 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Unruled(EVT_OFFERLOAN, CountryId(CLoanEvent::kLender),
             "the lender's own loss pays it; an answer moves only money paid"),
     Unruled(EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst),
-            "a notice to the lender, which changes nothing: the loan ends the offer"),
+            "tells the lender of a loan the host carried out, once"),
     Unruled(EVT_DECLINELOANMSG, Number(PairPayload::kFirst),
             "answers an offer the host carried, once"),
     Ruled(EVT_REQ_GETLOAN, Number(CLoanEvent::kBorrower), R::Loan, kNew),
@@ -450,6 +450,21 @@ std::deque<PeerGrant>::iterator FindAsk(const AskRoles& answer, int32_t answerin
     });
 }
 
+// The borrower's notice to the lender that it took the lender's offer
+// matches a loan the host carried out (NoteLoanTaken): that lender, the
+// sender's country as the borrower, the amount lent.
+std::deque<PeerGrant>::iterator FindTakenLoan(const COVEventData& payload, int32_t borrower) {
+    auto& grants = Grants();
+    const int32_t lender = CountryOfId(payload.GetReceiver());
+    if (lender < 0 || borrower < 0 || !payload.Holds(PairPayload::kSecond))
+        return grants.end();
+    const auto amount = static_cast<float>(payload.Get(PairPayload::kSecond));
+    return std::find_if(grants.begin(), grants.end(), [&](const PeerGrant& grant) {
+        return grant.type == EVT_ACCEPTLOANMSG && grant.sender == borrower &&
+               grant.receiver == lender && grant.amount == amount;
+    });
+}
+
 std::deque<PeerGrant>::iterator FindOffer(const OfferAnswer& answer, int32_t borrower) {
     auto& grants = Grants();
     if (answer.lender < 0 || borrower < 0)
@@ -475,6 +490,11 @@ void ClearPeerGrants() {
 
 size_t PeerGrantCount() {
     return Grants().size();
+}
+
+void NoteLoanTaken(int32_t borrower, int32_t lender, uint32_t amount) {
+    if (IsSessionHost() && borrower >= 0 && lender >= 0)
+        GrantPeerMessage({EVT_ACCEPTLOANMSG, borrower, lender, static_cast<float>(amount), 0});
 }
 
 void NoteCarriedMessage(const COVEventData& payload) {
@@ -686,9 +706,21 @@ std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
             }
         }
         // The ask, offer or grant a request answers was used up when it
-        // arrived.
-        if (rights.carrying)
+        // arrived. The notice of a loan taken follows the loan's request,
+        // which the host carries out first: it is matched then.
+        if (rights.carrying) {
+            if (type != EVT_ACCEPTLOANMSG || !rights.judge)
+                return std::nullopt;
+            const auto loan = FindTakenLoan(payload, rights.country);
+            if (loan == Grants().end()) {
+                fault.country = rights.country;
+                fault.reason = "no loan taken to tell of";
+                return fault;
+            }
+            if (consume)
+                Grants().erase(loan);
             return std::nullopt;
+        }
         if (const std::optional<AskRoles> answer = AnsweredAskOf(payload); rights.judge && answer) {
             const auto ask = FindAsk(*answer, rights.country);
             if (ask == Grants().end()) {

@@ -263,7 +263,9 @@ extern bool g_allowRefusedGuestSends;
 // world its forerunners left. A player's loss of money is never negative,
 // and its answer to another country's loan offer (the loan taken, or
 // declined: the host then pays the lender back) matches an offer the host
-// carried (NoteCarriedMessage) and uses it up. A Granted type uses up the
+// carried (NoteCarriedMessage) and uses it up; its notice to the lender that
+// it took the loan matches a loan the host carried out (NoteLoanTaken) and
+// uses it up as the host carries the notice out. A Granted type uses up the
 // grant it matches as it arrives unless consume is false (the relay's look
 // before the host's own).
 std::optional<AuthorityFault> CheckSenderAuthority(const COVEventData& payload,
@@ -286,6 +288,12 @@ constexpr size_t kMaxPeerGrants = 512;
 void GrantPeerMessage(const PeerGrant& grant);
 void ClearPeerGrants();
 size_t PeerGrantCount();
+
+// The host carried out a loan that the borrower took of the lender's offer,
+// for a borrower played at another machine: that player's notice to the
+// lender (EVT_ACCEPTLOANMSG) passes once, when the host carries it out, and
+// a notice that answers no such loan is refused. Nothing off the host.
+void NoteLoanTaken(int32_t borrower, int32_t lender, uint32_t amount);
 
 // The host notes a message it carries (its own sent or a peer's accepted):
 // a loan offer grants the borrower's player one answer to the offer; an ask

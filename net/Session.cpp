@@ -18,7 +18,6 @@
 #include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/SessionHolder.h"
-#include "platform/NetFlush.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
 
@@ -41,11 +40,6 @@ constexpr uint32_t kSessionSender = 0xFFFFFFFF;
 // Messages handled by one Poll; what arrives beyond waits for the next.
 constexpr int kMaxMessagesPerPoll = 4096;
 constexpr int32_t kPingRelief = 100;
-// How long a host that leaves its session waits for its last messages to
-// reach the guests (its end of the game, its lobby's end): a guest that
-// lags behind still receives them, and one that reads nothing holds the
-// host no longer.
-constexpr uint32_t kHostLeaveWaitMs = 5000;
 
 using PlayerData = PlayerDataPayload;
 static_assert(PlayerData::kName.size == kNetSlotNameSize);
@@ -260,14 +254,37 @@ uint32_t CNetSession::EnumSessions() {
 }
 
 void CNetSession::Close() {
-    // What the network's close finds unsent is lost.
-    if (m_isHost && m_active && m_network &&
-        !platform::net::FlushPending(*m_network, kHostLeaveWaitMs))
-        DebugPrint("Session closed before every guest received the host's last messages\n");
     ReleaseNetwork();
     m_active = 0;
     m_isHost = 0;
     m_playersChanged = 0;
+}
+
+void CNetSession::CloseAfterLastWords() {
+    if (m_isHost && m_active && m_network && !m_network->FlushPending(0)) {
+        // The game is over here: nothing a guest sends now passes on.
+        m_network->SetRelayCheck([](PlayerId, const std::vector<uint8_t>&) { return false; });
+        m_leavingNetwork = std::move(m_network);
+        m_leaveDeadline = platform::Milliseconds() + m_hostLeaveWaitMs;
+    }
+    Close();
+}
+
+void CNetSession::HandOnLastWords() {
+    if (!m_leavingNetwork)
+        return;
+    // The guests' words are read and dropped: a connection closed with
+    // words unread would be reset, and what was under way to the guest lost.
+    Message message;
+    for (int i = 0; i < kMaxMessagesPerPoll && m_leavingNetwork->Receive(message); ++i) {
+    }
+    const bool received = m_leavingNetwork->FlushPending(0);
+    if (!received && static_cast<int32_t>(platform::Milliseconds() - m_leaveDeadline) < 0)
+        return;
+    if (!received)
+        DebugPrint("Session closed before every guest received the host's last messages\n");
+    m_leavingNetwork->Close();
+    m_leavingNetwork.reset();
 }
 
 bool CNetSession::DestroyPlayer(uint32_t playerId) {
@@ -464,6 +481,7 @@ void CNetSession::DumpSlots() {
 
 void CNetSession::Poll() {
     FlushPeerLog();
+    HandOnLastWords();
     Message message;
     for (int i = 0; i < kMaxMessagesPerPoll && m_network && m_network->Receive(message); ++i)
         HandleNetworkMessage(message);

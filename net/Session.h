@@ -68,6 +68,11 @@ static_assert(kNetKeepAliveMs > (kNetLagTicks + kNetLagDropTicks) * kNetTickMs);
 // after the host has; one that has not is dropped.
 constexpr uint32_t kNetStartLimitMs = 60000;
 
+// How long a host that ends its game keeps its network for its last
+// messages to reach the guests (CNetSession::CloseAfterLastWords): a guest
+// that lags behind still receives them.
+constexpr uint32_t kNetHostLeaveWaitMs = 5000;
+
 // The configuration of the TCP network a session runs over.
 platform::net::NetConfig SessionNetConfig();
 
@@ -140,9 +145,17 @@ public:
     // to the session list (up to 8; sessions that take no players are left
     // out). 0 on success, 2 on failure; 0 without a network.
     uint32_t EnumSessions();
-    // Leaves the session (a host first waits, a few seconds at most, until its guests
-    // received what it sent) and lets the network go; made anew to host or join again.
+    // Leaves the session at once and lets the network go (what its
+    // connections cannot take now is lost): the lobby's BACK, a guest that
+    // leaves, the program's end. Made anew to host or join again.
     void Close();
+    // The game's end: leaves the session at once as Close does, but a host
+    // keeps its network until its guests have received what it sent (its
+    // end of the game), m_hostLeaveWaitMs at most; each Poll hands on what
+    // it can without waiting, so the main loop draws meanwhile. A guest
+    // that reads nothing holds the host no longer, and a session made anew
+    // (to host or join again) or deleted lets it go at once.
+    void CloseAfterLastWords();
     // The host removes a player (or anybody ends its own). True when not
     // active or when the network did it.
     bool DestroyPlayer(uint32_t playerId);
@@ -302,6 +315,8 @@ public:
     uint8_t m_timersStarted = 0;  // host: the game clocks' start was sent for this start
     uint32_t m_startDeadline = 0; // host: platform::Milliseconds() by which guests are ready
     uint32_t m_startLimitMs = kNetStartLimitMs; // host: each part of the start's time limit
+    // host: how long CloseAfterLastWords keeps the network for the guests
+    uint32_t m_hostLeaveWaitMs = kNetHostLeaveWaitMs;
     // host: added to the time to be ready when the guests try the game's
     // file before they load it (a saved game, a file sent to a guest): the
     // longest trial the guest's program allows.
@@ -332,6 +347,10 @@ private:
     bool AllPresentStarted() const;
     void StartTimersWhenAllStarted(bool asked);
     void ReleaseNetwork();
+    // The network a host that ended its game keeps for its last words: what
+    // waits handed on, the guests' words dropped, and the network let go
+    // once they have all received it or the deadline has passed.
+    void HandOnLastWords();
 
     // A new session starts with nothing of an earlier one's host, start or
     // loss.
@@ -369,6 +388,8 @@ private:
     std::optional<int32_t> m_partedMonth;
 
     std::unique_ptr<platform::net::Network> m_network;
+    std::unique_ptr<platform::net::Network> m_leavingNetwork;
+    uint32_t m_leaveDeadline = 0; // platform::Milliseconds() when it goes anyway
     std::array<NetSessionEntry, kNetMaxSessions> m_sessions;
     std::array<std::unique_ptr<ChatGroupEntry>, kNetChatGroups> m_chatGroups;
     std::array<NetSlot, kNetMaxSlots> m_slots;

@@ -8,7 +8,6 @@
 #include <random>
 #include <set>
 
-#include "platform/NetFlush.h"
 #include "platform/NetFraming.h"
 #include "platform/Network.h"
 
@@ -107,7 +106,7 @@ public:
     bool IsActive() const override { return m_active; }
     bool DestroyPlayer(PlayerId player) override;
     void Close() override;
-    bool FlushPending(uint32_t waitMs);
+    bool FlushPending(uint32_t waitMs) override;
     void KeepWaitingFor(PlayerId player) override;
     GroupId CreateGroup() override;
     bool DestroyGroup(GroupId group) override;
@@ -1002,11 +1001,6 @@ std::vector<PlayerId> Endpoint::GroupPlayers(GroupId group) const {
 
 std::unique_ptr<Network> MakeNetwork(std::unique_ptr<Transport> transport, NetConfig config) {
     return std::make_unique<Endpoint>(std::move(transport), std::move(config));
-}
-
-bool FlushPending(Network& network, uint32_t waitMs) {
-    auto* endpoint = dynamic_cast<Endpoint*>(&network);
-    return !endpoint || endpoint->FlushPending(waitMs);
 }
 
 } // namespace platform::net

@@ -161,6 +161,16 @@ public:
     // Does the waiting network work (accepting, reading, keep-alive); the
     // messages wait for Receive, which also does it.
     virtual void Pump() = 0;
+    // A network's last words before it closes (what Close finds unsent is
+    // lost): hands on what waits to be sent, doing the network's work as
+    // Pump does, until the other machines have received all of it or waitMs
+    // of real time have passed; answers whether they have. With 0 it hands
+    // on what the connections take now and looks once, never waiting: a
+    // host that ends its game asks so on every pass of its main loop, its
+    // screen drawn meanwhile, and reads the others' words through Receive.
+    // A network whose writes hand everything over at once (the loopback)
+    // has nothing unreceived.
+    virtual bool FlushPending(uint32_t waitMs) = 0;
 
     // The players of the session in order of their ids (the host's is the
     // lowest), this machine's own among them.

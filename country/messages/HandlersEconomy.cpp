@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kNoticeLoanAccepted = 48;   // "LOANSACCEPT"
 constexpr int32_t kNoticeLoanRejected = 49;   // "LOANSREJECT"
 constexpr int32_t kNoticeRelationChange = 95; // "RELCHANGE"
 
@@ -171,10 +170,10 @@ void CCountry::NoteLoanOffer(const COVEvent& event) {
                                      GetGameDate().GetDayCount());
 }
 
-// The notice that the loan was taken only tells the lender: the loan made
-// of the offer ended it (CCountry::OnExecGetLoan).
-int CCountry::OnAcceptLoanMsg(COVEvent& event) {
-    TellLoanAnswer(*this, event, kNoticeLoanAccepted);
+// The notice that the loan was taken changes nothing and tells nobody: the
+// loan made of the offer ended it and told the lender (CCountry::OnExecGetLoan),
+// once for each loan however many notices come.
+int CCountry::OnAcceptLoanMsg(COVEvent&) {
     return EVENT_CONSUMED;
 }
 

@@ -17,6 +17,7 @@
 #include "country/seams/CountryAI.h"
 #include "country/seams/CountryMilitary.h"
 #include "engine/CriticalError.h"
+#include "net/EventAuthority.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -35,6 +36,7 @@ constexpr int32_t kNoticeOwnTradeRefusal = 31; // "OWNTRADEREFUSAL"
 constexpr int32_t kNoticeOwnTradeAllow = 32;   // "OWNTRADEALLOW"
 constexpr int32_t kNoticeLoanRepaid = 44;      // "LOANSREPAY"
 constexpr int32_t kNoticeLoanDefaulted = 45;   // "LOANSNOREPAY"
+constexpr int32_t kNoticeLoanTaken = 48;       // "LOANSACCEPT"
 
 constexpr uint32_t kAINoticeTradeRefused = 17;
 constexpr uint32_t kAINoticeCasusBelli = 28;
@@ -139,16 +141,27 @@ int CCountry::OnExecGetLoan(COVEvent& event) {
         return EVENT_CONSUMED;
     }
     // Another country's loan is its offer to this country, paid and still
-    // waiting, taken: the offer ends with it (the paid one goes first).
+    // waiting, taken: the offer ends with it (the paid one goes first). The
+    // lender's player hears of it from the loan, on its own machine; the
+    // borrower's notice to the lender tells nothing more
+    // (CCountry::OnAcceptLoanMsg), and the host lets a guest's notice
+    // through only for a loan it carried out.
     const auto amount = static_cast<uint32_t>(loan->amount);
     if (!loan->IsBankLoan()) {
-        CLoanOffersWaiting& offers = FindCountryById(loan->lender)->m_loanOffers;
+        CCountry* lender = FindCountryById(loan->lender);
+        CLoanOffersWaiting& offers = lender->m_loanOffers;
         if (!offers.IsWaiting(m_number, amount)) {
             DebugPrint("get loan: no paid offer of %u from {%u, %u} to country %u, dropped\n",
                        amount, loan->lender.type, loan->lender.number, m_number);
             return EVENT_CONSUMED;
         }
         offers.Answered(m_number, amount);
+        if (lender->IsLocalHuman())
+            PostGameMessage1At(kNoticeLoanTaken, lender->GetNumber(), GetName(), GetName(),
+                               GetCapitalId());
+        if (IsPlayedByAPlayer() && !IsLocalHuman())
+            NoteLoanTaken(static_cast<int32_t>(m_number), static_cast<int32_t>(lender->GetNumber()),
+                          amount);
     }
     loan->SetId(id);
     AddToTreasury(static_cast<float>(loan->amount));

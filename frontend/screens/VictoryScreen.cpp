@@ -43,7 +43,7 @@ int CEndScreen::HandleMessage(COVEvent& event) {
         if (!m_ok->clicked)
             return taken;
         if (g_netSession)
-            g_netSession->Close();
+            g_netSession->CloseAfterLastWords();
         return kScreenFinished;
     }
     if (m_table)

@@ -199,8 +199,8 @@ void ReturnToLobby() {
 void EndTheGame() {
     // What this machine's game said last (a host's end of the game for
     // every player) goes out before the end screen closes the session; a
-    // host's close waits a few seconds at most for its guests to receive
-    // it.
+    // host's network stays a few seconds at most, handed on by the passes
+    // that draw the end screen, until its guests have received it.
     g_scheduler.FlushSend();
     const std::string movie = GameEndMovie();
     platform::Trace("game end " + movie);

@@ -116,8 +116,10 @@ CVictoryPointsTable::CVictoryPointsTable(int32_t playerCountry) : m_player(playe
                     "points table %d %s %d %s", row,
                     GetCountryTag(static_cast<uint32_t>(m_countries[static_cast<size_t>(row)])),
                     Truncated(m_scores[static_cast<size_t>(row)]), GetRowPlayer(row).c_str()));
+    // The game is over: the session closes, a host's network staying until
+    // its guests have received the end (the main loop hands it on).
     if (g_netSession)
-        g_netSession->Close();
+        g_netSession->CloseAfterLastWords();
 }
 
 CVictoryPointsTable::~CVictoryPointsTable() = default;

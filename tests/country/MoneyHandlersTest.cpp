@@ -31,6 +31,7 @@ constexpr int32_t kTradeRefused = 29;
 constexpr int32_t kOwnTradeRefusal = 31;
 constexpr int32_t kLoanRepaid = 44;
 constexpr int32_t kLoanDefaulted = 45;
+constexpr int32_t kLoanTaken = 48;
 
 std::vector<GameNotice> g_posted;
 
@@ -193,6 +194,11 @@ TEST_F(MoneyHandlersTest, DefaultOnACountryLoanGivesTheLenderACasusBelliAndCosts
     country.SetStability(1);
     Offered(5, country);
     Loan(country, EVT_EXEC_GETLOAN, kLoanA, MakeCountryId(5));
+    // The lender's player hears of its loan taken from the loan.
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0].type, kLoanTaken);
+    EXPECT_EQ(g_posted[0].country, 5u);
+    g_posted.clear();
     ChangeRelationMutual(3, 5, 40.0f);
 
     Loan(country, EVT_EXEC_CANCELLOAN, kLoanA);

@@ -40,6 +40,7 @@
 #include "net/Session.h"
 #include "platform/Files.h"
 #include "tests/frontend/SetupTestGame.h"
+#include "tests/net/SilentGuest.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/EditField.h"
@@ -1083,6 +1084,33 @@ TEST_F(LobbyExchangeTest, HostsBackMakesClientsLeave) {
     ASSERT_FALSE(clientAnswers.empty());
     EXPECT_EQ(clientAnswers.back(), kScreenFinished);
     EXPECT_EQ(client->forward, 0);
+}
+
+// The host's BACK while a guest reads nothing: the lobby is left within
+// the click, its session closed and its network let go without a wait on
+// the guest's connection (the guest learns of it as its connection ends).
+TEST_F(LobbyExchangeTest, HostsBackLeavesAtOnceWhileAGuestReadsNothing) {
+    auto wire = std::make_shared<nettest::SilentWire>();
+    CNetSession silent(nettest::SilentGuestNetwork(wire));
+    ASSERT_TRUE(silent.HostSession("Host"));
+    for (int i = 0; i < 4 && silent.GetNetwork()->Players().size() < 2; ++i)
+        silent.GetNetwork()->Pump();
+    ASSERT_EQ(silent.GetNetwork()->Players().size(), 2u);
+    silent.EnumPlayers();
+    g_netSession = &silent;
+    EnterFolder(game->Path());
+    host = std::make_unique<CHostLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
+    host->messageCountdown = 0;
+    harness.SetTarget([this](COVEvent& event) { return host->HandleMessage(event); });
+    CButton& back = host->Button(CLobbyScreen::kBack);
+    EXPECT_EQ(harness.Click(back.x + 10, back.y + 10), kScreenFinished);
+    EXPECT_EQ(host->forward, 0);
+    EXPECT_FALSE(silent.IsActive());
+    EXPECT_TRUE(wire->closed) << "the network is let go";
+    EXPECT_EQ(wire->waits, 0) << "nobody waits for the guest";
+    host.reset();
+    g_scheduler.Clear();
+    g_netSession = nullptr;
 }
 
 TEST_F(LobbyExchangeTest, BrokenOrHostileMessagesChangeNothing) {

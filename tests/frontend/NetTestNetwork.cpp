@@ -47,6 +47,7 @@ public:
     }
     bool Receive(Message& message) override { return m_inner->Receive(message); }
     void Pump() override { m_inner->Pump(); }
+    bool FlushPending(uint32_t waitMs) override { return m_inner->FlushPending(waitMs); }
     std::vector<PlayerInfo> Players() const override { return m_inner->Players(); }
     PlayerId LocalPlayer() const override { return m_inner->LocalPlayer(); }
     PlayerId HostPlayer() const override { return m_inner->HostPlayer(); }

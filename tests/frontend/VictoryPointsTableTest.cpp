@@ -16,6 +16,7 @@
 #include "frontend/widgets/VictoryPointsTable.h"
 #include "net/Session.h"
 #include "platform/Network.h"
+#include "tests/net/SilentGuest.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/RadioGroup.h"
@@ -278,6 +279,32 @@ TEST_F(VictoryPointsTableTest, TheEndClosesTheNetworkSession) {
         screen.Frame();
     EXPECT_EQ(screen.Key(13), kScreenFinished);
     EXPECT_FALSE(next.IsActive()) << "OK closes it";
+    g_netSession = nullptr;
+}
+
+// A host's game ends while its guest reads nothing: the table closes the
+// session at once, with no wait for the guest, and the network stays for
+// the end of the game to reach it, handed on by the main loop's polls and
+// let go once the guest has it.
+TEST_F(VictoryPointsTableTest, AHostsEndKeepsItsNetworkUntilTheGuestHasTheEnd) {
+    Add(1, Total(10));
+    auto wire = std::make_shared<nettest::SilentWire>();
+    CNetSession session(nettest::SilentGuestNetwork(wire));
+    g_netSession = &session;
+    ASSERT_TRUE(session.HostSession("Ann"));
+    for (int i = 0; i < 4 && session.GetNetwork()->Players().size() < 2; ++i)
+        session.GetNetwork()->Pump();
+    ASSERT_EQ(session.GetNetwork()->Players().size(), 2u);
+    CDefeatScreen lost("GFX\\interface\\frontend\\bg_loser.bmp");
+    lost.CreatePointsTable(1);
+    EXPECT_FALSE(session.IsActive());
+    for (int pass = 0; pass < 3; ++pass)
+        session.Poll();
+    EXPECT_FALSE(wire->closed) << "the guest has not received the end yet";
+    wire->received = true;
+    session.Poll();
+    EXPECT_TRUE(wire->closed);
+    EXPECT_EQ(wire->waits, 0);
     g_netSession = nullptr;
 }
 

@@ -50,6 +50,7 @@
 #include "tests/TwoMachineGame.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
+#include "world/GameNotices.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -527,6 +528,76 @@ TEST_F(ForgedRequestsTest, AnOfferedLoanMovesOnlyMoneyTheLenderPaid) {
         // No paid offer waits, whose money a save would give back.
         EXPECT_FLOAT_EQ(lender->m_loanOffers.PaidTotal(), 0.0f) << c.what;
     }
+}
+
+// The host's country offers the client's a loan and pays it. Its player
+// hears of a loan taken from the loan itself, once: the client's notice
+// that it took the offer, bare before any loan or again after it, tells
+// nobody anything and is refused with a line in the log, and the honest
+// answer (the loan's request, then the notice, as the offer's letter sends
+// them) makes the loan and tells the lender once.
+TEST_F(ForgedRequestsTest, TheLenderHearsOnceOfALoanTakenAndNothingOfANoticeWithoutOne) {
+    CCountry* lender = CountryOfNumber(kHostCountry);
+    CCountry* borrower = CountryOfNumber(kClientCountry);
+    ASSERT_TRUE(lender && borrower);
+    ASSERT_TRUE(lender->IsLocalHuman());
+    constexpr int32_t kLoanTakenNotice = 48; // "LOANSACCEPT"
+    static std::vector<GameNotice> notices;
+    notices.clear();
+    const GameNoticeHooks savedNotices = g_gameNotices;
+    g_gameNotices.post = [](const GameNotice& notice) { notices.push_back(notice); };
+    lender->SendOfferLoan(kClientCountry, 300, 5, CDate(0, 0, 1));
+    Run();
+    Drain();
+    ASSERT_EQ(lender->m_loanOffers.Offers().size(), 1u);
+
+    const std::vector<uint8_t> notice =
+        Data(EVT_ACCEPTLOANMSG, lender->GetId(), [](COVEventData& p) {
+            p.Set(PairPayload::kFirst, kClientCountry);
+            p.Set(PairPayload::kSecond, 300u);
+        });
+    const std::vector<uint8_t> request =
+        BlockOf(CLoanEvent(EVT_REQ_GETLOAN, g_economyRequestsId, lender->GetId(), 300, 5,
+                           FromToday(CDate(0, 0, 1)), kClientCountry));
+    const struct {
+        const char* what;
+        std::vector<std::vector<uint8_t>> blocks;
+        size_t loans; // the client's loans from the host's country after
+        size_t told;  // the lender's notices of a loan taken after
+        bool refused; // the notice was refused
+    } steps[] = {
+        {"a notice of no loan", {notice}, 0, 0, true},
+        {"the offer taken, then the notice", {request, notice}, 1, 1, false},
+        {"the notice again", {notice}, 1, 1, true},
+    };
+    for (const auto& step : steps) {
+        ResetRefusedEventLog();
+        const size_t since = m_dir.ReadFile("log.txt").size();
+        for (const std::vector<uint8_t>& block : step.blocks)
+            FromClient(block);
+        const int passedOn = Drain();
+        const size_t loans = static_cast<size_t>(
+            std::count_if(borrower->m_loans.begin(), borrower->m_loans.end(),
+                          [&](const auto& loan) { return loan->lender == lender->GetId(); }));
+        EXPECT_EQ(loans, step.loans) << step.what;
+        const size_t told = static_cast<size_t>(
+            std::count_if(notices.begin(), notices.end(), [](const GameNotice& n) {
+                return n.type == kLoanTakenNotice && n.country == kHostCountry;
+            }));
+        EXPECT_EQ(told, step.told) << step.what;
+        const std::string log = m_dir.ReadFile("log.txt").substr(since);
+        EXPECT_EQ(log.find("_COVEVT_ACCEPTLOANMSG_ (105) from slot 1 for country 2 refused") !=
+                      std::string::npos,
+                  step.refused)
+            << step.what << "\n"
+            << log;
+        EXPECT_EQ(log.find("no loan taken to tell of") != std::string::npos, step.refused)
+            << step.what << "\n"
+            << log;
+        if (step.refused)
+            EXPECT_EQ(passedOn, 0) << step.what << ": the notice went on";
+    }
+    g_gameNotices = savedNotices;
 }
 
 // The host's country offers the client's a loan and the game is saved

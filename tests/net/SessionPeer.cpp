@@ -443,7 +443,7 @@ void SessionPeer::Command(const std::string& line) {
         // and the end screen closes the session.
         ExecuteAndSendEvent(std::make_unique<COVSimpleEvent>(EVT_GAME_END, g_broadcastId));
         g_scheduler.FlushSend();
-        session.Close();
+        session.CloseAfterLastWords();
         Say("closed");
     } else if (verb == "start-limit") {
         // The host's time limit for the guests' start, in milliseconds.

@@ -45,7 +45,8 @@
 //   pieces <n>                      n whole file pieces to everybody
 //   end                             host: the end of the game to everybody,
 //                                   then the session closed, as the end
-//                                   screen closes it; "closed"
+//                                   screen closes it; "closed" (its network
+//                                   hands on the rest as the steps go on)
 // Lines seen: "chat <sender> <text>", "post <n>", "loadgame", "started",
 // "timer", "removed", "game end", "got <type>" (a request or a decision let in),
 // "colonist <year> <month> <day>" (a colonist sent off, let in),

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/NetFlush.h"
 #include "platform/NetFraming.h"
 #include "platform/Network.h"
 #include "platform/TcpClient.h"
@@ -463,7 +462,7 @@ TEST_F(NetworkTcp, TheHostsLastMessagesReachASlowReaderBeforeItCloses) {
                 read = true;
             }
         });
-        const bool flushed = FlushPending(*host, c.waitMs);
+        const bool flushed = host->FlushPending(c.waitMs);
         starter.join();
         host->Close();
         read = true;
