@@ -341,9 +341,9 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
             // it loads it: the trial's time is added to its time to be
             // ready.
             if (g_netSession)
-                g_netSession->m_startTrialMs = chosenFileSaved || senders.Asked(chosenFile)
-                                                   ? g_gameFileTrialLimits.totalMs
-                                                   : 0;
+                g_netSession->m_game.startTrialMs = chosenFileSaved || senders.Asked(chosenFile)
+                                                        ? g_gameFileTrialLimits.totalMs
+                                                        : 0;
             SendNetLoadGame();
             forward = 1;
             platform::Trace("lobby: start " + chosenFile);
@@ -577,6 +577,12 @@ int CHostLobbyScreen::HandleMessage(COVEvent& event) {
 void CHostLobbyScreen::Update(int32_t param) {
     DrawLobby(param, "FESTR_NOSCENARIO");
     fileList->Draw(param);
+    // A guest whose game waits for this host's start shows it in its row.
+    for (size_t i = 0; i < playersList->GetLineCount(); ++i)
+        if (auto* row = dynamic_cast<CPlayerRow*>(playersList->GetLine(i)))
+            row->ready = g_netSession && row->slotIndex >= 0 && row->slotIndex < SlotCount() &&
+                         startedGuests.count(
+                             g_netSession->GetSlot(static_cast<uint32_t>(row->slotIndex)).playerId);
     playersList->Draw(param);
     // Each transfer's bar runs under its player's row.
     for (size_t i = 0; i < playersList->GetLineCount(); ++i) {
