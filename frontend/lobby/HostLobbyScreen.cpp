@@ -452,7 +452,25 @@ int CHostLobbyScreen::ChooseFile(CLabelledControl& item) {
     return kScreenHandled;
 }
 
+// Whatever took the message (ACCEPT of the options box, a guest's country,
+// the host's pick), START follows at once: a click right after it finds it
+// as it is.
 int CHostLobbyScreen::HandleMessage(COVEvent& event) {
+    const int answer = HandleMessageInOrder(event);
+    if (answer != kScreenFinished)
+        RefreshStart();
+    return answer;
+}
+
+// 15. START (after every message).
+void CHostLobbyScreen::RefreshStart() {
+    const bool startable = EverySlotHasCountry(2) && !victoryOpen && !optionsOpen;
+    if (startable && buttons[kStart]->disabled)
+        ReachCheckpoint("lobby_startable");
+    EnableButtons({kStart}, startable);
+}
+
+int CHostLobbyScreen::HandleMessageInOrder(COVEvent& event) {
     // 1. The transfers.
     if (senders.HandleMessage(event) != kTransferNotMine)
         return kScreenHandled;
@@ -566,11 +584,7 @@ int CHostLobbyScreen::HandleMessage(COVEvent& event) {
     if (HandleChatField(event))
         return kScreenHandled;
 
-    // 15. START.
-    const bool startable = EverySlotHasCountry(2) && !victoryOpen && !optionsOpen;
-    if (startable && buttons[kStart]->disabled)
-        ReachCheckpoint("lobby_startable");
-    EnableButtons({kStart}, startable);
+    // 15. START (RefreshStart, after every message).
     return kScreenNotHandled;
 }
 
