@@ -4,6 +4,7 @@
 
 #include "engine/CriticalError.h"
 #include "engine/Format.h"
+#include "platform/ScriptedInput.h"
 #include "platform/System.h"
 
 namespace {
@@ -86,4 +87,9 @@ void ResetPeerLog() {
 
 void SetPeerLogClock(uint32_t (*clock)()) {
     g_clock = clock;
+}
+
+void RefusePeerData(const std::string& line) {
+    platform::Trace(line);
+    LogPeerLine(line);
 }

@@ -10,6 +10,9 @@
 
 // Writes the line to the log (AppendToLog), or counts it.
 void LogPeerLine(const std::string& line);
+// Another machine's message refused for what it holds (a slot, a country, a
+// value out of range, a forged mark): traced, and logged as LogPeerLine.
+void RefusePeerData(const std::string& line);
 // Writes the counted repeats of the lines whose second has passed; the
 // session calls it on every poll.
 void FlushPeerLog();

@@ -40,6 +40,10 @@ constexpr uint32_t kSessionSender = 0xFFFFFFFF;
 // Messages handled by one Poll; what arrives beyond waits for the next.
 constexpr int kMaxMessagesPerPoll = 4096;
 constexpr int32_t kPingRelief = 100;
+// The most messages a guest keeps after a host's start that its game that
+// waited cannot take yet (the host sends little before every guest is
+// ready); beyond them the guest cannot follow the host's game and leaves.
+constexpr size_t kMaxHeldAfterHostStart = 100000;
 
 using PlayerData = PlayerDataPayload;
 static_assert(PlayerData::kName.size == kNetSlotNameSize);
@@ -254,6 +258,8 @@ uint32_t CNetSession::EnumSessions() {
 }
 
 void CNetSession::Close() {
+    m_game.holdingAfterHostStart = false;
+    m_game.heldAfterHostStart.clear();
     ReleaseNetwork();
     m_active = 0;
     m_isHost = 0;
@@ -312,11 +318,8 @@ void CNetSession::ResetSlots() {
 }
 
 void CNetSession::ResetSlotsForSession() {
-    for (NetSlot& slot : m_slots) {
-        slot.playerId = 0;
-        slot.name.reset();
-        slot.country = -1;
-    }
+    for (NetSlot& slot : m_slots)
+        slot = NetSlot{};
 }
 
 void CNetSession::FindLocalSlot() {
@@ -488,6 +491,13 @@ void CNetSession::Poll() {
 }
 
 void CNetSession::HandleNetworkMessage(const Message& message) {
+    // After a host's start that the game here has not taken yet, what comes
+    // waits for the game that takes it; only the session's loss is told at
+    // once.
+    if (m_game.holdingAfterHostStart && message.kind != MessageKind::SessionLost) {
+        HoldAfterHostStart(message);
+        return;
+    }
     if (message.kind != MessageKind::Data) {
         HandleSystemMessage(message);
         return;
@@ -537,7 +547,44 @@ void CNetSession::HandleNetworkMessage(const Message& message) {
             return;
         }
     }
+    // The host's start to a game started here before it: until that game
+    // has run it (and found its settings still the host's, or undone), what
+    // follows is the host's game's and goes to the game that takes the
+    // start.
+    if (!m_isHost && m_game.startSettingsKept && event->GetType() == EVT_APPMSG_LOADGAME &&
+        message.player == HostPlayer())
+        m_game.holdingAfterHostStart = true;
     PostEventNow(std::move(event));
+}
+
+void CNetSession::HoldAfterHostStart(const Message& message) {
+    if (m_game.heldAfterHostStart.size() < kMaxHeldAfterHostStart) {
+        m_game.heldAfterHostStart.push_back(message);
+        return;
+    }
+    // This machine cannot follow the host's game: it leaves, as when its
+    // session is lost, and its player is told.
+    RefusePeerData(FormatText("More than %zu messages after the host's start before the game "
+                              "here took it; the session is left",
+                              kMaxHeldAfterHostStart));
+    m_game.holdingAfterHostStart = false;
+    m_game.heldAfterHostStart.clear();
+    if (m_network)
+        m_network->Close();
+    if (HasFrontEnd() || IsGameRunning())
+        PostEventNow(std::make_unique<COVSimpleEvent>(EVT_SESSION_REMOVED, g_broadcastId));
+}
+
+void CNetSession::ReleaseHeldAfterHostStart() {
+    if (!m_game.holdingAfterHostStart)
+        return;
+    m_game.holdingAfterHostStart = false;
+    std::vector<Message> held;
+    held.swap(m_game.heldAfterHostStart);
+    if (!held.empty())
+        DebugPrint("%zu messages of the host's game kept since its start\n", held.size());
+    for (const Message& message : held)
+        HandleNetworkMessage(message);
 }
 
 uint32_t CNetSession::HostPlayer() const {
@@ -609,7 +656,7 @@ void CNetSession::HandleSystemMessage(const Message& message) {
     case MessageKind::SessionLost:
         DebugPrint("Session lost: %s\n", DropReasonText(message.reason));
         if (!m_isHost && message.reason == platform::net::DropReason::Removed)
-            m_droppedByHost = 1;
+            m_game.droppedByHost = 1;
         // Through the broadcast chain, so that the open lobby (or, in a
         // running game, the game frame) learns of it.
         if (HasFrontEnd() || IsGameRunning())
@@ -667,7 +714,7 @@ void CNetSession::HandleDeparture(const Message& message) {
             // that it dropped this machine.
             const bool dropped = message.reason == platform::net::DropReason::Removed;
             // A machine whose world parted was told so already.
-            if (!m_partedMonth)
+            if (!m_game.partedMonth)
                 PostSessionLine(g_textDatabase.GetText(dropped ? "DROPPEDBYHOST" : "HOSTLEFT"),
                                 false);
             PostEventNow(std::make_unique<COVSimpleEvent>(EVT_SESSION_REMOVED, g_broadcastId));
@@ -714,14 +761,14 @@ bool CNetSession::Send(const uint8_t* data, uint32_t size, uint32_t to) {
 
 void CNetSession::BeginStartup() {
     // A new game: nothing of an earlier game's months.
-    m_monthHashes.Clear();
-    m_partedMonth.reset();
-    m_startPending = 1;
-    m_localStarted = 0;
-    m_repeatStart = 0;
-    m_awaitingStarts = 0;
-    m_timersStarted = 0;
-    m_startDeadline = platform::Milliseconds() + m_startLimitMs;
+    m_game.monthHashes.Clear();
+    m_game.partedMonth.reset();
+    m_game.startPending = 1;
+    m_game.localStarted = 0;
+    m_game.repeatStart = 0;
+    m_game.awaitingStarts = 0;
+    m_game.timersStarted = 0;
+    m_game.startDeadline = platform::Milliseconds() + m_startLimitMs;
 }
 
 // Host: a guest not ready (or not started) within the start's limit is
@@ -732,9 +779,9 @@ void CNetSession::DropLateGuests(bool started) {
     const bool hostStarted = m_localSlot >= 0 && m_localSlot < m_slotCount &&
                              m_slots[static_cast<size_t>(m_localSlot)].started;
     // A guest that tries the file first has the trial's time besides.
-    const uint32_t extra = started ? 0 : m_startTrialMs;
+    const uint32_t extra = started ? 0 : m_game.startTrialMs;
     if ((started && !hostStarted) ||
-        static_cast<int32_t>(platform::Milliseconds() - (m_startDeadline + extra)) < 0)
+        static_cast<int32_t>(platform::Milliseconds() - (m_game.startDeadline + extra)) < 0)
         return;
     for (int32_t i = 0; i < m_slotCount; ++i) {
         NetSlot& slot = m_slots[i];
@@ -760,34 +807,43 @@ bool CNetSession::AllPresentStarted() const {
 }
 
 void CNetSession::StartTimersWhenAllStarted(bool asked) {
-    if ((!m_awaitingStarts && !asked) || m_timersStarted || !AllPresentStarted())
+    if ((!m_game.awaitingStarts && !asked) || m_game.timersStarted || !AllPresentStarted())
         return;
-    m_awaitingStarts = 0;
-    m_timersStarted = 1;
+    m_game.awaitingStarts = 0;
+    m_game.timersStarted = 1;
     PostAndSendEventNow(std::make_unique<COVSimpleEvent>(EVT_START_GAME_TIMER, g_broadcastId));
 }
 
 void CNetSession::UpdateStartup() {
-    if (m_isHost && m_active && m_awaitingStarts) {
+    if (m_isHost && m_active && m_game.awaitingStarts) {
         StartTimersWhenAllStarted(false);
-        if (m_awaitingStarts)
+        if (m_game.awaitingStarts)
             DropLateGuests(true);
         return;
     }
-    if (!m_startPending || !m_active)
+    if (!m_game.startPending || !m_active)
         return;
     if (!m_isHost) {
+        // A game whose start was undone reports nothing: it goes.
+        if (m_game.startUndone) {
+            m_game.startPending = 0;
+            return;
+        }
+        // The game that took the host's start runs what came after it
+        // before it reports ready.
+        if (!m_game.startSettingsKept)
+            ReleaseHeldAfterHostStart();
         auto ready = std::make_unique<COVDataEvent>(EVT_BOOTUP_READY, g_broadcastId);
         ready->Payload().Set(BootupReadyPayload::kPlayer, m_localPlayerId);
         SendEventOnly(std::move(ready));
-        if (m_repeatStart) {
+        if (m_game.repeatStart) {
             // After the ready report: the host counts a start only in its game.
             auto start = std::make_unique<COVDataEvent>(EVT_PLAYER_START, g_broadcastId);
             start->Payload().Set(PlayerStartPayload::kSlot, static_cast<uint32_t>(m_localSlot));
             SendEventOnly(std::move(start));
-            m_repeatStart = m_localStarted;
+            m_game.repeatStart = m_game.localStarted;
         }
-        m_startPending = 0;
+        m_game.startPending = 0;
         return;
     }
     DropLateGuests(false);
@@ -795,13 +851,13 @@ void CNetSession::UpdateStartup() {
         if (m_slots[i].present && !m_slots[i].ready)
             return;
     PostAndSendEventNow(std::make_unique<COVSimpleEvent>(EVT_GAME_STARTED, g_broadcastId));
-    m_startPending = 0;
+    m_game.startPending = 0;
     // The players now start from their briefings, each within the limit,
     // unless the clocks were started already (all did before; the last
     // start started them). Those who started before a guest was dropped
     // have their clocks started on the next update.
-    m_awaitingStarts = m_timersStarted ? 0 : 1;
-    m_startDeadline = platform::Milliseconds() + m_startLimitMs;
+    m_game.awaitingStarts = m_game.timersStarted ? 0 : 1;
+    m_game.startDeadline = platform::Milliseconds() + m_startLimitMs;
     // Nobody joins a running game.
     if (m_network) {
         SessionDesc desc = m_network->Session();
@@ -817,7 +873,7 @@ int CNetSession::HandleEvent(COVEvent& event) {
         // still sat in its lobby, which kept no note of either: the host's
         // start asks for the report again, and the start goes with it.
         if (event.GetType() == EVT_PLAYER_START && event.GetNetSender() == COVEvent::kMadeHere)
-            m_localStarted = 1;
+            m_game.localStarted = 1;
         NoteHostSettings(event);
         if (!IsGameStarted())
             FollowHostWhileWaiting(event);
@@ -826,15 +882,19 @@ int CNetSession::HandleEvent(COVEvent& event) {
             // this machine's world would not be the others'. It reports no
             // ready; the lobby takes the host's start once the main loop
             // has gone back to it.
-            if (m_startUndone) {
-                m_hostStartedMeanwhile = 1;
+            // What the host sent after its start waits for the game the
+            // lobby then starts.
+            if (m_game.startUndone) {
+                m_game.hostStartedMeanwhile = 1;
                 DebugPrint("The host started with settings other than this machine's start\n");
                 return EVENT_NOT_HANDLED;
             }
-            // The game that waits is the host's from here on.
-            m_startSettingsKept = false;
-            m_startPending = 1;
-            m_repeatStart = m_localStarted;
+            // The game that waits is the host's from here on, and so is
+            // what the host sent after its start.
+            m_game.startSettingsKept = false;
+            m_game.startPending = 1;
+            m_game.repeatStart = m_game.localStarted;
+            ReleaseHeldAfterHostStart();
         }
         return EVENT_NOT_HANDLED;
     }
@@ -866,7 +926,7 @@ int CNetSession::HandleEvent(COVEvent& event) {
         m_slots[index].started = 1;
         // The guests have their limit from the host player's own start on.
         if (static_cast<int32_t>(index) == m_localSlot)
-            m_startDeadline = platform::Milliseconds() + m_startLimitMs;
+            m_game.startDeadline = platform::Milliseconds() + m_startLimitMs;
         StartTimersWhenAllStarted(true);
         return EVENT_CONSUMED;
     }
@@ -908,19 +968,19 @@ void CNetSession::NoteHostSettings(const COVEvent& event) {
     if (m_isHost || kind < 0 || (sender != COVEvent::kMadeHere && sender != HostPlayer()))
         return;
     const COVEventData& payload = event.Payload();
-    std::vector<uint8_t>& kept = m_hostSettings[static_cast<size_t>(kind)];
+    std::vector<uint8_t>& kept = m_game.hostSettings[static_cast<size_t>(kind)];
     kept.clear();
     // The head (type, date, receiver) is the same in every copy.
     if (payload.Size() > EVENT_HEAD_SIZE)
         kept.assign(payload.Bytes() + EVENT_HEAD_SIZE, payload.Bytes() + payload.Size());
-    m_hostSettingBlocks[static_cast<size_t>(kind)] = COVNetEvent(event).GetBlock();
+    m_game.hostSettingBlocks[static_cast<size_t>(kind)] = COVNetEvent(event).GetBlock();
 }
 
 std::unique_ptr<COVEvent> CNetSession::HostSetting(uint32_t type) const {
     const int kind = HostSettingsKind(type);
-    if (kind < 0 || m_hostSettingBlocks[static_cast<size_t>(kind)].empty())
+    if (kind < 0 || m_game.hostSettingBlocks[static_cast<size_t>(kind)].empty())
         return nullptr;
-    const std::vector<uint8_t>& block = m_hostSettingBlocks[static_cast<size_t>(kind)];
+    const std::vector<uint8_t>& block = m_game.hostSettingBlocks[static_cast<size_t>(kind)];
     return ReceiveEvent(block.data(), block.size(), HostPlayer());
 }
 
@@ -935,18 +995,18 @@ std::vector<std::pair<uint32_t, int32_t>> CNetSession::SlotPlayers() const {
 }
 
 void CNetSession::KeepStartSettings() {
-    m_startSettings = m_hostSettings;
-    m_startSlots = SlotPlayers();
-    m_startSettingsKept = true;
-    m_startUndone = 0;
-    m_hostStartedMeanwhile = 0;
-    m_monthHashes.Clear();
-    m_partedMonth.reset();
+    m_game.startSettings = m_game.hostSettings;
+    m_game.startSlots = SlotPlayers();
+    m_game.startSettingsKept = true;
+    m_game.startUndone = 0;
+    m_game.hostStartedMeanwhile = 0;
+    m_game.monthHashes.Clear();
+    m_game.partedMonth.reset();
 }
 
 bool CNetSession::HostSettingsChangedSinceStart() const {
-    return m_startSettingsKept &&
-           (m_startSettings != m_hostSettings || m_startSlots != SlotPlayers());
+    return m_game.startSettingsKept &&
+           (m_game.startSettings != m_game.hostSettings || m_game.startSlots != SlotPlayers());
 }
 
 int32_t CNetSession::TakeHostCountry(const COVEvent& event) {
@@ -959,8 +1019,8 @@ int32_t CNetSession::TakeHostCountry(const COVEvent& event) {
     // forged.
     const uint32_t sender = event.GetNetSender();
     if (sender != COVEvent::kMadeHere && sender != HostPlayer()) {
-        LogPeerLine(
-            FormatText("Country message from player %u with the host's mark refused", sender));
+        RefusePeerData(FormatText(
+            "lobby: country message from player %u with the host's mark refused", sender));
         return -1;
     }
     const int32_t country = data.Get(CountryChoicePayload::kCountry);
@@ -975,36 +1035,28 @@ int32_t CNetSession::TakeHostCountry(const COVEvent& event) {
 }
 
 void CNetSession::FollowHostWhileWaiting(const COVEvent& event) {
-    if (m_isHost || !m_startSettingsKept)
+    if (m_isHost || !m_game.startSettingsKept)
         return;
     if (event.GetType() == EVT_PLAYER_DATA)
         UpdateSlot(event);
     else
         TakeHostCountry(event);
-    if (!m_startUndone && HostSettingsChangedSinceStart()) {
-        m_startUndone = 1;
+    if (!m_game.startUndone && HostSettingsChangedSinceStart()) {
+        m_game.startUndone = 1;
         DebugPrint("The host changed its settings after this machine's start\n");
     }
 }
 
 void CNetSession::UndoEarlyStart() {
-    m_startSettingsKept = false;
-    m_startUndone = 0;
-    m_startPending = 0;
-    m_localStarted = 0;
-    m_repeatStart = 0;
+    m_game.startSettingsKept = false;
+    m_game.startUndone = 0;
+    m_game.startPending = 0;
+    m_game.localStarted = 0;
+    m_game.repeatStart = 0;
 }
 
 void CNetSession::ResetHostState() {
-    m_hostSettings = {};
-    m_hostSettingBlocks = {};
-    m_startSettings = {};
-    m_startSlots.clear();
-    m_startSettingsKept = false;
-    m_hostLostTold = 0;
-    m_droppedByHost = 0;
-    m_startUndone = 0;
-    m_hostStartedMeanwhile = 0;
+    m_game = NetGameState{};
 }
 
 uint32_t SaveGameDigest(uint32_t digest, const uint8_t* bytes, size_t count) {
@@ -1165,15 +1217,15 @@ void CNetSession::NoteMonthTurn(const CDate& date) {
         for (int32_t i = 0; i < m_slotCount && i < static_cast<int32_t>(kNetMaxSlots); ++i)
             guests = guests || (i != m_localSlot && m_slots[i].present);
         if (guests)
-            m_monthHashes.Keep(month, MonthTurnHash());
+            m_game.monthHashes.Keep(month, MonthTurnHash());
         return;
     }
     // A guest whose world parted has nothing more to compare.
     const uint32_t host = HostPlayer();
-    if (m_partedMonth || host == 0)
+    if (m_game.partedMonth || host == 0)
         return;
     const uint64_t hash = MonthTurnHash();
-    m_monthHashes.Keep(month, hash);
+    m_game.monthHashes.Keep(month, hash);
     SendEventOnlyTo(MonthHashMessage(month, hash, false), host);
 }
 
@@ -1196,7 +1248,7 @@ void CNetSession::CompareGuestMonth(const COVEvent& event) {
     const int32_t month =
         MonthNumber(static_cast<int32_t>(year), static_cast<int32_t>(monthOfYear));
     const uint64_t hash = HashOf(payload);
-    switch (m_monthHashes.Compare(static_cast<uint32_t>(slot), month, hash)) {
+    switch (m_game.monthHashes.Compare(static_cast<uint32_t>(slot), month, hash)) {
     case CMonthHashes::Verdict::Same:
         return;
     case CMonthHashes::Verdict::NotKept:
@@ -1208,11 +1260,11 @@ void CNetSession::CompareGuestMonth(const COVEvent& event) {
         LogPeerLine(FormatText("Month hash of player %u for %u-%u not compared: its month %d-%d "
                                "was compared",
                                sender, year, monthOfYear,
-                               *m_monthHashes.LastCompared(static_cast<uint32_t>(slot)) / 12,
-                               *m_monthHashes.LastCompared(static_cast<uint32_t>(slot)) % 12));
+                               *m_game.monthHashes.LastCompared(static_cast<uint32_t>(slot)) / 12,
+                               *m_game.monthHashes.LastCompared(static_cast<uint32_t>(slot)) % 12));
         return;
     case CMonthHashes::Verdict::Parted:
-        DropPartedGuest(slot, month, hash, *m_monthHashes.Find(month));
+        DropPartedGuest(slot, month, hash, *m_game.monthHashes.Find(month));
         return;
     }
 }
@@ -1240,7 +1292,7 @@ void CNetSession::TakePartingNotice(const COVEvent& event) {
     const COVEventData& payload = event.Payload();
     // The host's word alone, and only once.
     if (event.GetNetSender() != HostPlayer() || event.GetNetSender() == COVEvent::kMadeHere ||
-        payload.Get(MonthHashPayload::kParted) == 0 || m_partedMonth)
+        payload.Get(MonthHashPayload::kParted) == 0 || m_game.partedMonth)
         return;
     const uint32_t year = payload.Get(MonthHashPayload::kYear);
     const uint32_t monthOfYear = payload.Get(MonthHashPayload::kMonth);
@@ -1248,8 +1300,8 @@ void CNetSession::TakePartingNotice(const COVEvent& event) {
         return;
     const int32_t month =
         MonthNumber(static_cast<int32_t>(year), static_cast<int32_t>(monthOfYear));
-    m_partedMonth = month;
-    const std::optional<uint64_t> own = m_monthHashes.Find(month);
+    m_game.partedMonth = month;
+    const std::optional<uint64_t> own = m_game.monthHashes.Find(month);
     const NetSlot* self = m_localSlot >= 0 && m_localSlot < static_cast<int32_t>(kNetMaxSlots)
                               ? &m_slots[static_cast<size_t>(m_localSlot)]
                               : nullptr;

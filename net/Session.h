@@ -106,6 +106,47 @@ struct NetSessionEntry {
     bool joinable = false; // same data checksum and version value as this machine
 };
 
+// The state of one game's start and of its host: hosting or joining starts
+// it afresh (a session made anew for each game must not carry an earlier
+// game's handshake, settings or loss into the next).
+struct NetGameState {
+    uint8_t startPending = 0;   // the start-up handshake must run
+    uint8_t localStarted = 0;   // client: this machine's player start was sent
+    uint8_t repeatStart = 0;    // client: the next ready report repeats it
+    uint8_t awaitingStarts = 0; // host: the game started, the players' starts are awaited
+    uint8_t timersStarted = 0;  // host: the game clocks' start was sent for this start
+    uint32_t startDeadline = 0; // host: platform::Milliseconds() by which guests are ready
+    // host: added to the time to be ready when the guests try the game's
+    // file before they load it (a saved game, a file sent to a guest): the
+    // longest trial the guest's program allows.
+    uint32_t startTrialMs = 0;
+
+    // Client: the host's settings now and at this machine's early start, by
+    // kind (scenario, victory, options); empty when none came.
+    std::array<std::vector<uint8_t>, 3> hostSettings;
+    std::array<std::vector<uint8_t>, 3> startSettings;
+    // Client: the host's last message of each kind as it came, for a lobby
+    // made anew.
+    std::array<std::vector<uint8_t>, 3> hostSettingBlocks;
+    std::vector<std::pair<uint32_t, int32_t>> startSlots;
+    bool startSettingsKept = false;
+    // Client: the player was told this session's host is gone.
+    uint8_t hostLostTold = 0;
+    uint8_t droppedByHost = 0;
+    uint8_t startUndone = 0;
+    uint8_t hostStartedMeanwhile = 0;
+    // Client: the host's start came to a game that waited for it: what
+    // arrives after it is kept until that game has taken the start (then it
+    // runs there) or, when the start was undone, for the game the lobby
+    // then starts with the host.
+    bool holdingAfterHostStart = false;
+    std::vector<platform::net::Message> heldAfterHostStart;
+    // The world's hashes of the months, and what the host compared; client:
+    // the month the host found this machine's world parted from its own.
+    CMonthHashes monthHashes;
+    std::optional<int32_t> partedMonth;
+};
+
 class CNetSession : public CDirectXObject {
 public:
     // Delivers one block to every other player instead of the network; tests
@@ -252,25 +293,25 @@ public:
     // Client: the host changed its settings or slots after this machine's
     // early start: the game that waits is left for the lobby, where the
     // player may start again (the main loop).
-    bool StartUndone() const { return m_startUndone != 0; }
+    bool StartUndone() const { return m_game.startUndone != 0; }
     // Client: the host's start came while the game that waits was undone:
     // the lobby takes it once it has the host's settings again.
-    bool HostStartedMeanwhile() const { return m_hostStartedMeanwhile != 0; }
+    bool HostStartedMeanwhile() const { return m_game.hostStartedMeanwhile != 0; }
     // Client: the waiting game is left for the lobby: the early start and
     // its handshake are forgotten (the host's start, if it came, stays noted
     // for the lobby).
     void UndoEarlyStart();
     // Client: the lobby took the host's start that came meanwhile.
-    void ForgetHostStartMeanwhile() { m_hostStartedMeanwhile = 0; }
+    void ForgetHostStartMeanwhile() { m_game.hostStartedMeanwhile = 0; }
 
     // Client: the host removed this machine from the session (its network
     // said so as the session was lost): the player is told that, not that
     // the host is gone.
-    bool DroppedByHost() const { return m_droppedByHost != 0; }
+    bool DroppedByHost() const { return m_game.droppedByHost != 0; }
     // Client: the player was told this session's host is gone (the game
     // frame's question).
-    bool HostLostTold() const { return m_hostLostTold != 0; }
-    void NoteHostLostTold() { m_hostLostTold = 1; }
+    bool HostLostTold() const { return m_game.hostLostTold != 0; }
+    void NoteHostLostTold() { m_game.hostLostTold = 1; }
 
     // --- the months compared (net/MonthHashes.h) ---
     // The clock's turn of a month, as its first day ends (net/ClockEvents.cpp):
@@ -280,10 +321,10 @@ public:
     void NoteMonthTurn(const CDate& date);
     // Client: the host found this machine's world parted from its own in the
     // month (MonthNumber) and drops it; none while the worlds agree.
-    std::optional<int32_t> PartedMonth() const { return m_partedMonth; }
+    std::optional<int32_t> PartedMonth() const { return m_game.partedMonth; }
     // The hashes this machine took, and on the host the months compared for
     // each guest's slot.
-    const CMonthHashes& MonthHashes() const { return m_monthHashes; }
+    const CMonthHashes& MonthHashes() const { return m_game.monthHashes; }
 
     // --- lag accounting ---
     // Adds to - from to the counter of every other ready slot; true when one
@@ -307,23 +348,16 @@ public:
     NetSlot& GetSlot(uint32_t index) { return m_slots.at(index); }
     const NetSessionEntry& GetSessionEntry(uint32_t index) const { return m_sessions.at(index); }
 
-    uint32_t m_sessionCount = 0;  // entries of the session list filled by enumeration
-    uint8_t m_startPending = 0;   // the start-up handshake must run
-    uint8_t m_localStarted = 0;   // client: this machine's player start was sent
-    uint8_t m_repeatStart = 0;    // client: the next ready report repeats it
-    uint8_t m_awaitingStarts = 0; // host: the game started, the players' starts are awaited
-    uint8_t m_timersStarted = 0;  // host: the game clocks' start was sent for this start
-    uint32_t m_startDeadline = 0; // host: platform::Milliseconds() by which guests are ready
+    // The state of the game being started (and of its host).
+    NetGameState m_game;
+
+    uint32_t m_sessionCount = 0;                // entries of the session list filled by enumeration
     uint32_t m_startLimitMs = kNetStartLimitMs; // host: each part of the start's time limit
     // host: how long CloseAfterLastWords keeps the network for the guests
     uint32_t m_hostLeaveWaitMs = kNetHostLeaveWaitMs;
-    // host: added to the time to be ready when the guests try the game's
-    // file before they load it (a saved game, a file sent to a guest): the
-    // longest trial the guest's program allows.
-    uint32_t m_startTrialMs = 0;
-    uint8_t m_isHost = 0;          // 1 on the machine that created the session
-    uint8_t m_active = 0;          // 1 while a session is open
-    uint32_t m_localPlayerId = 0;  // the network's id of this machine's player
+    uint8_t m_isHost = 0;                       // 1 on the machine that created the session
+    uint8_t m_active = 0;                       // 1 while a session is open
+    uint32_t m_localPlayerId = 0;               // the network's id of this machine's player
     uint8_t m_limitedPause = 0;    // a pause is timed and may not be repeated for five years
     int32_t m_localSlot = 0;       // index of this machine's slot
     uint32_t m_connectionMask = 0; // bit n: provider n found
@@ -351,6 +385,10 @@ private:
     // waits handed on, the guests' words dropped, and the network let go
     // once they have all received it or the deadline has passed.
     void HandOnLastWords();
+    // Client: a message that came after the host's start, kept for the
+    // game that takes it; and the messages kept, handled now.
+    void HoldAfterHostStart(const platform::net::Message& message);
+    void ReleaseHeldAfterHostStart();
 
     // A new session starts with nothing of an earlier one's host, start or
     // loss.
@@ -368,24 +406,6 @@ private:
     void DropPartedGuest(int32_t slot, int32_t month, uint64_t guestHash, uint64_t hostHash);
     // Client: the host's word that this machine's world parted from its own.
     void TakePartingNotice(const COVEvent& event);
-
-    // The host's settings now and at this machine's early start, by kind
-    // (scenario, victory, options); empty when none came.
-    std::array<std::vector<uint8_t>, 3> m_hostSettings;
-    std::array<std::vector<uint8_t>, 3> m_startSettings;
-    // The host's last message of each kind as it came, for a lobby made
-    // anew.
-    std::array<std::vector<uint8_t>, 3> m_hostSettingBlocks;
-    std::vector<std::pair<uint32_t, int32_t>> m_startSlots;
-    bool m_startSettingsKept = false;
-    // Client: the player was told this session's host is gone.
-    uint8_t m_hostLostTold = 0;
-    uint8_t m_droppedByHost = 0;
-    uint8_t m_startUndone = 0;
-    uint8_t m_hostStartedMeanwhile = 0;
-    // The world's hashes of the months, and what the host compared.
-    CMonthHashes m_monthHashes;
-    std::optional<int32_t> m_partedMonth;
 
     std::unique_ptr<platform::net::Network> m_network;
     std::unique_ptr<platform::net::Network> m_leavingNetwork;

@@ -86,7 +86,7 @@ void SetNetStartPending() {
 
 void ClearNetStartPending() {
     if (g_netSession)
-        g_netSession->m_startPending = 0;
+        g_netSession->m_game.startPending = 0;
 }
 
 void ResetNetSlots() {

@@ -106,12 +106,17 @@ void CClientLobbyScreen::TakeHostSettingsAgain() {
         }
     }
     takingAgain = false;
-    hostStartWaiting = g_netSession->HostStartedMeanwhile();
-    g_netSession->ForgetHostStartMeanwhile();
+    // A host that started meanwhile waits for this machine's ready: the
+    // lobby takes its start at once, as though it came now (what the host
+    // sent after it waits in the session for the game that starts).
+    if (g_netSession->HostStartedMeanwhile()) {
+        g_netSession->ForgetHostStartMeanwhile();
+        PostEventNow(std::make_unique<COVSimpleEvent>(EVT_APPMSG_LOADGAME, g_broadcastId));
+        return;
+    }
     // The host learns that this player is back in its lobby (its country as
-    // it stands here); a host that started meanwhile waits for its ready.
-    if (!hostStartWaiting)
-        g_netSession->SendLocalSlot();
+    // it stands here).
+    g_netSession->SendLocalSlot();
 }
 
 bool CClientLobbyScreen::MatchesAnnounced(const std::string& path, uint32_t start, uint32_t size,
@@ -462,12 +467,6 @@ int CClientLobbyScreen::HandleMessageInOrder(COVEvent& event) {
         return answer;
     if (receiver->HandleMessage(event) != kTransferNotMine)
         return kScreenHandled;
-    // The host started while this player's own start was being undone.
-    if (hostStartWaiting) {
-        hostStartWaiting = false;
-        return StartWithHost();
-    }
-
     // 2. The buttons by panel.
     if (!optionsOpen)
         EnableButtons({kOptions, kInfo}, !victoryOpen);

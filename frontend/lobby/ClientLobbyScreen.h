@@ -75,6 +75,5 @@ private:
     // The files found to be an announced one, by path.
     std::map<std::string, DigestedFile> digested;
     size_t digestsMade = 0;
-    bool hostStartWaiting = false;
     bool takingAgain = false;
 };

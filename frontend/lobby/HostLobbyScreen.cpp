@@ -341,9 +341,9 @@ int CHostLobbyScreen::HandleButtons(COVEvent& event) {
             // it loads it: the trial's time is added to its time to be
             // ready.
             if (g_netSession)
-                g_netSession->m_startTrialMs = chosenFileSaved || senders.Asked(chosenFile)
-                                                   ? g_gameFileTrialLimits.totalMs
-                                                   : 0;
+                g_netSession->m_game.startTrialMs = chosenFileSaved || senders.Asked(chosenFile)
+                                                        ? g_gameFileTrialLimits.totalMs
+                                                        : 0;
             SendNetLoadGame();
             forward = 1;
             platform::Trace("lobby: start " + chosenFile);
@@ -452,7 +452,25 @@ int CHostLobbyScreen::ChooseFile(CLabelledControl& item) {
     return kScreenHandled;
 }
 
+// Whatever took the message (ACCEPT of the options box, a guest's country,
+// the host's pick), START follows at once: a click right after it finds it
+// as it is.
 int CHostLobbyScreen::HandleMessage(COVEvent& event) {
+    const int answer = HandleMessageInOrder(event);
+    if (answer != kScreenFinished)
+        RefreshStart();
+    return answer;
+}
+
+// 15. START (after every message).
+void CHostLobbyScreen::RefreshStart() {
+    const bool startable = EverySlotHasCountry(2) && !victoryOpen && !optionsOpen;
+    if (startable && buttons[kStart]->disabled)
+        ReachCheckpoint("lobby_startable");
+    EnableButtons({kStart}, startable);
+}
+
+int CHostLobbyScreen::HandleMessageInOrder(COVEvent& event) {
     // 1. The transfers.
     if (senders.HandleMessage(event) != kTransferNotMine)
         return kScreenHandled;
@@ -566,17 +584,19 @@ int CHostLobbyScreen::HandleMessage(COVEvent& event) {
     if (HandleChatField(event))
         return kScreenHandled;
 
-    // 15. START.
-    const bool startable = EverySlotHasCountry(2) && !victoryOpen && !optionsOpen;
-    if (startable && buttons[kStart]->disabled)
-        ReachCheckpoint("lobby_startable");
-    EnableButtons({kStart}, startable);
+    // 15. START (RefreshStart, after every message).
     return kScreenNotHandled;
 }
 
 void CHostLobbyScreen::Update(int32_t param) {
     DrawLobby(param, "FESTR_NOSCENARIO");
     fileList->Draw(param);
+    // A guest whose game waits for this host's start shows it in its row.
+    for (size_t i = 0; i < playersList->GetLineCount(); ++i)
+        if (auto* row = dynamic_cast<CPlayerRow*>(playersList->GetLine(i)))
+            row->ready = g_netSession && row->slotIndex >= 0 && row->slotIndex < SlotCount() &&
+                         startedGuests.count(
+                             g_netSession->GetSlot(static_cast<uint32_t>(row->slotIndex)).playerId);
     playersList->Draw(param);
     // Each transfer's bar runs under its player's row.
     for (size_t i = 0; i < playersList->GetLineCount(); ++i) {

@@ -37,6 +37,9 @@ public:
     const CSaveGameSenders& Senders() const { return senders; }
 
 private:
+    int HandleMessageInOrder(COVEvent& event);
+    // START, once every slot holds a country and no panel is open.
+    void RefreshStart();
     int HandleLobbyMessage(COVEvent& event);
     // A player's wish for a country.
     void HandleCountryWish(const COVEvent& event);

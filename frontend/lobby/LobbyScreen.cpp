@@ -51,11 +51,6 @@ constexpr uint32_t kSessionSender = 0xFFFFFFFF;
 
 } // namespace
 
-void RefusePeerData(const std::string& line) {
-    platform::Trace(line);
-    LogPeerLine(line);
-}
-
 CLobbyScreen::CLobbyScreen(const char* backgroundFile, bool readOnlyVictory)
     : CFrontEndScreen(backgroundFile) {
     for (size_t i = 0; i < buttons.size(); ++i) {

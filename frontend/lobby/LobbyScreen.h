@@ -14,6 +14,7 @@
 #include "frontend/screens/FrontEndScreen.h"
 #include "frontend/screens/GameOptionRows.h"
 #include "frontend/screens/VictoryConditionPanel.h"
+#include "net/PeerLog.h"
 
 class CButton;
 class CEditField;
@@ -22,11 +23,6 @@ class CScenarioInfoPanel;
 class CShieldSelector;
 class CSprite;
 class CTextArea;
-
-// Another machine's lobby message refused for what it holds (a slot, a
-// country, a value out of range, a forged mark): traced, and one line in
-// the log, whose repeats are counted.
-void RefusePeerData(const std::string& line);
 
 class CLobbyScreen : public CFrontEndScreen {
 public:

@@ -49,5 +49,6 @@ void CPlayerRow::Draw(int32_t /*param*/) {
                             destination, colours::NoCountry());
     else
         font->DrawTextRight(UpperCaseText(GetCountryDisplayName(static_cast<uint32_t>(country))),
-                            x + kRowWidth, y, destination, colours::White());
+                            x + kRowWidth, y, destination,
+                            ready ? colours::Green() : colours::White());
 }

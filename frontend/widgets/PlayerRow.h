@@ -2,8 +2,9 @@
 // CPlayerRow: a row of a lobby's player list: the player's name (cut to 150
 // pixels) on the left and, right-aligned at 150 pixels, the country the
 // player's slot of the network session chose ("FESTR_NOSELECTION" in brown
-// while none). A left-button release inside the row marks it; a marked row
-// is drawn darkened.
+// while none), in green once the player is ready (its START pressed). A
+// left-button release inside the row marks it; a marked row is drawn
+// darkened.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ public:
     CFont* font = nullptr;
     int32_t slotIndex = 0;
     uint8_t selected = 0;
+    uint8_t ready = 0; // the player pressed START; the country is drawn green
 
 private:
     std::string m_name;

@@ -1345,9 +1345,11 @@ void ExpectBackInTheLobbyAndOneWorld(const TwoPrograms& game, const std::string&
 // started with the old options, would not be the host's world: it is left
 // for the guest's lobby, which takes the host's options; the host starts
 // once the guest is back.
-TEST(ProgramLobbies, AHostsOptionsChangedAfterAGuestsStartAreNeverTwoWorlds) {
-    TwoPrograms game(400);
-    ASSERT_GT(game.port, 0);
+// The host's change of the options after the guest's START: the options
+// box opened, difficulty "Very hard", no events, ACCEPT at the pass given
+// after that START reached the host.
+constexpr int kOptionsAccepted = 28;
+std::vector<std::string> HostChangesItsOptions() {
     std::vector<std::string> hostChange;
     for (const auto& [passes, point] :
          std::initializer_list<std::pair<int, const char*>>{{5, kOptionsButton},
@@ -1355,8 +1357,15 @@ TEST(ProgramLobbies, AHostsOptionsChangedAfterAGuestsStartAreNeverTwoWorlds) {
                                                             {16, kVeryHard},
                                                             {20, kEventsRow},
                                                             {24, kNoEvents},
-                                                            {28, kAcceptOptions}})
+                                                            {kOptionsAccepted, kAcceptOptions}})
         hostChange.push_back("lobby_guest_started#1+" + std::to_string(passes) + " click " + point);
+    return hostChange;
+}
+
+TEST(ProgramLobbies, AHostsOptionsChangedAfterAGuestsStartAreNeverTwoWorlds) {
+    TwoPrograms game(400);
+    ASSERT_GT(game.port, 0);
+    std::vector<std::string> hostChange = HostChangesItsOptions();
     hostChange.push_back("lobby_guest_started#1+27 screenshot options.bmp");
     AfterAGuestsStart play;
     play.hostChange = hostChange;
@@ -1366,6 +1375,45 @@ TEST(ProgramLobbies, AHostsOptionsChangedAfterAGuestsStartAreNeverTwoWorlds) {
     EXPECT_EQ(e2e::ConfigWord(game.host.PathOf("config.ov"), ConfigOffset::kDifficulty / 4),
               e2e::ConfigWord(game.guest.PathOf("config.ov"), ConfigOffset::kDifficulty / 4));
 }
+
+// The host's START so many passes after the change that undoes the guest's
+// START (ACCEPT of its options): it meets the guest's game that waits, the
+// game being left, or the lobby made anew, as the two machines' pace brings
+// it. Whichever: both play one world for three months (the world of the
+// host's START), or the guest is told and gone; it never waits for good.
+class AHostsStartRightAfterItsChange : public testing::TestWithParam<int> {};
+
+TEST_P(AHostsStartRightAfterItsChange, IsOneWorldOrTheGuestIsToldAndGone) {
+    TwoPrograms game(400);
+    ASSERT_GT(game.port, 0);
+    AfterAGuestsStart play;
+    play.hostChange = HostChangesItsOptions();
+    play.hostStart = "lobby_guest_started#1+" + std::to_string(kOptionsAccepted + GetParam());
+    play.guestBack = {"host_gone+30 close"};
+    ASSERT_TRUE(PlayAfterAGuestsStart(game, play)) << game.host.Stderr();
+    const e2e::ProgramRun& host = game.host;
+    const e2e::ProgramRun& guest = game.guest;
+    game.Keep("start_after_change_" + std::to_string(GetParam()), {"e2e_stderr.txt", "log.txt"});
+    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
+    EXPECT_GE(guest.IndexOf("checkpoint start_undone"), 0) << guest.Stderr();
+    const std::vector<std::string> months = {MonthDate(kFirstMonth), MonthDate(kFirstMonth + 1),
+                                             MonthDate(kFirstMonth + 2)};
+    if (guest.Has("checkpoint host_gone")) {
+        EXPECT_TRUE(MonthHashes(guest).empty()) << guest.Stderr();
+        EXPECT_TRUE(MonthHashes(host).count(months.back())) << host.Stderr();
+        return;
+    }
+    ExpectDatesAgree(game, months);
+    // The host's options are the game's on both machines.
+    EXPECT_EQ(e2e::ConfigWord(host.PathOf("config.ov"), ConfigOffset::kDifficulty / 4),
+              e2e::ConfigWord(guest.PathOf("config.ov"), ConfigOffset::kDifficulty / 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(PassesAfterTheChange, AHostsStartRightAfterItsChange,
+                         testing::Values(0, 1, 3, 10), [](const testing::TestParamInfo<int>& info) {
+                             return "Passes" + std::to_string(info.param);
+                         });
 
 // "The Known World 1492" (the host's list's sixth file), the host's nation
 // the first, the guest's the second: the guest starts the game from its own

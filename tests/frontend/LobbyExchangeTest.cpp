@@ -756,7 +756,9 @@ TEST_F(LobbyExchangeTest, TheGuestsStartWaitsForEveryCountryAndMarksThePlayers) 
 // change undid (the host chose none for its own country): the lobby made
 // anew takes the host's file and options as the session noted them, keeps
 // the guest's country, says why, and tells the host, whose lobby writes
-// the guest's return once, and only for a guest that had started.
+// the guest's return once, and only for a guest that had started. The
+// host's players list marks the guest ready (its country in green) from its
+// START until it is back.
 TEST_F(LobbyExchangeTest, AGuestBackFromAnUndoneStartHasTheHostsSettingsAndTheHostIsTold) {
     MakeHost();
     MakeClient();
@@ -770,6 +772,9 @@ TEST_F(LobbyExchangeTest, AGuestBackFromAnUndoneStartHasTheHostsSettingsAndTheHo
     auto ready = std::make_unique<COVDataEvent>(EVT_BOOTUP_READY, g_broadcastId);
     ready->Payload().Set(BootupReadyPayload::kPlayer, kClientPlayer);
     FromPeer(true, std::move(ready));
+    g_netSession = &hostSession;
+    host->Update(0);
+    harness.CheckGolden("lobby_host_guest_ready", 30, 415, 200, 450);
     const auto hostLines = [this] {
         const std::string back =
             FormatDataText(g_textDatabase.GetText("GUESTSTARTUNDONE"), {std::string("Guest")});
@@ -793,6 +798,9 @@ TEST_F(LobbyExchangeTest, AGuestBackFromAnUndoneStartHasTheHostsSettingsAndTheHo
     EXPECT_TRUE(told);
     EXPECT_EQ(hostLines(), 1u);
     EXPECT_EQ(hostSession.GetSlot(1).country, own);
+    g_netSession = &hostSession;
+    host->Update(0);
+    harness.CheckGolden("lobby_host_guest_back", 30, 415, 200, 450);
     // A wish from a guest in its lobby is only a wish.
     FromPeer(true, Wish(kClientPlayer, own));
     EXPECT_EQ(hostLines(), 1u);

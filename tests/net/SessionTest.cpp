@@ -345,7 +345,7 @@ TEST_F(SessionTest, AGuestThatTriesTheFileHasTheTrialsTimeToBeReady) {
         session.GetSlot(1).present = 1;
         session.GetSlot(1).ready = 0;
         session.m_startLimitMs = 0;
-        session.m_startTrialMs = trial;
+        session.m_game.startTrialMs = trial;
         session.BeginStartup();
         session.UpdateStartup();
         EXPECT_EQ(session.GetSlot(1).present, trial == 0 ? 0 : 1);
@@ -501,8 +501,11 @@ TEST_F(SessionTest, TheSaveAnnouncementsDigestTellsApartFilesOfOneLengthAndSum) 
 // report; any change of the options, of the host's country or of a slot
 // (the file chosen again clears the guest's country) undoes it at once,
 // changed back or not, and the host's start that follows is kept for the
-// guest's lobby, with no ready report. A message forged by another player
-// changes nothing.
+// guest's lobby, with no ready report. What the host sends after its start,
+// read in the same breath as the start, runs in the game that takes the
+// start: the waiting game, or, when it was undone, the game the lobby then
+// starts (before its ready report), never the game that goes. A message
+// forged by another player changes nothing.
 TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlots) {
     constexpr uint32_t kHostCountry = 3;
     constexpr uint32_t kGuestCountry = 5;
@@ -577,10 +580,37 @@ TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlot
         g_scheduler.RunDue();
         EXPECT_EQ(guest->StartUndone(), c.undone);
 
-        hostDoes([](CNetSession& session) { session.SendLoadGame(); });
+        const std::string afterStart = "after the host's start";
+        const auto ranAfterStart = [&] {
+            return std::count(g_recorder.chats.begin(), g_recorder.chats.end(), afterStart);
+        };
+        g_recorder.chats.clear();
+        hostDoes([&](CNetSession& session) {
+            session.SendLoadGame();
+            SendEventOnly(std::make_unique<COVChatEvent>(afterStart, 0xFFFFFFFF, g_broadcastId));
+        });
         guestTakes();
+        g_scheduler.RunDue();
         EXPECT_EQ(guest->HostStartedMeanwhile(), c.undone);
-        EXPECT_EQ(guest->m_startPending, c.undone ? 0 : 1);
+        EXPECT_EQ(guest->m_game.startPending, c.undone ? 0 : 1);
+        EXPECT_EQ(ranAfterStart(), c.undone ? 0 : 1);
+        if (c.undone) {
+            // The lobby took the start; the game it starts reports ready.
+            guest->UndoEarlyStart();
+            guest->ForgetHostStartMeanwhile();
+            guest->BeginStartup();
+            guest->UpdateStartup();
+            g_scheduler.RunDue();
+            EXPECT_EQ(ranAfterStart(), 1);
+            g_scheduler.FlushSend();
+            Message message;
+            bool ready = false;
+            while (host->GetNetwork()->Receive(message))
+                ready = ready ||
+                        (message.kind == MessageKind::Data &&
+                         BlockTypeId(message.data.data(), message.data.size()) == EVT_BOOTUP_READY);
+            EXPECT_TRUE(ready);
+        }
         g_netSession = &session;
     }
 }
