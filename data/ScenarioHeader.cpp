@@ -277,10 +277,12 @@ int ScenarioInfo::Read(CFieldReader& in) {
             break;
         case KW_ID: {
             ObjectId id;
-            if (value.code == TOKEN_OPEN_BRACE && id.Read(in) == FIELD_BLOCK_END)
-                InitIdRegistries(id);
-            else
+            if (value.code == TOKEN_OPEN_BRACE && id.Read(in) == FIELD_BLOCK_END) {
+                if (!m_apart)
+                    InitIdRegistries(id);
+            } else {
                 in.ReportError("ScenarioInfo : id");
+            }
             break;
         }
         default: {
@@ -302,7 +304,7 @@ int ScenarioInfo::Read(CFieldReader& in) {
         }
         }
     }
-    if (!g_idObjectRegistry || !g_idEntityRegistry)
+    if (!m_apart && (!g_idObjectRegistry || !g_idEntityRegistry))
         InitIdRegistries(g_nullId);
     return answer;
 }
@@ -424,7 +426,9 @@ void ScenarioInfo::Load(const std::string& path) {
     nationCount = 0;
     CFieldReader reader;
     reader.Open(path, "r");
+    m_apart = true;
     FindHeader(reader);
+    m_apart = false;
     reader.Close();
 }
 

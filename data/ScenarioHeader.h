@@ -130,7 +130,8 @@ public:
 
     // Deletes the nations and the description text.
     void Clear();
-    // Clear, then reads the header of the file at the game path.
+    // Clear, then reads the header of the file at the game path apart from
+    // the running game: the id registries stay as they are.
     void Load(const std::string& path);
     // Passes over fields up to the "header" and reads it.
     void FindHeader(CFieldReader& reader);
@@ -168,6 +169,8 @@ public:
 
 private:
     std::unique_ptr<std::string> m_descriptionText;
+    // Set while Load reads: the header's id counters are not taken.
+    bool m_apart = false;
 };
 
 // The current header; null when there is none.

@@ -132,6 +132,10 @@ bool HoldsTriedCopy(const std::string& file) {
     return Kept().copy && Kept().file == file;
 }
 
+std::string TriedCopyOr(const std::string& file) {
+    return HoldsTriedCopy(file) ? Kept().copy->Path() : file;
+}
+
 std::unique_ptr<platform::PrivateCopy> TakeTriedCopy(const std::string& file) {
     KeptCopy kept = std::move(Kept());
     Kept() = {};

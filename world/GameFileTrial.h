@@ -102,6 +102,10 @@ bool GameFileWantsTrial(const std::string& file, bool savedGame, bool received);
 // True while the copy of the file that its last trial loaded is kept.
 bool HoldsTriedCopy(const std::string& file);
 
+// Where the next start reads the file (its game path as tried): the kept
+// copy its trial loaded, else the file itself.
+std::string TriedCopyOr(const std::string& file);
+
 // The copy of the file (its game path as tried) that its trial loaded,
 // handed over to whoever reads the game from it; null when none is kept
 // for that file. The kept copy goes in either case: it serves one start.

@@ -53,8 +53,11 @@ public:
     // and a requested reload, then clears both requests. A failed save is
     // reported to the player and the game goes on; the old file stays. A
     // reload starts from the chosen file only when it can take the running
-    // game's place (GameFileLoads, world/GameFileTrial.h); otherwise the player is told
-    // (damagedGame) and the running game goes on untouched.
+    // game's place (GameFileLoads, world/GameFileTrial.h) and offers the
+    // player here a nation (nationOfChosenGame, world/ScenarioSteps.h);
+    // otherwise the player is told (damagedGame, noNationInGame) and the
+    // running game goes on untouched. The file starts with that nation and
+    // its own victory condition and options (takeChosenGame).
     void ProcessRequests();
 
     // The random seed the fantasy start draws from.

@@ -62,7 +62,27 @@ void CScenario::Reload() {
             g_scenarioSteps.damagedGame(chosen);
         return;
     }
+    // The chosen game is started as the set-up starts it, with the nation
+    // it offers the player here; one that offers him none is refused. Its
+    // header is read from what the start reads.
+    ScenarioInfo header;
+    int32_t nation = 0;
+    if (g_scenarioSteps.nationOfChosenGame) {
+        header.Load(TriedCopyOr(chosen));
+        nation = g_scenarioSteps.nationOfChosenGame(header);
+        if (nation <= 0) {
+            SetFileName(m_readFrom);
+            AppendToLog(
+                FormatText("%s offers no nation to the player here; the running game goes on",
+                           chosen.c_str()));
+            if (g_scenarioSteps.noNationInGame)
+                g_scenarioSteps.noNationInGame(chosen);
+            return;
+        }
+    }
     Shutdown();
+    if (g_scenarioSteps.takeChosenGame)
+        g_scenarioSteps.takeChosenGame(header, nation);
     Init();
 }
 

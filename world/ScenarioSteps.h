@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class ScenarioInfo;
+
 struct ScenarioStepHooks {
     // The loading screen: made on the first call, its progress (0..100) and
     // the caption of the text key set and drawn; closed by loadingDone.
@@ -84,6 +86,19 @@ struct ScenarioStepHooks {
     // trial could not be made); the running game goes on. Tells the
     // player, naming the file.
     void (*uncheckedGame)(const std::string& file) = nullptr;
+    // A game chosen to replace the running one (the in-game menu's Load,
+    // the console's load) starts as the set-up starts the same file chosen
+    // and started at once. nationOfChosenGame: the nation the player at this
+    // machine leads in the game whose header is given (read apart from the
+    // running game), 0 when it offers him none. takeChosenGame, once the
+    // running game is shut down: that nation is marked as played here and
+    // the file's victory condition and options are taken.
+    int32_t (*nationOfChosenGame)(const ScenarioInfo& header) = nullptr;
+    void (*takeChosenGame)(const ScenarioInfo& header, int32_t nation) = nullptr;
+    // A game chosen to replace the running one offers no nation to the
+    // player at this machine; the running game goes on. Tells the player,
+    // naming the file.
+    void (*noNationInGame)(const std::string& file) = nullptr;
     // The chosen end year of a standard game (1792 unless the set-up
     // changed it).
     int32_t (*standardEndYear)() = nullptr;

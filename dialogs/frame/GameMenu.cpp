@@ -111,8 +111,8 @@ const bool g_gameMenuFrameRegistered = [] {
 }();
 
 // A game chosen from the menu or the console that could not be read whole,
-// or not be checked: the running game goes on; the box and the console say
-// so.
+// or not be checked, or that offers the player no nation: the running game
+// goes on; the box and the console say so.
 const bool g_damagedGameRegistered = [] {
     g_scenarioSteps.damagedGame = [](const std::string& file) {
         new CRefusalBox(g_textDatabase.GetText("DAMAGEDSAVE"));
@@ -123,6 +123,11 @@ const bool g_damagedGameRegistered = [] {
         new CRefusalBox(g_textDatabase.GetText("UNCHECKEDSAVE"));
         if (g_console)
             g_console->Print("%%700 The game %s could not be checked\n", file.c_str());
+    };
+    g_scenarioSteps.noNationInGame = [](const std::string& file) {
+        new CRefusalBox(g_textDatabase.GetText("NONATIONSAVE"));
+        if (g_console)
+            g_console->Print("%%700 The game %s offers no nation of yours\n", file.c_str());
     };
     return true;
 }();

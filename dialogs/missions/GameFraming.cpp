@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "dialogs/missions/BriefingPopup.h"
 #include "military/server/GameServer.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
+#include "platform/ScriptedInput.h"
 #include "ui/widgets/PopupHost.h"
 #include "world/ScenarioSteps.h"
 
@@ -35,6 +37,10 @@ void ShowBriefing(const char* key) {
     auto* briefing = new CBriefingPopup(LocalCountry());
     briefing->BuildTexts(key ? key : "");
     briefing->AddButton();
+    // Whose briefing it is and its closing line (the game's end).
+    platform::Trace(std::string("briefing ") +
+                    GetCountryTag(static_cast<uint32_t>(LocalCountry())) + ": " +
+                    briefing->GetPieces()[3]);
 }
 
 void ShowGameEnd(uint32_t winner) {

@@ -6,8 +6,8 @@
 #include "engine/Config.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
+#include "frontend/screens/ChosenGame.h"
 #include "frontend/screens/ShieldSelector.h"
-#include "frontend/screens/SinglePlayerScreen.h"
 
 namespace {
 
@@ -56,16 +56,10 @@ int32_t CountryNumberOfDisplayName(const std::string& name) {
     return 0;
 }
 
-int32_t ChooseOwnSavedCountry(CShieldSelector& selector, const std::string& entry) {
-    std::string country;
-    std::string player;
-    if (!g_config || !SplitPlayerNameEntry(entry, country, player) ||
-        player != g_config->GetPlayerName())
-        return 0;
-    const int32_t number = CountryNumberOfDisplayName(country);
+int32_t SelectOwnShield(CShieldSelector& selector, int32_t number) {
     int32_t index = -1;
     for (int32_t i = 0; i < selector.shieldCount && index < 0; ++i)
-        if (number != 0 && selector.CountryAt(i) == number)
+        if (number > 0 && selector.CountryAt(i) == number)
             index = i;
     if (index < 0)
         return 0;
@@ -73,4 +67,8 @@ int32_t ChooseOwnSavedCountry(CShieldSelector& selector, const std::string& entr
         selector.SetTaken(i, i != index);
     selector.SelectCountry(number);
     return number;
+}
+
+int32_t ChooseOwnSavedCountry(CShieldSelector& selector, const std::string& entry) {
+    return SelectOwnShield(selector, OwnCountryOfEntry(entry));
 }

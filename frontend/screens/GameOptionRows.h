@@ -27,6 +27,10 @@ std::string OptionChangeLine(const char* optionKey, const char* const* valueKeys
 // The number (1..98) of the country whose shown name this is; 0 for none.
 int32_t CountryNumberOfDisplayName(const std::string& name);
 
+// The shield of the country (number above 0) chosen and every other one
+// marked taken. Answers the number; 0 when no shield is the country's.
+int32_t SelectOwnShield(CShieldSelector& selector, int32_t number);
+
 // A saved game's player-name entry ("<country> : <player>") that names this
 // machine's player chooses that country's shield and marks every other one
 // taken. Answers the country's number; 0 when the entry is another player's

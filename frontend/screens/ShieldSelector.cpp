@@ -74,7 +74,7 @@ CShieldSelector::CShieldSelector(const std::string& path) : m_path(path) {
 
     // 6. A saved game brings its own options.
     if (info && info->saved)
-        ApplySavedOptions();
+        ApplySavedGameOptions(*info);
 }
 
 CShieldSelector::~CShieldSelector() {
@@ -82,19 +82,19 @@ CShieldSelector::~CShieldSelector() {
         m_reader->Close();
 }
 
-void CShieldSelector::ApplySavedOptions() {
-    if (!g_config || !info)
+void ApplySavedGameOptions(const ScenarioInfo& header) {
+    if (!g_config)
         return;
     // Each value of the file held to the range of its option.
     const std::pair<int32_t, std::pair<size_t, uint32_t>> options[] = {
-        {info->aiAggressiveness, {ConfigOffset::kAggressiveness, 4}},
-        {info->difficulty, {ConfigOffset::kDifficulty, 4}},
-        {info->fogOfWar, {ConfigOffset::kFogOfWar, 1}},
-        {info->randomEvents, {ConfigOffset::kRandomEvents, 1}},
-        {info->historicalEvents, {ConfigOffset::kHistoricalEvents, 1}},
-        {info->conquerCapital, {ConfigOffset::kConquerCapitals, 1}},
-        {info->missions, {ConfigOffset::kMissions, 1}},
-        {info->baseVictoryPoints, {ConfigOffset::kBaseVictoryPoints, 1}},
+        {header.aiAggressiveness, {ConfigOffset::kAggressiveness, 4}},
+        {header.difficulty, {ConfigOffset::kDifficulty, 4}},
+        {header.fogOfWar, {ConfigOffset::kFogOfWar, 1}},
+        {header.randomEvents, {ConfigOffset::kRandomEvents, 1}},
+        {header.historicalEvents, {ConfigOffset::kHistoricalEvents, 1}},
+        {header.conquerCapital, {ConfigOffset::kConquerCapitals, 1}},
+        {header.missions, {ConfigOffset::kMissions, 1}},
+        {header.baseVictoryPoints, {ConfigOffset::kBaseVictoryPoints, 1}},
     };
     for (const auto& [value, where] : options) {
         if (value == -1)

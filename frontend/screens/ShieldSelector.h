@@ -16,6 +16,10 @@ class CCountryShieldButton;
 class CSprite;
 class ScenarioInfo;
 
+// A saved game's own option values replace the settings, each held to its
+// option's range (the game speed stays).
+void ApplySavedGameOptions(const ScenarioInfo& header);
+
 class CShieldSelector : public Drawable {
 public:
     // The row holds this many shields; nations beyond are not shown.
@@ -58,10 +62,6 @@ public:
     ScenarioInfo* info = nullptr;
 
 private:
-    // A saved game's own option values replace the settings (game speed
-    // stays).
-    void ApplySavedOptions();
-
     std::string m_path;
     std::array<std::unique_ptr<CCountryShieldButton>, kMaxShields> m_shields;
     std::unique_ptr<CSprite> m_flare;

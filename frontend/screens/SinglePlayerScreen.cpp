@@ -15,6 +15,7 @@
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/screens/ChosenGame.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/GameOptionRows.h"
 #include "frontend/screens/GameOptionsBox.h"
@@ -176,8 +177,8 @@ bool SplitPlayerNameEntry(const std::string& entry, std::string& country, std::s
     return true;
 }
 
-void CSinglePlayerScreen::MatchPlayerName(const std::string& entry) {
-    if (!shieldSelector || ChooseOwnSavedCountry(*shieldSelector, entry) == 0)
+void CSinglePlayerScreen::ChooseOwnNation(int32_t number) {
+    if (!shieldSelector || SelectOwnShield(*shieldSelector, number) == 0)
         return;
     chosenNation = shieldSelector->selected;
     MakeInfoPanel(chosenNation);
@@ -195,29 +196,25 @@ int CSinglePlayerScreen::ChooseFile(CLabelledControl& item) {
     fileName = path;
     ScenarioInfo* header = shieldSelector->info;
 
-    // b. The players named in a saved game.
-    if (header)
+    // b. The players named in a saved game; the nation it names for this
+    // machine's player chosen.
+    if (header) {
         for (uint32_t i = 0; i < header->nationCount; ++i) {
             const CSelectableNation* nation = header->nations[header->nationOrder[i]].get();
-            if (!nation || nation->playerName.empty())
-                continue;
-            MatchPlayerName(nation->playerName);
-            AddLogLine(nation->playerName, 1);
+            if (nation && !nation->playerName.empty())
+                AddLogLine(nation->playerName, 1);
         }
+        ChooseOwnNation(OwnNationOfFile(*header));
+    }
 
     // c. The header's option file.
     // The file brings options; the player keeps the name typed here.
-    if (header && !header->optionFile.empty() && g_config) {
-        const std::string playerName = g_config->GetPlayerName();
-        g_config->LoadFrom(header->optionFile);
-        if (g_config->GetPlayerName() != playerName) {
-            g_config->SetPlayerName(playerName);
-            g_config->Save();
-        }
-    }
+    if (header)
+        LoadOptionFileOf(*header);
 
     // d. The header's game type; the boxes closed.
-    victoryType = header && header->gameType >= 0 && header->gameType <= 3 ? header->gameType : 0;
+    const FileVictory victory = VictoryOfFile(header);
+    victoryType = victory.type;
     victoryOpen = optionsOpen = false;
     if (chosenNation < 0)
         infoPanel.reset();
@@ -228,8 +225,9 @@ int CSinglePlayerScreen::ChooseFile(CLabelledControl& item) {
     // e. The values of the file.
     const int32_t start = header ? header->startYear : 0;
     const int32_t end = header ? header->endYear : 0;
-    victoryValues = {end, 500, 50};
-    victoryPanel->SetUp(start, end, end, 500, 50, victoryType);
+    victoryValues = victory.values;
+    victoryPanel->SetUp(start, end, victoryValues[0], victoryValues[1], victoryValues[2],
+                        victoryType);
     return kScreenHandled;
 }
 
@@ -370,29 +368,10 @@ int CSinglePlayerScreen::HandleButtons(COVEvent& event) {
                         ForgetChosenFile();
                     return kScreenHandled;
                 }
-                // A scenario that fixes options starts with them, also when
-                // the options box was never opened: the tutorial keeps its
-                // own pace whatever speed the last game ran at.
-                if (g_scenarioInfo && g_scenarioInfo->optionMode == 1 && !g_scenarioInfo->saved)
-                    ApplyScenarioOptions(*g_scenarioInfo);
-                const int32_t number = shieldSelector->CountryAt(chosenNation);
-                ResetCountryMarks();
-                if (number > 0)
-                    g_countryController[static_cast<size_t>(number)] = 1;
                 // The game gets what the screen shows, also when the
                 // victory panel was never opened (the file's end year).
-                g_gameType = victoryType;
-                g_victoryEndYear = victoryValues[0];
-                g_supremacyValue = victoryValues[1];
-                g_deathmatchValue = victoryValues[2];
-                if (g_netSession) {
-                    NetSlot& slot = g_netSession->GetSlot(
-                        static_cast<uint32_t>(std::max(g_netSession->m_localSlot, 0)));
-                    if (slot.country != number) {
-                        slot.country = number;
-                        g_netSession->SendLocalSlot();
-                    }
-                }
+                TakeChosenGame(g_scenarioInfo.get(), shieldSelector->CountryAt(chosenNation),
+                               FileVictory{victoryType, victoryValues});
                 return kScreenFinished;
             }
             case kBack:

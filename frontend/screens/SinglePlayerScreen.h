@@ -95,8 +95,9 @@ public:
 private:
     // The choice of a file's entry; answers 3.
     int ChooseFile(CLabelledControl& item);
-    // The saved game's nation of the configured player preselected.
-    void MatchPlayerName(const std::string& entry);
+    // The saved game's nation of the configured player (a number of 0:
+    // none) preselected.
+    void ChooseOwnNation(int32_t number);
     void MakeInfoPanel(int32_t index);
     void LogOptionChanges();
     int HandleButtons(COVEvent& event);

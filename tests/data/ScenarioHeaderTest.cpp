@@ -225,12 +225,20 @@ TEST_F(ScenarioHeaderTest, WritingAsksTheRunningGame) {
     }
 }
 
+// Load reads a header beside the running game (a game chosen to replace
+// it): the id numbering of the running game goes on where it stood.
 TEST_F(ScenarioHeaderTest, LoadFindsTheHeaderAmongOtherBlocks) {
-    dir.WriteFile("scen.ovg",
-                  "globaldata = { a = 1 } header = { name = \"Found\" ENG = { } } country = { }");
+    InitIdRegistries(g_nullId);
+    NewObjectId();
+    const uint16_t type = g_newIdType;
+    const uint32_t counter = g_newIdCounter;
+    dir.WriteFile("scen.ovg", "globaldata = { a = 1 } header = { name = \"Found\" id = { type = " +
+                                  std::to_string(type) + " id = 900 } ENG = { } } country = { }");
     info.Load("scen.ovg");
     EXPECT_EQ(info.name, "Found");
     EXPECT_EQ(info.nationCount, 1u);
+    EXPECT_EQ(g_newIdType, type);
+    EXPECT_EQ(g_newIdCounter, counter);
 
     dir.WriteFile("none.ovg", "globaldata = { a = 1 }");
     info.Load("none.ovg");

@@ -2,8 +2,9 @@
 // game-settings button opens the menu over the running game (a shrunk
 // screenshot against its golden); Save and Enter on the proposed name
 // "<country>_<month>_<year>" writes the game into the scenario folder's
-// saved games, and so does a typed name; Options sets another game speed
-// into config.ov; Load of the typed name starts the game again from it.
+// saved games; Options sets another game speed into config.ov; a typed
+// name saves the game with that speed beside it; Load of the typed name
+// starts the game again from it, with the settings saved beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,26 +71,26 @@ TEST(ProgramGameMenu, TheSettingsButtonOpensTheMenuThatSavesSetsTheSpeedAndLoads
     at(pass + 36, std::string("click ") + kSaveButton);
     at(pass + 40, "char 13");
     nudge(pass + 42);
-    // Save again under a typed name.
+    // Options: another game speed, OK, back to the game.
     at(pass + 50, std::string("click ") + kSettingsButton);
-    at(pass + 54, std::string("click ") + kSaveButton);
-    pass += 56;
+    at(pass + 54, std::string("click ") + kOptionsButton);
+    at(pass + 58, std::string("click ") + kSpeedRow);
+    at(pass + 60, std::string("click ") + kFasterChoice);
+    at(pass + 62, std::string("click ") + kOptionsOk);
+    at(pass + 66, std::string("click ") + kBackButton);
+    // Save again under a typed name, the new speed beside it.
+    at(pass + 70, std::string("click ") + kSettingsButton);
+    at(pass + 74, std::string("click ") + kSaveButton);
+    pass += 76;
     for (int i = 0; i < 40; ++i)
         at(pass++, "char 8");
     pass = Type(lines, pass, "menutest");
     at(pass++, "char 13");
     nudge(pass);
-    // Options: another game speed, OK, back to the game.
+    // Load the typed name: the game and the settings saved beside it.
     at(pass + 10, std::string("click ") + kSettingsButton);
-    at(pass + 14, std::string("click ") + kOptionsButton);
-    at(pass + 18, std::string("click ") + kSpeedRow);
-    at(pass + 20, std::string("click ") + kFasterChoice);
-    at(pass + 22, std::string("click ") + kOptionsOk);
-    at(pass + 26, std::string("click ") + kBackButton);
-    // Load the typed name.
-    at(pass + 30, std::string("click ") + kSettingsButton);
-    at(pass + 34, std::string("click ") + kLoadButton);
-    pass = Type(lines, pass + 36, "menutest");
+    at(pass + 14, std::string("click ") + kLoadButton);
+    pass = Type(lines, pass + 16, "menutest");
     at(pass++, "char 13");
     nudge(pass);
     at(pass + 40, "close");
@@ -119,6 +120,8 @@ TEST(ProgramGameMenu, TheSettingsButtonOpensTheMenuThatSavesSetsTheSpeedAndLoads
     EXPECT_GT(std::filesystem::file_size(saved / added[0]), 1000u);
     EXPECT_GT(std::filesystem::file_size(saved / added[2]), 1000u);
 
+    EXPECT_NE(e2e::ConfigWord(saved / added[1], kSpeedWord), kFaster);
+    EXPECT_EQ(e2e::ConfigWord(saved / added[3], kSpeedWord), kFaster);
     EXPECT_EQ(e2e::ConfigWord(run.PathOf("config.ov"), kSpeedWord), kFaster);
 
     const int first = run.IndexOf("scenario started scenarios\\amber_coast.ovg running");

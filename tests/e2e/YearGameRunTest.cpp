@@ -144,7 +144,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash 95162767eaa9dbae";
+constexpr const char* kLastMonth = "month 1561-1 hash 260e356d10075f36";
 
 // The sidebar's siege window (WINDOW_SIEGE of the main screen).
 constexpr int kSiegeWindow = 6;
@@ -209,13 +209,19 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 // The run's copy of the scenario: its chronicle closes on the first of
-// March (the year is the one chosen in the set-up).
+// March (the year is the one chosen in the set-up), its header's end year
+// the year after the start, which a game saved of it keeps (a saved game's
+// load takes the end year its header names).
 void YearGame(const std::filesystem::path& file) {
     std::string s = ReadFile(file);
     const std::string from = "enddate = { year = 1620 month = december day = 29 }";
     const size_t at = s.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     s.replace(at, from.size(), "enddate = { year = 1620 month = march day = 0 }");
+    const std::string year = "endyear = 1620";
+    const size_t header = s.find(year);
+    ASSERT_NE(header, std::string::npos) << year;
+    s.replace(header, year.size(), "endyear = 1561");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << s;
 }

@@ -123,6 +123,8 @@ const demo::DemoText kMenuTexts[] = {
     {"DAMAGEDSAVE", "The chosen game is damaged and cannot be loaded."},
     {"UNCHECKEDSAVE", "The chosen game could not be checked, so it was not loaded."},
     {"NETLOADREFUSED", "No game can be loaded while other players are in this one."},
+    {"NONATIONSAVE", "The chosen game offers no nation of yours: choose it among the saved "
+                     "games when you start a new game."},
     {"OPTIONHEADER", "Options"},
     {"OPTION_SFXVOLUME", "Effect volume"},
     {"OPTION_MUSICVOLUME", "Music"},
