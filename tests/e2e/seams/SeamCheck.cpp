@@ -117,7 +117,7 @@ static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 30 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 33 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -315,6 +315,9 @@ std::vector<Seam> Seams() {
               g_scenarioSteps.postMonarchEventsOfSavedGame != nullptr},
              {"succeedDrawnMonarchsOfSavedGame",
               g_scenarioSteps.succeedDrawnMonarchsOfSavedGame != nullptr},
+             {"nationOfChosenGame", g_scenarioSteps.nationOfChosenGame != nullptr},
+             {"takeChosenGame", g_scenarioSteps.takeChosenGame != nullptr},
+             {"noNationInGame", g_scenarioSteps.noNationInGame != nullptr},
              {"rebuildDiplomaticStatus", g_scenarioSteps.rebuildDiplomaticStatus != nullptr},
              {"createCountryIfMissing", g_scenarioSteps.createCountryIfMissing != nullptr},
              {"localPlayerCountry", g_scenarioSteps.localPlayerCountry != nullptr},
