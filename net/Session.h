@@ -355,9 +355,9 @@ public:
     uint32_t m_startLimitMs = kNetStartLimitMs; // host: each part of the start's time limit
     // host: how long CloseAfterLastWords keeps the network for the guests
     uint32_t m_hostLeaveWaitMs = kNetHostLeaveWaitMs;
-    uint8_t m_isHost = 0;                       // 1 on the machine that created the session
-    uint8_t m_active = 0;                       // 1 while a session is open
-    uint32_t m_localPlayerId = 0;               // the network's id of this machine's player
+    uint8_t m_isHost = 0;          // 1 on the machine that created the session
+    uint8_t m_active = 0;          // 1 while a session is open
+    uint32_t m_localPlayerId = 0;  // the network's id of this machine's player
     uint8_t m_limitedPause = 0;    // a pause is timed and may not be repeated for five years
     int32_t m_localSlot = 0;       // index of this machine's slot
     uint32_t m_connectionMask = 0; // bit n: provider n found

@@ -450,7 +450,7 @@ bool CopyIntoNewFile(const std::string& source, const std::string& target,
 
 } // namespace
 
-constinit int (*g_flushCall)(int descriptor) = [](int descriptor) { return ::fsync(descriptor); };
+constinit FlushCall g_flushCall = [](int descriptor) { return ::fsync(descriptor); };
 
 constinit NewNameCalls g_newNameCalls{
     [](const char* from, const char* to) { return ::link(from, to); },

@@ -101,7 +101,8 @@ extern NewNameCalls g_newNameCalls;
 // names: 0, or -1 with errno set. A file system without it (EINVAL, ENOSYS)
 // places the file all the same, with a trace line. Tests replace it to play
 // a file system that cannot flush.
-extern int (*g_flushCall)(int descriptor);
+using FlushCall = int (*)(int descriptor);
+extern FlushCall g_flushCall;
 
 // Deletes a file; false when it failed.
 bool RemoveGameFile(std::string_view gamePath);
