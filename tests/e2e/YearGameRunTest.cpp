@@ -144,7 +144,7 @@ constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
 // The trace's line of the last month the year reaches.
-constexpr const char* kLastMonth = "month 1561-1 hash 260e356d10075f36";
+constexpr const char* kLastMonth = "month 1561-1 hash a5db8fdc99ca04a7";
 
 // The sidebar's siege window (WINDOW_SIEGE of the main screen).
 constexpr int kSiegeWindow = 6;
@@ -393,20 +393,22 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     // In August: the notices closed with Enter, then peace through the
     // diplomacy window and its peace window: terms offered, four steps of
     // 250 ducats, Send. Brenmark accepts (its answer is drawn from the
-    // game's rand: sent two days earlier, the same terms are rejected).
+    // game's rand: sent a few days earlier, the same terms are rejected).
+    // The peace goes out on August 28 (d passes into the month).
+    constexpr uint32_t d = 64;
     for (int i = 0; i < 14; ++i)
         script.OnDate(kAugust, 2 + 2 * i, "char " + std::to_string(kEnter));
-    script.OnDate(kAugust, 52, std::string("click ") + kDiplomatButton);
-    script.OnDate(kAugust, 56, std::string("click ") + kUlarstead);
-    script.OnDate(kAugust, 62, std::string("click ") + kPeaceRow);
-    script.OnDate(kAugust, 68, std::string("click ") + kOfferTerms);
+    script.OnDate(kAugust, d + 52, std::string("click ") + kDiplomatButton);
+    script.OnDate(kAugust, d + 56, std::string("click ") + kUlarstead);
+    script.OnDate(kAugust, d + 62, std::string("click ") + kPeaceRow);
+    script.OnDate(kAugust, d + 68, std::string("click ") + kOfferTerms);
     for (int i = 0; i < 4; ++i)
-        script.OnDate(kAugust, 72 + 4 * i, std::string("click ") + kMoreDucats);
-    script.OnDate(kAugust, 88, "screenshot peace.bmp");
-    script.OnDate(kAugust, 92, std::string("click ") + kSendPeace);
-    script.OnDate(kAugust, 116, "screenshot peace_accepted.bmp");
-    script.OnDate(kAugust, 118, "char " + std::to_string(kEnter));
-    script.OnDate(kAugust, 122, std::string("click ") + kDiplomacyBack);
+        script.OnDate(kAugust, d + 72 + 4 * i, std::string("click ") + kMoreDucats);
+    script.OnDate(kAugust, d + 88, "screenshot peace.bmp");
+    script.OnDate(kAugust, d + 92, std::string("click ") + kSendPeace);
+    script.OnDate(kAugust, d + 116, "screenshot peace_accepted.bmp");
+    script.OnDate(kAugust, d + 118, "char " + std::to_string(kEnter));
+    script.OnDate(kAugust, d + 122, std::string("click ") + kDiplomacyBack);
     // The year runs to its end; the end popup waits for its button. The
     // notice of a loan the treasury took on the last day lies over it:
     // Enter closes it.
@@ -447,7 +449,7 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
         << run.Stderr();
     EXPECT_EQ(SidebarWindowAtShot(lines, "siege.bmp"), kSiegeWindow) << run.Stderr();
     // Brenmark's own offer declined, the player's peace was made.
-    EXPECT_TRUE(run.Has("notice August 17, 1560 : Peace accepted: we are at peace with Brenmark."))
+    EXPECT_TRUE(run.Has("notice August 28, 1560 : Peace accepted: we are at peace with Brenmark."))
         << run.Stderr();
 
     struct Golden {
