@@ -394,21 +394,21 @@ TEST(ProgramYearGame, AYearFromTheMainMenuThroughEveryScreenToTheEndScreen) {
     // diplomacy window and its peace window: terms offered, four steps of
     // 250 ducats, Send. Brenmark accepts (its answer is drawn from the
     // game's rand: sent a few days earlier, the same terms are rejected).
-    // The peace goes out on August 28 (d passes into the month).
-    constexpr uint32_t d = 64;
+    // The peace goes out on August 28, this many passes into the month.
+    constexpr uint32_t kPeacePass = 64;
     for (int i = 0; i < 14; ++i)
         script.OnDate(kAugust, 2 + 2 * i, "char " + std::to_string(kEnter));
-    script.OnDate(kAugust, d + 52, std::string("click ") + kDiplomatButton);
-    script.OnDate(kAugust, d + 56, std::string("click ") + kUlarstead);
-    script.OnDate(kAugust, d + 62, std::string("click ") + kPeaceRow);
-    script.OnDate(kAugust, d + 68, std::string("click ") + kOfferTerms);
+    script.OnDate(kAugust, kPeacePass + 52, std::string("click ") + kDiplomatButton);
+    script.OnDate(kAugust, kPeacePass + 56, std::string("click ") + kUlarstead);
+    script.OnDate(kAugust, kPeacePass + 62, std::string("click ") + kPeaceRow);
+    script.OnDate(kAugust, kPeacePass + 68, std::string("click ") + kOfferTerms);
     for (int i = 0; i < 4; ++i)
-        script.OnDate(kAugust, d + 72 + 4 * i, std::string("click ") + kMoreDucats);
-    script.OnDate(kAugust, d + 88, "screenshot peace.bmp");
-    script.OnDate(kAugust, d + 92, std::string("click ") + kSendPeace);
-    script.OnDate(kAugust, d + 116, "screenshot peace_accepted.bmp");
-    script.OnDate(kAugust, d + 118, "char " + std::to_string(kEnter));
-    script.OnDate(kAugust, d + 122, std::string("click ") + kDiplomacyBack);
+        script.OnDate(kAugust, kPeacePass + 72 + 4 * i, std::string("click ") + kMoreDucats);
+    script.OnDate(kAugust, kPeacePass + 88, "screenshot peace.bmp");
+    script.OnDate(kAugust, kPeacePass + 92, std::string("click ") + kSendPeace);
+    script.OnDate(kAugust, kPeacePass + 116, "screenshot peace_accepted.bmp");
+    script.OnDate(kAugust, kPeacePass + 118, "char " + std::to_string(kEnter));
+    script.OnDate(kAugust, kPeacePass + 122, std::string("click ") + kDiplomacyBack);
     // The year runs to its end; the end popup waits for its button. The
     // notice of a loan the treasury took on the last day lies over it:
     // Enter closes it.
