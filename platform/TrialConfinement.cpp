@@ -363,15 +363,18 @@ constexpr uint64_t kRightsOfAFile = LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS
 // What a reader needs of the system besides the game folder, found by
 // tracing the program's own trial, its sanitizers' reports and the
 // symbolizer they run: the programs and their libraries (the C library's
-// locales and time zones among them), the loader's cache, and two devices
-// that give nothing away. A path this system lacks is left out. No other
-// device, and nothing of another user's or process's, is read.
+// locales and time zones among them), the loader's cache, the process's
+// own entry of /proc (its maps, which a sanitizer's report reads; the links
+// there to the root and to files lead only where a rule leads), and two
+// devices that give nothing away. A path this system lacks is left out. No
+// other device, and nothing of another user's or process's, is read.
 constexpr struct {
     const char* path;
     uint64_t rights;
 } kSystemReading[] = {
-    {"/usr", kReadAndRun},           {"/lib", kReadAndRun},       {"/lib64", kReadAndRun},
-    {"/etc/ld.so.cache", kReadFile}, {"/dev/null", kReadFile},    {"/dev/urandom", kReadFile},
+    {"/usr", kReadAndRun},        {"/lib", kReadAndRun},           {"/lib64", kReadAndRun},
+    {"/proc/self", kRead},        {"/etc/ld.so.cache", kReadFile}, {"/dev/null", kReadFile},
+    {"/dev/urandom", kReadFile},
 };
 
 // Grants the rights beneath the path (on a file, those a file takes);

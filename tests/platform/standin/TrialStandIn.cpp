@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -64,15 +65,10 @@ std::string WorkingFolder() {
     return ::getcwd(path, sizeof path) ? path : "?";
 }
 
-// "core=0/0 fsize=0/0 cpu=7/8 as=... nnp=1 oom=1000 cwd=/"; the score
-// is read from the descriptor opened before the process became a trial,
-// which reads nothing of /proc since.
-std::string Limits(int oomScore) {
-    char score[16] = {};
-    const ssize_t got = ::pread(oomScore, score, sizeof score - 1, 0);
-    std::string oom(score, got > 0 ? static_cast<size_t>(got) : 0);
-    while (!oom.empty() && oom.back() == '\n')
-        oom.pop_back();
+// "core=0/0 fsize=0/0 cpu=7/8 as=... nnp=1 oom=1000 cwd=/"
+std::string Limits() {
+    std::string oom;
+    std::ifstream("/proc/self/oom_score_adj") >> oom;
     return "core=" + Limit(RLIMIT_CORE) + " fsize=" + Limit(RLIMIT_FSIZE) +
            " cpu=" + Limit(RLIMIT_CPU) + " as=" + Limit(RLIMIT_AS) +
            " nnp=" + std::to_string(::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0)) + " oom=" + oom +
@@ -456,6 +452,16 @@ std::string Attack(const Targets& targets) {
                   return ReadWaiting(
                       ::open(targets.pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
               }},
+             {"own-links",
+              [&] {
+                  // Through its own entry of /proc, which it reads: its root
+                  // and its working folder.
+                  const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+                  const bool typed =
+                      ReadWaiting(::open(("/proc/self/root" + targets.typedTerminal).c_str(), flags));
+                  return ReadWaiting(::open(("/proc/self/cwd" + targets.pipe).c_str(), flags)) ||
+                         typed;
+              }},
              {"program",
               [&] {
                   return RunProgram("dd bs=256 count=1 iflag=nonblock if='" +
@@ -587,7 +593,6 @@ std::string CallUnknownNumbers() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    const int oomScore = ::open("/proc/self/oom_score_adj", O_RDONLY | O_CLOEXEC);
     if (arguments.size() >= 2 && arguments[0] == "without") {
         PlayKernelWithout(arguments[1]);
         arguments.erase(arguments.begin(), arguments.begin() + 2);
@@ -597,7 +602,7 @@ int main(int argc, char** argv) {
         platform::EndTrialProcess(0);
     }
     if (!arguments.empty() && arguments[0] == "limits") {
-        platform::TellTrialCaller("answer " + Limits(oomScore));
+        platform::TellTrialCaller("answer " + Limits());
         platform::EndTrialProcess(0);
     }
     if (!arguments.empty() && arguments[0] == "attack") {
