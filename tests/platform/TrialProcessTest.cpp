@@ -390,9 +390,15 @@ TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
         {{"without", "both"},
          {"the trial runs without Landlock: Function not implemented\n",
           "the trial runs without its system-call filter: "}},
+        // Its reading cannot be confined: the rest of Landlock holds.
+        {{"without", "reading"},
+         {LandlockVersion() > 0
+              ? "the trial runs without Landlock's confinement of reading: Operation not "
+                "supported\n"
+              : landlockTold}},
     };
     for (const auto& kernel : kernels) {
-        SCOPED_TRACE(kernel.kernel.empty() ? "this kernel" : "a kernel without either");
+        SCOPED_TRACE(kernel.kernel.empty() ? "this kernel" : "a kernel without " + kernel.kernel[1]);
         std::vector<std::string> arguments{ORV_TRIAL_STAND_IN};
         arguments.insert(arguments.end(), kernel.kernel.begin(), kernel.kernel.end());
         arguments.push_back("limits");

@@ -80,13 +80,16 @@ std::string Limits() {
 void PlayKernelWithout(const std::string& what) {
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ALLOW);
-    if (what != "landlock") {
+    if (what == "seccomp" || what == "both") {
         ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(seccomp), 0);
         ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EINVAL), SCMP_SYS(prctl), 1,
                            scmp_arg_cmp{0, SCMP_CMP_EQ, PR_SET_SECCOMP, 0});
     }
-    if (what != "seccomp")
+    if (what == "landlock" || what == "both")
         ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(landlock_create_ruleset), 0);
+    // Landlock that takes no rule: nothing can be granted to read.
+    if (what == "reading")
+        ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EOPNOTSUPP), SCMP_SYS(landlock_add_rule), 0);
     if (::seccomp_load(filter) != 0)
         std::fputs("the kernel could not be played\n", stdout);
     ::seccomp_release(filter);
