@@ -106,9 +106,8 @@ uint64_t GroupHeldBytes(pid_t group) {
     while (const dirent* entry = ::readdir(proc)) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
             continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
-        const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+        const std::string path = std::string("/proc/") + entry->d_name + "/stat";
+        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (file < 0)
             continue;
         char stat[1024];
@@ -117,18 +116,21 @@ uint64_t GroupHeldBytes(pid_t group) {
         if (got <= 0)
             continue;
         stat[got] = '\0';
-        // "pid (name) state ppid pgrp ... rss ...": the name may hold
-        // anything, the fields after it are numbers; the resident pages
-        // are the 24th field.
-        const char* fields = std::strrchr(stat, ')');
+        // "pid (name) state ppid pgrp ...": the name may hold anything, the
+        // fields after it are words; the process group is the 5th field,
+        // the resident pages the 24th.
+        const char* at = std::strrchr(stat, ')');
         long processGroup = 0;
         uint64_t resident = 0;
-        if (fields &&
-            std::sscanf(fields + 1,
-                        " %*c %*d %ld %*d %*d %*d %*u %*lu %*lu %*lu %*lu %*lu %*lu %*ld %*ld "
-                        "%*ld %*ld %*ld %*ld %*llu %*lu %" SCNu64,
-                        &processGroup, &resident) == 2 &&
-            processGroup == group)
+        for (int field = 3; at && *at && field <= 24; ++field) {
+            at += std::strcspn(at, " ");
+            at += std::strspn(at, " ");
+            if (field == 5)
+                processGroup = std::strtol(at, nullptr, 10);
+            else if (field == 24)
+                resident = std::strtoull(at, nullptr, 10);
+        }
+        if (processGroup == group)
             pages += resident;
     }
     ::closedir(proc);
