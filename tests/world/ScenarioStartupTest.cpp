@@ -655,7 +655,8 @@ TEST_F(ScenarioStartupTest, AGameStartsFromTheBytesItsTrialReadNotFromAFileRenam
 
 // A file received from another machine that its trial refuses is removed:
 // it is not offered again (the host sends a fresh copy when asked). The
-// player's own files stay, refused or not; a file the trial could not
+// player's own files stay, refused or not, also one a name in the received
+// files' folder leads to; a file the trial could not
 // check stays too: the machine's faults (a trial that could not run, was
 // killed from outside or slowed past its time) are not the file's. A trial
 // that holds more memory than any game needs is the file's.
@@ -676,6 +677,9 @@ TEST_F(ScenarioStartupTest, ARefusedReceivedFileIsRemovedAndNoOtherFile) {
         {"scenarios\\save games\\mine.ovg", "echo answer refused broken", TrialAnswer::kRefused,
          true},
         {"scenarios\\mine.ovg", "echo answer refused broken", TrialAnswer::kRefused, true},
+        // A name in the received files' folder that leads out of it.
+        {"scenarios\\received\\..\\..\\mine.ovg", "echo answer refused broken",
+         TrialAnswer::kRefused, true},
         {"scenarios\\received\\big.ovg",
          "echo progress 5; exec dd if=/dev/zero of=/dev/null bs=128M count=100",
          TrialAnswer::kRefused,
