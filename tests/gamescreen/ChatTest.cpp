@@ -331,11 +331,11 @@ TEST_F(ChatTest, ALongLineWrapsWithinTheScreen) {
     }
     EXPECT_EQ(joined, "\n" + parted + "\nBerin : " + typed);
 
+    // The guest's line in its two rows.
     harness.Fill(0);
     display.Draw(0);
     const int32_t line = font->cellHeight;
-    harness.CheckGolden("chat_wrapped", 224, 2 * line - 2, 800,
-                        2 * line + static_cast<int32_t>(rows.size()) * line + 2);
+    harness.CheckGolden("chat_wrapped", 224, 2 * line - 2, 800, 4 * line + 2);
 }
 
 TEST_F(ChatTest, TheEntryLooksRight) {
