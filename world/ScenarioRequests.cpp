@@ -80,6 +80,10 @@ void CScenario::Reload() {
             return;
         }
     }
+    // Nothing of the replaced game stays on screen, and nothing left open
+    // points into the game that goes.
+    if (g_scenarioSteps.closeGameWindows)
+        g_scenarioSteps.closeGameWindows();
     Shutdown();
     if (g_scenarioSteps.takeChosenGame)
         g_scenarioSteps.takeChosenGame(header, nation);

@@ -95,6 +95,9 @@ struct ScenarioStepHooks {
     // the file's victory condition and options are taken.
     int32_t (*nationOfChosenGame)(const ScenarioInfo& header) = nullptr;
     void (*takeChosenGame)(const ScenarioInfo& header, int32_t nation) = nullptr;
+    // Closes every window, popup, hint and menu of the running game (the
+    // game frame's one closing road), before a chosen game replaces it.
+    void (*closeGameWindows)() = nullptr;
     // A game chosen to replace the running one offers no nation to the
     // player at this machine; the running game goes on. Tells the player,
     // naming the file.

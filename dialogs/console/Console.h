@@ -51,6 +51,11 @@ public:
     void Execute();
 
     bool IsVisible() const { return m_visible; }
+    // The panel goes at once, as F12 hides it (the game it served ends).
+    void Hide() {
+        m_visible = false;
+        m_bottom = 0;
+    }
     int32_t GetBottom() const { return m_bottom; }
     const std::string& GetInput() const { return m_input; }
     void SetInput(const std::string& text) { m_input = text.substr(0, kMaxInput); }

@@ -45,6 +45,7 @@
 #include "net/EventAuthority.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
+#include "net/SessionLog.h"
 #include "ui/widgets/PopupDialog.h"
 #include "ui/widgets/PopupHost.h"
 #include "world/CentreOfTrade.h"
@@ -107,6 +108,8 @@ static_assert(sizeof(ScenarioHeaderHooks) == 4 * sizeof(void (*)()),
               "g_scenarioHeaderHooks: list its new member below");
 static_assert(sizeof(SessionCountryHooks) == 4 * sizeof(void (*)()),
               "g_sessionCountries: list its new member below");
+static_assert(sizeof(SessionLogHooks) == 1 * sizeof(void (*)()),
+              "g_sessionLog: list its new member below");
 static_assert(sizeof(ClockHooks) == 3 * sizeof(void (*)()),
               "g_clockHooks: list its new member below");
 static_assert(sizeof(DirectReceivers) == 4 * sizeof(void (*)()),
@@ -117,7 +120,7 @@ static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 33 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 34 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -198,7 +201,7 @@ static_assert(sizeof(PauseButtonHooks) == 2 * sizeof(void (*)()),
               "g_pauseButton: list its new member below");
 static_assert(sizeof(MainScreenHooks) == 6 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
-static_assert(sizeof(ScreenShellHooks) == 7 * sizeof(void (*)()),
+static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
               "g_screenShellHooks: list its new member below");
 static_assert(sizeof(UnitWindowScreenHooks) == 15 * sizeof(void (*)()),
               "g_unitWindowScreen: list its new member below");
@@ -262,6 +265,10 @@ std::vector<Seam> Seams() {
              {"setMark", g_sessionCountries.setMark != nullptr},
              {"mark", g_sessionCountries.mark != nullptr},
          }},
+        {"g_sessionLog",
+         {
+             {"addLine", g_sessionLog.addLine != nullptr},
+         }},
         {"g_directReceivers",
          {
              {"gameServer", g_directReceivers.gameServer != nullptr},
@@ -317,6 +324,7 @@ std::vector<Seam> Seams() {
               g_scenarioSteps.succeedDrawnMonarchsOfSavedGame != nullptr},
              {"nationOfChosenGame", g_scenarioSteps.nationOfChosenGame != nullptr},
              {"takeChosenGame", g_scenarioSteps.takeChosenGame != nullptr},
+             {"closeGameWindows", g_scenarioSteps.closeGameWindows != nullptr},
              {"noNationInGame", g_scenarioSteps.noNationInGame != nullptr},
              {"rebuildDiplomaticStatus", g_scenarioSteps.rebuildDiplomaticStatus != nullptr},
              {"createCountryIfMissing", g_scenarioSteps.createCountryIfMissing != nullptr},
@@ -704,7 +712,6 @@ std::vector<Seam> Seams() {
         {"g_screenShellHooks",
          {
              {"showEndScreen", g_screenShellHooks.showEndScreen != nullptr},
-             {"deletePopups", g_screenShellHooks.deletePopups != nullptr},
              {"showGameInfo", g_screenShellHooks.showGameInfo != nullptr},
              {"hideMessageLog", g_screenShellHooks.hideMessageLog != nullptr},
              {"restoreMessageLog", g_screenShellHooks.restoreMessageLog != nullptr},
