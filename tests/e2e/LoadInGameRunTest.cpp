@@ -91,9 +91,9 @@ TEST(ProgramLoadInGame, ASaveOfAnotherGameLoadsAsTheNationItNamesByEitherRoad) {
         } else {
             pass = OpenConsole(lines, pass);
             pass = e2e::TypeConsoleLine(lines, pass, "load frost");
-            At(lines, pass + 40, std::string("click ") + kBriefingButton);
-            At(lines, pass + 50, std::string("click ") + e2e::kHintClose);
-            pass += 60;
+            // The load closed the console with the game it replaced: the
+            // loaded game's briefing answered, then the console again.
+            pass = OpenConsole(lines, pass + 40);
         }
         // What the game holds after the load, as its own save writes it.
         pass = e2e::TypeConsoleLine(lines, pass, "save after");
