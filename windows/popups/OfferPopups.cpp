@@ -192,10 +192,10 @@ CLoan* CLoanExpiredPopup::FindLoan() const {
 
 int CLoanExpiredPopup::HandleEvent(COVEvent& event) {
     const CLoan* loan = FindLoan();
-    if (!complete || !loan || GetGameDate().IsAfter(deadline)) {
-        Decline();
-        return DRAWABLE_DELETE_ME;
-    }
+    if (answered)
+        return DRAWABLE_NOT_TAKEN;
+    if (!complete || !loan || GetGameDate().IsAfter(deadline))
+        return Answer(false);
     if (acceptButton->disabled) {
         acceptButton->ShowPlain();
         acceptButton->disabled = 0;
