@@ -51,6 +51,13 @@ public:
 };
 CCountingHost g_countingHost;
 
+// How a letter is answered.
+enum Way { kTimeRunsOut, kAccept, kDecline, kEnter, kEscape };
+constexpr const char* kWayNames[] = {"its time run out", "accepted", "declined", "Enter",
+                                     "Escape"};
+constexpr uint32_t kEnterKey = 13;
+constexpr uint32_t kEscapeKey = 14;
+
 // A kind of letter: made by its message as the game makes it, with the
 // request of each answer (0: that answer sends nothing).
 struct Letter {
@@ -102,8 +109,8 @@ protected:
 
     void Nudge() { harness.Move(700, 500); }
 
-    // Opens the letter from its icon and presses its button.
-    void Press(CDiploPopup& popup, bool accept) {
+    // Opens the letter from its icon and answers it by a button or a key.
+    void Answer(CDiploPopup& popup, Way way) {
         screen->DrawScreen(0);
         harness.Step(100);
         harness.Click(popup.icon->x + 2, popup.icon->y + 2);
@@ -111,7 +118,11 @@ protected:
         ASSERT_FALSE(popup.collapsed);
         Nudge();
         harness.Step(100);
-        CTextButton& button = accept ? *popup.acceptButton : *popup.declineButton;
+        if (way == kEnter || way == kEscape) {
+            harness.Key(way == kEnter ? kEnterKey : kEscapeKey);
+            return;
+        }
+        CTextButton& button = way == kAccept ? *popup.acceptButton : *popup.declineButton;
         harness.Click(button.x + button.GetWidth() / 2, button.y + button.GetHeight() / 2);
     }
 
@@ -237,8 +248,8 @@ protected:
     COfferPopupColumn* column = nullptr;
 };
 
-// Each letter once left unanswered, once answered by either button: it
-// sends its answer exactly once and nothing of the other answer, even where
+// Each letter left unanswered, and answered by either button and by either
+// key: it sends its answer exactly once and nothing of the other answer, even where
 // what the host does with the answer comes back to the screen at once (an
 // ally's call declined: the player's dishonour, which the column sees while
 // the letter declines; a call honoured or an alliance joined: the letter no
@@ -246,14 +257,12 @@ protected:
 // messages that waited go, and the column stays empty. A dishonour costs
 // one step of stability and two of aggression, once.
 TEST_F(LetterAnswersTest, EachLetterAnswersOnceAndTheGamePlaysOn) {
-    enum Way { kTimeRunsOut, kAccept, kDecline };
-    const char* const wayNames[] = {"its time run out", "accepted", "declined"};
     std::vector<ObjectId> kept;
     for (const auto& alliance : g_alliances)
         kept.push_back(alliance->id);
     for (const Letter& letter : Letters()) {
-        for (Way way : {kTimeRunsOut, kAccept, kDecline}) {
-            SCOPED_TRACE(testing::Message() << letter.name << ", " << wayNames[way]);
+        for (Way way : {kTimeRunsOut, kAccept, kDecline, kEnter, kEscape}) {
+            SCOPED_TRACE(testing::Message() << letter.name << ", " << kWayNames[way]);
             g_scheduler.Clear();
             Host().requests.clear();
             screen->m_technology.stability.SetLevel(1);
@@ -266,9 +275,9 @@ TEST_F(LetterAnswersTest, EachLetterAnswersOnceAndTheGamePlaysOn) {
             if (way == kTimeRunsOut)
                 LetTimeRunOut();
             else
-                ASSERT_NO_FATAL_FAILURE(Press(popup, way == kAccept));
+                ASSERT_NO_FATAL_FAILURE(Answer(popup, way));
             EXPECT_EQ(column->Size(), 0u);
-            const bool accepted = way == kAccept;
+            const bool accepted = way == kAccept || way == kEnter;
             EXPECT_EQ(Count(letter.accepted), accepted ? 1 : 0);
             if (letter.declined)
                 EXPECT_EQ(Count(letter.declined), accepted ? 0 : 1);

@@ -48,9 +48,9 @@ CDiploPopup::CDiploPopup(CCountry* ownerCountry, int32_t countryNumber)
     deadline = GetGameDate().Plus(twoMonths);
     CFont* font = g_fonts.Get(kButtonFont);
     acceptButton = std::make_unique<CTextButton>(OfferText("INVACCEPT"), font, 0);
-    acceptButton->hotkey = 13;
+    acceptButton->hotkey = kAcceptKey;
     declineButton = std::make_unique<CTextButton>(OfferText("INVDECLINE"), font, 0);
-    declineButton->hotkey = 14;
+    declineButton->hotkey = kDeclineKey;
     strip = std::make_unique<CSprite>(kStrip);
     strip->SetFrameCount(kStripFrames);
     if (CPalette* palette = GetPalette(kStripPalette))

@@ -55,6 +55,9 @@ public:
     // Past the deadline the summed animation ticks beyond this decline.
     static constexpr int32_t kBlinkLimit = 320;
     static constexpr uint32_t kArrivalSound = 53;
+    // The keys of the answers: Enter accepts, Escape declines.
+    static constexpr int32_t kAcceptKey = 13;
+    static constexpr int32_t kDeclineKey = 14;
 
     // Collapsed, its deadline two months from today; the popup is not in
     // the game frame's popup list (its column holds it).
