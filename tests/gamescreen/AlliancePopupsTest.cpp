@@ -73,9 +73,7 @@ protected:
         ASSERT_NE(other, nullptr);
         column = screen->offerPopups.get();
         ASSERT_NE(column, nullptr);
-        for (uint32_t n = 1; n < kCountrySlots && !third; ++n)
-            if (g_countries[n] && IsOrdinaryCountry(n) && n != Me() && n != Other())
-                third = n;
+        third = OrdinaryCountryBesides(Me(), Other());
         ASSERT_NE(third, 0u);
         g_scheduler.Clear();
     }

@@ -76,9 +76,7 @@ protected:
         g_directReceivers.hostDispatcher = []() -> CEventHandler* { return &g_countingHost; };
         other = g_provinces[kForeign].GetOwner();
         ASSERT_NE(other, nullptr);
-        for (uint32_t n = 1; n < kCountrySlots && !third; ++n)
-            if (g_countries[n] && IsOrdinaryCountry(n) && n != Me() && n != Other())
-                third = n;
+        third = OrdinaryCountryBesides(Me(), Other());
         ASSERT_NE(third, 0u);
         column = screen->offerPopups.get();
         ASSERT_NE(column, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The game objects the offers to the player name, made in the running
 // scenario as the game keeps them: alliances and wars (the diplomatic
-// status rebuilt after each change), peace offers and the player's loans.
+// status rebuilt after each change), peace offers and the player's loans;
+// and a third country to name beside two.
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -13,11 +14,20 @@
 #include "country/diplomacy/Relations.h"
 #include "country/diplomacy/War.h"
 #include "country/economy/Loan.h"
+#include "data/CountryNumbers.h"
 #include "engine/Date.h"
 #include "engine/ObjectId.h"
 #include "net/Senders.h"
 
 namespace screentest {
+
+// The first ordinary country other than the two; 0 when none.
+inline uint32_t OrdinaryCountryBesides(uint32_t one, uint32_t two) {
+    for (uint32_t n = 1; n < kCountrySlots; ++n)
+        if (g_countries[n] && IsOrdinaryCountry(n) && n != one && n != two)
+            return n;
+    return 0;
+}
 
 inline CAlliance& AddAlliance(uint32_t type, std::vector<uint32_t> members) {
     auto alliance = std::make_unique<CAlliance>();
