@@ -71,8 +71,8 @@ TEST(ProgramUnansweredLetters, PortugalLeftAloneOutlivesTheCallToArmsItLeftUnans
         if (std::sscanf(line.c_str(), "waiting %d popups %d letters", &popups, &waiting) == 2 &&
             !months.empty() && months.back().rfind("1496-", 0) == 0)
             letters.push_back(waiting);
-        if (line.rfind("notice ", 0) == 0 && line.find(", 1496 : An ally broke its word:") !=
-                                                  std::string::npos)
+        if (line.rfind("notice ", 0) == 0 &&
+            line.find(", 1496 : An ally broke its word:") != std::string::npos)
             ++brokenWords;
     }
     ASSERT_FALSE(months.empty()) << run.Stderr();

@@ -53,8 +53,7 @@ CCountingHost g_countingHost;
 
 // How a letter is answered.
 enum Way { kTimeRunsOut, kAccept, kDecline, kEnter, kEscape };
-constexpr const char* kWayNames[] = {"its time run out", "accepted", "declined", "Enter",
-                                     "Escape"};
+constexpr const char* kWayNames[] = {"its time run out", "accepted", "declined", "Enter", "Escape"};
 constexpr uint32_t kEnterKey = 13;
 constexpr uint32_t kEscapeKey = 14;
 
@@ -161,7 +160,9 @@ protected:
              },
              EVT_REQ_PAYLOAN, EVT_REQ_CANCELLOAN},
             {"exchange of maps",
-             [=, this] { HandOffer(*screen, EVT_ASK_SHARE_EXPLORATION, {{20, them}}); },
+             [=, this] {
+                 HandOffer(*screen, EVT_ASK_SHARE_EXPLORATION, {{20, them}});
+             },
              EVT_ACCEPT_SHARE_EXPLORATION, EVT_DECLINE_SHARE_EXPLORATION},
             {"marriage",
              [=] {
@@ -171,24 +172,24 @@ protected:
                             held->HasMember(them);
                  });
                  RebuildDiplomaticStatus();
-                 invite(EVT_EXEC_INVITE_ALLIANCE,
-                        AddAlliance(ALLIANCE_DYNASTIC, {them}).id.number, them);
+                 invite(EVT_EXEC_INVITE_ALLIANCE, AddAlliance(ALLIANCE_DYNASTIC, {them}).id.number,
+                        them);
              },
              EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_OFFER},
             {"military alliance",
              [=, this] {
                  LeaveMilitaryAlliances(*screen);
                  LeaveMilitaryAlliances(*other);
-                 invite(EVT_EXEC_INVITE_ALLIANCE,
-                        AddAlliance(ALLIANCE_MILITARY, {them}).id.number, them);
+                 invite(EVT_EXEC_INVITE_ALLIANCE, AddAlliance(ALLIANCE_MILITARY, {them}).id.number,
+                        them);
              },
              EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_OFFER},
             {"asking to join",
              [=, this] {
                  LeaveMilitaryAlliances(*screen);
                  LeaveMilitaryAlliances(*other);
-                 invite(EVT_EXEC_ASKJOIN_ALLIANCE,
-                        AddAlliance(ALLIANCE_MILITARY, {me}).id.number, them);
+                 invite(EVT_EXEC_ASKJOIN_ALLIANCE, AddAlliance(ALLIANCE_MILITARY, {me}).id.number,
+                        them);
              },
              EVT_REQ_JOIN_ALLIANCE, EVT_REQ_DECLINE_ALLIANCE_JOIN},
             {"war pact",
