@@ -133,9 +133,9 @@ int CDiploPopup::Answer(bool accept) {
         return DRAWABLE_DELETE_ME;
     answered = 1;
     // What the answer sends may come back to the screen at once (a request
-    // the host carries out here, its message to the player's country): the
-    // letter is gone from the column and the game frame's list by then, and
-    // what reaches it all the same it does not take.
+    // the host carries out here, and its message to the player's country):
+    // by then the letter is gone from the column and the game frame's list,
+    // and whatever reaches it all the same it does not take.
     if (column) {
         column->Remove(this);
         column = nullptr;
