@@ -1,8 +1,8 @@
 // Every kind of letter in the column beside the sidebar, answered in a game
 // alone on one machine: the host carries out each request at once, so what
 // it sends the player's country reaches the screen, and the column, while
-// the answer is still being sent. A letter answers once, by its buttons or
-// when its time has run out, and the game plays on.
+// the answer is still being sent. A letter answers once, by its buttons, by
+// its keys or when its time has run out, and the game plays on.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -27,8 +27,8 @@
 namespace screentest {
 namespace {
 
-// More of one request than any answer sends: a letter that answers without
-// end is stopped here, counted, instead of running the stack out.
+// More of one request than any answer sends: the host carries out no more
+// of it, so that a letter answering without end does not run the stack out.
 constexpr int kEndless = 8;
 
 struct HostRecord {
