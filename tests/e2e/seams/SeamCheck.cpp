@@ -117,7 +117,7 @@ static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 33 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 34 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -299,6 +299,7 @@ std::vector<Seam> Seams() {
          }},
         {"g_scenarioSteps",
          {
+             {"forgetEarlierGames", g_scenarioSteps.forgetEarlierGames != nullptr},
              {"loadingProgress", g_scenarioSteps.loadingProgress != nullptr},
              {"loadingDone", g_scenarioSteps.loadingDone != nullptr},
              {"clearCountryTable", g_scenarioSteps.clearCountryTable != nullptr},
