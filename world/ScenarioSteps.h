@@ -10,6 +10,14 @@
 class ScenarioInfo;
 
 struct ScenarioStepHooks {
+    // The first step of every game's start (a new game, a saved game, a
+    // game loaded in play; alone, hosted or joined): what an earlier game
+    // of the program left behind beside the world that the file is read
+    // into (the sequences of this machine's own rolls, the console's
+    // switches) is put back as a fresh program has it, so that the game
+    // starts as the first game of a fresh program given the same file,
+    // options and seed.
+    void (*forgetEarlierGames)() = nullptr;
     // The loading screen: made on the first call, its progress (0..100) and
     // the caption of the text key set and drawn; closed by loadingDone.
     void (*loadingProgress)(int32_t percent, const char* captionKey) = nullptr;

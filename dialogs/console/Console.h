@@ -98,3 +98,8 @@ bool IsConsoleCharacter(uint32_t code);
 // The country played at this machine (the first of controller kind 1); 0
 // when none.
 uint32_t ConsoleLocalCountry();
+// Every switch of the whole game that a cheat word flips (ConsoleCheats.cpp:
+// total control, no fog of war, no troop limits, the natives asleep, the
+// rebels defeated, no war plans of the computer) off, as a fresh program
+// has them; a game's start turns them off.
+void TurnCheatSwitchesOff();

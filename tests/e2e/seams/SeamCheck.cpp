@@ -306,6 +306,7 @@ std::vector<Seam> Seams() {
          }},
         {"g_scenarioSteps",
          {
+             {"forgetEarlierGames", g_scenarioSteps.forgetEarlierGames != nullptr},
              {"loadingProgress", g_scenarioSteps.loadingProgress != nullptr},
              {"loadingDone", g_scenarioSteps.loadingDone != nullptr},
              {"clearCountryTable", g_scenarioSteps.clearCountryTable != nullptr},

@@ -1,0 +1,198 @@
+// Every game of one run of the program starts as the first game of a fresh
+// program given the same file, options and seed. "The Known World 1492"
+// with Spain played here is started through the program's own start of a
+// game and played three months; then other games are played in the same
+// run (the known world with another seed and nation for half a year, with
+// the console's switches that change the world turned on, and another
+// scenario); then the first game again. Its start and its months are the
+// first game's: the world (its hash, and the text of the first that
+// differs), and what decides the rolls after it beside the world (the
+// game's random sequence, the ids drawn, the console's switches). The
+// player's choice among the mission offers (drawn from a sequence of this
+// machine) shows in the world as Spain's first mission.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ai/diplomacy/DiplomacyAgents.h"
+#include "country/core/Country.h"
+#include "country/core/CountryTags.h"
+#include "data/GameFile.h"
+#include "data/WorldStateHash.h"
+#include "dialogs/console/Console.h"
+#include "engine/Config.h"
+#include "engine/GameState.h"
+#include "engine/GameTimer.h"
+#include "engine/ObjectIdDraws.h"
+#include "engine/Random.h"
+#include "frontend/shell/GameStart.h"
+#include "military/server/Natives.h"
+#include "net/Scheduler.h"
+#include "platform/Files.h"
+#include "tests/DemoGameState.h"
+#include "tests/TestSupport.h"
+#include "world/GameSwitches.h"
+#include "world/Globals.h"
+#include "world/Province.h"
+#include "world/Scenario.h"
+
+namespace {
+
+constexpr const char* kWorld = "scenarios\\world_1492.ovg";
+constexpr const char* kAmberCoast = "scenarios\\amber_coast.ovg";
+constexpr uint32_t kSeed = 7;
+constexpr int kMonths = 3;
+
+// What the game holds at a moment: the world as the hash writes it, and
+// what decides the rolls after it that the world does not hold.
+struct GameState {
+    std::string date;
+    std::string hash;
+    std::string world;
+    uint32_t rolls = 0;
+    ObjectIdsDrawn ids;
+    std::vector<bool> switches;
+};
+
+GameState StateNow() {
+    GameState state;
+    const CDate date = g_gameTimer->GetDate();
+    state.date = std::to_string(date.year) + "-" + std::to_string(date.month);
+    state.hash = WorldStateHashText(WorldStateHash());
+    WriteGameToMemory(state.world);
+    state.rolls = GameRandState();
+    state.ids = IdsDrawnSoFar();
+    state.switches = {g_totalControl,  g_noFogOfWar,     g_noTroopLimits,
+                      g_nativesAsleep, g_rebelsDefeated, g_aiNoWarPlans};
+    return state;
+}
+
+// The first line where the two texts differ, with its number; empty when
+// they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream left(a);
+    std::istringstream right(b);
+    std::string x;
+    std::string y;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(left, x));
+        const bool moreRight = static_cast<bool>(std::getline(right, y));
+        if (!more && !moreRight)
+            return {};
+        if (!more || !moreRight || x != y)
+            return "line " + std::to_string(line) + ": \"" + x + "\" / \"" + y + "\"";
+    }
+}
+
+void ExpectSameState(const GameState& again, const GameState& first) {
+    SCOPED_TRACE(first.date);
+    EXPECT_EQ(again.date, first.date);
+    EXPECT_EQ(again.hash, first.hash) << FirstDifference(again.world, first.world);
+    EXPECT_EQ(again.rolls, first.rolls);
+    EXPECT_EQ(again.ids, first.ids);
+    EXPECT_EQ(again.switches, first.switches);
+}
+
+// The program's start of the game of the file with the seed, the nation of
+// the tag played here (none: every nation on the computer), with the
+// settings of a fresh installation (the missions on).
+void Start(const std::string& file, uint32_t seed, const char* player) {
+    g_countryController.fill(0);
+    g_countryController[96] = 6;
+    g_countryController[97] = 5;
+    g_countryController[98] = 4;
+    if (player) {
+        const int32_t number = FindCountryByTag(player);
+        ASSERT_GT(number, 0) << player;
+        g_countryController[static_cast<size_t>(number)] = 1;
+    }
+    g_gameType = 0;
+    g_config = std::make_unique<CConfig>();
+    g_config->FillDefaults();
+    ASSERT_NE(g_config->GetWord(ConfigOffset::kMissions), 0u);
+    g_gameTimer = std::make_unique<CGameTimer>(15);
+    g_scheduler.Clear();
+    StartGame(file, seed);
+    ASSERT_EQ(g_gameStarted, 1) << file;
+    g_gameTimer->SetDate(g_globals.startDate);
+    g_scheduler.RunDue();
+    g_scheduler.FlushSend();
+}
+
+// The states of the game's start and of the months' starts after it.
+std::vector<GameState> Play(int months) {
+    std::vector<GameState> states{StateNow()};
+    for (int month = 0; month < months; ++month) {
+        const int32_t now = g_gameTimer->GetDate().month;
+        while (g_gameTimer->GetDate().month == now)
+            test::PlayGameDay();
+        states.push_back(StateNow());
+    }
+    return states;
+}
+
+// The console's words typed in the running game.
+void Type(const std::vector<std::string>& words) {
+    ASSERT_NE(g_console, nullptr);
+    for (const std::string& word : words) {
+        g_console->SetInput(word);
+        g_console->Execute();
+    }
+}
+
+class FreshGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new test::ScopedGameDir();
+        test::CopyDemoWorld(s_dir->Path());
+        for (const char* folder : {"map", "config", "gfx"})
+            std::filesystem::copy(test::DemoWorldDir() / folder, s_dir->Path() / folder,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        platform::ForgetPathCache();
+        SetCountryTagSource(FindCountryTagOfNumber);
+        ASSERT_EQ(StartWholeGameData().outcome, GameStartupResult::kStarted);
+    }
+
+    static void TearDownTestSuite() {
+        g_scenario.reset();
+        FreeWholeGameData();
+        g_scheduler.Clear();
+        g_gameTimer.reset();
+        g_config.reset();
+        for (CProvince& province : g_provinces)
+            province.ClearNeighbours();
+        SetCountryTagSource(nullptr);
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static test::ScopedGameDir* s_dir;
+};
+
+test::ScopedGameDir* FreshGame::s_dir = nullptr;
+
+TEST_F(FreshGame, ALaterGameOfTheRunStartsAsTheFirstGameOfAFreshProgram) {
+    Start(kWorld, kSeed, "SPA");
+    const std::vector<GameState> first = Play(kMonths);
+
+    // Other games: the known world's great discoveries made, every switch
+    // of the console on, the player's mission choices drawn.
+    Start(kWorld, kSeed + 1, "POR");
+    Type({"moltreban", "quessaland", "fennowartilox", "vombul", "quax", "grevn"});
+    Play(6);
+    Start(kAmberCoast, kSeed + 2, nullptr);
+    Play(1);
+
+    Start(kWorld, kSeed, "SPA");
+    const std::vector<GameState> again = Play(kMonths);
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        ExpectSameState(again[i], first[i]);
+}
+
+} // namespace
