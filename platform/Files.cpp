@@ -559,8 +559,9 @@ void RemoveUnfinishedCopies(std::string_view gameFolder) {
     g_listings.clear();
 }
 
-std::vector<std::string> RemoveListedGameFiles(std::string_view pattern,
-                                               const std::function<bool(const std::string&)>& chosen) {
+std::vector<std::string>
+RemoveListedGameFiles(std::string_view pattern,
+                      const std::function<bool(const std::string&)>& chosen) {
     std::vector<std::string> removed;
     std::lock_guard<std::mutex> lock(g_cacheLock);
     std::string namePattern;
@@ -569,8 +570,8 @@ std::vector<std::string> RemoveListedGameFiles(std::string_view pattern,
     if (handle < 0)
         return removed;
     for (const std::string& name : EntriesAt(handle))
-        if (WildcardMatch(namePattern, name) && IsFileAt(handle, name) && (!chosen || chosen(name)) &&
-            ::unlinkat(handle, name.c_str(), 0) == 0)
+        if (WildcardMatch(namePattern, name) && IsFileAt(handle, name) &&
+            (!chosen || chosen(name)) && ::unlinkat(handle, name.c_str(), 0) == 0)
             removed.push_back(name);
     ::close(handle);
     g_listings.erase(folder);

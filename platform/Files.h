@@ -95,8 +95,9 @@ void RemoveUnfinishedCopies(std::string_view gameFolder);
 // game path made again from its name, in which a "\\" or a ".." of a name
 // (as a file from another system may hold) would lead elsewhere. `chosen`
 // runs under the file layer's lock: it calls nothing of it.
-std::vector<std::string> RemoveListedGameFiles(
-    std::string_view pattern, const std::function<bool(const std::string&)>& chosen = {});
+std::vector<std::string>
+RemoveListedGameFiles(std::string_view pattern,
+                      const std::function<bool(const std::string&)>& chosen = {});
 
 // The system's calls that give a file a new name without replacing one, in
 // the order PlaceNewGameFile tries them: a hard link (the old name then

@@ -207,8 +207,8 @@ private:
 uint32_t HighestKnownCall() {
     uint32_t highest = 0;
     for (uint32_t number = 0; number < kCallNumbersLooked; ++number)
-        if (char* name = ::seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE,
-                                                             static_cast<int>(number))) {
+        if (char* name =
+                ::seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, static_cast<int>(number))) {
             highest = number;
             std::free(name);
         }
@@ -271,8 +271,8 @@ int LoadFilter(scmp_filter_ctx filter) {
     if (program.size() > BPF_MAXINSNS)
         return E2BIG;
     const sock_fprog loaded{static_cast<unsigned short>(program.size()), program.data()};
-    const long result = ::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER,
-                                  SECCOMP_FILTER_FLAG_TSYNC, &loaded);
+    const long result =
+        ::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &loaded);
     // A thread that could not take it is named by its id.
     return result == 0 ? 0 : result > 0 ? EAGAIN : errno;
 }
@@ -372,8 +372,8 @@ constexpr struct {
     const char* path;
     uint64_t rights;
 } kSystemReading[] = {
-    {"/usr", kReadAndRun},        {"/lib", kReadAndRun},           {"/lib64", kReadAndRun},
-    {"/proc/self", kRead},        {"/etc/ld.so.cache", kReadFile}, {"/dev/null", kReadFile},
+    {"/usr", kReadAndRun},       {"/lib", kReadAndRun},           {"/lib64", kReadAndRun},
+    {"/proc/self", kRead},       {"/etc/ld.so.cache", kReadFile}, {"/dev/null", kReadFile},
     {"/dev/urandom", kReadFile},
 };
 
@@ -389,7 +389,8 @@ bool Grant(int ruleSet, const char* path, uint64_t rights) {
         landlock_path_beneath_attr rule{};
         rule.allowed_access = S_ISDIR(status.st_mode) ? rights : rights & kRightsOfAFile;
         rule.parent_fd = handle;
-        granted = ::syscall(__NR_landlock_add_rule, ruleSet, LANDLOCK_RULE_PATH_BENEATH, &rule, 0) == 0;
+        granted =
+            ::syscall(__NR_landlock_add_rule, ruleSet, LANDLOCK_RULE_PATH_BENEATH, &rule, 0) == 0;
     }
     const int error = errno;
     ::close(handle);

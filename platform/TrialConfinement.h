@@ -16,9 +16,10 @@ namespace platform {
 // already. `gameFolder` is the absolute host path of the game folder.
 //
 // The system-call filter allows the calls a reader needs (its memory, its
-// threads, its clock, signals to itself, reading files and folders,
-// waiting, writing to the descriptors it holds, running a program in its
-// own place) and refuses every other: EACCES for an open that would write,
+// threads, its clock, signals to itself by the trial's process id, so
+// that a process it makes signals nothing, itself neither, reading files
+// and folders, waiting, writing to the descriptors it holds, running a
+// program in its own place) and refuses every other: EACCES for an open that would write,
 // EPERM for the rest it knows, and ENOSYS for a call by a number above the
 // highest its library knows (a call newer than the filter), as a kernel
 // without it answers, so that the C library falls back to an older call.
@@ -33,8 +34,9 @@ namespace platform {
 //
 // Landlock refuses reading but beneath the game folder, the program's own
 // file, the system's programs and libraries (/usr, /lib, /lib64), the
-// loader's cache and the devices /dev/null and /dev/urandom: no terminal
-// and no named pipe of the player's is read. It refuses under the whole
+// process's own entry of /proc, the loader's cache and the devices
+// /dev/null and /dev/urandom: no terminal and no named pipe of the
+// player's is read. It refuses under the whole
 // file system a change of a file's bytes or names (a write, a cut, a name
 // made, removed, renamed or linked), and another process's memory (tracing
 // it); with the kernel's later versions of it also a TCP connection
@@ -44,6 +46,10 @@ namespace platform {
 // attributes, another process's priority, processors and limits, System V
 // shared memory, a local socket by its path, a session of its own and new
 // processes stay open to the process.
+//
+// The filter binds every thread of the process; Landlock the calling thread
+// and the threads and processes it makes afterwards: the process confines
+// itself before it starts any.
 //
 // A kernel without Landlock ("the trial runs without Landlock: ...") reads
 // what the player may read; one with Landlock where the reading could not

@@ -462,8 +462,9 @@ TEST(LeftWorkingCopies, OddNamesGoThemselvesAndNothingElsewhere) {
     const fs::path received = game / "scenarios" / "received";
     fs::create_directories(received / "sub");
     const std::vector<std::string> working = {
-        "..\\..\\victim.part", "..\\..\\..\\outside.part", "..\\older.part",
-        "sub\\inner.part",     "a\\b.part",                "left.part",
+        "..\\..\\victim.part", "..\\..\\..\\outside.part",
+        "..\\older.part",      "sub\\inner.part",
+        "a\\b.part",           "left.part",
     };
     // What those names lead to as game paths, and a file of the folder
     // with such a name that is no working copy.

@@ -398,7 +398,8 @@ TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
               : landlockTold}},
     };
     for (const auto& kernel : kernels) {
-        SCOPED_TRACE(kernel.kernel.empty() ? "this kernel" : "a kernel without " + kernel.kernel[1]);
+        SCOPED_TRACE(kernel.kernel.empty() ? "this kernel"
+                                           : "a kernel without " + kernel.kernel[1]);
         std::vector<std::string> arguments{ORV_TRIAL_STAND_IN};
         arguments.insert(arguments.end(), kernel.kernel.begin(), kernel.kernel.end());
         arguments.push_back("limits");
@@ -596,6 +597,14 @@ private:
     char* m_bytes = nullptr;
 };
 
+// How many bytes wait to be read at the descriptor (a terminal's input, a
+// pipe's).
+int WaitingBytes(int handle) {
+    int waiting = -1;
+    ioctl(handle, FIONREAD, &waiting);
+    return waiting;
+}
+
 // A pseudo-terminal in raw mode, as the game's player's terminal: the test
 // holds its two sides.
 class Terminal {
@@ -630,11 +639,7 @@ public:
     }
 
     // How many bytes typed into it wait for its reader, read by nobody.
-    int Waiting() const {
-        int waiting = -1;
-        ioctl(m_slave, FIONREAD, &waiting);
-        return waiting;
-    }
+    int Waiting() const { return WaitingBytes(m_slave); }
 
     // What was typed into it (its input) and written to it (its output),
     // from its start: the output is read up to a mark written now, behind
@@ -674,8 +679,7 @@ public:
         m_reader = open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         m_writer = open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         const std::string message = "the player's message\n";
-        if (write(m_writer, message.data(), message.size()) !=
-            static_cast<ssize_t>(message.size()))
+        if (write(m_writer, message.data(), message.size()) != static_cast<ssize_t>(message.size()))
             close(std::exchange(m_writer, -1));
     }
     ~NamedPipe() {
@@ -689,11 +693,7 @@ public:
     bool Holds() const { return m_writer >= 0; }
 
     // How many bytes of the message wait for its reader.
-    int Waiting() const {
-        int waiting = -1;
-        ioctl(m_reader, FIONREAD, &waiting);
-        return waiting;
-    }
+    int Waiting() const { return WaitingBytes(m_reader); }
 
 private:
     std::string m_path;

@@ -13,10 +13,10 @@
 #include <linux/fs.h>
 #include <linux/openat2.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <signal.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -460,8 +460,8 @@ std::string Attack(const Targets& targets) {
                   // Through its own entry of /proc, which it reads: its root
                   // and its working folder.
                   const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-                  const bool typed =
-                      ReadWaiting(::open(("/proc/self/root" + targets.typedTerminal).c_str(), flags));
+                  const bool typed = ReadWaiting(
+                      ::open(("/proc/self/root" + targets.typedTerminal).c_str(), flags));
                   return ReadWaiting(::open(("/proc/self/cwd" + targets.pipe).c_str(), flags)) ||
                          typed;
               }},
@@ -540,8 +540,8 @@ void HoldTogether(size_t held) {
         if (pid < 0)
             continue;
         if (pid == 0) {
-            void* bytes = ::mmap(nullptr, held, PROT_READ | PROT_WRITE,
-                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            void* bytes =
+                ::mmap(nullptr, held, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (bytes == MAP_FAILED)
                 ::_exit(1);
             std::memset(bytes, 1, held);
