@@ -105,13 +105,15 @@ std::vector<std::string> HostScript() {
 
 // A fresh guest's script: the host's lobby joined with the second nation,
 // START as soon as it is usable, the briefing and the hint, closed once
-// the host has ended the game.
+// the host has ended the game (or once the host is lost).
 std::vector<std::string> GuestScript() {
     std::vector<std::string> script = e2e::GuestJoinWalk();
     script.push_back(std::string("lobby_startable+5 click ") + kStartButton);
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
     script.push_back(kEndMonth + "+300 close");
+    // A guest whose game parted from the host's is dropped: it leaves.
+    script.push_back("host_lost+30 close");
     return script;
 }
 

@@ -35,6 +35,7 @@
 #include "platform/Files.h"
 #include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
+#include "tests/frontend/ProgramGames.h"
 #include "world/GameSwitches.h"
 #include "world/Globals.h"
 #include "world/Province.h"
@@ -101,26 +102,8 @@ void ExpectSameState(const GameState& again, const GameState& first) {
 // the tag played here (none: every nation on the computer), with the
 // settings of a fresh installation (the missions on).
 void Start(const std::string& file, uint32_t seed, const char* player) {
-    g_countryController.fill(0);
-    g_countryController[96] = 6;
-    g_countryController[97] = 5;
-    g_countryController[98] = 4;
-    if (player) {
-        const int32_t number = FindCountryByTag(player);
-        ASSERT_GT(number, 0) << player;
-        g_countryController[static_cast<size_t>(number)] = 1;
-    }
-    g_gameType = 0;
-    g_config = std::make_unique<CConfig>();
-    g_config->FillDefaults();
+    test::StartProgramGame(file, seed, player);
     ASSERT_NE(g_config->GetWord(ConfigOffset::kMissions), 0u);
-    g_gameTimer = std::make_unique<CGameTimer>(15);
-    g_scheduler.Clear();
-    StartGame(file, seed);
-    ASSERT_EQ(g_gameStarted, 1) << file;
-    g_gameTimer->SetDate(g_globals.startDate);
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
 }
 
 // The states of the game's start and of the months' starts after it.
@@ -148,25 +131,11 @@ class FreshGame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_dir = new test::ScopedGameDir();
-        test::CopyDemoWorld(s_dir->Path());
-        for (const char* folder : {"map", "config", "gfx"})
-            std::filesystem::copy(test::DemoWorldDir() / folder, s_dir->Path() / folder,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        platform::ForgetPathCache();
-        SetCountryTagSource(FindCountryTagOfNumber);
-        ASSERT_EQ(StartWholeGameData().outcome, GameStartupResult::kStarted);
+        ASSERT_NO_FATAL_FAILURE(test::StartProgramGameData(s_dir->Path()));
     }
 
     static void TearDownTestSuite() {
-        g_scenario.reset();
-        FreeWholeGameData();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_config.reset();
-        for (CProvince& province : g_provinces)
-            province.ClearNeighbours();
-        SetCountryTagSource(nullptr);
+        test::FreeProgramGameData();
         delete s_dir;
         s_dir = nullptr;
     }

@@ -40,6 +40,7 @@
 #include "platform/Files.h"
 #include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
+#include "tests/frontend/ProgramGames.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -261,20 +262,7 @@ void PlayMonth() {
 // The program's start of the game of the file, every nation on the
 // computer, with the settings of a fresh installation.
 void Start(const std::string& file) {
-    g_countryController.fill(0);
-    g_countryController[96] = 6;
-    g_countryController[97] = 5;
-    g_countryController[98] = 4;
-    g_gameType = 0;
-    g_config = std::make_unique<CConfig>();
-    g_config->FillDefaults();
-    g_gameTimer = std::make_unique<CGameTimer>(15);
-    g_scheduler.Clear();
-    StartGame(file, kSeed);
-    ASSERT_EQ(g_gameStarted, 1) << file;
-    g_gameTimer->SetDate(g_globals.startDate);
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
+    test::StartProgramGame(file, kSeed);
 }
 
 void Save(const std::string& file) {
@@ -289,15 +277,7 @@ protected:
     // winter come to the north; saved.
     static void SetUpTestSuite() {
         s_dir = new test::ScopedGameDir();
-        test::CopyDemoWorld(s_dir->Path());
-        for (const char* folder : {"map", "config", "gfx"})
-            std::filesystem::copy(test::DemoWorldDir() / folder, s_dir->Path() / folder,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::create_directories(s_dir->Path() / "scenarios" / "save games");
-        platform::ForgetPathCache();
-        SetCountryTagSource(FindCountryTagOfNumber);
-        ASSERT_EQ(StartWholeGameData().outcome, GameStartupResult::kStarted);
+        ASSERT_NO_FATAL_FAILURE(test::StartProgramGameData(s_dir->Path()));
         Start(kWorld);
         for (int month = 0; month < kMonthsPlayed; ++month)
             PlayMonth();
@@ -310,14 +290,7 @@ protected:
     }
 
     static void TearDownTestSuite() {
-        g_scenario.reset();
-        FreeWholeGameData();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_config.reset();
-        for (CProvince& province : g_provinces)
-            province.ClearNeighbours();
-        SetCountryTagSource(nullptr);
+        test::FreeProgramGameData();
         delete s_saved;
         s_saved = nullptr;
         delete s_dir;
