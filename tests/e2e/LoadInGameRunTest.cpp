@@ -65,16 +65,21 @@ void SaveFrostMarchesAsFra(e2e::ProgramRun& run) {
     ASSERT_EQ(NationBlock(save, "ENG").find("playername"), std::string::npos) << save;
 }
 
+// The run's Frost Marches saved as FRA (SaveFrostMarchesAsFra), then the
+// walk into a new game of the Amber Coast as ENG (Avaris).
+e2e::MenuWalk AmberCoastAfterFrostSaved(e2e::ProgramRun& run) {
+    SaveFrostMarchesAsFra(run);
+    return e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+}
+
 TEST(ProgramLoadInGame, ASaveOfAnotherGameLoadsAsTheNationItNamesByEitherRoad) {
     enum class Road { Menu, Console };
     for (const Road road : {Road::Menu, Road::Console}) {
         SCOPED_TRACE(road == Road::Menu ? "the in-game menu" : "the console");
         e2e::ProgramRun run;
-        SaveFrostMarchesAsFra(run);
+        e2e::MenuWalk walk = AmberCoastAfterFrostSaved(run);
         if (testing::Test::HasFatalFailure())
             return;
-
-        e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
         std::vector<std::string>& lines = walk.lines;
         uint32_t pass = walk.gamePass;
         if (road == Road::Menu) {
@@ -135,11 +140,9 @@ TEST(ProgramLoadInGame, NothingOfTheReplacedGameStaysOpenOverTheLoadedOne) {
     for (const auto& each : roads) {
         SCOPED_TRACE(each.road == Road::Menu ? "the in-game menu" : "the console");
         e2e::ProgramRun run;
-        SaveFrostMarchesAsFra(run);
+        e2e::MenuWalk walk = AmberCoastAfterFrostSaved(run);
         if (testing::Test::HasFatalFailure())
             return;
-
-        e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
         std::vector<std::string>& lines = walk.lines;
         uint32_t pass = walk.gamePass;
         // The briefing's button starts the clock and opens the hint, which
