@@ -120,7 +120,7 @@ static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 34 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 35 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
