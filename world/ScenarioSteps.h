@@ -95,6 +95,10 @@ struct ScenarioStepHooks {
     // the file's victory condition and options are taken.
     int32_t (*nationOfChosenGame)(const ScenarioInfo& header) = nullptr;
     void (*takeChosenGame)(const ScenarioInfo& header, int32_t nation) = nullptr;
+    // The seed of a game chosen to replace the running one, drawn as the
+    // set-up draws the seed of the game it starts; its trial and its start
+    // take it (without this step the running game's seed).
+    uint32_t (*seedOfChosenGame)() = nullptr;
     // A game chosen to replace the running one offers no nation to the
     // player at this machine; the running game goes on. Tells the player,
     // naming the file.

@@ -117,7 +117,7 @@ static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 33 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 34 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -317,6 +317,7 @@ std::vector<Seam> Seams() {
               g_scenarioSteps.succeedDrawnMonarchsOfSavedGame != nullptr},
              {"nationOfChosenGame", g_scenarioSteps.nationOfChosenGame != nullptr},
              {"takeChosenGame", g_scenarioSteps.takeChosenGame != nullptr},
+             {"seedOfChosenGame", g_scenarioSteps.seedOfChosenGame != nullptr},
              {"noNationInGame", g_scenarioSteps.noNationInGame != nullptr},
              {"rebuildDiplomaticStatus", g_scenarioSteps.rebuildDiplomaticStatus != nullptr},
              {"createCountryIfMissing", g_scenarioSteps.createCountryIfMissing != nullptr},
