@@ -239,6 +239,19 @@ protected:
         return now;
     }
 
+    // The saved game loaded alone: each ruler reigns as saved, taken for a
+    // drawn one where the case has it succeeded, and the game is played
+    // past the reigns' end.
+    void LoadAlonePastTheReigns(const std::map<std::string, Ruler>& saved, const char* file,
+                                const char* where, bool Case::*succeeded) {
+        ASSERT_TRUE(Start(nullptr, file));
+        for (const Case& c : kCases) {
+            ASSERT_EQ(ReignOf(c.tag)->GetId(), saved.at(c.tag).id) << c.tag << " as saved";
+            EXPECT_EQ(ReignOf(c.tag)->drawn, std::optional<bool>(c.*succeeded)) << c.tag;
+        }
+        PlayPastTheReigns(saved, where, succeeded);
+    }
+
     uint32_t m_england = 0;
     uint32_t m_denmark = 0;
 };
@@ -248,12 +261,7 @@ TEST_F(DrawnRulersAfterLoad, TheRulersTheGameDrewAreSucceededWhenTheirReignsEnd)
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(saved.size(), std::size(kCases));
 
-    ASSERT_TRUE(Start(nullptr, kSave));
-    for (const Case& c : kCases) {
-        ASSERT_EQ(ReignOf(c.tag)->GetId(), saved.at(c.tag).id) << c.tag << " as saved";
-        EXPECT_EQ(ReignOf(c.tag)->drawn, std::optional<bool>(c.succeeded)) << c.tag;
-    }
-    PlayPastTheReigns(saved, "alone", &Case::succeeded);
+    LoadAlonePastTheReigns(saved, kSave, "alone", &Case::succeeded);
 }
 
 // A save that does not say which rulers the game drew loads as such saves
@@ -268,12 +276,8 @@ TEST_F(DrawnRulersAfterLoad, AnOlderSaveHasItsRulersToldFromTheWorld) {
         WithoutDrawnMarks(m_dir.ReadFile("scenarios/save games/drawn_rulers.ovg"));
     m_dir.WriteFile("scenarios/save games/older.ovg", older);
 
-    ASSERT_TRUE(Start(nullptr, "scenarios\\save games\\older.ovg"));
-    for (const Case& c : kCases) {
-        ASSERT_EQ(ReignOf(c.tag)->GetId(), saved.at(c.tag).id) << c.tag << " as saved";
-        EXPECT_EQ(ReignOf(c.tag)->drawn, std::optional<bool>(c.succeededFromOlderSave)) << c.tag;
-    }
-    PlayPastTheReigns(saved, "older save", &Case::succeededFromOlderSave);
+    LoadAlonePastTheReigns(saved, "scenarios\\save games\\older.ovg", "older save",
+                           &Case::succeededFromOlderSave);
 }
 
 TEST_F(DrawnRulersAfterLoad, TheHostPostsTheSuccessionsAndTheGuestTakesThem) {
