@@ -106,6 +106,10 @@ struct ScenarioStepHooks {
     // Closes every window, popup, hint and menu of the running game (the
     // game frame's one closing road), before a chosen game replaces it.
     void (*closeGameWindows)() = nullptr;
+    // The seed of a game chosen to replace the running one, drawn as the
+    // set-up draws the seed of the game it starts; its trial and its start
+    // take it (without this step the running game's seed).
+    uint32_t (*seedOfChosenGame)() = nullptr;
     // A game chosen to replace the running one offers no nation to the
     // player at this machine; the running game goes on. Tells the player,
     // naming the file.

@@ -445,7 +445,10 @@ public:
     // 1 + this.
     float GetCostModifier() const;
     // The monthly tax income, set by the month's bookkeeping; a year of it.
+    // A saved game keeps it ("monthlytaxincome", a key the format does not
+    // have); the game's start computes it anew for a file without it.
     float m_monthlyTaxIncome = 0.0f;
+    bool m_monthlyTaxIncomeRead = false;
     float GetYearlyTaxIncome() const {
         return m_monthlyTaxIncome * 12.0f;
     }

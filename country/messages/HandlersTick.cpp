@@ -172,7 +172,9 @@ int CCountry::OnGameStarted(COVEvent& event) {
         g_countryTick.startUnits(*this);
     if (g_countryMilitary.updateTrespassFlags)
         g_countryMilitary.updateTrespassFlags(*this);
-    m_monthlyTaxIncome = ComputeMonthlyTaxIncome();
+    // A saved game's figure is the month's as the game that was saved had it.
+    if (!m_monthlyTaxIncomeRead)
+        m_monthlyTaxIncome = ComputeMonthlyTaxIncome();
     PassToSubObjects(event);
     UpdateCountrySupply(*this);
     SetAIPersonalityFile();

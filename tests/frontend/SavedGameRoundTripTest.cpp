@@ -22,6 +22,7 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "country/economy/Ledger.h"
 #include "data/GameFile.h"
 #include "data/WorldStateHash.h"
 #include "engine/Config.h"
@@ -41,6 +42,7 @@
 #include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
 #include "tests/frontend/ProgramGames.h"
+#include "windows/economy/BudgetWindow.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -253,6 +255,20 @@ std::string WithTheLoadsChangesPutBack(const std::string& loaded, const std::str
     return Joined(lines);
 }
 
+// The lines of the budget window of every country, as the window draws
+// them: label, middle text, value and colours.
+std::vector<std::string> BudgetLines() {
+    std::vector<std::string> lines;
+    for (const CCountry* country : g_countries)
+        if (country)
+            for (const CBudgetWindow::Row& row : CBudgetWindow::Rows(*country))
+                lines.push_back(std::string(GetCountryTag(country->GetNumber())) + " " + row.label +
+                                " [" + row.middle + "] " + row.value + " " +
+                                std::to_string(row.labelColour) + "/" +
+                                std::to_string(row.valueColour));
+    return lines;
+}
+
 void PlayMonth() {
     const int32_t month = g_gameTimer->GetDate().month;
     while (g_gameTimer->GetDate().month == month)
@@ -283,8 +299,8 @@ protected:
             PlayMonth();
         for (int day = 0; day < kDaysPlayed; ++day)
             test::PlayGameDay();
-        s_saved =
-            new Saved{Combats(), CountCombatKinds(), WinterProvinces(), FigurePlaces(true), {}};
+        s_saved = new Saved{Combats(),          CountCombatKinds(), WinterProvinces(),
+                            FigurePlaces(true), BudgetLines(),      {}};
         Save(kSaved);
         s_saved->bytes = s_dir->ReadFile(kSavedPath);
     }
@@ -306,6 +322,7 @@ protected:
         CombatKinds kinds;
         std::vector<int32_t> winter;
         std::vector<FigurePlace> fleets;
+        std::vector<std::string> budgets;
         std::string bytes;
     };
     static Saved* s_saved;
@@ -343,6 +360,22 @@ TEST_F(SavedGameRoundTrip, TheLoadedGameIsTheSavedOne) {
             EXPECT_FALSE(std::get<2>(place) == 0 && std::get<3>(place) == 0) << std::get<1>(place);
         Save(kSaved);
     }
+}
+
+// Each country's budget window shows right after the load what it showed
+// before the save: last month's income and fixed expenses by kind, the
+// investments and the balance, not zeros until the month turns.
+TEST_F(SavedGameRoundTrip, TheBudgetWindowShowsAfterTheLoadWhatItShowedBeforeTheSave) {
+    ASSERT_NE(s_saved, nullptr);
+    Start(kSaved);
+    const std::vector<std::string> loaded = BudgetLines();
+    ASSERT_EQ(loaded.size(), s_saved->budgets.size());
+    for (size_t i = 0; i < loaded.size(); ++i)
+        EXPECT_EQ(loaded[i], s_saved->budgets[i]);
+    // Not a table of zeros: Castile's taxes came in last month.
+    const CCountry* castile = CountryOfNumber(static_cast<uint32_t>(FindCountryByTag("SPA")));
+    ASSERT_NE(castile, nullptr);
+    EXPECT_GT(castile->m_ledger.lastMonthIncome[INCOME_TAX], 0.0f);
 }
 
 // A save of the loaded game is the file it was loaded from, but for what

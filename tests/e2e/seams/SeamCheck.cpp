@@ -120,7 +120,7 @@ static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 35 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 36 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -326,6 +326,7 @@ std::vector<Seam> Seams() {
              {"nationOfChosenGame", g_scenarioSteps.nationOfChosenGame != nullptr},
              {"takeChosenGame", g_scenarioSteps.takeChosenGame != nullptr},
              {"closeGameWindows", g_scenarioSteps.closeGameWindows != nullptr},
+             {"seedOfChosenGame", g_scenarioSteps.seedOfChosenGame != nullptr},
              {"noNationInGame", g_scenarioSteps.noNationInGame != nullptr},
              {"rebuildDiplomaticStatus", g_scenarioSteps.rebuildDiplomaticStatus != nullptr},
              {"createCountryIfMissing", g_scenarioSteps.createCountryIfMissing != nullptr},
