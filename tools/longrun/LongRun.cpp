@@ -713,9 +713,8 @@ private:
         };
         // The start is compared before the first day message too: by then
         // the client has what the host did while it started.
-        const FaultReport difference = m_options.clientFrame > 0
-                                           ? FollowInFrames(client, compare)
-                                           : FollowDayByDay(client, compare);
+        const FaultReport difference = m_options.clientFrame > 0 ? FollowInFrames(client, compare)
+                                                                 : FollowDayByDay(client, compare);
         if (difference.found)
             return difference;
         if (next != result.monthlyHashes.size())
