@@ -189,8 +189,8 @@ void RunDueTimed(PeriodFigures& figures, const COVEvent* before = nullptr) {
     }
 }
 
-// The frame's own work after its messages (alliances that lapse, loans and
-// bankruptcy, missions brought up to date), timed under its message type.
+// The frame's own work after its messages (the host's missions brought up
+// to date, the pirates' raids), timed under its message type.
 // With every nation on the computer no main screen hears the frame's tick,
 // so the host's part of the screen's tick is done here: the religious
 // history events come when their progress is due.
