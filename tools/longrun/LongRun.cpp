@@ -738,11 +738,8 @@ private:
                 if (dayRun)
                     RunTickLoop();
                 dayRun = true;
-                if (MonthIndex(g_gameTimer->GetDate()) != checked) {
-                    checked = MonthIndex(g_gameTimer->GetDate());
-                    if (FaultReport difference = compare(); difference.found)
-                        return difference;
-                }
+                if (FaultReport difference = CompareOnceAMonth(checked, compare); difference.found)
+                    return difference;
             }
             client.HandleNetworkMessage(message);
             g_scheduler.RunDue();
@@ -750,9 +747,7 @@ private:
         }
         if (dayRun)
             RunTickLoop();
-        if (MonthIndex(g_gameTimer->GetDate()) != checked)
-            return compare();
-        return {};
+        return CompareOnceAMonth(checked, compare);
     }
 
     // The client as a program's frames take the host's messages: each frame
@@ -778,11 +773,9 @@ private:
                 }
                 if (message.kind == platform::net::MessageKind::Data && IsDayMessage(message)) {
                     g_scheduler.RunDue();
-                    if (MonthIndex(g_gameTimer->GetDate()) != checked) {
-                        checked = MonthIndex(g_gameTimer->GetDate());
-                        if (FaultReport difference = compare(); difference.found)
-                            return difference;
-                    }
+                    if (FaultReport difference = CompareOnceAMonth(checked, compare);
+                        difference.found)
+                        return difference;
                 }
                 client.HandleNetworkMessage(message);
             }
@@ -790,9 +783,17 @@ private:
             g_scheduler.FlushSend();
             RunTickLoop();
         }
-        if (MonthIndex(g_gameTimer->GetDate()) != checked)
-            return compare();
-        return {};
+        return CompareOnceAMonth(checked, compare);
+    }
+
+    // The comparison of the client's month, the first time its date is in
+    // a month other than the one checked last.
+    static FaultReport CompareOnceAMonth(int32_t& checked,
+                                         const std::function<FaultReport()>& compare) {
+        if (MonthIndex(g_gameTimer->GetDate()) == checked)
+            return {};
+        checked = MonthIndex(g_gameTimer->GetDate());
+        return compare();
     }
 
     static bool IsDayMessage(const platform::net::Message& message) {

@@ -74,6 +74,15 @@ protected:
         return m_dir.ReadFile(std::string("scenarios/") + name);
     }
 
+    // The small scenario with the alliance blocks at the head of its globals.
+    void AddAlliances(const std::string& blocks) {
+        std::string text = Scenario("amber_coast.ovg");
+        const size_t globals = text.find("globaldata = {\n");
+        ASSERT_NE(globals, std::string::npos);
+        text.insert(globals + 15, blocks);
+        m_dir.WriteFile("scenarios/amber_coast.ovg", text);
+    }
+
     test::ScopedGameDir m_dir;
     std::ostringstream m_out;
     std::ostringstream m_err;
@@ -676,15 +685,12 @@ TEST_F(LongRunTest, AMessageLeftWaitingAtAMonthsEndIsInBothHashesOfTheMonth) {
 // ends as a month begins (a frame that takes that day whole has no tick
 // within it).
 TEST_F(LongRunTest, AClientTakingTheHostsMessagesInFramesHoldsTheHostsWorld) {
-    std::string text = Scenario("amber_coast.ovg");
-    const size_t globals = text.find("globaldata = {\n");
-    ASSERT_NE(globals, std::string::npos);
-    text.insert(globals + 15, "    alliance = {\n        type = militaryalliance\n"
-                              "        participant = { ENG FRA }\n"
-                              "        startdate = { year = 1555 month = may day = 1 }\n"
-                              "        expirydate = { year = 1560 month = may day = 29 }\n"
-                              "    }\n");
-    m_dir.WriteFile("scenarios/amber_coast.ovg", text);
+    AddAlliances("    alliance = {\n        type = militaryalliance\n"
+                 "        participant = { ENG FRA }\n"
+                 "        startdate = { year = 1555 month = may day = 1 }\n"
+                 "        expirydate = { year = 1560 month = may day = 29 }\n"
+                 "    }\n");
+    ASSERT_FALSE(HasFatalFailure());
     for (uint32_t frame : {7u, 60u}) {
         SCOPED_TRACE(testing::Message() << frame << " messages a frame at the most");
         longrun::Options options = Small(1, 15);
@@ -718,19 +724,16 @@ TEST_F(LongRunTest, TheFirstDifferenceNamesTheObjectAndItsLine) {
 // the day after its expiry date, another stays (beside any the computer
 // players make in the year).
 TEST_F(LongRunTest, AnAllianceLapsesAfterItsExpiryDate) {
-    std::string text = Scenario("amber_coast.ovg");
-    const size_t globals = text.find("globaldata = {\n");
-    ASSERT_NE(globals, std::string::npos);
-    text.insert(globals + 15, "    alliance = {\n        type = militaryalliance\n"
-                              "        participant = { ENG FRA }\n"
-                              "        startdate = { year = 1555 month = may day = 1 }\n"
-                              "        expirydate = { year = 1560 month = june day = 1 }\n"
-                              "    }\n    alliance = {\n        type = militaryalliance\n"
-                              "        participant = { FRA HAB }\n"
-                              "        startdate = { year = 1555 month = may day = 1 }\n"
-                              "        expirydate = { year = 1600 month = june day = 1 }\n"
-                              "    }\n");
-    m_dir.WriteFile("scenarios/amber_coast.ovg", text);
+    AddAlliances("    alliance = {\n        type = militaryalliance\n"
+                 "        participant = { ENG FRA }\n"
+                 "        startdate = { year = 1555 month = may day = 1 }\n"
+                 "        expirydate = { year = 1560 month = june day = 1 }\n"
+                 "    }\n    alliance = {\n        type = militaryalliance\n"
+                 "        participant = { FRA HAB }\n"
+                 "        startdate = { year = 1555 month = may day = 1 }\n"
+                 "        expirydate = { year = 1600 month = june day = 1 }\n"
+                 "    }\n");
+    ASSERT_FALSE(HasFatalFailure());
     longrun::Options options = Small(1);
     options.reportStep = 1;
     const longrun::Result result = Run(options);
