@@ -110,7 +110,7 @@ static_assert(sizeof(SessionCountryHooks) == 4 * sizeof(void (*)()),
               "g_sessionCountries: list its new member below");
 static_assert(sizeof(SessionLogHooks) == 1 * sizeof(void (*)()),
               "g_sessionLog: list its new member below");
-static_assert(sizeof(ClockHooks) == 3 * sizeof(void (*)()),
+static_assert(sizeof(ClockHooks) == 4 * sizeof(void (*)()),
               "g_clockHooks: list its new member below");
 static_assert(sizeof(DirectReceivers) == 4 * sizeof(void (*)()),
               "g_directReceivers: list its new member below");
@@ -140,7 +140,7 @@ static_assert(sizeof(GoodsCityHooks) == 1 * sizeof(void (*)()),
               "g_goodsCities: list its new member below");
 static_assert(sizeof(PathSearchHooks) == 15 * sizeof(void (*)()),
               "g_pathSearchHooks: list its new member below");
-static_assert(sizeof(GlobalsTreatyHooks) == 10 * sizeof(void (*)()),
+static_assert(sizeof(GlobalsTreatyHooks) == 9 * sizeof(void (*)()),
               "g_globalsTreaties: list its new member below");
 static_assert(sizeof(SettlementCountryHooks) == 5 * sizeof(void (*)()),
               "g_settlementCountries: list its new member below");
@@ -254,6 +254,7 @@ std::vector<Seam> Seams() {
          }},
         {"g_clockHooks",
          {
+             {"dayClosing", g_clockHooks.dayClosing != nullptr},
              {"dayEnding", g_clockHooks.dayEnding != nullptr},
              {"monthBegun", g_clockHooks.monthBegun != nullptr},
              {"dayMessageDone", g_clockHooks.dayMessageDone != nullptr},
@@ -443,7 +444,6 @@ std::vector<Seam> Seams() {
              {"writeWars", g_globalsTreaties.writeWars != nullptr},
              {"allianceCount", g_globalsTreaties.allianceCount != nullptr},
              {"warCount", g_globalsTreaties.warCount != nullptr},
-             {"offerToAlliances", g_globalsTreaties.offerToAlliances != nullptr},
              {"clearAll", g_globalsTreaties.clearAll != nullptr},
              {"endStaleWars", g_globalsTreaties.endStaleWars != nullptr},
              {"electEmperor", g_globalsTreaties.electEmperor != nullptr},
