@@ -98,12 +98,21 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
     std::vector<std::string> popupClicks;
     for (int pass = 30; pass <= 900; pass += 60)
         popupClicks.push_back("month-1560-2+" + std::to_string(pass) + " click " + kEndPopupButton);
-    const std::vector<std::string> hostEnds = {"month-1560-2+5 keydown 121",
-                                               "month-1560-2+6 keyup 121",
-                                               std::string("month-1560-2+15 click ") + kQuitButton,
-                                               "month-1560-2+25 char 13",
-                                               "end_screen+20 screenshot end.bmp",
-                                               "end_screen+60 close"};
+    // The host ends the game from its in-game menu, the given passes into
+    // the month.
+    const auto hostEndsAt = [](int pass) {
+        const std::string at = "month-1560-2+";
+        return std::vector<std::string>{at + std::to_string(pass) + " keydown 121",
+                                        at + std::to_string(pass + 1) + " keyup 121",
+                                        at + std::to_string(pass + 10) + " click " + kQuitButton,
+                                        at + std::to_string(pass + 20) + " char 13",
+                                        "end_screen+20 screenshot end.bmp",
+                                        "end_screen+60 close"};
+    };
+    const std::vector<std::string> hostEnds = hostEndsAt(5);
+    // Late enough that a guest kept behind by a busy machine has reached
+    // the month and opened its menu.
+    const std::vector<std::string> hostEndsLater = hostEndsAt(200);
     const struct {
         const char* what;
         bool endDate;
@@ -119,7 +128,7 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
         {"the host ends it while the guest's command menu is open",
          false,
          true,
-         hostEnds,
+         hostEndsLater,
          {std::string("month-1560-2+1 rclick ") + kGuestProvince,
           "month-1560-2+3 screenshot menu.bmp", "end_screen+20 screenshot end.bmp",
           "end_screen+60 close"}},
